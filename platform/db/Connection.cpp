@@ -1,0 +1,1103 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Block.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/PasswordHash.h"
+#include "platform/db/Routines.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <unordered_map>
+
+namespace korva::db {
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString sqliteDateText(const QDateTime &dt)
+{
+    if (dt.time().msec() != 0)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return dt.toString(kDateTimeFormat);
+}
+
+// A text in the layer's date format, as SQLite returns dates.
+bool looksLikeDateTime(const QString &s)
+{
+    if (s.size() != 19 && s.size() != 23 && s.size() != 10)
+        return false;
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{3})?)?$"));
+    return re.match(s).hasMatch();
+}
+
+QDateTime parseDateTime(const QString &s)
+{
+    QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+ColumnType columnTypeFromDecl(const char *decl)
+{
+    if (!decl)
+        return ColumnType::Unknown;
+    const QByteArray t = QByteArray(decl).toUpper();
+    if (t.startsWith("INT") || t == "BIGINT" || t == "SMALLINT")
+        return ColumnType::Integer;
+    if (t.startsWith("NUMERIC") || t.startsWith("NUMBER") || t.startsWith("DECIMAL") || t.startsWith("REAL") ||
+        t.startsWith("DOUBLE") || t.startsWith("FLOAT"))
+        return ColumnType::Float;
+    if (t.startsWith("DATE") || t.startsWith("TIMESTAMP"))
+        return ColumnType::DateTime;
+    if (t.startsWith("BLOB") || t.startsWith("BYTEA"))
+        return ColumnType::Blob;
+    if (t.startsWith("BOOL"))
+        return ColumnType::Boolean;
+    return ColumnType::String;
+}
+
+ColumnType columnTypeFromMeta(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return ColumnType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ColumnType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return ColumnType::DateTime;
+    case QMetaType::QByteArray:
+        return ColumnType::Blob;
+    case QMetaType::Bool:
+        return ColumnType::Boolean;
+    case QMetaType::QString:
+        return ColumnType::String;
+    default:
+        return ColumnType::Unknown;
+    }
+}
+
+QVariant convertValue(const QVariant &v, ColumnType type)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (type) {
+    case ColumnType::Integer:
+        if (v.typeId() == QMetaType::Double)
+            return v; // an INTEGER column holding a fraction keeps it
+        return QVariant(v.toLongLong());
+    case ColumnType::Float:
+        return QVariant(v.toDouble());
+    case ColumnType::DateTime:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v;
+        if (v.typeId() == QMetaType::QDate)
+            return QVariant(v.toDate().startOfDay());
+        return QVariant(parseDateTime(v.toString()));
+    case ColumnType::String:
+        if (v.typeId() == QMetaType::QString)
+            return v;
+        return QVariant(v.toString());
+    case ColumnType::Blob:
+        return QVariant(v.toByteArray());
+    case ColumnType::Boolean:
+        return QVariant(v.toBool());
+    case ColumnType::Unknown:
+        if (v.typeId() == QMetaType::QString && looksLikeDateTime(v.toString()))
+            return QVariant(parseDateTime(v.toString()));
+        return v;
+    }
+    return v;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.data());
+    return nullptr;
+}
+
+QVariant fromSqliteValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+void toSqliteResult(sqlite3_context *ctx, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_result_int64(ctx, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QByteArray t = sqliteDateText(v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime()).toUtf8();
+        sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = v.toString();
+        if (s.isEmpty()) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QByteArray t = s.toUtf8();
+        sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+struct SqliteFunctionContext
+{
+    Connection *connection;
+    ScalarBody body;
+};
+
+void sqliteFunctionCallback(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *fc = static_cast<SqliteFunctionContext *>(sqlite3_user_data(ctx));
+    QVector<QVariant> args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args << fromSqliteValue(argv[i]);
+    try {
+        toSqliteResult(ctx, fc->body(*fc->connection, args));
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void sqliteFunctionDestroy(void *p)
+{
+    delete static_cast<SqliteFunctionContext *>(p);
+}
+
+bool isSafeObjectName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}$"));
+    return re.match(name).hasMatch();
+}
+
+QString postgresLiteral(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return QString::number(v.toLongLong());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return QStringLiteral("NULL");
+        return QString::number(d, 'g', 17);
+    }
+    case QMetaType::QDateTime:
+        return QStringLiteral("TIMESTAMP '") + sqliteDateText(v.toDateTime()) + QLatin1Char('\'');
+    case QMetaType::QDate:
+        return QStringLiteral("TIMESTAMP '") + sqliteDateText(v.toDate().startOfDay()) + QLatin1Char('\'');
+    case QMetaType::QByteArray:
+        return QStringLiteral("'\\x") + QString::fromLatin1(v.toByteArray().toHex()) + QStringLiteral("'::bytea");
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QLatin1String("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+QVariant sqliteBindValue(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.typeId() == QMetaType::QDateTime)
+        return QVariant(sqliteDateText(v.toDateTime()));
+    if (v.typeId() == QMetaType::QDate)
+        return QVariant(sqliteDateText(v.toDate().startOfDay()));
+    return v;
+}
+
+} // namespace
+
+// Prepared statements kept per text (SQLite), so that a statement run again is not parsed again.
+class StatementCache
+{
+public:
+    explicit StatementCache(const QString &connectionName) : m_name(connectionName) {}
+
+    struct Entry
+    {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+    };
+
+    Entry *get(const QString &sql, QString *error)
+    {
+        auto it = m_entries.find(sql);
+        if (it != m_entries.end() && !it->second.busy)
+            return &it->second;
+        if (m_entries.size() > 256) {
+            for (auto i = m_entries.begin(); i != m_entries.end();)
+                i = i->second.busy ? std::next(i) : m_entries.erase(i);
+        }
+        Entry e;
+        e.query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_name, false));
+        e.query->setForwardOnly(true);
+        if (!e.query->prepare(sql)) {
+            *error = e.query->lastError().databaseText();
+            if (error->isEmpty())
+                *error = e.query->lastError().text();
+            return nullptr;
+        }
+        if (it != m_entries.end()) { // same text already running (re-entrant use): a temporary one
+            m_temporary.push_back(std::move(e));
+            return &m_temporary.back();
+        }
+        return &m_entries.emplace(sql, std::move(e)).first->second;
+    }
+
+    void release(Entry *e)
+    {
+        e->busy = false;
+        e->query->finish();
+        if (!m_temporary.empty() && &m_temporary.back() == e)
+            m_temporary.pop_back();
+    }
+
+    void clear()
+    {
+        m_temporary.clear();
+        m_entries.clear();
+    }
+
+private:
+    struct Hash
+    {
+        std::size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    QString m_name;
+    std::unordered_map<QString, Entry, Hash> m_entries;
+    std::vector<Entry> m_temporary;
+};
+
+Backend ConnectionSettings::backend() const
+{
+    const QString t = target.trimmed();
+    if (t.startsWith(QLatin1String("postgresql://")) || t.startsWith(QLatin1String("postgres://")))
+        return Backend::PostgreSQL;
+    static const QRegularExpression kv(QStringLiteral("(^|\\s)(host|dbname|port|user|hostaddr)\\s*="));
+    if (kv.match(t).hasMatch())
+        return Backend::PostgreSQL;
+    return Backend::SQLite;
+}
+
+Connection::Connection(const ConnectionSettings &settings)
+    : m_settings(settings), m_backend(settings.backend()),
+      m_qtName(QStringLiteral("korva_db_%1").arg(++g_connectionCounter)), m_dialect(std::make_unique<Dialect>(m_backend)),
+      m_cache(std::make_unique<StatementCache>(m_qtName))
+{
+}
+
+Connection::~Connection()
+{
+    if (m_inTransaction) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+    m_cache->clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionSettings &settings)
+{
+    std::unique_ptr<Connection> c(new Connection(settings));
+    if (c->m_backend == Backend::SQLite)
+        c->openSqlite();
+    else
+        c->openPostgres();
+    c->m_session.setChangeHook([raw = c.get()](const Session &s) { raw->mirrorSession(s); });
+    c->login();
+    return c;
+}
+
+QSqlDatabase Connection::qtDatabase() const
+{
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+void Connection::openSqlite()
+{
+    const QString path = m_settings.target.trimmed();
+    if (path.isEmpty())
+        throw ConnectionError(QStringLiteral("Nenhum banco de dados informado."));
+    const bool memory = path == QLatin1String(":memory:");
+    if (!memory) {
+        const QFileInfo info(path);
+        if (!info.absoluteDir().exists())
+            throw ConnectionError(QStringLiteral("Pasta do banco de dados não existe: %1").arg(info.absolutePath()));
+        if (info.exists() && !info.isFile())
+            throw ConnectionError(QStringLiteral("O caminho do banco de dados não é um arquivo: %1").arg(path));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        throw ConnectionError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(path, db.lastError().text()));
+    sqlite3 *h = sqliteHandle(db);
+    if (!h)
+        throw ConnectionError(QStringLiteral("O driver SQLite não expõe a conexão."));
+    auto execRaw = [&](const QString &sql) {
+        char *err = nullptr;
+        if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : "erro");
+            sqlite3_free(err);
+            throw ConnectionError(QStringLiteral("Não foi possível preparar o banco de dados %1: %2").arg(path, msg), sql);
+        }
+    };
+    // A file that is not a database fails here rather than at the first query.
+    execRaw(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    for (const QString &schema : Dialect::sqliteAttachedSchemas()) {
+        QString file = memory ? QStringLiteral(":memory:") : path + QLatin1Char('.') + schema.toLower();
+        file.replace(QLatin1Char('\''), QLatin1String("''"));
+        execRaw(QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(file, schema));
+        execRaw(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
+    }
+    execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR(1))"));
+    execRaw(QStringLiteral("INSERT INTO main.DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)"));
+    execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS KORVA.KORVA_SEQUENCES (NAME VARCHAR(100) PRIMARY KEY, "
+                           "LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL DEFAULT 1)"));
+
+    // The layer's own functions.
+    auto add = [&](const char *name, int arity, ScalarBody body) {
+        auto *ctx = new SqliteFunctionContext{this, std::move(body)};
+        sqlite3_create_function_v2(h, name, arity, SQLITE_UTF8, ctx, sqliteFunctionCallback, nullptr, nullptr,
+                                   sqliteFunctionDestroy);
+    };
+    add("KORVA__SYSDATE", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.serverDateTime()); });
+    add("KORVA__NEXTVAL", 1,
+        [](Connection &c, const QVector<QVariant> &a) { return QVariant(c.nextSequenceValue(a.value(0).toString())); });
+    add("KORVA__CURRVAL", 1, [](Connection &c, const QVector<QVariant> &a) {
+        const QString name = a.value(0).toString().toUpper();
+        auto it = c.m_currval.find(name);
+        if (it == c.m_currval.end())
+            throw DatabaseError(QStringLiteral("CURRVAL da sequence %1 ainda não definido nesta sessão").arg(name));
+        return QVariant(it->second);
+    });
+    add("KORVA__SESSION_USER", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.user()); });
+    add("KORVA__SESSION_UID", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.userId()); });
+    installSqliteFunctions();
+}
+
+void Connection::installSqliteFunctions()
+{
+    sqlite3 *h = sqliteHandle(qtDatabase());
+    const RoutineRegistry &registry = RoutineRegistry::instance();
+    for (const ScalarFunction &f : registry.functions()) {
+        if (!f.sqlite)
+            continue;
+        auto *ctx = new SqliteFunctionContext{this, f.sqlite};
+        sqlite3_create_function_v2(h, sqliteFunctionName(f.name).toUtf8().constData(), f.arity,
+                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), ctx,
+                                   sqliteFunctionCallback, nullptr, nullptr, sqliteFunctionDestroy);
+    }
+    m_functionsGeneration = registry.generation();
+}
+
+void Connection::openPostgres()
+{
+    QString host, dbname, user, password, options;
+    int port = 5432;
+    const QString t = m_settings.target.trimmed();
+    QStringList extra;
+    if (t.startsWith(QLatin1String("postgresql://")) || t.startsWith(QLatin1String("postgres://"))) {
+        const QUrl url(t);
+        if (!url.isValid())
+            throw ConnectionError(QStringLiteral("Endereço PostgreSQL inválido."));
+        host = url.host();
+        port = url.port(5432);
+        dbname = url.path().mid(1);
+        user = url.userName();
+        password = url.password();
+        const QUrlQuery q(url);
+        for (const auto &[k, v] : q.queryItems(QUrl::FullyDecoded))
+            extra << k + QLatin1Char('=') + v;
+    } else {
+        static const QRegularExpression kv(QStringLiteral("(\\w+)\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+        auto it = kv.globalMatch(t);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString k = m.captured(1).toLower();
+            QString v = m.captured(2);
+            if (v.startsWith(QLatin1Char('\'')))
+                v = v.mid(1, v.size() - 2).replace(QLatin1String("\\'"), QLatin1String("'"));
+            if (k == QLatin1String("host") || k == QLatin1String("hostaddr"))
+                host = v;
+            else if (k == QLatin1String("port"))
+                port = v.toInt();
+            else if (k == QLatin1String("dbname"))
+                dbname = v;
+            else if (k == QLatin1String("user"))
+                user = v;
+            else if (k == QLatin1String("password"))
+                password = v;
+            else
+                extra << k + QLatin1Char('=') + v;
+        }
+    }
+    if (!m_settings.user.isEmpty())
+        user = m_settings.user;
+    if (!m_settings.password.isEmpty())
+        password = m_settings.password;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(dbname);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (!extra.isEmpty())
+        db.setConnectOptions(extra.join(QLatin1Char(';')));
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db.open()) {
+        const QString where = QStringLiteral("%1:%2/%3").arg(host.isEmpty() ? QStringLiteral("localhost") : host).arg(port).arg(dbname);
+        throw ConnectionError(QStringLiteral("Não foi possível conectar ao PostgreSQL (%1, usuário %2): %3")
+                                  .arg(where, user, db.lastError().databaseText().trimmed()));
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET standard_conforming_strings = on"));
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+void Connection::login()
+{
+    if (m_backend == Backend::PostgreSQL) {
+        const ResultSet r = query(QStringLiteral(
+            "SELECT UPPER(CAST(CURRENT_USER AS VARCHAR)) U, (SELECT CAST(oid AS BIGINT) FROM pg_roles WHERE rolname = CURRENT_USER) I"));
+        m_user = r.value(0, 0).toString();
+        m_userId = r.value(0, 1).toLongLong();
+        mirrorSession(m_session);
+        return;
+    }
+    if (m_settings.user.isEmpty()) {
+        m_user = QStringLiteral("KORVA");
+        m_userId = 0;
+        return;
+    }
+    const QString name = m_settings.user.trimmed().toUpper();
+    if (!tableExists(QStringLiteral("KORVA.USUARIO_BANCO")))
+        throw ConnectionError(QStringLiteral("O banco de dados não tem usuários cadastrados."));
+    const ResultSet r = query(QStringLiteral("SELECT USER_ID, SENHA_HASH FROM KORVA.USUARIO_BANCO WHERE USUARIO = :USUARIO"),
+                              Params{{QStringLiteral("USUARIO"), name}});
+    if (r.isEmpty() || !verifyPassword(m_settings.password, r.value(0, 1).toString()))
+        throw ConnectionError(QStringLiteral("Usuário ou senha inválidos (%1).").arg(name));
+    m_user = name;
+    m_userId = r.value(0, 0).toLongLong();
+}
+
+void Connection::mirrorSession(const Session &s)
+{
+    if (m_backend != Backend::PostgreSQL)
+        return;
+    const QString clock = s.serverClockOverride() ? sqliteDateText(*s.serverClockOverride()) : QString();
+    QSqlQuery q(qtDatabase());
+    const QString sql = QStringLiteral("SELECT set_config('korva.empresa', %1, false), set_config('korva.no_insert', %2, false), "
+                                       "set_config('korva.no_update', %3, false), set_config('korva.no_delete', %4, false), "
+                                       "set_config('korva.sysdate', %5, false)")
+                            .arg(postgresLiteral(QString::number(s.empresa(), 'g', 17)),
+                                 postgresLiteral(s.noInsert() ? QStringLiteral("1") : QStringLiteral("0")),
+                                 postgresLiteral(s.noUpdate() ? QStringLiteral("1") : QStringLiteral("0")),
+                                 postgresLiteral(s.noDelete() ? QStringLiteral("1") : QStringLiteral("0")),
+                                 clock.isEmpty() ? QStringLiteral("''") : postgresLiteral(clock));
+    if (!q.exec(sql))
+        throw DatabaseError(q.lastError().databaseText(), sql, q.lastError().nativeErrorCode());
+}
+
+QString Connection::translate(const QString &sql) const
+{
+    return m_dialect->translate(sql).sql;
+}
+
+ResultSet Connection::query(const QString &sql, Params &params)
+{
+    return run(sql, params);
+}
+
+ResultSet Connection::query(const QString &sql, const Params &params)
+{
+    Params copy = params;
+    return run(sql, copy);
+}
+
+int Connection::execute(const QString &sql, Params &params)
+{
+    return run(sql, params).rowsAffected();
+}
+
+int Connection::execute(const QString &sql, const Params &params)
+{
+    Params copy = params;
+    return run(sql, copy).rowsAffected();
+}
+
+QVariant Connection::scalar(const QString &sql, const Params &params)
+{
+    return query(sql, params).scalar();
+}
+
+void Connection::executeScript(const QString &script)
+{
+    for (const QString &statement : splitTopLevel(script, QLatin1Char(';'))) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        Params none;
+        run(statement, none);
+    }
+}
+
+ResultSet Connection::run(const QString &sql, Params &params)
+{
+    if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
+        installSqliteFunctions();
+    const TranslatedStatement &t = m_dialect->translate(sql);
+    if (t.isBlock)
+        return runBlock(sql, params);
+    if (t.isNoOp)
+        return ResultSet();
+    if (m_backend == Backend::SQLite)
+        return runSqlite(t, params);
+    return runPostgres(t, params);
+}
+
+static ResultSet readRows(QSqlQuery &q, const QVector<ColumnType> &declared)
+{
+    ResultSet rs;
+    const QSqlRecord rec = q.record();
+    const qsizetype n = std::max<qsizetype>(0, rec.count());
+    QVector<Column> cols(n);
+    QVector<ColumnType> types(n);
+    for (int i = 0; i < n; ++i) {
+        cols[i].name = rec.fieldName(i).toUpper();
+        types[i] = i < declared.size() && declared[i] != ColumnType::Unknown ? declared[i] : ColumnType::Unknown;
+        cols[i].type = types[i];
+    }
+    QVector<bool> typeKnown(n);
+    for (int i = 0; i < n; ++i)
+        typeKnown[i] = types[i] != ColumnType::Unknown;
+    while (q.next()) {
+        ResultSet::Row row(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = convertValue(q.value(i), types[i]);
+            if (!typeKnown[i] && !v.isNull()) {
+                // An expression column takes the class of its first value.
+                types[i] = cols[i].type = columnTypeFromMeta(v.typeId());
+                typeKnown[i] = true;
+            }
+            row[i] = v;
+        }
+        rs.appendRow(std::move(row));
+    }
+    rs.setColumns(std::move(cols));
+    return rs;
+}
+
+ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
+{
+    QString error;
+    StatementCache::Entry *e = m_cache->get(t.sql, &error);
+    if (!e)
+        throw DatabaseError(error, t.sql);
+    e->busy = true;
+    QSqlQuery &q = *e->query;
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const Param *p = params.find(t.parameters[i]);
+        q.bindValue(i, sqliteBindValue(p ? normalizedValue(*p) : QVariant()));
+    }
+    if (!q.exec()) {
+        const QSqlError err = q.lastError();
+        m_cache->release(e);
+        throw DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
+    }
+    ResultSet rs;
+    if (q.isSelect()) {
+        QVector<ColumnType> declared;
+        const QVariant hv = q.result()->handle();
+        if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
+            sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
+            const int n = sqlite3_column_count(stmt);
+            declared.resize(n);
+            for (int i = 0; i < n; ++i)
+                declared[i] = columnTypeFromDecl(sqlite3_column_decltype(stmt, i));
+        }
+        rs = readRows(q, declared);
+    } else {
+        rs.setRowsAffected(q.numRowsAffected());
+    }
+    m_cache->release(e);
+    return rs;
+}
+
+ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
+{
+    QString text;
+    if (t.parameters.isEmpty()) {
+        text = t.sql;
+    } else {
+        text.reserve(t.sql.size() + 32 * t.parameters.size());
+        int from = 0;
+        for (int i = 0; i < t.parameters.size(); ++i) {
+            const int at = t.placeholderPositions[i];
+            text += QStringView(t.sql).mid(from, at - from);
+            const Param *p = params.find(t.parameters[i]);
+            text += postgresLiteral(p ? normalizedValue(*p) : QVariant());
+            from = at + 1;
+        }
+        text += QStringView(t.sql).mid(from);
+    }
+    QSqlDatabase db = qtDatabase();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool guard = m_inTransaction;
+    if (guard)
+        q.exec(QStringLiteral("SAVEPOINT korva_stmt"));
+    if (!q.exec(text)) {
+        const QSqlError err = q.lastError();
+        if (guard) {
+            QSqlQuery r(db);
+            r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_stmt"));
+            r.exec(QStringLiteral("RELEASE SAVEPOINT korva_stmt"));
+        }
+        throw DatabaseError(err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText().trimmed(), t.sql,
+                            err.nativeErrorCode());
+    }
+    ResultSet rs;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        QVector<ColumnType> declared(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            declared[i] = columnTypeFromMeta(rec.field(i).metaType().id());
+        rs = readRows(q, declared);
+    } else {
+        rs.setRowsAffected(q.numRowsAffected());
+    }
+    q.finish();
+    if (guard) {
+        QSqlQuery r(db);
+        r.exec(QStringLiteral("RELEASE SAVEPOINT korva_stmt"));
+    }
+    return rs;
+}
+
+ResultSet Connection::runBlock(const QString &sql, Params &params)
+{
+    auto it = m_blocks.find(sql);
+    if (it == m_blocks.end()) {
+        if (m_blocks.size() > 512)
+            m_blocks.clear();
+        it = m_blocks.emplace(sql, parseBlock(sql)).first;
+    }
+    const std::vector<BlockStatement> statements = it->second;
+
+    // The block is atomic: in a transaction of its own when none is open, behind a savepoint otherwise.
+    bool implicit = !m_inTransaction;
+    bool savepoint = false;
+    if (implicit) {
+        startTransaction();
+    } else {
+        rawExec(QStringLiteral("SAVEPOINT korva_block"));
+        savepoint = true;
+    }
+    const RoutineRegistry &registry = RoutineRegistry::instance();
+    try {
+        for (std::size_t s = 0; s < statements.size(); ++s) {
+            const BlockStatement &st = statements[s];
+            switch (st.kind) {
+            case BlockStatement::Kind::Null:
+                break;
+            case BlockStatement::Kind::Sql:
+                run(st.text, params);
+                break;
+            case BlockStatement::Kind::Commit:
+            case BlockStatement::Kind::Rollback:
+                if (st.kind == BlockStatement::Kind::Commit && commitsDeferred())
+                    break;
+                if (savepoint) {
+                    rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
+                    savepoint = false;
+                }
+                if (st.kind == BlockStatement::Kind::Commit)
+                    commit();
+                else
+                    rollback();
+                if (s + 1 < statements.size()) {
+                    startTransaction();
+                    implicit = true;
+                } else {
+                    implicit = false;
+                }
+                break;
+            case BlockStatement::Kind::Call:
+            case BlockStatement::Kind::Assign: {
+                const Routine *r = st.text.isEmpty() ? nullptr : registry.routine(st.text);
+                if (!r) {
+                    if (st.kind == BlockStatement::Kind::Call)
+                        throw RoutineNotFound(st.text);
+                    // An expression or an inline function: evaluated by the database.
+                    QString expr;
+                    if (st.text.isEmpty()) {
+                        expr = st.arguments.front().value;
+                    } else {
+                        QStringList args;
+                        for (const auto &a : st.arguments)
+                            args << a.value;
+                        expr = st.text + (st.hasArgumentList ? QLatin1Char('(') + args.join(QLatin1String(", ")) + QLatin1Char(')') : QString());
+                    }
+                    const QVariant v = run(QStringLiteral("SELECT ") + expr + QStringLiteral(" FROM DUAL"), params).scalar();
+                    params[st.target].value = v;
+                    break;
+                }
+                Params actual;
+                std::vector<std::pair<QString, QString>> binds; // formal -> caller's variable
+                for (std::size_t a = 0; a < st.arguments.size(); ++a) {
+                    const auto &arg = st.arguments[a];
+                    QString formal = arg.formal;
+                    if (formal.isEmpty()) {
+                        if (a >= std::size_t(r->parameters.size()))
+                            throw DatabaseError(QStringLiteral("Número de argumentos incorreto na chamada de %1").arg(r->name), sql);
+                        formal = r->parameters[int(a)];
+                    }
+                    static const QRegularExpression bind(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_$#]*)$"));
+                    if (const auto m = bind.match(arg.value); m.hasMatch()) {
+                        const QString var = m.captured(1);
+                        const Param *p = params.find(var);
+                        actual.set(formal, p ? normalizedValue(*p) : QVariant());
+                        binds.emplace_back(formal, var);
+                    } else {
+                        actual.set(formal, evaluateLiteral(arg.value, params));
+                    }
+                }
+                r->body(*this, actual);
+                for (const auto &[formal, var] : binds)
+                    params[var].value = actual.value(formal);
+                if (st.kind == BlockStatement::Kind::Assign)
+                    params[st.target].value = actual.value(r->result.isEmpty() ? QStringLiteral("RESULT") : r->result);
+                break;
+            }
+            }
+        }
+        if (savepoint)
+            rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
+        else if (implicit && m_inTransaction)
+            commit();
+    } catch (...) {
+        try {
+            if (savepoint) {
+                rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_block"));
+                rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
+            } else if (implicit && m_inTransaction) {
+                rollback();
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+    return ResultSet();
+}
+
+QVariant Connection::evaluateLiteral(const QString &text, Params &params)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QVariant();
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    if (number.match(t).hasMatch())
+        return t.contains(QLatin1Char('.')) ? QVariant(t.toDouble()) : QVariant(t.toLongLong());
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')) &&
+        !t.mid(1, t.size() - 2).contains(QRegularExpression(QStringLiteral("'(?!')")))) {
+        const QString s = t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    return run(QStringLiteral("SELECT ") + t + QStringLiteral(" FROM DUAL"), params).scalar();
+}
+
+void Connection::rawExec(const QString &sql)
+{
+    QSqlQuery q(qtDatabase());
+    if (!q.exec(sql))
+        throw DatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(), sql,
+                            q.lastError().nativeErrorCode());
+}
+
+void Connection::call(const QString &routine, Params &params)
+{
+    const Routine *r = RoutineRegistry::instance().routine(routine);
+    if (!r)
+        throw RoutineNotFound(routine);
+    r->body(*this, params);
+}
+
+void Connection::startTransaction()
+{
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("Já existe uma transação aberta nesta conexão."));
+    rawExec(m_backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    m_cache->clear(); // finished statements only; keeps SQLite from holding locks past the commit
+    try {
+        rawExec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (m_backend == Backend::PostgreSQL || sqlite3_get_autocommit(sqliteHandle(qtDatabase())))
+            m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    m_cache->clear();
+    rawExec(QStringLiteral("ROLLBACK"));
+    // PostgreSQL undoes session settings changed inside the transaction; the session object keeps them.
+    mirrorSession(m_session);
+}
+
+qint64 Connection::nextSequenceValue(const QString &sequence)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (!isSafeObjectName(name))
+        throw SequenceNotFound(sequence);
+    qint64 value = 0;
+    if (m_backend == Backend::SQLite) {
+        sqlite3 *h = sqliteHandle(qtDatabase());
+        sqlite3_stmt *stmt = nullptr;
+        const char *sql = "UPDATE KORVA.KORVA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE";
+        if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)), QString::fromLatin1(sql));
+        const QByteArray n = name.toUtf8();
+        sqlite3_bind_text(stmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            value = sqlite3_column_int64(stmt, 0);
+            sqlite3_step(stmt);
+            sqlite3_finalize(stmt);
+        } else {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(stmt);
+            if (rc == SQLITE_DONE)
+                throw SequenceNotFound(name);
+            throw DatabaseError(msg, QString::fromLatin1(sql));
+        }
+    } else {
+        try {
+            value = query(QStringLiteral("SELECT nextval('%1')").arg(name.toLower())).scalar().toLongLong();
+        } catch (const DatabaseError &e) {
+            if (e.nativeCode() == QLatin1String("42P01"))
+                throw SequenceNotFound(name);
+            throw;
+        }
+    }
+    m_currval[name] = value;
+    return value;
+}
+
+bool Connection::sequenceExists(const QString &sequence)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (m_backend == Backend::SQLite)
+        return !query(QStringLiteral("SELECT 1 FROM KORVA.KORVA_SEQUENCES WHERE NAME = :N"), Params{{QStringLiteral("N"), name}}).isEmpty();
+    const QStringList parts = name.toLower().split(QLatin1Char('.'));
+    const QString schema = parts.size() > 1 ? parts.first() : QStringLiteral("public");
+    return !query(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE c.relkind = 'S' AND n.nspname = :S AND c.relname = :N"),
+                  Params{{QStringLiteral("S"), schema}, {QStringLiteral("N"), parts.last()}})
+                .isEmpty();
+}
+
+void Connection::createSequence(const QString &sequence, qint64 start)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (!isSafeObjectName(name))
+        throw DatabaseError(QStringLiteral("Nome de sequence inválido: %1").arg(sequence));
+    if (sequenceExists(name))
+        return;
+    if (m_backend == Backend::SQLite)
+        execute(QStringLiteral("INSERT INTO KORVA.KORVA_SEQUENCES (NAME, LAST_VALUE, INCREMENT_BY) VALUES (:N, :V, 1)"),
+                Params{{QStringLiteral("N"), name}, {QStringLiteral("V"), start - 1}});
+    else
+        execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2").arg(name.toLower()).arg(start));
+}
+
+QDateTime Connection::serverDateTime()
+{
+    if (const auto o = m_session.serverClockOverride())
+        return *o;
+    if (m_backend == Backend::SQLite) {
+        QDateTime now = QDateTime::currentDateTime();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        return now;
+    }
+    return query(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).scalar().toDateTime();
+}
+
+bool Connection::tableExists(const QString &qualifiedName)
+{
+    const QStringList parts = qualifiedName.trimmed().toUpper().split(QLatin1Char('.'));
+    const QString schema = parts.size() > 1 ? parts.first() : QString();
+    const QString table = parts.last();
+    if (m_backend == Backend::SQLite) {
+        QString master = QStringLiteral("main.sqlite_master");
+        QString name = table;
+        if (!schema.isEmpty()) {
+            if (Dialect::sqliteAttachedSchemas().contains(schema))
+                master = schema + QStringLiteral(".sqlite_master");
+            else
+                name = schema + QStringLiteral("__") + table;
+        }
+        return !query(QStringLiteral("SELECT 1 FROM %1 WHERE type IN ('table', 'view') AND UPPER(name) = :N").arg(master),
+                      Params{{QStringLiteral("N"), name}})
+                    .isEmpty();
+    }
+    return !query(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE c.relkind IN ('r', 'v', 'p') AND n.nspname = :S AND c.relname = :N"),
+                  Params{{QStringLiteral("S"), schema.isEmpty() ? QStringLiteral("public") : schema.toLower()},
+                         {QStringLiteral("N"), table.toLower()}})
+                .isEmpty();
+}
+
+void Connection::installBaseObjects()
+{
+    if (m_backend == Backend::SQLite)
+        return; // created on open
+    for (const QString &schema : Dialect::schemas())
+        rawExec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema.toLower()));
+    rawExec(QStringLiteral("CREATE TABLE IF NOT EXISTS public.dual (dummy VARCHAR(1))"));
+    rawExec(QStringLiteral("INSERT INTO public.dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM public.dual)"));
+    rawExec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION korva.korva_sysdate() RETURNS TIMESTAMP(0) LANGUAGE sql STABLE AS $$ "
+        "SELECT COALESCE(CAST(NULLIF(current_setting('korva.sysdate', true), '') AS TIMESTAMP(0)), LOCALTIMESTAMP(0)) $$"));
+    rawExec(QStringLiteral("CREATE OR REPLACE FUNCTION korva.korva_session_uid() RETURNS BIGINT LANGUAGE sql STABLE AS $$ "
+                           "SELECT CAST(oid AS BIGINT) FROM pg_roles WHERE rolname = CURRENT_USER $$"));
+}
+
+void Connection::installRegisteredFunctions()
+{
+    if (m_backend == Backend::SQLite) {
+        installSqliteFunctions();
+        return;
+    }
+    for (const ScalarFunction &f : RoutineRegistry::instance().functions())
+        if (!f.postgresDefinition.isEmpty())
+            rawExec(f.postgresDefinition);
+}
+
+Transaction::Transaction(Connection &c) : m_c(c)
+{
+    if (!m_c.inTransaction()) {
+        m_c.startTransaction();
+        m_owns = true;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_owns && !m_done) {
+        try {
+            m_c.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_owns && !m_done)
+        m_c.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_owns && !m_done)
+        m_c.rollback();
+    m_done = true;
+}
+
+} // namespace korva::db

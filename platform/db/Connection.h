@@ -1,0 +1,170 @@
+#pragma once
+
+#include "platform/db/Errors.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+#include "platform/db/Session.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// Where to connect. `target` is a file path (SQLite, the default) or a PostgreSQL connection string,
+// either "postgresql://user:password@host:port/dbname" or "host=... port=... dbname=... user=...".
+struct ConnectionSettings
+{
+    QString target;
+    QString user;     // SQLite: a user of the stand-in's user table; empty opens without login
+    QString password; // never logged
+
+    Backend backend() const;
+};
+
+class Dialect;
+struct TranslatedStatement;
+struct BlockStatement;
+
+// One open connection to the ERP database (the host's session). Not thread-safe: the module works on the
+// user-interface thread only.
+class Connection
+{
+public:
+    // Opens (and on SQLite creates) the database; throws ConnectionError naming what failed.
+    static std::unique_ptr<Connection> open(const ConnectionSettings &settings);
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    Backend backend() const { return m_backend; }
+    const ConnectionSettings &settings() const { return m_settings; }
+
+    // Runs a statement and returns its rows (none for data-changing statements). Named parameters
+    // ":NAME" are bound from `params`; an anonymous block "BEGIN ... END;" runs the registered routine
+    // stand-ins it calls and writes output parameters back into `params`. Throws DatabaseError.
+    ResultSet query(const QString &sql, Params &params);
+    ResultSet query(const QString &sql, const Params &params = {});
+    // Same as query(), returning the number of rows changed.
+    int execute(const QString &sql, Params &params);
+    int execute(const QString &sql, const Params &params = {});
+    // First column of the first row (null when no row).
+    QVariant scalar(const QString &sql, const Params &params = {});
+    // Runs several statements separated by ';' (schema scripts). No parameters.
+    void executeScript(const QString &script);
+
+    // Calls a registered routine stand-in by its database name, in the current transaction.
+    void call(const QString &routine, Params &params);
+
+    // Transactions. startTransaction() when one is open throws; commit()/rollback() without one do nothing.
+    bool inTransaction() const { return m_inTransaction; }
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // While at least one guard is alive, "COMMIT;" inside anonymous blocks does not commit: the
+    // operation that holds the guard commits once at its end.
+    class DeferCommits
+    {
+    public:
+        explicit DeferCommits(Connection &c) : m_c(c) { ++m_c.m_deferCommits; }
+        ~DeferCommits() { --m_c.m_deferCommits; }
+        DeferCommits(const DeferCommits &) = delete;
+        DeferCommits &operator=(const DeferCommits &) = delete;
+
+    private:
+        Connection &m_c;
+    };
+    bool commitsDeferred() const { return m_deferCommits > 0; }
+
+    // Next value of a sequence such as "KORVA_MAT.SQ_NOTA_ENTRADA"; throws SequenceNotFound for an
+    // unknown one. On SQLite it runs in the caller's transaction.
+    qint64 nextSequenceValue(const QString &sequence);
+    // Whether the sequence exists.
+    bool sequenceExists(const QString &sequence);
+
+    // The database server's date and time (seconds precision).
+    QDateTime serverDateTime();
+    // The database user of this session, upper case, and its numeric id.
+    QString user() const { return m_user; }
+    qint64 userId() const { return m_userId; }
+
+    Session &session() { return m_session; }
+    const Session &session() const { return m_session; }
+
+    const Dialect &dialect() const { return *m_dialect; }
+    // Translates a statement written in the module's SQL into this backend's SQL (cached).
+    QString translate(const QString &sql) const;
+
+    // The underlying Qt connection (for the layer's own use and benchmarks).
+    QSqlDatabase qtDatabase() const;
+    QString qtConnectionName() const { return m_qtName; }
+
+    // Whether a table exists ("SCHEMA.TABLE").
+    bool tableExists(const QString &qualifiedName);
+
+    // Schema objects the layer itself relies on (PostgreSQL: the schemas, DUAL, the clock and session
+    // functions; SQLite creates them on open). Run by the stand-in installer before its own objects.
+    void installBaseObjects();
+    // Creates the registered inline functions in the database (PostgreSQL) or in this connection (SQLite).
+    void installRegisteredFunctions();
+    // Creates a sequence (nothing when it exists); its first value is `start`.
+    void createSequence(const QString &sequence, qint64 start = 1);
+
+private:
+    explicit Connection(const ConnectionSettings &settings);
+    void openSqlite();
+    void openPostgres();
+    void installSqliteFunctions();
+    void login();
+    void mirrorSession(const Session &session);
+    ResultSet run(const QString &sql, Params &params);
+    ResultSet runSqlite(const TranslatedStatement &t, Params &params);
+    ResultSet runPostgres(const TranslatedStatement &t, Params &params);
+    ResultSet runBlock(const QString &sql, Params &params);
+    QVariant evaluateLiteral(const QString &text, Params &params);
+    void rawExec(const QString &sql);
+
+    ConnectionSettings m_settings;
+    Backend m_backend;
+    QString m_qtName;
+    QString m_user;
+    qint64 m_userId = 0;
+    bool m_inTransaction = false;
+    int m_deferCommits = 0;
+    int m_functionsGeneration = -1;
+    Session m_session;
+    std::unique_ptr<Dialect> m_dialect;
+    std::unique_ptr<class StatementCache> m_cache;
+    std::map<QString, std::vector<BlockStatement>> m_blocks;
+    std::map<QString, qint64> m_currval;
+};
+
+// Scope guard for one user operation: starts a transaction when none is open, commits on commit(),
+// rolls back when left without commit(). A guard that found a transaction open leaves it to its owner.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &c);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool ownsTransaction() const { return m_owns; }
+
+private:
+    Connection &m_c;
+    bool m_owns = false;
+    bool m_done = false;
+};
+
+} // namespace korva::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace korva::db {
+
+enum class Backend;
+
+// A statement in the backend's SQL, with the parameter name of each '?' placeholder in order.
+struct TranslatedStatement
+{
+    QString sql;
+    QStringList parameters;
+    QVector<int> placeholderPositions; // index in `sql` of each '?'
+    bool isBlock = false; // an anonymous block (BEGIN ... END;), run by the block interpreter
+    bool isNoOp = false;  // a statement the stand-in accepts and ignores (SET ROLE)
+};
+
+// What differs between the backends. The module writes Oracle-flavoured portable SQL:
+// - named parameters ":NAME" (a name may repeat);
+// - SEQ.NEXTVAL / SEQ.CURRVAL, SYSDATE, USER, UID, NVL(...);
+// - calls of registered database functions by their dotted names, with or without "()";
+// - the ERP's schemas as qualifiers (on SQLite the first ones are attached databases, the rest live in
+//   the main database as SCHEMA__TABLE).
+// Comments (the "/* Clausula WHERE */" markers among them) and string literals pass unchanged.
+class Dialect
+{
+public:
+    explicit Dialect(Backend backend);
+
+    Backend backend() const { return m_backend; }
+    // Translates a statement (cached per text).
+    const TranslatedStatement &translate(const QString &sql) const;
+
+    // The ERP schemas the stand-in provides, upper case.
+    static const QStringList &schemas();
+    // Schemas that SQLite attaches as databases of their own (its limit is ten).
+    static const QStringList &sqliteAttachedSchemas();
+    // Whether the text is an anonymous block.
+    static bool isBlock(const QString &sql);
+
+private:
+    TranslatedStatement translateUncached(const QString &sql) const;
+
+    Backend m_backend;
+    mutable QHash<QString, TranslatedStatement> m_cache;
+    mutable int m_registryGeneration = -1;
+};
+
+} // namespace korva::db

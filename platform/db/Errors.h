@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace korva::db {
+
+// A failure reported by the database or by the connection layer. what() is the backend's message.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message, const QString &sql = {}, const QString &nativeCode = {});
+    QString message() const { return m_message; }
+    // The statement that failed (after translation), empty when none.
+    QString sql() const { return m_sql; }
+    // The backend's error code (SQLSTATE on PostgreSQL, the extended result code on SQLite), may be empty.
+    QString nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_message;
+    QString m_sql;
+    QString m_nativeCode;
+};
+
+// The connection setting names no usable database (unreadable file, refused login, bad connection string).
+class ConnectionError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The named sequence does not exist; other failures of a sequence read are plain DatabaseErrors.
+class SequenceNotFound : public DatabaseError
+{
+public:
+    explicit SequenceNotFound(const QString &sequenceName);
+    QString sequenceName() const { return m_sequenceName; }
+
+private:
+    QString m_sequenceName;
+};
+
+// A call of a database routine that has no stand-in registered.
+class RoutineNotFound : public DatabaseError
+{
+public:
+    explicit RoutineNotFound(const QString &routineName);
+};
+
+} // namespace korva::db

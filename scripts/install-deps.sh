@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the launcher and the tests need; does nothing for what is there.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
+  qt6-svg-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
+  libgl-dev libglx-dev libegl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libxml2-dev libxml2-utils libxmlsec1-dev libssl-dev zlib1g-dev libsqlite3-dev
+  libxlsxwriter-dev libqpdf-dev
+  postgresql postgresql-client
+  fonts-dejavu-core xauth xvfb
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Instalando pacotes: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Throw-away PostgreSQL cluster for the tests.
+#   pg-cluster.sh start DIR   -> prints the connection string (host=... port=... dbname=postgres user=...)
+#   pg-cluster.sh stop DIR
+# Runs the server as an unprivileged user when started as root.
+set -euo pipefail
+cmd=${1:?start|stop}
+dir=${2:?folder}
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -x "$bindir/initdb" ] || { echo "PostgreSQL não instalado (initdb não encontrado)" >&2; exit 1; }
+run_as=""
+owner=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+  owner=postgres
+  id -u "$owner" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$owner"
+  run_as="runuser -u $owner --"
+fi
+case "$cmd" in
+  start)
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
+    $run_as "$bindir/initdb" -D "$dir/data" -U "$owner" --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+      || { cat "$dir/initdb.log" >&2; exit 1; }
+    # The cluster's owner enters without a password; every other role proves its password.
+    printf 'local all all trust\nhost all %s 127.0.0.1/32 trust\nhost all all 127.0.0.1/32 scram-sha-256\n' "$owner" \
+      | $run_as tee "$dir/data/pg_hba.conf" >/dev/null
+    # A free loopback port.
+    port=""
+    for _ in $(seq 1 50); do
+      candidate=$(( 20000 + RANDOM % 40000 ))
+      if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then port=$candidate; break; fi
+    done
+    [ -n "$port" ] || { echo "Nenhuma porta livre encontrada" >&2; exit 1; }
+    $run_as "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    echo "host=127.0.0.1 port=$port dbname=postgres user=$owner"
+    ;;
+  stop)
+    [ -d "$dir/data" ] && $run_as "$bindir/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$dir"
+    ;;
+  *) echo "uso: $0 start|stop DIR" >&2; exit 2 ;;
+esac

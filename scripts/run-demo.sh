@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the module in its launcher on the embedded SQLite database
+# with demo data (created on first run in the user's data folder). Extra arguments go to the launcher.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${KORVA_BUILD_DIR:-$root/build}
+exec "$build/host/korva_host" "$@"

@@ -1,0 +1,242 @@
+#include "platform/db/Connection.h"
+#include "standins/DemoData.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
+
+using namespace korva;
+using namespace korva::db;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = test::freshDatabase();
+        c = db.connection.get();
+    }
+    test::FreshDatabase db;
+    Connection *c = nullptr;
+};
+
+TEST_F(ConnectionTest, RepeatedParameterNameTakesOneValue)
+{
+    const ResultSet r = c->query(QStringLiteral("SELECT :A + 1 X, :a * 2 Y, :B Z FROM DUAL"), Params{{QStringLiteral("A"), 20}, {QStringLiteral("B"), QStringLiteral("ok")}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, QStringLiteral("X")).toInt(), 21);
+    EXPECT_EQ(r.value(0, QStringLiteral("Y")).toInt(), 40);
+    EXPECT_EQ(r.value(0, QStringLiteral("Z")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(ConnectionTest, EmptyTextIsStoredAsNull)
+{
+    c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, FORM, ACTION) VALUES (:U, :F, :A)"),
+               Params{{QStringLiteral("U"), QStringLiteral("X")}, {QStringLiteral("F"), QString()}, {QStringLiteral("A"), QStringLiteral("")}});
+    const ResultSet r = c->query(QStringLiteral("SELECT COUNT(*) N FROM KORVA.LOG_KORVA WHERE FORM IS NULL AND ACTION IS NULL"));
+    EXPECT_EQ(r.value(0, 0).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, ColumnNamesComeInUpperCase)
+{
+    const ResultSet r = c->query(QStringLiteral("select dummy, dummy as Outro_Nome from dual"));
+    ASSERT_EQ(r.columnCount(), 2);
+    EXPECT_EQ(r.columns()[0].name, QStringLiteral("DUMMY"));
+    EXPECT_EQ(r.columns()[1].name, QStringLiteral("OUTRO_NOME"));
+    EXPECT_EQ(r.value(0, QStringLiteral("outro_nome")).toString(), QStringLiteral("X"));
+}
+
+TEST_F(ConnectionTest, TypedValuesRoundTrip)
+{
+    const QDateTime when(QDate(2026, 3, 31), QTime(23, 59, 58));
+    const QByteArray blob("\x00\x01\xff'\\", 5);
+    c->execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, DATA_CRIACAO, ASSUNTO, ENVIADO) VALUES (1, :D, :S, :N)"),
+               Params{{QStringLiteral("D"), when}, {QStringLiteral("S"), QStringLiteral("Ação d'água \\ ção")}, {QStringLiteral("N"), 7}});
+    c->execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO) VALUES (1, 1, :B)"),
+               Params{{QStringLiteral("B"), blob}});
+    c->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, VALOR_TOTAL) VALUES (1, :V)"),
+               Params{{QStringLiteral("V"), 1234.56}});
+    const ResultSet n = c->query(QStringLiteral("SELECT DATA_CRIACAO, ASSUNTO, ENVIADO FROM KORVA.NOTIFICACAO WHERE DATA_CRIACAO = :D"),
+                                 Params{{QStringLiteral("D"), when}});
+    ASSERT_EQ(n.rowCount(), 1);
+    EXPECT_EQ(n.columns()[0].type, ColumnType::DateTime);
+    EXPECT_EQ(n.value(0, 0).toDateTime(), when);
+    EXPECT_EQ(n.value(0, 1).toString(), QStringLiteral("Ação d'água \\ ção"));
+    EXPECT_EQ(n.columns()[2].type, ColumnType::Integer);
+    EXPECT_EQ(n.value(0, 2).toLongLong(), 7);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ANEXO FROM KORVA.NOTIFICACAO_ANEXO")).toByteArray(), blob);
+    const ResultSet v = c->query(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA"));
+    EXPECT_EQ(v.columns()[0].type, ColumnType::Float);
+    EXPECT_DOUBLE_EQ(v.value(0, 0).toDouble(), 1234.56);
+}
+
+TEST_F(ConnectionTest, DatabaseErrorsCarryTheBackendsMessage)
+{
+    try {
+        c->query(QStringLiteral("SELECT * FROM KORVA.TABELA_QUE_NAO_EXISTE"));
+        FAIL() << "no error";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_que_nao_existe"), Qt::CaseInsensitive)) << e.what();
+        EXPECT_FALSE(e.sql().isEmpty());
+    }
+}
+
+TEST_F(ConnectionTest, SequencesGiveIncreasingValuesAndTellAMissingOne)
+{
+    const qint64 a = c->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"));
+    const qint64 b = c->nextSequenceValue(QStringLiteral("korva_mat.sq_nota_entrada"));
+    EXPECT_EQ(b, a + 1);
+    const qint64 viaSql = c->scalar(QStringLiteral("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.NEXTVAL SEQUENCIAL FROM DUAL")).toLongLong();
+    EXPECT_EQ(viaSql, b + 1);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT KORVA_MAT.SQ_NOTA_ENTRADA.CURRVAL FROM DUAL")).toLongLong(), viaSql);
+    EXPECT_THROW(c->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NAO_EXISTE")), SequenceNotFound);
+    EXPECT_THROW(c->nextSequenceValue(QStringLiteral("X'); DROP TABLE T; --")), SequenceNotFound);
+    EXPECT_FALSE(c->sequenceExists(QStringLiteral("KORVA_MAT.SQ_NAO_EXISTE")));
+    EXPECT_TRUE(c->sequenceExists(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")));
+    // A missing sequence inside a transaction leaves the transaction usable.
+    c->startTransaction();
+    EXPECT_THROW(c->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NAO_EXISTE")), SequenceNotFound);
+    EXPECT_GT(c->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")), viaSql);
+    c->commit();
+}
+
+TEST_F(ConnectionTest, SequencesAreUniqueUnderConcurrentSessions)
+{
+    constexpr int perSession = 300;
+    std::vector<qint64> values[2];
+    auto worker = [&](int k) {
+        auto session = test::openAgain(db.settings);
+        for (int i = 0; i < perSession; ++i) {
+            // Half of the reads inside short transactions, as the windows do.
+            if (i % 2) {
+                Transaction tx(*session);
+                values[k].push_back(session->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
+                tx.commit();
+            } else {
+                values[k].push_back(session->nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
+            }
+        }
+    };
+    std::thread t0(worker, 0), t1(worker, 1);
+    t0.join();
+    t1.join();
+    QSet<qint64> all;
+    for (const auto &v : values)
+        for (qint64 x : v)
+            all.insert(x);
+    EXPECT_EQ(all.size(), 2 * perSession);
+}
+
+TEST_F(ConnectionTest, FailedTransactionAcrossSchemasLeavesBothUnchanged)
+{
+    auto count = [&](const char *table) { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(); };
+    c->startTransaction();
+    c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, ACTION) VALUES ('A', 'X')"));
+    c->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA) VALUES (10)"));
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA) VALUES (10)")), DatabaseError);
+    EXPECT_TRUE(c->inTransaction());
+    c->rollback();
+    EXPECT_EQ(count("KORVA.LOG_KORVA"), 0);
+    EXPECT_EQ(count("KORVA_MAT.NOTA_ENTRADA"), 0);
+
+    // And a committed one is seen whole by another session.
+    {
+        Transaction tx(*c);
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, ACTION) VALUES ('A', 'X')"));
+        c->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA) VALUES (10)"));
+        tx.commit();
+    }
+    auto other = test::openAgain(db.settings);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA")).toInt(), 1);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 1);
+}
+
+TEST_F(ConnectionTest, TransactionGuardRollsBackWhenLeftWithoutCommit)
+{
+    {
+        Transaction tx(*c);
+        EXPECT_TRUE(tx.ownsTransaction());
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO) VALUES ('A')"));
+    }
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA")).toInt(), 0);
+    // A guard inside an open transaction leaves it to its owner.
+    c->startTransaction();
+    {
+        Transaction inner(*c);
+        EXPECT_FALSE(inner.ownsTransaction());
+        inner.commit();
+    }
+    EXPECT_TRUE(c->inTransaction());
+    c->rollback();
+    EXPECT_THROW({ c->startTransaction(); c->startTransaction(); }, DatabaseError);
+    c->rollback();
+}
+
+TEST_F(ConnectionTest, ServerClockAndSessionUser)
+{
+    const QDateTime server = c->serverDateTime();
+    EXPECT_LT(qAbs(server.secsTo(QDateTime::currentDateTime())), 120);
+    const QDateTime fixed(QDate(2025, 1, 2), QTime(3, 4, 5));
+    c->session().setServerClockOverride(fixed);
+    EXPECT_EQ(c->serverDateTime(), fixed);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDateTime(), fixed);
+    c->session().setServerClockOverride(std::nullopt);
+    EXPECT_FALSE(c->user().isEmpty());
+    EXPECT_EQ(c->user(), c->user().toUpper());
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT USER FROM DUAL")).toString(), c->user());
+}
+
+TEST_F(ConnectionTest, LoginChecksThePassword)
+{
+    standins::createDatabaseUser(*c, QStringLiteral("compras_teste"), QStringLiteral("Senha.Com.Maiusculas1"));
+    ConnectionSettings s = db.settings;
+    s.user = QStringLiteral("compras_teste");
+    s.password = QStringLiteral("Senha.Com.Maiusculas1");
+    auto ok = Connection::open(s);
+    EXPECT_EQ(ok->user(), QStringLiteral("COMPRAS_TESTE"));
+    EXPECT_GT(ok->userId(), 0);
+    s.password = QStringLiteral("senha.com.maiusculas1");
+    EXPECT_THROW(Connection::open(s), ConnectionError);
+}
+
+TEST(ConnectionSettingsTest, WrongSettingsGiveAClearError)
+{
+    struct Case
+    {
+        const char *name;
+        QString target;
+        const char *mentions;
+    };
+    QTemporaryDir dir;
+    QFile notADb(dir.filePath(QStringLiteral("texto.db")));
+    ASSERT_TRUE(notADb.open(QIODevice::WriteOnly));
+    notADb.write("isto não é um banco de dados, apenas texto comum para o teste............................");
+    notADb.close();
+    const Case cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("nao/existe/korva.db")), "Pasta"},
+        {"not a database", notADb.fileName(), "texto.db"},
+        {"empty", QString(), "Nenhum"},
+        {"unreachable postgres", QStringLiteral("host=127.0.0.1 port=1 dbname=x user=ninguem connect_timeout=2"), "PostgreSQL"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            Connection::open(ConnectionSettings{k.target, {}, QStringLiteral("segredo123")});
+            ADD_FAILURE() << "opened";
+        } catch (const ConnectionError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(k.mentions))) << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("segredo123")));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "tests/support/TestDatabase.h"
+
+#include "standins/DemoData.h"
+#include "standins/Schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace korva::test {
+
+namespace {
+
+std::vector<std::unique_ptr<QTemporaryDir>> &tempDirs()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    return dirs;
+}
+
+
+QString pgAdminTarget()
+{
+    const QString t = qEnvironmentVariable("KORVA_TEST_PG");
+    if (t.isEmpty())
+        throw db::ConnectionError(QStringLiteral("KORVA_TEST_PG não definido: informe a conexão do PostgreSQL de testes."));
+    return t;
+}
+
+// The admin connection string with another database name.
+QString pgTargetFor(const QString &dbname)
+{
+    QString t = pgAdminTarget();
+    static const QRegularExpression re(QStringLiteral("dbname\\s*=\\s*\\S+"));
+    if (t.contains(re))
+        t.replace(re, QStringLiteral("dbname=") + dbname);
+    else
+        t += QStringLiteral(" dbname=") + dbname;
+    return t;
+}
+
+QString schemaFingerprint()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    QDirIterator it(QStringLiteral(":/standins/sql"), QDir::Files);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString &f : files) {
+        QFile file(f);
+        if (file.open(QIODevice::ReadOnly))
+            h.addData(file.readAll());
+    }
+    return QString::fromLatin1(h.result().toHex().left(12));
+}
+
+void dropPostgresDatabase(const QString &name)
+{
+    try {
+        auto admin = db::Connection::open(db::ConnectionSettings{pgAdminTarget(), {}, {}});
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (...) {
+    }
+}
+
+void install(db::Connection &c, bool demo)
+{
+    standins::installSchema(c);
+    if (demo)
+        standins::installDemoData(c);
+}
+
+FreshDatabase freshPostgres(bool demo)
+{
+    static int counter = 0;
+    auto admin = db::Connection::open(db::ConnectionSettings{pgAdminTarget(), {}, {}});
+    const QString tpl = QStringLiteral("korva_tpl_%1%2").arg(schemaFingerprint(), demo ? QStringLiteral("_demo") : QString());
+    // One template per schema version, made once for all test processes of the run.
+    admin->execute(QStringLiteral("SELECT pg_advisory_lock(424242)"));
+    try {
+        if (admin->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"), db::Params{{QStringLiteral("N"), tpl}}).isEmpty()) {
+            admin->execute(QStringLiteral("CREATE DATABASE %1").arg(tpl));
+            {
+                auto c = db::Connection::open(db::ConnectionSettings{pgTargetFor(tpl), {}, {}});
+                install(*c, demo);
+            }
+            admin->execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(tpl));
+        }
+        const QString name = QStringLiteral("korva_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tpl));
+        admin->execute(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        FreshDatabase f;
+        f.postgresName = name;
+        f.settings.target = pgTargetFor(name);
+        f.connection = db::Connection::open(f.settings);
+        standins::registerRoutines();
+        return f;
+    } catch (...) {
+        admin->execute(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        throw;
+    }
+}
+
+FreshDatabase freshSqlite(bool demo)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid())
+        throw db::ConnectionError(QStringLiteral("Não foi possível criar a pasta temporária do banco de testes."));
+    FreshDatabase f;
+    f.settings.target = dir->filePath(QStringLiteral("korva.db"));
+    tempDirs().push_back(std::move(dir));
+    f.connection = db::Connection::open(f.settings);
+    install(*f.connection, demo);
+    return f;
+}
+
+} // namespace
+
+FreshDatabase::FreshDatabase(FreshDatabase &&other) noexcept
+    : settings(std::move(other.settings)), connection(std::move(other.connection)), postgresName(std::exchange(other.postgresName, {}))
+{
+}
+
+FreshDatabase &FreshDatabase::operator=(FreshDatabase &&other) noexcept
+{
+    if (this != &other) {
+        connection.reset();
+        if (!postgresName.isEmpty())
+            dropPostgresDatabase(postgresName);
+        settings = std::move(other.settings);
+        connection = std::move(other.connection);
+        postgresName = std::exchange(other.postgresName, {});
+    }
+    return *this;
+}
+
+FreshDatabase::~FreshDatabase()
+{
+    connection.reset();
+    if (!postgresName.isEmpty())
+        dropPostgresDatabase(postgresName);
+}
+
+db::Backend testBackend()
+{
+    const QString b = qEnvironmentVariable("KORVA_TEST_DB").toLower();
+    return b == QLatin1String("postgres") || b == QLatin1String("postgresql") ? db::Backend::PostgreSQL : db::Backend::SQLite;
+}
+
+const char *testBackendName()
+{
+    return testBackend() == db::Backend::PostgreSQL ? "postgres" : "sqlite";
+}
+
+FreshDatabase freshDatabase(bool withDemoData)
+{
+    return testBackend() == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+}
+
+std::unique_ptr<db::Connection> openAgain(const db::ConnectionSettings &settings)
+{
+    return db::Connection::open(settings);
+}
+
+} // namespace korva::test

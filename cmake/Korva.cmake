@@ -29,6 +29,16 @@ function(korva_library name)
   target_precompile_headers(${name} REUSE_FROM korva_pch)
 endfunction()
 
+# korva_shared_library(name SOURCES... [LIBS ...]): a shared library of the project, for layers of which
+# the process must hold one copy (the launcher and the module both use them).
+function(korva_shared_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+  target_link_libraries(${name} PUBLIC korva_common ${ARG_LIBS})
+  target_precompile_headers(${name} REUSE_FROM korva_pch)
+endfunction()
+
 # korva_executable(name SOURCES... [LIBS ...]): an executable whose sources compile like the libraries
 # (position-independent), so that they share the precompiled header.
 function(korva_executable name)

@@ -94,10 +94,10 @@ FreshDatabase freshPostgres(bool demo)
             }
             admin->execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(tpl));
         }
+        admin->execute(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
         const QString name = QStringLiteral("korva_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tpl));
-        admin->execute(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, tpl));
         FreshDatabase f;
         f.postgresName = name;
         f.settings.target = pgTargetFor(name);
@@ -105,7 +105,7 @@ FreshDatabase freshPostgres(bool demo)
         standins::registerRoutines();
         return f;
     } catch (...) {
-        admin->execute(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+        admin->execute(QStringLiteral("SELECT pg_advisory_unlock_all()"));
         throw;
     }
 }

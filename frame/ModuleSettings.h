@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace korva::frame {
+
+// Deployment settings of the module: the host executable's folder and the file "korva.ini" in it.
+// Secrets are read here and nowhere else; they are never logged.
+class ModuleSettings
+{
+public:
+    // Folder of the host executable (where "traducaodevexpress.ini", "nfeConfig.ini"... live).
+    static QString hostFolder();
+    // Replaces the folder (tests); empty restores the executable's own.
+    static void setHostFolder(const QString &folder);
+
+    // Password of the database role KORVA_USER ([Banco] SenhaPapel, or KORVA_ROLE_PASSWORD).
+    static QString rolePassword();
+    // Connection used when the module connects by itself before the host hands over its own.
+    static QString serverName(); // [Banco] Servidor
+    static QString userName();   // [Banco] Usuario
+    static QString password();   // [Banco] Senha, or KORVA_DB_PASSWORD
+
+private:
+    static QString value(const char *key, const char *environment = nullptr);
+};
+
+} // namespace korva::frame

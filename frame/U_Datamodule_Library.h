@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/i18n/GridLocalizer.h"
+#include "platform/i18n/LangDispatcher.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The module's one data module: the connection "Data_Base", the language dispatcher and the grid
+// controls' localiser.
+class TDataModule_Library : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject *owner = nullptr);
+    ~TDataModule_Library() override;
+
+    korva::db::Database *Database1 = nullptr;
+    korva::i18n::TsiLangDispatcher *siLangDispatcher_Main = nullptr;
+    std::unique_ptr<korva::i18n::TcxLocalizer> cxLocalizer;
+
+    // Makes a company the session's current company.
+    void SetEmpresa(double codigo_empresa);
+
+    // The parameter list Database1 has before the host hands over its connection.
+    static QStringList designParams();
+
+private:
+    void DataModuleCreate();
+    void Database1AfterConnect(korva::db::Database &database);
+};
+
+extern TDataModule_Library *DataModule_Library;

@@ -1,0 +1,173 @@
+// Launcher: stands in for the host ERP executable. Opens the database, writes the session rows, loads the
+// module and calls its entry points.
+
+#include "platform/db/Connection.h"
+#include "standins/DemoData.h"
+#include "standins/Schema.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace {
+
+using DBSyncFn = void (*)(void *, korva::db::Connection *, void *);
+using ExNotaEntradaFn = void (*)(void *, bool);
+using LibExitFn = void (*)();
+
+QString randomPassword()
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString s;
+    for (int i = 0; i < 20; ++i)
+        s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof(alphabet) - 1))]);
+    return s;
+}
+
+QString modulePath()
+{
+    const QString env = qEnvironmentVariable("KORVA_MODULE");
+    if (!env.isEmpty())
+        return env;
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {dir.filePath(QStringLiteral("libkorva_compras.so")),
+                                     dir.filePath(QStringLiteral("../module/libkorva_compras.so"))})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    return dir.filePath(QStringLiteral("libkorva_compras.so"));
+}
+
+void fail(const QString &text, bool interactive)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    if (interactive)
+        QMessageBox::critical(nullptr, QStringLiteral("Compras"), text);
+}
+
+// The demo database: created with the stand-in schema, demo data and a clerk's login on first use.
+korva::db::ConnectionSettings demoDatabase(QSettings &settings)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    korva::db::ConnectionSettings s;
+    s.target = QDir(folder).filePath(QStringLiteral("korva_demo.db"));
+    const bool fresh = !QFileInfo::exists(s.target) || settings.value(QStringLiteral("demo/senha")).toString().isEmpty();
+    {
+        auto admin = korva::db::Connection::open(korva::db::ConnectionSettings{s.target, {}, {}});
+        korva::standins::installSchema(*admin);
+        korva::standins::installDemoData(*admin);
+        if (fresh) {
+            const QString password = randomPassword();
+            korva::standins::createDatabaseUser(*admin, QStringLiteral("COMPRAS"), password);
+            settings.setValue(QStringLiteral("demo/senha"), password);
+            settings.sync();
+        }
+    }
+    s.user = QStringLiteral("COMPRAS");
+    s.password = settings.value(QStringLiteral("demo/senha")).toString();
+    return s;
+}
+
+void writeSessionRows(korva::db::Connection &c, const QList<QPair<QString, QString>> &params)
+{
+    int order = 1;
+    for (const auto &[name, value] : params)
+        c.execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
+                  korva::db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + name)}, {QStringLiteral("O"), order++}, {QStringLiteral("V"), value}});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Korva"));
+    QCoreApplication::setApplicationName(QStringLiteral("korva-compras"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Módulo de compras: notas de entrada de fornecedores."));
+    cli.addHelpOption();
+    const QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("Banco de dados: arquivo SQLite ou conexão PostgreSQL."), QStringLiteral("destino"));
+    const QCommandLineOption userOpt(QStringLiteral("usuario"), QStringLiteral("Usuário do banco (senha em KORVA_DB_PASSWORD)."), QStringLiteral("usuario"));
+    const QCommandLineOption empresaOpt(QStringLiteral("empresa"), QStringLiteral("Empresa atual (padrão 1)."), QStringLiteral("codigo"), QStringLiteral("1"));
+    const QCommandLineOption languageOpt(QStringLiteral("idioma"), QStringLiteral("1 português, 2 espanhol, 3 inglês."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption modalOpt(QStringLiteral("modal"), QStringLiteral("Abre a janela de notas de entrada de forma modal."));
+    const QCommandLineOption quitOpt(QStringLiteral("fechar-apos"), QStringLiteral("Fecha a janela após N milissegundos (verificação automática)."), QStringLiteral("ms"));
+    cli.addOptions({dbOpt, userOpt, empresaOpt, languageOpt, modalOpt, quitOpt});
+    cli.process(app);
+    const bool interactive = !cli.isSet(quitOpt);
+
+    std::unique_ptr<korva::db::Connection> connection;
+    try {
+        QSettings settings;
+        korva::db::ConnectionSettings s;
+        if (cli.isSet(dbOpt)) {
+            s.target = cli.value(dbOpt);
+            s.user = cli.value(userOpt);
+            s.password = qEnvironmentVariable("KORVA_DB_PASSWORD");
+        } else {
+            s = demoDatabase(settings);
+        }
+        connection = korva::db::Connection::open(s);
+        if (cli.isSet(dbOpt))
+            korva::standins::registerRoutines();
+        connection->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                            korva::db::Params{{QStringLiteral("empresa"), cli.value(empresaOpt).toDouble()}});
+        // The password stays in this process: the module never needs the host's own.
+        writeSessionRows(*connection, {{QStringLiteral("SERVER NAME"), s.target.contains(QLatin1String("password=")) ? QString() : s.target},
+                                       {QStringLiteral("USER NAME"), connection->user()},
+                                       {QStringLiteral("DEFAULT COMPANY"), cli.value(empresaOpt)},
+                                       {QStringLiteral("LANGUAGE"), cli.value(languageOpt)}});
+    } catch (const std::exception &e) {
+        fail(QStringLiteral("Não foi possível abrir o banco de dados: %1").arg(QString::fromUtf8(e.what())), interactive);
+        return 2;
+    }
+
+    const QString path = modulePath();
+    void *lib = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        fail(QStringLiteral("Não foi possível carregar o módulo %1: %2").arg(path, QString::fromLocal8Bit(dlerror())), interactive);
+        return 3;
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(lib, "DBSync"));
+    auto exNotaEntrada = reinterpret_cast<ExNotaEntradaFn>(dlsym(lib, "Ex_F_Nota_Entrada_Novo"));
+    auto libExit = reinterpret_cast<LibExitFn>(dlsym(lib, "LibExit"));
+    if (!dbSync || !exNotaEntrada || !libExit) {
+        fail(QStringLiteral("O módulo %1 não exporta as rotinas esperadas.").arg(path), interactive);
+        return 3;
+    }
+
+    int rc = 0;
+    try {
+        dbSync(nullptr, connection.get(), nullptr);
+        if (cli.isSet(quitOpt)) {
+            const int ms = cli.value(quitOpt).toInt();
+            QTimer::singleShot(ms, &app, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        w->close();
+            });
+        }
+        const bool modal = cli.isSet(modalOpt);
+        exNotaEntrada(nullptr, modal);
+        if (!modal)
+            rc = app.exec();
+        libExit();
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()), interactive);
+        rc = 4;
+    }
+    dlclose(lib);
+    connection.reset();
+    return rc;
+}

@@ -37,22 +37,36 @@ QString sqliteDateText(const QDateTime &dt)
     return dt.toString(kDateTimeFormat);
 }
 
-// A text in the layer's date format, as SQLite returns dates.
-bool looksLikeDateTime(const QString &s)
-{
-    if (s.size() != 19 && s.size() != 23 && s.size() != 10)
-        return false;
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}:\\d{2}(\\.\\d{3})?)?$"));
-    return re.match(s).hasMatch();
-}
-
+// Parses the layer's own date texts quickly; anything else goes through Qt's parser.
 QDateTime parseDateTime(const QString &s)
 {
-    QDateTime dt = QDateTime::fromString(s, kDateTimeFormat);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    auto digits = [&](int from, int count, int &out) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        out = v;
+        return true;
+    };
+    const auto n = s.size();
+    if ((n == 10 || n == 19 || n == 23) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        int y, mo, d, h = 0, mi = 0, se = 0, ms = 0;
+        bool ok = digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d);
+        if (ok && n >= 19)
+            ok = (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) && digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se);
+        if (ok && n == 23)
+            ok = s[19] == QLatin1Char('.') && digits(20, 3, ms);
+        if (ok) {
+            const QDate date(y, mo, d);
+            const QTime time(h, mi, se, ms);
+            if (date.isValid() && time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -133,8 +147,16 @@ QVariant convertValue(const QVariant &v, ColumnType type)
     case ColumnType::Boolean:
         return QVariant(v.toBool());
     case ColumnType::Unknown:
-        if (v.typeId() == QMetaType::QString && looksLikeDateTime(v.toString()))
-            return QVariant(parseDateTime(v.toString()));
+        if (v.typeId() == QMetaType::QString) {
+            // SQLite gives dates of expressions as text in the layer's format.
+            const QString s = v.toString();
+            const auto n = s.size();
+            if ((n == 10 || n == 19 || n == 23) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[0].isDigit()) {
+                const QDateTime dt = parseDateTime(s);
+                if (dt.isValid() && (n == 10 || dt.toString(n == 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) == s))
+                    return QVariant(dt);
+            }
+        }
         return v;
     }
     return v;
@@ -264,6 +286,9 @@ QString postgresLiteral(const QVariant &v)
         return QStringLiteral("'\\x") + QString::fromLatin1(v.toByteArray().toHex()) + QStringLiteral("'::bytea");
     default: {
         QString s = v.toString();
+        // The statement text is a C string: a NUL would cut it.
+        if (s.contains(QChar(0)))
+            throw DatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
         s.replace(QLatin1Char('\''), QLatin1String("''"));
         return QLatin1Char('\'') + s + QLatin1Char('\'');
     }

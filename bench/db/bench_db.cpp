@@ -1,0 +1,138 @@
+// Round trip through the database layer against raw Qt SQL: 10,000 rows inserted and read back.
+// The backend is chosen like the suites' (KORVA_TEST_DB, KORVA_TEST_PG).
+
+#include "tests/support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace korva;
+
+namespace {
+
+constexpr int kRows = 10000;
+
+test::FreshDatabase &database()
+{
+    static test::FreshDatabase db = test::freshDatabase();
+    return db;
+}
+
+void clear(db::Connection &c)
+{
+    c.execute(QStringLiteral("DELETE FROM KORVA.LOG_KORVA"));
+}
+
+void fill(db::Connection &c)
+{
+    db::Transaction tx(c);
+    db::Params p;
+    const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
+    for (int i = 0; i < kRows; ++i) {
+        p.set(QStringLiteral("U"), QStringLiteral("COMPRAS"));
+        p.set(QStringLiteral("D"), when.addSecs(i));
+        p.set(QStringLiteral("F"), QStringLiteral("TF_Nota_Entrada_Novo"));
+        p.set(QStringLiteral("A"), QStringLiteral("Alteração"));
+        p.set(QStringLiteral("O"), QStringLiteral("Nota %1").arg(i));
+        c.execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (:U, :D, :F, :A, :O)"), p);
+    }
+    tx.commit();
+}
+
+void BM_LayerInsert(benchmark::State &state)
+{
+    db::Connection &c = *database().connection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear(c);
+        state.ResumeTiming();
+        fill(c);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawQtInsert(benchmark::State &state)
+{
+    db::Connection &c = *database().connection;
+    QSqlDatabase qdb = c.qtDatabase();
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    const QString table = sqlite ? QStringLiteral("KORVA.LOG_KORVA") : QStringLiteral("korva.log_korva");
+    const QDateTime when(QDate(2026, 1, 1), QTime(8, 0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear(c);
+        state.ResumeTiming();
+        qdb.transaction();
+        QSqlQuery q(qdb);
+        q.prepare(QStringLiteral("INSERT INTO %1 (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (?, ?, ?, ?, ?)").arg(table));
+        for (int i = 0; i < kRows; ++i) {
+            q.bindValue(0, QStringLiteral("COMPRAS"));
+            q.bindValue(1, sqlite ? QVariant(when.addSecs(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(when.addSecs(i)));
+            q.bindValue(2, QStringLiteral("TF_Nota_Entrada_Novo"));
+            q.bindValue(3, QStringLiteral("Alteração"));
+            q.bindValue(4, QStringLiteral("Nota %1").arg(i));
+            if (!q.exec())
+                state.SkipWithError(q.lastError().text().toUtf8().constData());
+        }
+        qdb.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_LayerRead(benchmark::State &state)
+{
+    db::Connection &c = *database().connection;
+    clear(c);
+    fill(c);
+    qint64 total = 0;
+    for (auto _ : state) {
+        const db::ResultSet r = c.query(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA"));
+        for (const auto &row : r.rows())
+            total += row[4].toString().size() + row[1].toDateTime().time().second();
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawQtRead(benchmark::State &state)
+{
+    db::Connection &c = *database().connection;
+    clear(c);
+    fill(c);
+    QSqlDatabase qdb = c.qtDatabase();
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    qint64 total = 0;
+    for (auto _ : state) {
+        QSqlQuery q(qdb);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM %1").arg(sqlite ? "KORVA.LOG_KORVA" : "korva.log_korva"));
+        while (q.next()) {
+            const QDateTime d = sqlite ? QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")) : q.value(1).toDateTime();
+            total += q.value(4).toString().size() + d.time().second() + q.value(0).toString().size() * 0 + q.value(2).toString().size() * 0 +
+                     q.value(3).toString().size() * 0;
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawQtInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LayerRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQtRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("backend", test::testBackendName());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database() = test::FreshDatabase();
+    return 0;
+}

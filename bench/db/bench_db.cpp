@@ -91,7 +91,8 @@ void BM_LayerRead(benchmark::State &state)
     for (auto _ : state) {
         const db::ResultSet r = c.query(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA"));
         for (const auto &row : r.rows())
-            total += row[4].toString().size() + row[1].toDateTime().time().second();
+            total += row[4].toString().size() + row[1].toDateTime().time().second() + row[0].toString().size() +
+                     row[2].toString().size() + row[3].toString().size();
     }
     benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -110,9 +111,10 @@ void BM_RawQtRead(benchmark::State &state)
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM %1").arg(sqlite ? "KORVA.LOG_KORVA" : "korva.log_korva"));
         while (q.next()) {
-            const QDateTime d = sqlite ? QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")) : q.value(1).toDateTime();
-            total += q.value(4).toString().size() + d.time().second() + q.value(0).toString().size() * 0 + q.value(2).toString().size() * 0 +
-                     q.value(3).toString().size() * 0;
+            // Raw Qt gives SQLite's dates as text: read as they come, without conversion.
+            const QVariant d = q.value(1);
+            total += q.value(4).toString().size() + (sqlite ? d.toString().size() : d.toDateTime().time().second()) +
+                     q.value(0).toString().size() + q.value(2).toString().size() + q.value(3).toString().size();
         }
     }
     benchmark::DoNotOptimize(total);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -304,6 +305,92 @@ QVariant sqliteBindValue(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return QVariant(sqliteDateText(v.toDate().startOfDay()));
     return v;
+}
+
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(v.data());
+    return nullptr;
+}
+
+// Type OIDs of the PostgreSQL catalogue.
+ColumnType postgresColumnType(Oid oid)
+{
+    switch (oid) {
+    case 16:
+        return ColumnType::Boolean;
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+        return ColumnType::Integer;
+    case 700:
+    case 701:
+    case 1700:
+        return ColumnType::Float;
+    case 1082:
+    case 1114:
+    case 1184:
+        return ColumnType::DateTime;
+    case 17:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::String;
+    }
+}
+
+QVariant postgresValue(const char *text, int length, ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Boolean:
+        return QVariant(text[0] == 't');
+    case ColumnType::Integer:
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case ColumnType::Float:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case ColumnType::DateTime: {
+        QString s = QString::fromLatin1(text, length);
+        if (s.size() > 19 && (s[19] == QLatin1Char('+') || s[19] == QLatin1Char('-')))
+            s.truncate(19); // a time zone of timestamptz: the session's local time is kept
+        if (s.size() > 19 && s[19] == QLatin1Char('.'))
+            s = s.left(23).leftJustified(23, QLatin1Char('0'));
+        return QVariant(parseDateTime(s));
+    }
+    case ColumnType::Blob: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
+        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+ResultSet readPostgresRows(PGresult *res)
+{
+    ResultSet rs;
+    const int columns = PQnfields(res);
+    const int rows = PQntuples(res);
+    QVector<Column> cols(std::max(0, columns));
+    QVector<ColumnType> types(std::max(0, columns));
+    for (int c = 0; c < columns; ++c) {
+        cols[c].name = QString::fromUtf8(PQfname(res, c)).toUpper();
+        cols[c].type = types[c] = postgresColumnType(PQftype(res, c));
+    }
+    rs.reserveRows(std::size_t(std::max(0, rows)));
+    for (int r = 0; r < rows; ++r) {
+        ResultSet::Row row(std::max(0, columns));
+        for (int c = 0; c < columns; ++c)
+            if (!PQgetisnull(res, r, c))
+                row[c] = postgresValue(PQgetvalue(res, r, c), PQgetlength(res, r, c), types[c]);
+        rs.appendRow(std::move(row));
+    }
+    rs.setColumns(std::move(cols));
+    return rs;
 }
 
 } // namespace
@@ -748,37 +835,33 @@ ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
         }
         text += QStringView(t.sql).mid(from);
     }
-    QSqlDatabase db = qtDatabase();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // Inside a transaction every statement runs behind a savepoint, so that a failed one leaves the
+    // transaction usable; the previous statement's savepoint is released in the same round trip.
     const bool guard = m_inTransaction;
-    if (guard)
-        q.exec(QStringLiteral("SAVEPOINT korva_stmt"));
-    if (!q.exec(text)) {
-        const QSqlError err = q.lastError();
-        if (guard) {
-            QSqlQuery r(db);
-            r.exec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_stmt"));
-            r.exec(QStringLiteral("RELEASE SAVEPOINT korva_stmt"));
-        }
-        throw DatabaseError(err.databaseText().trimmed().isEmpty() ? err.text() : err.databaseText().trimmed(), t.sql,
-                            err.nativeErrorCode());
+    if (guard) {
+        text.prepend(m_pgStatementSavepoint ? QStringLiteral("RELEASE SAVEPOINT korva_stmt; SAVEPOINT korva_stmt; ")
+                                            : QStringLiteral("SAVEPOINT korva_stmt; "));
+        m_pgStatementSavepoint = true;
+    }
+    PGconn *pg = postgresHandle(qtDatabase());
+    if (!pg)
+        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), t.sql);
+    PGresult *res = PQexec(pg, text.toUtf8().constData());
+    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed();
+        const QString code = QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "");
+        PQclear(res);
+        if (guard)
+            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
+        throw DatabaseError(message, t.sql, code);
     }
     ResultSet rs;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        QVector<ColumnType> declared(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            declared[i] = columnTypeFromMeta(rec.field(i).metaType().id());
-        rs = readRows(q, declared);
-    } else {
-        rs.setRowsAffected(q.numRowsAffected());
-    }
-    q.finish();
-    if (guard) {
-        QSqlQuery r(db);
-        r.exec(QStringLiteral("RELEASE SAVEPOINT korva_stmt"));
-    }
+    if (status == PGRES_TUPLES_OK)
+        rs = readPostgresRows(res);
+    else
+        rs.setRowsAffected(QByteArray(PQcmdTuples(res)).toInt());
+    PQclear(res);
     return rs;
 }
 
@@ -916,8 +999,30 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
 
 void Connection::rawExec(const QString &sql)
 {
+    QString text = sql;
+    if (m_backend == Backend::PostgreSQL) {
+        // A savepoint of the layer's own must not outlive its statement: it is released before another
+        // is set or rolled back to (COMMIT and ROLLBACK take it with the transaction).
+        if (m_pgStatementSavepoint) {
+            if (sql.startsWith(QLatin1String("SAVEPOINT")) || sql.startsWith(QLatin1String("RELEASE")) ||
+                sql.startsWith(QLatin1String("ROLLBACK TO")))
+                text.prepend(QStringLiteral("RELEASE SAVEPOINT korva_stmt; "));
+            m_pgStatementSavepoint = false;
+        }
+        PGconn *pg = postgresHandle(qtDatabase());
+        PGresult *res = pg ? PQexec(pg, text.toUtf8().constData()) : nullptr;
+        const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : "sem conexão").trimmed();
+            const QString code = QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "");
+            PQclear(res);
+            throw DatabaseError(message, sql, code);
+        }
+        PQclear(res);
+        return;
+    }
     QSqlQuery q(qtDatabase());
-    if (!q.exec(sql))
+    if (!q.exec(text))
         throw DatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(), sql,
                             q.lastError().nativeErrorCode());
 }

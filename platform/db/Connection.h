@@ -140,6 +140,7 @@ private:
     bool m_inTransaction = false;
     int m_deferCommits = 0;
     int m_functionsGeneration = -1;
+    bool m_pgStatementSavepoint = false; // PostgreSQL: the last statement's savepoint is still set
     Session m_session;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<class StatementCache> m_cache;

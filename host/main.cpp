@@ -102,8 +102,9 @@ int main(int argc, char **argv)
     const QCommandLineOption empresaOpt(QStringLiteral("empresa"), QStringLiteral("Empresa atual (padrão 1)."), QStringLiteral("codigo"), QStringLiteral("1"));
     const QCommandLineOption languageOpt(QStringLiteral("idioma"), QStringLiteral("1 português, 2 espanhol, 3 inglês."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption modalOpt(QStringLiteral("modal"), QStringLiteral("Abre a janela de notas de entrada de forma modal."));
+    const QCommandLineOption installOpt(QStringLiteral("instalar-demo"), QStringLiteral("Cria no banco de --db o esquema e os dados de demonstração que faltam."));
     const QCommandLineOption quitOpt(QStringLiteral("fechar-apos"), QStringLiteral("Fecha a janela após N milissegundos (verificação automática)."), QStringLiteral("ms"));
-    cli.addOptions({dbOpt, userOpt, empresaOpt, languageOpt, modalOpt, quitOpt});
+    cli.addOptions({dbOpt, userOpt, empresaOpt, languageOpt, modalOpt, installOpt, quitOpt});
     cli.process(app);
     const bool interactive = !cli.isSet(quitOpt);
 
@@ -119,8 +120,13 @@ int main(int argc, char **argv)
             s = demoDatabase(settings);
         }
         connection = korva::db::Connection::open(s);
-        if (cli.isSet(dbOpt))
+        if (cli.isSet(dbOpt)) {
             korva::standins::registerRoutines();
+            if (cli.isSet(installOpt)) {
+                korva::standins::installSchema(*connection);
+                korva::standins::installDemoData(*connection);
+            }
+        }
         connection->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                             korva::db::Params{{QStringLiteral("empresa"), cli.value(empresaOpt).toDouble()}});
         // The password stays in this process: the module never needs the host's own.

@@ -627,8 +627,9 @@ void Connection::openPostgres()
                 extra << k + QLatin1Char('=') + v;
         }
     }
+    // ERP user names are case-insensitive; their roles are created in lower case.
     if (!m_settings.user.isEmpty())
-        user = m_settings.user;
+        user = m_settings.user.trimmed().toLower();
     if (!m_settings.password.isEmpty())
         password = m_settings.password;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);

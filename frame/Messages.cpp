@@ -9,13 +9,13 @@ namespace korva::frame {
 namespace {
 MessageSink g_sink = nullptr;
 
-void show(QMessageBox::Icon icon, const QString &kind, const QString &text)
+void show(QMessageBox::Icon icon, const QString &kind, const QString &text, const QString &title = QStringLiteral("Atenção"))
 {
     if (g_sink) {
         g_sink(kind, text);
         return;
     }
-    QMessageBox box(icon, QStringLiteral("Atenção"), text, QMessageBox::Ok);
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
     box.exec();
 }
 } // namespace
@@ -35,9 +35,27 @@ void showError(const QString &text)
     show(QMessageBox::Critical, QStringLiteral("error"), text);
 }
 
-bool isSilentAbort(std::exception_ptr)
+void showWarning(const QString &text, const QString &title)
 {
-    return false;
+    show(QMessageBox::Warning, QStringLiteral("warning"), text, title);
+}
+
+void Abort()
+{
+    throw EAbort();
+}
+
+bool isSilentAbort(std::exception_ptr e)
+{
+    if (!e)
+        return false;
+    try {
+        std::rethrow_exception(e);
+    } catch (const EAbort &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace korva::frame

@@ -67,6 +67,8 @@ void registerNoOps(RoutineRegistry &r)
 
 } // namespace
 
+void registerGlobalRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+
 void registerRoutines()
 {
     static bool done = false;
@@ -76,6 +78,7 @@ void registerRoutines()
     RoutineRegistry &r = RoutineRegistry::instance();
     registerPkgKorva(r);
     registerNoOps(r);
+    registerGlobalRoutines(r);
 }
 
 } // namespace korva::standins

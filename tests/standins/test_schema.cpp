@@ -17,11 +17,12 @@ TEST(StandinSchemaTest, InstallingAgainKeepsTheData)
     EXPECT_EQ(standins::schemaVersion(c), standins::latestSchemaVersion());
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, OBSERVACOES) VALUES (77, 'mantida')"));
     const qint64 next = c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"));
+    const int applied = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt();
     standins::installSchema(c);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77")).toString(),
               QStringLiteral("mantida"));
     EXPECT_EQ(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")), next + 1);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt(), standins::latestSchemaVersion());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt(), applied); // nothing applied twice
 }
 
 TEST(StandinSchemaTest, DemoDataLooksLikeAPlant)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/fiscal/SpdComponents.h"
+
+#include <QString>
+
+#include <memory>
+
+// Setting up the fiscal-document components for a company.
+
+// The electronic-document settings of the company last loaded (empty texts until then).
+struct TParametrosEdoc
+{
+    QString Mensageiro;         // "M": the company works through the document-manager server
+    QString CNPJ;
+    QString UF;
+    QString CaminhoCertificado;
+    QString SenhaCertificado;   // kept in memory only, never logged or shown
+    QString ArquivoLogo;
+};
+const TParametrosEdoc &ParametrosEdocAtuais();
+
+// Reads the company's electronic-document parameters into the current settings.
+void CarregarParametrosEdoc(double codigoEmpresa);
+// The company's MENSAGEIRO column, without touching the current settings.
+QString RetornaMensageiro(int codigoEmpresa);
+
+// Apply the settings file beside the host executable and the current settings to a component. Without
+// the file the component is left as it is.
+void ConfigurarComponenteNFe(korva::fiscal::TspdNFe *componente);
+void ConfigurarComponenteCTe(korva::fiscal::TspdCTe *componente);
+void ConfigurarComponenteMDFe(korva::fiscal::TspdMDFe *componente);
+void ConfigurarComponenteNFCe(korva::fiscal::TspdNFCe *componente);
+
+// A new component, without owner, set up for the company; the caller owns it.
+std::unique_ptr<korva::fiscal::TspdNFe> CriarComponenteNFe(int codigoEmpresa);
+std::unique_ptr<korva::fiscal::TspdCTe> CriarComponenteCTe(int codigoEmpresa);
+std::unique_ptr<korva::fiscal::TspdNFCe> CriarComponenteNFCe(int codigoEmpresa);
+
+// The time-zone offset of a state ("-03:00"), empty when unknown.
+QString RetornaFusoHorario(const QString &uf);
+
+// The settings forgotten when the module unloads.
+void LimparParametrosEdoc();

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The tax authority's replies read into one answer record, the situation letters of its status codes and
+// the date-time texts of the replies.
+
+struct TRetornoManager
+{
+    double id_documento = 0;
+    QString recibo;
+    QString protocolo;
+    QString chaveAcesso;
+    QString digitoChaveAcesso;
+    QString formaEmissao;
+    QString modeloDocumento;
+    QString codigoRetorno;
+    QString descricaoRetorno;
+    QString situacao;
+    QString descricaoSituacao;
+    QString eMailEnviado;
+    QString destinatariosEmail;
+    QString descricaoFormaEmissao;
+    QString dataCancelamento;
+    QString dataAutorizacao;
+    QString numero_documento;
+    QString serie_documento;
+    QString protocoloCancelamento;
+    QString xmlDestinatario;
+    QString dataEncerramento;
+    QString protocoloEncerramento;
+    QString retorno_completo;
+    bool EPEC = false;
+    // The whole reply, one line each; absent when the reply had no root element.
+    std::optional<QStringList> XML;
+};
+
+using TArrayRetornoSefaz = std::vector<TRetornoManager>;
+
+struct TRetornoRecibo
+{
+    QString nRec;
+    QString cStat;
+    QString xMotivo;
+    QString cUF; // never filled by the reader
+    QString dhRecbto;
+    TArrayRetornoSefaz protNFe;
+};
+
+// Reply readers. A reply that is not well-formed XML raises the XML layer's error; missing elements leave
+// their fields empty.
+TRetornoManager LerRetornoStatusServico(const QString &retorno);
+TRetornoManager LerRetornoEnvioLote(const QString &retorno);
+TRetornoManager LerRetornoEventoCTe(const QString &retorno);
+TRetornoManager LerRetornoSefaz(const QString &retorno);
+TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos);
+TRetornoManager LerRetornoEvento(const QString &retorno);
+TRetornoManager LerRetornoInutilizacao(const QString &retorno);
+TRetornoManager LerRetornoConsultaSituacao(const QString &retorno);
+
+// The one-letter situation of a status code ("A", "C", "P", "G", "E", "X"; "D" for any other).
+QString RetornaSituacaoPorStatus(int status);
+// "yyyy-mm-ddThh:nn:ss[zone]" as "dd/mm/yyyy hh:nn:ss".
+QString ConverteDataHoraSefaz(const QString &dataHora);
+// "yyyy-mm-ddThh:nn:ss" followed by the zone designator when given ("-03:00").
+QString FormataDataHoraTZD(const QDateTime &dataHora, const QString &tzd);
+// The text between an opening-tag prefix ("<cStat") and a closing-tag prefix ("</cStat"), by plain search.
+QString RetornaValorTag(const QString &xml, const QString &abertura, const QString &fechamento);
+// The Base64 text of the docZip of a distribution reply, empty when there is none.
+QString ExtrairDocZip(const QString &retorno);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/dataset/DataSet.h"
+
+namespace korva::dataset {
+
+// A dataset held in memory only, with the same interface as a query: define the fields, open it empty,
+// insert, edit and delete records (cached or not). ApplyUpdates writes nothing.
+class MemoryDataSet : public DataSet
+{
+    Q_OBJECT
+public:
+    explicit MemoryDataSet(QObject *parent = nullptr);
+
+    // Adds a data field; the dataset must be closed.
+    void AddFieldDef(const QString &name, TFieldType type, int size = 0);
+    void ClearFieldDefs();
+    // Takes the data fields of another dataset (names and types).
+    void CopyStructure(const DataSet &source);
+    // Removes every record (the dataset stays open).
+    void EmptyTable();
+
+protected:
+    void internalOpen() override;
+
+private:
+    QVector<FieldDef> m_defs;
+};
+
+} // namespace korva::dataset

@@ -1,0 +1,459 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/dataset/Values.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlKind.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace korva::ui {
+
+using namespace korva::dataset;
+
+namespace {
+const int kButtonWidth = 18;
+
+QRect buttonRect(const QRect &cell)
+{
+    return QRect(cell.right() - kButtonWidth + 1, cell.top() + 1, kButtonWidth - 1, cell.height() - 2);
+}
+} // namespace
+
+// Paints the ellipsis button of a column and reports its clicks.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!hasButton(index))
+            return;
+        QStyleOptionButton b;
+        b.rect = buttonRect(option.rect);
+        b.text = QStringLiteral("…");
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && hasButton(index)) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+                Q_EMIT m_grid->EditButtonClick(index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    bool hasButton(const QModelIndex &index) const
+    {
+        return index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).ButtonStyle &&
+               m_grid->currentIndex().row() == index.row();
+    }
+    DBGrid *m_grid;
+};
+
+// The footer row under the grid's cells, aligned with the columns.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(DBGrid *grid) : QWidget(grid), m_grid(grid) {}
+    QStringList texts;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::ButtonText));
+        QHeaderView *h = m_grid->horizontalHeader();
+        const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+        for (int c = 0; c < texts.size(); ++c) {
+            if (texts[c].isEmpty() || h->isSectionHidden(c))
+                continue;
+            const QRect r(offset + h->sectionViewportPosition(c) + 3, 0, h->sectionSize(c) - 6, height());
+            Qt::Alignment a = Qt::AlignVCenter;
+            if (Field *f = m_grid->ColumnField(c))
+                a |= (m_grid->Columns(c).Alignment ? m_grid->Columns(c).Alignment : f->Alignment()) & Qt::AlignHorizontal_Mask;
+            p.drawText(r, int(a), texts[c]);
+        }
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- model
+
+DataSetModel::DataSetModel(DBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    dataset::DataSet *ds = m_grid->DataSet();
+    return ds && ds->Active() && m_grid->DataSource()->Enabled() ? ds->RecordCount() : 0;
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid->ColumnCount();
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    dataset::DataSet *ds = m_grid->DataSet();
+    Field *f = m_grid->ColumnField(index.column());
+    if (!ds || !f || !index.isValid() || index.row() >= ds->RecordCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return ds->displayTextAt(index.row(), *f);
+    case Qt::EditRole:
+        return f->editTextOf(ds->valueAt(index.row(), *f));
+    case Qt::TextAlignmentRole: {
+        const GridColumn &c = m_grid->columnAt(index.column());
+        return int((c.Alignment ? c.Alignment : f->Alignment()) | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        if (!m_grid->OnCellColor)
+            return QVariant();
+        CellStyle style;
+        ds->readRow(index.row(), [&] { m_grid->OnCellColor(index.row(), index.column(), f, style); });
+        if (role == Qt::BackgroundRole)
+            return style.background.isValid() ? QVariant(style.background) : QVariant();
+        if (role == Qt::ForegroundRole)
+            return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+        if (!style.bold)
+            return QVariant();
+        QFont font = m_grid->font();
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return false;
+    dataset::DataSet *ds = m_grid->DataSet();
+    Field *f = m_grid->ColumnField(index.column());
+    if (!ds || !f)
+        return false;
+    return Guarded([&] {
+        if (ds->RecNo() != index.row() + 1)
+            ds->SetRecNo(index.row() + 1);
+        if (!m_grid->DataSource()->Edit())
+            return;
+        f->SetText(value.toString());
+    });
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section >= m_grid->ColumnCount())
+        return QVariant();
+    if (role == Qt::DisplayRole) {
+        const GridColumn &c = m_grid->columnAt(section);
+        if (!c.Title.isEmpty())
+            return c.Title;
+        Field *f = m_grid->ColumnField(section);
+        return f ? f->DisplayLabel() : c.FieldName;
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    dataset::DataSet *ds = m_grid->DataSet();
+    Field *f = m_grid->ColumnField(index.column());
+    if (!m_grid->ReadOnly() && ds && f && !f->ReadOnly() && !f->Calculated() && !m_grid->columnAt(index.column()).ReadOnly &&
+        ds->CanModify() && m_grid->DataSource()->AutoEdit())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void DataSetModel::rowChanged(int row)
+{
+    if (row >= 0 && row < rowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// ---------------------------------------------------------------- grid
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
+{
+    setControlKind(this, ControlKind::TDBGrid);
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { Q_EMIT TitleClick(section); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_footer)
+            m_footer->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_footer)
+            m_footer->update();
+    });
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::SetDataSource(dataset::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_connection);
+    m_source = source;
+    if (m_source)
+        m_connection = connect(m_source, &DataSource::DataEvent, this, &DBGrid::onDataEvent);
+    onDataEvent(deLayoutChange, nullptr);
+}
+
+const GridColumn &DBGrid::columnAt(int index) const
+{
+    if (!m_columns.isEmpty())
+        return m_columns.at(index);
+    return m_defaultColumns.at(index);
+}
+
+int DBGrid::AddColumn(const GridColumn &column)
+{
+    m_columns.append(column);
+    onDataEvent(deLayoutChange, nullptr);
+    return int(m_columns.size()) - 1;
+}
+
+void DBGrid::ClearColumns()
+{
+    m_columns.clear();
+    onDataEvent(deLayoutChange, nullptr);
+}
+
+int DBGrid::ColumnCount() const
+{
+    return int(m_columns.isEmpty() ? m_defaultColumns.size() : m_columns.size());
+}
+
+GridColumn &DBGrid::Columns(int index)
+{
+    return m_columns.isEmpty() ? m_defaultColumns[index] : m_columns[index];
+}
+
+Field *DBGrid::ColumnField(int column) const
+{
+    dataset::DataSet *ds = DataSet();
+    if (!ds || column < 0 || column >= ColumnCount() || ds->FieldCount() == 0)
+        return nullptr;
+    return ds->FindField(columnAt(column).FieldName);
+}
+
+void DBGrid::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnly && state() == QAbstractItemView::EditingState)
+        closePersistentEditor(currentIndex());
+    viewport()->update();
+}
+
+int DBGrid::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+
+void DBGrid::SetSelectedIndex(int column)
+{
+    const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+    if (column >= 0 && column < ColumnCount())
+        setCurrentIndex(m_model->index(row, column));
+}
+
+void DBGrid::applyWidths()
+{
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const GridColumn &col = columnAt(c);
+        setColumnHidden(c, !col.Visible);
+        int w = col.Width;
+        if (w <= 0)
+            if (Field *f = ColumnField(c))
+                w = std::min(300, fontMetrics().averageCharWidth() * f->DisplayWidth() + 8);
+        if (w > 0)
+            setColumnWidth(c, w);
+    }
+}
+
+void DBGrid::onDataEvent(TDataEvent event, Field *)
+{
+    dataset::DataSet *ds = DataSet();
+    switch (event) {
+    case deLayoutChange:
+        if (m_columns.isEmpty()) {
+            m_defaultColumns.clear();
+            if (ds && ds->Active())
+                for (int i = 0; i < ds->FieldCount(); ++i)
+                    if (ds->Fields(i).Visible()) {
+                        GridColumn c;
+                        c.FieldName = ds->Fields(i).FieldName();
+                        m_defaultColumns.append(c);
+                    }
+        }
+        m_model->reset();
+        applyWidths();
+        syncCurrent();
+        refreshFooter();
+        break;
+    case deDataSetChange:
+        m_model->reset();
+        applyWidths();
+        syncCurrent();
+        refreshFooter();
+        break;
+    case deFieldChange:
+    case deRecordChange:
+    case deUpdateState:
+        if (ds)
+            m_model->rowChanged(ds->RecNo() - 1);
+        refreshFooter();
+        break;
+    case deDataSetScroll:
+        syncCurrent();
+        break;
+    case deUpdateRecord:
+    case deCheckBrowseMode:
+        break;
+    }
+}
+
+void DBGrid::syncCurrent()
+{
+    dataset::DataSet *ds = DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty())
+        return;
+    m_syncing = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex target = m_model->index(ds->RecNo() - 1, std::max(0, col));
+    setCurrentIndex(target);
+    scrollTo(target);
+    m_syncing = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && previous.row() != current.row())
+        m_model->rowChanged(previous.row());
+    if (m_syncing || !current.isValid())
+        return;
+    dataset::DataSet *ds = DataSet();
+    if (!ds || !ds->Active() || current.row() + 1 == ds->RecNo())
+        return;
+    if (!Guarded([&] { ds->SetRecNo(current.row() + 1); }))
+        syncCurrent();
+}
+
+bool DBGrid::FooterVisible() const
+{
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (columnAt(c).FooterKind != GridColumn::None)
+            return true;
+    return false;
+}
+
+QString DBGrid::FooterText(int column) const
+{
+    auto *footer = static_cast<GridFooter *>(m_footer);
+    return footer->texts.value(column);
+}
+
+void DBGrid::refreshFooter()
+{
+    auto *footer = static_cast<GridFooter *>(m_footer);
+    const bool visible = FooterVisible();
+    QStringList texts;
+    dataset::DataSet *ds = DataSet();
+    for (int c = 0; visible && c < ColumnCount(); ++c) {
+        const GridColumn &col = columnAt(c);
+        Field *f = ColumnField(c);
+        QString text;
+        if (col.FooterKind == GridColumn::Custom) {
+            if (col.FooterText)
+                Guarded([&] { text = col.FooterText(); });
+        } else if (col.FooterKind == GridColumn::Count) {
+            const int n = ds && ds->Active() ? ds->RecordCount() : 0;
+            text = col.FooterFormat.isEmpty() ? QString::number(n) : formats::FormatFloat(col.FooterFormat, n);
+        } else if (col.FooterKind != GridColumn::None && f && ds && ds->Active()) {
+            double acc = 0;
+            bool any = false;
+            for (int row = 0; row < ds->RecordCount(); ++row) {
+                const QVariant v = ds->valueAt(row, *f);
+                if (v.isNull())
+                    continue;
+                const double d = dataset::valueToFloat(v, f->DataType());
+                if (col.FooterKind == GridColumn::Sum)
+                    acc += d;
+                else if (!any || (col.FooterKind == GridColumn::Min ? d < acc : d > acc))
+                    acc = d;
+                any = true;
+            }
+            const QString picture = !col.FooterFormat.isEmpty() ? col.FooterFormat : f->DisplayFormat();
+            text = picture.isEmpty() ? formats::FloatToStr(acc) : formats::FormatFloat(picture, acc);
+        }
+        texts << text;
+    }
+    footer->texts = texts;
+    footer->setVisible(visible);
+    updateGeometries();
+    footer->update();
+}
+
+void DBGrid::updateGeometries()
+{
+    const int h = m_footer && m_footer->isVisibleTo(this) ? fontMetrics().height() + 8 : 0;
+    setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
+                       horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, h);
+    QTableView::updateGeometries();
+    if (m_footer && h > 0) {
+        const QRect vp = viewport()->geometry();
+        m_footer->setGeometry(vp.left() - (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), vp.bottom() + 1,
+                              vp.width() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0), h);
+    }
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateGeometries();
+}
+
+} // namespace korva::ui

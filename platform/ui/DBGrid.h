@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/dataset/DataSource.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+
+namespace korva::ui {
+
+class DBGrid;
+
+// The look of one cell, filled by the grid's colour hook.
+struct CellStyle
+{
+    QColor background; // invalid: the grid's own
+    QColor foreground;
+    bool bold = false;
+};
+
+// One column of a grid.
+struct GridColumn
+{
+    QString FieldName;
+    QString Title;          // empty: the field's display label
+    int Width = 0;          // 0: from the field's display width
+    bool Visible = true;
+    bool ReadOnly = false;
+    Qt::Alignment Alignment; // empty: the field's
+    bool ButtonStyle = false; // an ellipsis button inside the cell of the current row
+
+    // Footer: nothing, the sum or count of the rows, or a text of its own.
+    enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;
+    QString FooterFormat;     // picture of FormatFloat for sums ("" = the field's display format)
+    std::function<QString()> FooterText; // Custom
+};
+
+// The rows of a dataset as a table model (used by DBGrid).
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataSetModel(DBGrid *grid);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void reset();
+    void rowChanged(int row);
+
+private:
+    DBGrid *m_grid;
+};
+
+// A grid over a data source: one row per record, the current row following the dataset's current
+// record both ways. Columns are the visible fields unless set; the grid may be read-only; a colour hook
+// styles each cell (the fields read that cell's record while it runs); a title click is signalled;
+// columns may show a footer summary and an ellipsis button in the cell.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    dataset::DataSource *DataSource() const { return m_source.data(); }
+    void SetDataSource(dataset::DataSource *source);
+    dataset::DataSet *DataSet() const { return m_source ? m_source->DataSet() : nullptr; }
+
+    // Columns; with none set, every visible field of the dataset.
+    int AddColumn(const GridColumn &column);
+    void ClearColumns();
+    int ColumnCount() const;
+    GridColumn &Columns(int index);
+    // The field shown in a column (nullptr while closed).
+    dataset::Field *ColumnField(int column) const;
+
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    // The current column.
+    int SelectedIndex() const;
+    void SetSelectedIndex(int column);
+    dataset::Field *SelectedField() const { return ColumnField(SelectedIndex()); }
+
+    // Styles a cell; the dataset's fields read the record of `row` meanwhile.
+    std::function<void(int row, int column, dataset::Field *field, CellStyle &style)> OnCellColor;
+
+    // The footer row: shown when a column has a summary.
+    bool FooterVisible() const;
+    // The footer text of a column as shown.
+    QString FooterText(int column) const;
+
+Q_SIGNALS:
+    void TitleClick(int column);
+    void EditButtonClick(int column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    friend class DataSetModel;
+    friend class GridDelegate;
+    void onDataEvent(dataset::TDataEvent event, dataset::Field *field);
+    void syncCurrent();
+    void refreshFooter();
+    void applyWidths();
+    const GridColumn &columnAt(int index) const;
+
+    QPointer<dataset::DataSource> m_source;
+    QMetaObject::Connection m_connection;
+    DataSetModel *m_model;
+    QList<GridColumn> m_columns;
+    mutable QList<GridColumn> m_defaultColumns;
+    bool m_readOnly = false;
+    bool m_syncing = false;
+    class QWidget *m_footer = nullptr;
+};
+
+} // namespace korva::ui

@@ -1,61 +1,22 @@
 #include "frame/Messages.h"
 
-#include "frame/ModuleApplication.h"
-
-#include <QMessageBox>
+#include "platform/ui/Messages.h"
 
 namespace korva::frame {
 
-namespace {
-MessageSink g_sink = nullptr;
-
-void show(QMessageBox::Icon icon, const QString &kind, const QString &text, const QString &title = QStringLiteral("Atenção"))
-{
-    if (g_sink) {
-        g_sink(kind, text);
-        return;
-    }
-    QMessageBox box(icon, title, text, QMessageBox::Ok);
-    box.exec();
-}
-} // namespace
-
-void setMessageSink(MessageSink sink)
-{
-    g_sink = sink;
-}
-
 void showWarning(const QString &text)
 {
-    show(QMessageBox::Warning, QStringLiteral("warning"), text);
+    korva::ui::MessageDlg(text, korva::ui::mtWarning, korva::ui::mbOK);
 }
 
 void showError(const QString &text)
 {
-    show(QMessageBox::Critical, QStringLiteral("error"), text);
+    korva::ui::MessageDlg(text, korva::ui::mtError, korva::ui::mbOK);
 }
 
 void showWarning(const QString &text, const QString &title)
 {
-    show(QMessageBox::Warning, QStringLiteral("warning"), text, title);
-}
-
-void Abort()
-{
-    throw EAbort();
-}
-
-bool isSilentAbort(std::exception_ptr e)
-{
-    if (!e)
-        return false;
-    try {
-        std::rethrow_exception(e);
-    } catch (const EAbort &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    korva::ui::MessageBox(text, title, korva::ui::MB_OK | korva::ui::MB_ICONWARNING);
 }
 
 } // namespace korva::frame

@@ -1,7 +1,5 @@
 #include "frame/ModuleApplication.h"
 
-#include "frame/Messages.h"
-
 #include <algorithm>
 
 namespace korva::frame {
@@ -21,21 +19,14 @@ QWidget *ModuleApplication::handleWindow()
     return m_handle.get();
 }
 
-void ModuleApplication::handleException(std::exception_ptr e)
+void ModuleApplication::setOnException(ExceptionEvent event)
 {
-    if (isSilentAbort(e))
-        return;
-    if (m_onException) {
-        m_onException(e);
-        return;
-    }
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        showError(QString::fromUtf8(ex.what()));
-    } catch (...) {
-        showError(QStringLiteral("Erro desconhecido."));
-    }
+    korva::ui::SetExceptionHandler(std::move(event));
+}
+
+bool ModuleApplication::hasExceptionEvent() const
+{
+    return bool(korva::ui::CurrentExceptionHandler());
 }
 
 void ModuleApplication::own(QObject *object)

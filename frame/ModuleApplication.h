@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Application.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -11,8 +13,8 @@
 
 namespace korva::frame {
 
-// The module's application object: owns the module-wide windows and dialogs, and receives the exceptions
-// that the module's event handlers do not catch.
+// The module's application object: owns the module-wide windows and dialogs. The exceptions that the
+// module's event handlers do not catch go to the application-wide handler of the message service.
 class ModuleApplication
 {
 public:
@@ -21,13 +23,10 @@ public:
     // The hidden window that stands for the application (parent of the module's dialogs).
     QWidget *handleWindow();
 
-    // The exception event; an empty one leaves exceptions to the default report.
+    // The exception event (the application-wide handler); an empty one restores the default report.
     using ExceptionEvent = std::function<void(std::exception_ptr)>;
-    void setOnException(ExceptionEvent event) { m_onException = std::move(event); }
-    const ExceptionEvent &onException() const { return m_onException; }
-    bool hasExceptionEvent() const { return bool(m_onException); }
-    // Reports an exception through the event (silent aborts are dropped).
-    void handleException(std::exception_ptr e);
+    void setOnException(ExceptionEvent event);
+    bool hasExceptionEvent() const;
 
     // Objects freed with the application object, newest first.
     void own(QObject *object);
@@ -37,20 +36,15 @@ public:
 
 private:
     ModuleApplication() = default;
-    ExceptionEvent m_onException;
     std::vector<QPointer<QObject>> m_owned;
     std::unique_ptr<QWidget> m_handle;
 };
 
-// Runs an event handler, reporting what it throws through the application object's exception event.
+// Runs an event handler, reporting what it throws through the application's exception event.
 template<typename F>
 void guarded(F &&handler)
 {
-    try {
-        handler();
-    } catch (...) {
-        ModuleApplication::instance().handleException(std::current_exception());
-    }
+    korva::ui::Guarded(std::forward<F>(handler));
 }
 
 } // namespace korva::frame

@@ -14,6 +14,7 @@
 #include "frame/U_PesquisaGlobal5Report.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Application.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -112,6 +113,8 @@ void DBSync(void *, korva::db::Connection *handle, void *)
     app.setOnException([](std::exception_ptr e) {
         if (F_Erro)
             F_Erro->Translate(e);
+        else
+            korva::ui::ShowException(e);
     });
     korva::db::Database *db = DataModule_Library->Database1;
     db->closeClients();

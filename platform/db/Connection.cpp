@@ -566,6 +566,27 @@ void Connection::openSqlite()
             throw DatabaseError(QStringLiteral("CURRVAL da sequence %1 ainda não definido nesta sessão").arg(name));
         return QVariant(it->second);
     });
+    // Oracle's padding, which SQLite lacks: the result has exactly n characters; NULL for NULL or n < 1.
+    auto pad = [](bool left) {
+        return [left](Connection &, const QVector<QVariant> &a) -> QVariant {
+            if (a.size() < 2 || a[0].isNull() || a[1].isNull())
+                return QVariant();
+            const int n = a[1].toInt();
+            const QString fill = a.size() > 2 ? a[2].toString() : QStringLiteral(" ");
+            if (n < 1 || fill.isEmpty())
+                return QVariant();
+            QString s = a[0].toString();
+            if (s.size() >= n)
+                return QVariant(s.left(n));
+            QString padding;
+            while (padding.size() < n - s.size())
+                padding += fill;
+            padding.truncate(n - s.size());
+            return QVariant(left ? padding + s : s + padding);
+        };
+    };
+    add("LPAD", -1, pad(true));
+    add("RPAD", -1, pad(false));
     add("KORVA__SESSION_USER", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.user()); });
     add("KORVA__SESSION_UID", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.userId()); });
     installSqliteFunctions();

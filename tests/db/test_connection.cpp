@@ -37,6 +37,15 @@ TEST_F(ConnectionTest, RepeatedParameterNameTakesOneValue)
     EXPECT_EQ(r.value(0, QStringLiteral("Z")).toString(), QStringLiteral("ok"));
 }
 
+TEST_F(ConnectionTest, OraclePaddingOnBothBackends)
+{
+    const ResultSet r = c->query(QStringLiteral("SELECT LPAD('42', 5, '0') A, RPAD('ab', 4) B, LPAD('abcdef', 3) C, RPAD(' ', 3) D FROM DUAL"));
+    EXPECT_EQ(r.value(0, QStringLiteral("A")).toString(), QStringLiteral("00042"));
+    EXPECT_EQ(r.value(0, QStringLiteral("B")).toString(), QStringLiteral("ab  "));
+    EXPECT_EQ(r.value(0, QStringLiteral("C")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(r.value(0, QStringLiteral("D")).toString(), QStringLiteral("   "));
+}
+
 TEST_F(ConnectionTest, EmptyTextIsStoredAsNull)
 {
     c->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, FORM, ACTION) VALUES (:U, :F, :A)"),

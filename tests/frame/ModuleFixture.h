@@ -5,6 +5,7 @@
 #include "frame/ModuleApplication.h"
 #include "frame/U_Datamodule_Library.h"
 #include "module/KorvaCompras.h"
+#include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 namespace korva::test {
 
-// Messages the module showed, in order.
+// Messages the module showed, in order, as "warning:text" / "error:text".
 inline QStringList &shownMessages()
 {
     static QStringList list;
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         shownMessages().clear();
-        frame::setMessageSink([](const QString &kind, const QString &text) { shownMessages() << kind + QLatin1Char(':') + text; });
+        dialogs = std::make_unique<ui::DialogScript>([](const QString &) {});
         db = freshDatabase();
         host = db.connection.get();
         module::load();
@@ -36,7 +37,7 @@ protected:
     {
         LibExit();
         module::unload();
-        frame::setMessageSink(nullptr);
+        dialogs.reset();
     }
     // Writes the host's session rows: (name without marker, order, value).
     void writeSessionRow(const QString &name, int order, const QString &value)
@@ -49,8 +50,18 @@ protected:
         return host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION")).toInt();
     }
 
+    // The messages shown so far, as "warning:text" / "error:text".
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const ui::DialogRecord &r : dialogs->shown())
+            out << (r.type == ui::mtError ? QStringLiteral("error:") : r.type == ui::mtWarning ? QStringLiteral("warning:") : QStringLiteral("info:")) + r.text;
+        return out;
+    }
+
     FreshDatabase db;
     db::Connection *host = nullptr;
+    std::unique_ptr<ui::DialogScript> dialogs;
 };
 
 } // namespace korva::test

@@ -114,7 +114,8 @@ TEST_F(ModuleTest, ModalCallChecksTheClocksWithinAnEighthOfADay)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.title);
-        test::shownMessages().clear();
+        dialogs.reset();
+        dialogs = std::make_unique<ui::DialogScript>([](const QString &) {});
         core::ScopedClock clock([&] { return server.addSecs(k.offsetSeconds); });
         bool wasShown = false;
         QTimer::singleShot(0, [&] {
@@ -128,9 +129,9 @@ TEST_F(ModuleTest, ModalCallChecksTheClocksWithinAnEighthOfADay)
         EXPECT_EQ(wasShown, k.shown);
         EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
         if (k.shown)
-            EXPECT_TRUE(test::shownMessages().isEmpty());
+            EXPECT_TRUE(messages().isEmpty());
         else
-            EXPECT_EQ(test::shownMessages(), QStringList{QStringLiteral("warning:Data/hora do servidor é muito diferente do computador local.")});
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:Data/hora do servidor é muito diferente do computador local.")});
     }
 }
 
@@ -185,7 +186,7 @@ TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)
 {
     DBSync(nullptr, host, nullptr);
     frame::guarded([] { throw korva::db::DatabaseError(QStringLiteral("ORA-00001: chave duplicada")); });
-    EXPECT_EQ(test::shownMessages(), QStringList{QStringLiteral("error:ORA-00001: chave duplicada")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("error:ORA-00001: chave duplicada")});
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/db/PasswordHash.h"
 #include "tests/support/TestDatabase.h"
 
+#include "platform/ui/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlError>
@@ -18,21 +20,13 @@
 
 namespace korva::test {
 
-// Messages the routines showed, "kind:text", in order.
-inline QStringList &globalsMessages()
-{
-    static QStringList list;
-    return list;
-}
-
 // A fresh stand-in database as the module's connection "Data_Base" (the data module attached to it).
 class GlobalsFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        globalsMessages().clear();
-        frame::setMessageSink([](const QString &kind, const QString &text) { globalsMessages() << kind + QLatin1Char(':') + text; });
+        clearMessages();
         fresh = freshDatabase();
         c = fresh.connection.get();
         dataModule = std::make_unique<TDataModule_Library>();
@@ -46,8 +40,23 @@ protected:
         DataModule_Library = nullptr;
         dataModule.reset();
         sessions.clear();
-        frame::setMessageSink(nullptr);
+        dialogs.reset();
     }
+
+    // Messages the routines showed, "warning:text" / "error:text", in order.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const ui::DialogRecord &r : dialogs->shown())
+            out << (r.type == ui::mtError ? QStringLiteral("error:") : r.type == ui::mtWarning ? QStringLiteral("warning:") : QStringLiteral("info:")) + r.text;
+        return out;
+    }
+    void clearMessages()
+    {
+        dialogs.reset();
+        dialogs = std::make_unique<ui::DialogScript>([](const QString &) {});
+    }
+    std::unique_ptr<ui::DialogScript> dialogs;
 
     // Makes `connection` the module's connection.
     void use(db::Connection &connection) { dataModule->Database1->attach(&connection); }

@@ -416,11 +416,11 @@ TEST_F(FiscalRoutines, BoletoHomologation)
 {
     exec(QStringLiteral("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE) VALUES (12, 5)"));
     EXPECT_TRUE(VerificaHomologacaoBoleto(QStringLiteral("1234-5"), true, 5, 12));
-    EXPECT_TRUE(test::globalsMessages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(VerificaHomologacaoBoleto(QStringLiteral("1234-5"), false, 5, 13));
-    EXPECT_TRUE(test::globalsMessages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(VerificaHomologacaoBoleto(QStringLiteral("1234-5"), true, 6, 12));
-    EXPECT_EQ(test::globalsMessages(),
+    EXPECT_EQ(messages(),
               QStringList{u("warning:ATENÇÃO: Não está homologada a impressão de boleto para a conta 1234-5, espécie de cobrança 00012  e não "
                             "será possível a emissão do boleto, por favor, contacte o administrador do sistema!")});
 }
@@ -430,15 +430,15 @@ TEST_F(FiscalRoutines, CteRightOfTheSessionUser)
     const QString message = u("warning:O seu Usuário não tem Permissão para Manifestar um CTe (Cadastro de Funcionário aba \"Permissões\" "
                               "sub-aba \"CTe\". Por Favor Verifique!");
     auto refused = [&] {
-        test::globalsMessages().clear();
+        clearMessages();
         try {
             VerificaPermissaoCTe();
         } catch (const frame::EAbort &) {
             EXPECT_TRUE(frame::isSilentAbort(std::current_exception()));
-            EXPECT_EQ(test::globalsMessages(), QStringList{message});
+            EXPECT_EQ(messages(), QStringList{message});
             return true;
         }
-        EXPECT_TRUE(test::globalsMessages().isEmpty());
+        EXPECT_TRUE(messages().isEmpty());
         return false;
     };
     EXPECT_TRUE(refused()) << "no employee record";

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Param.h"
 #include "platform/dataset/Strings.h"
+#include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Database.h"
 
 #include <QPointer>

@@ -13,6 +13,13 @@ NodeCollection::NodeCollection(const Node &host, const char *itemTag)
 {
 }
 
+NodeCollection::NodeCollection(const Node &host, Tag itemTag)
+    : m_host(host)
+    , m_tag(itemTag.name())
+    , m_literal(itemTag.name())
+{
+}
+
 _xmlNode *NodeCollection::hostElement() const
 {
     if (m_host.isNull())
@@ -23,7 +30,15 @@ _xmlNode *NodeCollection::hostElement() const
 
 _xmlNode *NodeCollection::nextItem(_xmlNode *host, _xmlNode *from) const
 {
-    return nextChild(host, from, m_tag.c_str(), nullptr);
+    // A name the dictionary has stays there; one it lacks is looked up again after a change.
+    const unsigned long long generation = NodeAccess::data(m_host).generation;
+    if (m_internedGeneration == 0 || (m_interned == nullptr && m_internedGeneration != generation)) {
+        const NameKey key = m_literal != nullptr ? nameKey(host, m_literal, true) : nameKey(host, m_tag.c_str());
+        m_interned = key.interned;
+        m_internedUsable = key.usable;
+        m_internedGeneration = generation;
+    }
+    return nextChild(host, from, NameKey{m_tag.c_str(), m_interned, m_internedUsable}, nullptr);
 }
 
 _xmlNode *NodeCollection::itemAt(int index) const

@@ -21,6 +21,7 @@ public:
     NodeCollection() = default;
     // The children of host that carry itemTag.
     NodeCollection(const Node &host, const char *itemTag);
+    NodeCollection(const Node &host, Tag itemTag);
 
     // The element whose children the items are.
     const Node &host() const { return m_host; }
@@ -65,6 +66,11 @@ private:
 
     Node m_host;
     std::string m_tag;
+    const char *m_literal = nullptr; // the item tag when given as a Tag
+    // The document's copy of the item tag, looked up once per collection (see nextItem).
+    mutable const unsigned char *m_interned = nullptr;
+    mutable bool m_internedUsable = false;
+    mutable unsigned long long m_internedGeneration = 0;
     // Last item reached by index, so that walking by index is linear; valid for one document generation.
     mutable int m_cacheIndex = -1;
     mutable _xmlNode *m_cacheNode = nullptr;

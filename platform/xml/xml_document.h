@@ -20,7 +20,8 @@ struct ParseOptions
     qsizetype maxBytes = 16 * 1024 * 1024;
 };
 
-// An XML document: owns its tree; copies share it (nodes keep it alive too).
+// An XML document: owns its tree; copies share it (nodes keep it alive too). A document and its views are
+// used from one thread at a time; a handle may be handed to another thread.
 //
 // Parsing treats every input as hostile: no network access, no external DTD or entity is loaded, entities
 // are never substituted (a reference stays a reference node), whitespace, comments and CDATA are kept as

@@ -78,10 +78,22 @@ bool nameMatches(const xmlChar *name, const xmlNs *ns, const char *tag);
 // child is an element found by tag under parent: name rule, then namespace rule (namespaceUri null: the
 // parent's namespace; otherwise that namespace, compared without letter case).
 bool childMatches(const xmlNode *parent, const xmlNode *child, const char *tag, const char *namespaceUri);
-xmlNodePtr findChild(const xmlNode *parent, const char *tag, const char *namespaceUri);
-// The first child from `from` on (a child of parent, or null) that a lookup of tag finds.
-xmlNodePtr nextChild(const xmlNode *parent, xmlNodePtr from, const char *tag, const char *namespaceUri);
-xmlAttrPtr findAttribute(const xmlNode *element, const char *name);
+// literal: tag is a string literal (see Tag).
+xmlNodePtr findChild(const xmlNode *parent, const char *tag, const char *namespaceUri, bool literal = false);
+// How a lookup compares names: by the dictionary's address when usable (interned null: no element has
+// the name), by text otherwise.
+struct NameKey
+{
+    const char *tag;
+    const xmlChar *interned;
+    bool usable;
+};
+// The key of tag in node's document, straight from the dictionary (for texts that do not stay put, like a
+// collection's own copy of its item tag).
+NameKey nameKey(const xmlNode *node, const char *tag, bool literal = false);
+// The first child from `from` on (a child of parent, or null) that a lookup of the key finds.
+xmlNodePtr nextChild(const xmlNode *parent, xmlNodePtr from, const NameKey &key, const char *namespaceUri);
+xmlAttrPtr findAttribute(const xmlNode *element, const char *name, bool literal = false);
 QString qualifiedName(const xmlNode *element);
 // Text of an element by the text rule; throws EXMLDocError.
 QString elementText(const xmlNode *element);

@@ -141,11 +141,6 @@ void Node::throwNotFound(const char *tag)
     throw EXMLDocError::nodeNotFound(QString::fromUtf8(tag));
 }
 
-bool Node::exists() const
-{
-    return m_doc && resolve() != nullptr;
-}
-
 bool Node::isAbsent() const
 {
     return m_absent && resolve() == nullptr;
@@ -323,12 +318,12 @@ _xmlNode *Node::readableElement() const
     return node->type == XML_ELEMENT_NODE ? node : nullptr;
 }
 
-QString Node::attributeOf(const char *name) const
+QString Node::attributeOf(const char *name, bool literal) const
 {
     xmlNodePtr node = readableElement();
     if (node == nullptr)
         return QString();
-    if (xmlAttrPtr attribute = findAttribute(node, name))
+    if (xmlAttrPtr attribute = findAttribute(node, name, literal))
         return attributeValue(attribute);
     throwIfRefusing(name);
     return QString();
@@ -356,15 +351,15 @@ bool Node::hasChild(const char *tag) const
 
 Node Node::child(const char *tag) const
 {
-    return childIn(tag, nullptr);
+    return childIn(tag, nullptr, false);
 }
 
 Node Node::child(const char *tag, const char *namespaceUri) const
 {
-    return childIn(tag, namespaceUri);
+    return childIn(tag, namespaceUri, false);
 }
 
-Node Node::childIn(const char *tag, const char *namespaceUri) const
+Node Node::childIn(const char *tag, const char *namespaceUri, bool literal) const
 {
     if (!m_doc)
         return Node();
@@ -373,7 +368,7 @@ Node Node::childIn(const char *tag, const char *namespaceUri) const
     if (node != nullptr) {
         if (node->type != XML_ELEMENT_NODE)
             return Node();
-        if (xmlNodePtr found = findChild(node, tag, namespaceUri))
+        if (xmlNodePtr found = findChild(node, tag, namespaceUri, literal))
             return Node(m_doc, found);
         throwIfRefusing(tag);
     } else {
@@ -386,12 +381,12 @@ Node Node::childIn(const char *tag, const char *namespaceUri) const
     return Node(m_doc, node, std::move(absent));
 }
 
-QString Node::childTextOf(const char *tag) const
+QString Node::childTextOf(const char *tag, bool literal) const
 {
     xmlNodePtr node = readableElement();
     if (node == nullptr)
         return QString();
-    if (xmlNodePtr found = findChild(node, tag, nullptr))
+    if (xmlNodePtr found = findChild(node, tag, nullptr, literal))
         return elementText(found);
     throwIfRefusing(tag);
     return QString();

@@ -20,6 +20,18 @@ enum class MissingNodes {
     Fail   // reads and writes of a missing node throw EXMLDocError "Node "<tag>" not found"
 };
 
+// A tag known when the program is built (a string literal): lookups with it skip a check that a tag
+// given as a plain pointer needs. Bindings pass every tag this way; both forms find the same nodes.
+class Tag
+{
+public:
+    consteval explicit Tag(const char *name) : m_name(name) {}
+    constexpr const char *name() const { return m_name; }
+
+private:
+    const char *m_name;
+};
+
 namespace detail {
 struct NodeAccess;
 // The part of a document's shared state that views check inline (the rest is private to the layer).
@@ -73,7 +85,7 @@ public:
     // True when this view names no node at all (default-constructed, or the end of a walk).
     bool isNull() const { return !m_doc; }
     // True when this view is a node present in its document.
-    bool exists() const;
+    bool exists() const { return m_doc && resolve() != nullptr; }
     // True when this view is an element that the document lacks (created by the first write through it).
     bool isAbsent() const;
     // The kind of node; Element for absent elements, Null for null nodes.
@@ -112,25 +124,37 @@ public:
     // A reference to an entity inside the value reads as the reference itself ("&name;"), never expanded.
     QString attribute(const char *name) const
     {
-        return isKnownAbsent() ? QString() : attributeOf(name);
+        return isKnownAbsent() ? QString() : attributeOf(name, false);
+    }
+    QString attribute(Tag name) const
+    {
+        return isKnownAbsent() ? QString() : attributeOf(name.name(), true);
     }
     // Sets the attribute that a read would find, or adds it without namespace; creates an absent element.
     void setAttribute(const char *name, const QString &value);
+    void setAttribute(Tag name, const QString &value) { setAttribute(name.name(), value); }
 
     // True when the element has a child element with that tag in its namespace (never throws).
     bool hasChild(const char *tag) const;
     // First child element with that tag in this element's namespace; an absent element when there is none.
     Node child(const char *tag) const;
+    Node child(Tag tag) const { return childIn(tag.name(), nullptr, true); }
     // First child element with that tag in the given namespace (compared without letter case); absent when
     // there is none, and then created in that namespace by the first write.
     Node child(const char *tag, const char *namespaceUri) const;
+    Node child(Tag tag, const char *namespaceUri) const { return childIn(tag.name(), namespaceUri, true); }
     // Text of the first child element with that tag (text rule); "" when there is none.
     QString childText(const char *tag) const
     {
-        return isKnownAbsent() ? QString() : childTextOf(tag);
+        return isKnownAbsent() ? QString() : childTextOf(tag, false);
+    }
+    QString childText(Tag tag) const
+    {
+        return isKnownAbsent() ? QString() : childTextOf(tag.name(), true);
     }
     // Sets the text of the first child element with that tag, creating it (and this element) when absent.
     void setChildText(const char *tag, const QString &value);
+    void setChildText(Tag tag, const QString &value) { setChildText(tag.name(), value); }
 
     // Parent element (an absent one for a child of an absent element); null for the document element.
     Node parent() const;
@@ -178,16 +202,15 @@ private:
         return m_absent && m_absent->generation == m_doc->generation && m_doc->missing == MissingNodes::Empty;
     }
     QString textOf() const;
-    QString attributeOf(const char *name) const;
-    QString childTextOf(const char *tag) const;
+    QString attributeOf(const char *name, bool literal) const;
+    QString childTextOf(const char *tag, bool literal) const;
     // The present element that a read looks into; null for null and absent views and other node kinds. An
     // absent view throws first when the document refuses missing nodes.
     _xmlNode *readableElement() const;
     // The element, created with its missing ancestors when absent; throws when it cannot exist.
     _xmlNode *materialise() const;
     // Lookup of a child element; never throws. namespaceUri null: the parent's namespace rule.
-    Node lookupChild(_xmlNode *element, const char *tag, const char *namespaceUri) const;
-    Node childIn(const char *tag, const char *namespaceUri) const;
+    Node childIn(const char *tag, const char *namespaceUri, bool literal) const;
     void throwIfRefusing(const char *tag) const
     {
         if (m_doc->missing == MissingNodes::Fail) [[unlikely]]

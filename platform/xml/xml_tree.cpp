@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 // The lookup, text and creation rules over libxml2's tree, shared by nodes and collections.
 
@@ -84,7 +85,43 @@ struct InternedName
     char text[24] = {};
 };
 
-const xmlChar *internedName(const xmlNode *node, const char *name, bool *usable)
+constexpr std::size_t InternedNames = 1024;
+
+// This thread's cache, owned by a thread-local holder; looked up through a plain pointer, which needs no
+// initialisation check on each access.
+InternedName *threadNames()
+{
+    thread_local std::unique_ptr<InternedName[]> owner(new InternedName[InternedNames]);
+    return owner.get();
+}
+
+// The cache miss of internedName: the dictionary, then the entry is filled.
+[[gnu::noinline]] const xmlChar *internedNameMiss(const xmlDoc *doc, const DocumentData *data, InternedName *set,
+                                                   const char *name, bool *usable)
+{
+    if (set == nullptr)
+        return lookUpInterned(doc, name, usable);
+    if (set[1].key == name && set[1].serial == data->serial
+        && (set[1].name != nullptr || set[1].generation == data->generation) && sameText(set[1].text, name)) {
+        std::swap(set[0], set[1]);
+        *usable = true;
+        return set[0].name;
+    }
+    const xmlChar *interned = lookUpInterned(doc, name, usable);
+    if (*usable && std::strlen(name) < sizeof set[0].text) {
+        set[1] = set[0];
+        InternedName &entry = set[0];
+        entry.key = name;
+        entry.name = interned;
+        entry.serial = data->serial;
+        entry.generation = data->generation;
+        std::strcpy(entry.text, name);
+    }
+    return interned;
+}
+
+// literal: name is a string literal (a Tag), whose text never changes, so a hit needs no comparison.
+inline const xmlChar *internedName(const xmlNode *node, const char *name, bool *usable, bool literal = false)
 {
     const xmlDoc *doc = node->doc;
     if (doc == nullptr || doc->dict == nullptr) {
@@ -93,25 +130,21 @@ const xmlChar *internedName(const xmlNode *node, const char *name, bool *usable)
     }
     const auto *data = static_cast<const DocumentData *>(doc->_private);
     if (data == nullptr)
-        return lookUpInterned(doc, name, usable);
-    constexpr std::size_t Size = 1024;
-    thread_local std::unique_ptr<InternedName[]> names(new InternedName[Size]);
+        return internedNameMiss(doc, data, nullptr, name, usable);
+    thread_local InternedName *names = nullptr;
+    if (names == nullptr) [[unlikely]]
+        names = threadNames();
+    // Two entries a set, the one used last first.
     const std::uint64_t hash = std::uint64_t(reinterpret_cast<std::uintptr_t>(name)) * 0x9E3779B97F4A7C15ull;
-    InternedName &entry = names[(hash >> 40) % Size];
+    InternedName *set = names + ((hash >> 40) % (InternedNames / 2)) * 2;
+    const InternedName &entry = set[0];
     if (entry.key == name && entry.serial == data->serial
-        && (entry.name != nullptr || entry.generation == data->generation) && sameText(entry.text, name)) {
+        && (entry.name != nullptr || entry.generation == data->generation) && (literal || sameText(entry.text, name)))
+        [[likely]] {
         *usable = true;
         return entry.name;
     }
-    const xmlChar *interned = lookUpInterned(doc, name, usable);
-    if (*usable && std::strlen(name) < sizeof entry.text) {
-        entry.key = name;
-        entry.name = interned;
-        entry.serial = data->serial;
-        entry.generation = data->generation;
-        std::strcpy(entry.text, name);
-    }
-    return interned;
+    return internedNameMiss(doc, data, set, name, usable);
 }
 
 bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *namespaceUri)
@@ -126,35 +159,49 @@ bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *n
 
 } // namespace
 
-xmlNodePtr nextChild(const xmlNode *parent, xmlNodePtr from, const char *tag, const char *namespaceUri)
+NameKey nameKey(const xmlNode *node, const char *tag, bool literal)
 {
-    bool interned = false;
-    const xmlChar *name = internedName(parent, tag, &interned);
-    if (interned) {
-        if (name == nullptr)
+    NameKey key{tag, nullptr, false};
+    if (literal) {
+        key.interned = internedName(node, tag, &key.usable, true);
+        return key;
+    }
+    const xmlDoc *doc = node->doc;
+    if (doc != nullptr && doc->dict != nullptr)
+        key.interned = lookUpInterned(doc, tag, &key.usable);
+    return key;
+}
+
+xmlNodePtr nextChild(const xmlNode *parent, xmlNodePtr from, const NameKey &key, const char *namespaceUri)
+{
+    if (key.usable) {
+        if (key.interned == nullptr)
             return nullptr;
         for (xmlNodePtr child = from; child != nullptr; child = child->next) {
-            if (child->name == name && child->type == XML_ELEMENT_NODE && namespaceMatches(parent, child, namespaceUri))
+            if (child->name == key.interned && child->type == XML_ELEMENT_NODE
+                && namespaceMatches(parent, child, namespaceUri))
                 return child;
         }
         return nullptr;
     }
     for (xmlNodePtr child = from; child != nullptr; child = child->next) {
-        if (childMatches(parent, child, tag, namespaceUri))
+        if (childMatches(parent, child, key.tag, namespaceUri))
             return child;
     }
     return nullptr;
 }
 
-xmlNodePtr findChild(const xmlNode *parent, const char *tag, const char *namespaceUri)
+xmlNodePtr findChild(const xmlNode *parent, const char *tag, const char *namespaceUri, bool literal)
 {
-    return nextChild(parent, parent->children, tag, namespaceUri);
+    NameKey key{tag, nullptr, false};
+    key.interned = internedName(parent, tag, &key.usable, literal);
+    return nextChild(parent, parent->children, key, namespaceUri);
 }
 
-xmlAttrPtr findAttribute(const xmlNode *element, const char *name)
+xmlAttrPtr findAttribute(const xmlNode *element, const char *name, bool literal)
 {
     bool interned = false;
-    const xmlChar *key = internedName(element, name, &interned);
+    const xmlChar *key = internedName(element, name, &interned, literal);
     if (interned && key == nullptr)
         return nullptr;
     for (xmlAttrPtr attribute = element->properties; attribute != nullptr; attribute = attribute->next) {

@@ -13,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 #include <dlfcn.h>
 
@@ -78,6 +80,21 @@ korva::db::ConnectionSettings demoDatabase(QSettings &settings)
     return s;
 }
 
+// The connection target without its password, for the session rows.
+QString withoutPassword(const QString &target)
+{
+    const QString t = target.trimmed();
+    if (t.startsWith(QLatin1String("postgresql://")) || t.startsWith(QLatin1String("postgres://"))) {
+        QUrl url(t);
+        url.setPassword(QString());
+        return url.toString();
+    }
+    QString out = t;
+    static const QRegularExpression password(QStringLiteral("(^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+    out.remove(password);
+    return out.trimmed();
+}
+
 void writeSessionRows(korva::db::Connection &c, const QList<QPair<QString, QString>> &params)
 {
     int order = 1;
@@ -130,7 +147,7 @@ int main(int argc, char **argv)
         connection->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                             korva::db::Params{{QStringLiteral("empresa"), cli.value(empresaOpt).toDouble()}});
         // The password stays in this process: the module never needs the host's own.
-        writeSessionRows(*connection, {{QStringLiteral("SERVER NAME"), s.target.contains(QLatin1String("password=")) ? QString() : s.target},
+        writeSessionRows(*connection, {{QStringLiteral("SERVER NAME"), withoutPassword(s.target)},
                                        {QStringLiteral("USER NAME"), connection->user()},
                                        {QStringLiteral("DEFAULT COMPANY"), cli.value(empresaOpt)},
                                        {QStringLiteral("LANGUAGE"), cli.value(languageOpt)}});

@@ -1,0 +1,27 @@
+#include "platform/soap/SoapErrors.h"
+
+namespace korva::soap {
+
+SoapError::SoapError(const QString &message)
+    : m_message(message)
+    , m_what(message.toUtf8())
+{}
+
+SoapFault::SoapFault(const QString &faultCode, const QString &faultString, const QString &faultActor,
+    const QByteArray &detail, int httpStatus)
+    : SoapError(QStringLiteral("O serviço recusou a chamada: %1 (%2).")
+                    .arg(faultString.isEmpty() ? QStringLiteral("sem descrição") : faultString, faultCode))
+    , m_faultCode(faultCode)
+    , m_faultString(faultString)
+    , m_faultActor(faultActor)
+    , m_detail(detail)
+    , m_httpStatus(httpStatus)
+{}
+
+SoapTransportError::SoapTransportError(Reason reason, const QString &message, int httpStatus)
+    : SoapError(message)
+    , m_reason(reason)
+    , m_httpStatus(httpStatus)
+{}
+
+} // namespace korva::soap

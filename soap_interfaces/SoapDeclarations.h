@@ -1,0 +1,60 @@
+#pragma once
+
+#include "soap_interfaces/DeclarationLoader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace korva::soap_interfaces {
+
+struct DeclarationOptions
+{
+    // The shipper segment of the shipper-specific REST namespace and of two members of the cargo
+    // enumeration TipoIntegracao; an installation setting.
+    QString shipperSegment = QStringLiteral("Embarcador");
+};
+
+// Registers the SOAP declaration modules with the SOAP runtime's registries, in load order: WS_CEP,
+// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe. Called once when the module library loads; a
+// further call while they are registered does nothing. Throws soap::SoapError when a descriptor cannot be
+// read (nothing is then left registered).
+void registerSoapDeclarations(const DeclarationOptions &options = {});
+// Removes the registrations of the six modules (when the module library unloads). Contracts created
+// before stay usable; a later registerSoapDeclarations() registers one set again.
+void unregisterSoapDeclarations();
+// True while the declarations are registered.
+bool soapDeclarationsRegistered();
+
+// Names of the declaration modules in load order.
+QStringList soapDeclarationModules();
+// The declaration of a module read for the registered set; null when the declarations are not
+// registered or the module does not exist.
+const ModuleDeclaration *soapDeclaration(const QString &module);
+
+// The counts that the service's interface description states for a module; -1 where it states none.
+struct DeclarationCounts
+{
+    QString module;
+    int contracts = -1;      // data contracts
+    int elementClasses = -1; // their element classes
+    int arrays = -1;         // array types, the byte stream included
+    int enums = -1;
+    int itemNames = -1; // item-name registrations
+    int typeRegistrations = -1;
+    int operations = -1;
+    int parameters = -1;
+    int registeredParameters = -1;
+    int paramRegistrations = -1; // registered parameters and result elements
+    int methodRegistrations = -1;
+};
+std::vector<DeclarationCounts> expectedDeclarationCounts();
+
+// Checks the registered declarations: every module's counts against the stated ones, and the closure of
+// every port type (each contract, list, enumeration and named type that an operation reaches, through
+// parameters, results, elements and items, is registered by the same module under its own name). Returns
+// one line per problem; empty when all holds.
+QStringList verifySoapDeclarations();
+
+} // namespace korva::soap_interfaces

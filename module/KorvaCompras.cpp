@@ -1,6 +1,7 @@
 #include "module/KorvaCompras.h"
 
 #include "module/PrintExports.h"
+#include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/U_Nota_Entrada_Novo.h"
 #include "frame/Messages.h"
@@ -65,6 +66,7 @@ void checkLoaded()
 
 void load()
 {
+    korva::soap_interfaces::registerSoapDeclarations();
     registerPrintExports();
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);
@@ -91,6 +93,7 @@ void unload()
     if (!QCoreApplication::instance())
         return;
     ModuleApplication::instance().destroyOwned();
+    korva::soap_interfaces::unregisterSoapDeclarations();
     F_PesquisaGlobal5Report = nullptr;
     F_Nota_Entrada_Novo = nullptr;
 }

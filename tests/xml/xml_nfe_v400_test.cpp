@@ -11,6 +11,7 @@
 using namespace procNFe_v400;
 using korva::xml::Document;
 using korva::xml::MissingNodes;
+using korva::xml::test::CountingVisitor;
 using korva::xml::test::errorOf;
 using korva::xml::test::readFixture;
 
@@ -19,35 +20,6 @@ namespace {
 constexpr const char *NfeNs = "http://www.portalfiscal.inf.br/nfe";
 constexpr const char *Processed = "35240512345678000195550010000012341100001239-procNFe.xml";
 constexpr const char *RuralProducer = "51240600012345678909558900000000571202406015-procNFe.xml";
-
-// Counts what walk() reads; every read runs, whatever fails.
-struct CountingVisitor
-{
-    int values = 0;
-    int nonEmpty = 0;
-    int errors = 0;
-
-    template <class Read>
-    void value(const char *, Read read)
-    {
-        try {
-            ++values;
-            nonEmpty += read().isEmpty() ? 0 : 1;
-        } catch (const korva::xml::XmlError &) {
-            ++errors;
-        }
-    }
-
-    template <class View, class Walk>
-    void element(const char *, const View &, Walk walk)
-    {
-        try {
-            walk();
-        } catch (const korva::xml::XmlError &) {
-            ++errors;
-        }
-    }
-};
 
 QByteArray wrapInfNFe(const QByteArray &content)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xml/xml_collection.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_errors.h"
 
@@ -32,6 +33,41 @@ inline QString errorOf(const std::function<void()> &action)
     }
     return QString();
 }
+
+// Number of items of a list, as text (for tables of expected texts).
+inline QString itemCount(const NodeCollection &list)
+{
+    return QString::number(list.count());
+}
+
+// Counts what a binding's walk() reads; every read runs, whatever fails.
+struct CountingVisitor
+{
+    int values = 0;
+    int nonEmpty = 0;
+    int errors = 0;
+
+    template <class Read>
+    void value(const char *, Read read)
+    {
+        try {
+            ++values;
+            nonEmpty += read().isEmpty() ? 0 : 1;
+        } catch (const XmlError &) {
+            ++errors;
+        }
+    }
+
+    template <class View, class Walk>
+    void element(const char *, const View &, Walk walk)
+    {
+        try {
+            walk();
+        } catch (const XmlError &) {
+            ++errors;
+        }
+    }
+};
 
 } // namespace korva::xml::test
 

@@ -1,5 +1,7 @@
 #include "soap_interfaces/SoapDeclarations.h"
 
+#include "soap_interfaces/U_TVQ.h"
+
 #include "platform/soap/InvocationRegistry.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
@@ -114,9 +116,11 @@ void registerSoapDeclarations(const DeclarationOptions &options)
     try {
         for (const auto &m : set->modules)
             registerDeclaration(*m);
+        registerTvqDeclarations();
     } catch (...) {
         for (const QString &name : modules())
             unregisterDeclaration(name);
+        unregisterTvqDeclarations();
         throw;
     }
     s.registered = set;
@@ -130,6 +134,7 @@ void unregisterSoapDeclarations()
         return;
     for (const QString &name : modules())
         unregisterDeclaration(name);
+    unregisterTvqDeclarations();
     s.registered = nullptr;
 }
 

@@ -17,11 +17,12 @@ struct DeclarationOptions
 };
 
 // Registers the SOAP declaration modules with the SOAP runtime's registries, in load order: WS_CEP,
-// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe. Called once when the module library loads; a
-// further call while they are registered does nothing. Throws soap::SoapError when a descriptor cannot be
+// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, then the XML database service's port type
+// (U_TVQ.h). Called once when the module library loads; a further call while they are registered does
+// nothing. Throws soap::SoapError when a descriptor cannot be
 // read (nothing is then left registered).
 void registerSoapDeclarations(const DeclarationOptions &options = {});
-// Removes the registrations of the six modules (when the module library unloads). Contracts created
+// Removes the registrations of the six modules and of the XML database service (when the module library unloads). Contracts created
 // before stay usable; a later registerSoapDeclarations() registers one set again.
 void unregisterSoapDeclarations();
 // True while the declarations are registered.

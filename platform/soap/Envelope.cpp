@@ -487,15 +487,37 @@ public:
     ReadReport *report = nullptr;
     bool encoded = false;
 
+    // Rpc style: the elements of the body that carry an id, for the multi-reference values (href="#id")
+    // that encoded messages may use; reading through references is bounded by the size of the body.
+    void indexReferences(const Node &body)
+    {
+        qsizetype elements = 0;
+        std::vector<Node> pending{body};
+        while (!pending.empty()) {
+            const Node n = pending.back();
+            pending.pop_back();
+            for (Node child = n.firstChild(); !child.isNull(); child = child.nextSibling()) {
+                if (child.nodeType() != NodeType::Element)
+                    continue;
+                ++elements;
+                if (child.hasAttribute("id"))
+                    m_ids.insert(child.attribute("id").trimmed(), child);
+                pending.push_back(child);
+            }
+        }
+        m_budget = m_ids.isEmpty() ? -1 : 2 * elements + 16;
+    }
+
     // The value of an element of that type; nullopt when a nil value element is to be left unset.
     std::optional<Value> value(
-        const Node &e, const TypeRef &type, const QString &itemName, int depth, const QString &path)
+        const Node &element, const TypeRef &type, const QString &itemName, int depth, const QString &path)
     {
         if (depth > limits.maxDepth) {
             throw SoapError(QStringLiteral("A mensagem passa do limite de %1 níveis de elementos aninhados (em %2).")
                                 .arg(limits.maxDepth)
                                 .arg(errorPath(path)));
         }
+        const Node e = referenced(element, path);
         const bool nil = isNil(e);
         switch (type.kind) {
         case ValueKind::Contract:
@@ -651,6 +673,27 @@ public:
     }
 
 private:
+    // The element a multi-reference accessor points at; the element itself when it is no reference.
+    Node referenced(const Node &e, const QString &path)
+    {
+        if (m_budget < 0)
+            return e;
+        if (--m_budget < 0)
+            throw SoapError(
+                QStringLiteral("As referências da mensagem repetem conteúdo demais (em %1).").arg(errorPath(path)));
+        if (!e.hasAttribute("href"))
+            return e;
+        const QString href = e.attribute("href").trimmed();
+        const auto it = href.startsWith(u'#') ? m_ids.constFind(href.mid(1)) : m_ids.cend();
+        if (it == m_ids.cend())
+            throw SoapError(QStringLiteral("A referência \"%1\" do elemento %2 não existe na mensagem.")
+                                .arg(href.left(80), errorPath(path)));
+        return *it;
+    }
+
+    QHash<QString, Node> m_ids;
+    qsizetype m_budget = -1;
+
     Value variant(const Node &e, const QString &path)
     {
         const QString word = typeWord(e);
@@ -843,6 +886,8 @@ CallResult Envelope::readResponse(
     r.limits = limits;
     r.report = &result.report;
     r.encoded = !iface.document;
+    if (r.encoded)
+        r.indexReferences(bodyNode);
     const QString resultName = op.resultElementName(iface.document);
     bool haveResult = false;
     for (Node child = response.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -877,7 +922,8 @@ CallResult Envelope::readResponse(
 DecodedRequest Envelope::readRequest(const InterfaceInfo &iface, QByteArrayView body, const ReadLimits &limits)
 {
     const xml::Document doc = parseMessage(body, limits);
-    const Node call = firstElement(bodyOf(doc));
+    const Node bodyNode = bodyOf(doc);
+    const Node call = firstElement(bodyNode);
     DecodedRequest request;
     for (const OperationInfo &op : iface.operations) {
         if (!call.isNull() && op.wireName() == call.localName() && namespaceFits(call.namespaceURI(), iface.ns))
@@ -892,6 +938,8 @@ DecodedRequest Envelope::readRequest(const InterfaceInfo &iface, QByteArrayView 
     r.limits = limits;
     r.report = &request.report;
     r.encoded = !iface.document;
+    if (r.encoded)
+        r.indexReferences(bodyNode);
     for (size_t i = 0; i < op.decl->params.size(); ++i) {
         const ParamDecl &p = op.decl->params[i];
         if (p.direction == ParamDirection::Out)

@@ -1,6 +1,7 @@
 #include "standins/soap/SoapRecorder.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -46,6 +47,18 @@ bool SoapRecorder::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+bool SoapRecorder::listen(const QSslConfiguration &tls)
+{
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(tls);
+    // Connections become pending once their handshake is done.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &SoapRecorder::accept);
+    delete m_server;
+    m_server = server;
+    m_tls = true;
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
 quint16 SoapRecorder::port() const
 {
     return m_server->serverPort();
@@ -54,7 +67,7 @@ quint16 SoapRecorder::port() const
 QUrl SoapRecorder::url(const QString &path) const
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(port());
     url.setPath(path);
@@ -105,7 +118,13 @@ void SoapRecorder::read(QTcpSocket *socket)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     bool ok = false;
-    const qsizetype length = request.header("content-length").toLongLong(&ok);
+    const QByteArray lengthHeader = request.header("content-length");
+    // A GET (the service description) carries no body.
+    qsizetype length = 0;
+    if (lengthHeader.isEmpty() && request.method == "GET")
+        ok = true;
+    else
+        length = lengthHeader.toLongLong(&ok);
     if (!ok || length < 0 || length > MaxRequestBytes) {
         CannedResponse refused;
         refused.status = ok ? 413 : 400;

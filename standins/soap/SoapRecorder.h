@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -52,6 +53,8 @@ public:
 
     // Starts listening on 127.0.0.1 at a free port; false when that fails.
     bool listen();
+    // The same over TLS with the certificate and key of the configuration (addresses become https).
+    bool listen(const QSslConfiguration &tls);
     quint16 port() const;
     // The address of the stand-in with that path.
     QUrl url(const QString &path = QStringLiteral("/servico")) const;
@@ -70,6 +73,7 @@ private:
     void answer(QTcpSocket *socket, const RecordedRequest &request);
 
     QTcpServer *m_server;
+    bool m_tls = false;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<RecordedRequest> m_requests;
     CannedResponse m_response;

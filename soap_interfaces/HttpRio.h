@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/soap/Envelope.h"
+#include "platform/soap/InvocationRegistry.h"
+#include "platform/soap/SoapClient.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace korva::soap_interfaces {
+
+// The HTTP caller object behind a port-type proxy: where the calls go and how long they may take.
+//
+// The address is either the service's SOAP URL, or a WSDL location with the service and port names: then
+// the first call fetches the description and takes the address of that port from it (kept until one of
+// the three changes). Setting a URL clears the WSDL location and the other way round: the last one set
+// is where calls go. Calls go through the SOAP runtime's client, synchronously.
+class HttpRio : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpRio(QObject *owner = nullptr);
+    ~HttpRio() override;
+
+    const QString &url() const { return m_url; }
+    void setUrl(const QString &url);
+    const QString &wsdlLocation() const { return m_wsdlLocation; }
+    void setWsdlLocation(const QString &location);
+    // Names of the service and of its port in the WSDL description.
+    const QString &service() const { return m_service; }
+    void setService(const QString &name);
+    const QString &port() const { return m_port; }
+    void setPort(const QString &name);
+
+    // Time-out of each request (the description and every call) and the limits applied to the answers.
+    const soap::ClientOptions &options() const { return m_options; }
+    void setOptions(const soap::ClientOptions &options);
+
+    // The address the calls go to: the URL, or (with a WSDL location) the address of the port that the
+    // description gives, fetched on first use. Throws soap::SoapError (soap::SoapTransportError when the
+    // description cannot be fetched) with a Portuguese message.
+    QUrl endpoint();
+
+    // Calls an operation of the port type with one value per in and in-out parameter, in order. Errors
+    // come as the SOAP runtime raises them.
+    soap::CallResult call(const std::shared_ptr<const soap::InterfaceInfo> &iface, const QString &operation,
+        std::vector<soap::Value> args);
+
+private:
+    QUrl addressFromWsdl();
+
+    QString m_url;
+    QString m_wsdlLocation;
+    QString m_service;
+    QString m_port;
+    soap::ClientOptions m_options;
+    QUrl m_wsdlEndpoint; // the address read from the description; empty until read
+    std::unique_ptr<soap::SoapClient> m_client;
+};
+
+} // namespace korva::soap_interfaces

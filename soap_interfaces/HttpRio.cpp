@@ -1,16 +1,15 @@
 #include "soap_interfaces/HttpRio.h"
 
+#include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_node.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
-#include <QTimer>
 
 namespace korva::soap_interfaces {
 
@@ -53,27 +52,8 @@ QByteArray fetch(const QUrl &location, const soap::ClientOptions &options)
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QNetworkReply *reply = network.get(request);
     const auto release = qScopeGuard([reply] { delete reply; });
-    bool timedOut = false;
-    bool tooLarge = false;
     const qsizetype limit = options.limits.maxBytes;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (received > limit || total > limit) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    timer.start(options.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    const auto [timedOut, tooLarge] = soap::waitForReply(reply, options.timeoutMs, limit);
     if (timedOut) {
         throw SoapTransportError(SoapTransportError::Reason::Timeout,
             QStringLiteral("O serviço em %1 não enviou a descrição WSDL em %2 milissegundos.")

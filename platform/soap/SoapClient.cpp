@@ -93,6 +93,30 @@ CallResult SoapClient::call(const QString &operation, std::vector<Value> args)
     return Envelope::readResponse(*m_iface, *op, answer, m_options.limits, status);
 }
 
+BoundedWait waitForReply(QNetworkReply *reply, int timeoutMs, qsizetype maxBytes)
+{
+    BoundedWait result;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        result.timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            result.tooLarge = true;
+            reply->abort();
+        }
+    });
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    return result;
+}
+
 QByteArray SoapClient::post(const QByteArray &body, const QString &action, int &status)
 {
     if (m_busy)
@@ -110,27 +134,8 @@ QByteArray SoapClient::post(const QByteArray &body, const QString &action, int &
 
     QNetworkReply *reply = m_network->post(request, body);
     const auto release = qScopeGuard([reply] { reply->deleteLater(); });
-    bool timedOut = false;
-    bool tooLarge = false;
     const qsizetype limit = m_options.limits.maxBytes;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (received > limit || total > limit) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    timer.start(m_options.timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    const auto [timedOut, tooLarge] = waitForReply(reply, m_options.timeoutMs, limit);
 
     if (timedOut) {
         throw SoapTransportError(SoapTransportError::Reason::Timeout,

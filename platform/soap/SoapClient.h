@@ -10,7 +10,17 @@
 
 class QNetworkAccessManager;
 
+class QNetworkReply;
+
 namespace korva::soap {
+
+// Waits for a reply, aborting it after `timeoutMs` or once it passes `maxBytes`.
+struct BoundedWait
+{
+    bool timedOut = false;
+    bool tooLarge = false;
+};
+BoundedWait waitForReply(QNetworkReply *reply, int timeoutMs, qsizetype maxBytes);
 
 struct ClientOptions
 {

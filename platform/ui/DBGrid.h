@@ -29,13 +29,13 @@ struct GridColumn
     int Width = 0;          // 0: from the field's display width
     bool Visible = true;
     bool ReadOnly = false;
-    Qt::Alignment Alignment; // empty: the field's
+    Qt::Alignment Alignment{}; // empty: the field's
     bool ButtonStyle = false; // an ellipsis button inside the cell of the current row
 
     // Footer: nothing, the sum or count of the rows, or a text of its own.
     enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;
-    QString FooterFormat;     // picture of FormatFloat for sums ("" = the field's display format)
-    std::function<QString()> FooterText; // Custom
+    QString FooterFormat{};   // picture of FormatFloat for sums ("" = the field's display format)
+    std::function<QString()> FooterText{}; // Custom
 };
 
 // The rows of a dataset as a table model (used by DBGrid).

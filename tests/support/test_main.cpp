@@ -3,6 +3,39 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A modal window that no test closes fails the test and is closed, so that a suite never hangs.
+void watchModalWindows(QApplication &app)
+{
+    auto *timer = new QTimer(&app);
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [seen, ticks] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w != seen->data()) {
+            *seen = w;
+            *ticks = 0;
+            return;
+        }
+        if (++*ticks < 20) // 10 s
+            return;
+        ADD_FAILURE() << "janela modal sem roteiro: " << w->objectName().toStdString() << " \""
+                      << w->windowTitle().toStdString() << "\"";
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
+        *ticks = 0;
+    });
+    timer->start(500);
+}
+
+} // namespace
 
 // Every suite runs with a QApplication so that windows and dialogs can be created headless. A dialog that
 // no script answers fails the current test instead of waiting for ever.
@@ -15,5 +48,6 @@ int main(int argc, char **argv)
     korva::ui::setUnscriptedDialogHandler([](const korva::ui::DialogRecord &r) {
         ADD_FAILURE() << "diálogo sem roteiro: " << r.caption.toStdString() << ": " << r.text.toStdString();
     });
+    watchModalWindows(app);
     return RUN_ALL_TESTS();
 }

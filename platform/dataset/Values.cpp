@@ -75,7 +75,7 @@ bool textToBool(const QString &text, bool &ok)
         t == QLatin1String("Y") || t == QLatin1String("1"))
         return true;
     if (t == QLatin1String("FALSE") || t == QLatin1String("F") || t == QLatin1String("N") || t == QLatin1String("NAO") ||
-        t == QLatin1String("NÃO") || t == QLatin1String("0"))
+        t == u"NÃO" || t == QLatin1String("0"))
         return false;
     ok = false;
     return false;

@@ -20,6 +20,19 @@ bool isIdentChar(QChar c)
 }
 
 // Skips white space and comments from `i`; returns the index of the next significant character.
+// A name as Oracle stores an unquoted one: upper-case letters, digits, _, $ and #, starting with a letter.
+bool isUpperCaseName(QStringView name)
+{
+    if (name.isEmpty() || name[0] < u'A' || name[0] > u'Z')
+        return false;
+    for (QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
+            return false;
+    }
+    return true;
+}
+
 int skipBlank(const QString &s, int i)
 {
     const int n = int(s.size());
@@ -126,7 +139,11 @@ TranslatedStatement Dialect::translateUncached(const QString &sql) const
                 }
                 ++j;
             }
-            o += QStringView(sql).mid(i, std::min(j + 1, n) - i);
+            const QStringView quoted = QStringView(sql).mid(i, std::min(j + 1, n) - i);
+            if (!sqlite && c == QLatin1Char('"') && isUpperCaseName(quoted.mid(1, quoted.size() - 2)))
+                o += quoted.toString().toLower(); // "NOME" names what the unquoted NOME names
+            else
+                o += quoted;
             i = j + 1;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             int j = int(sql.indexOf(QLatin1Char('\n'), i));

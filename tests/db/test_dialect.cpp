@@ -50,6 +50,9 @@ TEST_F(DialectTest, TranslatesTheModulesSqlForEachBackend)
          "SELECT NE.USUARIO, T.NVL FROM T", {}},
         {"schema beyond the attach limit", "SELECT * FROM KORVA_PCP.ORDEM_PRODUCAO OP",
          "SELECT * FROM KORVA_PCP__ORDEM_PRODUCAO OP", "SELECT * FROM KORVA_PCP.ORDEM_PRODUCAO OP", {}},
+        {"quoted upper-case names are the unquoted names", "SELECT \"NOME\", X \"Descrição\", N.\"COD_1\" FROM T ORDER BY \"NOME\"",
+         "SELECT \"NOME\", X \"Descrição\", N.\"COD_1\" FROM T ORDER BY \"NOME\"",
+         "SELECT \"nome\", X \"Descrição\", N.\"cod_1\" FROM T ORDER BY \"nome\"", {}},
         {"user", "SELECT USER FROM DUAL", "SELECT KORVA__SESSION_USER() FROM DUAL", "SELECT UPPER(CURRENT_USER) FROM DUAL", {}},
     };
     const Dialect sqlite(Backend::SQLite);

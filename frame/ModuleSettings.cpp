@@ -20,12 +20,12 @@ void ModuleSettings::setHostFolder(const QString &folder)
     g_hostFolder = folder;
 }
 
-QString ModuleSettings::value(const char *key, const char *environment)
+QString ModuleSettings::value(const char *key, const char *environment, const char *group)
 {
     if (environment && qEnvironmentVariableIsSet(environment))
         return qEnvironmentVariable(environment);
     QSettings ini(QDir(hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Banco/") + QLatin1String(key)).toString();
+    return ini.value(QLatin1String(group) + QLatin1Char('/') + QLatin1String(key)).toString();
 }
 
 QString ModuleSettings::rolePassword()
@@ -46,6 +46,11 @@ QString ModuleSettings::userName()
 QString ModuleSettings::password()
 {
     return value("Senha", "KORVA_DB_PASSWORD");
+}
+
+QString ModuleSettings::scramblerKey()
+{
+    return value("ChaveEmbaralhamento", "KORVA_CHAVE_EMBARALHAMENTO", "Seguranca");
 }
 
 } // namespace korva::frame

@@ -21,8 +21,13 @@ public:
     static QString userName();   // [Banco] Usuario
     static QString password();   // [Banco] Senha, or KORVA_DB_PASSWORD
 
+    // Key suffix of the module's text scrambler ([Seguranca] ChaveEmbaralhamento, or
+    // KORVA_CHAVE_EMBARALHAMENTO): a text of 47 printable characters, the same in every installation that
+    // shares scrambled data.
+    static QString scramblerKey();
+
 private:
-    static QString value(const char *key, const char *environment = nullptr);
+    static QString value(const char *key, const char *environment = nullptr, const char *group = "Banco");
 };
 
 } // namespace korva::frame

@@ -4,6 +4,8 @@
 #include "frame/U_KORVA_Internal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -543,4 +545,71 @@ QString NomeMes(int mes)
 bool TemPermissao(const QString &, const QString &)
 {
     return true;
+}
+
+// --- Queries and datasets --------------------------------------------------------------------------------
+
+void SubstituiTextoSQL(korva::dataset::Query &query, const QString &antigo, const QString &novo)
+{
+    QStringList lines = query.SQL().lines();
+    SubstituiTextoSQL(lines, antigo, novo);
+    query.SQL().Assign(lines);
+}
+
+void AlternaBlocosSQL(korva::dataset::Query &query, const QStringList &blocos, bool ligar)
+{
+    QStringList lines = query.SQL().lines();
+    AlternaBlocosSQL(lines, blocos, ligar);
+    query.SQL().Assign(lines);
+}
+
+void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &campoChave)
+{
+    Q_UNUSED(campoChave);
+    const korva::dataset::Bookmark bookmark = dataSet.GetBookmark();
+    dataSet.Close();
+    dataSet.Open();
+    if (!dataSet.IsEmpty() && dataSet.BookmarkValid(bookmark))
+        dataSet.GotoBookmark(bookmark);
+}
+
+namespace {
+QString variantText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+} // namespace
+
+bool DadosAlterados(const korva::dataset::DataSet *query)
+{
+    using namespace korva::dataset;
+    if (!query || !query->Active() || query->IsEmpty())
+        return false;
+    // A blob counts as modified from its first change in an edit until the record is posted or cancelled,
+    // so outside edit and insert states nothing shows a change.
+    const TDataSetState state = query->State();
+    if (state != dsEdit && state != dsInsert)
+        return false;
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        const Field &field = query->Fields(i);
+        if (state == dsInsert) {
+            if (!field.IsNull())
+                return true;
+        } else if (field.IsBlob()) {
+            if (field.AsBytes() != field.OldValue().toByteArray())
+                return true;
+        } else if (variantText(field.NewValue()) != variantText(field.OldValue())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FechaConsultasForm(QObject *form)
+{
+    if (!form)
+        return;
+    for (korva::dataset::Query *query : form->findChildren<korva::dataset::Query *>(Qt::FindDirectChildrenOnly))
+        if (query->Active())
+            query->Close();
 }

@@ -15,6 +15,11 @@
 namespace korva::db {
 class Connection;
 }
+namespace korva::dataset {
+class DataSet;
+class Query;
+}
+class QObject;
 class QWidget;
 
 // Global routines of the module. Each one that reads the database runs its statement on the shared
@@ -192,3 +197,19 @@ bool VerificaHomologacaoBoleto(const QString &conta, bool avisa, double sequenci
 // Refuses, with a warning and the silent abort, a session user whose employee record does not allow
 // handling CT-e.
 void VerificaPermissaoCTe();
+
+// --- Queries and datasets --------------------------------------------------------------------------------
+
+// SubstituiTexto on each line of the query's SQL.
+void SubstituiTextoSQL(korva::dataset::Query &query, const QString &antigo, const QString &novo);
+// Switches the named optional blocks of the query's SQL (see the text form above).
+void AlternaBlocosSQL(korva::dataset::Query &query, const QStringList &blocos, bool ligar);
+// Closes and reopens the dataset and goes back to the record it was on (the same record number) when the
+// dataset has rows and that record is still there. `campoChave` is accepted and not used.
+void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &campoChave);
+// Whether the current record of an open, non-empty dataset shows a change: a blob field whose value differs
+// from the one read (any state), another field in edit state whose text differs from its original, or in
+// insert state a field that is not null. False for no dataset, a closed or an empty one.
+bool DadosAlterados(const korva::dataset::DataSet *query);
+// Closes every open query the window owns (its direct children).
+void FechaConsultasForm(QObject *form);

@@ -1,8 +1,70 @@
 #include "frame/U_PesquisaGlobal2.h"
 
+#include "frame/FormSql.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace korva;
+
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : QDialog(parent)
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : LookupDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+    Search = forms::buildSearchPanel(Panel1, forms::operators2());
+    ComboBox1 = Search.ComboBox1;
+    ComboBox2 = Search.ComboBox2;
+    Word_Search = Search.Word_Search;
+    B_Pesquisa = forms::addSpeedButton(m_layout, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    Localizar1 = addLocalizarMenu(PopupMenu2);
+    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guardedSearch(); });
+    connect(Word_Search, &QLineEdit::returnPressed, this, [this] { searchThenFocusGrid(); });
+    connect(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { ui::Guarded([&] { TitleClick(column); }); });
+}
+
+QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style)
+{
+    Query->Close();
+    Query->SQL().Assign(forms::lookupLines2(SQL));
+    Query->Open();
+    if (Style == pgWordSearch) {
+        forms::setSpeedButtonVisible(B_Pesquisa, true);
+        Panel1->show();
+        Pesquisar1->setEnabled(true);
+        ComboBox1->clear();
+        ComboBox1->addItems(Query->FieldNames());
+        ComboBox1->setCurrentIndex(DefaultField - 1);
+        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+    } else {
+        forms::setSpeedButtonVisible(B_Pesquisa, false);
+        Panel1->hide();
+        Pesquisar1->setEnabled(false);
+    }
+    if (Word_Search->isVisibleTo(this))
+        Word_Search->setFocus();
+    return runAndTake(ResultField);
+}
+
+forms::Predicate TF_PesquisaGlobal2::Predicado(const QString &operador, const QString &valor) const
+{
+    return forms::Predicado(operador, valor);
+}
+
+void TF_PesquisaGlobal2::Pesquisar()
+{
+    forms::runPanelSearch(*Query, Search);
+}
+
+void TF_PesquisaGlobal2::TitleClick(int column)
+{
+    forms::sortGridByColumn(DBGrid1, column, forms::WhereMarker::Never);
 }

@@ -1,8 +1,91 @@
 #include "frame/U_PesquisaGlobal5.h"
 
+#include "frame/FormSql.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace korva;
+
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : QDialog(parent)
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : LookupDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+    Search = forms::buildSearchPanel(Panel1, forms::operators5());
+    ComboBox1 = Search.ComboBox1;
+    ComboBox2 = Search.ComboBox2;
+    Word_Search = Search.Word_Search;
+    Pesquisar1->setText(QStringLiteral("&Localizar"));
+    B_Localiza = forms::addSpeedButton(m_layout, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    Localizar1 = addLocalizarMenu(PopupMenu2);
+    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &t) { B_Localiza->setEnabled(!t.isEmpty()); });
+    connect(B_Localiza, &QToolButton::clicked, this, [this] { guardedSearch(); });
+    connect(Word_Search, &QLineEdit::returnPressed, this, [this] { searchThenFocusGrid(); });
+    Query->AfterOpen = [this](dataset::DataSet &) { hideRowId(); };
+    connect(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { ui::Guarded([&] { TitleClick(column); }); });
+}
+
+void TF_PesquisaGlobal5::hideRowId()
+{
+    for (int i = 0; i < Query->FieldCount(); ++i)
+        if (Query->Fields(i).FieldName().compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0)
+            Query->Fields(i).SetVisible(false);
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                                  const QString &OrderField)
+{
+    Query->Close();
+    Query->SQL().Assign(forms::lookupLines5(SQL, OrderField));
+    Query->Open();
+    if (Style == pgWordSearch) {
+        forms::setSpeedButtonVisible(B_Localiza, true);
+        Panel1->show();
+        Pesquisar1->setEnabled(true);
+        ComboBox1->clear();
+        ComboBox1->addItems(Query->FieldNames());
+        ComboBox1->setCurrentIndex(DefaultField - 1);
+        for (int i = ComboBox1->count() - 1; i >= 0; --i)
+            if (ComboBox1->itemText(i).compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0)
+                ComboBox1->removeItem(i);
+        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        forms::setSpeedButtonVisible(B_Localiza, false);
+        Panel1->hide();
+        Pesquisar1->setEnabled(false);
+        DBGrid1->setFocus();
+    }
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    return runAndTake(ResultField);
+}
+
+forms::Predicate TF_PesquisaGlobal5::Predicado(const QString &operador, const QString &valor) const
+{
+    return forms::Predicado(operador, valor);
+}
+
+void TF_PesquisaGlobal5::Pesquisar()
+{
+    forms::runPanelSearch(*Query, Search);
+    if (Query->RecordCount() == 1)
+        done(ui::mrOk);
+    else if (Query->RecordCount() > 1)
+        Query->First();
+}
+
+void TF_PesquisaGlobal5::TitleClick(int column)
+{
+    forms::sortGridByColumn(DBGrid1, column, forms::WhereMarker::Never);
 }

@@ -9,6 +9,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_KORVA.h"
+#include "frame/U_Listagem.h"
 #include "frame/U_PesquisaGlobal.h"
 #include "frame/U_PesquisaGlobal2.h"
 #include "frame/U_PesquisaGlobal5.h"
@@ -68,6 +69,7 @@ void load()
 {
     korva::soap_interfaces::registerSoapDeclarations();
     registerPrintExports();
+    korva::forms::setListReportPreview(&VisualizaListagem);
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);
     createOwned(F_PesquisaGlobal5);

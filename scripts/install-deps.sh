@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libglx-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxml2-utils libxmlsec1-dev libssl-dev zlib1g-dev libsqlite3-dev libpq-dev
-  libxlsxwriter-dev libqpdf-dev
+  libxlsxwriter-dev libqpdf-dev unzip poppler-utils
   postgresql postgresql-client
   fonts-dejavu-core xauth xvfb locales
 )

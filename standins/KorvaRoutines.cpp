@@ -68,6 +68,7 @@ void registerNoOps(RoutineRegistry &r)
 } // namespace
 
 void registerGlobalRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+void registerDialogRoutines(RoutineRegistry &r); // DialogRoutines.cpp
 
 void registerRoutines()
 {
@@ -79,6 +80,7 @@ void registerRoutines()
     registerPkgKorva(r);
     registerNoOps(r);
     registerGlobalRoutines(r);
+    registerDialogRoutines(r);
 }
 
 } // namespace korva::standins

@@ -1,4 +1,5 @@
 #include "tests/frame/ModuleFixture.h"
+#include "tests/support/OnModal.h"
 
 #include "frame/PrintExports.h"
 #include "frame/U_Erro.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Clock.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace korva;
@@ -185,8 +187,19 @@ TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
 TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)
 {
     DBSync(nullptr, host, nullptr);
+    QString shown;
+    int windows = 0;
+    test::onModal(
+        [&shown](QWidget *w) {
+            ASSERT_EQ(w, F_Erro);
+            shown = F_Erro->Memo1->toPlainText();
+            F_Erro->reject();
+        },
+        &windows);
     frame::guarded([] { throw korva::db::DatabaseError(QStringLiteral("ORA-00001: chave duplicada")); });
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("error:ORA-00001: chave duplicada")});
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown, QStringLiteral("ORA-00001: chave duplicada"));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

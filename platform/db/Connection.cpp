@@ -529,6 +529,10 @@ void Connection::openSqlite()
     sqlite3 *h = sqliteHandle(db);
     if (!h)
         throw ConnectionError(QStringLiteral("O driver SQLite não expõe a conexão."));
+    // As on the other databases, a double-quoted word is a name and never a text: a mistyped column fails
+    // instead of reading as a constant.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     auto execRaw = [&](const QString &sql) {
         char *err = nullptr;
         if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {

@@ -63,6 +63,14 @@ TEST_F(ConnectionTest, ColumnNamesComeInUpperCase)
     EXPECT_EQ(r.value(0, QStringLiteral("outro_nome")).toString(), QStringLiteral("X"));
 }
 
+TEST_F(ConnectionTest, QuotedNamesAreNamesOnBothBackends)
+{
+    // "DUMMY" is the column; a mistyped quoted name is an error, never a text constant.
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT \"DUMMY\" FROM DUAL")).toString(), QStringLiteral("X"));
+    EXPECT_THROW(c->query(QStringLiteral("SELECT \"DUMMI\" FROM DUAL")), DatabaseError);
+    EXPECT_THROW(c->query(QStringLiteral("SELECT * FROM DUAL WHERE DUMMY = \"X\"")), DatabaseError);
+}
+
 TEST_F(ConnectionTest, TypedValuesRoundTrip)
 {
     const QDateTime when(QDate(2026, 3, 31), QTime(23, 59, 58));

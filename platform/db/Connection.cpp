@@ -27,6 +27,21 @@ namespace korva::db {
 
 namespace {
 
+// A result column's name as the ERP's database gives it: an unquoted name in upper case; a quoted alias
+// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written. PostgreSQL folds
+// unquoted names to lower case, so there a name with a capital letter was quoted.
+QString columnName(const QString &name, bool postgres)
+{
+    if (postgres)
+        return name == name.toLower() ? name.toUpper() : name;
+    for (QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
+            return name;
+    }
+    return name.toUpper();
+}
+
 std::atomic<int> g_connectionCounter{0};
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -378,7 +393,7 @@ ResultSet readPostgresRows(PGresult *res)
     QVector<Column> cols(std::max(0, columns));
     QVector<ColumnType> types(std::max(0, columns));
     for (int c = 0; c < columns; ++c) {
-        cols[c].name = QString::fromUtf8(PQfname(res, c)).toUpper();
+        cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
         cols[c].type = types[c] = postgresColumnType(PQftype(res, c));
     }
     rs.reserveRows(std::size_t(std::max(0, rows)));
@@ -784,7 +799,7 @@ static ResultSet readRows(QSqlQuery &q, const QVector<ColumnType> &declared)
     QVector<Column> cols(n);
     QVector<ColumnType> types(n);
     for (int i = 0; i < n; ++i) {
-        cols[i].name = rec.fieldName(i).toUpper();
+        cols[i].name = columnName(rec.fieldName(i), false);
         types[i] = i < declared.size() && declared[i] != ColumnType::Unknown ? declared[i] : ColumnType::Unknown;
         cols[i].type = types[i];
     }

@@ -394,6 +394,29 @@ TEST_F(WindowTest, ListFilterSortAndRefreshKeepTheirState)
     EXPECT_FALSE(conn().inTransaction());
 }
 
+TEST_F(WindowTest, TitleClickSortsByAQuotedAlias)
+{
+    // A column titled by a quoted alias is named by that alias again.
+    dataset::Query q;
+    q.SQL().Add(QStringLiteral("SELECT ID, NOME \"Descrição\" FROM FRM_PRODUTO"));
+    q.SQL().Add(QStringLiteral("/* Clausula WHERE */"));
+    q.SQL().Add(QStringLiteral("/* Clausula ORDER BY */"));
+    q.SQL().Add(QStringLiteral("ORDER BY ID"));
+    q.Open();
+    ProductList list(q);
+    list.FormShow();
+    auto *grid = new ui::DBGrid(list.Client);
+    dataset::DataSource source;
+    source.SetDataSet(&q);
+    grid->SetDataSource(&source);
+    list.Grid = grid;
+    list.OnCliqueTitulo(grid, q.FieldByName(QStringLiteral("Descrição")).Index());
+    EXPECT_EQ(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"Descrição\""));
+    const QString first = conn().scalar(QStringLiteral("SELECT MIN(NOME) FROM FRM_PRODUTO")).toString();
+    q.First();
+    EXPECT_EQ(q.Fields(1).AsString(), first);
+}
+
 // ------------------------------------------------------------------ detail windows
 
 TEST_F(WindowTest, ViewOnlyShowingDisablesTheSavePathsUntilTheNextNew)

@@ -158,4 +158,10 @@ void runPanelSearch(dataset::Query &query, const SearchPanel &panel)
     }
 }
 
+PanelLookupDialog::PanelLookupDialog(QWidget *parent, const QStringList &operators)
+    : LookupDialog(parent), Search(buildSearchPanel(Panel1, operators)), ComboBox1(Search.ComboBox1),
+      ComboBox2(Search.ComboBox2), Word_Search(Search.Word_Search)
+{
+}
+
 } // namespace korva::forms

@@ -78,4 +78,17 @@ SearchPanel buildSearchPanel(QWidget *parent, const QStringList &operators);
 // Puts the panel's condition into `query` (between the markers), binds the text and opens it.
 void runPanelSearch(dataset::Query &query, const SearchPanel &panel);
 
+// A look-up dialog that takes the caller's SELECT, with the search panel above the grid.
+class PanelLookupDialog : public LookupDialog
+{
+    Q_OBJECT
+public:
+    PanelLookupDialog(QWidget *parent, const QStringList &operators);
+
+    SearchPanel Search;
+    QComboBox *ComboBox1 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QLineEdit *Word_Search = nullptr;
+};
+
 } // namespace korva::forms

@@ -17,13 +17,9 @@ using namespace korva;
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : LookupDialog(parent)
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : PanelLookupDialog(parent, forms::operators2())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
-    Search = forms::buildSearchPanel(Panel1, forms::operators2());
-    ComboBox1 = Search.ComboBox1;
-    ComboBox2 = Search.ComboBox2;
-    Word_Search = Search.Word_Search;
     B_Pesquisa = forms::addSpeedButton(m_layout, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     Localizar1 = addLocalizarMenu(PopupMenu2);
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guardedSearch(); });

@@ -4,17 +4,13 @@
 
 // Look-up dialog, created once at load and kept for the module's life: the caller's SELECT with a
 // search on a chosen column.
-class TF_PesquisaGlobal2 : public korva::forms::LookupDialog
+class TF_PesquisaGlobal2 : public korva::forms::PanelLookupDialog
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget *parent = nullptr);
 
     QToolButton *B_Pesquisa = nullptr;
-    korva::forms::SearchPanel Search;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *Localizar1 = nullptr;
 

@@ -17,13 +17,9 @@ using namespace korva;
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : LookupDialog(parent)
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : PanelLookupDialog(parent, forms::operators5())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    Search = forms::buildSearchPanel(Panel1, forms::operators5());
-    ComboBox1 = Search.ComboBox1;
-    ComboBox2 = Search.ComboBox2;
-    Word_Search = Search.Word_Search;
     Pesquisar1->setText(QStringLiteral("&Localizar"));
     B_Localiza = forms::addSpeedButton(m_layout, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);

@@ -4,17 +4,13 @@
 
 // Look-up dialog, created once at load and kept for the module's life: as the "2" look-up, with an
 // initial order, ROWID hidden, and a search with exactly one hit accepting it.
-class TF_PesquisaGlobal5 : public korva::forms::LookupDialog
+class TF_PesquisaGlobal5 : public korva::forms::PanelLookupDialog
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget *parent = nullptr);
 
     QToolButton *B_Localiza = nullptr;
-    korva::forms::SearchPanel Search;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *Localizar1 = nullptr;
 

@@ -21,13 +21,9 @@ using namespace korva;
 
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : LookupDialog(parent)
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : PanelLookupDialog(parent, forms::operators5())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    Search = forms::buildSearchPanel(Panel1, forms::operators5());
-    ComboBox1 = Search.ComboBox1;
-    ComboBox2 = Search.ComboBox2;
-    Word_Search = Search.Word_Search;
     Pesquisar1->setText(QStringLiteral("&Localizar"));
     B_Localiza = forms::addSpeedButton(m_layout, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
 

@@ -25,7 +25,7 @@ struct TParametrosPesquisa
 
 // Look-up dialog, created once at load and kept for the module's life: the report parameters' look-up
 // with the active/inactive filter and multiple selection.
-class TF_PesquisaGlobal5Report : public korva::forms::LookupDialog
+class TF_PesquisaGlobal5Report : public korva::forms::PanelLookupDialog
 {
     Q_OBJECT
 public:
@@ -35,10 +35,6 @@ public:
     TParametrosPesquisa parametrosPesquisa;
 
     QToolButton *B_Localiza = nullptr;
-    korva::forms::SearchPanel Search;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
     QWidget *pnlAtivo = nullptr;
     QCheckBox *chkAtivos = nullptr;
     QCheckBox *chkInativos = nullptr;

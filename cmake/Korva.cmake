@@ -1,7 +1,8 @@
 # Shared settings of every target of the project.
 
-# One interface target carries Qt, the warnings and the precompiled headers, so that all targets compile
-# with the same flags and can reuse one precompiled header.
+# One interface target carries Qt and the warnings, so that all targets compile with the same flags.
+# No precompiled header: one holding Qt's widget headers is some 370 MB, and loading it made every
+# compile slower than parsing the few headers a file really includes.
 add_library(korva_common INTERFACE)
 target_link_libraries(korva_common INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport)
@@ -12,21 +13,11 @@ endif()
 target_compile_definitions(korva_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 target_include_directories(korva_common INTERFACE ${PROJECT_SOURCE_DIR})
 
-add_library(korva_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(korva_pch PUBLIC korva_common)
-target_precompile_headers(korva_pch PRIVATE
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
-  <QtSql/QtSql>
-  <memory> <string> <vector> <map> <functional> <optional> <stdexcept>)
-
 # korva_library(name SOURCES... [LIBS ...]): a static library of the project.
 function(korva_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC korva_common ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM korva_pch)
 endfunction()
 
 # korva_shared_library(name SOURCES... [LIBS ...]): a shared library of the project, for layers of which
@@ -36,16 +27,14 @@ function(korva_shared_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   target_link_libraries(${name} PUBLIC korva_common ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM korva_pch)
 endfunction()
 
 # korva_executable(name SOURCES... [LIBS ...]): an executable whose sources compile like the libraries
-# (position-independent), so that they share the precompiled header.
+# (position-independent).
 function(korva_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
   target_link_libraries(${name}_objects PUBLIC korva_common ${ARG_LIBS})
-  target_precompile_headers(${name}_objects REUSE_FROM korva_pch)
   add_executable(${name} $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE ${name}_objects)
 endfunction()
@@ -54,6 +43,9 @@ endfunction()
 function(korva_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   korva_executable(${name} SOURCES ${ARG_SOURCES} LIBS korva_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Test code is compiled without optimisation or debug information: it builds in half the time, and a
+  # failing test is re-run under a debug build when it needs a debugger.
+  target_compile_options(${name}_objects PRIVATE -O0 -g0)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QToolBar>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Exceptions.h"
 
+#include <QStyle>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

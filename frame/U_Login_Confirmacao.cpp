@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 
+#include <QToolButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 #include "platform/ui/Exceptions.h"
 #include "platform/ui/Messages.h"
 
+#include <QRadioButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

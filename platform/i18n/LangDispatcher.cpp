@@ -1,5 +1,7 @@
 #include "platform/i18n/LangDispatcher.h"
 
+#include <QVariant>
+
 #include <algorithm>
 
 namespace korva::i18n {

@@ -1,5 +1,8 @@
 #include "frame/FormSql.h"
 
+#include <QDate>
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

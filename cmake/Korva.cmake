@@ -1,11 +1,14 @@
 # Shared settings of every target of the project.
 
-# One interface target carries Qt and the warnings, so that all targets compile with the same flags.
+# One interface target carries the Qt modules every layer may use (no widgets) and the warnings, so that
+# all targets compile with the same flags. The widget layers (platform/ui, platform/reports, forms, the
+# subsystems' windows, the shell, the launcher) add korva_widgets.
 # No precompiled header: one holding Qt's widget headers is some 370 MB, and loading it made every
 # compile slower than parsing the few headers a file really includes.
 add_library(korva_common INTERFACE)
-target_link_libraries(korva_common INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport)
+target_link_libraries(korva_common INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network)
+add_library(korva_widgets INTERFACE)
+target_link_libraries(korva_widgets INTERFACE Qt6::Widgets Qt6::PrintSupport)
 target_compile_options(korva_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(KORVA_WERROR)
   target_compile_options(korva_common INTERFACE -Werror)
@@ -42,7 +45,7 @@ endfunction()
 # korva_test(name SOURCES... [LIBS ...]): a GoogleTest executable; each test case becomes a CTest test.
 function(korva_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  korva_executable(${name} SOURCES ${ARG_SOURCES} LIBS korva_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  korva_executable(${name} SOURCES ${ARG_SOURCES} LIBS korva_test_support korva_widgets ${ARG_LIBS} GTest::gtest GTest::gmock)
   # Test code is compiled without optimisation or debug information: it builds in half the time, and a
   # failing test is re-run under a debug build when it needs a debugger.
   target_compile_options(${name}_objects PRIVATE -O0 -g0)
@@ -54,3 +57,10 @@ function(korva_test name)
 endfunction()
 
 include(GoogleTest)
+
+# korva_placeholder(name): the target of a layer whose folder has no code yet; the layers above may
+# already link it, and the first source file turns it into a korva_library.
+function(korva_placeholder name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE korva_common)
+endfunction()

@@ -1,6 +1,7 @@
 // Launcher: stands in for the host ERP executable. Opens the database, writes the session rows, loads the
 // module and calls its entry points.
 
+#include "platform/ui/ScreenDialogs.h"
 #include "platform/db/Connection.h"
 #include "standins/DemoData.h"
 #include "standins/Schema.h"
@@ -43,7 +44,7 @@ QString modulePath()
         return env;
     const QDir dir(QCoreApplication::applicationDirPath());
     for (const QString &candidate : {dir.filePath(QStringLiteral("libkorva_compras.so")),
-                                     dir.filePath(QStringLiteral("../module/libkorva_compras.so"))})
+                                     dir.filePath(QStringLiteral("../shell/libkorva_compras.so"))})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     return dir.filePath(QStringLiteral("libkorva_compras.so"));
@@ -108,6 +109,7 @@ void writeSessionRows(korva::db::Connection &c, const QList<QPair<QString, QStri
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    korva::ui::installScreenDialogs();
     QCoreApplication::setOrganizationName(QStringLiteral("Korva"));
     QCoreApplication::setApplicationName(QStringLiteral("korva-compras"));
 

@@ -1,6 +1,6 @@
 #include "soap_interfaces/U_TVQ.h"
 
-#include "frame/ModuleSettings.h"
+#include "platform/core/ModuleSettings.h"
 #include "platform/soap/Namespaces.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "platform/dataset/Values.h"
 #include "platform/formats/Numbers.h"
-#include "platform/ui/Application.h"
+#include "platform/core/Application.h"
 #include "platform/ui/ControlKind.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 
 namespace korva::ui {
+
+using namespace korva::core;
 
 using namespace korva::dataset;
 

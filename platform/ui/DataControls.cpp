@@ -2,8 +2,8 @@
 
 #include "platform/dataset/Values.h"
 #include "platform/formats/DateTime.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Exceptions.h"
+#include "platform/core/Application.h"
+#include "platform/core/Errors.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 namespace korva::ui {
+
+using namespace korva::core;
 
 using dataset::dsEdit;
 using dataset::dsInsert;

@@ -4,7 +4,7 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Messages.h"
+#include "platform/core/Messages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ class FormsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dialogs = std::make_unique<ui::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        dialogs = std::make_unique<korva::core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
         m_db = freshDatabase();
         database = std::make_unique<db::Database>();
         database->setDatabaseName(QStringLiteral("Data_Base"));
@@ -72,7 +72,7 @@ protected:
 
     void setRights(bool noInsert, bool noUpdate, bool noDelete) { conn().session().setRights(noInsert, noUpdate, noDelete); }
 
-    std::unique_ptr<ui::DialogScript> dialogs;
+    std::unique_ptr<korva::core::DialogScript> dialogs;
     std::unique_ptr<db::Database> database;
     std::unique_ptr<dataset::UpdateSQL> upd;
     std::unique_ptr<dataset::Query> products;

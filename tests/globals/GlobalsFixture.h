@@ -1,14 +1,14 @@
 #pragma once
 
-#include "frame/Messages.h"
-#include "frame/U_Datamodule_Library.h"
-#include "frame/U_KORVA.h"
+#include "platform/core/Messages.h"
+#include "globals/U_Datamodule_Library.h"
+#include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/PasswordHash.h"
 #include "tests/support/TestDatabase.h"
 
-#include "platform/ui/Messages.h"
+#include "platform/core/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -47,16 +47,16 @@ protected:
     QStringList messages() const
     {
         QStringList out;
-        for (const ui::DialogRecord &r : dialogs->shown())
-            out << (r.type == ui::mtError ? QStringLiteral("error:") : r.type == ui::mtWarning ? QStringLiteral("warning:") : QStringLiteral("info:")) + r.text;
+        for (const korva::core::DialogRecord &r : dialogs->shown())
+            out << (r.type == korva::core::mtError ? QStringLiteral("error:") : r.type == korva::core::mtWarning ? QStringLiteral("warning:") : QStringLiteral("info:")) + r.text;
         return out;
     }
     void clearMessages()
     {
         dialogs.reset();
-        dialogs = std::make_unique<ui::DialogScript>([](const QString &) {});
+        dialogs = std::make_unique<korva::core::DialogScript>([](const QString &) {});
     }
-    std::unique_ptr<ui::DialogScript> dialogs;
+    std::unique_ptr<korva::core::DialogScript> dialogs;
 
     // Makes `connection` the module's connection.
     void use(db::Connection &connection) { dataModule->Database1->attach(&connection); }

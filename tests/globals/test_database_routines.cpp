@@ -1,4 +1,4 @@
-#include "frame/ErroRotina.h"
+#include "globals/ErroRotina.h"
 #include "tests/globals/GlobalsFixture.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "frame/ErroRotina.h"
-#include "frame/U_KORVA.h"
+#include "globals/ErroRotina.h"
+#include "globals/U_KORVA.h"
 
 #include <gtest/gtest.h>
 

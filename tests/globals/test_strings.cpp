@@ -1,5 +1,5 @@
-#include "frame/ErroRotina.h"
-#include "frame/U_Strings.h"
+#include "globals/ErroRotina.h"
+#include "globals/U_Strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Messages.h"
+#include "platform/core/Messages.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    korva::ui::setUnscriptedDialogHandler([](const korva::ui::DialogRecord &r) {
+    korva::core::setUnscriptedDialogHandler([](const korva::core::DialogRecord &r) {
         ADD_FAILURE() << "diálogo sem roteiro: " << r.caption.toStdString() << ": " << r.text.toStdString();
     });
     watchModalWindows(app);

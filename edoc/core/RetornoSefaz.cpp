@@ -1,0 +1,390 @@
+#include "edoc/core/RetornoSefaz.h"
+
+#include "platform/xml/xml_document.h"
+#include "platform/xml/xml_node.h"
+
+#include <functional>
+
+using korva::xml::Document;
+using korva::xml::Node;
+using korva::xml::NodeType;
+
+namespace {
+
+// Element children of a node, in document order.
+std::vector<Node> elements(const Node &parent)
+{
+    std::vector<Node> out;
+    for (Node n = parent.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.nodeType() == NodeType::Element)
+            out.push_back(n);
+    return out;
+}
+
+// The element's text; for an element with children, the text of its descendants.
+QString textOf(const Node &n)
+{
+    QString s;
+    for (Node c = n.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        switch (c.nodeType()) {
+        case NodeType::Text:
+        case NodeType::CData:
+            s += c.text();
+            break;
+        case NodeType::Element:
+            s += textOf(c);
+            break;
+        default:
+            break;
+        }
+    }
+    return s;
+}
+
+QString name(const Node &n)
+{
+    return n.localName();
+}
+
+// Elements directly under the node's first element child (the information group: infProt, infEvento...).
+std::vector<Node> inside(const Node &n)
+{
+    const auto kids = elements(n);
+    return kids.empty() ? std::vector<Node>{} : elements(kids.front());
+}
+
+// Children of `parent` named `tag`.
+std::vector<Node> named(const Node &parent, const char *tag)
+{
+    std::vector<Node> out;
+    for (const Node &c : elements(parent))
+        if (name(c) == QLatin1String(tag))
+            out.push_back(c);
+    return out;
+}
+
+using FieldMap = std::vector<std::pair<const char *, QString TRetornoManager::*>>;
+using DateFields = std::vector<const char *>;
+
+bool isDate(const char *tag)
+{
+    return qstrcmp(tag, "dhRecbto") == 0 || qstrcmp(tag, "dhRegEvento") == 0;
+}
+
+// Stores the elements of `nodes` that the map names; date-times converted.
+void apply(TRetornoManager &r, const std::vector<Node> &nodes, const FieldMap &map)
+{
+    for (const Node &n : nodes)
+        for (const auto &[tag, field] : map)
+            if (name(n) == QLatin1String(tag))
+                r.*field = isDate(tag) ? ConverteDataHoraSefaz(textOf(n)) : textOf(n);
+}
+
+QString childValue(const std::vector<Node> &nodes, const char *tag)
+{
+    QString v;
+    for (const Node &n : nodes)
+        if (name(n) == QLatin1String(tag))
+            v = textOf(n);
+    return v;
+}
+
+// Parses the reply and runs `walk` over its root; the record gets the reply's lines. A reply with no root
+// element gives an empty record without lines.
+TRetornoManager read(const QString &retorno, const std::function<void(TRetornoManager &, const std::vector<Node> &, const Node &root)> &walk)
+{
+    TRetornoManager r;
+    if (retorno.trimmed().isEmpty())
+        return r;
+    const Document doc = Document::parse(retorno.toUtf8());
+    const Node root = doc.documentElement();
+    if (root.isNull() || !root.exists())
+        return r;
+    walk(r, elements(root), root);
+    r.XML = retorno.split(QLatin1Char('\n'));
+    for (QString &line : *r.XML)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return r;
+}
+
+} // namespace
+
+TRetornoManager LerRetornoStatusServico(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        apply(r, first, {{"cStat", &TRetornoManager::situacao}, {"xMotivo", &TRetornoManager::descricaoRetorno}});
+    });
+}
+
+TRetornoManager LerRetornoEnvioLote(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        bool motivo = false;
+        bool status = false;
+        bool recibo = false;
+        for (const Node &n : first) {
+            const QString tag = name(n);
+            if (tag == QLatin1String("xMotivo") && !motivo) {
+                r.descricaoSituacao = textOf(n);
+                motivo = true;
+            } else if (tag == QLatin1String("cStat") && !status) {
+                r.situacao = textOf(n);
+                status = true;
+            } else if (tag == QLatin1String("infRec") && !recibo) {
+                for (const Node &c : elements(n))
+                    if (name(c) == QLatin1String("nRec")) {
+                        r.recibo = textOf(c);
+                        recibo = true;
+                        break;
+                    }
+            } else if (tag == QLatin1String("protMDFe")) {
+                apply(r, inside(n), {{"chMDFe", &TRetornoManager::chaveAcesso}, {"nProt", &TRetornoManager::protocolo},
+                                     {"dhRecbto", &TRetornoManager::dataAutorizacao}});
+            } else if (tag == QLatin1String("protCTe")) {
+                apply(r, inside(n), {{"chCTe", &TRetornoManager::chaveAcesso}, {"nProt", &TRetornoManager::protocolo},
+                                     {"dhRecbto", &TRetornoManager::dataAutorizacao}});
+            }
+        }
+    });
+}
+
+TRetornoManager LerRetornoEventoCTe(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &root) {
+        if (name(root) == QLatin1String("retEventoCTe")) {
+            for (const Node &n : first)
+                if (name(n) == QLatin1String("infEvento"))
+                    apply(r, elements(n), {{"chCTe", &TRetornoManager::chaveAcesso}, {"nProt", &TRetornoManager::protocolo},
+                                           {"dhRegEvento", &TRetornoManager::dataAutorizacao}, {"cStat", &TRetornoManager::situacao},
+                                           {"xMotivo", &TRetornoManager::descricaoSituacao}});
+            return;
+        }
+        for (const Node &lote : first)
+            if (name(lote) == QLatin1String("retEnvEvento"))
+                for (const Node &ret : named(lote, "retEvento"))
+                    for (const Node &inf : named(ret, "infEvento"))
+                        apply(r, elements(inf), {{"xMotivo", &TRetornoManager::descricaoRetorno}, {"cStat", &TRetornoManager::situacao},
+                                                 {"dhRegEvento", &TRetornoManager::dataAutorizacao}, {"nProt", &TRetornoManager::protocolo}});
+    });
+}
+
+TRetornoManager LerRetornoSefaz(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        using R = TRetornoManager;
+        for (const Node &n : first) {
+            const QString tag = name(n);
+            if (tag == QLatin1String("cStat")) {
+                r.situacao = textOf(n);
+            } else if (tag == QLatin1String("xMotivo")) {
+                r.descricaoSituacao = textOf(n);
+            } else if (tag == QLatin1String("protNFe")) {
+                apply(r, inside(n), {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});
+            } else if (tag == QLatin1String("retCancNFe")) {
+                apply(r, inside(n), {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento}, {"dhRecbto", &R::dataCancelamento}});
+            } else if (tag == QLatin1String("protMDFe")) {
+                apply(r, inside(n), {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});
+            } else if (tag == QLatin1String("protCTe")) {
+                apply(r, inside(n), {{"chCTe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});
+            } else if (tag == QLatin1String("procEventoNFe")) {
+                for (const Node &ret : named(n, "retEvento")) {
+                    const auto info = inside(ret);
+                    if (childValue(info, "tpEvento") == QLatin1String("110111"))
+                        apply(r, info, {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}});
+                }
+            } else if (tag == QLatin1String("procEventoCTe")) {
+                for (const Node &ret : named(n, "retEventoCTe")) {
+                    const auto info = inside(ret);
+                    if (childValue(info, "tpEvento") == QLatin1String("110111"))
+                        apply(r, info, {{"chCTe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}});
+                }
+            } else if (tag == QLatin1String("procEventoMDFe")) {
+                for (const Node &ret : named(n, "retEventoMDFe")) {
+                    const auto info = inside(ret);
+                    const QString tipo = childValue(info, "tpEvento");
+                    if (tipo == QLatin1String("110111"))
+                        apply(r, info, {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}});
+                    else if (tipo == QLatin1String("110112"))
+                        apply(r, info, {{"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloEncerramento}, {"dhRegEvento", &R::dataEncerramento}});
+                }
+            } else if (tag == QLatin1String("retEnvEvento")) {
+                for (const Node &ret : named(n, "retEvento"))
+                    apply(r, inside(ret), {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
+                                           {"nProt", &R::protocoloCancelamento}, {"dhRegEvento", &R::dataCancelamento}});
+            }
+        }
+    });
+}
+
+TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos)
+{
+    TRetornoRecibo recibo;
+    recibo.protNFe.resize(std::size_t(std::max(0, quantidadeDocumentos)));
+    std::size_t next = 0;
+    read(retorno, [&](TRetornoManager &, const std::vector<Node> &first, const Node &) {
+        for (const Node &n : first) {
+            const QString tag = name(n);
+            if (tag == QLatin1String("nRec"))
+                recibo.nRec = textOf(n);
+            else if (tag == QLatin1String("cStat"))
+                recibo.cStat = textOf(n);
+            else if (tag == QLatin1String("dhRecbto"))
+                recibo.dhRecbto = ConverteDataHoraSefaz(textOf(n));
+            else if (tag == QLatin1String("xMotivo"))
+                recibo.xMotivo = textOf(n);
+            else if (tag == QLatin1String("protNFe") && next < recibo.protNFe.size()) {
+                TRetornoManager &entry = recibo.protNFe[next++];
+                apply(entry, inside(n), {{"chNFe", &TRetornoManager::chaveAcesso}, {"cStat", &TRetornoManager::situacao},
+                                         {"nProt", &TRetornoManager::protocolo}, {"dhRecbto", &TRetornoManager::dataAutorizacao},
+                                         {"xMotivo", &TRetornoManager::descricaoSituacao}});
+                entry.XML = retorno.split(QLatin1Char('\n'));
+            }
+        }
+    });
+    return recibo;
+}
+
+TRetornoManager LerRetornoEvento(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        using R = TRetornoManager;
+        for (const Node &n : first) {
+            const QString tag = name(n);
+            if (tag == QLatin1String("retEnvEvento")) {
+                for (const Node &ret : named(n, "retEvento"))
+                    for (const Node &c : inside(ret)) {
+                        const QString t = name(c);
+                        if (t == QLatin1String("chNFe"))
+                            r.chaveAcesso = textOf(c);
+                        else if (t == QLatin1String("cStat"))
+                            r.codigoRetorno = textOf(c);
+                        else if (t == QLatin1String("nProt"))
+                            r.protocoloCancelamento = textOf(c);
+                        else if (t == QLatin1String("dhRegEvento"))
+                            r.dataCancelamento = ConverteDataHoraSefaz(textOf(c));
+                        else if (t == QLatin1String("xMotivo"))
+                            r.descricaoRetorno = textOf(c);
+                        else if (t == QLatin1String("xEvento"))
+                            r.descricaoRetorno += QStringLiteral(". ") + textOf(c);
+                    }
+            } else if (tag == QLatin1String("infEvento")) {
+                apply(r, elements(n), {{"chCTe", &R::chaveAcesso}, {"chMDFe", &R::chaveAcesso}, {"nProt", &R::protocoloCancelamento},
+                                       {"cStat", &R::situacao}, {"dhRegEvento", &R::dataCancelamento}, {"xMotivo", &R::descricaoSituacao}});
+            } else if (tag == QLatin1String("retEvento")) {
+                for (const Node &c : inside(n)) {
+                    const QString t = name(c);
+                    if (t == QLatin1String("chNFe"))
+                        r.chaveAcesso = textOf(c);
+                    else if (t == QLatin1String("cStat"))
+                        r.situacao = textOf(c);
+                    else if (t == QLatin1String("nProt"))
+                        r.protocoloCancelamento = textOf(c);
+                    else if (t == QLatin1String("dhRegEvento"))
+                        r.dataCancelamento = ConverteDataHoraSefaz(textOf(c));
+                    else if (t == QLatin1String("xMotivo"))
+                        r.descricaoSituacao = textOf(c);
+                    else if (t == QLatin1String("xEvento"))
+                        r.descricaoRetorno = r.descricaoSituacao + QStringLiteral(". ") + textOf(c);
+                }
+            }
+        }
+    });
+}
+
+TRetornoManager LerRetornoInutilizacao(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        for (const Node &n : first)
+            if (name(n) == QLatin1String("infInut"))
+                apply(r, elements(n), {{"cStat", &TRetornoManager::codigoRetorno}, {"dhRecbto", &TRetornoManager::dataAutorizacao},
+                                       {"xMotivo", &TRetornoManager::descricaoRetorno}, {"nProt", &TRetornoManager::protocolo}});
+    });
+}
+
+TRetornoManager LerRetornoConsultaSituacao(const QString &retorno)
+{
+    return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
+        using R = TRetornoManager;
+        for (const Node &n : first) {
+            const QString tag = name(n);
+            if (tag == QLatin1String("cStat") || tag == QLatin1String("cSitNFe"))
+                r.situacao = textOf(n);
+            else if (tag == QLatin1String("xMotivo"))
+                r.descricaoSituacao = textOf(n);
+            else if (tag == QLatin1String("protNFe"))
+                apply(r, inside(n), {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
+                                     {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});
+            else if (tag == QLatin1String("resNFe"))
+                apply(r, elements(n), {{"cSitNFe", &R::situacao}, {"chNFe", &R::chaveAcesso}, {"nProt", &R::protocolo},
+                                       {"dhRecbto", &R::dataAutorizacao}});
+        }
+    });
+}
+
+QString RetornaSituacaoPorStatus(int status)
+{
+    switch (status) {
+    case 1:
+    case 100:
+    case 138:
+        return QStringLiteral("A");
+    case 3:
+    case 101:
+    case 135:
+    case 151:
+        return QStringLiteral("C");
+    case 103:
+    case 104:
+    case 105:
+    case 204:
+    case 501:
+        return QStringLiteral("P");
+    case 110:
+        return QStringLiteral("G");
+    case 132:
+        return QStringLiteral("E");
+    case 656:
+        return QStringLiteral("X");
+    default:
+        return QStringLiteral("D");
+    }
+}
+
+QString ConverteDataHoraSefaz(const QString &dataHora)
+{
+    QString s = dataHora.left(19);
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    return s.mid(8, 2) + QLatin1Char('/') + s.mid(5, 2) + QLatin1Char('/') + s.mid(0, 4) + QLatin1Char(' ') + s.mid(11, 8);
+}
+
+QString FormataDataHoraTZD(const QDateTime &dataHora, const QString &tzd)
+{
+    return dataHora.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + dataHora.toString(QStringLiteral("HH:mm:ss")) + tzd;
+}
+
+QString RetornaValorTag(const QString &xml, const QString &abertura, const QString &fechamento)
+{
+    const auto open = xml.indexOf(abertura);
+    if (open < 0)
+        return {};
+    const auto start = open + abertura.size() + 1;
+    const auto close = xml.indexOf(fechamento);
+    if (close < start)
+        return {};
+    return xml.mid(start, close - start);
+}
+
+QString ExtrairDocZip(const QString &retorno)
+{
+    QString doc;
+    read(retorno, [&](TRetornoManager &, const std::vector<Node> &first, const Node &) {
+        for (const Node &n : first)
+            if (name(n) == QLatin1String("loteDistDFeInt")) {
+                const auto kids = elements(n);
+                if (!kids.empty() && name(kids.front()) == QLatin1String("docZip"))
+                    doc = textOf(kids.front());
+            }
+    });
+    return doc;
+}

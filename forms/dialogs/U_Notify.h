@@ -1,0 +1,85 @@
+#pragma once
+
+#include "globals/NotifyCore.h"
+#include "forms/bases/U_Single_Form5.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+
+namespace korva::dataset {
+class DataSource;
+class MemoryDataSet;
+} // namespace korva::dataset
+namespace korva::ui {
+class DBGrid;
+}
+
+// Queues e-mail notifications; also the composer of notifications to a list of entities.
+class TF_Notify : public TF_Single_Form5
+{
+    Q_OBJECT
+public:
+    explicit TF_Notify(QWidget *parent = nullptr);
+
+    // Stores the notifications; true when every one was stored (see korva::notify::notificar).
+    bool notificar(const std::vector<TNotificacoes> &pListaNotificacoes);
+    // Warns about the first missing or wrong item; false then.
+    bool validarListaDeEmail(const std::vector<TNotificacoes> &lista);
+    bool validarEmail(const QString &email) { return korva::notify::validarEmail(email); }
+    QString getTamanhoArquivoFormatado(const QString &Caminho) { return korva::notify::getTamanhoArquivoFormatado(Caminho); }
+    QString SubstituiVariavelMensagem(const std::vector<TTag> &ListaTags, const QString &mensagem)
+    {
+        return korva::notify::SubstituiVariavelMensagem(ListaTags, mensagem);
+    }
+    // Prepares the composer for the entities (keyed by their id as text) before the caller shows it.
+    void gerenciarNotificacoes(double idTipoProcesso, const QString &tabela,
+                               const std::map<QString, std::shared_ptr<TEntidade>> &ListaEntidade, double vCodigoEmpresa,
+                               bool vExibiListaAnexos);
+    // Stores each new address of the recipients in the entities' e-mail list.
+    void gravarEmailsEntidade(const std::vector<TNotificacoes> &lista);
+    // Adds a file to the window's attachments; false (after the warning) for a name already attached.
+    bool adicionarAnexo(const QString &caminho);
+
+    double idProcesso = 0;
+    double codigoEmpresa = 0;
+    QString vTabela;
+    std::vector<TAnexo> listaAnexos;
+    std::map<QString, std::shared_ptr<TEntidade>> ListaEntidades;
+
+    korva::dataset::MemoryDataSet *Q_Destinatario = nullptr;
+    korva::dataset::DataSource *DS_Destinatario = nullptr;
+    korva::ui::DBGrid *cxGridDestinatario = nullptr;
+    QComboBox *cbRemetente = nullptr;
+    QLineEdit *edAssunto = nullptr;
+    QPlainTextEdit *mmMensagem = nullptr;
+    QWidget *pnAnexos = nullptr;
+    QListWidget *lvAnexos = nullptr;
+    QToolButton *B_Enviar = nullptr;
+    QToolButton *B_SelecionaTodos = nullptr;
+    QToolButton *B_LimpaSelecao = nullptr;
+    QToolButton *B_InverteSelecao = nullptr;
+    QToolButton *B_AnexarArquivo = nullptr;
+    QToolButton *B_RemoverAnexo = nullptr;
+
+    void B_EnviarClick();
+    void B_AnexarArquivoClick();
+    void B_RemoverAnexoClick();
+    void marcar(int modo); // 0 clear, 1 all, 2 invert
+
+protected:
+    void FormShow() override;
+
+private:
+    void listarAnexos();
+    QString tipoEmail() const;
+};
+
+extern TF_Notify *F_Notify;

@@ -1,0 +1,56 @@
+#include "platform/core/ModuleSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace korva::frame {
+
+namespace {
+QString g_hostFolder;
+}
+
+QString ModuleSettings::hostFolder()
+{
+    return g_hostFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_hostFolder;
+}
+
+void ModuleSettings::setHostFolder(const QString &folder)
+{
+    g_hostFolder = folder;
+}
+
+QString ModuleSettings::value(const char *key, const char *environment, const char *group)
+{
+    if (environment && qEnvironmentVariableIsSet(environment))
+        return qEnvironmentVariable(environment);
+    QSettings ini(QDir(hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
+    return ini.value(QLatin1String(group) + QLatin1Char('/') + QLatin1String(key)).toString();
+}
+
+QString ModuleSettings::rolePassword()
+{
+    return value("SenhaPapel", "KORVA_ROLE_PASSWORD");
+}
+
+QString ModuleSettings::serverName()
+{
+    return value("Servidor");
+}
+
+QString ModuleSettings::userName()
+{
+    return value("Usuario");
+}
+
+QString ModuleSettings::password()
+{
+    return value("Senha", "KORVA_DB_PASSWORD");
+}
+
+QString ModuleSettings::scramblerKey()
+{
+    return value("ChaveEmbaralhamento", "KORVA_CHAVE_EMBARALHAMENTO", "Seguranca");
+}
+
+} // namespace korva::frame

@@ -1,0 +1,167 @@
+#include "shell/KorvaCompras.h"
+
+#include "shell/CustomerPrintExports.h"
+#include "soap_interfaces/SoapDeclarations.h"
+
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/core/Messages.h"
+#include "forms/kit/ModuleApplication.h"
+#include "globals/U_Datamodule_Library.h"
+#include "forms/dialogs/U_Erro.h"
+#include "globals/U_KORVA.h"
+#include "forms/reports/U_Listagem.h"
+#include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal2.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "forms/lookups/U_PesquisaGlobal5Report.h"
+#include "platform/core/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/core/Application.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+using korva::frame::ModuleApplication;
+
+namespace korva::module {
+
+namespace {
+
+template<typename T>
+T *createOwned(T *&instance)
+{
+    instance = new T(nullptr);
+    ModuleApplication::instance().own(instance);
+    return instance;
+}
+
+template<typename T>
+void freeOwned(T *&instance)
+{
+    T *object = instance;
+    instance = nullptr;
+    if (object) {
+        ModuleApplication::instance().disown(object);
+        delete object;
+    }
+}
+
+int languageOf(const QString &value)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,9}$"));
+    return integer.match(value).hasMatch() ? value.toInt() : 1;
+}
+
+QString &loadErrorText()
+{
+    static QString text;
+    return text;
+}
+
+void checkLoaded()
+{
+    if (!loadErrorText().isEmpty())
+        throw std::runtime_error(loadErrorText().toStdString());
+}
+} // namespace
+
+void load()
+{
+    korva::soap_interfaces::registerSoapDeclarations();
+    registerPrintExports();
+    korva::forms::setListReportPreview(&VisualizaListagem);
+    createOwned(F_PesquisaGlobal);
+    createOwned(F_PesquisaGlobal2);
+    createOwned(F_PesquisaGlobal5);
+    createOwned(F_PesquisaGlobal5Report);
+    createOwned(F_Erro);
+    DataModule_Library = new TDataModule_Library(nullptr);
+    ModuleApplication::instance().own(DataModule_Library);
+}
+
+QString loadError()
+{
+    return loadErrorText();
+}
+
+void setLoadError(const QString &text)
+{
+    loadErrorText() = text;
+}
+
+void unload()
+{
+    // With the host's application already gone the process is ending: windows cannot be freed any more.
+    if (!QCoreApplication::instance())
+        return;
+    ModuleApplication::instance().destroyOwned();
+    korva::soap_interfaces::unregisterSoapDeclarations();
+    F_PesquisaGlobal5Report = nullptr;
+    F_Nota_Entrada_Novo = nullptr;
+}
+
+bool relogioForaDaTolerancia(const QDateTime &servidor, const QDateTime &local)
+{
+    constexpr qint64 tolerance = 3LL * 60 * 60 * 1000; // 0.125 day
+    return qAbs(servidor.msecsTo(local)) > tolerance;
+}
+
+} // namespace korva::module
+
+extern "C" {
+
+void DBSync(void *, korva::db::Connection *handle, void *)
+{
+    korva::module::checkLoaded();
+    ModuleApplication &app = ModuleApplication::instance();
+    app.handleWindow();
+    app.setOnException([](std::exception_ptr e) {
+        if (F_Erro)
+            F_Erro->Translate(e);
+        else
+            korva::core::ShowException(e);
+    });
+    korva::db::Database *db = DataModule_Library->Database1;
+    db->closeClients();
+    db->close();
+    db->attach(handle);
+    const QString lines = LeParametrosSessao(*handle);
+    db->detach();
+    QStringList params = lines.split(QLatin1Char('\n'));
+    if (!params.isEmpty() && params.last().isEmpty())
+        params.removeLast();
+    db->setParams(params);
+    db->attach(handle);
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(korva::module::languageOf(db->param(QStringLiteral("LANGUAGE"))));
+}
+
+void Ex_F_Nota_Entrada_Novo(void *, bool modal)
+{
+    korva::module::checkLoaded();
+    TF_Nota_Entrada_Novo *w = TF_Nota_Entrada_Novo::create(nullptr);
+    ModuleApplication::instance().own(w);
+    const QDateTime servidor = DataHoraServidor();
+    const QDateTime local = korva::core::Clock::now();
+    if (!modal) {
+        w->show();
+        return;
+    }
+    if (korva::module::relogioForaDaTolerancia(servidor, local))
+        korva::core::showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        w->ShowModal();
+    ModuleApplication::instance().disown(w);
+    delete w;
+}
+
+void LibExit()
+{
+    ModuleApplication::instance().setOnException({});
+    korva::module::freeOwned(F_PesquisaGlobal);
+    korva::module::freeOwned(F_PesquisaGlobal2);
+    korva::module::freeOwned(F_PesquisaGlobal5);
+    korva::module::freeOwned(F_Erro);
+    korva::module::freeOwned(DataModule_Library);
+}
+
+} // extern "C"

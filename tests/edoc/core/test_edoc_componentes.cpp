@@ -1,0 +1,138 @@
+#include "edoc/core/EdocComponentes.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/fiscal/Certificate.h"
+#include "tests/shell/ModuleFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+using namespace korva;
+
+namespace {
+
+// A self-signed A1-style certificate in a PKCS#12 file, valid for `days`.
+void writeCertificate(const QString &path, const QString &password, int days)
+{
+    EVP_PKEY *key = EVP_RSA_gen(2048);
+    X509 *cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), long(days) * 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME *name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("FRIGORIFICO SERRA ALTA:12345678000195"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    const QByteArray pass = password.toUtf8();
+    PKCS12 *p12 = PKCS12_create(pass.constData(), "teste", key, cert, nullptr, 0, 0, 0, 0, 0);
+    unsigned char *der = nullptr;
+    const int len = i2d_PKCS12(p12, &der);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char *>(der), len);
+    OPENSSL_free(der);
+    PKCS12_free(p12);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+class EdocComponentesTest : public test::ModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        test::ModuleFixture::SetUp();
+        DBSync(nullptr, host, nullptr);
+        frame::ModuleSettings::setHostFolder(dir.path());
+        for (int empresa : {1, 2})
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (:E, 'Empresa', :C, :U)"),
+                          db::Params{{QStringLiteral("E"), empresa},
+                                     {QStringLiteral("C"), empresa == 1 ? QStringLiteral("12345678000195") : QStringLiteral("98765432000198")},
+                                     {QStringLiteral("U"), empresa == 1 ? QStringLiteral("MS") : QStringLiteral("GO")}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, FUSO_HORARIO) VALUES ('MS', '-04:00')"));
+        certificate = dir.filePath(QStringLiteral("empresa1.pfx"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, CAMINHO_CERTIFICADO, SENHA_CERTIFICADO, MENSAGEIRO, ARQUIVO_LOGO) "
+                                     "VALUES (1, :C, 'Cert.Senha1', 'M', '')"),
+                      db::Params{{QStringLiteral("C"), certificate}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, ARQUIVO_LOGO) VALUES (2, 'N', '/logos/goias.png')"));
+    }
+    void TearDown() override
+    {
+        frame::ModuleSettings::setHostFolder(QString());
+        LimparParametrosEdoc();
+        test::ModuleFixture::TearDown();
+    }
+    void writeConfig(const char *file, const char *content)
+    {
+        QFile f(dir.filePath(QLatin1String(file)));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+
+    QTemporaryDir dir;
+    QString certificate;
+};
+
+TEST_F(EdocComponentesTest, WithoutTheSettingsFileTheComponentIsLeftAsItIs)
+{
+    const auto nfe = CriarComponenteNFe(1);
+    EXPECT_TRUE(nfe->CNPJ.isEmpty());
+    EXPECT_TRUE(nfe->CaminhoCertificado.isEmpty());
+    EXPECT_TRUE(nfe->ConfigFile().isEmpty());
+    EXPECT_EQ(ParametrosEdocAtuais().CNPJ, QStringLiteral("12345678000195")); // loaded all the same
+}
+
+TEST_F(EdocComponentesTest, SettingsFileThenTheCompanysValues)
+{
+    writeConfig("nfeConfig.ini", "[Geral]\nCNPJ=00000000000000\nUF=SP\nAmbiente=0\nDiretorioTemplates=/opt/templates\n"
+                                 "[Impressao]\nLogotipoEmitente=/logos/do_arquivo.png\n");
+    writeCertificate(certificate, QStringLiteral("Cert.Senha1"), 400);
+    const auto nfe = CriarComponenteNFe(1);
+    EXPECT_FALSE(nfe->AtualizarArquivoServidores);
+    EXPECT_EQ(nfe->CNPJ, QStringLiteral("12345678000195"));
+    EXPECT_EQ(nfe->UF, QStringLiteral("MS"));
+    EXPECT_EQ(nfe->Ambiente, 0);
+    EXPECT_EQ(nfe->DiretorioTemplates, QStringLiteral("/opt/templates"));
+    EXPECT_EQ(nfe->DanfeSettings.LogotipoEmitente, QStringLiteral("/logos/do_arquivo.png")); // empty logo setting keeps the file's
+    const QDateTime expiry = nfe->GetVencimentoCertificado();
+    EXPECT_NEAR(QDateTime::currentDateTime().daysTo(expiry), 400, 1);
+    // A wrong password and a missing file say so.
+    nfe->SenhaCertificado = QStringLiteral("errada");
+    try {
+        nfe->GetVencimentoCertificado();
+        ADD_FAILURE();
+    } catch (const fiscal::CertificateError &e) {
+        EXPECT_STREQ(e.what(), "Senha do certificado digital incorreta.");
+    }
+    nfe->CaminhoCertificado = dir.filePath(QStringLiteral("nao_existe.pfx"));
+    EXPECT_THROW(nfe->GetVencimentoCertificado(), fiscal::CertificateError);
+}
+
+TEST_F(EdocComponentesTest, EachCreationReloadsItsCompany)
+{
+    writeConfig("cteConfig.ini", "[Geral]\nModoOperacao=moNormal\n");
+    const auto first = CriarComponenteCTe(1);
+    const auto second = CriarComponenteCTe(2);
+    EXPECT_EQ(first->CNPJ, QStringLiteral("12345678000195"));
+    EXPECT_EQ(second->CNPJ, QStringLiteral("98765432000198"));
+    EXPECT_EQ(second->DacteSettings.LogotipoEmitente, QStringLiteral("/logos/goias.png"));
+    // A company without parameters empties the settings.
+    CarregarParametrosEdoc(3);
+    EXPECT_TRUE(ParametrosEdocAtuais().CNPJ.isEmpty());
+    EXPECT_TRUE(ParametrosEdocAtuais().Mensageiro.isEmpty());
+}
+
+TEST_F(EdocComponentesTest, MessengerAndTimeZone)
+{
+    CarregarParametrosEdoc(2);
+    EXPECT_EQ(RetornaMensageiro(1), QStringLiteral("M"));
+    EXPECT_EQ(ParametrosEdocAtuais().Mensageiro, QStringLiteral("N")); // untouched
+    EXPECT_EQ(RetornaFusoHorario(QStringLiteral("MS")), QStringLiteral("-04:00"));
+    EXPECT_TRUE(RetornaFusoHorario(QStringLiteral("GO")).isEmpty());
+}
+
+} // namespace

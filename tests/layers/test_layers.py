@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Tests of the layer check (scripts/layers.py) and of the build's refusal of a missing folder.
+
+Usage: test_layers.py SOURCE_ROOT [CMAKE]
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(sys.argv[1])
+CMAKE = sys.argv[2] if len(sys.argv) > 2 else "cmake"
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import layers  # noqa: E402
+
+
+def tree(files):
+    """A throw-away tree with the given files (path -> text)."""
+    root = tempfile.mkdtemp(prefix="korva-layers-")
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+    return root
+
+
+HEADERS = {
+    "platform/db/Connection.h": "#pragma once\n",
+    "platform/ui/DBGrid.h": "#pragma once\n",
+    "globals/U_KORVA.h": "#pragma once\n",
+    "forms/kit/FormKit.h": "#pragma once\n",
+    "edoc/core/RetornoSefaz.h": "#pragma once\n",
+    "entry_invoice/core/Nota.h": "#pragma once\n",
+    "entry_invoice/windows/U_Nota_Entrada_Novo.h": "#pragma once\n",
+    "payables/core/Titulo.h": "#pragma once\n",
+}
+
+
+class LayerCheck(unittest.TestCase):
+    def test_repository_passes(self):
+        self.assertEqual(layers.check(ROOT), [])
+
+    def test_faults(self):
+        # (file, its text, the fault expected, or None for a legal include)
+        cases = [
+            ("platform/db/Up.cpp", '#include "forms/kit/FormKit.h"\n', "platform/db may not use"),
+            ("platform/db/Ok.cpp", '#include "platform/db/Connection.h"\n', None),
+            ("globals/Widget.cpp", '#include "platform/ui/DBGrid.h"\n', "globals may not use"),
+            ("globals/QtWidget.cpp", "#include <QtWidgets/QWidget>\n", "Qt widget header"),
+            ("forms/kit/Ok.cpp", '#include "platform/ui/DBGrid.h"\n#include <QtWidgets/QWidget>\n', None),
+            ("entry_invoice/core/Window.cpp", '#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"\n',
+             "entry_invoice/core may not use"),
+            ("entry_invoice/core/Forms.cpp", '#include "forms/kit/FormKit.h"\n', "entry_invoice/core may not use"),
+            ("entry_invoice/core/Earlier.cpp", '#include "edoc/core/RetornoSefaz.h"\n#include "payables/core/Titulo.h"\n',
+             None),
+            ("edoc/core/Later.cpp", '#include "entry_invoice/core/Nota.h"\n', "edoc/core may not use"),
+            ("payables/windows/Sideways.cpp", '#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"\n',
+             "payables/windows may not use"),
+            ("shell/Ok.cpp", '#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"\n', None),
+            ("unknown/File.cpp", '#include "platform/db/Connection.h"\n', "no layer rule"),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path):
+                root = tree(dict(HEADERS, **{path: text}))
+                try:
+                    faults = layers.check(root)
+                finally:
+                    shutil.rmtree(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn(path, faults[0])
+                    self.assertIn(expected, faults[0])
+
+    def test_command_fails_on_a_planted_upward_include(self):
+        root = tree(dict(HEADERS, **{"platform/db/Up.cpp": '#include "forms/kit/FormKit.h"\n'}))
+        try:
+            run = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "layers.py"), root],
+                                 capture_output=True, text=True)
+        finally:
+            shutil.rmtree(root)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("platform/db/Up.cpp:1: includes forms/kit/FormKit.h", run.stdout)
+
+
+class MissingFolder(unittest.TestCase):
+    def test_configuration_fails_when_a_listed_folder_is_missing(self):
+        files = subprocess.run(["git", "-C", ROOT, "ls-files"], capture_output=True, text=True)
+        if files.returncode != 0:
+            self.fail("git ls-files failed: " + files.stderr)
+        copy = tempfile.mkdtemp(prefix="korva-missing-")
+        try:
+            for path in files.stdout.split("\n"):
+                if path.endswith("CMakeLists.txt") or path.startswith("cmake/"):
+                    os.makedirs(os.path.join(copy, os.path.dirname(path)), exist_ok=True)
+                    shutil.copy(os.path.join(ROOT, path), os.path.join(copy, path))
+            shutil.rmtree(os.path.join(copy, "payables", "core"))
+            run = subprocess.run([CMAKE, "-S", copy, "-B", os.path.join(copy, "build"), "-G", "Ninja",
+                                  "-DKORVA_BENCH=OFF"], capture_output=True, text=True)
+        finally:
+            shutil.rmtree(copy)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("payables/CMakeLists.txt", run.stderr)
+        self.assertIn('"core"', run.stderr)
+        self.assertIn("not an existing directory", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

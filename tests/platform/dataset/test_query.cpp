@@ -1,0 +1,379 @@
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/core/Errors.h"
+#include "tests/platform/dataset/EventOrder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::dataset;
+
+namespace {
+
+// A database with a small product table, reached by the queries under the name "Data_Base".
+class QueryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = test::freshDatabase();
+        m_database = std::make_unique<db::Database>();
+        m_database->setDatabaseName(QStringLiteral("Data_Base"));
+        m_database->attach(m_db.connection.get());
+        conn().executeScript(QStringLiteral(
+            "CREATE TABLE DS_PRODUTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), VALOR NUMERIC(15,2), DATA_CADASTRO DATE)"));
+        for (int i = 1; i <= 3; ++i)
+            conn().execute(QStringLiteral("INSERT INTO DS_PRODUTO (ID, NOME, VALOR, DATA_CADASTRO) VALUES (:ID, :NOME, :VALOR, :DATA)"),
+                           db::Params{{QStringLiteral("ID"), i},
+                                      {QStringLiteral("NOME"), QStringLiteral("PRODUTO %1").arg(i)},
+                                      {QStringLiteral("VALOR"), i * 10.5},
+                                      {QStringLiteral("DATA"), QDateTime(QDate(2026, 1, i), QTime(0, 0))}});
+    }
+    void TearDown() override
+    {
+        m_database.reset();
+        m_db = {};
+    }
+
+    db::Connection &conn() { return *m_db.connection; }
+
+    // The product query with cached updates and its update object.
+    std::unique_ptr<Query> products(UpdateSQL *upd, const QString &order = QStringLiteral("ID"))
+    {
+        auto q = std::make_unique<Query>();
+        q->setObjectName(QStringLiteral("Q_Produto"));
+        q->SQL().Add(QStringLiteral("SELECT ID, NOME, VALOR, DATA_CADASTRO FROM DS_PRODUTO"));
+        q->SQL().Add(QStringLiteral("ORDER BY ") + order);
+        q->SetCachedUpdates(true);
+        q->SetUpdateObject(upd);
+        q->Open();
+        return q;
+    }
+
+    static void fill(UpdateSQL &upd)
+    {
+        upd.InsertSQL().Add(QStringLiteral("INSERT INTO DS_PRODUTO (ID, NOME, VALOR, DATA_CADASTRO) VALUES (:ID, :NOME, :VALOR, :DATA_CADASTRO)"));
+        upd.ModifySQL().Add(QStringLiteral("UPDATE DS_PRODUTO SET ID = :ID, NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID"));
+        upd.DeleteSQL().Add(QStringLiteral("DELETE FROM DS_PRODUTO WHERE ID = :OLD_ID"));
+    }
+
+    QStringList storedNames()
+    {
+        QStringList out;
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT NOME FROM DS_PRODUTO ORDER BY ID"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.value(i, 0).toString();
+        return out;
+    }
+
+    test::FreshDatabase m_db;
+    std::unique_ptr<db::Database> m_database;
+};
+
+TEST_F(QueryTest, OpensWithFieldsOfTheColumnsClasses)
+{
+    UpdateSQL upd;
+    auto q = products(&upd);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("DATA_CADASTRO")}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("id")).ClassName(), QStringLiteral("TIntegerField"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).ClassName(), QStringLiteral("TStringField"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).ClassName(), QStringLiteral("TFloatField"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_CADASTRO")).ClassName(), QStringLiteral("TDateTimeField"));
+    q->Last();
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("VALOR")).AsFloat(), 31.5);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_CADASTRO")).AsString(), QStringLiteral("03/01/2026"));
+    // Field settings survive a reopening.
+    q->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+    Field *valor = &q->FieldByName(QStringLiteral("VALOR"));
+    q->Close();
+    q->Open();
+    EXPECT_EQ(&q->FieldByName(QStringLiteral("VALOR")), valor);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("10,50"));
+}
+
+TEST_F(QueryTest, EventOrderOfTheRecordProtocol)
+{
+    UpdateSQL upd;
+    fill(upd);
+    checkEventOrder([&]() -> std::unique_ptr<DataSet> { return products(&upd); });
+    // Opening.
+    auto q = products(&upd);
+    q->Close();
+    DataSource source(q.get());
+    EventLog log(*q, source);
+    q->Open();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"BeforeOpen", "StateChange", "DataChange", "AfterOpen", "AfterScroll"}));
+}
+
+TEST_F(QueryTest, SilentAbortInBeforePostKeepsTheRecordInEditWithItsValues)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    q->BeforePost = [](DataSet &d) {
+        if (d.FieldByName(QStringLiteral("VALOR")).AsFloat() < 0)
+            korva::core::Abort();
+    };
+    q->Edit();
+    q->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("DIGITADO"));
+    q->FieldByName(QStringLiteral("VALOR")).SetAsFloat(-1);
+    EXPECT_THROW(q->Post(), korva::core::EAbort);
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("DIGITADO"));
+    EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("VALOR")).AsFloat(), -1);
+    EXPECT_FALSE(q->UpdatesPending());
+    q->FieldByName(QStringLiteral("VALOR")).SetAsFloat(5);
+    q->Post();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_TRUE(q->UpdatesPending());
+}
+
+TEST_F(QueryTest, ApplyUpdatesThenRollbackThenApplyAgain)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    // Modify the first (with a new key), delete the second, insert a fourth.
+    q->Edit();
+    q->FieldByName(QStringLiteral("ID")).SetAsInteger(10);
+    q->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("ALTERADO"));
+    q->Post();
+    q->Next();
+    q->Delete();
+    q->Append();
+    q->FieldByName(QStringLiteral("ID")).SetAsInteger(4);
+    q->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("INCLUIDO"));
+    q->FieldByName(QStringLiteral("VALOR")).SetAsString(QStringLiteral("1234,56"));
+    q->Post();
+
+    conn().startTransaction();
+    q->ApplyUpdates();
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("PRODUTO 3"), QStringLiteral("INCLUIDO"), QStringLiteral("ALTERADO")}));
+    EXPECT_TRUE(q->UpdatesPending()) << "applying keeps the cache";
+    conn().rollback();
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("PRODUTO 1"), QStringLiteral("PRODUTO 2"), QStringLiteral("PRODUTO 3")}));
+
+    conn().startTransaction();
+    q->ApplyUpdates();
+    conn().commit();
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("PRODUTO 3"), QStringLiteral("INCLUIDO"), QStringLiteral("ALTERADO")}));
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM DS_PRODUTO WHERE ID = 4")).toDouble(), 1234.56);
+    // After the commit the old values are the stored ones.
+    q->First();
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID"), 10));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID")).OldValue().toLongLong(), 10);
+}
+
+TEST_F(QueryTest, FailedApplyKeepsEveryChangeAndCancelUpdatesBringsBackTheDeletedRow)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    q->Delete();
+    q->Edit();
+    q->FieldByName(QStringLiteral("ID")).SetAsInteger(3); // key of the third: the update fails
+    q->Post();
+    conn().startTransaction();
+    EXPECT_THROW(q->ApplyUpdates(), db::DatabaseError);
+    conn().rollback();
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(q->RecordCount(), 2);
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->RecordCount(), 3);
+    q->First();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("PRODUTO 1"));
+    q->Next();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+}
+
+TEST_F(QueryTest, AStatementThatChangesNoRowRefusesTheSave)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    conn().execute(QStringLiteral("DELETE FROM DS_PRODUTO WHERE ID = 1"));
+    q->Edit();
+    q->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("PERDIDO"));
+    q->Post();
+    conn().startTransaction();
+    EXPECT_THROW(q->ApplyUpdates(), DatasetError);
+    conn().rollback();
+    EXPECT_TRUE(q->UpdatesPending());
+}
+
+TEST_F(QueryTest, UpdateObjectCanBeSwappedAndReplaced)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    q->Edit();
+    q->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("NAO GRAVA"));
+    q->Post();
+    // The modify statement replaced by one that changes nothing.
+    const QString kept = upd.ModifySQL().Text();
+    upd.ModifySQL().Clear();
+    upd.ModifySQL().Add(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY"));
+    conn().startTransaction();
+    q->ApplyUpdates();
+    conn().commit();
+    q->CommitUpdates();
+    EXPECT_EQ(storedNames().first(), QStringLiteral("PRODUTO 1"));
+    upd.ModifySQL().SetText(kept);
+
+    UpdateSQL other;
+    other.ModifySQL().Add(QStringLiteral("UPDATE DS_PRODUTO SET VALOR = :VALOR * 2 WHERE ID = :OLD_ID"));
+    q->SetUpdateObject(&other);
+    EXPECT_EQ(other.DataSet(), q.get());
+    q->Edit();
+    q->FieldByName(QStringLiteral("VALOR")).SetAsFloat(7);
+    q->Post();
+    conn().startTransaction();
+    q->ApplyUpdates();
+    conn().commit();
+    EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM DS_PRODUTO WHERE ID = 1")).toDouble(), 14);
+}
+
+TEST_F(QueryTest, CommentOnlyUpdateStatementsMakeAnInMemoryTable)
+{
+    UpdateSQL upd;
+    upd.ModifySQL().Add(QStringLiteral("/* inserido para permitir alterar */"));
+    upd.InsertSQL().Add(QStringLiteral("/* inserido para permitir inserir */"));
+    upd.DeleteSQL().Add(QStringLiteral("/* inserido para permitir excluir */"));
+    Query q;
+    q.SQL().Add(QStringLiteral("SELECT ' ' conector, ' ' campo, ' ' operador FROM DUAL WHERE 1 = 0"));
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&upd);
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_EQ(q.FieldNames(), (QStringList{QStringLiteral("CONECTOR"), QStringLiteral("CAMPO"), QStringLiteral("OPERADOR")}));
+    for (const char *campo : {"NOME", "VALOR"}) {
+        q.Append();
+        q.FieldByName(QStringLiteral("CONECTOR")).SetAsString(QStringLiteral("E"));
+        q.FieldByName(QStringLiteral("CAMPO")).SetAsString(QString::fromUtf8(campo));
+        q.Post();
+    }
+    q.First();
+    q.Edit();
+    q.FieldByName(QStringLiteral("OPERADOR")).SetAsString(QStringLiteral("IGUAL"));
+    q.Post();
+    q.Last();
+    q.Delete();
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("OPERADOR")).AsString(), QStringLiteral("IGUAL"));
+}
+
+TEST_F(QueryTest, ParametersByNameAndPositionAndARepeatedName)
+{
+    Query q;
+    q.SQL().Add(QStringLiteral("SELECT ID FROM DS_PRODUTO WHERE (ID = :ALVO OR ID = :ALVO + :PASSO)"));
+    q.SQL().Add(QStringLiteral("ORDER BY ID"));
+    ASSERT_EQ(q.ParamCount(), 2);
+    EXPECT_EQ(q.Params()[0].Name(), QStringLiteral("ALVO"));
+    q.ParamByName(QStringLiteral("alvo")).SetAsInteger(1);
+    q.Params()[1].SetAsInteger(2);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    q.Last();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    // Changing the text closes the query and keeps the values of the names that remain.
+    q.SQL().Put(1, QStringLiteral("AND ID > :MINIMO ORDER BY ID"));
+    EXPECT_FALSE(q.Active());
+    ASSERT_EQ(q.ParamCount(), 3);
+    EXPECT_EQ(q.ParamByName(QStringLiteral("ALVO")).AsInteger(), 1);
+    EXPECT_EQ(q.ParamByName(QStringLiteral("ALVO")).DataType(), ftInteger);
+    EXPECT_TRUE(q.ParamByName(QStringLiteral("MINIMO")).IsNull());
+    q.ParamByName(QStringLiteral("MINIMO")).SetAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_THROW(q.ParamByName(QStringLiteral("NADA")), DatasetError);
+    // A text parameter with an apostrophe is a value, never SQL.
+    Query t;
+    t.SQL().Add(QStringLiteral("SELECT COUNT(*) N FROM DS_PRODUTO WHERE NOME = :N"));
+    t.ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("X' OR '1' = '1"));
+    t.Open();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("N")).AsInteger(), 0);
+}
+
+TEST_F(QueryTest, LocateFilterAndBookmarksAfterReopen)
+{
+    UpdateSQL upd;
+    auto q = products(&upd);
+    EXPECT_TRUE(q->Locate(QStringLiteral("NOME"), QStringLiteral("produto 2"), loCaseInsensitive));
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_TRUE(q->Locate(QStringLiteral("ID;NOME"), QVariantList{3, QStringLiteral("PROD")}, loPartialKey));
+    EXPECT_EQ(q->RecNo(), 3);
+    q->SetFilter(QStringLiteral("VALOR > 15"));
+    q->SetFiltered(true);
+    EXPECT_EQ(q->RecordCount(), 2);
+    q->SetFiltered(false);
+
+    q->SetRecNo(2);
+    const Bookmark b = q->GetBookmark();
+    conn().execute(QStringLiteral("UPDATE DS_PRODUTO SET NOME = 'RELIDO' WHERE ID = 2"));
+    q->Close();
+    q->Open();
+    ASSERT_TRUE(q->BookmarkValid(b));
+    q->GotoBookmark(b);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("RELIDO"));
+    // A bookmark past the rows read again is no longer valid.
+    q->Last();
+    const Bookmark last = q->GetBookmark();
+    conn().execute(QStringLiteral("DELETE FROM DS_PRODUTO WHERE ID = 3"));
+    q->Close();
+    q->Open();
+    EXPECT_FALSE(q->BookmarkValid(last));
+    EXPECT_THROW(q->GotoBookmark(last), DatasetError);
+}
+
+TEST_F(QueryTest, WritingWithoutCacheAndReadOnlyQueries)
+{
+    UpdateSQL upd;
+    fill(upd);
+    Query q;
+    q.SQL().Add(QStringLiteral("SELECT ID, NOME FROM DS_PRODUTO ORDER BY ID"));
+    q.Open();
+    EXPECT_FALSE(q.CanModify());
+    EXPECT_THROW(q.Edit(), DatasetError);
+    q.Close();
+    q.SetUpdateObject(&upd);
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("DIRETO"));
+    q.Post();
+    EXPECT_EQ(storedNames().first(), QStringLiteral("DIRETO")) << "written at once";
+    EXPECT_FALSE(q.UpdatesPending());
+    q.Delete();
+    EXPECT_EQ(storedNames().size(), 2);
+}
+
+TEST_F(QueryTest, ExecSqlAndTheDatabaseClosingItsQueries)
+{
+    Query exec;
+    exec.SQL().Add(QStringLiteral("UPDATE DS_PRODUTO SET VALOR = VALOR + :D WHERE ID >= :DE"));
+    exec.ParamByName(QStringLiteral("D")).SetAsFloat(1);
+    exec.ParamByName(QStringLiteral("DE")).SetAsInteger(2);
+    exec.ExecSQL();
+    EXPECT_EQ(exec.RowsAffected(), 2);
+
+    UpdateSQL upd;
+    auto q = products(&upd);
+    m_database->closeClients();
+    EXPECT_FALSE(q->Active());
+    Query lost;
+    lost.SetDatabaseName(QStringLiteral("OUTRO_BANCO"));
+    lost.SQL().Add(QStringLiteral("SELECT 1 FROM DUAL"));
+    EXPECT_THROW(lost.Open(), DatasetError);
+}
+
+} // namespace

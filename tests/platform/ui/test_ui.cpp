@@ -1,0 +1,461 @@
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "platform/core/Application.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace korva;
+using namespace korva::dataset;
+using namespace korva::ui;
+using namespace korva::core;
+
+namespace {
+
+// Fails the running test for every dialog a script did not expect.
+auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+
+std::unique_ptr<MemoryDataSet> products()
+{
+    auto ds = std::make_unique<MemoryDataSet>();
+    ds->AddFieldDef(QStringLiteral("CODIGO"), ftInteger);
+    ds->AddFieldDef(QStringLiteral("NOME"), ftString, 40);
+    ds->AddFieldDef(QStringLiteral("VALOR"), ftFloat);
+    ds->AddFieldDef(QStringLiteral("ATIVO"), ftString, 1);
+    ds->AddFieldDef(QStringLiteral("DATA"), ftDateTime);
+    ds->Open();
+    ds->AppendRecord({1, QStringLiteral("BOI GORDO"), 1500.5, QStringLiteral("1")});
+    ds->AppendRecord({2, QStringLiteral("NOVILHA"), 980.25, QStringLiteral("0")});
+    ds->AppendRecord({3, QStringLiteral("BEZERRO"), 450.0, QStringLiteral("1")});
+    ds->First();
+    return ds;
+}
+
+// A shown, active window holding the controls of a test.
+class Window : public QWidget
+{
+public:
+    Window()
+    {
+        new QVBoxLayout(this);
+        other = new QLineEdit(this);
+        layout()->addWidget(other);
+    }
+    template <typename T>
+    T *add(T *w)
+    {
+        layout()->addWidget(w);
+        return w;
+    }
+    void showActive()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(this));
+    }
+    QLineEdit *other;
+};
+
+void focus(QWidget *w)
+{
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->hasFocus());
+}
+
+TEST(DBEditTest, WritesItsTextOnLeavingBeforeTheExitHandlerRuns)
+{
+    DialogScript dialogs(failTest);
+    auto ds = products();
+    DataSource source(ds.get());
+    QStringList seen;
+    Window w;
+    auto *edit = w.add(new DBEdit);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("NOME"));
+    edit->OnExit = [&](QObject *sender) {
+        EXPECT_EQ(sender, edit);
+        seen << ds->FieldByName(QStringLiteral("NOME")).AsString();
+    };
+    w.showActive();
+    EXPECT_EQ(edit->text(), QStringLiteral("BOI GORDO"));
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("VACA"));
+    EXPECT_EQ(ds->State(), dsEdit) << "typing starts the edit";
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("BOI GORDO")) << "nothing written while typing";
+    focus(w.other);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("VACA")}) << "the exit handler sees the field already written";
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("VACA"));
+
+    // Another window taking over (a message box) is not leaving the edit.
+    focus(edit);
+    QTest::keyClicks(edit, QStringLiteral("S"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(edit, &away);
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(ds->State(), dsEdit);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("VACA"));
+    // Post while the edit still holds typed text: the dataset asks for it first.
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("VACAS"));
+}
+
+TEST(DBEditTest, ARefusedTextKeepsTheFocusAndSkipsTheExitHandler)
+{
+    DialogScript dialogs(failTest);
+    dialogs.answer(mrOk, QStringLiteral("'abc' não é um valor numérico válido (campo VALOR)"));
+    auto ds = products();
+    DataSource source(ds.get());
+    int exits = 0;
+    Window w;
+    auto *edit = w.add(new DBEdit);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("VALOR"));
+    edit->OnExit = [&](QObject *) { ++exits; };
+    w.showActive();
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    w.other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(edit->hasFocus()) << "the focus comes back for a correction";
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(ds->FieldByName(QStringLiteral("VALOR")).AsFloat(), 1500.5);
+    // Esc abandons the text; leaving then writes nothing and runs the exit handler.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("1500,5"));
+    focus(w.other);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST(DBEditTest, F3OpensTheLookupOnlyWhenItsButtonIsEnabledAndLockedFieldsTakeTheMenuColour)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *edit = w.add(new DBEdit);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QStringLiteral("CODIGO"));
+    auto *button = w.add(new QToolButton);
+    int clicks = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    edit->SetLookupButton(button);
+    w.showActive();
+    focus(edit);
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_EQ(clicks, 1);
+    button->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_F3);
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_EQ(edit->palette().color(QPalette::Base), clWindow());
+    ds->FieldByName(QStringLiteral("CODIGO")).SetReadOnly(true);
+    ds->Next();
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), clMenu());
+    ds->FieldByName(QStringLiteral("CODIGO")).SetReadOnly(false);
+    ds->Prior();
+    edit->setEnabled(false);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), clMenu());
+}
+
+TEST(DBGridTest, ShowsAndFollowsTheRowsAndReflectsCancel)
+{
+    auto ds = products();
+    ds->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    grid->SetDataSource(&source);
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    ASSERT_EQ(m->columnCount(), 5);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME"));
+    EXPECT_EQ(m->index(0, 2).data().toString(), QStringLiteral("1.500,50"));
+    EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("BEZERRO"));
+
+    ds->Next();
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the grid follows the dataset";
+    grid->setCurrentIndex(m->index(2, 1));
+    EXPECT_EQ(ds->RecNo(), 3) << "the dataset follows the grid";
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("NOME"));
+
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("ALTERADO"));
+    EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("ALTERADO"));
+    ds->Cancel();
+    EXPECT_EQ(m->index(2, 1).data().toString(), QStringLiteral("BEZERRO"));
+    ds->Append();
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    ds->Cancel();
+    EXPECT_EQ(m->rowCount(), 3);
+
+    // Editing through the grid, and the read-only flag.
+    EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(m->index(0, 1), QStringLiteral("PELO GRID")));
+    EXPECT_EQ(ds->RecNo(), 1);
+    ds->Post();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("PELO GRID"));
+    grid->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    GridColumn nome;
+    nome.FieldName = QStringLiteral("NOME");
+    nome.Title = QStringLiteral("Nome");
+    nome.ButtonStyle = true;
+    nome.FooterKind = GridColumn::Count;
+    nome.FooterFormat = QStringLiteral("Total:,0");
+    grid->AddColumn(nome);
+    GridColumn valor;
+    valor.FieldName = QStringLiteral("VALOR");
+    valor.FooterKind = GridColumn::Sum;
+    valor.FooterFormat = QStringLiteral(",0.00");
+    grid->AddColumn(valor);
+    // The fields read the row being drawn.
+    grid->OnCellColor = [ds = ds.get()](int, int, Field *, CellStyle &style) {
+        if (ds->FieldByName(QStringLiteral("ATIVO")).AsString() != QLatin1String("1"))
+            style.foreground = Qt::red;
+    };
+    grid->SetDataSource(&source);
+    int titleClicks = -1;
+    int buttonClicks = -1;
+    QObject::connect(grid, &DBGrid::TitleClick, [&](int c) { titleClicks = c; });
+    QObject::connect(grid, &DBGrid::EditButtonClick, [&](int c) { buttonClicks = c; });
+    w.resize(500, 300);
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    EXPECT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+    EXPECT_FALSE(m->index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(ds->RecNo(), 1) << "colouring does not move the dataset";
+    EXPECT_EQ(grid->FooterText(0), QStringLiteral("Total:3"));
+    EXPECT_EQ(grid->FooterText(1), QStringLiteral("2.930,75"));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("VALOR")).SetAsFloat(0.25);
+    ds->Post();
+    EXPECT_EQ(grid->FooterText(1), QStringLiteral("1.430,50"));
+
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(titleClicks, 1);
+    const QRect cell = grid->visualRect(m->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 5, cell.center().y()));
+    EXPECT_EQ(buttonClicks, 0);
+}
+
+TEST(MessageServiceTest, AScriptedYesOrNoDrivesAQuestion)
+{
+    auto ask = [](DataSet &ds) {
+        if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYes | mbNo) == mrYes)
+            ds.Delete();
+    };
+    auto ds = products();
+    {
+        DialogScript dialogs(failTest);
+        dialogs.answer(mrNo, QStringLiteral("Deseja excluir registro?"));
+        ask(*ds);
+        EXPECT_EQ(ds->RecordCount(), 3);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    {
+        DialogScript dialogs(failTest);
+        dialogs.answer(mrYes);
+        ask(*ds);
+        EXPECT_EQ(ds->RecordCount(), 2);
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].type, mtConfirmation);
+        EXPECT_EQ(dialogs.shown()[0].buttons, mbYes | mbNo);
+        EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Confirmação"));
+    }
+    EXPECT_EQ(int(mrYes), 6);
+    DialogScript dialogs(failTest);
+    dialogs.answer(IDYES).answer(IDOK).input(QStringLiteral("valor")).cancelInput().input(QStringLiteral("novo"));
+    EXPECT_EQ(MessageBox(QStringLiteral("Continuar?"), QStringLiteral(".:: Advertência ::."), MB_YESNO | MB_ICONWARNING), IDYES);
+    ShowMessage(QStringLiteral("Processamento Concluído!"));
+    EXPECT_EQ(InputBox(QStringLiteral("Iniciado por"), QString(), QString()), QStringLiteral("valor"));
+    QString v = QStringLiteral("antes");
+    EXPECT_FALSE(InputQuery(QStringLiteral("Valor"), QStringLiteral("Informe"), v));
+    EXPECT_EQ(v, QStringLiteral("antes"));
+    EXPECT_TRUE(InputQuery(QStringLiteral("Valor"), QStringLiteral("Informe"), v));
+    EXPECT_EQ(v, QStringLiteral("novo"));
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Continuar?"), QStringLiteral("Processamento Concluído!"), QString(),
+                                            QStringLiteral("Informe"), QStringLiteral("Informe")}));
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral(".:: Advertência ::."));
+    EXPECT_EQ(dialogs.shown()[0].type, mtWarning);
+}
+
+TEST(MessageServiceTest, AnUnexpectedDialogIsReported)
+{
+    QStringList reported;
+    {
+        DialogScript dialogs([&](const QString &what) { reported << what; });
+        dialogs.answer(mrYes, QStringLiteral("Outra pergunta?"));
+        EXPECT_EQ(MessageDlg(QStringLiteral("Pergunta?"), mtConfirmation, mbYes | mbNo), mrNo) << "refused answers say no";
+        EXPECT_EQ(MessageDlg(QStringLiteral("Sem roteiro"), mtError, mbOK), mrCancel);
+        EXPECT_EQ(InputBox(QStringLiteral("T"), QStringLiteral("P"), QStringLiteral("padrão")), QStringLiteral("padrão"));
+        EXPECT_EQ(dialogs.unexpectedCount(), 3);
+    }
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("Pergunta?")));
+    EXPECT_TRUE(reported[1].contains(QStringLiteral("Sem roteiro")));
+
+    // Without a script, an offscreen run never waits on a dialog: the handler is told.
+    QStringList unscripted;
+    setUnscriptedDialogHandler([&](const DialogRecord &r) { unscripted << r.text; });
+    ShowMessage(QStringLiteral("Ninguém responde"));
+    setUnscriptedDialogHandler({});
+    EXPECT_EQ(unscripted, QStringList{QStringLiteral("Ninguém responde")});
+}
+
+TEST(ApplicationTest, ExceptionHandlerIsReplacedAndRestoredAndTheSilentAbortIsNeverShown)
+{
+    DialogScript dialogs(failTest);
+    dialogs.answer(mrOk, QStringLiteral("Fornecedor inexistente ou inativo!"));
+    EXPECT_FALSE(Guarded([] { Abort(); }));
+    EXPECT_FALSE(Guarded([] { throw Exception(QStringLiteral("Fornecedor inexistente ou inativo!")); }));
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].type, mtError);
+    {
+        QStringList caught;
+        ScopedExceptionHandler mine([&](std::exception_ptr e) { caught << exceptionMessage(e); });
+        Guarded([] { throw std::runtime_error("falha"); });
+        Guarded([] { Abort(); });
+        EXPECT_EQ(caught, (QStringList{QStringLiteral("falha"), QStringLiteral("Operation aborted")}));
+    }
+    EXPECT_FALSE(CurrentExceptionHandler()) << "the default is back";
+    EXPECT_TRUE(isSilentAbort(std::make_exception_ptr(EAbort())));
+    EXPECT_FALSE(isSilentAbort(std::make_exception_ptr(Exception(QStringLiteral("x")))));
+    EXPECT_EQ(QString::fromUtf8(EAbort().what()), QStringLiteral("Operation aborted"));
+}
+
+TEST(ControlKindTest, ControlsCarryTheirKind)
+{
+    DBEdit edit;
+    DBMemo memo;
+    DBCheckBox check;
+    DBComboBox combo;
+    DBLookupComboBox lookup;
+    DBDateEdit date;
+    DBRadioGroup radio;
+    DBGrid grid;
+    QToolButton speed;
+    setControlKind(&speed, ControlKind::TSpeedButton);
+    const struct
+    {
+        QObject *control;
+        ControlKind kind;
+        bool customEdit;
+    } rows[] = {
+        {&edit, ControlKind::TDBEdit, true},          {&memo, ControlKind::TDBMemo, true},
+        {&check, ControlKind::TDBCheckBox, false},    {&combo, ControlKind::TDBComboBox, false},
+        {&lookup, ControlKind::TDBLookupComboBox, false}, {&date, ControlKind::TDBDateEdit, true},
+        {&radio, ControlKind::TDBRadioGroup, false},  {&grid, ControlKind::TDBGrid, false},
+        {&speed, ControlKind::TSpeedButton, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(controlKindName(r.kind).toStdString());
+        EXPECT_EQ(controlKind(r.control), r.kind);
+        EXPECT_EQ(inheritsKind(controlKind(r.control), ControlKind::TCustomEdit), r.customEdit);
+    }
+    setControlKind(&date, ControlKind::TcxDBDateEdit);
+    EXPECT_EQ(controlKind(&date), ControlKind::TcxDBDateEdit);
+    EXPECT_FALSE(inheritsKind(ControlKind::TcxDBDateEdit, ControlKind::TCustomEdit));
+    EXPECT_TRUE(inheritsKind(ControlKind::TDBRadioGroup, ControlKind::TCustomRadioGroup));
+    EXPECT_FALSE(isWindowedKind(ControlKind::TSpeedButton));
+    EXPECT_TRUE(isWindowedKind(ControlKind::TPanel));
+    EXPECT_EQ(speed.property(kControlKindProperty).toString(), QStringLiteral("TSpeedButton"));
+}
+
+TEST(DataControlsTest, CheckBoxComboLookupRadioAndDateWriteTheirField)
+{
+    DialogScript dialogs(failTest);
+    auto ds = products();
+    DataSource source(ds.get());
+    MemoryDataSet kinds;
+    kinds.AddFieldDef(QStringLiteral("CODIGO"), ftInteger);
+    kinds.AddFieldDef(QStringLiteral("DESCRICAO"), ftString);
+    kinds.Open();
+    kinds.AppendRecord({1, QStringLiteral("Um")});
+    kinds.AppendRecord({3, QStringLiteral("Três")});
+    DataSource kindSource(&kinds);
+
+    Window w;
+    auto *check = w.add(new DBCheckBox);
+    check->SetDataSource(&source);
+    check->SetDataField(QStringLiteral("ATIVO"));
+    auto *lookup = w.add(new DBLookupComboBox);
+    lookup->SetDataSource(&source);
+    lookup->SetDataField(QStringLiteral("CODIGO"));
+    lookup->SetListSource(&kindSource);
+    lookup->SetKeyField(QStringLiteral("CODIGO"));
+    lookup->SetListField(QStringLiteral("DESCRICAO"));
+    auto *radio = w.add(new DBRadioGroup);
+    radio->SetItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
+    radio->SetValues({QStringLiteral("1"), QStringLiteral("0")});
+    radio->SetDataSource(&source);
+    radio->SetDataField(QStringLiteral("ATIVO"));
+    auto *combo = w.add(new DBComboBox);
+    combo->SetItems({QStringLiteral("BOI GORDO"), QStringLiteral("VACA")});
+    combo->SetDataSource(&source);
+    combo->SetDataField(QStringLiteral("NOME"));
+    auto *date = w.add(new DBDateEdit);
+    date->SetDataSource(&source);
+    date->SetDataField(QStringLiteral("DATA"));
+    w.showActive();
+
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Um"));
+    EXPECT_EQ(radio->ItemIndex(), 0);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("BOI GORDO"));
+
+    check->click();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ATIVO")).AsString(), QStringLiteral("0"));
+    EXPECT_EQ(radio->ItemIndex(), 1) << "controls on the same field follow each other";
+    radio->button(0)->click();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ATIVO")).AsString(), QStringLiteral("1"));
+    EXPECT_TRUE(check->isChecked());
+    lookup->setCurrentIndex(1);
+    Q_EMIT lookup->activated(1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("CODIGO")).AsInteger(), 3);
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("VACA"));
+
+    focus(date);
+    date->setCursorPosition(0);
+    QTest::keyClicks(date, QStringLiteral("05032026"));
+    focus(w.other);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("DATA")).AsDateTime().date(), QDate(2026, 3, 5));
+    ds->Cancel();
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("DATA")).IsNull());
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(lookup->currentText(), QStringLiteral("Um"));
+    EXPECT_EQ(date->text(), QStringLiteral("//"));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "tests/shell/ModuleFixture.h"
+
+#include "platform/core/ModuleSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace korva;
+
+namespace {
+
+class DataModuleTest : public test::ModuleFixture
+{
+protected:
+    double currentCompany(db::Connection &c) { return c.scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL")).toDouble(); }
+};
+
+// Before the host hands over its connection, the data module connects by itself and sets the company
+// from DEFAULT COMPANY.
+TEST_F(DataModuleTest, ConnectingByItselfSetsTheDefaultCompany)
+{
+    struct Case
+    {
+        const char *value;
+        double company;
+    };
+    const Case cases[] = {{"2", 2}, {"x", 1}, {"", 1}, {"3,0", 3}, {"1.5", 1}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.value);
+        db::Database *d = DataModule_Library->Database1;
+        d->close();
+        QStringList params = TDataModule_Library::designParams();
+        params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=") + QString::fromUtf8(k.value));
+        d->setParams(params);
+        const db::ConnectionSettings settings = db.settings;
+        d->connector = [settings](const QStringList &) { return db::Connection::open(settings); };
+        EXPECT_DOUBLE_EQ(currentCompany(d->connection()), k.company);
+    }
+}
+
+TEST_F(DataModuleTest, SetEmpresaChangesTheSessionsCompany)
+{
+    DBSync(nullptr, host, nullptr);
+    DataModule_Library->SetEmpresa(2);
+    EXPECT_DOUBLE_EQ(currentCompany(*host), 2);
+}
+
+TEST_F(DataModuleTest, DesignParametersHoldNoBuiltInSecret)
+{
+    const QStringList params = TDataModule_Library::designParams();
+    EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
+    EXPECT_TRUE(params.contains(QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")));
+    EXPECT_EQ(DataModule_Library->Database1->param(QStringLiteral("PASSWORD")), frame::ModuleSettings::password());
+}
+
+// The grid controls' texts come from "traducaodevexpress.ini" beside the host executable.
+class TranslationFileTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { frame::ModuleSettings::setHostFolder(QString()); }
+    std::unique_ptr<TDataModule_Library> createWith(const QByteArray *content)
+    {
+        frame::ModuleSettings::setHostFolder(dir.path());
+        QFile::remove(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
+        if (content) {
+            QFile f(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
+            f.open(QIODevice::WriteOnly);
+            f.write(*content);
+        }
+        return std::make_unique<TDataModule_Library>();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(TranslationFileTest, LanguageOfIndexOneOrTheLast)
+{
+    struct Case
+    {
+        const char *title;
+        const char *content; // nullptr: no file
+        bool active;
+        const char *language;
+        const char *text; // of the key "sdxCancel"
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false, "", "Cancel"},
+        {"one language", "[Portuguese]\nsdxCancel=Cancelar\n", true, "Portuguese", "Cancelar"},
+        {"three languages", "; textos\n[English]\nsdxCancel=Cancel it\n[Portuguese]\nsdxCancel=Cancelar\n[Spanish]\nsdxCancel=Cancelar (es)\n",
+         true, "Portuguese", "Cancelar"},
+        {"latin-1 file", "[Portuguese]\nsdxCancel=Op\xe7\xf5" "es\n", true, "Portuguese", "Opções"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        const QByteArray content = k.content ? QByteArray(k.content) : QByteArray();
+        auto dm = createWith(k.content ? &content : nullptr);
+        EXPECT_EQ(dm->cxLocalizer->Active(), k.active);
+        EXPECT_EQ(dm->cxLocalizer->Language(), QString::fromUtf8(k.language));
+        EXPECT_EQ(dm->cxLocalizer->text(QStringLiteral("sdxCancel"), QStringLiteral("Cancel")), QString::fromUtf8(k.text));
+    }
+}
+
+TEST_F(TranslationFileTest, AnUnreadableFileFailsTheCreation)
+{
+    const QByteArray broken("[Portuguese]\nlinha sem igual\n");
+    EXPECT_THROW(createWith(&broken), std::runtime_error);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "tests/shell/ModuleFixture.h"
+#include "tests/support/OnModal.h"
+
+#include "shell/PrintExportTable.h"
+#include "forms/dialogs/U_Erro.h"
+#include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal5Report.h"
+#include "platform/core/Clock.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using namespace korva;
+
+namespace {
+
+class ModuleTest : public test::ModuleFixture
+{
+};
+
+TEST_F(ModuleTest, LoadCreatesTheGlobalObjectsUnattached)
+{
+    EXPECT_NE(F_PesquisaGlobal, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_NE(F_Erro, nullptr);
+    ASSERT_NE(DataModule_Library, nullptr);
+    EXPECT_FALSE(DataModule_Library->Database1->isAttached());
+    EXPECT_EQ(korva::db::Database::byName(QStringLiteral("Data_Base")), DataModule_Library->Database1);
+    EXPECT_FALSE(frame::ModuleApplication::instance().hasExceptionEvent());
+}
+
+TEST_F(ModuleTest, DBSyncTakesTheSessionRows)
+{
+    struct Row
+    {
+        const char *name;
+        int order;
+        const char *value;
+    };
+    struct Case
+    {
+        const char *title;
+        std::vector<Row> rows;
+        QStringList params;
+        int language;
+    };
+    const Case cases[] = {
+        {"no rows", {}, {}, 1},
+        {"language 2", {{"*BDE*SERVER NAME", 1, "srv"}, {"*BDE*LANGUAGE", 2, "2"}}, {"SERVER NAME=srv", "LANGUAGE=2"}, 2},
+        {"language not a number", {{"*BDE*LANGUAGE", 1, "x"}}, {"LANGUAGE=x"}, 1},
+        {"language empty", {{"*BDE*LANGUAGE", 1, ""}}, {"LANGUAGE="}, 1},
+        {"language out of range", {{"*BDE*language", 1, "7"}}, {"language=7"}, 1},
+        {"repeated name, lower order wins", {{"*BDE*LANGUAGE", 5, "1"}, {"*BDE*LANGUAGE", 3, "3"}}, {"LANGUAGE=3", "LANGUAGE=1"}, 3},
+        {"marker twice", {{"*BDE*USER *BDE*NAME", 1, "COMPRAS"}}, {"USER NAME=COMPRAS"}, 1},
+        {"rows without the marker stay", {{"OUTRA", 1, "v"}, {"*BDE*DEFAULT COMPANY", 2, "2"}}, {"DEFAULT COMPANY=2"}, 1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        host->execute(QStringLiteral("DELETE FROM KORVA.KORVA_SESSION"));
+        for (const Row &r : k.rows)
+            writeSessionRow(QString::fromUtf8(r.name), r.order, QString::fromUtf8(r.value));
+        DBSync(nullptr, host, nullptr);
+        EXPECT_TRUE(DataModule_Library->Database1->isAttached());
+        EXPECT_EQ(DataModule_Library->Database1->params(), k.params);
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), k.language);
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION WHERE NAME LIKE '*BDE*%'")).toInt(), 0);
+    }
+    EXPECT_EQ(sessionRows(), 1); // the row without the marker
+}
+
+TEST_F(ModuleTest, SecondDBSyncWithoutNewRowsEmptiesTheParameters)
+{
+    writeSessionRow(QStringLiteral("*BDE*SERVER NAME"), 1, QStringLiteral("servidor-do-host"));
+    writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), 2, QStringLiteral("3"));
+    DBSync(nullptr, host, nullptr);
+    // What the host wrote, not the design-time value.
+    EXPECT_EQ(DataModule_Library->Database1->param(QStringLiteral("server name")), QStringLiteral("servidor-do-host"));
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 3);
+    EXPECT_TRUE(frame::ModuleApplication::instance().hasExceptionEvent());
+    DBSync(nullptr, host, nullptr);
+    EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
+}
+
+TEST_F(ModuleTest, LibExitRemovesTheExceptionEventAndFreesTheDialogs)
+{
+    DBSync(nullptr, host, nullptr);
+    LibExit();
+    EXPECT_FALSE(frame::ModuleApplication::instance().hasExceptionEvent());
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5Report, nullptr); // stays with the application object
+    module::unload();
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+}
+
+TEST_F(ModuleTest, ModalCallChecksTheClocksWithinAnEighthOfADay)
+{
+    DBSync(nullptr, host, nullptr);
+    const QDateTime server(QDate(2026, 5, 10), QTime(12, 0, 0));
+    host->session().setServerClockOverride(server);
+    struct Case
+    {
+        const char *title;
+        qint64 offsetSeconds;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"same time", 0, true},
+        {"exactly 3 hours behind", -3 * 3600, true},
+        {"exactly 3 hours ahead", 3 * 3600, true},
+        {"one second more behind", -3 * 3600 - 1, false},
+        {"one second more ahead", 3 * 3600 + 1, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        dialogs.reset();
+        dialogs = std::make_unique<korva::core::DialogScript>([](const QString &) {});
+        core::ScopedClock clock([&] { return server.addSecs(k.offsetSeconds); });
+        bool wasShown = false;
+        QTimer::singleShot(0, [&] {
+            if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->isVisible()) {
+                wasShown = true;
+                F_Nota_Entrada_Novo->close();
+            }
+        });
+        Ex_F_Nota_Entrada_Novo(nullptr, true);
+        QApplication::processEvents();
+        EXPECT_EQ(wasShown, k.shown);
+        EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
+        if (k.shown)
+            EXPECT_TRUE(messages().isEmpty());
+        else
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:Data/hora do servidor é muito diferente do computador local.")});
+    }
+}
+
+TEST_F(ModuleTest, ModelessCallsLeaveOneWindowEach)
+{
+    DBSync(nullptr, host, nullptr);
+    Ex_F_Nota_Entrada_Novo(nullptr, false);
+    TF_Nota_Entrada_Novo *first = F_Nota_Entrada_Novo;
+    Ex_F_Nota_Entrada_Novo(nullptr, false);
+    TF_Nota_Entrada_Novo *second = F_Nota_Entrada_Novo;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    // Closing only hides; the windows live until the module is unloaded.
+    first->close();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(F_Nota_Entrada_Novo, second);
+}
+
+TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
+{
+    ASSERT_EQ(frame::printExports().size(), 18u);
+    for (const frame::PrintExport &e : frame::printExports()) {
+        SCOPED_TRACE(e.exportName);
+        EXPECT_EQ(QString::fromLatin1(e.exportName), QStringLiteral("ex_") + QString::fromLatin1(e.layoutName));
+        EXPECT_EQ(frame::findPrintExport(QString::fromLatin1(e.exportName)), e.routine);
+    }
+    EXPECT_EQ(frame::findPrintExport(QStringLiteral("LibExit")), nullptr);
+    EXPECT_EQ(frame::findPrintExport(QStringLiteral("EX_IMPRIME_NOTA_ENTRADA_KELVORA")), nullptr);
+    EXPECT_EQ(frame::findPrintExport(QString()), nullptr);
+
+    QObject owner;
+    auto *report = reinterpret_cast<korva::print::TRDprint *>(0x1234);
+    QObject *seenOwner = nullptr;
+    korva::print::TRDprint *seenReport = nullptr;
+    double seenKey = 0;
+    frame::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"), [&](QObject *o, korva::print::TRDprint *r, double k) {
+        seenOwner = o;
+        seenReport = r;
+        seenKey = k;
+    });
+    frame::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_kelvora"))(&owner, report, 987654.0);
+    EXPECT_EQ(seenOwner, &owner);
+    EXPECT_EQ(seenReport, report);
+    EXPECT_EQ(seenKey, 987654.0);
+    // A layout not there yet: the caller hears of it.
+    EXPECT_THROW(frame::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_tamisk"))(&owner, report, 1), std::runtime_error);
+}
+
+TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)
+{
+    DBSync(nullptr, host, nullptr);
+    QString shown;
+    int windows = 0;
+    test::onModal(
+        [&shown](QWidget *w) {
+            ASSERT_EQ(w, F_Erro);
+            shown = F_Erro->Memo1->toPlainText();
+            F_Erro->reject();
+        },
+        &windows);
+    frame::guarded([] { throw korva::db::DatabaseError(QStringLiteral("ORA-00001: chave duplicada")); });
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(shown, QStringLiteral("ORA-00001: chave duplicada"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+} // namespace

@@ -2,13 +2,37 @@
 
 #include "platform/soap/Namespaces.h"
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QFile>
 
+#include <iostream>
 #include <memory>
 
 namespace korva::soap::testing {
 
 namespace {
+
+// A test run never rewrites the golden files. The variable that once made every golden comparison
+// rewrite its file fails the whole run instead. (A non-fatal failure: a fatal one would skip the tests, and
+// ctest counts a skipped test as passed.)
+class RefuseGoldenUpdateVariable : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsSet(GoldenUpdateVariable)) {
+            ADD_FAILURE() << GoldenUpdateVariable << " está definida: uma execução dos testes nunca regrava os "
+                          << "arquivos de " << KORVA_SOAP_GOLDEN_DIR << ". Para regravá-los de propósito, construa "
+                          << "o alvo soap_update_golden (ou rode soap_tests " << GoldenUpdateFlag.toStdString()
+                          << ") e revise a diferença; retire a variável do ambiente.";
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const refusal
+    = ::testing::AddGlobalTestEnvironment(new RefuseGoldenUpdateVariable);
 
 const char *const ToyDocument = R"(module SoapTeste
 interface IPedidos {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0} @service document
@@ -121,13 +145,30 @@ QString toyNs(const QString &path)
     return ns::dataContract(path);
 }
 
+bool goldenUpdateRequested()
+{
+    return QCoreApplication::arguments().contains(GoldenUpdateFlag);
+}
+
 QByteArray golden(const QString &name, const QByteArray &actual)
 {
     const QString path = QStringLiteral(KORVA_SOAP_GOLDEN_DIR "/") + name;
-    if (qEnvironmentVariableIsSet("KORVA_SOAP_UPDATE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(actual);
+    const bool refused = qEnvironmentVariableIsSet(GoldenUpdateVariable);
+    if (refused)
+        ADD_FAILURE() << GoldenUpdateVariable << " está definida: " << path.toStdString() << " não é regravado.";
+    if (goldenUpdateRequested() && !refused) {
+        QFile current(path);
+        if (!current.open(QIODevice::ReadOnly) || current.readAll() != actual) {
+            current.close();
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(actual) != actual.size()
+                || !out.flush()) {
+                ADD_FAILURE() << "não foi possível regravar " << path.toStdString() << ": "
+                              << out.errorString().toStdString();
+            } else {
+                std::cerr << "regravado: " << path.toStdString() << std::endl;
+            }
+        }
     }
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))

@@ -17,8 +17,16 @@ const soap_interfaces::ModuleDeclaration &toyRpcModule();
 // The namespace URI of a toy CLR path.
 QString toyNs(const QString &path);
 
-// Reads a golden file of tests/soap/golden. When KORVA_SOAP_UPDATE_GOLDEN is set, writes actual there
-// first (for reviewing new cases).
+// The command-line flag of soap_tests that rewrites the golden files (the target soap_update_golden passes
+// it; ctest never does).
+inline const QString GoldenUpdateFlag = QStringLiteral("--update-golden");
+// The environment variable that once rewrote them: a run that finds it set fails.
+inline constexpr const char *GoldenUpdateVariable = "KORVA_SOAP_UPDATE_GOLDEN";
+// True when this run was started with GoldenUpdateFlag.
+bool goldenUpdateRequested();
+
+// Reads a golden file of tests/platform/soap/golden. With GoldenUpdateFlag, first writes actual there when it
+// differs from what the file holds (and says so on the standard error).
 QByteArray golden(const QString &name, const QByteArray &actual);
 // One element per line, indented: the XML as written, with line breaks between tags only.
 QByteArray pretty(const QByteArray &xml);

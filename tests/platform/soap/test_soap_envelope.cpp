@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 using namespace korva::soap;
 using namespace korva::soap::testing;
@@ -154,6 +159,27 @@ INSTANTIATE_TEST_SUITE_P(cases, soap_envelope_golden,
     [](const ::testing::TestParamInfo<GoldenCase> &info) {
         return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString();
     });
+
+// A test run never rewrites the golden files: a run of this executable that finds the old update variable
+// set fails before any test runs, and the files stay as they are.
+TEST(soap_golden, a_run_with_the_update_variable_set_fails_and_rewrites_nothing)
+{
+    const QString file = QStringLiteral(KORVA_SOAP_GOLDEN_DIR "/contract_new.xml");
+    const QDateTime before = QFileInfo(file).lastModified();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(GoldenUpdateVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=cases/soap_envelope_golden.writes_the_expected_message/contract_new")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_NE(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("KORVA_SOAP_UPDATE_GOLDEN está definida"), std::string::npos) << output;
+    EXPECT_EQ(QFileInfo(file).lastModified(), before);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Reading back what was written

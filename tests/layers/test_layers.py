@@ -88,26 +88,43 @@ class LayerCheck(unittest.TestCase):
         self.assertIn("platform/db/Up.cpp:1: includes forms/kit/FormKit.h", run.stdout)
 
 
-class MissingFolder(unittest.TestCase):
+def configure_copy(plant):
+    """Configures a copy of the build files (CMakeLists.txt and cmake/) after `plant(copy)` changed it."""
+    files = subprocess.run(["git", "-C", ROOT, "ls-files"], capture_output=True, text=True)
+    if files.returncode != 0:
+        raise RuntimeError("git ls-files failed: " + files.stderr)
+    copy = tempfile.mkdtemp(prefix="korva-build-files-")
+    try:
+        for path in files.stdout.split("\n"):
+            if path.endswith("CMakeLists.txt") or path.startswith("cmake/"):
+                os.makedirs(os.path.join(copy, os.path.dirname(path)), exist_ok=True)
+                shutil.copy(os.path.join(ROOT, path), os.path.join(copy, path))
+        plant(copy)
+        return subprocess.run([CMAKE, "-S", copy, "-B", os.path.join(copy, "build"), "-G", "Ninja",
+                               "-DKORVA_BENCH=OFF"], capture_output=True, text=True)
+    finally:
+        shutil.rmtree(copy)
+
+
+class BuildFiles(unittest.TestCase):
     def test_configuration_fails_when_a_listed_folder_is_missing(self):
-        files = subprocess.run(["git", "-C", ROOT, "ls-files"], capture_output=True, text=True)
-        if files.returncode != 0:
-            self.fail("git ls-files failed: " + files.stderr)
-        copy = tempfile.mkdtemp(prefix="korva-missing-")
-        try:
-            for path in files.stdout.split("\n"):
-                if path.endswith("CMakeLists.txt") or path.startswith("cmake/"):
-                    os.makedirs(os.path.join(copy, os.path.dirname(path)), exist_ok=True)
-                    shutil.copy(os.path.join(ROOT, path), os.path.join(copy, path))
-            shutil.rmtree(os.path.join(copy, "payables", "core"))
-            run = subprocess.run([CMAKE, "-S", copy, "-B", os.path.join(copy, "build"), "-G", "Ninja",
-                                  "-DKORVA_BENCH=OFF"], capture_output=True, text=True)
-        finally:
-            shutil.rmtree(copy)
+        run = configure_copy(lambda copy: shutil.rmtree(os.path.join(copy, "payables", "core")))
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("payables/CMakeLists.txt", run.stderr)
         self.assertIn('"core"', run.stderr)
         self.assertIn("not an existing directory", run.stderr)
+
+    def test_configuration_fails_when_a_core_links_widgets(self):
+        def plant(copy):
+            path = os.path.join(copy, "edoc", "core", "CMakeLists.txt")
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace("LIBS korva_globals", "LIBS korva_ui korva_globals", 1))
+        run = configure_copy(plant)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("korva_edoc_core may not link Qt widgets", run.stderr)
+        self.assertIn("korva_ui", run.stderr)
 
 
 if __name__ == "__main__":

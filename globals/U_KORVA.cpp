@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <limits>
 
 using korva::db::Connection;
 using korva::db::ParamType;
@@ -344,17 +345,55 @@ void LimpaClausulaIn(int chave)
                        Params{}.set(QStringLiteral("Chave"), chave, ParamType::Integer));
 }
 
+namespace {
+[[noreturn]] void refuseClausulaInType()
+{
+    throw ErroRotina(QStringLiteral("Tipo de dado inválido!"));
+}
+
+// An integral value of any width as a 32-bit integer. Datasets hold every integer field as a 64-bit
+// value, so the width of the type says nothing; a value beyond the integer range is refused.
+qint64 int32Value(const QVariant &value)
+{
+    bool ok = false;
+    switch (value.typeId()) {
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = value.toULongLong(&ok);
+        if (!ok || u > qulonglong(std::numeric_limits<qint32>::max()))
+            refuseClausulaInType();
+        return qint64(u);
+    }
+    default: {
+        const qlonglong i = value.toLongLong(&ok);
+        if (!ok || i < std::numeric_limits<qint32>::min() || i > std::numeric_limits<qint32>::max())
+            refuseClausulaInType();
+        return i;
+    }
+    }
+}
+} // namespace
+
 void InsereClausulaIn(int chave, const QVariant &valor)
 {
     QString column;
     QVariant dados;
     ParamType type = ParamType::Unknown;
     switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
-    case QMetaType::Short:
-    case QMetaType::Int:
+    case QMetaType::Char:
+    case QMetaType::SChar:
     case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         column = QStringLiteral("NUMERO ) ");
-        dados = valor.toLongLong();
+        dados = int32Value(valor);
         type = ParamType::Integer;
         break;
     case QMetaType::Float:
@@ -380,7 +419,7 @@ void InsereClausulaIn(int chave, const QVariant &valor)
         type = ParamType::String;
         break;
     default:
-        throw ErroRotina(QStringLiteral("Tipo de dado inválido!"));
+        refuseClausulaInType();
     }
     Params p;
     p.set(QStringLiteral("CHAVE"), chave, ParamType::Integer);

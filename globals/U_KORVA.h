@@ -83,10 +83,10 @@ double ProximoSequencial(const QString &nomeSequence);
 
 // Removes the rows of KORVA.CLAUSULA_IN under the key. No commit.
 void LimpaClausulaIn(int chave);
-// Adds one row under the key: integer and floating-point numbers (16 and 32-bit integers, single, double,
-// byte) go to NUMERO, dates to DATA, texts to CARACTER, each bound with its own type. Any other type
-// (Null, Boolean, 64-bit or unsigned integers except byte, ...) raises "Tipo de dado inválido!" and
-// inserts nothing. No commit.
+// Adds one row under the key: numbers go to NUMERO (integers of any width, a field's 64-bit value
+// included, while they lie in the 32-bit integer range; single and double), dates to DATA, texts to
+// CARACTER, each bound with its own type. Any other value (Null, Boolean, an integer beyond the 32-bit
+// range, a time, a list, ...) raises "Tipo de dado inválido!" and inserts nothing. No commit.
 void InsereClausulaIn(int chave, const QVariant &valor);
 
 // --- Audit log -------------------------------------------------------------------------------------------

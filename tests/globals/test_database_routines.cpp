@@ -1,4 +1,5 @@
 #include "globals/ErroRotina.h"
+#include "platform/dataset/Query.h"
 #include "tests/globals/GlobalsFixture.h"
 
 #include <QBuffer>
@@ -232,6 +233,12 @@ TEST_F(DatabaseRoutines, ProximoSequencialKeepsItsMessageForAMissingSequence)
 TEST_F(DatabaseRoutines, InsereClausulaInBindsEachTypeToItsColumn)
 {
     const QDateTime when(QDate(2026, 3, 31), QTime(23, 59, 58));
+    // Integer fields of a query hold 64-bit values on both backends.
+    addCompany(5, QStringLiteral("E"));
+    dataset::Query company;
+    company.SQL().Add(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 5"));
+    company.Open();
+    const dataset::Field &code = company.FieldByName(QStringLiteral("CODIGO_EMPRESA"));
     const struct
     {
         const char *name;
@@ -242,6 +249,16 @@ TEST_F(DatabaseRoutines, InsereClausulaInBindsEachTypeToItsColumn)
         {"integer", QVariant(int(42)), "NUMERO", 42.0},
         {"small integer", QVariant::fromValue<short>(short(-7)), "NUMERO", -7.0},
         {"byte", QVariant::fromValue<uchar>(uchar(200)), "NUMERO", 200.0},
+        {"signed byte", QVariant::fromValue<signed char>(-8), "NUMERO", -8.0},
+        {"word", QVariant::fromValue<ushort>(ushort(65535)), "NUMERO", 65535.0},
+        {"unsigned integer", QVariant(uint(5)), "NUMERO", 5.0},
+        {"unsigned integer at the top of the range", QVariant(uint(2147483647u)), "NUMERO", 2147483647.0},
+        {"64-bit integer", QVariant(qlonglong(42)), "NUMERO", 42.0},
+        {"64-bit integer at the top of the range", QVariant(qlonglong(2147483647)), "NUMERO", 2147483647.0},
+        {"64-bit integer at the bottom of the range", QVariant(qlonglong(-2147483647 - 1)), "NUMERO", -2147483648.0},
+        {"unsigned 64-bit integer", QVariant(qulonglong(7)), "NUMERO", 7.0},
+        {"value of an integer field", code.Value(), "NUMERO", 5.0},
+        {"integer field as integer", QVariant(code.AsInteger()), "NUMERO", 5.0},
         {"single", QVariant(float(0.5f)), "NUMERO", 0.5},
         {"double with decimals", QVariant(1234.5678), "NUMERO", 1234.5678},
         {"date", QVariant(QDate(2026, 3, 31)), "DATA", QVariant(QDate(2026, 3, 31).startOfDay())},
@@ -281,16 +298,20 @@ TEST_F(DatabaseRoutines, InsereClausulaInBindsEachTypeToItsColumn)
 
 TEST_F(DatabaseRoutines, InsereClausulaInRefusesOtherTypes)
 {
+    // Integers are refused by value: only those beyond the 32-bit integer range.
     const QVariant values[] = {QVariant(),
                                QVariant(QMetaType::fromType<int>()),
+                               QVariant(QMetaType::fromType<qlonglong>()),
                                QVariant(true),
-                               QVariant(qlonglong(5)),
-                               QVariant(uint(5)),
-                               QVariant::fromValue<ushort>(ushort(5)),
+                               QVariant(qlonglong(2147483648LL)),
+                               QVariant(qlonglong(-2147483649LL)),
+                               QVariant(uint(2147483648u)),
+                               QVariant(qulonglong(4294967296ULL)),
+                               QVariant(QChar(u'A')),
                                QVariant(QTime(10, 0)),
                                QVariant(QStringList{QStringLiteral("a")})};
     for (const QVariant &v : values) {
-        SCOPED_TRACE(v.metaType().name() ? v.metaType().name() : "Null");
+        SCOPED_TRACE(std::string(v.metaType().name() ? v.metaType().name() : "Null") + " " + v.toString().toStdString());
         try {
             InsereClausulaIn(9, v);
             ADD_FAILURE() << "accepted";

@@ -602,6 +602,21 @@ void AlternaBlocosSQL(korva::dataset::Query &query, const QStringList &blocos, b
     query.SQL().Assign(lines);
 }
 
+std::unique_ptr<korva::dataset::Query> AbreConsulta(const QString &sql)
+{
+    auto query = std::make_unique<korva::dataset::Query>();
+    query->SQL().SetText(sql);
+    query->Open();
+    return query;
+}
+
+korva::dataset::Query *AbreConsulta(std::unique_ptr<korva::dataset::Query> &consulta, const QString &sql)
+{
+    consulta.reset();
+    consulta = AbreConsulta(sql);
+    return consulta.get();
+}
+
 void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &campoChave)
 {
     Q_UNUSED(campoChave);

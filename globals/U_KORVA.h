@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korva::db {
@@ -198,6 +199,12 @@ void VerificaPermissaoCTe();
 void SubstituiTextoSQL(korva::dataset::Query &query, const QString &antigo, const QString &novo);
 // Switches the named optional blocks of the query's SQL (see the text form above).
 void AlternaBlocosSQL(korva::dataset::Query &query, const QStringList &blocos, bool ligar);
+// A new query without owner on "Data_Base" with the SQL text, open; the caller owns it. A database error
+// reaches the caller unchanged and the query is freed.
+std::unique_ptr<korva::dataset::Query> AbreConsulta(const QString &sql);
+// The same into the caller's variable, freeing the query it held first, and given back; after an error
+// the variable is empty.
+korva::dataset::Query *AbreConsulta(std::unique_ptr<korva::dataset::Query> &consulta, const QString &sql);
 // Closes and reopens the dataset and goes back to the record it was on (the same record number) when the
 // dataset has rows and that record is still there. `campoChave` is accepted and not used.
 void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &campoChave);

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPointer>
 
 using namespace korva;
 using korva::db::Params;
@@ -425,6 +426,50 @@ TEST_F(DatabaseRoutines, TraduzMensagemPacote)
         SCOPED_TRACE(r.raw);
         EXPECT_EQ(TraduzMensagemPacote(u(r.raw)), u(r.shown));
     }
+}
+
+TEST_F(DatabaseRoutines, AbreConsultaGivesTheCallerAnOpenQuery)
+{
+    addCompany(1, QStringLiteral("A"));
+    addCompany(2, QStringLiteral("B"));
+    const std::unique_ptr<dataset::Query> q =
+        AbreConsulta(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->Active());
+    EXPECT_EQ(q->parent(), nullptr);
+    EXPECT_EQ(q->Database(), dataModule->Database1);
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(), QStringLiteral("A"));
+    q->Next();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 2);
+
+    // Into the caller's variable: the query it held goes, the new one comes back.
+    std::unique_ptr<dataset::Query> variable = AbreConsulta(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA"));
+    const QPointer<dataset::Query> before = variable.get();
+    dataset::Query *returned =
+        AbreConsulta(variable, QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"));
+    EXPECT_TRUE(before.isNull());
+    ASSERT_NE(returned, nullptr);
+    EXPECT_EQ(returned, variable.get());
+    EXPECT_TRUE(returned->Active());
+    EXPECT_EQ(returned->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(), QStringLiteral("B"));
+}
+
+TEST_F(DatabaseRoutines, AbreConsultaPassesTheDatabaseErrorOnAndKeepsNothing)
+{
+    const QString wrong = QStringLiteral("SELECT NAO_EXISTE FROM KORVA_FIS.EMPRESA");
+    EXPECT_THROW(AbreConsulta(wrong), db::DatabaseError);
+
+    std::unique_ptr<dataset::Query> variable = AbreConsulta(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA"));
+    const QPointer<dataset::Query> before = variable.get();
+    EXPECT_THROW(AbreConsulta(variable, wrong), db::DatabaseError);
+    EXPECT_FALSE(variable) << "nothing is left for the caller to free";
+    EXPECT_TRUE(before.isNull());
+
+    // The session goes on as it was.
+    EXPECT_FALSE(c->inTransaction());
+    addCompany(3, QStringLiteral("C"));
+    EXPECT_EQ(AbreConsulta(QStringLiteral("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA"))->FieldByName(QStringLiteral("N")).AsInteger(), 1);
 }
 
 TEST_F(DatabaseRoutines, OptionalBlocksRunSwitchedOnAndOff)

@@ -3,6 +3,8 @@
 #include "tests/globals/GlobalsFixture.h"
 
 #include <QByteArray>
+#include <QDialog>
+#include <QWidget>
 
 using namespace korva::dataset;
 
@@ -105,27 +107,42 @@ TEST_F(DatasetRoutines, DadosAlteradosComparesBlobsByTheirBytes)
     EXPECT_FALSE(DadosAlterados(&q)) << "after the post the record is no longer being edited";
 }
 
-TEST_F(DatasetRoutines, FechaConsultasFormClosesTheWindowsOwnQueriesOnly)
+TEST_F(DatasetRoutines, FechaConsultasFormClosesEveryQueryTheWindowOwns)
 {
-    QObject form;
-    auto *open = new Query(&form);
+    QWidget form;
+    auto *child = new Query(&form);
     auto *closed = new Query(&form);
-    openList(*open);
-    QObject frame(&form);
-    auto *ofTheFrame = new Query(&frame);
-    openList(*ofTheFrame);
+    auto *panel = new QWidget(&form);
+    auto *inPanel = new Query(panel);
+    Query member; // kept by the window without a parent
+    RegistraConsultaForm(&form, &member);
+    RegistraConsultaForm(&form, &member);
+    QDialog dialog(&form);
+    auto *ofTheDialog = new Query(&dialog);
     Query elsewhere;
-    openList(elsewhere);
     MemoryDataSet memory(&form);
     memory.AddFieldDef(QStringLiteral("A"), ftInteger);
     memory.Open();
+    for (Query *q : {child, inPanel, &member, ofTheDialog, &elsewhere})
+        openList(*q);
 
     FechaConsultasForm(&form);
-    EXPECT_FALSE(open->Active());
+    EXPECT_FALSE(child->Active());
     EXPECT_FALSE(closed->Active());
-    EXPECT_TRUE(ofTheFrame->Active()) << "a query of a child object belongs to that object";
+    EXPECT_FALSE(inPanel->Active()) << "a query inside a panel is the window's all the same";
+    EXPECT_FALSE(member.Active());
+    EXPECT_TRUE(ofTheDialog->Active()) << "a window inside the window owns its own queries";
     EXPECT_TRUE(elsewhere.Active());
     EXPECT_TRUE(memory.Active()) << "only queries";
+
+    // A registered query that is gone is passed over.
+    {
+        Query shortLived;
+        RegistraConsultaForm(&form, &shortLived);
+    }
+    member.Open();
+    FechaConsultasForm(&form);
+    EXPECT_FALSE(member.Active());
     FechaConsultasForm(nullptr);
 }
 

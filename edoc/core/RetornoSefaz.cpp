@@ -1,7 +1,11 @@
 #include "edoc/core/RetornoSefaz.h"
 
 #include "platform/xml/xml_document.h"
+#include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_node.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -89,6 +93,42 @@ QString childValue(const std::vector<Node> &nodes, const char *tag)
     return v;
 }
 
+bool isXmlBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Where the XML declaration of the text lies ([from, to)), after a byte-order mark and blanks; empty when
+// the text has none.
+std::pair<qsizetype, qsizetype> declarationOf(QStringView text)
+{
+    qsizetype from = 0;
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        ++from;
+    while (from < text.size() && isXmlBlank(text[from]))
+        ++from;
+    const QStringView rest = text.mid(from);
+    if (rest.size() < 6 || !rest.startsWith(u"<?xml") || !isXmlBlank(rest[5]))
+        return {from, from};
+    const qsizetype end = rest.indexOf(u"?>");
+    return end < 0 ? std::pair{from, from} : std::pair{from, from + end + 2};
+}
+
+// What the parser reads of a reply that is already text: the text without the byte-order mark and the XML
+// declaration, in UTF-8. The declaration may only open a document, so the blanks before it are kept
+// without it, and the lines keep their numbers.
+QByteArray parserInput(QStringView text)
+{
+    const auto [from, to] = declarationOf(text);
+    const qsizetype start = text.startsWith(QChar(QChar::ByteOrderMark)) ? 1 : 0;
+    return text.mid(start, from - start).toUtf8() + text.mid(to).toUtf8();
+}
+
+[[noreturn]] void unreadable(const QString &reason, const QString &detail)
+{
+    throw korva::xml::EXMLParseError(QStringLiteral("O documento XML não pôde ser lido: %1.").arg(reason), detail, 1, 0);
+}
+
 // Parses the reply and runs `walk` over its root; the record gets the reply's lines. A reply with no root
 // element gives an empty record without lines.
 TRetornoManager read(const QString &retorno, const std::function<void(TRetornoManager &, const std::vector<Node> &, const Node &root)> &walk)
@@ -96,7 +136,7 @@ TRetornoManager read(const QString &retorno, const std::function<void(TRetornoMa
     TRetornoManager r;
     if (retorno.trimmed().isEmpty())
         return r;
-    const Document doc = Document::parse(retorno.toUtf8());
+    const Document doc = Document::parse(parserInput(retorno));
     const Node root = doc.documentElement();
     if (root.isNull() || !root.exists())
         return r;
@@ -109,6 +149,30 @@ TRetornoManager read(const QString &retorno, const std::function<void(TRetornoMa
 }
 
 } // namespace
+
+QString DecodificaRetorno(const QByteArray &retorno)
+{
+    QString name;
+    QStringDecoder decoder;
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(retorno)) {
+        name = QString::fromLatin1(QStringConverter::nameForEncoding(*bom));
+        decoder = QStringDecoder(*bom);
+    } else {
+        // The declaration is in ASCII whatever the encoding of the rest, so a Latin-1 reading finds it.
+        static const QRegularExpression encodingName(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+        const QString head = QString::fromLatin1(retorno.left(256));
+        const auto [from, to] = declarationOf(head);
+        const QRegularExpressionMatch named = encodingName.match(head.mid(from, to - from));
+        name = named.hasMatch() ? named.captured(2) : QStringLiteral("UTF-8");
+        decoder = QStringDecoder(name.toLatin1().constData());
+    }
+    if (!decoder.isValid())
+        unreadable(QStringLiteral("a codificação \"%1\" não é conhecida").arg(name), QStringLiteral("unsupported encoding %1").arg(name));
+    QString text = decoder.decode(retorno);
+    if (decoder.hasError())
+        unreadable(QStringLiteral("o texto não está na codificação \"%1\"").arg(name), QStringLiteral("input is not valid %1").arg(name));
+    return text;
+}
 
 TRetornoManager LerRetornoStatusServico(const QString &retorno)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,14 @@ struct TRetornoRecibo
     TArrayRetornoSefaz protNFe;
 };
 
-// Reply readers. A reply that is not well-formed XML raises the XML layer's error; missing elements leave
-// their fields empty.
+// A reply's bytes as received, as text: decoded by its byte-order mark, else by the encoding its XML
+// declaration names, else as UTF-8. An encoding that cannot be read, or bytes that are not in the encoding
+// named, raise the XML layer's parse error.
+QString DecodificaRetorno(const QByteArray &retorno);
+
+// Reply readers, over the reply as text. Its XML declaration, which names the encoding of the bytes the text
+// was decoded from, is not applied again; a byte-order mark and blanks before it are passed over. A reply
+// that is not well-formed XML raises the XML layer's error; missing elements leave their fields empty.
 TRetornoManager LerRetornoStatusServico(const QString &retorno);
 TRetornoManager LerRetornoEnvioLote(const QString &retorno);
 TRetornoManager LerRetornoEventoCTe(const QString &retorno);

@@ -14,6 +14,7 @@
 #include "forms/lookups/U_PesquisaGlobal2.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
+#include "edoc/core/EdocComponentes.h"
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/core/Application.h"
@@ -157,6 +158,8 @@ void Ex_F_Nota_Entrada_Novo(void *, bool modal)
 void LibExit()
 {
     ModuleApplication::instance().setOnException({});
+    // The last company's fiscal-document settings, its certificate password among them, end with the module.
+    LimparParametrosEdoc();
     korva::module::freeOwned(F_PesquisaGlobal);
     korva::module::freeOwned(F_PesquisaGlobal2);
     korva::module::freeOwned(F_PesquisaGlobal5);

@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         frame::ModuleSettings::setHostFolder(QString());
-        LimparParametrosEdoc();
         test::ModuleFixture::TearDown();
     }
     void writeConfig(const char *file, const char *content)
@@ -133,6 +132,24 @@ TEST_F(EdocComponentesTest, MessengerAndTimeZone)
     EXPECT_EQ(ParametrosEdocAtuais().Mensageiro, QStringLiteral("N")); // untouched
     EXPECT_EQ(RetornaFusoHorario(QStringLiteral("MS")), QStringLiteral("-04:00"));
     EXPECT_TRUE(RetornaFusoHorario(QStringLiteral("GO")).isEmpty());
+}
+
+// The certificate password and the rest of the company's settings do not outlive the module.
+TEST_F(EdocComponentesTest, TheNextLoadStartsWithoutThePreviousCompanysSettings)
+{
+    CarregarParametrosEdoc(1);
+    ASSERT_EQ(ParametrosEdocAtuais().SenhaCertificado, QStringLiteral("Cert.Senha1"));
+    ASSERT_EQ(ParametrosEdocAtuais().Mensageiro, QStringLiteral("M"));
+    LibExit();
+    module::unload();
+    module::load();
+    const TParametrosEdoc &s = ParametrosEdocAtuais();
+    EXPECT_TRUE(s.SenhaCertificado.isEmpty());
+    EXPECT_TRUE(s.CaminhoCertificado.isEmpty());
+    EXPECT_TRUE(s.CNPJ.isEmpty());
+    EXPECT_TRUE(s.UF.isEmpty());
+    EXPECT_TRUE(s.Mensageiro.isEmpty());
+    EXPECT_TRUE(s.ArquivoLogo.isEmpty());
 }
 
 } // namespace

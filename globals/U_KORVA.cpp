@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QWidget>
 #include <QtGlobal>
 
 #include <cmath>
@@ -661,62 +660,3 @@ bool DadosAlterados(const korva::dataset::DataSet *query)
     return false;
 }
 
-namespace {
-// The queries a window owns without being their parent. A child of the window, so it goes with it.
-class RegisteredQueries final : public QObject
-{
-public:
-    using QObject::QObject;
-
-    static RegisteredQueries *of(QObject *form)
-    {
-        for (QObject *child : form->children())
-            if (auto *registry = dynamic_cast<RegisteredQueries *>(child))
-                return registry;
-        return nullptr;
-    }
-
-    QList<QPointer<korva::dataset::Query>> queries;
-};
-
-void closeQuery(korva::dataset::Query *query)
-{
-    if (query && query->Active())
-        query->Close();
-}
-
-void closeChildQueries(QObject *object)
-{
-    const QObjectList children = object->children();
-    for (QObject *child : children) {
-        if (child->isWidgetType() && static_cast<QWidget *>(child)->isWindow())
-            continue;
-        closeQuery(qobject_cast<korva::dataset::Query *>(child));
-        closeChildQueries(child);
-    }
-}
-} // namespace
-
-void RegistraConsultaForm(QObject *form, korva::dataset::Query *query)
-{
-    if (!form || !query)
-        return;
-    RegisteredQueries *registry = RegisteredQueries::of(form);
-    if (!registry)
-        registry = new RegisteredQueries(form);
-    registry->queries.removeAll(nullptr);
-    if (!registry->queries.contains(query))
-        registry->queries.append(query);
-}
-
-void FechaConsultasForm(QObject *form)
-{
-    if (!form)
-        return;
-    closeChildQueries(form);
-    if (RegisteredQueries *registry = RegisteredQueries::of(form)) {
-        const QList<QPointer<korva::dataset::Query>> queries = registry->queries;
-        for (const QPointer<korva::dataset::Query> &query : queries)
-            closeQuery(query.data());
-    }
-}

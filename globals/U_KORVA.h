@@ -212,10 +212,3 @@ void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &ca
 // from the one read (any state), another field in edit state whose text differs from its original, or in
 // insert state a field that is not null. False for no dataset, a closed or an empty one.
 bool DadosAlterados(const korva::dataset::DataSet *query);
-// Makes `form` the owner of a query that is not among its children (a member of the window, a query kept
-// without parent), so that FechaConsultasForm closes it with the window's own. Nothing is kept once either
-// is destroyed.
-void RegistraConsultaForm(QObject *form, korva::dataset::Query *query);
-// Closes every open query the window owns: its children at any depth (those of another window inside it
-// belong to that window) and the queries registered with it.
-void FechaConsultasForm(QObject *form);

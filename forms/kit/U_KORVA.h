@@ -4,7 +4,12 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
+
+namespace korva::dataset {
+class Query;
+}
 
 // The widget routines of the global unit; its other routines, free of widgets, are in globals/U_KORVA.h.
 
@@ -13,3 +18,11 @@ class QWidget;
 // the flag is first read as DIFERIMENTO of the tax-situation code (a code that is not registered fails).
 void HabilitaCampoDiferimento(const QString &situacaoTributaria, QWidget *edit, int flag,
                               const std::function<void()> &zeraCampo);
+
+// Makes `form` the owner of a query that is not among its children (a member of the window, a query kept
+// without parent), so that FechaConsultasForm closes it with the window's own. Nothing is kept once either
+// is destroyed.
+void RegistraConsultaForm(QObject *form, korva::dataset::Query *query);
+// Closes every open query the window owns: its children at any depth (those of another window inside it
+// belong to that window) and the queries registered with it.
+void FechaConsultasForm(QObject *form);

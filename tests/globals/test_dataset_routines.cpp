@@ -3,8 +3,6 @@
 #include "tests/globals/GlobalsFixture.h"
 
 #include <QByteArray>
-#include <QDialog>
-#include <QWidget>
 
 using namespace korva::dataset;
 
@@ -105,45 +103,6 @@ TEST_F(DatasetRoutines, DadosAlteradosComparesBlobsByTheirBytes)
     EXPECT_TRUE(DadosAlterados(&q));
     q.Post();
     EXPECT_FALSE(DadosAlterados(&q)) << "after the post the record is no longer being edited";
-}
-
-TEST_F(DatasetRoutines, FechaConsultasFormClosesEveryQueryTheWindowOwns)
-{
-    QWidget form;
-    auto *child = new Query(&form);
-    auto *closed = new Query(&form);
-    auto *panel = new QWidget(&form);
-    auto *inPanel = new Query(panel);
-    Query member; // kept by the window without a parent
-    RegistraConsultaForm(&form, &member);
-    RegistraConsultaForm(&form, &member);
-    QDialog dialog(&form);
-    auto *ofTheDialog = new Query(&dialog);
-    Query elsewhere;
-    MemoryDataSet memory(&form);
-    memory.AddFieldDef(QStringLiteral("A"), ftInteger);
-    memory.Open();
-    for (Query *q : {child, inPanel, &member, ofTheDialog, &elsewhere})
-        openList(*q);
-
-    FechaConsultasForm(&form);
-    EXPECT_FALSE(child->Active());
-    EXPECT_FALSE(closed->Active());
-    EXPECT_FALSE(inPanel->Active()) << "a query inside a panel is the window's all the same";
-    EXPECT_FALSE(member.Active());
-    EXPECT_TRUE(ofTheDialog->Active()) << "a window inside the window owns its own queries";
-    EXPECT_TRUE(elsewhere.Active());
-    EXPECT_TRUE(memory.Active()) << "only queries";
-
-    // A registered query that is gone is passed over.
-    {
-        Query shortLived;
-        RegistraConsultaForm(&form, &shortLived);
-    }
-    member.Open();
-    FechaConsultasForm(&form);
-    EXPECT_FALSE(member.Active());
-    FechaConsultasForm(nullptr);
 }
 
 TEST_F(DatasetRoutines, SqlTextRoutinesWorkOnAQuerysText)

@@ -49,6 +49,11 @@ function(korva_test name)
   # Test code is compiled without optimisation or debug information: it builds in half the time, and a
   # failing test is re-run under a debug build when it needs a debugger.
   target_compile_options(${name}_objects PRIVATE -O0 -g0)
+  # With KORVA_UNITY_TESTS the suite's files compile in batches of one translation unit each, which saves
+  # parsing the same Qt and GoogleTest headers once per file (the test command turns it on).
+  if(KORVA_UNITY_TESTS)
+    set_target_properties(${name}_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

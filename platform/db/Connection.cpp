@@ -69,7 +69,7 @@ QDateTime parseDateTime(const QString &s)
     };
     const auto n = s.size();
     if ((n == 10 || n == 19 || n == 23) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-        int y, mo, d, h = 0, mi = 0, se = 0, ms = 0;
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ms = 0;
         bool ok = digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d);
         if (ok && n >= 19)
             ok = (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) && digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se);

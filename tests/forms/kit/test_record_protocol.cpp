@@ -22,6 +22,17 @@ void testOnCommit(bool deleting)
         throw korva::core::Exception(QStringLiteral("Falha no envio"));
 }
 
+// A routine of the save that runs a block committing inside it; `g_blockFails` makes it fail afterwards.
+db::Connection *g_blockConnection = nullptr;
+bool g_blockFails = false;
+
+void commitInsideTheSave(bool)
+{
+    g_blockConnection->execute(QStringLiteral("BEGIN UPDATE FRM_PRODUTO SET ATIVO = 0 WHERE ID = 2; COMMIT; END;"));
+    if (g_blockFails)
+        throw korva::core::Exception(QStringLiteral("Falha no envio"));
+}
+
 // The protocol without a window: the "showing" runs a test step.
 class Protocol : public RecordProtocol
 {
@@ -50,6 +61,8 @@ protected:
         FormsFixture::SetUp();
         g_commitRaises = false;
         g_commitCalls = 0;
+        g_blockConnection = &conn();
+        g_blockFails = false;
     }
 };
 
@@ -94,6 +107,40 @@ TEST_F(RecordProtocolTest, RefusedInsertStaysAnInsertWithItsValues)
     q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("NOVO"));
     p.Grava();
     EXPECT_EQ(storedName(9), QStringLiteral("NOVO"));
+}
+
+TEST_F(RecordProtocolTest, ACommitInsideARoutineOfTheSaveOrDeletionWaitsForItsEnd)
+{
+    dataset::Query &q = openProducts();
+    g_blockFails = true;
+    Protocol p;
+    p.OnCommit = commitInsideTheSave;
+    p.MainTable = &q;
+    p.Altera();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("BOI MAGRO"));
+    EXPECT_THROW(p.Grava(), korva::core::Exception);
+    // Nothing of the save stays: neither the record nor what the routine wrote before its "COMMIT;".
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(storedName(1), QStringLiteral("BOI GORDO"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ATIVO FROM FRM_PRODUTO WHERE ID = 2")).toInt(), 1);
+    EXPECT_EQ(q.State(), dataset::dsEdit);
+    EXPECT_TRUE(q.UpdatesPending());
+
+    g_blockFails = false;
+    p.Grava();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(storedName(1), QStringLiteral("BOI MAGRO"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ATIVO FROM FRM_PRODUTO WHERE ID = 2")).toInt(), 0);
+
+    // A deletion likewise.
+    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET ATIVO = 1 WHERE ID = 2"));
+    g_blockFails = true;
+    q.First();
+    dialogs->answer(korva::core::mrYes, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_THROW(p.ExcluiRegistro(q), korva::core::Exception);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(storedCount(), 4);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ATIVO FROM FRM_PRODUTO WHERE ID = 2")).toInt(), 1);
 }
 
 TEST_F(RecordProtocolTest, SaveCommitsTheTransactionTheCallerOpened)
@@ -147,11 +194,13 @@ TEST_F(RecordProtocolTest, DeletionNeedsYes)
     EXPECT_EQ(int(dialogs->shown().size()), 1);
 }
 
-// The close with unsaved changes, by answer.
+// The close with unsaved changes, by answer; `posted`: the change already went to the cache (the
+// record was posted, e.g. by moving in a grid) before the close.
 struct CloseCase
 {
     const char *name;
     int answer;
+    bool posted;
     bool closes;
     QString stored;
     dataset::TDataSetState state;
@@ -160,9 +209,12 @@ struct CloseCase
 TEST_F(RecordProtocolTest, CloseWithChangesAsksOnceAndFollowsTheAnswer)
 {
     const CloseCase cases[] = {
-        {"yes saves", korva::core::mrYes, true, QStringLiteral("ALTERADO"), dataset::dsBrowse},
-        {"no discards", korva::core::mrNo, true, QStringLiteral("BOI GORDO"), dataset::dsBrowse},
-        {"cancel stays", korva::core::mrCancel, false, QStringLiteral("BOI GORDO"), dataset::dsEdit},
+        {"yes saves", korva::core::mrYes, false, true, QStringLiteral("ALTERADO"), dataset::dsBrowse},
+        {"no discards", korva::core::mrNo, false, true, QStringLiteral("BOI GORDO"), dataset::dsBrowse},
+        {"cancel stays", korva::core::mrCancel, false, false, QStringLiteral("BOI GORDO"), dataset::dsEdit},
+        {"yes saves the cache", korva::core::mrYes, true, true, QStringLiteral("ALTERADO"), dataset::dsBrowse},
+        {"no discards the cache", korva::core::mrNo, true, true, QStringLiteral("BOI GORDO"), dataset::dsBrowse},
+        {"cancel keeps the cache", korva::core::mrCancel, true, false, QStringLiteral("BOI GORDO"), dataset::dsBrowse},
     };
     for (const CloseCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,16 +223,38 @@ TEST_F(RecordProtocolTest, CloseWithChangesAsksOnceAndFollowsTheAnswer)
         p.MainTable = &q;
         p.Altera();
         q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("ALTERADO"));
+        if (c.posted) {
+            q.Post();
+            q.Last();
+        }
         dialogs->answer(c.answer, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         EXPECT_EQ(p.FormCloseQuery(), c.closes);
+        EXPECT_FALSE(conn().inTransaction());
         EXPECT_EQ(storedName(1), c.stored);
         EXPECT_EQ(q.State(), c.state);
+        EXPECT_EQ(dialogs->pending(), 0);
+        if (c.answer == korva::core::mrCancel) {
+            EXPECT_EQ(q.UpdatesPending(), c.posted);
+        }
         if (c.answer == korva::core::mrNo) {
             EXPECT_FALSE(q.UpdatesPending());
+            ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 1));
+            EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("BOI GORDO"));
+            // A later save writes only its own change.
+            q.Last();
+            p.Altera();
+            q.FieldByName(QStringLiteral("VALOR")).SetAsFloat(41);
+            p.Grava();
+            EXPECT_EQ(storedName(1), QStringLiteral("BOI GORDO"));
+            EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR FROM FRM_PRODUTO WHERE ID = 4")).toDouble(), 41);
+            // Reopened, the list reads the old values.
+            q.Close();
+            q.Open();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
             EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("BOI GORDO"));
         }
-        EXPECT_EQ(dialogs->pending(), 0);
-        conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET NOME = 'BOI GORDO' WHERE ID = 1"));
+        conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET NOME = 'BOI GORDO', VALOR = 10 WHERE ID = 1"));
+        conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 40 WHERE ID = 4"));
     }
 }
 

@@ -192,6 +192,25 @@ TEST(MemoryDataSet, FilterTextAndPredicate)
         {"not (VALOR is null) and DATA < '15/01/2026'", {}, {QStringLiteral("BOI GORDO")}},
         {"VALOR = 10,5", {}, {QStringLiteral("BOI GORDO")}},
         {"VALOR <> 10.5", {}, {QStringLiteral("Carne de boi")}},
+        // Each comparison at equality: numbers, texts, dates, and the field on the right.
+        {"ID <= 2", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"ID < 2", {}, {QStringLiteral("BOI GORDO")}},
+        {"ID >= 2", {}, {QStringLiteral("Carne de boi"), QStringLiteral("GOTA D'AGUA")}},
+        {"ID > 2", {}, {QStringLiteral("GOTA D'AGUA")}},
+        {"2 >= ID", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"2 < ID", {}, {QStringLiteral("GOTA D'AGUA")}},
+        {"VALOR <= 20,25", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"VALOR < 20.25", {}, {QStringLiteral("BOI GORDO")}},
+        {"VALOR >= 10.5", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"VALOR > 10.5", {}, {QStringLiteral("Carne de boi")}},
+        {"NOME <= 'Carne de boi'", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"NOME < 'Carne de boi'", {}, {QStringLiteral("BOI GORDO")}},
+        {"NOME >= 'Carne de boi'", {}, {QStringLiteral("Carne de boi"), QStringLiteral("GOTA D'AGUA")}},
+        {"NOME > 'Carne de boi'", {}, {QStringLiteral("GOTA D'AGUA")}},
+        {"DATA <= '01/02/2026'", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"DATA < '01/02/2026'", {}, {QStringLiteral("BOI GORDO")}},
+        {"DATA >= '10/01/2026'", {}, {QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi")}},
+        {"DATA > '10/01/2026'", {}, {QStringLiteral("Carne de boi")}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.filter);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace korva;
 using namespace korva::dataset;
 
@@ -192,6 +194,78 @@ TEST_F(QueryTest, FailedApplyKeepsEveryChangeAndCancelUpdatesBringsBackTheDelete
     EXPECT_EQ(q->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("PRODUTO 1"));
     q->Next();
     EXPECT_EQ(q->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+}
+
+TEST_F(QueryTest, ApplyUpdatesSendsTheChangesInTheOrderTheyWereMade)
+{
+    // The key is the table's primary key: any other order than the user's breaks it.
+    const auto renumber = [](Query &q, int from, int to) {
+        ASSERT_TRUE(q.Locate(QStringLiteral("ID"), from));
+        q.Edit();
+        q.FieldByName(QStringLiteral("ID")).SetAsInteger(to);
+        q.Post();
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Query &)> changes;
+        QStringList stored; // ID:NOME by ID
+    };
+    const Case cases[] = {
+        {"keys renumbered from the last row up",
+         [&](Query &q) {
+             renumber(q, 3, 4);
+             renumber(q, 2, 3);
+             renumber(q, 1, 2);
+         },
+         {QStringLiteral("2:PRODUTO 1"), QStringLiteral("3:PRODUTO 2"), QStringLiteral("4:PRODUTO 3")}},
+        {"a key deleted and inserted again before its row",
+         [](Query &q) {
+             ASSERT_TRUE(q.Locate(QStringLiteral("ID"), 2));
+             q.Delete();
+             q.First();
+             q.Insert(); // placed first, before the deleted row
+             q.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+             q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("NOVO 2"));
+             q.Post();
+         },
+         {QStringLiteral("1:PRODUTO 1"), QStringLiteral("2:NOVO 2"), QStringLiteral("3:PRODUTO 3")}},
+        {"a key freed by a renumbering and taken by an insert",
+         [&](Query &q) {
+             renumber(q, 3, 7);
+             q.First();
+             q.Insert();
+             q.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+             q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("NOVO 3"));
+             q.Post();
+         },
+         {QStringLiteral("1:PRODUTO 1"), QStringLiteral("2:PRODUTO 2"), QStringLiteral("3:NOVO 3"), QStringLiteral("7:PRODUTO 3")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM DS_PRODUTO"));
+        for (int i = 1; i <= 3; ++i)
+            conn().execute(QStringLiteral("INSERT INTO DS_PRODUTO (ID, NOME) VALUES (:ID, :NOME)"),
+                           db::Params{{QStringLiteral("ID"), i}, {QStringLiteral("NOME"), QStringLiteral("PRODUTO %1").arg(i)}});
+        UpdateSQL upd;
+        fill(upd);
+        auto q = products(&upd);
+        c.changes(*q);
+        conn().startTransaction();
+        try {
+            q->ApplyUpdates();
+            conn().commit();
+            q->CommitUpdates();
+        } catch (const std::exception &e) {
+            conn().rollback();
+            ADD_FAILURE() << "apply failed: " << e.what();
+        }
+        QStringList stored;
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT ID, NOME FROM DS_PRODUTO ORDER BY ID"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            stored << r.value(i, 0).toString() + QLatin1Char(':') + r.value(i, 1).toString();
+        EXPECT_EQ(stored.join(QStringLiteral(", ")).toStdString(), c.stored.join(QStringLiteral(", ")).toStdString());
+    }
 }
 
 TEST_F(QueryTest, AStatementThatChangesNoRowRefusesTheSave)

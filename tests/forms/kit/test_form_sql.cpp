@@ -1,4 +1,7 @@
 #include "forms/kit/FormSql.h"
+#include "forms/lookups/U_FiltroGlobal2.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "tests/forms/FormsFixture.h"
 
 #include <QDate>
 #include <QVariant>
@@ -95,6 +98,76 @@ TEST(FilterSql, CriteriaOperators)
     }
     const CriteriaSql bad = criteriaSql({QStringLiteral("SELECT * FROM T")}, {{QStringLiteral("E"), QStringLiteral("DATA"), QStringLiteral("IGUAL"), QStringLiteral("32/13/2026"), {}}}, classOf);
     EXPECT_EQ(bad.error, QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
+}
+
+// Every operator of the criteria filter, each with a value at the boundary, run on the database.
+class CriteriaFilterTest : public korva::test::FormsFixture
+{
+};
+
+TEST_F(CriteriaFilterTest, EveryOperatorSelectsTheRowsOfItsComparison)
+{
+    // Products 1..4: VALOR 10, 20, 30, 40 and DATA_CADASTRO 01/01/2026 .. 04/01/2026; product 5 has neither.
+    conn().execute(QStringLiteral("INSERT INTO FRM_PRODUTO (ID) VALUES (5)"));
+    struct Row
+    {
+        const char *operador;
+        const char *campo;
+        const char *valor1;
+        const char *valor2;
+        QList<int> ids;
+    };
+    const Row rows[] = {
+        {"IGUAL", "VALOR", "20", "", {2}},
+        {"DIFERENTE", "VALOR", "20", "", {1, 3, 4}},
+        {"MAIOR", "VALOR", "20", "", {3, 4}},
+        {"MAIOR IGUAL", "VALOR", "20", "", {2, 3, 4}},
+        {"MENOR", "VALOR", "20", "", {1}},
+        {"MENOR IGUAL", "VALOR", "20", "", {1, 2}},
+        {"ENTRE", "VALOR", "20", "30", {2, 3}},
+        {"NULO", "VALOR", "", "", {5}},
+        {"DENTRO", "ID", "2, 5", "", {2, 5}},
+        {"IGUAL", "DATA_CADASTRO", "02/01/2026", "", {2}},
+        {"DIFERENTE", "DATA_CADASTRO", "02/01/2026", "", {1, 3, 4}},
+        {"MAIOR", "DATA_CADASTRO", "02/01/2026", "", {3, 4}},
+        {"MAIOR IGUAL", "DATA_CADASTRO", "02/01/2026", "", {2, 3, 4}},
+        {"MENOR", "DATA_CADASTRO", "02/01/2026", "", {1}},
+        {"MENOR IGUAL", "DATA_CADASTRO", "02/01/2026", "", {1, 2}},
+        {"ENTRE", "DATA_CADASTRO", "02/01/2026", "03/01/2026", {2, 3}},
+        {"IGUAL", "NOME", "GOTA D'AGUA", "", {3}},
+        {"INICIADO", "NOME", "GO", "", {3}},
+        {"FINALIZADO", "NOME", "GO", "", {4}},
+        {"CONTENDO", "NOME", "GO", "", {1, 3, 4}},
+        {"DENTRO", "NOME", "'FRANGO', 'GOTA D''AGUA'", "", {3, 4}},
+    };
+    QStringList covered;
+    for (const Row &row : rows) {
+        const QString operador = QString::fromUtf8(row.operador);
+        SCOPED_TRACE(std::string(row.operador) + " " + row.campo + " " + row.valor1);
+        covered << operador;
+        korva::dataset::Query q;
+        q.SQL().Add(QStringLiteral("SELECT ID, NOME, VALOR, DATA_CADASTRO FROM FRM_PRODUTO"));
+        q.SQL().Add(kWhereMarker);
+        q.SQL().Add(kOrderMarker);
+        q.SQL().Add(QStringLiteral("ORDER BY ID"));
+        q.Open();
+        TF_FiltroGlobal2 f;
+        f.Prepara(q);
+        f.Q_Criterio->Append();
+        f.Q_Criterio->FieldByName(QStringLiteral("CAMPO")).SetAsString(QString::fromUtf8(row.campo));
+        f.Q_Criterio->FieldByName(QStringLiteral("OPERADOR")).SetAsString(operador);
+        f.Q_Criterio->FieldByName(QStringLiteral("VALOR1")).SetAsString(QString::fromUtf8(row.valor1));
+        f.Q_Criterio->FieldByName(QStringLiteral("VALOR2")).SetAsString(QString::fromUtf8(row.valor2));
+        f.Q_Criterio->Post();
+        f.Aplica();
+        EXPECT_TRUE(f.OK);
+        QList<int> ids;
+        for (q.First(); !q.Eof(); q.Next())
+            ids << q.FieldByName(QStringLiteral("ID")).AsInteger();
+        EXPECT_EQ(ids, row.ids);
+    }
+    for (const QString &op : criteriaOperators())
+        EXPECT_TRUE(covered.contains(op)) << op.toStdString();
 }
 
 TEST(FilterSql, NoCriteriaRowsDropThePreviousConditionAndKeepTheOrder)

@@ -45,12 +45,11 @@ TEST_F(DataModuleTest, SetEmpresaChangesTheSessionsCompany)
     EXPECT_DOUBLE_EQ(currentCompany(*host), 2);
 }
 
-TEST_F(DataModuleTest, DesignParametersHoldNoBuiltInSecret)
+TEST_F(DataModuleTest, DesignParametersAreTheDesignedOnes)
 {
     const QStringList params = TDataModule_Library::designParams();
     EXPECT_TRUE(params.contains(QStringLiteral("DEFAULT COMPANY=1")));
     EXPECT_TRUE(params.contains(QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT")));
-    EXPECT_EQ(DataModule_Library->Database1->param(QStringLiteral("PASSWORD")), frame::ModuleSettings::password());
 }
 
 // The grid controls' texts come from "traducaodevexpress.ini" beside the host executable.
@@ -96,6 +95,70 @@ TEST_F(TranslationFileTest, LanguageOfIndexOneOrTheLast)
         EXPECT_EQ(dm->cxLocalizer->Active(), k.active);
         EXPECT_EQ(dm->cxLocalizer->Language(), QString::fromUtf8(k.language));
         EXPECT_EQ(dm->cxLocalizer->text(QStringLiteral("sdxCancel"), QStringLiteral("Cancel")), QString::fromUtf8(k.text));
+    }
+}
+
+// The connection the data module makes by itself takes its server, user and password from "korva.ini"
+// beside the host executable, the password also from KORVA_DB_PASSWORD; there is none built in.
+class ConnectionSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_hadEnvironment = qEnvironmentVariableIsSet("KORVA_DB_PASSWORD");
+        m_environment = qgetenv("KORVA_DB_PASSWORD");
+        qunsetenv("KORVA_DB_PASSWORD");
+        frame::ModuleSettings::setHostFolder(dir.path());
+    }
+    void TearDown() override
+    {
+        frame::ModuleSettings::setHostFolder(QString());
+        if (m_hadEnvironment)
+            qputenv("KORVA_DB_PASSWORD", m_environment);
+        else
+            qunsetenv("KORVA_DB_PASSWORD");
+    }
+    QTemporaryDir dir;
+
+private:
+    bool m_hadEnvironment = false;
+    QByteArray m_environment;
+};
+
+TEST_F(ConnectionSettingsTest, ServerUserAndPasswordComeFromTheSettingsOnly)
+{
+    struct Case
+    {
+        const char *title;
+        const char *ini;         // nullptr: no file
+        const char *environment; // nullptr: not set
+        const char *server;
+        const char *user;
+        const char *password;
+    };
+    const Case cases[] = {
+        {"nothing configured", nullptr, nullptr, "", "", ""},
+        {"korva.ini", "[Banco]\nServidor=ERP01\nUsuario=COMPRAS\nSenha=Ini.Senha-1\n", nullptr, "ERP01", "COMPRAS", "Ini.Senha-1"},
+        {"the environment before the file", "[Banco]\nSenha=Ini.Senha-1\n", "Env.Senha-2", "", "", "Env.Senha-2"},
+        {"the environment alone", nullptr, "Env.Senha-2", "", "", "Env.Senha-2"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        const QString iniPath = dir.filePath(QStringLiteral("korva.ini"));
+        QFile::remove(iniPath);
+        if (k.ini) {
+            QFile f(iniPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(k.ini);
+        }
+        if (k.environment)
+            qputenv("KORVA_DB_PASSWORD", k.environment);
+        else
+            qunsetenv("KORVA_DB_PASSWORD");
+        TDataModule_Library dm;
+        EXPECT_EQ(dm.Database1->param(QStringLiteral("SERVER NAME")).toStdString(), k.server);
+        EXPECT_EQ(dm.Database1->param(QStringLiteral("USER NAME")).toStdString(), k.user);
+        EXPECT_EQ(dm.Database1->param(QStringLiteral("PASSWORD")).toStdString(), k.password);
     }
 }
 

@@ -59,7 +59,19 @@ TEST(StandinUsersTest, PasswordsAreNotKeptInClear)
     standins::createDatabaseUser(c, QStringLiteral("fiscal"), QStringLiteral("Segredo.42"));
     standins::createDatabaseUser(c, QStringLiteral("fiscal"), QStringLiteral("Outro.43")); // a new password replaces the old
     const QString stored = c.scalar(QStringLiteral("SELECT SENHA_HASH FROM KORVA.USUARIO_BANCO WHERE USUARIO = 'FISCAL'")).toString();
-    EXPECT_FALSE(stored.contains(QStringLiteral("Outro")));
+    if (c.backend() == db::Backend::PostgreSQL) {
+        // The server checks the password: the user table keeps none, the role keeps a SCRAM verifier.
+        EXPECT_EQ(stored.toStdString(), "-");
+        const QString verifier = c.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'fiscal'")).toString();
+        EXPECT_TRUE(verifier.startsWith(QLatin1String("SCRAM-SHA-256$"))) << verifier.toStdString();
+        EXPECT_FALSE(verifier.contains(QStringLiteral("Outro")));
+    } else {
+        // A salted hash: not the password, and another one for the same password.
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_FALSE(stored.contains(QStringLiteral("Outro")));
+        standins::createDatabaseUser(c, QStringLiteral("fiscal"), QStringLiteral("Outro.43"));
+        EXPECT_NE(c.scalar(QStringLiteral("SELECT SENHA_HASH FROM KORVA.USUARIO_BANCO WHERE USUARIO = 'FISCAL'")).toString(), stored);
+    }
     db::ConnectionSettings s = db.settings;
     s.user = QStringLiteral("FISCAL");
     s.password = QStringLiteral("Outro.43");

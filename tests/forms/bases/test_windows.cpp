@@ -36,14 +36,17 @@ using namespace korva;
 
 namespace {
 
-// Owns the steps of the running test: a step a failed test left pending dies with it.
+// Owns the steps of the running test: a step a failed test left pending dies with it, and fails it.
 QObject *g_steps = nullptr;
+int g_pendingSteps = 0;
 
 // Runs `step` once the modal loop that starts next is running. A step that raises fails the test and
-// closes the dialog it was driving.
+// closes the dialog it was driving; a step that never ran (no dialog was shown) fails it too.
 void whenShown(std::function<void()> step)
 {
+    ++g_pendingSteps;
     QTimer::singleShot(0, g_steps, [step = std::move(step)] {
+        --g_pendingSteps;
         try {
             step();
         } catch (const std::exception &e) {
@@ -60,10 +63,12 @@ protected:
     void SetUp() override
     {
         g_steps = new QObject;
+        g_pendingSteps = 0;
         FormsFixture::SetUp();
     }
     void TearDown() override
     {
+        EXPECT_EQ(g_pendingSteps, 0) << "a step never ran: the window it drives was not shown";
         FormsFixture::TearDown();
         delete g_steps;
         g_steps = nullptr;
@@ -276,9 +281,10 @@ TEST_F(WindowTest, PeriodWithAnInvalidDateLeavesTheCriterionUnchanged)
     TF_FiltroGlobal f;
     f.SQL_MAINTABLE = q.SQL().Text();
     f.Filtro(q, true);
+    // A date column of an empty table is a date field: the period asks for two dates.
+    ASSERT_EQ(q.FieldByName(QStringLiteral("DATA_CADASTRO")).ClassName().toStdString(), "TDateTimeField");
+    ASSERT_EQ(f.ListFieldWhere->findItems(QStringLiteral("DATA_CADASTRO"), Qt::MatchExactly).size(), 1);
     f.ListFieldWhere->setCurrentItem(f.ListFieldWhere->findItems(QStringLiteral("DATA_CADASTRO"), Qt::MatchExactly).value(0));
-    if (q.FieldByName(QStringLiteral("DATA_CADASTRO")).ClassName() != QLatin1String("TDateTimeField"))
-        GTEST_SKIP() << "date column read as " << q.FieldByName(QStringLiteral("DATA_CADASTRO")).ClassName().toStdString();
     dialogs->input(QStringLiteral("01/01/2026")).input(QStringLiteral("31/02/2026")).answer(korva::core::mrOk, QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
     EXPECT_THROW(f.pressOperator(QStringLiteral("Período")), korva::core::EAbort);
     EXPECT_TRUE(f.MemoWhere->toPlainText().isEmpty());

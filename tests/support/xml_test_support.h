@@ -14,7 +14,7 @@
 
 namespace korva::xml::test {
 
-// Bytes of a file under tests/xml/fixtures.
+// Bytes of a file under tests/xml_binding/fixtures.
 inline QByteArray readFixture(const char *name)
 {
     QFile file(QStringLiteral(KORVA_XML_FIXTURES "/") + QString::fromUtf8(name));

@@ -1,11 +1,7 @@
 #include "forms/bases/U_EntryGrid2.h"
 
 #include "forms/kit/FormSql.h"
-#include "forms/reports/ListReportHook.h"
-#include "forms/kit/RecordProtocol.h"
-#include "globals/U_Datamodule_Library.h"
 #include "forms/lookups/U_FiltroGlobal.h"
-#include "globals/U_KORVA.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/core/Application.h"
@@ -13,57 +9,18 @@
 #include "platform/core/Errors.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 
 using namespace korva;
 
-TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("F_EntryGrid2"));
-    m_layout = forms::buildToolBarLayout(this, 70, 26, false);
-    Panel_ToolBar = m_layout.Panel_ToolBar;
-    ToolBar1 = m_layout.ToolBar1;
-    Client = m_layout.Client;
-    B_Novo = forms::addSpeedButton(m_layout, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
-    B_Altera = forms::addSpeedButton(m_layout, QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
-    B_Exclui = forms::addSpeedButton(m_layout, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
-    B_Filtro = forms::addSpeedButton(m_layout, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"));
-    B_Print = forms::addSpeedButton(m_layout, QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
-    B_Print->setEnabled(false);
-    B_Sair = forms::addSpeedButton(m_layout, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
-
-    const forms::ListMenu menu = forms::buildListMenu(this, {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print, B_Sair});
-    PopupMenu1 = menu.PopupMenu1;
-    Novo1 = menu.Novo1;
-    Altera1 = menu.Altera1;
-    Exclui1 = menu.Exclui1;
-    Filtro1 = menu.Filtro1;
-    Imprime1 = menu.Imprime1;
-    Sair1 = menu.Sair1;
-
-    connect(B_Altera, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_AlteraClick(); }); });
-    connect(B_Exclui, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_ExcluiClick(); }); });
-    connect(B_Filtro, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_FiltroClick(); }); });
-    connect(B_Print, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_PrintClick(); }); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_SairClick(); }); });
-    forms::installEnterRule(this, forms::EnterRule::Always);
-    setListWindowCreated(true);
-}
+TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : ListWindow(Generation::Two, parent) {}
 
 TF_EntryGrid2::~TF_EntryGrid2()
 {
     if (MainTable)
         MainTable->Close();
-}
-
-void TF_EntryGrid2::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!korva::core::Guarded([this] { FormShow(); }))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TF_EntryGrid2::FormShow()
@@ -73,10 +30,7 @@ void TF_EntryGrid2::FormShow()
     if (MainTableFiltro)
         SQL_INICIAL_Filtro = MainTableFiltro->SQL().Text();
     korva::core::ProcessMessages();
-    const forms::Rights r = forms::readRights(DataModule_Library ? DataModule_Library->Database1 : nullptr);
-    NO_Insert = r.NO_Insert;
-    NO_Update = r.NO_Update;
-    NO_Delete = r.NO_Delete;
+    readRights();
     B_Novo->setEnabled(!NO_Insert);
     B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
     B_Exclui->setEnabled(!NO_Delete);
@@ -210,24 +164,7 @@ void OrdenaColunaGrid(ui::DBGrid *&grid, int column)
     sortByColumn(grid, column, false);
 }
 
-void TF_EntryGrid2::B_PrintClick()
+QString TF_EntryGrid2::listReportTitle() const
 {
-    forms::ListReportRequest r;
-    r.window = this;
-    r.title = QStringLiteral("Listagem ") + windowTitle();
-    if (Grid) {
-        r.kind = forms::ListReportKind::Listagem;
-        r.grid = Grid;
-    } else if (cxGridTV || cxGridBandTV) {
-        r.kind = forms::ListReportKind::Listagem5;
-        r.gridView = cxGridTV ? cxGridTV : cxGridBandTV;
-    } else {
-        return;
-    }
-    forms::previewListReport(r);
-}
-
-void TF_EntryGrid2::B_SairClick()
-{
-    close();
+    return QStringLiteral("Listagem ") + windowTitle();
 }

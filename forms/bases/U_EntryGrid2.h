@@ -1,23 +1,14 @@
 #pragma once
 
-#include "forms/kit/FormKit.h"
-
-#include <QDialog>
-
-class QAction;
-class QMenu;
-class QToolButton;
+#include "forms/kit/ListWindow.h"
 
 namespace korva::dataset {
 class Query;
 }
-namespace korva::ui {
-class DBGrid;
-}
 
 // List window of the "2" generation: the rows of MainTable, New / Change / Delete through a detail
 // window, the free-text filter, the list report and the title-click sort.
-class TF_EntryGrid2 : public QDialog
+class TF_EntryGrid2 : public korva::forms::ListWindow
 {
     Q_OBJECT
 public:
@@ -30,29 +21,9 @@ public:
     QString ULTIMO_CRITERIO_Filtro;
     QString ULTIMO_ORDER_BY_Filtro;
     QString ULTIMA_CONDICAO_EXTRA;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    korva::ui::DBGrid *Grid = nullptr;
-    QObject *cxGridTV = nullptr;
-    QObject *cxGridBandTV = nullptr;
-
-    QFrame *Panel_ToolBar = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QWidget *Client = nullptr;
-    QToolButton *B_Novo = nullptr;
-    QToolButton *B_Altera = nullptr;
-    QToolButton *B_Exclui = nullptr;
-    QToolButton *B_Filtro = nullptr;
-    QToolButton *B_Print = nullptr;
-    QToolButton *B_Sair = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Novo1 = nullptr;
-    QAction *Altera1 = nullptr;
-    QAction *Exclui1 = nullptr;
-    QAction *Filtro1 = nullptr;
-    QAction *Imprime1 = nullptr;
-    QAction *Sair1 = nullptr;
+    using ListWindow::NO_Insert;
+    using ListWindow::NO_Update;
+    using ListWindow::NO_Delete;
 
     void SetMaintableFiltro(korva::dataset::Query *Query) { MainTableFiltro = Query; }
     QString GetCriterioFiltro() const { return ULTIMO_CRITERIO_Filtro; }
@@ -65,16 +36,11 @@ public:
     void OnCliqueTitulo(korva::ui::DBGrid *grid, int column);
 
     // Reads the rights, sets the buttons and opens the list (run when the window shows).
-    virtual void FormShow();
-    virtual void B_AlteraClick() {}
-    virtual void B_ExcluiClick() {}
-    virtual void B_FiltroClick();
-    virtual void B_PrintClick();
-    virtual void B_SairClick();
+    void FormShow() override;
+    void B_FiltroClick() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    korva::forms::ToolBarLayout m_layout;
+    QString listReportTitle() const override;
 
 private:
     void runFilter(bool hidden, const QString &condicao);

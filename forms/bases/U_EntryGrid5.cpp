@@ -1,11 +1,9 @@
 #include "forms/bases/U_EntryGrid5.h"
 
 #include "forms/kit/FormSql.h"
-#include "forms/reports/ListReportHook.h"
 #include "forms/kit/RecordProtocol.h"
 #include "globals/U_Datamodule_Library.h"
 #include "forms/lookups/U_FiltroGlobal2.h"
-#include "globals/U_KORVA.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
@@ -14,48 +12,16 @@
 #include "platform/core/Application.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QToolBar>
 #include <QAction>
 #include <QCloseEvent>
-#include <QMenu>
 #include <QToolButton>
 
 using namespace korva;
 
 const QStringList TF_EntryGrid5::IDS_0 = {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")};
 
-TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
+TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : ListWindow(Generation::Five, parent)
 {
-    setObjectName(QStringLiteral("F_EntryGrid5"));
-    m_layout = forms::buildToolBarLayout(this, 70, 26, false);
-    ToolBar1 = m_layout.ToolBar1;
-    Client = m_layout.Client;
-    B_Novo = forms::addSpeedButton(m_layout, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"), true);
-    B_Altera = forms::addSpeedButton(m_layout, QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"), true);
-    B_Exclui = forms::addSpeedButton(m_layout, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"), true);
-    forms::addSeparator(m_layout, QStringLiteral("Template_Separator1"));
-    B_Localiza = forms::addSpeedButton(m_layout, QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"), QStringLiteral("Localiza um registro"), true);
-    B_Pesquisa_Principal = forms::addSpeedButton(m_layout, QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"),
-                                                 QStringLiteral("Localiza um registro"), true);
-    forms::setSpeedButtonVisible(B_Pesquisa_Principal, false);
-    B_Filtro = forms::addSpeedButton(m_layout, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"), true);
-    forms::addSeparator(m_layout, QStringLiteral("Template_Separator2"));
-    B_Print = forms::addSpeedButton(m_layout, QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"), true);
-    forms::addSeparator(m_layout, QStringLiteral("Template_Separator3"));
-    B_Sair = forms::addSpeedButton(m_layout, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), true);
-    Template_Panel1 = new QWidget(this);
-    Template_Panel1->setObjectName(QStringLiteral("Template_Panel1"));
-    ToolBar1->addWidget(Template_Panel1);
-
-    const forms::ListMenu menu = forms::buildListMenu(this, {B_Novo, B_Altera, B_Exclui, B_Filtro, B_Print, B_Sair});
-    PopupMenu1 = menu.PopupMenu1;
-    Novo1 = menu.Novo1;
-    Altera1 = menu.Altera1;
-    Exclui1 = menu.Exclui1;
-    Filtro1 = menu.Filtro1;
-    Imprime1 = menu.Imprime1;
-    Sair1 = menu.Sair1;
-
     siLang_F_EntryGrid5 = new i18n::TsiLang(this);
     siLang_F_EntryGrid5->setObjectName(QStringLiteral("siLang_F_EntryGrid5"));
     if (DataModule_Library)
@@ -77,14 +43,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
     Q_Criterio_Filtro2->setObjectName(QStringLiteral("Q_Criterio_Filtro2"));
     Q_Criterio_Filtro2->Close();
 
-    connect(B_Altera, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_AlteraClick(); }); });
-    connect(B_Exclui, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_ExcluiClick(); }); });
     connect(B_Localiza, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_LocalizaClick(); }); });
-    connect(B_Filtro, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_FiltroClick(); }); });
-    connect(B_Print, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_PrintClick(); }); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_SairClick(); }); });
-    forms::installEnterRule(this, forms::EnterRule::SingleForm);
-    setListWindowCreated(true);
 }
 
 TF_EntryGrid5::~TF_EntryGrid5()
@@ -95,21 +54,11 @@ TF_EntryGrid5::~TF_EntryGrid5()
     MainTable->Close();
 }
 
-void TF_EntryGrid5::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!korva::core::Guarded([this] { FormShow(); }))
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-}
-
 void TF_EntryGrid5::FormShow()
 {
     Q_Criterio_Filtro2->Open();
     korva::core::ProcessMessages();
-    const forms::Rights r = forms::readRights(DataModule_Library ? DataModule_Library->Database1 : nullptr);
-    NO_Insert = r.NO_Insert;
-    NO_Update = r.NO_Update;
-    NO_Delete = r.NO_Delete;
+    readRights();
     MainTable->Open();
     Ativa_Desativa_Botoes();
 }
@@ -179,22 +128,7 @@ void TF_EntryGrid5::B_FiltroClick()
         TF_FiltroGlobal2::copyCriteria(*dialog->Q_Criterio, *Q_Criterio_Filtro2);
 }
 
-void TF_EntryGrid5::B_PrintClick()
+QString TF_EntryGrid5::listReportTitle() const
 {
-    forms::ListReportRequest r;
-    r.window = this;
-    r.kind = forms::ListReportKind::Listagem5;
-    r.title = siLang_F_EntryGrid5->text(IDS_0) + windowTitle();
-    if (Grid)
-        r.grid = Grid;
-    else if (cxGridTV || cxGridBandTV)
-        r.gridView = cxGridTV ? cxGridTV : cxGridBandTV;
-    else
-        return;
-    forms::previewListReport(r);
-}
-
-void TF_EntryGrid5::B_SairClick()
-{
-    close();
+    return siLang_F_EntryGrid5->text(IDS_0) + windowTitle();
 }

@@ -1,24 +1,15 @@
 #pragma once
 
-#include "forms/kit/FormKit.h"
-
-#include <QDialog>
-
-class QToolButton;
+#include "forms/kit/FilterWindow.h"
 
 // Small modal dialog with OK and Cancela. The base buttons only close: a subclass that accepts sets
 // the OK result in its own B_OKClick.
-class TFilter : public QDialog
+class TFilter : public korva::forms::FilterWindow
 {
     Q_OBJECT
 public:
     explicit TFilter(QWidget *parent = nullptr);
 
-    QFrame *Panel_ToolBar = nullptr;
-    QFrame *Bevel_Panel = nullptr;
-    QWidget *Panel_TopToolBar = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QWidget *Client = nullptr;
     QToolButton *B_OK = nullptr;
     QToolButton *B_Cancela = nullptr;
 
@@ -26,5 +17,6 @@ public:
     virtual void B_CancelaClick();
 
 protected:
-    korva::forms::ToolBarLayout m_layout;
+    void okClicked() override { B_OKClick(); }
+    void cancelClicked() override { B_CancelaClick(); }
 };

@@ -1,24 +1,15 @@
 #pragma once
 
-#include "forms/kit/FormKit.h"
-
-#include <QDialog>
-
-class QToolButton;
+#include "forms/kit/FilterWindow.h"
 
 // Small modal "5" dialog: SpeedButton2 is OK, SpeedButton1 Cancela. Both first take the focus away
 // from the focused control, so that its exit handler runs and its text reaches the data.
-class TFilter5 : public QDialog
+class TFilter5 : public korva::forms::FilterWindow
 {
     Q_OBJECT
 public:
     explicit TFilter5(QWidget *parent = nullptr);
 
-    QFrame *Panel_ToolBar = nullptr;
-    QFrame *Bevel_Panel = nullptr;
-    QWidget *Panel_TopToolBar = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QWidget *Client = nullptr;
     QToolButton *SpeedButton2 = nullptr; // OK
     QToolButton *SpeedButton1 = nullptr; // Cancela
 
@@ -26,5 +17,6 @@ public:
     virtual void SpeedButton1Click();
 
 protected:
-    korva::forms::ToolBarLayout m_layout;
+    void okClicked() override { SpeedButton2Click(); }
+    void cancelClicked() override { SpeedButton1Click(); }
 };

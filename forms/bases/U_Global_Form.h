@@ -1,25 +1,11 @@
 #pragma once
 
-#include "forms/kit/FormKit.h"
-
-#include <QDialog>
+#include "forms/kit/GlobalWindow.h"
 
 // Root of the "2" windows: the tool-bar strip at the top.
-class TF_Global_Form : public QDialog
+class TF_Global_Form : public korva::forms::GlobalWindow
 {
     Q_OBJECT
 public:
     explicit TF_Global_Form(QWidget *parent = nullptr);
-
-    QFrame *Panel_ToolBar = nullptr;
-    QFrame *Bevel_Panel = nullptr;
-    QWidget *Panel_TopToolBar = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    // Where the subclass puts its controls.
-    QWidget *Client = nullptr;
-
-    virtual void B_SairClick();
-
-protected:
-    korva::forms::ToolBarLayout m_layout;
 };

@@ -1,23 +1,11 @@
 #pragma once
 
-#include "forms/kit/FormKit.h"
+#include "forms/kit/GlobalWindow.h"
 
-#include <QDialog>
-
-// Root of the "5" windows: the tool-bar strip with its separator strip.
-class TF_Global_Form5 : public QDialog
+// Root of the "5" windows: the tool-bar strip at the top with its separator strip.
+class TF_Global_Form5 : public korva::forms::GlobalWindow
 {
     Q_OBJECT
 public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
-
-    QFrame *Panel_ToolBar = nullptr;
-    QFrame *Bevel_Panel = nullptr;
-    QWidget *Panel_TopToolBar = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QWidget *Panel_Separator_1 = nullptr;
-    QWidget *Client = nullptr;
-
-protected:
-    korva::forms::ToolBarLayout m_layout;
 };

@@ -1,6 +1,7 @@
 #include "forms/dialogs/U_Erro.h"
 
 #include "platform/core/Messages.h"
+#include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/dialogs/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/dataset/Query.h"
@@ -94,22 +95,17 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     setPalette(pal);
     resize(460, 220);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
+    Image1 = korva::forms::control<QLabel>(this, "Image1", korva::ui::ControlKind::None);
+    Image2 = korva::forms::control<QLabel>(this, "Image2", korva::ui::ControlKind::None);
     Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = korva::forms::control<QPlainTextEdit>(this, "Memo1", korva::ui::ControlKind::None);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1 = korva::forms::control<QToolButton>(this, "SpeedButton1", korva::ui::ControlKind::None);
     SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setAutoRaise(true);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = korva::forms::control<QMenu>(this, "PopupMenu1", korva::ui::ControlKind::None);
     Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));

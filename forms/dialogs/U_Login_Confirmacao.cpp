@@ -80,21 +80,15 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(QWidget *parent) : TFilter(parent)
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Digite o nome do usuário e a senha"), Client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Usuário"), Client);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label1 = forms::control<QLabel>(Client, "Label1", ui::ControlKind::None, QStringLiteral("Digite o nome do usuário e a senha"));
+    Label2 = forms::control<QLabel>(Client, "Label2", ui::ControlKind::None, QStringLiteral("Usuário"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3 = new QLabel(QStringLiteral("Senha"), Client);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = forms::control<QLabel>(Client, "Label3", ui::ControlKind::None, QStringLiteral("Senha"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Image1 = new QLabel(Client);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = forms::control<QLabel>(Client, "Image1", ui::ControlKind::None);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
-    Usuario = new QLineEdit(Client);
-    Usuario->setObjectName(QStringLiteral("Usuario"));
-    Senha = new QLineEdit(Client);
-    Senha->setObjectName(QStringLiteral("Senha"));
+    Usuario = forms::control<QLineEdit>(Client, "Usuario", ui::ControlKind::None);
+    Senha = forms::control<QLineEdit>(Client, "Senha", ui::ControlKind::None);
     Senha->setEchoMode(QLineEdit::Password);
     // The password goes as typed: a forced case would make passwords with capitals impossible.
 
@@ -117,6 +111,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(QWidget *parent) : TFilter(parent)
     connect(Usuario, &QLineEdit::editingFinished, this, [this] { Usuario->setText(Usuario->text().toUpper()); });
 
     Query1 = new dataset::Query(this);
+
     Query1->setObjectName(QStringLiteral("Query1"));
     Query1->SQL().SetText(QStringLiteral("SELECT /*PRG #4760*/ * FROM DUAL"));
     Database_Login = new db::Database(this);

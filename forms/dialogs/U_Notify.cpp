@@ -59,6 +59,7 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
     connect(B_Enviar, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_EnviarClick(); }); });
 
     Q_Destinatario = new dataset::MemoryDataSet(this);
+
     Q_Destinatario->setObjectName(QStringLiteral("Q_Destinatario"));
     Q_Destinatario->AddFieldDef(QStringLiteral("SELECIONADO"), dataset::ftInteger);
     Q_Destinatario->AddFieldDef(QStringLiteral("ID_ENTIDADE"), dataset::ftFloat);
@@ -66,8 +67,7 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
     Q_Destinatario->AddFieldDef(QStringLiteral("RAZAO_SOCIAL"), dataset::ftString, 100);
     Q_Destinatario->AddFieldDef(QStringLiteral("EMAIL"), dataset::ftString, 4000);
     DS_Destinatario = new dataset::DataSource(Q_Destinatario, this);
-    cxGridDestinatario = new ui::DBGrid(Client);
-    cxGridDestinatario->setObjectName(QStringLiteral("cxGridDestinatario"));
+    cxGridDestinatario = forms::control<ui::DBGrid>(Client, "cxGridDestinatario", ui::ControlKind::TDBGrid);
     const struct
     {
         const char *field;
@@ -90,18 +90,13 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
     connect(B_LimpaSelecao, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { marcar(0); }); });
     connect(B_InverteSelecao, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { marcar(2); }); });
 
-    cbRemetente = new QComboBox(Client);
-    cbRemetente->setObjectName(QStringLiteral("cbRemetente"));
-    edAssunto = new QLineEdit(Client);
-    edAssunto->setObjectName(QStringLiteral("edAssunto"));
-    mmMensagem = new QPlainTextEdit(Client);
-    mmMensagem->setObjectName(QStringLiteral("mmMensagem"));
+    cbRemetente = forms::control<QComboBox>(Client, "cbRemetente", ui::ControlKind::None);
+    edAssunto = forms::control<QLineEdit>(Client, "edAssunto", ui::ControlKind::None);
+    mmMensagem = forms::control<QPlainTextEdit>(Client, "mmMensagem", ui::ControlKind::None);
     mmMensagem->setFixedHeight(378);
 
-    pnAnexos = new QWidget(Client);
-    pnAnexos->setObjectName(QStringLiteral("pnAnexos"));
-    lvAnexos = new QListWidget(pnAnexos);
-    lvAnexos->setObjectName(QStringLiteral("lvAnexos"));
+    pnAnexos = forms::control<QWidget>(Client, "pnAnexos", ui::ControlKind::None);
+    lvAnexos = forms::control<QListWidget>(pnAnexos, "lvAnexos", ui::ControlKind::None);
     B_AnexarArquivo = gridButton(pnAnexos, QStringLiteral("B_AnexarArquivo"), QStringLiteral("Anexar Arquivo"));
     B_RemoverAnexo = gridButton(pnAnexos, QStringLiteral("B_RemoverAnexo"), QStringLiteral("Remover Anexo"));
     connect(B_AnexarArquivo, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_AnexarArquivoClick(); }); });

@@ -26,6 +26,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(B_Imprime, &QToolButton::clicked, this, [this] { korva::core::Guarded([this] { B_ImprimeClick(); }); });
 
     Q_Inconsistencia = new dataset::Query(this);
+
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     // This session's inconsistencies only.
     Q_Inconsistencia->SQL().SetText(QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) DESCRICAO\n"
@@ -35,8 +36,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = new dataset::DataSource(Q_Inconsistencia, this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
 
-    cxGrid1 = new ui::DBGrid(Client);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1 = forms::control<ui::DBGrid>(Client, "cxGrid1", ui::ControlKind::TDBGrid);
     cxGrid1->SetReadOnly(true);
     const struct
     {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QAction;
 class QFrame;
 class QMenu;
@@ -18,6 +20,19 @@ class DBGrid;
 }
 
 namespace korva::forms {
+
+// Creates a control of type T on `parent`, names it and gives it its kind, in one call; the further
+// arguments go to T's constructor before the parent, as Qt widgets take them (a caption, a title).
+// ControlKind::None leaves the kind unset, so the window walkers do not count the control.
+template<class T, class... Args>
+T *control(QWidget *parent, const char *objectName, ui::ControlKind kind, Args &&...args)
+{
+    T *c = new T(std::forward<Args>(args)..., parent);
+    c->setObjectName(QString::fromLatin1(objectName));
+    if (kind != ui::ControlKind::None)
+        ui::setControlKind(c, kind);
+    return c;
+}
 
 // The tool-bar strip every window of the module has at the top, and the area below it.
 struct ToolBarLayout

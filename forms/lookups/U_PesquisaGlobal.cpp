@@ -24,24 +24,17 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     auto *g = new QGridLayout(Panel1);
-    B_Pesquisa = new QToolButton(Panel1);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    B_Pesquisa = forms::control<QToolButton>(Panel1, "B_Pesquisa", ui::ControlKind::None);
     B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
     ui::setControlKind(B_Pesquisa, ui::ControlKind::TSpeedButton);
-    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    ui::setControlKind(Word_Search, ui::ControlKind::TEdit);
-    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    Label1 = forms::control<QLabel>(Panel1, "Label1", ui::ControlKind::None, QStringLiteral("Modo de Pesquisa:"));
+    Word_Search = forms::control<QLineEdit>(Panel1, "Word_Search", ui::ControlKind::TEdit);
+    RadioButton1 = forms::control<QRadioButton>(Panel1, "RadioButton1", ui::ControlKind::None, QStringLiteral("Conteúdo"));
     RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2 = forms::control<QRadioButton>(Panel1, "RadioButton2", ui::ControlKind::None, QStringLiteral("Iniciado por"));
     RadioButton2->setToolTip(QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton3 = forms::control<QRadioButton>(Panel1, "RadioButton3", ui::ControlKind::None, QStringLiteral("Finalizado por"));
     RadioButton3->setToolTip(QStringLiteral("Considera o final do campo para executar a pesquisa"));
     g->addWidget(Word_Search, 0, 0, 1, 3);
     g->addWidget(B_Pesquisa, 0, 3);
@@ -50,9 +43,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : LookupDialog(parent)
     g->addWidget(RadioButton2, 1, 2);
     g->addWidget(RadioButton3, 1, 3);
     PopupMenu2 = forms::addContextMenu(this, QStringLiteral("PopupMenu2"));
-    Pesquisar2 = new QAction(QStringLiteral("&Localizar"), this);
-    Pesquisar2->setObjectName(QStringLiteral("Pesquisar2"));
-    ui::setControlKind(Pesquisar2, ui::ControlKind::TMenuItem);
+    Pesquisar2 = forms::control<QAction>(this, "Pesquisar2", ui::ControlKind::TMenuItem, QStringLiteral("&Localizar"));
     PopupMenu2->addAction(Pesquisar2);
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { guardedSearch(); });
     // Enter in the search text searches and moves to the grid.

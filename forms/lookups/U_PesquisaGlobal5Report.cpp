@@ -29,20 +29,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : PanelLooku
     B_Localiza = forms::addSpeedButton(m_layout, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
 
     auto *client = qobject_cast<QVBoxLayout *>(m_layout.Client->layout());
-    pnlAtivo = new QWidget(m_layout.Client);
-    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
+    pnlAtivo = forms::control<QWidget>(m_layout.Client, "pnlAtivo", ui::ControlKind::None);
     auto *a = new QHBoxLayout(pnlAtivo);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
-    chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
+    chkAtivos = forms::control<QCheckBox>(pnlAtivo, "chkAtivos", ui::ControlKind::None, QStringLiteral("Ativos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
-    chkInativos->setObjectName(QStringLiteral("chkInativos"));
+    chkInativos = forms::control<QCheckBox>(pnlAtivo, "chkInativos", ui::ControlKind::None, QStringLiteral("Inativos"));
     a->addWidget(chkAtivos);
     a->addWidget(chkInativos);
     a->addStretch();
     client->insertWidget(1, pnlAtivo);
-    pnlMultiplasSelecao = new QWidget(m_layout.Client);
-    pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
+    pnlMultiplasSelecao = forms::control<QWidget>(m_layout.Client, "pnlMultiplasSelecao", ui::ControlKind::None);
     auto *m = new QHBoxLayout(pnlMultiplasSelecao);
     auto flat = [&](const QString &name, const QString &hint) {
         auto *b = new QToolButton(pnlMultiplasSelecao);

@@ -43,8 +43,7 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1 = forms::control<QToolBar>(this, "ToolBar1", ui::ControlKind::None);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(ToolBar1);
 
@@ -61,13 +60,11 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     B_Sair = big(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     B_Imprime = big(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
     ToolBar1->addSeparator();
-    Label2 = new QLabel(QStringLiteral("Paginação"), ToolBar1);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2 = forms::control<QLabel>(ToolBar1, "Label2", ui::ControlKind::None, QStringLiteral("Paginação"));
     ToolBar1->addWidget(Label2);
     SpeedButton3 = pageButton(ToolBar1, QStringLiteral("SpeedButton3"), QStringLiteral("|<"), QStringLiteral("Primeira página"));
     SpeedButton4 = pageButton(ToolBar1, QStringLiteral("SpeedButton4"), QStringLiteral("<"), QStringLiteral("Página anterior"));
-    NumEdit1 = new TNumEdit(ToolBar1);
-    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1 = forms::control<TNumEdit>(ToolBar1, "NumEdit1", ui::ControlKind::TNumEdit);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->SetAlignment(Qt::AlignCenter);
     NumEdit1->SetDecimals(0);
@@ -76,11 +73,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     SpeedButton5 = pageButton(ToolBar1, QStringLiteral("SpeedButton5"), QStringLiteral(">"), QStringLiteral("Próxima página"));
     SpeedButton6 = pageButton(ToolBar1, QStringLiteral("SpeedButton6"), QStringLiteral(">|"), QStringLiteral("Última página"));
     ToolBar1->addSeparator();
-    Label3 = new QLabel(QStringLiteral("Zoom"), ToolBar1);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = forms::control<QLabel>(ToolBar1, "Label3", ui::ControlKind::None, QStringLiteral("Zoom"));
     ToolBar1->addWidget(Label3);
-    AdrockComboBox1 = new QComboBox(ToolBar1);
-    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1 = forms::control<QComboBox>(ToolBar1, "AdrockComboBox1", ui::ControlKind::None);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
                                QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
@@ -88,17 +83,14 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
                                QStringLiteral("150%")});
     ToolBar1->addWidget(AdrockComboBox1);
 
-    ppViewer1 = new reports::ReportPreview(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1 = forms::control<reports::ReportPreview>(this, "ppViewer1", ui::ControlKind::None);
     ppViewer1->setDeadSpace(30);
     layout->addWidget(ppViewer1, 1);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = forms::control<QWidget>(this, "Panel1", ui::ControlKind::None);
     auto *status = new QHBoxLayout(Panel1);
     status->setContentsMargins(4, 2, 4, 2);
-    L_Status = new QLabel(Panel1);
-    L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status = forms::control<QLabel>(Panel1, "L_Status", ui::ControlKind::None);
     status->addWidget(L_Status);
     layout->addWidget(Panel1);
 

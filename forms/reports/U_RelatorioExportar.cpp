@@ -26,17 +26,12 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
         forms::setToolButtonVisible(b, false);
 
     auto *grid = new QGridLayout(Client);
-    Label1 = new QLabel(QStringLiteral("Formato"), Client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    cxComboFormaExportar = new QComboBox(Client);
-    cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
+    Label1 = forms::control<QLabel>(Client, "Label1", ui::ControlKind::None, QStringLiteral("Formato"));
+    cxComboFormaExportar = forms::control<QComboBox>(Client, "cxComboFormaExportar", ui::ControlKind::None);
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
-    Label11 = new QLabel(QStringLiteral("Caminho"), Client);
-    Label11->setObjectName(QStringLiteral("Label11"));
-    caminho = new QLineEdit(Client);
-    caminho->setObjectName(QStringLiteral("caminho"));
-    b_arquivo = new QToolButton(Client);
-    b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
+    Label11 = forms::control<QLabel>(Client, "Label11", ui::ControlKind::None, QStringLiteral("Caminho"));
+    caminho = forms::control<QLineEdit>(Client, "caminho", ui::ControlKind::None);
+    b_arquivo = forms::control<QToolButton>(Client, "b_arquivo", ui::ControlKind::None);
     b_arquivo->setText(QStringLiteral("..."));
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(cxComboFormaExportar, 0, 1, 1, 2);

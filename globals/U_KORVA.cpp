@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
+#include "platform/formats/Rounding.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -270,7 +271,8 @@ qint64 CodigoUsuarioAtual()
 QVariant EmpresaAtual()
 {
     const QVariant v = dataBase().scalar(QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"));
-    return v.isNull() ? QVariant() : QVariant(qint64(std::llround(v.toDouble())));
+    // A company code; a fraction (never expected) goes to the nearest code, a half away from zero.
+    return v.isNull() ? QVariant() : QVariant(qint64(korva::formats::RoundHalfAwayFromZero(v.toDouble(), 0)));
 }
 
 QString NomeEmpresa(double codigoEmpresa)

@@ -144,9 +144,49 @@ bool TemPermissao(const QString &permissao, const QString &nomeJanela);
 
 // ICMS of one entry-invoice item: spreads the invoice discount and surcharges over the item (optionally
 // giving the rounding residue to the invoice's largest item) and computes the base and the value by the
-// item's taxation (taxed, typed base, untaxed). Arguments in the order the item window passes them;
-// references are the caller's variables. Needs an invoice total other than 0 whenever the invoice
-// discount or surcharges are greater than 0. Changes no database row.
+// item's taxation (taxed, typed base, untaxed). Needs an invoice total other than 0 whenever the invoice
+// discount or surcharges are greater than 0 (ErroRotina otherwise). Changes no database row. Amounts are
+// rounded half to even to cents (korva::formats::RoundHalfEven).
+struct IcmsItemEntrada
+{
+    double aliquota = 0;              // ICMS rate in percent
+    double reducao = 0;               // base reduction in percent
+    double baseCalculo = 0;           // the base already set (0: none)
+    double descontoNota = 0;          // the invoice's discount to spread
+    double valorMercadoria = 0;       // the item's goods value
+    double totalNota = 0;             // the invoice's products plus services
+    double despesasNota = 0;          // the invoice's surcharges to spread
+    double valorFrete = 0;            // the item's freight
+    double valorIpi = 0;              // the item's IPI when it enters the ICMS base, else 0
+    double tipoTributacao = 0;        // the item's ICMS taxation type; 1 is taxed
+    bool rateiaResiduo = false;       // give the spreading residue to the invoice's largest item
+    double valorIcms = 0;             // the value already set, kept when it is not computed
+    bool recalculaBase = false;       // recompute the base even when one is set
+    bool calculaValor = false;        // compute (or clear) the value
+    double sequencialNotaEntrada = 0; // the invoice's key
+    double sequencialItemEntrada = 0; // the item's key
+    bool ignoraDesconto = false;      // the discount share does not reduce the base
+    double regraBaseDigitada = 0;     // typed-base rule when untaxed: 1 typed base, 0 untaxed, other taxed
+    double percentualDiferido = 0;    // deferred percent of the value
+    double descontoItem = 0;          // the item's own discount (NaN counts as 0)
+    double modalidadeBase = 0;        // the base modality; 1 is list price
+    double valorPauta = 0;            // the list-price value, 0 when there is none
+};
+
+struct IcmsItemEntradaResultado
+{
+    double aliquota = 0;         // rate, 0 on the untaxed path
+    double reducao = 0;          // reduction, 0 on the untaxed path
+    double baseCalculo = 0;      // the base, computed or kept
+    double descontoRateado = 0;  // the item's share of the invoice discount
+    double despesasRateadas = 0; // the item's share of the invoice surcharges
+    double valorIcms = 0;        // the value, computed or kept
+};
+
+IcmsItemEntradaResultado CalculaIcmsItemEntrada(const IcmsItemEntrada &entrada);
+
+// The same in the order the item window passes the arguments; references are the caller's variables and
+// get the result. The flags (residue, recompute base, compute value, ignore discount) are on when 1.
 void CalculaIcmsItemEntrada(double &aliquota, double &reducao, double &baseCalculo, double descontoNota,
                             double valorMercadoria, double totalNota, double despesasNota, double valorFrete,
                             double valorIpi, double tipoTributacao, double rateiaResiduo, double &descontoRateado,

@@ -7,6 +7,7 @@
 #include "globals/U_KORVA_Internal.h"
 #include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/Rounding.h"
 
 #include <QRegularExpression>
 
@@ -20,17 +21,10 @@ using korva::frame::internal::numberText;
 
 namespace {
 
-// The value scaled by 10^decimals rounded to the nearest integer, a tie to the even neighbour, scaled back
-// (the run time's rounding to a power of ten).
-double roundHalfEven(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
-}
-
+// Amounts in cents, half to even.
 double R2(double value)
 {
-    return roundHalfEven(value, 2);
+    return korva::formats::RoundHalfEven(value, 2);
 }
 
 bool isNumber(const QVariant &value, double number)
@@ -91,6 +85,68 @@ void RateiaResiduoNota(double &descontoRateado, double &despesasRateadas, double
     despesasRateadas = R2(despesasRateadas + difDespesas);
 }
 
+IcmsItemEntradaResultado CalculaIcmsItemEntrada(const IcmsItemEntrada &e)
+{
+    IcmsItemEntradaResultado r;
+    r.aliquota = e.aliquota;
+    r.reducao = e.reducao;
+    r.baseCalculo = e.baseCalculo;
+    r.valorIcms = e.valorIcms;
+    const double bruto = e.valorMercadoria + (std::isnan(e.descontoItem) ? 0 : e.descontoItem);
+    if ((e.descontoNota > 0 || e.despesasNota > 0) && e.totalNota == 0)
+        throw ErroRotina(QStringLiteral("O total da nota é zero: não é possível ratear os descontos e as despesas da nota entre os itens."));
+    if (e.descontoNota > 0)
+        r.descontoRateado = R2(bruto * 100 / e.totalNota * e.descontoNota / 100);
+    if (e.despesasNota > 0)
+        r.despesasRateadas = R2(bruto * 100 / e.totalNota * e.despesasNota / 100);
+    if (e.rateiaResiduo)
+        RateiaResiduoNota(r.descontoRateado, r.despesasRateadas, e.valorMercadoria, e.descontoNota, e.despesasNota,
+                          e.sequencialItemEntrada, e.sequencialNotaEntrada);
+
+    auto baseFormula = [&] {
+        double s = e.modalidadeBase == 1 && e.valorPauta > 0 ? e.valorPauta : bruto;
+        s = s + e.valorIpi + r.despesasRateadas + e.valorFrete;
+        if (!e.ignoraDesconto)
+            s = s - r.descontoRateado;
+        return R2(s - R2(s * r.reducao / 100));
+    };
+
+    const bool tributado = e.tipoTributacao == 1;
+    if (!tributado && e.regraBaseDigitada == 1) {
+        // Typed base: kept as it is; the value follows from it whatever "calcula valor" says.
+        r.valorIcms = R2(r.baseCalculo * r.aliquota / 100) * (1 - e.percentualDiferido / 100);
+        return r;
+    }
+    if (!tributado && e.regraBaseDigitada == 0) {
+        r.aliquota = 0;
+        r.reducao = 0;
+        if (r.baseCalculo == 0 || e.recalculaBase)
+            r.baseCalculo = baseFormula();
+        if (e.calculaValor)
+            r.valorIcms = 0;
+        return r;
+    }
+    if ((r.baseCalculo == 0 || e.recalculaBase) && bruto > 0)
+        r.baseCalculo = baseFormula();
+    if (!e.calculaValor)
+        return r;
+    if (!isNumber(LeConfiguracao(QStringLiteral("codigo_pais_empresa")), 5860)) {
+        r.valorIcms = R2(r.baseCalculo * r.aliquota / 100);
+    } else {
+        // A company abroad: the amounts include the tax; no decimals in the national currency.
+        const QVariant indice = dataBase().scalar(
+            QStringLiteral("select n.codigo_indice from korva_mat.nota_entrada n where n.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
+            Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), e.sequencialNotaEntrada, ParamType::Float));
+        const QVariant moeda = LeConfiguracao(QStringLiteral("moeda_nacional"));
+        const int casas = !indice.isNull() && isNumber(moeda, indice.toDouble()) ? 0 : 2;
+        r.baseCalculo = korva::formats::RoundHalfEven(r.baseCalculo, casas);
+        r.valorIcms = r.aliquota == 0 ? 0 : korva::formats::RoundHalfEven(r.baseCalculo / ((100 + r.aliquota) / r.aliquota), casas);
+        r.baseCalculo = r.baseCalculo - r.valorIcms;
+    }
+    r.valorIcms = r.valorIcms * (1 - e.percentualDiferido / 100);
+    return r;
+}
+
 void CalculaIcmsItemEntrada(double &aliquota, double &reducao, double &baseCalculo, double descontoNota,
                             double valorMercadoria, double totalNota, double despesasNota, double valorFrete,
                             double valorIpi, double tipoTributacao, double rateiaResiduo, double &descontoRateado,
@@ -99,60 +155,39 @@ void CalculaIcmsItemEntrada(double &aliquota, double &reducao, double &baseCalcu
                             double regraBaseDigitada, double percentualDiferido, double descontoItem,
                             double modalidadeBase, double valorPauta)
 {
+    // The shares are cleared before anything can fail, as the caller's variables always were.
     descontoRateado = 0;
     despesasRateadas = 0;
-    const double bruto = valorMercadoria + (std::isnan(descontoItem) ? 0 : descontoItem);
-    if ((descontoNota > 0 || despesasNota > 0) && totalNota == 0)
-        throw ErroRotina(QStringLiteral("O total da nota é zero: não é possível ratear os descontos e as despesas da nota entre os itens."));
-    if (descontoNota > 0)
-        descontoRateado = R2(bruto * 100 / totalNota * descontoNota / 100);
-    if (despesasNota > 0)
-        despesasRateadas = R2(bruto * 100 / totalNota * despesasNota / 100);
-    if (rateiaResiduo == 1)
-        RateiaResiduoNota(descontoRateado, despesasRateadas, valorMercadoria, descontoNota, despesasNota, sequencialItemEntrada,
-                          sequencialNotaEntrada);
-
-    auto baseFormula = [&] {
-        double s = modalidadeBase == 1 && valorPauta > 0 ? valorPauta : bruto;
-        s = s + valorIpi + despesasRateadas + valorFrete;
-        if (ignoraDesconto != 1)
-            s = s - descontoRateado;
-        return R2(s - R2(s * reducao / 100));
-    };
-
-    const bool tributado = tipoTributacao == 1;
-    if (!tributado && regraBaseDigitada == 1) {
-        // Typed base: kept as it is; the value follows from it whatever "calcula valor" says.
-        valorIcms = R2(baseCalculo * aliquota / 100) * (1 - percentualDiferido / 100);
-        return;
-    }
-    if (!tributado && regraBaseDigitada == 0) {
-        aliquota = 0;
-        reducao = 0;
-        if (baseCalculo == 0 || recalculaBase == 1)
-            baseCalculo = baseFormula();
-        if (calculaValor == 1)
-            valorIcms = 0;
-        return;
-    }
-    if ((baseCalculo == 0 || recalculaBase == 1) && bruto > 0)
-        baseCalculo = baseFormula();
-    if (calculaValor != 1)
-        return;
-    if (!isNumber(LeConfiguracao(QStringLiteral("codigo_pais_empresa")), 5860)) {
-        valorIcms = R2(baseCalculo * aliquota / 100);
-    } else {
-        // A company abroad: the amounts include the tax; no decimals in the national currency.
-        const QVariant indice = dataBase().scalar(
-            QStringLiteral("select n.codigo_indice from korva_mat.nota_entrada n where n.sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
-            Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada, ParamType::Float));
-        const QVariant moeda = LeConfiguracao(QStringLiteral("moeda_nacional"));
-        const int casas = !indice.isNull() && isNumber(moeda, indice.toDouble()) ? 0 : 2;
-        baseCalculo = roundHalfEven(baseCalculo, casas);
-        valorIcms = aliquota == 0 ? 0 : roundHalfEven(baseCalculo / ((100 + aliquota) / aliquota), casas);
-        baseCalculo = baseCalculo - valorIcms;
-    }
-    valorIcms = valorIcms * (1 - percentualDiferido / 100);
+    const IcmsItemEntradaResultado r = CalculaIcmsItemEntrada(IcmsItemEntrada{
+        .aliquota = aliquota,
+        .reducao = reducao,
+        .baseCalculo = baseCalculo,
+        .descontoNota = descontoNota,
+        .valorMercadoria = valorMercadoria,
+        .totalNota = totalNota,
+        .despesasNota = despesasNota,
+        .valorFrete = valorFrete,
+        .valorIpi = valorIpi,
+        .tipoTributacao = tipoTributacao,
+        .rateiaResiduo = rateiaResiduo == 1,
+        .valorIcms = valorIcms,
+        .recalculaBase = recalculaBase == 1,
+        .calculaValor = calculaValor == 1,
+        .sequencialNotaEntrada = sequencialNotaEntrada,
+        .sequencialItemEntrada = sequencialItemEntrada,
+        .ignoraDesconto = ignoraDesconto == 1,
+        .regraBaseDigitada = regraBaseDigitada,
+        .percentualDiferido = percentualDiferido,
+        .descontoItem = descontoItem,
+        .modalidadeBase = modalidadeBase,
+        .valorPauta = valorPauta,
+    });
+    aliquota = r.aliquota;
+    reducao = r.reducao;
+    baseCalculo = r.baseCalculo;
+    descontoRateado = r.descontoRateado;
+    despesasRateadas = r.despesasRateadas;
+    valorIcms = r.valorIcms;
 }
 
 // --- Access key ------------------------------------------------------------------------------------------
@@ -331,7 +366,7 @@ bool VerificaHomologacaoBoleto(const QString &conta, bool avisa, double sequenci
                                  .isEmpty();
     if (!homologada && avisa) {
         // The charge type as "00000": rounded half away from zero, five digits at least.
-        const qint64 especie = std::llround(idEspecieCobranca);
+        const qint64 especie = qint64(korva::formats::RoundHalfAwayFromZero(idEspecieCobranca, 0));
         const QString especieTexto = (especie < 0 ? QStringLiteral("-") : QString()) +
                                      QStringLiteral("%1").arg(std::llabs(especie), 5, 10, QLatin1Char('0'));
         QString texto = QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") + conta +

@@ -1,5 +1,7 @@
 #include "edoc/core/RetornoSefaz.h"
 
+#include "edoc/core/SituacaoDocumento.h"
+
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_errors.h"
 #include "platform/xml/xml_node.h"
@@ -388,31 +390,7 @@ TRetornoManager LerRetornoConsultaSituacao(const QString &retorno)
 
 QString RetornaSituacaoPorStatus(int status)
 {
-    switch (status) {
-    case 1:
-    case 100:
-    case 138:
-        return QStringLiteral("A");
-    case 3:
-    case 101:
-    case 135:
-    case 151:
-        return QStringLiteral("C");
-    case 103:
-    case 104:
-    case 105:
-    case 204:
-    case 501:
-        return QStringLiteral("P");
-    case 110:
-        return QStringLiteral("G");
-    case 132:
-        return QStringLiteral("E");
-    case 656:
-        return QStringLiteral("X");
-    default:
-        return QStringLiteral("D");
-    }
+    return korva::edoc::LetraSituacao(korva::edoc::SituacaoPorStatus(status));
 }
 
 QString ConverteDataHoraSefaz(const QString &dataHora)

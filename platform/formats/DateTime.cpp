@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/formats/Numbers.h"
+#include "platform/formats/Rounding.h"
 
 #include <cmath>
 
@@ -343,7 +344,7 @@ double DateTimeToSerial(const QDateTime &value)
 QDateTime SerialToDateTime(double serial)
 {
     const double days = std::trunc(serial);
-    qint64 ms = qint64(std::llround(std::fabs(serial - days) * 86400000.0));
+    qint64 ms = qint64(RoundHalfAwayFromZero(std::fabs(serial - days) * 86400000.0, 0));
     QDate d = kSerialBase.addDays(qint64(days));
     if (ms >= 86400000) {
         d = d.addDays(1);

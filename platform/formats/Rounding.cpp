@@ -22,6 +22,9 @@ double roundScaled(double value, int decimals, Tie tie)
         return value;
     const double factor = powerOfTen(std::abs(decimals));
     const double x = decimals >= 0 ? value * factor : value / factor;
+    // A value so large that scaling it overflows has no digits left at that place: it stays as it is.
+    if (!std::isfinite(x))
+        return value;
     const double a = std::fabs(x);
     const double f = std::floor(a);
     const double diff = a - f;

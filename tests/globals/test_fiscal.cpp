@@ -14,7 +14,7 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-// Inputs of CalculaIcmsItemEntrada in its argument order, with the values most cases share.
+// Inputs of CalculaIcmsItemEntrada with the values most cases share (the routine's own defaults are 0).
 struct IcmsIn
 {
     double aliquota = 12;
@@ -27,29 +27,48 @@ struct IcmsIn
     double frete = 0;
     double ipi = 0;
     double tipoTributacao = 1;
-    double rateiaResiduo = 0;
+    bool rateiaResiduo = false;
     double valorIcms = 0;
-    double recalculaBase = 0;
-    double calculaValor = 1;
+    bool recalculaBase = false;
+    bool calculaValor = true;
     double nota = 0;
     double item = 0;
-    double ignoraDesconto = 0;
+    bool ignoraDesconto = false;
     double regraBaseDigitada = 0;
     double diferido = 0;
     double descontoItem = 0;
     double modalidade = 0;
     double pauta = 0;
+
+    IcmsItemEntrada entrada() const
+    {
+        return IcmsItemEntrada{.aliquota = aliquota,
+                               .reducao = reducao,
+                               .baseCalculo = base,
+                               .descontoNota = descontoNota,
+                               .valorMercadoria = valorMercadoria,
+                               .totalNota = totalNota,
+                               .despesasNota = despesasNota,
+                               .valorFrete = frete,
+                               .valorIpi = ipi,
+                               .tipoTributacao = tipoTributacao,
+                               .rateiaResiduo = rateiaResiduo,
+                               .valorIcms = valorIcms,
+                               .recalculaBase = recalculaBase,
+                               .calculaValor = calculaValor,
+                               .sequencialNotaEntrada = nota,
+                               .sequencialItemEntrada = item,
+                               .ignoraDesconto = ignoraDesconto,
+                               .regraBaseDigitada = regraBaseDigitada,
+                               .percentualDiferido = diferido,
+                               .descontoItem = descontoItem,
+                               .modalidadeBase = modalidade,
+                               .valorPauta = pauta};
+    }
 };
 
-struct IcmsOut
-{
-    double aliquota;
-    double reducao;
-    double base;
-    double descontoRateado;
-    double despesasRateadas;
-    double valorIcms;
-};
+// Expected: rate, reduction, base, discount share, surcharge share, value.
+using IcmsOut = IcmsItemEntradaResultado;
 
 struct IcmsCase
 {
@@ -58,25 +77,41 @@ struct IcmsCase
     IcmsOut out;
 };
 
+void expectResult(const IcmsItemEntradaResultado &got, const IcmsOut &want)
+{
+    EXPECT_DOUBLE_EQ(got.aliquota, want.aliquota) << "aliquota";
+    EXPECT_DOUBLE_EQ(got.reducao, want.reducao) << "reducao";
+    EXPECT_DOUBLE_EQ(got.baseCalculo, want.baseCalculo) << "base";
+    EXPECT_DOUBLE_EQ(got.descontoRateado, want.descontoRateado) << "desconto rateado";
+    EXPECT_DOUBLE_EQ(got.despesasRateadas, want.despesasRateadas) << "despesas rateadas";
+    EXPECT_DOUBLE_EQ(got.valorIcms, want.valorIcms) << "valor ICMS";
+}
+
+// The positional form: every argument a variable of its own, the in/out ones read back afterwards.
+IcmsItemEntradaResultado throughPositionalForm(const IcmsIn &in)
+{
+    IcmsIn i = in;
+    double descontoRateado = -1;
+    double despesasRateadas = -1;
+    CalculaIcmsItemEntrada(i.aliquota, i.reducao, i.base, i.descontoNota, i.valorMercadoria, i.totalNota, i.despesasNota, i.frete, i.ipi,
+                           i.tipoTributacao, i.rateiaResiduo ? 1 : 0, descontoRateado, despesasRateadas, i.valorIcms,
+                           i.recalculaBase ? 1 : 0, i.calculaValor ? 1 : 0, i.nota, i.item, i.ignoraDesconto ? 1 : 0,
+                           i.regraBaseDigitada, i.diferido, i.descontoItem, i.modalidade, i.pauta);
+    return IcmsItemEntradaResultado{i.aliquota, i.reducao, i.base, descontoRateado, despesasRateadas, i.valorIcms};
+}
+
 class FiscalRoutines : public test::GlobalsFixture
 {
 protected:
     void check(const IcmsCase &k)
     {
         SCOPED_TRACE(k.name);
-        IcmsIn i = k.in;
-        double descontoRateado = -1;
-        double despesasRateadas = -1;
-        CalculaIcmsItemEntrada(i.aliquota, i.reducao, i.base, i.descontoNota, i.valorMercadoria, i.totalNota, i.despesasNota, i.frete,
-                               i.ipi, i.tipoTributacao, i.rateiaResiduo, descontoRateado, despesasRateadas, i.valorIcms,
-                               i.recalculaBase, i.calculaValor, i.nota, i.item, i.ignoraDesconto, i.regraBaseDigitada, i.diferido,
-                               i.descontoItem, i.modalidade, i.pauta);
-        EXPECT_DOUBLE_EQ(i.aliquota, k.out.aliquota) << "aliquota";
-        EXPECT_DOUBLE_EQ(i.reducao, k.out.reducao) << "reducao";
-        EXPECT_DOUBLE_EQ(i.base, k.out.base) << "base";
-        EXPECT_DOUBLE_EQ(descontoRateado, k.out.descontoRateado) << "desconto rateado";
-        EXPECT_DOUBLE_EQ(despesasRateadas, k.out.despesasRateadas) << "despesas rateadas";
-        EXPECT_DOUBLE_EQ(i.valorIcms, k.out.valorIcms) << "valor ICMS";
+        expectResult(CalculaIcmsItemEntrada(k.in.entrada()), k.out);
+    }
+    void checkPositional(const IcmsCase &k)
+    {
+        SCOPED_TRACE(std::string("positional: ") + k.name);
+        expectResult(throughPositionalForm(k.in), k.out);
     }
     void addInvoice(int key, const QVariant &indice)
     {
@@ -113,11 +148,11 @@ TEST_F(FiscalRoutines, IcmsOfAnItemByItsTaxation)
         {"IPI and freight enter the base", {.frete = 30, .ipi = 50}, {12, 0, 1080, 0, 0, 129.60}},
         {"list price", {.modalidade = 1, .pauta = 1500}, {12, 0, 1500, 0, 0, 180}},
         {"list price 0 gives way to the value", {.modalidade = 1}, {12, 0, 1000, 0, 0, 120}},
-        {"discount not considered in the taxes", {.descontoNota = 100, .ignoraDesconto = 1}, {12, 0, 1000, 33.33, 0, 120}},
+        {"discount not considered in the taxes", {.descontoNota = 100, .ignoraDesconto = true}, {12, 0, 1000, 33.33, 0, 120}},
         {"a base already set is kept", {.base = 500}, {12, 0, 500, 0, 0, 60}},
-        {"recompute base", {.base = 500, .recalculaBase = 1}, {12, 0, 1000, 0, 0, 120}},
+        {"recompute base", {.base = 500, .recalculaBase = true}, {12, 0, 1000, 0, 0, 120}},
         {"no base without goods value", {.valorMercadoria = 0}, {12, 0, 0, 0, 0, 0}},
-        {"value left alone", {.valorIcms = 77, .calculaValor = 0}, {12, 0, 1000, 0, 0, 77}},
+        {"value left alone", {.valorIcms = 77, .calculaValor = false}, {12, 0, 1000, 0, 0, 77}},
         {"deferred part", {.diferido = 50}, {12, 0, 1000, 0, 0, 60}},
         {"deferred value is not rounded again", {.aliquota = 12.5, .base = 1000, .diferido = 33.333},
          {12.5, 0, 1000, 0, 0, 125 * (1 - 33.333 / 100)}},
@@ -126,9 +161,9 @@ TEST_F(FiscalRoutines, IcmsOfAnItemByItsTaxation)
          {0, 0, 500, 0, 0, 0}},
         {"untaxed computes a missing base without reduction", {.reducao = 10, .descontoNota = 100, .tipoTributacao = 2},
          {0, 0, 966.67, 33.33, 0, 0}},
-        {"untaxed without computing the value", {.tipoTributacao = 2, .valorIcms = 77, .calculaValor = 0}, {0, 0, 1000, 0, 0, 77}},
+        {"untaxed without computing the value", {.tipoTributacao = 2, .valorIcms = 77, .calculaValor = false}, {0, 0, 1000, 0, 0, 77}},
         {"typed base of a 090 item under an ICMS transfer",
-         {.base = 500, .tipoTributacao = 2, .calculaValor = 0, .regraBaseDigitada = 1},
+         {.base = 500, .tipoTributacao = 2, .calculaValor = false, .regraBaseDigitada = 1},
          {12, 0, 500, 0, 0, 60.00}},
         {"typed base with deferral", {.base = 500, .tipoTributacao = 2, .regraBaseDigitada = 1, .diferido = 50}, {12, 0, 500, 0, 0, 30}},
         {"taxed type ignores the typed-base rule", {.tipoTributacao = 1, .regraBaseDigitada = 1}, {12, 0, 1000, 0, 0, 120}},
@@ -168,8 +203,8 @@ TEST_F(FiscalRoutines, ResidueOfTheSpreadingGoesToTheLargestItem)
     addInvoice(3, QVariant());
     addItem(3, 31, 2000, QVariant(), QVariant()); // shares never stored
     addItem(3, 32, 1000, QVariant(), QVariant());
-    const IcmsIn spread{.descontoNota = 10, .despesasNota = 20, .rateiaResiduo = 1, .nota = 1, .item = 11};
-    auto with = [&](double nota, double item, double rateia) {
+    const IcmsIn spread{.descontoNota = 10, .despesasNota = 20, .rateiaResiduo = true, .nota = 1, .item = 11};
+    auto with = [&](double nota, double item, bool rateia) {
         IcmsIn i = spread;
         i.nota = nota;
         i.item = item;
@@ -177,14 +212,17 @@ TEST_F(FiscalRoutines, ResidueOfTheSpreadingGoesToTheLargestItem)
         return i;
     };
     const IcmsCase cases[] = {
-        {"largest item takes the residue", with(1, 11, 1), {12, 0, 1003.32, 3.34, 6.66, 120.40}},
-        {"another item keeps its share", with(1, 12, 1), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
-        {"residue not asked for", with(1, 11, 0), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
-        {"the invoice's only item", with(2, 21, 1), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
-        {"other items without stored shares", with(3, 31, 1), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
+        {"largest item takes the residue", with(1, 11, true), {12, 0, 1003.32, 3.34, 6.66, 120.40}},
+        {"another item keeps its share", with(1, 12, true), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
+        {"residue not asked for", with(1, 11, false), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
+        {"the invoice's only item", with(2, 21, true), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
+        {"other items without stored shares", with(3, 31, true), {12, 0, 1003.34, 3.33, 6.67, 120.40}},
     };
     for (const IcmsCase &k : cases)
         check(k);
+    // The invoice and item keys and the residue flag reach their places: with the keys swapped (item 1
+    // of invoice 11) there would be no residue.
+    checkPositional(cases[0]);
 
     double desconto = 3.33;
     double despesas = 6.67;
@@ -195,14 +233,51 @@ TEST_F(FiscalRoutines, ResidueOfTheSpreadingGoesToTheLargestItem)
 
 TEST_F(FiscalRoutines, SpreadingNeedsAnInvoiceTotal)
 {
-    IcmsIn i{.descontoNota = 10, .totalNota = 0};
-    double d = 0;
-    double e = 0;
-    EXPECT_THROW(CalculaIcmsItemEntrada(i.aliquota, i.reducao, i.base, i.descontoNota, i.valorMercadoria, i.totalNota, i.despesasNota,
-                                        i.frete, i.ipi, i.tipoTributacao, i.rateiaResiduo, d, e, i.valorIcms, i.recalculaBase,
-                                        i.calculaValor, i.nota, i.item, i.ignoraDesconto, i.regraBaseDigitada, i.diferido,
-                                        i.descontoItem, i.modalidade, i.pauta),
+    const IcmsIn i{.descontoNota = 10, .totalNota = 0};
+    EXPECT_THROW(CalculaIcmsItemEntrada(i.entrada()), ErroRotina);
+    EXPECT_THROW(CalculaIcmsItemEntrada(IcmsIn{.totalNota = 0, .despesasNota = 5}.entrada()), ErroRotina);
+    EXPECT_NO_THROW(CalculaIcmsItemEntrada(IcmsIn{.totalNota = 0}.entrada())) << "nothing to spread";
+
+    // The positional form clears the caller's shares before it fails, and leaves the rest alone.
+    IcmsIn p = i;
+    double d = -1;
+    double e = -1;
+    p.valorIcms = 77;
+    EXPECT_THROW(CalculaIcmsItemEntrada(p.aliquota, p.reducao, p.base, p.descontoNota, p.valorMercadoria, p.totalNota, p.despesasNota,
+                                        p.frete, p.ipi, p.tipoTributacao, 0, d, e, p.valorIcms, 0, 1, p.nota, p.item, 0,
+                                        p.regraBaseDigitada, p.diferido, p.descontoItem, p.modalidade, p.pauta),
                  ErroRotina);
+    EXPECT_EQ(d, 0);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(p.valorIcms, 77);
+}
+
+TEST_F(FiscalRoutines, PositionalFormPassesEveryArgumentInItsPlace)
+{
+    // Every input its own value, so that two arguments exchanged change the result (freight and IPI,
+    // goods value and item discount are added up and cannot be told apart this way). By hand:
+    // gross 900 + 100 = 1000; discount share 1000 / 3000 * 30 = 10; surcharge share 1000 / 3000 * 60 = 20;
+    // list price 1500 + IPI 40 + surcharges 20 + freight 25 - discount 10 = 1575; reduction 157.50 gives
+    // a base of 1417.50; value 1417.50 * 12% = 170.10, less 25% deferred: 127.575.
+    const IcmsCase recomputed{"taxed, base recomputed",
+                              {.aliquota = 12, .reducao = 10, .base = 777, .descontoNota = 30, .valorMercadoria = 900, .totalNota = 3000,
+                               .despesasNota = 60, .frete = 25, .ipi = 40, .tipoTributacao = 1, .valorIcms = 55, .recalculaBase = true,
+                               .calculaValor = true, .nota = 8, .item = 9, .regraBaseDigitada = 2, .diferido = 25, .descontoItem = 100,
+                               .modalidade = 1, .pauta = 1500},
+                              {12, 10, 1417.50, 10, 20, 127.575}};
+    // Typed base (untaxed, rule 1): the base 800 is kept; 800 * 7% = 56, less 40% deferred: 33.60. The
+    // discount share is (450 + 50) / 2000 * 48 = 12 and the surcharge share 500 / 2000 * 36 = 9; rate
+    // and reduction stay as they came.
+    const IcmsCase typed{"typed base kept",
+                         {.aliquota = 7, .reducao = 3, .base = 800, .descontoNota = 48, .valorMercadoria = 450, .totalNota = 2000,
+                          .despesasNota = 36, .frete = 11, .ipi = 13, .tipoTributacao = 2, .valorIcms = 66, .calculaValor = false,
+                          .nota = 4, .item = 5, .ignoraDesconto = true, .regraBaseDigitada = 1, .diferido = 40, .descontoItem = 50,
+                          .modalidade = 0, .pauta = 0},
+                         {7, 3, 800, 12, 9, 33.60}};
+    for (const IcmsCase &k : {recomputed, typed}) {
+        check(k);
+        checkPositional(k);
+    }
 }
 
 // The key 52060433009911002506550120000007800267301615 of the national manual: state 52, April 2006,

@@ -2,9 +2,9 @@
 
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapErrors.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

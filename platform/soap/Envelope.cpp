@@ -3,9 +3,9 @@
 #include "platform/soap/Namespaces.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
 
 #include <QHash>
 #include <QLocale>

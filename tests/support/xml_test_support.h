@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/xml/xml_collection.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
+#include "platform/xml/XmlCollection.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -17,10 +17,10 @@
 // Every view also offers the generic node operations (own text, attributes and children by name, parent,
 // siblings, serialised XML). Reads never change the document; see korva::xml::Node for the rules.
 
-#include "platform/xml/xml_collection.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlCollection.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
 
 #include <QString>
 

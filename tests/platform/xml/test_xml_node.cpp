@@ -1,7 +1,7 @@
-#include "platform/xml/xml_collection.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlCollection.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
 
 #include "tests/support/xml_test_support.h"
 

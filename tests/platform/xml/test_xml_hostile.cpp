@@ -1,8 +1,8 @@
 // Supplier XML is outside input: every hostile document ends in a clear error or a bounded read.
 
-#include "platform/xml/xml_collection.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
+#include "platform/xml/XmlCollection.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
 
 #include "tests/support/xml_test_support.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlNode.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "platform/xml/xml_errors.h"
+#include "platform/xml/XmlErrors.h"
 
 namespace korva::xml {
 

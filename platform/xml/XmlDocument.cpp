@@ -1,7 +1,7 @@
-#include "platform/xml/xml_document.h"
+#include "platform/xml/XmlDocument.h"
 
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_internal.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlInternal.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>

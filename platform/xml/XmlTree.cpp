@@ -1,5 +1,5 @@
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_internal.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlInternal.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // Private to the XML layer: the shared state of a document and the lookup rules over libxml2's tree.
 
-#include "platform/xml/xml_document.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "platform/xml/xml_collection.h"
+#include "platform/xml/XmlCollection.h"
 
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_internal.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlInternal.h"
 
 namespace korva::xml {
 

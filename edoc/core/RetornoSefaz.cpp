@@ -1,9 +1,9 @@
 #include "edoc/core/RetornoSefaz.h"
 
 #include "edoc/core/SituacaoDocumento.h"
-#include "platform/xml/xml_document.h"
-#include "platform/xml/xml_errors.h"
-#include "platform/xml/xml_node.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 

@@ -1,7 +1,7 @@
 #include "edoc/core/RetornoSefaz.h"
 #include "platform/fiscal/SpdComponents.h"
 
-#include "platform/xml/xml_errors.h"
+#include "platform/xml/XmlErrors.h"
 
 #include <gtest/gtest.h>
 

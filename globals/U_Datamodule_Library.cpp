@@ -91,10 +91,15 @@ void TDataModule_Library::Database1AfterConnect(korva::db::Database &database)
 {
     korva::db::Connection &c = database.connection();
     const QString rolePassword = ModuleSettings::rolePassword();
+    // The role's password is a setting of the installation: with none configured the connection fails
+    // here rather than trying a made-up one.
+    if (rolePassword.isEmpty())
+        throw korva::db::DatabaseError(QStringLiteral("A senha do papel KORVA_USER não está configurada "
+                                                      "([Banco] SenhaPapel do korva.ini ou KORVA_ROLE_PASSWORD)."));
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9]+$"));
-    if (!rolePassword.isEmpty() && !safe.match(rolePassword).hasMatch())
+    if (!safe.match(rolePassword).hasMatch())
         throw korva::db::DatabaseError(QStringLiteral("A senha do papel KORVA_USER configurada contém caracteres inválidos."));
-    c.execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + (rolePassword.isEmpty() ? QStringLiteral("x") : rolePassword));
+    c.execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword);
     c.execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
     const double empresa = textToNumber(database.param(QStringLiteral("DEFAULT COMPANY")), 1);
     c.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),

@@ -2,12 +2,38 @@
 
 #include "platform/core/ModuleSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 using namespace korva;
 
 namespace {
+
+// Puts an environment variable in place for a scope (or takes it away, with nullptr).
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 
 class DataModuleTest : public test::ModuleFixture
 {
@@ -25,6 +51,7 @@ TEST_F(DataModuleTest, ConnectingByItselfSetsTheDefaultCompany)
         double company;
     };
     const Case cases[] = {{"2", 2}, {"x", 1}, {"", 1}, {"3,0", 3}, {"1.5", 1}};
+    const ScopedEnv rolePassword("KORVA_ROLE_PASSWORD", "ABC123");
     for (const Case &k : cases) {
         SCOPED_TRACE(k.value);
         db::Database *d = DataModule_Library->Database1;
@@ -36,6 +63,27 @@ TEST_F(DataModuleTest, ConnectingByItselfSetsTheDefaultCompany)
         d->connector = [settings](const QStringList &) { return db::Connection::open(settings); };
         EXPECT_DOUBLE_EQ(currentCompany(d->connection()), k.company);
     }
+}
+
+// The role's password is a setting: without one the connection of its own fails with a message saying
+// where to configure it, and no made-up password is tried.
+TEST_F(DataModuleTest, ConnectingByItselfWithoutTheRolePasswordFails)
+{
+    const ScopedEnv rolePassword("KORVA_ROLE_PASSWORD", nullptr);
+    frame::ModuleSettings::setHostFolder(QDir::tempPath() + QStringLiteral("/korva-no-settings-here"));
+    db::Database *d = DataModule_Library->Database1;
+    d->close();
+    d->setParams(TDataModule_Library::designParams());
+    const db::ConnectionSettings settings = db.settings;
+    d->connector = [settings](const QStringList &) { return db::Connection::open(settings); };
+    try {
+        d->connection();
+        ADD_FAILURE() << "the connection opened without a role password";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A senha do papel KORVA_USER não está configurada "
+                                              "([Banco] SenhaPapel do korva.ini ou KORVA_ROLE_PASSWORD)."));
+    }
+    frame::ModuleSettings::setHostFolder(QString());
 }
 
 TEST_F(DataModuleTest, SetEmpresaChangesTheSessionsCompany)

@@ -18,6 +18,16 @@ using korva::xml::NodeType;
 
 namespace {
 
+// The reply kept as its lines, whether they end in LF or CRLF.
+QStringList linhasDoRetorno(const QString &retorno)
+{
+    QStringList lines = retorno.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
 // Element children of a node, in document order.
 std::vector<Node> elements(const Node &parent)
 {
@@ -144,10 +154,7 @@ TRetornoManager read(const QString &retorno, const std::function<void(TRetornoMa
     if (root.isNull() || !root.exists())
         return r;
     walk(r, elements(root), root);
-    r.XML = retorno.split(QLatin1Char('\n'));
-    for (QString &line : *r.XML)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    r.XML = linhasDoRetorno(retorno);
     return r;
 }
 
@@ -305,7 +312,7 @@ TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos
                 apply(entry, inside(n), {{"chNFe", &TRetornoManager::chaveAcesso}, {"cStat", &TRetornoManager::situacao},
                                          {"nProt", &TRetornoManager::protocolo}, {"dhRecbto", &TRetornoManager::dataAutorizacao},
                                          {"xMotivo", &TRetornoManager::descricaoSituacao}});
-                entry.XML = retorno.split(QLatin1Char('\n'));
+                entry.XML = linhasDoRetorno(retorno);
             }
         }
     });

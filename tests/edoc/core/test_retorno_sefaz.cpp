@@ -89,6 +89,17 @@ TEST(RetornoSefazTest, BatchSubmissionAndReceipt)
     EXPECT_TRUE(recibo.protNFe[0].XML.has_value());
     EXPECT_EQ(recibo.protNFe[1].situacao, QStringLiteral("539"));
     EXPECT_EQ(recibo.protNFe[1].descricaoSituacao, QStringLiteral("Rejeição: Duplicidade de NF-e"));
+
+    // The reply a document keeps is its lines, without the CR of a CRLF reply.
+    QString crlf = reply("retConsReciNFe/lote-processado.xml");
+    crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const TRetornoRecibo fromCrlf = LerRetornoRecibo(crlf, 2);
+    ASSERT_EQ(fromCrlf.protNFe.size(), 2u);
+    ASSERT_TRUE(fromCrlf.protNFe[0].XML.has_value());
+    EXPECT_GT(fromCrlf.protNFe[0].XML->size(), 1);
+    for (const QString &line : *fromCrlf.protNFe[0].XML)
+        EXPECT_FALSE(line.endsWith(QLatin1Char('\r'))) << line.toStdString();
+    EXPECT_EQ(fromCrlf.protNFe[0].XML, recibo.protNFe[0].XML);
 }
 
 TEST(RetornoSefazTest, EventsAndVoiding)

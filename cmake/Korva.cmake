@@ -53,6 +53,8 @@ function(korva_test name)
   # parsing the same Qt and GoogleTest headers once per file (the test command turns it on).
   if(KORVA_UNITY_TESTS)
     set_target_properties(${name}_objects PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A suite's fixtures live in anonymous namespaces; in a batch GCC takes the files for headers.
+    target_compile_options(${name}_objects PRIVATE -Wno-subobject-linkage)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

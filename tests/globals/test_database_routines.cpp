@@ -1,6 +1,7 @@
 #include "globals/ErroRotina.h"
 #include "platform/dataset/Query.h"
 #include "tests/globals/GlobalsFixture.h"
+#include "tests/support/Text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -10,12 +11,9 @@ using namespace korva;
 using korva::db::Params;
 using korva::db::ParamType;
 
-namespace {
+using korva::test::u;
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 class DatabaseRoutines : public test::GlobalsFixture
 {

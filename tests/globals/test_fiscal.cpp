@@ -2,17 +2,15 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "tests/globals/GlobalsFixture.h"
+#include "tests/support/Text.h"
 
 
 using namespace korva;
 using korva::db::Params;
 
-namespace {
+using korva::test::u;
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 // Inputs of CalculaIcmsItemEntrada with the values most cases share (the routine's own defaults are 0).
 struct IcmsIn

@@ -1,14 +1,12 @@
 #include "globals/ErroRotina.h"
 #include "globals/U_Strings.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using korva::test::u;
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 struct TextRow
 {

@@ -1,17 +1,15 @@
 #include "forms/kit/U_KORVA.h"
 #include "globals/ErroRotina.h"
 #include "tests/globals/GlobalsFixture.h"
+#include "tests/support/Text.h"
 
 #include <QLineEdit>
 
 using namespace korva;
 
-namespace {
+using korva::test::u;
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 class FiscalRoutines : public test::GlobalsFixture
 {

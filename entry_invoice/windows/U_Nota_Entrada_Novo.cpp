@@ -1,13 +1,19 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 
+#include "entry_invoice/core/NotaEntradaLista.h"
 #include "forms/kit/ModuleApplication.h"
-#include "globals/U_Datamodule_Library.h"
+#include "globals/U_KORVA.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QHeaderView>
-#include <QLocale>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace korva;
 
 TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo = nullptr;
 
@@ -19,7 +25,7 @@ TF_Nota_Entrada_Novo *TF_Nota_Entrada_Novo::create(QWidget *parent)
     return w;
 }
 
-TF_Nota_Entrada_Novo::TF_Nota_Entrada_Novo(QWidget *parent) : QWidget(parent, Qt::Window)
+TF_Nota_Entrada_Novo::TF_Nota_Entrada_Novo(QWidget *parent) : TF_EntryGrid2(parent)
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_Novo"));
 }
@@ -30,76 +36,114 @@ TF_Nota_Entrada_Novo::~TF_Nota_Entrada_Novo()
         F_Nota_Entrada_Novo = nullptr;
 }
 
+// Creation: the components first, then the controls over them, then the handlers. Every control gets
+// its object name (the tests and the module find controls by name) and its kind (the window walkers
+// of the bases tell controls apart by it).
 void TF_Nota_Entrada_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Notas Entrada"));
     resize(1000, 600);
-    auto *layout = new QVBoxLayout(this);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    tsNotasEntrada = new QWidget(PageControl);
+
+    // The list. It is a child of the window, not a member: the base closes MainTable in its own
+    // destructor, which runs after this class's members are gone.
+    Q_Nota_Entrada = new dataset::Query(this);
+    Q_Nota_Entrada->setObjectName(QStringLiteral("Q_Nota_Entrada"));
+    PreparaNotaEntradaLista(*Q_Nota_Entrada);
+    Q_Nota_Entrada->AfterOpen = [](dataset::DataSet &lista) { FormataNotaEntradaLista(lista); };
+    DS_Nota_Entrada = new dataset::DataSource(this);
+    DS_Nota_Entrada->setObjectName(QStringLiteral("DS_Nota_Entrada"));
+    DS_Nota_Entrada->SetDataSet(Q_Nota_Entrada);
+    MainTable = Q_Nota_Entrada;
+
+    auto *client = new QVBoxLayout(Client);
+    client->setContentsMargins(0, 0, 0, 0);
+    pgPrincipal = new QTabWidget(Client);
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    ui::setControlKind(pgPrincipal, ui::ControlKind::TPageControl);
+    client->addWidget(pgPrincipal);
+    tsNotasEntrada = new QWidget(pgPrincipal);
     tsNotasEntrada->setObjectName(QStringLiteral("tsNotasEntrada"));
-    PageControl->addTab(tsNotasEntrada, QStringLiteral("Notas de Entrada"));
-    auto *tabLayout = new QVBoxLayout(tsNotasEntrada);
-    GridNotaEntrada = new QTableWidget(tsNotasEntrada);
-    GridNotaEntrada->setObjectName(QStringLiteral("GridNotaEntrada"));
-    GridNotaEntrada->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridNotaEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridNotaEntrada->horizontalHeader()->setStretchLastSection(true);
-    tabLayout->addWidget(GridNotaEntrada);
-    layout->addWidget(PageControl);
-    korva::frame::guarded([this] { AtualizaLista(); });
+    ui::setControlKind(tsNotasEntrada, ui::ControlKind::TTabSheet);
+    pgPrincipal->addTab(tsNotasEntrada, QStringLiteral("Notas de Entrada"));
+    auto *tab = new QVBoxLayout(tsNotasEntrada);
+
+    // The grid shows the fields of the list under the captions of the window; how a value is written
+    // (money, dates) is the field's display format, set by the core, never the grid's.
+    view_NotasEntrada = new ui::DBGrid(tsNotasEntrada);
+    view_NotasEntrada->setObjectName(QStringLiteral("view_NotasEntrada"));
+    view_NotasEntrada->SetDataSource(DS_Nota_Entrada);
+    view_NotasEntrada->SetReadOnly(true);
+    view_NotasEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const struct
+    {
+        const char *campo;
+        const char *titulo;
+    } colunas[] = {
+        {"SEQUENCIAL_NOTA_ENTRADA", "Sequencial"},
+        {"NOTA_ENTRADA", "Nota"},
+        {"SERIE", "Série"},
+        {"RAZAO_SOCIAL", "Fornecedor"},
+        {"DATA_EMISSAO", "Emissão"},
+        {"DATA_ENTRADA", "Entrada"},
+        {"SITUACAO", "Situação"},
+        {"VALOR_TOTAL", "Valor Total"},
+    };
+    for (const auto &c : colunas) {
+        ui::GridColumn column;
+        column.FieldName = QString::fromLatin1(c.campo);
+        column.Title = QString::fromUtf8(c.titulo);
+        view_NotasEntrada->AddColumn(column);
+    }
+    tab->addWidget(view_NotasEntrada);
+    Grid = view_NotasEntrada; // the list report of B_Print prints this grid
+
+    // Handlers are named after the control and the event, and run guarded: what they throw goes to the
+    // module's error window, and the window stays as it was.
+    connect(view_NotasEntrada, &QAbstractItemView::doubleClicked, this, [this] { frame::guarded([this] { view_NotasEntradaDblClick(); }); });
+    connect(view_NotasEntrada, &ui::DBGrid::TitleClick, this, [this](int column) { frame::guarded([this, column] { view_NotasEntradaTitleClick(column); }); });
+}
+
+// A handler stays a few lines: read the controls, call the core, show the outcome through the message
+// service (ShowMessage / MessageDlg), never through a widget of its own.
+void TF_Nota_Entrada_Novo::FormShow()
+{
+    EmpresaNotaEntradaLista(*Q_Nota_Entrada, EmpresaAtual());
+    TF_EntryGrid2::FormShow();
 }
 
 void TF_Nota_Entrada_Novo::AtualizaLista()
 {
-    GridNotaEntrada->clear();
-    const QStringList captions = {QStringLiteral("Sequencial"), QStringLiteral("Nota"),      QStringLiteral("Série"),
-                                  QStringLiteral("Fornecedor"), QStringLiteral("Emissão"),   QStringLiteral("Entrada"),
-                                  QStringLiteral("Situação"),   QStringLiteral("Valor Total")};
-    GridNotaEntrada->setColumnCount(int(captions.size()));
-    GridNotaEntrada->setHorizontalHeaderLabels(captions);
-    if (!DataModule_Library)
-        return;
-    korva::db::Connection &c = DataModule_Library->Database1->connection();
-    const korva::db::ResultSet r = c.query(QStringLiteral(
-        "/*PRG #1753*/ SELECT NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, F.RAZAO_SOCIAL, NE.DATA_EMISSAO, NE.DATA_ENTRADA, "
-        "NE.SITUACAO, NE.VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA NE LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-        "WHERE NE.CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA ORDER BY NE.DATA_ENTRADA DESC, NE.SEQUENCIAL_NOTA_ENTRADA DESC"));
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    GridNotaEntrada->setRowCount(r.rowCount());
-    for (int i = 0; i < r.rowCount(); ++i) {
-        for (int col = 0; col < r.columnCount(); ++col) {
-            const QVariant v = r.value(i, col);
-            QString text;
-            if (v.typeId() == QMetaType::QDateTime)
-                text = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (col == 7 && !v.isNull())
-                text = br.toString(v.toDouble(), 'f', 2);
-            else
-                text = v.toString();
-            auto *item = new QTableWidgetItem(text);
-            if (col == 7)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            GridNotaEntrada->setItem(i, col, item);
-        }
-    }
+    AbreNotaEntradaLista(*Q_Nota_Entrada, EmpresaAtual());
+}
+
+void TF_Nota_Entrada_Novo::view_NotasEntradaDblClick()
+{
+    if (B_Altera->isEnabled())
+        B_Altera->click();
+}
+
+void TF_Nota_Entrada_Novo::view_NotasEntradaTitleClick(int column)
+{
+    OnCliqueTitulo(view_NotasEntrada, column);
 }
 
 void TF_Nota_Entrada_Novo::ShowModal()
 {
+    // Not QDialog::exec(): showing runs the base's show handler, which lets pending events run, and a
+    // window closed by one of them (or by a failing show handler) must end the call instead of leaving it
+    // waiting on a window nobody sees.
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &TF_Nota_Entrada_Novo::closed, &loop, &QEventLoop::quit);
     show();
-    loop.exec();
+    if (isVisible())
+        loop.exec();
     setWindowModality(Qt::NonModal);
 }
 
-void TF_Nota_Entrada_Novo::closeEvent(QCloseEvent *event)
+void TF_Nota_Entrada_Novo::done(int result)
 {
-    // The window is only hidden; whoever created it frees it.
-    event->accept();
-    hide();
+    // Closing (the close box, B_Sair, Esc) only hides the window; whoever created it frees it.
+    TF_EntryGrid2::done(result);
     Q_EMIT closed();
 }

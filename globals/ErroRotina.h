@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "platform/core/Errors.h"
 
-#include <stdexcept>
+#include <QString>
 
 // An error a global routine raises with its own Portuguese text ("Tipo de dado inválido!",
 // "Sequence X não existe!", a conversion error...). what() is the text in UTF-8.
-class ErroRotina : public std::runtime_error
+class ErroRotina : public korva::core::Error
 {
 public:
-    explicit ErroRotina(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using korva::core::Error::Error;
 };

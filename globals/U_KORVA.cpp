@@ -4,6 +4,7 @@
 #include "globals/U_KORVA_Internal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Identifiers.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/formats/Rounding.h"
@@ -24,21 +25,26 @@ namespace {
 
 bool g_listWindowCreated = false;
 
-const QRegularExpression &qualifiedName()
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}$"));
-    return re;
-}
-
 bool isPlainName(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
-    return re.match(text).hasMatch();
+    return korva::db::isSqlName(text);
 }
 
 bool isQualifiedName(const QString &text)
 {
-    return qualifiedName().match(text).hasMatch();
+    return korva::db::isQualifiedSqlName(text, 3);
+}
+
+// "*", "ALIAS.*" or "SCHEMA.TABELA.*", blanks around allowed.
+bool isStarItem(const QString &item)
+{
+    const QString t = item.trimmed();
+    if (!t.endsWith(QLatin1Char('*')))
+        return false;
+    const QStringView prefix = QStringView(t).chopped(1);
+    if (prefix.isEmpty())
+        return true;
+    return prefix.endsWith(QLatin1Char('.')) && korva::db::isQualifiedSqlName(prefix.chopped(1), 2);
 }
 
 // "SCHEMA.TABLE [alias]" or "NAME [[AS] alias]": a name and an optional alias.
@@ -75,9 +81,8 @@ void checkField(const QString &field)
 
 void checkFieldList(const QString &fields)
 {
-    static const QRegularExpression star(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$#]*\\.){0,2}\\*\\s*$"));
     for (const QString &item : fields.split(QLatin1Char(',')))
-        if (!star.match(item).hasMatch() && !isNameWithAlias(item, true))
+        if (!isStarItem(item) && !isNameWithAlias(item, true))
             refuseName(fields);
 }
 

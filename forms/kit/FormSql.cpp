@@ -1,6 +1,7 @@
 #include "forms/kit/FormSql.h"
 
 #include "platform/dataset/Strings.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -55,17 +56,10 @@ int outerMarkerIndex(const QString &text, const QString &marker)
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = int(text.indexOf(c, i + 1));
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
-            const int end = int(text.indexOf(QLatin1Char('\n'), i));
-            i = end < 0 ? n : end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            if (depth == 0 && QStringView(text).mid(i).startsWith(marker))
+        if (const db::SqlPiece piece = db::sqlPieceAt(text, i); piece.kind != db::SqlPieceKind::Code) {
+            if (piece.kind == db::SqlPieceKind::BlockComment && depth == 0 && QStringView(text).mid(i).startsWith(marker))
                 found = i;
-            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
-            i = end < 0 ? n : end + 1;
+            i = piece.end - 1;
         } else if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')') && depth > 0) {

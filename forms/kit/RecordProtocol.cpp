@@ -42,22 +42,17 @@ bool editing(const dataset::DataSet &t)
 
 void gravaRegistro(dataset::Query &table, TOnCommit onCommit)
 {
-    db::Connection &c = table.connection();
-    // Blocks ending in "COMMIT;" run inside this save and wait for its commit.
-    db::Connection::DeferCommits defer(c);
-    if (!c.inTransaction())
-        c.startTransaction();
+    // Adopts a transaction the caller opened; blocks ending in "COMMIT;" wait for this commit.
+    db::Transaction tx(table.connection(), db::Transaction::Mode::Adopt);
     try {
         if (editing(table))
             table.Post();
         table.ApplyUpdates();
         if (onCommit)
             onCommit(false);
-        if (c.inTransaction())
-            c.commit();
+        tx.commit();
     } catch (...) {
-        if (c.inTransaction())
-            c.rollback();
+        tx.rollback();
         if (table.Active() && !editing(table))
             table.Edit();
         throw;
@@ -67,20 +62,15 @@ void gravaRegistro(dataset::Query &table, TOnCommit onCommit)
 
 void excluiRegistro(dataset::Query &table, TOnCommit onCommit)
 {
-    db::Connection &c = table.connection();
-    db::Connection::DeferCommits defer(c);
-    if (!c.inTransaction())
-        c.startTransaction();
+    db::Transaction tx(table.connection(), db::Transaction::Mode::Adopt);
     try {
         table.Delete();
         table.ApplyUpdates();
         if (onCommit)
             onCommit(true);
-        if (c.inTransaction())
-            c.commit();
+        tx.commit();
     } catch (...) {
-        if (c.inTransaction())
-            c.rollback();
+        tx.rollback();
         table.CancelUpdates();
         throw;
     }

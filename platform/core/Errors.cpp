@@ -2,7 +2,7 @@
 
 namespace korva::core {
 
-Exception::Exception(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
@@ -30,8 +30,8 @@ QString exceptionMessage(const std::exception_ptr &error)
         return QString();
     try {
         std::rethrow_exception(error);
-    } catch (const Exception &e) {
-        return e.Message();
+    } catch (const Error &e) {
+        return e.message();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

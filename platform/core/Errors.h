@@ -7,15 +7,23 @@
 
 namespace korva::core {
 
-// A failure with a Portuguese message for the user. what() is the message in UTF-8.
-class Exception : public std::runtime_error
+// The root of every error the project throws: a Portuguese message for the user; what() is the same
+// message in UTF-8. Every layer's errors derive from it, so one handler can show any of them.
+class Error : public std::runtime_error
 {
 public:
-    explicit Exception(const QString &message);
-    QString Message() const { return m_message; }
+    explicit Error(const QString &message);
+    QString message() const { return m_message; }
 
 private:
     QString m_message;
+};
+
+// A failure of the module's own routines that has no more specific error type.
+class Exception : public Error
+{
+public:
+    using Error::Error;
 };
 
 // The silent abort: stops the operation in progress; never shown to the user.
@@ -31,7 +39,8 @@ public:
 // Whether the exception is a silent abort.
 bool isSilentAbort(const std::exception_ptr &error);
 
-// The text of an exception for the user (the message of std::exception subclasses, read as UTF-8).
+// The text of an exception for the user: the message of a project error, else what() of a standard
+// exception read as UTF-8.
 QString exceptionMessage(const std::exception_ptr &error);
 
 } // namespace korva::core

@@ -34,6 +34,4 @@ bool isBlobType(TFieldType t)
     }
 }
 
-DatasetError::DatasetError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-
 } // namespace korva::dataset

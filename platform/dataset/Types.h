@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QFlags>
 #include <QString>
 
@@ -82,14 +84,10 @@ bool isBlobType(TFieldType t);
 
 // A failure of a dataset operation (closed dataset, unknown field, value of the wrong kind, a refused
 // update). what() is the Portuguese message.
-class DatasetError : public std::runtime_error
+class DatasetError : public core::Error
 {
 public:
-    explicit DatasetError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using core::Error::Error;
 };
 
 } // namespace korva::dataset

@@ -1,6 +1,7 @@
 #include "platform/db/Block.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QRegularExpression>
 
@@ -14,32 +15,15 @@ QStringList splitTopLevel(const QString &text, QChar separator)
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (text[j] == c) {
-                    if (j + 1 < n && text[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
+        if (const SqlPiece piece = sqlPieceAt(text, i); piece.kind != SqlPieceKind::Code) {
+            // Quotes and block comments are kept as written; a line comment becomes a blank.
+            if (piece.kind == SqlPieceKind::LineComment) {
+                current += QLatin1Char(' ');
+                i = piece.end; // with its line break
+            } else {
+                current += QStringView(text).mid(i, piece.end - i);
+                i = piece.end - 1;
             }
-            current += QStringView(text).mid(i, std::min(j + 1, n) - i);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
-            int j = int(text.indexOf(QLatin1Char('\n'), i));
-            i = j < 0 ? n : j;
-            current += QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            int j = int(text.indexOf(QLatin1String("*/"), i + 2));
-            current += QStringView(text).mid(i, (j < 0 ? n : j + 2) - i);
-            i = j < 0 ? n : j + 1;
             continue;
         }
         if (c == QLatin1Char('('))

@@ -2,8 +2,10 @@
 
 #include "platform/db/Block.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Identifiers.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/Routines.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -270,8 +272,7 @@ void sqliteFunctionDestroy(void *p)
 
 bool isSafeObjectName(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}$"));
-    return re.match(name).hasMatch();
+    return isQualifiedSqlName(name, 3);
 }
 
 QString postgresLiteral(const QVariant &v)
@@ -984,9 +985,8 @@ ResultSet Connection::runBlock(const QString &sql, Params &params)
                             throw DatabaseError(QStringLiteral("Número de argumentos incorreto na chamada de %1").arg(r->name), sql);
                         formal = r->parameters[int(a)];
                     }
-                    static const QRegularExpression bind(QStringLiteral("^:([A-Za-z_][A-Za-z0-9_$#]*)$"));
-                    if (const auto m = bind.match(arg.value); m.hasMatch()) {
-                        const QString var = m.captured(1);
+                    if (arg.value.startsWith(QLatin1Char(':')) && isSqlName(QStringView(arg.value).mid(1))) {
+                        const QString var = arg.value.mid(1);
                         const Param *p = params.find(var);
                         actual.set(formal, p ? normalizedValue(*p) : QVariant());
                         binds.emplace_back(formal, var);
@@ -1030,8 +1030,10 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
     static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
     if (number.match(t).hasMatch())
         return t.contains(QLatin1Char('.')) ? QVariant(t.toDouble()) : QVariant(t.toLongLong());
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')) &&
-        !t.mid(1, t.size() - 2).contains(QRegularExpression(QStringLiteral("'(?!')")))) {
+    if (t.startsWith(QLatin1Char('\'')) && [&] {
+            const SqlPiece p = sqlPieceAt(t, 0);
+            return p.closed && p.end == t.size();
+        }()) {
         const QString s = t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
@@ -1239,17 +1241,19 @@ void Connection::installRegisteredFunctions()
             rawExec(f.postgresDefinition);
 }
 
-Transaction::Transaction(Connection &c) : m_c(c)
+Transaction::Transaction(Connection &c, Mode mode) : m_c(c), m_mode(mode)
 {
+    if (m_mode == Mode::Adopt)
+        m_defer.emplace(m_c);
     if (!m_c.inTransaction()) {
         m_c.startTransaction();
-        m_owns = true;
+        m_started = true;
     }
 }
 
 Transaction::~Transaction()
 {
-    if (m_owns && !m_done) {
+    if (decides() && !m_done) {
         try {
             m_c.rollback();
         } catch (...) {
@@ -1259,16 +1263,21 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    if (m_owns && !m_done)
+    if (m_done)
+        return;
+    // A commit that fails with the transaction still open is rolled back when the guard is left.
+    if (decides())
         m_c.commit();
     m_done = true;
 }
 
 void Transaction::rollback()
 {
-    if (m_owns && !m_done)
-        m_c.rollback();
+    if (m_done)
+        return;
     m_done = true;
+    if (decides())
+        m_c.rollback();
 }
 
 } // namespace korva::db

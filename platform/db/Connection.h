@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -149,22 +150,38 @@ private:
 };
 
 // Scope guard for one user operation: starts a transaction when none is open, commits on commit(),
-// rolls back when left without commit(). A guard that found a transaction open leaves it to its owner.
+// rolls back on rollback() or when left without either (an exception on the way out).
+//
+// Nested: a guard that found a transaction open leaves it to its owner (its commit and rollback do
+// nothing; the outer guard decides).
+// Adopt: the record protocol's rule: the guard takes whatever is open as its own, so its commit commits
+// and its rollback rolls back a transaction the caller had opened too. While an adopting guard is alive,
+// "COMMIT;" inside anonymous blocks waits for the guard's commit, so a block cannot commit half of the
+// operation.
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c);
+    enum class Mode { Nested, Adopt };
+
+    explicit Transaction(Connection &c, Mode mode = Mode::Nested);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     void commit();
     void rollback();
-    bool ownsTransaction() const { return m_owns; }
+    // Whether this guard started the transaction.
+    bool ownsTransaction() const { return m_started; }
+    Mode mode() const { return m_mode; }
 
 private:
+    // Whether commit and rollback act on the open transaction.
+    bool decides() const { return m_started || m_mode == Mode::Adopt; }
+
     Connection &m_c;
-    bool m_owns = false;
+    Mode m_mode;
+    std::optional<Connection::DeferCommits> m_defer;
+    bool m_started = false;
     bool m_done = false;
 };
 

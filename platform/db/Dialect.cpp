@@ -1,7 +1,9 @@
 #include "platform/db/Dialect.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Identifiers.h"
 #include "platform/db/Routines.h"
+#include "platform/db/SqlScanner.h"
 
 #include <QRegularExpression>
 
@@ -11,15 +13,14 @@ namespace {
 
 bool isIdentStart(QChar c)
 {
-    return c.isLetter() || c == QLatin1Char('_');
+    return isSqlNameStart(c);
 }
 
 bool isIdentChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+    return isSqlNameChar(c);
 }
 
-// Skips white space and comments from `i`; returns the index of the next significant character.
 // A name as Oracle stores an unquoted one: upper-case letters, digits, _, $ and #, starting with a letter.
 bool isUpperCaseName(QStringView name)
 {
@@ -33,23 +34,10 @@ bool isUpperCaseName(QStringView name)
     return true;
 }
 
+// Skips white space and comments from `i`; returns the index of the next significant character.
 int skipBlank(const QString &s, int i)
 {
-    const int n = int(s.size());
-    while (i < n) {
-        if (s[i].isSpace()) {
-            ++i;
-        } else if (s[i] == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
-    }
-    return i;
+    return skipSqlBlanks(s, i);
 }
 
 } // namespace
@@ -127,35 +115,14 @@ TranslatedStatement Dialect::translateUncached(const QString &sql) const
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            const QStringView quoted = QStringView(sql).mid(i, std::min(j + 1, n) - i);
-            if (!sqlite && c == QLatin1Char('"') && isUpperCaseName(quoted.mid(1, quoted.size() - 2)))
-                o += quoted.toString().toLower(); // "NOME" names what the unquoted NOME names
+        if (const SqlPiece piece = sqlPieceAt(sql, i); piece.kind != SqlPieceKind::Code) {
+            const QStringView text = QStringView(sql).mid(i, piece.end - i);
+            if (!sqlite && piece.kind == SqlPieceKind::QuotedName && piece.closed &&
+                isUpperCaseName(text.mid(1, text.size() - 2)))
+                o += text.toString().toLower(); // "NOME" names what the unquoted NOME names
             else
-                o += quoted;
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            int j = int(sql.indexOf(QLatin1Char('\n'), i));
-            if (j < 0)
-                j = n;
-            o += QStringView(sql).mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            int j = int(sql.indexOf(QLatin1String("*/"), i + 2));
-            j = j < 0 ? n : j + 2;
-            o += QStringView(sql).mid(i, j - i);
-            i = j;
+                o += text;
+            i = piece.end;
         } else if (c == QLatin1Char(':')) {
             if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { // PostgreSQL cast
                 o += QLatin1String("::");

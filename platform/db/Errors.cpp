@@ -3,7 +3,7 @@
 namespace korva::db {
 
 DatabaseError::DatabaseError(const QString &message, const QString &sql, const QString &nativeCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_nativeCode(nativeCode)
+    : core::Error(message), m_sql(sql), m_nativeCode(nativeCode)
 {
 }
 

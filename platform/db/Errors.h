@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QString>
+#include "platform/core/Errors.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace korva::db {
 
 // A failure reported by the database or by the connection layer. what() is the backend's message.
-class DatabaseError : public std::runtime_error
+class DatabaseError : public core::Error
 {
 public:
     explicit DatabaseError(const QString &message, const QString &sql = {}, const QString &nativeCode = {});
-    QString message() const { return m_message; }
     // The statement that failed (after translation), empty when none.
     QString sql() const { return m_sql; }
     // The backend's error code (SQLSTATE on PostgreSQL, the extended result code on SQLite), may be empty.
     QString nativeCode() const { return m_nativeCode; }
 
 private:
-    QString m_message;
     QString m_sql;
     QString m_nativeCode;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -40,10 +42,11 @@ private:
     QString m_subject;
 };
 
-class CertificateError : public std::runtime_error
+// Why a certificate could not be read, in Portuguese.
+class CertificateError : public core::Error
 {
 public:
-    explicit CertificateError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    using core::Error::Error;
 };
 
 } // namespace korva::fiscal

@@ -10,7 +10,7 @@
 namespace korva::fiscal {
 
 OperacaoIndisponivel::OperacaoIndisponivel(const char *operation)
-    : std::runtime_error(QStringLiteral("Operação do componente fiscal ainda não disponível: %1").arg(QLatin1String(operation)).toStdString())
+    : core::Error(QStringLiteral("Operação do componente fiscal ainda não disponível: %1").arg(QLatin1String(operation)))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
@@ -32,7 +34,7 @@ struct TEmailSettings
 };
 
 // An operation of the fiscal kit that this build does not carry yet.
-class OperacaoIndisponivel : public std::runtime_error
+class OperacaoIndisponivel : public core::Error
 {
 public:
     explicit OperacaoIndisponivel(const char *operation);

@@ -11,8 +11,6 @@ namespace korva::formats {
 using internal::DecimalDigits;
 using internal::toDecimal;
 
-ConvertError::ConvertError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-
 namespace {
 
 bool isQuote(QChar c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Errors.h"
 #include "platform/formats/FormatSettings.h"
 
 #include <QString>
@@ -9,14 +10,10 @@
 namespace korva::formats {
 
 // A text that does not convert to the number or date asked for. what() is the Portuguese message.
-class ConvertError : public std::runtime_error
+class ConvertError : public core::Error
 {
 public:
-    explicit ConvertError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using core::Error::Error;
 };
 
 // Formats a number with a picture in the classic desktop syntax: up to three sections separated by ';'

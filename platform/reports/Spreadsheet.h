@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QString>
 
-#include <stdexcept>
 #include <vector>
 
 namespace korva::dataset {
@@ -25,14 +26,10 @@ struct SpreadsheetOptions
 };
 
 // Why a sheet could not be written, in Portuguese.
-class SpreadsheetError : public std::runtime_error
+class SpreadsheetError : public core::Error
 {
 public:
-    explicit SpreadsheetError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using core::Error::Error;
 };
 
 // Writes every record of `data` into an xlsx file, titles in bold on the first row: numbers as numbers

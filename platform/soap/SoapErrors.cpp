@@ -2,11 +2,6 @@
 
 namespace korva::soap {
 
-SoapError::SoapError(const QString &message)
-    : m_message(message)
-    , m_what(message.toUtf8())
-{}
-
 SoapFault::SoapFault(const QString &faultCode, const QString &faultString, const QString &faultActor,
     const QByteArray &detail, int httpStatus)
     : SoapError(QStringLiteral("O serviço recusou a chamada: %1 (%2).")

@@ -1,26 +1,17 @@
 #pragma once
 
+#include "platform/core/Errors.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <exception>
 
 namespace korva::soap {
 
 // Base of every error of the SOAP layer: a Portuguese message for the user, also available as UTF-8.
-class SoapError : public std::exception
+class SoapError : public core::Error
 {
 public:
-    explicit SoapError(const QString &message);
-
-    // The message, as shown to the user.
-    const QString &message() const { return m_message; }
-    // The message in UTF-8.
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
+    using core::Error::Error;
 };
 
 // The service answered with a SOAP fault.

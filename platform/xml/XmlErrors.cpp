@@ -2,12 +2,6 @@
 
 namespace korva::xml {
 
-XmlError::XmlError(const QString &message)
-    : m_message(message)
-    , m_what(message.toUtf8())
-{
-}
-
 EXMLDocError EXMLDocError::nodeNotFound(const QString &name)
 {
     return EXMLDocError(QStringLiteral("Node \"%1\" not found").arg(name));

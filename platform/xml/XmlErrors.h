@@ -1,26 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/core/Errors.h"
 
-#include <exception>
+#include <QString>
 
 namespace korva::xml {
 
 // Base of every error of the XML layer: a message for the user, also available as UTF-8 through what().
-class XmlError : public std::exception
+class XmlError : public core::Error
 {
 public:
-    explicit XmlError(const QString &message);
-
-    // The message, as shown to the user.
-    const QString &message() const { return m_message; }
-    // The message in UTF-8.
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
+    using core::Error::Error;
 };
 
 // A lookup or a text operation on a document failed.

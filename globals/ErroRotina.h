@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace korva::globals {
+
 // An error a global routine raises with its own Portuguese text ("Tipo de dado inválido!",
 // "Sequence X não existe!", a conversion error...). what() is the text in UTF-8.
 class ErroRotina : public korva::core::Error
@@ -11,3 +13,5 @@ class ErroRotina : public korva::core::Error
 public:
     using korva::core::Error::Error;
 };
+
+} // namespace korva::globals

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace korva::notify {
+namespace korva::globals {
 
 using db::Params;
 using db::ParamType;
@@ -180,4 +180,4 @@ QString problemaListaDeEmail(const std::vector<TNotificacoes> &lista)
     return {};
 }
 
-} // namespace korva::notify
+} // namespace korva::globals

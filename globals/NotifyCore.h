@@ -10,6 +10,8 @@ namespace korva::db {
 class Connection;
 }
 
+namespace korva::globals {
+
 // A placeholder of a message template and its replacement.
 struct TTag
 {
@@ -55,8 +57,6 @@ public:
     std::shared_ptr<TEntidade> Entidade = std::make_shared<TEntidade>();
 };
 
-namespace korva::notify {
-
 // The message with every occurrence of each tag's placeholder replaced by its value, ignoring case, in
 // list order (a later tag also acts on what an earlier one put in).
 QString SubstituiVariavelMensagem(const std::vector<TTag> &ListaTags, const QString &mensagem);
@@ -80,4 +80,4 @@ bool validarEmail(const QString &email);
 // The first problem of the list as the warning text, empty when the list passes.
 QString problemaListaDeEmail(const std::vector<TNotificacoes> &lista);
 
-} // namespace korva::notify
+} // namespace korva::globals

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace korva::globals {
+
 // --- Files and shell -------------------------------------------------------------------------------------
 
 QString JuntaPDFs(const QStringList &arquivos, const QString &nomeSaida)
@@ -174,7 +176,7 @@ QString EmbaralhaTexto(const QString &modo, const QString &texto, const QString 
     const bool scramble = modo == QLatin1String("E");
     if (!scramble && modo != QLatin1String("D"))
         return QString();
-    const QByteArray key = (chave + korva::frame::ModuleSettings::scramblerKey()).toLatin1();
+    const QByteArray key = (chave + korva::core::ModuleSettings::scramblerKey()).toLatin1();
     if (key.isEmpty())
         throw ErroRotina(QStringLiteral("A chave de embaralhamento não está configurada."));
     int position = 0;
@@ -219,3 +221,5 @@ QString EmbaralhaTexto(const QString &modo, const QString &texto, const QString 
     }
     return out;
 }
+
+} // namespace korva::globals

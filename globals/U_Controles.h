@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace korva::globals {
+
 // File and shell routines of the module: PDF merge, opening and printing files, shared libraries,
 // file names, the computer name and the reversible text scrambling. The control routines of the same
 // unit live in forms/kit/U_Controles.h.
@@ -34,3 +36,5 @@ QString NomeComputadorCliente();
 // an empty text. The key is `chave` followed by the installation's key suffix (ModuleSettings); without a
 // key it raises a message. Restoring a text that is not made of hexadecimal pairs raises a message.
 QString EmbaralhaTexto(const QString &modo, const QString &texto, const QString &chave);
+
+} // namespace korva::globals

@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace korva::globals {
+
 TDataModule_Library *DataModule_Library = nullptr;
 
 using korva::db::Params;
-using korva::frame::ModuleSettings;
+using korva::core::ModuleSettings;
 
 namespace {
 
@@ -111,3 +113,5 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa)
     Database1->connection().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                                     Params{}.set(QStringLiteral("empresa"), codigo_empresa, korva::db::ParamType::Float));
 }
+
+} // namespace korva::globals

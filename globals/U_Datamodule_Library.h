@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace korva::globals {
+
 // The module's one data module: the connection "Data_Base", the language dispatcher and the grid
 // controls' localiser.
 class TDataModule_Library : public QObject
@@ -33,3 +35,5 @@ private:
 };
 
 extern TDataModule_Library *DataModule_Library;
+
+} // namespace korva::globals

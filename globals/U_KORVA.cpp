@@ -16,6 +16,27 @@
 #include <cmath>
 #include <limits>
 
+namespace korva::globals::internal {
+
+korva::db::Connection &dataBase()
+{
+    korva::db::Database *d = korva::db::Database::byName(QStringLiteral("Data_Base"));
+    if (!d)
+        throw korva::db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
+    return d->connection();
+}
+
+QString numberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace korva::globals::internal
+
+namespace korva::globals {
+
 using korva::db::Connection;
 using korva::db::ParamType;
 using korva::db::Params;
@@ -113,7 +134,7 @@ QString keyText(const QVariant &value)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return korva::frame::internal::numberText(value.toDouble());
+        return korva::globals::internal::numberText(value.toDouble());
     default:
         return value.toString();
     }
@@ -163,26 +184,7 @@ QString trimControl(const QString &text)
 
 } // namespace
 
-namespace korva::frame::internal {
-
-Connection &dataBase()
-{
-    korva::db::Database *d = korva::db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw korva::db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
-}
-
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
-} // namespace korva::frame::internal
-
-using korva::frame::internal::dataBase;
+using korva::globals::internal::dataBase;
 
 // --- Lookups by key --------------------------------------------------------------------------------------
 
@@ -667,3 +669,4 @@ bool DadosAlterados(const korva::dataset::DataSet *query)
     return false;
 }
 
+} // namespace korva::globals

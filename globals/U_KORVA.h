@@ -22,6 +22,8 @@ class Query;
 }
 class QObject;
 
+namespace korva::globals {
+
 // Global routines of the module. Each one that reads the database runs its statement on the shared
 // connection "Data_Base" and keeps nothing between calls; database errors reach the caller unless a
 // routine says otherwise. Routines raise ErroRotina (frame/ErroRotina.h) with their own texts.
@@ -252,3 +254,5 @@ void AtualizaMantendoPosicao(korva::dataset::DataSet &dataSet, const QString &ca
 // from the one read (any state), another field in edit state whose text differs from its original, or in
 // insert state a field that is not null. False for no dataset, a closed or an empty one.
 bool DadosAlterados(const korva::dataset::DataSet *query);
+
+} // namespace korva::globals

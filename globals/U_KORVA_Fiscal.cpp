@@ -13,11 +13,13 @@
 
 #include <cmath>
 
+namespace korva::globals {
+
 using korva::db::ParamType;
 using korva::db::Params;
 using korva::db::ResultSet;
-using korva::frame::internal::dataBase;
-using korva::frame::internal::numberText;
+using korva::globals::internal::dataBase;
+using korva::globals::internal::numberText;
 
 namespace {
 
@@ -390,3 +392,5 @@ void VerificaPermissaoCTe()
                                              "\"Permissões\" sub-aba \"CTe\". Por Favor Verifique!"));
     korva::core::Abort();
 }
+
+} // namespace korva::globals

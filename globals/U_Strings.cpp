@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace korva::globals {
+
 namespace {
 
 bool isDigit(QChar c)
@@ -300,3 +302,5 @@ QString CodificaBase64(const QString &texto)
         out += QLatin1Char(alphabet[(buffer << (6 - bits)) & 0x3F]);
     return out;
 }
+
+} // namespace korva::globals

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace korva::globals {
+
 // Plain text, number, check-digit and digest routines of the module (no database, no state).
 // Routines that read digits one by one raise ErroRotina with the conversion message on a character that
 // is not a digit.
@@ -89,3 +91,5 @@ QString SHA1ParaHex(const QByteArray &digest);
 // alphabet "0-9A-Za-z+/", the last group filled with zero bits, no filler at the end ("abc" -> "OM9Z").
 // A character with a code of 256 or more is refused.
 QString CodificaBase64(const QString &texto);
+
+} // namespace korva::globals

@@ -2,88 +2,88 @@
 
 #include "shell/PrintExportTable.h"
 
+
 // Each export forwards its arguments unchanged to the customer layout of the same name.
 extern "C" {
 void ex_ImpressaoNotaEntradaSolvenda(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("ImpressaoNotaEntradaSolvenda"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("ImpressaoNotaEntradaSolvenda"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_miravex(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_miravex"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_miravex"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_ImpressaoNotaEntradaFendralGorvinta(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("ImpressaoNotaEntradaFendralGorvinta"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("ImpressaoNotaEntradaFendralGorvinta"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_harvick(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_harvick"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_harvick"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_ImprimeNotaEntradaHarvickNovo(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("ImprimeNotaEntradaHarvickNovo"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("ImprimeNotaEntradaHarvickNovo"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar_continuo(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_continuo"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_continuo"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar_tolmec(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_tolmec"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_tolmec"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar_varnol(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_varnol"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_varnol"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar_sadrin(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_sadrin"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_sadrin"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_quenmar_norvel(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_norvel"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_norvel"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_brustanCP(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_brustanCP"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_brustanCP"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_sorvelin(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_sorvelin"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_sorvelin"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_pelmarq(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_pelmarq"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_pelmarq"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_ImprimeNotaEntradaOstrel(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("ImprimeNotaEntradaOstrel"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("ImprimeNotaEntradaOstrel"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_durvant(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_durvant"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_durvant"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_tamisk(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_tamisk"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_tamisk"), owner, rdprint, sequencial_nota_entrada);
 }
 void ex_imprime_nota_entrada_kelvora(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
 {
-    korva::frame::printWithLayout(QStringLiteral("imprime_nota_entrada_kelvora"), owner, rdprint, sequencial_nota_entrada);
+    korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_kelvora"), owner, rdprint, sequencial_nota_entrada);
 }
 }
 
-
-namespace korva::module {
+namespace korva::shell {
 
 void registerPrintExports()
 {
-    static const korva::frame::PrintExport table[] = {
+    static const korva::shell::PrintExport table[] = {
         {"ex_ImpressaoNotaEntradaSolvenda", "ImpressaoNotaEntradaSolvenda", &ex_ImpressaoNotaEntradaSolvenda},
         {"ex_imprime_nota_entrada_miravex", "imprime_nota_entrada_miravex", &ex_imprime_nota_entrada_miravex},
         {"ex_ImpressaoNotaEntradaFendralGorvinta", "ImpressaoNotaEntradaFendralGorvinta", &ex_ImpressaoNotaEntradaFendralGorvinta},
@@ -104,7 +104,7 @@ void registerPrintExports()
         {"ex_imprime_nota_entrada_kelvora", "imprime_nota_entrada_kelvora", &ex_imprime_nota_entrada_kelvora},
     };
     for (const auto &e : table)
-        korva::frame::registerPrintExport(e);
+        korva::shell::registerPrintExport(e);
 }
 
-} // namespace korva::module
+} // namespace korva::shell

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace korva::module {
+namespace korva::shell {
 
 // Puts the eighteen customer print exports in the module's export table.
 void registerPrintExports();
 
-} // namespace korva::module
+} // namespace korva::shell

@@ -22,9 +22,14 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-using korva::frame::ModuleApplication;
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::edoc;
+using namespace korva::entry_invoice;
 
-namespace korva::module {
+namespace korva::shell {
+
+using korva::forms::ModuleApplication;
 
 namespace {
 
@@ -107,13 +112,13 @@ bool relogioForaDaTolerancia(const QDateTime &servidor, const QDateTime &local)
     return qAbs(servidor.msecsTo(local)) > tolerance;
 }
 
-} // namespace korva::module
+} // namespace korva::shell
 
 extern "C" {
 
 void DBSync(void *, korva::db::Connection *handle, void *)
 {
-    korva::module::checkLoaded();
+    korva::shell::checkLoaded();
     ModuleApplication &app = ModuleApplication::instance();
     app.handleWindow();
     app.setOnException([](std::exception_ptr e) {
@@ -133,12 +138,12 @@ void DBSync(void *, korva::db::Connection *handle, void *)
         params.removeLast();
     db->setParams(params);
     db->attach(handle);
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(korva::module::languageOf(db->param(QStringLiteral("LANGUAGE"))));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(korva::shell::languageOf(db->param(QStringLiteral("LANGUAGE"))));
 }
 
 void Ex_F_Nota_Entrada_Novo(void *, bool modal)
 {
-    korva::module::checkLoaded();
+    korva::shell::checkLoaded();
     TF_Nota_Entrada_Novo *w = TF_Nota_Entrada_Novo::create(nullptr);
     ModuleApplication::instance().own(w);
     const QDateTime servidor = DataHoraServidor();
@@ -147,7 +152,7 @@ void Ex_F_Nota_Entrada_Novo(void *, bool modal)
         w->show();
         return;
     }
-    if (korva::module::relogioForaDaTolerancia(servidor, local))
+    if (korva::shell::relogioForaDaTolerancia(servidor, local))
         korva::core::showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     else
         w->ShowModal();
@@ -160,11 +165,11 @@ void LibExit()
     ModuleApplication::instance().setOnException({});
     // The last company's fiscal-document settings, its certificate password among them, end with the module.
     LimparParametrosEdoc();
-    korva::module::freeOwned(F_PesquisaGlobal);
-    korva::module::freeOwned(F_PesquisaGlobal2);
-    korva::module::freeOwned(F_PesquisaGlobal5);
-    korva::module::freeOwned(F_Erro);
-    korva::module::freeOwned(DataModule_Library);
+    korva::shell::freeOwned(F_PesquisaGlobal);
+    korva::shell::freeOwned(F_PesquisaGlobal2);
+    korva::shell::freeOwned(F_PesquisaGlobal5);
+    korva::shell::freeOwned(F_Erro);
+    korva::shell::freeOwned(DataModule_Library);
 }
 
 } // extern "C"

@@ -7,8 +7,9 @@ namespace korva::db {
 class Connection;
 }
 
+namespace korva::shell {
+
 // The module's boundary with the host: what runs at load and unload, and the entry points the host calls.
-namespace korva::module {
 
 // The library's main block: global dialogs, the data module, the date format.
 void load();
@@ -21,7 +22,7 @@ void setLoadError(const QString &text);
 // Whether the local clock lies more than 0.125 day (3 hours) before or after the server's.
 bool relogioForaDaTolerancia(const QDateTime &servidor, const QDateTime &local);
 
-} // namespace korva::module
+} // namespace korva::shell
 
 extern "C" {
 // Attaches the module to the host's open connection (`handle`); the other arguments are ignored.

@@ -4,17 +4,17 @@
 
 #include <stdexcept>
 
+namespace korva::shell {
+
 namespace {
 
-QHash<QString, korva::frame::CustomerLayout> &layouts()
+QHash<QString, korva::shell::CustomerLayout> &layouts()
 {
-    static QHash<QString, korva::frame::CustomerLayout> map;
+    static QHash<QString, korva::shell::CustomerLayout> map;
     return map;
 }
 
 } // namespace
-
-namespace korva::frame {
 
 std::vector<PrintExport> &exportTable()
 {
@@ -58,4 +58,4 @@ void printWithLayout(const QString &layoutName, QObject *owner, korva::print::TR
     (*it)(owner, rdprint, sequencial_nota_entrada);
 }
 
-} // namespace korva::frame
+} // namespace korva::shell

@@ -10,10 +10,10 @@ namespace korva::print {
 class TRDprint; // the dot-matrix report object
 }
 
+namespace korva::shell {
+
 // A customer print export: (owner of what the layout creates, the dot-matrix report, invoice key).
 using PrintExportRoutine = void (*)(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada);
-
-namespace korva::frame {
 
 struct PrintExport
 {
@@ -35,4 +35,4 @@ void registerCustomerLayout(const QString &layoutName, CustomerLayout layout);
 // Runs the layout of that name; throws when none is registered under it.
 void printWithLayout(const QString &layoutName, QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada);
 
-} // namespace korva::frame
+} // namespace korva::shell

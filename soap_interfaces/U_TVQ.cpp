@@ -314,7 +314,7 @@ std::shared_ptr<const soap::InterfaceInfo> itvqInfo()
 TvqSettings TvqSettings::read()
 {
     TvqSettings s;
-    const QSettings ini(QDir(frame::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")),
+    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")),
         QSettings::IniFormat);
     const QString endereco = ini.value(QStringLiteral("ServicoXml/Endereco")).toString().trimmed();
     if (!endereco.isEmpty())

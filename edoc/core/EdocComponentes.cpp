@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace korva::globals;
+
+namespace korva::edoc {
+
 using korva::db::Params;
 
 namespace {
@@ -45,7 +49,7 @@ QString text(const korva::db::ResultSet &r, const char *column)
 // Loads the file beside the host executable, then the company's values over it.
 void configure(korva::fiscal::TspdComponent *c)
 {
-    const QString path = QDir(korva::frame::ModuleSettings::hostFolder()).filePath(c->ConfigFileName());
+    const QString path = QDir(korva::core::ModuleSettings::hostFolder()).filePath(c->ConfigFileName());
     if (!QFileInfo::exists(path))
         return;
     c->AtualizarArquivoServidores = false;
@@ -136,3 +140,5 @@ void LimparParametrosEdoc()
 {
     current() = TParametrosEdoc();
 }
+
+} // namespace korva::edoc

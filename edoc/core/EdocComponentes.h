@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace korva::edoc {
+
 // Setting up the fiscal-document components for a company.
 
 // The electronic-document settings of the company last loaded (empty texts until then).
@@ -42,3 +44,5 @@ QString RetornaFusoHorario(const QString &uf);
 
 // The settings forgotten when the module unloads.
 void LimparParametrosEdoc();
+
+} // namespace korva::edoc

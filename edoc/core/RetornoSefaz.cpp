@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace korva::edoc {
+
 using korva::xml::Document;
 using korva::xml::Node;
 using korva::xml::NodeType;
@@ -438,3 +440,5 @@ QString ExtrairDocZip(const QString &retorno)
     });
     return doc;
 }
+
+} // namespace korva::edoc

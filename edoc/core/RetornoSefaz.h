@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace korva::edoc {
+
 // The tax authority's replies read into one answer record, the situation letters of its status codes and
 // the date-time texts of the replies.
 
@@ -80,3 +82,5 @@ QString FormataDataHoraTZD(const QDateTime &dataHora, const QString &tzd);
 QString RetornaValorTag(const QString &xml, const QString &abertura, const QString &fechamento);
 // The Base64 text of the docZip of a distribution reply, empty when there is none.
 QString ExtrairDocZip(const QString &retorno);
+
+} // namespace korva::edoc

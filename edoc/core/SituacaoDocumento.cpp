@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace korva::globals;
+
 namespace korva::edoc {
 
 namespace {

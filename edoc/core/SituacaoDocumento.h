@@ -5,11 +5,11 @@
 #include <optional>
 #include <span>
 
+namespace korva::edoc {
+
 // The situations of the electronic documents (NF-e, CT-e, MDF-e, NFC-e) as their tables keep them, one
 // letter each, the situation a tax-authority status code (cStat) gives, and the changes a document's
 // situation may go through.
-
-namespace korva::edoc {
 
 enum class SituacaoDocumento {
     Digitacao,       // "D": being keyed in, not yet sent; also after a rejection

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/Query.h"
 
+namespace korva::entry_invoice {
+
 using namespace korva;
 
 QString SQLNotaEntradaLista()
@@ -56,3 +58,5 @@ void FormataNotaEntradaLista(dataset::DataSet &lista)
         if (dataset::Field *field = lista.FindField(QString::fromLatin1(f.campo)))
             field->SetDisplayFormat(f.formato);
 }
+
+} // namespace korva::entry_invoice

@@ -8,6 +8,8 @@ class DataSet;
 class Query;
 }
 
+namespace korva::entry_invoice {
+
 // The entry-invoice list: its statement, its parameters and how its columns are shown.
 //
 // This is the core half of a list window. It holds what the list is made of and knows nothing of
@@ -40,3 +42,5 @@ void FormataNotaEntradaLista(korva::dataset::DataSet &lista);
 inline const QString kFormatoValor = QStringLiteral("#,##0.00");
 inline const QString kFormatoData = QStringLiteral("dd/mm/yyyy");
 inline const QString kFormatoNumero = QStringLiteral("0");
+
+} // namespace korva::entry_invoice

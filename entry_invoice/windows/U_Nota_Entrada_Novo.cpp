@@ -13,6 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace korva::globals;
+using namespace korva::forms;
+
+namespace korva::entry_invoice {
+
 using namespace korva;
 
 TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo = nullptr;
@@ -99,8 +104,8 @@ void TF_Nota_Entrada_Novo::FormCreate()
 
     // Handlers are named after the control and the event, and run guarded: what they throw goes to the
     // module's error window, and the window stays as it was.
-    connect(view_NotasEntrada, &QAbstractItemView::doubleClicked, this, [this] { frame::guarded([this] { view_NotasEntradaDblClick(); }); });
-    connect(view_NotasEntrada, &ui::DBGrid::TitleClick, this, [this](int column) { frame::guarded([this, column] { view_NotasEntradaTitleClick(column); }); });
+    connect(view_NotasEntrada, &QAbstractItemView::doubleClicked, this, [this] { forms::guarded([this] { view_NotasEntradaDblClick(); }); });
+    connect(view_NotasEntrada, &ui::DBGrid::TitleClick, this, [this](int column) { forms::guarded([this, column] { view_NotasEntradaTitleClick(column); }); });
 }
 
 // A handler stays a few lines: read the controls, call the core, show the outcome through the message
@@ -147,3 +152,5 @@ void TF_Nota_Entrada_Novo::done(int result)
     TF_EntryGrid2::done(result);
     Q_EMIT closed();
 }
+
+} // namespace korva::entry_invoice

@@ -13,6 +13,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::entry_invoice {
+
 // The entry-invoice list window, opened by the module's main export: the invoices of the current
 // company, on the tab "Notas de Entrada".
 //
@@ -22,7 +24,7 @@ class DBGrid;
 // (TF_EntryGrid2: tool bar, rights, filter, list report, title-click sort, opening the list when it
 // shows) and only creates and names its controls and wires its handlers. New list windows are copied
 // from this one.
-class TF_Nota_Entrada_Novo : public TF_EntryGrid2
+class TF_Nota_Entrada_Novo : public korva::forms::TF_EntryGrid2
 {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ private:
 };
 
 extern TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo;
+
+} // namespace korva::entry_invoice

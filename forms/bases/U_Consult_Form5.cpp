@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
@@ -42,3 +44,5 @@ void TF_Consult_Form5::CliqueTitulo(ui::DBGrid *grid, int column)
 {
     forms::sortGridByColumn(grid, column, forms::WhereMarker::WhenNoOrderMarker);
 }
+
+} // namespace korva::forms

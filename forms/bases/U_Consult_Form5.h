@@ -6,6 +6,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // Consultation window of the "5" generation.
 class TF_Consult_Form5 : public TF_Single_Form5
 {
@@ -21,3 +23,5 @@ public:
     virtual void B_LocalizaClick();
     void CliqueTitulo(korva::ui::DBGrid *grid, int column);
 };
+
+} // namespace korva::forms

@@ -2,6 +2,8 @@
 
 #include "forms/kit/DetailWindow.h"
 
+namespace korva::forms {
+
 // Detail window of the "2" generation: edits the current record of its caller's query and saves it
 // through the record protocol.
 class TF_DetailGrid2 : public korva::forms::DetailWindow
@@ -10,3 +12,5 @@ class TF_DetailGrid2 : public korva::forms::DetailWindow
 public:
     explicit TF_DetailGrid2(QWidget *parent = nullptr);
 };
+
+} // namespace korva::forms

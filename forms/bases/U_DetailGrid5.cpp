@@ -8,6 +8,8 @@
 #include "platform/core/Application.h"
 #include "platform/ui/DBGrid.h"
 
+namespace korva::forms {
+
 using namespace korva;
 
 const QStringList TF_DetailGrid5::IDS_0 = {QStringLiteral("Deseja excluir registro?"), QStringLiteral("Desea borrar el registro?"),
@@ -34,3 +36,5 @@ QString TF_DetailGrid5::textGravar() const
 {
     return siLang->text(IDS_1);
 }
+
+} // namespace korva::forms

@@ -2,6 +2,8 @@
 
 #include "forms/kit/DetailWindow.h"
 
+namespace korva::forms {
+
 // Detail window of the "5" generation, with translated questions and the title-click re-sort.
 class TF_DetailGrid5 : public korva::forms::DetailWindow
 {
@@ -19,3 +21,5 @@ protected:
     QString textExcluir() const override;
     QString textGravar() const override;
 };
+
+} // namespace korva::forms

@@ -2,6 +2,7 @@
 
 #include "forms/kit/FormSql.h"
 #include "forms/lookups/U_FiltroGlobal.h"
+#include "platform/db/Identifiers.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/core/Application.h"
@@ -10,8 +11,9 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QToolButton>
+
+namespace korva::forms {
 
 using namespace korva;
 
@@ -88,8 +90,7 @@ void TF_EntryGrid2::AplicaFiltro(const QString &Condicao)
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
-    if (!MainTable || !identifier.match(pChaveUnica).hasMatch())
+    if (!MainTable || !korva::db::isSqlName(pChaveUnica))
         throw korva::core::Exception(QStringLiteral("Chave inválida: %1").arg(pChaveUnica));
     dataset::Query q;
     q.SQL().Add(QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" ) X"));
@@ -168,3 +169,5 @@ QString TF_EntryGrid2::listReportTitle() const
 {
     return QStringLiteral("Listagem ") + windowTitle();
 }
+
+} // namespace korva::forms

@@ -6,6 +6,8 @@ namespace korva::dataset {
 class Query;
 }
 
+namespace korva::forms {
+
 // List window of the "2" generation: the rows of MainTable, New / Change / Delete through a detail
 // window, the free-text filter, the list report and the title-click sort.
 class TF_EntryGrid2 : public korva::forms::ListWindow
@@ -48,3 +50,5 @@ private:
 
 // Title-click sort that other windows call: orders the dataset of the column's field by it.
 void OrdenaColunaGrid(korva::ui::DBGrid *&grid, int column);
+
+} // namespace korva::forms

@@ -16,6 +16,10 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 using namespace korva;
 
 const QStringList TF_EntryGrid5::IDS_0 = {QStringLiteral("Listagem "), QStringLiteral("Listado"), QStringLiteral("Report")};
@@ -132,3 +136,5 @@ QString TF_EntryGrid5::listReportTitle() const
 {
     return siLang_F_EntryGrid5->text(IDS_0) + windowTitle();
 }
+
+} // namespace korva::forms

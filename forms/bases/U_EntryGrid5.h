@@ -14,6 +14,9 @@ class UpdateSQL;
 namespace korva::i18n {
 class TsiLang;
 }
+
+namespace korva::forms {
+
 class TF_FiltroGlobal2;
 
 // List window of the "5" generation: owns its MainTable, keeps the filter's criteria rows until it
@@ -59,3 +62,5 @@ private:
     using ListWindow::NO_Delete;
     QPointer<TF_FiltroGlobal2> F_FiltroGlobal2;
 };
+
+} // namespace korva::forms

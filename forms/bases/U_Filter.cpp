@@ -1,5 +1,7 @@
 #include "forms/bases/U_Filter.h"
 
+namespace korva::forms {
+
 TFilter::TFilter(QWidget *parent) : FilterWindow(Generation::Two, parent), B_OK(okButton()), B_Cancela(cancelButton()) {}
 
 void TFilter::B_OKClick()
@@ -11,3 +13,5 @@ void TFilter::B_CancelaClick()
 {
     closeAsCancel();
 }
+
+} // namespace korva::forms

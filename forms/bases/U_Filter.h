@@ -2,6 +2,8 @@
 
 #include "forms/kit/FilterWindow.h"
 
+namespace korva::forms {
+
 // Small modal dialog with OK and Cancela. The base buttons only close: a subclass that accepts sets
 // the OK result in its own B_OKClick.
 class TFilter : public korva::forms::FilterWindow
@@ -20,3 +22,5 @@ protected:
     void okClicked() override { B_OKClick(); }
     void cancelClicked() override { B_CancelaClick(); }
 };
+
+} // namespace korva::forms

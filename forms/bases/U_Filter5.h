@@ -2,6 +2,8 @@
 
 #include "forms/kit/FilterWindow.h"
 
+namespace korva::forms {
+
 // Small modal "5" dialog: SpeedButton2 is OK, SpeedButton1 Cancela. Both first take the focus away
 // from the focused control, so that its exit handler runs and its text reaches the data.
 class TFilter5 : public korva::forms::FilterWindow
@@ -20,3 +22,5 @@ protected:
     void okClicked() override { SpeedButton2Click(); }
     void cancelClicked() override { SpeedButton1Click(); }
 };
+
+} // namespace korva::forms

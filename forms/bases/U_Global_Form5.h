@@ -2,6 +2,8 @@
 
 #include "forms/kit/GlobalWindow.h"
 
+namespace korva::forms {
+
 // Root of the "5" windows: the tool-bar strip at the top with its separator strip.
 class TF_Global_Form5 : public korva::forms::GlobalWindow
 {
@@ -9,3 +11,5 @@ class TF_Global_Form5 : public korva::forms::GlobalWindow
 public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
 };
+
+} // namespace korva::forms

@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Erro *F_Erro = nullptr;
+namespace korva::forms {
 
-namespace korva::frame {
+TF_Erro *F_Erro = nullptr;
 
 namespace {
 
@@ -81,8 +81,6 @@ bool processaInconsistencias(db::Connection &connection, const std::function<voi
     return any;
 }
 
-} // namespace korva::frame
-
 TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Erro"));
@@ -138,7 +136,7 @@ void TF_Erro::SpeedButton1Click()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    QApplication::clipboard()->setText(korva::frame::informacoesTecnicas(Memo1->toPlainText(), sMensagemTecnica));
+    QApplication::clipboard()->setText(korva::forms::informacoesTecnicas(Memo1->toPlainText(), sMensagemTecnica));
 }
 
 void TF_Erro::showMessage(const QString &raw)
@@ -147,7 +145,7 @@ void TF_Erro::showMessage(const QString &raw)
     korva::db::Database *d = korva::db::Database::byName(QStringLiteral("Data_Base"));
     QString text = raw;
     if (d && d->connected())
-        text = korva::frame::mensagemErro(d->connection(), raw);
+        text = korva::forms::mensagemErro(d->connection(), raw);
     Memo1->setPlainText(text);
     move(screen() ? screen()->availableGeometry().center() - rect().center() : pos());
     exec();
@@ -167,8 +165,8 @@ void TF_Erro::Translate(std::exception_ptr e)
     try {
         korva::db::Database *d = korva::db::Database::byName(QStringLiteral("Data_Base"));
         if (d)
-            listed = korva::frame::processaInconsistencias(d->connection(), [] {
-                auto *w = new TF_ProcessarContabilizacaoInconsistencia(korva::frame::ModuleApplication::instance().handleWindow());
+            listed = korva::forms::processaInconsistencias(d->connection(), [] {
+                auto *w = new TF_ProcessarContabilizacaoInconsistencia(korva::forms::ModuleApplication::instance().handleWindow());
                 F_ProcessarContabilizacaoInconsistencia = w;
                 struct Release
                 {
@@ -187,3 +185,5 @@ void TF_Erro::Translate(std::exception_ptr e)
     if (!listed)
         showMessage(raw);
 }
+
+} // namespace korva::forms

@@ -16,6 +16,8 @@ namespace korva::db {
 class Connection;
 }
 
+namespace korva::forms {
+
 // The module's exception window: the application object's exception event while the module is attached.
 class TF_Erro : public QDialog
 {
@@ -44,8 +46,6 @@ private:
     void showMessage(const QString &raw);
 };
 
-namespace korva::frame {
-
 // The message the database's message package gives for a raw message; the raw message itself when the
 // translation cannot be had (the connection lost...).
 QString mensagemErro(db::Connection &connection, const QString &raw);
@@ -58,6 +58,6 @@ QString informacoesTecnicas(const QString &mensagemExibida, const QString &mensa
 // was recorded.
 bool processaInconsistencias(db::Connection &connection, const std::function<void()> &mostrar);
 
-} // namespace korva::frame
-
 extern TF_Erro *F_Erro;
+
+} // namespace korva::forms

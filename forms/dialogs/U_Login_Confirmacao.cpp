@@ -18,11 +18,13 @@
 #include <QLineEdit>
 #include <QStyle>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 TF_Login_Confirmacao *F_Login_Confirmacao = nullptr;
 
 using namespace korva;
-
-namespace korva::frame {
 
 namespace {
 
@@ -71,8 +73,6 @@ bool confirmaLogin(db::Database &modulo, db::Database &prova, const QString &usu
     prova.setParams(params);
     return ok;
 }
-
-} // namespace korva::frame
 
 TF_Login_Confirmacao::TF_Login_Confirmacao(QWidget *parent) : TFilter(parent)
 {
@@ -176,7 +176,7 @@ void TF_Login_Confirmacao::B_OKClick()
         Query1->Close();
         Query1->Open();
         if (db::Database *modulo = Query1->Database())
-            ok = frame::confirmaLogin(*modulo, *Database_Login, Usuario->text(), Senha->text());
+            ok = forms::confirmaLogin(*modulo, *Database_Login, Usuario->text(), Senha->text());
     } catch (...) {
         ok = false;
     }
@@ -206,3 +206,5 @@ bool TF_Login_Confirmacao::permiteClienteDevRomaneio()
     q.Open();
     return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
 }
+
+} // namespace korva::forms

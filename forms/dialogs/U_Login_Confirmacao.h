@@ -12,6 +12,8 @@ namespace korva::db {
 class Database;
 }
 
+namespace korva::forms {
+
 // Asks for a database user and password and proves them by opening a second connection with them.
 class TF_Login_Confirmacao : public TFilter
 {
@@ -47,13 +49,11 @@ private:
     bool m_userSet = false;
 };
 
-namespace korva::frame {
-
 // Whether `usuario` and `senha` open a connection with the parameter list of `modulo` (its server, the
 // typed user and password) on `prova`. The proving connection is closed again before returning and the
 // password is not kept in its parameter list. An empty user or password never proves.
 bool confirmaLogin(db::Database &modulo, db::Database &prova, const QString &usuario, const QString &senha);
 
-} // namespace korva::frame
-
 extern TF_Login_Confirmacao *F_Login_Confirmacao;
+
+} // namespace korva::forms

@@ -23,6 +23,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 TF_Notify *F_Notify = nullptr;
 
 using namespace korva;
@@ -132,12 +136,12 @@ TF_Notify::TF_Notify(QWidget *parent) : TF_Single_Form5(parent)
 
 bool TF_Notify::notificar(const std::vector<TNotificacoes> &pListaNotificacoes)
 {
-    return notify::notificar(moduleConnection(), pListaNotificacoes);
+    return globals::notificar(moduleConnection(), pListaNotificacoes);
 }
 
 bool TF_Notify::validarListaDeEmail(const std::vector<TNotificacoes> &lista)
 {
-    const QString problema = notify::problemaListaDeEmail(lista);
+    const QString problema = globals::problemaListaDeEmail(lista);
     if (problema.isEmpty())
         return true;
     korva::core::MessageDlg(problema, korva::core::mtWarning, korva::core::mbOK);
@@ -341,3 +345,5 @@ void TF_Notify::B_EnviarClick()
         korva::core::MessageDlg(QStringLiteral("Erro: ") + korva::core::exceptionMessage(std::current_exception()), korva::core::mtWarning, korva::core::mbOK);
     }
 }
+
+} // namespace korva::forms

@@ -22,6 +22,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // Queues e-mail notifications; also the composer of notifications to a list of entities.
 class TF_Notify : public TF_Single_Form5
 {
@@ -29,30 +31,30 @@ class TF_Notify : public TF_Single_Form5
 public:
     explicit TF_Notify(QWidget *parent = nullptr);
 
-    // Stores the notifications; true when every one was stored (see korva::notify::notificar).
-    bool notificar(const std::vector<TNotificacoes> &pListaNotificacoes);
+    // Stores the notifications; true when every one was stored (see korva::globals::notificar).
+    bool notificar(const std::vector<korva::globals::TNotificacoes> &pListaNotificacoes);
     // Warns about the first missing or wrong item; false then.
-    bool validarListaDeEmail(const std::vector<TNotificacoes> &lista);
-    bool validarEmail(const QString &email) { return korva::notify::validarEmail(email); }
-    QString getTamanhoArquivoFormatado(const QString &Caminho) { return korva::notify::getTamanhoArquivoFormatado(Caminho); }
-    QString SubstituiVariavelMensagem(const std::vector<TTag> &ListaTags, const QString &mensagem)
+    bool validarListaDeEmail(const std::vector<korva::globals::TNotificacoes> &lista);
+    bool validarEmail(const QString &email) { return korva::globals::validarEmail(email); }
+    QString getTamanhoArquivoFormatado(const QString &Caminho) { return korva::globals::getTamanhoArquivoFormatado(Caminho); }
+    QString SubstituiVariavelMensagem(const std::vector<korva::globals::TTag> &ListaTags, const QString &mensagem)
     {
-        return korva::notify::SubstituiVariavelMensagem(ListaTags, mensagem);
+        return korva::globals::SubstituiVariavelMensagem(ListaTags, mensagem);
     }
     // Prepares the composer for the entities (keyed by their id as text) before the caller shows it.
     void gerenciarNotificacoes(double idTipoProcesso, const QString &tabela,
-                               const std::map<QString, std::shared_ptr<TEntidade>> &ListaEntidade, double vCodigoEmpresa,
+                               const std::map<QString, std::shared_ptr<korva::globals::TEntidade>> &ListaEntidade, double vCodigoEmpresa,
                                bool vExibiListaAnexos);
     // Stores each new address of the recipients in the entities' e-mail list.
-    void gravarEmailsEntidade(const std::vector<TNotificacoes> &lista);
+    void gravarEmailsEntidade(const std::vector<korva::globals::TNotificacoes> &lista);
     // Adds a file to the window's attachments; false (after the warning) for a name already attached.
     bool adicionarAnexo(const QString &caminho);
 
     double idProcesso = 0;
     double codigoEmpresa = 0;
     QString vTabela;
-    std::vector<TAnexo> listaAnexos;
-    std::map<QString, std::shared_ptr<TEntidade>> ListaEntidades;
+    std::vector<korva::globals::TAnexo> listaAnexos;
+    std::map<QString, std::shared_ptr<korva::globals::TEntidade>> ListaEntidades;
 
     korva::dataset::MemoryDataSet *Q_Destinatario = nullptr;
     korva::dataset::DataSource *DS_Destinatario = nullptr;
@@ -83,3 +85,5 @@ private:
 };
 
 extern TF_Notify *F_Notify;
+
+} // namespace korva::forms

@@ -11,6 +11,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 using namespace korva;
@@ -82,3 +86,5 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     if (Relatorio)
         Relatorio(*this);
 }
+
+} // namespace korva::forms

@@ -12,6 +12,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // The inconsistencies of the failed online accounting of this session, with their report.
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
 {
@@ -40,3 +42,5 @@ protected:
 };
 
 extern TF_ProcessarContabilizacaoInconsistencia *F_ProcessarContabilizacaoInconsistencia;
+
+} // namespace korva::forms

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+using namespace korva::globals;
+
 namespace korva::forms {
 
 using ui::ControlKind;

@@ -17,6 +17,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // A control put aside while a detail window is view-only.
 struct TSavedObject
 {
@@ -25,8 +27,6 @@ struct TSavedObject
     bool Enabled = false;
     bool ReadOnly = false;
 };
-
-namespace korva::forms {
 
 // What the two detail bases share: the tool bar, the menus and the record protocol on a window.
 class DetailWindow : public QDialog, public RecordProtocol

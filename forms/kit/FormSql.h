@@ -6,11 +6,12 @@
 #include <functional>
 #include <vector>
 
+namespace korva::forms {
+
 // SQL text routines of the window bases: the marker convention ("/* Clausula WHERE */" where filter
 // conditions go, "/* Clausula ORDER BY */" after which the sort order goes), the look-up searches and
 // the filter dialogs' statements. Values typed by the user never enter the text: they go into
 // parameters.
-namespace korva::forms {
 
 inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 inline const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");

@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using namespace korva::globals;
+
 namespace korva::forms {
 
 ListWindow::ListWindow(Generation generation, QWidget *parent) : QDialog(parent), m_generation(generation)

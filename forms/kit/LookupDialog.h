@@ -22,10 +22,10 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // Whether a look-up offers its search panel.
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
-
-namespace korva::forms {
 
 // What the four look-up dialogs share: the tool bar with OK and Cancela, the grid on Query and the
 // grid's menu (search F3, OK Enter, Cancela Esc). A double click or Enter in the grid accepts.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace korva::frame {
+namespace korva::forms {
 
 ModuleApplication &ModuleApplication::instance()
 {
@@ -53,4 +53,4 @@ void ModuleApplication::destroyOwned()
     m_handle.reset();
 }
 
-} // namespace korva::frame
+} // namespace korva::forms

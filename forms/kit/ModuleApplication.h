@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace korva::frame {
+namespace korva::forms {
 
 // The module's application object: owns the module-wide windows and dialogs. The exceptions that the
 // module's event handlers do not catch go to the application-wide handler of the message service.
@@ -47,4 +47,4 @@ void guarded(F &&handler)
     korva::core::Guarded(std::forward<F>(handler));
 }
 
-} // namespace korva::frame
+} // namespace korva::forms

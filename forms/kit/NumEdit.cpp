@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace korva::forms {
+
 using korva::formats::FloatFormat;
 using korva::formats::FloatToStrF;
 using korva::formats::ModuleFormatSettings;
@@ -305,3 +307,5 @@ void TNumEdit::paintEvent(QPaintEvent *event)
     p.setClipRect(area);
     p.drawText(area, int(m_alignment | Qt::AlignVCenter) | Qt::TextSingleLine, PaintText());
 }
+
+} // namespace korva::forms

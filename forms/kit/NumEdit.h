@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace korva::forms {
+
 // Single-line edit for numbers: only a well-formed number can be typed, the decimal places are limited,
 // the minus key toggles the sign, the number shows thousands separators while the control does not have
 // the focus, and an optional range is checked when the focus leaves it.
@@ -67,3 +69,5 @@ private:
     bool m_clickFocus = false;
     bool m_refocusing = false;
 };
+
+} // namespace korva::forms

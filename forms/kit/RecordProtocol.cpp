@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace korva::globals;
+
 namespace korva::forms {
 
 using dataset::Query;

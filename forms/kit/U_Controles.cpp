@@ -1,6 +1,5 @@
 #include "forms/kit/U_Controles.h"
 
-
 #include "globals/ErroRotina.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -40,6 +39,10 @@
 
 #include <memory>
 #include <vector>
+
+using namespace korva::globals;
+
+namespace korva::forms {
 
 using namespace korva::core;
 using korva::ui::ControlKind;
@@ -400,3 +403,5 @@ void ExportaGridXlsx(korva::ui::DBGrid *grid, const QString &arquivo)
         throw ErroRotina(e.message());
     }
 }
+
+} // namespace korva::forms

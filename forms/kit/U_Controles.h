@@ -14,6 +14,8 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // Control, file and shell routines of the module. Controls are told apart by their kind (property
 // "korvaKind", platform/ui/ControlKind.h); the child controls of a container are the nearest descendants
 // that carry a kind (widgets without one, such as the pages' stack of a tab widget, are looked through).
@@ -96,3 +98,5 @@ void ExportaGridPlanilha(korva::ui::DBGrid *grid);
 // Writes the grid as an XLSX workbook: a title row, then one row per record; numbers, dates and Booleans
 // keep their type. An existing file is replaced only when the new one was written whole.
 void ExportaGridXlsx(korva::ui::DBGrid *grid, const QString &arquivo);
+
+} // namespace korva::forms

@@ -11,6 +11,10 @@
 #include <QVariant>
 #include <QWidget>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 void HabilitaCampoDiferimento(const QString &situacaoTributaria, QWidget *edit, int flag, const std::function<void()> &zeraCampo)
 {
     if (flag == -1 && !situacaoTributaria.isEmpty()) {
@@ -96,3 +100,5 @@ void FechaConsultasForm(QObject *form)
             closeQuery(query.data());
     }
 }
+
+} // namespace korva::forms

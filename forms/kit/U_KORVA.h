@@ -11,6 +11,8 @@ namespace korva::dataset {
 class Query;
 }
 
+namespace korva::forms {
+
 // The widget routines of the global unit; its other routines, free of widgets, are in globals/U_KORVA.h.
 
 // Enables the deferral edit for flag 1 (white) and otherwise disables it, sets its field to 0 through
@@ -26,3 +28,5 @@ void RegistraConsultaForm(QObject *form, korva::dataset::Query *query);
 // Closes every open query the window owns: its children at any depth (those of another window inside it
 // belong to that window) and the queries registered with it.
 void FechaConsultasForm(QObject *form);
+
+} // namespace korva::forms

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace korva::forms {
+
 using namespace korva;
 
 namespace {
@@ -366,3 +368,5 @@ void TF_FiltroGlobal::B_OKClick()
     computeResult();
     done(korva::core::mrOk);
 }
+
+} // namespace korva::forms

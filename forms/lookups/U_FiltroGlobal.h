@@ -18,6 +18,8 @@ namespace korva::dataset {
 class Query;
 }
 
+namespace korva::forms {
+
 // Filter of the "2" lists: a criterion composed with the field list and the operator buttons, and a
 // sort list; gives a new SELECT around the list's initial SQL. The values typed through the buttons
 // become parameters of the statement (named FILTRO_n), handed back with the list's own parameters.
@@ -89,3 +91,5 @@ private:
     QString StrWhere;
     korva::forms::ToolBarLayout m_layout;
 };
+
+} // namespace korva::forms

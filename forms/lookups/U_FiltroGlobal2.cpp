@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace korva::forms {
+
 using namespace korva;
 
 std::unique_ptr<dataset::MemoryDataSet> TF_FiltroGlobal2::newCriteriaDataSet(QObject *parent)
@@ -249,3 +251,5 @@ void TF_FiltroGlobal2::Aplica()
     }
     ParametersValues.clear();
 }
+
+} // namespace korva::forms

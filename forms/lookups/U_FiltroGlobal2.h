@@ -22,6 +22,8 @@ class DBEdit;
 class DBGrid;
 }
 
+namespace korva::forms {
+
 // Filter of the "5" lists: criteria rows (connector, field, operator, values) rewrite the list query
 // between its WHERE and ORDER BY markers; the values are bound as parameters FILTRO_<row>_<n>.
 class TF_FiltroGlobal2 : public QDialog
@@ -76,3 +78,5 @@ private:
     QStringList m_sqlCopy;
     korva::forms::ToolBarLayout m_layout;
 };
+
+} // namespace korva::forms

@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
@@ -126,3 +128,5 @@ void TF_PesquisaGlobal::TitleClick(int column)
         korva::core::Abort();
     }
 }
+
+} // namespace korva::forms

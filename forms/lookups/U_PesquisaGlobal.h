@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace korva::forms {
+
 // Look-up dialog, created once at load and kept for the module's life. The caller fills Query (it may
 // compare a column with :WordSearch) and sets ResultField and WordSearch before Open.
 class TF_PesquisaGlobal : public korva::forms::LookupDialog
@@ -38,3 +40,5 @@ private:
 };
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
+
+} // namespace korva::forms

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
@@ -64,3 +66,5 @@ void TF_PesquisaGlobal2::TitleClick(int column)
 {
     forms::sortGridByColumn(DBGrid1, column, forms::WhereMarker::Never);
 }
+
+} // namespace korva::forms

@@ -2,6 +2,8 @@
 
 #include "forms/kit/LookupDialog.h"
 
+namespace korva::forms {
+
 // Look-up dialog, created once at load and kept for the module's life: the caller's SELECT with a
 // search on a chosen column.
 class TF_PesquisaGlobal2 : public korva::forms::PanelLookupDialog
@@ -22,3 +24,5 @@ public:
 };
 
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
+
+} // namespace korva::forms

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
@@ -85,3 +87,5 @@ void TF_PesquisaGlobal5::TitleClick(int column)
 {
     forms::sortGridByColumn(DBGrid1, column, forms::WhereMarker::Never);
 }
+
+} // namespace korva::forms

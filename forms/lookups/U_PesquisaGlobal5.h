@@ -2,6 +2,8 @@
 
 #include "forms/kit/LookupDialog.h"
 
+namespace korva::forms {
+
 // Look-up dialog, created once at load and kept for the module's life: as the "2" look-up, with an
 // initial order, ROWID hidden, and a search with exactly one hit accepting it.
 class TF_PesquisaGlobal5 : public korva::forms::PanelLookupDialog
@@ -25,3 +27,5 @@ private:
 };
 
 extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
+
+} // namespace korva::forms

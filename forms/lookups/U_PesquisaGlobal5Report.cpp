@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
@@ -265,3 +267,5 @@ void TF_PesquisaGlobal5Report::DBGrid1DblClick()
     }
     B_OK->click();
 }
+
+} // namespace korva::forms

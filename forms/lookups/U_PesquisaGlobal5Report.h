@@ -11,6 +11,8 @@ namespace korva::dataset {
 class UpdateSQL;
 }
 
+namespace korva::forms {
+
 // What the caller hands to the report look-up; back at the defaults after every Open.
 struct TParametrosPesquisa
 {
@@ -60,3 +62,5 @@ private:
 };
 
 extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;
+
+} // namespace korva::forms

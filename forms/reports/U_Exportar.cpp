@@ -6,6 +6,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/reports/Spreadsheet.h"
 
+using namespace korva::globals;
 
 namespace korva::exportar {
 

@@ -26,15 +26,15 @@ double larguraColuna(ui::DBGrid &grid, int column)
         const dataset::Field *f = grid.ColumnField(column);
         px = std::min(300, QFontMetrics(grid.font()).averageCharWidth() * (f ? f->DisplayWidth() : 10) + 8);
     }
-    return px * kListagemMmPorPixel;
+    return px * korva::forms::kListagemMmPorPixel;
 }
 
-QStringList dispoeColunas(TRelatorioBase &report, Band &header, Band &detail, const QList<Coluna> &colunas)
+QStringList dispoeColunas(korva::forms::TRelatorioBase &report, Band &header, Band &detail, const QList<Coluna> &colunas)
 {
     QStringList printed;
     const double top = 0.5;
     for (const Coluna &c : colunas) {
-        const double left = header.RightmostEdge() + kListagemEspacoColunas;
+        const double left = header.RightmostEdge() + korva::forms::kListagemEspacoColunas;
         Label &label = header.AddLabel(c.titulo, QRectF(left, top, c.largura, header.Height() - 1));
         label.SetName(QStringLiteral("QRLabel_") + c.campo).SetBold(true).SetFontSize(8).SetAlignment(c.alinhamentoTitulo);
         DataText &text = detail.AddDataText(c.campo, QRectF(left, 0, c.largura, detail.Height()));
@@ -52,6 +52,11 @@ QStringList dispoeColunas(TRelatorioBase &report, Band &header, Band &detail, co
 }
 
 } // namespace korva::listagem
+
+namespace korva::forms {
+
+using namespace korva;
+using namespace korva::reports;
 
 namespace {
 
@@ -169,3 +174,5 @@ void VisualizaListagem(const forms::ListReportRequest &request)
     else
         visualiza<TF_Listagem>(request);
 }
+
+} // namespace korva::forms

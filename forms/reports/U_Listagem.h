@@ -7,6 +7,30 @@ namespace korva::ui {
 class DBGrid;
 }
 
+namespace korva::listagem {
+
+// A column taken into a list report.
+struct Coluna
+{
+    QString campo;
+    QString titulo;
+    double largura = 0; // mm
+    Qt::Alignment alinhamentoTitulo = Qt::AlignLeft;
+    Qt::Alignment alinhamentoDado = Qt::AlignLeft;
+};
+
+// Lays the columns out on the column-header and detail bands of a list report (turning it to landscape
+// when needed); returns the fields of the columns printed.
+QStringList dispoeColunas(korva::forms::TRelatorioBase &report, korva::reports::Band &header, korva::reports::Band &detail,
+                          const QList<Coluna> &colunas);
+
+// Width of a grid column in mm.
+double larguraColuna(korva::ui::DBGrid &grid, int column);
+
+} // namespace korva::listagem
+
+namespace korva::forms {
+
 // Distance between two columns of a list report, and the unit of the grid's widths (mm per pixel).
 inline constexpr double kListagemEspacoColunas = 10 * 25.4 / 96;
 inline constexpr double kListagemMmPorPixel = 25.4 / 96;
@@ -27,29 +51,9 @@ public:
     void CriaRelatorio(korva::ui::DBGrid *Grid);
 };
 
-namespace korva::listagem {
-
-// A column taken into a list report.
-struct Coluna
-{
-    QString campo;
-    QString titulo;
-    double largura = 0; // mm
-    Qt::Alignment alinhamentoTitulo = Qt::AlignLeft;
-    Qt::Alignment alinhamentoDado = Qt::AlignLeft;
-};
-
-// Lays the columns out on the column-header and detail bands of a list report (turning it to landscape
-// when needed); returns the fields of the columns printed.
-QStringList dispoeColunas(TRelatorioBase &report, korva::reports::Band &header, korva::reports::Band &detail,
-                          const QList<Coluna> &colunas);
-
-// Width of a grid column in mm.
-double larguraColuna(korva::ui::DBGrid &grid, int column);
-
-} // namespace korva::listagem
-
 // Builds the list report of a grid ("5" or not by `request.kind`), sets its title, previews it and frees
 // it. This is what the list windows' print action calls: install it with
 // korva::forms::setListReportPreview(&VisualizaListagem).
 void VisualizaListagem(const korva::forms::ListReportRequest &request);
+
+} // namespace korva::forms

@@ -3,6 +3,8 @@
 #include "forms/reports/U_Listagem.h"
 #include "forms/reports/U_Relatorio_Default5.h"
 
+namespace korva::forms {
+
 // The "5" list report: every column of the grid, numbers right-aligned.
 class TF_Listagem5 : public TF_Relatorio_Default5
 {
@@ -14,3 +16,5 @@ public:
 
     void CriaRelatorio(korva::ui::DBGrid *Grid);
 };
+
+} // namespace korva::forms

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace korva::forms {
+
 using namespace korva;
 
 namespace {
@@ -249,3 +251,5 @@ bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     }
 }
+
+} // namespace korva::forms

@@ -8,12 +8,15 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TNumEdit;
 
 namespace korva::reports {
 class Report;
 class ReportPreview;
 } // namespace korva::reports
+
+namespace korva::forms {
+
+class TNumEdit;
 
 // The preview of a report: pages, zoom, page number and printing.
 class TF_Preview : public QDialog
@@ -60,3 +63,5 @@ private:
     bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool Executed = false;
 };
+
+} // namespace korva::forms

@@ -18,9 +18,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-using namespace korva;
+using namespace korva::globals;
 
 namespace korva::forms {
+
+using namespace korva;
 
 void ClickGuard::run(QWidget *form, const std::function<void()> &handler)
 {
@@ -46,8 +48,6 @@ void setToolButtonVisible(QToolButton *button, bool visible)
     }
     button->setVisible(visible);
 }
-
-} // namespace korva::forms
 
 namespace {
 
@@ -220,3 +220,5 @@ void TF_Print_Form5::exportar_relatorio(dataset::DataSet *Q_Registro, reports::R
     dialog->ppRelatorio = ppRelatorio;
     dialog->exec();
 }
+
+} // namespace korva::forms

@@ -26,8 +26,6 @@ private:
 // Shows or hides a tool-bar button (a button on a tool bar follows its action, not its own visibility).
 void setToolButtonVisible(QToolButton *button, bool visible);
 
-} // namespace korva::forms
-
 // Base of the "2" report-parameter windows. Subclasses override B_VisualizaClick / B_ImprimeClick; the
 // buttons run them through the click guard.
 class TF_Print_Form : public TF_Global_Form
@@ -58,3 +56,5 @@ protected:
 private:
     korva::forms::ClickGuard m_guard;
 };
+
+} // namespace korva::forms

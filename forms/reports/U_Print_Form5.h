@@ -3,14 +3,16 @@
 #include "forms/bases/U_Global_Form5.h"
 #include "forms/reports/U_Print_Form.h"
 
-class TsiLang;
-
 namespace korva::dataset {
 class DataSet;
 }
 namespace korva::reports {
 class Report;
 }
+
+namespace korva::forms {
+
+class TsiLang;
 
 // Base of the "5" report-parameter windows: the click guard, the preview and the export of a report's
 // data to a spreadsheet file or of the report to PDF.
@@ -51,3 +53,5 @@ protected:
 private:
     korva::forms::ClickGuard m_guard;
 };
+
+} // namespace korva::forms

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace korva::forms {
+
 using namespace korva;
 
 TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(parent)
@@ -80,3 +82,5 @@ void TF_RelatorioExportar::B_LocalizaClick()
     else if (cxComboFormaExportar->currentText() == QStringLiteral("Excel"))
         m_exportador->exportar_excel2(Q_Registro, caminho->text());
 }
+
+} // namespace korva::forms

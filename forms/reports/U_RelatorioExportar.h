@@ -6,7 +6,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class TF_Print_Form5;
 
 namespace korva::dataset {
 class DataSet;
@@ -14,6 +13,10 @@ class DataSet;
 namespace korva::reports {
 class Report;
 }
+
+namespace korva::forms {
+
+class TF_Print_Form5;
 
 // Asks for the format (spreadsheet or PDF) and the file, and exports the query or the report.
 class TF_RelatorioExportar : public TF_Consult_Form5
@@ -43,3 +46,5 @@ protected:
 private:
     TF_Print_Form5 *m_exportador = nullptr;
 };
+
+} // namespace korva::forms

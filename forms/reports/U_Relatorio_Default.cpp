@@ -6,6 +6,10 @@
 
 #include <QPrinter>
 
+using namespace korva::globals;
+
+namespace korva::forms {
+
 using namespace korva::reports;
 
 namespace {
@@ -119,3 +123,5 @@ TF_Relatorio_Default5::TF_Relatorio_Default5(QObject *parent) : TRelatorioBase(t
     ShapeRodape->SetBandAlign(BandAlign::Left);
     QRBand2->BeforePrint = [this](Band &) { return QRBand2BeforePrint(); };
 }
+
+} // namespace korva::forms

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace korva::forms {
+
 // What the two banded report bases share: an A4 portrait report with the company logo and the title in
 // the page header, and the system's name, the issue date and the page number in the page footer.
 class TRelatorioBase : public QObject
@@ -47,3 +49,5 @@ public:
     korva::reports::Shape *QRShape1 = nullptr;
     void F_Relatorio_DefaultBeforePrint() { CarregaLogotipo(); }
 };
+
+} // namespace korva::forms

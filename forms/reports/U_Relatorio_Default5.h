@@ -2,6 +2,8 @@
 
 #include "forms/reports/U_Relatorio_Default.h"
 
+namespace korva::forms {
+
 class TF_Relatorio_Default5 : public TRelatorioBase
 {
 public:
@@ -15,3 +17,5 @@ public:
         return true;
     }
 };
+
+} // namespace korva::forms

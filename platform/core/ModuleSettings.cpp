@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QSettings>
 
-namespace korva::frame {
+namespace korva::core {
 
 namespace {
 QString g_hostFolder;
@@ -53,4 +53,4 @@ QString ModuleSettings::scramblerKey()
     return value("ChaveEmbaralhamento", "KORVA_CHAVE_EMBARALHAMENTO", "Seguranca");
 }
 
-} // namespace korva::frame
+} // namespace korva::core

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace korva::frame {
+namespace korva::core {
 
 // Deployment settings of the module: the host executable's folder and the file "korva.ini" in it.
 // Secrets are read here and nowhere else; they are never logged.
@@ -30,4 +30,4 @@ private:
     static QString value(const char *key, const char *environment = nullptr, const char *group = "Banco");
 };
 
-} // namespace korva::frame
+} // namespace korva::core

@@ -29,15 +29,15 @@ protected:
         clearMessages();
         fresh = freshDatabase();
         c = fresh.connection.get();
-        dataModule = std::make_unique<TDataModule_Library>();
-        DataModule_Library = dataModule.get();
+        dataModule = std::make_unique<korva::globals::TDataModule_Library>();
+        korva::globals::DataModule_Library = dataModule.get();
         use(*c);
-        setListWindowCreated(false);
+        korva::globals::setListWindowCreated(false);
     }
     void TearDown() override
     {
-        setListWindowCreated(false);
-        DataModule_Library = nullptr;
+        korva::globals::setListWindowCreated(false);
+        korva::globals::DataModule_Library = nullptr;
         dataModule.reset();
         sessions.clear();
         dialogs.reset();
@@ -102,7 +102,7 @@ protected:
 
     FreshDatabase fresh;
     db::Connection *c = nullptr;
-    std::unique_ptr<TDataModule_Library> dataModule;
+    std::unique_ptr<korva::globals::TDataModule_Library> dataModule;
     std::vector<std::unique_ptr<db::Connection>> sessions;
 };
 

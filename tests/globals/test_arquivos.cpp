@@ -29,6 +29,8 @@
 
 #include <map>
 
+using namespace korva::globals;
+
 using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;

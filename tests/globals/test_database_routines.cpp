@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPointer>
 
+using namespace korva::globals;
+
 using namespace korva;
 using korva::db::Params;
 using korva::db::ParamType;

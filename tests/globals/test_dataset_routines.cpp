@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+using namespace korva::globals;
+
 using namespace korva::dataset;
 
 namespace korva::test {

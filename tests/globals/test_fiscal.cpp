@@ -4,6 +4,7 @@
 #include "tests/globals/GlobalsFixture.h"
 #include "tests/support/Text.h"
 
+using namespace korva::globals;
 
 using namespace korva;
 using korva::db::Params;

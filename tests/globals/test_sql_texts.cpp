@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace korva::globals;
+
 using korva::test::u;
 
 namespace {

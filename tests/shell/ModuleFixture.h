@@ -31,12 +31,12 @@ protected:
         dialogs = std::make_unique<korva::core::DialogScript>([](const QString &) {});
         db = freshDatabase();
         host = db.connection.get();
-        module::load();
+        shell::load();
     }
     void TearDown() override
     {
         LibExit();
-        module::unload();
+        shell::unload();
         dialogs.reset();
     }
     // Writes the host's session rows: (name without marker, order, value).

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::entry_invoice;
+using namespace korva::shell;
+
 using namespace korva;
 
 namespace {
@@ -70,7 +75,7 @@ TEST_F(DataModuleTest, ConnectingByItselfSetsTheDefaultCompany)
 TEST_F(DataModuleTest, ConnectingByItselfWithoutTheRolePasswordFails)
 {
     const ScopedEnv rolePassword("KORVA_ROLE_PASSWORD", nullptr);
-    frame::ModuleSettings::setHostFolder(QDir::tempPath() + QStringLiteral("/korva-no-settings-here"));
+    core::ModuleSettings::setHostFolder(QDir::tempPath() + QStringLiteral("/korva-no-settings-here"));
     db::Database *d = DataModule_Library->Database1;
     d->close();
     d->setParams(TDataModule_Library::designParams());
@@ -83,7 +88,7 @@ TEST_F(DataModuleTest, ConnectingByItselfWithoutTheRolePasswordFails)
         EXPECT_EQ(e.message(), QStringLiteral("A senha do papel KORVA_USER não está configurada "
                                               "([Banco] SenhaPapel do korva.ini ou KORVA_ROLE_PASSWORD)."));
     }
-    frame::ModuleSettings::setHostFolder(QString());
+    core::ModuleSettings::setHostFolder(QString());
 }
 
 TEST_F(DataModuleTest, SetEmpresaChangesTheSessionsCompany)
@@ -104,10 +109,10 @@ TEST_F(DataModuleTest, DesignParametersAreTheDesignedOnes)
 class TranslationFileTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { frame::ModuleSettings::setHostFolder(QString()); }
+    void TearDown() override { core::ModuleSettings::setHostFolder(QString()); }
     std::unique_ptr<TDataModule_Library> createWith(const QByteArray *content)
     {
-        frame::ModuleSettings::setHostFolder(dir.path());
+        core::ModuleSettings::setHostFolder(dir.path());
         QFile::remove(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
         if (content) {
             QFile f(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
@@ -156,11 +161,11 @@ protected:
         m_hadEnvironment = qEnvironmentVariableIsSet("KORVA_DB_PASSWORD");
         m_environment = qgetenv("KORVA_DB_PASSWORD");
         qunsetenv("KORVA_DB_PASSWORD");
-        frame::ModuleSettings::setHostFolder(dir.path());
+        core::ModuleSettings::setHostFolder(dir.path());
     }
     void TearDown() override
     {
-        frame::ModuleSettings::setHostFolder(QString());
+        core::ModuleSettings::setHostFolder(QString());
         if (m_hadEnvironment)
             qputenv("KORVA_DB_PASSWORD", m_environment);
         else

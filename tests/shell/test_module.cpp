@@ -11,6 +11,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+using namespace korva::forms;
+using namespace korva::shell;
+using namespace korva::globals;
+using namespace korva::entry_invoice;
+
 using namespace korva;
 
 namespace {
@@ -27,7 +32,7 @@ TEST_F(ModuleTest, LoadCreatesTheGlobalObjectsUnattached)
     ASSERT_NE(DataModule_Library, nullptr);
     EXPECT_FALSE(DataModule_Library->Database1->isAttached());
     EXPECT_EQ(korva::db::Database::byName(QStringLiteral("Data_Base")), DataModule_Library->Database1);
-    EXPECT_FALSE(frame::ModuleApplication::instance().hasExceptionEvent());
+    EXPECT_FALSE(forms::ModuleApplication::instance().hasExceptionEvent());
 }
 
 TEST_F(ModuleTest, DBSyncTakesTheSessionRows)
@@ -77,7 +82,7 @@ TEST_F(ModuleTest, SecondDBSyncWithoutNewRowsEmptiesTheParameters)
     // What the host wrote, not the design-time value.
     EXPECT_EQ(DataModule_Library->Database1->param(QStringLiteral("server name")), QStringLiteral("servidor-do-host"));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 3);
-    EXPECT_TRUE(frame::ModuleApplication::instance().hasExceptionEvent());
+    EXPECT_TRUE(forms::ModuleApplication::instance().hasExceptionEvent());
     DBSync(nullptr, host, nullptr);
     EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
@@ -87,12 +92,12 @@ TEST_F(ModuleTest, LibExitRemovesTheExceptionEventAndFreesTheDialogs)
 {
     DBSync(nullptr, host, nullptr);
     LibExit();
-    EXPECT_FALSE(frame::ModuleApplication::instance().hasExceptionEvent());
+    EXPECT_FALSE(forms::ModuleApplication::instance().hasExceptionEvent());
     EXPECT_EQ(F_PesquisaGlobal, nullptr);
     EXPECT_EQ(F_Erro, nullptr);
     EXPECT_EQ(DataModule_Library, nullptr);
     EXPECT_NE(F_PesquisaGlobal5Report, nullptr); // stays with the application object
-    module::unload();
+    shell::unload();
     EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
 }
 
@@ -156,32 +161,32 @@ TEST_F(ModuleTest, ModelessCallsLeaveOneWindowEach)
 
 TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
 {
-    ASSERT_EQ(frame::printExports().size(), 18u);
-    for (const frame::PrintExport &e : frame::printExports()) {
+    ASSERT_EQ(shell::printExports().size(), 18u);
+    for (const shell::PrintExport &e : shell::printExports()) {
         SCOPED_TRACE(e.exportName);
         EXPECT_EQ(QString::fromLatin1(e.exportName), QStringLiteral("ex_") + QString::fromLatin1(e.layoutName));
-        EXPECT_EQ(frame::findPrintExport(QString::fromLatin1(e.exportName)), e.routine);
+        EXPECT_EQ(shell::findPrintExport(QString::fromLatin1(e.exportName)), e.routine);
     }
-    EXPECT_EQ(frame::findPrintExport(QStringLiteral("LibExit")), nullptr);
-    EXPECT_EQ(frame::findPrintExport(QStringLiteral("EX_IMPRIME_NOTA_ENTRADA_KELVORA")), nullptr);
-    EXPECT_EQ(frame::findPrintExport(QString()), nullptr);
+    EXPECT_EQ(shell::findPrintExport(QStringLiteral("LibExit")), nullptr);
+    EXPECT_EQ(shell::findPrintExport(QStringLiteral("EX_IMPRIME_NOTA_ENTRADA_KELVORA")), nullptr);
+    EXPECT_EQ(shell::findPrintExport(QString()), nullptr);
 
     QObject owner;
     auto *report = reinterpret_cast<korva::print::TRDprint *>(0x1234);
     QObject *seenOwner = nullptr;
     korva::print::TRDprint *seenReport = nullptr;
     double seenKey = 0;
-    frame::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"), [&](QObject *o, korva::print::TRDprint *r, double k) {
+    shell::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"), [&](QObject *o, korva::print::TRDprint *r, double k) {
         seenOwner = o;
         seenReport = r;
         seenKey = k;
     });
-    frame::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_kelvora"))(&owner, report, 987654.0);
+    shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_kelvora"))(&owner, report, 987654.0);
     EXPECT_EQ(seenOwner, &owner);
     EXPECT_EQ(seenReport, report);
     EXPECT_EQ(seenKey, 987654.0);
     // A layout not there yet: the caller hears of it.
-    EXPECT_THROW(frame::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_tamisk"))(&owner, report, 1), std::runtime_error);
+    EXPECT_THROW(shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_tamisk"))(&owner, report, 1), std::runtime_error);
 }
 
 TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)
@@ -196,7 +201,7 @@ TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)
             F_Erro->reject();
         },
         &windows);
-    frame::guarded([] { throw korva::db::DatabaseError(QStringLiteral("ORA-00001: chave duplicada")); });
+    forms::guarded([] { throw korva::db::DatabaseError(QStringLiteral("ORA-00001: chave duplicada")); });
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(shown, QStringLiteral("ORA-00001: chave duplicada"));
     EXPECT_TRUE(messages().isEmpty());

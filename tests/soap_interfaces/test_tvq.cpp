@@ -23,7 +23,7 @@
 
 using namespace korva::soap;
 using namespace korva::soap_interfaces;
-using korva::frame::ModuleSettings;
+using korva::core::ModuleSettings;
 using korva::standins::CannedResponse;
 using korva::standins::SoapRecorder;
 using korva::standins::TvqStandin;

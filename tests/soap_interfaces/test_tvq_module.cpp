@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::entry_invoice;
+using namespace korva::shell;
+
 using namespace korva;
 
 namespace {
@@ -26,7 +31,7 @@ TEST_F(tvq_module, the_xml_database_port_type_is_registered_while_the_module_is_
     EXPECT_TRUE(soap::TypeRegistry::instance().find(soap_interfaces::TvqTypesNs, QStringLiteral("NFeStruct")));
     EXPECT_TRUE(soap::TypeRegistry::instance().find(soap_interfaces::TvqTypesNs, QStringLiteral("NFeStructArray")));
     LibExit();
-    module::unload();
+    shell::unload();
     unloaded = true;
     dialogs.reset();
     EXPECT_FALSE(soap_interfaces::itvqInfo());

@@ -10,6 +10,12 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+using namespace korva::edoc;
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::entry_invoice;
+using namespace korva::shell;
+
 using namespace korva;
 
 namespace {
@@ -47,7 +53,7 @@ protected:
     {
         test::ModuleFixture::SetUp();
         DBSync(nullptr, host, nullptr);
-        frame::ModuleSettings::setHostFolder(dir.path());
+        core::ModuleSettings::setHostFolder(dir.path());
         for (int empresa : {1, 2})
             host->execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (:E, 'Empresa', :C, :U)"),
                           db::Params{{QStringLiteral("E"), empresa},
@@ -62,7 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        frame::ModuleSettings::setHostFolder(QString());
+        core::ModuleSettings::setHostFolder(QString());
         test::ModuleFixture::TearDown();
     }
     void writeConfig(const char *file, const char *content)
@@ -141,8 +147,8 @@ TEST_F(EdocComponentesTest, TheNextLoadStartsWithoutThePreviousCompanysSettings)
     ASSERT_EQ(ParametrosEdocAtuais().SenhaCertificado, QStringLiteral("Cert.Senha1"));
     ASSERT_EQ(ParametrosEdocAtuais().Mensageiro, QStringLiteral("M"));
     LibExit();
-    module::unload();
-    module::load();
+    shell::unload();
+    shell::load();
     const TParametrosEdoc &s = ParametrosEdocAtuais();
     EXPECT_TRUE(s.SenhaCertificado.isEmpty());
     EXPECT_TRUE(s.CaminhoCertificado.isEmpty());

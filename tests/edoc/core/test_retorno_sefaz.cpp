@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+using namespace korva::edoc;
+
 namespace {
 
 // A service reply kept under fixtures/<service>/<outcome>.xml, as its bytes.

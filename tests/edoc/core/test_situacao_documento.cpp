@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace korva::globals;
+
 using namespace korva::edoc;
 using S = SituacaoDocumento;
 

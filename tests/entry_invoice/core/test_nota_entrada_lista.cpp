@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+using namespace korva::entry_invoice;
+
 using namespace korva;
 
 namespace {

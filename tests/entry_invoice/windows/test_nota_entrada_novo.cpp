@@ -16,6 +16,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace korva::globals;
+using namespace korva::entry_invoice;
+using namespace korva::shell;
+
 using namespace korva;
 
 namespace {
@@ -40,14 +44,14 @@ protected:
                                      "SERIE, DATA_EMISSAO, DATA_ENTRADA, SITUACAO, VALOR_TOTAL) "
                                      "VALUES (900, 2, 105, 31337, '2', :D, :D, 'A', 77.7)"),
                       db::Params{{QStringLiteral("D"), QDateTime(QDate(2026, 3, 19), QTime(0, 0))}});
-        module::load();
+        shell::load();
         DBSync(nullptr, host, nullptr);
         host->session().setEmpresa(1);
     }
     void TearDown() override
     {
         LibExit();
-        module::unload();
+        shell::unload();
         dialogs.reset();
     }
 

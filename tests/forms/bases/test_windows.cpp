@@ -32,6 +32,8 @@
 
 #include <functional>
 
+using namespace korva::forms;
+
 using namespace korva;
 
 namespace {

@@ -25,13 +25,13 @@ protected:
         dialogs = std::make_unique<korva::core::DialogScript>([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
         db = freshDatabase();
         host = db.connection.get();
-        module::load();
+        shell::load();
         DBSync(nullptr, host, nullptr);
     }
     void TearDown() override
     {
         LibExit();
-        module::unload();
+        shell::unload();
         dialogs.reset();
     }
     // Runs `action` on the next modal window that opens.

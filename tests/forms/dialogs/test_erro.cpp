@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace korva::forms;
+using namespace korva::globals;
+using namespace korva::shell;
+
 namespace korva::test {
 namespace {
 

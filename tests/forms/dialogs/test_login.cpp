@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::shell;
+
 namespace korva::test {
 namespace {
 

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace korva::globals;
+using namespace korva::forms;
+using namespace korva::shell;
+
 namespace korva::test {
 namespace {
 
@@ -55,7 +59,7 @@ TEST_F(NotifyTest, NotificarWritesRowsWithTagsReplacedAndTheEntitysAttachments)
     n.ListaAnexos.push_back(TAnexo{QStringLiteral("boleto.pdf"), boleto, QString(), 0});
     n.ListaAnexos.push_back(TAnexo{QStringLiteral("nota.xml"), nota, QString(), 7});
     n.ListaAnexos.push_back(TAnexo{QStringLiteral("outro.pdf"), alheio, QString(), 8});
-    EXPECT_TRUE(korva::notify::notificar(*host, {n}));
+    EXPECT_TRUE(korva::globals::notificar(*host, {n}));
 
     const db::ResultSet r = host->query(QStringLiteral("SELECT ASSUNTO, MENSAGEM, ENVIADO, TIPO, CHAVE, DESTINATARIO, ID_NOTIFICACAO, USUARIO_CRIACAO "
                                                        "FROM KORVA.NOTIFICACAO"));
@@ -82,14 +86,14 @@ TEST_F(NotifyTest, AFailingNotificationIsNotStoredAndTheResultSaysSo)
     TNotificacoes boa = notificacao(2, QStringLiteral("b@cliente.com.br"));
     dialogs->answer(korva::core::mrOk);
     // The failure comes first: a later success must not hide it.
-    EXPECT_FALSE(korva::notify::notificar(*host, {semArquivo, boa}));
+    EXPECT_FALSE(korva::globals::notificar(*host, {semArquivo, boa}));
     ASSERT_EQ(dialogs->shown().size(), 1u);
     EXPECT_TRUE(dialogs->shown()[0].text.startsWith(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: ")));
     EXPECT_EQ(dialogs->shown()[0].type, korva::core::mtError);
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")).toInt(), 1);
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT CHAVE FROM KORVA.NOTIFICACAO")).toString(), QStringLiteral("2"));
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO")).toInt(), 0);
-    EXPECT_FALSE(korva::notify::notificar(*host, {}));
+    EXPECT_FALSE(korva::globals::notificar(*host, {}));
 }
 
 TEST(NotifyRules, ValidarEmail)
@@ -105,7 +109,7 @@ TEST(NotifyRules, ValidarEmail)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.email);
-        EXPECT_EQ(korva::notify::validarEmail(QString::fromUtf8(row.email)), row.ok);
+        EXPECT_EQ(korva::globals::validarEmail(QString::fromUtf8(row.email)), row.ok);
     }
 }
 
@@ -113,22 +117,22 @@ TEST(NotifyRules, ListCheckStopsAtTheFirstProblem)
 {
     TNotificacoes n = notificacao(5, QStringLiteral("a@cliente.com.br;"));
     n.nome = QStringLiteral("Fulano");
-    EXPECT_EQ(korva::notify::problemaListaDeEmail({n}), QStringLiteral("Email Inválido para a Entidade: 5 - Fulano!"));
+    EXPECT_EQ(korva::globals::problemaListaDeEmail({n}), QStringLiteral("Email Inválido para a Entidade: 5 - Fulano!"));
     n.destinatario = QString();
-    EXPECT_EQ(korva::notify::problemaListaDeEmail({n}), QStringLiteral("É Necessário informar o Email para a Entidade: 5 - Fulano!"));
+    EXPECT_EQ(korva::globals::problemaListaDeEmail({n}), QStringLiteral("É Necessário informar o Email para a Entidade: 5 - Fulano!"));
     n.mensagem = QStringLiteral("   ");
-    EXPECT_EQ(korva::notify::problemaListaDeEmail({n}), QStringLiteral("É Necessário Informar uma Mensagem para a Entidade: 5 - Fulano!"));
+    EXPECT_EQ(korva::globals::problemaListaDeEmail({n}), QStringLiteral("É Necessário Informar uma Mensagem para a Entidade: 5 - Fulano!"));
     n = notificacao(5, QStringLiteral("a@cliente.com.br;b@cliente.com.br"));
-    EXPECT_EQ(korva::notify::problemaListaDeEmail({n}), QString());
+    EXPECT_EQ(korva::globals::problemaListaDeEmail({n}), QString());
 }
 
 TEST(NotifyRules, FileSizes)
 {
-    EXPECT_EQ(korva::notify::tamanhoFormatado(1024), QStringLiteral("1024 bytes"));
-    EXPECT_EQ(korva::notify::tamanhoFormatado(1025), QStringLiteral("1 Kb"));
-    EXPECT_EQ(korva::notify::tamanhoFormatado(1536), QStringLiteral("1,5 Kb"));
-    EXPECT_EQ(korva::notify::tamanhoFormatado(3 * 1048576), QStringLiteral("3 Mb"));
-    EXPECT_EQ(korva::notify::getTamanhoArquivoFormatado(QStringLiteral("/nao/existe")), QStringLiteral("-1 bytes"));
+    EXPECT_EQ(korva::globals::tamanhoFormatado(1024), QStringLiteral("1024 bytes"));
+    EXPECT_EQ(korva::globals::tamanhoFormatado(1025), QStringLiteral("1 Kb"));
+    EXPECT_EQ(korva::globals::tamanhoFormatado(1536), QStringLiteral("1,5 Kb"));
+    EXPECT_EQ(korva::globals::tamanhoFormatado(3 * 1048576), QStringLiteral("3 Mb"));
+    EXPECT_EQ(korva::globals::getTamanhoArquivoFormatado(QStringLiteral("/nao/existe")), QStringLiteral("-1 bytes"));
 }
 
 TEST_F(NotifyTest, SecondFileOfTheSameNameIsRefused)

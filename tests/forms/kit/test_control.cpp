@@ -13,6 +13,8 @@
 #include <memory>
 #include <type_traits>
 
+using namespace korva::forms;
+
 namespace {
 
 using korva::forms::control;

@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace korva::globals;
+using namespace korva::forms;
+
 using namespace korva::ui;
 using namespace korva::core;
 

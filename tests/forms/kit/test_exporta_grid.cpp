@@ -18,6 +18,9 @@
 
 #include <map>
 
+using namespace korva::globals;
+using namespace korva::forms;
+
 using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;

@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QWidget>
 
+using namespace korva::forms;
+using namespace korva::globals;
+
 using namespace korva::dataset;
 
 namespace korva::test {

@@ -5,6 +5,9 @@
 
 #include <QLineEdit>
 
+using namespace korva::globals;
+using namespace korva::forms;
+
 using namespace korva;
 
 using korva::test::u;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace korva::forms;
+
 namespace {
 
 // Counts the refusal sounds instead of making them.

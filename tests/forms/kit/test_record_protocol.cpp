@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace korva::forms;
+
 using namespace korva;
 using forms::RecordProtocol;
 

@@ -14,6 +14,11 @@
 #include <QApplication>
 #include <QTimer>
 
+using namespace korva::forms;
+using namespace korva::globals;
+using namespace korva::entry_invoice;
+using namespace korva::shell;
+
 using namespace korva;
 
 namespace {

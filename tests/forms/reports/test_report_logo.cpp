@@ -7,6 +7,9 @@
 #include <QBuffer>
 #include <QImage>
 
+using namespace korva::forms;
+using namespace korva::globals;
+
 using namespace korva;
 
 namespace {

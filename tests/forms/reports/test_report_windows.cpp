@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace korva::forms;
+
 using namespace korva;
 using namespace korva::dataset;
 using namespace korva::reports;

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+using namespace korva::globals;
+
 using namespace korva;
 
 namespace {

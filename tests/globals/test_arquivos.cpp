@@ -1,4 +1,6 @@
 #include "globals/ErroRotina.h"
+#include "tests/globals/ErrorOf.h"
+#include "tests/support/ScopedEnv.h"
 #include "globals/U_Controles.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemoryDataSet.h"
@@ -35,43 +37,12 @@ using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;
 
+using korva::test::errorOf;
+using korva::test::ScopedEnv;
+
 namespace {
 
 auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
-
-// Runs `body` and gives the message of the ErroRotina it raised (empty when none).
-template<class F>
-QString errorOf(F body)
-{
-    try {
-        body();
-    } catch (const ErroRotina &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// Puts an environment variable in place for a scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // --- Text scrambler
 

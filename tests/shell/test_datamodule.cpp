@@ -1,6 +1,7 @@
 #include "tests/shell/ModuleFixture.h"
 
 #include "platform/core/ModuleSettings.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,32 +14,9 @@ using namespace korva::shell;
 
 using namespace korva;
 
+using korva::test::ScopedEnv;
+
 namespace {
-
-// Puts an environment variable in place for a scope (or takes it away, with nullptr).
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const char *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 class DataModuleTest : public test::ModuleFixture
 {

@@ -1,5 +1,6 @@
 #include "forms/kit/U_Controles.h"
 #include "globals/ErroRotina.h"
+#include "tests/globals/ErrorOf.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/MemoryDataSet.h"
@@ -25,21 +26,11 @@ using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;
 
+using korva::test::errorOf;
+
 namespace {
 
 auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
-
-// Runs `body` and gives the message of the ErroRotina it raised (empty when none).
-template<class F>
-QString errorOf(F body)
-{
-    try {
-        body();
-    } catch (const ErroRotina &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 // --- Spreadsheet export
 

@@ -35,11 +35,18 @@ void rawExec(db::Connection &c, const QString &sql)
         throw db::DatabaseError(q.lastError().text(), sql);
 }
 
+// The databases of the benchmark, one per backend; freed before main returns, while Qt's SQL layer
+// still exists (freed at exit they crashed the program).
+std::map<std::string, std::unique_ptr<Backend>> &databases()
+{
+    static std::map<std::string, std::unique_ptr<Backend>> made;
+    return made;
+}
+
 // One database per backend, made on first use with the rows of the benchmark.
 Backend *backend(const char *name)
 {
-    static std::map<std::string, std::unique_ptr<Backend>> made;
-    auto &slot = made[name];
+    auto &slot = databases()[name];
     if (slot)
         return slot.get();
     qputenv("KORVA_TEST_DB", name);
@@ -172,5 +179,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    databases().clear();
     return 0;
 }

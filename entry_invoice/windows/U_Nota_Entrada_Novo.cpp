@@ -1,6 +1,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 
 #include "entry_invoice/core/NotaEntradaLista.h"
+#include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
 #include "platform/dataset/DataSource.h"
@@ -41,9 +42,9 @@ TF_Nota_Entrada_Novo::~TF_Nota_Entrada_Novo()
         F_Nota_Entrada_Novo = nullptr;
 }
 
-// Creation: the components first, then the controls over them, then the handlers. Every control gets
-// its object name (the tests and the module find controls by name) and its kind (the window walkers
-// of the bases tell controls apart by it).
+// Creation: the components first, then the controls over them, then the handlers. Every control is made
+// by forms::control, which gives it its object name (the tests and the module find controls by name) and
+// its kind (the window walkers of the bases tell controls apart by it; the data-aware grid sets its own).
 void TF_Nota_Entrada_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Notas Entrada"));
@@ -62,20 +63,15 @@ void TF_Nota_Entrada_Novo::FormCreate()
 
     auto *client = new QVBoxLayout(Client);
     client->setContentsMargins(0, 0, 0, 0);
-    pgPrincipal = new QTabWidget(Client);
-    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
-    ui::setControlKind(pgPrincipal, ui::ControlKind::TPageControl);
+    pgPrincipal = forms::control<QTabWidget>(Client, "pgPrincipal", ui::ControlKind::TPageControl);
     client->addWidget(pgPrincipal);
-    tsNotasEntrada = new QWidget(pgPrincipal);
-    tsNotasEntrada->setObjectName(QStringLiteral("tsNotasEntrada"));
-    ui::setControlKind(tsNotasEntrada, ui::ControlKind::TTabSheet);
+    tsNotasEntrada = forms::control<QWidget>(pgPrincipal, "tsNotasEntrada", ui::ControlKind::TTabSheet);
     pgPrincipal->addTab(tsNotasEntrada, QStringLiteral("Notas de Entrada"));
     auto *tab = new QVBoxLayout(tsNotasEntrada);
 
     // The grid shows the fields of the list under the captions of the window; how a value is written
     // (money, dates) is the field's display format, set by the core, never the grid's.
-    view_NotasEntrada = new ui::DBGrid(tsNotasEntrada);
-    view_NotasEntrada->setObjectName(QStringLiteral("view_NotasEntrada"));
+    view_NotasEntrada = forms::control<ui::DBGrid>(tsNotasEntrada, "view_NotasEntrada", ui::ControlKind::None);
     view_NotasEntrada->SetDataSource(DS_Nota_Entrada);
     view_NotasEntrada->SetReadOnly(true);
     view_NotasEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <openssl/err.h>
+#include <openssl/objects.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
@@ -18,6 +19,29 @@ QDateTime fromAsn1(const ASN1_TIME *t)
         return {};
     const QDateTime utc(QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec), Qt::UTC);
     return utc.toLocalTime();
+}
+
+// "/C=BR/O=.../CN=..." with each value as text: company names carry accents, which OpenSSL's one-line
+// form would give as escaped bytes (and it cuts long subjects at its buffer's size).
+QString subjectText(const X509_NAME *name)
+{
+    QString text;
+    for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
+        const X509_NAME_ENTRY *entry = X509_NAME_get_entry(name, i);
+        const int nid = OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry));
+        const char *shortName = nid == NID_undef ? nullptr : OBJ_nid2sn(nid);
+        char oid[80] = {};
+        if (!shortName) {
+            OBJ_obj2txt(oid, sizeof oid, X509_NAME_ENTRY_get_object(entry), 1);
+            shortName = oid;
+        }
+        unsigned char *utf8 = nullptr;
+        const int len = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
+        text += QLatin1Char('/') + QLatin1String(shortName) + QLatin1Char('=') +
+                (len >= 0 ? QString::fromUtf8(reinterpret_cast<const char *>(utf8), len) : QString());
+        OPENSSL_free(utf8);
+    }
+    return text;
 }
 
 // Many A1 certificates still use the older PKCS#12 ciphers, which OpenSSL 3 keeps in its legacy provider.
@@ -83,9 +107,7 @@ Certificate Certificate::load(const QString &path, const QString &password)
     c.m_key.reset(key, KeyFree());
     c.m_notAfter = fromAsn1(X509_get0_notAfter(cert));
     c.m_notBefore = fromAsn1(X509_get0_notBefore(cert));
-    char subject[512] = {};
-    X509_NAME_oneline(X509_get_subject_name(cert), subject, sizeof subject);
-    c.m_subject = QString::fromUtf8(subject);
+    c.m_subject = subjectText(X509_get_subject_name(cert));
     return c;
 }
 

@@ -25,9 +25,21 @@ void TspdComponent::LoadConfig(const QString &path)
     if (ini.status() != QSettings::NoError)
         throw std::runtime_error(QStringLiteral("Arquivo de configuração %1 inválido.").arg(path).toStdString());
     auto text = [&](const char *key, const QString &current) { return ini.value(QLatin1String(key), current).toString(); };
+    // A number the file gives must be a valid one: a typo in the environment must not fall to 0 (production).
+    auto number = [&](const char *key, int current, int low, int high, const char *rule) {
+        if (!ini.contains(QLatin1String(key)))
+            return current;
+        bool ok = false;
+        const int value = ini.value(QLatin1String(key)).toString().trimmed().toInt(&ok);
+        if (!ok || value < low || value > high)
+            throw std::runtime_error(QStringLiteral("Arquivo de configuração %1 inválido: %2").arg(path, QString::fromUtf8(rule)).toStdString());
+        return value;
+    };
+    const int ambiente = number("Geral/Ambiente", Ambiente, 0, 1, "Ambiente deve ser 0 (produção) ou 1 (homologação).");
+    const int porta = number("Email/Porta", EmailSettings.Porta, 1, 65535, "Porta deve ser um número de 1 a 65535.");
     CNPJ = text("Geral/CNPJ", CNPJ);
     UF = text("Geral/UF", UF);
-    Ambiente = ini.value(QStringLiteral("Geral/Ambiente"), Ambiente).toInt();
+    Ambiente = ambiente;
     ModoOperacao = text("Geral/ModoOperacao", ModoOperacao);
     ArquivoServidoresHom = text("Geral/ArquivoServidoresHom", ArquivoServidoresHom);
     ArquivoServidoresProd = text("Geral/ArquivoServidoresProd", ArquivoServidoresProd);
@@ -39,7 +51,7 @@ void TspdComponent::LoadConfig(const QString &path)
     print.LogotipoEmitente = text("Impressao/LogotipoEmitente", print.LogotipoEmitente);
     print.ModeloRetrato = text("Impressao/ModeloRetrato", print.ModeloRetrato);
     EmailSettings.ServidorSmtp = text("Email/Servidor", EmailSettings.ServidorSmtp);
-    EmailSettings.Porta = ini.value(QStringLiteral("Email/Porta"), EmailSettings.Porta).toInt();
+    EmailSettings.Porta = porta;
     EmailSettings.Remetente = text("Email/Remetente", EmailSettings.Remetente);
     EmailSettings.Usuario = text("Email/Usuario", EmailSettings.Usuario);
     EmailSettings.Senha = text("Email/Senha", EmailSettings.Senha);
@@ -54,12 +66,16 @@ QDateTime TspdComponent::GetVencimentoCertificado() const
 QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64)
 {
     constexpr qsizetype kMaxSize = 64 * 1024 * 1024;
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    // xs:base64Binary allows whitespace (line breaks) inside the text.
+    QByteArray text = base64;
+    text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw std::runtime_error("Documento compactado inválido: o texto não está em Base64.");
     const QByteArray &in = *decoded;
     z_stream zs = {};
-    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+    // gzip, as the distribution service sends it, or a zlib stream: the header tells which.
+    if (inflateInit2(&zs, 32 + MAX_WBITS) != Z_OK)
         throw std::runtime_error("Não foi possível descompactar o documento.");
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
     zs.avail_in = uInt(in.size());

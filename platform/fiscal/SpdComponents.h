@@ -51,7 +51,8 @@ public:
 
     // "nfeConfig.ini", "cteConfig.ini", "mdfeConfig.ini" or "nfceConfig.ini".
     virtual QString ConfigFileName() const = 0;
-    // Reads the configuration file; throws std::runtime_error when it cannot be read.
+    // Reads the configuration file; throws std::runtime_error, leaving the settings as they were, when it
+    // cannot be read or its Ambiente (0 or 1) or e-mail Porta (1 to 65535) is not a valid number.
     void LoadConfig(const QString &path);
     QString ConfigFile() const { return m_configFile; }
 
@@ -76,7 +77,8 @@ public:
     QString DiretorioXml;           // folder of the processed documents the kit writes
     TEmailSettings EmailSettings;
 
-    // Decodes the Base64 text of a distribution reply's docZip and inflates its gzip content (bounded).
+    // Decodes the Base64 text of a distribution reply's docZip (line breaks allowed) and inflates its gzip or zlib
+    // content, up to 64 MiB; throws std::runtime_error when the text is not Base64, not compressed or cut short.
     static QByteArray DescompactarXMLZip(const QByteArray &base64);
 
 private:

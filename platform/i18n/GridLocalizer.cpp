@@ -46,7 +46,7 @@ void TcxLocalizer::LoadFromFile(const QString &path)
         const auto eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0 || sections.empty())
             throw std::runtime_error(QStringLiteral("Arquivo de tradução %1 inválido na linha %2.").arg(path).arg(lineNo).toStdString());
-        sections.back().texts.insert(line.left(eq).trimmed(), line.mid(eq + 1));
+        sections.back().texts.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed()); // "Name = Text" as "Name=Text"
     }
     m_sections = std::move(sections);
     m_index = m_sections.empty() ? -1 : 0;

@@ -18,7 +18,9 @@ void TsiLangDispatcher::setActiveLanguage(int language)
     if (language < Portuguese || language > English)
         language = Portuguese;
     m_active = language;
-    for (const auto &c : m_clients)
+    // A window may open or close others as its texts change: walk a copy, the guards skip the closed ones.
+    const std::vector<QPointer<TsiLang>> clients = m_clients;
+    for (const auto &c : clients)
         if (c)
             c->apply();
     Q_EMIT languageChanged(m_active);

@@ -2,13 +2,10 @@
 #include "platform/core/ModuleSettings.h"
 #include "platform/fiscal/Certificate.h"
 #include "tests/shell/ModuleFixture.h"
+#include "tests/support/Pkcs12.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 using namespace korva::edoc;
 using namespace korva::globals;
@@ -19,32 +16,6 @@ using namespace korva::shell;
 using namespace korva;
 
 namespace {
-
-// A self-signed A1-style certificate in a PKCS#12 file, valid for `days`.
-void writeCertificate(const QString &path, const QString &password, int days)
-{
-    EVP_PKEY *key = EVP_RSA_gen(2048);
-    X509 *cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), long(days) * 24 * 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME *name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>("FRIGORIFICO SERRA ALTA:12345678000195"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    const QByteArray pass = password.toUtf8();
-    PKCS12 *p12 = PKCS12_create(pass.constData(), "teste", key, cert, nullptr, 0, 0, 0, 0, 0);
-    unsigned char *der = nullptr;
-    const int len = i2d_PKCS12(p12, &der);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(reinterpret_cast<const char *>(der), len);
-    OPENSSL_free(der);
-    PKCS12_free(p12);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-}
 
 class EdocComponentesTest : public test::ModuleFixture
 {
@@ -95,7 +66,7 @@ TEST_F(EdocComponentesTest, SettingsFileThenTheCompanysValues)
 {
     writeConfig("nfeConfig.ini", "[Geral]\nCNPJ=00000000000000\nUF=SP\nAmbiente=0\nDiretorioTemplates=/opt/templates\n"
                                  "[Impressao]\nLogotipoEmitente=/logos/do_arquivo.png\n");
-    writeCertificate(certificate, QStringLiteral("Cert.Senha1"), 400);
+    ASSERT_TRUE(test::writeCertificate(certificate, QStringLiteral("Cert.Senha1"), 400));
     const auto nfe = CriarComponenteNFe(1);
     EXPECT_FALSE(nfe->AtualizarArquivoServidores);
     EXPECT_EQ(nfe->CNPJ, QStringLiteral("12345678000195"));

@@ -1,9 +1,9 @@
 #include "globals/U_Controles.h"
 
 #include "globals/ErroRotina.h"
-#include "platform/core/ModuleSettings.h"
 #include "platform/core/Messages.h"
-#include <QCoreApplication>
+#include "platform/core/ModuleSettings.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -15,12 +15,14 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QUrl>
+
+// Only the current qpdf pointer API is used.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+
 #include <memory>
 #include <vector>
 

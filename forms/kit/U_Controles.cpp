@@ -13,27 +13,15 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLibrary>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QStackedWidget>
-#include <QStandardPaths>
-#include <QSysInfo>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTextEdit>
-#include <QUrl>
 
 // Only the current qpdf pointer API is used.
 

@@ -25,7 +25,7 @@ SERVICES = ["soap_interfaces"]
 
 # The feature subsystems, in the order in which one may build on another: a subsystem's core may use the
 # cores of the subsystems before it, its windows also their windows.
-SUBSYSTEMS = ["edoc", "payables", "entry_invoice", "xml_import", "integrations", "customer_layouts"]
+SUBSYSTEMS = ["edoc", "payables", "items", "entry_invoice", "xml_import", "integrations", "customer_layouts"]
 
 BELOW_FORMS = PLATFORM_BASE + BINDINGS + SERVICES + ["globals"]
 

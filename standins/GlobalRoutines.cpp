@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace korva::standins {
 
 namespace {
@@ -136,6 +139,91 @@ SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fin.liberacao_vencimento_pagar l
         false});
 }
 
+// The DIFAL base and value of an entry-invoice item (KORVA_MAT.PKG_ITEM_ENTRADA). Form "D" is the double
+// base computed from inside: base = (goods - goods x origin / 100) / (1 - internal / 100), value = base x
+// internal / 100 - goods x origin / 100; any other form the single base from outside: base = goods, value =
+// base x difference / 100. A released base (flag 1) is the typed one. Both are computed on the arguments'
+// 15 significant digits and rounded to cents as the database's ROUND does; nulls count as 0, and an internal
+// rate of 100 or more gives a base of 0.
+double numero(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toDouble();
+}
+
+// ROUND(x, 2) on the value's 15 significant decimal digits, halves away from zero.
+double roundCents(double value)
+{
+    const bool negative = value < 0;
+    const double magnitude = negative ? -value : value;
+    if (!(magnitude >= 0.005))
+        return 0;
+    const int digits = std::max(2, 14 - int(std::floor(std::log10(magnitude))));
+    const QString text = QString::number(magnitude, 'f', digits);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    qint64 cents = text.left(dot).toLongLong() * 100 + text.mid(dot + 1, 2).toLongLong();
+    if (text.size() > dot + 3 && text.at(dot + 3) >= QLatin1Char('5'))
+        ++cents;
+    const double rounded = double(cents) / 100;
+    return negative ? -rounded : rounded;
+}
+
+bool baseDupla(const QVariant &forma)
+{
+    return forma.toString().trimmed() == QLatin1String("D");
+}
+
+void registerDifalItemEntrada(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_BASE_DIF_ALIQUOTA"), 7,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            // (form, goods value, rate difference, origin rate, internal rate, release flag, typed base)
+            if (numero(a.value(5)) == 1)
+                return roundCents(numero(a.value(6)));
+            const double valor = numero(a.value(1));
+            if (!baseDupla(a.value(0)))
+                return roundCents(valor);
+            const double interno = numero(a.value(4));
+            if (interno >= 100)
+                return 0.0;
+            return roundCents((valor - valor * numero(a.value(3)) / 100) / (1 - interno / 100));
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_mat.pkg_item_entrada__calcula_base_dif_aliquota(
+  p_forma_calculo_difal TEXT, p_valor_mercadoria DOUBLE PRECISION, p_diferencial_aliquota DOUBLE PRECISION,
+  p_aliquota_estado_origem DOUBLE PRECISION, p_aliquota_icms_interno DOUBLE PRECISION, p_libera_base_dif_aliquota DOUBLE PRECISION,
+  p_base_diferencial_aliquota DOUBLE PRECISION)
+RETURNS NUMERIC LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE
+  WHEN COALESCE(p_libera_base_dif_aliquota, 0) = 1 THEN ROUND(COALESCE(p_base_diferencial_aliquota, 0)::NUMERIC, 2)
+  WHEN COALESCE(TRIM(p_forma_calculo_difal), '') <> 'D' THEN ROUND(COALESCE(p_valor_mercadoria, 0)::NUMERIC, 2)
+  WHEN COALESCE(p_aliquota_icms_interno, 0) >= 100 THEN 0
+  ELSE ROUND((COALESCE(p_valor_mercadoria, 0)::NUMERIC
+              - COALESCE(p_valor_mercadoria, 0)::NUMERIC * COALESCE(p_aliquota_estado_origem, 0)::NUMERIC / 100)
+             / (1 - COALESCE(p_aliquota_icms_interno, 0)::NUMERIC / 100), 2)
+END $$)"),
+        true});
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_VALOR_DIF_ALIQUOTA"), 6,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            // (form, goods value, base, rate difference, internal rate, origin rate)
+            const double base = numero(a.value(2));
+            if (!baseDupla(a.value(0)))
+                return roundCents(base * numero(a.value(3)) / 100);
+            return roundCents(base * numero(a.value(4)) / 100 - numero(a.value(1)) * numero(a.value(5)) / 100);
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_mat.pkg_item_entrada__calcula_valor_dif_aliquota(
+  p_forma_calculo_difal TEXT, p_valor_mercadoria DOUBLE PRECISION, p_base_diferencial_aliquota DOUBLE PRECISION,
+  p_diferencial_aliquota DOUBLE PRECISION, p_aliquota_icms_interno DOUBLE PRECISION, p_aliquota_estado_origem DOUBLE PRECISION)
+RETURNS NUMERIC LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE
+  WHEN COALESCE(TRIM(p_forma_calculo_difal), '') <> 'D'
+    THEN ROUND(COALESCE(p_base_diferencial_aliquota, 0)::NUMERIC * COALESCE(p_diferencial_aliquota, 0)::NUMERIC / 100, 2)
+  ELSE ROUND(COALESCE(p_base_diferencial_aliquota, 0)::NUMERIC * COALESCE(p_aliquota_icms_interno, 0)::NUMERIC / 100
+             - COALESCE(p_valor_mercadoria, 0)::NUMERIC * COALESCE(p_aliquota_estado_origem, 0)::NUMERIC / 100, 2)
+END $$)"),
+        true});
+}
+
 } // namespace
 
 void registerGlobalRoutines(RoutineRegistry &r)
@@ -144,6 +232,7 @@ void registerGlobalRoutines(RoutineRegistry &r)
     registerPermissaoEmpresa(r);
     registerProdutoTributacaoMonofasica(r);
     registerLiberacaoVencimentoPagar(r);
+    registerDifalItemEntrada(r);
 }
 
 } // namespace korva::standins

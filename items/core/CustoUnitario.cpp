@@ -51,31 +51,37 @@ std::optional<double> ValorUnitarioItem(const ValoresItem &e)
     return bruto / e.quantidadeConversao;
 }
 
+ParcelasCusto ParcelasComunsCusto(const ItemCusto &i)
+{
+    ParcelasCusto p;
+    p.frete = r(i.valorFrete);
+    p.ipiCredito = i.creditaIpi ? r(i.ipi * i.valorMercadoria / 100) : 0;
+    p.pisCredito = i.creditaPis ? r(i.valorPis) : 0;
+    p.cofinsCredito = i.creditaCofins ? r(i.valorCofins) : 0;
+    if (i.creditaIcmsSt) {
+        p.st = r(i.valorIcmsSt);
+        if (i.valorIcmsStRetido > 0 && i.valorIcmsSt == 0)
+            p.stRetido = r(i.valorIcmsStRetido);
+    }
+    p.difal = r(i.valorDiferencialAliquota);
+    return p;
+}
+
 double CustoUnitarioNota(const ItemCusto &i)
 {
+    const ParcelasCusto p = ParcelasComunsCusto(i);
     const double vm = r(i.valorMercadoria);
     const double share = i.totalProdutosNota != 0 ? i.valorMercadoria * 100 / i.totalProdutosNota : 0;
     const double desconto = r(i.descontosNota * share / 100);
     const double despesas = r(i.despesasAcessoriasNota * share / 100);
-    const double frete = r(i.valorFrete);
-    const double ipiCredito = i.creditaIpi ? r(i.ipi * i.valorMercadoria / 100) : 0;
     double icmsCredito = 0;
     if (i.creditaIcms) {
         const double liquido = vm - desconto;
         const double base = r(liquido - liquido * r(i.reducaoIcms) / 100);
         icmsCredito = base != 0 ? r(r(i.icms) * base / 100) : r(liquido * r(i.icms) / 100);
     }
-    const double pis = i.creditaPis ? r(i.valorPis) : 0;
-    const double cofins = i.creditaCofins ? r(i.valorCofins) : 0;
-    double st = 0;
-    double stRetido = 0;
-    if (i.creditaIcmsSt) {
-        st = r(i.valorIcmsSt);
-        if (i.valorIcmsStRetido > 0 && i.valorIcmsSt == 0)
-            stRetido = r(i.valorIcmsStRetido);
-    }
-    const double difal = r(i.valorDiferencialAliquota);
-    return r(vm + r(i.valorIpi) - ipiCredito - icmsCredito - pis - cofins - desconto + despesas + frete + st + stRetido + difal);
+    return r(vm + r(i.valorIpi) - p.ipiCredito - icmsCredito - p.pisCredito - p.cofinsCredito - desconto + despesas + p.frete + p.st +
+             p.stRetido + p.difal);
 }
 
 CustoUnitarioResultado CalculaCustoUnitario(const std::vector<ItemCusto> &cadeia, const std::function<double(const ItemCusto &)> &custo)

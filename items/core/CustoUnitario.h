@@ -70,6 +70,21 @@ struct ItemCusto
     double quantidadeUnd = 0;        // QUANTIDADE_UND
 };
 
+// The parts both unit costs (the item window's and the legacy one) take alike from a row, each rounded to
+// cents half away from zero: freight, the IPI credit, the PIS and COFINS credits, the ST (and the retained ST
+// when no ST is stated) of a row that credits it, and the DIFAL.
+struct ParcelasCusto
+{
+    double frete = 0;
+    double ipiCredito = 0;
+    double pisCredito = 0;
+    double cofinsCredito = 0;
+    double st = 0;
+    double stRetido = 0;
+    double difal = 0;
+};
+ParcelasCusto ParcelasComunsCusto(const ItemCusto &item);
+
 // The item window's cost of one row: goods + IPI - IPI, ICMS, PIS and COFINS credits - discount share +
 // surcharge share + freight + ST + retained ST + DIFAL, every amount rounded to cents half away from zero
 // (formatted "0.00"). The share is the goods value's percentage of the invoice's products.

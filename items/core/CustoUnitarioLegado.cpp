@@ -24,29 +24,19 @@ double truncarDuasCasas(double x)
 
 double somarValorItemSemCreditos(const ItemCusto &i)
 {
+    const ParcelasCusto p = ParcelasComunsCusto(i);
     const double bruto = r(i.valorMercadoria + i.valorDescontoItem);
     const double share = i.totalProdutosNota != 0 ? truncarDuasCasas((i.valorMercadoria + i.valorDescontoItem) * 100 / i.totalProdutosNota) : 0;
     const double desconto = r(i.descontosNota * share / 100);
     const double despesas = r(i.despesasAcessoriasNota * share / 100);
-    const double frete = r(i.valorFrete);
-    const double ipiCredito = i.creditaIpi ? r(i.ipi * i.valorMercadoria / 100) : 0;
     double icmsCredito = 0;
     if (i.creditaIcms) {
         const double liquido = bruto - desconto;
         const double base = r(liquido - i.reducaoIcms * liquido / 100);
         icmsCredito = base != 0 ? r(i.icms * base / 100) : r(i.icms * liquido / 100);
     }
-    const double pis = i.creditaPis ? r(i.valorPis) : 0;
-    const double cofins = i.creditaCofins ? r(i.valorCofins) : 0;
-    double st = 0;
-    double stRetido = 0;
-    if (i.creditaIcmsSt) {
-        st = r(i.valorIcmsSt);
-        if (i.valorIcmsStRetido > 0 && i.valorIcmsSt == 0)
-            stRetido = r(i.valorIcmsStRetido);
-    }
-    const double difal = r(i.valorDiferencialAliquota);
-    return bruto + r(i.valorIpi) - ipiCredito - icmsCredito - pis - cofins - desconto + despesas + frete + st + stRetido + difal;
+    return bruto + r(i.valorIpi) - p.ipiCredito - icmsCredito - p.pisCredito - p.cofinsCredito - desconto + despesas + p.frete + p.st +
+           p.stRetido + p.difal;
 }
 
 CustoUnitarioResultado calcularCustoUnitarioItem(const std::vector<ItemCusto> &cadeia)

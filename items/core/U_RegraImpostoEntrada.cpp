@@ -25,16 +25,19 @@ QString ordem(const char *chave)
         .arg(QLatin1String(chave));
 }
 
-void parametrosComuns(Params &p, int categoria, const QDateTime &dataEntrada)
+// Runs a lookup with the category, the entry day and the lookup's own integer arguments bound; the first
+// row's `colunas` columns, or the one-element 0.
+TRetornaRegra busca(db::Connection &c, const QString &sql, int colunas, int categoria, const QDateTime &dataEntrada,
+                    std::initializer_list<std::pair<const char *, int>> argumentos, const Params &outros = {})
 {
+    Params p = outros;
     const QDateTime dia = dataEntrada.date().startOfDay();
     p.set(QStringLiteral("categoria"), categoria, ParamType::Integer);
     p.set(QStringLiteral("dia"), dia, ParamType::DateTime);
     p.set(QStringLiteral("dia_seguinte"), dia.addDays(1), ParamType::DateTime);
-}
-
-TRetornaRegra resultado(const ResultSet &r, int colunas)
-{
+    for (const auto &[nome, valor] : argumentos)
+        p.set(QString::fromLatin1(nome), valor, ParamType::Integer);
+    const ResultSet r = c.query(sql, p);
     if (r.isEmpty())
         return TRetornaRegra{QVariant(0)};
     TRetornaRegra out;
@@ -112,14 +115,11 @@ TRetornaRegra RetornaRegraIcms(db::Connection &c, int categoria, const QString &
                        "         where r.sequencial_categoria_entrada = :categoria\n"
                        "           and r.uf_origem = :uf_origem and r.uf_destino = :uf_destino\n") +
         validade() + QStringLiteral("       ) x\n where prioridade is not null\n") + ordem("id_parametro_imp_ent_icms");
-    Params p;
-    parametrosComuns(p, categoria, dataEntrada);
-    p.set(QStringLiteral("uf_origem"), ufOrigem, ParamType::String);
-    p.set(QStringLiteral("uf_destino"), ufDestino, ParamType::String);
-    p.set(QStringLiteral("natureza"), natureza, ParamType::Integer);
-    p.set(QStringLiteral("enquadramento"), enquadramento, ParamType::Integer);
-    p.set(QStringLiteral("classificacao"), classificacao, ParamType::Integer);
-    return resultado(c.query(sql, p), icmsColunas);
+    Params ufs;
+    ufs.set(QStringLiteral("uf_origem"), ufOrigem, ParamType::String);
+    ufs.set(QStringLiteral("uf_destino"), ufDestino, ParamType::String);
+    return busca(c, sql, icmsColunas, categoria, dataEntrada,
+                 {{"natureza", natureza}, {"enquadramento", enquadramento}, {"classificacao", classificacao}}, ufs);
 }
 
 TRetornaRegra RetornaRegraIpi(db::Connection &c, int categoria, int classificacao, int idEntidade, const QDateTime &dataEntrada)
@@ -135,11 +135,7 @@ TRetornaRegra RetornaRegraIpi(db::Connection &c, int categoria, int classificaca
                        "          from korva_fis.parametro_imp_ent_ipi r\n"
                        "         where r.sequencial_categoria_entrada = :categoria\n") +
         validade() + QStringLiteral("       ) x\n where prioridade is not null\n") + ordem("id_parametro_imp_ent_ipi");
-    Params p;
-    parametrosComuns(p, categoria, dataEntrada);
-    p.set(QStringLiteral("classificacao"), classificacao, ParamType::Integer);
-    p.set(QStringLiteral("entidade"), idEntidade, ParamType::Integer);
-    return resultado(c.query(sql, p), ipiColunas);
+    return busca(c, sql, ipiColunas, categoria, dataEntrada, {{"classificacao", classificacao}, {"entidade", idEntidade}});
 }
 
 TRetornaRegra RetornaRegraPisCofins(db::Connection &c, int categoria, int classificacao, int enquadramento, int idEntidade,
@@ -166,12 +162,8 @@ TRetornaRegra RetornaRegraPisCofins(db::Connection &c, int categoria, int classi
                        "          from korva_fis.parametro_imp_ent_piscofins r\n"
                        "         where r.sequencial_categoria_entrada = :categoria\n") +
         validade() + QStringLiteral("       ) x\n where prioridade is not null\n") + ordem("id_parametro_imp_ent_piscofins");
-    Params p;
-    parametrosComuns(p, categoria, dataEntrada);
-    p.set(QStringLiteral("classificacao"), classificacao, ParamType::Integer);
-    p.set(QStringLiteral("enquadramento"), enquadramento, ParamType::Integer);
-    p.set(QStringLiteral("entidade"), idEntidade, ParamType::Integer);
-    return resultado(c.query(sql, p), pisColunas);
+    return busca(c, sql, pisColunas, categoria, dataEntrada,
+                 {{"classificacao", classificacao}, {"enquadramento", enquadramento}, {"entidade", idEntidade}});
 }
 
 QString DescricaoNaturezaEstabelecimento(const QVariant &natureza)

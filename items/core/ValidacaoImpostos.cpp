@@ -2,8 +2,7 @@
 
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
-
-#include <cmath>
+#include "platform/formats/Numbers.h"
 
 namespace korva::items {
 
@@ -23,12 +22,13 @@ double numero(const QVariant &v)
     return v.isNull() ? 0 : v.toDouble();
 }
 
-// A number as the database compares it with a text column, and as the messages show it: "5102".
-QString textoNumero(double value)
+// A refused check with its message and the controls left as they are.
+EstadoControlesImposto recusado(const QString &mensagem)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    EstadoControlesImposto out;
+    out.resultado = false;
+    out.mensagem = mensagem;
+    return out;
 }
 
 void mostraErro(const QString &mensagem)
@@ -61,11 +61,8 @@ EstadoControlesImposto AvaliaSituacaoTributariaIcms(const ValidacaoIcms &e, cons
                                                     int ressarcimentoSt)
 {
     EstadoControlesImposto out;
-    if (!s) {
-        out.resultado = false;
-        out.mensagem = QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!");
-        return out;
-    }
+    if (!s)
+        return recusado(QStringLiteral("Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"));
     const int t = s->tipoTributacao;
     if (ressarcimentoSt == 0 && t == 1 && e.validar) {
         if (!(e.aliquota > 0)) {
@@ -111,28 +108,16 @@ EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const Val
 EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &e, const std::optional<SituacaoTributaria> &s)
 {
     EstadoControlesImposto out;
-    if (!s) {
-        out.resultado = false;
-        out.mensagem = QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!");
-        return out;
-    }
-    if (s->operacao != QLatin1String("E")) {
-        out.resultado = false;
-        out.mensagem = QStringLiteral("Código Situação Tributária de IPI informado não é de operações de entrada. Por Favor verifique!");
-        return out;
-    }
+    if (!s)
+        return recusado(QStringLiteral("Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"));
+    if (s->operacao != QLatin1String("E"))
+        return recusado(QStringLiteral("Código Situação Tributária de IPI informado não é de operações de entrada. Por Favor verifique!"));
     const int t = s->tipoTributacao;
     if (t == 1 && s->tributadoAliquotaZero == 0 && e.validar) {
-        if (!(e.aliquota > 0)) {
-            out.resultado = false;
-            out.mensagem = QStringLiteral("A alíquota de IPI deve ser maior que zero. Por favor verifique!");
-            return out;
-        }
-        if (!(e.valor > 0)) {
-            out.resultado = false;
-            out.mensagem = QStringLiteral("O valor de IPI deve ser maior que zero. Por favor verifique!");
-            return out;
-        }
+        if (!(e.aliquota > 0))
+            return recusado(QStringLiteral("A alíquota de IPI deve ser maior que zero. Por favor verifique!"));
+        if (!(e.valor > 0))
+            return recusado(QStringLiteral("O valor de IPI deve ser maior que zero. Por favor verifique!"));
     }
     out.aliquotaUtilizavel = (t == 1 && s->tributadoAliquotaZero != 1) || e.validar;
     if (e.check) {
@@ -160,11 +145,8 @@ EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &c, const Vali
 EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofins &e, const std::optional<SituacaoTributaria> &s)
 {
     EstadoControlesImposto out;
-    if (!s) {
-        out.resultado = false;
-        out.mensagem = QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!");
-        return out;
-    }
+    if (!s)
+        return recusado(QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!"));
     const int t = s->tipoTributacao;
     const bool comAliquota = t == 1 || t == 3;
     if (s->operacao != QLatin1String("E")) {
@@ -212,7 +194,7 @@ EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &c, cons
 bool ValidaCfopEntrada(db::Connection &c, double cfop)
 {
     const ResultSet r = c.query(QStringLiteral("select operacao from korva_mat.natureza_operacao where codigo_natureza_operacao = :cfop"),
-                                Params{}.set(QStringLiteral("cfop"), textoNumero(cfop), ParamType::String));
+                                Params{}.set(QStringLiteral("cfop"), korva::formats::FloatToStr(cfop), ParamType::String));
     if (r.isEmpty()) {
         mostraErro(QStringLiteral("É necessário informar um CFOP válido! Por favor verifique!"));
         return false;
@@ -237,7 +219,7 @@ bool creditoPermitido(db::Connection &c, QString &descricao, const QString &sql,
         return true;
     }
     descricao.clear();
-    mostraErro(mensagem + textoNumero(cfop) + QStringLiteral("! "));
+    mostraErro(mensagem + korva::formats::FloatToStr(cfop) + QStringLiteral("! "));
     return false;
 }
 
@@ -351,7 +333,7 @@ QString BuscaFormaCalculoDifal(db::Connection &c, const FormaCalculoDifal &e)
     p.set(QStringLiteral("classificacao"), e.classificacao, ParamType::Integer);
     p.set(QStringLiteral("cfop"), e.cfop, ParamType::Float);
     p.set(QStringLiteral("cst"), cst, ParamType::String);
-    p.set(QStringLiteral("material"), textoNumero(e.codigoMaterial), ParamType::String);
+    p.set(QStringLiteral("material"), korva::formats::FloatToStr(e.codigoMaterial), ParamType::String);
     p.set(QStringLiteral("fornecedor"), e.codigoFornecedor, ParamType::Float);
     const ResultSet r = c.query(sql, p);
     if (r.isEmpty())
@@ -367,43 +349,50 @@ double CalculaDiferencialAliquota(db::Connection &c, const QVariant &aliquotaIcm
     return numero(c.scalar(QStringLiteral("select abs(nvl(:aliquota_icms, 0) - nvl(:aliquota_origem, 0)) DIFERENCIAL from korva.dual"), p));
 }
 
+namespace {
+
+// Selects one DIFAL function of the database from DUAL with its arguments bound by their parameter names,
+// in the function's order; 0 when the statement gives no row.
+double funcaoDifal(db::Connection &c, const char *funcao, const char *resultado,
+                   std::initializer_list<std::pair<const char *, QVariant>> argumentos)
+{
+    Params p;
+    QStringList marcas;
+    for (const auto &[nome, valor] : argumentos) {
+        p.set(QString::fromLatin1(nome), valor, valor.typeId() == QMetaType::QString ? ParamType::String : ParamType::Float);
+        marcas << QLatin1Char(':') + QString::fromLatin1(nome);
+    }
+    const QString sql = QStringLiteral("select korva_mat.pkg_item_entrada.%1(%2) %3 from korva.dual")
+                            .arg(QLatin1String(funcao), marcas.join(QStringLiteral(", ")), QLatin1String(resultado));
+    const ResultSet r = c.query(sql, p);
+    return r.isEmpty() ? 0 : numero(r.value(0, QString::fromLatin1(resultado)));
+}
+
+} // namespace
+
 double CalculaBaseDifal(db::Connection &c, const QString &forma, double valorMercadoria, double diferencialAliquota,
                         double aliquotaOrigem, double aliquotaInterna, double liberaBase, double baseDigitada)
 {
-    Params p;
-    p.set(QStringLiteral("P_FORMA_CALCULO_DIFAL"), forma, ParamType::String);
-    p.set(QStringLiteral("P_VALOR_MERCADORIA"), valorMercadoria, ParamType::Float);
-    p.set(QStringLiteral("P_DIFERENCIAL_ALIQUOTA"), diferencialAliquota, ParamType::Float);
-    p.set(QStringLiteral("P_ALIQUOTA_ESTADO_ORIGEM"), aliquotaOrigem, ParamType::Float);
-    p.set(QStringLiteral("P_ALIQUOTA_ICMS_INTERNO"), aliquotaInterna, ParamType::Float);
-    p.set(QStringLiteral("P_LIBERA_BASE_DIF_ALIQUOTA"), liberaBase, ParamType::Float);
-    p.set(QStringLiteral("P_BASE_DIFERENCIAL_ALIQUOTA"), baseDigitada, ParamType::Float);
-    const ResultSet r = c.query(QStringLiteral("select korva_mat.pkg_item_entrada.calcula_base_dif_aliquota(:P_FORMA_CALCULO_DIFAL,\n"
-                                               "         :P_VALOR_MERCADORIA, :P_DIFERENCIAL_ALIQUOTA, :P_ALIQUOTA_ESTADO_ORIGEM,\n"
-                                               "         :P_ALIQUOTA_ICMS_INTERNO, :P_LIBERA_BASE_DIF_ALIQUOTA, :P_BASE_DIFERENCIAL_ALIQUOTA)\n"
-                                               "       BASE_DIFERENCIAL_ALIQUOTA\n"
-                                               "  from korva.dual"),
-                                p);
-    return r.isEmpty() ? 0 : numero(r.value(0, QStringLiteral("BASE_DIFERENCIAL_ALIQUOTA")));
+    return funcaoDifal(c, "calcula_base_dif_aliquota", "BASE_DIFERENCIAL_ALIQUOTA",
+                       {{"P_FORMA_CALCULO_DIFAL", forma},
+                        {"P_VALOR_MERCADORIA", valorMercadoria},
+                        {"P_DIFERENCIAL_ALIQUOTA", diferencialAliquota},
+                        {"P_ALIQUOTA_ESTADO_ORIGEM", aliquotaOrigem},
+                        {"P_ALIQUOTA_ICMS_INTERNO", aliquotaInterna},
+                        {"P_LIBERA_BASE_DIF_ALIQUOTA", liberaBase},
+                        {"P_BASE_DIFERENCIAL_ALIQUOTA", baseDigitada}});
 }
 
 double CalculaValorDifal(db::Connection &c, const QString &forma, double valorMercadoria, double diferencialAliquota,
                          double aliquotaOrigem, double aliquotaInterna, double baseDifal)
 {
-    Params p;
-    p.set(QStringLiteral("P_FORMA_CALCULO_DIFAL"), forma, ParamType::String);
-    p.set(QStringLiteral("P_VALOR_MERCADORIA"), valorMercadoria, ParamType::Float);
-    p.set(QStringLiteral("P_BASE_DIFERENCIAL_ALIQUOTA"), baseDifal, ParamType::Float);
-    p.set(QStringLiteral("P_DIFERENCIAL_ALIQUOTA"), diferencialAliquota, ParamType::Float);
-    p.set(QStringLiteral("P_ALIQUOTA_ICMS_INTERNO"), aliquotaInterna, ParamType::Float);
-    p.set(QStringLiteral("P_ALIQUOTA_ESTADO_ORIGEM"), aliquotaOrigem, ParamType::Float);
-    const ResultSet r = c.query(QStringLiteral("select korva_mat.pkg_item_entrada.calcula_valor_dif_aliquota(:P_FORMA_CALCULO_DIFAL,\n"
-                                               "         :P_VALOR_MERCADORIA, :P_BASE_DIFERENCIAL_ALIQUOTA, :P_DIFERENCIAL_ALIQUOTA,\n"
-                                               "         :P_ALIQUOTA_ICMS_INTERNO, :P_ALIQUOTA_ESTADO_ORIGEM)\n"
-                                               "       VALOR_DIFERENCIAL_ALIQUOTA\n"
-                                               "  from korva.dual"),
-                                p);
-    return r.isEmpty() ? 0 : numero(r.value(0, QStringLiteral("VALOR_DIFERENCIAL_ALIQUOTA")));
+    return funcaoDifal(c, "calcula_valor_dif_aliquota", "VALOR_DIFERENCIAL_ALIQUOTA",
+                       {{"P_FORMA_CALCULO_DIFAL", forma},
+                        {"P_VALOR_MERCADORIA", valorMercadoria},
+                        {"P_BASE_DIFERENCIAL_ALIQUOTA", baseDifal},
+                        {"P_DIFERENCIAL_ALIQUOTA", diferencialAliquota},
+                        {"P_ALIQUOTA_ICMS_INTERNO", aliquotaInterna},
+                        {"P_ALIQUOTA_ESTADO_ORIGEM", aliquotaOrigem}});
 }
 
 DifalResultado CalculaDifal(db::Connection &c, const QString &forma, double valorMercadoria, double diferencialAliquota,
@@ -413,6 +402,16 @@ DifalResultado CalculaDifal(db::Connection &c, const QString &forma, double valo
     r.base = CalculaBaseDifal(c, forma, valorMercadoria, diferencialAliquota, aliquotaOrigem, aliquotaInterna, liberaBase, baseDigitada);
     r.valor = CalculaValorDifal(c, forma, valorMercadoria, diferencialAliquota, aliquotaOrigem, aliquotaInterna, r.base);
     return r;
+}
+
+DifalPartilhaResultado CalculaDifalPartilha(db::Connection &c, DifalPartilha e)
+{
+    if (DifalPartilhaAplicavel(e)) {
+        const double diferencial = CalculaDiferencialAliquota(c, e.aliquotaDestino, e.aliquotaInterestadual);
+        e.baseFuncao = CalculaBaseDifal(c, e.forma, e.baseIcms, diferencial, e.aliquotaInterestadual, e.aliquotaDestino, 0, 0);
+        e.valorFuncao = CalculaValorDifal(c, e.forma, e.baseIcms, diferencial, e.aliquotaInterestadual, e.aliquotaDestino, e.baseFuncao);
+    }
+    return CalculaDifalPartilha(e);
 }
 
 } // namespace korva::items

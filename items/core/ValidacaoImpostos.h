@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/core/CalculoImpostos.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -135,5 +137,10 @@ struct DifalResultado
 // The base, then the value from that base.
 DifalResultado CalculaDifal(db::Connection &conexao, const QString &forma, double valorMercadoria, double diferencialAliquota,
                             double aliquotaOrigem, double aliquotaInterna, double liberaBase, double baseDigitada);
+
+// The split of "Calcular": when the rates, the share and the goods allow it, the database's base and value
+// for the split's form (|destination - interstate| as the difference, interstate as the origin rate,
+// destination as the internal rate, no release), then CalculaDifalPartilha. The caller shows `aviso`.
+DifalPartilhaResultado CalculaDifalPartilha(db::Connection &conexao, DifalPartilha entrada);
 
 } // namespace korva::items

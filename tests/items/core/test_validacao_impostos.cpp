@@ -262,6 +262,35 @@ TEST_F(ValidacaoImpostosTest, DifalBaseAndValueOnTheDatabase)
     EXPECT_DOUBLE_EQ(CalculaDiferencialAliquota(conn(), QVariant(), 12), 12);
 }
 
+TEST_F(ValidacaoImpostosTest, DifalSplitWithTheDatabaseFunctions)
+{
+    // Form "D", destination 18, poverty 2, interstate 12, base 1,000.00: destination base 1,100.00, poverty 20.00,
+    // destination 80.00, origin 0.00.
+    DifalPartilhaResultado r = CalculaDifalPartilha(conn(), DifalPartilha{.forma = QStringLiteral("D"), .aliquotaDestino = 18,
+                                                                          .aliquotaInterestadual = 12, .percentualPobreza = 2,
+                                                                          .baseIcms = 1000, .valorMercadoria = 1000});
+    EXPECT_DOUBLE_EQ(r.baseDestino, 1100);
+    EXPECT_DOUBLE_EQ(r.valorCombatePobreza, 20);
+    EXPECT_DOUBLE_EQ(r.valorDestino, 80);
+    EXPECT_DOUBLE_EQ(r.valorInicio, 0);
+    // Form "D" without fund: the database's double base (1,073.17) and value (73.17) as they come.
+    r = CalculaDifalPartilha(conn(), DifalPartilha{.forma = QStringLiteral("D"), .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+                                                   .baseIcms = 1000, .valorMercadoria = 1000});
+    EXPECT_DOUBLE_EQ(r.baseDestino, 1073.17);
+    EXPECT_DOUBLE_EQ(r.valorDestino, 73.17);
+    // Form "U", share 40: value 6 % of 1,000 = 60; destination 24.00, origin 36.00.
+    r = CalculaDifalPartilha(conn(), DifalPartilha{.forma = QStringLiteral("U"), .aliquotaDestino = 18, .aliquotaInterestadual = 12,
+                                                   .percentualPartilha = 40, .baseIcms = 1000, .valorMercadoria = 1000});
+    EXPECT_DOUBLE_EQ(r.baseDestino, 1000);
+    EXPECT_DOUBLE_EQ(r.valorDestino, 24);
+    EXPECT_DOUBLE_EQ(r.valorInicio, 36);
+    // No destination rate: the warning and zeros.
+    r = CalculaDifalPartilha(conn(), DifalPartilha{.forma = QStringLiteral("D"), .aliquotaInterestadual = 12, .baseIcms = 1000,
+                                                   .valorMercadoria = 1000});
+    EXPECT_EQ(r.aviso, AvisoAliquotaDestinoDifal());
+    EXPECT_DOUBLE_EQ(r.baseDestino, 0);
+}
+
 class FormaCalculoDifalTest : public ValidacaoImpostosTest
 {
 protected:

@@ -124,6 +124,18 @@ IcmsDiferidoResultado CalculaIcmsDiferido(double base, double aliquota, double p
     return IcmsDiferidoResultado{RV(icms), RV(base * aliquota / 100 - icms)};
 }
 
+std::optional<RegimeEspecialResultado> CalculaDesoneracaoRegimeEspecial(double baseIcms, double aliquotaIcms, double aliquotaDesoneracao,
+                                                                        double valorDesoneracaoAtual)
+{
+    if (aliquotaDesoneracao > 0) {
+        const IcmsDiferidoResultado d = CalculaIcmsDiferido(baseIcms, aliquotaIcms, aliquotaDesoneracao);
+        return RegimeEspecialResultado{d.valorIcms, d.valorDiferido};
+    }
+    if (valorDesoneracaoAtual > 0)
+        return RegimeEspecialResultado{std::nullopt, 0};
+    return std::nullopt;
+}
+
 namespace {
 
 using Acao = DesoneracaoResultado::Acao;

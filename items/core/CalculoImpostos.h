@@ -151,6 +151,17 @@ struct IcmsDiferidoResultado
 // deferred part = half to even to cents of B x R / 100 less that ICMS before rounding.
 IcmsDiferidoResultado CalculaIcmsDiferido(double base, double aliquota, double percentualDiferimento);
 
+// The special regime's split (POSSUI_REGIME_ESPECIAL): with a relief rate above 0 the ICMS value and the
+// relief come from CalculaIcmsDiferido(base, rate, relief rate); with none, a relief above 0 goes to 0 and the
+// ICMS value stays. Nothing (nullopt) when the rate is 0 and there is no relief to clear.
+struct RegimeEspecialResultado
+{
+    std::optional<double> valorIcms{};   // VALOR_ICMS_NFE to write
+    double valorDesoneracao = 0;         // VALOR_DESONERACAO to write
+};
+std::optional<RegimeEspecialResultado> CalculaDesoneracaoRegimeEspecial(double baseIcms, double aliquotaIcms, double aliquotaDesoneracao,
+                                                                        double valorDesoneracaoAtual);
+
 // The ICMS relief of an item by the installation's billing method (CALCULO_FATURAMENTO) and the taxation
 // kind of its CST. The gate (the company requires a benefit, the relief rate is above 0 and the company
 // holds a benefit for the CST) is read by the caller and passed in.

@@ -189,6 +189,52 @@ EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &c, cons
     return out;
 }
 
+EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std::optional<bool> check)
+{
+    EstadoControlesImposto out;
+    if (!check)
+        return out;
+    const bool habilita = base > 0 && aliquota > 0;
+    out.checkHabilitado = habilita;
+    out.checkMarcado = habilita && *check;
+    out.valorLiberado = out.checkMarcado;
+    out.valorSomenteLeitura = !out.valorLiberado;
+    return out;
+}
+
+// --- PIS/COFINS credit rate --------------------------------------------------------------------------------------------
+
+double BuscaAliquotaObservacaoImposto(db::Connection &c, int imposto, double cfop, double codigoEmpresa)
+{
+    Params p;
+    p.set(QStringLiteral("cfop"), cfop, ParamType::Float);
+    p.set(QStringLiteral("imposto"), imposto, ParamType::Integer);
+    p.set(QStringLiteral("empresa"), codigoEmpresa, ParamType::Float);
+    const ResultSet r = c.query(QStringLiteral("select o.aliquota from korva_mat.observacao_imposto o\n"
+                                               " where o.sequencial_natureza_operacao = :cfop and o.codigo_tipo_imposto = :imposto\n"
+                                               "   and nvl(o.codigo_empresa, :empresa) = :empresa\n"
+                                               " order by case when o.codigo_empresa is null then 1 else 0 end"),
+                                p);
+    return r.isEmpty() ? 0 : numero(r.value(0, 0));
+}
+
+double BuscaAliquotaPisCofins(db::Connection &c, const QString &codigoMaterial, double cfop, double codigoEmpresa, int imposto)
+{
+    const ResultSet r = c.query(QStringLiteral("select cp.credito_presumido_pis_cofins PRODUTO, cm.credito_presumido_pis_cofins MATERIAL\n"
+                                               "  from korva_mat.material m\n"
+                                               "  left join korva_ven.produto p on p.codigo_material = m.codigo_material\n"
+                                               "  left join korva_fis.classificacao_fiscal cm on cm.id_classificacao_fiscal = m.id_classificacao_fiscal\n"
+                                               "  left join korva_fis.classificacao_fiscal cp on cp.id_classificacao_fiscal = p.id_classificacao_fiscal\n"
+                                               " where m.codigo_material = :material"),
+                                Params{}.set(QStringLiteral("material"), codigoMaterial, ParamType::String));
+    const auto presumido = [&r](int coluna) -> std::optional<double> {
+        if (r.isEmpty() || r.value(0, coluna).isNull())
+            return std::nullopt;
+        return r.value(0, coluna).toDouble();
+    };
+    return BuscaAliquotaPisCofins(BuscaAliquotaObservacaoImposto(c, imposto, cfop, codigoEmpresa), presumido(0), presumido(1));
+}
+
 // --- CFOP and credits ----------------------------------------------------------------------------------------------
 
 bool ValidaCfopEntrada(db::Connection &c, double cfop)

@@ -99,6 +99,20 @@ bool ValidaBaseCreditoCfop(db::Connection &conexao, QString &descricao, double c
 // warning; every other case passes.
 bool ValidaPisCofinsPessoaFisica(db::Connection &conexao, const QString &situacaoTributaria, double codigoFornecedor);
 
+// The ISS release box: enabled when the base and the rate are both above 0 (else disabled and unchecked);
+// the value edit is released when the box stays checked.
+EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std::optional<bool> check);
+
+// --- PIS/COFINS credit rate --------------------------------------------------------------------------------------------
+
+// ALIQUOTA of the CFOP's tax observation (KORVA_MAT.OBSERVACAO_IMPOSTO) for the tax (3 PIS, 4 COFINS) and the
+// company, a row without company serving every company; 0 when there is none. Database errors pass: a credit
+// rate read as 0 by mistake would be stored without a word.
+double BuscaAliquotaObservacaoImposto(db::Connection &conexao, int imposto, double cfop, double codigoEmpresa);
+// The item's PIS (3) or COFINS (4) credit rate as a fraction: the observation's rate scaled by the presumed
+// credit of the product's fiscal classification, else of the material's (see the pure BuscaAliquotaPisCofins).
+double BuscaAliquotaPisCofins(db::Connection &conexao, const QString &codigoMaterial, double cfop, double codigoEmpresa, int imposto);
+
 // --- DIFAL ---------------------------------------------------------------------------------------------------------
 
 struct FormaCalculoDifal

@@ -159,6 +159,25 @@ TEST(CalculaIcmsDiferido, BothWaysAndTiesToEven)
     }
 }
 
+TEST(CalculaDesoneracaoRegimeEspecial, SplitsTheValueOrClearsTheRelief)
+{
+    // Relief rate 100 on base 1000 at 12 %: nothing due, 120 relieved; 25 %: 90 due, 30 relieved.
+    std::optional<RegimeEspecialResultado> r = CalculaDesoneracaoRegimeEspecial(1000, 12, 100, 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->valorIcms, 0.0);
+    EXPECT_DOUBLE_EQ(r->valorDesoneracao, 120);
+    r = CalculaDesoneracaoRegimeEspecial(1000, 12, 25, 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->valorIcms, 90.0);
+    EXPECT_DOUBLE_EQ(r->valorDesoneracao, 30);
+    // No relief rate: a relief above 0 goes to 0 and the ICMS value stays; with none, nothing changes.
+    r = CalculaDesoneracaoRegimeEspecial(1000, 12, 0, 30);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->valorIcms);
+    EXPECT_DOUBLE_EQ(r->valorDesoneracao, 0);
+    EXPECT_FALSE(CalculaDesoneracaoRegimeEspecial(1000, 12, 0, 0));
+}
+
 using Acao = DesoneracaoResultado::Acao;
 
 TEST(CalculaDesoneracaoIcms, ByMethodAndTaxationKind)

@@ -147,6 +147,28 @@ TEST(AvaliaSituacaoTributariaPisCofins, MessagesAndControlStates)
     EXPECT_EQ(r.mensagem, QStringLiteral("Código Situação Tributária de PIS/Cofins não cadastrado. Por Favor verifique!"));
 }
 
+TEST(HabilitaCheckLiberacao, IssBoxNeedsBaseAndRate)
+{
+    struct Case
+    {
+        double base, aliquota;
+        std::optional<bool> check;
+        std::optional<bool> habilitado;
+        bool liberado;
+    };
+    const Case cases[] = {
+        {100, 5, true, true, true},  {100, 5, false, true, false}, {0, 5, true, false, false},
+        {100, 0, true, false, false}, {100, 5, std::nullopt, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.base << " " << c.aliquota << " " << c.check.value_or(false));
+        const EstadoControlesImposto r = HabilitaCheckLiberacao(c.base, c.aliquota, c.check);
+        EXPECT_EQ(r.checkHabilitado, c.habilitado);
+        EXPECT_EQ(r.valorLiberado, c.liberado);
+        EXPECT_EQ(r.checkMarcado, c.liberado);
+    }
+}
+
 // --- The routines on the database ----------------------------------------------------------------------------------
 
 class ValidacaoImpostosTest : public test::ItemsDatabaseTest
@@ -289,6 +311,32 @@ TEST_F(ValidacaoImpostosTest, DifalSplitWithTheDatabaseFunctions)
                                                    .valorMercadoria = 1000});
     EXPECT_EQ(r.aviso, AvisoAliquotaDestinoDifal());
     EXPECT_DOUBLE_EQ(r.baseDestino, 0);
+}
+
+TEST_F(ValidacaoImpostosTest, PisCofinsCreditRateFromTheObservationAndThePresumedCredit)
+{
+    insert(QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"), {{"ID_CLASSIFICACAO_FISCAL", 77}, {"CREDITO_PRESUMIDO_PIS_COFINS", 50}});
+    insert(QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"), {{"ID_CLASSIFICACAO_FISCAL", 88}, {"CREDITO_PRESUMIDO_PIS_COFINS", 60}});
+    insert(QStringLiteral("KORVA_FIS.CLASSIFICACAO_FISCAL"), {{"ID_CLASSIFICACAO_FISCAL", 99}});
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 1}, {"CODIGO_MATERIAL", QStringLiteral("3001")}, {"ID_CLASSIFICACAO_FISCAL", 77}});
+    insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", 1}, {"CODIGO_MATERIAL", QStringLiteral("3001")}, {"ID_CLASSIFICACAO_FISCAL", 88}});
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 2}, {"CODIGO_MATERIAL", QStringLiteral("3002")}, {"ID_CLASSIFICACAO_FISCAL", 77}});
+    insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", 2}, {"CODIGO_MATERIAL", QStringLiteral("3002")}, {"ID_CLASSIFICACAO_FISCAL", 99}});
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 3}, {"CODIGO_MATERIAL", QStringLiteral("3003")}});
+    // PIS of CFOP 1102: 1.65 for every company, 2.00 for company 2.
+    insert(QStringLiteral("KORVA_MAT.OBSERVACAO_IMPOSTO"), {{"SEQUENCIAL_NATUREZA_OPERACAO", 1102}, {"CODIGO_TIPO_IMPOSTO", 3}, {"ALIQUOTA", 1.65}});
+    insert(QStringLiteral("KORVA_MAT.OBSERVACAO_IMPOSTO"),
+           {{"SEQUENCIAL_NATUREZA_OPERACAO", 1102}, {"CODIGO_TIPO_IMPOSTO", 3}, {"CODIGO_EMPRESA", 2}, {"ALIQUOTA", 2}});
+    EXPECT_DOUBLE_EQ(BuscaAliquotaObservacaoImposto(conn(), 3, 1102, 1), 1.65);
+    EXPECT_DOUBLE_EQ(BuscaAliquotaObservacaoImposto(conn(), 3, 1102, 2), 2);
+    EXPECT_DOUBLE_EQ(BuscaAliquotaObservacaoImposto(conn(), 4, 1102, 1), 0);
+    // The product's classification (60) wins over the material's (50): 0.6 x 1.65 % = 0.0099.
+    EXPECT_NEAR(BuscaAliquotaPisCofins(conn(), QStringLiteral("3001"), 1102, 1, 3), 0.0099, 1e-12);
+    // The product's classification without a presumed credit: the material's 50 %.
+    EXPECT_NEAR(BuscaAliquotaPisCofins(conn(), QStringLiteral("3002"), 1102, 2, 3), 0.01, 1e-12);
+    // No classification: the plain rate.
+    EXPECT_NEAR(BuscaAliquotaPisCofins(conn(), QStringLiteral("3003"), 1102, 1, 3), 0.0165, 1e-12);
+    EXPECT_DOUBLE_EQ(BuscaAliquotaPisCofins(conn(), QStringLiteral("3001"), 1102, 1, 4), 0) << "no COFINS observation";
 }
 
 class FormaCalculoDifalTest : public ValidacaoImpostosTest

@@ -95,7 +95,7 @@ EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const Val
         c.scalar(QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
                  Params{}.set(QStringLiteral("categoria"), numeroValido ? categoria : 0, ParamType::Float));
     const auto situacao = leSituacao(c,
-                                     QStringLiteral("select codigo_tipo_tributacao, diferimento, codigo_tipo_diferimento\n"
+                                     QStringLiteral("select codigo_tipo_tributacao, diferimento\n"
                                                     "  from korva_fis.situacao_tributaria where codigo_situacao_tributaria = :cst"),
                                      e.situacaoTributaria);
     EstadoControlesImposto out = AvaliaSituacaoTributariaIcms(e, situacao, inteiro(ressarcimento));

@@ -29,7 +29,7 @@ struct EstadoControlesImposto
     std::optional<bool> checkHabilitado{};
     bool checkMarcado = false;             // the box after the check
     bool valorLiberado = false;            // the value edit shows the released look
-    bool valorSomenteLeitura = false;      // the value edit is read-only (ICMS only)
+    bool valorSomenteLeitura = false;      // the value edit is read-only
     // PIS/COFINS: the COFINS box and value edit.
     bool checkCofinsMarcado = false;
     bool valorCofinsLiberado = false;

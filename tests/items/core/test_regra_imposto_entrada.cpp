@@ -1,6 +1,7 @@
 // The automatic entry-tax rules: the switch, its start date and the three priority lookups, on the backend
 // under test.
 #include "items/core/U_RegraImpostoEntrada.h"
+#include "platform/db/Errors.h"
 #include "tests/items/core/ItemsFixture.h"
 
 using namespace korva;
@@ -208,6 +209,13 @@ TEST_F(RegraImpostoEntradaTest, CategoryWithoutRulesGivesTheOneElementZero)
     EXPECT_FALSE(RegraEncontrada(RetornaRegraIpi(conn(), 99, 0, 0, at(2026, 3, 10))));
     EXPECT_FALSE(RegraEncontrada(RetornaRegraPisCofins(conn(), 99, 0, 0, 0, at(2026, 3, 10))));
     EXPECT_EQ(RetornaRegraIpi(conn(), 99, 0, 0, at(2026, 3, 10)), none);
+}
+
+TEST_F(RegraImpostoEntradaTest, DatabaseErrorIsNotAMissingRule)
+{
+    // A failed lookup must not read as "no rule" (the item would lose its rule-driven taxes without a word).
+    conn().execute(QStringLiteral("DROP TABLE KORVA_FIS.PARAMETRO_IMP_ENT_ICMS"));
+    EXPECT_THROW(RetornaRegraIcms(conn(), 5, QStringLiteral("SP"), QStringLiteral("MG"), 0, 0, 0, at(2026, 3, 10)), db::DatabaseError);
 }
 
 TEST(RegraImpostoEntradaTextos, Descriptions)

@@ -28,6 +28,11 @@ QString sufixo(const QString &situacaoTributaria)
 
 } // namespace
 
+bool NotaFechadaParaImpostos(const QString &situacao)
+{
+    return !situacao.isEmpty() && QStringLiteral("CFOR").contains(situacao.at(0));
+}
+
 // --- IPI -------------------------------------------------------------------------------------------------
 
 IpiResultado CalculaIpiItem(const IpiItem &i)

@@ -12,6 +12,10 @@
 // said to be unrounded gives the binary result as it comes.
 namespace korva::items {
 
+// Whether an invoice of this SITUACAO is closed for changes of its items' taxes: it begins with "C", "F", "O"
+// or "R" ("F" is the closed invoice). The DIFAL and the other recalculations do not run on such invoices.
+bool NotaFechadaParaImpostos(const QString &situacao);
+
 // --- IPI -------------------------------------------------------------------------------------------------
 
 struct IpiItem

@@ -53,6 +53,15 @@ std::optional<SituacaoTributaria> leSituacao(db::Connection &c, const QString &s
     return s;
 }
 
+// Reads the CST's row with `sql`, decides with `avalia` and shows the decision's message.
+template<class Entrada, class Avalia>
+EstadoControlesImposto valida(db::Connection &c, const QString &sql, const Entrada &e, Avalia avalia)
+{
+    EstadoControlesImposto out = avalia(e, leSituacao(c, sql, e.situacaoTributaria));
+    mostraErro(out.mensagem);
+    return out;
+}
+
 } // namespace
 
 // --- ICMS ------------------------------------------------------------------------------------------------------
@@ -94,13 +103,12 @@ EstadoControlesImposto ValidaSituacaoTributariaIcms(db::Connection &c, const Val
     const QVariant ressarcimento =
         c.scalar(QStringLiteral("select ressarcimento_st from korva_mat.categoria_nota_entrada where sequencial_categoria_entrada = :categoria"),
                  Params{}.set(QStringLiteral("categoria"), numeroValido ? categoria : 0, ParamType::Float));
-    const auto situacao = leSituacao(c,
-                                     QStringLiteral("select codigo_tipo_tributacao, diferimento\n"
-                                                    "  from korva_fis.situacao_tributaria where codigo_situacao_tributaria = :cst"),
-                                     e.situacaoTributaria);
-    EstadoControlesImposto out = AvaliaSituacaoTributariaIcms(e, situacao, inteiro(ressarcimento));
-    mostraErro(out.mensagem);
-    return out;
+    return valida(c,
+                  QStringLiteral("select codigo_tipo_tributacao, diferimento\n"
+                                 "  from korva_fis.situacao_tributaria where codigo_situacao_tributaria = :cst"),
+                  e, [&ressarcimento](const ValidacaoIcms &entrada, const std::optional<SituacaoTributaria> &situacao) {
+                      return AvaliaSituacaoTributariaIcms(entrada, situacao, inteiro(ressarcimento));
+                  });
 }
 
 // --- IPI -------------------------------------------------------------------------------------------------------
@@ -131,13 +139,10 @@ EstadoControlesImposto AvaliaSituacaoTributariaIpi(const ValidacaoIpi &e, const 
 
 EstadoControlesImposto ValidaSituacaoTributariaIpi(db::Connection &c, const ValidacaoIpi &e)
 {
-    const auto situacao = leSituacao(c,
-                                     QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
-                                                    "  from korva_fis.situacao_tributaria_ipi where codigo_situacao_ipi = :cst"),
-                                     e.situacaoTributaria);
-    EstadoControlesImposto out = AvaliaSituacaoTributariaIpi(e, situacao);
-    mostraErro(out.mensagem);
-    return out;
+    return valida(c,
+                  QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
+                                 "  from korva_fis.situacao_tributaria_ipi where codigo_situacao_ipi = :cst"),
+                  e, AvaliaSituacaoTributariaIpi);
 }
 
 // --- PIS/COFINS ------------------------------------------------------------------------------------------------
@@ -180,13 +185,10 @@ EstadoControlesImposto AvaliaSituacaoTributariaPisCofins(const ValidacaoPisCofin
 
 EstadoControlesImposto ValidaSituacaoTributariaPisCofins(db::Connection &c, const ValidacaoPisCofins &e)
 {
-    const auto situacao = leSituacao(c,
-                                     QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
-                                                    "  from korva_fis.situacao_tributaria_pis_cofins where codigo_situacao_pis_cofins = :cst"),
-                                     e.situacaoTributaria);
-    EstadoControlesImposto out = AvaliaSituacaoTributariaPisCofins(e, situacao);
-    mostraErro(out.mensagem);
-    return out;
+    return valida(c,
+                  QStringLiteral("select operacao, codigo_tipo_tributacao, tributado_aliquota_zero\n"
+                                 "  from korva_fis.situacao_tributaria_pis_cofins where codigo_situacao_pis_cofins = :cst"),
+                  e, AvaliaSituacaoTributariaPisCofins);
 }
 
 EstadoControlesImposto HabilitaCheckLiberacao(double base, double aliquota, std::optional<bool> check)

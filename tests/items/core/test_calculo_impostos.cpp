@@ -11,6 +11,14 @@ namespace {
 
 constexpr double kCent = 1e-9;
 
+TEST(NotaFechadaParaImpostos, ByTheFirstLetter)
+{
+    for (const char *fechada : {"F", "C", "O", "R", "Fechada"})
+        EXPECT_TRUE(NotaFechadaParaImpostos(QString::fromLatin1(fechada))) << fechada;
+    for (const char *aberta : {"A", "D", "", "f", "X"})
+        EXPECT_FALSE(NotaFechadaParaImpostos(QString::fromLatin1(aberta))) << aberta;
+}
+
 // --- IPI, ISS, PIS/COFINS ------------------------------------------------------------------------------------
 
 TEST(IpiItem, TaxedAndUntaxed)

@@ -1,5 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
+#include "platform/db/Routines.h"
 #include "standins/DemoData.h"
 #include "standins/Schema.h"
 
@@ -58,6 +59,16 @@ QString schemaFingerprint()
         QFile file(f);
         if (file.open(QIODevice::ReadOnly))
             h.addData(file.readAll());
+    }
+    // The stand-in functions are created in the template too: a changed definition must not reuse a
+    // template made with the old one.
+    standins::registerRoutines();
+    const auto &functions = db::RoutineRegistry::instance().functions();
+    QStringList names = functions.keys();
+    names.sort();
+    for (const QString &n : names) {
+        h.addData(n.toUtf8());
+        h.addData(functions.value(n).postgresDefinition.toUtf8());
     }
     return QString::fromLatin1(h.result().toHex().left(12));
 }

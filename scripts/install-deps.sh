@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-svg-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
   libgl-dev libglx-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev libxml2-utils libxmlsec1-dev libssl-dev zlib1g-dev libsqlite3-dev libpq-dev
+  libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev zlib1g-dev libsqlite3-dev libpq-dev
   libxlsxwriter-dev libqpdf-dev unzip poppler-utils
   postgresql postgresql-client
   fonts-dejavu-core xauth xvfb locales python3

@@ -382,12 +382,19 @@ TRetornoManager LerRetornoConsultaSituacao(const QString &retorno)
 {
     return read(retorno, [](TRetornoManager &r, const std::vector<Node> &first, const Node &) {
         using R = TRetornoManager;
+        // The consultation's own status is the document's situation: the authority answers a document
+        // cancelled by event with 101 and keeps the authorisation protocol (cStat 100) beside it, so the
+        // protocol's status only counts when the reply has none of its own.
+        bool ownStatus = false;
         for (const Node &n : first) {
             const QString tag = name(n);
-            if (tag == QLatin1String("cStat") || tag == QLatin1String("cSitNFe"))
+            if (tag == QLatin1String("cStat") || tag == QLatin1String("cSitNFe")) {
                 r.situacao = textOf(n);
-            else if (tag == QLatin1String("xMotivo"))
+                ownStatus = ownStatus || tag == QLatin1String("cStat");
+            } else if (tag == QLatin1String("xMotivo"))
                 r.descricaoSituacao = textOf(n);
+            else if (tag == QLatin1String("protNFe") && ownStatus)
+                apply(r, inside(n), {{"chNFe", &R::chaveAcesso}, {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});
             else if (tag == QLatin1String("protNFe"))
                 apply(r, inside(n), {{"cStat", &R::situacao}, {"xMotivo", &R::descricaoSituacao}, {"chNFe", &R::chaveAcesso},
                                      {"nProt", &R::protocolo}, {"dhRecbto", &R::dataAutorizacao}});

@@ -70,6 +70,8 @@ TRetornoManager LerRetornoSefaz(const QString &retorno);
 TRetornoRecibo LerRetornoRecibo(const QString &retorno, int quantidadeDocumentos);
 TRetornoManager LerRetornoEvento(const QString &retorno);
 TRetornoManager LerRetornoInutilizacao(const QString &retorno);
+// The consultation's own cStat is kept over its protocol's: a document cancelled by event answers 101 with
+// its authorisation protocol (cStat 100) beside it; the protocol's status counts only when the reply has none.
 TRetornoManager LerRetornoConsultaSituacao(const QString &retorno);
 
 // The one-letter situation of a status code ("A", "C", "P", "G", "E", "X"; "D" for any other).

@@ -1,11 +1,19 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/XmlSignature.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlNode.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace korva::fiscal {
 
@@ -37,6 +45,7 @@ void TspdComponent::LoadConfig(const QString &path)
     };
     const int ambiente = number("Geral/Ambiente", Ambiente, 0, 1, "Ambiente deve ser 0 (produção) ou 1 (homologação).");
     const int porta = number("Email/Porta", EmailSettings.Porta, 1, 65535, "Porta deve ser um número de 1 a 65535.");
+    const int timeout = number("Geral/Timeout", TimeoutSegundos, 1, 120, "Timeout deve ser um número de 1 a 120 segundos.");
     CNPJ = text("Geral/CNPJ", CNPJ);
     UF = text("Geral/UF", UF);
     Ambiente = ambiente;
@@ -47,6 +56,8 @@ void TspdComponent::LoadConfig(const QString &path)
     DiretorioTemplates = text("Geral/DiretorioTemplates", DiretorioTemplates);
     DiretorioLog = text("Geral/DiretorioLog", DiretorioLog);
     DiretorioXml = text("Geral/DiretorioXml", DiretorioXml);
+    CertificadosConfiaveis = text("Geral/CertificadosConfiaveis", CertificadosConfiaveis);
+    TimeoutSegundos = timeout;
     TPrintSettings &print = PrintSettings();
     print.LogotipoEmitente = text("Impressao/LogotipoEmitente", print.LogotipoEmitente);
     print.ModeloRetrato = text("Impressao/ModeloRetrato", print.ModeloRetrato);
@@ -102,26 +113,370 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64)
     return out;
 }
 
-QString TspdNFe::StatusDoServico() { throw OperacaoIndisponivel("StatusDoServico"); }
-QString TspdNFe::ConsultarNF(const QString &) { throw OperacaoIndisponivel("ConsultarNF"); }
-QString TspdNFe::ConsultarDistribuicaoDFeChave(const QString &, const QString &, const QString &)
+namespace {
+
+const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
+const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
+
+QByteArray esc(const QString &s)
 {
-    throw OperacaoIndisponivel("ConsultarDistribuicaoDFeChave");
+    return s.toHtmlEscaped().toUtf8();
 }
-QString TspdNFe::ConsultarDistribuicaoDFe(const QString &, const QString &, const QString &)
+
+QByteArray u(const QString &s)
 {
-    throw OperacaoIndisponivel("ConsultarDistribuicaoDFe");
+    return s.toUtf8();
 }
-QString TspdNFe::EnviarManifestacaoDestinatario(const QString &, const QString &, const QString &, const QString &, const QString &,
-                                                const QString &)
+
+bool allDigits(const QString &s, int length)
 {
-    throw OperacaoIndisponivel("EnviarManifestacaoDestinatario");
+    if (s.size() != length)
+        return false;
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
-QString TspdCTe::StatusDoServico() { throw OperacaoIndisponivel("StatusDoServico"); }
-QString TspdCTe::ConsultarCT(const QString &) { throw OperacaoIndisponivel("ConsultarCT"); }
-QString TspdCTe::EnviarDesacordo(const QString &, const QString &, const QString &, const QString &)
+
+QString chaveValida(const QString &chave)
 {
-    throw OperacaoIndisponivel("EnviarDesacordo");
+    const QString k = chave.trimmed();
+    if (!allDigits(k, 44))
+        throw OperacaoFiscalError(QStringLiteral("Chave de acesso inválida: \"%1\" (a chave tem 44 dígitos).").arg(chave));
+    return k;
+}
+
+// The element naming the interested party: CNPJ (14 digits) or CPF (11).
+QByteArray documentoInteressado(const QString &cnpj)
+{
+    const QString d = cnpj.trimmed();
+    if (allDigits(d, 14))
+        return "<CNPJ>" + u(d) + "</CNPJ>";
+    if (allDigits(d, 11))
+        return "<CPF>" + u(d) + "</CPF>";
+    throw OperacaoFiscalError(QStringLiteral("CNPJ ou CPF inválido: \"%1\".").arg(cnpj));
+}
+
+QString codigoUfValido(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (UfPorCodigo(c).isEmpty() || c == QLatin1String("91"))
+        throw OperacaoFiscalError(QStringLiteral("Código da UF inválido: \"%1\".").arg(codigo));
+    return c;
+}
+
+QString nsu15(const QString &nsu)
+{
+    const QString n = nsu.trimmed().isEmpty() ? QStringLiteral("0") : nsu.trimmed();
+    if (n.size() > 15 || !allDigits(n, int(n.size())))
+        throw OperacaoFiscalError(QStringLiteral("Número de sequência (NSU) inválido: \"%1\".").arg(nsu));
+    return n.rightJustified(15, QLatin1Char('0'));
+}
+
+// The event's date-time with its zone, as the layouts require.
+QString dataHoraComFuso(const QString &dataHora, const QString &fuso)
+{
+    static const QRegularExpression full(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}([+-]\\d{2}:\\d{2})?$"));
+    static const QRegularExpression zone(QStringLiteral("^[+-]\\d{2}:\\d{2}$"));
+    const QString d = dataHora.trimmed();
+    const QRegularExpressionMatch m = full.match(d);
+    if (!m.hasMatch())
+        throw OperacaoFiscalError(QStringLiteral("Data e hora do evento inválida: \"%1\".").arg(dataHora));
+    if (!m.captured(1).isEmpty())
+        return d;
+    if (!zone.match(fuso.trimmed()).hasMatch())
+        throw OperacaoFiscalError(QStringLiteral("Fuso horário do evento não informado ou inválido: \"%1\".").arg(fuso));
+    return d + fuso.trimmed();
+}
+
+// A free text of the events (justification, observation): 15 to 255 characters, no blank at either end.
+QString textoEvento(const QString &texto, const char *campo)
+{
+    const QString t = texto.simplified();
+    if (t.size() < 15 || t.size() > 255)
+        throw OperacaoFiscalError(QStringLiteral("%1 deve ter de 15 a 255 caracteres.").arg(QString::fromUtf8(campo)));
+    return t;
+}
+
+QByteArray semDeclaracao(const QByteArray &xml)
+{
+    QByteArray x = xml.trimmed();
+    if (x.startsWith("<?xml")) {
+        const qsizetype end = x.indexOf("?>");
+        x = x.mid(end + 2).trimmed();
+    }
+    return x;
+}
+
+struct Manifestacao
+{
+    const char *codigo;
+    const char *tipo;
+    const char *descricao;
+    bool justificativa; // required (true), optional (false)
+    bool aceitaJustificativa;
+};
+
+constexpr Manifestacao kManifestacoes[] = {
+    {"1", "210200", "Confirmacao da Operacao", false, false},
+    {"2", "210210", "Ciencia da Operacao", false, false},
+    {"3", "210220", "Desconhecimento da Operacao", false, true},
+    {"4", "210240", "Operacao nao Realizada", true, true},
+};
+
+const Manifestacao &manifestacao(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    for (const Manifestacao &m : kManifestacoes)
+        if (c == QLatin1String(m.codigo) || c == QLatin1String(m.tipo))
+            return m;
+    throw OperacaoFiscalError(QStringLiteral("Evento de manifestação do destinatário desconhecido: \"%1\".").arg(codigo));
+}
+
+} // namespace
+
+QString TspdComponent::tpAmb() const
+{
+    return Ambiente == 0 ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QByteArray TspdComponent::chamar(const QString &documento, ServicoSefaz servico, const QString &uf, const QString &modo,
+                                 const OperacaoWsdl &operacao, const QByteArray &mensagem, const QString &retorno) const
+{
+    if (!Servidores)
+        throw OperacaoFiscalError(QStringLiteral("Endereços dos serviços da SEFAZ não configurados."));
+    const QString endereco = Servidores->endereco(documento, servico, uf, Ambiente, modo);
+    if (endereco.isEmpty())
+        throw OperacaoFiscalError(QStringLiteral("Endereço do serviço %1 do %2 não configurado para a UF %3 em %4 (%5).")
+                                      .arg(NomeServico(servico), documento, uf,
+                                           Ambiente == 0 ? QStringLiteral("produção") : QStringLiteral("homologação"), modo));
+    const QByteArray wsdl(operacao.wsdl);
+    const QByteArray dados(operacao.dadosMsg);
+    QByteArray corpo = "<" + dados + (operacao.embrulhada ? QByteArray() : " xmlns=\"" + wsdl + "\"") + ">" + semDeclaracao(mensagem) +
+                       "</" + dados + ">";
+    if (operacao.embrulhada)
+        corpo = QByteArray("<") + operacao.operacao + " xmlns=\"" + wsdl + "\">" + corpo + "</" + operacao.operacao + ">";
+    ChamadaSefaz chamada;
+    chamada.endereco = QUrl(endereco);
+    chamada.acao = wsdl + "/" + operacao.operacao;
+    chamada.envelope = EnvelopeSoap12(corpo);
+    chamada.timeoutMs = std::clamp(TimeoutSegundos, 1, 120) * 1000;
+    chamada.certificadosConfiaveis = CertificadosConfiaveis;
+    // The certificate is read for this call only; its password is not copied anywhere.
+    const QByteArray resposta = EnviarSoap(chamada, Certificate::load(CaminhoCertificado, SenhaCertificado));
+    return MensagemDoRetorno(resposta, retorno);
+}
+
+QByteArray TspdComponent::assinar(const QByteArray &xml, const QString &id) const
+{
+    return semDeclaracao(AssinarXml(xml, id, Certificate::load(CaminhoCertificado, SenhaCertificado)));
+}
+
+namespace {
+
+QString ufDoComponente(const QString &uf)
+{
+    const QString code = CodigoPorUf(uf);
+    if (code.isEmpty() || code == QLatin1String("91"))
+        throw OperacaoFiscalError(QStringLiteral("UF da empresa não informada ou inválida: \"%1\".").arg(uf));
+    return uf.trimmed().toUpper();
+}
+
+// The state a key-based call goes to: the UF property, or the key's own state when it is empty.
+QString ufDaChave(const QString &uf, const QString &chave)
+{
+    return ufDoComponente(uf.trimmed().isEmpty() ? UfPorCodigo(chave.left(2)) : uf);
+}
+
+} // namespace
+
+QString TspdNFe::StatusDoServico()
+{
+    const QString uf = ufDoComponente(UF);
+    const QByteArray msg = QByteArray("<consStatServ xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
+                           u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></consStatServ>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "nfeStatusServicoNF", "nfeDadosMsg"};
+    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::StatusServico, uf, ModoOperacao, op, msg, QStringLiteral("retConsStatServ")));
+}
+
+QString TspdNFe::ConsultarNF(const QString &chave)
+{
+    const QString k = chaveValida(chave);
+    const QByteArray msg = QByteArray("<consSitNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
+                           "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + u(k) + "</chNFe></consSitNFe>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF", "nfeDadosMsg"};
+    return QString::fromUtf8(
+        chamar(QStringLiteral("NFe"), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, op, msg, QStringLiteral("retConsSitNFe")));
+}
+
+namespace {
+
+QByteArray distribuicao(const char *ns, const char *versao, const QString &tpAmb, const QString &uf, const QString &cnpj,
+                        const QByteArray &consulta)
+{
+    return QByteArray("<distDFeInt xmlns=\"") + ns + "\" versao=\"" + versao + "\"><tpAmb>" + u(tpAmb) + "</tpAmb><cUFAutor>" +
+           u(codigoUfValido(uf)) + "</cUFAutor>" + documentoInteressado(cnpj) + consulta + "</distDFeInt>";
+}
+
+QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
+{
+    if (tipo == nkEspecifico)
+        return "<consNSU><NSU>" + u(nsu15(nsu)) + "</NSU></consNSU>";
+    return "<distNSU><ultNSU>" + u(nsu15(nsu)) + "</ultNSU></distNSU>";
+}
+
+} // namespace
+
+QString TspdNFe::ConsultarDistribuicaoDFeChave(const QString &uf, const QString &cnpj, const QString &chave)
+{
+    const QByteArray msg = distribuicao(kNFe, "1.01", tpAmb(), uf, cnpj, "<consChNFe><chNFe>" + u(chaveValida(chave)) + "</chNFe></consChNFe>");
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true};
+    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
+                                    QStringLiteral("retDistDFeInt")));
+}
+
+QString TspdNFe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
+{
+    const QByteArray msg = distribuicao(kNFe, "1.01", tpAmb(), uf, cnpj, consultaNsu(nsu, tipo));
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true};
+    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
+                                    QStringLiteral("retDistDFeInt")));
+}
+
+std::vector<DocumentoDistribuido> TspdNFe::BaixarDocumentosDestinados(const QString &uf, const QString &cnpj, const QString &ultimoNsu,
+                                                                      QString *ultimoNsuFinal)
+{
+    std::vector<DocumentoDistribuido> documentos;
+    QSet<QString> vistos;
+    QString ultimo = nsu15(ultimoNsu);
+    // The service hands out at most 50 documents a page; a bound on the pages keeps a peer that never
+    // reaches its maximum from looping for ever.
+    for (int pagina = 0; pagina < 1000; ++pagina) {
+        const PaginaDistribuicao p = LerPaginaDistribuicao(ConsultarDistribuicaoDFe(uf, cnpj, ultimo));
+        if (p.cStat == QLatin1String("137"))
+            break;
+        if (p.cStat != QLatin1String("138"))
+            throw OperacaoFiscalError(QStringLiteral("A SEFAZ recusou a distribuição de documentos: %1 - %2").arg(p.cStat, p.xMotivo));
+        for (const DocumentoDistribuido &d : p.documentos)
+            if (!vistos.contains(d.nsu)) {
+                vistos.insert(d.nsu);
+                documentos.push_back(d);
+            }
+        const QString proximo = nsu15(p.ultNSU);
+        if (proximo <= ultimo)
+            throw OperacaoFiscalError(QStringLiteral("A SEFAZ respondeu a distribuição sem avançar o número de sequência (%1).").arg(p.ultNSU));
+        ultimo = proximo;
+        if (ultimo >= nsu15(p.maxNSU))
+            break;
+    }
+    if (ultimoNsuFinal)
+        *ultimoNsuFinal = ultimo;
+    return documentos;
+}
+
+QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, const QString &chave, const QString &cnpj,
+                                                const QString &justificativa, const QString &dataHora, int sequencia,
+                                                const QString &fusoHorario, const QString &orgao)
+{
+    const Manifestacao &m = manifestacao(codigoEvento);
+    const QString k = chaveValida(chave);
+    if (sequencia < 1 || sequencia > 20)
+        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: %1.").arg(sequencia));
+    const QString orgaoEvento = orgao.trimmed().isEmpty() ? QStringLiteral("91") : orgao.trimmed();
+    if (UfPorCodigo(orgaoEvento).isEmpty())
+        throw OperacaoFiscalError(QStringLiteral("Órgão do evento inválido: \"%1\".").arg(orgao));
+    QByteArray detalhe = QByteArray("<descEvento>") + m.descricao + "</descEvento>";
+    if (m.justificativa || (m.aceitaJustificativa && !justificativa.trimmed().isEmpty()))
+        detalhe += "<xJust>" + esc(textoEvento(justificativa, "A justificativa")) + "</xJust>";
+    const QString id = QStringLiteral("ID") + QLatin1String(m.tipo) + k + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
+    const QByteArray evento = QByteArray("<evento xmlns=\"") + kNFe + "\" versao=\"1.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
+                              u(orgaoEvento) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(cnpj) + "<chNFe>" + u(k) +
+                              "</chNFe><dhEvento>" + u(dataHoraComFuso(dataHora, fusoHorario)) + "</dhEvento><tpEvento>" + m.tipo +
+                              "</tpEvento><nSeqEvento>" + QByteArray::number(sequencia) +
+                              "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" + detalhe +
+                              "</detEvento></infEvento></evento>";
+    const QByteArray lote = QByteArray::number(QDateTime::currentMSecsSinceEpoch() % 1000000000000000LL);
+    const QByteArray msg = QByteArray("<envEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + lote + "</idLote>" + assinar(evento, id) +
+                           "</envEvento>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfeDadosMsg"};
+    const QByteArray ret = chamar(QStringLiteral("NFe"), ServicoSefaz::RecepcaoEvento, UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"), op,
+                                  msg, QStringLiteral("retEnvEvento"));
+    // The result element of the service around the batch reply: the readers look for retEnvEvento under the root.
+    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + op.wsdl + "\">" + ret + "</nfeResultMsg>");
+}
+
+QString TspdCTe::StatusDoServico()
+{
+    const QString uf = ufDoComponente(UF);
+    const QByteArray msg = QByteArray("<consStatServCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
+                           u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></consStatServCTe>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "cteStatusServicoCT", "cteDadosMsg"};
+    return QString::fromUtf8(
+        chamar(QStringLiteral("CTe"), ServicoSefaz::StatusServico, uf, ModoOperacao, op, msg, QStringLiteral("retConsStatServCTe")));
+}
+
+QString TspdCTe::ConsultarCT(const QString &chave)
+{
+    const QString k = chaveValida(chave);
+    const QByteArray msg = QByteArray("<consSitCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
+                           "</tpAmb><xServ>CONSULTAR</xServ><chCTe>" + u(k) + "</chCTe></consSitCTe>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT", "cteDadosMsg"};
+    return QString::fromUtf8(
+        chamar(QStringLiteral("CTe"), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, op, msg, QStringLiteral("retConsSitCTe")));
+}
+
+QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
+{
+    const QByteArray msg = distribuicao(kCTe, "1.00", tpAmb(), uf, cnpj, consultaNsu(nsu, tipo));
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe", "cteDistDFeInteresse", "cteDadosMsg", true};
+    return QString::fromUtf8(chamar(QStringLiteral("CTe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
+                                    QStringLiteral("retDistDFeInt")));
+}
+
+QString TspdCTe::EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao, const QString &sequencia)
+{
+    const QString k = chaveValida(chave);
+    bool ok = false;
+    const int seq = sequencia.trimmed().toInt(&ok);
+    if (!ok || seq < 1 || seq > 999)
+        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
+    const QString uf = ufDoComponente(UfPorCodigo(k.left(2)));
+    const QString id = QStringLiteral("ID610110") + k + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
+    const QByteArray evento = QByteArray("<eventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
+                              u(k.left(2)) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(CNPJ) + "<chCTe>" + u(k) +
+                              "</chCTe><dhEvento>" + u(dataHoraComFuso(dataHora, QString())) +
+                              "</dhEvento><tpEvento>610110</tpEvento><nSeqEvento>" + QByteArray::number(seq) +
+                              "</nSeqEvento><detEvento versaoEvento=\"4.00\"><evPrestDesacordo><descEvento>Prestação do Serviço em "
+                              "Desacordo</descEvento><indDesacordoOper>1</indDesacordoOper><xObs>" +
+                              esc(textoEvento(observacao, "A observação")) + "</xObs></evPrestDesacordo></detEvento></infEvento></eventoCTe>";
+    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", "cteRecepcaoEvento", "cteDadosMsg"};
+    return QString::fromUtf8(
+        chamar(QStringLiteral("CTe"), ServicoSefaz::RecepcaoEvento, uf, ModoOperacao, op, assinar(evento, id), QStringLiteral("retEventoCTe")));
+}
+
+PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
+{
+    PaginaDistribuicao p;
+    const xml::Document doc = xml::Document::parse(retorno.toUtf8());
+    const xml::Node root = doc.documentElement();
+    if (root.isNull())
+        return p;
+    for (xml::Node n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.nodeType() != xml::NodeType::Element)
+            continue;
+        const QString tag = n.localName();
+        if (tag == QLatin1String("cStat"))
+            p.cStat = n.text().trimmed();
+        else if (tag == QLatin1String("xMotivo"))
+            p.xMotivo = n.text();
+        else if (tag == QLatin1String("ultNSU"))
+            p.ultNSU = n.text().trimmed();
+        else if (tag == QLatin1String("maxNSU"))
+            p.maxNSU = n.text().trimmed();
+        else if (tag == QLatin1String("loteDistDFeInt"))
+            for (xml::Node z = n.firstChild(); !z.isNull(); z = z.nextSibling())
+                if (z.nodeType() == xml::NodeType::Element && z.localName() == QLatin1String("docZip"))
+                    p.documentos.push_back(
+                        {z.attribute("NSU"), z.attribute("schema"), TspdComponent::DescompactarXMLZip(z.text().toLatin1())});
+    }
+    return p;
 }
 QString TspdMDFe::StatusDoServicoMDFe() { throw OperacaoIndisponivel("StatusDoServicoMDFe"); }
 QString TspdMDFe::ConsultarMDFe(const QString &) { throw OperacaoIndisponivel("ConsultarMDFe"); }

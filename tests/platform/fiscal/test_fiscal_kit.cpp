@@ -395,8 +395,6 @@ TEST(DescompactarXMLZip, ContentLargerThan64MiBIsRefused)
 
 TEST(OperacaoIndisponivel, EachOperationSaysItsName)
 {
-    TspdNFe nfe;
-    TspdCTe cte;
     TspdMDFe mdfe;
     TspdNFCe nfce;
     const QString s;
@@ -406,14 +404,6 @@ TEST(OperacaoIndisponivel, EachOperationSaysItsName)
         const char *operation;
         std::function<void()> call;
     } cases[] = {
-        {"NF-e", "StatusDoServico", [&] { nfe.StatusDoServico(); }},
-        {"NF-e", "ConsultarNF", [&] { nfe.ConsultarNF(s); }},
-        {"NF-e", "ConsultarDistribuicaoDFeChave", [&] { nfe.ConsultarDistribuicaoDFeChave(s, s, s); }},
-        {"NF-e", "ConsultarDistribuicaoDFe", [&] { nfe.ConsultarDistribuicaoDFe(s, s, s); }},
-        {"NF-e", "EnviarManifestacaoDestinatario", [&] { nfe.EnviarManifestacaoDestinatario(s, s, s, s, s, s); }},
-        {"CT-e", "StatusDoServico", [&] { cte.StatusDoServico(); }},
-        {"CT-e", "ConsultarCT", [&] { cte.ConsultarCT(s); }},
-        {"CT-e", "EnviarDesacordo", [&] { cte.EnviarDesacordo(s, s, s, s); }},
         {"MDF-e", "StatusDoServicoMDFe", [&] { mdfe.StatusDoServicoMDFe(); }},
         {"MDF-e", "ConsultarMDFe", [&] { mdfe.ConsultarMDFe(s); }},
         {"NFC-e", "StatusDoServico", [&] { nfce.StatusDoServico(); }},

@@ -1,0 +1,62 @@
+#include "platform/fiscal/SefazServers.h"
+
+#include <array>
+#include <utility>
+
+namespace korva::fiscal {
+
+namespace {
+
+constexpr std::array<std::pair<const char *, const char *>, 28> kStates{{
+    {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"},
+    {"21", "MA"}, {"22", "PI"}, {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"},
+    {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"}, {"33", "RJ"}, {"35", "SP"}, {"41", "PR"},
+    {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}, {"91", "AN"},
+}};
+
+} // namespace
+
+QString NomeServico(ServicoSefaz servico)
+{
+    switch (servico) {
+    case ServicoSefaz::StatusServico:
+        return QStringLiteral("StatusServico");
+    case ServicoSefaz::ConsultaProtocolo:
+        return QStringLiteral("ConsultaProtocolo");
+    case ServicoSefaz::RecepcaoEvento:
+        return QStringLiteral("RecepcaoEvento");
+    case ServicoSefaz::DistribuicaoDFe:
+        return QStringLiteral("DistribuicaoDFe");
+    }
+    return {};
+}
+
+QString TabelaServidoresSefaz::endereco(const QString &documento, ServicoSefaz servico, const QString &uf, int ambiente,
+                                        const QString &modo) const
+{
+    const QString nome = NomeServico(servico);
+    for (const ServidorSefaz &l : m_linhas)
+        if (l.ambiente == ambiente && l.documento.compare(documento, Qt::CaseInsensitive) == 0 &&
+            l.servico.compare(nome, Qt::CaseInsensitive) == 0 && l.uf.compare(uf, Qt::CaseInsensitive) == 0 &&
+            l.modo.compare(modo, Qt::CaseInsensitive) == 0)
+            return l.endereco.trimmed();
+    return {};
+}
+
+QString UfPorCodigo(const QString &codigo)
+{
+    for (const auto &[code, uf] : kStates)
+        if (codigo.trimmed() == QLatin1String(code))
+            return QLatin1String(uf);
+    return {};
+}
+
+QString CodigoPorUf(const QString &uf)
+{
+    for (const auto &[code, abbreviation] : kStates)
+        if (uf.trimmed().compare(QLatin1String(abbreviation), Qt::CaseInsensitive) == 0)
+            return QLatin1String(code);
+    return {};
+}
+
+} // namespace korva::fiscal

@@ -1,0 +1,450 @@
+#include "standins/sefaz/SefazStandin.h"
+
+#include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/XmlSignature.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+#include "platform/xml/XmlNode.h"
+
+#include <QDateTime>
+#include <QSslConfiguration>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace korva::standins {
+
+namespace {
+
+const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
+const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
+const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
+
+QByteArray u(const QString &s)
+{
+    return s.toHtmlEscaped().toUtf8();
+}
+
+QByteArray agora()
+{
+    return QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate).toUtf8();
+}
+
+// The text of the first element of that local name, in document order; empty when there is none.
+QString procura(const xml::Node &n, const QString &tag)
+{
+    for (xml::Node c = n.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.nodeType() != xml::NodeType::Element)
+            continue;
+        if (c.localName() == tag)
+            return c.text();
+        const QString inner = procura(c, tag);
+        if (!inner.isNull())
+            return inner;
+    }
+    return QString();
+}
+
+QString campo(const QByteArray &xml, const char *tag)
+{
+    try {
+        const xml::Document doc = xml::Document::parse(xml);
+        const xml::Node root = doc.documentElement();
+        if (root.isNull())
+            return {};
+        if (root.localName() == QLatin1String(tag))
+            return root.text();
+        return procura(root, QString::fromLatin1(tag));
+    } catch (const xml::XmlError &) {
+        return {};
+    }
+}
+
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream zs = {};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&zs, uLong(data.size()))) + 32, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+QByteArray envelope(const QByteArray &corpo)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap12 + "\"><soap:Body>" + corpo +
+           "</soap:Body></soap:Envelope>";
+}
+
+QByteArray resultado(const char *wsdl, const QByteArray &mensagem)
+{
+    return QByteArray("<") + (QByteArray(wsdl).contains("/cte/") ? "cteResultMsg" : "nfeResultMsg") + " xmlns=\"" + wsdl + "\">" + mensagem +
+           "</" + (QByteArray(wsdl).contains("/cte/") ? "cteResultMsg" : "nfeResultMsg") + ">";
+}
+
+CannedResponse soap(const QByteArray &corpo)
+{
+    CannedResponse r;
+    r.contentType = "application/soap+xml; charset=utf-8";
+    r.body = envelope(corpo);
+    return r;
+}
+
+CannedResponse falha(const QString &motivo)
+{
+    CannedResponse r;
+    r.status = 500;
+    r.contentType = "application/soap+xml; charset=utf-8";
+    r.body = envelope(QByteArray("<soap:Fault><soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"pt\">") +
+                      u(motivo) + "</soap:Text></soap:Reason></soap:Fault>");
+    return r;
+}
+
+bool ehCte(const QString &chave)
+{
+    return chave.mid(20, 2) == QLatin1String("57");
+}
+
+QByteArray protocoloDoc(bool cte, const DocumentoAutoridade &d)
+{
+    const bool denegado = d.situacao == DocumentoAutoridade::Situacao::Denegado;
+    const QByteArray cStat = denegado ? "110" : "100";
+    const QByteArray motivo = denegado ? "Uso Denegado" : (cte ? "Autorizado o uso do CT-e" : "Autorizado o uso da NF-e");
+    const QByteArray tag = cte ? "CTe" : "NFe";
+    return "<prot" + tag + " versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><ch" + tag + ">" + u(d.chave) + "</ch" +
+           tag + "><dhRecbto>" + u(d.dhRecbto) + "</dhRecbto><nProt>" + u(d.protocolo) + "</nProt><cStat>" + cStat + "</cStat><xMotivo>" +
+           motivo + "</xMotivo></infProt></prot" + tag + ">";
+}
+
+QByteArray retornoEvento(bool cte, const QString &chave, const QString &tipo, const QString &descricao, int seq, int cStat,
+                         const QString &motivo, const QString &dhRegEvento, const QString &protocolo)
+{
+    const QByteArray tag = cte ? "retEventoCTe" : "retEvento";
+    const QByteArray versao = cte ? "4.00" : "1.00";
+    QByteArray inf = "<infEvento><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cOrgao>" + (cte ? u(chave.left(2)) : QByteArray("91")) +
+                     "</cOrgao><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo>";
+    if (!chave.isEmpty())
+        inf += (cte ? "<chCTe>" : "<chNFe>") + u(chave) + (cte ? "</chCTe>" : "</chNFe>");
+    if (!tipo.isEmpty())
+        inf += "<tpEvento>" + u(tipo) + "</tpEvento><xEvento>" + u(descricao) + "</xEvento><nSeqEvento>" + QByteArray::number(seq) +
+               "</nSeqEvento>";
+    inf += "<dhRegEvento>" + u(dhRegEvento) + "</dhRegEvento>";
+    if (!protocolo.isEmpty())
+        inf += "<nProt>" + u(protocolo) + "</nProt>";
+    return "<" + tag + " versao=\"" + versao + "\">" + inf + "</infEvento></" + tag + ">";
+}
+
+QString descricaoEvento(const QString &tipo)
+{
+    if (tipo == QLatin1String("210200"))
+        return QStringLiteral("Confirmacao da Operacao");
+    if (tipo == QLatin1String("210210"))
+        return QStringLiteral("Ciencia da Operacao");
+    if (tipo == QLatin1String("210220"))
+        return QStringLiteral("Desconhecimento da Operacao");
+    if (tipo == QLatin1String("210240"))
+        return QStringLiteral("Operacao nao Realizada");
+    if (tipo == QLatin1String("610110"))
+        return QStringLiteral("Prestacao do Servico em Desacordo");
+    if (tipo == QLatin1String("110111"))
+        return QStringLiteral("Cancelamento");
+    return QStringLiteral("Evento");
+}
+
+} // namespace
+
+SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
+{
+    m_recorder.setResponder([this](const RecordedRequest &r) { return responder(r); });
+}
+
+SefazStandin::~SefazStandin() = default;
+
+bool SefazStandin::listen(const QSslConfiguration &tls)
+{
+    return m_recorder.listen(tls);
+}
+
+void SefazStandin::setStatusServico(int cStat, const QString &xMotivo)
+{
+    m_status = cStat;
+    m_motivoStatus = xMotivo;
+}
+
+void SefazStandin::setModo(Modo modo)
+{
+    m_modo = modo;
+}
+
+void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
+{
+    m_documentos = documentos;
+    m_eventos.clear();
+    m_distribuicao.clear();
+    m_nsu = 0;
+    m_protocolo = 0;
+    for (const DocumentoAutoridade &d : m_documentos) {
+        if (d.destinatario.isEmpty())
+            continue;
+        if (ehCte(d.chave)) {
+            distribuir(d.destinatario, d.chave, QStringLiteral("procCTe_v4.00.xsd"), processado(d));
+            continue;
+        }
+        const char *sit = d.situacao == DocumentoAutoridade::Situacao::Cancelado ? "3"
+                          : d.situacao == DocumentoAutoridade::Situacao::Denegado  ? "2"
+                                                                                   : "1";
+        const QByteArray resumo = QByteArray("<resNFe xmlns=\"") + kNFe + "\" versao=\"1.01\"><chNFe>" + u(d.chave) + "</chNFe><CNPJ>" +
+                                  u(d.chave.mid(6, 14)) + "</CNPJ><xNome>" + u(d.nomeEmitente) + "</xNome><IE>ISENTO</IE><dhEmi>" +
+                                  u(d.dhRecbto) + "</dhEmi><tpNF>1</tpNF><vNF>" + u(d.valor) +
+                                  "</vNF><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>" + u(d.dhRecbto) + "</dhRecbto><nProt>" +
+                                  u(d.protocolo) + "</nProt><cSitNFe>" + sit + "</cSitNFe></resNFe>";
+        distribuir(d.destinatario, d.chave, QStringLiteral("resNFe_v1.01.xsd"), resumo);
+    }
+}
+
+void SefazStandin::distribuir(const QString &cnpj, const QString &chave, const QString &schema, const QByteArray &xml)
+{
+    m_distribuicao.push_back({++m_nsu, cnpj, chave, schema, xml});
+}
+
+const DocumentoAutoridade *SefazStandin::documento(const QString &chave) const
+{
+    for (const DocumentoAutoridade &d : m_documentos)
+        if (d.chave == chave)
+            return &d;
+    return nullptr;
+}
+
+QString SefazStandin::novoProtocolo()
+{
+    return QStringLiteral("1352600%1").arg(++m_protocolo, 8, 10, QLatin1Char('0'));
+}
+
+QByteArray SefazStandin::processado(const DocumentoAutoridade &d) const
+{
+    const bool cte = ehCte(d.chave);
+    const QByteArray tag = cte ? "CTe" : "NFe";
+    QByteArray corpo = d.xml;
+    if (corpo.isEmpty())
+        corpo = "<" + tag + "><inf" + (cte ? QByteArray("Cte") : QByteArray("NFe")) + " Id=\"" + tag + u(d.chave) + "\" versao=\"4.00\"/></" + tag + ">";
+    const QByteArray raiz = cte ? "cteProc" : "nfeProc";
+    return "<" + raiz + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"4.00\">" + corpo + protocoloDoc(cte, d) + "</" + raiz + ">";
+}
+
+CannedResponse SefazStandin::responder(const RecordedRequest &request)
+{
+    switch (m_modo) {
+    case Modo::Lixo: {
+        CannedResponse r;
+        r.contentType = "text/html";
+        r.body = "<html><body>Erro interno <b>sem fechar";
+        return r;
+    }
+    case Modo::Travar: {
+        CannedResponse r;
+        r.behaviour = CannedResponse::Behaviour::Hang;
+        return r;
+    }
+    case Modo::Fechar: {
+        CannedResponse r;
+        r.behaviour = CannedResponse::Behaviour::Close;
+        return r;
+    }
+    case Modo::Responder:
+        break;
+    }
+    const QByteArray &body = request.body;
+    using fiscal::ElementoXml;
+    if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServ")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", status(false, campo(m, "cUF").toUtf8())));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServCTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", status(true, campo(m, "cUF").toUtf8())));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("consSitNFe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", consulta(false, campo(m, "chNFe"))));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("consSitCTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", consulta(true, campo(m, "chCTe"))));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("envEvento")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", eventoNFe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("eventoCTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", eventoCTe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("distDFeInt")); !m.isEmpty()) {
+        const bool cte = m.contains(kCTe);
+        const QByteArray op = cte ? "cteDistDFeInteresse" : "nfeDistDFeInteresse";
+        const QByteArray wsdl = cte ? "http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe" : "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe";
+        return soap("<" + op + "Response xmlns=\"" + wsdl + "\"><" + op + "Result>" + distribuicao(cte, m) + "</" + op + "Result></" + op +
+                    "Response>");
+    }
+    return falha(QStringLiteral("Mensagem não reconhecida pelo serviço."));
+}
+
+QByteArray SefazStandin::status(bool cte, const QByteArray &uf)
+{
+    const QByteArray raiz = cte ? "retConsStatServCTe" : "retConsStatServ";
+    return "<" + raiz + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
+           QByteArray::number(m_status) + "</cStat><xMotivo>" + u(m_motivoStatus) + "</xMotivo><cUF>" + uf + "</cUF><dhRecbto>" + agora() +
+           "</dhRecbto><tMed>1</tMed></" + raiz + ">";
+}
+
+QByteArray SefazStandin::consulta(bool cte, const QString &chave)
+{
+    const QByteArray raiz = cte ? "retConsSitCTe" : "retConsSitNFe";
+    const QByteArray abre = "<" + raiz + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic>";
+    const QByteArray uf = u(chave.left(2));
+    const DocumentoAutoridade *d = documento(chave);
+    if (!d)
+        return abre + "<cStat>217</cStat><xMotivo>Rejeicao: " + (cte ? "CT-e" : "NF-e") + " nao consta na base de dados da SEFAZ</xMotivo><cUF>" +
+               uf + "</cUF></" + raiz + ">";
+    QByteArray cStat = "100";
+    QByteArray motivo = cte ? "Autorizado o uso do CT-e" : "Autorizado o uso da NF-e";
+    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado) {
+        cStat = "101";
+        motivo = cte ? "Cancelamento de CT-e homologado" : "Cancelamento de NF-e homologado";
+    } else if (d->situacao == DocumentoAutoridade::Situacao::Denegado) {
+        cStat = "110";
+        motivo = "Uso Denegado";
+    }
+    QByteArray out = abre + "<cStat>" + cStat + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>" + uf + "</cUF>";
+    if (!cte)
+        out += "<dhRecbto>" + agora() + "</dhRecbto><chNFe>" + u(chave) + "</chNFe>";
+    out += protocoloDoc(cte, *d);
+    const QByteArray proc = cte ? "procEventoCTe" : "procEventoNFe";
+    const QByteArray versao = cte ? "4.00" : "1.00";
+    auto procEvento = [&](const QString &tipo, int seq, const QString &dh, const QString &prot, const QByteArray &evento) -> QByteArray {
+        const QByteArray ev = evento.isEmpty() ? (cte ? QByteArray("<eventoCTe versao=\"4.00\"/>") : QByteArray("<evento versao=\"1.00\"/>")) : evento;
+        return "<" + proc + " versao=\"" + versao + "\">" + ev +
+               retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, 135,
+                             cte ? QStringLiteral("Evento registrado e vinculado a CT-e") : QStringLiteral("Evento registrado e vinculado a NF-e"),
+                             dh, prot) +
+               "</" + proc + ">";
+    };
+    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
+        out += procEvento(QStringLiteral("110111"), 1, d->dhCancelamento, d->protocoloCancelamento, QByteArray());
+    for (const EventoRegistrado &e : m_eventos)
+        if (e.chave == chave)
+            out += procEvento(e.tipo, e.sequencia, QString::fromUtf8(agora()), e.protocolo, fiscal::ElementoXml(e.evento, cte ? QStringLiteral("eventoCTe") : QStringLiteral("evento")));
+    return out + "</" + raiz + ">";
+}
+
+QByteArray SefazStandin::registrar(bool cte, const QByteArray &evento, const QString &tipoEsperado)
+{
+    const QString chave = campo(evento, cte ? "chCTe" : "chNFe");
+    const QString tipo = campo(evento, "tpEvento");
+    const int seq = campo(evento, "nSeqEvento").toInt();
+    const QString dh = QString::fromUtf8(agora());
+    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
+    const fiscal::VerificacaoAssinatura v = fiscal::VerificarAssinatura(evento, QStringLiteral("infEvento"), m_confiaveis);
+    using R = fiscal::VerificacaoAssinatura::Resultado;
+    if (v.resultado == R::Ausente || v.resultado == R::ForaDoPadrao)
+        return recusa(298, QStringLiteral("Rejeicao: Assinatura difere do padrao do Sistema"));
+    if (v.resultado == R::Invalida)
+        return recusa(297, QStringLiteral("Rejeicao: Assinatura difere do calculado"));
+    if (!tipoEsperado.isEmpty() && !tipo.startsWith(tipoEsperado))
+        return recusa(489, QStringLiteral("Rejeicao: Tipo de evento nao permitido neste servico"));
+    const DocumentoAutoridade *d = documento(chave);
+    if (!d || ehCte(chave) != cte)
+        return cte ? recusa(217, QStringLiteral("Rejeicao: CT-e nao consta na base de dados da SEFAZ"))
+                   : recusa(494, QStringLiteral("Rejeicao: Chave de Acesso inexistente"));
+    for (const EventoRegistrado &e : m_eventos)
+        if (e.chave == chave && e.tipo == tipo && e.sequencia == seq)
+            return recusa(cte ? 631 : 573, QStringLiteral("Rejeicao: Duplicidade de evento"));
+    const QString cnpj = campo(evento, "CNPJ");
+    const QString protocolo = novoProtocolo();
+    m_eventos.push_back({chave, tipo, seq, cnpj, protocolo, evento});
+    if (!cte && (tipo == QLatin1String("210200") || tipo == QLatin1String("210210")) && d->destinatario == cnpj) {
+        distribuir(cnpj, chave, QStringLiteral("procNFe_v4.00.xsd"), processado(*d));
+        const QByteArray resumo = QByteArray("<resEvento xmlns=\"") + kNFe + "\" versao=\"1.01\"><cOrgao>91</cOrgao><CNPJ>" + u(cnpj) +
+                                  "</CNPJ><chNFe>" + u(chave) + "</chNFe><dhEvento>" + u(campo(evento, "dhEvento")) + "</dhEvento><tpEvento>" +
+                                  u(tipo) + "</tpEvento><nSeqEvento>" + QByteArray::number(seq) + "</nSeqEvento><xEvento>" +
+                                  u(descricaoEvento(tipo)) + "</xEvento><dhRecbto>" + u(dh) + "</dhRecbto><nProt>" + u(protocolo) +
+                                  "</nProt></resEvento>";
+        distribuir(cnpj, chave, QStringLiteral("resEvento_v1.01.xsd"), resumo);
+    }
+    return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, 135,
+                         cte ? QStringLiteral("Evento registrado e vinculado a CT-e") : QStringLiteral("Evento registrado e vinculado a NF-e"), dh,
+                         protocolo);
+}
+
+QByteArray SefazStandin::eventoNFe(const QByteArray &mensagem)
+{
+    const QByteArray evento = fiscal::ElementoXml(mensagem, QStringLiteral("evento"));
+    const QByteArray ret = evento.isEmpty() ? retornoEvento(false, QString(), QString(), QString(), 0, 225,
+                                                            QStringLiteral("Rejeicao: Falha no Schema XML do lote de eventos"),
+                                                            QString::fromUtf8(agora()), QString())
+                                            : registrar(false, evento, QStringLiteral("2102"));
+    return QByteArray("<retEnvEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + u(campo(mensagem, "idLote")) +
+           "</idLote><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cOrgao>91</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
+           "Processado</xMotivo>" +
+           ret + "</retEnvEvento>";
+}
+
+QByteArray SefazStandin::eventoCTe(const QByteArray &mensagem)
+{
+    QByteArray ret = registrar(true, mensagem, QStringLiteral("610110"));
+    // The reply's root carries the namespace.
+    ret.replace("<retEventoCTe versao=\"4.00\">", QByteArray(QByteArray("<retEventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\">"));
+    return ret;
+}
+
+QByteArray SefazStandin::distribuicao(bool cte, const QByteArray &mensagem)
+{
+    const QString cnpj = campo(mensagem, "CNPJ");
+    const QString ult = campo(mensagem, "ultNSU");
+    const QString nsu = campo(mensagem, "NSU");
+    const QString chave = campo(mensagem, "chNFe");
+    std::vector<const Entrada *> docs;
+    qint64 maximo = 0;
+    for (const Entrada &e : m_distribuicao)
+        if (e.cnpj == cnpj && ehCte(e.chave) == cte)
+            maximo = std::max(maximo, e.nsu);
+    int cStat = 138;
+    QString motivo = QStringLiteral("Documento localizado");
+    qint64 ultimo = maximo;
+    if (!chave.isEmpty()) {
+        const DocumentoAutoridade *d = documento(chave);
+        if (d && d->destinatario != cnpj) {
+            cStat = 640;
+            motivo = QStringLiteral("Rejeicao: CNPJ/CPF do interessado nao possui permissao para consultar esta NF-e");
+        } else {
+            // The complete document once the party manifested, else its summary.
+            const Entrada *best = nullptr;
+            for (const Entrada &e : m_distribuicao)
+                if (e.chave == chave && e.cnpj == cnpj && (e.schema.startsWith(QLatin1String("procNFe")) || (!best && e.schema.startsWith(QLatin1String("resNFe")))))
+                    best = &e;
+            if (best)
+                docs.push_back(best);
+        }
+    } else if (!nsu.isEmpty()) {
+        for (const Entrada &e : m_distribuicao)
+            if (e.cnpj == cnpj && ehCte(e.chave) == cte && e.nsu == nsu.toLongLong())
+                docs.push_back(&e);
+    } else {
+        const qint64 desde = ult.toLongLong();
+        for (const Entrada &e : m_distribuicao)
+            if (e.cnpj == cnpj && ehCte(e.chave) == cte && e.nsu > desde && int(docs.size()) < m_pagina)
+                docs.push_back(&e);
+        ultimo = docs.empty() ? std::max(desde, maximo) : docs.back()->nsu;
+    }
+    if (cStat == 138 && docs.empty()) {
+        cStat = 137;
+        motivo = QStringLiteral("Nenhum documento localizado");
+    }
+    auto n15 = [](qint64 n) { return QByteArray::number(n).rightJustified(15, '0'); };
+    QByteArray out = QByteArray("<retDistDFeInt xmlns=\"") + (cte ? kCTe : kNFe) + "\" versao=\"" + (cte ? "1.00" : "1.01") +
+                     "\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) +
+                     "</xMotivo><dhResp>" + agora() + "</dhResp><ultNSU>" + n15(ultimo) + "</ultNSU><maxNSU>" + n15(maximo) + "</maxNSU>";
+    if (!docs.empty()) {
+        out += "<loteDistDFeInt>";
+        for (const Entrada *e : docs)
+            out += "<docZip NSU=\"" + n15(e->nsu) + "\" schema=\"" + u(e->schema) + "\">" + gzip(e->xml).toBase64() + "</docZip>";
+        out += "</loteDistDFeInt>";
+    }
+    return out + "</retDistDFeInt>";
+}
+
+} // namespace korva::standins

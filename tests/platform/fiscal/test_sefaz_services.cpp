@@ -4,6 +4,8 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "standins/sefaz/SefazStandin.h"
+#include "standins/sefaz/ServidoresSefazDb.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/Pkcs12.h"
 
 #include <QElapsedTimer>
@@ -500,6 +502,48 @@ TEST_F(SefazServices, TheStatusHonoursTheOperationMode)
         EXPECT_EQ(e.message(), QStringLiteral("Endereço do serviço StatusServico do NFe não configurado para a UF SP em homologação (moSVCRS)."));
     }
     EXPECT_EQ(sefaz.requisicoes().size(), 1);
+}
+
+// The addresses come from the settings table, on either backend: the status reaches the stand-in through them.
+TEST_F(SefazServices, TheAddressesComeFromTheSettingsTable)
+{
+    test::FreshDatabase db = test::freshDatabase();
+    const struct
+    {
+        int id;
+        const char *documento, *servico, *uf;
+        int ambiente;
+        const char *modo;
+        QString endereco;
+    } rows[] = {
+        {1, "NFe", "StatusServico", "SP", 1, "moNormal", url(QStringLiteral("/tabela/NFe/status"))},
+        {2, "NFe", "StatusServico", "SP", 0, "moNormal", QStringLiteral("https://producao.invalid/status")},
+        {3, "CTe", "StatusServico", "SP", 1, "moSVCSP", url(QStringLiteral("/tabela/CTe/svcsp"))},
+    };
+    for (const auto &r : rows)
+        db.connection->execute(QStringLiteral("INSERT INTO KORVA_NFE.SERVIDORES_SEFAZ (ID_SERVIDOR_SEFAZ, DOCUMENTO, SERVICO, UF, AMBIENTE, MODO, "
+                                              "ENDERECO) VALUES (:ID, :DOC, :SERV, :UF, :AMB, :MODO, :END)"),
+                               db::Params{{QStringLiteral("ID"), r.id},
+                                          {QStringLiteral("DOC"), QString::fromLatin1(r.documento)},
+                                          {QStringLiteral("SERV"), QString::fromLatin1(r.servico)},
+                                          {QStringLiteral("UF"), QString::fromLatin1(r.uf)},
+                                          {QStringLiteral("AMB"), r.ambiente},
+                                          {QStringLiteral("MODO"), QString::fromLatin1(r.modo)},
+                                          {QStringLiteral("END"), r.endereco}});
+    const auto table = std::make_shared<TabelaServidoresSefaz>(standins::LerServidoresSefaz(*db.connection));
+    nfe.Servidores = table;
+    cte.Servidores = table;
+    cte.ModoOperacao = QStringLiteral("moSVCSP");
+    EXPECT_EQ(edoc::LerRetornoStatusServico(nfe.StatusDoServico()).situacao, QStringLiteral("107"));
+    EXPECT_EQ(edoc::LerRetornoStatusServico(cte.StatusDoServico()).situacao, QStringLiteral("107"));
+    ASSERT_EQ(sefaz.requisicoes().size(), 2);
+    EXPECT_EQ(sefaz.requisicoes()[0].path, "/tabela/NFe/status");
+    EXPECT_EQ(sefaz.requisicoes()[1].path, "/tabela/CTe/svcsp");
+    // Names compare without case; another environment or state has no address.
+    EXPECT_EQ(table->endereco(QStringLiteral("nfe"), ServicoSefaz::StatusServico, QStringLiteral("sp"), 0, QStringLiteral("MONORMAL")),
+              QStringLiteral("https://producao.invalid/status"));
+    EXPECT_TRUE(table->endereco(QStringLiteral("NFe"), ServicoSefaz::StatusServico, QStringLiteral("RS"), 1, QStringLiteral("moNormal")).isEmpty());
+    EXPECT_THROW(nfe.ConsultarNF(kNFeAutorizada), OperacaoFiscalError);
 }
 
 // --- distribution over pages ----------------------------------------------------------------------------

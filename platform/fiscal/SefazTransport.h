@@ -18,6 +18,16 @@ public:
     using core::Error::Error;
 };
 
+// One operation of a web service: the WSDL namespace, the SOAP action's operation name, the element that carries
+// the message and whether that element goes inside one of the operation's name (the distribution services).
+struct OperacaoWsdl
+{
+    const char *wsdl;
+    const char *operacao;
+    const char *dadosMsg;
+    bool embrulhada = false;
+};
+
 // One call to a web service of the tax authority.
 struct ChamadaSefaz
 {

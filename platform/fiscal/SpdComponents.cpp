@@ -287,33 +287,32 @@ QString ufDaChave(const QString &uf, const QString &chave)
 
 } // namespace
 
-QString TspdNFe::StatusDoServico()
-{
-    const QString uf = ufDoComponente(UF);
-    const QByteArray msg = QByteArray("<consStatServ xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
-                           u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></consStatServ>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "nfeStatusServicoNF", "nfeDadosMsg"};
-    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::StatusServico, uf, ModoOperacao, op, msg, QStringLiteral("retConsStatServ")));
-}
-
-QString TspdNFe::ConsultarNF(const QString &chave)
-{
-    const QString k = chaveValida(chave);
-    const QByteArray msg = QByteArray("<consSitNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
-                           "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + u(k) + "</chNFe></consSitNFe>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF", "nfeDadosMsg"};
-    return QString::fromUtf8(
-        chamar(QStringLiteral("NFe"), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, op, msg, QStringLiteral("retConsSitNFe")));
-}
-
 namespace {
 
-QByteArray distribuicao(const char *ns, const char *versao, const QString &tpAmb, const QString &uf, const QString &cnpj,
-                        const QByteArray &consulta)
+// What the NF-e and CT-e services differ in.
+struct DadosLeiaute
 {
-    return QByteArray("<distDFeInt xmlns=\"") + ns + "\" versao=\"" + versao + "\"><tpAmb>" + u(tpAmb) + "</tpAmb><cUFAutor>" +
-           u(codigoUfValido(uf)) + "</cUFAutor>" + documentoInteressado(cnpj) + consulta + "</distDFeInt>";
-}
+    const char *documento;
+    const char *ns;
+    const char *status;
+    const char *retornoStatus;
+    const char *consulta;
+    const char *tagChave;
+    const char *retornoConsulta;
+    const char *versaoDistribuicao;
+    OperacaoWsdl wsdlStatus;
+    OperacaoWsdl wsdlConsulta;
+    OperacaoWsdl wsdlDistribuicao;
+};
+
+const DadosLeiaute kNFeLeiaute{"NFe", kNFe, "consStatServ", "retConsStatServ", "consSitNFe", "chNFe", "retConsSitNFe", "1.01",
+                               {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "nfeStatusServicoNF", "nfeDadosMsg"},
+                               {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF", "nfeDadosMsg"},
+                               {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true}};
+const DadosLeiaute kCTeLeiaute{"CTe", kCTe, "consStatServCTe", "retConsStatServCTe", "consSitCTe", "chCTe", "retConsSitCTe", "1.00",
+                               {"http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "cteStatusServicoCT", "cteDadosMsg"},
+                               {"http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT", "cteDadosMsg"},
+                               {"http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe", "cteDistDFeInteresse", "cteDadosMsg", true}};
 
 QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
 {
@@ -324,20 +323,53 @@ QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
 
 } // namespace
 
+QString TspdComponent::statusServico(Leiaute leiaute) const
+{
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const QString uf = ufDoComponente(UF);
+    const QByteArray msg = QByteArray("<") + l.status + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
+                           u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></" + l.status + ">";
+    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::StatusServico, uf, ModoOperacao, l.wsdlStatus, msg,
+                                    QLatin1String(l.retornoStatus)));
+}
+
+QString TspdComponent::consultarChave(Leiaute leiaute, const QString &chave) const
+{
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const QString k = chaveValida(chave);
+    const QByteArray msg = QByteArray("<") + l.consulta + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
+                           "</tpAmb><xServ>CONSULTAR</xServ><" + l.tagChave + ">" + u(k) + "</" + l.tagChave + "></" + l.consulta + ">";
+    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, l.wsdlConsulta,
+                                    msg, QLatin1String(l.retornoConsulta)));
+}
+
+QString TspdComponent::distribuicao(Leiaute leiaute, const QString &uf, const QString &cnpj, const QByteArray &consulta) const
+{
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const QByteArray msg = QByteArray("<distDFeInt xmlns=\"") + l.ns + "\" versao=\"" + l.versaoDistribuicao + "\"><tpAmb>" + u(tpAmb()) +
+                           "</tpAmb><cUFAutor>" + u(codigoUfValido(uf)) + "</cUFAutor>" + documentoInteressado(cnpj) + consulta + "</distDFeInt>";
+    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"),
+                                    l.wsdlDistribuicao, msg, QStringLiteral("retDistDFeInt")));
+}
+
+QString TspdNFe::StatusDoServico()
+{
+    return statusServico(Leiaute::NFe);
+}
+
+QString TspdNFe::ConsultarNF(const QString &chave)
+{
+    return consultarChave(Leiaute::NFe, chave);
+}
+
 QString TspdNFe::ConsultarDistribuicaoDFeChave(const QString &uf, const QString &cnpj, const QString &chave)
 {
-    const QByteArray msg = distribuicao(kNFe, "1.01", tpAmb(), uf, cnpj, "<consChNFe><chNFe>" + u(chaveValida(chave)) + "</chNFe></consChNFe>");
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true};
-    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
-                                    QStringLiteral("retDistDFeInt")));
+    return distribuicao(Leiaute::NFe, uf, cnpj, "<consChNFe><chNFe>" + u(chaveValida(chave)) + "</chNFe></consChNFe>");
 }
 
 QString TspdNFe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
 {
-    const QByteArray msg = distribuicao(kNFe, "1.01", tpAmb(), uf, cnpj, consultaNsu(nsu, tipo));
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true};
-    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
-                                    QStringLiteral("retDistDFeInt")));
+    return distribuicao(Leiaute::NFe, uf, cnpj, consultaNsu(nsu, tipo));
 }
 
 std::vector<DocumentoDistribuido> TspdNFe::BaixarDocumentosDestinados(const QString &uf, const QString &cnpj, const QString &ultimoNsu,
@@ -404,30 +436,17 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
 
 QString TspdCTe::StatusDoServico()
 {
-    const QString uf = ufDoComponente(UF);
-    const QByteArray msg = QByteArray("<consStatServCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
-                           u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></consStatServCTe>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "cteStatusServicoCT", "cteDadosMsg"};
-    return QString::fromUtf8(
-        chamar(QStringLiteral("CTe"), ServicoSefaz::StatusServico, uf, ModoOperacao, op, msg, QStringLiteral("retConsStatServCTe")));
+    return statusServico(Leiaute::CTe);
 }
 
 QString TspdCTe::ConsultarCT(const QString &chave)
 {
-    const QString k = chaveValida(chave);
-    const QByteArray msg = QByteArray("<consSitCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
-                           "</tpAmb><xServ>CONSULTAR</xServ><chCTe>" + u(k) + "</chCTe></consSitCTe>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT", "cteDadosMsg"};
-    return QString::fromUtf8(
-        chamar(QStringLiteral("CTe"), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, op, msg, QStringLiteral("retConsSitCTe")));
+    return consultarChave(Leiaute::CTe, chave);
 }
 
 QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
 {
-    const QByteArray msg = distribuicao(kCTe, "1.00", tpAmb(), uf, cnpj, consultaNsu(nsu, tipo));
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe", "cteDistDFeInteresse", "cteDadosMsg", true};
-    return QString::fromUtf8(chamar(QStringLiteral("CTe"), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"), op, msg,
-                                    QStringLiteral("retDistDFeInt")));
+    return distribuicao(Leiaute::CTe, uf, cnpj, consultaNsu(nsu, tipo));
 }
 
 QString TspdCTe::EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao, const QString &sequencia)

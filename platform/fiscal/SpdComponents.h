@@ -14,6 +14,8 @@
 
 namespace korva::fiscal {
 
+struct OperacaoWsdl;
+
 // Printing settings of a component's document report (DANFE, DACTE, DAMDFE, DANFCE).
 struct TPrintSettings
 {
@@ -127,15 +129,11 @@ public:
     static QByteArray DescompactarXMLZip(const QByteArray &base64);
 
 protected:
-    // One web-service operation: the WSDL namespace, the SOAP action's operation name and whether the
-    // message goes inside an element of the operation's name (the distribution services) or alone.
-    struct OperacaoWsdl
-    {
-        const char *wsdl;
-        const char *operacao;
-        const char *dadosMsg;
-        bool embrulhada = false;
-    };
+    // The two layouts whose web services the components call.
+    enum class Leiaute { NFe, CTe };
+    QString statusServico(Leiaute leiaute) const;
+    QString consultarChave(Leiaute leiaute, const QString &chave) const;
+    QString distribuicao(Leiaute leiaute, const QString &uf, const QString &cnpj, const QByteArray &consulta) const;
     // Sends `mensagem` (a national message, XML without declaration) to the service of the document kind for
     // the state in the operation mode, with the company's certificate, and returns the reply's national
     // message named `retorno`. Nothing is kept of the certificate or its password after the call.

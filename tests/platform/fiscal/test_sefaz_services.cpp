@@ -599,7 +599,7 @@ TEST_F(SefazServices, ADistributionOfSeveralPagesReturnsEveryDocumentOnceUnzippe
 
 // --- refusals and failures ------------------------------------------------------------------------------
 
-TEST_F(SefazServices, AClientWithoutTheCompanysCertificateIsRefused)
+TEST_F(SefazServices, TlsRefusesAClientWithoutTheCompanysCertificateAndAServerNotTrusted)
 {
     // No client certificate at all.
     QNetworkAccessManager manager;
@@ -624,6 +624,17 @@ TEST_F(SefazServices, AClientWithoutTheCompanysCertificateIsRefused)
         ADD_FAILURE() << "did not throw";
     } catch (const ComunicacaoSefazError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("SEFAZ"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+
+    // The company's certificate, but a server whose authority the kit was not told to trust.
+    nfe.CaminhoCertificado = pki.clientPkcs12;
+    nfe.CertificadosConfiaveis.clear();
+    try {
+        nfe.StatusDoServico();
+        ADD_FAILURE() << "did not throw";
+    } catch (const ComunicacaoSefazError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Falha na conexão segura com a SEFAZ"))) << e.message().toStdString();
     }
     EXPECT_TRUE(sefaz.requisicoes().isEmpty());
 }

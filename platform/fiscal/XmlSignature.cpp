@@ -229,8 +229,15 @@ VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &
     std::unique_ptr<xmlSecDSigCtx, CtxFree> ctx(xmlSecDSigCtxCreate(manager.get()));
     if (!ctx)
         return fail(R::ForaDoPadrao, QStringLiteral("Não foi possível preparar a verificação da assinatura."));
-    // Only what the national signature uses: the enveloped transform, canonical XML and RSA-SHA1 / SHA-1.
+    // Only what the national signature uses: a reference inside the document, the enveloped transform,
+    // canonical XML, SHA-1 and RSA-SHA1; anything else (XSLT, XPath, outside references) does not verify.
     ctx->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
+    if (xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformEnvelopedId) < 0 ||
+        xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformInclC14NId) < 0 ||
+        xmlSecDSigCtxEnableReferenceTransform(ctx.get(), xmlSecTransformSha1Id) < 0 ||
+        xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformInclC14NId) < 0 ||
+        xmlSecDSigCtxEnableSignatureTransform(ctx.get(), xmlSecTransformRsaSha1Id) < 0)
+        return fail(R::ForaDoPadrao, QStringLiteral("Não foi possível preparar a verificação da assinatura."));
     const int rc = xmlSecDSigCtxVerify(ctx.get(), signature);
     const xmlSecSize references = xmlSecPtrListGetSize(&ctx->signedInfoReferences);
     // No key: the certificate of KeyInfo is missing or does not chain to a trusted one.

@@ -178,6 +178,7 @@ TEST_F(ComponentTest, TheConfigFileFillsTheSettingsOfEachKind)
                                              "ArquivoServidoresHom=/srv/hom.ini\nArquivoServidoresProd=/srv/prod.ini\n"
                                              "DiretorioEsquemas=/opt/esquemas\nDiretorioTemplates=/opt/modelos\n"
                                              "DiretorioLog=/var/log/fiscal\nDiretorioXml=/dados/xml\n"
+                                             "Timeout=15\nCertificadosConfiaveis=/etc/fiscal/ac-sefaz.pem\n"
                                              "[Impressao]\nLogotipoEmitente=/logos/serra alta.png\nModeloRetrato=retrato.rtm\n"
                                              "[Email]\nServidor=smtp.serraalta.com.br\nPorta=587\n"
                                              "Remetente=Frigorífico Serra Alta <nfe@serraalta.com.br>\nUsuario=nfe\nSenha=s3gr3d0\n");
@@ -197,6 +198,8 @@ TEST_F(ComponentTest, TheConfigFileFillsTheSettingsOfEachKind)
         EXPECT_EQ(c->DiretorioTemplates, QStringLiteral("/opt/modelos"));
         EXPECT_EQ(c->DiretorioLog, QStringLiteral("/var/log/fiscal"));
         EXPECT_EQ(c->DiretorioXml, QStringLiteral("/dados/xml"));
+        EXPECT_EQ(c->TimeoutSegundos, 15);
+        EXPECT_EQ(c->CertificadosConfiaveis, QStringLiteral("/etc/fiscal/ac-sefaz.pem"));
         EXPECT_EQ(c->PrintSettings().LogotipoEmitente, QStringLiteral("/logos/serra alta.png"));
         EXPECT_EQ(c->PrintSettings().ModeloRetrato, QStringLiteral("retrato.rtm"));
         EXPECT_EQ(c->EmailSettings.ServidorSmtp, QStringLiteral("smtp.serraalta.com.br"));
@@ -256,6 +259,11 @@ TEST_F(ComponentTest, AnUnreadableOrInvalidConfigIsRefused)
          QStringLiteral("Arquivo de configuração %1 inválido: Porta deve ser um número de 1 a 65535.").arg(dir.filePath(QStringLiteral("porta1.ini")))},
         {"port out of range", write("porta2.ini", "[Email]\nPorta=70000\n"),
          QStringLiteral("Arquivo de configuração %1 inválido: Porta deve ser um número de 1 a 65535.").arg(dir.filePath(QStringLiteral("porta2.ini")))},
+        // A call to the tax authority must end: no timeout of zero or of hours.
+        {"timeout of zero", write("timeout1.ini", "[Geral]\nTimeout=0\n"),
+         QStringLiteral("Arquivo de configuração %1 inválido: Timeout deve ser um número de 1 a 120 segundos.").arg(dir.filePath(QStringLiteral("timeout1.ini")))},
+        {"timeout too long", write("timeout2.ini", "[Geral]\nTimeout=3600\n"),
+         QStringLiteral("Arquivo de configuração %1 inválido: Timeout deve ser um número de 1 a 120 segundos.").arg(dir.filePath(QStringLiteral("timeout2.ini")))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +279,7 @@ TEST_F(ComponentTest, AnUnreadableOrInvalidConfigIsRefused)
         EXPECT_EQ(nfe.CNPJ, QStringLiteral("98765432000198"));
         EXPECT_EQ(nfe.Ambiente, 1);
         EXPECT_EQ(nfe.EmailSettings.Porta, 25);
+        EXPECT_EQ(nfe.TimeoutSegundos, 30);
     }
 }
 

@@ -319,6 +319,34 @@ TEST_F(SefazServices, SignedEventsVerifyAndFailOnceOneByteChanges)
     EXPECT_EQ(VerificarAssinatura(nfeEvent, QStringLiteral("infEvento"), stranger).resultado, VerificacaoAssinatura::Resultado::Invalida);
 }
 
+// A signature that verifies but not in the national form (exclusive canonical XML, SHA-256) is not accepted.
+TEST_F(SefazServices, ASignatureOutsideTheNationalFormIsNotAccepted)
+{
+    const QString tmpl = folder->filePath(QStringLiteral("modelo.xml"));
+    const QString out = folder->filePath(QStringLiteral("assinado.xml"));
+    QFile f(tmpl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID1\"><cOrgao>91</cOrgao></infEvento>"
+            "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+            "<CanonicalizationMethod Algorithm=\"http://www.w3.org/2001/10/xml-exc-c14n#\"/>"
+            "<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/><Reference URI=\"#ID1\"><Transforms>"
+            "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/></Transforms>"
+            "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference></SignedInfo><SignatureValue/>"
+            "<KeyInfo><X509Data><X509Certificate/></X509Data></KeyInfo></Signature></evento>");
+    f.close();
+    QProcess sign;
+    sign.start(QStringLiteral("xmlsec1"), {QStringLiteral("--sign"), QStringLiteral("--pkcs12"), pki.clientPkcs12, QStringLiteral("--pwd"), kSenha,
+                                           QStringLiteral("--id-attr:Id"), QStringLiteral("http://www.portalfiscal.inf.br/nfe:infEvento"),
+                                           QStringLiteral("--output"), out, tmpl});
+    ASSERT_TRUE(sign.waitForFinished(20000));
+    ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().constData();
+    const QByteArray signedXml = readFile(out);
+    ASSERT_TRUE(xmlsec1Verifies(out, pki.caPem, "http://www.portalfiscal.inf.br/nfe"));
+    const VerificacaoAssinatura v = VerificarAssinatura(signedXml, QStringLiteral("infEvento"), readFile(pki.caPem));
+    EXPECT_NE(v.resultado, VerificacaoAssinatura::Resultado::Valida);
+    EXPECT_FALSE(v.motivo.isEmpty());
+}
+
 // The stand-in refuses a tampered or missing signature with the national codes, and records nothing.
 TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
 {

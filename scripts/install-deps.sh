@@ -10,6 +10,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev zlib1g-dev libsqlite3-dev libpq-dev
   libxlsxwriter-dev libqpdf-dev unzip poppler-utils
   postgresql postgresql-client
+  cups cups-bsd cups-client
   fonts-dejavu-core xauth xvfb locales python3
 )
 missing=()

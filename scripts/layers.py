@@ -16,10 +16,10 @@ import sys
 # Platform layers that hold no widgets: every layer may use them.
 PLATFORM_BASE = [
     "platform/core", "platform/db", "platform/i18n", "platform/formats", "platform/xml", "platform/dataset",
-    "platform/soap", "platform/fiscal",
+    "platform/soap", "platform/fiscal", "platform/dotmatrix",
 ]
 # Platform layers with widgets: only the forms, the windows and what stands above them.
-PLATFORM_WIDGETS = ["platform/ui", "platform/reports"]
+PLATFORM_WIDGETS = ["platform/ui", "platform/reports", "platform/dotmatrix/dialogs"]
 BINDINGS = ["xml_binding"]
 SERVICES = ["soap_interfaces"]
 
@@ -40,6 +40,8 @@ def rules():
         "platform/dataset": ["platform/core", "platform/db", "platform/formats", "platform/dataset"],
         "platform/soap": ["platform/core", "platform/xml", "platform/soap"],
         "platform/fiscal": ["platform/core", "platform/xml", "platform/fiscal"],
+        "platform/dotmatrix": ["platform/core", "platform/dotmatrix"],
+        "platform/dotmatrix/dialogs": PLATFORM_BASE + ["platform/dotmatrix/dialogs"],
         "platform/ui": PLATFORM_BASE + ["platform/ui"],
         "platform/reports": PLATFORM_BASE + PLATFORM_WIDGETS,
         "standins": PLATFORM_BASE + BINDINGS + SERVICES + ["standins"],

@@ -2,78 +2,89 @@
 
 #include "shell/PrintExportTable.h"
 
+#include "customer_layouts/core/CustomerLayouts.h"
+#include "customer_layouts/core/FonteNotaBanco.h"
+#include "globals/U_Datamodule_Library.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/dotmatrix/TRDprint.h"
+#include "platform/dotmatrix/dialogs/DotMatrixDialogs.h"
+
+#include <stdexcept>
+
+using namespace korva::globals;
 
 // Each export forwards its arguments unchanged to the customer layout of the same name.
 extern "C" {
-void ex_ImpressaoNotaEntradaSolvenda(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_ImpressaoNotaEntradaSolvenda(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("ImpressaoNotaEntradaSolvenda"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_miravex(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_miravex(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_miravex"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_ImpressaoNotaEntradaFendralGorvinta(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_ImpressaoNotaEntradaFendralGorvinta(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("ImpressaoNotaEntradaFendralGorvinta"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_harvick(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_harvick(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_harvick"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_ImprimeNotaEntradaHarvickNovo(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_ImprimeNotaEntradaHarvickNovo(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("ImprimeNotaEntradaHarvickNovo"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar_continuo(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar_continuo(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_continuo"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar_tolmec(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar_tolmec(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_tolmec"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar_varnol(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar_varnol(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_varnol"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar_sadrin(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar_sadrin(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_sadrin"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_quenmar_norvel(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_quenmar_norvel(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_quenmar_norvel"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_brustanCP(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_brustanCP(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_brustanCP"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_sorvelin(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_sorvelin(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_sorvelin"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_pelmarq(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_pelmarq(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_pelmarq"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_ImprimeNotaEntradaOstrel(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_ImprimeNotaEntradaOstrel(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("ImprimeNotaEntradaOstrel"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_durvant(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_durvant(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_durvant"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_tamisk(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_tamisk(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_tamisk"), owner, rdprint, sequencial_nota_entrada);
 }
-void ex_imprime_nota_entrada_kelvora(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)
+void ex_imprime_nota_entrada_kelvora(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
 {
     korva::shell::printWithLayout(QStringLiteral("imprime_nota_entrada_kelvora"), owner, rdprint, sequencial_nota_entrada);
 }
@@ -81,8 +92,34 @@ void ex_imprime_nota_entrada_kelvora(QObject *owner, korva::print::TRDprint *rdp
 
 namespace korva::shell {
 
+namespace {
+
+// A layout of customer_layouts over the module's connection; a print that stops with the silent abort
+// returns normally to the export's caller.
+CustomerLayout overModuleConnection(void (*routine)(korva::customer_layouts::ContextoImpressao &))
+{
+    return [routine](QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada) {
+        if (!rdprint)
+            throw std::invalid_argument("print export called without a report object");
+        if (!DataModule_Library || !DataModule_Library->Database1)
+            throw korva::core::Exception(QStringLiteral("O módulo não está conectado ao banco de dados."));
+        korva::customer_layouts::FonteNotaBanco fonte(DataModule_Library->Database1->connection());
+        korva::customer_layouts::ContextoImpressao ctx{owner, *rdprint, sequencial_nota_entrada, fonte};
+        try {
+            routine(ctx);
+        } catch (const korva::core::EAbort &) {
+        }
+    };
+}
+
+} // namespace
+
 void registerPrintExports()
 {
+    korva::dotmatrix::installDialogs();
+    for (const korva::customer_layouts::LayoutCliente &layout : korva::customer_layouts::layoutsCliente())
+        registerCustomerLayout(QString::fromLatin1(layout.nome), overModuleConnection(layout.rotina));
+
     static const korva::shell::PrintExport table[] = {
         {"ex_ImpressaoNotaEntradaSolvenda", "ImpressaoNotaEntradaSolvenda", &ex_ImpressaoNotaEntradaSolvenda},
         {"ex_imprime_nota_entrada_miravex", "imprime_nota_entrada_miravex", &ex_imprime_nota_entrada_miravex},

@@ -6,14 +6,14 @@
 #include <functional>
 #include <vector>
 
-namespace korva::print {
+namespace korva::dotmatrix {
 class TRDprint; // the dot-matrix report object
 }
 
 namespace korva::shell {
 
 // A customer print export: (owner of what the layout creates, the dot-matrix report, invoice key).
-using PrintExportRoutine = void (*)(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada);
+using PrintExportRoutine = void (*)(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada);
 
 struct PrintExport
 {
@@ -30,9 +30,16 @@ void registerPrintExport(const PrintExport &printExport);
 PrintExportRoutine findPrintExport(const QString &exportName);
 
 // The customer layouts the exports forward to, registered by name.
-using CustomerLayout = std::function<void(QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada)>;
+using CustomerLayout = std::function<void(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)>;
 void registerCustomerLayout(const QString &layoutName, CustomerLayout layout);
 // Runs the layout of that name; throws when none is registered under it.
-void printWithLayout(const QString &layoutName, QObject *owner, korva::print::TRDprint *rdprint, double sequencial_nota_entrada);
+void printWithLayout(const QString &layoutName, QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada);
+
+extern const char *const PrintDispatchError; // "Não foi possível executar a impressão da nota!"
+// The list window's print: the configured export name, trimmed, must name one of the print exports
+// exactly; otherwise the error message is shown and false returned. A print that stops with the silent
+// abort returns normally.
+bool printByConfiguredName(const QString &configuredName, QObject *owner, korva::dotmatrix::TRDprint *rdprint,
+                           double sequencial_nota_entrada);
 
 } // namespace korva::shell

@@ -6,6 +6,7 @@
 #include "forms/lookups/U_PesquisaGlobal.h"
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
 #include "platform/core/Clock.h"
+#include "platform/dotmatrix/TRDprint.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -172,11 +173,11 @@ TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
     EXPECT_EQ(shell::findPrintExport(QString()), nullptr);
 
     QObject owner;
-    auto *report = reinterpret_cast<korva::print::TRDprint *>(0x1234);
+    auto *report = reinterpret_cast<korva::dotmatrix::TRDprint *>(0x1234);
     QObject *seenOwner = nullptr;
-    korva::print::TRDprint *seenReport = nullptr;
+    korva::dotmatrix::TRDprint *seenReport = nullptr;
     double seenKey = 0;
-    shell::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"), [&](QObject *o, korva::print::TRDprint *r, double k) {
+    shell::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"), [&](QObject *o, korva::dotmatrix::TRDprint *r, double k) {
         seenOwner = o;
         seenReport = r;
         seenKey = k;
@@ -186,7 +187,37 @@ TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
     EXPECT_EQ(seenReport, report);
     EXPECT_EQ(seenKey, 987654.0);
     // A layout not there yet: the caller hears of it.
-    EXPECT_THROW(shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_tamisk"))(&owner, report, 1), std::runtime_error);
+    EXPECT_THROW(shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_harvick"))(&owner, report, 1), std::runtime_error);
+}
+
+TEST_F(ModuleTest, ConfiguredPrintNameMustBeAPrintExport)
+{
+    DBSync(nullptr, host, nullptr);
+    korva::dotmatrix::TRDprint report;
+    QObject owner;
+    for (const char *name : {"", "   ", "ex_nao_existe", "LibExit", "DBSync", "imprime_nota_entrada_tamisk"}) {
+        SCOPED_TRACE(name);
+        const int before = int(dialogs->shown().size());
+        EXPECT_FALSE(shell::printByConfiguredName(QString::fromLatin1(name), &owner, &report, 1));
+        ASSERT_EQ(int(dialogs->shown().size()), before + 1);
+        EXPECT_EQ(messages().last(), QStringLiteral("error:") + QString::fromUtf8(shell::PrintDispatchError));
+    }
+    EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
+}
+
+TEST_F(ModuleTest, BuiltLayoutsPrintThroughTheModulesConnection)
+{
+    DBSync(nullptr, host, nullptr);
+    korva::dotmatrix::TRDprint report;
+    QObject owner;
+    // A key without invoice: the form says so and the export returns normally (the silent abort stays
+    // inside the module); no report is left open.
+    for (const char *name : {" ex_imprime_nota_entrada_tamisk ", "ex_imprime_nota_entrada_brustanCP", "ex_imprime_nota_entrada_miravex"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(shell::printByConfiguredName(QString::fromLatin1(name), &owner, &report, 424242));
+        EXPECT_EQ(messages().last(), QStringLiteral("warning:Nota Fiscal não encontrada para impressão."));
+        EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
+    }
 }
 
 TEST_F(ModuleTest, UnhandledExceptionsReachTheErrorWindowOnceAttached)

@@ -1,0 +1,244 @@
+#include "customer_layouts/core/FonteNotaBanco.h"
+
+#include "globals/U_Strings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+
+#include <QDateTime>
+
+namespace korva::customer_layouts {
+
+namespace {
+
+const QString Chave = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
+
+db::Params chave(double sequencial)
+{
+    db::Params p;
+    p.set(Chave, sequencial, db::ParamType::Float);
+    return p;
+}
+
+QString texto(const db::ResultSet &r, const char *column)
+{
+    return r.value(0, QLatin1String(column)).toString();
+}
+
+double numero(const db::ResultSet &r, const char *column)
+{
+    return r.value(0, QLatin1String(column)).toDouble();
+}
+
+// "DD/MM/YYYY" of a date column, empty for a null.
+QString data(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    QDate d = v.toDate();
+    if (!d.isValid())
+        d = v.toDateTime().date();
+    if (!d.isValid())
+        d = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).date();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString primeiroNaoNulo(const QVariant &a, const QString &b)
+{
+    return a.isNull() || a.toString().isEmpty() ? b : a.toString();
+}
+
+// The joined text of two columns, as the database's concatenation gives it (null parts as empty).
+QString junta(const QString &a, const QString &b)
+{
+    return a + QLatin1Char(' ') + b;
+}
+
+const char *const SqlCabecalho =
+    "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.USO_INTERNO, N.CODIGO_EMPRESA, N.DATA_EMISSAO,"
+    "       N.DATA_ENTRADA, N.TOTAL_PRODUTOS, N.VALOR_TOTAL, N.FRETE, N.DESCONTOS, N.DESPESAS_ACESSORIAS,"
+    "       N.OBSERVACOES, N.ESPECIE_VOLUMES, N.PESO_BRUTO, N.PESO_LIQUIDO, N.PLACA_VEICULO,"
+    "       (SELECT SUM(I.QUANTIDADE_UND) FROM KORVA_MAT.ITEM_ENTRADA I"
+    "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) QUANTIDADE_VOLUMES,"
+    "       E.CODIGO_ENTIDADE, E.NOME, E.CPF_CNPJ, E.RG_INSCRICAO, E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE,"
+    "       E.CEP, E.FONE, E.UF,"
+    "       PR.INSCRICAO_PRODUTOR, PR.DESCRICAO PR_DESCRICAO, PR.BAIRRO PR_BAIRRO, PR.CEP PR_CEP,"
+    "       C.DESCRICAO C_DESCRICAO, C.UF C_UF,"
+    "       T.SEQUENCIAL_TRANSPORTADORA, T.RAZAO_SOCIAL T_RAZAO_SOCIAL, T.CGC T_CGC,"
+    "       T.INSCRICAO_ESTADUAL T_IE, T.CIDADE T_CIDADE, T.UF T_UF, T.ENDERECO T_ENDERECO,"
+    "       T.NUMERO T_NUMERO, T.PLACA_VEICULO T_PLACA,"
+    "       (SELECT SUM(TB.BASE_CALCULO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
+    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 1) BASE_ICMS,"
+    "       (SELECT SUM(TB.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
+    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 1) VALOR_ICMS,"
+    "       (SELECT SUM(TB.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
+    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 2) VALOR_IPI,"
+    "       (SELECT SUM(COALESCE(TB.IMPOSTO_CREDITADO, 0)) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
+    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 11) VALOR_ISS,"
+    "       (SELECT MIN(I.CODIGO_NATUREZA_OPERACAO) FROM KORVA_MAT.ITEM_ENTRADA I"
+    "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA"
+    "  FROM KORVA_MAT.NOTA_ENTRADA N"
+    "  JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
+    "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
+    "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+    "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"
+    "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL"
+    "  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = PR.CEP"
+    "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = CP.CODIGO_CIDADE"
+    "  LEFT JOIN KORVA_MAT.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
+    " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
+
+} // namespace
+
+std::optional<CabecalhoNota> FonteNotaBanco::cabecalho(double sequencialNotaEntrada)
+{
+    const db::ResultSet r = m_c.query(QString::fromLatin1(SqlCabecalho), chave(sequencialNotaEntrada));
+    if (r.isEmpty())
+        return std::nullopt;
+    CabecalhoNota h;
+    h.sequencialNotaEntrada = numero(r, "SEQUENCIAL_NOTA_ENTRADA");
+    h.notaEntrada = numero(r, "NOTA_ENTRADA");
+    h.usoInterno = texto(r, "USO_INTERNO");
+    h.codigoEmpresa = r.value(0, QStringLiteral("CODIGO_EMPRESA")).toInt();
+    h.dataEmissao = data(r.value(0, QStringLiteral("DATA_EMISSAO")));
+    h.dataEntrada = data(r.value(0, QStringLiteral("DATA_ENTRADA")));
+    h.totalProdutos = numero(r, "TOTAL_PRODUTOS");
+    h.valorTotal = numero(r, "VALOR_TOTAL");
+    h.frete = numero(r, "FRETE");
+    h.descontos = numero(r, "DESCONTOS");
+    h.despesasAcessorias = numero(r, "DESPESAS_ACESSORIAS");
+    h.observacoes = texto(r, "OBSERVACOES");
+    h.especieVolumes = texto(r, "ESPECIE_VOLUMES");
+    h.pesoBruto = numero(r, "PESO_BRUTO");
+    h.pesoLiquido = numero(r, "PESO_LIQUIDO");
+    const QVariant volumes = r.value(0, QStringLiteral("QUANTIDADE_VOLUMES"));
+    if (!volumes.isNull())
+        h.quantidadeVolumes = volumes.toDouble();
+
+    // The entity's code in eight digits after a blank, as the form has always shown it.
+    h.razaoSocialFornecedor = QStringLiteral(" %1 - %2")
+                                  .arg(r.value(0, QStringLiteral("CODIGO_ENTIDADE")).toLongLong(), 8, 10, QLatin1Char('0'))
+                                  .arg(texto(r, "NOME"));
+    h.cgcFornecedor = globals::SomenteNumeros(texto(r, "CPF_CNPJ"));
+    h.ieFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("INSCRICAO_PRODUTOR")), texto(r, "RG_INSCRICAO"));
+    h.enderecoFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("PR_DESCRICAO")), junta(texto(r, "ENDERECO"), texto(r, "NUMERO")));
+    h.bairroFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("PR_BAIRRO")), texto(r, "BAIRRO"));
+    h.cidadeFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("C_DESCRICAO")), texto(r, "CIDADE"));
+    h.cepFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("PR_CEP")), texto(r, "CEP"));
+    h.foneFornecedor = texto(r, "FONE");
+    h.ufFornecedor = primeiroNaoNulo(r.value(0, QStringLiteral("C_UF")), texto(r, "UF"));
+
+    const QString transportadora = texto(r, "T_RAZAO_SOCIAL");
+    if (!transportadora.isEmpty())
+        h.razaoSocialTransportadora = transportadora;
+    // Stored with or without punctuation: the digits are what the CPF/CNPJ rule rebuilds.
+    h.cgcTransportadora = globals::SomenteNumeros(texto(r, "T_CGC"));
+    h.ieTransportadora = texto(r, "T_IE");
+    h.cidadeTransportadora = texto(r, "T_CIDADE");
+    h.ufTransportadora = texto(r, "T_UF");
+    if (!r.value(0, QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).isNull())
+        h.enderecoTransportadora = junta(texto(r, "T_ENDERECO"), texto(r, "T_NUMERO"));
+    h.placaCaminhao = primeiroNaoNulo(r.value(0, QStringLiteral("T_PLACA")),
+                                      primeiroNaoNulo(r.value(0, QStringLiteral("PLACA_VEICULO")), QStringLiteral("DVS")));
+    h.tipoFrete = transportadora == QLatin1String("PROPRIO") ? 1 : 2;
+
+    h.codigoNaturezaOperacao = texto(r, "CODIGO_NATUREZA");
+    if (!h.codigoNaturezaOperacao.isEmpty())
+        h.descricaoNaturezaOperacao =
+            m_c.scalar(QStringLiteral("SELECT MIN(NOME) FROM KORVA_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO"),
+                       db::Params{{QStringLiteral("CODIGO"), h.codigoNaturezaOperacao}})
+                .toString();
+    h.baseCalculoIcms = numero(r, "BASE_ICMS");
+    h.valorIcms = numero(r, "VALOR_ICMS");
+    h.valorIpi = numero(r, "VALOR_IPI");
+    h.valorIss = numero(r, "VALOR_ISS");
+    return h;
+}
+
+std::vector<TituloNota> FonteNotaBanco::titulos(double sequencialNotaEntrada)
+{
+    const db::ResultSet r = m_c.query(
+        QStringLiteral("SELECT T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.VALOR_TITULO"
+                       "  FROM KORVA_FIN.TITULO_PAGAR T"
+                       "  JOIN KORVA_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"
+                       " WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND ES.CODIGO_ESPECIE = 'TIT'"
+                       " ORDER BY T.SEQUENCIAL_TITULO_PAGAR"),
+        chave(sequencialNotaEntrada));
+    std::vector<TituloNota> out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out.push_back({r.value(i, 0).toString(), data(r.value(i, 1)), r.value(i, 2).toDouble()});
+    return out;
+}
+
+std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
+{
+    const db::ResultSet r = m_c.query(
+        QStringLiteral("SELECT I.CODIGO_MATERIAL, I.DETALHES, M.NOME, M.TIPO_MATERIAL, I.CODIGO_SITUACAO_TRIBUTARIA,"
+                       "       I.UNIDADE_ENTRADA, I.QUANTIDADE_UND, I.VALOR_UNITARIO, I.VALOR_UNITARIO_ITEM,"
+                       "       I.VALOR_TOTAL, I.ICMS"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA I"
+                       "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"
+                       " ORDER BY M.NOME, I.SEQUENCIAL_ITEM_ENTRADA"),
+        chave(sequencialNotaEntrada));
+    std::vector<ItemNota> out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        ItemNota item;
+        item.codigoMaterial = r.value(i, 0).toString();
+        item.detalhes = r.value(i, 1).toString();
+        item.nomeMaterial = r.value(i, 2).toString();
+        item.tipoMaterial = r.value(i, 3).toString();
+        item.codigoSituacaoTributaria = r.value(i, 4).toString();
+        item.unidadeEntrada = r.value(i, 5).toString();
+        item.quantidadeUnd = r.value(i, 6).toDouble();
+        item.valorUnitario = r.value(i, 7).toDouble();
+        item.valorUnitarioItem = r.value(i, 8).toDouble();
+        item.valorTotal = r.value(i, 9).toDouble();
+        item.aliquotaIcms = r.value(i, 10).toDouble();
+        out.push_back(item);
+    }
+    return out;
+}
+
+std::optional<int> FonteNotaBanco::imprimeTipoNota(int codigoEmpresa)
+{
+    const QVariant v = m_c.scalar(QStringLiteral("SELECT IMPRIME_TIPO_NOTA FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                                  db::Params{{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa}});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+double FonteNotaBanco::proximoNumero(int codigoEmpresa)
+{
+    const db::Params empresa{{QStringLiteral("EMPRESA"), codigoEmpresa}};
+    const db::ResultSet p = m_c.query(
+        QStringLiteral("SELECT CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
+        empresa);
+    if (p.isEmpty())
+        return 0;
+    if (p.value(0, 0).toInt() == 1) {
+        db::Params serie = empresa;
+        serie.set(QStringLiteral("ESPECIE"), p.value(0, 1));
+        serie.set(QStringLiteral("SERIE"), p.value(0, 2));
+        return m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(NOTA_ENTRADA), 0) + 1 FROM KORVA_MAT.NOTA_ENTRADA"
+                                         " WHERE CODIGO_EMPRESA = :EMPRESA AND ESPECIE = :ESPECIE AND SERIE = :SERIE"
+                                         "   AND COALESCE(ORIGEM, ' ') <> 'D'"),
+                           serie)
+            .toDouble();
+    }
+    return m_c.scalar(QStringLiteral("SELECT COALESCE(MAX(NOTA_ENTRADA), 0) + 1 FROM KORVA_MAT.NOTA_ENTRADA"
+                                     " WHERE CODIGO_EMPRESA = :EMPRESA AND ESPECIE = 'NF' AND COALESCE(ORIGEM, ' ') <> 'D'"),
+                       empresa)
+        .toDouble();
+}
+
+void FonteNotaBanco::marca(double sequencialNotaEntrada)
+{
+    db::Transaction t(m_c);
+    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I' WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                chave(sequencialNotaEntrada));
+    t.commit();
+}
+
+} // namespace korva::customer_layouts

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "customer_layouts/core/Formatacao.h"
+#include "customer_layouts/core/NotaImpressao.h"
+
+#include "globals/U_Strings.h"
+#include "platform/dotmatrix/TRDprint.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QObject;
+
+namespace korva::customer_layouts {
+
+using dotmatrix::TFonte;
+using dotmatrix::TRDprint;
+
+// One print: the caller's owner and report object, the invoice key and where the invoice is read.
+struct ContextoImpressao
+{
+    QObject *owner = nullptr;
+    TRDprint &rdprint;
+    double sequencialNotaEntrada = 0;
+    FonteNota &fonte;
+};
+
+extern const char *const MensagemLimiteItens;   // "A nota possui mais itens que o permitido!"
+extern const char *const MensagemNotaNaoEncontrada; // "Nota Fiscal não encontrada para impressão."
+
+// The header of the invoice; without one, the message and the silent abort (before any report is open).
+CabecalhoNota cabecalhoOuAborta(ContextoImpressao &ctx);
+
+// Discards the report when the print leaves before closing it, so that the next print can open one.
+class ReportGuard
+{
+public:
+    explicit ReportGuard(TRDprint &rdprint) : m_rdprint(rdprint) {}
+    ~ReportGuard();
+    ReportGuard(const ReportGuard &) = delete;
+    ReportGuard &operator=(const ReportGuard &) = delete;
+
+private:
+    TRDprint &m_rdprint;
+};
+
+// The item limit: shows the message and ends with the silent abort when `itens` exceeds `limite`.
+void verificaLimite(int itens, int limite);
+
+// A text placed at a fixed position, computed from a record (empty places nothing).
+template<typename R>
+struct Campo
+{
+    Campo(int linha_, int coluna_, std::function<QString(const R &)> texto_, TFonte fonte_ = {})
+        : linha(linha_), coluna(coluna_), texto(std::move(texto_)), fonte(fonte_)
+    {
+    }
+    int linha;
+    int coluna;
+    std::function<QString(const R &)> texto;
+    TFonte fonte;
+};
+
+template<typename R>
+void imprime(TRDprint &rd, const std::vector<Campo<R>> &campos, const R &registro, int linhaBase = 0)
+{
+    for (const Campo<R> &c : campos) {
+        const QString t = c.texto(registro);
+        if (c.fonte.isEmpty())
+            rd.Imp(c.linha + linhaBase, c.coluna, t);
+        else
+            rd.ImpF(c.linha + linhaBase, c.coluna, t, c.fonte);
+    }
+}
+
+// Builders of the column texts the form tables use.
+namespace campo {
+
+template<typename R>
+auto texto(QString R::*m)
+{
+    return [m](const R &r) { return r.*m; };
+}
+template<typename R>
+auto trecho(QString R::*m, int de, int ate)
+{
+    return [m, de, ate](const R &r) { return customer_layouts::trecho(r.*m, de, ate); };
+}
+template<typename R>
+auto mascara(double R::*m, const char *mask)
+{
+    return [m, mask](const R &r) { return customer_layouts::mascara(r.*m, QString::fromLatin1(mask)); };
+}
+template<typename R>
+auto direita(double R::*m, const char *mask, int largura)
+{
+    return [m, mask, largura](const R &r) {
+        return globals::AlinhaDireita(customer_layouts::mascara(r.*m, QString::fromLatin1(mask)), largura);
+    };
+}
+template<typename R>
+auto cpfCnpj(QString R::*m)
+{
+    return [m](const R &r) { return customer_layouts::cpfCnpj(r.*m); };
+}
+inline auto fixo(const char *text)
+{
+    return [text](const auto &) { return QString::fromUtf8(text); };
+}
+
+} // namespace campo
+
+// The sets of styles the forms use.
+TFonte comp12();
+
+// The mask of amounts and weights.
+extern const char *const MascaraValor; // "###,###,##0.00"
+
+// The fields of two tables, in their order.
+template<typename R>
+std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The standard tax-calculation block at the form's two lines and five columns: ICMS base, ICMS value,
+// two boxes with "0,00" and the products total (right-aligned in 10); freight, two boxes with "0,00",
+// the IPI value and the invoice total (right-aligned in 10).
+std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTotais, const int (&colunas)[5]);
+
+// The end of a print: a new page after the last text (dropped by the kit when empty); with
+// `setupUmaVez`, the set-up dialog when the report object has not shown it yet (Tag 0, then 1); closing;
+// and the plain marking, only when a job went to the printer (a cancelled set-up or a preview closed
+// without printing leaves the invoice as it was).
+void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez);
+
+} // namespace korva::customer_layouts

@@ -1,0 +1,154 @@
+#include "customer_layouts/core/FonteNotaBanco.h"
+
+#include "LayoutFixture.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+
+using namespace korva;
+using namespace korva::test;
+using korva::dotmatrix::TRDprint;
+
+namespace {
+
+// One invoice of company 1 from supplier 10 (entity 42) with carrier 5, two goods, two titles of
+// species TIT and one of another species, ICMS, IPI and ISS rows; invoice 78 has no supplier.
+void seed(db::Connection &c)
+{
+    const char *const statements[] = {
+        "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (1)",
+        "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA) VALUES (3)",
+        "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, RG_INSCRICAO, ENDERECO, NUMERO,"
+        " BAIRRO, CIDADE, CEP, FONE) VALUES (42, 42, 'FRIGORIFICO EXEMPLO LTDA', '12.345.678/0001-95', 'SP', '123456789',"
+        " 'RUA DAS FLORES', '100', 'CENTRO', 'CAMPINAS', '13010-000', '1933334444')",
+        "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (10, 42)",
+        "INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, INSCRICAO_ESTADUAL, ENDERECO,"
+        " NUMERO, CIDADE, UF) VALUES (5, 'PROPRIO', '98.765.432/0001-10', '987654', 'AV BRASIL', '500', 'SANTOS', 'SP')",
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,"
+        " SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, ESPECIE, SERIE, TOTAL_PRODUTOS, VALOR_TOTAL,"
+        " FRETE, OBSERVACOES, ESPECIE_VOLUMES, PESO_BRUTO, PESO_LIQUIDO, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO)"
+        " VALUES (77, 1, 10, 3, 1234, 'NF', '1', 1380, 1430.5, 50.5, 'linha 1', 'CX',"
+        " 10.5, 10, 5, 'XYZ9A87')",
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ESPECIE, SERIE, ORIGEM)"
+        " VALUES (78, 1, 2000, 'NF', '2', 'D')",
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ESPECIE, SERIE)"
+        " VALUES (79, 1, 1500, 'NF', '2')",
+        "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, TIPO_MATERIAL) VALUES (1, 'B1', 'BBB', 'P')",
+        "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, TIPO_MATERIAL) VALUES (2, 'A1', 'AAA', 'S')",
+        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DETALHES,"
+        " UNIDADE_ENTRADA, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_UNITARIO_ITEM, VALOR_TOTAL, ICMS, CODIGO_SITUACAO_TRIBUTARIA,"
+        " CODIGO_NATUREZA_OPERACAO) VALUES (1, 77, 'B1', 'PROPRIO TEXTO', 'KG', 100, 10, 10.5, 1000, 12, '000', '1101')",
+        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, UNIDADE_ENTRADA,"
+        " QUANTIDADE_UND, VALOR_UNITARIO, VALOR_UNITARIO_ITEM, VALOR_TOTAL, ICMS, CODIGO_NATUREZA_OPERACAO)"
+        " VALUES (2, 77, 'A1', 'UN', 2.5, 152, 152, 380, 0, '1101')",
+        "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME)"
+        " VALUES (1, '1101', 'COMPRA PARA INDUSTRIALIZACAO')",
+        "INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE) VALUES (1, 'TIT')",
+        "INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE) VALUES (2, 'DUP')",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO,"
+        " SEQUENCIAL_ESPECIE_TITULO) VALUES (1, 77, '1234/1', 715.25, 1)",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO,"
+        " SEQUENCIAL_ESPECIE_TITULO) VALUES (2, 77, '1234/2', 715.25, 1)",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO,"
+        " SEQUENCIAL_ESPECIE_TITULO) VALUES (3, 77, 'OUTRA', 1, 2)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (1, 77, 1, 1000, 120)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (2, 77, 2, 1000, 50.5)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (3, 77, 11, 380, 19)",
+        "INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_TIPO_NOTA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE)"
+        " VALUES (1, 3, 0, 'NF', '2')",
+    };
+    for (const char *s : statements)
+        c.execute(QString::fromLatin1(s));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_EMISSAO = :E, DATA_ENTRADA = :N WHERE SEQUENCIAL_NOTA_ENTRADA = 77"),
+              db::Params{{QStringLiteral("E"), QDate(2026, 5, 2)}, {QStringLiteral("N"), QDate(2026, 5, 3)}});
+    for (const auto &[titulo, vencimento] : {std::pair{1, QDate(2026, 6, 1)}, std::pair{2, QDate(2026, 7, 1)}})
+        c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_VENCIMENTO = :V WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                  db::Params{{QStringLiteral("V"), vencimento}, {QStringLiteral("T"), titulo}});
+}
+
+} // namespace
+
+TEST(FonteNotaBanco, ReadsTheInvoiceAsTheFormsPrintIt)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    FonteNotaBanco fonte(c);
+
+    const std::optional<CabecalhoNota> h = fonte.cabecalho(77);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->notaEntrada, 1234);
+    EXPECT_EQ(h->dataEmissao, QStringLiteral("02/05/2026"));
+    EXPECT_EQ(h->dataEntrada, QStringLiteral("03/05/2026"));
+    EXPECT_EQ(h->razaoSocialFornecedor, QStringLiteral(" 00000042 - FRIGORIFICO EXEMPLO LTDA"));
+    EXPECT_EQ(h->cgcFornecedor, QStringLiteral("12345678000195"));
+    EXPECT_EQ(h->enderecoFornecedor, QStringLiteral("RUA DAS FLORES 100"));
+    EXPECT_EQ(h->ieFornecedor, QStringLiteral("123456789"));
+    EXPECT_EQ(h->cidadeFornecedor, QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(h->razaoSocialTransportadora, QStringLiteral("PROPRIO"));
+    EXPECT_EQ(h->tipoFrete, 1);
+    EXPECT_EQ(h->cgcTransportadora, QStringLiteral("98765432000110")); // punctuation stripped before the CNPJ rule
+    EXPECT_EQ(h->enderecoTransportadora, QStringLiteral("AV BRASIL 500"));
+    EXPECT_EQ(h->placaCaminhao, QStringLiteral("XYZ9A87")); // the carrier has none: the invoice's
+    ASSERT_TRUE(h->quantidadeVolumes);
+    EXPECT_DOUBLE_EQ(*h->quantidadeVolumes, 102.5);
+    EXPECT_EQ(h->codigoNaturezaOperacao, QStringLiteral("1101"));
+    EXPECT_EQ(h->descricaoNaturezaOperacao, QStringLiteral("COMPRA PARA INDUSTRIALIZACAO"));
+    EXPECT_DOUBLE_EQ(h->baseCalculoIcms, 1000);
+    EXPECT_DOUBLE_EQ(h->valorIcms, 120);
+    EXPECT_DOUBLE_EQ(h->valorIpi, 50.5);
+    EXPECT_DOUBLE_EQ(h->valorIss, 19);
+    EXPECT_FALSE(fonte.cabecalho(78)); // no supplier
+    EXPECT_FALSE(fonte.cabecalho(999));
+
+    const std::vector<TituloNota> t = fonte.titulos(77);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1].numeroTitulo, QStringLiteral("1234/2"));
+    EXPECT_EQ(t[1].dataVencimento, QStringLiteral("01/07/2026"));
+
+    const std::vector<ItemNota> i = fonte.itens(77);
+    ASSERT_EQ(i.size(), 2u);
+    EXPECT_EQ(i[0].nomeMaterial, QStringLiteral("AAA")); // ordered by the material's name
+    EXPECT_TRUE(i[0].servico());
+    EXPECT_EQ(i[1].descricao(), QStringLiteral("PROPRIO TEXTO"));
+    EXPECT_DOUBLE_EQ(i[1].valorUnitarioItem, 10.5);
+
+    EXPECT_EQ(fonte.imprimeTipoNota(1), 3);
+    EXPECT_FALSE(fonte.imprimeTipoNota(2));
+    // Species NF of the company, returns ('D') left out: 1500 is the largest.
+    EXPECT_EQ(fonte.proximoNumero(1), 1501);
+    c.execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1, SERIE = '1'"));
+    EXPECT_EQ(fonte.proximoNumero(1), 1235); // the series of the sales parameters
+    EXPECT_EQ(fonte.proximoNumero(2), 0);
+}
+
+TEST(FonteNotaBanco, PrintMarksTheInvoiceWithoutCommittingTheCallersWork)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    FonteNotaBanco fonte(c);
+    KitDeTeste kit;
+    TRDprint rd;
+    kit.prepara(rd);
+    ASSERT_TRUE(roda(&imprime_nota_entrada_tamisk, rd, fonte));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77")).toString(),
+              QStringLiteral("I"));
+    const QStringList p = ordenadas(rd.documento());
+    EXPECT_TRUE(p.contains(QStringLiteral("1 008 119 XX")));
+    EXPECT_TRUE(p.contains(QStringLiteral("1 050 138 98.765.432/0001-10")));
+    EXPECT_TRUE(p.contains(QStringLiteral("1 024 009 1234/1 - 01/06/2026 - 715,251234/2 - 01/07/2026 - 715,25")));
+
+    // Inside the caller's open transaction the mark joins it: rolling that back takes both away.
+    c.startTransaction();
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET USO_INTERNO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 77"));
+    fonte.marca(77);
+    EXPECT_TRUE(c.inTransaction());
+    c.rollback();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77")).toString(),
+              QStringLiteral("I"));
+}

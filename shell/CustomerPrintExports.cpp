@@ -144,4 +144,14 @@ void registerPrintExports()
         korva::shell::registerPrintExport(e);
 }
 
+bool printConfiguredInvoice(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
+{
+    if (!DataModule_Library || !DataModule_Library->Database1)
+        throw korva::core::Exception(QStringLiteral("O módulo não está conectado ao banco de dados."));
+    const QString name = DataModule_Library->Database1->connection()
+                             .scalar(QStringLiteral("SELECT MAX(IMPRIME_NOTA_ENTRADA) FROM KORVA.CONFIG_KORVA"))
+                             .toString();
+    return printByConfiguredName(name, owner, rdprint, sequencial_nota_entrada);
+}
+
 } // namespace korva::shell

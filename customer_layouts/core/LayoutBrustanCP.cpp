@@ -98,7 +98,7 @@ void imprime_nota_entrada_brustanCP(ContextoImpressao &ctx)
     rd.TamanhoQteLPP = TLinha::Seis;
     rd.UsaGerenciadorImpr = false;
     rd.TamanhoQteColunas = Colunas;
-    rd.Abrir();
+    abre(rd);
     ReportGuard guard(rd);
 
     imprime(rd, brustanCabecalho(), h);

@@ -19,6 +19,13 @@ CabecalhoNota cabecalhoOuAborta(ContextoImpressao &ctx)
     return *h;
 }
 
+void abre(TRDprint &rdprint)
+{
+    rdprint.Abrir();
+    if (rdprint.estado() != TRDprint::Estado::Aberto)
+        core::Abort();
+}
+
 ReportGuard::~ReportGuard()
 {
     if (m_rdprint.estado() != TRDprint::Estado::Fechado)

@@ -33,6 +33,10 @@ extern const char *const MensagemNotaNaoEncontrada; // "Nota Fiscal não encontr
 // The header of the invoice; without one, the message and the silent abort (before any report is open).
 CabecalhoNota cabecalhoOuAborta(ContextoImpressao &ctx);
 
+// Opens the report; when the kit refuses (another report is open, its message already shown) the print
+// ends with the silent abort instead of placing every text on a closed report.
+void abre(TRDprint &rdprint);
+
 // Discards the report when the print leaves before closing it, so that the next print can open one.
 class ReportGuard
 {

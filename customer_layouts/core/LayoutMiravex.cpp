@@ -244,7 +244,7 @@ void imprime_nota_entrada_miravex(ContextoImpressao &ctx)
     rd.FonteTamanhoPadrao = TSize::S12cpp;
     rd.UsaGerenciadorImpr = true;
     rd.OpcoesPreview.Preview = true;
-    rd.Abrir();
+    abre(rd);
     ReportGuard guard(rd);
 
     PaginasMiravex paginas(rd, h, std::move(mercadorias), std::move(servicos));

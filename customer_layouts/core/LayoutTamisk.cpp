@@ -83,7 +83,7 @@ void imprime_nota_entrada_tamisk(ContextoImpressao &ctx)
     rd.TamanhoQteColunas = 170;
     rd.TamanhoQteLinhas = 72;
     rd.TamanhoQteLPP = TLinha::Seis;
-    rd.Abrir();
+    abre(rd);
     ReportGuard guard(rd);
     // A cancelled set-up ends the print: nothing is placed, printed or marked.
     if (!rd.Setup())

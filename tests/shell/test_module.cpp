@@ -1,6 +1,7 @@
 #include "tests/shell/ModuleFixture.h"
 #include "tests/support/OnModal.h"
 
+#include "shell/CustomerPrintExports.h"
 #include "shell/PrintExportTable.h"
 #include "forms/dialogs/U_Erro.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
@@ -203,6 +204,33 @@ TEST_F(ModuleTest, ConfiguredPrintNameMustBeAPrintExport)
         EXPECT_EQ(messages().last(), QStringLiteral("error:") + QString::fromUtf8(shell::PrintDispatchError));
     }
     EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
+}
+
+TEST_F(ModuleTest, ListWindowPrintFollowsTheConfiguration)
+{
+    DBSync(nullptr, host, nullptr);
+    korva::dotmatrix::TRDprint report;
+    QObject owner;
+    const struct
+    {
+        const char *configured; // nullptr: no row
+        const char *message;
+    } cases[] = {
+        {nullptr, "error:Não foi possível executar a impressão da nota!"},
+        {"LibExit", "error:Não foi possível executar a impressão da nota!"},
+        {" ex_imprime_nota_entrada_miravex ", "warning:Nota Fiscal não encontrada para impressão."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configured ? c.configured : "(no row)");
+        host->execute(QStringLiteral("DELETE FROM KORVA.CONFIG_KORVA"));
+        if (c.configured)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (IMPRIME_NOTA_ENTRADA) VALUES (:N)"),
+                          db::Params{{QStringLiteral("N"), QString::fromLatin1(c.configured)}});
+        const int before = int(dialogs->shown().size());
+        shell::printConfiguredInvoice(&owner, &report, 424242);
+        ASSERT_EQ(int(dialogs->shown().size()), before + 1);
+        EXPECT_EQ(messages().last(), QString::fromUtf8(c.message));
+    }
 }
 
 TEST_F(ModuleTest, BuiltLayoutsPrintThroughTheModulesConnection)

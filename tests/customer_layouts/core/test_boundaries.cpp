@@ -219,3 +219,33 @@ TEST(CustomerLayouts, BrustanNumberAndTamiskTypeMark)
         EXPECT_EQ(ordenadas(rd.documento()).contains(QStringLiteral("1 008 119 XX")), tipo == 3);
     }
 }
+
+TEST(CustomerLayouts, AnotherOpenReportStopsThePrintWithOneMessage)
+{
+    core::DialogScript script;
+    script.answer(core::mrOk);
+    KitDeTeste kit;
+    TRDprint outro;
+    outro.Abrir();
+    FonteMemoria fonte;
+    TRDprint rd;
+    kit.prepara(rd);
+    EXPECT_FALSE(roda(&imprime_nota_entrada_brustanCP, rd, fonte));
+    EXPECT_EQ(script.shown().size(), 1u); // the kit's refusal, not one box per text
+    EXPECT_TRUE(fonte.marcas.empty());
+    EXPECT_EQ(outro.estado(), TRDprint::Estado::Aberto); // the other report is not touched
+    outro.Abortar();
+}
+
+TEST(CustomerLayouts, MiravexPreviewStaysOnTheReportObject)
+{
+    KitDeTeste kit;
+    FonteMemoria fonte;
+    TRDprint rd;
+    kit.prepara(rd);
+    ASSERT_TRUE(roda(&imprime_nota_entrada_miravex, rd, fonte));
+    ASSERT_TRUE(roda(&imprime_nota_entrada_brustanCP, rd, fonte));
+    EXPECT_EQ(kit.previews, 2); // BrustanCP leaves the preview as Miravex set it
+    EXPECT_EQ(kit.setups, 1);
+    EXPECT_EQ(fonte.marcas.size(), 2u);
+}

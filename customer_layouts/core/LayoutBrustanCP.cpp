@@ -67,19 +67,8 @@ const std::vector<Campo<H>> &brustanRodape()
         {33, 7, [](const H &h) { return observacao(h, 1, 80); }},
         {34, 7, [](const H &h) { return observacao(h, 81, 160); }},
         {35, 7, [](const H &h) { return observacao(h, 161, 240).trimmed(); }},
-        {44, 2, [](const H &h) { return globals::RemoveAcentos(h.razaoSocialTransportadora); }},
-        {44, 99, [](const H &h) { return QString::number(h.tipoFrete); }},
-        {44, 102, campo::texto(&H::placaCaminhao), comp12()},
-        {44, 128, campo::cpfCnpj(&H::cgcTransportadora)},
-        {46, 2, campo::texto(&H::enderecoTransportadora)},
-        {46, 82, campo::texto(&H::cidadeTransportadora)},
-        {46, 120, campo::texto(&H::ufTransportadora)},
-        {46, 128, campo::texto(&H::ieTransportadora)},
-        {48, 12, [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }},
-        {48, 20, campo::texto(&H::especieVolumes)},
-        {48, 116, campo::direita(&H::pesoBruto, Valor, 10)},
-        {48, 142, campo::direita(&H::pesoLiquido, Valor, 10)},
-    }, blocoImpostos(39, 41, {12, 44, 80, 110, 138}));
+    }, juntos(blocoImpostos(39, 41, {12, 44, 80, 110, 138}),
+              blocoTransporte({44, 2, 99, 102, 128, 46, 2, 82, 120, 128, 48, 12, 20, 116, 142, true})));
     return campos;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "globals/U_Strings.h"
 
 namespace korva::customer_layouts {
 
@@ -57,6 +58,30 @@ std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTota
         {linhaTotais, colunas[3], campo::mascara(&H::valorIpi, MascaraValor)},
         {linhaTotais, colunas[4], campo::direita(&H::valorTotal, MascaraValor, 10)},
     };
+}
+
+std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p)
+{
+    using H = CabecalhoNota;
+    std::vector<Campo<H>> c;
+    if (p.nomeSemAcentos)
+        c.push_back({p.linhaTransportadora, p.nome, [](const H &h) { return globals::RemoveAcentos(h.razaoSocialTransportadora); }});
+    else
+        c.push_back({p.linhaTransportadora, p.nome, campo::texto(&H::razaoSocialTransportadora)});
+    c.push_back({p.linhaTransportadora, p.tipoFrete, [](const H &h) { return QString::number(h.tipoFrete); }});
+    if (p.placa > 0)
+        c.push_back({p.linhaTransportadora, p.placa, campo::texto(&H::placaCaminhao), comp12()});
+    c.push_back({p.linhaTransportadora, p.cgc, campo::cpfCnpj(&H::cgcTransportadora)});
+    c.push_back({p.linhaEndereco, p.endereco, campo::texto(&H::enderecoTransportadora)});
+    c.push_back({p.linhaEndereco, p.cidade, campo::texto(&H::cidadeTransportadora)});
+    c.push_back({p.linhaEndereco, p.uf, campo::texto(&H::ufTransportadora)});
+    c.push_back({p.linhaEndereco, p.ie, campo::texto(&H::ieTransportadora)});
+    c.push_back({p.linhaVolumes, p.quantidade,
+                 [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }});
+    c.push_back({p.linhaVolumes, p.especie, campo::texto(&H::especieVolumes)});
+    c.push_back({p.linhaVolumes, p.pesoBruto, campo::direita(&H::pesoBruto, MascaraValor, 10)});
+    c.push_back({p.linhaVolumes, p.pesoLiquido, campo::direita(&H::pesoLiquido, MascaraValor, 10)});
+    return c;
 }
 
 TFonte comp12()

@@ -122,6 +122,18 @@ TFonte comp12();
 // The mask of amounts and weights.
 extern const char *const MascaraValor; // "###,###,##0.00"
 
+// Where a form places the carrier and volumes block: the carrier's line (name, freight type "1"/"2",
+// plate in comp12 unless its column is 0, CPF/CNPJ), the carrier's address line (address, city, UF,
+// state registration) and the volumes line (quantity as plain number, species, gross and net weight
+// right-aligned in 10).
+struct PosicoesTransporte
+{
+    int linhaTransportadora, nome, tipoFrete, placa, cgc;
+    int linhaEndereco, endereco, cidade, uf, ie;
+    int linhaVolumes, quantidade, especie, pesoBruto, pesoLiquido;
+    bool nomeSemAcentos = false;
+};
+
 // The fields of two tables, in their order.
 template<typename R>
 std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>> &b)
@@ -134,6 +146,7 @@ std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>
 // two boxes with "0,00" and the products total (right-aligned in 10); freight, two boxes with "0,00",
 // the IPI value and the invoice total (right-aligned in 10).
 std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTotais, const int (&colunas)[5]);
+std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p);
 
 // The end of a print: a new page after the last text (dropped by the kit when empty); with
 // `setupUmaVez`, the set-up dialog when the report object has not shown it yet (Tag 0, then 1); closing;

@@ -94,7 +94,7 @@ const std::vector<Campo<H>> &miravexAsteriscos()
 
 const std::vector<Campo<H>> &miravexUltimaPagina()
 {
-    static const std::vector<Campo<H>> campos = {
+    static const std::vector<Campo<H>> campos = juntos({
         {58, 8, campo::mascara(&H::baseCalculoIcms, Valor)},
         {58, 24, campo::mascara(&H::valorIcms, Valor)},
         {58, 50, campo::fixo("0,00")},
@@ -104,19 +104,8 @@ const std::vector<Campo<H>> &miravexUltimaPagina()
         {60, 24, campo::fixo("0,00")},
         {60, 70, campo::mascara(&H::valorIpi, Valor)},
         {60, 82, campo::direita(&H::valorTotal, Valor, 10)},
-        {63, 4, campo::texto(&H::razaoSocialTransportadora)},
-        {63, 56, [](const H &h) { return QString::number(h.tipoFrete); }},
-        {63, 75, campo::cpfCnpj(&H::cgcTransportadora)},
-        {65, 4, campo::texto(&H::enderecoTransportadora)},
-        {65, 48, campo::texto(&H::cidadeTransportadora)},
-        {65, 70, campo::texto(&H::ufTransportadora)},
-        {65, 75, campo::texto(&H::ieTransportadora)},
-        {67, 10, [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }},
-        {67, 20, campo::texto(&H::especieVolumes)},
-        {67, 72, campo::direita(&H::pesoBruto, Valor, 10)},
-        {67, 85, campo::direita(&H::pesoLiquido, Valor, 10)},
         {84, 87, campo::mascara(&H::notaEntrada, "000000")},
-    };
+    }, blocoTransporte({63, 4, 56, 0, 75, 65, 4, 48, 70, 75, 67, 10, 20, 72, 85}));
     return campos;
 }
 

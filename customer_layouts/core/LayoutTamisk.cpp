@@ -53,20 +53,9 @@ const std::vector<Campo<H>> &tamiskRodape()
         {41, 7, campo::trecho(&H::observacoes, 1, 80)},
         {42, 7, campo::trecho(&H::observacoes, 81, 160)},
         {43, 7, [](const H &h) { return trecho(h.observacoes, 161, 240).trimmed(); }},
-        {50, 9, campo::texto(&H::razaoSocialTransportadora)},
-        {50, 92, [](const H &h) { return QString::number(h.tipoFrete); }},
-        {50, 103, campo::texto(&H::placaCaminhao), comp12()},
-        {50, 138, campo::cpfCnpj(&H::cgcTransportadora)},
-        {52, 9, campo::texto(&H::enderecoTransportadora)},
-        {52, 79, campo::texto(&H::cidadeTransportadora)},
-        {52, 122, campo::texto(&H::ufTransportadora)},
-        {52, 138, campo::texto(&H::ieTransportadora)},
-        {54, 20, [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }},
-        {54, 34, campo::texto(&H::especieVolumes)},
-        {54, 130, campo::direita(&H::pesoBruto, Valor, 10)},
-        {54, 152, campo::direita(&H::pesoLiquido, Valor, 10)},
         {68, 107, campo::mascara(&H::notaEntrada, "000000"), comp12()},
-    }, blocoImpostos(45, 47, {26, 60, 90, 120, 148}));
+    }, juntos(blocoImpostos(45, 47, {26, 60, 90, 120, 148}),
+              blocoTransporte({50, 9, 92, 103, 138, 52, 9, 79, 122, 138, 54, 20, 34, 130, 152})));
     return campos;
 }
 

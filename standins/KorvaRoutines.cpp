@@ -3,6 +3,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Routines.h"
 
+#include <QDateTime>
+#include <QHash>
+
 namespace korva::standins {
 
 namespace {
@@ -69,6 +72,7 @@ void registerNoOps(RoutineRegistry &r)
 
 void registerGlobalRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerDialogRoutines(RoutineRegistry &r); // DialogRoutines.cpp
+void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 
 void registerRoutines()
 {
@@ -81,6 +85,96 @@ void registerRoutines()
     registerNoOps(r);
     registerGlobalRoutines(r);
     registerDialogRoutines(r);
+    registerNotaEntradaRoutines(r);
+}
+
+// --- Entry invoices ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The texts of a situation letter: kind "NE" for an entry invoice, "NF" for an electronic document.
+QString descricaoSituacao(const QString &situacao, const QString &tipo)
+{
+    static const QHash<QString, const char *> ne = {
+        {QStringLiteral("A"), "ABERTA"},    {QStringLiteral("D"), "DIVERGÊNCIAS"}, {QStringLiteral("V"), "ADVERTÊNCIAS"},
+        {QStringLiteral("F"), "FECHADA"},   {QStringLiteral("O"), "AG. ANÁLISE"},  {QStringLiteral("L"), "ANALISADO"},
+        {QStringLiteral("C"), "CANCELADA"}, {QStringLiteral("R"), "DENEGADA"}};
+    static const QHash<QString, const char *> nf = {
+        {QStringLiteral("D"), "DIGITADA"},   {QStringLiteral("P"), "PROCESSANDO"}, {QStringLiteral("A"), "AUTORIZADA"},
+        {QStringLiteral("C"), "CANCELADA"},  {QStringLiteral("G"), "DENEGADA"},    {QStringLiteral("E"), "REJEITADA"},
+        {QStringLiteral("B"), "INUTILIZADA"}};
+    const auto &table = tipo.toUpper() == QLatin1String("NF") ? nf : ne;
+    const auto it = table.constFind(situacao.toUpper());
+    return it == table.constEnd() ? QString() : QString::fromUtf8(*it);
+}
+
+QString descricaoFormaEmissao(int forma)
+{
+    switch (forma) {
+    case 1: return QStringLiteral("NORMAL");
+    case 2: return QStringLiteral("CONTINGÊNCIA FS");
+    case 3: return QStringLiteral("CONTINGÊNCIA SCAN");
+    case 4: return QStringLiteral("CONTINGÊNCIA DPEC");
+    case 5: return QStringLiteral("CONTINGÊNCIA FS-DA");
+    case 6: return QStringLiteral("CONTINGÊNCIA SVC-AN");
+    case 7: return QStringLiteral("CONTINGÊNCIA SVC-RS");
+    case 9: return QStringLiteral("CONTINGÊNCIA OFF-LINE");
+    default: return QString();
+    }
+}
+
+QString pgCase(const char *function, const char *args, const char *subject, const QStringList &whens)
+{
+    QString s = QStringLiteral("CREATE OR REPLACE FUNCTION %1(%2) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ SELECT CASE %3")
+                    .arg(QLatin1String(function), QLatin1String(args), QLatin1String(subject));
+    for (const QString &w : whens)
+        s += QLatin1Char(' ') + w;
+    return s + QStringLiteral(" END $$");
+}
+
+} // namespace
+
+void registerNotaEntradaRoutines(RoutineRegistry &r)
+{
+    QStringList ne, nf;
+    for (const char *l : {"A", "D", "V", "F", "O", "L", "C", "R"})
+        ne << QStringLiteral("WHEN UPPER(p_sit) = '%1' THEN '%2'").arg(QLatin1String(l), descricaoSituacao(QLatin1String(l), QStringLiteral("NE")));
+    for (const char *l : {"D", "P", "A", "C", "G", "E", "B"})
+        nf << QStringLiteral("WHEN UPPER(p_sit) = '%1' THEN '%2'").arg(QLatin1String(l), descricaoSituacao(QLatin1String(l), QStringLiteral("NF")));
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_NFE.DESCRICAO_SITUACAO"), 2,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            const QString text = descricaoSituacao(a.value(0).toString(), a.value(1).toString());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        },
+        pgCase("korva_nfe.descricao_situacao", "p_sit TEXT, p_tipo TEXT", "",
+               {QStringLiteral("WHEN UPPER(p_tipo) = 'NF' THEN CASE") + QLatin1Char(' ') + nf.join(QLatin1Char(' ')) + QStringLiteral(" END"),
+                QStringLiteral("ELSE CASE ") + ne.join(QLatin1Char(' ')) + QStringLiteral(" END")}),
+        true});
+    QStringList formas;
+    for (int f : {1, 2, 3, 4, 5, 6, 7, 9})
+        formas << QStringLiteral("WHEN %1 THEN '%2'").arg(f).arg(descricaoFormaEmissao(f));
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_NFE.DESCRICAO_FORMA_EMISSAO"), 1,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            const QString text = a.value(0).isNull() ? QString() : descricaoFormaEmissao(a.value(0).toInt());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        },
+        pgCase("korva_nfe.descricao_forma_emissao", "p_forma NUMERIC", "CAST(p_forma AS INTEGER)", formas), true});
+    // A date and time as "dd/mm/yyyy hh:mm".
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA.FORMATA_DATA_HORA"), 1,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            const QVariant &v = a.value(0);
+            QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
+                                                               : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+            return dt.isValid() ? QVariant(dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))) : QVariant();
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva.formata_data_hora(p_data TIMESTAMP) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
+                       "SELECT to_char(p_data, 'DD/MM/YYYY HH24:MI') $$"),
+        true});
 }
 
 } // namespace korva::standins

@@ -175,6 +175,39 @@ void registerNotaEntradaRoutines(RoutineRegistry &r)
         QStringLiteral("CREATE OR REPLACE FUNCTION korva.formata_data_hora(p_data TIMESTAMP) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ "
                        "SELECT to_char(p_data, 'DD/MM/YYYY HH24:MI') $$"),
         true});
+    // The next own number of the company and kind ("NE", "NEP", "DS"). The kind's row is locked until
+    // the caller's transaction ends, so that two sessions never take the same number and a session
+    // waits only for another one numbering the same company and kind.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_MAT.GERAR_NUMERO_NFE"), {QStringLiteral("P_EMPRESA"), QStringLiteral("P_TIPO")},
+        [](Connection &c, Params &p) {
+            Params k;
+            k.set(QStringLiteral("E"), p.value(QStringLiteral("P_EMPRESA")).toDouble(), db::ParamType::Float);
+            k.set(QStringLiteral("T"), p.value(QStringLiteral("P_TIPO")).toString().trimmed().toUpper(), db::ParamType::String);
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NUMERACAO_NFE (CODIGO_EMPRESA, TIPO, ULTIMO_NUMERO) VALUES (:E, :T, 0) "
+                                     "ON CONFLICT (CODIGO_EMPRESA, TIPO) DO NOTHING"),
+                      k);
+            c.execute(QStringLiteral("UPDATE KORVA_MAT.NUMERACAO_NFE SET ULTIMO_NUMERO = ULTIMO_NUMERO + 1 WHERE CODIGO_EMPRESA = :E AND TIPO = :T"), k);
+            p.set(QStringLiteral("RESULT"),
+                  c.scalar(QStringLiteral("SELECT ULTIMO_NUMERO FROM KORVA_MAT.NUMERACAO_NFE WHERE CODIGO_EMPRESA = :E AND TIPO = :T"), k));
+        },
+        QStringLiteral("RESULT")});
+    // The console occurrences of an invoice are kept outside the stand-in: unlinking them succeeds.
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+                         [](Connection &, Params &) {}, {}});
+    // 1 when the account has child accounts (KORVA_FIS.CONTA_CONTABIL.CODIGO_CONTA_PAI), else 0.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_PAI = :C"),
+                           Params{}.set(QStringLiteral("C"), a.value(0).toDouble(), db::ParamType::Float))
+                           .isEmpty()
+                       ? 0
+                       : 1;
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta NUMERIC) RETURNS INTEGER LANGUAGE sql STABLE AS $$ "
+                       "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.codigo_conta_pai = p_conta) THEN 1 ELSE 0 END $$"),
+        false});
 }
 
 } // namespace korva::standins

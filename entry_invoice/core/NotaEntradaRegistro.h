@@ -1,6 +1,19 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace korva::dataset {
+class DataSet;
+class Query;
+class UpdateSQL;
+} // namespace korva::dataset
+namespace korva::db {
+class Connection;
+}
 
 namespace korva::entry_invoice {
 
@@ -14,5 +27,105 @@ namespace korva::entry_invoice {
 // :CHAVE) and DATA (entry date between :DATA_INICIAL and :DATA_FINAL unless :ELIMINAR_FILTRO_DATA is
 // 1), written for AlternaBlocosSQL: DATA on and CHAVE off as given here.
 QString SQLNotaEntrada();
+
+// The statements that write the record (insert, update, delete by the old key). Codes of partner 0 are
+// stored as NULL and the values NULL as 0 (CONFERIDA NULL as "N"). The update carries the optimistic
+// check of concurrent edits: it changes the row only while its VERSAO_REGISTRO is still the one read,
+// and stores the version the save set (NotaEntradaRegistro stamps it). The access key is replaced only
+// when the category does not print its own invoices and the stored row is not an imported one.
+QString SQLInsereNotaEntrada();
+QString SQLAlteraNotaEntrada();
+QString SQLExcluiNotaEntrada();
+// Puts the three statements into `update`.
+void PreparaUpdNotaEntrada(dataset::UpdateSQL &update);
+
+// The message of a save refused because another session changed the invoice after it was read.
+QString MensagemNotaAlteradaPorOutroUsuario(double sequencialNotaEntrada);
+// The message of an exact duplicate (same number, series, species, origin, partner and property).
+QString MensagemNotaDuplicada();
+
+// What the record's handlers need of the list and detail windows. The list window fills it; every
+// callback may be left empty (nothing is shown or moved then).
+struct ContextoNotaEntrada
+{
+    // --- list window
+    // The code of the company chosen in the company box; 0 for "<Todas>".
+    std::function<double()> empresaSelecionada;
+    bool telaChamadaNotaEntrada = false;
+    QString vFluxoEntrada;
+    // Opens the list window's company list and its invoice parameters for the company (after open).
+    std::function<void(double empresa)> abreParametrosEmpresa;
+
+    // --- detail window
+    std::function<bool()> detalheVisivel;          // the detail window is showing
+    std::function<bool()> notaFechada;             // its close button reads "&Reabrir Nota"
+    std::function<QString()> erroChaveAcessoSefaz; // last access-key situation at the tax authority
+    std::function<bool()> chaveAcessoHabilitada;   // the access-key edit is enabled
+    bool vNFE_Produtor_Rural = false;
+    bool vNotaImportadaXML = false;                // an automatic XML import is saving
+    bool validarEmissaoOrdemCompra = false;
+    bool planoContasUnificado = false;
+    bool contratoDespesa = false;
+    bool validaOrdemCompraAnimais = true;
+    std::function<int()> ordensCompraAnimais;      // rows of the animal-order query
+    // The partner edit's field ("CODIGO_FORNECEDOR" or "CODIGO_CLIENTE") and its label's caption.
+    QString campoParceiro = QStringLiteral("CODIGO_FORNECEDOR");
+    QString legendaParceiro = QStringLiteral("Fornecedor");
+    // The situation of the invoice's own electronic document ("D" when none); empty: read from
+    // KORVA_NFE.NOTA_FISCAL.
+    std::function<QString(double idNotaFiscal)> retornaSituacaoNfe;
+
+    // Focus a control of the detail window: "CHAVE", "SERIE", "MODELO", "PARCEIRO".
+    std::function<void(const QString &controle)> focaControle;
+    std::function<void()> mostraAbaItens;
+    std::function<void()> habilitaFornecedor;                      // after insert: partner controls
+    std::function<void(bool categoria, bool empresa)> travaCampos; // after post: lock category / company
+    std::function<void(bool visivel)> chaveValidaVisivel;          // after scroll: the valid-key picture
+};
+
+// The invoice that a complement refers to, and the walk back to the first origin.
+struct TRetornoNFOrigem
+{
+    double codigo_empresa = 0;
+    double sequencial_nota_entrada = 0;
+    double cod_cli_for = 0; // supplier for categories that are not returns, the client for returns
+    int devolucao = 0;
+    double Nota_Entrada = 0;
+    QString Serie;
+    double Nota_Complemento = 0;
+    QString Serie_Complemento;
+};
+// Follows NF back through its complements to the first origin (NF itself when nothing is found). A chain
+// that leads back to an invoice already visited ends there.
+TRetornoNFOrigem BuscaNFOrigem(db::Connection &c, const TRetornoNFOrigem &NF);
+
+// The handlers of the record query. Attach once to the list window's query; they replace BeforeOpen,
+// AfterOpen, AfterInsert, BeforePost, AfterPost, BeforeDelete and AfterScroll.
+class NotaEntradaRegistro
+{
+public:
+    explicit NotaEntradaRegistro(ContextoNotaEntrada contexto);
+
+    void anexa(dataset::Query &query);
+    ContextoNotaEntrada &contexto() { return m_ctx; }
+
+    void BeforeOpen(dataset::DataSet &ds);
+    void AfterOpen(dataset::DataSet &ds);
+    void AfterInsert(dataset::DataSet &ds);
+    void BeforePost(dataset::DataSet &ds);
+    void AfterPost(dataset::DataSet &ds);
+    void BeforeDelete(dataset::DataSet &ds);
+    void AfterScroll(dataset::DataSet &ds);
+
+private:
+    db::Connection &conn() const;
+    double empresaDaLista() const;
+    bool visivel() const;
+    bool fechada() const;
+    void foca(const QString &controle) const;
+
+    ContextoNotaEntrada m_ctx;
+    dataset::Query *m_query = nullptr;
+};
 
 } // namespace korva::entry_invoice

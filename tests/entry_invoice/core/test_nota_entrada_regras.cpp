@@ -1,0 +1,414 @@
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "entry_invoice/core/NotaEntradaTotais.h"
+#include "forms/kit/RecordProtocol.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <atomic>
+#include <thread>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+const QString kFornecedor = QStringLiteral("Curtume Vale Verde Ltda");
+
+// One company; suppliers 701 (active), 702 (inactive entity) and 703 (inactive supplier); a client,
+// carrier and requester of an inactive entity; categories for the rules; three document models.
+class NotaEntradaRegrasTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        m_db = test::freshDatabase();
+        database = std::make_unique<db::Database>();
+        database->setDatabaseName(QStringLiteral("Data_Base"));
+        database->attach(m_db.connection.get());
+        seed(conn());
+    }
+    void TearDown() override
+    {
+        query.reset();
+        registro.reset();
+        database.reset();
+        m_db = {};
+    }
+
+    static void seed(db::Connection &c)
+    {
+        auto x = [&](const char *sql) { c.execute(QString::fromUtf8(sql)); };
+        x("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (1, 'Frigorífico Serra Azul', '11.222.333/0001-81', 'SC', 1058)");
+        c.execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"), {{QStringLiteral("U"), c.user()}});
+        x("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (50, 701, 'Curtume', 1)");
+        x("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (51, 702, 'Inativa', 0)");
+        x("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'Curtume Vale Verde Ltda', '04252011000110', 'PR', 50, 'A')");
+        x("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (702, 'Rações Sul', '04252011000200', 'PR', 51, 'A')");
+        x("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (703, 'Antiga Ltda', '04252011000390', 'PR', 50, 'I')");
+        x("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, UF, ID_ENTIDADE) VALUES (801, 'Açougue Central', 'RS', 51)");
+        x("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, UF, ID_ENTIDADE) VALUES (802, 'Mercado Bom', 'RS', 50)");
+        x("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (901, 'Transportes Lentos', 51)");
+        x("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, ID_ENTIDADE) VALUES (1, 'João Compras', 51)");
+        // (key, description, flags...)
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (1, 'COMPRA', 1)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (2, 'INATIVA', 0)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, IMPRIME_NOTA_DEVOLUCAO) VALUES (3, 'EMISSAO PROPRIA', 1, 1)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, NOTA_COMPLEMENTO, DEVOLUCAO) VALUES (4, 'COMPLEMENTO DEVOLUCAO', 1, 1, 1)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, SOLICITA_NUMERO_RECEPCAO, ATUALIZA_ESTOQUE_ENTRADA) VALUES (5, 'RECEPCAO', 1, 1, 'S')");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, EXIGE_ORDEM_COMPRA_ANIMAIS) VALUES (6, 'GADO', 1, 1)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, UTILIZA_PERMISSAO_USUARIO) VALUES (7, 'RESTRITA', 1, 1)");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, ATUALIZA_ESTOQUE_ENTRADA) VALUES (8, 'SEM ESTOQUE', 1, 'N')");
+        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)");
+        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (10, '55', 'NF-e', 1)");
+        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (11, '57', 'Conhecimento', 0)");
+        x("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('PR', 'Paraná', 41)");
+        x("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('MT', 'Mato Grosso', 0)");
+    }
+
+    // The record query as the list window opens it, with the handlers attached, on `database`.
+    static std::unique_ptr<dataset::Query> abre(NotaEntradaRegistro &reg, db::Database *db = nullptr)
+    {
+        auto q = std::make_unique<dataset::Query>();
+        if (db)
+            q->SetDatabase(db);
+        q->SQL().SetText(SQLNotaEntrada());
+        q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(1);
+        for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
+            q->ParamByName(QString::fromLatin1(f)).SetAsString(QStringLiteral("S"));
+        q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
+        q->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+        q->ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(QDateTime(QDate(2026, 1, 1), QTime()));
+        q->ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
+        q->ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(1);
+        q->SetCachedUpdates(true);
+        auto *upd = new dataset::UpdateSQL(q.get());
+        PreparaUpdNotaEntrada(*upd);
+        q->SetUpdateObject(upd);
+        reg.anexa(*q);
+        q->Open();
+        return q;
+    }
+
+    static ContextoNotaEntrada contextoPadrao()
+    {
+        ContextoNotaEntrada ctx;
+        ctx.empresaSelecionada = [] { return 1.0; };
+        ctx.detalheVisivel = [] { return true; };
+        return ctx;
+    }
+
+    void abreRegistro(ContextoNotaEntrada ctx = contextoPadrao())
+    {
+        query.reset();
+        registro = std::make_unique<NotaEntradaRegistro>(std::move(ctx));
+        query = abre(*registro);
+    }
+
+    // A new invoice that passes every check: supplier 701, category 1, a non-electronic model.
+    static void preenche(dataset::DataSet &q, int numero)
+    {
+        auto set = [&](const char *f, const QVariant &v) { q.FieldByName(QString::fromLatin1(f)).SetValue(v); };
+        set("CODIGO_FORNECEDOR", 701);
+        set("RAZAO_SOCIAL_FORNECEDOR", kFornecedor);
+        set("CGC_FORNECEDOR", QStringLiteral("04252011000110"));
+        set("UF_CLIENTE_FORNECEDOR", QStringLiteral("PR"));
+        set("SEQUENCIAL_CATEGORIA_ENTRADA", 1);
+        set("NOTA_ENTRADA", numero);
+        set("SERIE", QStringLiteral("1"));
+        set("ESPECIE", QStringLiteral("NFE"));
+        set("ID_MODELO_DOCUMENTO_EFD", 9);
+        set("CODIGO_MODELO_DOCUMENTO", QStringLiteral("01"));
+        set("DATA_EMISSAO", QDateTime(QDate(2026, 3, 10), QTime()));
+        set("TOTAL_PRODUTOS", 100.0);
+        set("VALOR_TOTAL", 100.0);
+    }
+
+    // Saves through the record protocol; the texts the user saw, and whether it was saved.
+    struct Resultado
+    {
+        bool gravada = false;
+        QStringList mensagens;
+        QString erro; // an error that was not a silent abort
+    };
+    Resultado grava(dataset::Query &q, core::DialogScript &script)
+    {
+        Resultado r;
+        try {
+            forms::gravaRegistro(q, nullptr);
+            r.gravada = true;
+        } catch (const core::EAbort &) {
+        } catch (const core::Error &e) {
+            r.erro = e.message();
+        }
+        r.mensagens = script.texts();
+        return r;
+    }
+
+    int notasComNumero(int numero)
+    {
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :N"), {{QStringLiteral("N"), numero}}).toInt();
+    }
+    void exec(const QString &sql, const db::Params &p = {}) { conn().execute(sql, p); }
+    db::Connection &conn() { return *m_db.connection; }
+    const db::ConnectionSettings &settings() const { return m_db.settings; }
+
+    std::unique_ptr<db::Database> database;
+    std::unique_ptr<NotaEntradaRegistro> registro;
+    std::unique_ptr<dataset::Query> query;
+
+private:
+    test::FreshDatabase m_db;
+};
+
+void set(dataset::DataSet &q, const char *f, const QVariant &v)
+{
+    q.FieldByName(QString::fromLatin1(f)).SetValue(v);
+}
+
+// --- the header checks, in their order ------------------------------------------------------------------
+
+struct Caso
+{
+    const char *nome;
+    std::function<void(NotaEntradaRegrasTest &, ContextoNotaEntrada &, dataset::DataSet &)> prepara;
+    QString mensagem;  // the first message shown (empty: none)
+    bool gravada;      // whether the invoice is saved
+    int resposta = -1; // the answer to the first dialog, when it asks
+};
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
+{
+    const QString fornecedorInativo = u("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    const QString serieProdutor = u("Série de NF-e Produtor Rural fora do invervalo permitido (920 a 969)! Por favor, verifique configuração nos "
+                                    "Parametros Comerciais, aba Faturamento!");
+    const QString negativo = u("O valor total não pode ser negativo! Por favor, verifique se já foi informado o valor total dos Produtos ou dos "
+                               "Serviços ou se o valor do desconto não está deixando o total da nota com valor Negativo!");
+    using T = NotaEntradaRegrasTest;
+    using C = ContextoNotaEntrada;
+    using D = dataset::DataSet;
+    auto produtor = [](const char *serie) {
+        return [serie](T &, C &c, D &q) {
+            c.vNFE_Produtor_Rural = true;
+            set(q, "SERIE", QString::fromLatin1(serie));
+        };
+    };
+    const std::vector<Caso> casos = {
+        {"valid invoice", [](T &, C &, D &) {}, {}, true},
+        {"1 imported by the accounting API", [](T &, C &, D &q) { set(q, "IMPORTACAO_BRENVIKA_API", 1); },
+         u("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o cadastro de Manutenção Nota Entrada! "), false},
+        {"2 key cancelled at the tax authority",
+         [](T &, C &c, D &q) {
+             c.erroChaveAcessoSefaz = [] { return QStringLiteral(" CANCELADA "); };
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000010011000010015"));
+         },
+         u("Não é permitido gravar essa Nota com a Chave de acesso 41260304252011000110550010000010011000010015 pois ela se encontra com a situação "
+           "CANCELADA, na SEFAZ! Por favor,verifique! "),
+         false},
+        {"3 producer series 919", produtor("919"), serieProdutor, false},
+        {"3 producer series 920", produtor("920"), {}, true},
+        {"3 producer series 969", produtor("969"), {}, true},
+        {"3 producer series 970", produtor("970"), serieProdutor, false},
+        {"3 before 24: producer series 970 and a negative total",
+         [&](T &t, C &c, D &q) {
+             produtor("970")(t, c, q);
+             set(q, "VALOR_TOTAL", -1.0);
+         },
+         serieProdutor, false},
+        {"4 no supplier", [](T &, C &, D &q) { set(q, "CODIGO_FORNECEDOR", QVariant()); },
+         u("Informe o Fornecedor para prosseguir com o cadastro da Nota de Entrada"), false},
+        {"4 the import saves without a partner, then the category needs one",
+         [](T &, C &c, D &q) {
+             c.vNotaImportadaXML = true;
+             set(q, "CODIGO_FORNECEDOR", QVariant());
+         },
+         u("Fornecedor inexistente ou inativo!"), false},
+        {"5 exact duplicate",
+         [](T &t, C &, D &q) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                   "ESPECIE, ORIGEM) VALUES (-1, 1, 701, :N, '1', 'NFE', 'M')"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
+         },
+         MensagemNotaDuplicada(), false},
+        {"5 species differing in case, answered No",
+         [](T &t, C &, D &q) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                   "ESPECIE, ORIGEM) VALUES (-2, 1, 701, :N, '1', 'nfe', 'M')"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
+         },
+         u("Já existe uma Nota Fiscal lançada com os dados informados, divergindo apenas caracteres em maiúsculo ou minúsculo no campo \"Espécie\".\r"
+           "Deseja realmente gravar essa Nota Fiscal?"),
+         false, core::mrNo},
+        {"5 species differing in case, answered Yes",
+         [](T &t, C &, D &q) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                   "ESPECIE, ORIGEM) VALUES (-3, 1, 701, :N, '1', 'Nfe', 'M')"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
+         },
+         u("Já existe uma Nota Fiscal lançada com os dados informados, divergindo apenas caracteres em maiúsculo ou minúsculo no campo \"Espécie\".\r"
+           "Deseja realmente gravar essa Nota Fiscal?"),
+         true, core::mrYes},
+        {"6 supplier of an inactive entity",
+         [](T &, C &, D &q) {
+             set(q, "CODIGO_FORNECEDOR", 702);
+             set(q, "RAZAO_SOCIAL_FORNECEDOR", QStringLiteral("Rações Sul"));
+         },
+         fornecedorInativo, false},
+        {"7 client of an inactive entity",
+         [](T &, C &, D &q) {
+             set(q, "CODIGO_CLIENTE", 801);
+             set(q, "RAZAO_SOCIAL_CLIENTE", QStringLiteral("Açougue Central"));
+         },
+         u("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "), false},
+        {"8 carrier of an inactive entity",
+         [](T &, C &, D &q) {
+             set(q, "SEQUENCIAL_TRANSPORTADORA", 901);
+             set(q, "RAZAO_SOCIAL", QStringLiteral("Transportes Lentos"));
+         },
+         u("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! "), false},
+        {"9 requester of an inactive entity",
+         [](T &, C &, D &q) {
+             set(q, "CODIGO_FUNCIONARIO", 1);
+             set(q, "NOME", QStringLiteral("João Compras"));
+         },
+         u("Atenção! Esse Solicitante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "), false},
+        {"10 no document model", [](T &, C &, D &q) { set(q, "CODIGO_MODELO_DOCUMENTO", QVariant()); },
+         u("É necessário informar o Modelo do Documento na Aba Dados! "), false},
+        {"11.1 supplier not active", [](T &, C &, D &q) { set(q, "CODIGO_FORNECEDOR", 703); }, u("Fornecedor inexistente ou inativo!"), false},
+        {"11.2 inactive category", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 2); }, u("Categoria informada não está ativa!"), false},
+        {"13.1 electronic model without a key", [](T &, C &, D &q) { set(q, "ID_MODELO_DOCUMENTO_EFD", 10); },
+         u("Para o Modelo de Documento Digitado é Obrigatório Informar a Chave de Acesso!"), false},
+        {"13.2 electronic model with a series of letters",
+         [](T &, C &, D &q) {
+             set(q, "ID_MODELO_DOCUMENTO_EFD", 10);
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000010011000010015"));
+             set(q, "SERIE", QStringLiteral("A"));
+         },
+         u("Para Documento Eletrônico é Permitido Apenas Série Numérica, Por Favor Verifique!"), false},
+        {"13.3 state not registered",
+         [](T &, C &, D &q) {
+             set(q, "ID_MODELO_DOCUMENTO_EFD", 10);
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000010011000010015"));
+             set(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("XX"));
+         },
+         u("Estado (XX) Informado no Cadastro do fornecedor, Não Informado no Cadastro de Estado, Por Favor Verifique o Cadastro!"), false},
+        {"13.4 state without the authority code",
+         [](T &, C &, D &q) {
+             set(q, "ID_MODELO_DOCUMENTO_EFD", 10);
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000010011000010015"));
+             set(q, "UF_CLIENTE_FORNECEDOR", QStringLiteral("MT"));
+         },
+         u("É Necessário informar o Código do Orgão Sefaz para o Estado MT, Esse Código deve ser informado no Cadastro de estado!"), false},
+        {"13.5 a short key refuses the save in the detail window",
+         [](T &, C &, D &q) {
+             set(q, "ID_MODELO_DOCUMENTO_EFD", 10);
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("4126030425201100011055001000001001100001001"));
+         },
+         u("Chave de Acesso deve possuir 44 dígitos"), false},
+        {"13.5 ... and lets an automatic save go on",
+         [](T &, C &c, D &q) {
+             c.detalheVisivel = [] { return false; };
+             set(q, "ID_MODELO_DOCUMENTO_EFD", 10);
+             set(q, "CHAVE_ACESSO_NFE", QStringLiteral("4126030425201100011055001000001001100001001"));
+         },
+         u("Chave de Acesso deve possuir 44 dígitos"), true},
+        {"14 complement equal to the invoice",
+         [](T &, C &, D &q) {
+             set(q, "NOTA_COMPLEMENTO", q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value());
+             set(q, "SERIE_COMPLEMENTO", QStringLiteral("1"));
+         },
+         QString(), false}, // text checked below, it carries the number
+        {"15 purchase order issued after the invoice",
+         [](T &t, C &c, D &q) {
+             c.validarEmissaoOrdemCompra = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, DATA_EMISSAO) "
+                                   "VALUES (1, :S, :D)"),
+                    {{QStringLiteral("S"), q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()},
+                     {QStringLiteral("D"), QDateTime(QDate(2026, 3, 11), QTime())}});
+         },
+         u("ATENÇÃO: Há orden(s) de compra(s) com a emissão maior que a emissão da nota !"), false},
+        {"17.1 a reception for a category that does not update stock",
+         [](T &t, C &c, D &q) {
+             c.vFluxoEntrada = QStringLiteral("EN");
+             set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 8);
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE) "
+                                   "VALUES (77, 'N', :N, '1', 50)"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
+         },
+         u("A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta nota.\rNão é possível gravar a nota."), false},
+        {"17.2 the category asks for a reception", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 5); },
+         u("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta nota.\rInforme uma Recepção!"), false},
+        {"23 animal orders required", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 6); },
+         u("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!"), false},
+        {"24 negative total", [](T &, C &, D &q) { set(q, "VALOR_TOTAL", -0.01); }, negativo, false},
+        {"26 contract instalment due before the entry",
+         [](T &, C &c, D &q) {
+             c.contratoDespesa = true;
+             set(q, "ID_CONTRATO", 5);
+             set(q, "VENCIMENTO_PARCELA", q.FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().addDays(-1));
+         },
+         u("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"), false},
+        {"27 category of other users", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 7); },
+         u("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"), false},
+        {"29 transport model without the towns", [](T &, C &, D &q) { set(q, "CODIGO_MODELO_DOCUMENTO", QStringLiteral("57")); },
+         u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Origem. Por favor, verifique!"), false},
+        {"29 ... the destination next",
+         [](T &, C &, D &q) {
+             set(q, "CODIGO_MODELO_DOCUMENTO", QStringLiteral("57"));
+             set(q, "ORIGEM_FRETE", 10);
+         },
+         u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Destino. Por favor, verifique!"), false},
+        {"29 closed in the detail window: not asked",
+         [](T &, C &c, D &q) {
+             c.notaFechada = [] { return true; };
+             set(q, "CODIGO_MODELO_DOCUMENTO", QStringLiteral("57"));
+         },
+         {}, true},
+    };
+    int numero = 5000;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ++numero;
+        abreRegistro();
+        query->Insert();
+        preenche(*query, numero);
+        caso.prepara(*this, registro->contexto(), *query);
+        core::DialogScript script;
+        if (caso.resposta >= 0)
+            script.answer(caso.resposta);
+        const Resultado r = grava(*query, script);
+        EXPECT_EQ(r.erro, QString());
+        EXPECT_EQ(r.gravada, caso.gravada);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                {{QStringLiteral("S"), query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}})
+                      .toInt(),
+                  caso.gravada ? 1 : 0);
+        if (QLatin1String(caso.nome).startsWith(QLatin1String("14"))) {
+            EXPECT_EQ(r.mensagens.value(0), u("O N° da NF(%1/1) não pode ser igual ao N° da NF Complementar(%1/1)").arg(numero));
+            EXPECT_EQ(script.shown().front().caption, u(".:: Advertência ::."));
+        } else if (caso.mensagem.isEmpty()) {
+            EXPECT_EQ(r.mensagens, QStringList());
+        } else {
+            EXPECT_TRUE(r.mensagens.value(0).startsWith(caso.mensagem)) << r.mensagens.value(0).toStdString();
+        }
+        if (!caso.gravada) { // a refused post leaves the record in insert with what was typed
+            EXPECT_EQ(query->State(), dataset::dsInsert);
+        }
+    }
+}
+
+} // namespace

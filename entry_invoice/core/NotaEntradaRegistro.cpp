@@ -419,9 +419,11 @@ QString digitos(const QString &s)
     Abort();
 }
 
+// A row not in the database yet: being inserted, or inserted in the cache by a save that failed and
+// put it back into edit.
 bool inserindo(const DataSet &ds)
 {
-    return ds.State() == dataset::dsInsert;
+    return ds.State() == dataset::dsInsert || ds.UpdateStatus() == dataset::usInserted;
 }
 
 // The category columns the rules read.

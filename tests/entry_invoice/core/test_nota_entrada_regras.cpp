@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace korva;
@@ -409,6 +410,330 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
             EXPECT_EQ(query->State(), dataset::dsInsert);
         }
     }
+}
+
+
+// --- defaults, writes and the faults made sound ---------------------------------------------------------
+
+TEST_F(NotaEntradaRegrasTest, NewRowDefaults)
+{
+    abreRegistro();
+    query->Insert();
+    auto v = [&](const char *f) { return query->FieldByName(QString::fromLatin1(f)).Value(); };
+    EXPECT_EQ(v("TIPO_FRETE").toString(), QStringLiteral("C"));
+    EXPECT_EQ(v("CODIGO_EMPRESA").toInt(), 1);
+    EXPECT_EQ(v("RAZAO_SOCIAL_EMPRESA").toString(), u("Frigorífico Serra Azul"));
+    EXPECT_EQ(v("CONFERIDA").toString(), QStringLiteral("N"));
+    EXPECT_EQ(v("SITUACAO").toString(), QStringLiteral("A"));
+    EXPECT_EQ(v("DESCRICAO_SITUACAO").toString(), QStringLiteral("ABERTA"));
+    EXPECT_EQ(v("ORIGEM").toString(), QStringLiteral("M"));
+    EXPECT_EQ(v("TIPO_DOCUMENTOS_RELACIONADOS").toString(), QStringLiteral("NE"));
+    EXPECT_EQ(v("CODIGO_INDICE").toInt(), 1);
+    EXPECT_GT(v("SEQUENCIAL_NOTA_ENTRADA").toLongLong(), 0);
+    EXPECT_GT(v("SENHA").toLongLong(), 0);
+    EXPECT_EQ(v("DATA_ENTRADA").toDateTime(), conn().serverDateTime().date().startOfDay());
+    for (const char *z : {"TOTAL_PRODUTOS", "VALOR_TOTAL", "DESCONTOS", "FRETE", "VALOR_IPI", "SUBSTITUICAO_ICMS"})
+        EXPECT_EQ(v(z).toDouble(), 0.0) << z;
+    // Two new rows get keys of their own.
+    const qint64 first = v("SEQUENCIAL_NOTA_ENTRADA").toLongLong();
+    query->Cancel();
+    query->Insert();
+    EXPECT_NE(v("SEQUENCIAL_NOTA_ENTRADA").toLongLong(), first);
+}
+
+TEST_F(NotaEntradaRegrasTest, StoredValuesNullAsZeroAndTheKeyOfAnImportedInvoiceKept)
+{
+    abreRegistro();
+    query->Insert();
+    preenche(*query, 6001);
+    set(*query, "DESCONTOS", QVariant());
+    set(*query, "FRETE", QVariant());
+    set(*query, "CONFERIDA", QVariant());
+    set(*query, "CODIGO_CLIENTE", 0);
+    set(*query, "CHAVE_ACESSO_NFE", QStringLiteral("41260304252011000110550010000060011000060015"));
+    set(*query, "ID_MODELO_DOCUMENTO_EFD", 9); // not electronic: the key is cleared
+    core::DialogScript script;
+    ASSERT_TRUE(grava(*query, script).gravada);
+    const QVariant seq = query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT DESCONTOS, FRETE, CONFERIDA, CODIGO_CLIENTE, CHAVE_ACESSO_NFE, VERSAO_REGISTRO "
+                                                        "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                         {{QStringLiteral("S"), seq}});
+    EXPECT_EQ(r.value(0, 0).toDouble(), 0.0);
+    EXPECT_FALSE(r.value(0, 0).isNull());
+    EXPECT_EQ(r.value(0, 1).toDouble(), 0.0);
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(r.value(0, 3).isNull());
+    EXPECT_TRUE(r.value(0, 4).isNull());
+    EXPECT_EQ(r.value(0, 5).toInt(), 1);
+
+    // An imported invoice keeps its stored key when an electronic model is saved again.
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1', CHAVE_ACESSO_NFE = :K WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+         {{QStringLiteral("K"), QStringLiteral("KEYSTORED")}, {QStringLiteral("S"), seq}});
+    abreRegistro();
+    ASSERT_TRUE(query->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq, {}));
+    query->Edit();
+    set(*query, "VALOR_TOTAL", QVariant());
+    set(*query, "OBSERVACOES", QStringLiteral("conferida"));
+    ASSERT_TRUE(grava(*query, script).gravada);
+    const db::ResultSet r2 = conn().query(QStringLiteral("SELECT VALOR_TOTAL, OBSERVACOES, CHAVE_ACESSO_NFE, VERSAO_REGISTRO "
+                                                         "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                          {{QStringLiteral("S"), seq}});
+    EXPECT_EQ(r2.value(0, 0).toDouble(), 0.0);
+    EXPECT_FALSE(r2.value(0, 0).isNull());
+    EXPECT_EQ(r2.value(0, 1).toString(), QStringLiteral("conferida"));
+    EXPECT_EQ(r2.value(0, 2).toString(), QStringLiteral("KEYSTORED"));
+    EXPECT_EQ(r2.value(0, 3).toInt(), 2);
+    // A second save of the same clerk goes through (the record carries the version it wrote).
+    query->Edit();
+    set(*query, "OBSERVACOES", QStringLiteral("de novo"));
+    EXPECT_TRUE(grava(*query, script).gravada);
+}
+
+TEST_F(NotaEntradaRegrasTest, OwnNumbersPerCompanyAndKind)
+{
+    auto novaNota = [&](bool produtor) {
+        ContextoNotaEntrada ctx = contextoPadrao();
+        ctx.vNFE_Produtor_Rural = produtor;
+        abreRegistro(ctx);
+        query->Insert();
+        preenche(*query, 0);
+        set(*query, "SEQUENCIAL_CATEGORIA_ENTRADA", 3);
+        if (produtor)
+            set(*query, "SERIE", QStringLiteral("930"));
+        core::DialogScript script;
+        EXPECT_TRUE(grava(*query, script).gravada) << script.texts().join(QLatin1Char('|')).toStdString();
+        return query->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger();
+    };
+    EXPECT_EQ(novaNota(false), 1);
+    EXPECT_EQ(novaNota(false), 2);
+    EXPECT_EQ(novaNota(true), 1); // producer invoices are numbered apart
+    EXPECT_EQ(novaNota(false), 3);
+}
+
+TEST_F(NotaEntradaRegrasTest, SaveFailingAtItsLastStatementLeavesNothing)
+{
+    // Own numbering (a write) and then the insert, which fails on a key already taken.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (424242, 1, 1)"));
+    abreRegistro();
+    query->Insert();
+    preenche(*query, 0);
+    set(*query, "SEQUENCIAL_CATEGORIA_ENTRADA", 3);
+    set(*query, "SEQUENCIAL_NOTA_ENTRADA", 424242);
+    core::DialogScript script;
+    const Resultado r = grava(*query, script);
+    EXPECT_FALSE(r.gravada);
+    EXPECT_FALSE(r.erro.isEmpty());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NUMERACAO_NFE")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 1);
+    EXPECT_TRUE(query->State() == dataset::dsInsert || query->State() == dataset::dsEdit);
+    // With the cause removed the same record saves, and its number is the first one.
+    set(*query, "SEQUENCIAL_NOTA_ENTRADA", 424243);
+    EXPECT_TRUE(grava(*query, script).gravada);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 424243")).toInt(), 1);
+}
+
+TEST_F(NotaEntradaRegrasTest, SecondClerkEditingTheSameInvoiceIsRefusedAndNothingIsLost)
+{
+    abreRegistro();
+    query->Insert();
+    preenche(*query, 7001);
+    core::DialogScript script;
+    ASSERT_TRUE(grava(*query, script).gravada);
+    const QVariant seq = query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+
+    // Clerk B on a session of their own.
+    auto outra = test::openAgain(settings());
+    db::Database outroBanco;
+    outroBanco.setDatabaseName(QStringLiteral("Outro_Banco"));
+    outroBanco.attach(outra.get());
+    NotaEntradaRegistro registroB(contextoPadrao());
+    auto b = abre(registroB, &outroBanco);
+    ASSERT_TRUE(b->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq, {}));
+    ASSERT_TRUE(query->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq, {}));
+    query->Edit();
+    b->Edit();
+    set(*query, "OBSERVACOES", QStringLiteral("do A"));
+    set(*b, "OBSERVACOES", QStringLiteral("do B"));
+    EXPECT_TRUE(grava(*query, script).gravada);
+    const Resultado r = grava(*b, script);
+    EXPECT_FALSE(r.gravada);
+    EXPECT_EQ(r.mensagens.value(0), MensagemNotaAlteradaPorOutroUsuario(seq.toDouble()));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                            {{QStringLiteral("S"), seq}})
+                  .toString(),
+              QStringLiteral("do A"));
+    EXPECT_EQ(b->State(), dataset::dsEdit); // B keeps what was typed
+    EXPECT_EQ(b->FieldByName(QStringLiteral("OBSERVACOES")).AsString(), QStringLiteral("do B"));
+    // An invoice deleted meanwhile is refused the same way.
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), {{QStringLiteral("S"), seq}});
+    query->Edit();
+    set(*query, "OBSERVACOES", QStringLiteral("depois"));
+    core::DialogScript script2;
+    EXPECT_EQ(grava(*query, script2).mensagens.value(0), MensagemNotaAlteradaPorOutroUsuario(seq.toDouble()));
+    b.reset();
+}
+
+TEST_F(NotaEntradaRegrasTest, ConcurrentNewInvoicesNeverShareANumberAndNoneIsLost)
+{
+    if (test::testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "two writers at once: the server backend";
+    constexpr int kPorThread = 150;
+    std::atomic<int> falhas{0};
+    QStringList erros;
+    std::mutex m;
+    auto clerk = [&](int id) {
+        auto c = test::openAgain(settings());
+        db::Database banco;
+        banco.setDatabaseName(QStringLiteral("Banco_%1").arg(id));
+        banco.attach(c.get());
+        NotaEntradaRegistro reg(contextoPadrao());
+        auto q = abre(reg, &banco);
+        for (int i = 0; i < kPorThread; ++i) {
+            try {
+                q->Insert();
+                preenche(*q, 0);
+                set(*q, "SEQUENCIAL_CATEGORIA_ENTRADA", 3);
+                forms::gravaRegistro(*q, nullptr);
+            } catch (const std::exception &e) {
+                ++falhas;
+                std::lock_guard<std::mutex> lock(m);
+                erros << QString::fromUtf8(e.what());
+                if (q->State() != dataset::dsBrowse)
+                    q->Cancel();
+            }
+        }
+    };
+    std::thread a(clerk, 1), b(clerk, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(falhas.load(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NOTA_ENTRADA), MIN(NOTA_ENTRADA), MAX(NOTA_ENTRADA) "
+                                                        "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 3"));
+    EXPECT_EQ(r.value(0, 0).toInt(), 2 * kPorThread);
+    EXPECT_EQ(r.value(0, 1).toInt(), 2 * kPorThread);
+    EXPECT_EQ(r.value(0, 2).toInt(), 1);
+    EXPECT_EQ(r.value(0, 3).toInt(), 2 * kPorThread);
+}
+
+TEST_F(NotaEntradaRegrasTest, ChecksOfTheClosingPostAndItsFollowUpWrites)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SITUACAO) VALUES (3, 'A')"));
+    ContextoNotaEntrada ctx = contextoPadrao();
+    ctx.campoParceiro = QStringLiteral("CODIGO_CLIENTE");
+    ctx.legendaParceiro = QStringLiteral("Cliente");
+    abreRegistro(ctx);
+    query->Insert();
+    preenche(*query, 8001);
+    set(*query, "CODIGO_FORNECEDOR", QVariant());
+    set(*query, "RAZAO_SOCIAL_FORNECEDOR", QVariant());
+    set(*query, "CODIGO_CLIENTE", 802);
+    set(*query, "SEQUENCIAL_CATEGORIA_ENTRADA", 4); // complement of a return
+    set(*query, "NOTA_COMPLEMENTO", 99);
+    set(*query, "SERIE_COMPLEMENTO", QStringLiteral("2"));
+    core::DialogScript script;
+    ASSERT_TRUE(grava(*query, script).gravada) << script.texts().join(QLatin1Char('|')).toStdString(); // open: not asked
+    EXPECT_EQ(query->FieldByName(QStringLiteral("ORIGEM")).AsString(), QStringLiteral("M")); // a return that is not printed
+    // Closing it without its origin is refused.
+    query->Edit();
+    set(*query, "SITUACAO", QStringLiteral("F"));
+    Resultado r = grava(*query, script);
+    EXPECT_FALSE(r.gravada);
+    EXPECT_EQ(r.mensagens.value(0), u("A categoria Informada (COMPLEMENTO DEVOLUCAO) é do tipo \"Nota de Complemento\" e necessita da NF de Origem. \r"
+                                      "A NF informada (99-2) não existe."));
+    // With the origin there, the close passes and the bulletin of a closed, not printed invoice is closed.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_ENTRADA, SERIE) "
+                        "VALUES (-9, 1, 802, 99, '2')"));
+    set(*query, "DESCRICAO_SITUACAO", QStringLiteral("FECHADA"));
+    set(*query, "ID_BOLETIM_OCORRENCIA_DEV", 3);
+    core::DialogScript script2;
+    r = grava(*query, script2);
+    EXPECT_TRUE(r.gravada) << r.mensagens.join(QLatin1Char('|')).toStdString() << r.erro.toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV WHERE ID_BOLETIM_OCORRENCIA_DEV = 3")).toString(),
+              QStringLiteral("I"));
+}
+
+TEST_F(NotaEntradaRegrasTest, EquipmentRequiredWhenClosing)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    abreRegistro();
+    query->Insert();
+    preenche(*query, 8101);
+    core::DialogScript script;
+    ASSERT_TRUE(grava(*query, script).gravada);
+    const QVariant seq = query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_BEM) VALUES (1, :S, 0)"),
+         {{QStringLiteral("S"), seq}});
+    query->Edit();
+    set(*query, "SITUACAO", QStringLiteral("F"));
+    Resultado r = grava(*query, script);
+    EXPECT_FALSE(r.gravada);
+    EXPECT_EQ(r.mensagens.value(0), u("Atenção! Na Distribuição Financeira, o Patrimônio não foi informado!\nPor favor, verifique!"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET ID_BEM = 12"));
+    core::DialogScript script2;
+    EXPECT_TRUE(grava(*query, script2).gravada);
+    // Saving the closed invoice again does not check it again.
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET ID_BEM = NULL"));
+    query->Edit();
+    set(*query, "OBSERVACOES", QStringLiteral("x"));
+    EXPECT_TRUE(grava(*query, script2).gravada);
+}
+
+TEST_F(NotaEntradaRegrasTest, DeletingAnInvoiceWithPurchaseOrdersIsRefused)
+{
+    abreRegistro();
+    query->Insert();
+    preenche(*query, 9001);
+    core::DialogScript script;
+    ASSERT_TRUE(grava(*query, script).gravada);
+    const QVariant seq = query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, :S)"),
+         {{QStringLiteral("S"), seq}});
+    EXPECT_THROW(forms::excluiRegistro(*query, nullptr), core::EAbort);
+    EXPECT_EQ(script.texts().value(0),
+              u("NÃO FOI POSSÍVEL EXCLUIR A NOTA PORQUE POSSUI ORDEM DE COMPRA. EXCLUA A ORDEM DE COMPRA ANTES DE EXCLUIR A NOTA"));
+    EXPECT_EQ(notasComNumero(9001), 1);
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE"));
+    forms::excluiRegistro(*query, nullptr);
+    EXPECT_EQ(notasComNumero(9001), 0);
+}
+
+TEST_F(NotaEntradaRegrasTest, OriginOfAComplementChainAndACycle)
+{
+    // 3 complements 2, which complements 1; 11 and 12 complement each other.
+    const char *notas[][5] = {{"1", "100", "1", nullptr, nullptr}, {"2", "200", "1", "100", "1"}, {"3", "300", "1", "200", "1"},
+                              {"11", "110", "1", "120", "1"},     {"12", "120", "1", "110", "1"}};
+    for (const auto &n : notas)
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                            "NOTA_ENTRADA, SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO) VALUES (:S, 1, 701, 1, :N, :SE, :NC, :SC)"),
+             {{QStringLiteral("S"), QString::fromLatin1(n[0]).toInt()},
+              {QStringLiteral("N"), QString::fromLatin1(n[1]).toInt()},
+              {QStringLiteral("SE"), QString::fromLatin1(n[2])},
+              {QStringLiteral("NC"), n[3] ? QVariant(QString::fromLatin1(n[3]).toInt()) : QVariant()},
+              {QStringLiteral("SC"), n[4] ? QVariant(QString::fromLatin1(n[4])) : QVariant()}});
+    TRetornoNFOrigem nf;
+    nf.codigo_empresa = 1;
+    nf.sequencial_nota_entrada = 3;
+    nf.cod_cli_for = 701;
+    nf.Nota_Entrada = 300;
+    nf.Serie = QStringLiteral("1");
+    nf.Nota_Complemento = 200;
+    nf.Serie_Complemento = QStringLiteral("1");
+    const TRetornoNFOrigem origem = BuscaNFOrigem(conn(), nf);
+    EXPECT_EQ(origem.sequencial_nota_entrada, 1);
+    EXPECT_EQ(origem.Nota_Entrada, 100);
+    // Another supplier's invoice 200 is not its origin: the invoice itself is.
+    nf.cod_cli_for = 702;
+    EXPECT_EQ(BuscaNFOrigem(conn(), nf).sequencial_nota_entrada, 3);
+
+    TRetornoNFOrigem ciclo;
+    ciclo.codigo_empresa = 1;
+    ciclo.sequencial_nota_entrada = 11;
+    ciclo.cod_cli_for = 701;
+    ciclo.Nota_Entrada = 110;
+    ciclo.Serie = QStringLiteral("1");
+    ciclo.Nota_Complemento = 120;
+    ciclo.Serie_Complemento = QStringLiteral("1");
+    EXPECT_EQ(BuscaNFOrigem(conn(), ciclo).sequencial_nota_entrada, 12); // ends instead of walking forever
 }
 
 } // namespace

@@ -1,0 +1,167 @@
+// Saving one entry-invoice header through the record rules (header checks, version check, update
+// statement, follow-up reads, commit) against the same kind and number of statements sent straight to
+// the connection, on SQLite and (with KORVA_TEST_PG set) on PostgreSQL. The record rules should cost
+// within three times the raw statements.
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "forms/kit/RecordProtocol.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "tests/support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <map>
+#include <memory>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+struct Backend
+{
+    test::FreshDatabase db;
+    std::unique_ptr<db::Database> database;
+};
+
+// The databases of the benchmark, one per backend, freed before main returns.
+std::map<std::string, std::unique_ptr<Backend>> &databases()
+{
+    static std::map<std::string, std::unique_ptr<Backend>> made;
+    return made;
+}
+
+// A company, an active supplier, a category and one saved invoice.
+Backend *backend(const char *name)
+{
+    auto &slot = databases()[name];
+    if (slot)
+        return slot.get();
+    qputenv("KORVA_TEST_DB", name);
+    auto b = std::make_unique<Backend>();
+    b->db = test::freshDatabase();
+    db::Connection &c = *b->db.connection;
+    for (const char *sql :
+         {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (1, 'Frigorífico', '11222333000181', 'SC', 1058)",
+          "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (50, 'Curtume', 1)",
+          "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'Curtume', '04252011000110', 'PR', 50, 'A')",
+          "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (1, 'COMPRA', 1)",
+          "INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)",
+          "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, "
+          "SERIE, ESPECIE, ID_MODELO_DOCUMENTO_EFD, ORIGEM, SITUACAO, CODIGO_INDICE, VALOR_TOTAL, TOTAL_PRODUTOS, VERSAO_REGISTRO) "
+          "VALUES (1, 1, 701, 1, 1001, '1', 'NFE', 9, 'M', 'A', 1, 100, 100, 1)"})
+        c.execute(QString::fromUtf8(sql));
+    c.execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"), {{QStringLiteral("U"), c.user()}});
+    b->database = std::make_unique<db::Database>();
+    b->database->setDatabaseName(QStringLiteral("Data_Base"));
+    b->database->attach(b->db.connection.get());
+    slot = std::move(b);
+    return slot.get();
+}
+
+bool available(benchmark::State &state, const char *name)
+{
+    if (std::string(name) == "postgres" && qEnvironmentVariableIsEmpty("KORVA_TEST_PG")) {
+        state.SkipWithError("KORVA_TEST_PG não definido");
+        return false;
+    }
+    return true;
+}
+
+void RecordRulesSave(benchmark::State &state, const char *name)
+{
+    if (!available(state, name))
+        return;
+    backend(name);
+    ContextoNotaEntrada ctx;
+    ctx.empresaSelecionada = [] { return 1.0; };
+    ctx.detalheVisivel = [] { return true; };
+    NotaEntradaRegistro registro(ctx);
+    dataset::Query q;
+    q.SQL().SetText(SQLNotaEntrada());
+    q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(1);
+    for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
+        q.ParamByName(QString::fromLatin1(f)).SetAsString(QStringLiteral("S"));
+    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
+    q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    q.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(1);
+    q.SetCachedUpdates(true);
+    dataset::UpdateSQL upd;
+    PreparaUpdNotaEntrada(upd);
+    q.SetUpdateObject(&upd);
+    registro.anexa(q);
+    q.Open();
+    int n = 0;
+    for (auto _ : state) {
+        q.Edit();
+        q.FieldByName(QStringLiteral("OBSERVACOES")).SetAsString(QStringLiteral("gravação %1").arg(++n));
+        forms::gravaRegistro(q, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The statements of one such save, sent directly: ten reads by key, the version check, the update
+// and the commit.
+void RawStatementsSave(benchmark::State &state, const char *name)
+{
+    if (!available(state, name))
+        return;
+    Backend *b = backend(name);
+    db::Connection &c = *b->db.connection;
+    const db::Params key{{QStringLiteral("S"), 1}};
+    const char *reads[] = {
+        "SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = 1 AND CODIGO_FORNECEDOR = 701 AND NOTA_ENTRADA = 1001 "
+        "AND SERIE = '1' AND UPPER(ESPECIE) = 'NFE' AND ORIGEM = 'M' AND SEQUENCIAL_NOTA_ENTRADA <> :S",
+        "SELECT E.ATIVA FROM KORVA_MAT.FORNECEDOR F, KORVA_VEN.ENTIDADE E WHERE F.CODIGO_FORNECEDOR = 701 AND E.ID_ENTIDADE = F.ID_ENTIDADE AND :S = 1",
+        "SELECT DEVOLUCAO, ATIVA, IMPRIME_NOTA_DEVOLUCAO, NOTA_COMPLEMENTO, DESCRICAO FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :S",
+        "SELECT CODIGO_FORNECEDOR, RAZAO_SOCIAL, UF FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 700 + :S AND SITUACAO = 'A'",
+        "SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :S",
+        "SELECT ELETRONICO FROM KORVA_MAT.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = 8 + :S",
+        "SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :S",
+        "SELECT CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA WHERE :S = 1",
+        "SELECT UTILIZA_CONSOLE_DIVERGENCIA FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :S",
+        "SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL WHERE :S = 1",
+    };
+    int n = 0;
+    for (auto _ : state) {
+        c.startTransaction();
+        for (const char *r : reads)
+            benchmark::DoNotOptimize(c.query(QString::fromUtf8(r), key));
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VERSAO_REGISTRO = VERSAO_REGISTRO WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), key);
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET OBSERVACOES = :O, VALOR_TOTAL = COALESCE(:V, 0.0), TOTAL_PRODUTOS = COALESCE(:V, 0.0), "
+                                 "CONFERIDA = COALESCE(:C, 'N'), SERIE = :SE, ESPECIE = :E, VERSAO_REGISTRO = VERSAO_REGISTRO + 1 "
+                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                  {{QStringLiteral("O"), QStringLiteral("bruto %1").arg(++n)},
+                   {QStringLiteral("V"), 100.0},
+                   {QStringLiteral("C"), QStringLiteral("N")},
+                   {QStringLiteral("SE"), QStringLiteral("1")},
+                   {QStringLiteral("E"), QStringLiteral("NFE")},
+                   {QStringLiteral("S"), 1}});
+        c.commit();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const char *name : {"sqlite", "postgres"}) {
+        const std::string suffix = std::string("/") + name;
+        benchmark::RegisterBenchmark(("RawStatementsSave" + suffix).c_str(), RawStatementsSave, name)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RecordRulesSave" + suffix).c_str(), RecordRulesSave, name)->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    databases().clear();
+    return 0;
+}

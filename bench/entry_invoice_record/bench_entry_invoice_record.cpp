@@ -84,17 +84,8 @@ void RecordRulesSave(benchmark::State &state, const char *name)
     ctx.detalheVisivel = [] { return true; };
     NotaEntradaRegistro registro(ctx);
     dataset::Query q;
-    q.SQL().SetText(SQLNotaEntrada());
-    q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(1);
-    for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
-        q.ParamByName(QString::fromLatin1(f)).SetAsString(QStringLiteral("S"));
-    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
-    q.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
-    q.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(1);
-    q.SetCachedUpdates(true);
     dataset::UpdateSQL upd;
-    PreparaUpdNotaEntrada(upd);
-    q.SetUpdateObject(&upd);
+    PreparaNotaEntrada(q, upd, 1);
     registro.anexa(q);
     q.Open();
     int n = 0;

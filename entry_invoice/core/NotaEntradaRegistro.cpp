@@ -300,6 +300,23 @@ void PreparaUpdNotaEntrada(dataset::UpdateSQL &update)
     update.DeleteSQL().SetText(SQLExcluiNotaEntrada());
 }
 
+void PreparaNotaEntrada(dataset::Query &query, dataset::UpdateSQL &update, double empresa)
+{
+    query.Close();
+    query.SQL().SetText(SQLNotaEntrada());
+    query.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(empresa);
+    for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
+        query.ParamByName(QString::fromLatin1(f)).SetAsString(QStringLiteral("S"));
+    query.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
+    query.ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
+    query.ParamByName(QStringLiteral("DATA_INICIAL")).Clear();
+    query.ParamByName(QStringLiteral("DATA_FINAL")).Clear();
+    query.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(1);
+    query.SetCachedUpdates(true);
+    PreparaUpdNotaEntrada(update);
+    query.SetUpdateObject(&update);
+}
+
 QString MensagemNotaAlteradaPorOutroUsuario(double sequencialNotaEntrada)
 {
     return QStringLiteral("A Nota de Entrada (sequencial %1) foi alterada ou excluída por outro usuário depois de aberta nesta tela. "

@@ -38,6 +38,10 @@ QString SQLAlteraNotaEntrada();
 QString SQLExcluiNotaEntrada();
 // Puts the three statements into `update`.
 void PreparaUpdNotaEntrada(dataset::UpdateSQL &update);
+// Makes `query` the record query (closing it): the statement, cached updates written by `update`, and
+// the parameters of the invoices of `empresa` (0 = every permitted company) in every situation, no
+// key, no date filter. The caller changes the parameters it needs before opening.
+void PreparaNotaEntrada(dataset::Query &query, dataset::UpdateSQL &update, double empresa);
 
 // The message of a save refused because another session changed the invoice after it was read.
 QString MensagemNotaAlteradaPorOutroUsuario(double sequencialNotaEntrada);

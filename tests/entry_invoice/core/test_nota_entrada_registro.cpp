@@ -1,9 +1,8 @@
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "globals/U_KORVA.h"
 #include "platform/dataset/Query.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Database.h"
-#include "tests/support/TestDatabase.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +15,12 @@ namespace {
 
 // Companies 1 and 2 the user may see and 3 it may not; a supplier and a client; two categories (one
 // restricted to other users); invoices that the row conditions keep or drop.
-class NotaEntradaQueryTest : public ::testing::Test
+class NotaEntradaQueryTest : public test::BancoNotaEntradaTest
 {
 protected:
     void SetUp() override
     {
-        m_db = test::freshDatabase();
-        database = std::make_unique<db::Database>();
-        database->setDatabaseName(QStringLiteral("Data_Base"));
-        database->attach(m_db.connection.get());
+        BancoNotaEntradaTest::SetUp();
         const QString user = conn().user();
         for (int e : {1, 2, 3}) {
             exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (:E, :N, '11222333000181', 'SC', 1058)"),
@@ -74,14 +70,7 @@ protected:
         // Invoice 12: a client and no supplier.
         exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 801 WHERE SEQUENCIAL_NOTA_ENTRADA = 12"));
     }
-    void TearDown() override
-    {
-        query.reset();
-        database.reset();
-        m_db = {};
-    }
-
-    void exec(const QString &sql, const db::Params &p = {}) { conn().execute(sql, p); }
+    void liberaConsultas() override { query.reset(); }
 
     void invoice(int seq, int empresa, int categoria, const char *situacao, const char *origem, QDate entrada)
     {
@@ -100,16 +89,13 @@ protected:
     dataset::Query &open(int empresa, int chave = 0, const QStringList &flagsOff = {})
     {
         query = std::make_unique<dataset::Query>();
-        QString sql = SQLNotaEntrada();
+        PreparaNotaEntrada(*query, *new dataset::UpdateSQL(query.get()), empresa);
         if (chave != 0) {
-            globals::AlternaBlocosSQL(sql, {QStringLiteral("DATA")}, false);
-            globals::AlternaBlocosSQL(sql, {QStringLiteral("CHAVE")}, true);
+            globals::AlternaBlocosSQL(*query, {QStringLiteral("DATA")}, false);
+            globals::AlternaBlocosSQL(*query, {QStringLiteral("CHAVE")}, true);
         }
-        query->SQL().SetText(sql);
-        query->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(empresa);
-        for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
-            query->ParamByName(QString::fromLatin1(f)).SetAsString(flagsOff.contains(QLatin1String(f)) ? QStringLiteral("N") : QStringLiteral("S"));
-        query->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
+        for (const QString &f : flagsOff)
+            query->ParamByName(f).SetAsString(QStringLiteral("N"));
         query->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(chave);
         query->ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime()));
         query->ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(QDateTime(QDate(2026, 3, 31), QTime()));
@@ -136,14 +122,8 @@ protected:
     }
     QString text(const char *field) { return query->FieldByName(QString::fromLatin1(field)).AsString(); }
 
-    db::Connection &conn() { return *m_db.connection; }
-
     static inline const QString kKey = QStringLiteral("42260304252011000110570010000000111000000117");
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<dataset::Query> query;
-
-private:
-    test::FreshDatabase m_db;
 };
 
 TEST_F(NotaEntradaQueryTest, RowConditionsKeepOnlyTheCompanysVisibleInvoices)

@@ -6,9 +6,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Database.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +25,18 @@ const QString kFornecedor = QStringLiteral("Curtume Vale Verde Ltda");
 
 // One company; suppliers 701 (active), 702 (inactive entity) and 703 (inactive supplier); a client,
 // carrier and requester of an inactive entity; categories for the rules; three document models.
-class NotaEntradaRegrasTest : public ::testing::Test
+class NotaEntradaRegrasTest : public test::BancoNotaEntradaTest
 {
 public:
     void SetUp() override
     {
-        m_db = test::freshDatabase();
-        database = std::make_unique<db::Database>();
-        database->setDatabaseName(QStringLiteral("Data_Base"));
-        database->attach(m_db.connection.get());
+        BancoNotaEntradaTest::SetUp();
         seed(conn());
     }
-    void TearDown() override
+    void liberaConsultas() override
     {
         query.reset();
         registro.reset();
-        database.reset();
-        m_db = {};
     }
 
     static void seed(db::Connection &c)
@@ -69,6 +62,7 @@ public:
         x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, EXIGE_ORDEM_COMPRA_ANIMAIS) VALUES (6, 'GADO', 1, 1)");
         x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, UTILIZA_PERMISSAO_USUARIO) VALUES (7, 'RESTRITA', 1, 1)");
         x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, ATUALIZA_ESTOQUE_ENTRADA) VALUES (8, 'SEM ESTOQUE', 1, 'N')");
+        x("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, POSSUI_RECEPCAO_FISICA) VALUES (9, 'RECEPCAO FISICA', 1, 1)");
         x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)");
         x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (10, '55', 'NF-e', 1)");
         x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (11, '57', 'Conhecimento', 0)");
@@ -82,19 +76,7 @@ public:
         auto q = std::make_unique<dataset::Query>();
         if (db)
             q->SetDatabase(db);
-        q->SQL().SetText(SQLNotaEntrada());
-        q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(1);
-        for (const char *f : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
-            q->ParamByName(QString::fromLatin1(f)).SetAsString(QStringLiteral("S"));
-        q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Clear();
-        q->ParamByName(QStringLiteral("CHAVE")).SetAsFloat(0);
-        q->ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(QDateTime(QDate(2026, 1, 1), QTime()));
-        q->ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(QDateTime(QDate(2026, 12, 31), QTime()));
-        q->ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetAsInteger(1);
-        q->SetCachedUpdates(true);
-        auto *upd = new dataset::UpdateSQL(q.get());
-        PreparaUpdNotaEntrada(*upd);
-        q->SetUpdateObject(upd);
+        PreparaNotaEntrada(*q, *new dataset::UpdateSQL(q.get()), 1);
         reg.anexa(*q);
         q->Open();
         return q;
@@ -159,16 +141,8 @@ public:
     {
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :N"), {{QStringLiteral("N"), numero}}).toInt();
     }
-    void exec(const QString &sql, const db::Params &p = {}) { conn().execute(sql, p); }
-    db::Connection &conn() { return *m_db.connection; }
-    const db::ConnectionSettings &settings() const { return m_db.settings; }
-
-    std::unique_ptr<db::Database> database;
     std::unique_ptr<NotaEntradaRegistro> registro;
     std::unique_ptr<dataset::Query> query;
-
-private:
-    test::FreshDatabase m_db;
 };
 
 void set(dataset::DataSet &q, const char *f, const QVariant &v)
@@ -208,6 +182,16 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
             set(q, "SERIE", QString::fromLatin1(serie));
         };
     };
+    // An invoice already saved with the same number, series and supplier, of the species given.
+    auto existente = [](int seq, const char *especie) {
+        return [seq, especie](T &t, C &, D &q) {
+            t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                  "ESPECIE, ORIGEM) VALUES (:S, 1, 701, :N, '1', :E, 'M')"),
+                   {{QStringLiteral("S"), seq},
+                    {QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()},
+                    {QStringLiteral("E"), QString::fromLatin1(especie)}});
+        };
+    };
     const std::vector<Caso> casos = {
         {"valid invoice", [](T &, C &, D &) {}, {}, true},
         {"1 imported by the accounting API", [](T &, C &, D &q) { set(q, "IMPORTACAO_BRENVIKA_API", 1); },
@@ -239,27 +223,15 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
          },
          u("Fornecedor inexistente ou inativo!"), false},
         {"5 exact duplicate",
-         [](T &t, C &, D &q) {
-             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
-                                   "ESPECIE, ORIGEM) VALUES (-1, 1, 701, :N, '1', 'NFE', 'M')"),
-                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
-         },
+         existente(-1, "NFE"),
          MensagemNotaDuplicada(), false},
         {"5 species differing in case, answered No",
-         [](T &t, C &, D &q) {
-             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
-                                   "ESPECIE, ORIGEM) VALUES (-2, 1, 701, :N, '1', 'nfe', 'M')"),
-                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
-         },
+         existente(-2, "nfe"),
          u("Já existe uma Nota Fiscal lançada com os dados informados, divergindo apenas caracteres em maiúsculo ou minúsculo no campo \"Espécie\".\r"
            "Deseja realmente gravar essa Nota Fiscal?"),
          false, core::mrNo},
         {"5 species differing in case, answered Yes",
-         [](T &t, C &, D &q) {
-             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
-                                   "ESPECIE, ORIGEM) VALUES (-3, 1, 701, :N, '1', 'Nfe', 'M')"),
-                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}});
-         },
+         existente(-3, "Nfe"),
          u("Já existe uma Nota Fiscal lançada com os dados informados, divergindo apenas caracteres em maiúsculo ou minúsculo no campo \"Espécie\".\r"
            "Deseja realmente gravar essa Nota Fiscal?"),
          true, core::mrYes},
@@ -353,6 +325,31 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
          u("A categoria usada é do tipo \"não atualiza estoque entrada\", porém existe recepção para esta nota.\rNão é possível gravar a nota."), false},
         {"17.2 the category asks for a reception", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 5); },
          u("A categoria usada esta marcada que Solicita Recepção , porém não existe recepção para esta nota.\rInforme uma Recepção!"), false},
+        {"18.2 cost object not allowed for the account",
+         [](T &t, C &c, D &q) {
+             c.planoContasUnificado = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, POSSUI_OBJETO_CUSTO) VALUES (3102, 1, 1)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (5, 'Abate', 1)"));
+             set(q, "CODIGO_EMPENHO", 3102);
+             set(q, "CODIGO_OBJETO_CUSTO", 5);
+         },
+         u("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), false},
+        {"18.4 account that is not a financial commitment",
+         [](T &, C &c, D &q) {
+             c.planoContasUnificado = true;
+             set(q, "CODIGO_EMPENHO", 3101);
+         },
+         u("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "),
+         false},
+        {"18 a leaf account of a branch's head office",
+         [](T &t, C &c, D &q) {
+             c.planoContasUnificado = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_FILIAL) VALUES (2, 1)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA) VALUES (3103, 2)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (3103, 'Insumos', 1, 1)"));
+             set(q, "CODIGO_EMPENHO", 3103);
+         },
+         {}, true},
         {"23 animal orders required", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 6); },
          u("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!"), false},
         {"24 negative total", [](T &, C &, D &q) { set(q, "VALOR_TOTAL", -0.01); }, negativo, false},
@@ -365,6 +362,26 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
          u("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!"), false},
         {"27 category of other users", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 7); },
          u("Usuário não possui permissão para a Categoria escolhida! Por favor, verifique!"), false},
+        {"28.1 emitted after the physical reception",
+         [](T &t, C &, D &q) {
+             set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 9);
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, CODIGO_EMPRESA, "
+                                   "ID_ENTIDADE, DATA_RECEPCAO) VALUES (88, 'N', :N, '1', 1, 50, :D)"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}, {QStringLiteral("D"), QDateTime(QDate(2026, 3, 5), QTime())}});
+         },
+         u("Atenção! Existem problemas com a Data Emissão e Entrada da Nota. A Data Emissão da Nota está maior que a Data da Recepção Física das "
+           "mercadorias! Recepção Física no. 88 feita na data: 05/03/2026! Verifique!"),
+         false},
+        {"28.2 entry date other than the reception's, answered Yes",
+         [](T &t, C &, D &q) {
+             set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 9);
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, TIPO_DOCUMENTO, NUMERO_DOCUMENTO, SERIE, CODIGO_EMPRESA, "
+                                   "ID_ENTIDADE, DATA_RECEPCAO) VALUES (89, 'N', :N, '1', 1, 50, :D)"),
+                    {{QStringLiteral("N"), q.FieldByName(QStringLiteral("NOTA_ENTRADA")).Value()}, {QStringLiteral("D"), QDateTime(QDate(2026, 3, 12), QTime())}});
+         },
+         u("Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Recepção Física no. 89 feita na data: "
+           "12/03/2026! Deseja atualizar a Data Entrada da Nota? (S/N)"),
+         true, core::mrYes},
         {"29 transport model without the towns", [](T &, C &, D &q) { set(q, "CODIGO_MODELO_DOCUMENTO", QStringLiteral("57")); },
          u("Atenção! Para os Modelos Documento 57, 63 e 67 é obrigatório informar o campo Município Origem. Por favor, verifique!"), false},
         {"29 ... the destination next",
@@ -377,6 +394,24 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
          [](T &, C &c, D &q) {
              c.notaFechada = [] { return true; };
              set(q, "CODIGO_MODELO_DOCUMENTO", QStringLiteral("57"));
+         },
+         {}, true},
+        // Last: it switches the installation to the country whose invoices carry a stamped number.
+        {"25 stamped number not registered",
+         [](T &t, C &, D &q) {
+             t.exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (5860)"));
+             set(q, "NUMERO_TIMBRADO", QStringLiteral("T-1"));
+         },
+         u("Número Timbrado inválido ou não cadastrado! Por favor, verifique!"), false},
+        {"25 stamped number of the supplier: the earliest validity",
+         [](T &t, C &, D &q) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTROLE_TIMBRADO (ID_CONTROLE_TIMBRADO, NUMERO_TIMBRADO, DATA_VALIDADE, CODIGO_FORNECEDOR) "
+                                   "VALUES (1, 'T-1', :D1, 701)"),
+                    {{QStringLiteral("D1"), QDateTime(QDate(2027, 1, 1), QTime())}});
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTROLE_TIMBRADO (ID_CONTROLE_TIMBRADO, NUMERO_TIMBRADO, DATA_VALIDADE, CODIGO_FORNECEDOR) "
+                                   "VALUES (2, 'T-1', :D2, 701)"),
+                    {{QStringLiteral("D2"), QDateTime(QDate(2026, 6, 1), QTime())}});
+             set(q, "NUMERO_TIMBRADO", QStringLiteral("T-1"));
          },
          {}, true},
     };
@@ -405,6 +440,12 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
             EXPECT_EQ(r.mensagens, QStringList());
         } else {
             EXPECT_TRUE(r.mensagens.value(0).startsWith(caso.mensagem)) << r.mensagens.value(0).toStdString();
+        }
+        if (QLatin1String(caso.nome).startsWith(QLatin1String("28.2"))) {
+            EXPECT_EQ(query->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().date(), QDate(2026, 3, 12));
+        }
+        if (QLatin1String(caso.nome).startsWith(QLatin1String("25 stamped number of"))) {
+            EXPECT_EQ(query->FieldByName(QStringLiteral("ID_CONTROLE_TIMBRADO")).AsInteger(), 2);
         }
         if (!caso.gravada) { // a refused post leaves the record in insert with what was typed
             EXPECT_EQ(query->State(), dataset::dsInsert);

@@ -4,9 +4,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Database.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -178,27 +176,10 @@ TEST_F(TotaisTest, ProductsValueOfABulletinCategory)
 }
 
 // Items in the database: the weights and the item-derived header values.
-class TotaisBancoTest : public ::testing::Test
+class TotaisBancoTest : public test::BancoNotaEntradaTest
 {
 protected:
-    void SetUp() override
-    {
-        m_db = test::freshDatabase();
-        database = std::make_unique<db::Database>();
-        database->setDatabaseName(QStringLiteral("Data_Base"));
-        database->attach(m_db.connection.get());
-    }
-    void TearDown() override
-    {
-        database.reset();
-        m_db = {};
-    }
-    void exec(const char *sql) { m_db.connection->execute(QString::fromUtf8(sql)); }
-    db::Connection &conn() { return *m_db.connection; }
-    std::unique_ptr<db::Database> database;
-
-private:
-    test::FreshDatabase m_db;
+    void exec(const char *sql) { conn().execute(QString::fromUtf8(sql)); }
 };
 
 TEST_F(TotaisBancoTest, WeightsCountTheNetByUnitAndTheTareOncePerItem)

@@ -571,6 +571,8 @@ void NotaEntradaRegistro::BeforeOpen(DataSet &ds)
 
 void NotaEntradaRegistro::AfterOpen(DataSet &ds)
 {
+    if (m_ctx.telaChamadaNotaEntrada && m_ctx.abreListaEmpresas)
+        m_ctx.abreListaEmpresas();
     const double selecionada = empresaDaLista();
     const double empresa = selecionada > 0 ? selecionada : empresaAtual(conn());
     if (m_ctx.abreParametrosEmpresa)

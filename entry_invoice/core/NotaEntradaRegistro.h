@@ -57,7 +57,9 @@ struct ContextoNotaEntrada
     std::function<double()> empresaSelecionada;
     bool telaChamadaNotaEntrada = false;
     QString vFluxoEntrada;
-    // Opens the list window's company list and its invoice parameters for the company (after open).
+    // After open: the company list is opened (when it is closed) while telaChamadaNotaEntrada is set,
+    // then the invoice parameters of the company in use are read again.
+    std::function<void()> abreListaEmpresas;
     std::function<void(double empresa)> abreParametrosEmpresa;
 
     // --- detail window

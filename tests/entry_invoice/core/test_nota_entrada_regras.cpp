@@ -350,6 +350,14 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
              set(q, "CODIGO_EMPENHO", 3103);
          },
          {}, true},
+        {"18.4 ... that has child accounts",
+         [](T &t, C &c, D &q) {
+             c.planoContasUnificado = true;
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CODIGO_CONTA_PAI) VALUES (3104, 2, 3103)"));
+             set(q, "CODIGO_EMPENHO", 3103);
+         },
+         u("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "),
+         false},
         {"23 animal orders required", [](T &, C &, D &q) { set(q, "SEQUENCIAL_CATEGORIA_ENTRADA", 6); },
          u("A Categoria informada exige que seja informada ao menos uma ordem de compra de animais!!"), false},
         {"24 negative total", [](T &, C &, D &q) { set(q, "VALOR_TOTAL", -0.01); }, negativo, false},

@@ -3,6 +3,7 @@
 #include "platform/db/Block.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Identifiers.h"
+#include "platform/db/LocalDateTime.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/Routines.h"
 #include "platform/db/SqlScanner.h"
@@ -55,8 +56,10 @@ QString sqliteDateText(const QDateTime &dt)
     return dt.toString(kDateTimeFormat);
 }
 
-// Parses the layer's own date texts quickly; anything else goes through Qt's parser.
-QDateTime parseDateTime(const QString &s)
+// The layer's own date texts ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", with ".zzz"; 'T' accepted between date
+// and time when `strict` is false), read without Qt's general parser. An invalid QDateTime when the text
+// is not one of them.
+QDateTime parseLayerDateTime(const QString &s, bool strict)
 {
     auto digits = [&](int from, int count, int &out) {
         int v = 0;
@@ -74,17 +77,27 @@ QDateTime parseDateTime(const QString &s)
         int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ms = 0;
         bool ok = digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d);
         if (ok && n >= 19)
-            ok = (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T')) && digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se);
+            ok = (s[10] == QLatin1Char(' ') || (!strict && s[10] == QLatin1Char('T'))) && s[13] == QLatin1Char(':') &&
+                 s[16] == QLatin1Char(':') && digits(11, 2, h) && digits(14, 2, mi) && digits(17, 2, se);
         if (ok && n == 23)
             ok = s[19] == QLatin1Char('.') && digits(20, 3, ms);
         if (ok) {
             const QDate date(y, mo, d);
             const QTime time(h, mi, se, ms);
             if (date.isValid() && time.isValid())
-                return QDateTime(date, time);
+                return localDateTime(date, time);
         }
     }
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    return QDateTime();
+}
+
+// Parses the layer's own date texts quickly; anything else goes through Qt's parser.
+QDateTime parseDateTime(const QString &s)
+{
+    QDateTime dt = parseLayerDateTime(s, false);
+    if (dt.isValid())
+        return dt;
+    dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
@@ -167,13 +180,10 @@ QVariant convertValue(const QVariant &v, ColumnType type)
     case ColumnType::Unknown:
         if (v.typeId() == QMetaType::QString) {
             // SQLite gives dates of expressions as text in the layer's format.
-            const QString s = v.toString();
-            const auto n = s.size();
-            if ((n == 10 || n == 19 || n == 23) && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[0].isDigit()) {
-                const QDateTime dt = parseDateTime(s);
-                if (dt.isValid() && (n == 10 || dt.toString(n == 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) == s))
-                    return QVariant(dt);
-            }
+            // Only a text exactly in that format is taken for a date.
+            const QDateTime dt = parseLayerDateTime(v.toString(), true);
+            if (dt.isValid())
+                return QVariant(dt);
         }
         return v;
     }

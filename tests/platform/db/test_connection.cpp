@@ -76,6 +76,37 @@ TEST_F(ConnectionTest, QuotedNamesAreNamesOnBothBackends)
     EXPECT_THROW(c->query(QStringLiteral("SELECT * FROM DUAL WHERE DUMMY = \"X\"")), DatabaseError);
 }
 
+// Dates come back as local date-times equal to those written, also when many rows share a day (values
+// handed out again) and when they differ by a second (the columns keep whole seconds on both backends);
+// a text that only looks like a date, in an expression column, stays a text.
+TEST_F(ConnectionTest, DatesReadBackAsTheLocalDateTimesWritten)
+{
+    const QDateTime written[] = {
+        QDateTime(QDate(2026, 1, 5), QTime(0, 0)),          QDateTime(QDate(2026, 1, 5), QTime(0, 0)),
+        QDateTime(QDate(2026, 1, 5), QTime(0, 0, 1)),       QDateTime(QDate(2026, 1, 5), QTime(23, 59, 59)),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 30, 7)), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+    };
+    int i = 0;
+    for (const QDateTime &when : written)
+        c->execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, DATA_CRIACAO) VALUES (:I, :D)"),
+                   Params{{QStringLiteral("I"), ++i}, {QStringLiteral("D"), when}});
+    const ResultSet r = c->query(QStringLiteral("SELECT DATA_CRIACAO FROM KORVA.NOTIFICACAO ORDER BY ID_NOTIFICACAO"));
+    ASSERT_EQ(r.rowCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        const QVariant v = r.value(row, 0);
+        ASSERT_EQ(v.typeId(), QMetaType::QDateTime) << row;
+        EXPECT_EQ(v.toDateTime(), written[row]) << row;
+        EXPECT_EQ(v.toDateTime().timeSpec(), Qt::LocalTime) << row;
+        EXPECT_EQ(v.toDateTime().time(), written[row].time()) << row;
+    }
+    const ResultSet t = c->query(QStringLiteral("SELECT '2026-01-05T10:00:00' A, '2026-13-05' B, '2026-01-05 10:00:00' C FROM DUAL"));
+    EXPECT_EQ(t.value(0, 0).typeId(), QMetaType::QString);
+    EXPECT_EQ(t.value(0, 1).typeId(), QMetaType::QString);
+    if (c->backend() == Backend::SQLite) { // SQLite gives dates of expressions as text in the layer's format
+        EXPECT_EQ(t.value(0, 2).toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
+    }
+}
+
 TEST_F(ConnectionTest, TypedValuesRoundTrip)
 {
     const QDateTime when(QDate(2026, 3, 31), QTime(23, 59, 58));

@@ -1,10 +1,13 @@
 #include "standins/Schema.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Routines.h"
 
 #include <QDateTime>
 #include <QHash>
+
+#include <map>
 
 namespace korva::standins {
 
@@ -73,6 +76,7 @@ void registerNoOps(RoutineRegistry &r)
 void registerGlobalRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerDialogRoutines(RoutineRegistry &r); // DialogRoutines.cpp
 void registerNotaEntradaRoutines(RoutineRegistry &r); // below
+void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 
 void registerRoutines()
 {
@@ -86,6 +90,7 @@ void registerRoutines()
     registerGlobalRoutines(r);
     registerDialogRoutines(r);
     registerNotaEntradaRoutines(r);
+    registerNotaEntradaListaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -208,6 +213,81 @@ void registerNotaEntradaRoutines(RoutineRegistry &r)
         QStringLiteral("CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta NUMERIC) RETURNS INTEGER LANGUAGE sql STABLE AS $$ "
                        "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.codigo_conta_pai = p_conta) THEN 1 ELSE 0 END $$"),
         false});
+}
+
+// --- The entry-invoice list window ---------------------------------------------------------------------
+
+namespace {
+
+// SET_NOTA_SUPRIMENTO of each SQLite connection (PostgreSQL keeps it in the session's settings).
+std::map<QString, int> &notaSuprimento()
+{
+    static std::map<QString, int> m;
+    return m;
+}
+
+// The captions and colour names of the situation filters, by the procedure's own letters.
+struct LegendaTela
+{
+    const char *letra;
+    const char *texto;
+    const char *cor;
+};
+constexpr LegendaTela kLegendasTelas[] = {
+    {"D", "Abertas", "clBlue"},         {"V", "Advertências", "clOlive"}, {"I", "Divergentes", "clRed"},
+    {"C", "Canceladas", "clGray"},      {"R", "Denegadas", "clMaroon"},   {"F", "Fechadas", "clGreen"},
+    {"O", "Ag. Análise", "clPurple"},   {"L", "Analisado", "clTeal"},
+};
+
+} // namespace
+
+void registerNotaEntradaListaRoutines(RoutineRegistry &r)
+{
+    const QString pkg = QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.");
+    // Marks the session as working with supply invoices (1) or not (0).
+    r.addRoutine(Routine{pkg + QStringLiteral("SET_NOTA_SUPRIMENTO"), {QStringLiteral("P_NOTA_SUPRIMENTO")},
+                         [](Connection &c, Params &p) {
+                             const int valor = p.value(QStringLiteral("P_NOTA_SUPRIMENTO")).toInt();
+                             if (c.backend() == db::Backend::PostgreSQL)
+                                 c.query(QStringLiteral("SELECT set_config('korva.nota_suprimento', :V, false) FROM DUAL"),
+                                         Params{}.set(QStringLiteral("V"), QString::number(valor), db::ParamType::String));
+                             else
+                                 notaSuprimento()[c.qtConnectionName()] = valor;
+                         },
+                         {}});
+    r.addFunction(ScalarFunction{pkg + QStringLiteral("GET_NOTA_SUPRIMENTO"), 0,
+                                 [](Connection &c, const QVector<QVariant> &) {
+                                     const auto it = notaSuprimento().find(c.qtConnectionName());
+                                     return QVariant(it == notaSuprimento().end() ? 0 : it->second);
+                                 },
+                                 pgSetting("korva_mat.pkg_nota_entrada__get_nota_suprimento", "korva.nota_suprimento", "INTEGER"), false});
+    // Cancels the invoice: its situation becomes C and the one it had is kept. An unknown key is refused.
+    r.addRoutine(Routine{pkg + QStringLiteral("CANCELA_NOTA_SUPRIMENTOS"), {QStringLiteral("P_SEQUENCIAL_NOTA")},
+                         [](Connection &c, Params &p) {
+                             const int n = c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO_ANTERIOR = SITUACAO, "
+                                                                    "SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                                     Params{{QStringLiteral("S"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA"))}});
+                             if (n == 0)
+                                 throw db::DatabaseError(QStringLiteral("ORA-20001: Nota de entrada %1 não encontrada.")
+                                                             .arg(p.value(QStringLiteral("P_SEQUENCIAL_NOTA")).toString()));
+                         },
+                         {}});
+    // The caption (SITUACAO in, out) and the colour name (COR_LABEL out) of a situation filter; an unknown
+    // letter gives no caption and black.
+    r.addRoutine(Routine{QStringLiteral("KORVA_NFE.DESCRICAO_SITUACAO_TELAS"), {QStringLiteral("SITUACAO"), QStringLiteral("COR_LABEL")},
+                         [](Connection &, Params &p) {
+                             const QString letra = p.value(QStringLiteral("SITUACAO")).toString().trimmed().toUpper();
+                             QVariant texto;
+                             QString cor = QStringLiteral("clBlack");
+                             for (const LegendaTela &l : kLegendasTelas)
+                                 if (letra == QLatin1String(l.letra)) {
+                                     texto = QString::fromUtf8(l.texto);
+                                     cor = QString::fromLatin1(l.cor);
+                                 }
+                             p.set(QStringLiteral("SITUACAO"), texto);
+                             p.set(QStringLiteral("COR_LABEL"), cor);
+                         },
+                         {}});
 }
 
 } // namespace korva::standins

@@ -1,30 +1,55 @@
 #include "entry_invoice/core/NotaEntradaLista.h"
 
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+
 #include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
 
 namespace korva::entry_invoice {
 
 using namespace korva;
 
-QString SQLNotaEntradaLista()
-{
-    // One line per clause, so that the markers stand on lines of their own: the filter writes its
-    // conditions after "/* Clausula WHERE */" and the sort replaces what follows "/* Clausula ORDER BY */".
-    return QStringLiteral("/*PRG #1753*/ SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.SERIE, F.RAZAO_SOCIAL,\n"
-                          "       N.DATA_EMISSAO, N.DATA_ENTRADA, N.SITUACAO, N.VALOR_TOTAL\n"
-                          "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
-                          "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
-                          " WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                          "/* Clausula WHERE */\n"
-                          "/* Clausula ORDER BY */\n"
-                          "ORDER BY N.DATA_ENTRADA DESC, N.SEQUENCIAL_NOTA_ENTRADA DESC");
-}
-
 void PreparaNotaEntradaLista(dataset::Query &query)
 {
     query.Close();
-    query.SQL().SetText(SQLNotaEntradaLista());
+    query.SQL().SetText(SQLNotaEntrada());
+    query.SetCachedUpdates(true); // the record protocol applies and commits the changes
     query.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetDataType(dataset::ftFloat);
+    // Every invoice, not one key.
+    dataset::Param &sequencial = query.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+    sequencial.SetDataType(dataset::ftFloat);
+    sequencial.Clear();
+}
+
+void PreparaAtualizacaoNotaEntrada(dataset::UpdateSQL &update)
+{
+    static const QStringList colunas = {
+        QStringLiteral("CODIGO_EMPRESA"),  QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("CODIGO_CLIENTE"),
+        QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("NOTA_ENTRADA"), QStringLiteral("SERIE"),
+        QStringLiteral("ESPECIE"),         QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), QStringLiteral("CHAVE_ACESSO_NFE"),
+        QStringLiteral("DATA_EMISSAO"),    QStringLiteral("DATA_ENTRADA"), QStringLiteral("SITUACAO"),
+        QStringLiteral("ORIGEM"),          QStringLiteral("CODIGO_INDICE"), QStringLiteral("VALOR_TOTAL"),
+    };
+    QStringList valores, atribuicoes;
+    for (const QString &c : colunas) {
+        valores << QLatin1Char(':') + c;
+        atribuicoes << c + QStringLiteral(" = :") + c;
+    }
+    update.InsertSQL().SetText(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, %1) VALUES (:SEQUENCIAL_NOTA_ENTRADA, %2)")
+                                   .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    update.ModifySQL().SetText(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET %1 WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA")
+                                   .arg(atribuicoes.join(QStringLiteral(", "))));
+    update.DeleteSQL().SetText(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA"));
+}
+
+QString CondicoesFaixaNotaEntrada(double codigoEmpresa, bool semPeriodo)
+{
+    QString sql;
+    if (codigoEmpresa > 0)
+        sql += QStringLiteral(" AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    if (!semPeriodo)
+        sql += QStringLiteral(" AND N.DATA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL");
+    return sql;
 }
 
 void EmpresaNotaEntradaLista(dataset::Query &query, const QVariant &codigoEmpresa)
@@ -33,6 +58,27 @@ void EmpresaNotaEntradaLista(dataset::Query &query, const QVariant &codigoEmpres
     dataset::Param &empresa = query.ParamByName(QStringLiteral("CODIGO_EMPRESA"));
     empresa.SetDataType(dataset::ftFloat);
     empresa.SetValue(codigoEmpresa);
+}
+
+void PeriodoNotaEntradaLista(dataset::Query &query, const QDate &inicial, const QDate &final, bool semPeriodo)
+{
+    const struct
+    {
+        const char *nome;
+        QDate data;
+    } datas[] = {{"DATA_INICIAL", inicial}, {"DATA_FINAL", final}};
+    for (const auto &d : datas) {
+        dataset::Param &p = query.ParamByName(QString::fromLatin1(d.nome));
+        p.SetDataType(dataset::ftDateTime);
+        p.SetValue(d.data.startOfDay());
+    }
+    if (dataset::Param *chave = query.FindParam(QStringLiteral("CHAVE"))) { // only while the block CHAVE is on
+        chave->SetDataType(dataset::ftFloat);
+        chave->SetValue(0);
+    }
+    dataset::Param &eliminar = query.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA"));
+    eliminar.SetDataType(dataset::ftInteger);
+    eliminar.SetValue(semPeriodo ? 1 : 0);
 }
 
 void AbreNotaEntradaLista(dataset::Query &query, const QVariant &codigoEmpresa)
@@ -50,6 +96,9 @@ void FormataNotaEntradaLista(dataset::DataSet &lista)
     } formatos[] = {
         {"SEQUENCIAL_NOTA_ENTRADA", kFormatoNumero},
         {"NOTA_ENTRADA", kFormatoNumero},
+        {"CODIGO_EMPRESA", kFormatoNumero},
+        {"SEQUENCIAL_CATEGORIA_ENTRADA", kFormatoNumero},
+        {"CODIGO_CLIENTE_FORNECEDOR", kFormatoNumero},
         {"DATA_EMISSAO", kFormatoData},
         {"DATA_ENTRADA", kFormatoData},
         {"VALOR_TOTAL", kFormatoValor},

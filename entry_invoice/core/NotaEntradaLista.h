@@ -1,34 +1,46 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 namespace korva::dataset {
 class DataSet;
 class Query;
+class UpdateSQL;
 }
 
 namespace korva::entry_invoice {
 
-// The entry-invoice list: its statement, its parameters and how its columns are shown.
+// The entry-invoice list: the record query as the list window opens it, its parameters and how its
+// columns are shown.
 //
-// This is the core half of a list window. It holds what the list is made of and knows nothing of
-// widgets: the SQL text (with the "/* Clausula WHERE */" and "/* Clausula ORDER BY */" markers the
-// filter and the title-click sort of the list bases work on), the parameters it is bound with, and the
-// display formats of its fields. The window (entry_invoice/windows/U_Nota_Entrada_Novo) only creates the
-// controls, reads them and calls these routines; everything here is tested without a window.
+// This is the core half of the list window. It knows nothing of widgets: the statement is the record's
+// (NotaEntradaRegistro), with the "/*FILTRO*/" marker where the window's search and the conditions below
+// go; the parameters are bound, never pasted; the display formats are the fields'. Everything here is
+// tested without a window.
 
-// The statement of the list: the invoices of the company in CODIGO_EMPRESA with their supplier's name,
-// newest entry first. Values never enter the text; they are bound to the parameters.
-QString SQLNotaEntradaLista();
-
-// Puts the list statement into `query` (closing it); done once, when the window is created. The
-// filter and the sort of the list bases rewrite the text afterwards.
+// Puts the record statement into `query` (closing it), for every invoice (SEQUENCIAL_NOTA_ENTRADA null);
+// done once, when the window is created. The search rewrites the text from the saved original.
 void PreparaNotaEntradaLista(korva::dataset::Query &query);
+
+// The list's company and entry period again, written so that the database can go through the indexes
+// of company and entry date (the record statement's own conditions on them also take "all companies" and
+// "no period", which no index serves): the company for a code above 0, the period unless `semPeriodo`.
+// Goes with the search condition in place of "/*FILTRO*/".
+QString CondicoesFaixaNotaEntrada(double codigoEmpresa, bool semPeriodo);
+
+// The statements that write the list's record (insert, change and delete of KORVA_MAT.NOTA_ENTRADA by
+// its key), for the columns the list and the detail window's header edit so far.
+void PreparaAtualizacaoNotaEntrada(korva::dataset::UpdateSQL &update);
 
 // Binds the company to the list, closing it so that the next opening reads that company's invoices.
 // A company that is not known (NULL) lists nothing.
 void EmpresaNotaEntradaLista(korva::dataset::Query &query, const QVariant &codigoEmpresa);
+
+// Binds the entry period of the list (dates without time) and CHAVE = 0; with `semPeriodo`
+// ELIMINAR_FILTRO_DATA = 1 (a search by access key ignores the period), else 0.
+void PeriodoNotaEntradaLista(korva::dataset::Query &query, const QDate &inicial, const QDate &final, bool semPeriodo);
 
 // Binds the company and opens the list again.
 void AbreNotaEntradaLista(korva::dataset::Query &query, const QVariant &codigoEmpresa);

@@ -1,13 +1,27 @@
 #pragma once
 
+#include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/NotaEntradaPesquisa.h"
 #include "forms/bases/U_EntryGrid2.h"
 
+#include <QColor>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace korva::dataset {
 class DataSource;
 class Query;
+class UpdateSQL;
 }
 namespace korva::ui {
 class DBGrid;
@@ -15,15 +29,17 @@ class DBGrid;
 
 namespace korva::entry_invoice {
 
-// The entry-invoice list window, opened by the module's main export: the invoices of the current
-// company, on the tab "Notas de Entrada".
+class TF_Nota_Entrada_Detalhe_Novo;
+
+// The entry-invoice list window, opened by the module's main export: every entry invoice of the company,
+// searched by the search bar, filtered by situation and entry period, each row in the colour of its
+// situation, and the door to New, Change and Delete (through the detail window and the record protocol),
+// the document manager, the spreadsheet export and the print actions.
 //
-// A list window is two halves. What the list is made of lives in the subsystem's core, without
-// widgets: here entry_invoice/core/NotaEntradaLista (the statement with its markers, the parameters,
-// the display formats of the fields). The window derives from the list base of its family
-// (TF_EntryGrid2: tool bar, rights, filter, list report, title-click sort, opening the list when it
-// shows) and only creates and names its controls and wires its handlers. New list windows are copied
-// from this one.
+// What the list is made of lives in the subsystem's core, without widgets: the record query
+// (NotaEntradaRegistro), the search composer and the situation filters (NotaEntradaPesquisa), what the
+// actions do in the database and the interfaces of the neighbouring subsystems (NotaEntradaAcoes). The
+// window creates and names its controls, reads them and calls those routines.
 class TF_Nota_Entrada_Novo : public korva::forms::TF_EntryGrid2
 {
     Q_OBJECT
@@ -35,20 +51,92 @@ public:
     // Shows the window modally and returns when it is closed.
     void ShowModal();
 
-    // Controls and components, named as everywhere else in the module: the data-access components by
-    // their table (Q_ query, DS_ data source), the controls by their role (pg page control, ts tab
-    // sheet, view_ grid).
-    korva::dataset::Query *Q_Nota_Entrada = nullptr;       // the list; MainTable of the base
+    // --- State ---
+    bool vAtivaCadNotaEntrada = true; // false: the configuration does not allow the window
+    QString SQLOriginalNotaEntrada;
+    QString SQLOriginalImportaXML;
+    QString SQLOriginalMultiCTE;
+    int utiliza_nfe = 0;
+    int tipo_ambiente = 0;
+    int tipo_emissor = 0;
+    QString vCalculoFaturamento;
+    QString vFluxoEntrada;
+    bool v_AprovacaoTituloPagar = false;
+    bool telaChamadaNotaEntrada = false;
+
+    // --- Components ---
+    korva::dataset::Query *Q_Nota_Entrada = nullptr;       // the record query; MainTable of the base
     korva::dataset::DataSource *DS_Nota_Entrada = nullptr; // publishes Q_Nota_Entrada to the controls
+    korva::dataset::UpdateSQL *Upd_Nota_Entrada = nullptr; // writes its record
+    korva::dataset::Query *Q_Empresa = nullptr;            // the companies the user may see
+    // The queries of the recipient-documents and multi-CT-e tabs, set by those tabs; the search of a tab
+    // whose query is not there does nothing.
+    korva::dataset::Query *Q_ImportaXML = nullptr;
+    korva::dataset::Query *Q_MultiCTE = nullptr;
+    korva::print::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
+    ConfiguracaoRDprint RDprintConfig;
+    TF_Nota_Entrada_Detalhe_Novo *DetalheNota = nullptr; // owned; also F_Nota_Entrada_Detalhe_Novo
+
+    // --- Search bar ---
+    QComboBox *Combo_Empresa = nullptr; // item data: CODIGO_EMPRESA (0 for "<Todas>")
+    QComboBox *ComboCampo = nullptr;
+    QComboBox *ComboOperador = nullptr;
+    QLineEdit *Word_Search = nullptr;
+    QLabel *lbEmitente = nullptr;
+    QToolButton *btnPesquisaEmitente = nullptr;
+    QPushButton *btnLocaliza = nullptr;
+
+    // --- Tabs and filters ---
     QTabWidget *pgPrincipal = nullptr;
     QWidget *tsNotasEntrada = nullptr;
+    QWidget *tsImportacaoXML = nullptr;
+    QWidget *tsMultiCte = nullptr;
+    std::array<QCheckBox *, kFiltrosSituacao> CaixasSituacao{}; // in the order of filtrosSituacao()
+    QCheckBox *CkbAbertas = nullptr;
+    QCheckBox *CkbAdvertencia = nullptr;
+    QCheckBox *CkbDivergentes = nullptr;
+    QCheckBox *CkbCanceladas = nullptr;
+    QCheckBox *CkbDenegadas = nullptr;
+    QCheckBox *CkbFechadas = nullptr;
+    QCheckBox *ChkAgAnalise = nullptr;
+    QCheckBox *ChkAnalisado = nullptr;
+    QLabel *lbSituacao = nullptr;
+    QLabel *lbPeriodoEntrada = nullptr;
+    QLineEdit *DataInicialEd = nullptr; // dd/mm/yyyy
+    QLineEdit *DataFinalEd = nullptr;
+    QLabel *lbPeriodoEmissaoXml = nullptr;
+    QLineEdit *cxDataInicial = nullptr;
+    QLineEdit *cxDataFinal = nullptr;
+    QLabel *lbPeriodoEmissaoMultiCte = nullptr;
+    QLineEdit *cxDataInicialMultiCTE = nullptr;
+    QLineEdit *cxDataFinalMultiCTE = nullptr;
     korva::ui::DBGrid *view_NotasEntrada = nullptr;
+    QPushButton *btn_ExportaExcelNotaEntrada = nullptr;
+    QToolButton *BtneDoc = nullptr;
+    QAction *eDoc1 = nullptr;
+    QAction *ImportaXML1 = nullptr;
 
-    // Reads the current company's invoices into the list again.
-    void AtualizaLista();
+    // The font colour of a row in that situation (black for a letter no filter shows).
+    QColor corDaSituacao(const QString &situacao) const;
 
-    // Showing: binds the current company, then the base reads the rights and opens the list.
+    // --- Handlers ---
     void FormShow() override;
+    void btnLocalizaClick();
+    void Word_SearchChange();
+    void Word_SearchExit();
+    void ComboCampoCloseUp();
+    void Combo_EmpresaCloseUp();
+    void pgPrincipalChange();
+    void B_NovoClick();
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void BtneDocClick();
+    void btn_ExportaExcelNotaEntradaClick();
+    QString VerificaNotaCancelada(const QString &situacao) const;
+    void b_imprime_notaClick();
+    void b_reciboClick();
+    void BtnImprime1Click();
+    void b_cancela_notaClick();
 
 Q_SIGNALS:
     void closed();
@@ -59,8 +147,24 @@ public Q_SLOTS:
 private:
     explicit TF_Nota_Entrada_Novo(QWidget *parent);
     void FormCreate();
+    void criaBarraPesquisa(QWidget *parent);
+    void criaAbaNotas();
     void view_NotasEntradaDblClick();
     void view_NotasEntradaTitleClick(int column);
+    // The company of the search bar (0 for "<Todas>"); puts it back on the current company.
+    double empresaSelecionada() const;
+    void selecionaEmpresaAtual();
+    // Refuses an action for "<Todas>" ("Empresa não foi selecionada."), giving the focus to the company box.
+    void recusaTodasEmpresas();
+    // The search value typed for the tab's query, or nothing; an invalid one is refused and aborts.
+    std::optional<CondicaoPesquisa> condicaoPesquisa(AbaPesquisa aba);
+    // Puts the search, the company, the situations and the period into the closed record query.
+    void preparaNotas(const std::optional<CondicaoPesquisa> &condicao, const std::array<bool, kFiltrosSituacao> &marcadas);
+    void pesquisaNotas();
+    void pesquisaAba(AbaPesquisa aba, korva::dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim);
+    void abreEmpresas();
+    bool m_criada = false;
+    std::array<QColor, kFiltrosSituacao> m_cores{};
 };
 
 extern TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo;

@@ -1,20 +1,29 @@
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/core/NotaEntradaLista.h"
+#include "entry_invoice/core/NotaEntradaPesquisa.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 
+#include <set>
+
 using namespace korva::entry_invoice;
+using namespace korva::test;
 
 using namespace korva;
 
 namespace {
 
-// A database reached as "Data_Base" with two suppliers and a handful of invoices of two companies.
+// The record query on "Data_Base" over the invoices of NotaEntradaFixture.h, opened the way the list
+// window opens it.
 class NotaEntradaListaTest : public ::testing::Test
 {
 protected:
@@ -24,14 +33,7 @@ protected:
         database = std::make_unique<db::Database>();
         database->setDatabaseName(QStringLiteral("Data_Base"));
         database->attach(m_db.connection.get());
-        for (const auto &[codigo, nome] : {std::pair{701, "Curtume Vale Verde Ltda"}, {702, "Rações Sul Ltda"}})
-            conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (:C, :N)"),
-                           db::Params{{QStringLiteral("C"), codigo}, {QStringLiteral("N"), QString::fromUtf8(nome)}});
-        // (sequential, company, supplier, number, emission, entry, situation, total)
-        invoice(11, 1, 701, 20931, QDate(2026, 3, 15), QDate(2026, 3, 16), "F", 1234.56);
-        invoice(12, 1, 702, 88, QDate(2026, 3, 17), QDate(2026, 3, 18), "A", 186450.0);
-        invoice(13, 1, 0, 5, QDate(2026, 3, 1), QDate(2026, 3, 16), "D", QVariant());
-        invoice(14, 2, 701, 999, QDate(2026, 3, 20), QDate(2026, 3, 20), "A", 10.0);
+        test::insereNotasDaLista(conn());
     }
     void TearDown() override
     {
@@ -40,40 +42,27 @@ protected:
         m_db = {};
     }
 
-    void invoice(int seq, int empresa, int fornecedor, int numero, QDate emissao, QDate entrada, const char *situacao, const QVariant &total)
-    {
-        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, "
-                                      "SERIE, DATA_EMISSAO, DATA_ENTRADA, SITUACAO, VALOR_TOTAL) VALUES (:S, :E, :F, :N, '1', :DE, :DN, :SIT, :V)"),
-                       db::Params{{QStringLiteral("S"), seq},
-                                  {QStringLiteral("E"), empresa},
-                                  {QStringLiteral("F"), fornecedor ? QVariant(fornecedor) : QVariant()},
-                                  {QStringLiteral("N"), numero},
-                                  {QStringLiteral("DE"), QDateTime(emissao, QTime(8, 30))},
-                                  {QStringLiteral("DN"), QDateTime(entrada, QTime(0, 0))},
-                                  {QStringLiteral("SIT"), QString::fromLatin1(situacao)},
-                                  {QStringLiteral("V"), total}});
-    }
-
-    dataset::Query &open(const QVariant &empresa)
+    // The numbers the list shows for a search on company `empresa` with the situations checked as given
+    // and the period 19/01/2026 to 20/03/2026.
+    std::set<qint64> numeros(const std::optional<CondicaoPesquisa> &condicao, bool porChave, double empresa = 1,
+                             std::array<bool, kFiltrosSituacao> marcadas = {true, true, true, false, false, false, true, true})
     {
         lista = std::make_unique<dataset::Query>();
-        lista->AfterOpen = [](dataset::DataSet &d) { FormataNotaEntradaLista(d); };
         PreparaNotaEntradaLista(*lista);
-        AbreNotaEntradaLista(*lista, empresa);
-        return *lista;
-    }
-
-    // One column of every row, as shown.
-    QStringList shown(const QString &field)
-    {
-        QStringList out;
+        const QString original = lista->SQL().Text();
+        aplicaPesquisa(*lista, original, condicao, CondicoesFaixaNotaEntrada(empresa, porChave));
+        EmpresaNotaEntradaLista(*lista, empresa);
+        aplicaSituacoes(*lista, marcadas, porChave);
+        PeriodoNotaEntradaLista(*lista, QDate(2026, 1, 19), QDate(2026, 3, 20), porChave);
+        lista->Open();
+        std::set<qint64> out;
         for (lista->First(); !lista->Eof(); lista->Next())
-            out << lista->FieldByName(field).DisplayText();
+            out.insert(lista->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger());
         return out;
     }
+    qint64 notas() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toLongLong(); }
 
     db::Connection &conn() { return *m_db.connection; }
-
     std::unique_ptr<db::Database> database;
     std::unique_ptr<dataset::Query> lista;
 
@@ -81,51 +70,254 @@ private:
     test::FreshDatabase m_db;
 };
 
-TEST_F(NotaEntradaListaTest, ListsTheCompanysInvoicesNewestEntryFirstAsShownInPtBr)
+// Every field of the search bar finds by its own column on both backends, with the operators that
+// matter for it; quotes and SQL in the text are searched for as text.
+TEST_F(NotaEntradaListaTest, EachSearchFieldFindsByItsColumn)
 {
-    open(1);
-    // Entries 18/03 (seq 12), then 16/03 twice: the higher sequential first (13, 11). Company 2's
-    // invoice is not there; the invoice without supplier still is.
-    EXPECT_EQ(shown(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")), (QStringList{"12", "13", "11"}));
-    EXPECT_EQ(shown(QStringLiteral("NOTA_ENTRADA")), (QStringList{"88", "5", "20931"}));
-    EXPECT_EQ(shown(QStringLiteral("RAZAO_SOCIAL")), (QStringList{QStringLiteral("Rações Sul Ltda"), "", "Curtume Vale Verde Ltda"}));
-    EXPECT_EQ(shown(QStringLiteral("VALOR_TOTAL")), (QStringList{"186.450,00", "", "1.234,56"}));
-    EXPECT_EQ(shown(QStringLiteral("DATA_EMISSAO")), (QStringList{"17/03/2026", "01/03/2026", "15/03/2026"}));
-    EXPECT_EQ(shown(QStringLiteral("DATA_ENTRADA")), (QStringList{"18/03/2026", "16/03/2026", "16/03/2026"}));
-    EXPECT_EQ(shown(QStringLiteral("SITUACAO")), (QStringList{"A", "D", "F"}));
-
-    // Another company, bound to the same statement.
-    AbreNotaEntradaLista(*lista, 2);
-    EXPECT_EQ(shown(QStringLiteral("NOTA_ENTRADA")), QStringList{"999"});
-    EXPECT_EQ(shown(QStringLiteral("VALOR_TOTAL")), QStringList{"10,00"});
+    using C = CampoPesquisa;
+    using O = OperadorPesquisa;
+    const struct
+    {
+        const char *title;
+        C campo;
+        O operador;
+        QString texto;
+        std::set<qint64> esperado;
+    } cases[] = {
+        {"number equal", C::Documento, O::Igual, QStringLiteral("1002"), {1002}},
+        {"number containing", C::Documento, O::Contendo, QStringLiteral("00"), {1001, 1002, 2003, 1007, 1008}},
+        {"number starting", C::Documento, O::Iniciado, QStringLiteral("20"), {2003}},
+        {"number ending", C::Documento, O::Finalizado, QStringLiteral("7"), {1007}},
+        {"number greater", C::Documento, O::Maior, QStringLiteral("1007"), {1008, 2003}},
+        {"number not equal", C::Documento, O::Diferente, QStringLiteral("1001"), {1002, 2003, 1007, 1008}},
+        {"formatted key of a cancelled invoice", C::ChaveAcesso, O::Igual,
+         QStringLiteral("3526.0304.2520.1100.0110.5500.1000.0010.0410.0001.0040"), {1004}},
+        {"key of an invoice before the period", C::ChaveAcesso, O::Igual, kChave109, {1009}},
+        {"supplier code", C::CodigoEmitente, O::Igual, QStringLiteral("702"), {1002, 1007, 1008}},
+        {"customer code of an invoice without supplier", C::CodigoEmitente, O::Igual, QStringLiteral("801"), {2003}},
+        {"supplier code containing", C::CodigoEmitente, O::Contendo, QStringLiteral("70"), {1001, 1002, 1007, 1008}},
+        {"formatted CNPJ", C::CpfCnpjEmitente, O::Igual, QStringLiteral("04.252.011/0001-10"), {1001}},
+        {"customer CPF", C::CpfCnpjEmitente, O::Iniciado, QStringLiteral("123.456"), {2003}},
+        {"name with an apostrophe", C::NomeEmitente, O::Contendo, QStringLiteral("D'OESTE"), {1001}},
+        {"name that is SQL", C::NomeEmitente, O::Contendo, QStringLiteral("'; DELETE FROM KORVA_MAT.NOTA_ENTRADA; --"), {1002, 1007, 1008}},
+        {"SQL that would widen the search", C::NomeEmitente, O::Igual, QStringLiteral("X' OR '1'='1"), {}},
+        {"customer name", C::NomeEmitente, O::Iniciado, QStringLiteral("ACOUGUE"), {2003}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.title);
+        const std::optional<CondicaoPesquisa> c = montaCondicao(AbaPesquisa::NotasEntrada, k.campo, k.operador, k.texto);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_FALSE(c->sql.contains(k.texto.trimmed())) << "the value is bound, never written into the statement";
+        EXPECT_EQ(numeros(c, k.campo == C::ChaveAcesso), k.esperado);
+    }
+    EXPECT_EQ(notas(), 10);
 }
 
-TEST_F(NotaEntradaListaTest, UnknownCompanyListsNothing)
+// "<Todas>" (0) lists every company the user may see; the list's own company and period conditions
+// change nothing of what the record statement selects.
+TEST_F(NotaEntradaListaTest, CompanyAndPeriod)
 {
-    for (const QVariant &empresa : {QVariant(), QVariant(0), QVariant(3)}) {
-        SCOPED_TRACE(empresa.toString().toStdString());
-        EXPECT_TRUE(open(empresa).IsEmpty());
+    EXPECT_EQ(numeros(std::nullopt, false, 1), (std::set<qint64>{1001, 1002, 2003, 1007, 1008}));
+    EXPECT_EQ(numeros(std::nullopt, false, 2), (std::set<qint64>{1010}));
+    EXPECT_EQ(numeros(std::nullopt, false, 0), (std::set<qint64>{1001, 1002, 2003, 1007, 1008, 1010}));
+}
+
+TEST_F(NotaEntradaListaTest, SituationFiltersSelectTheirLetters)
+{
+    auto so = [](int i) {
+        std::array<bool, kFiltrosSituacao> m{};
+        m[i] = true;
+        return m;
+    };
+    const struct
+    {
+        const char *title;
+        std::array<bool, kFiltrosSituacao> marcadas;
+        std::set<qint64> esperado;
+    } cases[] = {
+        {"Abertas", so(0), {1001}},      {"Advertências", so(1), {1002}}, {"Divergentes", so(2), {2003}},
+        {"Canceladas", so(3), {1004}},   {"Denegadas", so(4), {1005}},    {"Fechadas", so(5), {1006}},
+        {"Ag. Análise", so(6), {1007}},  {"Analisado", so(7), {1008}},    {"none", {}, {}},
+        {"all", {true, true, true, true, true, true, true, true}, {1001, 1002, 2003, 1004, 1005, 1006, 1007, 1008}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.title);
+        EXPECT_EQ(numeros(std::nullopt, false, 1, k.marcadas), k.esperado);
+    }
+    // A search by access key takes every situation and no period.
+    const auto chave = montaCondicao(AbaPesquisa::NotasEntrada, CampoPesquisa::ChaveAcesso, OperadorPesquisa::Igual, kChave104);
+    EXPECT_EQ(numeros(chave, true, 1, {}), (std::set<qint64>{1004}));
+}
+
+TEST(NotaEntradaPesquisaTest, ConditionsBindTheValueWithItsType)
+{
+    using C = CampoPesquisa;
+    using O = OperadorPesquisa;
+    using A = AbaPesquisa;
+    const struct
+    {
+        A aba;
+        C campo;
+        O operador;
+        const char *texto;
+        const char *sql;
+        QVariant valor;
+    } cases[] = {
+        {A::NotasEntrada, C::Documento, O::Igual, " 42 ", " AND N.NOTA_ENTRADA = :PESQUISA", QVariant(qlonglong(42))},
+        {A::NotasEntrada, C::Documento, O::MenorIgual, "4,5", " AND N.NOTA_ENTRADA <= :PESQUISA", QVariant(4.5)},
+        {A::NotasEntrada, C::Documento, O::Contendo, "42", " AND CAST(N.NOTA_ENTRADA AS VARCHAR(40)) LIKE :PESQUISA", QStringLiteral("%42%")},
+        {A::NotasEntrada, C::ChaveAcesso, O::Finalizado, "12.34-5", " AND N.CHAVE_ACESSO_NFE LIKE :PESQUISA", QStringLiteral("%12345")},
+        {A::NotasEntrada, C::NomeEmitente, O::Iniciado, "O'B", " AND CASE WHEN FO.CGC IS NULL THEN CL.RAZAO_SOCIAL ELSE FO.RAZAO_SOCIAL END LIKE :PESQUISA",
+         QStringLiteral("O'B%")},
+        {A::NotasEntrada, C::CodigoEmitente, O::Igual, "7",
+         " AND (N.CODIGO_FORNECEDOR = :PESQUISA OR N.CODIGO_CLIENTE = :PESQUISA) AND CASE WHEN FO.CGC IS NULL THEN N.CODIGO_CLIENTE ELSE "
+         "N.CODIGO_FORNECEDOR END = :PESQUISA",
+         QVariant(qlonglong(7))},
+        {A::ImportacaoXml, C::CpfCnpjEmitente, O::Diferente, "1.2", " AND MDE.CNPJ_EMITENTE <> :PESQUISA", QStringLiteral("12")},
+        {A::ImportacaoXml, C::CodigoEmitente, O::Maior, "3", " AND COALESCE(F.CODIGO_FORNECEDOR, C.CODIGO_CLIENTE) > :PESQUISA", QVariant(qlonglong(3))},
+        {A::MultiCte, C::Documento, O::Igual, "9", " AND N.NUMERO_DOCUMENTO = :PESQUISA", QVariant(qlonglong(9))},
+        {A::MultiCte, C::ChaveAcesso, O::Contendo, "77", " AND I.CTE_CHAVE_ACESSO LIKE :PESQUISA", QStringLiteral("%77%")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.sql);
+        const std::optional<CondicaoPesquisa> c = montaCondicao(k.aba, k.campo, k.operador, QString::fromUtf8(k.texto));
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->sql, QString::fromUtf8(k.sql));
+        EXPECT_EQ(c->valor, k.valor);
+        EXPECT_EQ(c->valor.typeId(), k.valor.typeId());
+    }
+    EXPECT_FALSE(montaCondicao(A::NotasEntrada, C::Documento, O::Igual, QStringLiteral("   ")).has_value());
+    for (const auto &[campo, nome] : {std::pair{C::Documento, "Documento"}, {C::CodigoEmitente, "Código Emitente"}}) {
+        try {
+            montaCondicao(A::NotasEntrada, campo, O::Igual, QStringLiteral("12A"));
+            ADD_FAILURE() << "a letter in a number field is refused";
+        } catch (const PesquisaInvalida &e) {
+            EXPECT_EQ(e.mensagem, QStringLiteral("Conteúdo digitado é inválido para pesquisar o campo \"%1\".").arg(QString::fromUtf8(nome)));
+        }
     }
 }
 
-TEST_F(NotaEntradaListaTest, MarkersTakeAConditionAndASortOnBothBackends)
+// Every "/*FILTRO*/" takes the condition, and all of them share the one parameter.
+TEST(NotaEntradaPesquisaTest, EveryMarkerTakesTheCondition)
 {
-    // The filter writes its condition on the line after the WHERE marker; the sort replaces what follows
-    // the ORDER BY marker. Both must leave a statement the database runs, with the company still bound.
-    const QStringList lines = SQLNotaEntradaLista().split(QLatin1Char('\n'));
-    const int where = int(lines.indexOf(QStringLiteral("/* Clausula WHERE */")));
-    const int order = int(lines.indexOf(QStringLiteral("/* Clausula ORDER BY */")));
-    ASSERT_GE(where, 0);
-    ASSERT_GT(order, where);
-    QStringList changed = lines.mid(0, order + 1);
-    changed.insert(where + 1, QStringLiteral(" AND N.VALOR_TOTAL >= 1000"));
-    changed << QStringLiteral("ORDER BY N.NOTA_ENTRADA");
+    dataset::Query q;
+    const QString original = QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1 /*FILTRO*/\nUNION ALL SELECT 2 FROM DUAL WHERE 2 = 2 /*FILTRO*/");
+    aplicaPesquisa(q, original, montaCondicao(AbaPesquisa::MultiCte, CampoPesquisa::Documento, OperadorPesquisa::Igual, QStringLiteral("5")),
+                   QStringLiteral(" AND 3 = 3"));
+    EXPECT_EQ(q.SQL().Text().count(QStringLiteral(" AND N.NUMERO_DOCUMENTO = :PESQUISA AND 3 = 3")), 2);
+    EXPECT_FALSE(q.SQL().Text().contains(QStringLiteral("/*FILTRO*/")));
+    EXPECT_EQ(q.ParamByName(QStringLiteral("PESQUISA")).Value(), QVariant(qlonglong(5)));
+    aplicaPesquisa(q, original, std::nullopt);
+    EXPECT_EQ(q.SQL().lines(), (QStringList{QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1 "), QStringLiteral("UNION ALL SELECT 2 FROM DUAL WHERE 2 = 2 ")}));
+}
 
-    dataset::Query &q = open(1);
-    q.Close();
-    q.SQL().SetText(changed.join(QLatin1Char('\n')));
-    q.Open();
-    EXPECT_EQ(shown(QStringLiteral("NOTA_ENTRADA")), (QStringList{"88", "20931"}));
+TEST(NotaEntradaPesquisaTest, RowsTakeTheFilterOfTheirSituation)
+{
+    const struct
+    {
+        const char *situacao;
+        int filtro;
+    } cases[] = {{"A", 0}, {"V", 1}, {"D", 2}, {"C", 3}, {"R", 4}, {"F", 5}, {"O", 6}, {"L", 7}, {"X", -1}, {"", -1}, {"AV", -1}, {"a", -1}};
+    for (const auto &k : cases)
+        EXPECT_EQ(filtroDaSituacao(QString::fromLatin1(k.situacao)), k.filtro) << k.situacao;
+    const struct
+    {
+        const char *nome;
+        QColor cor;
+    } cores[] = {{"clBlue", QColor(0, 0, 255)},    {"CLRED", QColor(255, 0, 0)},   {"clTeal", QColor(0, 128, 128)},
+                 {"$000080FF", QColor(255, 128, 0)}, {"#102030", QColor(16, 32, 48)}, {"", QColor(0, 0, 0)},
+                 {"clNada", QColor(0, 0, 0)},       {"$8000000F", QColor(0, 0, 0)}};
+    for (const auto &k : cores)
+        EXPECT_EQ(corDoNome(QString::fromLatin1(k.nome)), k.cor) << k.nome;
+}
+
+TEST(NotaEntradaPesquisaTest, CancelledSituationIsRefusedInAnyCase)
+{
+    const QString recusa = QStringLiteral("Operação não permitida, a Nota está Cancelada.");
+    EXPECT_EQ(VerificaNotaCancelada(QStringLiteral("CANCELADA")), recusa);
+    EXPECT_EQ(VerificaNotaCancelada(QStringLiteral("Cancelada")), recusa);
+    EXPECT_EQ(VerificaNotaCancelada(QStringLiteral("cAnCeLaDa")), recusa);
+    EXPECT_EQ(VerificaNotaCancelada(QString()), QString());
+    EXPECT_EQ(VerificaNotaCancelada(QStringLiteral("NOTA CANCELADA")), QString());
+    EXPECT_EQ(VerificaNotaCancelada(QStringLiteral("AUTORIZADA")), QString());
+}
+
+TEST(NotaEntradaAcoesTest, PrintStepsFollowTheNfeSettingAndTheCategory)
+{
+    const struct
+    {
+        int utilizaNfe, ambiente, imprime;
+        bool gerar, aviso, rotina;
+    } cases[] = {
+        {1, 1, 1, true, false, false}, // production: only the NF-e
+        {1, 1, 0, false, true, false},
+        {1, 2, 1, true, false, true}, // homologation: the NF-e and the customer's form
+        {1, 2, 0, false, true, true},
+        {0, 1, 1, false, false, true}, // no NF-e: only the customer's form
+        {0, 2, 0, false, false, true},
+    };
+    for (const auto &k : cases) {
+        const PassosImpressao p = passosImpressao(k.utilizaNfe, k.ambiente, k.imprime);
+        EXPECT_EQ(p.gerarNFe, k.gerar) << k.utilizaNfe << k.ambiente << k.imprime;
+        EXPECT_EQ(p.avisoCategoria, k.aviso) << k.utilizaNfe << k.ambiente << k.imprime;
+        EXPECT_EQ(p.rotinaCliente, k.rotina) << k.utilizaNfe << k.ambiente << k.imprime;
+    }
+    EXPECT_EQ(avisoCategoriaNaoImprime(QStringLiteral("12")),
+              QStringLiteral("Não foi possível gerar o arquivo NF-e!\rA opção Imprime notas do cadastro de Categoria de nota de entrada, "
+                             "codigo 12, deve ser marcada."));
+    // Only an invoice issued by the company's own emitter, in production with the own emitter type, is
+    // cancelled there.
+    EXPECT_TRUE(CancelamentoPeloEmissor(1, 1, 1, 0));
+    EXPECT_FALSE(CancelamentoPeloEmissor(1, 1, 1, 1));
+    EXPECT_FALSE(CancelamentoPeloEmissor(1, 2, 1, 0));
+    EXPECT_FALSE(CancelamentoPeloEmissor(0, 1, 1, 0));
+    EXPECT_FALSE(CancelamentoPeloEmissor(1, 1, 0, 0));
+}
+
+// The database routines the list calls, on both backends.
+TEST_F(NotaEntradaListaTest, DatabaseRoutinesOfTheList)
+{
+    const struct
+    {
+        const char *letra;
+        const char *texto;
+        QColor cor;
+    } legendas[] = {{"D", "Abertas", QColor(0, 0, 255)},     {"V", "Advertências", QColor(128, 128, 0)}, {"I", "Divergentes", QColor(255, 0, 0)},
+                    {"C", "Canceladas", QColor(128, 128, 128)}, {"R", "Denegadas", QColor(128, 0, 0)},     {"F", "Fechadas", QColor(0, 128, 0)},
+                    {"O", "Ag. Análise", QColor(128, 0, 128)}, {"L", "Analisado", QColor(0, 128, 128)},   {"Z", "", QColor(0, 0, 0)}};
+    for (const auto &l : legendas) {
+        const LegendaSituacao r = DescricaoSituacaoTelas(QString::fromLatin1(l.letra));
+        EXPECT_EQ(r.texto, QString::fromUtf8(l.texto)) << l.letra;
+        EXPECT_EQ(r.cor, l.cor) << l.letra;
+    }
+
+    const QString marca = QStringLiteral("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL");
+    EXPECT_EQ(conn().scalar(marca).toInt(), 0);
+    MarcaNotaSuprimento(true);
+    EXPECT_EQ(conn().scalar(marca).toInt(), 1);
+    MarcaNotaSuprimento(false);
+    EXPECT_EQ(conn().scalar(marca).toInt(), 0);
+
+    CancelaNotaSuprimentos(101);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO || SITUACAO_ANTERIOR FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101"))
+                  .toString(),
+              QStringLiteral("CA"));
+    EXPECT_THROW(CancelaNotaSuprimentos(999), core::Error);
+    EXPECT_FALSE(conn().inTransaction()) << "the blocks commit";
+
+    EXPECT_EQ(EmitenteNotaFiscal(101), 1) << "no electronic document: an outside emitter";
+    conn().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, EMITENTE) VALUES (7, 101, 0)"));
+    EXPECT_EQ(EmitenteNotaFiscal(101), 0);
+
+    EXPECT_EQ(LeParametrosComerciais(1).utiliza_nfe, 0);
+    conn().execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE, IDENTIFICACAO_AMBIENTE_NFE, TIPO_EMISSOR, "
+                                  "FLUXO_ENTRADA) VALUES (1, 1, 2, 1, 'EN')"));
+    const ParametrosComerciais p = LeParametrosComerciais(1);
+    EXPECT_EQ(p.utiliza_nfe, 1);
+    EXPECT_EQ(p.tipo_ambiente, 2);
+    EXPECT_EQ(p.tipo_emissor, 1);
+    EXPECT_EQ(p.ativar_integracao_multi_cte, 0);
+    EXPECT_EQ(p.fluxo_entrada, QStringLiteral("EN"));
 }
 
 } // namespace

@@ -1,35 +1,47 @@
+#include "entry_invoice/windows/NotaEntradaDialogos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
-#include "globals/U_Datamodule_Library.h"
+#include "forms/kit/U_Controles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
-#include "standins/DemoData.h"
+#include "shell/PrintExportTable.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
-using namespace korva::globals;
+#include <set>
+
 using namespace korva::entry_invoice;
-using namespace korva::shell;
+using namespace korva::forms;
+using namespace korva::test;
 
 using namespace korva;
 
 namespace {
 
-// The server's clock while the demo data is written and the window runs: the demo invoices are dated
-// from it (emission "days ago" at 08:30, entry one day later).
-const QDateTime kServer(QDate(2026, 3, 20), QTime(12, 0, 0));
-
-// The module loaded as the host loads it, on the demo plant, with company 1 current; company 2 has one
-// invoice of its own that company 1 must never see.
+// The module loaded as the host loads it over the invoices of NotaEntradaFixture.h, with company 1
+// current and the server's clock on kHoje; the list window opened through the main export.
 class NotaEntradaNovoTest : public ::testing::Test
 {
 protected:
@@ -38,150 +50,486 @@ protected:
         dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
         db = test::freshDatabase();
         host = db.connection.get();
-        host->session().setServerClockOverride(kServer);
-        standins::installDemoData(*host);
-        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, "
-                                     "SERIE, DATA_EMISSAO, DATA_ENTRADA, SITUACAO, VALOR_TOTAL) "
-                                     "VALUES (900, 2, 105, 31337, '2', :D, :D, 'A', 77.7)"),
-                      db::Params{{QStringLiteral("D"), QDateTime(QDate(2026, 3, 19), QTime(0, 0))}});
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
         shell::load();
         DBSync(nullptr, host, nullptr);
         host->session().setEmpresa(1);
     }
     void TearDown() override
     {
+        dialogosNotaEntrada() = {};
+        SetLocalizadorRotinaImpressao({});
+        SetFabricaGerenciadorEdoc({});
+        SetFabricaGeradorNFe({});
         LibExit();
         shell::unload();
         dialogs.reset();
     }
 
-    // The grid of the window as the user sees it: one list of cell texts per row.
-    static std::vector<QStringList> rows(const ui::DBGrid &grid)
+    TF_Nota_Entrada_Novo *abre()
     {
-        std::vector<QStringList> out;
-        const QAbstractItemModel *m = grid.model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                cells << m->data(m->index(r, c), Qt::DisplayRole).toString();
-            out.push_back(cells);
-        }
+        Ex_F_Nota_Entrada_Novo(nullptr, false);
+        TF_Nota_Entrada_Novo *w = F_Nota_Entrada_Novo;
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    // The numbers the grid shows.
+    static std::set<qint64> numeros(TF_Nota_Entrada_Novo *w)
+    {
+        std::set<qint64> out;
+        dataset::Query &q = *w->Q_Nota_Entrada;
+        for (q.First(); !q.Eof(); q.Next())
+            out.insert(q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger());
         return out;
     }
-    static QStringList column(const ui::DBGrid &grid, int c)
+    static void pesquisa(TF_Nota_Entrada_Novo *w, CampoPesquisa campo, OperadorPesquisa operador, const QString &texto)
     {
-        QStringList out;
-        for (const QStringList &row : rows(grid))
-            out << row.value(c);
-        return out;
+        w->ComboCampo->setCurrentIndex(int(campo));
+        w->ComboOperador->setCurrentIndex(int(operador));
+        w->Word_Search->setText(texto);
+        w->btnLocaliza->click();
     }
-    static ui::DBGrid *gridOf(QWidget *window) { return window->findChild<ui::DBGrid *>(QStringLiteral("view_NotasEntrada")); }
+    static void marcaSituacoes(TF_Nota_Entrada_Novo *w, std::initializer_list<bool> marcadas)
+    {
+        int i = 0;
+        for (bool m : marcadas)
+            w->CaixasSituacao[i++]->setChecked(m);
+    }
+    static bool vaiPara(TF_Nota_Entrada_Novo *w, qint64 numero)
+    {
+        dataset::Query &q = *w->Q_Nota_Entrada;
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero)
+                return true;
+        return false;
+    }
+    QVariant valor(const QString &sql) { return host->scalar(sql); }
+    // Types into a data edit as the user does and leaves it.
+    static void digita(ui::DBEdit *edit, const QString &texto)
+    {
+        edit->selectAll();
+        edit->insert(texto);
+        edit->UpdateRecord();
+    }
+    void configura(const QString &imprime)
+    {
+        host->execute(QStringLiteral("DELETE FROM KORVA.CONFIG_KORVA"));
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (IMPRIME_NOTA_ENTRADA) VALUES (:I)"), {{QStringLiteral("I"), imprime}});
+    }
 
     test::FreshDatabase db;
     db::Connection *host = nullptr;
     std::unique_ptr<core::DialogScript> dialogs;
 };
 
-TEST_F(NotaEntradaNovoTest, EntryPointShowsTheCurrentCompanysInvoicesInPtBr)
+TEST_F(NotaEntradaNovoTest, ShowsTheCompanysInvoicesWithTheDatabasesCaptionsAndColours)
 {
-    Ex_F_Nota_Entrada_Novo(nullptr, false);
-    TF_Nota_Entrada_Novo *w = F_Nota_Entrada_Novo;
+    TF_Nota_Entrada_Novo *w = abre();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->objectName(), QStringLiteral("F_Nota_Entrada_Novo"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Notas Entrada"));
-    ui::DBGrid *grid = gridOf(w);
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->DataSet(), w->findChild<dataset::Query *>(QStringLiteral("Q_Nota_Entrada")));
-    EXPECT_EQ(w->MainTable, grid->DataSet());
+    EXPECT_EQ(w->MainTable, w->Q_Nota_Entrada);
+    EXPECT_EQ(w->pgPrincipal->currentWidget(), w->tsNotasEntrada);
+    QStringList tabs;
+    for (int i = 0; i < w->pgPrincipal->count(); ++i)
+        tabs << w->pgPrincipal->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Notas de Entrada"), QStringLiteral("Importação XML"), QStringLiteral("Multi CTe")}));
+    EXPECT_FALSE(w->pgPrincipal->isTabVisible(2)) << "the multi-CT-e integration is not switched on";
+    EXPECT_EQ(w->Combo_Empresa->currentText(), QStringLiteral("(01) FRIGORIFICO UM"));
+    EXPECT_EQ(w->Combo_Empresa->count(), 3);
+    EXPECT_EQ(w->Combo_Empresa->itemText(2), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w->DataInicialEd->text(), QStringLiteral("19/01/2026"));
+    EXPECT_EQ(w->DataFinalEd->text(), QStringLiteral("20/03/2026"));
+    EXPECT_EQ(w->ComboOperador->currentText(), QStringLiteral("="));
 
     QStringList captions;
+    ui::DBGrid *grid = w->view_NotasEntrada;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
-        captions << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(captions, (QStringList{"Sequencial", "Nota", QStringLiteral("Série"), "Fornecedor", QStringLiteral("Emissão"), "Entrada",
-                                     QStringLiteral("Situação"), "Valor Total"}));
+        if (!grid->isColumnHidden(c))
+            captions << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(captions, (QStringList{"Emp.", "Mod.", "Esp.", QStringLiteral("Série"), "Documento", QStringLiteral("Situação"), "Modo", "Categoria",
+                                     "Remetente", QStringLiteral("Razão Social"), QStringLiteral("Emissão"), "Entrada", "Valor Total",
+                                     "Chave de Acesso", QStringLiteral("Criação"), "Importada", "MDe", "Multi Cte"}));
+    // The open, warning, divergent, awaiting-analysis and analysed invoices of company 1 in the period.
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1001, 1002, 2003, 1007, 1008}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL")).toInt(), 1);
 
-    // The five demo invoices of company 1, newest entry first; company 2's number 31337 is not there.
-    // (Nota, Série, Fornecedor, Emissão, Entrada, Situação, Valor Total), worked out from the demo:
-    // emission = 20/03/2026 minus the invoice's days, entry one day later.
-    const std::vector<QStringList> expected = {
-        {"1554", "1", QStringLiteral("Química Cerrado Indústria Ltda"), "19/03/2026", "20/03/2026", "A", "987,65"},
-        {"88", "1", QStringLiteral("José Aparecido Moreira"), "17/03/2026", "18/03/2026", "A", "42.300,00"},
-        {"7720", "1", QStringLiteral("Salinas do Norte Comércio de Sal Ltda"), "15/03/2026", "16/03/2026", "D", "3.260,00"},
-        {"20931", "1", "Embalagens Pantanal Ltda", "11/03/2026", "12/03/2026", "F", "15.874,40"},
-        {"4512", "1", QStringLiteral("Agropecuária Boa Vista S.A."), "08/03/2026", "09/03/2026", "F", "186.450,00"},
+    // Captions and colours are those the database answers for each filter; each row takes the colour of
+    // its situation's filter (worked out from the stand-in's table).
+    const struct
+    {
+        const char *caixa;
+        const char *legenda;
+        QChar situacao;
+        QColor cor;
+    } filtros[] = {
+        {"CkbAbertas", "Abertas", u'A', QColor(0, 0, 255)},         {"CkbAdvertencia", "Advertências", u'V', QColor(128, 128, 0)},
+        {"CkbDivergentes", "Divergentes", u'D', QColor(255, 0, 0)}, {"CkbCanceladas", "Canceladas", u'C', QColor(128, 128, 128)},
+        {"CkbDenegadas", "Denegadas", u'R', QColor(128, 0, 0)},     {"CkbFechadas", "Fechadas", u'F', QColor(0, 128, 0)},
+        {"ChkAgAnalise", "Ag. Análise", u'O', QColor(128, 0, 128)}, {"ChkAnalisado", "Analisado", u'L', QColor(0, 128, 128)},
     };
-    const std::vector<QStringList> shown = rows(*grid);
-    ASSERT_EQ(shown.size(), expected.size());
-    for (size_t r = 0; r < shown.size(); ++r)
-        EXPECT_EQ(shown[r].mid(1), expected[r]) << "row " << r;
-    // Money and numbers are right-aligned, texts left.
-    EXPECT_TRUE(grid->model()->data(grid->model()->index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
-    EXPECT_FALSE(grid->model()->data(grid->model()->index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    for (const auto &f : filtros) {
+        auto *box = w->findChild<QCheckBox *>(QString::fromLatin1(f.caixa));
+        ASSERT_NE(box, nullptr) << f.caixa;
+        EXPECT_EQ(box->text(), QString::fromUtf8(f.legenda));
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), f.cor) << f.caixa;
+        EXPECT_EQ(w->corDaSituacao(QString(f.situacao)), f.cor) << f.caixa;
+        box->setChecked(true);
+    }
+    EXPECT_EQ(w->corDaSituacao(QStringLiteral("X")), QColor(Qt::black));
+    w->btnLocaliza->click();
+    ASSERT_EQ(numeros(w).size(), 8u);
+    grid->clearSelection();
+    std::set<QChar> vistas;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        w->Q_Nota_Entrada->SetRecNo(r + 1);
+        const QString situacao = w->Q_Nota_Entrada->FieldByName(QStringLiteral("SITUACAO")).AsString();
+        const auto expected = std::find_if(std::begin(filtros), std::end(filtros), [&](const auto &f) { return QString(f.situacao) == situacao; });
+        ASSERT_NE(expected, std::end(filtros)) << situacao.toStdString();
+        grid->clearSelection();
+        EXPECT_EQ(grid->model()->data(grid->model()->index(r, 4), Qt::ForegroundRole).value<QColor>(), expected->cor) << situacao.toStdString();
+        vistas.insert(situacao.at(0));
+    }
+    EXPECT_EQ(vistas.size(), 8u);
+    // The selected row is white on navy.
+    grid->selectRow(0);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 4), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 4), Qt::BackgroundRole).value<QColor>(), QColor(0, 0, 128));
 
-    // Another company current: a new window lists only that company's invoice.
-    host->session().setEmpresa(2);
-    Ex_F_Nota_Entrada_Novo(nullptr, false);
-    ASSERT_NE(F_Nota_Entrada_Novo, w);
-    const std::vector<QStringList> other = rows(*gridOf(F_Nota_Entrada_Novo));
-    ASSERT_EQ(other.size(), 1u);
-    EXPECT_EQ(other[0].mid(1), (QStringList{"31337", "2", QStringLiteral("Química Cerrado Indústria Ltda"), "19/03/2026", "19/03/2026", "A", "77,70"}));
-    // The first window still shows its own company.
-    EXPECT_EQ(column(*grid, 1).size(), 5);
+    // Destroying the window takes the session's mark away.
+    delete w;
+    EXPECT_EQ(valor(QStringLiteral("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL")).toInt(), 0);
+    EXPECT_TRUE(dialogs->shown().empty());
 }
 
-TEST_F(NotaEntradaNovoTest, ModalCallEndsWhenTheWindowClosesAndFreesIt)
+TEST_F(NotaEntradaNovoTest, SearchBarFindsByEachFieldAsTextAndRefusesAnInvalidNumber)
 {
-    core::ScopedClock clock([] { return kServer; });
-    struct Case
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    using C = CampoPesquisa;
+    using O = OperadorPesquisa;
+    const struct
     {
         const char *title;
-        bool waitForTheList; // false: closed by an event that runs while the window is being shown
-        int rowsSeen;
+        C campo;
+        O operador;
+        QString texto;
+        std::set<qint64> esperado;
+    } cases[] = {
+        {"number", C::Documento, O::Igual, QStringLiteral("1007"), {1007}},
+        {"formatted key of a cancelled invoice", C::ChaveAcesso, O::Igual, QStringLiteral("3526 0304 2520 1100 0110 5500 1000 0010 0410 0001 0040"),
+         {1004}},
+        {"supplier code", C::CodigoEmitente, O::Igual, QStringLiteral("701"), {1001}},
+        {"CNPJ", C::CpfCnpjEmitente, O::Igual, QStringLiteral("11.444.777/0001-61"), {1002, 1007, 1008}},
+        {"name with an apostrophe", C::NomeEmitente, O::Contendo, QStringLiteral("D'OESTE"), {1001}},
+        {"name that is SQL", C::NomeEmitente, O::Contendo, kNomeSql, {1002, 1007, 1008}},
+        {"empty text: every invoice of the filters", C::NomeEmitente, O::Contendo, QString(), {1001, 1002, 2003, 1007, 1008}},
     };
-    const Case cases[] = {
-        {"Sair once the list is open", true, 5},
-        {"closed while showing", false, -1},
-    };
-    for (const Case &k : cases) {
+    for (const auto &k : cases) {
         SCOPED_TRACE(k.title);
-        int rowsSeen = -1;
-        std::function<void()> step;
-        step = [&] {
-            TF_Nota_Entrada_Novo *w = F_Nota_Entrada_Novo;
-            if (!w || !w->isVisible())
-                return;
-            if (k.waitForTheList) {
-                if (!w->MainTable->Active()) {
-                    QTimer::singleShot(0, step);
-                    return;
-                }
-                rowsSeen = gridOf(w)->model()->rowCount();
-            }
-            w->B_Sair->click();
-        };
-        QTimer::singleShot(0, step);
-        Ex_F_Nota_Entrada_Novo(nullptr, true);
-        QApplication::processEvents();
-        EXPECT_EQ(rowsSeen, k.rowsSeen);
-        EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
+        pesquisa(w, k.campo, k.operador, k.texto);
+        EXPECT_EQ(numeros(w), k.esperado);
     }
-    EXPECT_TRUE(dialogs->shown().empty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 10);
+
+    // A typed key switches the situation and period filters off (the two analysis boxes stay).
+    w->ComboCampo->setCurrentIndex(int(C::ChaveAcesso));
+    w->Word_Search->setText(kChave109);
+    EXPECT_FALSE(w->CkbAbertas->isEnabled());
+    EXPECT_FALSE(w->DataInicialEd->isEnabled());
+    EXPECT_TRUE(w->ChkAgAnalise->isEnabled());
+    w->Word_Search->clear();
+    EXPECT_TRUE(w->CkbAbertas->isEnabled());
+
+    // Choosing a field: the operator follows it and the issuer label shows for the code.
+    w->ComboCampo->setCurrentIndex(int(C::NomeEmitente));
+    w->ComboCampoCloseUp();
+    EXPECT_EQ(w->ComboOperador->currentText(), QStringLiteral("Contendo"));
+    EXPECT_TRUE(w->lbEmitente->isHidden());
+    w->ComboCampo->setCurrentIndex(int(C::CodigoEmitente));
+    w->ComboCampoCloseUp();
+    EXPECT_EQ(w->ComboOperador->currentText(), QStringLiteral("="));
+    EXPECT_FALSE(w->lbEmitente->isHidden());
+    w->Word_Search->setText(QStringLiteral("702"));
+    w->Word_SearchExit();
+    EXPECT_EQ(w->lbEmitente->text(), kNomeSql);
+
+    // A letter in the number: the Part's box, the list as it was.
+    pesquisa(w, C::Documento, O::Igual, QStringLiteral("1007"));
+    dialogs->answer(core::mrOk, QStringLiteral("Conteúdo digitado é inválido para pesquisar o campo \"Documento\"."));
+    pesquisa(w, C::Documento, O::Igual, QStringLiteral("10A7"));
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral("Informação"));
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1007}));
 }
 
-TEST_F(NotaEntradaNovoTest, TitleClickSortsTheListAndClickingAgainReverses)
+TEST_F(NotaEntradaNovoTest, AllCompaniesListsEveryPermittedCompanyAndNewRefuses)
 {
-    Ex_F_Nota_Entrada_Novo(nullptr, false);
-    ui::DBGrid *grid = gridOf(F_Nota_Entrada_Novo);
-    ASSERT_NE(grid, nullptr);
-    const int valorTotal = 7;
-    grid->horizontalHeader()->sectionClicked(valorTotal);
-    EXPECT_EQ(column(*grid, valorTotal), (QStringList{"987,65", "3.260,00", "15.874,40", "42.300,00", "186.450,00"}));
-    grid->horizontalHeader()->sectionClicked(valorTotal);
-    EXPECT_EQ(column(*grid, valorTotal), (QStringList{"186.450,00", "42.300,00", "15.874,40", "3.260,00", "987,65"}));
-    // The sort keeps the company: company 2's invoice does not come in.
-    EXPECT_FALSE(column(*grid, 1).contains(QStringLiteral("31337")));
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    w->Combo_Empresa->setCurrentIndex(w->Combo_Empresa->findText(QStringLiteral("<Todas>")));
+    w->Combo_EmpresaCloseUp();
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1001, 1002, 2003, 1007, 1008, 1010}));
+    dialogs->answer(core::mrOk, QStringLiteral("Empresa não foi selecionada."));
+    w->B_Novo->click();
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(w->Combo_Empresa->currentText(), QStringLiteral("(01) FRIGORIFICO UM"));
+
+    // The tool buttons belong to the invoice tab.
+    w->pgPrincipal->setCurrentWidget(w->tsImportacaoXML);
+    EXPECT_FALSE(w->B_Novo->isEnabled());
+    EXPECT_FALSE(w->BtneDoc->isEnabled());
+    w->pgPrincipal->setCurrentWidget(w->tsNotasEntrada);
+    EXPECT_TRUE(w->B_Novo->isEnabled());
+    EXPECT_TRUE(w->B_Exclui->isEnabled());
+}
+
+TEST_F(NotaEntradaNovoTest, NewChangeAndDeleteGoThroughTheRecordProtocol)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    TF_Nota_Entrada_Detalhe_Novo *detalhe = F_Nota_Entrada_Detalhe_Novo;
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_EQ(detalhe->parent(), w);
+
+    // New: the detail window opens on a new record with the company and dates editable; what the user
+    // types is saved by Grava.
+    int seen = 0;
+    onModal(
+        [&](QWidget *modal) {
+            EXPECT_EQ(modal, detalhe);
+            EXPECT_TRUE(detalhe->DBEdit_CODIGO_EMPRESA->isEnabled());
+            EXPECT_TRUE(detalhe->DBEdit_DATA_ENTRADA->isEnabled());
+            dataset::Query &q = *w->Q_Nota_Entrada;
+            EXPECT_EQ(q.State(), dataset::dsInsert);
+            const std::pair<const char *, QVariant> valores[] = {
+                {"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_EMPRESA", 1}, {"CODIGO_FORNECEDOR", 701}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 1},
+                {"CODIGO_INDICE", 1},            {"SITUACAO", "A"},     {"ORIGEM", "M"},
+            };
+            for (const auto &[campo, v] : valores)
+                q.FieldByName(QString::fromLatin1(campo)).SetValue(v);
+            digita(detalhe->DBEdit_NOTA_ENTRADA, QStringLiteral("3000"));
+            digita(detalhe->DBEdit_DATA_ENTRADA, QStringLiteral("19/03/2026"));
+            detalhe->B_Grava->click();
+            detalhe->B_Sair->click();
+        },
+        &seen);
+    w->B_Novo->click();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 200")).toInt(), 3000);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 200")).toDateTime(),
+              QDateTime(QDate(2026, 3, 19), QTime(0, 0)));
+
+    // Change: the company and the entry date are locked and the items tab shows; the change is saved.
+    ASSERT_TRUE(vaiPara(w, 1002));
+    seen = 0;
+    onModal(
+        [&](QWidget *) {
+            EXPECT_FALSE(detalhe->DBEdit_CODIGO_EMPRESA->isEnabled());
+            EXPECT_FALSE(detalhe->DBEdit_DATA_ENTRADA->isEnabled());
+            EXPECT_EQ(detalhe->PageControl1->currentWidget(), detalhe->TabSheetItens);
+            digita(detalhe->DBEdit_SERIE, QStringLiteral("9"));
+            detalhe->B_Grava->click();
+            detalhe->B_Sair->click();
+        },
+        &seen);
+    w->B_Altera->click();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).toString(), QStringLiteral("9"));
+
+    // Delete refused at the commit: the row comes back in the list and stays in the database.
+    ASSERT_TRUE(vaiPara(w, 1008));
+    detalhe->OnCommit = [](bool deleting) {
+        if (deleting)
+            throw core::Exception(QStringLiteral("Exclusão recusada."));
+    };
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_THROW(w->B_ExcluiClick(), core::Exception);
+    EXPECT_TRUE(vaiPara(w, 1008));
+    EXPECT_FALSE(w->Q_Nota_Entrada->UpdatesPending());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 108")).toInt(), 1);
+    // Accepted: gone from both.
+    detalhe->OnCommit = doNothingOnCommit;
+    ASSERT_TRUE(vaiPara(w, 1008));
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+    w->B_Exclui->click();
+    EXPECT_FALSE(vaiPara(w, 1008));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 108")).toInt(), 0);
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The customer routine named by the configuration reaches the module's table of print exports (through
+// the registered layout it forwards to); a name that no export bears ends in the Part's message.
+TEST_F(NotaEntradaNovoTest, PrintDispatchRunsTheCustomersRoutineByName)
+{
+    SetLocalizadorRotinaImpressao([](const QString &nome) { return shell::findPrintExport(nome); });
+    std::vector<double> impressas;
+    static std::vector<double> *captured = nullptr;
+    captured = &impressas;
+    shell::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"),
+                                  [](QObject *owner, print::TRDprint *, double seq) {
+                                      EXPECT_EQ(owner, F_Nota_Entrada_Novo);
+                                      captured->push_back(seq);
+                                  });
+    int opcoes = 0;
+    dialogosNotaEntrada().opcoesImpressao = [&](QWidget *) {
+        ++opcoes;
+        return true;
+    };
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(vaiPara(w, 1002));
+
+    configura(QStringLiteral("  ex_imprime_nota_entrada_kelvora  "));
+    w->b_imprime_notaClick();
+    EXPECT_EQ(impressas, (std::vector<double>{102}));
     EXPECT_TRUE(dialogs->shown().empty());
+
+    for (const char *nome : {"ex_nao_existe", "", "imprime_nota_entrada_kelvora", "Ex_F_Nota_Entrada_Novo"}) {
+        SCOPED_TRACE(nome);
+        configura(QString::fromLatin1(nome));
+        dialogs->answer(core::mrOk, QStringLiteral("Não foi possível executar a impressão da nota!"));
+        w->b_imprime_notaClick();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(dialogs->shown().back().type, core::mtError);
+    }
+    EXPECT_EQ(impressas.size(), 1u);
+
+    // NF-e in production: the NF-e only (here the category does not print: the warning); in
+    // homologation the warning and then the customer's form.
+    configura(QStringLiteral("ex_imprime_nota_entrada_kelvora"));
+    w->utiliza_nfe = 1;
+    w->tipo_ambiente = 1;
+    const QString aviso = avisoCategoriaNaoImprime(QStringLiteral("1"));
+    dialogs->answer(core::mrOk, aviso);
+    w->b_imprime_notaClick();
+    EXPECT_EQ(impressas.size(), 1u);
+    w->tipo_ambiente = 2;
+    dialogs->answer(core::mrOk, aviso);
+    w->b_imprime_notaClick();
+    EXPECT_EQ(impressas, (std::vector<double>{102, 102}));
+
+    // Options dialog cancelled: nothing.
+    dialogosNotaEntrada().opcoesImpressao = [](QWidget *) { return false; };
+    w->b_imprime_notaClick();
+    EXPECT_EQ(impressas.size(), 2u);
+    EXPECT_EQ(dialogs->pending(), 0);
+    captured = nullptr;
+}
+
+TEST_F(NotaEntradaNovoTest, ExportWritesTheListAsXlsx)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("notas.xlsx"));
+    ScopedDialogoSalvarArquivo save([&](const QString &, const QStringList &) { return std::optional<ArquivoEscolhido>(ArquivoEscolhido{file, 0}); });
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    pesquisa(w, CampoPesquisa::Documento, OperadorPesquisa::Igual, QStringLiteral("1002"));
+    dialogs->answer(core::mrOk, QStringLiteral("Exportação do grid concluída."));
+    w->btn_ExportaExcelNotaEntrada->click();
+    EXPECT_EQ(dialogs->pending(), 0);
+    const QMap<QString, reporttest::Cell> cells = reporttest::readSheet(file);
+    // Title row: the visible columns' captions; then the one invoice.
+    EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("Emp."));
+    EXPECT_EQ(cells.value(QStringLiteral("E1")).value, QStringLiteral("Documento"));
+    EXPECT_EQ(cells.value(QStringLiteral("J1")).value, QStringLiteral("Razão Social"));
+    EXPECT_EQ(cells.value(QStringLiteral("A2")).value, QStringLiteral("1"));
+    EXPECT_EQ(cells.value(QStringLiteral("E2")).value, QStringLiteral("1002"));
+    EXPECT_EQ(cells.value(QStringLiteral("J2")).value, kNomeSql);
+    EXPECT_EQ(cells.value(QStringLiteral("L2")).value, QStringLiteral("46092")) << "entry date 11/03/2026 as a date cell";
+    EXPECT_EQ(cells.value(QStringLiteral("M2")).value, QStringLiteral("202"));
+    EXPECT_FALSE(cells.contains(QStringLiteral("A3")));
+
+    // An empty list exports nothing and asks nothing.
+    QFile::remove(file);
+    pesquisa(w, CampoPesquisa::Documento, OperadorPesquisa::Igual, QStringLiteral("4242"));
+    w->btn_ExportaExcelNotaEntrada->click();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(dialogs->shown().size(), 1u);
+}
+
+// A console that records what the list asked of it and changes the invoice's situation, as a user would.
+class ConsoleDeTeste : public IImplementsEdoc
+{
+public:
+    explicit ConsoleDeTeste(db::Connection *c, QStringList *log) : m_c(c), m_log(log) {}
+    void fncSetIdentificador(const QString &identificador) override { *m_log << identificador; }
+    TNFe gerenciarNFe(int id) override
+    {
+        *m_log << QString::number(id);
+        m_c->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'V' WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}});
+        return TNFe{};
+    }
+
+private:
+    db::Connection *m_c;
+    QStringList *m_log;
+};
+
+TEST_F(NotaEntradaNovoTest, DocumentManagerOpensTheInvoicesOwnNfeAndRereadsTheList)
+{
+    QStringList log;
+    double empresa = -1;
+    SetFabricaGerenciadorEdoc([&](bool, double e) {
+        empresa = e;
+        return std::make_unique<ConsoleDeTeste>(host, &log);
+    });
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, SITUACAO, EMITENTE) VALUES (7, 101, 'A', 1)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 7 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+
+    ASSERT_TRUE(vaiPara(w, 1002));
+    dialogs->answer(core::mrOk, QStringLiteral("Nenhum Documento Selecionado ou Documento Não Possui Uma NFe Correspondente!"));
+    w->BtneDoc->click();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(w->Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 1002) << "list and position unchanged";
+
+    ASSERT_TRUE(vaiPara(w, 1001));
+    w->BtneDoc->click();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Ex_F_Nota_Entrada_Novo"), QStringLiteral("7")}));
+    EXPECT_EQ(empresa, 1.0);
+    EXPECT_EQ(w->Q_Nota_Entrada->RecNo(), 1) << "reopened on its first row";
+    ASSERT_TRUE(vaiPara(w, 1001));
+    EXPECT_EQ(w->Q_Nota_Entrada->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("V")) << "the list shows what the console changed";
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+TEST_F(NotaEntradaNovoTest, CancellationAsksAndCancelsThroughThePackage)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(vaiPara(w, 1007));
+    const int posicao = w->Q_Nota_Entrada->RecNo();
+    const QString pergunta = QStringLiteral("Confirma o cancelamento da Nota de Entrada? ");
+    dialogs->answer(core::mrNo, pergunta);
+    w->b_cancela_notaClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 107")).toString(), QStringLiteral("O"));
+    EXPECT_EQ(w->Q_Nota_Entrada->RecNo(), posicao);
+
+    // In production with the company's own emitter, an invoice it issued is cancelled there.
+    w->utiliza_nfe = w->tipo_ambiente = w->tipo_emissor = 1;
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, EMITENTE) VALUES (9, 107, 0)"));
+    dialogs->answer(core::mrOk, QStringLiteral("Para cancelar a(s) nota(s) selecionada(s) utilize o Emissor Korva."));
+    w->b_cancela_notaClick();
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET EMITENTE = 1 WHERE ID_NOTA_FISCAL = 9"));
+    dialogs->answer(core::mrYes, pergunta);
+    w->b_cancela_notaClick();
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 107")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+TEST_F(NotaEntradaNovoTest, ConfigurationZeroRefusesTheWindow)
+{
+    core::ScopedClock clock([] { return kHoje; });
+    host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_NOTA_ENTRADA_UNIFICADA) VALUES (0)"));
+    dialogs->answer(core::mrOk, QStringLiteral("É necessário configurar o sistema para ativar a utilização da tela! Ative o parâmetro \"Ativa Nota de "
+                                               "Entrada Unificada\" nas Configurações do Sistema!\" "));
+    Ex_F_Nota_Entrada_Novo(nullptr, true);
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
+    EXPECT_EQ(valor(QStringLiteral("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.GET_NOTA_SUPRIMENTO() FROM DUAL")).toInt(), 0);
 }
 
 } // namespace

@@ -14,25 +14,29 @@ using namespace korva;
 
 namespace {
 
-// Runs a statement on "Data_Base" with its parameters, and gives the query back for its outputs.
-std::unique_ptr<dataset::Query> executa(const QString &sql, const std::vector<std::pair<QString, QVariant>> &valores)
+// A statement on "Data_Base" with its parameters, opened (`abre`) or run; the query is given back for its
+// rows or its outputs.
+std::unique_ptr<dataset::Query> consulta(const QString &sql, const std::vector<std::pair<QString, QVariant>> &valores, bool abre)
 {
     auto q = std::make_unique<dataset::Query>();
     q->SQL().SetText(sql);
     for (const auto &[nome, valor] : valores)
         q->ParamByName(nome).SetValue(valor);
-    q->ExecSQL();
+    if (abre)
+        q->Open();
+    else
+        q->ExecSQL();
     return q;
+}
+
+std::unique_ptr<dataset::Query> executa(const QString &sql, const std::vector<std::pair<QString, QVariant>> &valores)
+{
+    return consulta(sql, valores, false);
 }
 
 std::unique_ptr<dataset::Query> abre(const QString &sql, const std::vector<std::pair<QString, QVariant>> &valores)
 {
-    auto q = std::make_unique<dataset::Query>();
-    q->SQL().SetText(sql);
-    for (const auto &[nome, valor] : valores)
-        q->ParamByName(nome).SetValue(valor);
-    q->Open();
-    return q;
+    return consulta(sql, valores, true);
 }
 
 FabricaGerenciadorEdoc &fabricaEdoc()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "entry_invoice/core/NotaEntradaPesquisa.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <set>
 
 namespace korva::test {
 
@@ -30,6 +33,16 @@ inline const QString kChave101 = QStringLiteral("3526030425201100011055001000001
 inline const QString kChave104 = QStringLiteral("35260304252011000110550010000010041000010040");
 inline const QString kChave109 = QStringLiteral("35251204252011000110550010000010091000010090");
 inline const QString kNomeSql = QStringLiteral("X'; DELETE FROM KORVA_MAT.NOTA_ENTRADA; --");
+
+// A search of the list and the invoice numbers it finds.
+struct CasoPesquisa
+{
+    const char *title;
+    korva::entry_invoice::CampoPesquisa campo;
+    korva::entry_invoice::OperadorPesquisa operador;
+    QString texto;
+    std::set<qint64> esperado;
+};
 
 inline void insereNotasDaLista(db::Connection &c)
 {

@@ -76,14 +76,7 @@ TEST_F(NotaEntradaListaTest, EachSearchFieldFindsByItsColumn)
 {
     using C = CampoPesquisa;
     using O = OperadorPesquisa;
-    const struct
-    {
-        const char *title;
-        C campo;
-        O operador;
-        QString texto;
-        std::set<qint64> esperado;
-    } cases[] = {
+    const CasoPesquisa cases[] = {
         {"number equal", C::Documento, O::Igual, QStringLiteral("1002"), {1002}},
         {"number containing", C::Documento, O::Contendo, QStringLiteral("00"), {1001, 1002, 2003, 1007, 1008}},
         {"number starting", C::Documento, O::Iniciado, QStringLiteral("20"), {2003}},

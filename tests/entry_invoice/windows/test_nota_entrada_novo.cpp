@@ -1,6 +1,7 @@
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/dialogs/U_Login_Confirmacao.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
@@ -209,14 +210,7 @@ TEST_F(NotaEntradaNovoTest, SearchBarFindsByEachFieldAsTextAndRefusesAnInvalidNu
     ASSERT_NE(w, nullptr);
     using C = CampoPesquisa;
     using O = OperadorPesquisa;
-    const struct
-    {
-        const char *title;
-        C campo;
-        O operador;
-        QString texto;
-        std::set<qint64> esperado;
-    } cases[] = {
+    const CasoPesquisa cases[] = {
         {"number", C::Documento, O::Igual, QStringLiteral("1007"), {1007}},
         {"formatted key of a cancelled invoice", C::ChaveAcesso, O::Igual, QStringLiteral("3526 0304 2520 1100 0110 5500 1000 0010 0410 0001 0040"),
          {1004}},
@@ -518,6 +512,42 @@ TEST_F(NotaEntradaNovoTest, CancellationAsksAndCancelsThroughThePackage)
     w->b_cancela_notaClick();
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 107")).toString(), QStringLiteral("C"));
     EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The receipt asks the logged-in user's password first (the user cannot be changed); a cancelled login
+// prints nothing. The single-invoice report works on the list's record.
+TEST_F(NotaEntradaNovoTest, ReceiptAndSingleInvoiceReport)
+{
+    int recibos = 0;
+    int impressoras = 0;
+    dialogosNotaEntrada().escolheImpressora = [&](QWidget *) {
+        ++impressoras;
+        return std::optional<int>(2);
+    };
+    dialogosNotaEntrada().reciboNota = [&](QWidget *, int, const QString &, int) { ++recibos; };
+    dataset::Query *relatorio = nullptr;
+    dialogosNotaEntrada().relatorioNotaUnica = [&](QWidget *, dataset::Query &nota) { relatorio = &nota; };
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    int seen = 0;
+    onModal(
+        [&](QWidget *modal) {
+            auto *login = qobject_cast<TF_Login_Confirmacao *>(modal);
+            ASSERT_NE(login, nullptr);
+            EXPECT_FALSE(login->Usuario->isEnabled());
+            login->B_Cancela->click();
+        },
+        &seen);
+    w->b_reciboClick();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(impressoras, 0);
+    EXPECT_EQ(recibos, 0);
+    EXPECT_EQ(F_Login_Confirmacao, nullptr) << "the login window is released";
+
+    w->BtnImprime1Click();
+    EXPECT_EQ(relatorio, w->Q_Nota_Entrada);
+    EXPECT_EQ(F_Nota_Entrada_Detalhe_Novo->MainTable, w->Q_Nota_Entrada);
+    EXPECT_TRUE(dialogs->shown().empty());
 }
 
 TEST_F(NotaEntradaNovoTest, ConfigurationZeroRefusesTheWindow)

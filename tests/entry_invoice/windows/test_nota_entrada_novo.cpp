@@ -258,6 +258,25 @@ TEST_F(NotaEntradaNovoTest, SearchBarFindsByEachFieldAsTextAndRefusesAnInvalidNu
     EXPECT_EQ(numeros(w), (std::set<qint64>{1007}));
 }
 
+TEST_F(NotaEntradaNovoTest, TitleClickSortsTheListAndClickingAgainReverses)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    ui::DBGrid *grid = w->view_NotasEntrada;
+    const int documento = 4;
+    auto coluna = [&] {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->data(grid->model()->index(r, documento), Qt::DisplayRole).toString();
+        return out;
+    };
+    grid->horizontalHeader()->sectionClicked(documento);
+    EXPECT_EQ(coluna(), (QStringList{"1001", "1002", "1007", "1008", "2003"}));
+    grid->horizontalHeader()->sectionClicked(documento);
+    EXPECT_EQ(coluna(), (QStringList{"2003", "1008", "1007", "1002", "1001"}));
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
 TEST_F(NotaEntradaNovoTest, AllCompaniesListsEveryPermittedCompanyAndNewRefuses)
 {
     TF_Nota_Entrada_Novo *w = abre();

@@ -14,6 +14,7 @@ namespace {
 using db::Connection;
 using db::Params;
 using db::ParamType;
+using db::Routine;
 using db::RoutineRegistry;
 using db::ScalarFunction;
 
@@ -233,6 +234,314 @@ void registerGlobalRoutines(RoutineRegistry &r)
     registerProdutoTributacaoMonofasica(r);
     registerLiberacaoVencimentoPagar(r);
     registerDifalItemEntrada(r);
+}
+
+} // namespace korva::standins
+
+// ---------------------------------------------------------------------------------------------------------
+// Payable titles: the values of a title, its description, the supplier's situation, index quotations, the
+// ledger-account helpers and the two routines that write a title's financial distribution.
+
+namespace korva::standins {
+
+namespace {
+
+double number(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The title's row, or an empty result.
+db::ResultSet tituloPagar(Connection &c, const QVariant &chave)
+{
+    return c.query(QStringLiteral("SELECT T.VALOR, T.ABATIMENTO, T.MULTA, T.MORA_DIARIA, T.DATA_VENCIMENTO, T.DATA_BAIXA "
+                                  "FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :K"),
+                   Params{}.set(QStringLiteral("K"), chave.toDouble(), ParamType::Float));
+}
+
+// Gross amount paid for the title up to the day of `ate` (every payment when `ate` is null).
+double pagoAte(Connection &c, const QVariant &chave, const QVariant &ate)
+{
+    Params p;
+    p.set(QStringLiteral("K"), chave.toDouble(), ParamType::Float);
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(VALOR_BRUTO), 0) FROM KORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :K");
+    const QDateTime day = dateArgument(ate);
+    if (day.isValid()) {
+        sql += QStringLiteral(" AND DATA < :D");
+        p.set(QStringLiteral("D"), day.date().addDays(1).startOfDay(), ParamType::DateTime);
+    }
+    return number(c.scalar(sql, p));
+}
+
+// Open amount at a day: the value less the rebate and the payments up to that day; 0 once settled.
+double valorAberto(Connection &c, const QVariant &chave, const QVariant &data)
+{
+    const db::ResultSet t = tituloPagar(c, chave);
+    if (t.isEmpty() || !t.value(0, QStringLiteral("DATA_BAIXA")).isNull())
+        return 0.0;
+    return number(t.value(0, QStringLiteral("VALOR"))) - number(t.value(0, QStringLiteral("ABATIMENTO"))) - pagoAte(c, chave, data);
+}
+
+// The open amount plus, once the due day has passed, the fine and the daily interest of the late days.
+double valorAtualizado(Connection &c, const QVariant &chave, const QVariant &data)
+{
+    const db::ResultSet t = tituloPagar(c, chave);
+    if (t.isEmpty() || !t.value(0, QStringLiteral("DATA_BAIXA")).isNull())
+        return 0.0;
+    double valor = valorAberto(c, chave, data);
+    const QDate dia = dateArgument(data).date();
+    const QDate vencimento = dateArgument(t.value(0, QStringLiteral("DATA_VENCIMENTO"))).date();
+    if (dia.isValid() && vencimento.isValid() && dia > vencimento)
+        valor += number(t.value(0, QStringLiteral("MULTA"))) + number(t.value(0, QStringLiteral("MORA_DIARIA"))) * double(vencimento.daysTo(dia));
+    return valor;
+}
+
+const char *kPgValorAberto = R"(CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(p_chave NUMERIC, p_data TIMESTAMP)
+RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0
+            ELSE COALESCE(t.valor, 0) - COALESCE(t.abatimento, 0)
+                 - COALESCE((SELECT SUM(p.valor_bruto) FROM korva_fin.pagamento_titulo p
+                              WHERE p.sequencial_titulo_pagar = t.sequencial_titulo_pagar
+                                AND (p_data IS NULL OR p.data < date_trunc('day', p_data) + INTERVAL '1 day')), 0) END
+  FROM (SELECT 1) d LEFT JOIN korva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p_chave $$)";
+
+// plpgsql: its body is checked when it runs, so it may be created before the open-value function.
+const char *kPgValorAtualizado = R"(CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_atualizado(p_chave NUMERIC, p_data TIMESTAMP)
+RETURNS NUMERIC LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT CASE WHEN t.sequencial_titulo_pagar IS NULL OR t.data_baixa IS NOT NULL THEN 0
+                      ELSE korva_fin.pkg_titulo_pagar__valor_aberto(p_chave, p_data)
+                           + CASE WHEN p_data IS NOT NULL AND t.data_vencimento IS NOT NULL AND CAST(p_data AS DATE) > CAST(t.data_vencimento AS DATE)
+                                  THEN COALESCE(t.multa, 0) + COALESCE(t.mora_diaria, 0) * (CAST(p_data AS DATE) - CAST(t.data_vencimento AS DATE))
+                                  ELSE 0 END END
+            FROM (SELECT 1) d LEFT JOIN korva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = p_chave);
+END $$)";
+
+void registerValoresTituloPagar(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO"), 2,
+                                 [](Connection &c, const QVector<QVariant> &a) -> QVariant { return valorAberto(c, a.value(0), a.value(1)); },
+                                 sql(kPgValorAberto), false});
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO"), 2,
+                                 [](Connection &c, const QVector<QVariant> &a) -> QVariant { return valorAtualizado(c, a.value(0), a.value(1)); },
+                                 sql(kPgValorAtualizado), false});
+    // Gross amount settled up to the day; the index is the title's own and is not converted.
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO"), 3,
+                                 [](Connection &c, const QVector<QVariant> &a) -> QVariant { return pagoAte(c, a.value(0), a.value(1)); },
+                                 sql(R"(CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_liquidado(p_chave NUMERIC, p_data TIMESTAMP, p_indice NUMERIC)
+RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+SELECT COALESCE(SUM(p.valor_bruto), 0) FROM korva_fin.pagamento_titulo p
+ WHERE p.sequencial_titulo_pagar = p_chave
+   AND (p_data IS NULL OR p.data < date_trunc('day', p_data) + INTERVAL '1 day') $$)"),
+                                 false});
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO"), 1,
+                                 [](Connection &c, const QVector<QVariant> &a) -> QVariant { return pagoAte(c, a.value(0), QVariant()); },
+                                 sql(R"(CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_pago(p_chave NUMERIC)
+RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+SELECT COALESCE(SUM(p.valor_bruto), 0) FROM korva_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = p_chave $$)"),
+                                 false});
+}
+
+// The quotation of an index on a day: that of the latest day on or before it; null when there is none.
+void registerValorIndice(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.VALOR_INDICE"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            const QDateTime day = dateArgument(a.value(1));
+            if (a.value(0).isNull() || !day.isValid())
+                return QVariant();
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT VALOR FROM KORVA_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = :I AND DATA < :D "
+                                                            "ORDER BY DATA DESC"),
+                                             Params{}
+                                                 .set(QStringLiteral("I"), a.value(0).toDouble(), ParamType::Float)
+                                                 .set(QStringLiteral("D"), day.date().addDays(1).startOfDay(), ParamType::DateTime));
+            return rs.isEmpty() ? QVariant() : rs.value(0, 0);
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_fin.valor_indice(p_indice NUMERIC, p_data TIMESTAMP)
+RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+SELECT c.valor FROM korva_fin.indice_cotacao c
+ WHERE c.codigo_indice = p_indice AND c.data < date_trunc('day', p_data) + INTERVAL '1 day'
+ ORDER BY c.data DESC LIMIT 1 $$)"),
+        false});
+}
+
+// The title's description: the supplier's name, else the client's, else the title's number.
+void registerDescricaoTitulo(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.DESCRICAO_TITULO"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT COALESCE(F.RAZAO_SOCIAL, C.RAZAO_SOCIAL, T.NUMERO_TITULO) "
+                                                            "FROM KORVA_FIN.TITULO_PAGAR T "
+                                                            "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                                                            "LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+                                                            "WHERE T.SEQUENCIAL_TITULO_PAGAR = :K"),
+                                             Params{}.set(QStringLiteral("K"), a.value(0).toDouble(), ParamType::Float));
+            return rs.isEmpty() ? QVariant() : rs.value(0, 0);
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_fin.descricao_titulo(p_chave NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT CAST(COALESCE(f.razao_social, c.razao_social, t.numero_titulo) AS TEXT)
+  FROM korva_fin.titulo_pagar t
+  LEFT JOIN korva_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
+  LEFT JOIN korva_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
+ WHERE t.sequencial_titulo_pagar = p_chave $$)"),
+        false});
+}
+
+// The supplier's situation letter: "B" while blocked, else its SITUACAO ("A" active, "I" inactive).
+void registerSituacaoFornecedor(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.SITUACAO_FORNECEDOR"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT CASE WHEN BLOQUEADO = 1 THEN 'B' ELSE SITUACAO END "
+                                                            "FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :F"),
+                                             Params{}.set(QStringLiteral("F"), a.value(0).toDouble(), ParamType::Float));
+            return rs.isEmpty() ? QVariant() : rs.value(0, 0);
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_mat.situacao_fornecedor(p_fornecedor NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT CAST(CASE WHEN f.bloqueado = 1 THEN 'B' ELSE f.situacao END AS TEXT)
+  FROM korva_mat.fornecedor f WHERE f.codigo_fornecedor = p_fornecedor $$)"),
+        false});
+}
+
+// 1 when a ledger account has child accounts, else 0.
+void registerPossuiFilhos(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            if (a.value(0).isNull())
+                return 0;
+            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL WHERE CONTA_PAI = :C"),
+                           Params{}.set(QStringLiteral("C"), a.value(0).toString(), ParamType::String))
+                           .isEmpty()
+                       ? 0
+                       : 1;
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta TEXT)
+RETURNS INTEGER LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.conta_pai = p_conta) THEN 1 ELSE 0 END $$)"),
+        false});
+}
+
+// The ledger account of a commitment for a company and cost object: the row of that object, else the
+// commitment's row without an object; null when there is none.
+void registerProcuraContaEmpenho(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PROCURA_CONTA_EMPENHO"), 3,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("E"), a.value(0).toDouble(), ParamType::Float);
+            p.set(QStringLiteral("M"), a.value(1).toDouble(), ParamType::Float);
+            p.set(QStringLiteral("O"), a.value(2).isNull() ? QVariant() : QVariant(a.value(2).toDouble()), ParamType::Float);
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT CONTA FROM KORVA_GER.EMPENHO_CONTA WHERE CODIGO_EMPENHO = :E AND CODIGO_EMPRESA = :M "
+                                                            "AND (CODIGO_OBJETO_CUSTO = :O OR CODIGO_OBJETO_CUSTO IS NULL) "
+                                                            "ORDER BY CASE WHEN CODIGO_OBJETO_CUSTO IS NULL THEN 1 ELSE 0 END, CONTA"),
+                                             p);
+            return rs.isEmpty() ? QVariant() : rs.value(0, 0);
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_fin.procura_conta_empenho(p_empenho NUMERIC, p_empresa NUMERIC, p_objeto NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT CAST(e.conta AS TEXT) FROM korva_ger.empenho_conta e
+ WHERE e.codigo_empenho = p_empenho AND e.codigo_empresa = p_empresa
+   AND (e.codigo_objeto_custo = p_objeto OR e.codigo_objeto_custo IS NULL)
+ ORDER BY CASE WHEN e.codigo_objeto_custo IS NULL THEN 1 ELSE 0 END, e.conta LIMIT 1 $$)"),
+        false});
+}
+
+struct LinhaCusto
+{
+    QVariant empenho, objeto;
+    double peso = 0.0;
+};
+
+// Writes the title's distribution lines (replacing the stored ones when `substitui`), splitting the
+// title's value by their weights to the cent; with `restoNaUltima` the last line takes what the rounding
+// left, so that the lines add up to the value exactly.
+void gravaDistribuicao(Connection &c, const QVariant &titulo, const std::vector<LinhaCusto> &linhas, double pesoTotal, bool substitui,
+                       bool restoNaUltima)
+{
+    const Params chave = Params{}.set(QStringLiteral("T"), titulo.toDouble(), ParamType::Float);
+    const double valor = number(c.scalar(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave));
+    if (substitui)
+        c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
+    if (linhas.empty() || pesoTotal == 0.0)
+        return;
+    const qint64 totalCentavos = qRound64(valor * 100.0);
+    qint64 distribuidos = 0;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const qint64 centavos = restoNaUltima && i + 1 == linhas.size() ? totalCentavos - distribuidos
+                                                        : qRound64(double(totalCentavos) * linhas[i].peso / pesoTotal);
+        distribuidos += centavos;
+        Params p = chave;
+        p.set(QStringLiteral("I"), double(c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CUSTO_TITULO_PAGAR"))), ParamType::Float);
+        p.set(QStringLiteral("E"), linhas[i].empenho, ParamType::Float);
+        p.set(QStringLiteral("O"), linhas[i].objeto, ParamType::Float);
+        p.set(QStringLiteral("V"), double(centavos) / 100.0, ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPENHO, "
+                                 "CODIGO_OBJETO_CUSTO, VALOR) VALUES (:I, :T, :E, :O, :V)"),
+                  p);
+    }
+}
+
+void registerDistribuicaoTitulo(RoutineRegistry &r)
+{
+    // The title's lines become the invoice's cost rows, in proportion to their values.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR"),
+        {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("P_SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("P_DATA_VENCIMENTO")},
+        [](Connection &c, Params &p) {
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR FROM KORVA_MAT.NOTA_ENTRADA_CUSTO "
+                                                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY ID_NOTA_ENTRADA_CUSTO"),
+                                             Params{}.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(),
+                                                          ParamType::Float));
+            std::vector<LinhaCusto> linhas;
+            double total = 0.0;
+            for (int i = 0; i < rs.rowCount(); ++i) {
+                linhas.push_back({rs.value(i, 0), rs.value(i, 1), number(rs.value(i, 2))});
+                total += linhas.back().peso;
+            }
+            gravaDistribuicao(c, p.value(QStringLiteral("P_SEQUENCIAL_TITULO_PAGAR")), linhas, total, true, true);
+        },
+        {}});
+    // Adds the lines of a distribution table, each with its percentage of the title's value.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR"),
+        {QStringLiteral("P_ID_TABELA_RATEIO"), QStringLiteral("P_SEQUENCIAL_TITULO_PAGAR")},
+        [](Connection &c, Params &p) {
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM "
+                                                            "WHERE ID_TABELA_RATEIO = :R ORDER BY ID_TABELA_RATEIO_ITEM"),
+                                             Params{}.set(QStringLiteral("R"), p.value(QStringLiteral("P_ID_TABELA_RATEIO")).toDouble(),
+                                                          ParamType::Float));
+            std::vector<LinhaCusto> linhas;
+            double soma = 0.0;
+            for (int i = 0; i < rs.rowCount(); ++i) {
+                linhas.push_back({rs.value(i, 0), rs.value(i, 1), number(rs.value(i, 2))});
+                soma += linhas.back().peso;
+            }
+            // A table that adds up to 100% distributes the whole value to the cent; one that does not
+            // distributes only its share, each line rounded on its own.
+            gravaDistribuicao(c, p.value(QStringLiteral("P_SEQUENCIAL_TITULO_PAGAR")), linhas, 100.0, false, std::abs(soma - 100.0) < 1e-9);
+        },
+        {}});
+}
+
+} // namespace
+
+void registerPayableRoutines(RoutineRegistry &r)
+{
+    registerValoresTituloPagar(r);
+    registerValorIndice(r);
+    registerDescricaoTitulo(r);
+    registerSituacaoFornecedor(r);
+    registerPossuiFilhos(r);
+    registerProcuraContaEmpenho(r);
+    registerDistribuicaoTitulo(r);
 }
 
 } // namespace korva::standins

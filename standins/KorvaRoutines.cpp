@@ -77,6 +77,7 @@ void registerGlobalRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerDialogRoutines(RoutineRegistry &r); // DialogRoutines.cpp
 void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
+void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 
 void registerRoutines()
 {
@@ -91,6 +92,7 @@ void registerRoutines()
     registerDialogRoutines(r);
     registerNotaEntradaRoutines(r);
     registerNotaEntradaListaRoutines(r);
+    registerPayableRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QVariant>
+
+#include <functional>
+
+namespace korva::db {
+class Connection;
+}
+namespace korva::dataset {
+class Query;
+}
+
+namespace korva::payables {
+
+// The financial distribution of a payable title (KORVA_FIN.CUSTO_TITULO_PAGAR): the lines that split
+// its value over accounts and cost objects.
+
+// The sum of the title's stored lines (0 without lines).
+double TotalRateioArmazenado(korva::db::Connection &connection, const QVariant &chave);
+
+// The value a new line starts with: what the stored lines leave of the title's value.
+double ValorInicialLinhaRateio(double valorTitulo, double totalArmazenado);
+
+// Whether the species (by its code) asks for a distribution that matches the title's value
+// (OBRIGATORIO_RATEIO_CUSTO_PAGAR = 1).
+bool EspecieObrigaRateio(const QVariant &codigoEspecie);
+
+// The distribution check (Verifica_Rateio) of the title of `titulo`'s current record: only while the
+// window may edit (`ativaOuDesativa`), for a title whose value is not 0 and whose species asks for it.
+// When the stored lines do not add up to the value to the cent, `antesDaMensagem` runs (the instalment
+// generator forgets its last key), the record goes into edit, the message is shown (error, OK) and the
+// caller is aborted.
+void Verifica_Rateio(korva::dataset::Query &titulo, bool ativaOuDesativa, const std::function<void()> &antesDaMensagem = {});
+
+// Whether an entry-invoice title's distribution is regenerated from its invoice: the title has an
+// invoice, has no lines (`possuiLinhas` false) or a value other than the stored one, and the
+// configuration date "Data_Sistema_Custo_NE" is set and on or before the title's issue date.
+bool PrecisaGerarCustoTitulo(korva::dataset::Query &titulo, bool possuiLinhas);
+
+// Regenerates the distribution of `titulo`'s title from its invoice when PrecisaGerarCustoTitulo says
+// so (GeraCustoTituloPagar): a title in edit has its value written at once and is saved with `gravar`;
+// then the invoice's routine runs with the title's invoice, key and `vencimento` and commits. Returns
+// whether it ran (the caller reopens the lines).
+bool GeraCustoTituloPagar(korva::dataset::Query &titulo, bool possuiLinhas, const QDate &vencimento, const std::function<void()> &gravar);
+
+// Applies the distribution table `tabela` to the title (the table routine, then the commit).
+void IncluiCustoPorTabela(korva::db::Connection &connection, const QVariant &tabela, const QVariant &chave);
+
+} // namespace korva::payables

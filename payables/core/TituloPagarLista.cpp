@@ -461,3 +461,15 @@ void FormataTituloPagar(dataset::Query &query)
 }
 
 } // namespace korva::payables
+
+namespace korva::payables {
+
+CorTitulo CorLinhaTitulo(const QVariant &dataBaixa, const QVariant &dataVencimento, const QDate &hoje)
+{
+    if (!dataBaixa.isNull())
+        return CorTitulo::Padrao;
+    const QDate vencimento = dataVencimento.toDateTime().date();
+    return vencimento.isValid() && vencimento < hoje ? CorTitulo::Vencido : CorTitulo::Aberto;
+}
+
+} // namespace korva::payables

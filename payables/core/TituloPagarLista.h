@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,5 +68,14 @@ void ParametrosTituloPagar(korva::dataset::Query &query, const QVariant &empresa
 
 // Display formats of the amounts (",0.00"; the exchange figures ",0.0000").
 void FormataTituloPagar(korva::dataset::Query &query);
+
+} // namespace korva::payables
+
+namespace korva::payables {
+
+// How the list draws an open title: overdue (due before the workstation's day) in red, the others in
+// blue; settled titles keep the grid's own colours.
+enum class CorTitulo { Padrao, Vencido, Aberto };
+CorTitulo CorLinhaTitulo(const QVariant &dataBaixa, const QVariant &dataVencimento, const QDate &hoje);
 
 } // namespace korva::payables

@@ -1,0 +1,333 @@
+#include "payables/windows/U_Titulo_Pagar.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "globals/U_KORVA.h"
+#include "payables/core/TituloPagarLista.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/formats/DateTime.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace korva::globals;
+using namespace korva::forms;
+
+namespace korva::payables {
+
+using namespace korva;
+
+TF_Titulo_Pagar *F_Titulo_Pagar = nullptr;
+
+TF_Titulo_Pagar *TF_Titulo_Pagar::create(QWidget *parent)
+{
+    auto *w = new TF_Titulo_Pagar(parent);
+    F_Titulo_Pagar = w;
+    w->FormCreate();
+    return w;
+}
+
+TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid2(parent)
+{
+    setObjectName(QStringLiteral("F_Titulo_Pagar"));
+}
+
+TF_Titulo_Pagar::~TF_Titulo_Pagar()
+{
+    delete F_Titulo_Pagar_Detalhe;
+    if (F_Titulo_Pagar == this)
+        F_Titulo_Pagar = nullptr;
+}
+
+void TF_Titulo_Pagar::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Título a Pagar"));
+    resize(1000, 600);
+
+    Q_TituloPagar = new dataset::Query(this);
+    Q_TituloPagar->setObjectName(QStringLiteral("Q_TituloPagar"));
+    UpdateSQL1 = new dataset::UpdateSQL(this);
+    UpdateSQL1->InsertSQL().SetText(SQLInsereTituloPagar());
+    UpdateSQL1->ModifySQL().SetText(SQLAlteraTituloPagar());
+    UpdateSQL1->DeleteSQL().SetText(SQLExcluiTituloPagar());
+    Q_TituloPagar->SetUpdateObject(UpdateSQL1);
+    Q_TituloPagar->SetCachedUpdates(true);
+    PreparaTituloPagar(*Q_TituloPagar, 0);
+    Q_TituloPagar->BeforeOpen = [this](dataset::DataSet &) { AtivaCriterios(*Q_TituloPagar, m_pesquisa); };
+    Q_TituloPagar->AfterOpen = [this](dataset::DataSet &) { FormataTituloPagar(*Q_TituloPagar); };
+    DS_TituloPagar = new dataset::DataSource(this);
+    DS_TituloPagar->setObjectName(QStringLiteral("DS_TituloPagar"));
+    DS_TituloPagar->SetDataSet(Q_TituloPagar);
+    MainTable = Q_TituloPagar;
+    sql_titulo_pagar = Q_TituloPagar->SQL().Text();
+    v_origem = QStringLiteral("O");
+    vCapitalGiro = false;
+
+    Q_Empresa = new dataset::Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SQL().SetText(QStringLiteral("/*PRG #4043*/ SELECT 0 CODIGO_EMPRESA, '<Todas>' NOME FROM DUAL UNION ALL "
+                                            "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL NOME FROM KORVA_FIS.EMPRESA E "
+                                            "WHERE KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1 ORDER BY 1"));
+
+    // The filter panel.
+    auto *client = new QVBoxLayout(Client);
+    auto *filtros = new QHBoxLayout;
+    Combo_Empresa = forms::control<QComboBox>(Client, "Combo_Empresa", ui::ControlKind::TDBLookupComboBox);
+    CheckBox1 = forms::control<QCheckBox>(Client, "CheckBox1", ui::ControlKind::TCheckBox, QStringLiteral("Abertos"));
+    CheckBox1->setChecked(true);
+    CheckBox2 = forms::control<QCheckBox>(Client, "CheckBox2", ui::ControlKind::TCheckBox, QStringLiteral("Liquidados"));
+    CheckBox3 = forms::control<QCheckBox>(Client, "CheckBox3", ui::ControlKind::TCheckBox, QStringLiteral("Vencidos"));
+    CheckBox4 = forms::control<QCheckBox>(Client, "CheckBox4", ui::ControlKind::TCheckBox, QStringLiteral("PagFor"));
+    ComboBox1 = forms::control<QComboBox>(Client, "ComboBox1", ui::ControlKind::TComboBox);
+    ComboBox1->addItems(CamposPesquisa());
+    ComboBox2 = forms::control<QComboBox>(Client, "ComboBox2", ui::ControlKind::TComboBox);
+    ComboBox2->addItems(OperadoresPesquisa(0));
+    rbMaiusculas = forms::control<QRadioButton>(Client, "rbMaiusculas", ui::ControlKind::None, QStringLiteral("&Maiúsculas"));
+    rbMaiusculas->setChecked(true);
+    rbMinusculas = forms::control<QRadioButton>(Client, "rbMinusculas", ui::ControlKind::None, QStringLiteral("Mi&núsculas"));
+    rbIdentico = forms::control<QRadioButton>(Client, "rbIdentico", ui::ControlKind::None, QStringLiteral("&Idêntico"));
+    Word_Search = forms::control<QLineEdit>(Client, "Word_Search", ui::ControlKind::TEdit);
+    B_Pesquisa = forms::control<QToolButton>(Client, "B_Pesquisa", ui::ControlKind::TSpeedButton);
+    B_Pesquisa->setText(QStringLiteral("Pesquisa"));
+    for (QWidget *w : std::initializer_list<QWidget *>{Combo_Empresa, CheckBox1, CheckBox2, CheckBox3, CheckBox4, ComboBox1, ComboBox2, rbMaiusculas,
+                                                       rbMinusculas, rbIdentico, Word_Search, B_Pesquisa})
+        filtros->addWidget(w);
+    client->addLayout(filtros);
+
+    DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ui::ControlKind::None);
+    DBGrid1->SetDataSource(DS_TituloPagar);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const std::pair<const char *, const char *> colunas[] = {
+        {"CODIGO_EMPRESA", "Empresa"},
+        {"SEQUENCIAL_TITULO_PAGAR", "Chave"},
+        {"CODIGO_ESPECIE", "Espécie"},
+        {"NUMERO_TITULO", "Número"},
+        {"CODIGO_FORNECEDOR", "Fornecedor"},
+        {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido"},
+        {"DATA_VENCIMENTO", "Vencimento"},
+        {"CIFRA", "Moeda"},
+        {"VALOR", "Valor"},
+        {"SITUACAO", "Situação"},
+        {"RETORNO", "PagFor"},
+        {"VALOR_ATUALIZADO", "Valor Atualizado"},
+        {"VALOR_PAGO", "Valor Pago"},
+        {"NUMERO_TITULO_BANCO", "Nº Título Banco"},
+        {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original"},
+        {"DATA_BAIXA", "Liquidação"},
+        {"CODIGO_TIPO_BAIXA", "Tipo Baixa"},
+        {"NUMERO_ORDEM_VENDA", "No. Ordem Venda"},
+        {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
+        {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente"},
+    };
+    for (const auto &[campo, titulo] : colunas) {
+        ui::GridColumn column;
+        column.FieldName = QString::fromLatin1(campo);
+        column.Title = QString::fromUtf8(titulo);
+        DBGrid1->AddColumn(column);
+    }
+    // Open titles by the workstation's day: overdue in red, the others in blue.
+    DBGrid1->OnCellColor = [this](int, int, dataset::Field *, ui::CellStyle &style) {
+        switch (CorLinhaTitulo(Q_TituloPagar->FieldByName(QStringLiteral("DATA_BAIXA")).Value(),
+                               Q_TituloPagar->FieldByName(QStringLiteral("DATA_VENCIMENTO")).Value(), core::Clock::now().date())) {
+        case CorTitulo::Vencido: style.foreground = Qt::red; break;
+        case CorTitulo::Aberto: style.foreground = Qt::blue; break;
+        case CorTitulo::Padrao: break;
+        }
+    };
+    client->addWidget(DBGrid1);
+    Grid = DBGrid1;
+
+    B_Recibo = addSpeedButton(m_layout, QStringLiteral("B_Recibo"), QStringLiteral("&Recibo"), QStringLiteral("Imprime o recibo de pagamento"), false);
+    b_solicitacao = addSpeedButton(m_layout, QStringLiteral("b_solicitacao"), QStringLiteral("Solicitação de C&heque"), QString(), false);
+    b_solicitacao->hide();
+
+    connect(B_Novo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
+    connect(B_Pesquisa, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
+    auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(f9, &QShortcut::activated, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { forms::guarded([this] { ComboBox1Change(); }); });
+    connect(Combo_Empresa, qOverload<int>(&QComboBox::activated), this, [this] { forms::guarded([this] { Combo_EmpresaCloseUp(); }); });
+    connect(CheckBox4, &QCheckBox::clicked, this, [this] {
+        if (CheckBox4->isChecked()) {
+            CheckBox1->setChecked(true);
+            CheckBox3->setChecked(true);
+            CheckBox2->setChecked(false);
+        }
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox4->setChecked(false); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { forms::guarded([this] { B_AlteraClick(); }); });
+
+    // The detail window edits this window's record.
+    F_Titulo_Pagar_Detalhe = TF_Titulo_Pagar_Detalhe::create(this, DS_TituloPagar);
+    F_Titulo_Pagar_Detalhe->MainTable = Q_TituloPagar;
+    contexto.detalhe = F_Titulo_Pagar_Detalhe;
+    contexto.origemLista = v_origem;
+    InstalaRegrasTituloPagar(*Q_TituloPagar, contexto);
+}
+
+QVariant TF_Titulo_Pagar::empresaEscolhida() const
+{
+    return Combo_Empresa->currentIndex() < 0 ? QVariant(0) : Combo_Empresa->currentData();
+}
+
+QString TF_Titulo_Pagar::flag(QCheckBox *box) const
+{
+    return box->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+Pesquisa TF_Titulo_Pagar::pesquisaAtual() const
+{
+    Pesquisa p;
+    p.campo = ComboBox1->currentIndex();
+    p.operador = ComboBox2->currentText();
+    p.caixa = rbMaiusculas->isChecked() ? CaixaPesquisa::Maiusculas : rbMinusculas->isChecked() ? CaixaPesquisa::Minusculas : CaixaPesquisa::Identico;
+    p.texto = Word_Search->text();
+    return p;
+}
+
+bool TF_Titulo_Pagar::habilitarDataEmissao(dataset::Query &t)
+{
+    return payables::habilitarDataEmissao(t);
+}
+
+void TF_Titulo_Pagar::FormShow()
+{
+    Combo_Empresa->clear();
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
+        const qint64 codigo = Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger();
+        const QString nome = Q_Empresa->FieldByName(QStringLiteral("NOME")).AsString();
+        Combo_Empresa->addItem(codigo == 0 ? nome : QStringLiteral("(%1) %2").arg(codigo, 2, 10, QLatin1Char('0')).arg(nome), codigo);
+    }
+    Combo_Empresa->setCurrentIndex(0);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    B_PesquisaClick();
+    const QVariant recibo = LeConfiguracao(QStringLiteral("RECIBO_TITULO_PAGAR"));
+    B_Recibo->setVisible(!recibo.isNull() && recibo.toInt() == 1);
+    titulo = false;
+    utiliza_devolucao = 0;
+    v_CadastroContrato = false;
+    v_origem = QStringLiteral("T");
+    contexto.origemLista = v_origem;
+    TF_EntryGrid2::FormShow();
+}
+
+void TF_Titulo_Pagar::B_PesquisaClick()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor
+    {
+        ~Cursor() { QGuiApplication::restoreOverrideCursor(); }
+    } cursor;
+    Q_TituloPagar->Close();
+    Q_TituloPagar->SQL().SetText(sql_titulo_pagar);
+    m_pesquisa = pesquisaAtual();
+    ParametrosTituloPagar(*Q_TituloPagar, empresaEscolhida(), 0, flag(CheckBox1), flag(CheckBox2), flag(CheckBox3), CheckBox4->isChecked() ? 1 : 0);
+    contexto.empresaFiltro = empresaEscolhida();
+    Q_TituloPagar->Open();
+}
+
+void TF_Titulo_Pagar::Combo_EmpresaCloseUp()
+{
+    // Keeps the statement and the PagFor choice of the last search.
+    const int retorno = Q_TituloPagar->ParamByName(QStringLiteral("RETORNO_PAGFOR")).Value().toInt();
+    ParametrosTituloPagar(*Q_TituloPagar, empresaEscolhida(), 0, flag(CheckBox1), flag(CheckBox2), flag(CheckBox3), retorno);
+    contexto.empresaFiltro = empresaEscolhida();
+    Q_TituloPagar->Open();
+}
+
+void TF_Titulo_Pagar::ComboBox1Change()
+{
+    ComboBox2->clear();
+    ComboBox2->addItems(OperadoresPesquisa(ComboBox1->currentIndex()));
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Titulo_Pagar::B_NovoClick()
+{
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(true);
+    F_Titulo_Pagar_Detalhe->NovoRegistro(*MainTable);
+}
+
+QString TF_Titulo_Pagar::textoAuditoria(bool comLocal) const
+{
+    const auto texto = [this](const char *campo) { return Q_TituloPagar->FieldByName(QString::fromLatin1(campo)).AsString(); };
+    const auto valor = [this](const char *campo) {
+        return formats::FormatFloat(QStringLiteral("###,###,##0.00"), Q_TituloPagar->FieldByName(QString::fromLatin1(campo)).AsFloat());
+    };
+    QString log = (comLocal ? QStringLiteral("Chave: ") + texto("SEQUENCIAL_TITULO_PAGAR") : QStringLiteral("Número: ") + texto("NUMERO_TITULO")) +
+                  QStringLiteral("; Emissao: ") + texto("DATA_EMISSAO") + QStringLiteral("; Vencimento: ") + texto("DATA_VENCIMENTO") +
+                  QStringLiteral("; Valor: ") + valor("VALOR") + QStringLiteral("; Baixa: ") + texto("DATA_BAIXA") + QStringLiteral("; Valor Pago: ") +
+                  valor("VALOR_PAGO");
+    if (comLocal)
+        log += QStringLiteral("; Local de cobrança: ") + texto("CODIGO_EMPRESA_LOCAL");
+    return log;
+}
+
+void TF_Titulo_Pagar::B_AlteraClick()
+{
+    const bool semAprovacao = Q_TituloPagar->FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger() == 0 &&
+                              Q_TituloPagar->FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger() == 0;
+    const QVariant altera = Q_TituloPagar->connection().scalar(
+        QStringLiteral("/*PRG #4043*/ SELECT ALTERA_TITULO_PAGAR FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+        db::Params{{QStringLiteral("E"), Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat()}});
+    if (semAprovacao || (!altera.isNull() && altera.toInt() != 0)) {
+        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+        Log_Korva = textoAuditoria(true);
+        F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
+        F_Titulo_Pagar_Detalhe->AlteraRegistro(*MainTable);
+    } else {
+        F_Titulo_Pagar_Detalhe->AtivaOuDesativa = false;
+        F_Titulo_Pagar_Detalhe->ShowModal();
+    }
+    F_Titulo_Pagar_Detalhe->reabreTotal();
+}
+
+void TF_Titulo_Pagar::B_ExcluiClick()
+{
+    F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
+    Log_Korva = textoAuditoria(false);
+    contexto.origemLista = v_origem;
+    F_Titulo_Pagar_Detalhe->ExcluiRegistro(*MainTable);
+}
+
+void TF_Titulo_Pagar::ShowModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &TF_Titulo_Pagar::closed, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible())
+        loop.exec();
+    setWindowModality(Qt::NonModal);
+}
+
+void TF_Titulo_Pagar::done(int result)
+{
+    TF_EntryGrid2::done(result);
+    Q_EMIT closed();
+}
+
+} // namespace korva::payables

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/TituloPagarRegras.h"
+
+#include <QMap>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace korva::dataset {
+class DataSource;
+class Query;
+class UpdateSQL;
+}
+namespace korva::ui {
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBMemo;
+}
+
+namespace korva::payables {
+
+class TF_Titulo_Pagar_Detalhe_Custo;
+
+// The detail of one payable title: the current row of the list window's Q_TituloPagar (MainTable),
+// edited through the record protocol. The rules of the record are the list's (payables/core); this
+// window adds the header exits, the value exits with the net value, the financial distribution tab and
+// the hooks the rules ask of it.
+class TF_Titulo_Pagar_Detalhe : public korva::forms::TF_DetailGrid2, public DetalheTitulo
+{
+    Q_OBJECT
+public:
+    // Creates the window over the list's data source (its controls edit that record).
+    static TF_Titulo_Pagar_Detalhe *create(QWidget *owner, korva::dataset::DataSource *titulo);
+    ~TF_Titulo_Pagar_Detalhe() override;
+
+    // Set by the openers.
+    bool AtivaOuDesativa = false;         // true: the title may be edited; false: look only
+    bool v_nota_entrada_fechado = false;  // the invoice of the title can no longer change
+    bool AdiantamentoFornecedorDetalhe = false;
+    bool altera_distribuicao = false;
+    int plano_contas_unificado = 0;
+    int gerou_parcela = 0;
+    bool nao_gravou = false;
+    int oldOrigem = -1;
+    // What the entry-invoice window is doing, as it tells this window: flag "Adiciona" or "Modifica",
+    // and InsereDataVencimentoTitulo "S" when it supplied the due date of a new instalment.
+    QString flag;
+    QString InsereDataVencimentoTitulo;
+
+    korva::dataset::DataSource *DS_TituloPagar = nullptr; // the list's
+    korva::dataset::Query *Q_Custo_Titulo_Pagar = nullptr;
+    korva::dataset::UpdateSQL *UPD_Custo_Titulo_Pagar = nullptr;
+    korva::dataset::DataSource *DS_Custo_Titulo_Pagar = nullptr;
+    korva::dataset::Query *Q_Total_Custo = nullptr;
+    korva::dataset::DataSource *DS_Total_Custo = nullptr;
+    korva::dataset::Query *Q_Total = nullptr;
+
+    QTabWidget *PageControl1 = nullptr;
+    korva::ui::DBEdit *DBEdit20 = nullptr;  // CODIGO_EMPRESA
+    QToolButton *b_Empresa = nullptr;
+    korva::ui::DBEdit *DBEdit13 = nullptr;  // CODIGO_EMPRESA_LOCAL
+    QToolButton *B_Local = nullptr;
+    korva::ui::DBEdit *DBEdit1 = nullptr;   // NUMERO_TITULO
+    korva::ui::DBEdit *DBEdit15 = nullptr;  // CODIGO_ESPECIE
+    korva::ui::DBEdit *DBEdit2 = nullptr;   // CODIGO_FORNECEDOR
+    korva::ui::DBEdit *DBDateEdit1 = nullptr; // DATA_EMISSAO
+    korva::ui::DBEdit *DBDateEdit2 = nullptr; // DATA_VENCIMENTO_ORIGINAL
+    korva::ui::DBEdit *DBDateEdit3 = nullptr; // DATA_VENCIMENTO
+    korva::ui::DBEdit *DBDateEdit4 = nullptr; // DATA_DESCONTO
+    korva::ui::DBEdit *DBEdit7 = nullptr;   // VALOR
+    korva::ui::DBEdit *AdrockDBCalcEdit4 = nullptr; // DESCONTO
+    korva::ui::DBComboBox *DBComboBox1 = nullptr;   // DESC_TIPO_DESCONTO
+    korva::ui::DBEdit *DBEdit16 = nullptr;  // DESCONTO_DIARIO
+    korva::ui::DBEdit *DBEdit8 = nullptr;   // MULTA
+    korva::ui::DBEdit *dbMultaPerc = nullptr; // JUROS_MULTA
+    korva::ui::DBEdit *DBEdit9 = nullptr;   // MORA_DIARIA
+    korva::ui::DBEdit *dbMoraPerc = nullptr; // JUROS_MORA
+    korva::ui::DBEdit *DBEdit12 = nullptr;  // VALOR_JUROS
+    korva::ui::DBEdit *DBEdit14 = nullptr;  // DESPESAS
+    korva::ui::DBEdit *dbEdtTaxaBoleto = nullptr; // TAXA_BOLETO
+    korva::ui::DBEdit *DBEdit11 = nullptr;  // NUMERO_TITULO_BANCO
+    korva::ui::DBEdit *DBEdit4 = nullptr;   // CODIGO_INDICE
+    korva::ui::DBEdit *DBEdit10 = nullptr;  // CODIGO_BANCO
+    korva::ui::DBMemo *edmObservacao = nullptr;
+    QGroupBox *RG_Origem = nullptr;
+    QButtonGroup *RG_OrigemItens = nullptr;
+    QLabel *lblOrdemVenda = nullptr;
+    QLabel *lblADistribuir = nullptr;
+    korva::ui::DBGrid *DBGridCusto = nullptr;
+    QToolButton *b_parcela = nullptr;
+    QToolButton *b_Adiciona_Custo = nullptr;
+    QToolButton *b_Modifica_Custo = nullptr;
+    QToolButton *b_Exclui_Custo = nullptr;
+
+    TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo = nullptr;
+
+    // The origin letters of RG_Origem's items, in order.
+    QString letrasOrigem() const { return m_letras; }
+
+    // Shows the window modally without putting the record in edit (look only).
+    void ShowModal();
+    // The advance totals of the title again (Q_Total, parameter Chave).
+    void reabreTotal();
+
+    void B_GravaClick() override;
+    // The quick save the child rows use: post, apply and clear the cache of `query` without a
+    // transaction of its own, then back to edit; a failure puts it back in edit and raises.
+    void Gravar(korva::dataset::Query &query);
+    void Calcula_Valor_Liquido();
+    double ValorLiquidoCalculado() const;
+    void VerificaEmpresaPermitida(const QVariant &empresa, QWidget *campo);
+    void DefineLocalCobranca();
+    void Verifica_Rateio();
+    // The financial distribution read again for the title, with its totals.
+    void abreRateio();
+
+    void DBEdit1Exit();
+    void DBEdit15Exit();
+    void DBEdit2Exit();
+    void DBEdit20Exit();
+    void DBEdit13Exit();
+    void DBDateEdit3Exit();
+    void dbMultaPercExit();
+    void dbMoraPercExit();
+    void DBEdit12Exit();
+    void DBEdit16Exit();
+    void Adiciona1Click();
+    void Modifica1Click();
+    void Exclui1Click();
+
+    // What the record rules ask of the window.
+    bool possuiRateio() const override;
+    void focaDataDesconto() override;
+    void focaEspecie() override;
+    void bloqueiaDataEmissao() override;
+    void GeraCustoTituloPagar() override;
+    void bloqueiaEmpresa() override;
+    void habilitaOrigens(bool grupoHabilitado, const QSet<QChar> &origens) override;
+    void mostraOrdemVenda(const QString &descricao) override;
+    bool adiantamentoFornecedor() const override { return AdiantamentoFornecedorDetalhe; }
+
+protected:
+    void FormShow() override;
+
+private:
+    TF_Titulo_Pagar_Detalhe(QWidget *owner, korva::dataset::DataSource *titulo);
+    void FormCreate();
+    korva::dataset::Query &titulo() const;
+    bool editando() const;
+    void AtivaDesativaControle();
+    korva::ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
+    QList<QWidget *> documentoEditaveis() const;
+    QString m_letras;
+    bool m_gerandoCusto = false;
+};
+
+} // namespace korva::payables

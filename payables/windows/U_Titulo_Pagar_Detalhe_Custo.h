@@ -1,0 +1,55 @@
+#pragma once
+
+#include "forms/bases/U_DetailGrid2.h"
+
+class QLabel;
+
+namespace korva::ui {
+class DBEdit;
+class DBMemo;
+}
+
+namespace korva::payables {
+
+class TF_Titulo_Pagar_Detalhe;
+
+// One line of a payable title's financial distribution ("Distribuição Financeira"): its value, its
+// destination (a commitment, or a ledger account with the unified chart of accounts) and cost object,
+// and its note. It edits the detail window's Q_Custo_Titulo_Pagar and stores the line in its own save.
+class TF_Titulo_Pagar_Detalhe_Custo : public korva::forms::TF_DetailGrid2
+{
+    Q_OBJECT
+public:
+    static TF_Titulo_Pagar_Detalhe_Custo *create(TF_Titulo_Pagar_Detalhe *detalhe);
+
+    int plano_contas_unificado = 0;
+
+    korva::ui::DBEdit *DBEdit1 = nullptr; // VALOR
+    korva::ui::DBEdit *DBEdit2 = nullptr; // CODIGO_OBJETO_CUSTO
+    korva::ui::DBEdit *DBEdit3 = nullptr; // CODIGO_EMPENHO
+    korva::ui::DBMemo *DBMemo1 = nullptr; // OBSERVACAO
+    QLabel *lblDestino = nullptr;
+    QLabel *lblContaContabil = nullptr;
+    QLabel *lblDistribuido = nullptr;
+    QLabel *lblADistribuir = nullptr;
+
+    // Reads the account of `codigoEmpenho` for the title's company and fills, frees or clears the line's
+    // cost object by it.
+    void verifica_conta_contabil(const QVariant &codigoEmpenho);
+
+    void B_GravaClick() override;
+    void DBEdit3Exit();
+    void DBEdit2Exit();
+
+protected:
+    void FormShow() override;
+
+private:
+    explicit TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe *detalhe);
+    void FormCreate();
+    QVariant empresaTitulo() const;
+    bool unificado() const { return plano_contas_unificado == 1; }
+    TF_Titulo_Pagar_Detalhe *m_detalhe;
+};
+
+} // namespace korva::payables

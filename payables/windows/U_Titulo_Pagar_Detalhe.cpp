@@ -429,25 +429,27 @@ void TF_Titulo_Pagar_Detalhe::DefineLocalCobranca()
     colore(DBEdit13, !fixo);
 }
 
+// The company and the collection place: a permitted company, then its name beside the code.
+void TF_Titulo_Pagar_Detalhe::saidaEmpresa(ui::DBEdit *campo, const char *codigo, const char *nome, bool defineLocal)
+{
+    if (campo->text().isEmpty() || !editando())
+        return;
+    VerificaEmpresaPermitida(campo->text().toDouble(), campo);
+    if (defineLocal)
+        DefineLocalCobranca();
+    titulo().FieldByName(QString::fromLatin1(nome))
+        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"), QStringLiteral("CODIGO_EMPRESA"), QString(),
+                                  titulo().FieldByName(QString::fromLatin1(codigo)).Value()));
+}
+
 void TF_Titulo_Pagar_Detalhe::DBEdit20Exit()
 {
-    if (DBEdit20->text().isEmpty() || !editando())
-        return;
-    VerificaEmpresaPermitida(DBEdit20->text().toDouble(), DBEdit20);
-    DefineLocalCobranca();
-    titulo().FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
-        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"), QStringLiteral("CODIGO_EMPRESA"), QString(),
-                                  titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()));
+    saidaEmpresa(DBEdit20, "CODIGO_EMPRESA", "RAZAO_SOCIAL_EMPRESA", true);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit()
 {
-    if (DBEdit13->text().isEmpty() || !editando())
-        return;
-    VerificaEmpresaPermitida(DBEdit13->text().toDouble(), DBEdit13);
-    titulo().FieldByName(QStringLiteral("RAZAO_SOCIAL_LOCAL"))
-        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("Razao_social"), QStringLiteral("CODIGO_EMPRESA"), QString(),
-                                  titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).Value()));
+    saidaEmpresa(DBEdit13, "CODIGO_EMPRESA_LOCAL", "RAZAO_SOCIAL_LOCAL", false);
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit1Exit()

@@ -156,6 +156,7 @@ private:
     void AtivaDesativaControle();
     korva::ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
     QList<QWidget *> documentoEditaveis() const;
+    void saidaEmpresa(korva::ui::DBEdit *campo, const char *codigo, const char *nome, bool defineLocal);
     QString m_letras;
     bool m_gerandoCusto = false;
 };

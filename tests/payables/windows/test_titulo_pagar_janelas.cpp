@@ -148,6 +148,44 @@ TEST_F(TituloPagarJanelas, AnApprovedTitleOpensToLookOnlyUnlessTheCompanyAllowsC
     }
 }
 
+TEST_F(TituloPagarJanelas, HeaderExitsRefuseWhatTheUserMayNotUse)
+{
+    titulo(71, QStringLiteral("H-1"), 10, test::kHoje.addDays(2));
+    dataset::Query &q = abre(71);
+    q.Edit();
+    // A company the user may not use: raised, the typed code stays.
+    q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(2);
+    try {
+        detalhe->DBEdit20Exit();
+        ADD_FAILURE() << "no refusal";
+    } catch (const core::Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Empresa não permitida!"));
+    }
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 2);
+    q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(3);
+    detalhe->DBEdit20Exit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).AsString(), QStringLiteral("Serra Azul Filial"));
+    // A species the user may not use is cleared.
+    clearMessages();
+    q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).SetValue(QStringLiteral("NF"));
+    EXPECT_THROW(detalhe->DBEdit15Exit(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Espécie de título não permitida para o usuário! Por favor, verifique!")});
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).IsNull());
+    // A blocked supplier: its name and tax number are already in the record when the message shows.
+    exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET BLOQUEADO = 1, CGC = '12345678000190' WHERE CODIGO_FORNECEDOR = 704"));
+    clearMessages();
+    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(704);
+    EXPECT_THROW(detalhe->DBEdit2Exit(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Não é possível realizar esta operação com um fornecedor bloqueado")});
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).AsString(), QStringLiteral("Favorecida Ltda"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CGC_FORNECEDOR")).AsString(), QStringLiteral("12345678000190"));
+    // An inactive supplier leaves no name: the save will refuse it.
+    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(702);
+    detalhe->DBEdit2Exit();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).IsNull());
+    q.Cancel();
+}
+
 TEST_F(TituloPagarJanelas, SearchPanelBindsThePatternTyped)
 {
     titulo(41, QStringLiteral("ABC-1"), 10, test::kHoje.addDays(2));

@@ -467,7 +467,10 @@ void gravaDistribuicao(Connection &c, const QVariant &titulo, const std::vector<
                        bool restoNaUltima)
 {
     const Params chave = Params{}.set(QStringLiteral("T"), titulo.toDouble(), ParamType::Float);
-    const double valor = number(c.scalar(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave));
+    const db::ResultSet tituloArmazenado = c.query(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
+    if (tituloArmazenado.isEmpty())
+        return; // a title not stored yet has no lines
+    const double valor = number(tituloArmazenado.value(0, 0));
     if (substitui)
         c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
     if (linhas.empty() || pesoTotal == 0.0)

@@ -108,3 +108,151 @@ void IncluiCustoPorTabela(db::Connection &c, const QVariant &tabela, const QVari
 }
 
 } // namespace korva::payables
+
+namespace korva::payables {
+
+namespace {
+
+[[noreturn]] void recusaLinha(const QString &texto, core::TMsgDlgType tipo)
+{
+    core::MessageDlg(texto, tipo, core::mbOK);
+    core::Abort();
+}
+
+bool existe(db::Connection &c, const QString &sql, const Params &p)
+{
+    return !c.query(sql, p).isEmpty();
+}
+
+// The entry-invoice lock: a title of an invoice entered on or after the date from which invoices keep
+// their own distribution.
+bool travadoPelaNota(dataset::Query &titulo)
+{
+    const QVariant nota = titulo.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+    if (nota.isNull() || titulo.FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("M"))
+        return false;
+    const db::ResultSet n = titulo.connection().query(
+        QStringLiteral("SELECT ORIGEM, DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+        Params{}.set(QStringLiteral("N"), nota.toDouble(), ParamType::Float));
+    if (n.isEmpty() || n.value(0, 0).toString() != QLatin1String("M") || n.value(0, 1).isNull())
+        return false;
+    const QDateTime inicio = LeConfiguracao(QStringLiteral("DATA_SISTEMA_CUSTO_NE")).toDateTime();
+    return inicio.isValid() && inicio.date() <= n.value(0, 1).toDateTime().date();
+}
+
+const QString &mensagemTravaNota()
+{
+    static const QString texto = QStringLiteral("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de "
+                                                "Entrada, é necessário ajustar a Distribuição Financeira da Nota!");
+    return texto;
+}
+
+} // namespace
+
+void Verifica_Permissao_Distribuicao(dataset::Query &titulo, OperacaoRateio operacao)
+{
+    static const char *palavras[] = {"adicionar", "alterar", "excluir"};
+    const QString palavra = QString::fromLatin1(palavras[int(operacao)]);
+    db::Connection &c = titulo.connection();
+    const QVariant exclui = c.scalar(QStringLiteral("SELECT /*PRG #4050*/ PERMITE_EXCLUIR_DISTRIB_FIN FROM KORVA_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(USER)"));
+    if (exclui.isNull() || exclui.toInt() == 0)
+        recusaLinha(QStringLiteral("Usuário não possui permissão para ") + palavra + QStringLiteral(" a Distribuição Financeira !"), core::mtInformation);
+    const QVariant aprovacao = LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO"));
+    if (aprovacao.isNull() || aprovacao.toInt() != 1)
+        return;
+    const QString situacao = titulo.FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
+    if (situacao != QLatin1String("A") && situacao != QLatin1String("V"))
+        return;
+    if (titulo.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("P"))
+        return;
+    const db::ResultSet altera = c.query(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM KORVA_RH.FUNCIONARIO WHERE UPPER(USERNAME) = UPPER(USER)"));
+    if (!altera.isEmpty() && !altera.value(0, 0).isNull() && altera.value(0, 0).toInt() == 0)
+        recusaLinha(QStringLiteral("Usuário não possui permissão para ") + palavra +
+                        QStringLiteral(" a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
+                    core::mtInformation);
+}
+
+void VerificaLinhaRateio(dataset::Query &titulo, dataset::Query &linha)
+{
+    db::Connection &c = titulo.connection();
+    const QVariant empresa = titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    const QVariant empenho = linha.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    const QVariant objeto = linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value();
+    Params p;
+    p.set(QStringLiteral("EMPRESA"), empresa.toDouble(), ParamType::Float);
+    p.set(QStringLiteral("EMPENHO"), empenho.toDouble(), ParamType::Float);
+    p.set(QStringLiteral("OBJETO"), objeto.isNull() ? QVariant() : QVariant(objeto.toDouble()), ParamType::Float);
+    const QString doUsuario = QStringLiteral("JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF_ ON OF_.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO "
+                                             "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF_.CODIGO_FUNCIONARIO AND UPPER(FU.USERNAME) = UPPER(USER) ");
+    // A. The account and the cost object granted to the user.
+    const QVariant calculo = LeConfiguracao(QStringLiteral("CALCULO_FATURAMENTO"));
+    if (calculo.toString() != QLatin1String("METODO_C")) {
+        if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
+                           QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA"),
+                    p))
+            recusaLinha(QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"), core::mtWarning);
+        if (!objeto.isNull() && !existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
+                                               QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA "
+                                                              "AND EC.CODIGO_OBJETO_CUSTO = :OBJETO"),
+                                        p))
+            recusaLinha(QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"), core::mtWarning);
+    }
+    // B. Account and cost object linked for the company, the account active and financial.
+    if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO "
+                                  "WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA AND EC.CODIGO_OBJETO_CUSTO = :OBJETO "
+                                  "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
+                p))
+        recusaLinha(QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"), core::mtWarning);
+    // D. The account's group.
+    if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO E JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                                  "WHERE E.CODIGO_EMPENHO = :EMPENHO and g.tipo in ('D','I') "),
+                p))
+        recusaLinha(QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"), core::mtError);
+    // E. Minimum due term.
+    const QDate vencimento = titulo.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date();
+    const QDate emissao = titulo.FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime().date();
+    const db::ResultSet parametro = c.query(QStringLiteral("select /*PRG #4044*/ dias_minimo_vencimento from korva_fin.parametros where codigo_empresa = :empresa"),
+                                            Params{}.set(QStringLiteral("empresa"), titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat(), ParamType::Float));
+    const bool baixado = !titulo.FieldByName(QStringLiteral("DATA_BAIXA")).IsNull();
+    int minimo = parametro.isEmpty() || baixado ? 0 : parametro.value(0, 0).toInt();
+    const int prazo = parametro.isEmpty() || !vencimento.isValid() || !emissao.isValid() ? 0 : int(emissao.daysTo(vencimento));
+    const QVariant porConta = c.scalar(QStringLiteral("SELECT COALESCE(MIN(E.DIAS_MINIMO_VENCIMENTO), -1) FROM KORVA_FIN.PARAMETROS_EMPENHO E "
+                                                      "JOIN KORVA_FIN.PARAMETROS P ON P.ID_PARAMETRO = E.ID_PARAMETRO "
+                                                      "WHERE P.CODIGO_EMPRESA = :EMPRESA AND E.CODIGO_EMPENHO = :EMPENHO"),
+                                       p);
+    if (!porConta.isNull() && porConta.toInt() >= 0)
+        minimo = porConta.toInt();
+    if (minimo > 0 && prazo < minimo &&
+        VerificaLiberacaoVencimento(titulo.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), UsuarioAtual().trimmed().toUpper(),
+                                    empresa.toDouble(), titulo.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat(),
+                                    vencimento.startOfDay()) == 0)
+        recusaLinha(QStringLiteral("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + QStringLiteral(" dias!"), core::mtInformation);
+    // G. The entry-invoice lock: no new line; a changed line keeps its account and cost object.
+    if (travadoPelaNota(titulo)) {
+        const bool mudouDestino = linha.FieldByName(QStringLiteral("CODIGO_EMPENHO")).OldValue() != empenho ||
+                                  linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).OldValue() != objeto;
+        if (linha.State() == dataset::dsInsert || mudouDestino)
+            recusaLinha(mensagemTravaNota(), core::mtError);
+    }
+    // H. The accounting history of the code typed.
+    if (dataset::Field *codigo = linha.FindField(QStringLiteral("CODIGO_HISTORICO")))
+        linha.FieldByName(QStringLiteral("ID_HISTORICO"))
+            .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"), QStringLiteral("Codigo_Historico"),
+                                      QString(), codigo->Value()));
+}
+
+void VerificaExclusaoLinhaRateio(dataset::Query &titulo)
+{
+    if (travadoPelaNota(titulo))
+        recusaLinha(mensagemTravaNota(), core::mtError);
+}
+
+QString AvisoFaltaDistribuir(const QVariant &aDistribuir, double valorTitulo)
+{
+    const double falta = aDistribuir.isNull() ? valorTitulo : aDistribuir.toDouble();
+    if (!aDistribuir.isNull() && falta <= 0)
+        return {};
+    return QStringLiteral("Atenção! Faltam ") + FormataValorRateio(falta) + QStringLiteral(" a serem distribuídos na apuração dos custos!!!");
+}
+
+} // namespace korva::payables

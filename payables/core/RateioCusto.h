@@ -49,3 +49,31 @@ bool GeraCustoTituloPagar(korva::dataset::Query &titulo, bool possuiLinhas, cons
 void IncluiCustoPorTabela(korva::db::Connection &connection, const QVariant &tabela, const QVariant &chave);
 
 } // namespace korva::payables
+
+namespace korva::payables {
+
+// The operations on the distribution lines, for the permission check.
+enum class OperacaoRateio { Adicionar = 0, Alterar = 1, Excluir = 2 };
+
+// Whether the session's user may add, change or delete the lines of the title of `titulo`
+// (Verifica_Permissao_Distribuicao): PERMITE_EXCLUIR_DISTRIB_FIN of the user's employee row governs all
+// three; with approval on, an approved or endorsed title that is not a forecast also needs
+// ALTERAR_DISTRIBUICAO. A refusal shows its message (information) and aborts.
+void Verifica_Permissao_Distribuicao(korva::dataset::Query &titulo, OperacaoRateio operacao);
+
+// The checks of a line before it is stored (Q_Custo_Titulo_PagarBeforePost), without the unified chart
+// of accounts: the account granted to the user through a cost object, account and cost object linked
+// for the company, the account's group of expenses ("D" or "I"), the minimum due term of the company or
+// the account (unless released), and the entry-invoice lock; then ID_HISTORICO from CODIGO_HISTORICO.
+// A refusal shows its message and aborts, the line stays in edit.
+void VerificaLinhaRateio(korva::dataset::Query &titulo, korva::dataset::Query &linha);
+
+// The entry-invoice lock on deleting a line (Q_Custo_Titulo_PagarBeforeDelete): refused with its
+// message for a title of an invoice that keeps its own distribution.
+void VerificaExclusaoLinhaRateio(korva::dataset::Query &titulo);
+
+// The warning after a line was deleted while part of the value is left to distribute; empty when
+// nothing is left. `aDistribuir` is null when no line is left (the whole value is then missing).
+QString AvisoFaltaDistribuir(const QVariant &aDistribuir, double valorTitulo);
+
+} // namespace korva::payables

@@ -207,6 +207,8 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
         linha.FieldByName(QStringLiteral("VALOR"))
             .SetValue(ValorInicialLinhaRateio(numero(titulo(), "VALOR"), TotalRateioArmazenado(Q_Custo_Titulo_Pagar->connection(), chave)));
     };
+    Q_Custo_Titulo_Pagar->BeforePost = [this](dataset::DataSet &) { VerificaLinhaRateio(titulo(), *Q_Custo_Titulo_Pagar); };
+    Q_Custo_Titulo_Pagar->BeforeDelete = [this](dataset::DataSet &) { VerificaExclusaoLinhaRateio(titulo()); };
     Q_Custo_Titulo_Pagar->AfterOpen = [](dataset::DataSet &d) { d.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("##,###,##0.00")); };
     DS_Custo_Titulo_Pagar = new dataset::DataSource(this);
     DS_Custo_Titulo_Pagar->SetDataSet(Q_Custo_Titulo_Pagar);
@@ -575,6 +577,7 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio()
 
 void TF_Titulo_Pagar_Detalhe::Adiciona1Click()
 {
+    Verifica_Permissao_Distribuicao(titulo(), OperacaoRateio::Adicionar);
     // The lines always refer to a stored title: it is saved first.
     if (editando())
         Gravar(titulo());
@@ -584,6 +587,7 @@ void TF_Titulo_Pagar_Detalhe::Adiciona1Click()
 
 void TF_Titulo_Pagar_Detalhe::Modifica1Click()
 {
+    Verifica_Permissao_Distribuicao(titulo(), OperacaoRateio::Alterar);
     if (Q_Custo_Titulo_Pagar->IsEmpty())
         return;
     F_Titulo_Pagar_Detalhe_Custo->AlteraRegistro(*Q_Custo_Titulo_Pagar);
@@ -592,10 +596,15 @@ void TF_Titulo_Pagar_Detalhe::Modifica1Click()
 
 void TF_Titulo_Pagar_Detalhe::Exclui1Click()
 {
+    Verifica_Permissao_Distribuicao(titulo(), OperacaoRateio::Excluir);
     if (Q_Custo_Titulo_Pagar->IsEmpty())
         return;
     F_Titulo_Pagar_Detalhe_Custo->ExcluiRegistro(*Q_Custo_Titulo_Pagar);
     abreRateio();
+    const QString falta = AvisoFaltaDistribuir(Q_Total_Custo->IsEmpty() ? QVariant() : Q_Total_Custo->FieldByName(QStringLiteral("A_DISTRIBUIR")).Value(),
+                                               numero(titulo(), "VALOR"));
+    if (!falta.isEmpty())
+        MessageDlg(falta, core::mtWarning, core::mbOK);
 }
 
 bool TF_Titulo_Pagar_Detalhe::possuiRateio() const

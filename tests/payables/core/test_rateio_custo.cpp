@@ -3,6 +3,7 @@
 #include "payables/core/RateioCusto.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/UpdateSQL.h"
 
 #include <algorithm>
 
@@ -121,6 +122,145 @@ TEST_F(RateioCustoTest, DistributionTableAddsItsShares)
     linhas(24, {});
     IncluiCustoPorTabela(*c, 5, 24);
     EXPECT_EQ(armazenadas(24), (QList<double>{25, 25, 25}));
+}
+
+// Commitment 41 of company 1 (expenses group) through the cost object 900 the user may use; 43 of a
+// revenue group; 44 linked to 900 for company 1 but through no object the user has.
+class LinhaRateioTest : public RateioCustoTest
+{
+protected:
+    void SetUp() override
+    {
+        RateioCustoTest::SetUp();
+        exec(QStringLiteral("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 'D'), (2, 'R')"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                            "VALUES (41, 'Abate', 1, 1, 1), (43, 'Receita', 1, 1, 2), (44, 'Fretes', 1, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (900, 'Abate', 1), (901, 'Desossa', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (900, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO) VALUES "
+                            "(41, 1, 900), (41, 1, 901), (43, 1, 900), (44, 1, 901)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.HISTORICO (ID_HISTORICO, CODIGO_HISTORICO, DESCRICAO) VALUES (7, 120, 'Pagamento')"));
+        exec(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 1, ALTERAR_DISTRIBUICAO = 0"));
+        titulo(81, QStringLiteral("L-81"), 500, test::kHoje.addDays(5));
+        abreLista(81);
+        linha = std::make_unique<dataset::Query>();
+        semEscrita = std::make_unique<dataset::UpdateSQL>();
+        for (auto kind : {dataset::ukInsert, dataset::ukModify, dataset::ukDelete})
+            semEscrita->SQL(kind).SetText(QStringLiteral("/* memory only */"));
+        linha->SetUpdateObject(semEscrita.get());
+        linha->SetCachedUpdates(true);
+        linha->SQL().SetText(QStringLiteral("SELECT ID_CUSTO_TITULO_PAGAR, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ID_HISTORICO, ID_HISTORICO CODIGO_HISTORICO "
+                                            "FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 81"));
+        linha->Open();
+    }
+    void TearDown() override
+    {
+        linha.reset();
+        semEscrita.reset();
+        RateioCustoTest::TearDown();
+    }
+    // The line check on a new line: "" when it passes, else the message.
+    QString verificaLinha(const QVariant &empenho, const QVariant &objeto)
+    {
+        if (linha->State() != dataset::dsBrowse)
+            linha->Cancel();
+        linha->Insert();
+        linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(empenho);
+        linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objeto);
+        linha->FieldByName(QStringLiteral("CODIGO_HISTORICO")).SetValue(120);
+        clearMessages();
+        try {
+            VerificaLinhaRateio(*lista, *linha);
+        } catch (const core::EAbort &) {
+            return mostrados().join(QLatin1Char('|'));
+        }
+        return mostrados().join(QLatin1Char('|'));
+    }
+    std::unique_ptr<dataset::Query> linha;
+    std::unique_ptr<dataset::UpdateSQL> semEscrita;
+};
+
+TEST_F(LinhaRateioTest, LineChecksInOrder)
+{
+    const struct
+    {
+        const char *nome;
+        QVariant empenho, objeto;
+        const char *mensagem;
+    } casos[] = {
+        {"granted account and object", 41, 900, ""},
+        {"account without an object of the user", 44, 901, "warning:Empenho Inexistente ou não permitido para o usuário!"},
+        {"object of the account not granted", 41, 901, "warning:Objeto Custo Inexistente ou não permitido para o usuário!"},
+        {"no cost object", 41, QVariant(), "warning:Empenho não cadastrado ou não permitido para o objeto de custo!"},
+        {"revenue group", 43, 900, "error:O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(verificaLinha(caso.empenho, caso.objeto), QString::fromUtf8(caso.mensagem));
+    }
+    EXPECT_EQ(linha->FieldByName(QStringLiteral("ID_HISTORICO")).Value().toInt(), 0); // the refused line never got that far
+    verificaLinha(41, 900);
+    EXPECT_EQ(linha->FieldByName(QStringLiteral("ID_HISTORICO")).Value().toInt(), 7);
+}
+
+TEST_F(LinhaRateioTest, MinimumDueTermUnlessReleasedOrTheAccountSaysOtherwise)
+{
+    // Issued 5 days ago, due in 5: a term of 10 days.
+    exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 15 WHERE CODIGO_EMPRESA = 1"));
+    EXPECT_EQ(verificaLinha(41, 900), QStringLiteral("info:O prazo de vencimento deve ser maior que 15 dias!"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.LIBERACAO_VENCIMENTO_PAGAR (CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, USUARIO_LIBERADO, DATA_VENCIMENTO) "
+                        "VALUES (1, 701, 'L-81', :U, :D)"),
+         {{QStringLiteral("U"), c->user().toUpper()}, {QStringLiteral("D"), QDateTime(test::kHoje.addDays(5), QTime(0, 0))}});
+    EXPECT_EQ(verificaLinha(41, 900), QString());
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.LIBERACAO_VENCIMENTO_PAGAR"));
+    // A per-account minimum of 0 replaces the company's.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS_EMPENHO (ID_PARAMETRO, CODIGO_EMPENHO, DIAS_MINIMO_VENCIMENTO) VALUES (1, 41, 0)"));
+    EXPECT_EQ(verificaLinha(41, 900), QString());
+    exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS_EMPENHO SET DIAS_MINIMO_VENCIMENTO = 12"));
+    EXPECT_EQ(verificaLinha(41, 900), QStringLiteral("info:O prazo de vencimento deve ser maior que 12 dias!"));
+}
+
+TEST_F(LinhaRateioTest, EntryInvoiceTitlesKeepTheInvoicesDistribution)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = :D"), {{QStringLiteral("D"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, ORIGEM, DATA_ENTRADA) VALUES (91, 'M', :D)"),
+         {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'M', SEQUENCIAL_NOTA_ENTRADA = 91 WHERE SEQUENCIAL_TITULO_PAGAR = 81"));
+    abreLista(81);
+    const QString trava = QStringLiteral("error:Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de "
+                                         "Entrada, é necessário ajustar a Distribuição Financeira da Nota!");
+    EXPECT_EQ(verificaLinha(41, 900), trava);
+    clearMessages();
+    EXPECT_THROW(VerificaExclusaoLinhaRateio(*lista), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{trava});
+    // Invoices entered before the date are free.
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = :D"), {{QStringLiteral("D"), QDateTime(QDate(2025, 12, 31), QTime(0, 0))}});
+    EXPECT_EQ(verificaLinha(41, 900), QString());
+}
+
+TEST_F(LinhaRateioTest, PermissionToChangeTheDistribution)
+{
+    clearMessages();
+    Verifica_Permissao_Distribuicao(*lista, OperacaoRateio::Adicionar);
+    EXPECT_TRUE(mostrados().isEmpty());
+    // Approved title with approval on: the second flag is asked, except for a forecast.
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'V' WHERE SEQUENCIAL_TITULO_PAGAR = 81"));
+    abreLista(81);
+    EXPECT_THROW(Verifica_Permissao_Distribuicao(*lista, OperacaoRateio::Adicionar), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Usuário não possui permissão para adicionar a Distribuição Financeira de Títulos "
+                                                      "Aprovados ou Vistados !")});
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'P' WHERE SEQUENCIAL_TITULO_PAGAR = 81"));
+    abreLista(81);
+    clearMessages();
+    Verifica_Permissao_Distribuicao(*lista, OperacaoRateio::Alterar);
+    EXPECT_TRUE(mostrados().isEmpty());
+    // Without the first flag nothing is allowed.
+    exec(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 0"));
+    EXPECT_THROW(Verifica_Permissao_Distribuicao(*lista, OperacaoRateio::Excluir), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Usuário não possui permissão para excluir a Distribuição Financeira !")});
+    EXPECT_EQ(AvisoFaltaDistribuir(QVariant(), 1000), QStringLiteral("Atenção! Faltam 1.000,00 a serem distribuídos na apuração dos custos!!!"));
+    EXPECT_EQ(AvisoFaltaDistribuir(0.0, 1000), QString());
 }
 
 } // namespace

@@ -215,6 +215,7 @@ TEST_F(TituloPagarJanelas, DistributionLineNeedsAnAccountAndStartsWithWhatIsLeft
     exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (900, 'Abate', 1)"));
     exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (900, 1)"));
     exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) VALUES (42, 1, 900, '42')"));
+    exec(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 1"));
     abre(51);
     detalhe->AtivaOuDesativa = true;
     detalhe->abreRateio();
@@ -227,6 +228,7 @@ TEST_F(TituloPagarJanelas, DistributionLineNeedsAnAccountAndStartsWithWhatIsLeft
         EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Cadastre um empenho válido!")});
         EXPECT_TRUE(linha->isVisible());
         custo.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(42);
+        custo.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(900);
         clearMessages();
         linha->B_Grava->click();
         EXPECT_EQ(mostrados(), QStringList{});

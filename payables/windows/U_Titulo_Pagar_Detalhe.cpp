@@ -250,6 +250,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     saida(dbMoraPerc, &TF_Titulo_Pagar_Detalhe::dbMoraPercExit);
     saida(DBEdit12, &TF_Titulo_Pagar_Detalhe::DBEdit12Exit);
     saida(DBEdit16, &TF_Titulo_Pagar_Detalhe::DBEdit16Exit);
+    saida(DBEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
     for (ui::DBEdit *e : {DBEdit7, DBEdit8, DBEdit9, AdrockDBCalcEdit4, dbEdtTaxaBoleto, DBDateEdit4})
         e->OnExit = [this](QObject *) { Calcula_Valor_Liquido(); };
     connect(b_Adiciona_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Adiciona1Click(); }); });
@@ -567,6 +568,24 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit()
         titulo().FieldByName(QStringLiteral("DESCONTO")).SetValue(0);
         titulo().FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
     }
+    Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit4Exit()
+{
+    if (!editando())
+        return;
+    if (DBEdit4->text().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("Moeda Inválida"), core::mtWarning, core::mbOK);
+        DBEdit4->setFocus();
+    } else {
+        titulo().FieldByName(QStringLiteral("DESCRICAO_INDICE"))
+            .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIN.INDICE"), QStringLiteral("Descricao"), QStringLiteral("CODIGO_INDICE"), QString(),
+                                      titulo().FieldByName(QStringLiteral("CODIGO_INDICE")).Value()));
+    }
+    const QString formato = titulo().FieldByName(QStringLiteral("VALOR")).DisplayFormat();
+    for (const char *campo : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
+        titulo().FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(formato);
     Calcula_Valor_Liquido();
 }
 

@@ -130,6 +130,7 @@ public:
     void dbMoraPercExit();
     void DBEdit12Exit();
     void DBEdit16Exit();
+    void DBEdit4Exit();
     void Adiciona1Click();
     void Modifica1Click();
     void Exclui1Click();

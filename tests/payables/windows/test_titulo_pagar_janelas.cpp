@@ -179,6 +179,14 @@ TEST_F(TituloPagarJanelas, HeaderExitsRefuseWhatTheUserMayNotUse)
     EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Não é possível realizar esta operação com um fornecedor bloqueado")});
     EXPECT_EQ(q.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).AsString(), QStringLiteral("Favorecida Ltda"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("CGC_FORNECEDOR")).AsString(), QStringLiteral("12345678000190"));
+    // The currency: its description, or a warning for an empty code.
+    q.FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(1);
+    detalhe->DBEdit4Exit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString(), QStringLiteral("Real"));
+    clearMessages();
+    q.FieldByName(QStringLiteral("CODIGO_INDICE")).Clear();
+    detalhe->DBEdit4Exit();
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Moeda Inválida")});
     // An inactive supplier leaves no name: the save will refuse it.
     q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(702);
     detalhe->DBEdit2Exit();

@@ -251,8 +251,12 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     saida(DBEdit12, &TF_Titulo_Pagar_Detalhe::DBEdit12Exit);
     saida(DBEdit16, &TF_Titulo_Pagar_Detalhe::DBEdit16Exit);
     saida(DBEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
-    for (ui::DBEdit *e : {DBEdit7, DBEdit8, DBEdit9, AdrockDBCalcEdit4, dbEdtTaxaBoleto, DBDateEdit4})
+    for (ui::DBEdit *e : {DBEdit7, DBEdit9, dbEdtTaxaBoleto})
         e->OnExit = [this](QObject *) { Calcula_Valor_Liquido(); };
+    saida(AdrockDBCalcEdit4, &TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit);
+    saida(DBEdit8, &TF_Titulo_Pagar_Detalhe::DBEdit8Exit);
+    saida(DBDateEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit8Exit);
+    DBComboBox1->OnExit = [this](QObject *) { DBComboBox1Exit(); };
     connect(b_Adiciona_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Adiciona1Click(); }); });
     connect(b_Modifica_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Modifica1Click(); }); });
     connect(b_Exclui_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Exclui1Click(); }); });
@@ -519,16 +523,64 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit()
         DBDateEdit3->setFocus();
         core::Abort();
     }
+    dataDescontoAposVencimento();
+    Calcula_Valor_Liquido();
+}
+
+// A discount limit date later than the due date is refused: cleared and focused.
+void TF_Titulo_Pagar_Detalhe::dataDescontoAposVencimento()
+{
     const QDateTime desconto = titulo().FieldByName(QStringLiteral("DATA_DESCONTO")).AsDateTime();
-    if (desconto.isValid() && titulo().FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date() < desconto.date()) {
-        MessageDlg(QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"), core::mtInformation,
-                   core::mbOK);
-        if (editando())
-            titulo().FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
-        if (DBDateEdit4->isEnabled())
-            DBDateEdit4->setFocus();
+    const QDateTime vencimento = titulo().FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime();
+    if (!desconto.isValid() || !vencimento.isValid() || desconto.date() <= vencimento.date())
+        return;
+    MessageDlg(QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!"), core::mtInformation,
+               core::mbOK);
+    if (editando())
+        titulo().FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
+    if (DBDateEdit4->isEnabled())
+        DBDateEdit4->setFocus();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit8Exit()
+{
+    if (MainTable)
+        dataDescontoAposVencimento();
+    Calcula_Valor_Liquido();
+}
+
+// Discount and daily discount exclude each other: a discount clears the daily one and opens its date
+// (and, from the discount value, its kind); no discount closes them and sends the user to the daily one.
+void TF_Titulo_Pagar_Detalhe::ajustaDesconto(bool tipo, QWidget *foco)
+{
+    if (!editando())
+        return;
+    const bool comDesconto = numero(titulo(), "DESCONTO") != 0;
+    DBDateEdit4->setEnabled(comDesconto);
+    if (tipo) {
+        DBComboBox1->setEnabled(comDesconto);
+        colore(DBDateEdit4, comDesconto);
+        colore(DBComboBox1, comDesconto);
+    }
+    if (comDesconto) {
+        foco->setFocus();
+        if (numero(titulo(), "DESCONTO_DIARIO") != 0)
+            titulo().FieldByName(QStringLiteral("DESCONTO_DIARIO")).SetValue(0);
+    } else {
+        titulo().FieldByName(QStringLiteral("DATA_DESCONTO")).Clear();
+        DBEdit16->setFocus();
     }
     Calcula_Valor_Liquido();
+}
+
+void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit()
+{
+    ajustaDesconto(true, DBComboBox1);
+}
+
+void TF_Titulo_Pagar_Detalhe::DBComboBox1Exit()
+{
+    ajustaDesconto(false, DBDateEdit4);
 }
 
 void TF_Titulo_Pagar_Detalhe::dbMultaPercExit()

@@ -131,6 +131,9 @@ public:
     void DBEdit12Exit();
     void DBEdit16Exit();
     void DBEdit4Exit();
+    void AdrockDBCalcEdit4Exit();
+    void DBComboBox1Exit();
+    void DBEdit8Exit();
     void Adiciona1Click();
     void Modifica1Click();
     void Exclui1Click();
@@ -157,6 +160,8 @@ private:
     void AtivaDesativaControle();
     korva::ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
     QList<QWidget *> documentoEditaveis() const;
+    void dataDescontoAposVencimento();
+    void ajustaDesconto(bool tipo, QWidget *foco);
     void saidaEmpresa(korva::ui::DBEdit *campo, const char *codigo, const char *nome, bool defineLocal);
     QString m_letras;
     bool m_gerandoCusto = false;

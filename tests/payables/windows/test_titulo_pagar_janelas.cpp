@@ -194,6 +194,34 @@ TEST_F(TituloPagarJanelas, HeaderExitsRefuseWhatTheUserMayNotUse)
     q.Cancel();
 }
 
+TEST_F(TituloPagarJanelas, DiscountsExcludeEachOtherAndTheLimitDateStaysBeforeTheDueDate)
+{
+    titulo(72, QStringLiteral("D-1"), 200, test::kHoje.addDays(5));
+    dataset::Query &q = abre(72);
+    q.Edit();
+    q.FieldByName(QStringLiteral("DESCONTO_DIARIO")).SetValue(2);
+    q.FieldByName(QStringLiteral("DESCONTO")).SetValue(5);
+    q.FieldByName(QStringLiteral("DESC_TIPO_DESCONTO")).SetValue(QStringLiteral("%"));
+    q.FieldByName(QStringLiteral("DATA_DESCONTO")).SetValue(QDateTime(test::kHoje, QTime(0, 0)));
+    detalhe->AdrockDBCalcEdit4Exit();
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("DESCONTO_DIARIO")).AsFloat(), 0);
+    EXPECT_TRUE(detalhe->DBDateEdit4->isEnabled());
+    // 5 % of 200 until today: the net value is 190.
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_LIQUIDO")).AsFloat(), 190);
+    // The daily discount typed last wins the other way round.
+    q.FieldByName(QStringLiteral("DESCONTO_DIARIO")).SetValue(1);
+    detalhe->DBEdit16Exit();
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("DESCONTO")).AsFloat(), 0);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    // A limit date after the due date is refused and cleared.
+    q.FieldByName(QStringLiteral("DATA_DESCONTO")).SetValue(QDateTime(test::kHoje.addDays(6), QTime(0, 0)));
+    clearMessages();
+    detalhe->DBEdit8Exit();
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!")});
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("DATA_DESCONTO")).IsNull());
+    q.Cancel();
+}
+
 TEST_F(TituloPagarJanelas, SearchPanelBindsThePatternTyped)
 {
     titulo(41, QStringLiteral("ABC-1"), 10, test::kHoje.addDays(2));

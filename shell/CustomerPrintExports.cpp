@@ -4,6 +4,7 @@
 
 #include "customer_layouts/core/CustomerLayouts.h"
 #include "customer_layouts/core/FonteNotaBanco.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -142,16 +143,7 @@ void registerPrintExports()
     };
     for (const auto &e : table)
         korva::shell::registerPrintExport(e);
-}
-
-bool printConfiguredInvoice(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada)
-{
-    if (!DataModule_Library || !DataModule_Library->Database1)
-        throw korva::core::Exception(QStringLiteral("O módulo não está conectado ao banco de dados."));
-    const QString name = DataModule_Library->Database1->connection()
-                             .scalar(QStringLiteral("SELECT MAX(IMPRIME_NOTA_ENTRADA) FROM KORVA.CONFIG_KORVA"))
-                             .toString();
-    return printByConfiguredName(name, owner, rdprint, sequencial_nota_entrada);
+    korva::entry_invoice::SetLocalizadorRotinaImpressao([](const QString &name) { return findPrintExport(name); });
 }
 
 } // namespace korva::shell

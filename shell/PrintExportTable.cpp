@@ -1,6 +1,5 @@
 #include "shell/PrintExportTable.h"
 
-#include "platform/core/Messages.h"
 
 #include <QHash>
 
@@ -58,20 +57,6 @@ void printWithLayout(const QString &layoutName, QObject *owner, korva::dotmatrix
     if (it == layouts().constEnd())
         throw std::runtime_error(QStringLiteral("Layout de impressão não disponível: %1").arg(layoutName).toStdString());
     (*it)(owner, rdprint, sequencial_nota_entrada);
-}
-
-const char *const PrintDispatchError = "Não foi possível executar a impressão da nota!";
-
-bool printByConfiguredName(const QString &configuredName, QObject *owner, korva::dotmatrix::TRDprint *rdprint,
-                           double sequencial_nota_entrada)
-{
-    const PrintExportRoutine routine = findPrintExport(configuredName.trimmed());
-    if (!routine || !rdprint) {
-        korva::core::MessageDlg(QString::fromUtf8(PrintDispatchError), korva::core::mtError, korva::core::mbOK);
-        return false;
-    }
-    routine(owner, rdprint, sequencial_nota_entrada);
-    return true;
 }
 
 } // namespace korva::shell

@@ -35,11 +35,4 @@ void registerCustomerLayout(const QString &layoutName, CustomerLayout layout);
 // Runs the layout of that name; throws when none is registered under it.
 void printWithLayout(const QString &layoutName, QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencial_nota_entrada);
 
-extern const char *const PrintDispatchError; // "Não foi possível executar a impressão da nota!"
-// The list window's print: the configured export name, trimmed, must name one of the print exports
-// exactly; otherwise the error message is shown and false returned. A print that stops with the silent
-// abort returns normally.
-bool printByConfiguredName(const QString &configuredName, QObject *owner, korva::dotmatrix::TRDprint *rdprint,
-                           double sequencial_nota_entrada);
-
 } // namespace korva::shell

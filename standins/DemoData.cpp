@@ -241,14 +241,14 @@ void installDemoData(db::Connection &c)
                                 QStringLiteral("SERIE"), QStringLiteral("ESPECIE"), QStringLiteral("ID_MODELO_DOCUMENTO_EFD"),
                                 QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_ENTRADA"), QStringLiteral("DATA_CRIACAO"),
                                 QStringLiteral("ORIGEM"), QStringLiteral("SITUACAO"), QStringLiteral("TOTAL_PRODUTOS"),
-                                QStringLiteral("VALOR_TOTAL")};
+                                QStringLiteral("VALOR_TOTAL"), QStringLiteral("CODIGO_INDICE")};
     for (const Invoice &inv : invoices) {
         const qint64 seq = c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA"));
         const qint64 senha = c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"));
         const QDateTime emissao = QDateTime(now.date().addDays(-inv.dias), QTime(8, 30));
         insert(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), neCols,
                {seq, senha, 1, inv.fornecedor, inv.categoria, inv.numero, QStringLiteral("1"), QStringLiteral("NFE"), 1, emissao,
-                emissao.addDays(1), emissao.addDays(1), QStringLiteral("M"), QString::fromLatin1(inv.situacao), inv.produtos, inv.produtos});
+                emissao.addDays(1), emissao.addDays(1), QStringLiteral("M"), QString::fromLatin1(inv.situacao), inv.produtos, inv.produtos, 1});
     }
     tx.commit();
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <map>
 
@@ -125,9 +126,16 @@ void installSchema(db::Connection &c)
 {
     registerRoutines();
     c.installBaseObjects();
-    const int current = schemaVersion(c);
+    // Every script not applied yet, also one numbered below the latest applied (scripts of parallel
+    // work land in any order).
+    QSet<int> applied;
+    if (c.tableExists(QStringLiteral("KORVA.SCHEMA_VERSAO"))) {
+        const db::ResultSet versions = c.query(QStringLiteral("SELECT VERSAO FROM KORVA.SCHEMA_VERSAO"));
+        for (int i = 0; i < versions.rowCount(); ++i)
+            applied.insert(versions.value(i, 0).toInt());
+    }
     for (const Script &s : scripts()) {
-        if (s.version <= current)
+        if (applied.contains(s.version))
             continue;
         db::Transaction tx(c);
         runScript(c, s);

@@ -140,7 +140,7 @@ LocalizadorRotinaImpressao SetLocalizadorRotinaImpressao(LocalizadorRotinaImpres
     return std::exchange(localizador(), std::move(novo));
 }
 
-void ExecutaRotinaImpressao(QObject *owner, korva::print::TRDprint *rdprint, double sequencialNotaEntrada)
+void ExecutaRotinaImpressao(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencialNotaEntrada)
 {
     const QString nome = LeConfiguracao(QStringLiteral("imprime_nota_entrada")).toString().trimmed();
     if (nome.isEmpty())

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace korva::print {
+namespace korva::dotmatrix {
 class TRDprint; // the dot-matrix report object
 }
 
@@ -106,7 +106,7 @@ std::unique_ptr<GeradorNFe> CriaGeradorNFe(QObject *owner);
 // --- Customer print routines -------------------------------------------------------------------------------
 
 // A customer's print routine: (owner of what the layout creates, the dot-matrix report, invoice key).
-using RotinaImpressaoNota = void (*)(QObject *owner, korva::print::TRDprint *rdprint, double sequencialNotaEntrada);
+using RotinaImpressaoNota = void (*)(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencialNotaEntrada);
 // Finds the print routine the module exports under a name (exact spelling), or nullptr.
 using LocalizadorRotinaImpressao = std::function<RotinaImpressaoNota(const QString &nome)>;
 // Puts the look-up in place (the module's shell installs its table of print exports when it loads) and
@@ -124,7 +124,7 @@ public:
 // Runs the customer print routine named by the configuration "imprime_nota_entrada" (trimmed) for the
 // invoice. An empty name or a name that no print routine bears raises ErroCarregandoDll("erro tratado");
 // what the routine raises passes on.
-void ExecutaRotinaImpressao(QObject *owner, korva::print::TRDprint *rdprint, double sequencialNotaEntrada);
+void ExecutaRotinaImpressao(QObject *owner, korva::dotmatrix::TRDprint *rdprint, double sequencialNotaEntrada);
 
 // The steps of the print dispatch for the company's NF-e setting and the invoice's category.
 struct PassosImpressao

@@ -3,7 +3,6 @@
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "platform/dataset/Query.h"
-#include "platform/dataset/UpdateSQL.h"
 
 namespace korva::entry_invoice {
 
@@ -19,27 +18,6 @@ void PreparaNotaEntradaLista(dataset::Query &query)
     dataset::Param &sequencial = query.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
     sequencial.SetDataType(dataset::ftFloat);
     sequencial.Clear();
-}
-
-void PreparaAtualizacaoNotaEntrada(dataset::UpdateSQL &update)
-{
-    static const QStringList colunas = {
-        QStringLiteral("CODIGO_EMPRESA"),  QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("CODIGO_CLIENTE"),
-        QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("NOTA_ENTRADA"), QStringLiteral("SERIE"),
-        QStringLiteral("ESPECIE"),         QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), QStringLiteral("CHAVE_ACESSO_NFE"),
-        QStringLiteral("DATA_EMISSAO"),    QStringLiteral("DATA_ENTRADA"), QStringLiteral("SITUACAO"),
-        QStringLiteral("ORIGEM"),          QStringLiteral("CODIGO_INDICE"), QStringLiteral("VALOR_TOTAL"),
-    };
-    QStringList valores, atribuicoes;
-    for (const QString &c : colunas) {
-        valores << QLatin1Char(':') + c;
-        atribuicoes << c + QStringLiteral(" = :") + c;
-    }
-    update.InsertSQL().SetText(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, %1) VALUES (:SEQUENCIAL_NOTA_ENTRADA, %2)")
-                                   .arg(colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
-    update.ModifySQL().SetText(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET %1 WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA")
-                                   .arg(atribuicoes.join(QStringLiteral(", "))));
-    update.DeleteSQL().SetText(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :OLD_SEQUENCIAL_NOTA_ENTRADA"));
 }
 
 QString CondicoesFaixaNotaEntrada(double codigoEmpresa, bool semPeriodo)

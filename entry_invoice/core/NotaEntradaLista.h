@@ -7,7 +7,6 @@
 namespace korva::dataset {
 class DataSet;
 class Query;
-class UpdateSQL;
 }
 
 namespace korva::entry_invoice {
@@ -29,10 +28,6 @@ void PreparaNotaEntradaLista(korva::dataset::Query &query);
 // "no period", which no index serves): the company for a code above 0, the period unless `semPeriodo`.
 // Goes with the search condition in place of "/*FILTRO*/".
 QString CondicoesFaixaNotaEntrada(double codigoEmpresa, bool semPeriodo);
-
-// The statements that write the list's record (insert, change and delete of KORVA_MAT.NOTA_ENTRADA by
-// its key), for the columns the list and the detail window's header edit so far.
-void PreparaAtualizacaoNotaEntrada(korva::dataset::UpdateSQL &update);
 
 // Binds the company to the list, closing it so that the next opening reads that company's invoices.
 // A company that is not known (NULL) lists nothing.

@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
+#include "platform/dotmatrix/TRDprint.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -142,6 +143,16 @@ TF_Nota_Entrada_Novo::~TF_Nota_Entrada_Novo()
         F_Nota_Entrada_Novo = nullptr;
 }
 
+ContextoNotaEntrada TF_Nota_Entrada_Novo::contextoRegistro()
+{
+    ContextoNotaEntrada ctx;
+    ctx.empresaSelecionada = [this] { return empresaSelecionada(); };
+    ctx.telaChamadaNotaEntrada = telaChamadaNotaEntrada;
+    ctx.abreListaEmpresas = [this] { abreEmpresas(); };
+    ctx.detalheVisivel = [this] { return DetalheNota && DetalheNota->isVisible(); };
+    return ctx;
+}
+
 // --- Creation --------------------------------------------------------------------------------------------
 
 void TF_Nota_Entrada_Novo::FormCreate()
@@ -154,11 +165,26 @@ void TF_Nota_Entrada_Novo::FormCreate()
     Q_Nota_Entrada = new dataset::Query(this);
     Q_Nota_Entrada->setObjectName(QStringLiteral("Q_Nota_Entrada"));
     PreparaNotaEntradaLista(*Q_Nota_Entrada);
-    Q_Nota_Entrada->AfterOpen = [](dataset::DataSet &lista) { FormataNotaEntradaLista(lista); };
     Upd_Nota_Entrada = new dataset::UpdateSQL(this);
     Upd_Nota_Entrada->setObjectName(QStringLiteral("Upd_Nota_Entrada"));
-    PreparaAtualizacaoNotaEntrada(*Upd_Nota_Entrada);
+    PreparaUpdNotaEntrada(*Upd_Nota_Entrada);
     Q_Nota_Entrada->SetUpdateObject(Upd_Nota_Entrada);
+    // The record's rules (defaults, the checks before a save, the writes after it) run on every save,
+    // whichever window started it; the list's own display formats follow the record's.
+    m_registro = std::make_unique<NotaEntradaRegistro>(contextoRegistro());
+    m_registro->anexa(*Q_Nota_Entrada);
+    Q_Nota_Entrada->AfterOpen = [registro = Q_Nota_Entrada->AfterOpen](dataset::DataSet &lista) {
+        registro(lista);
+        FormataNotaEntradaLista(lista);
+    };
+    // The customer print layouts print through one report object, set up from the printer settings.
+    m_rdprint = std::make_unique<dotmatrix::TRDprint>();
+    RDprint = m_rdprint.get();
+    RDprint->Porta = RDprintConfig.porta;
+    RDprint->TamanhoQteLinhas = RDprintConfig.linhas;
+    RDprint->TamanhoQteColunas = RDprintConfig.colunas;
+    RDprint->Copias = RDprintConfig.copias;
+    RDprint->TransliterarAcentos = RDprintConfig.transliteraAcentos;
     DS_Nota_Entrada = new dataset::DataSource(this);
     DS_Nota_Entrada->setObjectName(QStringLiteral("DS_Nota_Entrada"));
     DS_Nota_Entrada->SetDataSet(Q_Nota_Entrada);
@@ -510,6 +536,8 @@ void TF_Nota_Entrada_Novo::FormShow()
     const double empresaLista = Q_Nota_Entrada->IsEmpty() ? EmpresaAtual().toDouble()
                                                           : Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
     vFluxoEntrada = LeParametrosComerciais(empresaLista).fluxo_entrada;
+    if (m_registro)
+        m_registro->contexto().vFluxoEntrada = vFluxoEntrada;
     v_AprovacaoTituloPagar = false;
     const ParametrosComerciais parametros = LeParametrosComerciais(EmpresaAtual().toDouble());
     utiliza_nfe = parametros.utiliza_nfe;

@@ -2,11 +2,13 @@
 
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/core/NotaEntradaPesquisa.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "forms/bases/U_EntryGrid2.h"
 
 #include <QColor>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -73,7 +75,7 @@ public:
     // whose query is not there does nothing.
     korva::dataset::Query *Q_ImportaXML = nullptr;
     korva::dataset::Query *Q_MultiCTE = nullptr;
-    korva::print::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
+    korva::dotmatrix::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
     ConfiguracaoRDprint RDprintConfig;
     TF_Nota_Entrada_Detalhe_Novo *DetalheNota = nullptr; // owned; also F_Nota_Entrada_Detalhe_Novo
 
@@ -163,8 +165,12 @@ private:
     void pesquisaNotas();
     void pesquisaAba(AbaPesquisa aba, korva::dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim);
     void abreEmpresas();
+    // What the record rules need of this window and of its detail window.
+    ContextoNotaEntrada contextoRegistro();
     bool m_criada = false;
     std::array<QColor, kFiltrosSituacao> m_cores{};
+    std::unique_ptr<NotaEntradaRegistro> m_registro;
+    std::unique_ptr<korva::dotmatrix::TRDprint> m_rdprint;
 };
 
 extern TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo;

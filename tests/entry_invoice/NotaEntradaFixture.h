@@ -53,12 +53,14 @@ inline void insereNotasDaLista(db::Connection &c)
         c.execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, :E)"),
                   {{QStringLiteral("U"), user}, {QStringLiteral("E"), e}});
     }
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF) VALUES (701, :N, '04252011000110', 'PR')"),
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (50, 701, 'CURTUME', 1)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, :N, '04252011000110', 'PR', 50, 'A')"),
               {{QStringLiteral("N"), QStringLiteral("CURTUME D'OESTE LTDA")}});
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF) VALUES (702, :N, '11444777000161', 'SC')"),
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (702, :N, '11444777000161', 'SC', 50, 'A')"),
               {{QStringLiteral("N"), kNomeSql}});
     c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, UF) VALUES (801, 'ACOUGUE CENTRAL', '12345678909', 'RS')"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (1, 'COMPRAS', 1)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)"));
     const struct
     {
         int seq, empresa, fornecedor, cliente, numero;
@@ -75,8 +77,8 @@ inline void insereNotasDaLista(db::Connection &c)
     for (const auto &n : notas)
         c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
                                  "SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, SERIE, SITUACAO, ORIGEM, DATA_EMISSAO, DATA_ENTRADA, "
-                                 "CHAVE_ACESSO_NFE, CODIGO_INDICE, VALOR_TOTAL) "
-                                 "VALUES (:S, :E, :F, :C, 1, :N, '1', :SIT, 'M', :D, :D, :K, 1, :V)"),
+                                 "CHAVE_ACESSO_NFE, CODIGO_INDICE, VALOR_TOTAL, TOTAL_PRODUTOS, ESPECIE, ID_MODELO_DOCUMENTO_EFD) "
+                                 "VALUES (:S, :E, :F, :C, 1, :N, '1', :SIT, 'M', :D, :D, :K, 1, :V, :V, 'NF', 9)"),
                   {{QStringLiteral("S"), n.seq},
                    {QStringLiteral("E"), n.empresa},
                    {QStringLiteral("F"), n.fornecedor ? QVariant(n.fornecedor) : QVariant()},

@@ -3,6 +3,7 @@
 
 #include "shell/CustomerPrintExports.h"
 #include "shell/PrintExportTable.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "forms/dialogs/U_Erro.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
@@ -191,21 +192,9 @@ TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
     EXPECT_THROW(shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_harvick"))(&owner, report, 1), std::runtime_error);
 }
 
-TEST_F(ModuleTest, ConfiguredPrintNameMustBeAPrintExport)
-{
-    DBSync(nullptr, host, nullptr);
-    korva::dotmatrix::TRDprint report;
-    QObject owner;
-    for (const char *name : {"", "   ", "ex_nao_existe", "LibExit", "DBSync", "imprime_nota_entrada_tamisk"}) {
-        SCOPED_TRACE(name);
-        const int before = int(dialogs->shown().size());
-        EXPECT_FALSE(shell::printByConfiguredName(QString::fromLatin1(name), &owner, &report, 1));
-        ASSERT_EQ(int(dialogs->shown().size()), before + 1);
-        EXPECT_EQ(messages().last(), QStringLiteral("error:") + QString::fromUtf8(shell::PrintDispatchError));
-    }
-    EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
-}
-
+// The list window's print runs the export the configuration names, looked up in the module's table of
+// print exports once the module is loaded: any other name, an export that is not a print export among
+// them, is refused as a routine that cannot be found.
 TEST_F(ModuleTest, ListWindowPrintFollowsTheConfiguration)
 {
     DBSync(nullptr, host, nullptr);
@@ -214,36 +203,35 @@ TEST_F(ModuleTest, ListWindowPrintFollowsTheConfiguration)
     const struct
     {
         const char *configured; // nullptr: no row
-        const char *message;
+        const char *message;    // nullptr: refused as not found
     } cases[] = {
-        {nullptr, "error:Não foi possível executar a impressão da nota!"},
-        {"LibExit", "error:Não foi possível executar a impressão da nota!"},
+        {nullptr, nullptr},
+        {"", nullptr},
+        {"ex_nao_existe", nullptr},
+        {"LibExit", nullptr},
+        {"DBSync", nullptr},
+        {"imprime_nota_entrada_tamisk", nullptr}, // the layout's name, not the export's
         {" ex_imprime_nota_entrada_miravex ", "warning:Nota Fiscal não encontrada para impressão."},
+        {"ex_imprime_nota_entrada_tamisk", "warning:Nota Fiscal não encontrada para impressão."},
+        {"ex_imprime_nota_entrada_brustanCP", "warning:Nota Fiscal não encontrada para impressão."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.configured ? c.configured : "(no row)");
         host->execute(QStringLiteral("DELETE FROM KORVA.CONFIG_KORVA"));
         if (c.configured)
             host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (IMPRIME_NOTA_ENTRADA) VALUES (:N)"),
-                          db::Params{{QStringLiteral("N"), QString::fromLatin1(c.configured)}});
+                          db::Params{{QStringLiteral("N"), QString::fromUtf8(c.configured)}});
         const int before = int(dialogs->shown().size());
-        shell::printConfiguredInvoice(&owner, &report, 424242);
+        if (!c.message) {
+            EXPECT_THROW(korva::entry_invoice::ExecutaRotinaImpressao(&owner, &report, 424242), korva::entry_invoice::ErroCarregandoDll);
+            EXPECT_EQ(int(dialogs->shown().size()), before);
+            continue;
+        }
+        // A key without invoice: the form says so and returns normally (the silent abort stays inside
+        // the module); no report is left open.
+        korva::entry_invoice::ExecutaRotinaImpressao(&owner, &report, 424242);
         ASSERT_EQ(int(dialogs->shown().size()), before + 1);
         EXPECT_EQ(messages().last(), QString::fromUtf8(c.message));
-    }
-}
-
-TEST_F(ModuleTest, BuiltLayoutsPrintThroughTheModulesConnection)
-{
-    DBSync(nullptr, host, nullptr);
-    korva::dotmatrix::TRDprint report;
-    QObject owner;
-    // A key without invoice: the form says so and the export returns normally (the silent abort stays
-    // inside the module); no report is left open.
-    for (const char *name : {" ex_imprime_nota_entrada_tamisk ", "ex_imprime_nota_entrada_brustanCP", "ex_imprime_nota_entrada_miravex"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(shell::printByConfiguredName(QString::fromLatin1(name), &owner, &report, 424242));
-        EXPECT_EQ(messages().last(), QStringLiteral("warning:Nota Fiscal não encontrada para impressão."));
         EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
     }
 }

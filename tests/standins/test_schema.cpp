@@ -25,6 +25,21 @@ TEST(StandinSchemaTest, InstallingAgainKeepsTheData)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO")).toInt(), applied); // nothing applied twice
 }
 
+// Scripts of work done side by side land in any order: one numbered below the latest applied one is
+// still applied when it is new to the database.
+TEST(StandinSchemaTest, AScriptBelowTheLatestAppliedIsStillApplied)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    ASSERT_GT(standins::latestSchemaVersion(), 100);
+    c.execute(QStringLiteral("DROP TABLE KORVA_NFE.SERVIDORES_SEFAZ"));
+    c.execute(QStringLiteral("DELETE FROM KORVA.SCHEMA_VERSAO WHERE VERSAO = 100"));
+    standins::installSchema(c);
+    EXPECT_TRUE(c.tableExists(QStringLiteral("KORVA_NFE.SERVIDORES_SEFAZ")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO WHERE VERSAO = 100")).toInt(), 1);
+    EXPECT_EQ(standins::schemaVersion(c), standins::latestSchemaVersion());
+}
+
 TEST(StandinSchemaTest, DemoDataLooksLikeAPlant)
 {
     auto db = test::freshDatabase(true);

@@ -319,6 +319,8 @@ TEST_F(NotaEntradaNovoTest, NewChangeAndDeleteGoThroughTheRecordProtocol)
             const std::pair<const char *, QVariant> valores[] = {
                 {"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_EMPRESA", 1}, {"CODIGO_FORNECEDOR", 701}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 1},
                 {"CODIGO_INDICE", 1},            {"SITUACAO", "A"},     {"ORIGEM", "M"},
+                {"ID_MODELO_DOCUMENTO_EFD", 9},  {"CODIGO_MODELO_DOCUMENTO", "01"}, {"SERIE", "1"}, {"ESPECIE", "NF"},
+                {"DATA_EMISSAO", QDateTime(QDate(2026, 3, 18), QTime())}, {"TOTAL_PRODUTOS", 100.0}, {"VALOR_TOTAL", 100.0},
             };
             for (const auto &[campo, v] : valores)
                 q.FieldByName(QString::fromLatin1(campo)).SetValue(v);
@@ -381,7 +383,7 @@ TEST_F(NotaEntradaNovoTest, PrintDispatchRunsTheCustomersRoutineByName)
     static std::vector<double> *captured = nullptr;
     captured = &impressas;
     shell::registerCustomerLayout(QStringLiteral("imprime_nota_entrada_kelvora"),
-                                  [](QObject *owner, print::TRDprint *, double seq) {
+                                  [](QObject *owner, dotmatrix::TRDprint *, double seq) {
                                       EXPECT_EQ(owner, F_Nota_Entrada_Novo);
                                       captured->push_back(seq);
                                   });

@@ -3,6 +3,7 @@
 #include "platform/dotmatrix/TRDprint.h"
 #include "platform/dotmatrix/dialogs/DotMatrixDialogs.h"
 
+#include "tests/support/Files.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +51,6 @@ struct Hooks
     }
     ~Hooks() { kitHooks() = KitHooks{}; }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What the object holds after a sequence of operations.
 struct StateCase
@@ -154,7 +149,7 @@ TEST(DotMatrixReport, PlacesTextsWithoutControlCharactersAndDropsTheTrailingEmpt
     EXPECT_EQ(renderPlacements(report.documento()),
               QStringLiteral("1 001 003 a  b @ c d\n1 002 001 [negrito,comp12] XY\n2 001 001 p2\n"));
     EXPECT_EQ(renderText(report.documento()), QStringLiteral("  a  b @ c d\nXY\n\n\n\fp2\n\n\n\n"));
-    EXPECT_FALSE(readAll(report.ArquivoSaida).contains("\x1b@\f")); // ESC only as the job's own reset
+    EXPECT_FALSE(korva::test::readFile(report.ArquivoSaida).contains("\x1b@\f")); // ESC only as the job's own reset
 }
 
 TEST(DotMatrixReport, TextRendererOverwritesInPlacingOrderAndGrowsBelowThePage)
@@ -239,13 +234,13 @@ TEST(DotMatrixOutput, DeviceMustExistAndFileIsReplaced)
     report.Abrir();
     report.Imp(1, 1, QStringLiteral("porta"));
     EXPECT_TRUE(report.Fechar());
-    EXPECT_EQ(readAll(device), report.job());
+    EXPECT_EQ(korva::test::readFile(device), report.job());
     EXPECT_TRUE(report.job().contains("porta"));
 
     const QString file = dir.filePath(QStringLiteral("saida.prn"));
     sendToFile("old contents, longer", file);
     sendToFile("new", file);
-    EXPECT_EQ(readAll(file), QByteArray("new"));
+    EXPECT_EQ(korva::test::readFile(file), QByteArray("new"));
 }
 
 TEST(DotMatrixOutput, QueueFailureIsReported)
@@ -339,7 +334,7 @@ private:
         if (f.open(QIODevice::WriteOnly))
             f.write(text.toUtf8());
     }
-    static QByteArray readAllText(const QString &path) { return readAll(path); }
+    static QByteArray readAllText(const QString &path) { return korva::test::readFile(path); }
     QTemporaryDir m_dir;
     QProcess m_cupsd;
     QString m_socket;

@@ -1,5 +1,6 @@
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
 #include <QDir>
@@ -28,12 +29,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The message of the CertificateError that loading throws, or "" when it loads.
@@ -108,7 +103,7 @@ TEST_F(CertificateTest, WhatCannotBeOpenedSaysWhy)
 {
     const QString good = file("bom.pfx");
     ASSERT_TRUE(test::writePkcs12(good, QStringLiteral("Cert.Senha1"), utc(2024, 1, 1, 0, 0, 0), utc(2034, 1, 1, 0, 0, 0)));
-    const QByteArray der = readFile(good);
+    const QByteArray der = test::readFile(good);
     ASSERT_FALSE(der.isEmpty());
     writeFile(file("texto.pfx"), "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
     writeFile(file("vazio.pfx"), QByteArray());

@@ -5,6 +5,7 @@
 #include "platform/fiscal/XmlSignature.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "standins/sefaz/ServidoresSefazDb.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Pkcs12.h"
 
@@ -49,12 +50,6 @@ const QString kNFeDesconhecida = chave("55", 9);
 const QString kCTeAutorizado = chave("57", 1);
 const QString kCTeCancelado = chave("57", 2);
 const QString kCTeDesconhecido = chave("57", 9);
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 std::vector<DocumentoAutoridade> documentos()
 {
@@ -120,11 +115,11 @@ protected:
         ASSERT_TRUE(pkiOk);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-        tls.setPrivateKey(QSslKey(readFile(pki.serverKeyPem), QSsl::Rsa));
+        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
         tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         ASSERT_TRUE(sefaz.listen(tls));
-        sefaz.setCertificadosConfiaveis(readFile(pki.caPem));
+        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
         sefaz.carregar(documentos());
         std::vector<ServidorSefaz> rows;
         for (const char *doc : {"NFe", "CTe"})
@@ -283,7 +278,7 @@ TEST_F(SefazServices, SignedEventsVerifyAndFailOnceOneByteChanges)
         {"NF-e manifestation", nfeEvent, "http://www.portalfiscal.inf.br/nfe"},
         {"CT-e disagreement", cteEvent, "http://www.portalfiscal.inf.br/cte"},
     };
-    const QByteArray ca = readFile(pki.caPem);
+    const QByteArray ca = test::readFile(pki.caPem);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.xml.isEmpty());
@@ -315,7 +310,7 @@ TEST_F(SefazServices, SignedEventsVerifyAndFailOnceOneByteChanges)
         EXPECT_EQ(VerificarAssinatura(changed, QStringLiteral("infEvento"), ca).resultado, VerificacaoAssinatura::Resultado::Invalida);
     }
     // A certificate that does not chain to the trusted one does not verify either.
-    const QByteArray stranger = readFile(pki.serverCertPem);
+    const QByteArray stranger = test::readFile(pki.serverCertPem);
     EXPECT_EQ(VerificarAssinatura(nfeEvent, QStringLiteral("infEvento"), stranger).resultado, VerificacaoAssinatura::Resultado::Invalida);
 }
 
@@ -340,9 +335,9 @@ TEST_F(SefazServices, ASignatureOutsideTheNationalFormIsNotAccepted)
                                            QStringLiteral("--output"), out, tmpl});
     ASSERT_TRUE(sign.waitForFinished(20000));
     ASSERT_EQ(sign.exitCode(), 0) << sign.readAllStandardError().constData();
-    const QByteArray signedXml = readFile(out);
+    const QByteArray signedXml = test::readFile(out);
     ASSERT_TRUE(xmlsec1Verifies(out, pki.caPem, "http://www.portalfiscal.inf.br/nfe"));
-    const VerificacaoAssinatura v = VerificarAssinatura(signedXml, QStringLiteral("infEvento"), readFile(pki.caPem));
+    const VerificacaoAssinatura v = VerificarAssinatura(signedXml, QStringLiteral("infEvento"), test::readFile(pki.caPem));
     EXPECT_NE(v.resultado, VerificacaoAssinatura::Resultado::Valida);
     EXPECT_FALSE(v.motivo.isEmpty());
 }

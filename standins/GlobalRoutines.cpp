@@ -408,26 +408,6 @@ SELECT CAST(CASE WHEN f.bloqueado = 1 THEN 'B' ELSE f.situacao END AS TEXT)
         false});
 }
 
-// 1 when a ledger account has child accounts, else 0.
-void registerPossuiFilhos(RoutineRegistry &r)
-{
-    r.addFunction(ScalarFunction{
-        QStringLiteral("KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), 1,
-        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
-            if (a.value(0).isNull())
-                return 0;
-            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL WHERE CONTA_PAI = :C"),
-                           Params{}.set(QStringLiteral("C"), a.value(0).toString(), ParamType::String))
-                           .isEmpty()
-                       ? 0
-                       : 1;
-        },
-        sql(R"(CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta TEXT)
-RETURNS INTEGER LANGUAGE sql STABLE AS $$
-SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.conta_pai = p_conta) THEN 1 ELSE 0 END $$)"),
-        false});
-}
-
 // The ledger account of a commitment for a company and cost object: the row of that object, else the
 // commitment's row without an object; null when there is none.
 void registerProcuraContaEmpenho(RoutineRegistry &r)
@@ -542,7 +522,6 @@ void registerPayableRoutines(RoutineRegistry &r)
     registerValorIndice(r);
     registerDescricaoTitulo(r);
     registerSituacaoFornecedor(r);
-    registerPossuiFilhos(r);
     registerProcuraContaEmpenho(r);
     registerDistribuicaoTitulo(r);
 }

@@ -202,18 +202,27 @@ void registerNotaEntradaRoutines(RoutineRegistry &r)
     // The console occurrences of an invoice are kept outside the stand-in: unlinking them succeeds.
     r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
                          [](Connection &, Params &) {}, {}});
-    // 1 when the account has child accounts (KORVA_FIS.CONTA_CONTABIL.CODIGO_CONTA_PAI), else 0.
+    // 1 when the account has child accounts, else 0. The account comes as its code (the entry invoice's
+    // commitment, CODIGO_CONTA_PAI) or as its classification text (the payables' ledger account, CONTA_PAI).
     r.addFunction(ScalarFunction{
         QStringLiteral("KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS"), 1,
         [](Connection &c, const QVector<QVariant> &a) -> QVariant {
-            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_PAI = :C"),
-                           Params{}.set(QStringLiteral("C"), a.value(0).toDouble(), db::ParamType::Float))
-                           .isEmpty()
-                       ? 0
-                       : 1;
+            const QVariant &conta = a.value(0);
+            if (conta.isNull())
+                return 0;
+            bool numero = false;
+            const double codigo = conta.toString().trimmed().toDouble(&numero);
+            Params p;
+            p.set(QStringLiteral("T"), conta.toString().trimmed(), db::ParamType::String);
+            p.set(QStringLiteral("C"), numero ? QVariant(codigo) : QVariant(), db::ParamType::Float);
+            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_PAI = :C OR CONTA_PAI = :T"), p).isEmpty() ? 0 : 1;
         },
         QStringLiteral("CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta NUMERIC) RETURNS INTEGER LANGUAGE sql STABLE AS $$ "
-                       "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.codigo_conta_pai = p_conta) THEN 1 ELSE 0 END $$"),
+                       "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.codigo_conta_pai = p_conta "
+                       "OR c.conta_pai = CAST(p_conta AS TEXT)) THEN 1 ELSE 0 END $$; "
+                       "CREATE OR REPLACE FUNCTION korva_fis.pkg_conta_contabil__possui_filhos(p_conta TEXT) RETURNS INTEGER LANGUAGE sql STABLE AS $$ "
+                       "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fis.conta_contabil c WHERE c.conta_pai = p_conta "
+                       "OR CAST(c.codigo_conta_pai AS TEXT) = p_conta) THEN 1 ELSE 0 END $$"),
         false});
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/ModuleSettings.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ QString text(const korva::db::ResultSet &r, const char *column)
 // Loads the file beside the host executable, then the company's values over it.
 void configure(korva::fiscal::TspdComponent *c)
 {
+    c->Servidores = std::make_shared<korva::fiscal::TabelaServidoresSefaz>(LerServidoresSefaz(dataBase()));
     const QString path = QDir(korva::core::ModuleSettings::hostFolder()).filePath(c->ConfigFileName());
     if (!QFileInfo::exists(path))
         return;
@@ -73,6 +75,19 @@ std::unique_ptr<Component> create(int codigoEmpresa)
 }
 
 } // namespace
+
+std::vector<korva::fiscal::ServidorSefaz> LerServidoresSefaz(korva::db::Connection &connection)
+{
+    const korva::db::ResultSet rs = connection.query(QStringLiteral(
+        "SELECT DOCUMENTO, SERVICO, UF, AMBIENTE, MODO, ENDERECO FROM KORVA_NFE.SERVIDORES_SEFAZ ORDER BY ID_SERVIDOR_SEFAZ"));
+    std::vector<korva::fiscal::ServidorSefaz> rows;
+    rows.reserve(std::size_t(rs.rowCount()));
+    const auto cell = [&rs](int i, const char *column) { return rs.value(i, QLatin1String(column)); };
+    for (int i = 0; i < rs.rowCount(); ++i)
+        rows.push_back({cell(i, "DOCUMENTO").toString().trimmed(), cell(i, "SERVICO").toString().trimmed(), cell(i, "UF").toString().trimmed(),
+                        cell(i, "AMBIENTE").toInt(), cell(i, "MODO").toString().trimmed(), cell(i, "ENDERECO").toString().trimmed()});
+    return rows;
+}
 
 const TParametrosEdoc &ParametrosEdocAtuais()
 {

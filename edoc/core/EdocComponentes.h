@@ -1,10 +1,16 @@
 #pragma once
 
+#include "platform/fiscal/SefazServers.h"
 #include "platform/fiscal/SpdComponents.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
+
+namespace korva::db {
+class Connection;
+}
 
 namespace korva::edoc {
 
@@ -27,8 +33,12 @@ void CarregarParametrosEdoc(double codigoEmpresa);
 // The company's MENSAGEIRO column, without touching the current settings.
 QString RetornaMensageiro(int codigoEmpresa);
 
-// Apply the settings file beside the host executable and the current settings to a component. Without
-// the file the component is left as it is.
+// The addresses of the tax authority's web services (KORVA_NFE.SERVIDORES_SEFAZ), by document, service,
+// state, environment and mode; nothing is built in. Database errors reach the caller.
+std::vector<korva::fiscal::ServidorSefaz> LerServidoresSefaz(korva::db::Connection &connection);
+
+// Apply the addresses of the web services, then the settings file beside the host executable and the
+// current settings, to a component. Without the file only the addresses are set.
 void ConfigurarComponenteNFe(korva::fiscal::TspdNFe *componente);
 void ConfigurarComponenteCTe(korva::fiscal::TspdCTe *componente);
 void ConfigurarComponenteMDFe(korva::fiscal::TspdMDFe *componente);

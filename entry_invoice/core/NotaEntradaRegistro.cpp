@@ -888,7 +888,7 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
         const db::ResultSet cc = c.query(QStringLiteral("SELECT COALESCE(MAX(POSSUI_OBJETO_CUSTO), 0), COALESCE(MIN(POSSUI_CENTRO_CUSTO), 1)\n"
                                                         "  FROM KORVA_FIS.CONTA_CONTABIL WHERE CODIGO_CONTA_CONTABIL = :CONTA\n"
                                                         "   AND (CODIGO_EMPRESA = :EMPRESA OR CODIGO_EMPRESA IN\n"
-                                                        "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :EMPRESA))"),
+                                                        "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))"),
                                          pc);
         if (cc.value(0, 0).toInt() >= 1) {
             Params po = pc;
@@ -908,7 +908,7 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
                                    " WHERE E.CODIGO_EMPENHO = :CONTA AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
                                    "   AND C.CODIGO_CONTA_CONTABIL = E.CODIGO_EMPENHO\n"
                                    "   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
-                                   "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_FILIAL = :EMPRESA))\n"
+                                   "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))\n"
                                    "   AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(C.CODIGO_CONTA_CONTABIL) = 0"),
                     pc))
             recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário configurá-la "

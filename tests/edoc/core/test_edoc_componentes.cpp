@@ -62,6 +62,19 @@ TEST_F(EdocComponentesTest, WithoutTheSettingsFileTheComponentIsLeftAsItIs)
     EXPECT_EQ(ParametrosEdocAtuais().CNPJ, QStringLiteral("12345678000195")); // loaded all the same
 }
 
+// The web services' addresses come from the settings table, with or without the settings file.
+TEST_F(EdocComponentesTest, TheServicesAddressesComeFromTheSettingsTable)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.SERVIDORES_SEFAZ (ID_SERVIDOR_SEFAZ, DOCUMENTO, SERVICO, UF, AMBIENTE, MODO, ENDERECO) "
+                                 "VALUES (1, 'NFe', 'StatusServico', 'MS', 2, 'moNormal', 'https://homologacao.invalid/status')"));
+    const auto nfe = CriarComponenteNFe(1);
+    ASSERT_TRUE(nfe->Servidores);
+    EXPECT_EQ(nfe->Servidores->endereco(QStringLiteral("NFe"), fiscal::ServicoSefaz::StatusServico, QStringLiteral("MS"), 2, QStringLiteral("moNormal")),
+              QStringLiteral("https://homologacao.invalid/status"));
+    EXPECT_TRUE(nfe->Servidores->endereco(QStringLiteral("NFe"), fiscal::ServicoSefaz::StatusServico, QStringLiteral("MS"), 1, QStringLiteral("moNormal"))
+                    .isEmpty());
+}
+
 TEST_F(EdocComponentesTest, SettingsFileThenTheCompanysValues)
 {
     writeConfig("nfeConfig.ini", "[Geral]\nCNPJ=00000000000000\nUF=SP\nAmbiente=0\nDiretorioTemplates=/opt/templates\n"

@@ -344,7 +344,7 @@ TEST_F(NotaEntradaRegrasTest, HeaderChecksInTheirOrderWithTheirMessages)
         {"18 a leaf account of a branch's head office",
          [](T &t, C &c, D &q) {
              c.planoContasUnificado = true;
-             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_FILIAL) VALUES (2, 1)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1)"));
              t.exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA) VALUES (3103, 2)"));
              t.exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (3103, 'Insumos', 1, 1)"));
              set(q, "CODIGO_EMPENHO", 3103);

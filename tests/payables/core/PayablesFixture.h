@@ -40,7 +40,7 @@ protected:
         for (int empresa : {1, 3})
             exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, :E)"),
                  {{QStringLiteral("U"), user}, {QStringLiteral("E"), empresa}});
-        exec(QStringLiteral("INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA, MASCARA) VALUES (1, 'Real', 'R$', '#,##0.00')"));
+        exec(QStringLiteral("UPDATE KORVA_FIN.INDICE SET DESCRICAO = 'Real', CIFRA = 'R$', MASCARA = '#,##0.00' WHERE CODIGO_INDICE = 1")); // the stand-in's own row
         const struct
         {
             int seq;

@@ -1,10 +1,10 @@
+#include "edoc/core/EdocComponentes.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "standins/sefaz/SefazStandin.h"
-#include "standins/sefaz/ServidoresSefazDb.h"
 #include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Pkcs12.h"
@@ -553,7 +553,7 @@ TEST_F(SefazServices, TheAddressesComeFromTheSettingsTable)
                                           {QStringLiteral("AMB"), r.ambiente},
                                           {QStringLiteral("MODO"), QString::fromLatin1(r.modo)},
                                           {QStringLiteral("END"), r.endereco}});
-    const auto table = std::make_shared<TabelaServidoresSefaz>(standins::LerServidoresSefaz(*db.connection));
+    const auto table = std::make_shared<TabelaServidoresSefaz>(edoc::LerServidoresSefaz(*db.connection));
     nfe.Servidores = table;
     cte.Servidores = table;
     cte.ModoOperacao = QStringLiteral("moSVCSP");

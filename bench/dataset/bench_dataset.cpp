@@ -4,6 +4,7 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "bench/support/BenchDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -22,12 +23,6 @@ namespace {
 constexpr int kRows = 100000;
 const char *kSelect = "SELECT ID, NOME, VALOR, QTDE, DATA_ITEM FROM BENCH_ITEM ORDER BY ID";
 
-struct Backend
-{
-    test::FreshDatabase db;
-    std::unique_ptr<db::Database> database;
-};
-
 void rawExec(db::Connection &c, const QString &sql)
 {
     QSqlQuery q(c.qtDatabase());
@@ -35,54 +30,27 @@ void rawExec(db::Connection &c, const QString &sql)
         throw db::DatabaseError(q.lastError().text(), sql);
 }
 
-// The databases of the benchmark, one per backend; freed before main returns, while Qt's SQL layer
-// still exists (freed at exit they crashed the program).
-std::map<std::string, std::unique_ptr<Backend>> &databases()
-{
-    static std::map<std::string, std::unique_ptr<Backend>> made;
-    return made;
-}
-
 // One database per backend, made on first use with the rows of the benchmark.
-Backend *backend(const char *name)
+bench::Backend *backend(const char *name)
 {
-    auto &slot = databases()[name];
-    if (slot)
-        return slot.get();
-    qputenv("KORVA_TEST_DB", name);
-    auto b = std::make_unique<Backend>();
-    b->db = test::freshDatabase();
-    db::Connection &c = *b->db.connection;
-    c.executeScript(QStringLiteral("CREATE TABLE BENCH_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), "
-                                   "VALOR NUMERIC(15,2), QTDE NUMERIC(15,4), DATA_ITEM DATE)"));
-    if (c.backend() == db::Backend::PostgreSQL)
-        rawExec(c, QStringLiteral("INSERT INTO BENCH_ITEM SELECT g, 'ITEM ' || g, g * 1.5, g * 0.25, DATE '2026-01-01' + (g % 365) "
-                                  "FROM generate_series(1, %1) g").arg(kRows));
-    else
-        rawExec(c, QStringLiteral("INSERT INTO BENCH_ITEM WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
-                                  "SELECT g, 'ITEM ' || g, g * 1.5, g * 0.25, date('2026-01-01', '+' || (g % 365) || ' days') FROM s")
-                       .arg(kRows));
-    b->database = std::make_unique<db::Database>();
-    b->database->setDatabaseName(QStringLiteral("Data_Base"));
-    b->database->attach(b->db.connection.get());
-    slot = std::move(b);
-    return slot.get();
-}
-
-bool available(benchmark::State &state, const char *name)
-{
-    if (std::string(name) == "postgres" && qEnvironmentVariableIsEmpty("KORVA_TEST_PG")) {
-        state.SkipWithError("KORVA_TEST_PG não definido");
-        return false;
-    }
-    return true;
+    return bench::backend(name, [](db::Connection &c) {
+        c.executeScript(QStringLiteral("CREATE TABLE BENCH_ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), "
+                                       "VALOR NUMERIC(15,2), QTDE NUMERIC(15,4), DATA_ITEM DATE)"));
+        if (c.backend() == db::Backend::PostgreSQL)
+            rawExec(c, QStringLiteral("INSERT INTO BENCH_ITEM SELECT g, 'ITEM ' || g, g * 1.5, g * 0.25, DATE '2026-01-01' + (g % 365) "
+                                      "FROM generate_series(1, %1) g").arg(kRows));
+        else
+            rawExec(c, QStringLiteral("INSERT INTO BENCH_ITEM WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
+                                      "SELECT g, 'ITEM ' || g, g * 1.5, g * 0.25, date('2026-01-01', '+' || (g % 365) || ' days') FROM s")
+                           .arg(kRows));
+    });
 }
 
 void RawQtWalk(benchmark::State &state, const char *name)
 {
-    if (!available(state, name))
+    if (!bench::available(state, name))
         return;
-    Backend *b = backend(name);
+    bench::Backend *b = backend(name);
     for (auto _ : state) {
         QSqlQuery q(b->db.connection->qtDatabase());
         q.setForwardOnly(true);
@@ -106,7 +74,7 @@ void RawQtWalk(benchmark::State &state, const char *name)
 
 void DataSetOpenWalk(benchmark::State &state, const char *name)
 {
-    if (!available(state, name))
+    if (!bench::available(state, name))
         return;
     backend(name);
     for (auto _ : state) {
@@ -137,9 +105,9 @@ void DataSetOpenWalk(benchmark::State &state, const char *name)
 
 void ApplyUpdates1000(benchmark::State &state, const char *name)
 {
-    if (!available(state, name))
+    if (!bench::available(state, name))
         return;
-    Backend *b = backend(name);
+    bench::Backend *b = backend(name);
     db::Connection &c = *b->db.connection;
     dataset::UpdateSQL upd;
     upd.ModifySQL().Add(QStringLiteral("UPDATE BENCH_ITEM SET NOME = :NOME, VALOR = :VALOR, QTDE = :QTDE WHERE ID = :OLD_ID"));
@@ -179,6 +147,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    databases().clear();
+    bench::databases().clear();
     return 0;
 }

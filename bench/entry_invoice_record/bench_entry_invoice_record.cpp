@@ -9,6 +9,7 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "bench/support/BenchDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -24,59 +25,27 @@ using namespace korva::entry_invoice;
 
 namespace {
 
-struct Backend
-{
-    test::FreshDatabase db;
-    std::unique_ptr<db::Database> database;
-};
-
-// The databases of the benchmark, one per backend, freed before main returns.
-std::map<std::string, std::unique_ptr<Backend>> &databases()
-{
-    static std::map<std::string, std::unique_ptr<Backend>> made;
-    return made;
-}
-
 // A company, an active supplier, a category and one saved invoice.
-Backend *backend(const char *name)
+bench::Backend *backend(const char *name)
 {
-    auto &slot = databases()[name];
-    if (slot)
-        return slot.get();
-    qputenv("KORVA_TEST_DB", name);
-    auto b = std::make_unique<Backend>();
-    b->db = test::freshDatabase();
-    db::Connection &c = *b->db.connection;
-    for (const char *sql :
-         {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (1, 'Frigorífico', '11222333000181', 'SC', 1058)",
-          "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (50, 'Curtume', 1)",
-          "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'Curtume', '04252011000110', 'PR', 50, 'A')",
-          "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (1, 'COMPRA', 1)",
-          "INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)",
-          "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, "
-          "SERIE, ESPECIE, ID_MODELO_DOCUMENTO_EFD, ORIGEM, SITUACAO, CODIGO_INDICE, VALOR_TOTAL, TOTAL_PRODUTOS, VERSAO_REGISTRO) "
-          "VALUES (1, 1, 701, 1, 1001, '1', 'NFE', 9, 'M', 'A', 1, 100, 100, 1)"})
-        c.execute(QString::fromUtf8(sql));
-    c.execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"), {{QStringLiteral("U"), c.user()}});
-    b->database = std::make_unique<db::Database>();
-    b->database->setDatabaseName(QStringLiteral("Data_Base"));
-    b->database->attach(b->db.connection.get());
-    slot = std::move(b);
-    return slot.get();
-}
-
-bool available(benchmark::State &state, const char *name)
-{
-    if (std::string(name) == "postgres" && qEnvironmentVariableIsEmpty("KORVA_TEST_PG")) {
-        state.SkipWithError("KORVA_TEST_PG não definido");
-        return false;
-    }
-    return true;
+    return bench::backend(name, [](db::Connection &c) {
+        for (const char *sql :
+             {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (1, 'Frigorífico', '11222333000181', 'SC', 1058)",
+              "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (50, 'Curtume', 1)",
+              "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'Curtume', '04252011000110', 'PR', 50, 'A')",
+              "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (1, 'COMPRA', 1)",
+              "INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '01', 'Nota Fiscal', 0)",
+              "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, "
+              "SERIE, ESPECIE, ID_MODELO_DOCUMENTO_EFD, ORIGEM, SITUACAO, CODIGO_INDICE, VALOR_TOTAL, TOTAL_PRODUTOS, VERSAO_REGISTRO) "
+              "VALUES (1, 1, 701, 1, 1001, '1', 'NFE', 9, 'M', 'A', 1, 100, 100, 1)"})
+            c.execute(QString::fromUtf8(sql));
+        c.execute(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"), {{QStringLiteral("U"), c.user()}});
+    });
 }
 
 void RecordRulesSave(benchmark::State &state, const char *name)
 {
-    if (!available(state, name))
+    if (!bench::available(state, name))
         return;
     backend(name);
     ContextoNotaEntrada ctx;
@@ -101,9 +70,9 @@ void RecordRulesSave(benchmark::State &state, const char *name)
 // and the commit.
 void RawStatementsSave(benchmark::State &state, const char *name)
 {
-    if (!available(state, name))
+    if (!bench::available(state, name))
         return;
-    Backend *b = backend(name);
+    bench::Backend *b = backend(name);
     db::Connection &c = *b->db.connection;
     const db::Params key{{QStringLiteral("S"), 1}};
     const char *reads[] = {
@@ -153,6 +122,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    databases().clear();
+    bench::databases().clear();
     return 0;
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "tests/support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace korva::bench {
+
+// One benchmark database: a fresh stand-in database, reached as "Data_Base" like the module's.
+struct Backend
+{
+    test::FreshDatabase db;
+    std::unique_ptr<db::Database> database;
+};
+
+// The databases of a benchmark program, one per backend. Clear it before main returns, while Qt's SQL
+// layer still exists (freed at exit they crashed the program).
+inline std::map<std::string, std::unique_ptr<Backend>> &databases()
+{
+    static std::map<std::string, std::unique_ptr<Backend>> made;
+    return made;
+}
+
+// The database of backend `name` ("sqlite" or "postgres"), made on first use and filled by `seed`.
+inline Backend *backend(const char *name, const std::function<void(db::Connection &)> &seed)
+{
+    auto &slot = databases()[name];
+    if (slot)
+        return slot.get();
+    qputenv("KORVA_TEST_DB", name);
+    auto b = std::make_unique<Backend>();
+    b->db = test::freshDatabase();
+    seed(*b->db.connection);
+    b->database = std::make_unique<db::Database>();
+    b->database->setDatabaseName(QStringLiteral("Data_Base"));
+    b->database->attach(b->db.connection.get());
+    slot = std::move(b);
+    return slot.get();
+}
+
+// False, with the run marked skipped, for PostgreSQL when no cluster is given (KORVA_TEST_PG).
+inline bool available(benchmark::State &state, const char *name)
+{
+    if (std::string(name) == "postgres" && qEnvironmentVariableIsEmpty("KORVA_TEST_PG")) {
+        state.SkipWithError("KORVA_TEST_PG não definido");
+        return false;
+    }
+    return true;
+}
+
+} // namespace korva::bench

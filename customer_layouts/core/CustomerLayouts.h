@@ -12,6 +12,15 @@ namespace korva::customer_layouts {
 void imprime_nota_entrada_tamisk(ContextoImpressao &ctx);
 void imprime_nota_entrada_brustanCP(ContextoImpressao &ctx);
 void imprime_nota_entrada_miravex(ContextoImpressao &ctx);
+// The standard forms: Quenmar (companies 4 and 5 on their plants' forms), Sorvelin and Ostrel (company 3
+// on the shared form, which has no export of its own) and Solvenda.
+void imprime_nota_entrada_quenmar(ContextoImpressao &ctx);
+void imprime_nota_entrada_quenmar_tolmec(ContextoImpressao &ctx);
+void imprime_nota_entrada_quenmar_sadrin(ContextoImpressao &ctx);
+void imprime_nota_entrada_sorvelin(ContextoImpressao &ctx);
+void ImprimeNotaEntradaOstrel(ContextoImpressao &ctx);
+void imprimirNotaEntradaLayoutComum(ContextoImpressao &ctx);
+void ImpressaoNotaEntradaSolvenda(ContextoImpressao &ctx);
 
 struct LayoutCliente
 {

@@ -80,19 +80,47 @@ const char *const SqlCabecalho =
     "  FROM KORVA_MAT.NOTA_ENTRADA N"
     "  JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
     "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
-    "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
-    "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"
+    "%1"
     "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL"
     "  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = PR.CEP"
     "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = CP.CODIGO_CIDADE"
     "  LEFT JOIN KORVA_MAT.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
     " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
+// The two routes to the invoice's entity.
+const char *const PeloFornecedor =
+    "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+    "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE";
+const char *const PeloCliente =
+    "  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
+    "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = CL.ID_ENTIDADE";
+
 } // namespace
 
 std::optional<CabecalhoNota> FonteNotaBanco::cabecalho(double sequencialNotaEntrada)
 {
-    const db::ResultSet r = m_c.query(QString::fromLatin1(SqlCabecalho), chave(sequencialNotaEntrada));
+    return le(sequencialNotaEntrada, false);
+}
+
+std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoPeloCliente(double sequencialNotaEntrada)
+{
+    std::optional<CabecalhoNota> h = le(sequencialNotaEntrada, true);
+    if (h)
+        h->horaEntrada = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    return h;
+}
+
+int FonteNotaBanco::empresaDaNota(double sequencialNotaEntrada)
+{
+    return m_c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                      chave(sequencialNotaEntrada))
+        .toInt();
+}
+
+std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, bool peloCliente)
+{
+    const db::ResultSet r = m_c.query(QString::fromLatin1(SqlCabecalho).arg(QLatin1String(peloCliente ? PeloCliente : PeloFornecedor)),
+                                      chave(sequencialNotaEntrada));
     if (r.isEmpty())
         return std::nullopt;
     CabecalhoNota h;
@@ -175,9 +203,10 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
     const db::ResultSet r = m_c.query(
         QStringLiteral("SELECT I.CODIGO_MATERIAL, I.DETALHES, M.NOME, M.TIPO_MATERIAL, I.CODIGO_SITUACAO_TRIBUTARIA,"
                        "       I.UNIDADE_ENTRADA, I.QUANTIDADE_UND, I.VALOR_UNITARIO, I.VALOR_UNITARIO_ITEM,"
-                       "       I.VALOR_TOTAL, I.ICMS"
+                       "       I.VALOR_TOTAL, I.ICMS, CF.CODIGO_CLASSIFICACAO"
                        "  FROM KORVA_MAT.ITEM_ENTRADA I"
                        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+                       "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL"
                        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"
                        " ORDER BY M.NOME, I.SEQUENCIAL_ITEM_ENTRADA"),
         chave(sequencialNotaEntrada));
@@ -195,6 +224,7 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
         item.valorUnitarioItem = r.value(i, 8).toDouble();
         item.valorTotal = r.value(i, 9).toDouble();
         item.aliquotaIcms = r.value(i, 10).toDouble();
+        item.codigoClassificacao = r.value(i, 11).toString();
         out.push_back(item);
     }
     return out;

@@ -15,6 +15,8 @@ public:
     explicit FonteNotaBanco(db::Connection &connection) : m_c(connection) {}
 
     std::optional<CabecalhoNota> cabecalho(double sequencialNotaEntrada) override;
+    std::optional<CabecalhoNota> cabecalhoPeloCliente(double sequencialNotaEntrada) override;
+    int empresaDaNota(double sequencialNotaEntrada) override;
     std::vector<TituloNota> titulos(double sequencialNotaEntrada) override;
     std::vector<ItemNota> itens(double sequencialNotaEntrada) override;
     std::optional<int> imprimeTipoNota(int codigoEmpresa) override;
@@ -24,6 +26,7 @@ public:
     void marca(double sequencialNotaEntrada) override;
 
 private:
+    std::optional<CabecalhoNota> le(double sequencialNotaEntrada, bool peloCliente);
     db::Connection &m_c;
 };
 

@@ -35,11 +35,6 @@ const std::vector<Campo<H>> &brustanCabecalho()
     return campos;
 }
 
-QString acimaDeZero(double valor, const QString &texto)
-{
-    return valor > 0 ? texto : QString();
-}
-
 const std::vector<Campo<I>> &brustanItem()
 {
     static const std::vector<Campo<I>> campos = {

@@ -11,7 +11,11 @@ const char *const MensagemNotaNaoEncontrada = "Nota Fiscal não encontrada para 
 
 CabecalhoNota cabecalhoOuAborta(ContextoImpressao &ctx)
 {
-    std::optional<CabecalhoNota> h = ctx.fonte.cabecalho(ctx.sequencialNotaEntrada);
+    return cabecalhoOuAborta(ctx.fonte.cabecalho(ctx.sequencialNotaEntrada));
+}
+
+CabecalhoNota cabecalhoOuAborta(const std::optional<CabecalhoNota> &h)
+{
     if (!h) {
         // Nothing to print is said, not passed over in silence.
         core::MessageDlg(QString::fromUtf8(MensagemNotaNaoEncontrada), core::mtWarning, core::mbOK);
@@ -62,25 +66,36 @@ std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTota
 
 std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p)
 {
+    const int t = p.linhaTransportadora, e = p.linhaEndereco, v = p.linhaVolumes;
+    return blocoTransporteCampos(PosicoesTransporteCampos{{t, p.nome}, {t, p.tipoFrete}, {p.placa > 0 ? t : 0, p.placa}, {t, p.cgc},
+                                                    {e, p.endereco}, {e, p.cidade}, {e, p.uf}, {e, p.ie},
+                                                    {v, p.quantidade}, {v, p.especie}, {v, p.pesoBruto}, {v, p.pesoLiquido},
+                                                    p.nomeSemAcentos});
+}
+
+std::vector<Campo<CabecalhoNota>> blocoTransporteCampos(const PosicoesTransporteCampos &p)
+{
     using H = CabecalhoNota;
     std::vector<Campo<H>> c;
+    auto poe = [&c](Pos pos, std::function<QString(const H &)> texto, TFonte fonte = {}) {
+        if (pos.linha > 0)
+            c.push_back({pos.linha, pos.coluna, std::move(texto), fonte});
+    };
     if (p.nomeSemAcentos)
-        c.push_back({p.linhaTransportadora, p.nome, [](const H &h) { return globals::RemoveAcentos(h.razaoSocialTransportadora); }});
+        poe(p.nome, [](const H &h) { return globals::RemoveAcentos(h.razaoSocialTransportadora); });
     else
-        c.push_back({p.linhaTransportadora, p.nome, campo::texto(&H::razaoSocialTransportadora)});
-    c.push_back({p.linhaTransportadora, p.tipoFrete, [](const H &h) { return QString::number(h.tipoFrete); }});
-    if (p.placa > 0)
-        c.push_back({p.linhaTransportadora, p.placa, campo::texto(&H::placaCaminhao), comp12()});
-    c.push_back({p.linhaTransportadora, p.cgc, campo::cpfCnpj(&H::cgcTransportadora)});
-    c.push_back({p.linhaEndereco, p.endereco, campo::texto(&H::enderecoTransportadora)});
-    c.push_back({p.linhaEndereco, p.cidade, campo::texto(&H::cidadeTransportadora)});
-    c.push_back({p.linhaEndereco, p.uf, campo::texto(&H::ufTransportadora)});
-    c.push_back({p.linhaEndereco, p.ie, campo::texto(&H::ieTransportadora)});
-    c.push_back({p.linhaVolumes, p.quantidade,
-                 [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }});
-    c.push_back({p.linhaVolumes, p.especie, campo::texto(&H::especieVolumes)});
-    c.push_back({p.linhaVolumes, p.pesoBruto, campo::direita(&H::pesoBruto, MascaraValor, 10)});
-    c.push_back({p.linhaVolumes, p.pesoLiquido, campo::direita(&H::pesoLiquido, MascaraValor, 10)});
+        poe(p.nome, campo::texto(&H::razaoSocialTransportadora));
+    poe(p.tipoFrete, [](const H &h) { return QString::number(h.tipoFrete); });
+    poe(p.placa, campo::texto(&H::placaCaminhao), comp12());
+    poe(p.cgc, campo::cpfCnpj(&H::cgcTransportadora));
+    poe(p.endereco, campo::texto(&H::enderecoTransportadora));
+    poe(p.cidade, campo::texto(&H::cidadeTransportadora));
+    poe(p.uf, campo::texto(&H::ufTransportadora));
+    poe(p.ie, campo::texto(&H::ieTransportadora));
+    poe(p.quantidade, [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); });
+    poe(p.especie, campo::texto(&H::especieVolumes));
+    poe(p.pesoBruto, campo::direita(&H::pesoBruto, MascaraValor, 10));
+    poe(p.pesoLiquido, campo::direita(&H::pesoLiquido, MascaraValor, 10));
     return c;
 }
 

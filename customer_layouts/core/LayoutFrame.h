@@ -32,6 +32,7 @@ extern const char *const MensagemNotaNaoEncontrada; // "Nota Fiscal não encontr
 
 // The header of the invoice; without one, the message and the silent abort (before any report is open).
 CabecalhoNota cabecalhoOuAborta(ContextoImpressao &ctx);
+CabecalhoNota cabecalhoOuAborta(const std::optional<CabecalhoNota> &cabecalho);
 
 // Opens the report; when the kit refuses (another report is open, its message already shown) the print
 // ends with the silent abort instead of placing every text on a closed report.
@@ -116,6 +117,12 @@ inline auto fixo(const char *text)
 
 } // namespace campo
 
+// The text of a column that stays blank unless its value is greater than zero.
+inline QString acimaDeZero(double valor, const QString &texto)
+{
+    return valor > 0 ? texto : QString();
+}
+
 // The sets of styles the forms use.
 TFonte comp12();
 
@@ -134,6 +141,23 @@ struct PosicoesTransporte
     bool nomeSemAcentos = false;
 };
 
+// A position on the grid; line 0: the form does not print that field.
+struct Pos
+{
+    int linha = 0;
+    int coluna = 0;
+};
+
+// The carrier and volumes block with a position per field, for forms whose fields of one group do not
+// share a line.
+struct PosicoesTransporteCampos
+{
+    Pos nome, tipoFrete, placa, cgc;
+    Pos endereco, cidade, uf, ie;
+    Pos quantidade, especie, pesoBruto, pesoLiquido;
+    bool nomeSemAcentos = false;
+};
+
 // The fields of two tables, in their order.
 template<typename R>
 std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>> &b)
@@ -147,6 +171,7 @@ std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>
 // the IPI value and the invoice total (right-aligned in 10).
 std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTotais, const int (&colunas)[5]);
 std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p);
+std::vector<Campo<CabecalhoNota>> blocoTransporteCampos(const PosicoesTransporteCampos &p);
 
 // The end of a print: a new page after the last text (dropped by the kit when empty); with
 // `setupUmaVez`, the set-up dialog when the report object has not shown it yet (Tag 0, then 1); closing;

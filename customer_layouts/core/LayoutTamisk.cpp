@@ -105,6 +105,12 @@ const std::vector<LayoutCliente> &layoutsCliente()
         {"imprime_nota_entrada_tamisk", &imprime_nota_entrada_tamisk},
         {"imprime_nota_entrada_brustanCP", &imprime_nota_entrada_brustanCP},
         {"imprime_nota_entrada_miravex", &imprime_nota_entrada_miravex},
+        {"imprime_nota_entrada_quenmar", &imprime_nota_entrada_quenmar},
+        {"imprime_nota_entrada_quenmar_tolmec", &imprime_nota_entrada_quenmar_tolmec},
+        {"imprime_nota_entrada_quenmar_sadrin", &imprime_nota_entrada_quenmar_sadrin},
+        {"imprime_nota_entrada_sorvelin", &imprime_nota_entrada_sorvelin},
+        {"ImprimeNotaEntradaOstrel", &ImprimeNotaEntradaOstrel},
+        {"ImpressaoNotaEntradaSolvenda", &ImpressaoNotaEntradaSolvenda},
     };
     return all;
 }

@@ -17,6 +17,7 @@ struct CabecalhoNota
     int codigoEmpresa = 0;
     QString dataEmissao;
     QString dataEntrada;
+    QString horaEntrada; // "HH:MM:SS" of the database clock, read through the client only
     double totalProdutos = 0;
     double valorTotal = 0;
     double frete = 0;
@@ -69,6 +70,7 @@ struct ItemNota
     QString nomeMaterial;
     QString tipoMaterial; // "P", "M" (goods) or "S" (services)
     QString codigoSituacaoTributaria;
+    QString codigoClassificacao; // of the material's fiscal classification (may be empty)
     QString unidadeEntrada;
     double quantidadeUnd = 0;
     double valorUnitario = 0;     // VALOR_UNITARIO
@@ -89,6 +91,15 @@ public:
     virtual ~FonteNota() = default;
     // The header of the invoice, none when the key has no invoice or the invoice no supplier.
     virtual std::optional<CabecalhoNota> cabecalho(double sequencialNotaEntrada) = 0;
+    // The same header with the entity reached through the invoice's client instead of its supplier, and
+    // the time of the print; none when the invoice has no client.
+    virtual std::optional<CabecalhoNota> cabecalhoPeloCliente(double sequencialNotaEntrada) { return cabecalho(sequencialNotaEntrada); }
+    // The invoice's company, 0 when the key has no invoice.
+    virtual int empresaDaNota(double sequencialNotaEntrada)
+    {
+        const std::optional<CabecalhoNota> h = cabecalho(sequencialNotaEntrada);
+        return h ? h->codigoEmpresa : 0;
+    }
     // The invoice's payable titles of species "TIT", in the database's order.
     virtual std::vector<TituloNota> titulos(double sequencialNotaEntrada) = 0;
     // The items, ordered by the material's name.

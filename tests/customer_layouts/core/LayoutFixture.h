@@ -30,6 +30,7 @@ public:
         h.codigoEmpresa = 1;
         h.dataEmissao = QStringLiteral("02/05/2026");
         h.dataEntrada = QStringLiteral("03/05/2026");
+        h.horaEntrada = QStringLiteral("10:20:30");
         h.totalProdutos = 1500.50;
         h.valorTotal = 1650.75;
         h.frete = 100.25;
@@ -66,6 +67,7 @@ public:
         a.nomeMaterial = QStringLiteral("ACEM BOVINO");
         a.tipoMaterial = QStringLiteral("P");
         a.codigoSituacaoTributaria = QStringLiteral("000");
+        a.codigoClassificacao = QStringLiteral("02013000");
         a.unidadeEntrada = QStringLiteral("KG");
         a.quantidadeUnd = 100.5;
         a.valorUnitario = 10;
@@ -74,6 +76,7 @@ public:
         a.aliquotaIcms = 12;
         ItemNota b = a;
         b.codigoMaterial = QStringLiteral("00202");
+        b.codigoClassificacao.clear();
         b.detalhes = QStringLiteral("COSTELA ESPECIAL");
         b.nomeMaterial = QStringLiteral("COSTELA");
         b.codigoSituacaoTributaria = QStringLiteral("020");
@@ -84,6 +87,7 @@ public:
         b.aliquotaIcms = 7;
         ItemNota c = a;
         c.codigoMaterial = QStringLiteral("00303");
+        c.codigoClassificacao.clear();
         c.nomeMaterial = QStringLiteral("EMBALAGEM");
         c.tipoMaterial = QStringLiteral("S");
         c.codigoSituacaoTributaria = QStringLiteral("090");

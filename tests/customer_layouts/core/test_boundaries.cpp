@@ -15,6 +15,7 @@ struct BoundaryCase
     int paginas; // 0: nothing printed
     bool mensagem;
     bool marcada;
+    int observacao = -1; // characters of observation (-1: the fixture's one line)
 };
 
 } // namespace
@@ -30,6 +31,19 @@ TEST(CustomerLayouts, ItemBoundaries)
         {"miravex 11 goods", &imprime_nota_entrada_miravex, 11, 0, 2, false, true},
         {"miravex 13 services", &imprime_nota_entrada_miravex, 0, 13, 1, false, true},
         {"miravex 14 services", &imprime_nota_entrada_miravex, 0, 14, 2, false, true},
+        // The standard forms count the observation's printed pieces as item lines.
+        {"quenmar 20+0", &imprime_nota_entrada_quenmar, 20, 0, 1, false, true, 0},
+        {"quenmar 20+1", &imprime_nota_entrada_quenmar, 20, 0, 0, true, false, 5},
+        {"quenmar 18+3", &imprime_nota_entrada_quenmar, 18, 0, 0, true, false, 200},
+        {"quenmar 18+2", &imprime_nota_entrada_quenmar, 18, 0, 1, false, true, 160},
+        {"tolmec 19+1 (122 per piece)", &imprime_nota_entrada_quenmar_tolmec, 19, 0, 1, false, true, 122},
+        {"sadrin 19+2", &imprime_nota_entrada_quenmar_sadrin, 19, 0, 0, true, false, 123},
+        {"sorvelin 19+2", &imprime_nota_entrada_sorvelin, 19, 0, 0, true, false, 134},
+        {"ostrel 19+1", &ImprimeNotaEntradaOstrel, 19, 0, 1, false, true, 133},
+        {"shared 20+1", &imprimirNotaEntradaLayoutComum, 20, 0, 0, true, false, 1},
+        {"solvenda 13+0", &ImpressaoNotaEntradaSolvenda, 13, 0, 1, false, true, 0},
+        {"solvenda 12+1", &ImpressaoNotaEntradaSolvenda, 12, 0, 1, false, true, 80},
+        {"solvenda 13+1", &ImpressaoNotaEntradaSolvenda, 13, 0, 0, true, false, 1},
     };
     for (const BoundaryCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +52,8 @@ TEST(CustomerLayouts, ItemBoundaries)
             script.answer(core::mrOk, QString::fromUtf8(MensagemLimiteItens));
         KitDeTeste kit;
         FonteMemoria fonte;
+        if (c.observacao >= 0)
+            fonte.h.observacoes = QString(c.observacao, QLatin1Char('o'));
         fonte.itensNota = FonteMemoria::itensIguais(c.mercadorias, "P");
         for (const ItemNota &s : FonteMemoria::itensIguais(c.servicos, "S"))
             fonte.itensNota.push_back(s);
@@ -248,4 +264,100 @@ TEST(CustomerLayouts, MiravexPreviewStaysOnTheReportObject)
     EXPECT_EQ(kit.previews, 2); // BrustanCP leaves the preview as Miravex set it
     EXPECT_EQ(kit.setups, 1);
     EXPECT_EQ(fonte.marcas.size(), 2u);
+}
+
+TEST(CustomerLayouts, StandardFormsPlaceTitlesAndWords)
+{
+    // Six titles of 30 characters each in the flowing form ("TITULO-00n  01/06/2026  825,38").
+    std::vector<TituloNota> seis;
+    for (int n = 1; n <= 6; ++n)
+        seis.push_back({QStringLiteral("TITULO-00%1").arg(n), QStringLiteral("01/06/2026"), 825.38});
+    struct Case
+    {
+        const char *name;
+        void (*rotina)(ContextoImpressao &);
+        double valorTotal;
+        QStringList presentes; // "page line column text"
+        QStringList ausentes;  // prefixes that must not be placed
+    };
+    const Case cases[] = {
+        {"solvenda flows 3 per line", &ImpressaoNotaEntradaSolvenda, 10,
+         {QStringLiteral("1 018 001 TITULO-001  01/06/2026  825,38"), QStringLiteral("1 018 041 TITULO-002  01/06/2026  825,38"),
+          QStringLiteral("1 018 081 TITULO-003  01/06/2026  825,38"), QStringLiteral("1 019 001 TITULO-004  01/06/2026  825,38"),
+          QStringLiteral("1 019 041 TITULO-005  01/06/2026  825,38"), QStringLiteral("1 019 081 TITULO-006  01/06/2026  825,38")},
+         {QStringLiteral("1 018 121"), QStringLiteral("1 020")}},
+        // Two pieces of words (98 characters; "milhões" keeps its small "õ", which loses the accent):
+        // the titles start on the second piece's line and stop at three.
+        {"quenmar two pieces of words", &imprime_nota_entrada_quenmar, 2345678.9,
+         {QStringLiteral("1 027 014 DOIS MILHoES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS "),
+          QStringLiteral("1 028 014 E NOVENTA CENTAVOS"), QStringLiteral("1 028 101 TITULO-001"),
+          QStringLiteral("1 029 101 TITULO-002"), QStringLiteral("1 030 101 TITULO-003")},
+         {QStringLiteral("1 027 101"), QStringLiteral("1 031 101")}},
+        {"tolmec five titles, the fifth on the right", &imprime_nota_entrada_quenmar_tolmec, 10,
+         {QStringLiteral("1 017 012 TITULO-001"), QStringLiteral("1 017 079 TITULO-002"), QStringLiteral("1 018 012 TITULO-003"),
+          QStringLiteral("1 018 079 TITULO-004"), QStringLiteral("1 019 079 TITULO-005"), QStringLiteral("1 019 104 01/06/2026"),
+          QStringLiteral("1 019 123     825,38")},
+         {QStringLiteral("1 019 012"), QStringLiteral("1 020")}},
+        {"sadrin four titles", &imprime_nota_entrada_quenmar_sadrin, 10,
+         {QStringLiteral("1 018 079 TITULO-004")}, {QStringLiteral("1 019")}},
+        {"shared: only the first 80 characters of words, two titles", &imprimirNotaEntradaLayoutComum, 2345678.9,
+         {QStringLiteral("1 022 001 TITULO-001"), QStringLiteral("1 023 001 TITULO-002"),
+          QStringLiteral("1 022 058 DOIS MILHoES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS ")},
+         {QStringLiteral("1 024"), QStringLiteral("1 023 058")}},
+        {"sorvelin prints neither titles nor words", &imprime_nota_entrada_sorvelin, 10, {},
+         {QStringLiteral("1 017"), QStringLiteral("1 022"), QStringLiteral("1 024"), QStringLiteral("1 027")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.titulosNota = seis;
+        fonte.h.valorTotal = c.valorTotal;
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(c.rotina, rd, fonte));
+        const QStringList p = ordenadas(rd.documento());
+        for (const QString &l : c.presentes)
+            EXPECT_TRUE(p.contains(l) || !p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(l))).isEmpty())
+                << l.toStdString();
+        for (const QString &a : c.ausentes)
+            EXPECT_TRUE(p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(a))).isEmpty()) << a.toStdString();
+    }
+}
+
+TEST(CustomerLayouts, StandardFormsHandCompaniesToTheirOwnForms)
+{
+    struct Case
+    {
+        const char *name;
+        void (*rotina)(ContextoImpressao &);
+        int empresa;
+        int colunas, linhas; // of the page that comes out
+        const char *numero;  // where the invoice number is placed on it
+        bool retornaNormal;  // false: the silent abort after the other form printed
+    };
+    const Case cases[] = {
+        {"quenmar company 4 on the tolmec form", &imprime_nota_entrada_quenmar, 4, 150, 96, "1 003 120", false},
+        {"quenmar company 5 on the sadrin form", &imprime_nota_entrada_quenmar, 5, 150, 96, "1 002 120", false},
+        {"quenmar company 3 on its own form", &imprime_nota_entrada_quenmar, 3, 160, 86, "1 004 117", true},
+        {"sorvelin company 3 on the shared form", &imprime_nota_entrada_sorvelin, 3, 160, 86, "1 005 116", false},
+        {"ostrel company 3 on the shared form", &ImprimeNotaEntradaOstrel, 3, 160, 86, "1 005 116", false},
+        {"ostrel company 4 on its own form", &ImprimeNotaEntradaOstrel, 4, 160, 100, "1 001 127", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.h.codigoEmpresa = c.empresa;
+        TRDprint rd;
+        kit.prepara(rd);
+        EXPECT_EQ(roda(c.rotina, rd, fonte), c.retornaNormal);
+        EXPECT_EQ(rd.documento().geometry.colunas, c.colunas);
+        EXPECT_EQ(rd.documento().geometry.linhas, c.linhas);
+        EXPECT_EQ(rd.documento().pages.size(), 1u);
+        EXPECT_EQ(ordenadas(rd.documento()).filter(QRegularExpression(QLatin1Char('^') + QLatin1String(c.numero))).size(), 1);
+        EXPECT_EQ(fonte.marcas, std::vector<double>{77}); // printed and marked once
+        EXPECT_TRUE(QFile::exists(rd.ArquivoSaida));
+        EXPECT_FALSE(TRDprint::reportOpen());
+    }
 }

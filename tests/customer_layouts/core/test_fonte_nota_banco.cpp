@@ -152,3 +152,36 @@ TEST(FonteNotaBanco, PrintMarksTheInvoiceWithoutCommittingTheCallersWork)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77")).toString(),
               QStringLiteral("I"));
 }
+
+TEST(FonteNotaBanco, ClientRouteCompanyAndClassification)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    // Invoice 77 also has client 20, whose entity (43) is another one than the supplier's.
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, CIDADE)"
+                             " VALUES (43, 7, 'CLIENTE DE TESTE', '123.456.789-09', 'MG', 'UBERABA')"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (20, 43)"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 20, CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 77"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO) VALUES (9, '02013000')"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET ID_CLASSIFICACAO_FISCAL = 9 WHERE CODIGO_MATERIAL = 'B1'"));
+    FonteNotaBanco fonte(c);
+
+    const std::optional<CabecalhoNota> cliente = fonte.cabecalhoPeloCliente(77);
+    ASSERT_TRUE(cliente);
+    EXPECT_EQ(cliente->razaoSocialFornecedor, QStringLiteral(" 00000007 - CLIENTE DE TESTE"));
+    EXPECT_EQ(cliente->cgcFornecedor, QStringLiteral("12345678909"));
+    EXPECT_EQ(cliente->ufFornecedor, QStringLiteral("MG"));
+    EXPECT_EQ(cliente->notaEntrada, 1234);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(cliente->horaEntrada).hasMatch());
+    EXPECT_EQ(fonte.cabecalho(77)->razaoSocialFornecedor, QStringLiteral(" 00000042 - FRIGORIFICO EXEMPLO LTDA"));
+    EXPECT_FALSE(fonte.cabecalhoPeloCliente(79)); // no client
+
+    EXPECT_EQ(fonte.empresaDaNota(77), 1);
+    EXPECT_EQ(fonte.empresaDaNota(999), 0);
+
+    const std::vector<ItemNota> itens = fonte.itens(77); // AAA, then BBB
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_EQ(itens[0].codigoClassificacao, QString());
+    EXPECT_EQ(itens[1].codigoClassificacao, QStringLiteral("02013000"));
+}

@@ -21,6 +21,11 @@ void imprime_nota_entrada_sorvelin(ContextoImpressao &ctx);
 void ImprimeNotaEntradaOstrel(ContextoImpressao &ctx);
 void imprimirNotaEntradaLayoutComum(ContextoImpressao &ctx);
 void ImpressaoNotaEntradaSolvenda(ContextoImpressao &ctx);
+// The continuous forms (the three Quenmar ones hand companies 4 and 5 to the plants' forms).
+void ImpressaoNotaEntradaFendralGorvinta(ContextoImpressao &ctx);
+void imprime_nota_entrada_quenmar_continuo(ContextoImpressao &ctx);
+void imprime_nota_entrada_quenmar_varnol(ContextoImpressao &ctx);
+void imprime_nota_entrada_quenmar_norvel(ContextoImpressao &ctx);
 
 struct LayoutCliente
 {

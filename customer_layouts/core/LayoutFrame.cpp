@@ -64,6 +64,14 @@ std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTota
     };
 }
 
+std::vector<Campo<CabecalhoNota>> repetido(const char *texto, std::initializer_list<Pos> posicoes)
+{
+    std::vector<Campo<CabecalhoNota>> c;
+    for (const Pos &p : posicoes)
+        c.push_back({p.linha, p.coluna, campo::fixo(texto)});
+    return c;
+}
+
 std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p)
 {
     const int t = p.linhaTransportadora, e = p.linhaEndereco, v = p.linhaVolumes;
@@ -99,9 +107,44 @@ std::vector<Campo<CabecalhoNota>> blocoTransporteCampos(const PosicoesTransporte
     return c;
 }
 
+std::vector<Campo<ItemNota>> linhaItem(int codigo, int descricao, int classificacao, int cst, int unidade, int quantidade,
+                                int unitario, int total, int aliquota)
+{
+    std::vector<Campo<ItemNota>> c;
+    auto poe = [&c](int coluna, std::function<QString(const ItemNota &)> texto) {
+        if (coluna > 0)
+            c.push_back({0, coluna, std::move(texto)});
+    };
+    poe(codigo, campo::texto(&ItemNota::codigoMaterial));
+    poe(descricao, [](const ItemNota &i) { return trecho(i.descricao(), 1, 40); });
+    poe(classificacao, campo::texto(&ItemNota::codigoClassificacao));
+    poe(cst, campo::texto(&ItemNota::codigoSituacaoTributaria));
+    poe(unidade, campo::texto(&ItemNota::unidadeEntrada));
+    poe(quantidade, [](const ItemNota &i) { return acimaDeZero(i.quantidadeUnd, mascara(i.quantidadeUnd, QStringLiteral("00#.###"))); });
+    poe(unitario, [](const ItemNota &i) { return acimaDeZero(i.valorUnitarioItem, campo::direita(&ItemNota::valorUnitarioItem, MascaraValor, 10)(i)); });
+    poe(total, [](const ItemNota &i) { return acimaDeZero(i.valorTotal, campo::direita(&ItemNota::valorTotal, MascaraValor, 10)(i)); });
+    poe(aliquota, [](const ItemNota &i) { return acimaDeZero(i.aliquotaIcms, mascara(i.aliquotaIcms, QStringLiteral("#0.0"))); });
+    return c;
+}
+
+TFonte expandido()
+{
+    return TFonte{dotmatrix::TTipoFonte::expandido};
+}
+
 TFonte comp12()
 {
     return TFonte{dotmatrix::TTipoFonte::comp12};
+}
+
+void despacha(ContextoImpressao &ctx, int empresa, std::initializer_list<std::pair<int, void (*)(ContextoImpressao &)>> outras)
+{
+    for (const auto &[codigo, rotina] : outras) {
+        if (codigo == empresa) {
+            rotina(ctx);
+            core::Abort();
+        }
+    }
 }
 
 void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez)

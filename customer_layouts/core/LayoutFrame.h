@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -125,6 +127,7 @@ inline QString acimaDeZero(double valor, const QString &texto)
 
 // The sets of styles the forms use.
 TFonte comp12();
+TFonte expandido();
 
 // The mask of amounts and weights.
 extern const char *const MascaraValor; // "###,###,##0.00"
@@ -158,6 +161,16 @@ struct PosicoesTransporteCampos
     bool nomeSemAcentos = false;
 };
 
+// The item line of the forms that print the item's unit value of VALOR_UNITARIO_ITEM: code, description
+// (first 40 characters), fiscal classification, tax situation and unit as they are; quantity "00#.###",
+// unit value and total right-aligned in 10 and rate "#0.0", each only when greater than zero. A column
+// of 0 is not printed.
+std::vector<Campo<ItemNota>> linhaItem(int codigo, int descricao, int classificacao, int cst, int unidade, int quantidade,
+                                       int unitario, int total, int aliquota);
+
+// One fixed text at each of the positions (the asterisks of a page that continues).
+std::vector<Campo<CabecalhoNota>> repetido(const char *texto, std::initializer_list<Pos> posicoes);
+
 // The fields of two tables, in their order.
 template<typename R>
 std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>> &b)
@@ -172,6 +185,10 @@ std::vector<Campo<R>> juntos(std::vector<Campo<R>> a, const std::vector<Campo<R>
 std::vector<Campo<CabecalhoNota>> blocoImpostos(int linhaImpostos, int linhaTotais, const int (&colunas)[5]);
 std::vector<Campo<CabecalhoNota>> blocoTransporte(const PosicoesTransporte &p);
 std::vector<Campo<CabecalhoNota>> blocoTransporteCampos(const PosicoesTransporteCampos &p);
+
+// A form that hands the invoices of some companies to another form: when `empresa` is one of them, the
+// other form prints, closes and marks, and the caller then ends with the silent abort.
+void despacha(ContextoImpressao &ctx, int empresa, std::initializer_list<std::pair<int, void (*)(ContextoImpressao &)>> outras);
 
 // The end of a print: a new page after the last text (dropped by the kit when empty); with
 // `setupUmaVez`, the set-up dialog when the report object has not shown it yet (Tag 0, then 1); closing;

@@ -5,7 +5,6 @@
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 
-#include <utility>
 
 // The standard single-sheet forms: one engine, one table of constants per form.
 namespace korva::customer_layouts {
@@ -92,31 +91,6 @@ std::vector<Campo<H>> cabecalho(const FormaPadrao &f)
     poe(f.ie, campo::texto(&H::ieFornecedor));
     poe(f.hora, campo::texto(&H::horaEntrada));
     return c;
-}
-
-std::vector<Campo<I>> linhaItem(int codigo, int descricao, int classificacao, int cst, int unidade, int quantidade,
-                                int unitario, int total, int aliquota)
-{
-    std::vector<Campo<I>> c;
-    auto poe = [&c](int coluna, std::function<QString(const I &)> texto) {
-        if (coluna > 0)
-            c.push_back({0, coluna, std::move(texto)});
-    };
-    poe(codigo, campo::texto(&I::codigoMaterial));
-    poe(descricao, [](const I &i) { return trecho(i.descricao(), 1, 40); });
-    poe(classificacao, campo::texto(&I::codigoClassificacao));
-    poe(cst, campo::texto(&I::codigoSituacaoTributaria));
-    poe(unidade, campo::texto(&I::unidadeEntrada));
-    poe(quantidade, [](const I &i) { return acimaDeZero(i.quantidadeUnd, mascara(i.quantidadeUnd, QStringLiteral("00#.###"))); });
-    poe(unitario, [](const I &i) { return acimaDeZero(i.valorUnitarioItem, campo::direita(&I::valorUnitarioItem, Valor, 10)(i)); });
-    poe(total, [](const I &i) { return acimaDeZero(i.valorTotal, campo::direita(&I::valorTotal, Valor, 10)(i)); });
-    poe(aliquota, [](const I &i) { return acimaDeZero(i.aliquotaIcms, mascara(i.aliquotaIcms, QStringLiteral("#0.0"))); });
-    return c;
-}
-
-TFonte expandido()
-{
-    return TFonte{TTipoFonte::expandido};
 }
 
 // The amount in words as the forms print it: upper case in the letters a to z only, the accents then
@@ -349,19 +323,6 @@ const FormaPadrao &solvenda()
     return f;
 }
 
-// A form that hands the invoices of some companies to another form: the other form prints, closes and
-// marks, and the caller then ends with the silent abort.
-void despacha(ContextoImpressao &ctx, const std::vector<std::pair<int, void (*)(ContextoImpressao &)>> &outras)
-{
-    const int empresa = ctx.fonte.empresaDaNota(ctx.sequencialNotaEntrada);
-    for (const auto &[codigo, rotina] : outras) {
-        if (codigo == empresa) {
-            rotina(ctx);
-            core::Abort();
-        }
-    }
-}
-
 } // namespace
 
 void imprime_nota_entrada_quenmar_tolmec(ContextoImpressao &ctx)
@@ -376,7 +337,7 @@ void imprime_nota_entrada_quenmar_sadrin(ContextoImpressao &ctx)
 
 void imprime_nota_entrada_quenmar(ContextoImpressao &ctx)
 {
-    despacha(ctx, {{4, &imprime_nota_entrada_quenmar_tolmec}, {5, &imprime_nota_entrada_quenmar_sadrin}});
+    despacha(ctx, ctx.fonte.empresaDaNota(ctx.sequencialNotaEntrada), {{4, &imprime_nota_entrada_quenmar_tolmec}, {5, &imprime_nota_entrada_quenmar_sadrin}});
     imprimeForma(ctx, quenmar());
 }
 
@@ -387,13 +348,13 @@ void imprimirNotaEntradaLayoutComum(ContextoImpressao &ctx)
 
 void imprime_nota_entrada_sorvelin(ContextoImpressao &ctx)
 {
-    despacha(ctx, {{3, &imprimirNotaEntradaLayoutComum}});
+    despacha(ctx, ctx.fonte.empresaDaNota(ctx.sequencialNotaEntrada), {{3, &imprimirNotaEntradaLayoutComum}});
     imprimeForma(ctx, sorvelin());
 }
 
 void ImprimeNotaEntradaOstrel(ContextoImpressao &ctx)
 {
-    despacha(ctx, {{3, &imprimirNotaEntradaLayoutComum}});
+    despacha(ctx, ctx.fonte.empresaDaNota(ctx.sequencialNotaEntrada), {{3, &imprimirNotaEntradaLayoutComum}});
     imprimeForma(ctx, ostrel());
 }
 

@@ -111,6 +111,10 @@ const std::vector<LayoutCliente> &layoutsCliente()
         {"imprime_nota_entrada_sorvelin", &imprime_nota_entrada_sorvelin},
         {"ImprimeNotaEntradaOstrel", &ImprimeNotaEntradaOstrel},
         {"ImpressaoNotaEntradaSolvenda", &ImpressaoNotaEntradaSolvenda},
+        {"ImpressaoNotaEntradaFendralGorvinta", &ImpressaoNotaEntradaFendralGorvinta},
+        {"imprime_nota_entrada_quenmar_continuo", &imprime_nota_entrada_quenmar_continuo},
+        {"imprime_nota_entrada_quenmar_varnol", &imprime_nota_entrada_quenmar_varnol},
+        {"imprime_nota_entrada_quenmar_norvel", &imprime_nota_entrada_quenmar_norvel},
     };
     return all;
 }

@@ -44,6 +44,20 @@ TEST(CustomerLayouts, ItemBoundaries)
         {"solvenda 13+0", &ImpressaoNotaEntradaSolvenda, 13, 0, 1, false, true, 0},
         {"solvenda 12+1", &ImpressaoNotaEntradaSolvenda, 12, 0, 1, false, true, 80},
         {"solvenda 13+1", &ImpressaoNotaEntradaSolvenda, 13, 0, 0, true, false, 1},
+        // The continuous forms have no limit: the items run over pages; the observation's 130-character
+        // pieces must fit on the page of the last item.
+        {"fendral 32", &ImpressaoNotaEntradaFendralGorvinta, 32, 0, 1, false, true, 0},
+        {"fendral 33", &ImpressaoNotaEntradaFendralGorvinta, 33, 0, 2, false, true, 0},
+        {"fendral 30+3", &ImpressaoNotaEntradaFendralGorvinta, 30, 0, 2, false, true, 300},
+        {"fendral 31 + 130 characters", &ImpressaoNotaEntradaFendralGorvinta, 31, 0, 1, false, true, 130},
+        {"fendral 31 + 131 characters", &ImpressaoNotaEntradaFendralGorvinta, 31, 0, 2, false, true, 131},
+        {"quenmar continuous 25", &imprime_nota_entrada_quenmar_continuo, 25, 0, 1, false, true, 0},
+        {"quenmar continuous 26", &imprime_nota_entrada_quenmar_continuo, 26, 0, 2, false, true, 0},
+        {"varnol 24", &imprime_nota_entrada_quenmar_varnol, 24, 0, 1, false, true, 0},
+        {"varnol 25", &imprime_nota_entrada_quenmar_varnol, 25, 0, 2, false, true, 0},
+        {"norvel 25", &imprime_nota_entrada_quenmar_norvel, 25, 0, 1, false, true, 0},
+        {"norvel 26", &imprime_nota_entrada_quenmar_norvel, 26, 0, 2, false, true, 0},
+        {"fendral 70 on three pages", &ImpressaoNotaEntradaFendralGorvinta, 70, 0, 3, false, true, 0},
     };
     for (const BoundaryCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +357,10 @@ TEST(CustomerLayouts, StandardFormsHandCompaniesToTheirOwnForms)
         {"sorvelin company 3 on the shared form", &imprime_nota_entrada_sorvelin, 3, 160, 86, "1 005 116", false},
         {"ostrel company 3 on the shared form", &ImprimeNotaEntradaOstrel, 3, 160, 86, "1 005 116", false},
         {"ostrel company 4 on its own form", &ImprimeNotaEntradaOstrel, 4, 160, 100, "1 001 127", true},
+        {"quenmar continuous company 4 on the tolmec form", &imprime_nota_entrada_quenmar_continuo, 4, 150, 96, "1 003 120", false},
+        {"varnol company 5 on the sadrin form", &imprime_nota_entrada_quenmar_varnol, 5, 150, 96, "1 002 120", false},
+        {"norvel company 4 on the tolmec form", &imprime_nota_entrada_quenmar_norvel, 4, 150, 96, "1 003 120", false},
+        {"fendral company 4 on its own form", &ImpressaoNotaEntradaFendralGorvinta, 4, 165, 88, "1 002 147", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,5 +377,51 @@ TEST(CustomerLayouts, StandardFormsHandCompaniesToTheirOwnForms)
         EXPECT_EQ(fonte.marcas, std::vector<double>{77}); // printed and marked once
         EXPECT_TRUE(QFile::exists(rd.ArquivoSaida));
         EXPECT_FALSE(TRDprint::reportOpen());
+    }
+}
+
+TEST(CustomerLayouts, ContinuousFormsCarryTheSumAcrossPages)
+{
+    struct Case
+    {
+        const char *name;
+        int itens;
+        int observacao; // characters
+        QStringList presentes;
+        QStringList ausentes;
+    };
+    const Case cases[] = {
+        {"33 items", 33, 0,
+         {QStringLiteral("1 055 002 32"), QStringLiteral("1 056 010 A TRANSPORTAR....           320,00"),
+          QStringLiteral("1 059 017 ********"), QStringLiteral("1 064 101 *"), QStringLiteral("1 066 129 **"),
+          QStringLiteral("1 068 055 *****"), QStringLiteral("1 068 150 ********"), QStringLiteral("1 083 147 [comp12] 001234"),
+          QStringLiteral("2 002 147 [negrito,comp12] 001234"), QStringLiteral("2 024 010 DE TRANSPORTE....           320,00"),
+          QStringLiteral("2 025 002 33"), QStringLiteral("2 059 017 1.000,00"), QStringLiteral("2 083 100 Valor Total: 1.650,75")},
+         // Page 1 has no totals, no carrier and no foot texts of the last page; page 2 no asterisks.
+         {QStringLiteral("1 059 145"), QStringLiteral("1 064 003 TRANSPORTES"), QStringLiteral("1 083 035"), QStringLiteral("2 068 055"),
+          QStringLiteral("2 056")}},
+        {"30 items and three pieces of observation", 30, 300,
+         {QStringLiteral("1 052 002 29"), QStringLiteral("1 053 010 A TRANSPORTAR....           290,00"),
+          QStringLiteral("2 024 010 DE TRANSPORTE....           290,00"), QStringLiteral("2 025 002 30"),
+          QStringLiteral("2 026 011 ") + QString(130, QLatin1Char('o')), QStringLiteral("2 027 011 ") + QString(130, QLatin1Char('o')),
+          QStringLiteral("2 028 011 ") + QString(40, QLatin1Char('o'))},
+         {QStringLiteral("1 053 002"), QStringLiteral("2 029")}},
+        {"no items: no observation block", 0, 20, {QStringLiteral("1 059 017 1.000,00")}, {QStringLiteral("1 02"), QStringLiteral("1 03")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.itensNota = FonteMemoria::itensIguais(c.itens, "P");
+        fonte.h.observacoes = QString(c.observacao, QLatin1Char('o'));
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(&ImpressaoNotaEntradaFendralGorvinta, rd, fonte));
+        const QStringList p = ordenadas(rd.documento());
+        for (const QString &l : c.presentes)
+            EXPECT_TRUE(p.contains(l)) << l.toStdString();
+        for (const QString &a : c.ausentes)
+            EXPECT_TRUE(p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(a))).isEmpty()) << a.toStdString();
+        EXPECT_EQ(fonte.marcas, std::vector<double>{77});
     }
 }

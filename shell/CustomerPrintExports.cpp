@@ -4,6 +4,9 @@
 
 #include "customer_layouts/core/CustomerLayouts.h"
 #include "customer_layouts/core/FonteNotaBanco.h"
+#include "customer_layouts/core/LinhaJanela.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/dataset/Query.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
@@ -113,11 +116,25 @@ CustomerLayout overModuleConnection(void (*routine)(korva::customer_layouts::Con
     };
 }
 
+// The client and carrier of the list window's current invoice row, when the owner is that window.
+std::optional<korva::customer_layouts::LinhaNotaJanela> linhaDaListaDeNotas(QObject *owner)
+{
+    auto *janela = qobject_cast<korva::entry_invoice::TF_Nota_Entrada_Novo *>(owner);
+    if (!janela || !janela->Q_Nota_Entrada || !janela->Q_Nota_Entrada->Active() || janela->Q_Nota_Entrada->IsEmpty())
+        return std::nullopt;
+    auto valor = [janela](const char *coluna) {
+        const korva::dataset::Field *f = janela->Q_Nota_Entrada->FindField(QString::fromLatin1(coluna));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
+    return korva::customer_layouts::LinhaNotaJanela{valor("CODIGO_CLIENTE"), valor("SEQUENCIAL_TRANSPORTADORA")};
+}
+
 } // namespace
 
 void registerPrintExports()
 {
     korva::dotmatrix::installDialogs();
+    korva::customer_layouts::SetLeitorLinhaJanela(&linhaDaListaDeNotas);
     for (const korva::customer_layouts::LayoutCliente &layout : korva::customer_layouts::layoutsCliente())
         registerCustomerLayout(QString::fromLatin1(layout.nome), overModuleConnection(layout.rotina));
 

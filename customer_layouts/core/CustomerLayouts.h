@@ -26,6 +26,9 @@ void ImpressaoNotaEntradaFendralGorvinta(ContextoImpressao &ctx);
 void imprime_nota_entrada_quenmar_continuo(ContextoImpressao &ctx);
 void imprime_nota_entrada_quenmar_varnol(ContextoImpressao &ctx);
 void imprime_nota_entrada_quenmar_norvel(ContextoImpressao &ctx);
+// The client of the list window's current row (LinhaJanela.h), the invoice's own for another owner.
+void imprime_nota_entrada_pelmarq(ContextoImpressao &ctx);
+void imprime_nota_entrada_durvant(ContextoImpressao &ctx);
 
 struct LayoutCliente
 {

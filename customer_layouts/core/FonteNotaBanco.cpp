@@ -78,8 +78,6 @@ const char *const SqlCabecalho =
     "       (SELECT MIN(I.CODIGO_NATUREZA_OPERACAO) FROM KORVA_MAT.ITEM_ENTRADA I"
     "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA"
     "  FROM KORVA_MAT.NOTA_ENTRADA N"
-    "  JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = N.CODIGO_EMPRESA"
-    "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
     "%1"
     "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL"
     "  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = PR.CEP"
@@ -87,11 +85,19 @@ const char *const SqlCabecalho =
     "  LEFT JOIN KORVA_MAT.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
     " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA";
 
-// The two routes to the invoice's entity.
-const char *const PeloFornecedor =
+// The routes to the invoice's entity (the company and the category must exist on both).
+#define KORVA_EMPRESA_CATEGORIA \
+    "  JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = N.CODIGO_EMPRESA" \
+    "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA"
+const char *const PeloFornecedor = KORVA_EMPRESA_CATEGORIA
     "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
     "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE";
-const char *const PeloCliente =
+// Without an entity of its own: the invoice, its natures and taxes for a form that reads its party
+// elsewhere.
+const char *const SemEntidade =
+    "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR"
+    "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE";
+const char *const PeloCliente = KORVA_EMPRESA_CATEGORIA
     "  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = N.CODIGO_CLIENTE"
     "  JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = CL.ID_ENTIDADE";
 
@@ -99,12 +105,12 @@ const char *const PeloCliente =
 
 std::optional<CabecalhoNota> FonteNotaBanco::cabecalho(double sequencialNotaEntrada)
 {
-    return le(sequencialNotaEntrada, false);
+    return le(sequencialNotaEntrada, PeloFornecedor);
 }
 
 std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoPeloCliente(double sequencialNotaEntrada)
 {
-    std::optional<CabecalhoNota> h = le(sequencialNotaEntrada, true);
+    std::optional<CabecalhoNota> h = le(sequencialNotaEntrada, PeloCliente);
     if (h)
         h->horaEntrada = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
     return h;
@@ -117,9 +123,9 @@ int FonteNotaBanco::empresaDaNota(double sequencialNotaEntrada)
         .toInt();
 }
 
-std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, bool peloCliente)
+std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, const char *rota)
 {
-    const db::ResultSet r = m_c.query(QString::fromLatin1(SqlCabecalho).arg(QLatin1String(peloCliente ? PeloCliente : PeloFornecedor)),
+    const db::ResultSet r = m_c.query(QString::fromLatin1(SqlCabecalho).arg(QLatin1String(rota)),
                                       chave(sequencialNotaEntrada));
     if (r.isEmpty())
         return std::nullopt;
@@ -183,6 +189,54 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, bo
     return h;
 }
 
+std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoDoCliente(double sequencialNotaEntrada, double codigoCliente,
+                                                               double sequencialTransportadora)
+{
+    db::Params p = chave(sequencialNotaEntrada);
+    p.set(QStringLiteral("CODIGO_CLIENTE"), codigoCliente, db::ParamType::Float);
+    p.set(QStringLiteral("TRANSPORTADORA"), sequencialTransportadora, db::ParamType::Float);
+    const db::ResultSet r = m_c.query(
+        QStringLiteral("SELECT CL.RAZAO_SOCIAL, CL.ENDERECO, CL.NUMERO, CL.BAIRRO, CL.INSCRICAO_ESTADUAL, CL.CIDADE, CL.CEP,"
+                       "       CL.UF, CL.CGC, CL.FONE,"
+                       "       T.RAZAO_SOCIAL T_RAZAO_SOCIAL, T.UF T_UF, T.CIDADE T_CIDADE, T.CGC T_CGC, T.ENDERECO T_ENDERECO,"
+                       "       T.NUMERO T_NUMERO, T.INSCRICAO_ESTADUAL T_IE"
+                       "  FROM KORVA_MAT.NOTA_ENTRADA N"
+                       "  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = :CODIGO_CLIENTE"
+                       "  JOIN KORVA_MAT.TRANSPORTADORA T ON (T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
+                       "       OR (N.SEQUENCIAL_TRANSPORTADORA IS NULL AND T.SEQUENCIAL_TRANSPORTADORA = :TRANSPORTADORA))"
+                       " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+        p);
+    if (r.isEmpty())
+        return std::nullopt;
+    // The invoice itself (dates, totals, natures, taxes) as every form reads it.
+    std::optional<CabecalhoNota> nota = le(sequencialNotaEntrada, SemEntidade);
+    if (!nota)
+        return std::nullopt;
+    CabecalhoNota &h = *nota;
+
+    // A foreign client ('EX') has no state registration, post code or state here.
+    const bool exterior = texto(r, "UF") == QLatin1String("EX");
+    h.razaoSocialFornecedor = texto(r, "RAZAO_SOCIAL");
+    h.enderecoFornecedor = junta(texto(r, "ENDERECO"), texto(r, "NUMERO"));
+    h.bairroFornecedor = texto(r, "BAIRRO");
+    h.ieFornecedor = exterior ? QString() : texto(r, "INSCRICAO_ESTADUAL");
+    h.cidadeFornecedor = texto(r, "CIDADE");
+    h.cepFornecedor = exterior ? QString() : texto(r, "CEP");
+    h.ufFornecedor = exterior ? QString() : texto(r, "UF");
+    h.cgcFornecedor = texto(r, "CGC");
+    h.foneFornecedor = texto(r, "FONE");
+
+    const QString transportadora = texto(r, "T_RAZAO_SOCIAL");
+    h.razaoSocialTransportadora = transportadora.isEmpty() ? QStringLiteral("O Mesmo") : transportadora;
+    h.ufTransportadora = texto(r, "T_UF");
+    h.cidadeTransportadora = texto(r, "T_CIDADE");
+    h.cgcTransportadora = texto(r, "T_CGC");
+    h.enderecoTransportadora = junta(texto(r, "T_ENDERECO"), texto(r, "T_NUMERO"));
+    h.ieTransportadora = texto(r, "T_IE");
+    h.tipoFrete = 2;
+    return nota;
+}
+
 std::vector<TituloNota> FonteNotaBanco::titulos(double sequencialNotaEntrada)
 {
     const db::ResultSet r = m_c.query(
@@ -203,7 +257,10 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
     const db::ResultSet r = m_c.query(
         QStringLiteral("SELECT I.CODIGO_MATERIAL, I.DETALHES, M.NOME, M.TIPO_MATERIAL, I.CODIGO_SITUACAO_TRIBUTARIA,"
                        "       I.UNIDADE_ENTRADA, I.QUANTIDADE_UND, I.VALOR_UNITARIO, I.VALOR_UNITARIO_ITEM,"
-                       "       I.VALOR_TOTAL, I.ICMS, CF.CODIGO_CLASSIFICACAO"
+                       "       I.VALOR_TOTAL, I.ICMS, CF.CODIGO_CLASSIFICACAO,"
+                       "       (SELECT MIN(CP.CODIGO_CLASSIFICACAO) FROM KORVA_VEN.PRODUTO P"
+                       "          JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CP ON CP.ID_CLASSIFICACAO_FISCAL = P.ID_CLASSIFICACAO_FISCAL"
+                       "         WHERE P.CODIGO_MATERIAL = I.CODIGO_MATERIAL) CLASSIFICACAO_PRODUTO"
                        "  FROM KORVA_MAT.ITEM_ENTRADA I"
                        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
                        "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL"
@@ -225,6 +282,7 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
         item.valorTotal = r.value(i, 9).toDouble();
         item.aliquotaIcms = r.value(i, 10).toDouble();
         item.codigoClassificacao = r.value(i, 11).toString();
+        item.classificacaoProduto = r.value(i, 12).toString();
         out.push_back(item);
     }
     return out;

@@ -17,6 +17,8 @@ public:
     std::optional<CabecalhoNota> cabecalho(double sequencialNotaEntrada) override;
     std::optional<CabecalhoNota> cabecalhoPeloCliente(double sequencialNotaEntrada) override;
     int empresaDaNota(double sequencialNotaEntrada) override;
+    std::optional<CabecalhoNota> cabecalhoDoCliente(double sequencialNotaEntrada, double codigoCliente,
+                                                    double sequencialTransportadora) override;
     std::vector<TituloNota> titulos(double sequencialNotaEntrada) override;
     std::vector<ItemNota> itens(double sequencialNotaEntrada) override;
     std::optional<int> imprimeTipoNota(int codigoEmpresa) override;
@@ -26,7 +28,7 @@ public:
     void marca(double sequencialNotaEntrada) override;
 
 private:
-    std::optional<CabecalhoNota> le(double sequencialNotaEntrada, bool peloCliente);
+    std::optional<CabecalhoNota> le(double sequencialNotaEntrada, const char *rota);
     db::Connection &m_c;
 };
 

@@ -115,6 +115,8 @@ const std::vector<LayoutCliente> &layoutsCliente()
         {"imprime_nota_entrada_quenmar_continuo", &imprime_nota_entrada_quenmar_continuo},
         {"imprime_nota_entrada_quenmar_varnol", &imprime_nota_entrada_quenmar_varnol},
         {"imprime_nota_entrada_quenmar_norvel", &imprime_nota_entrada_quenmar_norvel},
+        {"imprime_nota_entrada_pelmarq", &imprime_nota_entrada_pelmarq},
+        {"imprime_nota_entrada_durvant", &imprime_nota_entrada_durvant},
     };
     return all;
 }

@@ -71,6 +71,7 @@ struct ItemNota
     QString tipoMaterial; // "P", "M" (goods) or "S" (services)
     QString codigoSituacaoTributaria;
     QString codigoClassificacao; // of the material's fiscal classification (may be empty)
+    QString classificacaoProduto; // of the fiscal classification of the product with the material's code
     QString unidadeEntrada;
     double quantidadeUnd = 0;
     double valorUnitario = 0;     // VALOR_UNITARIO
@@ -94,6 +95,14 @@ public:
     // The same header with the entity reached through the invoice's client instead of its supplier, and
     // the time of the print; none when the invoice has no client.
     virtual std::optional<CabecalhoNota> cabecalhoPeloCliente(double sequencialNotaEntrada) { return cabecalho(sequencialNotaEntrada); }
+    // The header with the party of the given client row and the invoice's carrier (when the invoice has
+    // none, the carrier of the given key): the forms that print the client of the list window's row.
+    // None when the key has no invoice, no client row has the code or no carrier row meets the rule.
+    virtual std::optional<CabecalhoNota> cabecalhoDoCliente(double sequencialNotaEntrada, double codigoCliente,
+                                                            double sequencialTransportadora)
+    {
+        return cabecalho(sequencialNotaEntrada);
+    }
     // The invoice's company, 0 when the key has no invoice.
     virtual int empresaDaNota(double sequencialNotaEntrada)
     {

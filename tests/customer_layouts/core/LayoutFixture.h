@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customer_layouts/core/CustomerLayouts.h"
+#include "customer_layouts/core/LinhaJanela.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dotmatrix/PageRenderers.h"
@@ -68,6 +69,7 @@ public:
         a.tipoMaterial = QStringLiteral("P");
         a.codigoSituacaoTributaria = QStringLiteral("000");
         a.codigoClassificacao = QStringLiteral("02013000");
+        a.classificacaoProduto = QStringLiteral("02013000");
         a.unidadeEntrada = QStringLiteral("KG");
         a.quantidadeUnd = 100.5;
         a.valorUnitario = 10;
@@ -77,6 +79,7 @@ public:
         ItemNota b = a;
         b.codigoMaterial = QStringLiteral("00202");
         b.codigoClassificacao.clear();
+        b.classificacaoProduto.clear();
         b.detalhes = QStringLiteral("COSTELA ESPECIAL");
         b.nomeMaterial = QStringLiteral("COSTELA");
         b.codigoSituacaoTributaria = QStringLiteral("020");
@@ -88,6 +91,7 @@ public:
         ItemNota c = a;
         c.codigoMaterial = QStringLiteral("00303");
         c.codigoClassificacao.clear();
+        c.classificacaoProduto.clear();
         c.nomeMaterial = QStringLiteral("EMBALAGEM");
         c.tipoMaterial = QStringLiteral("S");
         c.codigoSituacaoTributaria = QStringLiteral("090");
@@ -135,6 +139,11 @@ public:
             return std::nullopt;
         return h;
     }
+    std::optional<CabecalhoNota> cabecalhoDoCliente(double key, double codigoCliente, double transportadora) override
+    {
+        pedidosDoCliente.push_back({codigoCliente, transportadora});
+        return cabecalho(key);
+    }
     std::vector<TituloNota> titulos(double) override { return titulosNota; }
     std::vector<ItemNota> itens(double) override { return itensNota; }
     std::optional<int> imprimeTipoNota(int) override { return tipoNota; }
@@ -152,6 +161,7 @@ public:
     std::optional<int> tipoNota = 2;
     int consultasProximoNumero = 0;
     std::vector<double> marcas;
+    std::vector<std::pair<double, double>> pedidosDoCliente; // (client, carrier) asked for
 };
 
 // The kit's surroundings for one print: the set-up answered as told, the preview printing or not, the

@@ -57,6 +57,11 @@ TEST(CustomerLayouts, ItemBoundaries)
         {"varnol 25", &imprime_nota_entrada_quenmar_varnol, 25, 0, 2, false, true, 0},
         {"norvel 25", &imprime_nota_entrada_quenmar_norvel, 25, 0, 1, false, true, 0},
         {"norvel 26", &imprime_nota_entrada_quenmar_norvel, 26, 0, 2, false, true, 0},
+        // The client forms stop after laying out every item.
+        {"pelmarq 11", &imprime_nota_entrada_pelmarq, 11, 0, 1, false, true},
+        {"pelmarq 12", &imprime_nota_entrada_pelmarq, 12, 0, 0, true, false},
+        {"durvant 20", &imprime_nota_entrada_durvant, 20, 0, 1, false, true},
+        {"durvant 21", &imprime_nota_entrada_durvant, 21, 0, 0, true, false},
         {"fendral 70 on three pages", &ImpressaoNotaEntradaFendralGorvinta, 70, 0, 3, false, true, 0},
     };
     for (const BoundaryCase &c : cases) {
@@ -424,4 +429,46 @@ TEST(CustomerLayouts, ContinuousFormsCarryTheSumAcrossPages)
             EXPECT_TRUE(p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(a))).isEmpty()) << a.toStdString();
         EXPECT_EQ(fonte.marcas, std::vector<double>{77});
     }
+}
+
+TEST(CustomerLayouts, ClientFormsReadTheListWindowRow)
+{
+    QObject janela;
+    SetLeitorLinhaJanela([&janela](QObject *owner) -> std::optional<LinhaNotaJanela> {
+        if (owner != &janela)
+            return std::nullopt;
+        return LinhaNotaJanela{20, 0};
+    });
+    for (void (*rotina)(ContextoImpressao &) : {&imprime_nota_entrada_pelmarq, &imprime_nota_entrada_durvant}) {
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.itensNota = FonteMemoria::itensIguais(5, "P");
+        fonte.h.observacoes = QStringLiteral("primeira\r\nsegunda linha\nterceira");
+        TRDprint rd;
+        kit.prepara(rd);
+        ContextoImpressao ctx{&janela, rd, 77, fonte};
+        rotina(ctx);
+        ASSERT_EQ(fonte.pedidosDoCliente.size(), 1u);
+        EXPECT_EQ(fonte.pedidosDoCliente[0], (std::pair<double, double>{20, 0}));
+        EXPECT_EQ(fonte.marcas, std::vector<double>{77});
+        EXPECT_TRUE(rd.OpcoesPreview.Preview);
+        EXPECT_EQ(kit.previews, 1);
+        const QStringList p = ordenadas(rd.documento());
+        if (rotina == &imprime_nota_entrada_pelmarq) {
+            // Five items on lines 25-29, the observation's lines whole from line 30.
+            EXPECT_TRUE(p.contains(QStringLiteral("1 029 002 [comp12]     5")));
+            EXPECT_TRUE(p.contains(QStringLiteral("1 030 008 primeira")));
+            EXPECT_TRUE(p.contains(QStringLiteral("1 031 008 segunda linha")));
+            EXPECT_TRUE(p.contains(QStringLiteral("1 032 008 terceira")));
+        }
+        // Another owner: the invoice's own client, not a row of the window.
+        FonteMemoria outra;
+        TRDprint rd2;
+        kit.prepara(rd2);
+        ContextoImpressao ctx2{nullptr, rd2, 77, outra};
+        rotina(ctx2);
+        EXPECT_TRUE(outra.pedidosDoCliente.empty());
+        EXPECT_EQ(outra.marcas, std::vector<double>{77});
+    }
+    SetLeitorLinhaJanela({});
 }

@@ -165,6 +165,9 @@ TEST(FonteNotaBanco, ClientRouteCompanyAndClassification)
     c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 20, CODIGO_EMPRESA = 1 WHERE SEQUENCIAL_NOTA_ENTRADA = 77"));
     c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO) VALUES (9, '02013000')"));
     c.execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET ID_CLASSIFICACAO_FISCAL = 9 WHERE CODIGO_MATERIAL = 'B1'"));
+    // The product of material A1 has its own classification; B1 has no product.
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_CLASSIFICACAO) VALUES (8, '16010000')"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, ID_CLASSIFICACAO_FISCAL) VALUES (1, 'A1', 8)"));
     FonteNotaBanco fonte(c);
 
     const std::optional<CabecalhoNota> cliente = fonte.cabecalhoPeloCliente(77);
@@ -184,4 +187,48 @@ TEST(FonteNotaBanco, ClientRouteCompanyAndClassification)
     ASSERT_EQ(itens.size(), 2u);
     EXPECT_EQ(itens[0].codigoClassificacao, QString());
     EXPECT_EQ(itens[1].codigoClassificacao, QStringLiteral("02013000"));
+    EXPECT_EQ(itens[0].classificacaoProduto, QStringLiteral("16010000"));
+    EXPECT_EQ(itens[1].classificacaoProduto, QString());
+}
+
+TEST(FonteNotaBanco, ClientOfTheWindowRow)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF,"
+                             " INSCRICAO_ESTADUAL, CGC, FONE) VALUES (20, 'CLIENTE NACIONAL', 'RUA A', '1', 'CENTRO', 'UBERABA',"
+                             " '38000-000', 'MG', '0012345', '123.456.789-09', '3433334444')"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, CEP, UF, INSCRICAO_ESTADUAL)"
+                             " VALUES (21, 'CLIENTE DE FORA', 'MONTEVIDEO', '11000', 'EX', 'X1')"));
+    FonteNotaBanco fonte(c);
+
+    const std::optional<CabecalhoNota> h = fonte.cabecalhoDoCliente(77, 20, 0);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->razaoSocialFornecedor, QStringLiteral("CLIENTE NACIONAL"));
+    EXPECT_EQ(h->enderecoFornecedor, QStringLiteral("RUA A 1"));
+    EXPECT_EQ(h->cgcFornecedor, QStringLiteral("123.456.789-09")); // as stored
+    EXPECT_EQ(h->ieFornecedor, QStringLiteral("0012345"));
+    EXPECT_EQ(h->ufFornecedor, QStringLiteral("MG"));
+    EXPECT_EQ(h->razaoSocialTransportadora, QStringLiteral("PROPRIO")); // the invoice's own carrier
+    EXPECT_EQ(h->tipoFrete, 2);
+    EXPECT_EQ(h->codigoNaturezaOperacao, QStringLiteral("1101"));
+    EXPECT_EQ(h->valorIcms, 120);
+    EXPECT_EQ(h->dataEmissao, QStringLiteral("02/05/2026"));
+
+    const std::optional<CabecalhoNota> fora = fonte.cabecalhoDoCliente(77, 21, 0);
+    ASSERT_TRUE(fora);
+    EXPECT_EQ(fora->ieFornecedor, QString());
+    EXPECT_EQ(fora->cepFornecedor, QString());
+    EXPECT_EQ(fora->ufFornecedor, QString());
+    EXPECT_EQ(fora->cidadeFornecedor, QStringLiteral("MONTEVIDEO"));
+
+    EXPECT_FALSE(fonte.cabecalhoDoCliente(77, 99, 0)); // no such client
+    // Invoice 79 has no carrier: the window's carrier key (0) must name a carrier row.
+    EXPECT_FALSE(fonte.cabecalhoDoCliente(79, 20, 0));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (0, 'TRANSPORTE ZERO')"));
+    const std::optional<CabecalhoNota> zero = fonte.cabecalhoDoCliente(79, 20, 0);
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->razaoSocialTransportadora, QStringLiteral("TRANSPORTE ZERO"));
+    EXPECT_EQ(zero->notaEntrada, 1500);
 }

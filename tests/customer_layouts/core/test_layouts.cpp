@@ -927,6 +927,130 @@ const char *const NorvelEsperado = R"(1 002 122 XX
 1 083 147 [expandido] 001234
 )";
 
+
+// The client forms (the fixture's header stands for the client of the window's row), worked out by hand.
+const char *const PelmarqEsperado = R"(1 006 061 XX
+1 006 070 [expandido] 001234
+1 011 002 [comp17] COMPRA PARA INDUSTRIALIZACAO
+1 011 028 [comp20] 1101
+1 014 002 [comp17]  00000042 - FRIGORIFICO EXEMPLO LTDA
+1 014 053 12.345.678/0001-95
+1 014 073 02/05/2026
+1 016 002 [comp17] RUA DAS FLORES 100
+1 016 062 13010-000
+1 016 073 03/05/2026
+1 018 002 CAMPINAS
+1 018 038 [comp17] 1933334444
+1 018 049 SP
+1 018 053 123456789
+1 025 002 [comp12] 00101
+1 025 008 [comp12] ACEM BOVINO
+1 025 036 [comp12] 0201
+1 025 040 [comp12] 000
+1 025 044 [comp12] KG
+1 025 046 [comp12]     100,50
+1 025 057 [comp12]   10,50
+1 025 065 [comp12]   1.005,00
+1 025 076 [comp12] 12
+1 026 002 [comp12] 00202
+1 026 008 [comp12] COSTELA ESPECIAL
+1 026 040 [comp12] 020
+1 026 044 [comp12] KG
+1 026 046 [comp12]      30,00
+1 026 057 [comp12]   12,50
+1 026 065 [comp12]     375,00
+1 026 076 [comp12] 7
+1 027 002 [comp12] 00303
+1 027 008 [comp12] EMBALAGEM
+1 027 040 [comp12] 090
+1 027 044 [comp12] UN
+1 027 046 [comp12]       2,00
+1 027 057 [comp12]   60,25
+1 027 065 [comp12]     120,50
+1 028 008 Entrega parcial.
+1 029 008 Pedido 77.
+1 047 003 1.000,00
+1 047 020 120,00
+1 047 070   1.500,50
+1 049 003 100,25
+1 049 036 0,00
+1 049 050 50,50
+1 049 070   1.650,75
+1 052 002 TRANSPORTES SÃO JOÃO
+1 052 050 2
+1 052 065 98.765.432/0001-10
+1 054 002 AV BRASIL 500
+1 054 044 SANTOS
+1 054 062 SP
+1 054 066 987654
+1 056 006 132,5
+1 056 019 CX
+1 056 056   1.234,50
+1 056 070   1.200,00
+1 069 071 [expandido] 001234
+)";
+
+const char *const DurvantEsperado = R"(1 004 125 XX
+1 004 155 001234
+1 011 002 COMPRA PARA INDUSTRIALIZACAO
+1 011 062 1101
+1 015 002  00000042 - FRIGORIFICO EXEMPLO LTDA
+1 015 110 12.345.678/0001-95
+1 015 151 02/05/2026
+1 017 002 RUA DAS FLORES 100
+1 017 090 CENTRO
+1 017 130 13010-000
+1 017 151 03/05/2026
+1 020 002 CAMPINAS
+1 020 075 1933334444
+1 020 103 SP
+1 020 115 123456789
+1 032 001 00101
+1 032 011 ACEM BOVINO
+1 032 087 0201
+1 032 093 000
+1 032 097 KG
+1 032 100     100,50
+1 032 122   10,50
+1 032 145   1.005,00
+1 032 160 12
+1 033 001 00202
+1 033 011 COSTELA ESPECIAL
+1 033 093 020
+1 033 097 KG
+1 033 100      30,00
+1 033 122   12,50
+1 033 145     375,00
+1 033 160 7
+1 034 001 00303
+1 034 011 EMBALAGEM
+1 034 093 090
+1 034 097 UN
+1 034 100       2,00
+1 034 122   60,25
+1 034 145     120,50
+1 035 002 Entrega parcial.
+1 036 002 Pedido 77.
+1 060 003 1.000,00
+1 060 040 120,00
+1 060 145   1.500,50
+1 063 003 100,25
+1 063 110 50,50
+1 063 145   1.650,75
+1 067 002 TRANSPORTES SÃO JOÃO
+1 067 089 2
+1 067 135 98.765.432/0001-10
+1 069 002 AV BRASIL 500
+1 069 075 SANTOS
+1 069 124 SP
+1 069 135 987654
+1 072 006 132,5
+1 072 030 CX
+1 072 128   1.234,50
+1 072 150   1.200,00
+1 090 151 001234
+)";
+
 struct GoldenCase
 {
     const char *name;
@@ -970,6 +1094,10 @@ TEST(CustomerLayouts, GoldenPages)
          "1 060 003 O Mesmo\n1 060 092 2\n1 060 098 [comp12] DVS\n1 060 135 ..-\n", {QStringLiteral("1 060"), QStringLiteral("1 062")}},
         {"norvel", &imprime_nota_entrada_quenmar_norvel, NorvelEsperado, {165, 88, dotmatrix::TLinha::Oito, dotmatrix::TSize::S20cpp},
          "1 058 003 O Mesmo\n1 058 099 2\n1 058 107 [comp12] DVS\n1 058 133 ..-\n", {QStringLiteral("1 058"), QStringLiteral("1 060")}},
+        {"pelmarq", &imprime_nota_entrada_pelmarq, PelmarqEsperado, {83, 72, dotmatrix::TLinha::Seis, dotmatrix::TSize::S10cpp},
+         "1 052 002 O Mesmo\n1 052 050 2\n1 052 065 ..-\n", {QStringLiteral("1 052"), QStringLiteral("1 054")}},
+        {"durvant", &imprime_nota_entrada_durvant, DurvantEsperado, {175, 96, dotmatrix::TLinha::Oito, dotmatrix::TSize::S20cpp},
+         "1 067 002 O Mesmo\n1 067 089 2\n1 067 135 ..-\n", {QStringLiteral("1 067"), QStringLiteral("1 069")}},
         {"solvenda", &ImpressaoNotaEntradaSolvenda, SolvendaEsperado, {160, 66, dotmatrix::TLinha::Seis, dotmatrix::TSize::S20cpp},
          "1 046 002 O Mesmo\n1 046 073 2\n1 046 079 [comp12] DVS\n1 046 105 ..-\n", {QStringLiteral("1 046"), QStringLiteral("1 048")}},
     };

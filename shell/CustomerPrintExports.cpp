@@ -129,12 +129,41 @@ std::optional<korva::customer_layouts::LinhaNotaJanela> linhaDaListaDeNotas(QObj
     return korva::customer_layouts::LinhaNotaJanela{valor("CODIGO_CLIENTE"), valor("SEQUENCIAL_TRANSPORTADORA")};
 }
 
+// The list window's row of a numbered invoice shows its new number (posted into the cached updates, which
+// are then marked as applied, the database already holding it); a failed numbering cancels the row's
+// cached changes. Another owner, or a row of another invoice, is left alone.
+void numeracaoNaListaDeNotas(QObject *owner, double sequencial, std::optional<double> numero)
+{
+    auto *janela = qobject_cast<korva::entry_invoice::TF_Nota_Entrada_Novo *>(owner);
+    korva::dataset::Query *q = janela ? janela->Q_Nota_Entrada : nullptr;
+    if (!q || !q->Active())
+        return;
+    if (!numero) {
+        q->CancelUpdates();
+        return;
+    }
+    const korva::dataset::Field *chave = q->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+    if (q->IsEmpty() || !chave || chave->AsFloat() != sequencial)
+        return;
+    try {
+        if (q->State() != korva::dataset::dsEdit && q->State() != korva::dataset::dsInsert)
+            q->Edit();
+        q->FieldByName(QStringLiteral("NOTA_ENTRADA")).SetAsFloat(*numero);
+        q->Post();
+        q->CommitUpdates();
+    } catch (...) {
+        q->CancelUpdates();
+        throw;
+    }
+}
+
 } // namespace
 
 void registerPrintExports()
 {
     korva::dotmatrix::installDialogs();
     korva::customer_layouts::SetLeitorLinhaJanela(&linhaDaListaDeNotas);
+    korva::customer_layouts::SetAvisoNumeracao(&numeracaoNaListaDeNotas);
     for (const korva::customer_layouts::LayoutCliente &layout : korva::customer_layouts::layoutsCliente())
         registerCustomerLayout(QString::fromLatin1(layout.nome), overModuleConnection(layout.rotina));
 

@@ -29,6 +29,9 @@ void imprime_nota_entrada_quenmar_norvel(ContextoImpressao &ctx);
 // The client of the list window's current row (LinhaJanela.h), the invoice's own for another owner.
 void imprime_nota_entrada_pelmarq(ContextoImpressao &ctx);
 void imprime_nota_entrada_durvant(ContextoImpressao &ctx);
+// The Harvick sheets, numbering the invoice on its first print (LinhaJanela.h tells the list window).
+void imprime_nota_entrada_harvick(ContextoImpressao &ctx);
+void ImprimeNotaEntradaHarvickNovo(ContextoImpressao &ctx);
 
 struct LayoutCliente
 {

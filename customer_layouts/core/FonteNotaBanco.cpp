@@ -1,7 +1,9 @@
 #include "customer_layouts/core/FonteNotaBanco.h"
 
 #include "globals/U_Strings.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
 
@@ -202,8 +204,8 @@ std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoDoCliente(double sequencia
                        "       T.NUMERO T_NUMERO, T.INSCRICAO_ESTADUAL T_IE"
                        "  FROM KORVA_MAT.NOTA_ENTRADA N"
                        "  JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = :CODIGO_CLIENTE"
-                       "  JOIN KORVA_MAT.TRANSPORTADORA T ON (T.SEQUENCIAL_TRANSPORTADORA = N.SEQUENCIAL_TRANSPORTADORA"
-                       "       OR (N.SEQUENCIAL_TRANSPORTADORA IS NULL AND T.SEQUENCIAL_TRANSPORTADORA = :TRANSPORTADORA))"
+                       "  LEFT JOIN KORVA_MAT.TRANSPORTADORA T"
+                       "    ON T.SEQUENCIAL_TRANSPORTADORA = COALESCE(N.SEQUENCIAL_TRANSPORTADORA, :TRANSPORTADORA)"
                        " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
         p);
     if (r.isEmpty())
@@ -213,6 +215,7 @@ std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoDoCliente(double sequencia
     if (!nota)
         return std::nullopt;
     CabecalhoNota &h = *nota;
+    h.codigoCliente = codigoCliente;
 
     // A foreign client ('EX') has no state registration, post code or state here.
     const bool exterior = texto(r, "UF") == QLatin1String("EX");
@@ -257,7 +260,7 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
     const db::ResultSet r = m_c.query(
         QStringLiteral("SELECT I.CODIGO_MATERIAL, I.DETALHES, M.NOME, M.TIPO_MATERIAL, I.CODIGO_SITUACAO_TRIBUTARIA,"
                        "       I.UNIDADE_ENTRADA, I.QUANTIDADE_UND, I.VALOR_UNITARIO, I.VALOR_UNITARIO_ITEM,"
-                       "       I.VALOR_TOTAL, I.ICMS, CF.CODIGO_CLASSIFICACAO,"
+                       "       I.VALOR_TOTAL, I.ICMS, CF.CODIGO_CLASSIFICACAO, I.IPI, I.VALOR_IPI,"
                        "       (SELECT MIN(CP.CODIGO_CLASSIFICACAO) FROM KORVA_VEN.PRODUTO P"
                        "          JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CP ON CP.ID_CLASSIFICACAO_FISCAL = P.ID_CLASSIFICACAO_FISCAL"
                        "         WHERE P.CODIGO_MATERIAL = I.CODIGO_MATERIAL) CLASSIFICACAO_PRODUTO"
@@ -282,7 +285,9 @@ std::vector<ItemNota> FonteNotaBanco::itens(double sequencialNotaEntrada)
         item.valorTotal = r.value(i, 9).toDouble();
         item.aliquotaIcms = r.value(i, 10).toDouble();
         item.codigoClassificacao = r.value(i, 11).toString();
-        item.classificacaoProduto = r.value(i, 12).toString();
+        item.aliquotaIpi = r.value(i, 12).toDouble();
+        item.valorIpi = r.value(i, 13).toDouble();
+        item.classificacaoProduto = r.value(i, 14).toString();
         out.push_back(item);
     }
     return out;
@@ -319,6 +324,60 @@ double FonteNotaBanco::proximoNumero(int codigoEmpresa)
                                      " WHERE CODIGO_EMPRESA = :EMPRESA AND ESPECIE = 'NF' AND COALESCE(ORIGEM, ' ') <> 'D'"),
                        empresa)
         .toDouble();
+}
+
+const char *const MensagemNumeracaoOcupada =
+    "A numeração de notas está sendo usada por outro usuário. Tente imprimir novamente em instantes.";
+const char *const MensagemSemSequencia = "A empresa %1 não possui sequência de notas cadastrada; a nota não foi numerada.";
+
+double proximoNumeroSemZeros(double numero)
+{
+    // A number whose six printed digits would all be zero is never given.
+    const QString texto = QString::number(qint64(numero));
+    if (texto.size() > 6 && texto.right(6).toLongLong() == 0)
+        return numero + 1;
+    return numero;
+}
+
+double FonteNotaBanco::numera(double sequencialNotaEntrada, int codigoEmpresa)
+{
+    std::optional<db::Transaction> t;
+    try {
+        // SQLite takes the write lock when the transaction begins (waiting the connection's busy time);
+        // PostgreSQL waits a bounded time for the table lock.
+        t.emplace(m_c);
+        if (m_c.backend() == db::Backend::PostgreSQL) {
+            m_c.execute(QStringLiteral("SET LOCAL lock_timeout = '3s'"));
+            m_c.execute(QStringLiteral("LOCK TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE"));
+        }
+    } catch (const db::DatabaseError &) {
+        t.reset();
+        throw core::Exception(QString::fromUtf8(MensagemNumeracaoOcupada));
+    }
+    const db::Params empresa{{QStringLiteral("EMPRESA"), codigoEmpresa}};
+    const QVariant maior = m_c.scalar(
+        QStringLiteral("SELECT MAX(SEQUENCIA_NOTA) FROM KORVA_MAT.NOTA_SAIDA_SEQUENCIA WHERE CODIGO_EMPRESA = :EMPRESA"), empresa);
+    // Without a sequence the invoice would be numbered 0 for good: refused, nothing written.
+    if (maior.isNull())
+        throw core::Exception(QString::fromUtf8(MensagemSemSequencia).arg(codigoEmpresa));
+    const double numero = proximoNumeroSemZeros(maior.toDouble() + 1);
+
+    db::Params p = chave(sequencialNotaEntrada);
+    p.set(QStringLiteral("NOTA"), numero, db::ParamType::Float);
+    p.set(QStringLiteral("EMPRESA"), codigoEmpresa);
+    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = :NOTA WHERE CODIGO_EMPRESA = :EMPRESA"), p);
+    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = :NOTA"
+                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                p);
+    // Only this invoice's ledger rows of its materials: the rows of other documents keep their numbers.
+    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = :NOTA"
+                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"
+                               "   AND SEQUENCIAL_MATERIAL IN (SELECT M.SEQUENCIAL_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA I"
+                               "         JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"
+                               "        WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)"),
+                p);
+    t->commit();
+    return numero;
 }
 
 void FonteNotaBanco::marca(double sequencialNotaEntrada)

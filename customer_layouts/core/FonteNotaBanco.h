@@ -23,6 +23,7 @@ public:
     std::vector<ItemNota> itens(double sequencialNotaEntrada) override;
     std::optional<int> imprimeTipoNota(int codigoEmpresa) override;
     double proximoNumero(int codigoEmpresa) override;
+    double numera(double sequencialNotaEntrada, int codigoEmpresa) override;
     // In a transaction of its own; inside the caller's open transaction it joins it and leaves the
     // commit to the caller (it never commits the caller's pending work).
     void marca(double sequencialNotaEntrada) override;

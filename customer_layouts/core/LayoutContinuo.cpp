@@ -168,14 +168,15 @@ const FormaContinua &norvel()
     return f;
 }
 
-// The company of the invoice; a failing lookup is said and read as no company.
+// The company of the invoice; a failing lookup is said and ends the print (printing on as no company
+// would put the invoice of a plant on the wrong form).
 int empresa(ContextoImpressao &ctx)
 {
     try {
         return ctx.fonte.empresaDaNota(ctx.sequencialNotaEntrada);
     } catch (const db::DatabaseError &) {
         core::MessageDlg(QString::fromUtf8(MensagemNotaNaoEncontrada), core::mtWarning, core::mbOK);
-        return 0;
+        core::Abort();
     }
 }
 

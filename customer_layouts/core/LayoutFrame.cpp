@@ -147,7 +147,7 @@ void despacha(ContextoImpressao &ctx, int empresa, std::initializer_list<std::pa
     }
 }
 
-void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez)
+void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez, bool marcaImpressa)
 {
     TRDprint &rd = ctx.rdprint;
     rd.Novapagina();
@@ -157,7 +157,7 @@ void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez)
         if (!ok)
             return;
     }
-    if (rd.Fechar())
+    if (rd.Fechar() && marcaImpressa)
         ctx.fonte.marca(ctx.sequencialNotaEntrada);
 }
 

@@ -192,8 +192,8 @@ void despacha(ContextoImpressao &ctx, int empresa, std::initializer_list<std::pa
 
 // The end of a print: a new page after the last text (dropped by the kit when empty); with
 // `setupUmaVez`, the set-up dialog when the report object has not shown it yet (Tag 0, then 1); closing;
-// and the plain marking, only when a job went to the printer (a cancelled set-up or a preview closed
+// and (unless the form records its print otherwise) the plain marking, only when a job went to the printer (a cancelled set-up or a preview closed
 // without printing leaves the invoice as it was).
-void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez);
+void concluiImpressao(ContextoImpressao &ctx, bool setupUmaVez, bool marcaImpressa = true);
 
 } // namespace korva::customer_layouts

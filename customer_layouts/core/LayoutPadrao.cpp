@@ -93,12 +93,12 @@ std::vector<Campo<H>> cabecalho(const FormaPadrao &f)
     return c;
 }
 
-// The amount in words as the forms print it: upper case in the letters a to z only, the accents then
-// removed from what is left.
+// The amount in words as the forms print it, in capitals without accents ("TRES", "MILHOES"): the
+// accents go first, so that an accented letter is upper-cased like the others.
 QString extensoDoTotal(double valor)
 {
     TExtenso extenso(valor);
-    QString t = extenso.Text();
+    QString t = globals::RemoveAcentos(extenso.Text());
     for (QChar &ch : t)
         if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
             ch = QChar(ch.unicode() - 'a' + 'A');
@@ -149,7 +149,7 @@ void imprimeForma(ContextoImpressao &ctx, const FormaPadrao &f)
                 continue;
             if (peca > 0)
                 ++linha;
-            rd.Imp(linha, f.extensoColuna, globals::RemoveAcentos(t));
+            rd.Imp(linha, f.extensoColuna, t);
         }
     }
     if (f.titulosCorridos) {

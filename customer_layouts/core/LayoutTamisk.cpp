@@ -117,6 +117,8 @@ const std::vector<LayoutCliente> &layoutsCliente()
         {"imprime_nota_entrada_quenmar_norvel", &imprime_nota_entrada_quenmar_norvel},
         {"imprime_nota_entrada_pelmarq", &imprime_nota_entrada_pelmarq},
         {"imprime_nota_entrada_durvant", &imprime_nota_entrada_durvant},
+        {"imprime_nota_entrada_harvick", &imprime_nota_entrada_harvick},
+        {"ImprimeNotaEntradaHarvickNovo", &ImprimeNotaEntradaHarvickNovo},
     };
     return all;
 }

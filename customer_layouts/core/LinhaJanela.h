@@ -20,4 +20,11 @@ using LeitorLinhaJanela = std::function<std::optional<LinhaNotaJanela>(QObject *
 void SetLeitorLinhaJanela(LeitorLinhaJanela leitor);
 std::optional<LinhaNotaJanela> linhaDaJanela(QObject *owner);
 
+// What the shell does with the list window's row when a form numbers the invoice `sequencial` (the
+// owner's current row shows the number, its cached change applied) or fails to (the row's cached
+// changes cancelled): `numero` is none on failure.
+using AvisoNumeracao = std::function<void(QObject *owner, double sequencial, std::optional<double> numero)>;
+void SetAvisoNumeracao(AvisoNumeracao aviso);
+void avisaNumeracao(QObject *owner, double sequencial, std::optional<double> numero);
+
 } // namespace korva::customer_layouts

@@ -15,6 +15,7 @@ struct CabecalhoNota
     double notaEntrada = 0;
     QString usoInterno;
     int codigoEmpresa = 0;
+    double codigoCliente = 0;
     QString dataEmissao;
     QString dataEntrada;
     QString horaEntrada; // "HH:MM:SS" of the database clock, read through the client only
@@ -78,6 +79,8 @@ struct ItemNota
     double valorUnitarioItem = 0; // VALOR_UNITARIO_ITEM
     double valorTotal = 0;
     double aliquotaIcms = 0;
+    double aliquotaIpi = 0;
+    double valorIpi = 0;
 
     // The item's own text, else the material's name.
     QString descricao() const { return detalhes.isEmpty() ? nomeMaterial : detalhes; }
@@ -117,6 +120,12 @@ public:
     virtual std::optional<int> imprimeTipoNota(int codigoEmpresa) = 0;
     // The next number of the company's own entry-invoice series (0 without sales parameters).
     virtual double proximoNumero(int codigoEmpresa) = 0;
+    // Numbers an invoice on its first print: the next number of the company's output-invoice sequence
+    // (skipping a number whose last six digits are all zero) is written into the sequence, into the
+    // invoice with the mark 'I' and into the invoice's stock-ledger rows, all in one transaction under the
+    // sequence's lock; on any failure nothing is written and the error is passed on. A lock held too long
+    // by another user ends with a message.
+    virtual double numera(double sequencialNotaEntrada, int codigoEmpresa) = 0;
     // Marks the invoice as printed (USO_INTERNO = 'I'), in a transaction of its own.
     virtual void marca(double sequencialNotaEntrada) = 0;
 };

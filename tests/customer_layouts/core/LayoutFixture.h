@@ -4,6 +4,7 @@
 #include "customer_layouts/core/LinhaJanela.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "platform/db/Errors.h"
 #include "platform/dotmatrix/PageRenderers.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ public:
         h.sequencialNotaEntrada = 77;
         h.notaEntrada = 1234;
         h.codigoEmpresa = 1;
+        h.codigoCliente = 20;
         h.dataEmissao = QStringLiteral("02/05/2026");
         h.dataEntrada = QStringLiteral("03/05/2026");
         h.horaEntrada = QStringLiteral("10:20:30");
@@ -153,6 +155,21 @@ public:
         return 57;
     }
     void marca(double key) override { marcas.push_back(key); }
+    int empresaDaNota(double key) override
+    {
+        if (falhaEmpresa)
+            throw db::DatabaseError(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+        return FonteNota::empresaDaNota(key);
+    }
+    double numera(double key, int) override
+    {
+        numeracoes.push_back(key);
+        if (falhaNumeracao)
+            throw core::Exception(QStringLiteral("falha na numeração"));
+        h.usoInterno = QStringLiteral("I");
+        h.notaEntrada = 4521;
+        return 4521;
+    }
 
     CabecalhoNota h;
     bool existe = true;
@@ -161,6 +178,9 @@ public:
     std::optional<int> tipoNota = 2;
     int consultasProximoNumero = 0;
     std::vector<double> marcas;
+    std::vector<double> numeracoes;
+    bool falhaNumeracao = false;
+    bool falhaEmpresa = false;
     std::vector<std::pair<double, double>> pedidosDoCliente; // (client, carrier) asked for
 };
 

@@ -305,10 +305,10 @@ TEST(CustomerLayouts, StandardFormsPlaceTitlesAndWords)
           QStringLiteral("1 018 081 TITULO-003  01/06/2026  825,38"), QStringLiteral("1 019 001 TITULO-004  01/06/2026  825,38"),
           QStringLiteral("1 019 041 TITULO-005  01/06/2026  825,38"), QStringLiteral("1 019 081 TITULO-006  01/06/2026  825,38")},
          {QStringLiteral("1 018 121"), QStringLiteral("1 020")}},
-        // Two pieces of words (98 characters; "milhões" keeps its small "õ", which loses the accent):
+        // Two pieces of words (98 characters; "milhões" prints "MILHOES"):
         // the titles start on the second piece's line and stop at three.
         {"quenmar two pieces of words", &imprime_nota_entrada_quenmar, 2345678.9,
-         {QStringLiteral("1 027 014 DOIS MILHoES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS "),
+         {QStringLiteral("1 027 014 DOIS MILHOES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS "),
           QStringLiteral("1 028 014 E NOVENTA CENTAVOS"), QStringLiteral("1 028 101 TITULO-001"),
           QStringLiteral("1 029 101 TITULO-002"), QStringLiteral("1 030 101 TITULO-003")},
          {QStringLiteral("1 027 101"), QStringLiteral("1 031 101")}},
@@ -321,7 +321,7 @@ TEST(CustomerLayouts, StandardFormsPlaceTitlesAndWords)
          {QStringLiteral("1 018 079 TITULO-004")}, {QStringLiteral("1 019")}},
         {"shared: only the first 80 characters of words, two titles", &imprimirNotaEntradaLayoutComum, 2345678.9,
          {QStringLiteral("1 022 001 TITULO-001"), QStringLiteral("1 023 001 TITULO-002"),
-          QStringLiteral("1 022 058 DOIS MILHoES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS ")},
+          QStringLiteral("1 022 058 DOIS MILHOES TREZENTOS E QUARENTA E CINCO MIL SEISCENTOS E SETENTA E OITO REAIS ")},
          {QStringLiteral("1 024"), QStringLiteral("1 023 058")}},
         {"sorvelin prints neither titles nor words", &imprime_nota_entrada_sorvelin, 10, {},
          {QStringLiteral("1 017"), QStringLiteral("1 022"), QStringLiteral("1 024"), QStringLiteral("1 027")}},
@@ -471,4 +471,93 @@ TEST(CustomerLayouts, ClientFormsReadTheListWindowRow)
         EXPECT_EQ(outra.marcas, std::vector<double>{77});
     }
     SetLeitorLinhaJanela({});
+}
+
+TEST(CustomerLayouts, HarvickSheetsAndNumbering)
+{
+    struct Case
+    {
+        const char *name;
+        void (*rotina)(ContextoImpressao &);
+        int itens;
+        int paginas;
+        QStringList presentes;
+    };
+    const Case cases[] = {
+        // 20 items on lines 19-38 of one sheet, no carry lines.
+        {"20 items", &imprime_nota_entrada_harvick, 20, 1,
+         {QStringLiteral("1 019 024       1"), QStringLiteral("1 038 024      20"), QStringLiteral("1 003 130 4521"),
+          QStringLiteral("1 053 078 CODIGO DO POSTO FISCAL: 00000"), QStringLiteral("1 064 124 4521")}},
+        // 21: 19 items and the carry line on sheet 1, the carried line and items 20-21 on sheet 2.
+        {"21 items", &imprime_nota_entrada_harvick, 21, 2,
+         {QStringLiteral("1 037 024      19"), QStringLiteral("1 038 032 A TRANSPORTAR....    190,00"),
+          QStringLiteral("1 041 024 ******"), QStringLiteral("1 050 064 DIVERSAS"), QStringLiteral("1 064 124 4521"),
+          QStringLiteral("2 019 032 DE TRANSPORTE .....  190,00"), QStringLiteral("2 020 024      20"),
+          QStringLiteral("2 021 024      21"), QStringLiteral("2 043 105              1.650,75")}},
+        // 37: the last item fills sheet 2; sheet 3 has only the header and the closing block.
+        {"37 items", &imprime_nota_entrada_harvick, 37, 3,
+         {QStringLiteral("2 037 024      37"), QStringLiteral("2 038 032 A TRANSPORTAR....    370,00"),
+          QStringLiteral("3 003 130 4521"), QStringLiteral("3 041 105              1.500,50")}},
+        {"novo: IPI columns", &ImprimeNotaEntradaHarvickNovo, 1, 1,
+         {QStringLiteral("1 019 123  0%"), QStringLiteral("1 019 127  0%"), QStringLiteral("1 019 129      0,00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto script = core::DialogScript([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.itensNota = FonteMemoria::itensIguais(c.itens, "P");
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(c.rotina, rd, fonte));
+        EXPECT_EQ(int(rd.documento().pages.size()), c.paginas);
+        const QStringList p = ordenadas(rd.documento());
+        for (const QString &l : c.presentes)
+            EXPECT_TRUE(p.contains(l)) << l.toStdString();
+        EXPECT_EQ(fonte.numeracoes, std::vector<double>{77}); // numbered once, not marked
+        EXPECT_TRUE(fonte.marcas.empty());
+        EXPECT_EQ(kit.setups, 0);
+        // A reprint shows the stored number and numbers nothing.
+        TRDprint rd2;
+        kit.prepara(rd2);
+        ASSERT_TRUE(roda(c.rotina, rd2, fonte));
+        EXPECT_EQ(fonte.numeracoes.size(), 1u);
+        EXPECT_TRUE(ordenadas(rd2.documento()).contains(QStringLiteral("1 003 130 4521")));
+    }
+}
+
+TEST(CustomerLayouts, HarvickNumberingFailureCancelsTheWindowRow)
+{
+    std::vector<std::optional<double>> avisos;
+    SetAvisoNumeracao([&](QObject *, double, std::optional<double> n) { avisos.push_back(n); });
+    KitDeTeste kit;
+    FonteMemoria fonte;
+    fonte.falhaNumeracao = true;
+    TRDprint rd;
+    kit.prepara(rd);
+    ContextoImpressao ctx{nullptr, rd, 77, fonte};
+    EXPECT_THROW(imprime_nota_entrada_harvick(ctx), core::Exception);
+    EXPECT_EQ(avisos, std::vector<std::optional<double>>{std::nullopt});
+    EXPECT_FALSE(TRDprint::reportOpen()); // nothing was opened
+    fonte.falhaNumeracao = false;
+    avisos.clear();
+    imprime_nota_entrada_harvick(ctx);
+    EXPECT_EQ(avisos, std::vector<std::optional<double>>{4521.0});
+    SetAvisoNumeracao({});
+}
+
+TEST(CustomerLayouts, ContinuousFormStopsWhenTheCompanyCannotBeRead)
+{
+    core::DialogScript script;
+    script.answer(core::mrOk, QString::fromUtf8(MensagemNotaNaoEncontrada));
+    KitDeTeste kit;
+    FonteMemoria fonte;
+    fonte.falhaEmpresa = true;
+    TRDprint rd;
+    kit.prepara(rd);
+    EXPECT_FALSE(roda(&imprime_nota_entrada_quenmar_continuo, rd, fonte));
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_FALSE(QFile::exists(rd.ArquivoSaida));
+    EXPECT_TRUE(fonte.marcas.empty());
+    EXPECT_FALSE(TRDprint::reportOpen());
 }

@@ -2,6 +2,7 @@
 
 #include "LayoutFixture.h"
 
+#include "platform/db/Errors.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -224,11 +225,94 @@ TEST(FonteNotaBanco, ClientOfTheWindowRow)
     EXPECT_EQ(fora->cidadeFornecedor, QStringLiteral("MONTEVIDEO"));
 
     EXPECT_FALSE(fonte.cabecalhoDoCliente(77, 99, 0)); // no such client
-    // Invoice 79 has no carrier: the window's carrier key (0) must name a carrier row.
-    EXPECT_FALSE(fonte.cabecalhoDoCliente(79, 20, 0));
+    // Invoice 79 has no carrier: "O Mesmo", unless the window's carrier key names a carrier row.
+    ASSERT_TRUE(fonte.cabecalhoDoCliente(79, 20, 0));
+    EXPECT_EQ(fonte.cabecalhoDoCliente(79, 20, 0)->razaoSocialTransportadora, QStringLiteral("O Mesmo"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (0, 'TRANSPORTE ZERO')"));
     const std::optional<CabecalhoNota> zero = fonte.cabecalhoDoCliente(79, 20, 0);
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->razaoSocialTransportadora, QStringLiteral("TRANSPORTE ZERO"));
     EXPECT_EQ(zero->notaEntrada, 1500);
+}
+
+namespace {
+
+void semeiaNumeracao(db::Connection &c)
+{
+    seed(c);
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SERIE, SEQUENCIA_NOTA) VALUES (1, '1', 999999)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SERIE, SEQUENCIA_NOTA) VALUES (1, '2', 4520)"));
+    // Ledger rows of material 1 (B1): one of this invoice, one of another document.
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_MATERIAL,"
+                             " SEQUENCIAL_NOTA_ENTRADA, DOCUMENTO) VALUES (1, 1, 77, NULL)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_MATERIAL,"
+                             " SEQUENCIAL_NOTA_ENTRADA, DOCUMENTO) VALUES (2, 1, 500, 33)"));
+}
+
+QVariant valor(db::Connection &c, const char *sql)
+{
+    return c.scalar(QString::fromLatin1(sql));
+}
+
+} // namespace
+
+TEST(FonteNotaBanco, NumbersTheInvoiceOnce)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    semeiaNumeracao(c);
+    FonteNotaBanco fonte(c);
+
+    // The greatest of the company's sequence rows plus one: 1000000, whose last six digits are all zero.
+    EXPECT_EQ(fonte.numera(77, 1), 1000001);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(valor(c, "SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77").toDouble(), 1000001);
+    EXPECT_EQ(valor(c, "SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77").toString(), QStringLiteral("I"));
+    EXPECT_EQ(valor(c, "SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA_SEQUENCIA WHERE SEQUENCIA_NOTA = 1000001").toInt(), 2);
+    EXPECT_EQ(valor(c, "SELECT DOCUMENTO FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE WHERE SEQUENCIAL_CONTA_CORRENTE = 1").toDouble(), 1000001);
+    EXPECT_EQ(valor(c, "SELECT DOCUMENTO FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE WHERE SEQUENCIAL_CONTA_CORRENTE = 2").toDouble(), 33);
+    // The header now reads the invoice as numbered: a reprint numbers nothing.
+    EXPECT_EQ(fonte.cabecalho(77)->usoInterno, QStringLiteral("I"));
+
+    // A company without a sequence is refused and nothing is written.
+    EXPECT_THROW(fonte.numera(79, 2), core::Exception);
+    EXPECT_TRUE(valor(c, "SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 79").isNull());
+}
+
+TEST(FonteNotaBanco, NumberingRollsBackOnFailure)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    semeiaNumeracao(c);
+    // The last of the three updates fails: the first two are undone.
+    c.execute(QStringLiteral("DROP TABLE KORVA_MAT.CONTA_CORRENTE_ESTOQUE"));
+    FonteNotaBanco fonte(c);
+    EXPECT_THROW(fonte.numera(77, 1), db::DatabaseError);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(valor(c, "SELECT MAX(SEQUENCIA_NOTA) FROM KORVA_MAT.NOTA_SAIDA_SEQUENCIA").toDouble(), 999999);
+    EXPECT_TRUE(valor(c, "SELECT USO_INTERNO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77").isNull());
+    EXPECT_EQ(valor(c, "SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 77").toDouble(), 1234);
+}
+
+TEST(FonteNotaBanco, NumberingWaitsForTheLockOnlySoLong)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    semeiaNumeracao(c);
+    std::unique_ptr<db::Connection> outro = openAgain(fresh.settings);
+    outro->startTransaction();
+    if (outro->backend() == db::Backend::PostgreSQL)
+        outro->execute(QStringLiteral("LOCK TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA IN EXCLUSIVE MODE"));
+    else
+        outro->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA_SEQUENCIA SET SERIE = SERIE"));
+    FonteNotaBanco fonte(c);
+    try {
+        fonte.numera(77, 1);
+        ADD_FAILURE() << "numbered while another session held the lock";
+    } catch (const core::Exception &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("outro usuário"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(c.inTransaction());
+    outro->rollback();
+    EXPECT_EQ(fonte.numera(77, 1), 1000001); // free again
 }

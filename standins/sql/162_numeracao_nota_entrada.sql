@@ -1,0 +1,14 @@
+-- The numbering of the forms that number an entry invoice on its first print: the company's output
+-- invoice sequence and the stock ledger rows that carry the document number (each ledger row knows the
+-- entry invoice it came from).
+CREATE TABLE KORVA_MAT.NOTA_SAIDA_SEQUENCIA (
+  CODIGO_EMPRESA INTEGER NOT NULL,
+  SERIE VARCHAR(5),
+  SEQUENCIA_NOTA NUMERIC(12,0));
+
+CREATE TABLE KORVA_MAT.CONTA_CORRENTE_ESTOQUE (
+  SEQUENCIAL_CONTA_CORRENTE INTEGER NOT NULL PRIMARY KEY,
+  SEQUENCIAL_MATERIAL INTEGER,
+  SEQUENCIAL_NOTA_ENTRADA NUMERIC(12,0),
+  DOCUMENTO NUMERIC(12,0));
+CREATE INDEX KORVA_MAT.IX_CONTA_CORRENTE_ESTOQUE_NOTA ON CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_NOTA_ENTRADA);

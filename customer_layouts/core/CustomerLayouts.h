@@ -32,6 +32,7 @@ void imprime_nota_entrada_durvant(ContextoImpressao &ctx);
 // The Harvick sheets, numbering the invoice on its first print (LinhaJanela.h tells the list window).
 void imprime_nota_entrada_harvick(ContextoImpressao &ctx);
 void ImprimeNotaEntradaHarvickNovo(ContextoImpressao &ctx);
+void imprime_nota_entrada_kelvora(ContextoImpressao &ctx);
 
 struct LayoutCliente
 {

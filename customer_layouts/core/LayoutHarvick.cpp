@@ -1,6 +1,7 @@
 #include "customer_layouts/core/CustomerLayouts.h"
 #include "customer_layouts/core/LinhaJanela.h"
 
+#include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
 
@@ -115,9 +116,10 @@ QString direitaValor(double v, int largura)
 const std::vector<Campo<H>> &fechamento()
 {
     static const std::vector<Campo<H>> c = {
-        {36, 33, campo::trecho(&H::observacoes, 1, 80)},
-        {37, 33, campo::trecho(&H::observacoes, 81, 160)},
-        {38, 33, [](const H &h) { return trecho(h.observacoes, 161, 240).trimmed(); }},
+        // The observations joined into one line: a typed line break would break the printer's line.
+        {36, 33, [](const H &h) { return trecho(globals::TextoEmUmaLinha(h.observacoes), 1, 80); }},
+        {37, 33, [](const H &h) { return trecho(globals::TextoEmUmaLinha(h.observacoes), 81, 160); }},
+        {38, 33, [](const H &h) { return trecho(globals::TextoEmUmaLinha(h.observacoes), 161, 240).trimmed(); }},
         {41, 24, [](const H &h) { return direitaValor(h.baseCalculoIcms, 15); }},
         {41, 41, [](const H &h) { return direitaValor(h.valorIcms, 15); }},
         {41, 72, campo::fixo("0,00")},
@@ -157,65 +159,178 @@ double numeroDaNota(ContextoImpressao &ctx, const H &h)
     return numero;
 }
 
-void imprimeHarvick(ContextoImpressao &ctx, const FormaHarvick &f)
+// A form of numbered sheets: the page header of every sheet, the item line, the sheet's capacity and
+// where the carry lines go; what closes a sheet that continues and what closes the last one.
+struct Folhas
+{
+    int colunas, linhas;
+    TLinha lpp;
+    TSize fonte;
+    bool setupSempre; // the set-up on every print; cancelled, nothing is numbered or printed
+    std::function<void(TRDprint &, const H &, double numero, bool primeira)> cabecalho;
+    std::vector<Campo<I>> item;
+    int linhaInicial, linhaAposQuebra, capacidade;
+    int colunaDeTransporte, colunaATransporte;
+    // Harvick breaks a full sheet of an invoice of more than one sheet, also after its last item;
+    // otherwise a full sheet breaks only when items remain.
+    bool quebraPelaEstimativa;
+    std::vector<Campo<H>> quebra;      // a sheet that continues
+    std::vector<Campo<H>> fechamento;  // the last sheet
+    int colunaObservacoes;             // line by line after the last item; 0: in the closing block
+};
+
+void imprimeFolhas(ContextoImpressao &ctx, const Folhas &f)
 {
     const std::optional<LinhaNotaJanela> linha = linhaDaJanela(ctx.owner);
     const H h = cabecalhoOuAborta(linha ? ctx.fonte.cabecalhoDoCliente(ctx.sequencialNotaEntrada, linha->codigoCliente,
                                                                          linha->sequencialTransportadora)
                                         : ctx.fonte.cabecalhoPeloCliente(ctx.sequencialNotaEntrada));
     TRDprint &rd = ctx.rdprint;
-    rd.TamanhoQteLinhas = 68;
-    rd.TamanhoQteLPP = TLinha::Oito;
-    rd.FonteTamanhoPadrao = TSize::S17cpp;
-    rd.TamanhoQteColunas = 140; // the rightmost text starts at column 133
+    rd.TamanhoQteLinhas = f.linhas;
+    rd.TamanhoQteLPP = f.lpp;
+    rd.FonteTamanhoPadrao = f.fonte;
+    rd.TamanhoQteColunas = f.colunas;
+    std::optional<ReportGuard> guard;
+    if (f.setupSempre) {
+        rd.UsaGerenciadorImpr = true;
+        abre(rd);
+        guard.emplace(rd);
+        if (!rd.Setup())
+            core::Abort();
+    }
     // Numbered and committed before anything is placed: a lost print leaves the number, a reprint shows it.
     const double numero = numeroDaNota(ctx, h);
-    abre(rd);
-    ReportGuard guard(rd);
+    if (!guard) {
+        abre(rd);
+        guard.emplace(rd);
+    }
 
     const std::vector<I> itens = ctx.fonte.itens(ctx.sequencialNotaEntrada);
     const int n = int(itens.size());
     const int paginas = (n + 19) / 20;
-    const std::vector<Campo<H>> rodape = pe(numero);
-    const std::vector<Campo<I>> item = linhaHarvick(f);
-    auto cabecalho = [&](bool primeira) {
-        rd.Imp(3, 130, numeroNota(numero));
-        imprime(rd, cabecalhoFolha(primeira), h);
-    };
-    cabecalho(true);
-    int l = 18, naFolha = 0, k = 0;
+    const std::vector<Campo<H>> quebra = juntos(f.quebra, f.quebraPelaEstimativa ? pe(numero) : std::vector<Campo<H>>{});
+    f.cabecalho(rd, h, numero, true);
+    int l = f.linhaInicial, naFolha = 0, k = 0, lidos = 0;
     bool transporta = false;
     double total = 0;
     for (const I &i : itens) {
         ++l;
+        ++lidos;
         if (transporta && total != 0) {
-            rd.Imp(l, 32, QString(QStringLiteral("DE TRANSPORTE .....  ")).append(mascara(total, QString::fromLatin1(MascaraValor))));
+            rd.Imp(l, f.colunaDeTransporte, QString(QStringLiteral("DE TRANSPORTE .....  ")).append(mascara(total, QString::fromLatin1(MascaraValor))));
             k = 1;
             transporta = false;
             ++l;
         }
         ++naFolha;
-        imprime(rd, item, i, l);
+        imprime(rd, f.item, i, l);
         total += i.valorTotal;
-        // A full sheet of an invoice of more than one sheet carries its sum to a new sheet (also beyond
-        // the estimate of sheets, so that no item runs into the totals boxes).
-        if (naFolha >= 19 - k && paginas > 1) {
+        // A full sheet carries its sum to a new sheet (Harvick also beyond its estimate of sheets, so that
+        // no item runs into the totals boxes).
+        const bool cheia = naFolha >= f.capacidade - k;
+        if (cheia && (f.quebraPelaEstimativa ? paginas > 1 : lidos < n)) {
             transporta = true;
             ++l;
-            rd.Imp(l, 32, QString(QStringLiteral("A TRANSPORTAR....    ")).append(mascara(total, QStringLiteral("##,###,##0.00"))));
-            imprime(rd, asteriscos(), h);
-            imprime(rd, rodape, h);
+            rd.Imp(l, f.colunaATransporte, QString(QStringLiteral("A TRANSPORTAR....    ")).append(mascara(total, QStringLiteral("##,###,##0.00"))));
+            imprime(rd, quebra, h);
             rd.Novapagina();
-            cabecalho(false);
-            l = 18;
+            f.cabecalho(rd, h, numero, false);
+            l = f.linhaAposQuebra;
             naFolha = 0;
         }
     }
-    imprime(rd, juntos(fechamento(), rodape), h);
+    if (f.colunaObservacoes > 0 && !h.observacoes.isEmpty()) {
+        QString observacoes = h.observacoes;
+        observacoes.remove(QLatin1Char('\r'));
+        for (const QString &o : observacoes.split(QLatin1Char('\n')))
+            rd.Imp(++l, f.colunaObservacoes, o);
+    }
+    imprime(rd, juntos(f.fechamento, f.quebraPelaEstimativa ? pe(numero) : std::vector<Campo<H>>{}), h);
     concluiImpressao(ctx, false, false);
 }
 
+Folhas harvick(const FormaHarvick &f)
+{
+    // 140 columns: the rightmost text starts at column 133.
+    return Folhas{140, 68, TLinha::Oito, TSize::S17cpp, false,
+                  [](TRDprint &rd, const H &h, double numero, bool primeira) {
+                      rd.Imp(3, 130, numeroNota(numero));
+                      imprime(rd, cabecalhoFolha(primeira), h);
+                  },
+                  linhaHarvick(f), 18, 18, 19, 32, 32, true, asteriscos(), fechamento(), 0};
+}
+
+// Kelvora: no invoice number on the sheet; 14 items on the first sheet, 13 after the carried line on
+// the next ones; the observations line by line below the last item.
+const Folhas &kelvora()
+{
+    static const std::vector<Campo<H>> cabecalho = {
+        {2, 75, campo::fixo("XX")},
+        {7, 1, campo::trecho(&H::descricaoNaturezaOperacao, 1, 25)},
+        {7, 33, campo::texto(&H::codigoNaturezaOperacao)},
+        {10, 2, campo::texto(&H::razaoSocialFornecedor)},
+        {10, 63, campo::texto(&H::cgcFornecedor)},
+        {10, 86, campo::texto(&H::dataEmissao)},
+        {12, 2, campo::texto(&H::enderecoFornecedor)},
+        {12, 48, campo::texto(&H::bairroFornecedor)},
+        {12, 73, campo::texto(&H::cepFornecedor)},
+        {12, 86, campo::trecho(&H::dataEntrada, 1, 10)},
+        {14, 2, campo::texto(&H::cidadeFornecedor)},
+        {14, 45, campo::texto(&H::foneFornecedor)},
+        {14, 59, campo::texto(&H::ufFornecedor)},
+        {14, 63, campo::texto(&H::ieFornecedor)},
+    };
+    static const Folhas f{
+        166, 66, TLinha::Seis, TSize::S12cpp, true,
+        [](TRDprint &rd, const H &h, double, bool) { imprime(rd, cabecalho, h); },
+        {
+            {0, 1, [](const I &i) { return direita(i.codigoMaterial, 5); }},
+            {0, 7, [](const I &i) { return trecho(i.nomeMaterial, 1, 35); }},
+            {0, 48, campo::texto(&I::codigoSituacaoTributaria)},
+            {0, 52, campo::texto(&I::unidadeEntrada)},
+            {0, 55, [](const I &i) { return direita(mascara(i.quantidadeUnd, QStringLiteral("00#.###")), 6); }},
+            {0, 65, [](const I &i) { return direita(mascara(i.valorUnitarioItem, QStringLiteral(",##0.0000")), 10); }},
+            {0, 79, [](const I &i) { return direita(mascara(i.valorTotal, QStringLiteral(",##0.00")), 11); }},
+            {0, 91, [](const I &i) { return taxa(i.aliquotaIcms, 6); }},
+        },
+        21, 22, 14, 1, 28, false,
+        juntos(juntos(repetido("******", {{42, 8}, {42, 24}, {42, 50}, {42, 70}, {42, 82}, {44, 8}, {44, 24}, {44, 50}, {44, 70}, {44, 82}}),
+                      juntos(repetido("****************", {{47, 4}, {49, 4}, {49, 48}}), repetido("***", {{47, 58}, {47, 75}, {49, 71}, {51, 10}}))),
+               juntos(juntos(repetido("********", {{47, 60}}), repetido("*********", {{49, 75}})),
+                      juntos(repetido("*****", {{51, 20}}), repetido("*******", {{51, 72}, {51, 85}})))),
+        {
+            {42, 8, [](const H &h) { return direitaValor(h.baseCalculoIcms, 12); }},
+            {42, 24, [](const H &h) { return direitaValor(h.valorIcms, 11); }},
+            {42, 50, campo::fixo("0,00")},
+            {42, 70, campo::fixo("0,00")},
+            {42, 80, [](const H &h) { return direitaValor(h.totalProdutos, 16); }},
+            {44, 8, [](const H &h) { return direitaValor(h.frete, 12); }},
+            {44, 24, campo::fixo("0,00")},
+            {44, 50, campo::fixo("0,00")},
+            {44, 70, campo::fixo("0,00")},
+            {44, 80, [](const H &h) { return direitaValor(h.valorTotal, 16); }},
+            {47, 4, campo::texto(&H::razaoSocialTransportadora)},
+            {47, 58, [](const H &h) { return QString::number(h.tipoFrete); }},
+            {47, 75, campo::texto(&H::cgcTransportadora)},
+            {49, 4, campo::texto(&H::enderecoTransportadora)},
+            {49, 48, campo::texto(&H::cidadeTransportadora)},
+            {49, 71, campo::texto(&H::ufTransportadora)},
+            {49, 75, campo::texto(&H::ieTransportadora)},
+            {51, 10, [](const H &h) { return h.quantidadeVolumes ? numeroTexto(*h.quantidadeVolumes) : QString(); }},
+            {51, 20, campo::texto(&H::especieVolumes)},
+            {51, 72, [](const H &h) { return direita(mascara(h.pesoBruto, QStringLiteral("#,##0.000")), 11); }},
+            {51, 85, [](const H &h) { return direita(mascara(h.pesoLiquido, QStringLiteral("#,##0.000")), 11); }},
+        },
+        20};
+    return f;
+}
+
 } // namespace
+
+void imprime_nota_entrada_kelvora(ContextoImpressao &ctx)
+{
+    imprimeFolhas(ctx, kelvora());
+}
 
 void SetAvisoNumeracao(AvisoNumeracao a)
 {
@@ -230,12 +345,12 @@ void avisaNumeracao(QObject *owner, double sequencial, std::optional<double> num
 
 void imprime_nota_entrada_harvick(ContextoImpressao &ctx)
 {
-    imprimeHarvick(ctx, {89, 93, 95, 107, 122, 133, 5, 0, 0});
+    imprimeFolhas(ctx, harvick({89, 93, 95, 107, 122, 133, 5, 0, 0}));
 }
 
 void ImprimeNotaEntradaHarvickNovo(ContextoImpressao &ctx)
 {
-    imprimeHarvick(ctx, {80, 88, 89, 96, 111, 123, 3, 127, 129});
+    imprimeFolhas(ctx, harvick({80, 88, 89, 96, 111, 123, 3, 127, 129}));
 }
 
 } // namespace korva::customer_layouts

@@ -119,6 +119,7 @@ const std::vector<LayoutCliente> &layoutsCliente()
         {"imprime_nota_entrada_durvant", &imprime_nota_entrada_durvant},
         {"imprime_nota_entrada_harvick", &imprime_nota_entrada_harvick},
         {"ImprimeNotaEntradaHarvickNovo", &ImprimeNotaEntradaHarvickNovo},
+        {"imprime_nota_entrada_kelvora", &imprime_nota_entrada_kelvora},
     };
     return all;
 }

@@ -18,6 +18,19 @@ struct BoundaryCase
     int observacao = -1; // characters of observation (-1: the fixture's one line)
 };
 
+// Each of `presentes` is placed (as a whole line, or with `inicio` as the start of one) and no line
+// starts with one of `ausentes`.
+void confere(const QStringList &p, const QStringList &presentes, const QStringList &ausentes, bool inicio = false)
+{
+    auto comeca = [&p](const QString &prefixo) {
+        return !p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefixo))).isEmpty();
+    };
+    for (const QString &l : presentes)
+        EXPECT_TRUE(p.contains(l) || (inicio && comeca(l))) << l.toStdString();
+    for (const QString &a : ausentes)
+        EXPECT_FALSE(comeca(a)) << a.toStdString();
+}
+
 } // namespace
 
 TEST(CustomerLayouts, ItemBoundaries)
@@ -336,11 +349,7 @@ TEST(CustomerLayouts, StandardFormsPlaceTitlesAndWords)
         kit.prepara(rd);
         ASSERT_TRUE(roda(c.rotina, rd, fonte));
         const QStringList p = ordenadas(rd.documento());
-        for (const QString &l : c.presentes)
-            EXPECT_TRUE(p.contains(l) || !p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(l))).isEmpty())
-                << l.toStdString();
-        for (const QString &a : c.ausentes)
-            EXPECT_TRUE(p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(a))).isEmpty()) << a.toStdString();
+        confere(p, c.presentes, c.ausentes, true);
     }
 }
 
@@ -423,10 +432,7 @@ TEST(CustomerLayouts, ContinuousFormsCarryTheSumAcrossPages)
         kit.prepara(rd);
         ASSERT_TRUE(roda(&ImpressaoNotaEntradaFendralGorvinta, rd, fonte));
         const QStringList p = ordenadas(rd.documento());
-        for (const QString &l : c.presentes)
-            EXPECT_TRUE(p.contains(l)) << l.toStdString();
-        for (const QString &a : c.ausentes)
-            EXPECT_TRUE(p.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(a))).isEmpty()) << a.toStdString();
+        confere(p, c.presentes, c.ausentes);
         EXPECT_EQ(fonte.marcas, std::vector<double>{77});
     }
 }
@@ -512,8 +518,7 @@ TEST(CustomerLayouts, HarvickSheetsAndNumbering)
         ASSERT_TRUE(roda(c.rotina, rd, fonte));
         EXPECT_EQ(int(rd.documento().pages.size()), c.paginas);
         const QStringList p = ordenadas(rd.documento());
-        for (const QString &l : c.presentes)
-            EXPECT_TRUE(p.contains(l)) << l.toStdString();
+        confere(p, c.presentes, {});
         EXPECT_EQ(fonte.numeracoes, std::vector<double>{77}); // numbered once, not marked
         EXPECT_TRUE(fonte.marcas.empty());
         EXPECT_EQ(kit.setups, 0);
@@ -559,5 +564,61 @@ TEST(CustomerLayouts, ContinuousFormStopsWhenTheCompanyCannotBeRead)
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_FALSE(QFile::exists(rd.ArquivoSaida));
     EXPECT_TRUE(fonte.marcas.empty());
+    EXPECT_FALSE(TRDprint::reportOpen());
+}
+
+TEST(CustomerLayouts, KelvoraSheets)
+{
+    struct Case
+    {
+        const char *name;
+        int itens;
+        const char *observacao;
+        int paginas;
+        QStringList presentes;
+        QStringList ausentes;
+    };
+    const Case cases[] = {
+        // 14 items on lines 22-35 and the observation's lines below the last item.
+        {"14 items", 14, "linha um\nlinha dois\nlinha tres", 1,
+         {QStringLiteral("1 022 001     1"), QStringLiteral("1 035 001    14"), QStringLiteral("1 035 055    001"),
+          QStringLiteral("1 035 065    10,0000"), QStringLiteral("1 035 079       10,00"), QStringLiteral("1 035 091     0%"),
+          QStringLiteral("1 036 020 linha um"), QStringLiteral("1 037 020 linha dois"), QStringLiteral("1 038 020 linha tres"),
+          QStringLiteral("1 044 080         1.650,75")},
+         {QStringLiteral("1 036 028"), QStringLiteral("1 003")}},
+        // 15: the carry line on line 36, the carried line on 23 and item 15 on 24 of the second sheet.
+        {"15 items", 15, "", 2,
+         {QStringLiteral("1 036 028 A TRANSPORTAR....    140,00"), QStringLiteral("1 042 008 ******"),
+          QStringLiteral("2 002 075 XX"), QStringLiteral("2 023 001 DE TRANSPORTE .....  140,00"), QStringLiteral("2 024 001    15"),
+          QStringLiteral("2 042 080         1.500,50")},
+         {QStringLiteral("1 042 080"), QStringLiteral("2 025")}},
+        // 27 = 14 + 13: the second sheet is full with its last item; no third sheet.
+        {"27 items", 27, "", 2, {QStringLiteral("2 036 001    27")}, {QStringLiteral("2 037 028")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.itensNota = FonteMemoria::itensIguais(c.itens, "P");
+        fonte.h.observacoes = QString::fromUtf8(c.observacao);
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(&imprime_nota_entrada_kelvora, rd, fonte));
+        EXPECT_EQ(int(rd.documento().pages.size()), c.paginas);
+        const QStringList p = ordenadas(rd.documento());
+        confere(p, c.presentes, c.ausentes);
+        EXPECT_EQ(fonte.numeracoes, std::vector<double>{77});
+        EXPECT_TRUE(p.filter(QStringLiteral("4521")).isEmpty()); // the number is not printed
+        EXPECT_EQ(kit.setups, 1);
+    }
+    // The set-up cancelled: nothing numbered, nothing printed, no report left open.
+    KitDeTeste kit;
+    kit.setupAnswer = false;
+    FonteMemoria fonte;
+    TRDprint rd;
+    kit.prepara(rd);
+    EXPECT_FALSE(roda(&imprime_nota_entrada_kelvora, rd, fonte));
+    EXPECT_TRUE(fonte.numeracoes.empty());
+    EXPECT_FALSE(QFile::exists(rd.ArquivoSaida));
     EXPECT_FALSE(TRDprint::reportOpen());
 }

@@ -1051,6 +1051,134 @@ const char *const DurvantEsperado = R"(1 004 125 XX
 1 090 151 001234
 )";
 
+
+// The numbered sheets (the fixture numbers the invoice 4521), worked out by hand.
+const char *const HarvickEsperado = R"(1 003 112 X
+1 003 130 4521
+1 008 024 COMPRA PARA INDUSTRIALIZA
+1 008 050 1101
+1 011 024 20-  00000042 - FRIGORIFICO EXEMPLO LTDA
+1 011 101 12345678000195
+1 011 126 02/05/2026
+1 013 024 RUA DAS FLORES 100
+1 013 081 CENTRO
+1 013 109 13010-000
+1 013 126 03/05/2026
+1 015 024 CAMPINAS
+1 015 075 1933334444
+1 015 092 SP
+1 015 102 123456789
+1 019 024     101
+1 019 033 ACEM BOVINO
+1 019 089 000
+1 019 093 KG
+1 019 095    100,500
+1 019 107      10,50
+1 019 122    1.005,00
+1 019 133   12%
+1 020 024     202
+1 020 033 COSTELA
+1 020 089 020
+1 020 093 KG
+1 020 095     30,000
+1 020 107      12,50
+1 020 122      375,00
+1 020 133    7%
+1 021 024     303
+1 021 033 EMBALAGEM
+1 021 089 090
+1 021 093 UN
+1 021 095      2,000
+1 021 107      60,25
+1 021 122      120,50
+1 021 133    0%
+1 036 033 Entrega parcial. Pedido 77.
+1 041 024        1.000,00
+1 041 041          120,00
+1 041 072 0,00
+1 041 094 0,00
+1 041 105              1.500,50
+1 043 024          100,25
+1 043 052 0,00
+1 043 094 0,00
+1 043 105              1.650,75
+1 046 024 TRANSPORTES SÃO JOÃO
+1 046 091 2
+1 046 109 SP
+1 046 114 98765432000110
+1 048 024 AV BRASIL 500
+1 048 081 SANTOS
+1 050 030 132,5
+1 050 046 CX
+1 050 102 1.234,500
+1 050 119 1.200,000
+1 053 078 CODIGO DO POSTO FISCAL: 00000
+1 064 124 4521
+)";
+
+const char *const KelvoraEsperado = R"(1 002 075 XX
+1 007 001 COMPRA PARA INDUSTRIALIZA
+1 007 033 1101
+1 010 002  00000042 - FRIGORIFICO EXEMPLO LTDA
+1 010 063 12345678000195
+1 010 086 02/05/2026
+1 012 002 RUA DAS FLORES 100
+1 012 048 CENTRO
+1 012 073 13010-000
+1 012 086 03/05/2026
+1 014 002 CAMPINAS
+1 014 045 1933334444
+1 014 059 SP
+1 014 063 123456789
+1 022 001 00101
+1 022 007 ACEM BOVINO
+1 022 048 000
+1 022 052 KG
+1 022 055  100,5
+1 022 065    10,5000
+1 022 079    1.005,00
+1 022 091    12%
+1 023 001 00202
+1 023 007 COSTELA
+1 023 048 020
+1 023 052 KG
+1 023 055    030
+1 023 065    12,5000
+1 023 079      375,00
+1 023 091     7%
+1 024 001 00303
+1 024 007 EMBALAGEM
+1 024 048 090
+1 024 052 UN
+1 024 055    002
+1 024 065    60,2500
+1 024 079      120,50
+1 024 091     0%
+1 025 020 Entrega parcial.
+1 026 020 Pedido 77.
+1 042 008     1.000,00
+1 042 024      120,00
+1 042 050 0,00
+1 042 070 0,00
+1 042 080         1.500,50
+1 044 008       100,25
+1 044 024 0,00
+1 044 050 0,00
+1 044 070 0,00
+1 044 080         1.650,75
+1 047 004 TRANSPORTES SÃO JOÃO
+1 047 058 2
+1 047 075 98765432000110
+1 049 004 AV BRASIL 500
+1 049 048 SANTOS
+1 049 071 SP
+1 049 075 987654
+1 051 010 132,5
+1 051 020 CX
+1 051 072   1.234,500
+1 051 085   1.200,000
+)";
+
 struct GoldenCase
 {
     const char *name;
@@ -1060,6 +1188,7 @@ struct GoldenCase
     // The carrier block without carrier: what replaces the fixture's lines, and the lines that go.
     const char *semCarrier;
     QStringList carrierLines; // prefixes "1 LLL" of the carrier's lines
+    bool numera = false;      // numbers the invoice instead of marking it
 };
 
 } // namespace
@@ -1098,6 +1227,10 @@ TEST(CustomerLayouts, GoldenPages)
          "1 052 002 O Mesmo\n1 052 050 2\n1 052 065 ..-\n", {QStringLiteral("1 052"), QStringLiteral("1 054")}},
         {"durvant", &imprime_nota_entrada_durvant, DurvantEsperado, {175, 96, dotmatrix::TLinha::Oito, dotmatrix::TSize::S20cpp},
          "1 067 002 O Mesmo\n1 067 089 2\n1 067 135 ..-\n", {QStringLiteral("1 067"), QStringLiteral("1 069")}},
+        {"harvick", &imprime_nota_entrada_harvick, HarvickEsperado, {140, 68, dotmatrix::TLinha::Oito, dotmatrix::TSize::S17cpp},
+         "1 046 024 O Mesmo\n1 046 091 2\n", {QStringLiteral("1 046"), QStringLiteral("1 048")}, true},
+        {"kelvora", &imprime_nota_entrada_kelvora, KelvoraEsperado, {166, 66, dotmatrix::TLinha::Seis, dotmatrix::TSize::S12cpp},
+         "1 047 004 O Mesmo\n1 047 058 2\n", {QStringLiteral("1 047"), QStringLiteral("1 049")}, true},
         {"solvenda", &ImpressaoNotaEntradaSolvenda, SolvendaEsperado, {160, 66, dotmatrix::TLinha::Seis, dotmatrix::TSize::S20cpp},
          "1 046 002 O Mesmo\n1 046 073 2\n1 046 079 [comp12] DVS\n1 046 105 ..-\n", {QStringLiteral("1 046"), QStringLiteral("1 048")}},
     };
@@ -1125,7 +1258,8 @@ TEST(CustomerLayouts, GoldenPages)
             EXPECT_EQ(g.linhas, c.geometria.linhas);
             EXPECT_EQ(g.lpp, c.geometria.lpp);
             EXPECT_EQ(g.pitch, c.geometria.pitch);
-            EXPECT_EQ(fonte.marcas, std::vector<double>{77});
+            EXPECT_EQ(fonte.marcas, c.numera ? std::vector<double>{} : std::vector<double>{77});
+            EXPECT_EQ(fonte.numeracoes, c.numera ? std::vector<double>{77} : std::vector<double>{});
             EXPECT_EQ(rd.estado(), TRDprint::Estado::Fechado);
             EXPECT_FALSE(TRDprint::reportOpen());
         }

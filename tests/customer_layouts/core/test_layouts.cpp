@@ -1279,3 +1279,28 @@ TEST(CustomerLayouts, EscPJobOfTheTamiskPage)
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
     EXPECT_EQ(sent.readAll().toHex(' ').toStdString(), golden.readAll().toHex(' ').toStdString());
 }
+
+// Every print export of the module has its form: the names the shell registers behind the eighteen exports.
+TEST(CustomerLayouts, EveryExportHasItsForm)
+{
+    const QStringList exportadas = {
+        QStringLiteral("ImpressaoNotaEntradaSolvenda"), QStringLiteral("imprime_nota_entrada_miravex"),
+        QStringLiteral("ImpressaoNotaEntradaFendralGorvinta"), QStringLiteral("imprime_nota_entrada_harvick"),
+        QStringLiteral("ImprimeNotaEntradaHarvickNovo"), QStringLiteral("imprime_nota_entrada_quenmar"),
+        QStringLiteral("imprime_nota_entrada_quenmar_continuo"), QStringLiteral("imprime_nota_entrada_quenmar_tolmec"),
+        QStringLiteral("imprime_nota_entrada_quenmar_varnol"), QStringLiteral("imprime_nota_entrada_quenmar_sadrin"),
+        QStringLiteral("imprime_nota_entrada_quenmar_norvel"), QStringLiteral("imprime_nota_entrada_brustanCP"),
+        QStringLiteral("imprime_nota_entrada_sorvelin"), QStringLiteral("imprime_nota_entrada_pelmarq"),
+        QStringLiteral("ImprimeNotaEntradaOstrel"), QStringLiteral("imprime_nota_entrada_durvant"),
+        QStringLiteral("imprime_nota_entrada_tamisk"), QStringLiteral("imprime_nota_entrada_kelvora"),
+    };
+    QStringList nomes;
+    for (const LayoutCliente &l : layoutsCliente()) {
+        nomes << QString::fromLatin1(l.nome);
+        EXPECT_NE(l.rotina, nullptr);
+    }
+    nomes.sort();
+    QStringList esperado = exportadas;
+    esperado.sort();
+    EXPECT_EQ(nomes, esperado);
+}

@@ -188,8 +188,28 @@ TEST_F(ModuleTest, PrintExportsForwardToTheLayoutOfTheSameName)
     EXPECT_EQ(seenOwner, &owner);
     EXPECT_EQ(seenReport, report);
     EXPECT_EQ(seenKey, 987654.0);
-    // A layout not there yet: the caller hears of it.
-    EXPECT_THROW(shell::findPrintExport(QStringLiteral("ex_imprime_nota_entrada_harvick"))(&owner, report, 1), std::runtime_error);
+    // A layout name nothing is registered under: the caller hears of it.
+    EXPECT_THROW(shell::printWithLayout(QStringLiteral("imprime_nota_entrada_inexistente"), &owner, report, 1), std::runtime_error);
+}
+
+// Every print export reaches its form from the list window's dispatch: for a key without invoice each form
+// says so, returns normally and leaves no report open.
+TEST_F(ModuleTest, EveryPrintExportPrintsFromTheListWindowsDispatch)
+{
+    DBSync(nullptr, host, nullptr);
+    korva::dotmatrix::TRDprint report;
+    QObject owner;
+    for (const shell::PrintExport &e : shell::printExports()) {
+        SCOPED_TRACE(e.exportName);
+        host->execute(QStringLiteral("DELETE FROM KORVA.CONFIG_KORVA"));
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (IMPRIME_NOTA_ENTRADA) VALUES (:N)"),
+                      db::Params{{QStringLiteral("N"), QString::fromLatin1(e.exportName)}});
+        const int before = int(dialogs->shown().size());
+        korva::entry_invoice::ExecutaRotinaImpressao(&owner, &report, 424242);
+        ASSERT_EQ(int(dialogs->shown().size()), before + 1);
+        EXPECT_EQ(messages().last(), QStringLiteral("warning:Nota Fiscal não encontrada para impressão."));
+        EXPECT_FALSE(korva::dotmatrix::TRDprint::reportOpen());
+    }
 }
 
 // The list window's print runs the export the configuration names, looked up in the module's table of

@@ -1,0 +1,406 @@
+#include "xml_import/core/ImportacaoXml.h"
+
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/support/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using namespace korva;
+using namespace korva::xml_import;
+
+namespace {
+
+QByteArray fixture(const char *nome)
+{
+    const QByteArray bytes = test::readFile(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromUtf8(nome));
+    EXPECT_FALSE(bytes.isEmpty()) << "fixture not found: " << nome;
+    return bytes;
+}
+
+const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045674");
+const QString kChaveNaoLancada = QStringLiteral("41260311444777000161550010000099991000099995");
+
+// Company 1 in SC. The NF-e issuer: entity 50 (PR), supplier 701, a manufacturer, not in the simple
+// regime, with one settled advance of 100.00 whose number is longer than a title number. The carrier:
+// entity 60 (SC, simple regime), supplier 702, with a freight rule of three instalments of 33.33 % and
+// criterion "S". The NF-e is already an entry invoice (key 501), as the CT-e's first transported document.
+class CargaImportacaoTest : public test::BancoNotaEntradaTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoNotaEntradaTest::SetUp();
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'FRIGORIFICO UM', '11222333000181', 'SC')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
+                            "VALUES (50, 5, 'EMBALAGENS SERRA AZUL LTDA', '11444777000161', 'PR', 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, NATUREZA_ESTABELECIMENTO) "
+                            "VALUES (701, 'SERRA AZUL (CADASTRO)', '11444777000161', 'PR', 50, '2')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
+                            "VALUES (60, 6, 'TRANSPORTES RIO NEGRO LTDA', '22333444000172', 'SC', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
+                            "VALUES (702, 'RIO NEGRO (CADASTRO)', '22333444000172', 'SC', 60)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                            "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, SITUACAO_APROVACAO, DATA_BAIXA) "
+                            "VALUES (9001, 1, 701, 'ADTO-2026-001', :E, :V, 100.00, 'A', 'A', :B)"),
+             {{QStringLiteral("E"), QDate(2026, 2, 1)}, {QStringLiteral("V"), QDate(2026, 2, 10)}, {QStringLiteral("B"), QDate(2026, 2, 10)}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '55', 'NF-e', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                            "ESPECIE, SITUACAO, DATA_EMISSAO, VALOR_TOTAL, CHAVE_ACESSO_NFE, ID_MODELO_DOCUMENTO_EFD) "
+                            "VALUES (501, 1, 701, 4567, '1', 'NFE', 'F', :D, 907.50, :K, 9)"),
+             {{QStringLiteral("D"), QDate(2026, 3, 5)}, {QStringLiteral("K"), kChaveNFe}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, FRETE) VALUES (5, 'FRETES', 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_REGRAS (ID_TRANSP_PARAMETROS_REGRAS, DESCRICAO, CRITERIO_APROVACAO_PARCELAS) VALUES (3, 'TRES VEZES', 'S')"));
+        for (int n : {1, 2, 3})
+            exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                                "PERCENTUAL, DIAS_VENCIMENTO) VALUES (:I, 3, :N, 33.33, :D)"),
+                 {{QStringLiteral("I"), 30 + n}, {QStringLiteral("N"), n}, {QStringLiteral("D"), 30 * n}});
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
+                            "VALUES (1, 60, 'TRANSPORTES RIO NEGRO LTDA', 3)"));
+        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    }
+
+    std::unique_ptr<ImportacaoXml> importa(const char *arquivo, const char *especie)
+    {
+        auto m = std::make_unique<ImportacaoXml>();
+        m->CodigoEmpresa = 1;
+        m->nEspecie = QString::fromLatin1(especie);
+        m->SetXML(fixture(arquivo));
+        m->ExecutaWS(m->nEspecie);
+        return m;
+    }
+
+    // A table's rows as texts of the given fields, for comparison with a table worked out by hand.
+    static std::vector<QStringList> linhas(dataset::DataSet &t, const QStringList &campos)
+    {
+        std::vector<QStringList> r;
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList l;
+            for (const QString &c : campos) {
+                const QVariant v = t.FieldByName(c).Value();
+                l << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
+                                                         : v.toString());
+            }
+            r.push_back(l);
+        }
+        return r;
+    }
+
+    void setConfigFrete(int valor) { exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_FECHAMENTO_FIN_FRETE = :V"), {{QStringLiteral("V"), valor}}); }
+
+    const QStringList camposTitulo{QStringLiteral("Valor"),      QStringLiteral("NumeroDuplicata"), QStringLiteral("DataVencimento"),
+                                   QStringLiteral("Fornecedor"), QStringLiteral("RazaoSocial"),     QStringLiteral("Sequencial"),
+                                   QStringLiteral("Aprovado"),   QStringLiteral("Adiantamento"),    QStringLiteral("AdiantamentoDescricao")};
+};
+
+TEST_F(CargaImportacaoTest, NFeLoadsHeaderPartnerAdvanceAndInstalments)
+{
+    auto m = importa("nfe_tres_itens.xml", "NFE");
+    const QByteArray antes = m->documento().toXml();
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrYes, QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja adicionar esse título na Nota Entrada?"));
+    m->CarregaDadosNotaFiscal();
+
+    const std::vector<std::pair<QString, QString>> cabecalho = {
+        {m->vTipoDocumentoXML, QStringLiteral("NFe")},
+        {m->CNPJEmitente, QStringLiteral("11444777000161")},
+        {m->ChaveAcessoNFe, QStringLiteral("NFe") + kChaveNFe},
+        {m->DataEmissao, QStringLiteral("05/03/2026")},
+        {m->NumeroNota, QStringLiteral("4567")},
+        {m->Serie, QStringLiteral("1")},
+        {m->Especie, QStringLiteral("55")},
+        {m->DespesasAcessorias, QStringLiteral("2.50")},
+        {m->ValorTotal, QStringLiteral("907.50")},
+        {m->Descontos, QStringLiteral("5.00")},
+        {m->TotalProdutos, QStringLiteral("900.00")},
+        {m->ValorIPINota, QStringLiteral("0.00")},
+        {m->ValorFrete, QStringLiteral("10.00")},
+        {m->SubstituicaoICMS, QStringLiteral("0.00")},
+        {m->PesoBruto, QStringLiteral("21.750")}, // the last volume's
+        {m->EspVol, QStringLiteral("FARDO")},
+        {m->PesoLiquido, QStringLiteral("20.500")},
+        {m->PlacaTransporte, QStringLiteral("ABC1D23")},
+        {m->UFTransportadora, QStringLiteral("PR")},
+        {m->UF, QStringLiteral("PR")},
+        {m->NomeParceiro, QStringLiteral("EMBALAGENS SERRA AZUL LTDA")},
+        {m->UfDestinatario, QStringLiteral("SC")},
+        {m->EnquadramentoFornecedorDescricao, QStringLiteral("Nulo")},
+        {m->EnquadramentoClienteDescricao, QStringLiteral("Nulo")},
+    };
+    for (const auto &[lido, esperado] : cabecalho)
+        EXPECT_EQ(lido, esperado);
+    EXPECT_EQ(m->codFornec, 701);
+    EXPECT_EQ(m->codigo_fornecedor, 701);
+    EXPECT_EQ(m->IdEntidade, 50);
+    EXPECT_EQ(m->NaturezaEstabelecimento, 2);
+    EXPECT_DOUBLE_EQ(m->nValotTotalNF, 907.50);
+    EXPECT_TRUE(m->Confere);
+    EXPECT_TRUE(m->RxMemoryData.IsEmpty()); // the grid waits for the category
+
+    // The advance (its number cut to 7) and the three dup, the advance taken from the first only: the
+    // titles add up to the document total.
+    const std::vector<QStringList> esperado = {
+        {"100.00", "ADTO-20", "10/02/2026", "701.00", "EMBALAGENS SERRA AZUL LTDA", "9001", "1", "1", "Adiantamento"},
+        {"202.50", "001", "05/04/2026", "701.00", "EMBALAGENS SERRA AZUL LTDA", "1", "0", "0", ""},
+        {"302.50", "002", "05/05/2026", "701.00", "EMBALAGENS SERRA AZUL LTDA", "2", "0", "0", ""},
+        {"302.50", "003", "05/06/2026", "701.00", "EMBALAGENS SERRA AZUL LTDA", "3", "0", "0", ""},
+    };
+    EXPECT_EQ(linhas(m->RxMTitulos, camposTitulo), esperado);
+    EXPECT_DOUBLE_EQ(m->retornaTotalAdiantamento(), 100.0);
+    // The advance taken is kept under key 1, so the picker no longer offers it.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 9001);
+    EXPECT_TRUE(m->titulosAdiantamento().empty());
+    // Reads never touch the document.
+    EXPECT_EQ(m->documento().toXml(), antes);
+    EXPECT_FALSE(m->documento().isModified());
+    EXPECT_EQ(m->XML(), fixture("nfe_tres_itens.xml"));
+}
+
+TEST_F(CargaImportacaoTest, AdvanceDeclinedOrUnsettled)
+{
+    {
+        auto m = importa("nfe_tres_itens.xml", "NFE");
+        core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        dialogs.answer(core::mrNo);
+        m->CarregaDadosNotaFiscal();
+        EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("Sequencial")}),
+                  (std::vector<QStringList>{{"302.50", "1"}, {"302.50", "2"}, {"302.50", "3"}}));
+    }
+    // An advance not settled is refused on the one-title path as the picker refuses it.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL"));
+    auto m = importa("nfe_tres_itens.xml", "NFE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrYes);
+    try {
+        m->CarregaDadosNotaFiscal();
+        ADD_FAILURE() << "an unsettled advance was taken";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADTO-2026-001) para poder "
+                                              "inclui-lo nos Vencimentos desta Nota!"));
+    }
+    EXPECT_TRUE(m->RxMTitulos.IsEmpty());
+}
+
+TEST_F(CargaImportacaoTest, CTeWithToma4AndIcms20)
+{
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    const QByteArray antes = m->documento().toXml();
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal();
+
+    const std::vector<std::pair<QString, QString>> cabecalho = {
+        {m->vTipoDocumentoXML, QStringLiteral("CTe")},
+        {m->CNPJEmitente, QStringLiteral("22333444000172")},
+        {m->ChaveAcessoNFe, QStringLiteral("42260322333444000172570010000008811000008810")}, // without "CTe"
+        {m->DataEmissao, QStringLiteral("07/03/2026")},
+        {m->NumeroNota, QStringLiteral("881")},
+        {m->Serie, QStringLiteral("1")},
+        {m->Especie, QStringLiteral("57")},
+        {m->ValorTotal, QStringLiteral("100.00")},
+        {m->valorServico, QStringLiteral("100.00")},
+        {m->cMunicipioOrigem, QStringLiteral("4106902")},
+        {m->cMunicipioDestino, QStringLiteral("4205407")},
+        {m->DespesasAcessorias, QStringLiteral("0")},
+        {m->PesoBruto, QStringLiteral("0")},
+        {m->PlacaTransporte, QString()},
+        {m->TomadorServico, QStringLiteral("4")},
+        {m->CNPJTomador, QStringLiteral("11222333000181")},
+        {m->GrupoICMSCTe, QStringLiteral("ICMS20")},
+        {m->CstICMS, QStringLiteral("20")},
+        {m->BaseICMS, QStringLiteral("60.00")},
+        {m->AliquotaICMS, QStringLiteral("12.00")},
+        {m->ValorICMS, QStringLiteral("7.20")},
+        {m->AliquotaICMSReducao, QStringLiteral("40.00")},
+        {m->UF, QStringLiteral("SC")},
+        {m->EnquadramentoFornecedorDescricao, QStringLiteral("Simples Nacional")},
+        {m->EnquadramentoClienteDescricao, QStringLiteral("Simples Nacional")},
+    };
+    for (const auto &[lido, esperado] : cabecalho)
+        EXPECT_EQ(lido, esperado);
+    EXPECT_EQ(m->codFornec, 702);
+    EXPECT_TRUE(m->titulosEditaveis);
+    // No category yet: the billing group's fat gives the one title.
+    EXPECT_EQ(linhas(m->RxMTitulos, camposTitulo),
+              (std::vector<QStringList>{{"100.00", "881", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "1", "0", "0", ""}}));
+    // The transported NF-e: the first is the company's entry invoice 501, the second is not found and is
+    // described from its key.
+    const QStringList campos{QStringLiteral("chaveacesso"), QStringLiteral("tipo_doc"),        QStringLiteral("Nota"),
+                             QStringLiteral("serie"),       QStringLiteral("Mod"),             QStringLiteral("especie"),
+                             QStringLiteral("DataEmissao"), QStringLiteral("Valor"),           QStringLiteral("sequencial_nota"),
+                             QStringLiteral("situacao"),    QStringLiteral("NotaNaoEncontrada")};
+    EXPECT_EQ(linhas(m->RxMemoryDocRelacionados, campos),
+              (std::vector<QStringList>{{kChaveNFe, "Entrada", "4567.00", "1", "55", "NFE", "05/03/2026", "907.50", "501.00", "F", "0"},
+                                        {kChaveNaoLancada, "Não Encon.", "9999.00", "001", "55", "NFe", "", "", "0.00", "", "1"}}));
+    EXPECT_EQ(m->documento().toXml(), antes);
+}
+
+TEST_F(CargaImportacaoTest, CTeComplementWithToma3AndSimplesNacional)
+{
+    auto m = importa("cte_toma3_icmssn_complemento.xml", "CTE");
+    const QByteArray antes = m->documento().toXml();
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal();
+    EXPECT_EQ(m->TomadorServico, QStringLiteral("3"));
+    EXPECT_EQ(m->CNPJTomador, QString());
+    EXPECT_EQ(m->GrupoICMSCTe, QStringLiteral("ICMSSN"));
+    EXPECT_EQ(m->CstICMS, QStringLiteral("90"));
+    EXPECT_EQ(m->BaseICMS, QString());
+    EXPECT_EQ(m->ValorICMS, QString());
+    EXPECT_EQ(m->ValorTotal, QStringLiteral("35.40"));
+    // No billing group: no title.
+    EXPECT_TRUE(m->RxMTitulos.IsEmpty());
+    // Both complemented CT-e, not found among the company's invoices.
+    EXPECT_EQ(linhas(m->RxMemoryDocRelacionados, {QStringLiteral("chaveacesso"), QStringLiteral("especie"), QStringLiteral("Nota"),
+                                                  QStringLiteral("serie"), QStringLiteral("Mod"), QStringLiteral("tipo_doc")}),
+              (std::vector<QStringList>{{"42260222333444000172570010000007001000007001", "CTe", "700.00", "001", "57", "Não Encon."},
+                                        {"42260222333444000172570010000007011000007012", "CTe", "701.00", "001", "57", "Não Encon."}}));
+    EXPECT_EQ(m->documento().toXml(), antes);
+}
+
+TEST_F(CargaImportacaoTest, CarrierRuleGivesFreightTitles)
+{
+    setConfigFrete(1);
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    m->SeqCategoriaEntrada = 5;
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal();
+    EXPECT_FALSE(m->titulosEditaveis);
+    EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("NumeroDuplicata"), QStringLiteral("DataVencimento"),
+                                     QStringLiteral("Aprovado"), QStringLiteral("Sequencial")}),
+              (std::vector<QStringList>{{"33.33", "881", "06/04/2026", "1", "1"},
+                                        {"33.33", "881", "06/05/2026", "0", "2"},
+                                        {"33.34", "881", "05/06/2026", "0", "3"}}));
+}
+
+TEST(ParcelasTransportadora, SharesRoundingAndApproval)
+{
+    const QDate emissao(2026, 3, 7);
+    const std::vector<RegraParcelaFrete> tres = {{1, 33.33, 30}, {2, 33.33, 60}, {3, 33.33, 90}};
+    struct Caso
+    {
+        const char *titulo;
+        double base;
+        std::vector<RegraParcelaFrete> regras;
+        QString criterio;
+        std::vector<std::pair<double, bool>> esperado;
+    } casos[] = {
+        {"criterion S: the last takes the rest, the first is approved", 100.00, tres, QStringLiteral("S"),
+         {{33.33, true}, {33.33, false}, {33.34, false}}},
+        {"criterion T: every share by its percentage, none approved", 100.00, tres, QStringLiteral("T"),
+         {{33.33, false}, {33.33, false}, {33.33, false}}},
+        {"half a cent rounds away from zero", 0.15, {{1, 50, 0}, {2, 50, 0}}, QStringLiteral("T"), {{0.08, false}, {0.08, false}}},
+        {"a share of 0 gives no title", 100.00, {{1, 0, 10}, {2, 100, 20}}, QStringLiteral("T"), {{100.00, false}}},
+        {"a single instalment under S is not approved", 80.00, {{1, 100, 10}}, QStringLiteral("S"), {{80.00, false}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const auto p = parcelasTransportadora(c.base, c.regras, c.criterio, emissao);
+        ASSERT_EQ(p.size(), c.esperado.size());
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_DOUBLE_EQ(p[i].valor, c.esperado[i].first);
+            EXPECT_EQ(p[i].aprovado, c.esperado[i].second);
+        }
+    }
+    EXPECT_EQ(parcelasTransportadora(100, tres, QStringLiteral("S"), emissao)[2].vencimento, QDate(2026, 6, 5));
+}
+
+TEST_F(CargaImportacaoTest, DocumentsOfAnotherKindAreRefusedAndNothingIsWritten)
+{
+    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 777)"));
+    struct Caso
+    {
+        const char *titulo;
+        QByteArray texto;
+        const char *especie;
+        QString mensagem;
+    } casos[] = {
+        {"NF-e root in the CT-e namespace", fixture("nfe_namespace_cte.xml"), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o elemento raiz é \"nfeProc\" no espaço de nomes "
+                        "\"http://www.portalfiscal.inf.br/cte\".")},
+        {"NF-e read as a CT-e", fixture("nfe_tres_itens.xml"), "CTE",
+         QStringLiteral("O XML não é um documento cteProc (CT-e 3.00 ou 4.00): o elemento raiz é \"nfeProc\" no espaço de nomes "
+                        "\"http://www.portalfiscal.inf.br/nfe\".")},
+        {"CT-e read as an NF-e", fixture("cte_toma4_icms20.xml"), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o elemento raiz é \"cteProc\" no espaço de nomes "
+                        "\"http://www.portalfiscal.inf.br/cte\".")},
+        {"NF-e without its processing envelope", fixture("nfe_sem_envelope.xml"), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): o elemento raiz é \"NFe\" no espaço de nomes "
+                        "\"http://www.portalfiscal.inf.br/nfe\".")},
+        {"NF-e of another layout", fixture("nfe_tres_itens.xml").replace("infNFe versao=\"4.00\"", "infNFe versao=\"3.10\""), "NFE",
+         QStringLiteral("O XML não é um documento nfeProc (NF-e 4.00): layout \"3.10\".")},
+        {"CT-e of layout 2.00", fixture("cte_toma4_icms20.xml").replace("versao=\"3.00\"", "versao=\"2.00\""), "CTE",
+         QStringLiteral("O XML não é um documento cteProc (CT-e 3.00 ou 4.00): layout \"2.00\".")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        ImportacaoXml m;
+        m.CodigoEmpresa = 1;
+        m.nEspecie = QString::fromLatin1(c.especie);
+        m.SetXML(c.texto);
+        try {
+            m.ExecutaWS(m.nEspecie);
+            ADD_FAILURE() << "accepted";
+        } catch (const ErroDocumentoXml &e) {
+            EXPECT_EQ(e.message(), c.mensagem);
+        }
+        EXPECT_THROW(m.CarregaDadosNotaFiscal(), ErroDocumentoXml);
+        EXPECT_TRUE(m.CNPJEmitente.isEmpty());
+    }
+    // Not XML at all.
+    ImportacaoXml m;
+    m.SetXML("isto não é XML");
+    try {
+        m.ExecutaWS(QStringLiteral("NFE"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ErroDocumentoXml &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("O arquivo XML do documento não pode ser lido: "))) << e.message().toStdString();
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO = 777")).toInt(), 1);
+}
+
+TEST_F(CargaImportacaoTest, UnregisteredPartnerStopsSilently)
+{
+    exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET CPF_CNPJ = '00000000000000' WHERE ID_ENTIDADE = 60"));
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrOk, QStringLiteral("Entidade não cadastrada"));
+    try {
+        m->CarregaDadosNotaFiscal();
+        ADD_FAILURE() << "loaded";
+    } catch (const core::EAbort &) {
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("Importação XML"));
+    EXPECT_FALSE(m->Confere);
+    EXPECT_TRUE(m->RxMTitulos.IsEmpty());
+    EXPECT_EQ(m->NumeroNota, QStringLiteral("881")); // the header was read before
+}
+
+TEST(NumerosDatasXml, ReadWithPointWhateverTheLocale)
+{
+    EXPECT_EQ(numeroXml(QStringLiteral("1234.5")), 1234.5); // not 123.45
+    EXPECT_EQ(numeroXml(QStringLiteral("907.50")), 907.5);
+    EXPECT_EQ(numeroXml(QStringLiteral("100")), 100.0);
+    EXPECT_EQ(numeroXml(QString()), std::nullopt);
+    EXPECT_THROW(numeroXml(QStringLiteral("1,5")), core::Error);
+    EXPECT_THROW(numeroXml(QStringLiteral("abc")), core::Error);
+    EXPECT_EQ(textoDataXml(QStringLiteral("2026-03-05T08:15:00-03:00")), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(dataXml(QStringLiteral("2026-04-05")), QDate(2026, 4, 5));
+    EXPECT_EQ(textoDataXml(QString()), QStringLiteral("//"));
+    EXPECT_THROW(dataXml(QString()), core::Error);
+    EXPECT_THROW(dataXml(QStringLiteral("2026-02-30")), core::Error);
+}
+
+} // namespace

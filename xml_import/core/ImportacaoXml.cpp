@@ -1,0 +1,700 @@
+#include "xml_import/core/ImportacaoXml.h"
+
+#include "globals/U_KORVA.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/formats/Rounding.h"
+#include "platform/xml/XmlErrors.h"
+
+#include <QLocale>
+
+using namespace korva::globals;
+
+namespace korva::xml_import {
+
+using namespace korva;
+using dataset::ftDate;
+using dataset::ftFloat;
+using dataset::ftInteger;
+using dataset::ftString;
+
+namespace {
+
+std::unique_ptr<dataset::Query> abre(const QString &sql, const std::vector<std::pair<QString, QVariant>> &valores)
+{
+    auto q = std::make_unique<dataset::Query>();
+    q->SQL().SetText(sql);
+    for (const auto &[nome, valor] : valores)
+        q->ParamByName(nome).SetValue(valor);
+    q->Open();
+    return q;
+}
+
+double numero(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+
+} // namespace
+
+// --- Numbers, dates, the carrier rule ----------------------------------------------------------------------
+
+std::optional<double> numeroXml(const QString &texto)
+{
+    if (texto.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(texto, &ok);
+    if (!ok || texto.contains(QLatin1Char(',')))
+        throw core::Error(QStringLiteral("'%1' não é um número válido").arg(texto));
+    return v;
+}
+
+QString textoDataXml(const QString &texto)
+{
+    return texto.mid(8, 2) + QLatin1Char('/') + texto.mid(5, 2) + QLatin1Char('/') + texto.left(4);
+}
+
+QDate dataXml(const QString &texto)
+{
+    const QString dma = textoDataXml(texto);
+    const QDate d = QDate::fromString(dma, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw core::Error(QStringLiteral("'%1' não é uma data válida").arg(dma));
+    return d;
+}
+
+std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras,
+                                                 const QString &criterioAprovacao, const QDate &emissao)
+{
+    std::vector<ParcelaFrete> parcelas;
+    int ultima = 0;
+    for (const RegraParcelaFrete &r : regras)
+        ultima = std::max(ultima, r.numero);
+    const bool porCriterio = criterioAprovacao == QLatin1String("S");
+    double acumulado = 0;
+    for (const RegraParcelaFrete &r : regras) {
+        double valor;
+        if (porCriterio && r.numero == ultima) {
+            valor = formats::RoundHalfAwayFromZero(base - acumulado, 2);
+        } else {
+            valor = formats::RoundHalfAwayFromZero(r.percentual * base / 100.0, 2);
+            acumulado += valor;
+        }
+        if (valor <= 0)
+            continue;
+        parcelas.push_back({r.numero, valor, emissao.addDays(r.diasVencimento), porCriterio && r.numero == 1 && ultima > 1});
+    }
+    return parcelas;
+}
+
+// --- The model ---------------------------------------------------------------------------------------------
+
+ImportacaoXml::ImportacaoXml()
+{
+    criaTabelas();
+}
+
+ImportacaoXml::~ImportacaoXml() = default;
+
+void ImportacaoXml::criaTabelas()
+{
+    struct Campo
+    {
+        const char *nome;
+        dataset::TFieldType tipo;
+        int tamanho;
+    };
+    auto define = [](dataset::MemoryDataSet &t, std::initializer_list<Campo> campos) {
+        for (const Campo &c : campos)
+            t.AddFieldDef(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
+        t.Open();
+    };
+    define(RxMemoryData,
+           {{"ProdutoDe", ftString, 20},         {"ProdutoDescricao", ftString, 40},   {"ProdutoQtde", ftFloat, 0},
+            {"UnidadeMedida", ftString, 20},     {"ProdutoUnitario", ftFloat, 0},      {"ProdutoValor", ftFloat, 0},
+            {"ProdutoValorLiquido", ftFloat, 0}, {"DescontoItem", ftFloat, 0},         {"ValorFrete", ftFloat, 0},
+            {"DespesasAcessorias", ftFloat, 0},  {"CfopDe", ftString, 20},             {"IcmsDe", ftString, 20},
+            {"IpiDe", ftString, 20},             {"CofinsDe", ftString, 20},           {"CfopPara", ftString, 20},
+            {"IcmsPara", ftString, 20},          {"IpiPara", ftString, 20},            {"CofinsPara", ftString, 20},
+            {"AliquotaIcms", ftFloat, 0},        {"AliquotaIPI", ftFloat, 0},          {"AliquotaPis", ftFloat, 0},
+            {"AliquotaCofins", ftFloat, 0},      {"AliquotaIcmsST", ftFloat, 0},       {"ReducaoIcms", ftFloat, 0},
+            {"BaseCalculoIcms", ftFloat, 0},     {"ValorIcms", ftFloat, 0},            {"BaseCalculoIcmsST", ftFloat, 0},
+            {"ValorIcmsST", ftFloat, 0},         {"BaseCalculoIPI", ftFloat, 0},       {"ValorIPI", ftFloat, 0},
+            {"BaseCalculoPIS", ftFloat, 0},      {"ValorPIS", ftFloat, 0},             {"BaseCalculoCofins", ftFloat, 0},
+            {"ValorCofins", ftFloat, 0},         {"ProdutoPara", ftString, 20},        {"DescricaoProdutoPara", ftString, 60},
+            {"UnidadeMaterial", ftString, 20},   {"FatorConversao", ftFloat, 0},       {"QuantidadeCompra", ftFloat, 0},
+            {"UnidadeEstoque", ftString, 20},    {"QuantidadeConvertida", ftFloat, 0}, {"QtdeCxPc", ftInteger, 0},
+            {"CodigoAlmoxarifado", ftFloat, 0},  {"AplicacaoDireta", ftInteger, 0},    {"AgruparMaterial", ftString, 20},
+            {"NotaRemessa", ftInteger, 0},       {"SequencialNotaSaida", ftInteger, 0}, {"id_item", ftInteger, 0},
+            {"PctReducaoAliq", ftInteger, 0},    {"id_parametro_imp_ent_ICMS", ftFloat, 0},
+            {"id_parametro_imp_ent_IPI", ftFloat, 0}, {"id_parametro_imp_ent_PISCOFINS", ftFloat, 0},
+            {"FORMATO_ICMS_ST_RETIDO", ftFloat, 0}, {"BASE_CALCULO_ICMS_ST_RETIDO", ftFloat, 0},
+            {"ALIQUOTA_ICMS_ST_RETIDO", ftFloat, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", ftFloat, 0},
+            {"VALOR_ICMS_ST_RETIDO", ftFloat, 0}});
+    RxMTitulos.AddFieldDef(QStringLiteral("Fornecedor"), ftFloat);
+    RxMTitulos.AddFieldDef(QStringLiteral("RazaoSocial"), ftString, 100);
+    RxMTitulos.AddFieldDef(QStringLiteral("NumeroDuplicata"), ftString, 7);
+    RxMTitulos.AddFieldDef(QStringLiteral("DataVencimento"), ftDate);
+    RxMTitulos.AddFieldDef(QStringLiteral("Valor"), ftFloat);
+    RxMTitulos.AddFieldDef(QStringLiteral("Sequencial"), ftInteger);
+    RxMTitulos.AddFieldDef(QStringLiteral("Aprovado"), ftInteger);
+    RxMTitulos.AddFieldDef(QStringLiteral("Adiantamento"), ftInteger);
+    RxMTitulos.AddFieldDef(QStringLiteral("SequencialTitulo"), ftFloat);
+    RxMTitulos.AddCalculatedField(QStringLiteral("AdiantamentoDescricao"), ftString, 40);
+    RxMTitulos.OnCalcFields = [](dataset::DataSet &t) {
+        t.FieldByName(QStringLiteral("AdiantamentoDescricao"))
+            .SetValue(t.FieldByName(QStringLiteral("Adiantamento")).Value().toInt() == 1 ? QStringLiteral("Adiantamento") : QString());
+    };
+    RxMTitulos.OnNewRecord = [](dataset::DataSet &t) {
+        t.FieldByName(QStringLiteral("Adiantamento")).SetValue(0);
+        t.FieldByName(QStringLiteral("Sequencial")).SetValue(0);
+    };
+    RxMTitulos.Open();
+    define(RxMemoryDocRelacionados,
+           {{"Nota", ftFloat, 0},           {"DataEmissao", ftString, 100},    {"especie", ftString, 7},
+            {"serie", ftString, 19},        {"chaveacesso", ftString, 44},     {"Mod", ftString, 20},
+            {"Valor", ftString, 20},        {"NotaNaoEncontrada", ftInteger, 0}, {"sequencial_nota", ftFloat, 0},
+            {"tipo_doc", ftString, 10},     {"situacao", ftString, 30}});
+    define(RxMDistribuicaoCusto,
+           {{"CodigoContaContabil", ftFloat, 0}, {"ContaContabil", ftString, 100}, {"CodigoObjetoCusto", ftString, 7},
+            {"ObjetoCusto", ftString, 19},       {"Valor", ftFloat, 0},            {"ProdutoPara", ftString, 20},
+            {"CodigoAlmoxarifado", ftFloat, 0},  {"id_item", ftInteger, 0}});
+    define(RxMemoryOrdemCompra, {{"NUMERO_ORDEM_COMPRA", ftString, 15}, {"ANO_ORDEM_COMPRA", ftFloat, 0},
+                                 {"CODIGO_EMPENHO", ftFloat, 0},       {"PRAZO_PAGAMENTO", ftString, 40}});
+    define(RxMemoryBO, {{"ID_BOLETIM_OCORRENCIA_DEV", ftFloat, 0}, {"DATA", dataset::ftDateTime, 0},
+                        {"SEQUENCIAL_PEDIDO", ftFloat, 0},        {"DESC_RECEPCAO_FISICA", ftString, 3},
+                        {"NF", ftFloat, 0},                       {"TIPO_DEVOLUCAO", ftString, 8}});
+    define(RxMemoryOcAnimais, {{"ID_NOTA_ENTRADA_ORD_COMP_GADO", ftFloat, 0}, {"SEQUENCIAL_NOTA_ENTRADA", ftFloat, 0},
+                               {"ID_ORDEM_COMPRA_GADO", ftFloat, 0},          {"PECUARISTA", ftString, 100},
+                               {"PROPRIEDADE", ftString, 40},                 {"VALOR_TOTAL", ftFloat, 0}});
+}
+
+void ImportacaoXml::SetXML(const QByteArray &texto)
+{
+    m_xmlOriginal = texto;
+    m_doc = {};
+    m_vinculado = false;
+}
+
+void ImportacaoXml::ExecutaWS(const QString &sEspecie)
+{
+    const bool nfe = sEspecie == QLatin1String("NFE");
+    xml::Document doc;
+    try {
+        doc = xml::Document::parse(m_xmlOriginal);
+    } catch (const xml::EXMLParseError &e) {
+        throw ErroDocumentoXml(QStringLiteral("O arquivo XML do documento não pode ser lido: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const xml::Node raiz = doc.documentElement();
+    const QString esperado = nfe ? QStringLiteral("nfeProc (NF-e 4.00)") : QStringLiteral("cteProc (CT-e 3.00 ou 4.00)");
+    const auto recusa = [&](const QString &motivo) {
+        throw ErroDocumentoXml(QStringLiteral("O XML não é um documento %1: %2.").arg(esperado, motivo));
+    };
+    if (raiz.isNull())
+        recusa(QStringLiteral("documento vazio"));
+    try {
+        if (nfe) {
+            const procNFe_v400::IXMLTNfeProc proc = procNFe_v400::BindNfeProc(doc);
+            const QString versao = proc.Get_NFe().Get_infNFe().Get_versao();
+            if (versao != QLatin1String("4.00"))
+                recusa(QStringLiteral("layout \"%1\"").arg(versao));
+            const auto emit = proc.Get_NFe().Get_infNFe().Get_emit();
+            CNPJEmitente = emit.Get_CNPJ().isEmpty() ? emit.Get_CPF() : emit.Get_CNPJ();
+        } else {
+            const QString versao = procCTe_v200::CteLayoutVersion(doc);
+            if (versao != QLatin1String("3.00") && versao != QLatin1String("4.00"))
+                recusa(QStringLiteral("layout \"%1\"").arg(versao));
+            CNPJEmitente = procCTe_v200::BindCteProc(doc).Get_CTe().Get_infCte().Get_emit().Get_CNPJ();
+        }
+    } catch (const xml::EIntfCastError &) {
+        recusa(QStringLiteral("o elemento raiz é \"%1\" no espaço de nomes \"%2\"").arg(raiz.localName(), raiz.namespaceURI()));
+    }
+    m_doc = doc;
+    m_vinculado = true;
+}
+
+procNFe_v400::IXMLTNfeProc ImportacaoXml::DocXML() const
+{
+    return procNFe_v400::BindNfeProc(m_doc);
+}
+
+procCTe_v200::IXMLCteProc ImportacaoXml::DocXMLCTe() const
+{
+    return procCTe_v200::BindCteProc(m_doc);
+}
+
+// --- Loading -----------------------------------------------------------------------------------------------
+
+void ImportacaoXml::reinicia()
+{
+    m_contadorTitulo = 1;
+    DataEmissao.clear();
+    vTipoDocumentoXML = nEspecie == QLatin1String("NFE") ? QStringLiteral("NFe") : QStringLiteral("CTe");
+    Confere = false;
+    for (dataset::MemoryDataSet *t : {&RxMemoryData, &RxMDistribuicaoCusto, &RxMemoryOrdemCompra, &RxMemoryBO, &RxMemoryOcAnimais,
+                                      &RxMTitulos, &RxMemoryDocRelacionados})
+        t->EmptyTable();
+}
+
+void ImportacaoXml::CarregaDadosNotaFiscal(const DialogosCarga &dialogos)
+{
+    if (!m_vinculado)
+        throw ErroDocumentoXml(QStringLiteral("Nenhum documento XML foi vinculado à importação."));
+    reinicia();
+    if (ehNFe())
+        carregaCabecalhoNFe();
+    else
+        carregaCabecalhoCTe();
+    if (!carregaParceiro()) {
+        core::MessageBox(QStringLiteral("Entidade não cadastrada"), QStringLiteral("Importação XML"), core::MB_OK | core::MB_ICONINFORMATION);
+        core::Abort();
+    }
+    const auto empresa = abre(QStringLiteral("SELECT UF FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                              {{QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
+    UfDestinatario = empresa->IsEmpty() ? QString() : empresa->FieldByName(QStringLiteral("UF")).Value().toString();
+
+    LimpaClausulaIn(1);
+    nValotTotalNF = numeroXml(ValorTotal).value_or(0);
+    carregaAdiantamentos(dialogos);
+    const double adiantamentos = retornaTotalAdiantamento();
+    if (nValotTotalNF == 0 || nValotTotalNF > adiantamentos) {
+        if (ehNFe())
+            carregaParcelasNFe(adiantamentos);
+        else
+            carregaParcelasCTe(adiantamentos);
+    }
+    if (!ehNFe())
+        carregaDocumentosReferenciados();
+    Confere = true;
+}
+
+void ImportacaoXml::carregaCabecalhoNFe()
+{
+    const auto inf = DocXML().Get_NFe().Get_infNFe();
+    const auto ide = inf.Get_ide();
+    const auto tot = inf.Get_total().Get_ICMSTot();
+    ChaveAcessoNFe = inf.Get_Id();
+    DataEmissao = textoDataXml(ide.Get_dhEmi());
+    NumeroNota = ide.Get_nNF();
+    Serie = ide.Get_serie();
+    Especie = ide.Get_mod();
+    DespesasAcessorias = tot.Get_vOutro();
+    ValorTotal = tot.Get_vNF();
+    Descontos = tot.Get_vDesc();
+    TotalProdutos = tot.Get_vProd();
+    ValorIPINota = tot.Get_vIPI();
+    ValorFrete = tot.Get_vFrete();
+    SubstituicaoICMS = tot.Get_vST();
+    valorServico.clear();
+    PesoBruto.clear();
+    EspVol.clear();
+    PesoLiquido.clear();
+    const auto transp = inf.Get_transp();
+    for (const auto &vol : transp.Get_vol()) {
+        PesoBruto = vol.Get_pesoB();
+        EspVol = vol.Get_esp();
+        PesoLiquido = vol.Get_pesoL();
+    }
+    PlacaTransporte = transp.Get_veicTransp().Get_placa();
+    UFTransportadora = transp.Get_transporta().Get_UF();
+    cMunicipioOrigem.clear();
+    cMunicipioDestino.clear();
+}
+
+void ImportacaoXml::carregaCabecalhoCTe()
+{
+    const auto inf = DocXMLCTe().Get_CTe().Get_infCte();
+    const auto ide = inf.Get_ide();
+    const QString id = inf.Get_Id();
+    ChaveAcessoNFe = id.size() == 47 ? id.mid(3) : id;
+    DataEmissao = textoDataXml(ide.Get_dhEmi());
+    NumeroNota = ide.Get_nCT();
+    Serie = ide.Get_serie();
+    Especie = QStringLiteral("57");
+    ValorTotal = valorServico = inf.Get_vPrest().Get_vTPrest();
+    cMunicipioOrigem = ide.Get_cMunIni();
+    cMunicipioDestino = ide.Get_cMunFim();
+    for (QString *zero : {&DespesasAcessorias, &Descontos, &TotalProdutos, &ValorIPINota, &ValorFrete, &SubstituicaoICMS, &PesoBruto, &EspVol,
+                          &PesoLiquido})
+        *zero = QStringLiteral("0");
+    PlacaTransporte.clear();
+    UFTransportadora.clear();
+    // The service taker: layout 3.00 and 4.00 name the role group toma3, layout 2.00 toma03; toma4 is a
+    // party of its own.
+    TomadorServico.clear();
+    CNPJTomador.clear();
+    for (const char *grupo : {"toma3", "toma03"})
+        if (ide.hasChild(grupo))
+            TomadorServico = ide.child(grupo).childText("toma");
+    if (ide.hasChild("toma4")) {
+        const auto toma4 = ide.Get_toma4();
+        TomadorServico = toma4.Get_toma();
+        CNPJTomador = toma4.hasChild("CNPJ") ? toma4.Get_CNPJ() : toma4.Get_CPF();
+    }
+    leIcmsCTe();
+}
+
+void ImportacaoXml::leIcmsCTe()
+{
+    for (QString *t : {&GrupoICMSCTe, &CstICMS, &BaseICMS, &AliquotaICMS, &ValorICMS, &AliquotaICMSReducao, &BaseICMSST, &AliquotaICMSST,
+                       &ValorICMSST})
+        t->clear();
+    const xml::Node icms = DocXMLCTe().Get_CTe().Get_infCte().Get_imp().Get_ICMS();
+    // The situation group the document carries, whichever it is (the layout allows exactly one).
+    for (xml::Node g = icms.firstChild(); !g.isNull() && g.exists(); g = g.nextSibling()) {
+        if (!g.isElement())
+            continue;
+        GrupoICMSCTe = g.localName();
+        CstICMS = g.childText("CST");
+        if (GrupoICMSCTe == QLatin1String("ICMSOutraUF")) {
+            BaseICMS = g.childText("vBCOutraUF");
+            AliquotaICMS = g.childText("pICMSOutraUF");
+            ValorICMS = g.childText("vICMSOutraUF");
+            AliquotaICMSReducao = g.childText("pRedBCOutraUF");
+        } else if (GrupoICMSCTe == QLatin1String("ICMS60")) {
+            BaseICMSST = g.childText("vBCSTRet");
+            AliquotaICMSST = g.childText("pICMSSTRet");
+            ValorICMSST = g.childText("vICMSSTRet");
+        } else {
+            BaseICMS = g.childText("vBC");
+            AliquotaICMS = g.childText("pICMS");
+            ValorICMS = g.childText("vICMS");
+            AliquotaICMSReducao = g.childText("pRedBC");
+        }
+        break;
+    }
+}
+
+bool ImportacaoXml::carregaParceiro()
+{
+    const QString sql = QStringLiteral(
+        "SELECT E.ID_ENTIDADE, E.NOME, E.UF, E.CODIGO_ENTIDADE, F.CODIGO_FORNECEDOR, "
+        "       COALESCE(F.NATUREZA_ESTABELECIMENTO, '0') NATUREZA_ESTABELECIMENTO, "
+        "       CASE WHEN COALESCE(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 WHEN COALESCE(C.CONSUMIDOR_FINAL, 0) = 1 THEN 1 ELSE 0 END ENQUADRAMENTO_CLIENTE, "
+        "       CASE WHEN COALESCE(E.SIMPLES_NACIONAL, 0) = 1 THEN 2 ELSE 0 END ENQUADRAMENTO_FORNECEDOR "
+        "  FROM KORVA_VEN.ENTIDADE E "
+        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE "
+        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE "
+        " WHERE (:CODIGO_FORNECEDOR <> 0 AND F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR) "
+        "    OR (:CODIGO_FORNECEDOR = 0 AND E.CPF_CNPJ = :CNPJ) "
+        " ORDER BY E.ID_ENTIDADE, F.CODIGO_FORNECEDOR, C.CODIGO_CLIENTE");
+    const auto q = abre(sql, {{QStringLiteral("CODIGO_FORNECEDOR"), codigo_fornecedor}, {QStringLiteral("CNPJ"), CNPJEmitente}});
+    if (q->IsEmpty())
+        return false;
+    auto v = [&](const char *c) { return q->FieldByName(QString::fromLatin1(c)).Value(); };
+    codFornec = codFornecNf = codigo_fornecedor = numero(v("CODIGO_FORNECEDOR"));
+    IdEntidade = numero(v("ID_ENTIDADE"));
+    UF = v("UF").toString();
+    NomeParceiro = v("NOME").toString();
+    NaturezaEstabelecimento = v("NATUREZA_ESTABELECIMENTO").toInt();
+    EnquadramentoCliente = v("ENQUADRAMENTO_CLIENTE").toInt();
+    EnquadramentoFornecedor = v("ENQUADRAMENTO_FORNECEDOR").toInt();
+    auto descricao = [](int e, QString &texto) {
+        static const QString nomes[] = {QStringLiteral("Nulo"), QStringLiteral("Consumidor"), QStringLiteral("Simples Nacional")};
+        if (e >= 0 && e <= 2)
+            texto = nomes[e];
+    };
+    descricao(EnquadramentoCliente, EnquadramentoClienteDescricao);
+    descricao(EnquadramentoFornecedor, EnquadramentoFornecedorDescricao);
+    return true;
+}
+
+// --- Titles ------------------------------------------------------------------------------------------------
+
+double ImportacaoXml::retornaTotalAdiantamento() const
+{
+    double total = 0;
+    const dataset::Field &adiantamento = RxMTitulos.FieldByName(QStringLiteral("Adiantamento"));
+    const dataset::Field &valor = RxMTitulos.FieldByName(QStringLiteral("Valor"));
+    for (int row = 0; row < RxMTitulos.RecordCount(); ++row)
+        if (RxMTitulos.valueAt(row, adiantamento).toInt() == 1)
+            total += RxMTitulos.valueAt(row, valor).toDouble();
+    return total;
+}
+
+void ImportacaoXml::defineFornecedorTitulo(double fornecedor)
+{
+    const auto q = abre(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
+                        {{QStringLiteral("CODIGO_FORNECEDOR"), fornecedor}});
+    if (q->IsEmpty())
+        throw core::Error(QStringLiteral("Fornecedor não existe!"));
+    RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).SetValue(fornecedor);
+    RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
+}
+
+void ImportacaoXml::novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado)
+{
+    RxMTitulos.Append();
+    try {
+        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(valor);
+        RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetValue(numero.left(7));
+        RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(vencimento);
+        RxMTitulos.FieldByName(QStringLiteral("Aprovado")).SetValue(aprovado ? 1 : 0);
+        defineFornecedorTitulo(codFornec);
+        RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(NomeParceiro);
+        RxMTitulos.FieldByName(QStringLiteral("Sequencial")).SetValue(m_contadorTitulo++);
+        RxMTitulos.Post();
+    } catch (...) {
+        RxMTitulos.Cancel();
+        throw;
+    }
+}
+
+std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantamento() const
+{
+    // /*PRG 1766*/ The supplier group: the suppliers of the CNPJ, those sharing its head office, the head
+    // office itself and the branches of the CNPJ. The companies: the company, its head offices and their
+    // branches.
+    const QString sql = QStringLiteral(
+        "/*PRG 1766*/ SELECT T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_PAGAR, T.DATA_EMISSAO, T.NUMERO_TITULO, T.DATA_VENCIMENTO, "
+        "       T.VALOR, T.VALOR - COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+        "                                     WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) "
+        "                    - COALESCE(A.VALOR_COMPENSADO, 0) - COALESCE(A.VALOR_RESSARCIMENTO, 0) VALOR_ABERTO, "
+        "       T.DATA_BAIXA, T.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, "
+        "       CASE WHEN T.SITUACAO_APROVACAO = 'A' THEN 1 ELSE 0 END SITUACAO_APROVACAO, "
+        "       CASE WHEN COALESCE(A.ANO_ORDEM_COMPRA, 0) <> 0 AND COALESCE(A.NUMERO_ORDEM_COMPRA, 0) <> 0 "
+        "            THEN CAST(A.ANO_ORDEM_COMPRA AS VARCHAR(4)) || '/' || CAST(A.NUMERO_ORDEM_COMPRA AS VARCHAR(10)) END OC, "
+        "       A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA "
+        "  FROM KORVA_FIN.TITULO_PAGAR T "
+        "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+        "  LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR "
+        " WHERE T.ORIGEM IN ('A', 'T') "
+        "   AND T.SEQUENCIAL_TITULO_PAGAR NOT IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1 AND C.NUMERO IS NOT NULL) "
+        "   AND (F.CGC = :CGC_FORNECEDOR "
+        "        OR F.CGC_MATRIZ IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CGC_FORNECEDOR AND G.CGC_MATRIZ IS NOT NULL) "
+        "        OR F.CGC IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CGC_FORNECEDOR AND G.CGC_MATRIZ IS NOT NULL) "
+        "        OR F.CGC_MATRIZ = :CGC_FORNECEDOR) "
+        "   AND (T.SEQUENCIAL_NOTA_ENTRADA IS NULL "
+        "        OR T.VALOR > COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+        "                               WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) + COALESCE(A.VALOR_RESSARCIMENTO, 0)) "
+        "   AND (T.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+        "        OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_FILIAL = :CODIGO_EMPRESA) "
+        "        OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_FILIAL FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+        "                                   OR L.CODIGO_EMPRESA IN (SELECT M.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL M WHERE M.CODIGO_FILIAL = :CODIGO_EMPRESA))) "
+        " ORDER BY A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA, T.SEQUENCIAL_TITULO_PAGAR");
+    const auto q = abre(sql, {{QStringLiteral("CGC_FORNECEDOR"), CNPJEmitente}, {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
+    std::vector<TituloAdiantamento> titulos;
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto v = [&](const char *c) { return q->FieldByName(QString::fromLatin1(c)).Value(); };
+        TituloAdiantamento t;
+        t.valorAberto = formats::RoundHalfEven(numero(v("VALOR_ABERTO")), 2);
+        if (t.valorAberto <= 0)
+            continue;
+        t.codigoEmpresa = numero(v("CODIGO_EMPRESA"));
+        t.sequencial = numero(v("SEQUENCIAL_TITULO_PAGAR"));
+        t.valor = numero(v("VALOR"));
+        t.codigoFornecedor = numero(v("CODIGO_FORNECEDOR"));
+        t.numeroTitulo = v("NUMERO_TITULO").toString();
+        t.razaoSocialFornecedor = v("RAZAO_SOCIAL_FORNECEDOR").toString();
+        t.oc = v("OC").toString();
+        t.emissao = v("DATA_EMISSAO").toDate();
+        t.vencimento = v("DATA_VENCIMENTO").toDate();
+        if (!v("DATA_BAIXA").isNull())
+            t.baixa = v("DATA_BAIXA").toDate();
+        t.situacaoAprovacao = v("SITUACAO_APROVACAO").toInt();
+        titulos.push_back(t);
+    }
+    return titulos;
+}
+
+void ImportacaoXml::adicionaAdiantamento(const TituloAdiantamento &t)
+{
+    if (!t.baixa)
+        throw core::Error(QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (") + t.numeroTitulo
+                          + QStringLiteral(") para poder inclui-lo nos Vencimentos desta Nota!"));
+    RxMTitulos.Append();
+    try {
+        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(t.valorAberto > nValotTotalNF ? nValotTotalNF : t.valorAberto);
+        RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetValue(t.numeroTitulo.left(7));
+        RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(t.vencimento);
+        defineFornecedorTitulo(t.codigoFornecedor);
+        RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(t.razaoSocialFornecedor);
+        RxMTitulos.FieldByName(QStringLiteral("Sequencial")).SetValue(t.sequencial);
+        RxMTitulos.FieldByName(QStringLiteral("Aprovado")).SetValue(t.situacaoAprovacao);
+        RxMTitulos.FieldByName(QStringLiteral("SequencialTitulo")).SetValue(t.sequencial);
+        RxMTitulos.FieldByName(QStringLiteral("Adiantamento")).SetValue(1);
+        RxMTitulos.Post();
+    } catch (...) {
+        RxMTitulos.Cancel();
+        throw;
+    }
+    InsereClausulaIn(1, t.sequencial);
+}
+
+void ImportacaoXml::carregaAdiantamentos(const DialogosCarga &dialogos)
+{
+    const std::vector<TituloAdiantamento> titulos = titulosAdiantamento();
+    if (titulos.size() == 1) {
+        if (core::MessageDlg(QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja adicionar esse título na Nota Entrada?"),
+                             core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo)
+            == core::mrYes) {
+            TituloAdiantamento t = titulos.front();
+            // The advance is the issuer's: its row carries the document's supplier and partner name.
+            t.codigoFornecedor = codFornec;
+            t.razaoSocialFornecedor = NomeParceiro;
+            adicionaAdiantamento(t);
+        }
+    } else if (titulos.size() > 1) {
+        if (core::MessageDlg(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para adicionar na Nota Entrada?"),
+                             core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo)
+                == core::mrYes
+            && dialogos.seletorAdiantamentos)
+            dialogos.seletorAdiantamentos(*this);
+    }
+}
+
+void ImportacaoXml::carregaParcelasNFe(double adiantamentos)
+{
+    // The advances are taken once, from the earliest instalments on.
+    double restante = adiantamentos;
+    const xml::Node cobr = DocXML().Get_NFe().Get_infNFe().Get_cobr();
+    for (xml::Node dup = cobr.child("dup"); dup.exists(); dup = dup.nextSibling()) {
+        if (!dup.isElement() || dup.localName() != QLatin1String("dup"))
+            continue;
+        const std::optional<double> vDup = numeroXml(dup.childText("vDup"));
+        const QDate vencimento = dataXml(dup.childText("dVenc"));
+        double valor = vDup.value_or(0);
+        const double abatido = std::min(restante, valor);
+        restante -= abatido;
+        valor = formats::RoundHalfEven(valor - abatido, 2);
+        if (vDup && valor <= 0)
+            continue;
+        novoTitulo(valor, dup.childText("nDup"), vencimento, false);
+    }
+}
+
+void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
+{
+    const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
+    const double seqCategoria = SeqCategoriaEntrada.isNull() ? 0.0 : SeqCategoriaEntrada.toDouble();
+    const auto q = abre(QStringLiteral(
+                            "SELECT CASE WHEN COALESCE(CAT.FRETE, 0) = 1 AND COALESCE(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0 "
+                            "             AND COALESCE(CFG.UTILIZA_FECHAMENTO_FIN_FRETE, 0) = 1 THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO, "
+                            "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL, "
+                            "       COALESCE(R.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS "
+                            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT "
+                            "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR "
+                            "  CROSS JOIN KORVA.CONFIG_KORVA CFG "
+                            "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE "
+                            "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_REGRAS R ON R.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS "
+                            "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS "
+                            " WHERE CAT.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA "
+                            " ORDER BY P.NUMERO"),
+                        {{QStringLiteral("CODIGO_FORNECEDOR"), codFornec}, {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), seqCategoria}});
+    titulosEditaveis = true;
+    const bool automatico = !q->IsEmpty() && q->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).Value().toInt() == 1;
+    if (automatico) {
+        titulosEditaveis = false;
+        std::vector<RegraParcelaFrete> regras;
+        const QString criterio = q->FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).Value().toString();
+        for (q->First(); !q->Eof(); q->Next())
+            if (!q->FieldByName(QStringLiteral("NUMERO")).IsNull())
+                regras.push_back({q->FieldByName(QStringLiteral("NUMERO")).Value().toInt(), numero(q->FieldByName(QStringLiteral("PERCENTUAL")).Value()),
+                                  q->FieldByName(QStringLiteral("DIAS_VENCIMENTO")).Value().toInt()});
+        const double base = numeroXml(ValorTotal).value_or(0) - adiantamentos;
+        for (const ParcelaFrete &p : parcelasTransportadora(base, regras, criterio, emissao))
+            novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado);
+        return;
+    }
+    const auto inf = DocXMLCTe().Get_CTe().Get_infCte();
+    const xml::Node cobr = inf.Get_infCTeNorm().Get_cobr();
+    if (!cobr.hasChild("fat") && !cobr.hasChild("dup"))
+        return;
+    // One row per dup from its own number, due date and value; without dup one row from fat (its original
+    // value, else the first service component).
+    double restante = adiantamentos;
+    bool algumaDup = false;
+    for (xml::Node dup = cobr.child("dup"); dup.exists(); dup = dup.nextSibling()) {
+        if (!dup.isElement() || dup.localName() != QLatin1String("dup"))
+            continue;
+        algumaDup = true;
+        const double vDup = numeroXml(dup.childText("vDup")).value_or(0);
+        const double abatido = std::min(restante, vDup);
+        restante -= abatido;
+        const double valor = formats::RoundHalfEven(vDup - abatido, 2);
+        if (valor <= 0)
+            continue;
+        const QString dVenc = dup.childText("dVenc");
+        novoTitulo(valor, dup.childText("nDup").isEmpty() ? NumeroNota : dup.childText("nDup"), dVenc.isEmpty() ? emissao : dataXml(dVenc), false);
+    }
+    if (algumaDup)
+        return;
+    const xml::Node fat = cobr.child("fat");
+    std::optional<double> valor = numeroXml(fat.childText("vOrig"));
+    if (!valor) {
+        // Without a component the list refuses index 0 ("List index out of bounds (0)").
+        valor = numeroXml(inf.Get_vPrest().Get_Comp().Get_Item(0).Get_vComp());
+    }
+    novoTitulo(valor ? formats::RoundHalfEven(*valor - adiantamentos, 2) : 0.0, NumeroNota, emissao, false);
+}
+
+void ImportacaoXml::carregaDocumentosReferenciados()
+{
+    RxMemoryDocRelacionados.EmptyTable();
+    struct Chave
+    {
+        QString chave;
+        QString especie;
+    };
+    std::vector<Chave> chaves;
+    const auto inf = DocXMLCTe().Get_CTe().Get_infCte();
+    for (const auto &nfe : inf.Get_infCTeNorm().Get_infDoc().Get_infNFe())
+        chaves.push_back({nfe.Get_chave(), QStringLiteral("NFe")});
+    // Every complemented CT-e (layout 4.00 repeats the group).
+    for (xml::Node comp = inf.child("infCteComp"); comp.exists(); comp = comp.nextSibling())
+        if (comp.isElement() && comp.localName() == QLatin1String("infCteComp") && comp.hasChild("chCTe"))
+            chaves.push_back({comp.childText("chCTe"), QStringLiteral("CTe")});
+
+    for (const Chave &c : chaves) {
+        const auto q = abre(QStringLiteral(
+                                "SELECT * FROM ("
+                                "SELECT 'E' TIPO, 'Entrada' TIPO_DOC, N.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, N.ESPECIE, N.SERIE, "
+                                "       N.NOTA_ENTRADA DOCUMENTO, N.DATA_EMISSAO, N.VALOR_TOTAL, "
+                                "       COALESCE(M.CODIGO, MC.CODIGO) CODIGO_MODELO_DOCUMENTO, N.CHAVE_ACESSO_NFE, N.SITUACAO "
+                                "  FROM KORVA_MAT.NOTA_ENTRADA N "
+                                "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                                "  LEFT JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD "
+                                "  LEFT JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD MC ON MC.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
+                                " WHERE N.CHAVE_ACESSO_NFE = :CHAVE_ACESSO AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                                "UNION ALL "
+                                "SELECT 'S', 'Saida', S.SEQUENCIAL_NOTA_SAIDA, S.ESPECIE, S.SERIE, S.NOTA_SAIDA, S.DATA_SAIDA, S.VALOR_TOTAL, "
+                                "       '55', NF.CHAVE_ACESSO, S.SITUACAO "
+                                "  FROM KORVA_MAT.NOTA_SAIDA S "
+                                "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL "
+                                " WHERE NF.CHAVE_ACESSO = :CHAVE_ACESSO AND S.CODIGO_EMPRESA = :CODIGO_EMPRESA) X "
+                                " ORDER BY TIPO, SEQUENCIAL_NOTA"),
+                            {{QStringLiteral("CHAVE_ACESSO"), c.chave}, {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
+        auto &t = RxMemoryDocRelacionados;
+        t.Append();
+        auto set = [&](const char *campo, const QVariant &v) { t.FieldByName(QString::fromLatin1(campo)).SetValue(v); };
+        set("chaveacesso", c.chave);
+        if (!q->IsEmpty()) {
+            auto v = [&](const char *col) { return q->FieldByName(QString::fromLatin1(col)).Value(); };
+            const QDate emissao = v("DATA_EMISSAO").toDate();
+            set("DataEmissao", emissao.isValid() ? emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            set("serie", v("SERIE"));
+            set("Nota", v("DOCUMENTO"));
+            set("Mod", v("CODIGO_MODELO_DOCUMENTO"));
+            set("Valor", v("VALOR_TOTAL").isNull() ? QString() : QLocale::c().toString(v("VALOR_TOTAL").toDouble(), 'f', 2));
+            set("especie", v("ESPECIE"));
+            set("sequencial_nota", v("SEQUENCIAL_NOTA"));
+            set("tipo_doc", v("TIPO_DOC"));
+            set("situacao", v("SITUACAO"));
+            set("NotaNaoEncontrada", 0);
+        } else {
+            set("NotaNaoEncontrada", 1);
+            set("serie", c.chave.mid(22, 3));
+            set("Nota", c.chave.mid(25, 9).toDouble());
+            set("Mod", c.chave.mid(20, 2));
+            set("especie", c.especie);
+            set("tipo_doc", QStringLiteral("Não Encon."));
+            set("sequencial_nota", 0);
+        }
+        t.Post();
+    }
+}
+
+} // namespace korva::xml_import

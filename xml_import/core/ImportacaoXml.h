@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/core/Errors.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "platform/xml/XmlDocument.h"
+#include "xml_binding/cte_v200/procCTe_v200.h"
+#include "xml_binding/nfe_v400/procNFe_v400.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace korva::xml_import {
+
+// The received document is not one the import reads: not XML, not a processed NF-e 4.00 or CT-e 3.00/4.00,
+// or a root in the other kind's namespace. Nothing has been read or written when it is raised.
+class ErroDocumentoXml : public korva::core::Error
+{
+public:
+    using korva::core::Error::Error;
+};
+
+// Numbers and dates as the documents write them. A number is read with '.' as decimal separator whatever
+// the process locale; an empty text is no number (nullopt); anything else that is not a decimal number
+// raises "'<text>' não é um número válido". A date "yyyy-mm-dd..." is cut by position (day 9-10, month
+// 6-7, year 1-4); what does not make a date raises "'<dd/mm/yyyy>' não é uma data válida".
+std::optional<double> numeroXml(const QString &texto);
+QString textoDataXml(const QString &texto); // "dd/mm/yyyy" ("//" for an empty text)
+QDate dataXml(const QString &texto);
+
+// One instalment of a carrier's freight rule, in instalment order.
+struct RegraParcelaFrete
+{
+    int numero = 0;
+    double percentual = 0;
+    int diasVencimento = 0;
+};
+// A freight title the rule gives.
+struct ParcelaFrete
+{
+    int numero = 0;
+    double valor = 0;
+    QDate vencimento;
+    bool aprovado = false;
+};
+// The freight titles of a carrier's rule on `base` (the document total less the advances). Each share is
+// percent × base / 100 rounded half away from zero to cents; with criterion "S" the last instalment takes
+// what the others leave, and the first is approved when there is more than one. A share not above 0 gives
+// no title.
+std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras,
+                                                 const QString &criterioAprovacao, const QDate &emissao);
+
+// The questions and dialogs the loading asks for; the window puts its own in place (the advance-title
+// picker), tests script them.
+struct DialogosCarga
+{
+    // Shown with two or more advance titles after the user agrees: adds the chosen rows to RxMTitulos.
+    std::function<void(class ImportacaoXml &)> seletorAdiantamentos;
+};
+
+// The import window's model: what the driver hands over, the bound document, the values read from it and
+// the in-memory tables the grids show and the save reads. Field and table names are the window's own.
+// Nothing here has widgets; the window shows it and the save (the other half of the window) works on it.
+class ImportacaoXml
+{
+public:
+    ImportacaoXml();
+    ~ImportacaoXml();
+    ImportacaoXml(const ImportacaoXml &) = delete;
+    ImportacaoXml &operator=(const ImportacaoXml &) = delete;
+
+    // --- What the driver sets ---
+    double CodigoEmpresa = 0;
+    QString UfEmpresa;
+    QString nChaveAcesso;
+    QString nEspecie;           // "NFE" or "CTE"
+    double codigo_fornecedor = 0;
+    double MultiCte_CONTA = 0;
+    double MultiCte_OBJETO_CUSTO = 0;
+    QString MultiCte_DESCR_CONTA_CONTABIL_MC;
+    QString MultiCte_DESCR_OBJETO_CUSTO_MC;
+
+    // The document text as received; ExecutaWS parses it and it is what the import stores, unchanged.
+    void SetXML(const QByteArray &texto);
+    const QByteArray &XML() const { return m_xmlOriginal; }
+
+    // Parses and binds the document: "NFE" (letter case counts) an NF-e 4.00, anything else a CT-e 3.00 or
+    // 4.00. Sets CNPJEmitente. Raises ErroDocumentoXml for anything else.
+    void ExecutaWS(const QString &sEspecie);
+    bool ehNFe() const { return vTipoDocumentoXML == QLatin1String("NFe"); }
+    const korva::xml::Document &documento() const { return m_doc; }
+    procNFe_v400::IXMLTNfeProc DocXML() const;
+    procCTe_v200::IXMLCteProc DocXMLCTe() const;
+
+    // Loads the document's header, partner, company state, advance titles, instalments and, for a CT-e,
+    // its referenced documents. Reads the document only; writes nothing but key 1 of KORVA.CLAUSULA_IN.
+    void CarregaDadosNotaFiscal(const DialogosCarga &dialogos = {});
+
+    // --- Values read from the document (texts as the document writes them) ---
+    QString vTipoDocumentoXML; // "NFe" or "CTe"
+    QString CNPJEmitente;
+    QString ChaveAcessoNFe, DataEmissao, NumeroNota, Serie, Especie, DespesasAcessorias, ValorTotal, Descontos,
+        TotalProdutos, valorServico, ValorIPINota, ValorFrete, SubstituicaoICMS, PesoBruto, PesoLiquido, EspVol,
+        PlacaTransporte, UFTransportadora, cMunicipioOrigem, cMunicipioDestino;
+    // CT-e: the service taker as the layout gives it (toma3/toma03 role code, or the toma4 party).
+    QString TomadorServico, CNPJTomador;
+    // CT-e: the ICMS situation group the document carries ("ICMS20", "ICMSSN", ...) and its values.
+    QString GrupoICMSCTe, CstICMS, BaseICMS, AliquotaICMS, ValorICMS, AliquotaICMSReducao, BaseICMSST,
+        AliquotaICMSST, ValorICMSST;
+    double nValotTotalNF = 0;
+
+    // --- Partner and company ---
+    double codFornec = 0, codFornecNf = 0, IdEntidade = 0;
+    QString UF, NomeParceiro, UfDestinatario;
+    int NaturezaEstabelecimento = 0;
+    int EnquadramentoFornecedor = 0, EnquadramentoCliente = 0;
+    QString EnquadramentoFornecedorDescricao, EnquadramentoClienteDescricao;
+
+    // --- Category and flags (the category half of the window sets them) ---
+    QVariant SeqCategoriaEntrada;
+    int solicita_boletim_ocorrencia = 0, contrato_despesa = 0, ordem_compra_animais = 0;
+    bool vImpostoEntradaAutomatico = false;
+    bool Confere = false;
+    bool ExisteRegraCTE = false, ExisteRegraNFE = false;
+    bool titulosEditaveis = true; // sbInserirTitulo / sbExcluirTitulo enabled
+
+    // --- In-memory tables ---
+    korva::dataset::MemoryDataSet RxMemoryData;           // the mapping grid (filled by the category)
+    korva::dataset::MemoryDataSet RxMTitulos;             // payable titles
+    korva::dataset::MemoryDataSet RxMemoryDocRelacionados; // CT-e referenced documents
+    korva::dataset::MemoryDataSet RxMDistribuicaoCusto;
+    korva::dataset::MemoryDataSet RxMemoryOrdemCompra;
+    korva::dataset::MemoryDataSet RxMemoryBO;
+    korva::dataset::MemoryDataSet RxMemoryOcAnimais;
+
+    // Sum of Valor over the advance rows of RxMTitulos.
+    double retornaTotalAdiantamento() const;
+    // Sets the current title row's supplier: a code KORVA_MAT.FORNECEDOR does not hold raises
+    // "Fornecedor não existe!"; a known one fills RazaoSocial.
+    void defineFornecedorTitulo(double fornecedor);
+
+    // The open advance titles of the issuer's supplier group for the company (the advance-title picker lists
+    // them). Rows carry the columns of the list; titles under key 1 of KORVA.CLAUSULA_IN are left out.
+    struct TituloAdiantamento
+    {
+        double codigoEmpresa = 0, sequencial = 0, valor = 0, valorAberto = 0, codigoFornecedor = 0;
+        QString numeroTitulo, razaoSocialFornecedor, oc;
+        QDate emissao, vencimento;
+        std::optional<QDate> baixa;
+        int situacaoAprovacao = 0;
+    };
+    std::vector<TituloAdiantamento> titulosAdiantamento() const;
+    // Adds an advance as a title row (value capped at the invoice total). An advance not settled raises
+    // "O adiantamento não está liquidado! ...".
+    void adicionaAdiantamento(const TituloAdiantamento &t);
+
+private:
+    void criaTabelas();
+    void reinicia();
+    void carregaCabecalhoNFe();
+    void carregaCabecalhoCTe();
+    void leIcmsCTe();
+    bool carregaParceiro();
+    void carregaAdiantamentos(const DialogosCarga &dialogos);
+    void carregaParcelasNFe(double adiantamentos);
+    void carregaParcelasCTe(double adiantamentos);
+    void carregaDocumentosReferenciados();
+    void novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado);
+
+    QByteArray m_xmlOriginal;
+    korva::xml::Document m_doc;
+    bool m_vinculado = false;
+    int m_contadorTitulo = 1;
+};
+
+} // namespace korva::xml_import

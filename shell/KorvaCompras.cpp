@@ -4,6 +4,7 @@
 #include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/core/Messages.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
@@ -75,6 +76,7 @@ void load()
 {
     korva::soap_interfaces::registerSoapDeclarations();
     registerPrintExports();
+    korva::xml_import::registraImportacaoXml();
     korva::forms::setListReportPreview(&VisualizaListagem);
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);

@@ -1,5 +1,6 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 
+#include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaLista.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
@@ -218,7 +219,25 @@ void TF_Nota_Entrada_Novo::FormCreate()
     connect(B_Novo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(BtneDoc, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtneDocClick(); }); });
     connect(eDoc1, &QAction::triggered, this, [this] { forms::guarded([this] { BtneDocClick(); }); });
-    connect(ImportaXML1, &QAction::triggered, this, [this] { forms::guarded([this] { btnLocalizaClick(); }); });
+    // On the recipient-documents tab with a document chosen, "Importa XML" imports it through the import
+    // window; elsewhere it searches the tab.
+    connect(ImportaXML1, &QAction::triggered, this, [this] {
+        forms::guarded([this] {
+            const bool documento = pgPrincipal->currentWidget() == tsImportacaoXML && Q_ImportaXML && Q_ImportaXML->Active()
+                                   && !Q_ImportaXML->IsEmpty() && Q_ImportaXML->FindField(QStringLiteral("CHAVE_ACESSO"));
+            if (!documento) {
+                btnLocalizaClick();
+                return;
+            }
+            if (empresaSelecionada() == 0)
+                recusaTodasEmpresas();
+            const dataset::Field *tipo = Q_ImportaXML->FindField(QStringLiteral("TIPO_DOCUMENTO"));
+            const QString especie = tipo && tipo->Value().toString().trimmed().toUpper() == QLatin1String("CTE") ? QStringLiteral("CTE") : QStringLiteral("NFE");
+            const QVariant uf = globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("UF"), QStringLiteral("CODIGO_EMPRESA"), QString(), empresaSelecionada());
+            ImportaDocumentoXml(this, empresaSelecionada(), uf.toString(), Q_ImportaXML->FieldByName(QStringLiteral("CHAVE_ACESSO")).Value().toString(), especie);
+            btnLocalizaClick();
+        });
+    });
     connect(btnLocaliza, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnLocalizaClick(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { forms::guarded([this] { Word_SearchChange(); }); });
     Word_Search->installEventFilter(new TeclasPesquisa(

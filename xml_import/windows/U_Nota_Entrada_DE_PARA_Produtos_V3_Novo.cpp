@@ -1,0 +1,287 @@
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korva::xml_import {
+
+using namespace korva;
+using entry_invoice::vImportacaoMultiCTe;
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create(QWidget *parent)
+{
+    auto *w = new TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(parent);
+    F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = w;
+    w->FormCreate();
+    return w;
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(QWidget *parent) : TF_DetailGrid5(parent)
+{
+    setObjectName(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"));
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo()
+{
+    if (F_Nota_Entrada_DE_PARA_Produtos_V3_Novo == this)
+        F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
+    B_Grava->setText(QStringLiteral("&Importar"));
+    B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
+    B_Novo->hide();
+
+    auto *client = new QVBoxLayout(Client);
+    client->setContentsMargins(0, 0, 0, 0);
+    auto *topo = new QHBoxLayout;
+    client->addLayout(topo);
+    Panel_Dados = forms::control<QWidget>(Client, "Panel_Dados", ui::ControlKind::TPanel);
+    topo->addWidget(Panel_Dados, 1);
+    auto *dados = new QGridLayout(Panel_Dados);
+    auto rotulo = [&](const char *texto, int linha, int coluna) {
+        dados->addWidget(new QLabel(QString::fromUtf8(texto), Panel_Dados), linha, coluna);
+    };
+    rotulo("Nota Entrada", 0, 0);
+    dados->addWidget(L_Documento = forms::control<QLabel>(Panel_Dados, "L_Documento", ui::ControlKind::TLabel), 0, 1);
+    rotulo("Remetente", 0, 2);
+    dados->addWidget(L_Remetente = forms::control<QLabel>(Panel_Dados, "L_Remetente", ui::ControlKind::TLabel), 0, 3);
+    rotulo("Valor", 0, 4);
+    dados->addWidget(L_Valor = forms::control<QLabel>(Panel_Dados, "L_Valor", ui::ControlKind::TLabel), 0, 5);
+    rotulo("Data Entrada", 1, 0);
+    dados->addWidget(edt_Data = forms::control<QLineEdit>(Panel_Dados, "edt_Data", ui::ControlKind::TEdit), 1, 1);
+    rotulo("Data Emissão", 1, 2);
+    dados->addWidget(edt_DataEmi = forms::control<QLineEdit>(Panel_Dados, "edt_DataEmi", ui::ControlKind::TEdit), 1, 3);
+    rotulo("Categoria de Entrada", 2, 0);
+    dados->addWidget(edt_CategoriaEntrada = forms::control<QLineEdit>(Panel_Dados, "edt_CategoriaEntrada", ui::ControlKind::TEdit), 2, 1);
+    dados->addWidget(b_Pesquisa = forms::control<QToolButton>(Panel_Dados, "b_Pesquisa", ui::ControlKind::TSpeedButton), 2, 2);
+    dados->addWidget(lblCategoria = forms::control<QLabel>(Panel_Dados, "lblCategoria", ui::ControlKind::TLabel), 2, 3);
+    lbPreenchimento = forms::control<QLabel>(Panel_Dados, "lbPreenchimento", ui::ControlKind::TLabel,
+                                             QStringLiteral("* Preencher a Data de Entrada e Categoria para os ítens serem exibidos"));
+    dados->addWidget(lbPreenchimento, 3, 0, 1, 4);
+    dados->addWidget(new QLabel(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"), Panel_Dados), 4, 0, 1, 4);
+    btnPreview = forms::control<QPushButton>(Panel_Dados, "btnPreview", ui::ControlKind::TButton, QStringLiteral("&DANFE"));
+    dados->addWidget(btnPreview, 2, 5);
+
+    auto *direito = forms::control<QWidget>(Client, "pnTopoDireito", ui::ControlKind::TPanel);
+    topo->addWidget(direito);
+    auto *caixas = new QHBoxLayout(direito);
+    auto caixa = [&](const char *nome, const char *titulo) {
+        auto *g = forms::control<QGroupBox>(direito, nome, ui::ControlKind::TGroupBox, QString::fromUtf8(titulo));
+        caixas->addWidget(g);
+        g->hide();
+        return g;
+    };
+    gbOrdemCompraAnimais = caixa("gbOrdemCompraAnimais", "Ordem Compra Animais");
+    gbBoletimOcorrencia = caixa("gbBoletimOcorrencia", "Boletim Ocorrência");
+    gbOrdemCompra = caixa("gbOrdemCompra", "Ordem Compra");
+    gbContratoDespesas = caixa("gbContratoDespesas", "Contrato Despesas");
+
+    auto grade = [&](QWidget *pai, const char *nome, dataset::DataSet &tabela, dataset::DataSource *&fonte) {
+        fonte = new dataset::DataSource(&tabela, this);
+        auto *g = forms::control<ui::DBGrid>(pai, nome, ui::ControlKind::TDBGrid);
+        g->SetDataSource(fonte);
+        return g;
+    };
+    auto *divisor = new QSplitter(Qt::Vertical, Client);
+    client->addWidget(divisor, 1);
+    auto *meio = new QWidget(divisor);
+    auto *meioLayout = new QHBoxLayout(meio);
+    meioLayout->addWidget(cxGrid1DBBandedTableView1 = grade(meio, "cxGrid1DBBandedTableView1", Modelo.RxMemoryData, m_dsDados), 1);
+    btnVisualizaRegrasImpostos = forms::control<QPushButton>(meio, "btnVisualizaRegrasImpostos", ui::ControlKind::TButton);
+    btnVisualizaRegrasImpostos->setToolTip(QStringLiteral("Visualizar Regras de Impostos"));
+    btnVisualizaRegrasImpostos->hide();
+    meioLayout->addWidget(btnVisualizaRegrasImpostos);
+
+    auto *baixo = new QWidget(divisor);
+    auto *baixoLayout = new QHBoxLayout(baixo);
+    auto *esquerda = new QVBoxLayout;
+    baixoLayout->addLayout(esquerda, 2);
+    grpTituloPagar = forms::control<QGroupBox>(baixo, "grpTituloPagar", ui::ControlKind::TGroupBox, QStringLiteral("Títulos a Pagar"));
+    auto *titulos = new QVBoxLayout(grpTituloPagar);
+    auto *pTituloPagar = forms::control<QWidget>(grpTituloPagar, "pTituloPagar", ui::ControlKind::TPanel);
+    auto *botoes = new QHBoxLayout(pTituloPagar);
+    botoes->addWidget(sbInserirTitulo = forms::control<QToolButton>(pTituloPagar, "sbInserirTitulo", ui::ControlKind::TSpeedButton));
+    botoes->addWidget(sbExcluirTitulo = forms::control<QToolButton>(pTituloPagar, "sbExcluirTitulo", ui::ControlKind::TSpeedButton));
+    titulos->addWidget(pTituloPagar);
+    titulos->addWidget(cxGrid2DBTableView1 = grade(grpTituloPagar, "cxGrid2DBTableView1", Modelo.RxMTitulos, m_dsTitulos));
+    esquerda->addWidget(grpTituloPagar);
+    GBDistribuicao = forms::control<QGroupBox>(baixo, "GBDistribuicao", ui::ControlKind::TGroupBox, QStringLiteral("Distribuição Financeira"));
+    (new QVBoxLayout(GBDistribuicao))
+        ->addWidget(cxGridDBDistribuicaoFinanceira = grade(GBDistribuicao, "cxGridDBDistribuicaoFinanceira", Modelo.RxMDistribuicaoCusto, m_dsDistribuicao));
+    esquerda->addWidget(GBDistribuicao);
+    grpDocReferenciados = forms::control<QGroupBox>(baixo, "grpDocReferenciados", ui::ControlKind::TGroupBox, QStringLiteral("Documentos Referenciados"));
+    auto *docs = new QVBoxLayout(grpDocReferenciados);
+    docs->addWidget(cxGridDBTableView1 = grade(grpDocReferenciados, "cxGridDBTableView1", Modelo.RxMemoryDocRelacionados, m_dsDocumentos));
+    pnlDocRefNaoEncontrado = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontrado", ui::ControlKind::TPanel,
+                                                    QStringLiteral("Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada"));
+    pnlDocRefNaoEncontradoSaida = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontradoSaida", ui::ControlKind::TPanel,
+                                                         QStringLiteral("Documento referenciado como Nota de Saída não autorizado."));
+    docs->addWidget(pnlDocRefNaoEncontrado);
+    docs->addWidget(pnlDocRefNaoEncontradoSaida);
+    pnlDocRefNaoEncontrado->hide();
+    pnlDocRefNaoEncontradoSaida->hide();
+    baixoLayout->addWidget(grpDocReferenciados, 1);
+
+    pnlGerandoNota = forms::control<QLabel>(Client, "pnlGerandoNota", ui::ControlKind::TPanel, QStringLiteral("Aguarde, criando nota!"));
+    pnlGerandoNota->hide();
+    client->addWidget(pnlGerandoNota);
+
+    FirstTabField = edt_Data;
+    connect(edt_Data, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { atualizaLembrete(); }); });
+    connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
+
+    Modelo.Confere = false;
+    Modelo.ExisteRegraCTE = false;
+    Modelo.ExisteRegraNFE = false;
+    vImportacaoMultiCTe = false;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico()
+{
+    Modelo.vImpostoEntradaAutomatico = false;
+    btnVisualizaRegrasImpostos->setVisible(Modelo.vImpostoEntradaAutomatico);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
+{
+    edt_CategoriaEntrada->clear();
+    edt_DataEmi->clear();
+    const bool nfe = Modelo.nEspecie == QLatin1String("NFE");
+    btnPreview->setVisible(nfe);
+    grpDocReferenciados->setVisible(!nfe);
+    cxGrid1DBBandedTableView1->setMinimumHeight(nfe ? 262 : 210);
+    DialogosCarga dialogos;
+    try {
+        Modelo.CarregaDadosNotaFiscal(dialogos);
+    } catch (...) {
+        mostraCabecalho();
+        throw;
+    }
+    mostraCabecalho();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraCabecalho()
+{
+    L_Remetente->setText(Modelo.NomeParceiro);
+    L_Documento->setText(Modelo.NumeroNota);
+    L_Valor->setText(Modelo.ValorTotal);
+    const bool comEmissao = Modelo.DataEmissao != QLatin1String("//") && !Modelo.DataEmissao.isEmpty();
+    if (comEmissao)
+        edt_DataEmi->setText(Modelo.DataEmissao);
+    edt_DataEmi->setEnabled(!comEmissao);
+    sbInserirTitulo->setEnabled(Modelo.titulosEditaveis);
+    sbExcluirTitulo->setEnabled(Modelo.titulosEditaveis);
+    sbInserirTitulo->parentWidget()->setVisible(!Modelo.ehNFe());
+    atualizaLembrete();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaLembrete()
+{
+    bool ok = false;
+    const qlonglong categoria = edt_CategoriaEntrada->text().trimmed().toLongLong(&ok);
+    lbPreenchimento->setVisible(edt_Data->text().trimmed().isEmpty() || !ok || categoria == 0);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
+{
+    bool ok = false;
+    const qlonglong categoria = edt_CategoriaEntrada->text().trimmed().toLongLong(&ok);
+    Modelo.SeqCategoriaEntrada = ok && categoria > 0 ? QVariant(categoria) : QVariant();
+    atualizaLembrete();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
+{
+    // The save (invoice, items, costs and titles in one transaction) belongs to the window's other half;
+    // until it is in place nothing is written and the user is told so.
+    throw core::Error(QStringLiteral("A gravação da importação de XML ainda não está disponível nesta versão."));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()
+{
+    TF_DetailGrid5::FormShow();
+    forms::guarded([this] {
+        HabilitaDesabilitaImpostoEntradaAutomatico();
+        CarregaDadosNotaFiscal();
+    });
+    pnlDocRefNaoEncontrado->hide();
+    pnlDocRefNaoEncontradoSaida->hide();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ShowModal()
+{
+    // Maximised by state: a dialog already shown before exec() would not become modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+// --- The entry invoices' interface -------------------------------------------------------------------------
+
+namespace {
+
+class JanelaImportacao final : public entry_invoice::JanelaImportacaoXml
+{
+public:
+    explicit JanelaImportacao(QWidget *owner) : m_w(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create(owner)) {}
+    ~JanelaImportacao() override { delete m_w.data(); }
+    void SetCodigoEmpresa(double codigo) override { m_w->Modelo.CodigoEmpresa = codigo; }
+    void SetUfEmpresa(const QString &uf) override { m_w->Modelo.UfEmpresa = uf; }
+    void SetChaveAcesso(const QString &chave) override { m_w->Modelo.nChaveAcesso = chave; }
+    void SetEspecie(const QString &especie) override { m_w->Modelo.nEspecie = especie; }
+    void SetCodigoFornecedor(double codigo) override { m_w->Modelo.codigo_fornecedor = codigo; }
+    void SetMultiCte(double conta, double objeto, const QString &dConta, const QString &dObjeto) override
+    {
+        m_w->Modelo.MultiCte_CONTA = conta;
+        m_w->Modelo.MultiCte_OBJETO_CUSTO = objeto;
+        m_w->Modelo.MultiCte_DESCR_CONTA_CONTABIL_MC = dConta;
+        m_w->Modelo.MultiCte_DESCR_OBJETO_CUSTO_MC = dObjeto;
+    }
+    void SetXML(const QByteArray &texto) override { m_w->Modelo.SetXML(texto); }
+    void ExecutaWS(const QString &especie) override { m_w->ExecutaWS(especie); }
+    QString CNPJEmitente() const override { return m_w->Modelo.CNPJEmitente; }
+    void HabilitaDesabilitaImpostoEntradaAutomatico() override { m_w->HabilitaDesabilitaImpostoEntradaAutomatico(); }
+    void CarregaDadosNotaFiscal() override { m_w->CarregaDadosNotaFiscal(); }
+    void SetDatas(const QString &emissao, const QString &entrada) override
+    {
+        m_w->edt_DataEmi->setText(emissao);
+        m_w->edt_Data->setText(entrada);
+    }
+    void SetCategoria(const QString &categoria) override { m_w->edt_CategoriaEntrada->setText(categoria); }
+    void edt_CategoriaEntradaExit() override { m_w->edt_CategoriaEntradaExit(); }
+    void B_GravaClick() override { m_w->B_GravaClick(); }
+    void ShowModal() override { m_w->ShowModal(); }
+
+private:
+    QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> m_w;
+};
+
+} // namespace
+
+void registraImportacaoXml()
+{
+    entry_invoice::SetFabricaImportacaoXml(
+        [](QObject *owner) -> std::unique_ptr<entry_invoice::JanelaImportacaoXml> {
+            return std::make_unique<JanelaImportacao>(qobject_cast<QWidget *>(owner));
+        });
+}
+
+} // namespace korva::xml_import

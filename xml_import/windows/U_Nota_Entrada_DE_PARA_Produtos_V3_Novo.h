@@ -1,0 +1,95 @@
+#pragma once
+
+#include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "forms/bases/U_DetailGrid5.h"
+#include "xml_import/core/ImportacaoXml.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace korva::dataset {
+class DataSource;
+}
+namespace korva::ui {
+class DBGrid;
+}
+
+namespace korva::xml_import {
+
+// The supplier-XML import window: one NF-e 4.00 or CT-e 3.00/4.00 addressed to the company, its header,
+// titles and referenced documents, the entry date and category, and the mapping grid. What it reads and
+// computes lives in the model (ImportacaoXml); the window creates its controls, shows the model and hands
+// the user's input to it.
+class TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo : public korva::forms::TF_DetailGrid5
+{
+    Q_OBJECT
+public:
+    // Creates the window and runs its creation handler (which clears vImportacaoMultiCTe).
+    static TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *create(QWidget *parent = nullptr);
+    ~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() override;
+
+    ImportacaoXml Modelo; // fields, document and in-memory tables
+
+    void ExecutaWS(const QString &sEspecie) { Modelo.ExecutaWS(sEspecie); }
+    void CarregaDadosNotaFiscal();
+    // The automatic entry-tax rules and the category exit belong to the window's category half; until it is
+    // in place they keep the rules off and take the typed category as it is.
+    void HabilitaDesabilitaImpostoEntradaAutomatico();
+    void edt_CategoriaEntradaExit();
+    void B_GravaClick() override;
+    void ShowModal();
+
+    // --- Controls ---
+    QWidget *Panel_Dados = nullptr;
+    QLabel *L_Documento = nullptr;
+    QLabel *L_Remetente = nullptr;
+    QLabel *L_Valor = nullptr;
+    QLineEdit *edt_Data = nullptr;     // dd/mm/yyyy
+    QLineEdit *edt_DataEmi = nullptr;  // dd/mm/yyyy
+    QLineEdit *edt_CategoriaEntrada = nullptr;
+    QToolButton *b_Pesquisa = nullptr;
+    QLabel *lblCategoria = nullptr;
+    QLabel *lbPreenchimento = nullptr;
+    QPushButton *btnPreview = nullptr;
+    QPushButton *btnVisualizaRegrasImpostos = nullptr;
+    QGroupBox *gbOrdemCompraAnimais = nullptr;
+    QGroupBox *gbBoletimOcorrencia = nullptr;
+    QGroupBox *gbOrdemCompra = nullptr;
+    QGroupBox *gbContratoDespesas = nullptr;
+    korva::ui::DBGrid *cxGrid1DBBandedTableView1 = nullptr;
+    QGroupBox *grpTituloPagar = nullptr;
+    korva::ui::DBGrid *cxGrid2DBTableView1 = nullptr;
+    QToolButton *sbInserirTitulo = nullptr;
+    QToolButton *sbExcluirTitulo = nullptr;
+    QGroupBox *GBDistribuicao = nullptr;
+    korva::ui::DBGrid *cxGridDBDistribuicaoFinanceira = nullptr;
+    QGroupBox *grpDocReferenciados = nullptr;
+    korva::ui::DBGrid *cxGridDBTableView1 = nullptr;
+    QWidget *pnlDocRefNaoEncontrado = nullptr;
+    QWidget *pnlDocRefNaoEncontradoSaida = nullptr;
+    QWidget *pnlGerandoNota = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    explicit TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo(QWidget *parent);
+    void FormCreate();
+    void mostraCabecalho();
+    void atualizaLembrete();
+    korva::dataset::DataSource *m_dsDados = nullptr;
+    korva::dataset::DataSource *m_dsTitulos = nullptr;
+    korva::dataset::DataSource *m_dsDistribuicao = nullptr;
+    korva::dataset::DataSource *m_dsDocumentos = nullptr;
+};
+
+extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
+
+// Puts the window's factory in place for the entry invoices' import actions (called when the module loads).
+void registraImportacaoXml();
+
+} // namespace korva::xml_import

@@ -125,6 +125,11 @@ public:
     // --- Category and flags (the category half of the window sets them) ---
     QVariant SeqCategoriaEntrada;
     int solicita_boletim_ocorrencia = 0, contrato_despesa = 0, ordem_compra_animais = 0;
+    int vRealizaApontamentoRetornoNotaRemessa = 0, vCategoriaServico = 0, vIdModalidadeTransporte = 0,
+        vPermiteTrasporteInterestadual = 0, V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
+    bool permiteAlterarAliqPISCOFINS = false;
+    double old_Categoria = 0;
+    bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;
     bool Confere = false;
     bool ExisteRegraCTE = false, ExisteRegraNFE = false;

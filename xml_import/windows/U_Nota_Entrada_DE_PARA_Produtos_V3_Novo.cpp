@@ -2,6 +2,7 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "xml_import/core/CategoriaImportacao.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/ControlKind.h"
@@ -203,10 +204,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaLembrete()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
 {
-    bool ok = false;
-    const qlonglong categoria = edt_CategoriaEntrada->text().trimmed().toLongLong(&ok);
-    Modelo.SeqCategoriaEntrada = ok && categoria > 0 ? QVariant(categoria) : QVariant();
+    lblCategoria->clear();
+    try {
+        if (const auto categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text()))
+            lblCategoria->setText(categoria->descricao);
+    } catch (...) {
+        edt_CategoriaEntrada->setFocus();
+        atualizaLembrete();
+        throw;
+    }
+    gbBoletimOcorrencia->setVisible(Modelo.solicita_boletim_ocorrencia == 1);
+    gbContratoDespesas->setVisible(Modelo.contrato_despesa == 1);
+    gbOrdemCompraAnimais->setVisible(Modelo.ordem_compra_animais == 1);
+    gbOrdemCompra->setVisible(Modelo.painelOrdemCompra);
     atualizaLembrete();
+    HabilitaDesabilitaImpostoEntradaAutomatico();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()

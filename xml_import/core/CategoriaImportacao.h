@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace korva::xml_import {
+
+class ImportacaoXml;
+
+// The entry category's flags as the import reads them (nulls as 0).
+struct CategoriaEntrada
+{
+    QString descricao;
+    int utilizaQuantidadeCaixa = 0, realizarApontamentoRetRem = 0, servicos = 0, idModalidadeTransporte = 0,
+        permiteTransporteInterestadual = 0, devolucao = 0, notaComplemento = 0, solicitarBoletim = 0, contratoDespesa = 0,
+        exigeOrdemCompraAnimais = 0, frete = 0, creditaIcms = 0, creditaIpi = 0;
+};
+
+// Loads the category typed in the window (its key as text) into the model: its flags, SeqCategoriaEntrada
+// and, with a category that asks for none of the side panels, the purchase-order panel for an NF-e. A
+// value of 0 or less changes nothing but the remittance flag; a category that does not exist raises
+// "Categoria de entrada não cadastrada". Returns the flags read (nothing for 0 or less).
+std::optional<CategoriaEntrada> carregaCategoria(ImportacaoXml &modelo, const QString &texto);
+
+// OBRIGATORIO_ORDEM_COMPRA of the category is 1.
+bool categoriaExigeOrdemCompra(double categoria);
+
+// The entry and issue dates (dd/mm/yyyy as typed) against the workstation's date: the message of the first
+// check that fails, or nothing.
+struct FalhaData
+{
+    QString mensagem;
+    bool naEmissao = false; // the focus goes to the issue date (else the entry date)
+};
+std::optional<FalhaData> verificaDatas(const QString &entrada, const QString &emissao);
+
+// Whether the material may be stocked in the warehouse (a row of KORVA_MAT.ESTOQUE). Otherwise the warning
+// is shown and false returned; during the multi-CT-e batch it is raised instead.
+bool validaAlmoxarifadoMaterial(double material, double almoxarifado);
+
+// The plant's CFOP of a row against the scope of the operation (in-state, out-of-state, export); raises
+// "<nNF> - O CFOP informado <cfopPara> está inválido para esta operação! ..." when it does not fit.
+void validaEscopoCfop(const ImportacaoXml &modelo, const QString &cfopDe, const QString &cfopPara, const QString &categoria);
+
+// Stores the document as received, whole, in ARQUIVO_XML of the entry invoice, in a transaction of its own
+// (it runs after the save's commit). A missing invoice is an error, never a silent skip.
+void gravaArquivoXML(const ImportacaoXml &modelo, double sequencialNotaEntrada);
+
+} // namespace korva::xml_import

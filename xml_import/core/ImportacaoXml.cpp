@@ -500,14 +500,14 @@ std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantament
     return titulos;
 }
 
-void ImportacaoXml::adicionaAdiantamento(const TituloAdiantamento &t)
+void ImportacaoXml::adicionaAdiantamento(const TituloAdiantamento &t, double valorTotal)
 {
     if (!t.baixa)
         throw core::Error(QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (") + t.numeroTitulo
                           + QStringLiteral(") para poder inclui-lo nos Vencimentos desta Nota!"));
     RxMTitulos.Append();
     try {
-        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(t.valorAberto > nValotTotalNF ? nValotTotalNF : t.valorAberto);
+        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(t.valorAberto > valorTotal ? valorTotal : t.valorAberto);
         RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetValue(t.numeroTitulo.left(7));
         RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(t.vencimento);
         defineFornecedorTitulo(t.codigoFornecedor);
@@ -524,6 +524,46 @@ void ImportacaoXml::adicionaAdiantamento(const TituloAdiantamento &t)
     InsereClausulaIn(1, t.sequencial);
 }
 
+int ImportacaoXml::adicionaNoVencimento(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL)
+{
+    if (selecionados.empty()) {
+        core::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"), core::mtError, core::mbOK);
+        return 0;
+    }
+    if (selecionados.size() > 1) {
+        double soma = 0;
+        for (const TituloAdiantamento &t : selecionados)
+            soma += t.valorAberto;
+        if (rVALOR_TOTAL == 0) {
+            core::MessageDlg(QStringLiteral("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!"), core::mtWarning, core::mbOK);
+            return 0;
+        }
+        if (formats::RoundHalfEven(soma, 2) > formats::RoundHalfEven(rVALOR_TOTAL, 2)) {
+            core::MessageDlg(QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!"),
+                             core::mtWarning, core::mbOK);
+            return 0;
+        }
+    }
+    LimpaClausulaIn(1);
+    int adicionados = 0;
+    const dataset::Field &sequencial = RxMTitulos.FieldByName(QStringLiteral("SequencialTitulo"));
+    for (const TituloAdiantamento &t : selecionados) {
+        bool presente = false;
+        for (int row = 0; row < RxMTitulos.RecordCount() && !presente; ++row)
+            presente = RxMTitulos.valueAt(row, sequencial).toDouble() == t.sequencial;
+        if (presente)
+            continue;
+        try {
+            adicionaAdiantamento(t, rVALOR_TOTAL);
+        } catch (const core::Error &e) {
+            core::MessageDlg(e.message(), core::mtError, core::mbOK);
+            return adicionados;
+        }
+        ++adicionados;
+    }
+    return adicionados;
+}
+
 void ImportacaoXml::carregaAdiantamentos(const DialogosCarga &dialogos)
 {
     const std::vector<TituloAdiantamento> titulos = titulosAdiantamento();
@@ -535,7 +575,7 @@ void ImportacaoXml::carregaAdiantamentos(const DialogosCarga &dialogos)
             // The advance is the issuer's: its row carries the document's supplier and partner name.
             t.codigoFornecedor = codFornec;
             t.razaoSocialFornecedor = NomeParceiro;
-            adicionaAdiantamento(t);
+            adicionaAdiantamento(t, nValotTotalNF);
         }
     } else if (titulos.size() > 1) {
         if (core::MessageDlg(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para adicionar na Nota Entrada?"),

@@ -161,9 +161,14 @@ public:
         int situacaoAprovacao = 0;
     };
     std::vector<TituloAdiantamento> titulosAdiantamento() const;
-    // Adds an advance as a title row (value capped at the invoice total). An advance not settled raises
-    // "O adiantamento não está liquidado! ...".
-    void adicionaAdiantamento(const TituloAdiantamento &t);
+    // Adds an advance as a title row (value capped at `valorTotal`) and lists it under key 1 of
+    // KORVA.CLAUSULA_IN. An advance not settled raises "O adiantamento não está liquidado! ...".
+    void adicionaAdiantamento(const TituloAdiantamento &t, double valorTotal);
+    // The advance-title picker's "Adiciona no Vencimento" for the selected titles, in list order, with the
+    // invoice total `rVALOR_TOTAL`: refuses an empty selection, and a selection of several when the total
+    // is 0 or their open values exceed it; then adds each title not yet among the rows. An unsettled title
+    // is shown and stops the adding (those added before it stay). Returns how many were added.
+    int adicionaNoVencimento(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL);
 
 private:
     void criaTabelas();

@@ -404,3 +404,68 @@ TEST(NumerosDatasXml, ReadWithPointWhateverTheLocale)
 }
 
 } // namespace
+
+namespace {
+
+// The advance-title picker's adding, on an NF-e loaded without taking the advance.
+TEST_F(CargaImportacaoTest, PickerAddsSelectedAdvancesWithinTheTotal)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                        "DATA_VENCIMENTO, VALOR, ORIGEM, SITUACAO_APROVACAO, DATA_BAIXA) VALUES (9002, 1, 701, 'AD2', :V, 50.00, 'T', 'N', :V)"),
+         {{QStringLiteral("V"), QDate(2026, 2, 20)}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                        "DATA_VENCIMENTO, VALOR, ORIGEM) VALUES (9003, 1, 701, 'AD3', :V, 30.00, 'A')"),
+         {{QStringLiteral("V"), QDate(2026, 2, 25)}});
+    auto m = importa("nfe_tres_itens.xml", "NFE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrNo, QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para adicionar na Nota Entrada?"));
+    m->CarregaDadosNotaFiscal();
+    auto lista = m->titulosAdiantamento();
+    ASSERT_EQ(lista.size(), 3u);
+    auto titulo = [&](double seq) {
+        for (const auto &t : lista)
+            if (t.sequencial == seq)
+                return t;
+        ADD_FAILURE() << "no title " << seq;
+        return ImportacaoXml::TituloAdiantamento{};
+    };
+    const int linhasAntes = m->RxMTitulos.RecordCount();
+
+    struct Recusa
+    {
+        const char *titulo;
+        std::vector<double> selecao;
+        double total;
+        QString mensagem;
+    } recusas[] = {
+        {"nothing selected", {}, 907.50, QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !")},
+        {"several on a zero total", {9001, 9002}, 0, QStringLiteral("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!")},
+        {"several above the total", {9001, 9002}, 120,
+         QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!")},
+    };
+    for (const Recusa &r : recusas) {
+        SCOPED_TRACE(r.titulo);
+        std::vector<ImportacaoXml::TituloAdiantamento> sel;
+        for (double s : r.selecao)
+            sel.push_back(titulo(s));
+        dialogs.answer(core::mrOk, r.mensagem);
+        EXPECT_EQ(m->adicionaNoVencimento(sel, r.total), 0);
+        EXPECT_EQ(m->RxMTitulos.RecordCount(), linhasAntes);
+    }
+    // An unsettled title stops the adding; the one before it stays.
+    dialogs.answer(core::mrOk, QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (AD3) para poder inclui-lo nos "
+                                              "Vencimentos desta Nota!"));
+    EXPECT_EQ(m->adicionaNoVencimento({titulo(9002), titulo(9003), titulo(9001)}, 907.50), 1);
+    EXPECT_EQ(m->RxMTitulos.RecordCount(), linhasAntes + 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO = 9002")).toInt(), 1);
+    // A title already among the rows is skipped without a word; one alone above the total takes the total.
+    EXPECT_EQ(m->adicionaNoVencimento({titulo(9002)}, 907.50), 0);
+    EXPECT_EQ(m->adicionaNoVencimento({titulo(9001)}, 80), 1);
+    m->RxMTitulos.Last();
+    EXPECT_DOUBLE_EQ(m->RxMTitulos.FieldByName(QStringLiteral("Valor")).Value().toDouble(), 80.0);
+    EXPECT_EQ(m->RxMTitulos.FieldByName(QStringLiteral("Adiantamento")).Value().toInt(), 1);
+    EXPECT_EQ(m->RxMTitulos.FieldByName(QStringLiteral("Sequencial")).Value().toInt(), 9001);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
@@ -171,6 +172,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
     grpDocReferenciados->setVisible(!nfe);
     cxGrid1DBBandedTableView1->setMinimumHeight(nfe ? 262 : 210);
     DialogosCarga dialogos;
+    // The picker's dialog is not in place yet: say so rather than ignore the user's Yes.
+    dialogos.seletorAdiantamentos = [](ImportacaoXml &) {
+        core::MessageDlg(QStringLiteral("A seleção de títulos de adiantamento ainda não está disponível nesta versão."), core::mtInformation, core::mbOK);
+    };
     try {
         Modelo.CarregaDadosNotaFiscal(dialogos);
     } catch (...) {

@@ -1,0 +1,191 @@
+#include "payables/core/TituloPagarDetalhe.h"
+
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+
+namespace korva::payables {
+
+using namespace korva;
+
+namespace {
+
+QVariant valor(const dataset::DataSet &d, const char *campo)
+{
+    return d.FieldByName(QString::fromLatin1(campo)).Value();
+}
+
+int inteiro(const QVariant &v)
+{
+    return v.isNull() ? 0 : int(v.toDouble());
+}
+
+} // namespace
+
+PrazoVencimento LePrazoVencimento(dataset::Query &titulo, bool alterado)
+{
+    PrazoVencimento prazo;
+    db::Connection &c = titulo.connection();
+    const db::ResultSet parametros = c.query(QStringLiteral("select /*PRG #4044*/ dias_vencimento_futuro_pagar, dias_minimo_vencimento "
+                                                            "from korva_fin.parametros where codigo_empresa = :empresa"),
+                                             db::Params{{QStringLiteral("empresa"), valor(titulo, "CODIGO_EMPRESA_LOCAL")}});
+    if (!parametros.isEmpty()) {
+        prazo.minimo = inteiro(parametros.value(0, 1));
+        const QDateTime emissao = titulo.FieldByName(QStringLiteral("DATA_EMISSAO")).AsDateTime();
+        const QDateTime vencimento = titulo.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime();
+        prazo.dias = emissao.isValid() && vencimento.isValid() ? int(emissao.date().daysTo(vencimento.date())) : 0;
+    }
+    if (alterado) {
+        const QVariant empenho = c.scalar(QStringLiteral("select /*PRG #4044*/ coalesce(min(e.dias_minimo_vencimento), -1) dias_minimo_vencimento "
+                                                         "from korva_fin.custo_titulo_pagar c "
+                                                         "join korva_fin.titulo_pagar t on t.sequencial_titulo_pagar = c.sequencial_titulo_pagar "
+                                                         "join korva_fin.parametros p on p.codigo_empresa = t.codigo_empresa "
+                                                         "join korva_fin.parametros_empenho e on e.id_parametro = p.id_parametro "
+                                                         "and e.codigo_empenho = c.codigo_empenho "
+                                                         "where c.sequencial_titulo_pagar = :chave"),
+                                          db::Params{{QStringLiteral("chave"), valor(titulo, "SEQUENCIAL_TITULO_PAGAR")}});
+        if (!empenho.isNull() && inteiro(empenho) >= 0)
+            prazo.minimo = inteiro(empenho);
+    }
+    return prazo;
+}
+
+bool DestinoConversao(db::Connection &c, const QVariant &chave)
+{
+    return !c.query(QStringLiteral("SELECT /*PRG #4044*/ SEQUENCIAL_CONVERSAO FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR WHERE SEQUENCIAL_TITULO_DESTINO = :K"),
+                    db::Params{{QStringLiteral("K"), chave}})
+                .isEmpty();
+}
+
+QString VerificaPrazoVencimento(dataset::Query &titulo, bool alterado)
+{
+    const PrazoVencimento prazo = LePrazoVencimento(titulo, alterado);
+    if (prazo.minimo <= 0 || prazo.dias >= prazo.minimo)
+        return {};
+    if (DestinoConversao(titulo.connection(), valor(titulo, "SEQUENCIAL_TITULO_PAGAR")) || titulo.State() == dataset::dsEdit)
+        return {};
+    return QStringLiteral("O prazo de vencimento deve ser maior que ") + QString::number(prazo.minimo) + QStringLiteral(" dias!");
+}
+
+int QtdeAprovacaoFinanceira(db::Connection &c, const QVariant &empresa)
+{
+    const bool todas = empresa.isNull() || empresa.toString().trimmed().isEmpty() || empresa.toDouble() == 0;
+    const QString sql = QStringLiteral("select /*PRG #4044*/ max(coalesce(p.qtde_aprovacao_financeira, 1)) qtde_aprovacao_financeira "
+                                       "from korva_fin.parametros p")
+        + (todas ? QString() : QStringLiteral(" where p.codigo_empresa = :codigo_empresa"));
+    return inteiro(c.scalar(sql, todas ? db::Params{} : db::Params{{QStringLiteral("codigo_empresa"), empresa}}));
+}
+
+bool PedidoChequeEfetuado(db::Connection &c, const QVariant &chave)
+{
+    return inteiro(c.scalar(QStringLiteral("SELECT /*PRG #4044*/ pedido_cheque FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo "),
+                            db::Params{{QStringLiteral("sequencial_titulo"), chave}}))
+        == 1;
+}
+
+std::optional<bool> UsuarioAlteraDistribuicao(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = USER"));
+    if (r.isEmpty())
+        return std::nullopt;
+    return inteiro(r.value(0, 0)) != 0;
+}
+
+QVariant ConversaoDoTitulo(db::Connection &c, const QVariant &chave)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT SEQUENCIAL_CONVERSAO FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR "
+                                                   "WHERE SEQUENCIAL_TITULO_ORIGEM = :SEQUENCIAL_TITULO OR SEQUENCIAL_TITULO_DESTINO = :SEQUENCIAL_TITULO "
+                                                   "ORDER BY SEQUENCIAL_CONVERSAO"),
+                                    db::Params{{QStringLiteral("SEQUENCIAL_TITULO"), chave}});
+    return r.isEmpty() ? QVariant() : r.value(0, 0);
+}
+
+bool PossuiPagamentos(db::Connection &c, const QVariant &chave)
+{
+    return inteiro(c.scalar(QStringLiteral("SELECT /*PRG #4044*/ COUNT(*) FROM KORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :K"),
+                            db::Params{{QStringLiteral("K"), chave}}))
+        > 0;
+}
+
+QString SQLHistoricoAprovacao()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ 0 ID, 'C' TIPO, 'Criação' DESCRICAO_TIPO, T.USUARIO_CRIACAO USUARIO, T.DATA_CRIACAO DATA "
+                          "FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar "
+                          "UNION ALL "
+                          "SELECT A.ID_TITULO_PAGAR_APROVACAO, A.TIPO, CASE A.TIPO WHEN 'V' THEN 'Visto' WHEN 'A' THEN 'Aprovação' "
+                          "WHEN 'R' THEN 'Redirecionada' WHEN 'N' THEN 'Não Aprovado' ELSE 'Pendente' END, A.USUARIO, A.DATA "
+                          "FROM KORVA_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar "
+                          "ORDER BY 1, 5");
+}
+
+QString SQLHistoricoCancelamentoPagFor()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ P.NUMERO_PAGAMENTO, P.DATA_PAGAMENTO, M.DESCRICAO_MODALIDADE MODALIDADE, "
+                          "CASE H.RETORNO WHEN 'E' THEN 'Enviado' WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado' WHEN 'F' THEN 'Finalizado' END RETORNO, "
+                          "H.USUARIO_CANCELAMENTO, H.DATA_CANCELAMENTO, CASE WHEN H.DATA_BAIXA < :inicio THEN NULL ELSE H.DATA_BAIXA END DATA_BAIXA "
+                          "FROM KORVA_FIN.HISTORICO_CANCELAMENTO_PAGFOR H "
+                          "JOIN KORVA_FIN.PAGAMENTO_ELETRONICO P ON P.ID_PAGAMENTO_ELETRONICO = H.ID_PAGAMENTO_ELETRONICO "
+                          "LEFT JOIN KORVA_FIN.TITULO_PAGAR_MODALIDADE M ON M.ID_TITULO_PAGAR_MODALIDADE = H.ID_TITULO_PAGAR_MODALIDADE "
+                          "WHERE H.SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo_pagar ORDER BY H.DATA_CANCELAMENTO DESC");
+}
+
+QString SQLHistoricoCancelamento()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ DATA_CRIACAO, USUARIO, DATA_LIQUIDACAO, VALOR FROM KORVA_FIN.HISTORICO_CANCELAMENTO_LIQUIDA "
+                          "WHERE TIPO = 'P' AND ID_DOCUMENTO = :sequencial_titulo ORDER BY DATA_CRIACAO DESC");
+}
+
+QString SQLTipoBaixa()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_BAIXA, F.RAZAO_SOCIAL, P.VALOR_PAGO "
+                          "FROM KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO P "
+                          "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR "
+                          "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                          "WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = :CHAVE ORDER BY T.NUMERO_TITULO");
+}
+
+QString SQLTitulosAdiantamento()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_EMISSAO, T.VALOR, P.VALOR_PAGO "
+                          "FROM KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO P "
+                          "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_ADIANTAMENTO "
+                          "WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY T.NUMERO_TITULO");
+}
+
+QString SQLConversaoOrigem()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_VENCIMENTO, I.VALOR "
+                          "FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR I JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_ORIGEM "
+                          "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.NUMERO_TITULO");
+}
+
+QString SQLConversaoDestino()
+{
+    return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_VENCIMENTO, I.VALOR "
+                          "FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR I JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_DESTINO "
+                          "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.NUMERO_TITULO");
+}
+
+QString SQLNotaEntradaTitulo()
+{
+    const QString colunas = QStringLiteral(
+        "N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO, "
+        "CAST(N.SEQUENCIAL_CATEGORIA_ENTRADA AS VARCHAR(10)) || ' - ' || C.DESCRICAO CATEGORIA, N.VALOR_TOTAL, ");
+    return QStringLiteral("SELECT /*PRG #4044*/ ") + colunas
+        + QStringLiteral("T.VALOR VALOR_PAGO, 0 ADIANTAMENTO "
+                         "FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA "
+                         "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                         "WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
+                         "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) "
+                         "UNION ALL SELECT ")
+        + colunas
+        + QStringLiteral("V.VALOR_PAGO, 0 ADIANTAMENTO "
+                         "FROM KORVA_MAT.VENCIMENTOS_NOTA V JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = V.SEQUENCIAL_NOTA_ENTRADA "
+                         "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                         "WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
+                         "ORDER BY 1");
+}
+
+} // namespace korva::payables

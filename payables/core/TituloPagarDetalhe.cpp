@@ -78,6 +78,13 @@ int QtdeAprovacaoFinanceira(db::Connection &c, const QVariant &empresa)
     return inteiro(c.scalar(sql, todas ? db::Params{} : db::Params{{QStringLiteral("codigo_empresa"), empresa}}));
 }
 
+bool AlteraTituloAprovado(db::Connection &c, const QVariant &empresa)
+{
+    const QVariant altera = c.scalar(QStringLiteral("/*PRG #4043*/ SELECT ALTERA_TITULO_PAGAR FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                                     db::Params{{QStringLiteral("E"), empresa.toDouble()}});
+    return !altera.isNull() && altera.toInt() != 0;
+}
+
 bool PedidoChequeEfetuado(db::Connection &c, const QVariant &chave)
 {
     return inteiro(c.scalar(QStringLiteral("SELECT /*PRG #4044*/ pedido_cheque FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo "),
@@ -186,6 +193,58 @@ QString SQLNotaEntradaTitulo()
                          "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
                          "WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
                          "ORDER BY 1");
+}
+
+DefinicaoPesquisa PesquisaEmpresa()
+{
+    return {DefinicaoPesquisa::Global5,
+            QStringLiteral("SELECT /*PRG #4044*/ E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KORVA_FIS.EMPRESA E "
+                           "WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)"),
+            1, 2, 1, true};
+}
+
+DefinicaoPesquisa PesquisaEspecie()
+{
+    return {DefinicaoPesquisa::Global,
+            QStringLiteral("SELECT /*PRG #4044*/ E.DESCRICAO \"Descrição\", E.CODIGO_ESPECIE \"Código\" FROM KORVA_FIN.ESPECIE_TITULO E "
+                           "WHERE EXISTS (SELECT 1 FROM KORVA_FIN.ESPECIE_TITULO_USUARIO U WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO "
+                           "AND UPPER(TRIM(U.USUARIO)) = UPPER(TRIM(USER))) ORDER BY E.DESCRICAO"),
+            2, 0, 0, false};
+}
+
+DefinicaoPesquisa PesquisaFornecedor()
+{
+    return {DefinicaoPesquisa::Global5,
+            QStringLiteral("SELECT /*PRG #4044*/ F.RAZAO_SOCIAL \"Nome\", F.CODIGO_FORNECEDOR \"Código\", F.CGC \"CNPJ\", F.NOME_FANTASIA \"Nome Fantasia\" "
+                           "FROM KORVA_MAT.FORNECEDOR F JOIN KORVA_VEN.ENTIDADE V ON V.ID_ENTIDADE = F.ID_ENTIDADE WHERE F.SITUACAO = 'A'"),
+            2, 1, 1, true};
+}
+
+DefinicaoPesquisa PesquisaBanco()
+{
+    return {DefinicaoPesquisa::Global,
+            QStringLiteral("SELECT /*PRG #4044*/ NOME \"Banco\", CODIGO_BANCO \"Código\" FROM KORVA_FIN.BANCO WHERE nome like :wordsearch "),
+            2, 0, 0, true};
+}
+
+DefinicaoPesquisa PesquisaIndice()
+{
+    return {DefinicaoPesquisa::Global,
+            QStringLiteral("SELECT /*PRG #4044*/ DESCRICAO \"Descricao\", CODIGO_INDICE \"Código\" FROM KORVA_FIN.INDICE"), 2, 0, 0, false};
+}
+
+DefinicaoPesquisa PesquisaContrato(const QVariant &fornecedor)
+{
+    // The dialog takes a statement without parameters: the supplier goes in as a whole number.
+    const qlonglong codigo = fornecedor.isNull() ? -1 : qlonglong(fornecedor.toDouble());
+    return {DefinicaoPesquisa::Global5,
+            QStringLiteral("SELECT /*PRG #4044*/ C.CODIGO_EMPRESA \"Empresa\", C.ID_CONTRATO \"Contrato\", C.CODIGO_FORNECEDOR \"Fornecedor\", "
+                           "C.DATA_EMISSAO \"Emissão\", C.DATA_VENCIMENTO \"Vencimento\", C.VALOR \"Valor\" "
+                           "FROM KORVA_FIN.CONTRATO C JOIN KORVA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO "
+                           "WHERE TC.TIPO IN ('FO', 'DP', 'CG') AND COALESCE(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) = %1 "
+                           "ORDER BY C.ID_CONTRATO")
+                .arg(codigo),
+            2, 1, 1, true};
 }
 
 } // namespace korva::payables

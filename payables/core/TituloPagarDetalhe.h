@@ -45,6 +45,10 @@ QString VerificaPrazoVencimento(korva::dataset::Query &titulo, bool alterado);
 // are no parameters.
 int QtdeAprovacaoFinanceira(korva::db::Connection &c, const QVariant &empresa);
 
+// Whether the company lets titles already seen or approved be changed (ALTERA_TITULO_PAGAR of its
+// parameters not 0; no parameters: not).
+bool AlteraTituloAprovado(korva::db::Connection &c, const QVariant &empresa);
+
 // Whether a cheque was already requested for the stored title (PEDIDO_CHEQUE 1).
 bool PedidoChequeEfetuado(korva::db::Connection &c, const QVariant &chave);
 
@@ -75,5 +79,30 @@ QString SQLConversaoDestino();
 // The invoices paid by the title: the invoice it is linked to when the invoice has no instalment
 // rows, and the invoices of its instalment rows; :SEQUENCIAL_TITULO_PAGAR.
 QString SQLNotaEntradaTitulo();
+
+// A header look-up of the detail window: which dialog, its statement, the column it returns (1-based)
+// and, for the dialog with the search panel, the column and operator it starts with.
+struct DefinicaoPesquisa
+{
+    enum Dialogo { Global, Global5 } dialogo = Global;
+    QString sql;
+    int resultado = 1;
+    int colunaPadrao = 0;
+    int operador = 0;
+    bool palavra = false; // the word search is offered
+};
+
+// The permitted companies (company and collection place).
+DefinicaoPesquisa PesquisaEmpresa();
+// The species granted to the session user, by description.
+DefinicaoPesquisa PesquisaEspecie();
+// The active suppliers.
+DefinicaoPesquisa PesquisaFornecedor();
+// The banks, searched by name (:wordsearch).
+DefinicaoPesquisa PesquisaBanco();
+// The currencies.
+DefinicaoPesquisa PesquisaIndice();
+// The supplier's contracts (types "FO", "DP", "CG"; the contract's supplier, else the type's).
+DefinicaoPesquisa PesquisaContrato(const QVariant &fornecedor);
 
 } // namespace korva::payables

@@ -347,14 +347,7 @@ void Q_TituloPagarBeforePost(dataset::Query &t, const ContextoTitulo &ctx)
         const QVariant contrato = valor(t, "ID_CONTRATO");
         if (zeroOuNulo(contrato))
             recusa(QStringLiteral("É necessário informar o contrato !"), core::mtWarning);
-        const bool doFornecedor =
-            !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIN.CONTRATO C JOIN KORVA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO "
-                                    "WHERE C.ID_CONTRATO = :C AND TC.TIPO IN ('FO', 'DP', 'CG') "
-                                    "AND (C.CODIGO_FORNECEDOR = :F OR C.CODIGO_FORNECEDOR IS NULL)"),
-                     Params{}.set(QStringLiteral("C"), contrato.toDouble(), ParamType::Float)
-                         .set(QStringLiteral("F"), valor(t, "CODIGO_FORNECEDOR").toDouble(), ParamType::Float))
-                 .isEmpty();
-        if (!doFornecedor)
+        if (!ContratoDoFornecedor(c, contrato, valor(t, "CODIGO_FORNECEDOR")))
             recusa(QStringLiteral("Este contrato não pertence a este fornecedor !"), core::mtWarning);
     }
     // 9
@@ -470,6 +463,17 @@ void InstalaRegrasTituloPagar(dataset::Query &titulo, const ContextoTitulo &cont
     titulo.AfterEdit = [q, ctx](dataset::DataSet &) { Q_TituloPagarAfterEdit(*q, *ctx); };
     titulo.AfterScroll = [q, ctx](dataset::DataSet &) { Q_TituloPagarAfterScroll(*q, *ctx); };
     titulo.BeforeDelete = [q, ctx](dataset::DataSet &) { Q_TituloPagarBeforeDelete(*q, *ctx); };
+}
+
+bool ContratoDoFornecedor(db::Connection &c, const QVariant &contrato, const QVariant &fornecedor)
+{
+    return !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIN.CONTRATO C JOIN KORVA_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = C.ID_TIPO_CONTRATO "
+                                   "WHERE C.ID_CONTRATO = :p_id_contrato AND TC.TIPO IN ('FO', 'DP', 'CG') "
+                                   "AND COALESCE(C.CODIGO_FORNECEDOR, :p_fornecedor) = :p_fornecedor"),
+                    db::Params{}
+                        .set(QStringLiteral("p_id_contrato"), contrato.toDouble(), db::ParamType::Float)
+                        .set(QStringLiteral("p_fornecedor"), fornecedor.toDouble(), db::ParamType::Float))
+                .isEmpty();
 }
 
 } // namespace korva::payables

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+namespace korva::db {
+class Connection;
+}
 namespace korva::dataset {
 class DataSet;
 class Query;
@@ -80,5 +83,8 @@ bool habilitarDataEmissao(korva::dataset::Query &titulo);
 // The origin letters the detail window offers for a title of origin `origem` going into edit (see
 // Q_TituloPagarAfterEdit); empty with `grupoHabilitado` false for a conversion title ("O").
 QSet<QChar> OrigensHabilitadas(const QString &origem, bool utilizaAcademico, bool adiantamentoFornecedor, bool *grupoHabilitado);
+
+// Whether `contrato` is a contract of type "FO", "DP" or "CG" of the supplier (or of no supplier).
+bool ContratoDoFornecedor(korva::db::Connection &c, const QVariant &contrato, const QVariant &fornecedor);
 
 } // namespace korva::payables

@@ -3,6 +3,7 @@
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
+#include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarLista.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Clock.h"
@@ -290,10 +291,7 @@ void TF_Titulo_Pagar::B_AlteraClick()
 {
     const bool semAprovacao = Q_TituloPagar->FieldByName(QStringLiteral("EXISTE_APROVACAO")).AsInteger() == 0 &&
                               Q_TituloPagar->FieldByName(QStringLiteral("EXISTE_VISTO")).AsInteger() == 0;
-    const QVariant altera = Q_TituloPagar->connection().scalar(
-        QStringLiteral("/*PRG #4043*/ SELECT ALTERA_TITULO_PAGAR FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
-        db::Params{{QStringLiteral("E"), Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat()}});
-    if (semAprovacao || (!altera.isNull() && altera.toInt() != 0)) {
+    if (semAprovacao || AlteraTituloAprovado(Q_TituloPagar->connection(), Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value())) {
         F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
         Log_Korva = textoAuditoria(true);
         F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);

@@ -2,9 +2,13 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "forms/kit/U_Controles.h"
+#include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "payables/core/RateioCusto.h"
 #include "payables/core/TituloPagarValores.h"
+#include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -18,6 +22,11 @@
 #include "platform/ui/DataControls.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,6 +70,42 @@ void colore(QWidget *w, bool editavel)
     w->setPalette(p);
 }
 
+bool configuracaoUm(const char *chave)
+{
+    const QVariant v = LeConfiguracao(QString::fromLatin1(chave));
+    return !v.isNull() && v.toInt() == 1;
+}
+
+QString configuracaoTexto(const char *chave)
+{
+    const QVariant v = LeConfiguracao(QString::fromLatin1(chave));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+void habilita(std::initializer_list<QWidget *> controles, bool sim)
+{
+    for (QWidget *w : controles)
+        if (w)
+            w->setEnabled(sim);
+}
+
+// F3 in an edit runs its look-up.
+class TeclaPesquisa : public QObject
+{
+public:
+    TeclaPesquisa(QObject *edit, std::function<void()> pesquisa) : QObject(edit), m_pesquisa(std::move(pesquisa)) { edit->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F3)
+            return false;
+        forms::guarded(m_pesquisa);
+        return true;
+    }
+
+private:
+    std::function<void()> m_pesquisa;
+};
+
 } // namespace
 
 TF_Titulo_Pagar_Detalhe *TF_Titulo_Pagar_Detalhe::create(QWidget *owner, dataset::DataSource *titulo)
@@ -97,7 +142,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     client->addWidget(PageControl1);
 
     // "Documento": the header and the values.
-    auto *documento = forms::control<QWidget>(PageControl1, "tsDocumento", ui::ControlKind::TTabSheet);
+    auto *documento = tsDocumento = forms::control<QWidget>(PageControl1, "tsDocumento", ui::ControlKind::TTabSheet);
     PageControl1->addTab(documento, QStringLiteral("Documento"));
     auto *form = new QFormLayout(documento);
     const auto linha = [&](const char *rotulo, QWidget *w) { form->addRow(QString::fromUtf8(rotulo), w); };
@@ -108,7 +153,9 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     linha("Número", DBEdit1 = edit(documento, "DBEdit1", "NUMERO_TITULO"));
     linha("Espécie", DBEdit15 = edit(documento, "DBEdit15", "CODIGO_ESPECIE"));
     linha("Fornecedor", DBEdit2 = edit(documento, "DBEdit2", "CODIGO_FORNECEDOR"));
-    linha("Emissão", DBDateEdit1 = edit(documento, "DBDateEdit1", "DATA_EMISSAO"));
+    lblEmissao = forms::control<QLabel>(documento, "lblEmissao", ui::ControlKind::None);
+    lblEmissao->setText(QStringLiteral("Emissão"));
+    form->addRow(lblEmissao, DBDateEdit1 = edit(documento, "DBDateEdit1", "DATA_EMISSAO"));
     DBDateEdit1->setEnabled(false);
     linha("Vencimento Original", DBDateEdit2 = edit(documento, "DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL"));
     linha("Vencimento", DBDateEdit3 = edit(documento, "DBDateEdit3", "DATA_VENCIMENTO"));
@@ -131,6 +178,27 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     linha("Nº Título Banco", DBEdit11 = edit(documento, "DBEdit11", "NUMERO_TITULO_BANCO"));
     linha("Moeda", DBEdit4 = edit(documento, "DBEdit4", "CODIGO_INDICE"));
     linha("Banco", DBEdit10 = edit(documento, "DBEdit10", "CODIGO_BANCO"));
+    linha("Contrato", DBEdit18 = edit(documento, "DBEdit18", "ID_CONTRATO"));
+    linha("Documento", dbdtDocumento = edit(documento, "dbdtDocumento", "DOCUMENTO"));
+    const auto botao = [&](QToolButton *&b, const char *nome) {
+        b = forms::control<QToolButton>(documento, nome, ui::ControlKind::TSpeedButton);
+        b->setText(QStringLiteral("..."));
+    };
+    botao(B_Especie, "B_Especie");
+    botao(b_Fornecedor, "b_Fornecedor");
+    botao(b_Banco, "b_Banco");
+    botao(b_indice, "b_indice");
+    botao(B_Contrato, "B_Contrato");
+    botao(b_Matricula, "b_Matricula");
+    for (QWidget *oculto : std::initializer_list<QWidget *>{DBEdit18, B_Contrato, dbdtDocumento, b_Matricula}) {
+        oculto->setVisible(false);
+        if (QWidget *rotulo = form->labelForField(oculto))
+            rotulo->setVisible(false);
+    }
+    edmObservacaoPagEletronico = forms::control<ui::DBMemo>(documento, "edmObservacaoPagEletronico", ui::ControlKind::None);
+    edmObservacaoPagEletronico->SetDataSource(DS_TituloPagar);
+    edmObservacaoPagEletronico->SetDataField(QStringLiteral("OBSERVACAO_PAGFOR"));
+    linha("Observação Pag. Eletrônico", edmObservacaoPagEletronico);
     edmObservacao = forms::control<ui::DBMemo>(documento, "edmObservacao", ui::ControlKind::None);
     edmObservacao->SetDataSource(DS_TituloPagar);
     edmObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
@@ -236,7 +304,65 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     }
     rateioLayout->addWidget(DBGridCusto);
 
+    // "Modalidade Pagamento": the rows and the add button (the editor is another window's).
+    tsModalidade = forms::control<QWidget>(PageControl1, "tsModalidade", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsModalidade, QStringLiteral("Modalidade Pagamento"));
+    SpeedButton1 = forms::control<QToolButton>(tsModalidade, "SpeedButton1", ui::ControlKind::TSpeedButton);
+    SpeedButton1->setText(QStringLiteral("Ad&iciona"));
+    Q_Titulo_Modalidade = grade(tsModalidade, "Q_Titulo_Modalidade",
+                                QStringLiteral("SELECT /*PRG #4044*/ ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                                               "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE "
+                                               "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR ORDER BY ID_TITULO_PAGAR_MODALIDADE"));
+    Q_Total_Modalidade = new dataset::Query(this);
+    Q_Total_Modalidade->setObjectName(QStringLiteral("Q_Total_Modalidade"));
+    Q_Total_Modalidade->SQL().SetText(QStringLiteral("SELECT /*PRG #4044*/ COALESCE(SUM(VALOR), 0) TOTAL FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE "
+                                                     "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton1Click(); }); });
+
+    // "Nota Entrada" ("Compensação" for an advance, with the titles it paid below).
+    tsNotaEntrada = forms::control<QWidget>(PageControl1, "tsNotaEntrada", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsNotaEntrada, QStringLiteral("Nota Entrada"));
+    Q_NotaEntrada = grade(tsNotaEntrada, "Q_NotaEntrada", SQLNotaEntradaTitulo());
+    Q_NotaEntrada->AfterOpen = [](dataset::DataSet &d) {
+        for (const char *campo : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"})
+            d.FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(QStringLiteral(",0.00"));
+    };
+    gbTipoBaixa = forms::control<QGroupBox>(tsNotaEntrada, "gbTipoBaixa", ui::ControlKind::None, QStringLiteral("Tipo Baixa"));
+    tsNotaEntrada->layout()->addWidget(gbTipoBaixa);
+    new QVBoxLayout(gbTipoBaixa);
+    Q_TipoBaixa = grade(gbTipoBaixa, "Q_TipoBaixa", SQLTipoBaixa());
+
+    tsHistoricoCancelamentoPagFor = forms::control<QWidget>(PageControl1, "tsHistoricoCancelamentoPagFor", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsHistoricoCancelamentoPagFor, QStringLiteral("Histórico Cancelamento PagFor"));
+    Q_HistoricoCancelamentoPagFor = grade(tsHistoricoCancelamentoPagFor, "Q_HistoricoCancelamentoPagFor", SQLHistoricoCancelamentoPagFor());
+    tsConversao = forms::control<QWidget>(PageControl1, "tsConversao", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsConversao, QStringLiteral("Conversão"));
+    Q_ConversaoOrigem = grade(tsConversao, "Q_ConversaoOrigem", SQLConversaoOrigem());
+    Q_ConversaoDestino = grade(tsConversao, "Q_ConversaoDestino", SQLConversaoDestino());
+    tsTitulosAdiantamento = forms::control<QWidget>(PageControl1, "tsTitulosAdiantamento", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsTitulosAdiantamento, QStringLiteral("Títulos de Adiantamento"));
+    Q_TitulosAdiantamento = grade(tsTitulosAdiantamento, "Q_TitulosAdiantamento", SQLTitulosAdiantamento());
+    tsHistoricoCancelamento = forms::control<QWidget>(PageControl1, "tsHistoricoCancelamento", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsHistoricoCancelamento, QStringLiteral("Hist. Cancelamento Baixa"));
+    Q_HistoricoCancelamento = grade(tsHistoricoCancelamento, "Q_HistoricoCancelamento", SQLHistoricoCancelamento());
+    tsHistoricoAprovacao = forms::control<QWidget>(PageControl1, "tsHistoricoAprovacao", ui::ControlKind::TTabSheet);
+    PageControl1->addTab(tsHistoricoAprovacao, QStringLiteral("Histórico Aprovação"));
+    Q_HistoricoAprovacao = grade(tsHistoricoAprovacao, "Q_HistoricoAprovacao", SQLHistoricoAprovacao());
+
     F_Titulo_Pagar_Detalhe_Custo = TF_Titulo_Pagar_Detalhe_Custo::create(this);
+
+    // The look-ups: the buttons and F3 in their edits.
+    const auto pesquisaPor = [this](QToolButton *b, ui::DBEdit *e, void (TF_Titulo_Pagar_Detalhe::*handler)()) {
+        connect(b, &QToolButton::clicked, this, [this, handler] { forms::guarded([this, handler] { (this->*handler)(); }); });
+        new TeclaPesquisa(e, [this, handler] { (this->*handler)(); });
+    };
+    pesquisaPor(b_Empresa, DBEdit20, &TF_Titulo_Pagar_Detalhe::b_EmpresaClick);
+    pesquisaPor(B_Local, DBEdit13, &TF_Titulo_Pagar_Detalhe::B_LocalClick);
+    pesquisaPor(B_Especie, DBEdit15, &TF_Titulo_Pagar_Detalhe::B_EspecieClick);
+    pesquisaPor(b_Fornecedor, DBEdit2, &TF_Titulo_Pagar_Detalhe::b_FornecedorClick);
+    pesquisaPor(b_Banco, DBEdit10, &TF_Titulo_Pagar_Detalhe::b_BancoClick);
+    pesquisaPor(b_indice, DBEdit4, &TF_Titulo_Pagar_Detalhe::b_indiceClick);
+    pesquisaPor(B_Contrato, DBEdit18, &TF_Titulo_Pagar_Detalhe::B_ContratoClick);
 
     // Exits and buttons.
     const auto saida = [this](ui::DBEdit *e, void (TF_Titulo_Pagar_Detalhe::*handler)()) { e->OnExit = [this, handler](QObject *) { (this->*handler)(); }; };
@@ -251,6 +377,8 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     saida(DBEdit12, &TF_Titulo_Pagar_Detalhe::DBEdit12Exit);
     saida(DBEdit16, &TF_Titulo_Pagar_Detalhe::DBEdit16Exit);
     saida(DBEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
+    saida(DBEdit10, &TF_Titulo_Pagar_Detalhe::DBEdit10Exit);
+    saida(DBEdit18, &TF_Titulo_Pagar_Detalhe::DBEdit18Exit);
     for (ui::DBEdit *e : {DBEdit7, DBEdit9, dbEdtTaxaBoleto})
         e->OnExit = [this](QObject *) { Calcula_Valor_Liquido(); };
     saida(AdrockDBCalcEdit4, &TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit);
@@ -274,54 +402,282 @@ bool TF_Titulo_Pagar_Detalhe::editando() const
     return MainTable && (MainTable->State() == dataset::dsEdit || MainTable->State() == dataset::dsInsert);
 }
 
+dataset::Query *TF_Titulo_Pagar_Detalhe::grade(QWidget *aba, const char *nome, const QString &sql)
+{
+    auto *q = new dataset::Query(this);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SQL().SetText(sql);
+    auto *fonte = new dataset::DataSource(this);
+    fonte->SetDataSet(q);
+    auto *g = forms::control<ui::DBGrid>(aba, QByteArray("DBGrid_").append(nome).constData(), ui::ControlKind::None);
+    g->SetDataSource(fonte);
+    g->SetReadOnly(true);
+    if (!aba->layout())
+        new QVBoxLayout(aba);
+    aba->layout()->addWidget(g);
+    return q;
+}
+
+void TF_Titulo_Pagar_Detalhe::reabre(dataset::Query *q, const char *parametro, const QVariant &valor)
+{
+    q->Close();
+    q->ParamByName(QString::fromLatin1(parametro)).SetValue(valor);
+    if (q == Q_HistoricoCancelamentoPagFor)
+        q->ParamByName(QStringLiteral("inicio")).SetValue(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    q->Open();
+}
+
+void TF_Titulo_Pagar_Detalhe::mostraAba(QWidget *aba, bool visivel)
+{
+    const int i = PageControl1->indexOf(aba);
+    if (i >= 0)
+        PageControl1->setTabVisible(i, visivel);
+}
+
+bool TF_Titulo_Pagar_Detalhe::abaVisivel(QWidget *aba) const
+{
+    const int i = PageControl1->indexOf(aba);
+    return i >= 0 && PageControl1->isTabVisible(i);
+}
+
+// The tab queries, read again for the title at every showing.
+void TF_Titulo_Pagar_Detalhe::reabreAbas()
+{
+    const QVariant chave = titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    abreRateio();
+    reabre(Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
+    reabre(Q_Total_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
+    reabre(Q_HistoricoCancelamentoPagFor, "sequencial_titulo_pagar", chave);
+    mostraAba(tsHistoricoCancelamentoPagFor, !Q_HistoricoCancelamentoPagFor->IsEmpty());
+    reabre(Q_HistoricoAprovacao, "sequencial_titulo_pagar", chave);
+    mostraAba(tsHistoricoAprovacao, QtdeAprovacaoFinanceira(titulo().connection(), titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()) > 1);
+    reabre(Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR", chave);
+    reabre(Q_TipoBaixa, "CHAVE", chave);
+}
+
+// The company edit under the replication switch: fixed while the data is replicated from elsewhere.
+void TF_Titulo_Pagar_Detalhe::replicacao()
+{
+    const bool livre = !configuracaoUm("UTILIZA_REPLICACAO_DADOS");
+    DBEdit20->setEnabled(livre);
+    b_Empresa->setEnabled(livre);
+    DBEdit20->SetReadOnly(!livre);
+}
+
+// The enabling by the record's mode and its approval.
+void TF_Titulo_Pagar_Detalhe::habilitaPorModo()
+{
+    const QString origem = titulo().FieldByName(QStringLiteral("ORIGEM")).AsString();
+    const bool notaVisivel = origem == QLatin1String("M") || origem == QLatin1String("T") || origem == QLatin1String("A");
+    if (titulo().State() == dataset::dsInsert) {
+        habilita({DBEdit20, b_Empresa, DBEdit15, B_Especie, DBEdit1, DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit2, b_Fornecedor}, true);
+        mostraAba(tsNotaEntrada, notaVisivel);
+        return;
+    }
+    if (!configuracaoUm("APROVACAO_PAGAMENTO"))
+        return;
+    const QString situacao = titulo().FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
+    if (situacao != QLatin1String("A") && situacao != QLatin1String("V")) {
+        habilita({DBEdit15, B_Especie, DBEdit1, DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit2, b_Fornecedor, AdrockDBCalcEdit4,
+                  DBComboBox1, DBDateEdit4},
+                 true);
+        colore(DBComboBox1, true);
+        mostraAba(tsNotaEntrada, notaVisivel);
+        replicacao();
+        return;
+    }
+    // What was approved stays; a forecast ("P") keeps its species, number, due dates, currency and value open.
+    habilita({DBEdit13, B_Local, DBEdit15, B_Especie, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit2, b_Fornecedor,
+              AdrockDBCalcEdit4, DBComboBox1, DBDateEdit4},
+             false);
+    colore(DBComboBox1, false);
+    DBEdit1->setEnabled(true);
+    edmObservacao->SetReadOnly(false);
+    edmObservacaoPagEletronico->SetReadOnly(false);
+    const bool previsao = origem == QLatin1String("P");
+    if (previsao)
+        habilita({DBEdit15, B_Especie, DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7}, true);
+    mostraAba(tsNotaEntrada, !previsao);
+    replicacao();
+    if (const std::optional<bool> altera = UsuarioAlteraDistribuicao(titulo().connection())) {
+        habilita({b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo}, *altera);
+        altera_distribuicao = *altera;
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe::FormShow()
 {
+    auto *lista = qobject_cast<TF_Titulo_Pagar *>(parent());
+    if (lista)
+        MainTable = lista->Q_TituloPagar;
+    dataset::Query &t = titulo();
+    const auto texto = [&t](const char *campo) { return t.FieldByName(QString::fromLatin1(campo)).AsString(); };
+    const QVariant chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    // 1-2: the advance figures; the invoice tab is the compensation of an advance.
     reabreTotal();
-    const QVariant unificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO"));
-    plano_contas_unificado = unificado.isNull() ? 0 : unificado.toInt();
+    const bool adiantamento = texto("ORIGEM") == QLatin1String("A");
+    PageControl1->setTabText(PageControl1->indexOf(tsNotaEntrada), adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
+    gbTipoBaixa->setVisible(adiantamento);
+    // 4
+    const bool metodoC = configuracaoTexto("CALCULO_FATURAMENTO") == QLatin1String("METODO_C");
+    if (metodoC)
+        lblEmissao->setText(QStringLiteral("Movimento"));
+    // 5
     FirstTabField = RG_Origem->isEnabled() ? static_cast<QWidget *>(RG_Origem) : DBEdit13->isEnabled() ? DBEdit13 : DBEdit20->isEnabled() ? DBEdit20 : DBEdit15;
     TF_DetailGrid2::FormShow();
-    AtivaDesativaControle();
-    const int item = m_letras.indexOf(titulo().FieldByName(QStringLiteral("ORIGEM")).AsString());
+    // 6
+    const QVariant unificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO"));
+    plano_contas_unificado = unificado.isNull() ? 0 : unificado.toInt();
+    PageControl1->setCurrentWidget(tsDocumento);
+    const QString formato = t.FieldByName(QStringLiteral("VALOR")).DisplayFormat();
+    for (const char *campo : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO"})
+        if (dataset::Field *f = t.FindField(QString::fromLatin1(campo)))
+            f->SetDisplayFormat(formato);
+    // 8
+    reabreAbas();
+    // 9
+    if (editando() && texto("ORIGEM").isEmpty())
+        t.FieldByName(QStringLiteral("ORIGEM")).SetValue(QStringLiteral("M"));
+    const int item = m_letras.indexOf(texto("ORIGEM"));
     if (item >= 0 && RG_OrigemItens->button(item))
         RG_OrigemItens->button(item)->setChecked(true);
-    // Approval lock: an approved or endorsed title keeps its species, supplier, dates and values.
-    const QVariant aprovacao = LeConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO"));
-    const QString situacao = titulo().FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
-    if (!aprovacao.isNull() && aprovacao.toInt() == 1 && (situacao == QLatin1String("A") || situacao == QLatin1String("V"))) {
-        const bool previsao = titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("P");
-        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit2, DBDateEdit2, DBDateEdit3, AdrockDBCalcEdit4, DBComboBox1, DBDateEdit4})
-            w->setEnabled(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit15, DBEdit7, DBDateEdit2, DBDateEdit3})
-            w->setEnabled(previsao);
-    }
-    // Closed invoice: nothing of the title changes.
-    if (v_nota_entrada_fechado) {
-        for (QWidget *w : documentoEditaveis())
-            w->setEnabled(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo, B_Novo})
-            w->setEnabled(false);
-    }
-    DBDateEdit1->setEnabled(habilitarDataEmissao(titulo()));
-    // A new instalment without a due date supplied by the invoice starts without one.
-    if (flag == QLatin1String("Adiciona") && InsereDataVencimentoTitulo != QLatin1String("S") && titulo().State() == dataset::dsInsert) {
-        titulo().FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).Clear();
-        titulo().FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
+    // 10
+    if (PedidoChequeEfetuado(t.connection(), chave))
+        MessageDlg(QStringLiteral("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), core::mtInformation, core::mbOK);
+    // 11-12
+    habilitaPorModo();
+    gerou_parcela = 0;
+    // 13: a new instalment without a due date supplied by the invoice starts without one.
+    if (flag == QLatin1String("Adiciona")) {
+        if (InsereDataVencimentoTitulo.isEmpty() && editando()) {
+            t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).Clear();
+            t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).Clear();
+        }
+        forms::guarded([this] { DBEdit13Exit(); });
+        forms::guarded([this] { DBEdit20Exit(); });
         if (DBDateEdit2->isEnabled())
             DBDateEdit2->setFocus();
     }
-    abreRateio();
+    // 14
+    AtivaDesativaControle();
+    // 15: titles integrated from outside keep their collection place and supplier open.
+    if (metodoC) {
+        const db::ResultSet integrado = t.connection().query(
+            QStringLiteral("SELECT /*PRG #4044*/ NUMERO_RECNO_DATAFLEX, DATA_INTEGRACAO, SITUACAO_APROVACAO FROM KORVA_FIN.TITULO_PAGAR "
+                           "WHERE SEQUENCIAL_TITULO_PAGAR = :sequencial_titulo"),
+            db::Params{{QStringLiteral("sequencial_titulo"), chave}});
+        const bool deFora = !integrado.isEmpty() && !integrado.value(0, 0).isNull();
+        if (deFora)
+            habilita({DBEdit13, B_Local, DBEdit2, b_Fornecedor}, true);
+        if (editando()) {
+            bool local = deFora;
+            if (!deFora && t.State() == dataset::dsEdit) {
+                const QDateTime original = t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDateTime();
+                const qint64 dias = original.isValid() ? DataHoraServidor().date().daysTo(original.date()) : 0;
+                local = dias > 1 || (lista && lista->titulo) || texto("SITUACAO_APROVACAO") == QLatin1String("N");
+            }
+            habilita({DBEdit13, B_Local}, local);
+        }
+    }
+    // 16: a title with payments keeps its currency.
+    if (DBEdit4->isEnabled()) {
+        const bool pago = PossuiPagamentos(t.connection(), chave);
+        habilita({DBEdit4, b_indice}, !pago);
+        colore(DBEdit4, !pago);
+    }
+    // 17-18
+    if (t.State() == dataset::dsInsert) {
+        habilita({DBEdit20, b_Empresa}, true);
+        DBEdit20->SetReadOnly(false);
+    }
+    DefineLocalCobranca();
+    // 19
+    for (int i = 0; i < DBGridCusto->ColumnCount(); ++i)
+        if (DBGridCusto->Columns(i).FieldName == QLatin1String("CODIGO_EMPENHO"))
+            DBGridCusto->Columns(i).Title = plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
+    // 21: a payroll title is fixed.
+    if (texto("ORIGEM") == QLatin1String("L"))
+        habilita({DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8, DBEdit9, DBEdit14,
+                  DBEdit11, DBEdit16, DBEdit10, dbEdtTaxaBoleto, dbdtDocumento, b_Empresa, B_Local, B_Especie, b_Fornecedor, b_Banco, b_indice, B_Contrato,
+                  b_Matricula, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4, edmObservacao, DBComboBox1, AdrockDBCalcEdit4, RG_Origem},
+                 false);
+    // 23: an advance keeps its origin and supplier.
+    if (adiantamento)
+        habilita({RG_Origem, DBEdit2, b_Fornecedor, b_parcela}, false);
+    // 24: the invoice of the title is closed (or the title is one of its tax lines).
+    const bool tributacao = !t.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")).IsNull();
+    if (v_nota_entrada_fechado || tributacao) {
+        HabilitaControles(Client, false);
+        habilita({b_Modifica_Custo}, true);
+        habilita({b_Adiciona_Custo, b_Exclui_Custo, b_parcela}, false);
+        if (!v_nota_entrada_fechado) {
+            edmObservacao->SetReadOnly(false);
+            edmObservacaoPagEletronico->SetReadOnly(false);
+        }
+    }
+    // 26-27
+    const QVariant conversao = ConversaoDoTitulo(t.connection(), chave);
+    reabre(Q_ConversaoOrigem, "SEQUENCIAL_CONVERSAO", conversao);
+    reabre(Q_ConversaoDestino, "SEQUENCIAL_CONVERSAO", conversao);
+    mostraAba(tsConversao, !Q_ConversaoDestino->IsEmpty());
+    reabre(Q_TitulosAdiantamento, "CHAVE", chave);
+    mostraAba(tsTitulosAdiantamento, !Q_TitulosAdiantamento->IsEmpty());
+    // 28: a contract title is not followed by a new one.
+    if (texto("ORIGEM") == QLatin1String("T")) {
+        B_Novo->setVisible(false);
+        B_Novo->setEnabled(false);
+        Novo1->setVisible(false);
+        Novo1->setEnabled(false);
+        Novo1->setShortcut(QKeySequence());
+    }
+    // 29: an entry-invoice title keeps the invoice's company and supplier.
+    if (texto("ORIGEM") == QLatin1String("M"))
+        habilita({DBEdit20, b_Empresa, DBEdit2, b_Fornecedor}, false);
+    // 30-31
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit20, DBEdit15, DBEdit1, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit2, DBEdit4})
+        colore(w, w->isEnabled());
+    if (!v_nota_entrada_fechado && !tributacao) {
+        DBDateEdit1->setEnabled(habilitarDataEmissao(t));
+        colore(DBDateEdit1, DBDateEdit1->isEnabled());
+    }
+    reabre(Q_HistoricoCancelamento, "sequencial_titulo", chave);
 }
 
 void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
 {
-    for (QWidget *w : documentoEditaveis())
-        w->setEnabled(AtivaOuDesativa);
+    const QList<QWidget *> valores{DBEdit4, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8, DBEdit9, DBEdit16, DBEdit10, DBEdit11, DBEdit14, dbEdtTaxaBoleto};
+    if (AtivaOuDesativa) {
+        replicacao();
+        habilita({DBEdit13, B_Local, b_parcela, b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo, DBEdit1, b_indice, b_Banco, b_Matricula}, true);
+        Adiciona1->setEnabled(true);
+        Modifica1->setEnabled(true);
+        Exclui1->setEnabled(true);
+        for (QWidget *w : valores)
+            w->setEnabled(true);
+        edmObservacao->SetReadOnly(false);
+        edmObservacaoPagEletronico->SetReadOnly(false);
+        return;
+    }
+    habilita({DBEdit13, B_Local}, false);
     b_parcela->setEnabled(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo})
-        w->setEnabled(AtivaOuDesativa || altera_distribuicao);
-    if (!AtivaOuDesativa)
-        B_Novo->setEnabled(false);
+    habilita({b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo}, altera_distribuicao);
+    Novo1->setEnabled(false);
+    Adiciona1->setEnabled(false);
+    Modifica1->setEnabled(false);
+    Exclui1->setEnabled(false);
+    B_Novo->setEnabled(false);
+    for (QWidget *w : valores)
+        w->setEnabled(false);
+    habilita({b_indice, b_Banco}, false);
+    const bool alteraTitulo = AlteraTituloAprovado(titulo().connection(), titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value());
+    replicacao();
+    habilita({DBEdit15, B_Especie, DBEdit2, b_Fornecedor, DBDateEdit2, DBDateEdit3, DBEdit7, AdrockDBCalcEdit4, DBComboBox1, DBDateEdit4, DBEdit1, b_Matricula},
+             alteraTitulo);
+    colore(DBComboBox1, alteraTitulo);
+    if (!alteraTitulo)
+        DBDateEdit1->setEnabled(false);
+    edmObservacao->SetReadOnly(!alteraTitulo);
+    edmObservacaoPagEletronico->SetReadOnly(true);
 }
 
 void TF_Titulo_Pagar_Detalhe::ShowModal()
@@ -734,6 +1090,182 @@ void TF_Titulo_Pagar_Detalhe::habilitaOrigens(bool grupoHabilitado, const QSet<Q
 void TF_Titulo_Pagar_Detalhe::mostraOrdemVenda(const QString &descricao)
 {
     lblOrdemVenda->setText(descricao);
+}
+
+bool TF_Titulo_Pagar_Detalhe::alterado() const
+{
+    return MainTable && ((MainTable->CachedUpdates() && MainTable->UpdatesPending()) || DadosAlterados(MainTable));
+}
+
+void TF_Titulo_Pagar_Detalhe::closeEvent(QCloseEvent *event)
+{
+    bool fecha = false;
+    core::Guarded([&] { fecha = FormClose(); });
+    if (fecha)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TF_Titulo_Pagar_Detalhe::FormClose()
+{
+    // 1: the question about unsaved changes.
+    if (MainTable && !NO_Update && alterado()) {
+        switch (MessageDlg(textGravar(), core::mtConfirmation, core::mbYes | core::mbNo | core::mbCancel)) {
+        case core::mrYes:
+            Grava();
+            break;
+        case core::mrNo:
+            Cancela();
+            nao_gravou = true;
+            break;
+        default:
+            return false;
+        }
+    }
+    // 2: after instalments were generated the list's search starts again; then the minimum due term.
+    if (AtivaOuDesativa && MainTable) {
+        if (gerou_parcela == 1)
+            if (auto *lista = qobject_cast<TF_Titulo_Pagar *>(parent())) {
+                lista->Q_TituloPagar->Close();
+                PreparaTituloPagar(*lista->Q_TituloPagar, 0);
+                lista->Combo_Empresa->setCurrentIndex(0);
+                lista->CheckBox1->setChecked(true);
+                lista->CheckBox2->setChecked(false);
+                lista->CheckBox3->setChecked(false);
+                lista->ComboBox1->setCurrentIndex(0);
+                lista->ComboBox2->setCurrentIndex(0);
+                lista->Word_Search->clear();
+                lista->B_PesquisaClick();
+            }
+        if (MainTable->Active()) {
+            const QString recusa = VerificaPrazoVencimento(*MainTable, alterado());
+            if (!recusa.isEmpty()) {
+                MessageDlg(recusa, core::mtInformation, core::mbOK);
+                PageControl1->setCurrentWidget(tsDocumento);
+                if (DBDateEdit2->isEnabled())
+                    DBDateEdit2->setFocus();
+                return false;
+            }
+        }
+    }
+    // 3: the next showing starts from the design state.
+    reiniciaControles();
+    if (editando())
+        MainTable->Cancel();
+    return true;
+}
+
+void TF_Titulo_Pagar_Detalhe::reiniciaControles()
+{
+    habilita({DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8, DBEdit9, DBEdit14,
+              DBEdit11, DBEdit16, DBEdit10, dbEdtTaxaBoleto, dbdtDocumento, b_Empresa, B_Local, B_Especie, b_Fornecedor, b_Banco, b_indice, B_Contrato,
+              b_Matricula, DBDateEdit2, DBDateEdit3, DBDateEdit4, edmObservacao, edmObservacaoPagEletronico, DBComboBox1, AdrockDBCalcEdit4, RG_Origem},
+             true);
+    for (ui::DBEdit *e : {DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit20, DBEdit4, DBEdit7})
+        e->SetReadOnly(false);
+    edmObservacao->SetReadOnly(false);
+    edmObservacaoPagEletronico->SetReadOnly(false);
+}
+
+// A look-up: the edit takes the focus, a chosen value goes into the column and the edit's exit runs.
+void TF_Titulo_Pagar_Detalhe::pesquisa(QWidget *campo, const DefinicaoPesquisa &definicao, const char *coluna, void (TF_Titulo_Pagar_Detalhe::*saida)())
+{
+    if (campo->isEnabled() && campo->isVisible())
+        campo->setFocus();
+    QVariant escolhido;
+    if (abrePesquisa) {
+        escolhido = abrePesquisa(definicao);
+    } else if (definicao.dialogo == DefinicaoPesquisa::Global5) {
+        TF_PesquisaGlobal5 dialogo(this);
+        escolhido = dialogo.Open(definicao.sql, definicao.resultado, definicao.colunaPadrao, definicao.operador, definicao.palavra ? pgWordSearch : pgSingle);
+    } else {
+        TF_PesquisaGlobal dialogo(this);
+        dialogo.Query->SQL().SetText(definicao.sql);
+        dialogo.ResultField = definicao.resultado;
+        dialogo.WordSearch = definicao.palavra;
+        escolhido = dialogo.Open();
+    }
+    if (escolhido.isNull() || !MainTable)
+        return;
+    if (!editando())
+        return;
+    titulo().FieldByName(QString::fromLatin1(coluna)).SetValue(escolhido);
+    if (saida)
+        (this->*saida)();
+}
+
+void TF_Titulo_Pagar_Detalhe::b_EmpresaClick()
+{
+    pesquisa(DBEdit20, PesquisaEmpresa(), "CODIGO_EMPRESA", &TF_Titulo_Pagar_Detalhe::DBEdit20Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_LocalClick()
+{
+    pesquisa(DBEdit13, PesquisaEmpresa(), "CODIGO_EMPRESA_LOCAL", &TF_Titulo_Pagar_Detalhe::DBEdit13Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_EspecieClick()
+{
+    pesquisa(DBEdit15, PesquisaEspecie(), "CODIGO_ESPECIE", &TF_Titulo_Pagar_Detalhe::DBEdit15Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::b_FornecedorClick()
+{
+    pesquisa(DBEdit2, PesquisaFornecedor(), "CODIGO_FORNECEDOR", &TF_Titulo_Pagar_Detalhe::DBEdit2Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::b_BancoClick()
+{
+    pesquisa(DBEdit10, PesquisaBanco(), "CODIGO_BANCO", &TF_Titulo_Pagar_Detalhe::DBEdit10Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::b_indiceClick()
+{
+    pesquisa(DBEdit4, PesquisaIndice(), "CODIGO_INDICE", &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_ContratoClick()
+{
+    pesquisa(DBEdit18, PesquisaContrato(titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value()), "ID_CONTRATO", nullptr);
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit10Exit()
+{
+    if (DBEdit10->text().isEmpty() || !editando())
+        return;
+    titulo().FieldByName(QStringLiteral("NOME_BANCO"))
+        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIN.BANCO"), QStringLiteral("Nome"), QStringLiteral("Codigo_Banco"), QString(),
+                                  titulo().FieldByName(QStringLiteral("CODIGO_BANCO")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::DBEdit18Exit()
+{
+    if (titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("T") || DBEdit18->text().isEmpty())
+        return;
+    if (ContratoDoFornecedor(titulo().connection(), titulo().FieldByName(QStringLiteral("ID_CONTRATO")).Value(),
+                             titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value()))
+        return;
+    MessageDlg(QStringLiteral("Este contrato não pertence a este fornecedor !"), core::mtWarning, core::mbOK);
+    DBEdit18->setFocus();
+    core::Abort();
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton1Click()
+{
+    if (!SpeedButton1->isEnabled() || !F_Titulo_Pagar_Detalhe_Modalidade)
+        return;
+    // The rows refer to a stored title: it is saved first.
+    if (editando()) {
+        Grava();
+        titulo().Edit();
+    }
+    F_Titulo_Pagar_Detalhe_Modalidade->NovoRegistro(*Q_Titulo_Modalidade);
+    if (!v_nota_entrada_fechado && !editando())
+        titulo().Edit();
+    const QVariant chave = titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    reabre(Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
+    reabre(Q_Total_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
 }
 
 } // namespace korva::payables

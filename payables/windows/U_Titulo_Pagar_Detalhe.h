@@ -1,7 +1,10 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarRegras.h"
+
+#include <functional>
 
 #include <QMap>
 
@@ -26,6 +29,19 @@ class DBMemo;
 namespace korva::payables {
 
 class TF_Titulo_Pagar_Detalhe_Custo;
+
+// The payment-modality editor of a title as the detail window opens it: it inserts one row into the
+// detail window's modality query through the record protocol (the editor itself is built elsewhere).
+class EditorModalidadeTitulo
+{
+public:
+    virtual ~EditorModalidadeTitulo() = default;
+    virtual void NovoRegistro(korva::dataset::Query &modalidades) = 0;
+};
+
+// How a header look-up is answered: the definition in, the chosen value out (Null: cancelled). The
+// window opens the look-up dialogs unless a test or a caller puts its own answer in.
+using AbrePesquisa = std::function<QVariant(const DefinicaoPesquisa &)>;
 
 // The detail of one payable title: the current row of the list window's Q_TituloPagar (MainTable),
 // edited through the record protocol. The rules of the record are the list's (payables/core); this
@@ -60,6 +76,20 @@ public:
     korva::dataset::Query *Q_Total_Custo = nullptr;
     korva::dataset::DataSource *DS_Total_Custo = nullptr;
     korva::dataset::Query *Q_Total = nullptr;
+    // The other tabs, each read again at every showing.
+    korva::dataset::Query *Q_NotaEntrada = nullptr;
+    korva::dataset::Query *Q_TipoBaixa = nullptr;
+    korva::dataset::Query *Q_HistoricoAprovacao = nullptr;
+    korva::dataset::Query *Q_HistoricoCancelamentoPagFor = nullptr;
+    korva::dataset::Query *Q_HistoricoCancelamento = nullptr;
+    korva::dataset::Query *Q_ConversaoOrigem = nullptr;
+    korva::dataset::Query *Q_ConversaoDestino = nullptr;
+    korva::dataset::Query *Q_TitulosAdiantamento = nullptr;
+    korva::dataset::Query *Q_Titulo_Modalidade = nullptr;
+    korva::dataset::Query *Q_Total_Modalidade = nullptr;
+    // The modality editor (not owned; set by whoever builds it).
+    EditorModalidadeTitulo *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    AbrePesquisa abrePesquisa;
 
     QTabWidget *PageControl1 = nullptr;
     korva::ui::DBEdit *DBEdit20 = nullptr;  // CODIGO_EMPRESA
@@ -87,7 +117,27 @@ public:
     korva::ui::DBEdit *DBEdit11 = nullptr;  // NUMERO_TITULO_BANCO
     korva::ui::DBEdit *DBEdit4 = nullptr;   // CODIGO_INDICE
     korva::ui::DBEdit *DBEdit10 = nullptr;  // CODIGO_BANCO
+    korva::ui::DBEdit *DBEdit18 = nullptr;  // ID_CONTRATO (hidden at design)
+    korva::ui::DBEdit *dbdtDocumento = nullptr; // DOCUMENTO (hidden at design)
+    QToolButton *B_Especie = nullptr;
+    QToolButton *b_Fornecedor = nullptr;
+    QToolButton *b_Banco = nullptr;
+    QToolButton *b_indice = nullptr;
+    QToolButton *B_Contrato = nullptr;
+    QToolButton *b_Matricula = nullptr;
+    QLabel *lblEmissao = nullptr;
     korva::ui::DBMemo *edmObservacao = nullptr;
+    korva::ui::DBMemo *edmObservacaoPagEletronico = nullptr;
+    QWidget *tsDocumento = nullptr;
+    QWidget *tsNotaEntrada = nullptr;
+    QWidget *gbTipoBaixa = nullptr;
+    QWidget *tsHistoricoAprovacao = nullptr;
+    QWidget *tsHistoricoCancelamentoPagFor = nullptr;
+    QWidget *tsHistoricoCancelamento = nullptr;
+    QWidget *tsConversao = nullptr;
+    QWidget *tsTitulosAdiantamento = nullptr;
+    QWidget *tsModalidade = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // adds a payment modality
     QGroupBox *RG_Origem = nullptr;
     QButtonGroup *RG_OrigemItens = nullptr;
     QLabel *lblOrdemVenda = nullptr;
@@ -137,6 +187,21 @@ public:
     void Adiciona1Click();
     void Modifica1Click();
     void Exclui1Click();
+    void DBEdit10Exit();
+    void DBEdit18Exit();
+    // The header look-ups (the buttons; F3 in their edits).
+    void b_EmpresaClick();
+    void B_LocalClick();
+    void B_EspecieClick();
+    void b_FornecedorClick();
+    void b_BancoClick();
+    void b_indiceClick();
+    void B_ContratoClick();
+    void b_MatriculaClick();
+    // Adds a payment modality through the editor.
+    void SpeedButton1Click();
+    // Whether a tab is offered (its page is shown in the tab set).
+    bool abaVisivel(QWidget *aba) const;
 
     // What the record rules ask of the window.
     bool possuiRateio() const override;
@@ -151,6 +216,10 @@ public:
 
 protected:
     void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    // The close: the save question, the minimum due term and the reset for the next showing; false
+    // keeps the window open.
+    bool FormClose();
 
 private:
     TF_Titulo_Pagar_Detalhe(QWidget *owner, korva::dataset::DataSource *titulo);
@@ -160,6 +229,15 @@ private:
     void AtivaDesativaControle();
     korva::ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
     QList<QWidget *> documentoEditaveis() const;
+    korva::dataset::Query *grade(QWidget *aba, const char *nome, const QString &sql);
+    void reabre(korva::dataset::Query *q, const char *parametro, const QVariant &valor);
+    void reabreAbas();
+    void habilitaPorModo();
+    void replicacao();
+    void pesquisa(QWidget *campo, const DefinicaoPesquisa &definicao, const char *coluna, void (TF_Titulo_Pagar_Detalhe::*saida)());
+    void reiniciaControles();
+    bool alterado() const;
+    void mostraAba(QWidget *aba, bool visivel);
     void dataDescontoAposVencimento();
     void ajustaDesconto(bool tipo, QWidget *foco);
     void saidaEmpresa(korva::ui::DBEdit *campo, const char *codigo, const char *nome, bool defineLocal);

@@ -229,4 +229,33 @@ TEST_F(TituloPagarDetalheDados, InvoicesPaidByTheTitle)
     EXPECT_EQ(linhas(SQLNotaEntradaTitulo(), chave, 2), QStringList{QStringLiteral("802|1002")});
 }
 
+// What each header look-up lists (column 1 and the column it returns).
+TEST_F(TituloPagarDetalheDados, HeaderLookUpsListWhatTheUserMayChoose)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco Um'), (2, 'Caixa Dois')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, TIPO, CODIGO_FORNECEDOR_TIT) VALUES (1, 'FO', NULL), (2, 'DP', 701), "
+                        "(3, 'XX', 701)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR, CODIGO_EMPRESA) VALUES (30, 1, 701, 1), "
+                        "(31, 2, NULL, 1), (32, 1, 704, 1), (33, 3, 701, 1)"));
+    const auto lista = [&](const DefinicaoPesquisa &d, const db::Params &p = {}) {
+        QStringList out;
+        const db::ResultSet r = c->query(d.sql, p);
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.value(i, d.resultado - 1).toString();
+        return out;
+    };
+    EXPECT_EQ(lista(PesquisaEmpresa()), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(lista(PesquisaEspecie()), (QStringList{QStringLiteral("DUP"), QStringLiteral("RAT"), QStringLiteral("TIT")}));
+    QStringList fornecedores = lista(PesquisaFornecedor());
+    fornecedores.sort();
+    EXPECT_EQ(fornecedores, (QStringList{QStringLiteral("701"), QStringLiteral("703"), QStringLiteral("704")}));
+    EXPECT_EQ(lista(PesquisaBanco(), {{QStringLiteral("wordsearch"), QStringLiteral("Caixa%")}}), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(lista(PesquisaIndice()), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(lista(PesquisaContrato(701)), (QStringList{QStringLiteral("30"), QStringLiteral("31")}));
+    EXPECT_TRUE(lista(PesquisaContrato(QVariant())).isEmpty());
+    EXPECT_TRUE(ContratoDoFornecedor(*c, 30, 701));
+    EXPECT_FALSE(ContratoDoFornecedor(*c, 32, 701));
+    EXPECT_FALSE(ContratoDoFornecedor(*c, 33, 701));
+}
+
 } // namespace

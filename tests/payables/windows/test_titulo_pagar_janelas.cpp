@@ -8,8 +8,12 @@
 #include "tests/support/OnModal.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <map>
 
 using namespace korva::payables;
 using namespace korva;
@@ -294,6 +298,251 @@ TEST_F(TituloPagarJanelas, DeletingAnInvoiceTitleWhileTheListIsNotShown)
     janela->B_ExcluiClick();
     EXPECT_TRUE(armazenado("SEQUENCIAL_TITULO_PAGAR", 61).isNull());
     EXPECT_TRUE(janela->Log_Korva.startsWith(QStringLiteral("Número: NF-61; Emissao: ")));
+}
+
+// The close: Cancel at the question keeps the window and the record; Yes saves, and a title due sooner
+// than the company's minimum term after its issue is refused with the window left open.
+TEST_F(TituloPagarJanelas, ClosingAsksAboutChangesThenChecksTheMinimumDueTerm)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 10 WHERE CODIGO_EMPRESA = 1"));
+    dataset::Query &q = abre(1);
+    q.Insert();
+    const int chave = int(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+    q.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).SetValue(1);
+    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(701);
+    q.FieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).SetValue(QStringLiteral("Curtume Vale Verde Ltda"));
+    q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("P-1"));
+    q.FieldByName(QStringLiteral("VALOR")).SetValue(100);
+    q.FieldByName(QStringLiteral("DATA_EMISSAO")).SetValue(QDateTime(test::kHoje, QTime(0, 0)));
+    for (const char *campo : {"DATA_VENCIMENTO", "DATA_VENCIMENTO_ORIGINAL"})
+        q.FieldByName(QString::fromLatin1(campo)).SetValue(QDateTime(test::kHoje.addDays(5), QTime(0, 0)));
+    detalhe->AtivaOuDesativa = true;
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    const QString prazo = QStringLiteral("O prazo de vencimento deve ser maior que 10 dias!");
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            clearMessages();
+            dialogs->answer(core::mrCancel, pergunta);
+            detalhe->close();
+            EXPECT_TRUE(detalhe->isVisible());
+            EXPECT_EQ(q.State(), dataset::dsInsert);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("P-1"));
+            EXPECT_TRUE(armazenado("NUMERO_TITULO", chave).isNull());
+
+            clearMessages();
+            dialogs->answer(core::mrYes, pergunta);
+            detalhe->close();
+            EXPECT_EQ(mostrados(), (QStringList{QStringLiteral("info:") + pergunta, QStringLiteral("info:") + prazo}));
+            EXPECT_TRUE(detalhe->isVisible());
+            EXPECT_EQ(armazenado("NUMERO_TITULO", chave).toString(), QStringLiteral("P-1"));
+            EXPECT_EQ(detalhe->PageControl1->currentWidget(), detalhe->tsDocumento);
+
+            // A minimum of 0 never refuses.
+            exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET DIAS_MINIMO_VENCIMENTO = 0"));
+            clearMessages();
+            detalhe->close();
+            EXPECT_TRUE(mostrados().isEmpty());
+            EXPECT_FALSE(detalhe->isVisible());
+        },
+        &vistas);
+    detalhe->ShowModal();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_FALSE(detalhe->nao_gravou);
+}
+
+TEST_F(TituloPagarJanelas, NoAtTheQuestionDropsTheChangesAndCloses)
+{
+    titulo(33, QStringLiteral("N-1"), 100, test::kHoje.addDays(4));
+    dataset::Query &q = abre(33);
+    q.Edit();
+    q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("N-2"));
+    detalhe->AtivaOuDesativa = true;
+    test::onModal([&](QWidget *) {
+        clearMessages();
+        dialogs->answer(core::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        detalhe->close();
+    });
+    detalhe->ShowModal();
+    EXPECT_TRUE(detalhe->nao_gravou);
+    EXPECT_EQ(q.State(), dataset::dsBrowse);
+    EXPECT_EQ(armazenado("NUMERO_TITULO", 33).toString(), QStringLiteral("N-1"));
+}
+
+// The tabs each showing offers, from what the title has around it.
+TEST_F(TituloPagarJanelas, ShowingOffersTheTabsTheTitleHasRowsFor)
+{
+    titulo(41, QStringLiteral("ADT-1"), 500, test::kHoje.addDays(4), QStringLiteral("A"));
+    titulo(42, QStringLiteral("T-42"), 200, test::kHoje.addDays(4));
+    const auto mostra = [&](int chave) {
+        std::map<QString, bool> abas;
+        QString legenda;
+        bool tipoBaixa = false;
+        abre(chave);
+        detalhe->AtivaOuDesativa = false;
+        test::onModal([&](QWidget *) {
+            for (QWidget *aba : {detalhe->tsHistoricoCancelamentoPagFor, detalhe->tsHistoricoAprovacao, detalhe->tsConversao, detalhe->tsTitulosAdiantamento})
+                abas[aba->objectName()] = detalhe->abaVisivel(aba);
+            legenda = detalhe->PageControl1->tabText(detalhe->PageControl1->indexOf(detalhe->tsNotaEntrada));
+            tipoBaixa = detalhe->gbTipoBaixa->isVisibleTo(detalhe->tsNotaEntrada);
+            detalhe->close();
+        });
+        detalhe->ShowModal();
+        return std::tuple{abas, legenda, tipoBaixa};
+    };
+    auto [abas, legenda, tipoBaixa] = mostra(41);
+    EXPECT_EQ(legenda, QStringLiteral("Compensação"));
+    EXPECT_TRUE(tipoBaixa);
+    for (const auto &[aba, visivel] : abas)
+        EXPECT_FALSE(visivel) << aba.toStdString();
+
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PAGAMENTO_ELETRONICO (ID_PAGAMENTO_ELETRONICO, NUMERO_PAGAMENTO) VALUES (1, 501)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.HISTORICO_CANCELAMENTO_PAGFOR (ID_HISTORICO_CANCELAMENTO_PAGFOR, SEQUENCIAL_TITULO_PAGAR, "
+                        "ID_PAGAMENTO_ELETRONICO, RETORNO) VALUES (1, 42, 1, 'E')"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET QTDE_APROVACAO_FINANCEIRA = 2"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ITEM_CONVERSAO_PAGAR (SEQUENCIAL_CONVERSAO, SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO) "
+                        "VALUES (5, 41, 42)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO (ID_PAGAMENTO_TIT_COM_ADIANT, SEQUENCIAL_TITULO_PAGAR, "
+                        "SEQUENCIAL_TITULO_ADIANTAMENTO, VALOR_PAGO) VALUES (1, 42, 41, 150)"));
+    std::tie(abas, legenda, tipoBaixa) = mostra(42);
+    EXPECT_EQ(legenda, QStringLiteral("Nota Entrada"));
+    EXPECT_FALSE(tipoBaixa);
+    for (const auto &[aba, visivel] : abas)
+        EXPECT_TRUE(visivel) << aba.toStdString();
+    // The advance lists the title it paid.
+    abre(41);
+    test::onModal([&](QWidget *) { detalhe->close(); });
+    detalhe->ShowModal();
+    EXPECT_EQ(detalhe->Q_TipoBaixa->RecordCount(), 1);
+}
+
+// With approvals in use and changes of approved titles allowed, an approved title keeps what was
+// approved; a forecast ("P") keeps species, value and due dates open. Payments fix the currency.
+TEST_F(TituloPagarJanelas, AnApprovedTitleKeepsWhatWasApproved)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET ALTERA_TITULO_PAGAR = 1"));
+    for (const char *origem : {"D", "P"}) {
+        SCOPED_TRACE(origem);
+        const int chave = *origem == 'D' ? 91 : 92;
+        titulo(chave, QStringLiteral("AP"), 100, test::kHoje.addDays(4), QString::fromLatin1(origem));
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :K"), {{QStringLiteral("K"), chave}});
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO, SEQUENCIAL_TITULO_PAGAR, TIPO) VALUES (:K, :K, 'A')"),
+             {{QStringLiteral("K"), chave}});
+        abre(chave);
+        std::map<QString, bool> estado;
+        test::onModal([&](QWidget *) {
+            for (QWidget *w : std::initializer_list<QWidget *>{detalhe->DBEdit15, detalhe->DBEdit2, detalhe->DBDateEdit2, detalhe->DBDateEdit3,
+                                                                detalhe->DBEdit7, detalhe->AdrockDBCalcEdit4, detalhe->DBComboBox1, detalhe->DBDateEdit4,
+                                                                detalhe->DBEdit1, detalhe->DBEdit8, detalhe->dbMultaPerc, detalhe->DBEdit9, detalhe->dbMoraPerc,
+                                                                detalhe->DBEdit12, detalhe->DBEdit10, detalhe->DBEdit11, detalhe->DBEdit14,
+                                                                detalhe->dbEdtTaxaBoleto, detalhe->DBEdit13})
+                estado[w->objectName()] = w->isEnabled();
+            estado[QStringLiteral("edmObservacao")] = !detalhe->edmObservacao->ReadOnly();
+            estado[QStringLiteral("edmObservacaoPagEletronico")] = !detalhe->edmObservacaoPagEletronico->ReadOnly();
+            detalhe->MainTable->Cancel();
+            detalhe->close();
+        });
+        janela->B_AlteraClick();
+        const bool previsao = *origem == 'P';
+        const std::map<QString, bool> esperado = {
+            {"DBEdit15", previsao},     {"DBEdit2", false},        {"DBDateEdit2", previsao}, {"DBDateEdit3", previsao}, {"DBEdit7", previsao},
+            {"AdrockDBCalcEdit4", false}, {"DBComboBox1", false},  {"DBDateEdit4", false},    {"DBEdit1", true},         {"DBEdit8", true},
+            {"dbMultaPerc", true},      {"DBEdit9", true},         {"dbMoraPerc", true},      {"DBEdit12", true},        {"DBEdit10", true},
+            {"DBEdit11", true},         {"DBEdit14", true},        {"dbEdtTaxaBoleto", true}, {"DBEdit13", true},        {"edmObservacao", true},
+            {"edmObservacaoPagEletronico", true}};
+        EXPECT_EQ(estado, esperado);
+    }
+}
+
+TEST_F(TituloPagarJanelas, PaymentsKeepTheCurrencyAndAChequeRequestIsNoticedOnce)
+{
+    titulo(93, QStringLiteral("PG"), 100, test::kHoje.addDays(4));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET PEDIDO_CHEQUE = 1"));
+    for (bool pago : {false, true}) {
+        SCOPED_TRACE(pago);
+        if (pago)
+            exec(QStringLiteral("INSERT INTO KORVA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, VALOR_BRUTO) VALUES (1, 93, 40)"));
+        abre(93);
+        bool moeda = false, botao = false;
+        clearMessages();
+        test::onModal([&](QWidget *) {
+            moeda = detalhe->DBEdit4->isEnabled();
+            botao = detalhe->b_indice->isEnabled();
+            detalhe->MainTable->Cancel();
+            detalhe->close();
+        });
+        janela->B_AlteraClick();
+        EXPECT_EQ(moeda, !pago);
+        EXPECT_EQ(botao, !pago);
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:ATENÇÃO: Já foi efetuado um pedido de cheque para este título !")});
+    }
+}
+
+// The look-ups write the choice and run the field's exit; a cancelled one changes nothing; F3 in the
+// edit runs its look-up. A contract of another supplier is refused on leaving the contract field.
+TEST_F(TituloPagarJanelas, LookUpsWriteTheChoiceAndRunTheExit)
+{
+    titulo(94, QStringLiteral("L-1"), 100, test::kHoje.addDays(4), QStringLiteral("T"));
+    dataset::Query &q = abre(94);
+    q.Edit();
+    QVariant resposta;
+    QStringList pedidas;
+    detalhe->abrePesquisa = [&](const DefinicaoPesquisa &d) {
+        pedidas << d.sql.section(QStringLiteral(" FROM "), 1, 1).section(QLatin1Char(' '), 0, 0);
+        return resposta;
+    };
+    resposta = 3;
+    detalhe->b_EmpresaClick();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).AsString(), QStringLiteral("Serra Azul Filial"));
+    resposta = QVariant();
+    detalhe->b_FornecedorClick();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsInteger(), 701);
+    resposta = QStringLiteral("TIT");
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(detalhe->DBEdit15, &f3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_ESPECIE")).AsString(), QStringLiteral("TIT"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_ESPECIE_TITULO")).AsString(), QStringLiteral("TIT"));
+    EXPECT_EQ(pedidas, (QStringList{QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("KORVA_MAT.FORNECEDOR"), QStringLiteral("KORVA_FIN.ESPECIE_TITULO")}));
+
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TIPO_CONTRATO (ID_TIPO_CONTRATO, TIPO) VALUES (1, 'FO')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONTRATO (ID_CONTRATO, ID_TIPO_CONTRATO, CODIGO_FORNECEDOR) VALUES (20, 1, 701), (21, 1, 704)"));
+    resposta = 21;
+    detalhe->B_ContratoClick(); // written without the exit
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID_CONTRATO")).AsInteger(), 21);
+    detalhe->DBEdit18->setText(QStringLiteral("21"));
+    clearMessages();
+    EXPECT_THROW(detalhe->DBEdit18Exit(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Este contrato não pertence a este fornecedor !")});
+    q.FieldByName(QStringLiteral("ID_CONTRATO")).SetValue(20);
+    detalhe->DBEdit18Exit();
+    q.Cancel();
+}
+
+// The modality button saves the title first, lets the editor add its row and puts the title back in edit.
+TEST_F(TituloPagarJanelas, AddingAModalitySavesTheTitleFirst)
+{
+    struct Editor : EditorModalidadeTitulo
+    {
+        std::function<void(dataset::Query &)> acao;
+        void NovoRegistro(dataset::Query &m) override { acao(m); }
+    } editor;
+    titulo(95, QStringLiteral("M-1"), 100, test::kHoje.addDays(4));
+    dataset::Query &q = abre(95);
+    q.Edit();
+    q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("M-2"));
+    QVariant guardado;
+    editor.acao = [&](dataset::Query &) {
+        guardado = armazenado("NUMERO_TITULO", 95);
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (1, 95, 100)"));
+    };
+    detalhe->F_Titulo_Pagar_Detalhe_Modalidade = &editor;
+    detalhe->SpeedButton1Click();
+    EXPECT_EQ(guardado.toString(), QStringLiteral("M-2"));
+    EXPECT_EQ(q.State(), dataset::dsEdit);
+    EXPECT_EQ(detalhe->Q_Titulo_Modalidade->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(detalhe->Q_Total_Modalidade->FieldByName(QStringLiteral("TOTAL")).AsFloat(), 100);
+    q.Cancel();
 }
 
 } // namespace

@@ -161,18 +161,27 @@ QString SQLTitulosAdiantamento()
                           "WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY T.NUMERO_TITULO");
 }
 
-QString SQLConversaoOrigem()
+namespace {
+
+// The titles on one side of a conversion (`lado`: the column of ITEM_CONVERSAO_PAGAR naming them).
+QString titulosDaConversao(const char *lado)
 {
     return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_VENCIMENTO, I.VALOR "
-                          "FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR I JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_ORIGEM "
-                          "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.NUMERO_TITULO");
+                          "FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR I JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.%1 "
+                          "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.NUMERO_TITULO")
+        .arg(QLatin1String(lado));
+}
+
+} // namespace
+
+QString SQLConversaoOrigem()
+{
+    return titulosDaConversao("SEQUENCIAL_TITULO_ORIGEM");
 }
 
 QString SQLConversaoDestino()
 {
-    return QStringLiteral("SELECT /*PRG #4044*/ T.SEQUENCIAL_TITULO_PAGAR, T.NUMERO_TITULO, T.DATA_VENCIMENTO, I.VALOR "
-                          "FROM KORVA_FIN.ITEM_CONVERSAO_PAGAR I JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_DESTINO "
-                          "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO ORDER BY T.NUMERO_TITULO");
+    return titulosDaConversao("SEQUENCIAL_TITULO_DESTINO");
 }
 
 QString SQLNotaEntradaTitulo()
@@ -193,6 +202,30 @@ QString SQLNotaEntradaTitulo()
                          "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
                          "WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
                          "ORDER BY 1");
+}
+
+void DesvinculaNotasTitulo(db::Connection &c, const QVariant &chave)
+{
+    const db::Params p{{QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), chave}};
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"), p);
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"), p);
+    tx.commit();
+}
+
+bool MostraFechamentoCambio(db::Connection &c, const QVariant &indice)
+{
+    try {
+        const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #4044*/ moeda_nacional FROM korva.config_korva"));
+        if (r.isEmpty())
+            return false;
+        const QVariant nacional = r.value(0, 0);
+        if (indice.isNull() || nacional.isNull())
+            return indice.isNull() != nacional.isNull();
+        return indice.toDouble() != nacional.toDouble();
+    } catch (...) {
+        return false; // the panel stays hidden whatever went wrong
+    }
 }
 
 DefinicaoPesquisa PesquisaEmpresa()

@@ -80,6 +80,14 @@ QString SQLConversaoDestino();
 // rows, and the invoices of its instalment rows; :SEQUENCIAL_TITULO_PAGAR.
 QString SQLNotaEntradaTitulo();
 
+// Unlinks the title from the invoices it pays (its invoice link and its instalment rows), at once and
+// together, outside the record's cached changes.
+void DesvinculaNotasTitulo(korva::db::Connection &c, const QVariant &chave);
+
+// Whether a title in currency `indice` shows the exchange closing: the currency is not the national
+// one of the configuration (false when the configuration cannot be read).
+bool MostraFechamentoCambio(korva::db::Connection &c, const QVariant &indice);
+
 // A header look-up of the detail window: which dialog, its statement, the column it returns (1-based)
 // and, for the dialog with the search panel, the column and operator it starts with.
 struct DefinicaoPesquisa

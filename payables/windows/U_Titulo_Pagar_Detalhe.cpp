@@ -220,12 +220,17 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     }
     RG_OrigemItens->button(m_letras.indexOf(QLatin1Char('A')))->setEnabled(AdiantamentoFornecedorDetalhe);
     linha("", RG_Origem);
-    connect(RG_OrigemItens, &QButtonGroup::idClicked, this, [this](int id) {
-        forms::guarded([this, id] {
-            if (editando())
-                titulo().FieldByName(QStringLiteral("ORIGEM")).SetValue(QString(m_letras[id]));
-        });
-    });
+    // The item the group had when the user went to it, for going back.
+    connect(RG_OrigemItens, &QButtonGroup::idPressed, this, [this](int) { RG_OrigemEnter(); });
+    connect(RG_OrigemItens, &QButtonGroup::idClicked, this, [this](int id) { forms::guarded([this, id] { RG_OrigemClick(id); }); });
+
+    // The exchange closing of a title in a foreign currency.
+    pnlFechamentoCambio = forms::control<QGroupBox>(documento, "pnlFechamentoCambio", ui::ControlKind::None, QStringLiteral("Fechamento Câmbio"));
+    auto *cambio = new QFormLayout(pnlFechamentoCambio);
+    cambio->addRow(QStringLiteral("Data"), edit(pnlFechamentoCambio, "dbFechamentoCambioData", "DATA_FECHAMENTO_CAMBIO"));
+    cambio->addRow(QStringLiteral("Valor"), edit(pnlFechamentoCambio, "dbFechamentoCambioValor", "VALOR_FECHAMENTO_CAMBIO"));
+    pnlFechamentoCambio->setVisible(false);
+    linha("", pnlFechamentoCambio);
 
     // "Distribuição Financeira".
     auto *rateio = forms::control<QWidget>(PageControl1, "tsDistribuicao", ui::ControlKind::TTabSheet);
@@ -595,12 +600,16 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     for (int i = 0; i < DBGridCusto->ColumnCount(); ++i)
         if (DBGridCusto->Columns(i).FieldName == QLatin1String("CODIGO_EMPENHO"))
             DBGridCusto->Columns(i).Title = plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
+    // 20: the origin value shown.
+    RG_OrigemChange();
     // 21: a payroll title is fixed.
     if (texto("ORIGEM") == QLatin1String("L"))
         habilita({DBEdit1, DBEdit2, DBEdit13, DBEdit15, DBEdit18, DBEdit20, DBEdit4, DBEdit7, dbMultaPerc, dbMoraPerc, DBEdit12, DBEdit8, DBEdit9, DBEdit14,
                   DBEdit11, DBEdit16, DBEdit10, dbEdtTaxaBoleto, dbdtDocumento, b_Empresa, B_Local, B_Especie, b_Fornecedor, b_Banco, b_indice, B_Contrato,
                   b_Matricula, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBDateEdit4, edmObservacao, DBComboBox1, AdrockDBCalcEdit4, RG_Origem},
                  false);
+    // 22
+    AjustaFechamentoCambio();
     // 23: an advance keeps its origin and supplier.
     if (adiantamento)
         habilita({RG_Origem, DBEdit2, b_Fornecedor, b_parcela}, false);
@@ -615,6 +624,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
             edmObservacaoPagEletronico->SetReadOnly(false);
         }
     }
+    // 25
+    habilita_origem_previsao();
     // 26-27
     const QVariant conversao = ConversaoDoTitulo(t.connection(), chave);
     reabre(Q_ConversaoOrigem, "SEQUENCIAL_CONVERSAO", conversao);
@@ -1266,6 +1277,99 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton1Click()
     const QVariant chave = titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
     reabre(Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
     reabre(Q_Total_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemChange()
+{
+    const QString origem = titulo().FieldByName(QStringLiteral("ORIGEM")).AsString();
+    mostraAba(tsNotaEntrada, origem == QLatin1String("M") || origem == QLatin1String("T") || origem == QLatin1String("A"));
+    const bool contrato = origem == QLatin1String("T") && titulo().FieldByName(QStringLiteral("CONTRATO_CAMBIO")).AsFloat() == 0;
+    const bool academico = origem == QLatin1String("C");
+    auto *form = qobject_cast<QFormLayout *>(tsDocumento->layout());
+    for (const auto &[campo, visivel] : {std::pair<QWidget *, bool>{DBEdit18, contrato}, {B_Contrato, contrato}, {dbdtDocumento, academico}, {b_Matricula, academico}}) {
+        campo->setVisible(visivel);
+        if (QWidget *rotulo = form ? form->labelForField(campo) : nullptr)
+            rotulo->setVisible(visivel);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemEnter()
+{
+    oldOrigem = RG_OrigemItens->checkedId();
+}
+
+void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(int item)
+{
+    if (item < 0 || item >= m_letras.size())
+        return;
+    // The group edits ORIGEM like a data-aware radio group.
+    if (editando() && titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() != QString(m_letras[item]))
+        titulo().FieldByName(QStringLiteral("ORIGEM")).SetValue(QString(m_letras[item]));
+    const QChar letra = m_letras[item];
+    const bool nota = letra == QLatin1Char('M') || letra == QLatin1Char('T') || letra == QLatin1Char('A');
+    mostraAba(tsNotaEntrada, nota);
+    DBEdit20->setEnabled(!nota);
+    if (editando())
+        replicacao();
+    colore(DBEdit2, DBEdit2->isEnabled());
+    colore(DBEdit20, DBEdit20->isEnabled());
+    DefineLocalCobranca();
+    RG_OrigemChange();
+    // Origins other than invoices, contracts and advances pay no invoice: the links go, once confirmed.
+    if (!nota && Q_NotaEntrada->Active() && !Q_NotaEntrada->IsEmpty()) {
+        if (MessageDlg(QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"), core::mtWarning, core::mbYes | core::mbNo)
+            == core::mrYes) {
+            const QVariant chave = titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+            DesvinculaNotasTitulo(titulo().connection(), chave);
+            reabre(Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR", chave);
+        } else if (oldOrigem >= 0 && oldOrigem < m_letras.size()) {
+            RG_OrigemItens->button(oldOrigem)->setChecked(true);
+            if (editando())
+                titulo().FieldByName(QStringLiteral("ORIGEM")).SetValue(QString(m_letras[oldOrigem]));
+            RG_OrigemChange();
+            RG_Origem->setFocus();
+        }
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
+{
+    const bool mostra = MostraFechamentoCambio(titulo().connection(), titulo().FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
+    pnlFechamentoCambio->setVisible(mostra);
+    if (mostra)
+        return;
+    // A national title keeps no exchange closing. Only one it still has is cleared, and only while the
+    // title may be changed: a title opened to look is not put in edit, and an empty closing is not
+    // written again (either would make the close ask about changes nobody made).
+    dataset::Field &data = titulo().FieldByName(QStringLiteral("DATA_FECHAMENTO_CAMBIO"));
+    dataset::Field &valor = titulo().FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO"));
+    if (data.IsNull() && (valor.IsNull() || valor.AsFloat() == 0))
+        return;
+    if (!editando()) {
+        if (!AtivaOuDesativa || NO_Update)
+            return;
+        titulo().Edit();
+    }
+    data.Clear();
+    valor.SetValue(0);
+}
+
+void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
+{
+    const QString situacao = titulo().FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
+    if (titulo().State() != dataset::dsEdit || titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("P")
+        || (situacao != QLatin1String("N") && situacao != QLatin1String("V")))
+        return;
+    habilita({DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit1, DBEdit15, B_Especie, b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo}, true);
+    colore(DBDateEdit2, true);
+    colore(DBDateEdit3, true);
+    colore(DBEdit15, true);
+    edmObservacao->SetReadOnly(false);
+    edmObservacaoPagEletronico->SetReadOnly(false);
+    RG_Origem->setEnabled(true);
+    for (int i = 0; i < m_letras.size() && i < 7; ++i)
+        if (QAbstractButton *b = RG_OrigemItens->button(i))
+            b->setEnabled(m_letras[i] == QLatin1Char('D'));
 }
 
 } // namespace korva::payables

@@ -138,6 +138,7 @@ public:
     QWidget *tsTitulosAdiantamento = nullptr;
     QWidget *tsModalidade = nullptr;
     QToolButton *SpeedButton1 = nullptr; // adds a payment modality
+    QWidget *pnlFechamentoCambio = nullptr;  // DATA_FECHAMENTO_CAMBIO, VALOR_FECHAMENTO_CAMBIO
     QGroupBox *RG_Origem = nullptr;
     QButtonGroup *RG_OrigemItens = nullptr;
     QLabel *lblOrdemVenda = nullptr;
@@ -200,6 +201,14 @@ public:
     void b_MatriculaClick();
     // Adds a payment modality through the editor.
     void SpeedButton1Click();
+    // The origin group: the value changed, an item clicked (by index), the group entered.
+    void RG_OrigemChange();
+    void RG_OrigemClick(int item);
+    void RG_OrigemEnter();
+    // The exchange closing is shown only for a title in a foreign currency; otherwise it is emptied.
+    void AjustaFechamentoCambio();
+    // A forecast not yet approved, opened for change, may still become an expense.
+    void habilita_origem_previsao();
     // Whether a tab is offered (its page is shown in the tab set).
     bool abaVisivel(QWidget *aba) const;
 

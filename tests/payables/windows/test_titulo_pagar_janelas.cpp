@@ -7,6 +7,8 @@
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -543,6 +545,70 @@ TEST_F(TituloPagarJanelas, AddingAModalitySavesTheTitleFirst)
     EXPECT_EQ(detalhe->Q_Titulo_Modalidade->RecordCount(), 1);
     EXPECT_DOUBLE_EQ(detalhe->Q_Total_Modalidade->FieldByName(QStringLiteral("TOTAL")).AsFloat(), 100);
     q.Cancel();
+}
+
+// Leaving the invoice origins for "Outras Despesas" asks before unlinking the invoices: No goes back to
+// the previous origin, Yes unlinks them in the database at once.
+TEST_F(TituloPagarJanelas, AnOriginWithoutInvoicesUnlinksThemOnceConfirmed)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA) VALUES (801, 1001)"));
+    titulo(96, QStringLiteral("V-1"), 100, test::kHoje.addDays(4), QStringLiteral("T"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 801 WHERE SEQUENCIAL_TITULO_PAGAR = 96"));
+    const QString pergunta = QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?");
+    const int despesas = detalhe->letrasOrigem().indexOf(QLatin1Char('D'));
+    for (const core::TModalResult resposta : {core::mrNo, core::mrYes}) {
+        SCOPED_TRACE(int(resposta));
+        dataset::Query &q = abre(96);
+        QString origem;
+        int notas = -1;
+        test::onModal([&](QWidget *) {
+            clearMessages();
+            dialogs->answer(resposta, pergunta);
+            detalhe->RG_OrigemItens->button(despesas)->click();
+            EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:") + pergunta});
+            origem = q.FieldByName(QStringLiteral("ORIGEM")).AsString();
+            notas = detalhe->Q_NotaEntrada->RecordCount();
+            q.Cancel();
+            detalhe->close();
+        });
+        janela->B_AlteraClick();
+        const bool sim = resposta == core::mrYes;
+        EXPECT_EQ(origem, sim ? QStringLiteral("D") : QStringLiteral("T"));
+        EXPECT_EQ(notas, sim ? 0 : 1);
+        // The unlinking is not undone by cancelling the title.
+        EXPECT_EQ(armazenado("SEQUENCIAL_NOTA_ENTRADA", 96).isNull(), sim);
+    }
+}
+
+// The exchange closing shows for a foreign currency only; a national title opened for change loses
+// the closing it still had. A pending forecast may only become an expense.
+TEST_F(TituloPagarJanelas, ExchangeClosingAndPendingForecast)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$')"));
+    titulo(97, QStringLiteral("X-1"), 100, test::kHoje.addDays(4), QStringLiteral("P"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_FECHAMENTO_CAMBIO = :D, VALOR_FECHAMENTO_CAMBIO = 5.1"),
+         {{QStringLiteral("D"), QDateTime(test::kHoje, QTime(0, 0))}});
+    for (int indice : {2, 1}) {
+        SCOPED_TRACE(indice);
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET CODIGO_INDICE = :I"), {{QStringLiteral("I"), indice}});
+        dataset::Query &q = abre(97);
+        bool painel = false;
+        QVariant valor;
+        QStringList origens;
+        test::onModal([&](QWidget *) {
+            painel = detalhe->pnlFechamentoCambio->isVisibleTo(detalhe);
+            valor = q.FieldByName(QStringLiteral("VALOR_FECHAMENTO_CAMBIO")).Value();
+            for (int i = 0; i < 7; ++i)
+                if (detalhe->RG_OrigemItens->button(i)->isEnabled())
+                    origens << QString(detalhe->letrasOrigem()[i]);
+            q.Cancel();
+            detalhe->close();
+        });
+        janela->B_AlteraClick();
+        EXPECT_EQ(painel, indice == 2);
+        EXPECT_DOUBLE_EQ(valor.toDouble(), indice == 2 ? 5.1 : 0);
+        EXPECT_EQ(origens, QStringList{QStringLiteral("D")});
+    }
 }
 
 } // namespace

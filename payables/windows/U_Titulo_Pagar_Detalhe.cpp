@@ -233,7 +233,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     linha("", pnlFechamentoCambio);
 
     // "Distribuição Financeira".
-    auto *rateio = forms::control<QWidget>(PageControl1, "tsDistribuicao", ui::ControlKind::TTabSheet);
+    auto *rateio = tsDistribuicao = forms::control<QWidget>(PageControl1, "tsDistribuicao", ui::ControlKind::TTabSheet);
     PageControl1->addTab(rateio, QStringLiteral("Distribuição Financeira"));
     auto *rateioLayout = new QVBoxLayout(rateio);
     auto *botoes = new QHBoxLayout;
@@ -355,6 +355,8 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     Q_HistoricoAprovacao = grade(tsHistoricoAprovacao, "Q_HistoricoAprovacao", SQLHistoricoAprovacao());
 
     F_Titulo_Pagar_Detalhe_Custo = TF_Titulo_Pagar_Detalhe_Custo::create(this);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { forms::guarded([this] { PageControl1Change(); }); });
 
     // The look-ups: the buttons and F3 in their edits.
     const auto pesquisaPor = [this](QToolButton *b, ui::DBEdit *e, void (TF_Titulo_Pagar_Detalhe::*handler)()) {
@@ -1370,6 +1372,17 @@ void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
     for (int i = 0; i < m_letras.size() && i < 7; ++i)
         if (QAbstractButton *b = RG_OrigemItens->button(i))
             b->setEnabled(m_letras[i] == QLatin1Char('D'));
+}
+
+void TF_Titulo_Pagar_Detalhe::PageControl1Change()
+{
+    if (!MainTable || !MainTable->Active() || !isVisible())
+        return;
+    QWidget *aba = PageControl1->currentWidget();
+    if (aba == tsModalidade)
+        reabre(Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+    else if (aba == tsDistribuicao)
+        GeraCustoTituloPagar();
 }
 
 } // namespace korva::payables

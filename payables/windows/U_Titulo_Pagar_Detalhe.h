@@ -73,6 +73,7 @@ public:
     korva::dataset::Query *Q_Custo_Titulo_Pagar = nullptr;
     korva::dataset::UpdateSQL *UPD_Custo_Titulo_Pagar = nullptr;
     korva::dataset::DataSource *DS_Custo_Titulo_Pagar = nullptr;
+    QWidget *tsDistribuicao = nullptr;
     korva::dataset::Query *Q_Total_Custo = nullptr;
     korva::dataset::DataSource *DS_Total_Custo = nullptr;
     korva::dataset::Query *Q_Total = nullptr;
@@ -209,6 +210,9 @@ public:
     void AjustaFechamentoCambio();
     // A forecast not yet approved, opened for change, may still become an expense.
     void habilita_origem_previsao();
+    // A tab was chosen: the modality rows read again; the distribution of an entry-invoice title
+    // regenerated when needed.
+    void PageControl1Change();
     // Whether a tab is offered (its page is shown in the tab set).
     bool abaVisivel(QWidget *aba) const;
 

@@ -547,6 +547,24 @@ TEST_F(TituloPagarJanelas, AddingAModalitySavesTheTitleFirst)
     q.Cancel();
 }
 
+// Choosing the modality tab reads its rows again.
+TEST_F(TituloPagarJanelas, TheModalityTabReadsItsRowsAgain)
+{
+    titulo(98, QStringLiteral("MT"), 100, test::kHoje.addDays(4));
+    abre(98);
+    int antes = -1, depois = -1;
+    test::onModal([&](QWidget *) {
+        antes = detalhe->Q_Titulo_Modalidade->RecordCount();
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (2, 98, 100)"));
+        detalhe->PageControl1->setCurrentWidget(detalhe->tsModalidade);
+        depois = detalhe->Q_Titulo_Modalidade->RecordCount();
+        detalhe->close();
+    });
+    detalhe->ShowModal();
+    EXPECT_EQ(antes, 0);
+    EXPECT_EQ(depois, 1);
+}
+
 // Leaving the invoice origins for "Outras Despesas" asks before unlinking the invoices: No goes back to
 // the previous origin, Yes unlinks them in the database at once.
 TEST_F(TituloPagarJanelas, AnOriginWithoutInvoicesUnlinksThemOnceConfirmed)

@@ -45,6 +45,19 @@ QString data(const QVariant &v)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+// A date and time as the data layer renders it: the date, then, unless the time of day is exactly
+// midnight, a blank and the time ("19/03/2026 14:05:00"; "19/03/2026" at midnight).
+QString dataHora(const QVariant &v)
+{
+    const QString dia = data(v);
+    if (dia.isEmpty())
+        return dia;
+    QTime t = v.toDateTime().time();
+    if (v.typeId() != QMetaType::QDateTime)
+        t = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).time();
+    return !t.isValid() || t == QTime(0, 0) ? dia : dia + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString primeiroNaoNulo(const QVariant &a, const QString &b)
 {
     return a.isNull() || a.toString().isEmpty() ? b : a.toString();
@@ -138,6 +151,7 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, co
     h.codigoEmpresa = r.value(0, QStringLiteral("CODIGO_EMPRESA")).toInt();
     h.dataEmissao = data(r.value(0, QStringLiteral("DATA_EMISSAO")));
     h.dataEntrada = data(r.value(0, QStringLiteral("DATA_ENTRADA")));
+    h.dataHoraEntrada = dataHora(r.value(0, QStringLiteral("DATA_ENTRADA")));
     h.totalProdutos = numero(r, "TOTAL_PRODUTOS");
     h.valorTotal = numero(r, "VALOR_TOTAL");
     h.frete = numero(r, "FRETE");

@@ -60,6 +60,7 @@ std::vector<Campo<H>> cabecalhoFolha(bool primeira)
         {13, 24, campo::texto(&H::enderecoFornecedor)},
         {13, 81, campo::texto(&H::bairroFornecedor)},
         {13, 126, campo::trecho(&H::dataEntrada, 1, 10)},
+        {15, 126, campo::trecho(&H::dataHoraEntrada, 11, 30)}, // the blank and the entry time; none at midnight
         {15, 24, campo::texto(&H::cidadeFornecedor)},
         {15, 75, campo::texto(&H::foneFornecedor)},
         {15, 92, campo::texto(&H::ufFornecedor)},

@@ -18,6 +18,7 @@ struct CabecalhoNota
     double codigoCliente = 0;
     QString dataEmissao;
     QString dataEntrada;
+    QString dataHoraEntrada; // the entry date with its time of day, as the data layer renders it
     QString horaEntrada; // "HH:MM:SS" of the database clock, read through the client only
     double totalProdutos = 0;
     double valorTotal = 0;

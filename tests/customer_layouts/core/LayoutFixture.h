@@ -33,6 +33,7 @@ public:
         h.codigoCliente = 20;
         h.dataEmissao = QStringLiteral("02/05/2026");
         h.dataEntrada = QStringLiteral("03/05/2026");
+        h.dataHoraEntrada = QStringLiteral("03/05/2026 10:20:30");
         h.horaEntrada = QStringLiteral("10:20:30");
         h.totalProdutos = 1500.50;
         h.valorTotal = 1650.75;

@@ -85,6 +85,7 @@ TEST(FonteNotaBanco, ReadsTheInvoiceAsTheFormsPrintIt)
     EXPECT_EQ(h->notaEntrada, 1234);
     EXPECT_EQ(h->dataEmissao, QStringLiteral("02/05/2026"));
     EXPECT_EQ(h->dataEntrada, QStringLiteral("03/05/2026"));
+    EXPECT_EQ(h->dataHoraEntrada, QStringLiteral("03/05/2026")); // entered at midnight: no time
     EXPECT_EQ(h->razaoSocialFornecedor, QStringLiteral(" 00000042 - FRIGORIFICO EXEMPLO LTDA"));
     EXPECT_EQ(h->cgcFornecedor, QStringLiteral("12345678000195"));
     EXPECT_EQ(h->enderecoFornecedor, QStringLiteral("RUA DAS FLORES 100"));
@@ -125,6 +126,20 @@ TEST(FonteNotaBanco, ReadsTheInvoiceAsTheFormsPrintIt)
     c.execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET CONTROLA_NUMERACAO_NOTA = 1, SERIE = '1'"));
     EXPECT_EQ(fonte.proximoNumero(1), 1235); // the series of the sales parameters
     EXPECT_EQ(fonte.proximoNumero(2), 0);
+}
+
+// The entry date with its time of day, as the numbered sheets print it.
+TEST(FonteNotaBanco, EntryTimeFollowsTheDate)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_ENTRADA = :N WHERE SEQUENCIAL_NOTA_ENTRADA = 77"),
+              db::Params{{QStringLiteral("N"), QDateTime(QDate(2026, 5, 3), QTime(14, 5, 9))}});
+    const std::optional<CabecalhoNota> h = FonteNotaBanco(c).cabecalho(77);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->dataEntrada, QStringLiteral("03/05/2026"));
+    EXPECT_EQ(h->dataHoraEntrada, QStringLiteral("03/05/2026 14:05:09"));
 }
 
 TEST(FonteNotaBanco, PrintMarksTheInvoiceWithoutCommittingTheCallersWork)

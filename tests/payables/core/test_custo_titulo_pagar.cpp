@@ -25,8 +25,7 @@ protected:
                             "VALUES (1, '41', 'Despesas de abate', NULL, 1, 1), (2, '44', 'Fretes', NULL, 0, 1), (3, '45', 'Sintética', NULL, 1, 1), "
                             "(4, '45.1', 'Analítica', '45', 1, 1), (5, '46', 'Energia', NULL, 1, 1), (6, '42', 'Inativo', NULL, 1, 1), "
                             "(7, '43', 'Receitas', NULL, 1, 1)"));
-        // The entry invoice keys the branch as CODIGO_FILIAL, these rules as CODIGO_EMPRESA_FILIAL: both filled.
-        exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_FILIAL, CODIGO_EMPRESA_FILIAL) VALUES (1, 3, 3)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, 3)"));
         exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (900, 'Abate', 1), (901, 'Desossa', 1), "
                             "(902, 'Antigo', 0)"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (1, 900), (5, 900), (5, 901)"));

@@ -17,7 +17,7 @@ namespace korva::db {
 // - the first call points TZ at ":/etc/localtime" when it is unset, which is what the C library does
 //   anyway when it is unset (same zone, same offsets) minus the stat per value. A TZ that is set,
 //   empty or not, is left as it is.
-// The result is exactly QDateTime(date, time): local time spec, same offset rules at a change of
+// The result is exactly QDateTime(date, time): in local time, with the same offset rules at a change of
 // daylight saving time. An invalid date or time gives an invalid QDateTime.
 QDateTime localDateTime(QDate date, QTime time);
 

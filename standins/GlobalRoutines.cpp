@@ -527,3 +527,88 @@ void registerPayableRoutines(RoutineRegistry &r)
 }
 
 } // namespace korva::standins
+
+// --- Entry-invoice items --------------------------------------------------------------------------------------
+
+namespace korva::standins {
+
+namespace {
+
+using db::Connection;
+using db::Params;
+using db::ParamType;
+using db::RoutineRegistry;
+using db::ScalarFunction;
+
+// The digits of a text, in order; null for null.
+QVariant soNumero(const QVariant &texto)
+{
+    if (texto.isNull())
+        return QVariant();
+    QString digitos;
+    for (const QChar ch : texto.toString())
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digitos += ch;
+    return digitos;
+}
+
+} // namespace
+
+// KORVA.SO_NUMERO(text): the digits of the text. KORVA_MAT.F_UNIDADE_COMPRA(invoice, material): the purchase
+// unit an invoice proposes for a material: that of the invoice's first other item of the material that has
+// one, else the material's own stock unit (null for an unknown material). KORVA_MAT.F_FATOR_CONVERSAO_COMPRA
+// (material, unit): the factor from the purchase unit to the stock unit: 1 for the material's own unit, the
+// registered conversion of KORVA_MAT.CONVERSAO_UNIDADE, else 1.
+void registerItemEntradaRoutines(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA.SO_NUMERO"), 1,
+                                 [](Connection &, const QVector<QVariant> &a) -> QVariant { return soNumero(a.value(0)); },
+                                 QStringLiteral("CREATE OR REPLACE FUNCTION korva.so_numero(p_texto TEXT) RETURNS TEXT LANGUAGE sql "
+                                                "IMMUTABLE AS $$ SELECT regexp_replace(p_texto, '[^0-9]', '', 'g') $$"),
+                                 true});
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.F_UNIDADE_COMPRA"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("N"), a.value(0).toDouble(), ParamType::Float);
+            p.set(QStringLiteral("M"), a.value(1).toString(), ParamType::String);
+            const db::ResultSet item = c.query(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                              "AND CODIGO_MATERIAL = :M AND CODIGO_UNIDADE_MEDIDA IS NOT NULL "
+                                                              "ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                                               p);
+            if (!item.isEmpty())
+                return item.value(0, 0);
+            return c.scalar(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                            Params{}.set(QStringLiteral("M"), a.value(1).toString(), ParamType::String));
+        },
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION korva_mat.f_unidade_compra(p_nota NUMERIC, p_material TEXT)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT COALESCE((SELECT i.codigo_unidade_medida FROM korva_mat.item_entrada i
+                  WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_material = p_material
+                    AND i.codigo_unidade_medida IS NOT NULL ORDER BY i.sequencial_item_entrada LIMIT 1),
+                (SELECT m.codigo_unidade_medida FROM korva_mat.material m WHERE m.codigo_material = p_material)) $$)"),
+        false});
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.F_FATOR_CONVERSAO_COMPRA"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("M"), a.value(0).toString(), ParamType::String);
+            p.set(QStringLiteral("U"), a.value(1).toString(), ParamType::String);
+            const QVariant propria = c.scalar(QStringLiteral("SELECT 1 FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M AND CODIGO_UNIDADE_MEDIDA = :U"), p);
+            if (!propria.isNull())
+                return 1.0;
+            const QVariant fator = c.scalar(QStringLiteral("SELECT FATOR_CONVERSAO FROM KORVA_MAT.CONVERSAO_UNIDADE "
+                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
+                                            p);
+            return fator.isNull() ? 1.0 : fator.toDouble();
+        },
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION korva_mat.f_fator_conversao_compra(p_material TEXT, p_unidade TEXT)
+RETURNS NUMERIC LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_mat.material m WHERE m.codigo_material = p_material
+                                                             AND m.codigo_unidade_medida = p_unidade) THEN 1
+            ELSE COALESCE((SELECT c.fator_conversao FROM korva_mat.conversao_unidade c
+                            WHERE c.codigo_material = p_material AND c.unidade_medida_conversao = p_unidade LIMIT 1), 1) END $$)"),
+        false});
+}
+
+} // namespace korva::standins

@@ -78,6 +78,7 @@ void registerDialogRoutines(RoutineRegistry &r); // DialogRoutines.cpp
 void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 
 void registerRoutines()
 {
@@ -93,6 +94,7 @@ void registerRoutines()
     registerNotaEntradaRoutines(r);
     registerNotaEntradaListaRoutines(r);
     registerPayableRoutines(r);
+    registerItemEntradaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

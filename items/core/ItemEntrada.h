@@ -1,0 +1,113 @@
+#pragma once
+
+#include "items/core/CustoUnitario.h"
+#include "items/core/RecalculoItem.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korva::db {
+class Connection;
+}
+
+// The value block of an entry-invoice item as its window edits it: what leaving each value edit resets
+// and recomputes, the value remembered on entering an edit, the stock quantity, the invoice's header
+// discount, and the stock unit cost over the chain of complement invoices.
+namespace korva::items {
+
+// --- Remember on entering, compare on leaving -------------------------------------------------------------
+
+// The value of a field when its edit got the focus and when it lost it (a null as 0). Only a real change
+// between the two resets release boxes and lets bases be recomputed; a value changed and changed back in
+// one visit is unchanged.
+struct ValorLembrado
+{
+    double old = 0;
+    double novo = 0;
+    // Both take the value (the window does this when it is shown).
+    void captura(const QVariant &valor);
+    void entra(const QVariant &valor);
+    // Stores the new value; whether it differs from the remembered one.
+    bool sai(const QVariant &valor);
+    bool mudou() const { return old != novo; }
+};
+
+// --- Release boxes and value exits -------------------------------------------------------------------------
+
+// The seven release boxes of the tax tabs, each storing a 1/0 column of the item.
+enum class CheckLiberacao { BaseIcms, Icms, Desoneracao, Ipi, Pis, Cofins, Iss };
+// TRIBUTACAO_ALTERADA_MANUAL, LIBERADO_VALOR_ICMS_NFE1, LIBERA_VALOR_DESONERACAO1, LIBERADO_VALOR_IPI_NFE1,
+// LIBERADO_VALOR_PIS_NFE1, LIBERADO_VALOR_COFINS_NFE1, LIBERADO_VALOR_ISS1.
+QString ColunaLiberacao(CheckLiberacao check);
+
+// The value edits of the item's values panel.
+enum class CampoValor { ValorUnitario, PercentualDesconto, ValorDesconto, ValorMercadoria, ValorIpi, Frete, Quantidade };
+// The item column each edits.
+QString ColunaCampoValor(CampoValor campo);
+
+// The boxes leaving the edit resets when its value changed.
+std::vector<CheckLiberacao> ChecksReiniciadosPorCampo(CampoValor campo);
+// The flags of the recalculation that follows, with `marcado` telling which boxes are still marked after the
+// reset: base flags only when the value changed, value flags where the value's box is unmarked.
+FlagsRecalculo FlagsSaidaCampoValor(CampoValor campo, bool mudou, const std::function<bool(CheckLiberacao)> &marcado);
+
+// What the exit recomputes before the recalculation, in this order: the header discount (discount value
+// only), the goods value, the line total, the unit cost, the unit value from the goods value.
+struct PassosSaidaCampoValor
+{
+    bool configuraDesconto = false;
+    bool valorTotalItem = false;
+    bool valorTotal = false;
+    bool valorUnitario = false;
+    bool valorUnitarioItem = false;
+
+    bool operator==(const PassosSaidaCampoValor &) const = default;
+};
+// `estoque`: the entry category moves stock.
+PassosSaidaCampoValor PassosSaida(CampoValor campo, bool mudou, bool estoque);
+
+// --- Quantity and header discount ----------------------------------------------------------------------------
+
+// KORVA_MAT.F_FATOR_CONVERSAO_COMPRA of the material and purchase unit (the database's conversion to the
+// stock unit). Database errors pass.
+double FatorConversaoCompra(db::Connection &conexao, const QString &codigoMaterial, const QString &unidade);
+// KORVA_MAT.F_UNIDADE_COMPRA of the invoice and material: the proposed purchase unit; empty for none.
+QString UnidadeCompraProposta(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial);
+
+// The sum of VALOR_DESCONTO_ITEM (nulls as 0) of the invoice's items other than `sequencialItem` (all of them
+// when it is 0).
+double SomaDescontosItens(db::Connection &conexao, double sequencialNota, double sequencialItem);
+// The header discount edit: enabled exactly when no item carries a discount; with `gravar` the header's
+// DESCONTOS becomes the items' sum.
+struct CampoDescontoNota
+{
+    bool habilitado = true;
+    std::optional<double> descontos{};
+};
+CampoDescontoNota ConfiguraCampoDesconto(double somaOutrosItens, double descontoItem, bool gravar);
+
+// --- Unit cost over the chain of complement invoices --------------------------------------------------------
+
+// The header totals an item row keeps a copy of.
+struct CabecalhoNotaCusto
+{
+    double codigoEmpresa = 0;
+    double totalProdutos = 0;
+    double descontos = 0;
+    double despesasAcessorias = 0;
+    double frete = 0;
+};
+CabecalhoNotaCusto LeCabecalhoNotaCusto(db::Connection &conexao, double sequencialNota);
+
+// The item rows to cost, newest invoice first: from the invoice of the item, forward to the newest
+// complement (an invoice naming this one's number and series, with the same partner), then back to the
+// first invoice; the row of the starting invoice is `atual` (the item as the window holds it, with its header
+// copies refreshed), that of every other invoice its first stored row of the material (none: nothing). An
+// invoice met a second time ends each walk.
+std::vector<ItemCusto> CadeiaCustoItem(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial, const ItemCusto &atual);
+
+} // namespace korva::items

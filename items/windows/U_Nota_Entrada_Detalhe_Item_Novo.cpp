@@ -1,0 +1,1256 @@
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/kit/U_Controles.h"
+#include "globals/U_KORVA.h"
+#include "items/core/AplicacaoRegrasItem.h"
+#include "items/core/ValidacaoImpostos.h"
+#include "items/windows/U_MsgRegraNaoLocalizada.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DataControls.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace korva::globals;
+using namespace korva::forms;
+
+namespace korva::items {
+
+TF_Nota_Entrada_Detalhe_Item_Novo *F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+
+using core::MessageDlg;
+using db::Params;
+using db::ParamType;
+
+namespace {
+
+const QColor kCorJanela(Qt::white);
+const QColor kCorInativa(0xb4, 0xb4, 0xb4);    // clInactiveBorder
+const QColor kCorFace(0xf0, 0xf0, 0xf0);       // clBtnFace
+const QColor kCorLiberado(0xff, 0xff, 0xae);   // $AEFFFF
+const QColor kCinza(0x80, 0x80, 0x80);
+
+void pinta(QWidget *w, const QColor &fundo, const QColor &fonte = Qt::black)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, fundo);
+    p.setColor(QPalette::Text, fonte);
+    w->setPalette(p);
+}
+
+// The item query: the stored columns with the names the window shows beside them.
+const char *kSelect =
+    "SELECT /*PRG #1757*/ I.*, M.NOME NOME_MATERIAL, U.DESCRICAO DESC_UNIDADE_ENTRADA, N.NOME DESCRICAO_NATUREZA_OPERACAO, "
+    "A.NOME NOME_ALMOXARIFADO "
+    "FROM KORVA_MAT.ITEM_ENTRADA I "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+    "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = I.UNIDADE_ENTRADA "
+    "LEFT JOIN KORVA_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO "
+    "LEFT JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO "
+    "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND I.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA";
+
+// The stored columns the window writes.
+const QStringList &colunasGravadas()
+{
+    static const QStringList c = QString::fromLatin1(
+        "SEQUENCIAL_NOTA_ENTRADA CODIGO_EMPRESA CODIGO_MATERIAL CODIGO_MATERIAL_FORNECEDOR CODIGO_ALMOXARIFADO UNIDADE_ENTRADA "
+        "CODIGO_UNIDADE_MEDIDA QUANTIDADE_CAIXA QUANTIDADE_CONVERSAO QUANTIDADE_UND VALOR_UNITARIO VALOR_UNITARIO_ITEM "
+        "PERCENTUAL_DESCONTO_ITEM VALOR_DESCONTO_ITEM VALOR_MERCADORIA VALOR_TOTAL VALOR_IPI VALOR_FRETE DESCONTO_NOTA DESPESAS_ACESSORIAS "
+        "TOTAL_PRODUTOS_NOTA DESCONTOS_NOTA DESPESAS_ACESSORIAS_NOTA FRETE_NOTA UTILIZACAO APLICACAO_DIRETA CODIGO_NATUREZA_OPERACAO "
+        "CODIGO_SITUACAO_TRIBUTARIA SITUACAO_TRIBUTARIA_IPI SITUACAO_TRIBUTARIA_PIS ICMS REDUCAO_ICMS BASE_CALCULO_ICMS VALOR_ICMS_NFE "
+        "ICMS_DIFERIDO VALOR_ICMS_DESTACADO_NFE MODALIDADE_ICMS VALOR_UNITARIO_PAUTA CODIGO_TIPO_TRIBUTACAO DESTACA_IPI_BASE_CALCULO_ICMS "
+        "ALIQUOTA_DESONERACAO VALOR_DESONERACAO IPI BASE_CALCULO_IPI VALOR_IPI_NFE CREDITA_ICMS CREDITA_IPI CREDITA_PIS CREDITA_COFINS "
+        "CREDITA_ICMS_ST CREDITA_DIFERENCIAL_ALIQUOTA NAO_CONSIDERA_DESCONTO TRIBUTACAO_ALTERADA_MANUAL LIBERADO_VALOR_ICMS_NFE1 "
+        "LIBERADO_VALOR_IPI_NFE1 LIBERADO_VALOR_PIS_NFE1 LIBERADO_VALOR_COFINS_NFE1 LIBERADO_VALOR_ISS1 LIBERA_VALOR_DESONERACAO1 "
+        "BASE_CALCULO_ICMS_ST ALIQUOTA_ICMS_ST ALIQUOTA_REDUCAO_ICMS_ST VALOR_ICMS_ST FORMATO_ICMS_ST_RETIDO BASE_CALCULO_ICMS_ST_RETIDO "
+        "ALIQUOTA_ICMS_ST_RETIDO ALIQUOTA_RED_ICMS_ST_RETIDO VALOR_ICMS_ST_RETIDO ALIQUOTA_PERCENTUAL_PIS ALIQUOTA_PERCENTUAL_COFINS "
+        "CREDITO_PRESUMIDO_PIS_COFINS CODIGO_BASE_CREDITO CODIGO_TIPO_CREDITO BASE_CALCULO_PIS BASE_CALCULO_COFINS VALOR_PIS_NFE "
+        "VALOR_COFINS_NFE BASE_CALCULO_ISS ALIQUOTA_ISS VALOR_ISS DIFERENCIAL_ALIQUOTA ALIQUOTA_ICMS_INTERNO ALIQUOTA_ESTADO_ORIGEM "
+        "BASE_DIFERENCIAL_ALIQUOTA VALOR_DIFERENCIAL_ALIQUOTA CODIGO_NCM NCM ID_CLASSIFICACAO_FISCAL POSSUI_COMPOSICAO "
+        "PERCENTUAL_INDICE_MISTURA CODIGO_PRODUTO_ANP UTILIZA_LOTE_VALIDADE ID_PARAMETRO_IMP_ENT_ICMS ID_PARAMETRO_IMP_ENT_IPI "
+        "ID_PARAMETRO_IMP_ENT_PISCOFINS")
+                                     .split(QLatin1Char(' '));
+    return c;
+}
+
+QString sqlInsere()
+{
+    QStringList marcas;
+    for (const QString &c : colunasGravadas())
+        marcas << QLatin1Char(':') + c;
+    return QStringLiteral("INSERT /*PRG #1757*/ INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, %1) VALUES (:SEQUENCIAL_ITEM_ENTRADA, %2)")
+        .arg(colunasGravadas().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+}
+
+QString sqlAltera()
+{
+    QStringList sets;
+    for (const QString &c : colunasGravadas())
+        sets << QStringLiteral("%1 = :%1").arg(c);
+    return QStringLiteral("UPDATE /*PRG #1757*/ KORVA_MAT.ITEM_ENTRADA SET %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA")
+        .arg(sets.join(QStringLiteral(", ")));
+}
+
+// Runs `entra` when the control gets the focus.
+class AoEntrar : public QObject
+{
+public:
+    AoEntrar(QWidget *w, std::function<void()> entra) : QObject(w), m_entra(std::move(entra)) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            forms::guarded(m_entra);
+        return false;
+    }
+
+private:
+    std::function<void()> m_entra;
+};
+
+bool marcada(const ui::DBCheckBox *c)
+{
+    return c->isChecked();
+}
+
+} // namespace
+
+TF_Nota_Entrada_Detalhe_Item_Novo *TF_Nota_Entrada_Detalhe_Item_Novo::create(QWidget *owner, db::Database *database)
+{
+    auto *w = new TF_Nota_Entrada_Detalhe_Item_Novo(owner, database);
+    w->FormCreate();
+    return w;
+}
+
+TF_Nota_Entrada_Detalhe_Item_Novo::TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, db::Database *database)
+    : TF_DetailGrid2(owner), m_database(database)
+{
+    setObjectName(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"));
+}
+
+TF_Nota_Entrada_Detalhe_Item_Novo::~TF_Nota_Entrada_Detalhe_Item_Novo()
+{
+    if (F_Nota_Entrada_Detalhe_Item_Novo == this)
+        F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
+}
+
+ui::DBEdit *TF_Nota_Entrada_Detalhe_Item_Novo::edit(QWidget *parent, const char *name, const char *field)
+{
+    auto *e = forms::control<ui::DBEdit>(parent, name, ui::ControlKind::None);
+    e->SetDataSource(DS_Item_Entrada);
+    e->SetDataField(QString::fromLatin1(field));
+    if (auto *f = qobject_cast<QFormLayout *>(parent->layout()))
+        f->addRow(QString::fromLatin1(field), e);
+    return e;
+}
+
+ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::caixa(QWidget *parent, const char *name, const char *field, const QString &caption)
+{
+    auto *c = forms::control<ui::DBCheckBox>(parent, name, ui::ControlKind::None);
+    c->SetDataSource(DS_Item_Entrada);
+    c->SetDataField(QString::fromLatin1(field));
+    c->setText(caption);
+    if (auto *f = qobject_cast<QFormLayout *>(parent->layout()))
+        f->addRow(c);
+    return c;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Detalhes Item Entrada"));
+    resize(980, 515);
+    Q_Item_Entrada = new dataset::Query(this);
+    Q_Item_Entrada->setObjectName(QStringLiteral("Q_Item_Entrada"));
+    if (m_database)
+        Q_Item_Entrada->SetDatabase(m_database);
+    UPD_Item_Entrada = new dataset::UpdateSQL(this);
+    UPD_Item_Entrada->InsertSQL().SetText(sqlInsere());
+    UPD_Item_Entrada->ModifySQL().SetText(sqlAltera());
+    UPD_Item_Entrada->DeleteSQL().SetText(
+        QStringLiteral("DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA"));
+    Q_Item_Entrada->SetUpdateObject(UPD_Item_Entrada);
+    Q_Item_Entrada->SetCachedUpdates(true);
+    Q_Item_Entrada->SQL().SetText(QString::fromLatin1(kSelect));
+    Q_Item_Entrada->OnNewRecord = [this](dataset::DataSet &d) {
+        d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetValue(ProximoSequencial(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
+        d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_nota.sequencialNota);
+        d.FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(m_nota.codigoEmpresa);
+        d.FieldByName(QStringLiteral("UTILIZACAO")).SetValue(QStringLiteral("C"));
+        for (const char *c : {"CREDITA_ICMS", "CREDITA_IPI", "CREDITA_PIS", "CREDITA_COFINS", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA"})
+            d.FieldByName(QString::fromLatin1(c)).SetValue(QStringLiteral("0"));
+        for (CheckLiberacao c : {CheckLiberacao::BaseIcms, CheckLiberacao::Icms, CheckLiberacao::Desoneracao, CheckLiberacao::Ipi,
+                                 CheckLiberacao::Pis, CheckLiberacao::Cofins, CheckLiberacao::Iss})
+            d.FieldByName(ColunaLiberacao(c)).SetValue(0);
+        d.FieldByName(QStringLiteral("NAO_CONSIDERA_DESCONTO")).SetValue(0);
+    };
+    DS_Item_Entrada = new dataset::DataSource(Q_Item_Entrada, this);
+
+    auto *client = new QVBoxLayout(Client);
+    auto *topo = new QHBoxLayout;
+    client->addLayout(topo);
+    pnlCodigo = new QGroupBox(Client);
+    pnlCodigo->setObjectName(QStringLiteral("pnlCodigo"));
+    pnlCodigo->setLayout(new QFormLayout);
+    topo->addWidget(pnlCodigo);
+    DBEdit1 = edit(pnlCodigo, "DBEdit1", "CODIGO_MATERIAL");
+    b_fornecedor = forms::control<QToolButton>(pnlCodigo, "b_fornecedor", ui::ControlKind::TSpeedButton);
+    DBEdit1->SetLookupButton(b_fornecedor);
+    DBEdit2 = edit(pnlCodigo, "DBEdit2", "NOME_MATERIAL");
+    DBEdit2->SetReadOnly(true);
+    DBEdit11 = edit(pnlCodigo, "DBEdit11", "CODIGO_ALMOXARIFADO");
+    b_almoxarifado = forms::control<QToolButton>(pnlCodigo, "b_almoxarifado", ui::ControlKind::TSpeedButton);
+
+    pnlValores = new QGroupBox(Client);
+    pnlValores->setObjectName(QStringLiteral("pnlValores"));
+    pnlValores->setLayout(new QFormLayout);
+    topo->addWidget(pnlValores);
+    DBEdit_Unidade = edit(pnlValores, "DBEdit_Unidade", "CODIGO_UNIDADE_MEDIDA");
+    DBEdit13 = edit(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO");
+    DBEdit_QtdeEstoque = edit(pnlValores, "DBEdit_QtdeEstoque", "QUANTIDADE_UND");
+    DBEdit_QtdeEstoque->SetReadOnly(true);
+    DBEdit14 = edit(pnlValores, "DBEdit14", "VALOR_UNITARIO_ITEM");
+    DBEdit12 = edit(pnlValores, "DBEdit12", "PERCENTUAL_DESCONTO_ITEM");
+    DBEdit17 = edit(pnlValores, "DBEdit17", "VALOR_DESCONTO_ITEM");
+    DBEdit15 = edit(pnlValores, "DBEdit15", "VALOR_MERCADORIA");
+    DBEdit19 = edit(pnlValores, "DBEdit19", "VALOR_IPI");
+    DBEdit20 = edit(pnlValores, "DBEdit20", "VALOR_FRETE");
+
+    gbEstoque = new QGroupBox(QStringLiteral("Estoque"), Client);
+    gbEstoque->setObjectName(QStringLiteral("gbEstoque"));
+    gbEstoque->setLayout(new QFormLayout);
+    topo->addWidget(gbEstoque);
+    DBEdit21 = edit(gbEstoque, "DBEdit21", "VALOR_UNITARIO");
+    DBEdit21->SetReadOnly(true);
+    cbCreditaICMS = caixa(gbEstoque, "cbCreditaICMS", "CREDITA_ICMS", QStringLiteral("ICMS (-)"));
+    cbCreditaIPI = caixa(gbEstoque, "cbCreditaIPI", "CREDITA_IPI", QStringLiteral("IPI (-)"));
+    cbCreditaPIS = caixa(gbEstoque, "cbCreditaPIS", "CREDITA_PIS", QStringLiteral("PIS (-)"));
+    cbCreditaCOFINS = caixa(gbEstoque, "cbCreditaCOFINS", "CREDITA_COFINS", QStringLiteral("COFINS (-)"));
+    cbCreditaICMSST = caixa(gbEstoque, "cbCreditaICMSST", "CREDITA_ICMS_ST", QStringLiteral("ICMS ST (+)"));
+    cbCreditaDIF = caixa(gbEstoque, "cbCreditaDIF", "CREDITA_DIFERENCIAL_ALIQUOTA", QStringLiteral("DIF (+)"));
+
+    gbTributacao = new QGroupBox(QStringLiteral("Tributação"), Client);
+    gbTributacao->setObjectName(QStringLiteral("gbTributacao"));
+    auto *trib = new QVBoxLayout(gbTributacao);
+    client->addWidget(gbTributacao);
+    auto *cfop = new QWidget(gbTributacao);
+    cfop->setLayout(new QFormLayout);
+    trib->addWidget(cfop);
+    DBEdit18 = edit(cfop, "DBEdit18", "CODIGO_NATUREZA_OPERACAO");
+    b_cfop = forms::control<QToolButton>(cfop, "b_cfop", ui::ControlKind::TSpeedButton);
+    ckNaoConsideraDesconto = caixa(cfop, "ckNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", QStringLiteral("Não Considerar Desconto nos Impostos"));
+    PageControl4 = new QTabWidget(gbTributacao);
+    PageControl4->setObjectName(QStringLiteral("PageControl4"));
+    trib->addWidget(PageControl4);
+    const auto aba = [this](const char *nome, const QString &caption) {
+        auto *w = new QWidget(PageControl4);
+        w->setObjectName(QString::fromLatin1(nome));
+        w->setLayout(new QFormLayout);
+        PageControl4->addTab(w, caption);
+        return w;
+    };
+    TSICMS = aba("TSICMS", QStringLiteral("ICMS"));
+    DBEdit_CST = edit(TSICMS, "DBEdit_CST", "CODIGO_SITUACAO_TRIBUTARIA");
+    b_cst = forms::control<QToolButton>(TSICMS, "b_cst", ui::ControlKind::TSpeedButton);
+    DBEdit_AliqICMS = edit(TSICMS, "DBEdit_AliqICMS", "ICMS");
+    DBEdit16 = edit(TSICMS, "DBEdit16", "REDUCAO_ICMS");
+    DBEdit_BaseICMS = edit(TSICMS, "DBEdit_BaseICMS", "BASE_CALCULO_ICMS");
+    chkLiberadaBaseICMS = caixa(TSICMS, "chkLiberadaBaseICMS", "TRIBUTACAO_ALTERADA_MANUAL", QString());
+    chkLiberadaBaseICMS->setToolTip(QStringLiteral("Alterar o valor da base de cálculo"));
+    DBEdit_ValorICMS = edit(TSICMS, "DBEdit_ValorICMS", "VALOR_ICMS_NFE");
+    chkLiberadoICMS = caixa(TSICMS, "chkLiberadoICMS", "LIBERADO_VALOR_ICMS_NFE1", QString());
+    chkLiberadoICMS->setToolTip(QStringLiteral("Alterar o valor do imposto"));
+    DBEdit_Diferimento = edit(TSICMS, "DBEdit_Diferimento", "ICMS_DIFERIDO");
+    chkLiberadaValorDesoneracao = caixa(TSICMS, "chkLiberadaValorDesoneracao", "LIBERA_VALOR_DESONERACAO1", QString());
+    chkLiberadaValorDesoneracao->setToolTip(QStringLiteral("Alterar o valor da Desoneração"));
+    DBEdit_DifAliquota = edit(TSICMS, "DBEdit_DifAliquota", "DIFERENCIAL_ALIQUOTA");
+    DBEdit37 = edit(TSICMS, "DBEdit37", "ALIQUOTA_ICMS_INTERNO");
+    DBEdit_AliqOrigem = edit(TSICMS, "DBEdit_AliqOrigem", "ALIQUOTA_ESTADO_ORIGEM");
+    DBEdit_BaseDif = edit(TSICMS, "DBEdit_BaseDif", "BASE_DIFERENCIAL_ALIQUOTA");
+
+    TSICMSST = aba("TSICMSST", QStringLiteral("ICMS ST"));
+    gbStCredito = new QGroupBox(QStringLiteral("Aproveitamento de Crédito"), TSICMSST);
+    gbStCredito->setObjectName(QStringLiteral("gbStCredito"));
+    gbStCredito->setLayout(new QFormLayout);
+    static_cast<QFormLayout *>(TSICMSST->layout())->addRow(gbStCredito);
+    DBEdit_BaseST = edit(gbStCredito, "DBEdit_BaseST", "BASE_CALCULO_ICMS_ST");
+    DBEdit_AliqST = edit(gbStCredito, "DBEdit_AliqST", "ALIQUOTA_ICMS_ST");
+    DBEdit_RedST = edit(gbStCredito, "DBEdit_RedST", "ALIQUOTA_REDUCAO_ICMS_ST");
+    DBEdit_ValorST = edit(gbStCredito, "DBEdit_ValorST", "VALOR_ICMS_ST");
+    gbStSemCredito = new QGroupBox(QStringLiteral("Sem Aproveitamento de Crédito"), TSICMSST);
+    gbStSemCredito->setObjectName(QStringLiteral("gbStSemCredito"));
+    gbStSemCredito->setLayout(new QFormLayout);
+    static_cast<QFormLayout *>(TSICMSST->layout())->addRow(gbStSemCredito);
+    DBEdit_FormatoST = edit(gbStSemCredito, "DBEdit_FormatoST", "FORMATO_ICMS_ST_RETIDO");
+    DBEdit_BaseSTRet = edit(gbStSemCredito, "DBEdit_BaseSTRet", "BASE_CALCULO_ICMS_ST_RETIDO");
+    DBEdit_AliqSTRet = edit(gbStSemCredito, "DBEdit_AliqSTRet", "ALIQUOTA_ICMS_ST_RETIDO");
+    DBEdit_RedSTRet = edit(gbStSemCredito, "DBEdit_RedSTRet", "ALIQUOTA_RED_ICMS_ST_RETIDO");
+    DBEdit_ValorSTRet = edit(gbStSemCredito, "DBEdit_ValorSTRet", "VALOR_ICMS_ST_RETIDO");
+
+    TSIPI = aba("TSIPI", QStringLiteral("IPI"));
+    DBEdit_CSTIPI = edit(TSIPI, "DBEdit_CSTIPI", "SITUACAO_TRIBUTARIA_IPI");
+    b_cstIpi = forms::control<QToolButton>(TSIPI, "b_cstIpi", ui::ControlKind::TSpeedButton);
+    DBEdit_AliqIPI = edit(TSIPI, "DBEdit_AliqIPI", "IPI");
+    DBEdit_BaseIPI = edit(TSIPI, "DBEdit_BaseIPI", "BASE_CALCULO_IPI");
+    DBEdit_ValorIPINFE = edit(TSIPI, "DBEdit_ValorIPINFE", "VALOR_IPI_NFE");
+    chkLiberadoIPI = caixa(TSIPI, "chkLiberadoIPI", "LIBERADO_VALOR_IPI_NFE1", QString());
+
+    TSPISCOFINS = aba("TSPISCOFINS", QStringLiteral("PIS/COFINS"));
+    DBEdit_BaseCredito = edit(TSPISCOFINS, "DBEdit_BaseCredito", "CODIGO_BASE_CREDITO");
+    DBEdit_TipoCredito = edit(TSPISCOFINS, "DBEdit_TipoCredito", "CODIGO_TIPO_CREDITO");
+    DBEdit_CSTPIS = edit(TSPISCOFINS, "DBEdit_CSTPIS", "SITUACAO_TRIBUTARIA_PIS");
+    b_cstPis = forms::control<QToolButton>(TSPISCOFINS, "b_cstPis", ui::ControlKind::TSpeedButton);
+    DBEdit_AliqPIS = edit(TSPISCOFINS, "DBEdit_AliqPIS", "ALIQUOTA_PERCENTUAL_PIS");
+    DBEdit_AliqCOFINS = edit(TSPISCOFINS, "DBEdit_AliqCOFINS", "ALIQUOTA_PERCENTUAL_COFINS");
+    DBEdit_CredPresumido = edit(TSPISCOFINS, "DBEdit_CredPresumido", "CREDITO_PRESUMIDO_PIS_COFINS");
+    DBEdit_BasePIS = edit(TSPISCOFINS, "DBEdit_BasePIS", "BASE_CALCULO_PIS");
+    DBEdit_BaseCOFINS = edit(TSPISCOFINS, "DBEdit_BaseCOFINS", "BASE_CALCULO_COFINS");
+    DBEdit_ValorPIS = edit(TSPISCOFINS, "DBEdit_ValorPIS", "VALOR_PIS_NFE");
+    chkLiberadoPIS = caixa(TSPISCOFINS, "chkLiberadoPIS", "LIBERADO_VALOR_PIS_NFE1", QString());
+    DBEdit_ValorCOFINS = edit(TSPISCOFINS, "DBEdit_ValorCOFINS", "VALOR_COFINS_NFE");
+    chkLiberadoCOFINS = caixa(TSPISCOFINS, "chkLiberadoCOFINS", "LIBERADO_VALOR_COFINS_NFE1", QString());
+
+    TSISS = aba("TSISS", QStringLiteral("ISS"));
+    DBEdit_BaseISS = edit(TSISS, "DBEdit_BaseISS", "BASE_CALCULO_ISS");
+    DBEdit_AliqISS = edit(TSISS, "DBEdit_AliqISS", "ALIQUOTA_ISS");
+    DBEdit_ValorISS = edit(TSISS, "DBEdit_ValorISS", "VALOR_ISS");
+    chkLiberadoISS = caixa(TSISS, "chkLiberadoISS", "LIBERADO_VALOR_ISS1", QString());
+    TSDIFAL = aba("TSDIFAL", QStringLiteral("DIFAL"));
+
+    // Value edits: remember on entering, compare on leaving.
+    for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
+                         CampoValor::ValorIpi, CampoValor::Frete, CampoValor::Quantidade}) {
+        ui::DBEdit *e = editCampoValor(c);
+        new AoEntrar(e, [this, c] { EntraCampoValor(c); });
+        e->OnExit = [this, c](QObject *) { SaiCampoValor(c); };
+    }
+    new AoEntrar(DBEdit_Unidade, [this] { EntraCampoValor(CampoValor::Quantidade); });
+    DBEdit_Unidade->OnExit = [this](QObject *) { SaiCampoValor(CampoValor::Quantidade); };
+    DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    DBEdit11->OnExit = [this](QObject *) { DBEdit11Exit(); };
+    new AoEntrar(DBEdit18, [this] { DBEdit18Enter(); });
+    DBEdit18->OnExit = [this](QObject *) { DBEdit18Exit(); };
+    new AoEntrar(DBEdit_AliqICMS, [this] { aliq_New = numero("ICMS"); });
+    for (ui::DBCheckBox *c : {chkLiberadaBaseICMS, chkLiberadoICMS, chkLiberadaValorDesoneracao, chkLiberadoIPI, chkLiberadoPIS,
+                              chkLiberadoCOFINS, chkLiberadoISS})
+        connect(c, &QCheckBox::clicked, this, [this, c] { forms::guarded([this, c] { chkLiberadoICMSClick(c, true); }); });
+    for (ui::DBCheckBox *c : {cbCreditaICMS, cbCreditaIPI, cbCreditaPIS, cbCreditaCOFINS, cbCreditaICMSST, cbCreditaDIF})
+        connect(c, &QCheckBox::clicked, this, [this] {
+            forms::guarded([this] {
+                if (editando())
+                    Valor_Unitario();
+            });
+        });
+    connect(ckNaoConsideraDesconto, &QCheckBox::clicked, this, [this] {
+        forms::guarded([this] {
+            if (!isVisible() || !editando())
+                return;
+            for (CheckLiberacao c : {CheckLiberacao::BaseIcms, CheckLiberacao::Icms, CheckLiberacao::Ipi, CheckLiberacao::Cofins,
+                                     CheckLiberacao::Pis, CheckLiberacao::Iss})
+                reiniciaCheck(c);
+            FlagsRecalculo f{true, true, true, true, true, true, true, true, true, false};
+            verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), true, f);
+        });
+    });
+    FirstTabField = DBEdit1;
+    if (!F_Nota_Entrada_Detalhe_Item_Novo)
+        F_Nota_Entrada_Detalhe_Item_Novo = this;
+}
+
+// --- Helpers -----------------------------------------------------------------------------------------------
+
+db::Connection &TF_Nota_Entrada_Detalhe_Item_Novo::conexao() const
+{
+    return Q_Item_Entrada->connection();
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::numero(const char *campo) const
+{
+    const dataset::Field &f = Q_Item_Entrada->FieldByName(QString::fromLatin1(campo));
+    return f.IsNull() ? 0.0 : f.AsFloat();
+}
+
+QString TF_Nota_Entrada_Detalhe_Item_Novo::texto(const char *campo) const
+{
+    return Q_Item_Entrada->FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::editando() const
+{
+    return Q_Item_Entrada->State() == dataset::dsEdit || Q_Item_Entrada->State() == dataset::dsInsert;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::estado(QWidget *w, EstadoCampo e)
+{
+    if (e == EstadoCampo::Mantem)
+        return;
+    w->setEnabled(e == EstadoCampo::Utilizavel);
+    pinta(w, e == EstadoCampo::Utilizavel ? kCorJanela : kCorInativa);
+}
+
+ui::DBEdit *TF_Nota_Entrada_Detalhe_Item_Novo::editCampoValor(CampoValor campo) const
+{
+    switch (campo) {
+    case CampoValor::ValorUnitario: return DBEdit14;
+    case CampoValor::PercentualDesconto: return DBEdit12;
+    case CampoValor::ValorDesconto: return DBEdit17;
+    case CampoValor::ValorMercadoria: return DBEdit15;
+    case CampoValor::ValorIpi: return DBEdit19;
+    case CampoValor::Frete: return DBEdit20;
+    case CampoValor::Quantidade: return DBEdit13;
+    }
+    return nullptr;
+}
+
+ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::check(CheckLiberacao c) const
+{
+    switch (c) {
+    case CheckLiberacao::BaseIcms: return chkLiberadaBaseICMS;
+    case CheckLiberacao::Icms: return chkLiberadoICMS;
+    case CheckLiberacao::Desoneracao: return chkLiberadaValorDesoneracao;
+    case CheckLiberacao::Ipi: return chkLiberadoIPI;
+    case CheckLiberacao::Pis: return chkLiberadoPIS;
+    case CheckLiberacao::Cofins: return chkLiberadoCOFINS;
+    case CheckLiberacao::Iss: return chkLiberadoISS;
+    }
+    return nullptr;
+}
+
+// --- Opening and showing ---------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::preparaConsulta(std::optional<double> sequencialItem)
+{
+    Q_Item_Entrada->Close();
+    Q_Item_Entrada->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_nota.sequencialNota);
+    Q_Item_Entrada->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetValue(sequencialItem ? *sequencialItem : -1.0);
+    Q_Item_Entrada->Open();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::abre(const NotaItemEntrada &nota, std::optional<double> sequencialItem, bool somenteLeitura)
+{
+    m_nota = nota;
+    m_somenteLeitura = somenteLeitura;
+    preparaConsulta(sequencialItem);
+    if (!sequencialItem) {
+        DBEdit1->setEnabled(true);
+        b_fornecedor->setEnabled(true);
+        NovoRegistro(*Q_Item_Entrada);
+        return;
+    }
+    if (Q_Item_Entrada->IsEmpty())
+        throw core::Exception(QStringLiteral("Item da nota de entrada não encontrado."));
+    // The material of a saved item does not change.
+    DBEdit11->setEnabled(true);
+    b_almoxarifado->setEnabled(true);
+    b_fornecedor->setEnabled(false);
+    AlteraRegistro(*Q_Item_Entrada);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
+{
+    const bool inserindo = Q_Item_Entrada->State() == dataset::dsInsert;
+    const QString situacao = m_nota.situacao.trimmed().toUpper();
+    const bool editavel = !QStringLiteral("CFOR").contains(situacao.left(1)) || situacao.isEmpty();
+    ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+    executaVerificaSituacao = false;
+    vCalculaQtdeEstoque = true;
+
+    if (m_nota.importada == 1 && editavel) {
+        HabilitaControles(pnlCodigo, false);
+        HabilitaControles(pnlValores, false);
+        DBEdit_Unidade->SetReadOnly(false);
+        DBEdit19->SetReadOnly(false);
+    } else if (editavel) {
+        HabilitaControles(pnlCodigo, true);
+        HabilitaControles(pnlValores, true);
+        DBEdit2->SetReadOnly(true);
+        DBEdit_QtdeEstoque->SetReadOnly(true);
+    }
+
+    const db::ResultSet categoria = conexao().query(
+        QStringLiteral("SELECT /*PRG# 1757*/ COALESCE(CREDITA_ICMS, 0), COALESCE(CREDITA_IPI, 0), COALESCE(NOTA_TRANSFERENCIA_ICMS, 0), "
+                       "COALESCE(POSSUI_REGIME_ESPECIAL, 0), COALESCE(CREDITO_CIAP, 0), COALESCE(IMPORTACAO, 0), COALESCE(NOTA_COMPLEMENTO, 0) "
+                       "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+        Params{}.set(QStringLiteral("C"), m_nota.categoria, ParamType::Integer));
+    const auto cat = [&](int i) { return categoria.isEmpty() ? 0 : categoria.value(0, i).toInt(); };
+    V_Categoria_CreditaICMS = cat(0);
+    V_Categoria_CreditaIPI = cat(1);
+    m_transferenciaIcms = cat(2);
+    m_regimeEspecial = cat(3) == 1;
+    m_categoriaEspecial = m_transferenciaIcms == 1 || m_regimeEspecial;
+    m_creditoCiap = cat(4);
+    m_buscaBaseIcms = !(cat(5) == 1 || cat(6) == 1);
+
+    for (auto c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
+                   CampoValor::ValorIpi, CampoValor::Frete, CampoValor::Quantidade})
+        valores[c].captura(Q_Item_Entrada->FieldByName(ColunaCampoValor(c)).Value());
+    aliq_New = numero("ICMS");
+    sit_trib_Old = texto("CODIGO_SITUACAO_TRIBUTARIA");
+    sitTribIPIOld = texto("SITUACAO_TRIBUTARIA_IPI");
+    sit_trib_pis_cofins_old = texto("SITUACAO_TRIBUTARIA_PIS");
+    executaVerificaSituacao = true;
+    if (Q_Item_Entrada->State() == dataset::dsEdit)
+        verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, FlagsRecalculo{});
+    m_cfopOld = numero("CODIGO_NATUREZA_OPERACAO");
+
+    // Quantities and discounts.
+    const bool qtdeLivre = m_nota.estoque != 0;
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit13), static_cast<QWidget *>(DBEdit14), static_cast<QWidget *>(DBEdit12),
+                       static_cast<QWidget *>(DBEdit17)}) {
+        w->setEnabled(qtdeLivre);
+        pinta(w, qtdeLivre ? kCorJanela : kCorInativa);
+    }
+    const bool descontosItem = !m_nota.descontoCabecalhoHabilitado || m_nota.descontos == 0;
+    DBEdit12->setEnabled(qtdeLivre && descontosItem);
+    DBEdit17->setEnabled(qtdeLivre && descontosItem);
+    DBEdit11->setEnabled(inserindo || DBEdit11->isEnabled());
+    gbTributacao->setVisible(m_nota.codigoPais == 55);
+
+    // Situation "F" or "O", or a user who may not change items: nothing can be saved.
+    const bool somenteLeitura = m_somenteLeitura || situacao == QLatin1String("F") || situacao == QLatin1String("O");
+    if (somenteLeitura) {
+        HabilitaControles(pnlCodigo, false);
+        HabilitaControles(pnlValores, false);
+        HabilitaControles(gbTributacao, false);
+        HabilitaControles(gbEstoque, false);
+    } else if (editavel) {
+        HabilitaControles(gbTributacao, true);
+        HabilitaControles(gbEstoque, true);
+        DBEdit21->SetReadOnly(true);
+    }
+    B_Grava->setEnabled(!somenteLeitura);
+    B_Novo->setEnabled(!somenteLeitura);
+    Grava1->setEnabled(!somenteLeitura);
+    Novo1->setEnabled(!somenteLeitura);
+    if (m_somenteLeitura)
+        NO_Update = true;
+
+    for (CheckLiberacao c : {CheckLiberacao::BaseIcms, CheckLiberacao::Icms, CheckLiberacao::Ipi, CheckLiberacao::Pis, CheckLiberacao::Cofins,
+                             CheckLiberacao::Iss, CheckLiberacao::Desoneracao})
+        if (editando())
+            chkLiberadoICMSClick(check(c), false);
+    ExibeAbaDifal();
+    if (editando() && !m_somenteLeitura) {
+        const QVariant devolucao = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
+                                                   QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria);
+        vImpostoEntradaAutomatico = devolucao.toInt() == 0 && RetornaImpostoEntradaAutomatico(conexao()) &&
+                                    ImpostoEntradaAutomaticoAplicavel(RetornaInicioImpostoEntradaAuto(conexao()), false, m_nota.dataEntrada);
+        if (vImpostoEntradaAutomatico)
+            bloqueiaCamposRegraImposto();
+    }
+    Novo = false;
+    TF_DetailGrid2::FormShow();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
+{
+    ExecutaOnExit();
+    Valor_Total();
+    Valor_Unitario();
+    TF_DetailGrid2::B_GravaClick();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::ExibeAbaDifal()
+{
+    const int i = PageControl4->indexOf(TSDIFAL);
+    const bool mostra = items::ExibeAbaDifal(texto("CODIGO_NATUREZA_OPERACAO"), m_nota.cteDifal);
+    PageControl4->setTabVisible(i, mostra);
+    PageControl4->setTabEnabled(i, mostra);
+}
+
+// --- Tax situation and release boxes ------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaEstadosSituacao(const LinhasSituacao &s)
+{
+    const QString cst = texto("CODIGO_SITUACAO_TRIBUTARIA");
+    const bool mono = TributacaoMonofasicaCst(cst);
+    const QString tipoNatureza = TipoNaturezaCfop(conexao(), texto("CODIGO_NATUREZA_OPERACAO"));
+    EntradaEstados e;
+    e.situacao = s;
+    e.impostoEntradaAutomatico = vImpostoEntradaAutomatico;
+    e.foraEstado = (tipoNatureza == QLatin1String("FE") && !mono) || m_nota.cteDifal;
+    e.formatoStRetido = int(numero("FORMATO_ICMS_ST_RETIDO"));
+    e.editando = editando();
+    const EstadosSituacao r = EstadosPorSituacao(e);
+    estado(DBEdit_DifAliquota, r.diferencialAliquota);
+    estado(DBEdit37, r.aliquotaIcmsInterno);
+    estado(DBEdit_AliqOrigem, r.aliquotaEstadoOrigem);
+    estado(DBEdit_BaseDif, r.baseDifal);
+    estado(DBEdit16, r.reducaoIcms);
+    estado(DBEdit_Diferimento, r.diferimento);
+    estado(gbStCredito, r.grupoStCredito);
+    estado(DBEdit_BaseST, r.baseValorStCredito);
+    estado(DBEdit_ValorST, r.baseValorStCredito);
+    estado(DBEdit_AliqST, r.aliquotasStCredito);
+    estado(DBEdit_RedST, r.aliquotasStCredito);
+    estado(gbStSemCredito, r.grupoStSemCredito);
+    estado(DBEdit_FormatoST, r.formatoEValorStRetido);
+    estado(DBEdit_ValorSTRet, r.formatoEValorStRetido);
+    for (QWidget *w : {DBEdit_BaseSTRet, DBEdit_AliqSTRet, DBEdit_RedSTRet})
+        estado(w, r.basesStRetido);
+    if (!editando())
+        return;
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const auto zera = [&d](const char *c) {
+        if (d.FieldByName(QString::fromLatin1(c)).AsFloat() != 0 || d.FieldByName(QString::fromLatin1(c)).IsNull())
+            d.FieldByName(QString::fromLatin1(c)).SetValue(0);
+    };
+    if (r.limpaStRetido) {
+        d.FieldByName(QStringLiteral("FORMATO_ICMS_ST_RETIDO")).Clear();
+        for (const char *c : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
+            zera(c);
+    }
+    if (r.zeraStCredito)
+        for (const char *c : {"BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST"})
+            zera(c);
+    if (r.zeraValorStSemRetido && numero("VALOR_ICMS_ST_RETIDO") == 0)
+        zera("VALOR_ICMS_ST");
+    if (r.diferimento == EstadoCampo::Bloqueado)
+        zera("ICMS_DIFERIDO");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situacao_icms, const QString &situacao_ipi,
+                                                          const QString &situacao_pis_cofins, bool, const FlagsRecalculo &flags)
+{
+    if (!executaVerificaSituacao || m_nota.situacao.trimmed().toUpper() == QLatin1String("F"))
+        return;
+    ++recalculos;
+    const LinhasSituacao s = LeSituacoesItem(conexao(), situacao_icms, situacao_ipi, situacao_pis_cofins);
+    aplicaEstadosSituacao(s);
+    if (!editando())
+        return;
+
+    ItemRecalculo i;
+    i.sequencialNota = numero("SEQUENCIAL_NOTA_ENTRADA");
+    i.sequencialItem = numero("SEQUENCIAL_ITEM_ENTRADA");
+    i.cstIcms = situacao_icms;
+    i.icms = numero("ICMS");
+    i.reducaoIcms = numero("REDUCAO_ICMS");
+    i.baseIcms = numero("BASE_CALCULO_ICMS");
+    i.valorIcms = numero("VALOR_ICMS_NFE");
+    i.icmsDiferido = numero("ICMS_DIFERIDO");
+    i.modalidadeIcms = int(numero("MODALIDADE_ICMS"));
+    i.valorUnitarioPauta = numero("VALOR_UNITARIO_PAUTA");
+    i.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
+    i.destacaIpiBaseIcms = int(numero("DESTACA_IPI_BASE_CALCULO_ICMS"));
+    i.codigoTipoTributacao = int(numero("CODIGO_TIPO_TRIBUTACAO"));
+    i.valorMercadoria = numero("VALOR_MERCADORIA");
+    i.valorDescontoItem = numero("VALOR_DESCONTO_ITEM");
+    i.valorFrete = numero("VALOR_FRETE");
+    i.valorIpi = numero("VALOR_IPI");
+    i.naoConsideraDesconto = numero("NAO_CONSIDERA_DESCONTO") == 1;
+    i.ipi = numero("IPI");
+    i.baseIpi = numero("BASE_CALCULO_IPI");
+    i.valorIpiNfe = numero("VALOR_IPI_NFE");
+    i.aliquotaPis = numero("ALIQUOTA_PERCENTUAL_PIS");
+    i.aliquotaCofins = numero("ALIQUOTA_PERCENTUAL_COFINS");
+    i.basePis = numero("BASE_CALCULO_PIS");
+    i.baseCofins = numero("BASE_CALCULO_COFINS");
+    i.valorPis = numero("VALOR_PIS_NFE");
+    i.valorCofins = numero("VALOR_COFINS_NFE");
+    i.aliquotaIss = numero("ALIQUOTA_ISS");
+    i.baseIss = numero("BASE_CALCULO_ISS");
+    i.valorIss = numero("VALOR_ISS");
+    i.valorIcmsDestacado = numero("VALOR_ICMS_DESTACADO_NFE");
+    i.aliquotaDesoneracao = numero("ALIQUOTA_DESONERACAO");
+    i.valorDesoneracao = numero("VALOR_DESONERACAO");
+    i.despesas = numero("DESPESAS_ACESSORIAS");
+    i.descontoNota = numero("DESCONTO_NOTA");
+    i.editando = true;
+    CabecalhoRecalculo h;
+    h.creditoCiap = m_creditoCiap;
+    h.descontoARatear = m_nota.descontoCabecalhoHabilitado && m_nota.descontos != 0 ? m_nota.descontos : 0;
+    h.totalNota = m_nota.totalProdutos + m_nota.valorServico;
+    h.despesasNota = m_nota.despesasAcessorias;
+    h.categoriaComplemento = m_nota.categoriaComplemento;
+    h.categoriaEspecial = m_categoriaEspecial;
+    h.regimeEspecial = m_regimeEspecial;
+    h.buscaBaseIcms = m_buscaBaseIcms;
+    h.aliquotaDigitada = aliq_New;
+    const ResultadoRecalculo r = RecalculaImpostosItem(i, h, s, flags, vImpostoEntradaAutomatico);
+
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const auto grava = [&d](const char *campo, double valor) {
+        dataset::Field &f = d.FieldByName(QString::fromLatin1(campo));
+        if (f.IsNull() || f.AsFloat() != valor)
+            f.SetValue(valor);
+    };
+    grava("ICMS", r.icms);
+    grava("REDUCAO_ICMS", r.reducaoIcms);
+    grava("BASE_CALCULO_ICMS", r.baseIcms);
+    grava("VALOR_ICMS_NFE", r.valorIcms);
+    grava("DESPESAS_ACESSORIAS", r.despesas);
+    grava("DESCONTO_NOTA", r.descontoNota);
+    grava("CODIGO_TIPO_TRIBUTACAO", r.codigoTipoTributacao);
+    grava("IPI", r.ipi);
+    grava("BASE_CALCULO_IPI", r.baseIpi);
+    grava("VALOR_IPI_NFE", r.valorIpiNfe);
+    grava("ALIQUOTA_PERCENTUAL_PIS", r.aliquotaPis);
+    grava("ALIQUOTA_PERCENTUAL_COFINS", r.aliquotaCofins);
+    grava("BASE_CALCULO_PIS", r.basePis);
+    grava("BASE_CALCULO_COFINS", r.baseCofins);
+    grava("VALOR_PIS_NFE", r.valorPis);
+    grava("VALOR_COFINS_NFE", r.valorCofins);
+    grava("BASE_CALCULO_ISS", r.baseIss);
+    grava("VALOR_ISS", r.valorIss);
+    grava("VALOR_DESONERACAO", r.valorDesoneracao);
+
+    // The credit boxes follow a CST once per change.
+    if (situacao_icms != sit_trib_Old || situacao_ipi != sitTribIPIOld || situacao_pis_cofins != sit_trib_pis_cofins_old) {
+        if (!vImpostoEntradaAutomatico) {
+            const CreditosImpostos c = MarcaCreditosImpostos(V_Categoria_CreditaICMS, V_Categoria_CreditaIPI, s);
+            const auto marca = [&d](const char *campo, bool sim) { d.FieldByName(QString::fromLatin1(campo)).SetValue(sim ? QStringLiteral("1") : QStringLiteral("0")); };
+            marca("CREDITA_ICMS", c.icms);
+            marca("CREDITA_ICMS_ST", c.icmsSt);
+            marca("CREDITA_IPI", c.ipi);
+            marca("CREDITA_PIS", c.pis);
+            marca("CREDITA_COFINS", c.cofins);
+            Valor_Unitario();
+        }
+        sit_trib_Old = situacao_icms;
+        sitTribIPIOld = situacao_ipi;
+        sit_trib_pis_cofins_old = situacao_pis_cofins;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::DBCheckBox *sender, bool clicado)
+{
+    if (!editando() || !sender)
+        return;
+    const auto libera = [](ui::DBEdit *e, bool marcado) {
+        e->SetReadOnly(!marcado);
+        pinta(e, marcado ? kCorLiberado : kCorFace, marcado ? QColor(Qt::black) : kCinza);
+    };
+    const auto recusa = [&](ui::DBCheckBox *c, ui::DBEdit *e) {
+        if (c->isChecked())
+            Q_Item_Entrada->FieldByName(c->Field()->FieldName()).SetValue(0);
+        e->SetReadOnly(true);
+        pinta(e, kCorFace, kCinza);
+    };
+    const QString cst = texto("CODIGO_SITUACAO_TRIBUTARIA");
+    const auto recalcula = [this](FlagsRecalculo f) {
+        verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
+    };
+    FlagsRecalculo f;
+    if (sender == chkLiberadaBaseICMS) {
+        libera(DBEdit_BaseICMS, sender->isChecked());
+        if (clicado) {
+            if (chkLiberadoICMS->isChecked())
+                reiniciaCheck(CheckLiberacao::Icms);
+            f.atualizaValorImposto = true;
+            if (!sender->isChecked())
+                f.atualizaBase = f.atualizaBasePisCofins = f.atualizaValorPis = f.atualizaValorCofins = true;
+            recalcula(f);
+        }
+    } else if (sender == chkLiberadoICMS || sender == chkLiberadaValorDesoneracao) {
+        ui::DBEdit *valor = DBEdit_ValorICMS;
+        if (cst.isEmpty())
+            return recusa(sender, valor);
+        if (sender == chkLiberadoICMS)
+            libera(valor, sender->isChecked());
+        if (clicado && !sender->isChecked()) {
+            (sender == chkLiberadoICMS ? f.atualizaValorImposto : f.atualizaValorDesoneracao) = true;
+            recalcula(f);
+        }
+    } else if (sender == chkLiberadoIPI) {
+        if (texto("SITUACAO_TRIBUTARIA_IPI").isEmpty())
+            return recusa(sender, DBEdit_ValorIPINFE);
+        libera(DBEdit_ValorIPINFE, sender->isChecked());
+        if (clicado && !sender->isChecked()) {
+            f.atualizaValorIpi = true;
+            recalcula(f);
+        }
+    } else if (sender == chkLiberadoPIS || sender == chkLiberadoCOFINS) {
+        if (texto("SITUACAO_TRIBUTARIA_PIS").isEmpty()) {
+            recusa(chkLiberadoPIS, DBEdit_ValorPIS);
+            return recusa(chkLiberadoCOFINS, DBEdit_ValorCOFINS);
+        }
+        libera(DBEdit_ValorPIS, chkLiberadoPIS->isChecked());
+        libera(DBEdit_ValorCOFINS, chkLiberadoCOFINS->isChecked());
+        if (clicado && !sender->isChecked()) {
+            (sender == chkLiberadoPIS ? f.atualizaValorPis : f.atualizaValorCofins) = true;
+            recalcula(f);
+        }
+    } else if (sender == chkLiberadoISS) {
+        if (!(numero("BASE_CALCULO_ISS") > 0) || !(numero("ALIQUOTA_ISS") > 0))
+            return recusa(sender, DBEdit_ValorISS);
+        libera(DBEdit_ValorISS, sender->isChecked());
+        if (clicado && !sender->isChecked()) {
+            f.atualizaValorIss = true;
+            recalcula(f);
+        }
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::reiniciaCheck(CheckLiberacao c)
+{
+    ui::DBCheckBox *box = check(c);
+    if (box->isChecked())
+        Q_Item_Entrada->FieldByName(ColunaLiberacao(c)).SetValue(0);
+    chkLiberadoICMSClick(box, false);
+}
+
+// --- Values and unit cost ----------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::EntraCampoValor(CampoValor campo)
+{
+    valores[campo].entra(Q_Item_Entrada->FieldByName(ColunaCampoValor(campo)).Value());
+    if (campo == CampoValor::Quantidade)
+        qtd_compra_old = numero("QUANTIDADE_CONVERSAO");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::SaiCampoValor(CampoValor campo)
+{
+    ui::DBEdit *e = editCampoValor(campo);
+    if (!e->isEnabled() || e->ReadOnly() || !editando())
+        return;
+    ValorLembrado &par = valores[campo];
+    const bool mudou = par.sai(Q_Item_Entrada->FieldByName(ColunaCampoValor(campo)).Value());
+    if (campo == CampoValor::Quantidade && vCalculaQtdeEstoque) {
+        const double fator = FatorConversaoCompra(conexao(), texto("CODIGO_MATERIAL"), texto("CODIGO_UNIDADE_MEDIDA"));
+        Q_Item_Entrada->FieldByName(QStringLiteral("QUANTIDADE_UND")).SetValue(numero("QUANTIDADE_CONVERSAO") * fator);
+    }
+    const PassosSaidaCampoValor p = PassosSaida(campo, mudou, m_nota.estoque == 1);
+    if (p.configuraDesconto)
+        configurarCampoDesconto(numero("SEQUENCIAL_ITEM_ENTRADA"), numero("VALOR_DESCONTO_ITEM"), true);
+    if (p.valorTotalItem)
+        Valor_Total_Item();
+    if (campo == CampoValor::Quantidade) {
+        Valor_Unitario();
+        Valor_Total();
+    } else {
+        if (p.valorTotal)
+            Valor_Total();
+        if (p.valorUnitario)
+            Valor_Unitario();
+        if (p.valorUnitarioItem)
+            Valor_Unitario_Item();
+    }
+    if (mudou)
+        for (CheckLiberacao c : ChecksReiniciadosPorCampo(campo))
+            reiniciaCheck(c);
+    const FlagsRecalculo f = FlagsSaidaCampoValor(campo, mudou, [this](CheckLiberacao c) { return marcada(check(c)); });
+    verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
+    if (campo == CampoValor::ValorMercadoria)
+        ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+    if (campo == CampoValor::Quantidade) {
+        qtd_estoque_new = numero("QUANTIDADE_UND");
+        par.old = par.novo;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total_Item()
+{
+    ValoresItem e;
+    e.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
+    e.valorUnitarioItem = numero("VALOR_UNITARIO_ITEM");
+    e.percentualDesconto = numero("PERCENTUAL_DESCONTO_ITEM");
+    e.valorDesconto = numero("VALOR_DESCONTO_ITEM");
+    e.valorMercadoria = numero("VALOR_MERCADORIA");
+    const ValoresItemResultado r = CalculaValoresItem(e);
+    if (!r.aviso.isEmpty()) {
+        MessageDlg(r.aviso, core::mtWarning, core::mbOK);
+        Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_DESCONTO_ITEM")).SetValue(0);
+        if (DBEdit17->isVisible() && DBEdit17->isEnabled())
+            DBEdit17->setFocus();
+    }
+    if (r.total != 0)
+        Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_MERCADORIA")).SetValue(r.valorMercadoria);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total()
+{
+    if (!editando())
+        return;
+    Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_TOTAL")).SetValue(numero("VALOR_MERCADORIA") + numero("VALOR_IPI") + numero("VALOR_ICMS_ST"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario_Item()
+{
+    ValoresItem e;
+    e.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
+    e.valorUnitarioItem = numero("VALOR_UNITARIO_ITEM");
+    e.percentualDesconto = numero("PERCENTUAL_DESCONTO_ITEM");
+    e.valorDesconto = numero("VALOR_DESCONTO_ITEM");
+    e.valorMercadoria = numero("VALOR_MERCADORIA");
+    if (const std::optional<double> v = ValorUnitarioItem(e))
+        Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_UNITARIO_ITEM")).SetValue(*v);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario()
+{
+    if (!Q_Item_Entrada->Active() || !editando())
+        return;
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const auto grava = [&d](const char *campo, double valor) {
+        dataset::Field &f = d.FieldByName(QString::fromLatin1(campo));
+        if (f.IsNull() || f.AsFloat() != valor)
+            f.SetValue(valor);
+    };
+    // The item keeps a copy of its invoice's totals.
+    grava("CODIGO_EMPRESA", m_nota.codigoEmpresa);
+    grava("TOTAL_PRODUTOS_NOTA", m_nota.totalProdutos);
+    grava("DESCONTOS_NOTA", m_nota.descontos);
+    grava("DESPESAS_ACESSORIAS_NOTA", m_nota.despesasAcessorias);
+    grava("FRETE_NOTA", m_nota.frete);
+    const auto credita = [this](const char *c) { return texto(c) == QLatin1String("1"); };
+    ItemCusto atual;
+    atual.valorMercadoria = numero("VALOR_MERCADORIA");
+    atual.valorDescontoItem = numero("VALOR_DESCONTO_ITEM");
+    atual.totalProdutosNota = m_nota.totalProdutos;
+    atual.descontosNota = m_nota.descontos;
+    atual.despesasAcessoriasNota = m_nota.despesasAcessorias;
+    atual.valorFrete = numero("VALOR_FRETE");
+    atual.ipi = numero("IPI");
+    atual.valorIpi = numero("VALOR_IPI");
+    atual.creditaIpi = credita("CREDITA_IPI");
+    atual.icms = numero("ICMS");
+    atual.reducaoIcms = numero("REDUCAO_ICMS");
+    atual.creditaIcms = credita("CREDITA_ICMS");
+    atual.valorPis = numero("VALOR_PIS_NFE");
+    atual.creditaPis = credita("CREDITA_PIS");
+    atual.valorCofins = numero("VALOR_COFINS_NFE");
+    atual.creditaCofins = credita("CREDITA_COFINS");
+    atual.valorIcmsSt = numero("VALOR_ICMS_ST");
+    atual.valorIcmsStRetido = numero("VALOR_ICMS_ST_RETIDO");
+    atual.creditaIcmsSt = credita("CREDITA_ICMS_ST");
+    atual.valorDiferencialAliquota = numero("VALOR_DIFERENCIAL_ALIQUOTA");
+    atual.quantidadeUnd = numero("QUANTIDADE_UND");
+    grava("VALOR_UNITARIO", CalculaCustoUnitario(CadeiaCustoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"), atual)).valorUnitario);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, bool gravar_valor)
+{
+    const CampoDescontoNota r = ConfiguraCampoDesconto(SomaDescontosItens(conexao(), m_nota.sequencialNota, sequencial_item_entrada),
+                                                       desconto_item, gravar_valor);
+    m_nota.descontoCabecalhoHabilitado = r.habilitado;
+    if (r.descontos)
+        m_nota.descontos = *r.descontos;
+    if (OnCampoDescontoNota)
+        OnCampoDescontoNota(r);
+}
+
+// --- Material, warehouse and CFOP ------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit()
+{
+    const QString material = texto("CODIGO_MATERIAL");
+    if (material.isEmpty() || !editando())
+        return;
+    db::Connection &c = conexao();
+    const Params pm = Params{}.set(QStringLiteral("P_CODIGO_MATERIAL"), material, ParamType::String);
+    if (Q_Item_Entrada->Modified()) {
+        if (c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL"), pm).isEmpty()) {
+            MessageDlg(QStringLiteral("Código Informado não é um material cadastrado!"), core::mtError, core::mbOK);
+            if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+                DBEdit1->setFocus();
+            return;
+        }
+        if (c.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL"), pm).toString() == QLatin1String("B"))
+            MessageDlg(QStringLiteral("Código informado pertence a um material Bloqueado, verifique!"), core::mtInformation, core::mbOK);
+        const db::ResultSet m = c.query(
+            QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_UNIDADE_MEDIDA, COALESCE(M.DESTACA_IPI_BASE_CALCULO_ICMS, 0), M.ID_CLASSIFICACAO_FISCAL, "
+                           "KORVA.SO_NUMERO(CF.CODIGO_NCM) NCM, CF.CODIGO_NCM, "
+                           "CASE WHEN EXISTS (SELECT 1 FROM KORVA_VEN.COMPOSICAO CO JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = CO.SEQUENCIAL_PRODUTO "
+                           "WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL) THEN 1 ELSE 0 END POSSUI_COMPOSICAO, "
+                           "COALESCE((SELECT MAX(P.INDICE_MISTURA) FROM KORVA_VEN.PRODUTO P WHERE P.CODIGO_MATERIAL = M.CODIGO_MATERIAL), 0) INDICE_MISTURA, "
+                           "M.CODIGO_PRODUTO_ANP, U.DESCRICAO "
+                           "FROM KORVA_MAT.MATERIAL M LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
+                           "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA "
+                           "WHERE M.CODIGO_MATERIAL = :P_CODIGO_MATERIAL"),
+            pm);
+        dataset::DataSet &d = *Q_Item_Entrada;
+        if (!m.isEmpty()) {
+            d.FieldByName(QStringLiteral("NOME_MATERIAL")).SetValue(m.value(0, 0));
+            d.FieldByName(QStringLiteral("UNIDADE_ENTRADA")).SetValue(m.value(0, 1));
+            d.FieldByName(QStringLiteral("DESC_UNIDADE_ENTRADA")).SetValue(m.value(0, 9));
+            d.FieldByName(QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS")).SetValue(m.value(0, 2));
+            d.FieldByName(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).SetValue(m.value(0, 3));
+            d.FieldByName(QStringLiteral("NCM")).SetValue(m.value(0, 4));
+            d.FieldByName(QStringLiteral("CODIGO_NCM")).SetValue(m.value(0, 5));
+            d.FieldByName(QStringLiteral("POSSUI_COMPOSICAO")).SetValue(m.value(0, 6));
+            d.FieldByName(QStringLiteral("PERCENTUAL_INDICE_MISTURA")).SetValue(m.value(0, 7));
+            d.FieldByName(QStringLiteral("CODIGO_PRODUTO_ANP")).SetValue(m.value(0, 8));
+        }
+        // The proposed purchase unit; the function's errors leave the unit as it is.
+        if (texto("CODIGO_UNIDADE_MEDIDA").isEmpty()) {
+            try {
+                const QString unidade = UnidadeCompraProposta(c, m_nota.sequencialNota, material);
+                if (!unidade.isEmpty())
+                    d.FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).SetValue(unidade);
+            } catch (const std::exception &) {
+            }
+        }
+        if (Q_Item_Entrada->State() == dataset::dsInsert) {
+            Params pw = pm;
+            pw.set(QStringLiteral("E"), m_nota.codigoEmpresa, ParamType::Float);
+            QVariant almox = c.scalar(QStringLiteral("SELECT COALESCE(M.CODIGO_ALMOXARIFADO, -1) FROM KORVA_MAT.MATERIAL M "
+                                                     "JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO "
+                                                     "WHERE M.CODIGO_MATERIAL = :P_CODIGO_MATERIAL AND A.CODIGO_EMPRESA = :E"),
+                                      pw);
+            if (almox.isNull() || almox.toDouble() == -1) {
+                almox = c.scalar(QStringLiteral("SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E "
+                                                "JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+                                                "WHERE E.CODIGO_MATERIAL = :P_CODIGO_MATERIAL AND E.ATIVO = '1' "
+                                                "AND COALESCE(A.CODIGO_EMPRESA, :E) = :E"),
+                                 pw);
+                if (almox.isNull())
+                    almox = c.scalar(QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :P_CODIGO_MATERIAL"), pm);
+            }
+            if (almox.isNull()) {
+                MessageDlg(QStringLiteral("Este material não possui almoxarifado !"), core::mtError, core::mbOK);
+                if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+                    DBEdit1->setFocus();
+                return;
+            }
+            d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(almox);
+            DBEdit11Exit();
+        }
+    }
+    const QVariant devolucao = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
+                                               QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria);
+    vImpostoEntradaAutomatico = devolucao.toInt() == 0 && RetornaImpostoEntradaAutomatico(c) &&
+                                ImpostoEntradaAutomaticoAplicavel(RetornaInicioImpostoEntradaAuto(c), false, m_nota.dataEntrada);
+    if (vImpostoEntradaAutomatico)
+        aplicaRegrasImposto();
+    ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+}
+
+QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::controleDaColuna(const QString &coluna) const
+{
+    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+        if (e->DataField() == coluna)
+            return e;
+    for (ui::DBCheckBox *c : findChildren<ui::DBCheckBox *>())
+        if (c->Field() && c->Field()->FieldName() == coluna)
+            return c;
+    return nullptr;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
+{
+    db::Connection &c = conexao();
+    const double entidade = c.scalar(QStringLiteral("SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E "
+                                                    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE "
+                                                    "LEFT JOIN KORVA_FIN.CLIENTE C ON C.ID_ENTIDADE = E.ID_ENTIDADE "
+                                                    "WHERE (:F <> 0 AND F.CODIGO_FORNECEDOR = :F) OR (:F = 0 AND C.CODIGO_CLIENTE = :C)"),
+                                     Params{}
+                                         .set(QStringLiteral("F"), m_nota.codigoFornecedor, ParamType::Float)
+                                         .set(QStringLiteral("C"), m_nota.codigoCliente, ParamType::Float))
+                                .toDouble();
+    const int classificacao = int(numero("ID_CLASSIFICACAO_FISCAL"));
+    const auto busca = [&](const QString &erro, const std::function<TRetornaRegra()> &f) -> std::optional<TRetornaRegra> {
+        try {
+            return f();
+        } catch (const std::exception &e) {
+            MessageDlg(erro + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), core::mtError, core::mbOK);
+            limpaCamposRegraImposto();
+            return std::nullopt;
+        }
+    };
+    const auto icms = busca(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ICMS para entrada desse produto: "), [&] {
+        return RetornaRegraIcms(c, m_nota.categoria, m_nota.ufParceiro, m_nota.ufEmpresa, m_nota.natureza, m_nota.enquadramento, classificacao,
+                                m_nota.dataEntrada);
+    });
+    if (!icms)
+        return;
+    const auto ipi = busca(QStringLiteral("Ocorreu um erro ao buscar as Regras de impostos de IPI para entrada desse produto: "),
+                           [&] { return RetornaRegraIpi(c, m_nota.categoria, classificacao, int(entidade), m_nota.dataEntrada); });
+    if (!ipi)
+        return;
+    const auto pis = busca(QStringLiteral("Ocorreu um erro ao buscar as Regras de impostos de PIS/COFINS para entrada desse produto: "), [&] {
+        return RetornaRegraPisCofins(c, m_nota.categoria, classificacao, m_nota.enquadramento, int(entidade), m_nota.dataEntrada);
+    });
+    if (!pis)
+        return;
+    const AplicacaoRegras regras = AplicaRegrasImposto(*icms, *ipi, *pis);
+    if (regras.falta()) {
+        DadosRegraNaoLocalizada dados;
+        dados.dataEntrada = m_nota.dataEntrada;
+        dados.categoria = m_nota.categoria;
+        dados.codigoMaterial = texto("CODIGO_MATERIAL");
+        dados.nomeMaterial = texto("NOME_MATERIAL");
+        dados.ufOrigem = m_nota.ufParceiro;
+        dados.ufDestino = m_nota.ufEmpresa;
+        dados.ncm = texto("CODIGO_NCM");
+        dados.natureza = m_nota.natureza;
+        dados.enquadramento = m_nota.enquadramento;
+        dados.codigoFornecedor = m_nota.codigoFornecedor;
+        TF_MsgRegraNaoLocalizada aviso(this);
+        aviso.ChamaTela(dados, regras.faltaIcms, regras.faltaIpi, regras.faltaPisCofins);
+        limpaCamposRegraImposto();
+        if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+            DBEdit1->setFocus();
+        return;
+    }
+    dataset::DataSet &d = *Q_Item_Entrada;
+    for (const PassoRegra &p : regras.passos) {
+        QWidget *w = controleDaColuna(p.coluna);
+        dataset::Field *f = d.FindField(p.coluna);
+        if (!f)
+            continue;
+        switch (p.modo) {
+        case ModoRegra::Grava:
+            f->SetValue(p.valor);
+            break;
+        case ModoRegra::PeloCampo:
+        case ModoRegra::ValorSaida:
+        case ModoRegra::Valor:
+            if (p.coluna == QLatin1String("CODIGO_NATUREZA_OPERACAO"))
+                DBEdit18Enter();
+            f->SetValue(p.valor);
+            if (p.coluna == QLatin1String("CODIGO_NATUREZA_OPERACAO"))
+                DBEdit18Exit();
+            if (p.coluna == QLatin1String("ICMS"))
+                aliq_New = f->AsFloat();
+            if (w)
+                w->setEnabled(false);
+            break;
+        case ModoRegra::Habilita:
+            if (w)
+                w->setEnabled(true);
+            break;
+        case ModoRegra::Credito:
+            f->SetValue(QString::number(p.valor.toInt()));
+            if (p.valor.toInt() > 0) {
+                Valor_Unitario();
+                if (w)
+                    w->setEnabled(false);
+            }
+            break;
+        }
+    }
+    // The CST the rules set gives the item its taxation kind; the codes and rates recompute the taxes they govern.
+    const LinhasSituacao s = LeSituacoesItem(c, texto("CODIGO_SITUACAO_TRIBUTARIA"), QString(), QString());
+    if (!texto("CODIGO_SITUACAO_TRIBUTARIA").isEmpty())
+        d.FieldByName(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).SetValue(s.tipoIcms);
+    FlagsRecalculo f;
+    f.atualizaValorImposto = !chkLiberadoICMS->isChecked();
+    f.atualizaValorIpi = !chkLiberadoIPI->isChecked();
+    f.atualizaValorPis = !chkLiberadoPIS->isChecked();
+    f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
+    verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::limpaCamposRegraImposto()
+{
+    for (const QString &coluna : ColunasRegraImposto()) {
+        if (dataset::Field *f = Q_Item_Entrada->FindField(coluna))
+            f->Clear();
+        if (QWidget *w = controleDaColuna(coluna)) {
+            w->setEnabled(false);
+            pinta(w, kCorFace);
+        }
+    }
+    for (QToolButton *b : {b_cfop, b_cst, b_cstIpi, b_cstPis})
+        b->setEnabled(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::bloqueiaCamposRegraImposto()
+{
+    for (const QString &coluna : ColunasRegraImposto())
+        if (QWidget *w = controleDaColuna(coluna)) {
+            w->setEnabled(false);
+            pinta(w, kCorFace);
+        }
+    for (QToolButton *b : {b_cfop, b_cst, b_cstIpi, b_cstPis})
+        b->setEnabled(false);
+    for (QWidget *w : {cbCreditaICMS, cbCreditaIPI, cbCreditaPIS, cbCreditaCOFINS, cbCreditaICMSST, cbCreditaDIF})
+        w->setEnabled(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit11Exit()
+{
+    if (!DBEdit11->isEnabled() || DBEdit11->ReadOnly() || !editando())
+        return;
+    const QVariant nome = numero("CODIGO_ALMOXARIFADO") > 0
+                              ? BuscaValorCampo(QStringLiteral("KORVA_MAT.ALMOXARIFADO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_ALMOXARIFADO"),
+                                                QString(), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).AsString())
+                              : QVariant();
+    Q_Item_Entrada->FieldByName(QStringLiteral("NOME_ALMOXARIFADO")).SetValue(nome.isNull() ? QString() : nome.toString());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Enter()
+{
+    m_cfopOld = numero("CODIGO_NATUREZA_OPERACAO");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit18Exit()
+{
+    struct Fim
+    {
+        TF_Nota_Entrada_Detalhe_Item_Novo *w;
+        ~Fim() { w->ExibeAbaDifal(); }
+    } fim{this};
+    if (!editando())
+        return;
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const QString cfop = texto("CODIGO_NATUREZA_OPERACAO");
+    const double cfopNovo = cfop.toDouble();
+    const auto foco = [this] {
+        if (DBEdit18->isVisible() && DBEdit18->isEnabled())
+            DBEdit18->setFocus();
+    };
+    if (cfop.isEmpty()) {
+        d.FieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO")).Clear();
+        return;
+    }
+    db::Connection &c = conexao();
+    if (!ValidaCfopEntrada(c, cfopNovo))
+        return foco();
+    const Params pc = Params{}.set(QStringLiteral("C"), cfopNovo, ParamType::Float);
+    const QVariant base = c.scalar(QStringLiteral("SELECT /*PRG# 6775*/ MIN(CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP WHERE CODIGO_NATUREZA_OPERACAO = :C"), pc);
+    const QVariant tipo = c.scalar(QStringLiteral("SELECT /*PRG# 6775*/ MIN(CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP WHERE CODIGO_NATUREZA_OPERACAO = :C"), pc);
+    if (base.isNull() || tipo.isNull()) {
+        d.FieldByName(QStringLiteral("CODIGO_BASE_CREDITO")).Clear();
+        d.FieldByName(QStringLiteral("CODIGO_TIPO_CREDITO")).Clear();
+        MessageDlg(QStringLiteral("É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de Operação, para o CFOP ") +
+                       cfop + QStringLiteral("! Por favor, verifique!"),
+                   core::mtError, core::mbOK);
+        return foco();
+    }
+    if (m_cfopOld != cfopNovo || texto("CODIGO_BASE_CREDITO").isEmpty())
+        d.FieldByName(QStringLiteral("CODIGO_BASE_CREDITO")).SetValue(base);
+    if (m_cfopOld != cfopNovo || texto("CODIGO_TIPO_CREDITO").isEmpty())
+        d.FieldByName(QStringLiteral("CODIGO_TIPO_CREDITO")).SetValue(tipo);
+    const db::ResultSet n = c.query(QStringLiteral("SELECT TIPO_NATUREZA, NOME FROM KORVA_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = :C"),
+                                    Params{}.set(QStringLiteral("C"), cfop, ParamType::String));
+    if (n.isEmpty()) {
+        MessageDlg(QStringLiteral("CFOP inexistente !"), core::mtError, core::mbOK);
+        return foco();
+    }
+    if (m_nota.ehFrete == 0) {
+        const QString tipoNatureza = n.value(0, 0).toString().trimmed();
+        const QString ufE = m_nota.ufEmpresa.trimmed().toUpper();
+        const QString ufP = m_nota.ufParceiro.trimmed().toUpper();
+        QString erro;
+        if (ufE == ufP && tipoNatureza != QLatin1String("DE"))
+            erro = QStringLiteral("Não pode utilizar este CFOP, pois não é de Dentro do Estado!");
+        else if (ufE != ufP && ufP == QLatin1String("EX") && tipoNatureza != QLatin1String("EI"))
+            erro = QStringLiteral("Não pode utilizar esta CFOP, pois não é Exportação/Importação !");
+        else if (ufE != ufP && ufP != QLatin1String("EX") && tipoNatureza != QLatin1String("FE"))
+            erro = QStringLiteral("Não pode utilizar este CFOP, pois não é Fora do Estado!");
+        if (!erro.isEmpty()) {
+            MessageDlg(erro, core::mtError, core::mbOK);
+            return foco();
+        }
+        d.FieldByName(QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).SetValue(n.value(0, 1));
+    }
+    Valor_Unitario();
+}
+
+} // namespace korva::items

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "forms/bases/U_DetailGrid2.h"
+#include "items/core/ItemEntrada.h"
+
+#include <QDateTime>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QTabWidget;
+class QToolButton;
+
+namespace korva::dataset {
+class DataSource;
+class Query;
+class UpdateSQL;
+}
+namespace korva::db {
+class Database;
+}
+namespace korva::ui {
+class DBCheckBox;
+class DBEdit;
+}
+
+namespace korva::items {
+
+// What the item window reads of the invoice (the detail window's header record and state).
+struct NotaItemEntrada
+{
+    double sequencialNota = 0;          // SEQUENCIAL_NOTA_ENTRADA
+    int categoria = 0;                  // SEQUENCIAL_CATEGORIA_ENTRADA
+    QString situacao{};                 // SITUACAO
+    QString origem{};                   // ORIGEM
+    int importada = 0;                  // IMPORTADA
+    int transferencia = 0;              // TRANSFERENCIA
+    int codigoPais = 55;                // codigo_pais of the invoice
+    double codigoEmpresa = 0;
+    double codigoFornecedor = 0;
+    double codigoCliente = 0;
+    QDateTime dataEntrada{};
+    QString ufEmpresa{};
+    QString ufParceiro{};               // uf_cliente_fornecedor
+    int ehFrete = 0;
+    int natureza = 0;                   // NATUREZA_ESTABELECIMENTO
+    int enquadramento = 0;              // ENQUADRAMENTO
+    double totalProdutos = 0;           // TOTAL_PRODUTOS
+    double valorServico = 0;            // VALOR_SERVICO
+    double descontos = 0;               // DESCONTOS
+    double despesasAcessorias = 0;      // DESPESAS_ACESSORIAS
+    double frete = 0;                   // FRETE
+    int categoriaComplemento = 0;       // CATEGORIA_NOTA_COMPLEMENTO
+    bool descontoCabecalhoHabilitado = true; // the detail window's header discount edit is enabled
+    int estoque = 1;                    // the category moves stock (the detail window's Estoque)
+    bool cteDifal = false;              // a CT-e carrying DIFAL
+};
+
+// The item window "Detalhes Item Entrada": one item of an entry invoice, over its own item query. It reads
+// controls, calls the item rules of items/core and writes their results into the record; the invoice
+// comes in as plain values, so the detail window (a later layer) opens it without being known here.
+class TF_Nota_Entrada_Detalhe_Item_Novo : public korva::forms::TF_DetailGrid2
+{
+    Q_OBJECT
+public:
+    // Created once and reused for every item; `database` null: "Data_Base".
+    static TF_Nota_Entrada_Detalhe_Item_Novo *create(QWidget *owner = nullptr, korva::db::Database *database = nullptr);
+    ~TF_Nota_Entrada_Detalhe_Item_Novo() override;
+
+    // Opens an item of the invoice modally (nullopt: a new item) and returns when the window closes.
+    // `somenteLeitura`: the user may not change items (nothing can be saved; closing asks nothing).
+    void abre(const NotaItemEntrada &nota, std::optional<double> sequencialItem, bool somenteLeitura);
+
+    // Told when the header discount edit of the invoice must change (configurarCampoDesconto).
+    std::function<void(const CampoDescontoNota &)> OnCampoDescontoNota;
+
+    korva::dataset::Query *Q_Item_Entrada = nullptr;
+    korva::dataset::UpdateSQL *UPD_Item_Entrada = nullptr;
+    korva::dataset::DataSource *DS_Item_Entrada = nullptr;
+
+    QGroupBox *pnlCodigo = nullptr;
+    QGroupBox *pnlValores = nullptr;
+    QGroupBox *gbTributacao = nullptr;
+    QGroupBox *gbEstoque = nullptr;
+    ui::DBEdit *DBEdit1 = nullptr;       // CODIGO_MATERIAL
+    QToolButton *b_fornecedor = nullptr;
+    ui::DBEdit *DBEdit2 = nullptr;       // NOME_MATERIAL
+    ui::DBEdit *DBEdit11 = nullptr;      // CODIGO_ALMOXARIFADO
+    QToolButton *b_almoxarifado = nullptr;
+    ui::DBEdit *DBEdit18 = nullptr;      // CODIGO_NATUREZA_OPERACAO
+    QToolButton *b_cfop = nullptr;
+    ui::DBEdit *DBEdit_Unidade = nullptr; // CODIGO_UNIDADE_MEDIDA
+    ui::DBEdit *DBEdit13 = nullptr;      // QUANTIDADE_CONVERSAO
+    ui::DBEdit *DBEdit_QtdeEstoque = nullptr; // QUANTIDADE_UND
+    ui::DBEdit *DBEdit14 = nullptr;      // VALOR_UNITARIO_ITEM
+    ui::DBEdit *DBEdit12 = nullptr;      // PERCENTUAL_DESCONTO_ITEM
+    ui::DBEdit *DBEdit17 = nullptr;      // VALOR_DESCONTO_ITEM
+    ui::DBEdit *DBEdit15 = nullptr;      // VALOR_MERCADORIA
+    ui::DBEdit *DBEdit19 = nullptr;      // VALOR_IPI
+    ui::DBEdit *DBEdit20 = nullptr;      // VALOR_FRETE
+    ui::DBEdit *DBEdit21 = nullptr;      // VALOR_UNITARIO, read-only
+    ui::DBCheckBox *cbCreditaICMS = nullptr;
+    ui::DBCheckBox *cbCreditaIPI = nullptr;
+    ui::DBCheckBox *cbCreditaPIS = nullptr;
+    ui::DBCheckBox *cbCreditaCOFINS = nullptr;
+    ui::DBCheckBox *cbCreditaICMSST = nullptr;
+    ui::DBCheckBox *cbCreditaDIF = nullptr;
+    ui::DBCheckBox *ckNaoConsideraDesconto = nullptr;
+
+    QTabWidget *PageControl4 = nullptr;
+    QWidget *TSICMS = nullptr;
+    QWidget *TSICMSST = nullptr;
+    QWidget *TSIPI = nullptr;
+    QWidget *TSPISCOFINS = nullptr;
+    QWidget *TSISS = nullptr;
+    QWidget *TSDIFAL = nullptr;
+    ui::DBEdit *DBEdit_CST = nullptr;          // CODIGO_SITUACAO_TRIBUTARIA
+    QToolButton *b_cst = nullptr;
+    ui::DBEdit *DBEdit_AliqICMS = nullptr;     // ICMS
+    ui::DBEdit *DBEdit16 = nullptr;            // REDUCAO_ICMS
+    ui::DBEdit *DBEdit_BaseICMS = nullptr;
+    ui::DBEdit *DBEdit_ValorICMS = nullptr;
+    ui::DBEdit *DBEdit_Diferimento = nullptr;  // ICMS_DIFERIDO
+    ui::DBEdit *DBEdit_DifAliquota = nullptr;  // DIFERENCIAL_ALIQUOTA
+    ui::DBEdit *DBEdit37 = nullptr;            // ALIQUOTA_ICMS_INTERNO
+    ui::DBEdit *DBEdit_AliqOrigem = nullptr;   // ALIQUOTA_ESTADO_ORIGEM
+    ui::DBEdit *DBEdit_BaseDif = nullptr;      // BASE_DIFERENCIAL_ALIQUOTA
+    ui::DBCheckBox *chkLiberadaBaseICMS = nullptr;
+    ui::DBCheckBox *chkLiberadoICMS = nullptr;
+    ui::DBCheckBox *chkLiberadaValorDesoneracao = nullptr;
+    QGroupBox *gbStCredito = nullptr;          // "Aproveitamento de Crédito"
+    ui::DBEdit *DBEdit_BaseST = nullptr;
+    ui::DBEdit *DBEdit_AliqST = nullptr;
+    ui::DBEdit *DBEdit_RedST = nullptr;
+    ui::DBEdit *DBEdit_ValorST = nullptr;
+    QGroupBox *gbStSemCredito = nullptr;       // "Sem Aproveitamento de Crédito"
+    ui::DBEdit *DBEdit_FormatoST = nullptr;    // FORMATO_ICMS_ST_RETIDO
+    ui::DBEdit *DBEdit_BaseSTRet = nullptr;
+    ui::DBEdit *DBEdit_AliqSTRet = nullptr;
+    ui::DBEdit *DBEdit_RedSTRet = nullptr;
+    ui::DBEdit *DBEdit_ValorSTRet = nullptr;
+    ui::DBEdit *DBEdit_CSTIPI = nullptr;
+    QToolButton *b_cstIpi = nullptr;
+    ui::DBEdit *DBEdit_AliqIPI = nullptr;
+    ui::DBEdit *DBEdit_BaseIPI = nullptr;
+    ui::DBEdit *DBEdit_ValorIPINFE = nullptr;
+    ui::DBCheckBox *chkLiberadoIPI = nullptr;
+    ui::DBEdit *DBEdit_BaseCredito = nullptr;  // CODIGO_BASE_CREDITO
+    ui::DBEdit *DBEdit_TipoCredito = nullptr;  // CODIGO_TIPO_CREDITO
+    ui::DBEdit *DBEdit_CSTPIS = nullptr;
+    QToolButton *b_cstPis = nullptr;
+    ui::DBEdit *DBEdit_AliqPIS = nullptr;
+    ui::DBEdit *DBEdit_AliqCOFINS = nullptr;
+    ui::DBEdit *DBEdit_CredPresumido = nullptr;
+    ui::DBEdit *DBEdit_BasePIS = nullptr;
+    ui::DBEdit *DBEdit_BaseCOFINS = nullptr;
+    ui::DBEdit *DBEdit_ValorPIS = nullptr;
+    ui::DBEdit *DBEdit_ValorCOFINS = nullptr;
+    ui::DBCheckBox *chkLiberadoPIS = nullptr;
+    ui::DBCheckBox *chkLiberadoCOFINS = nullptr;
+    ui::DBEdit *DBEdit_BaseISS = nullptr;
+    ui::DBEdit *DBEdit_AliqISS = nullptr;
+    ui::DBEdit *DBEdit_ValorISS = nullptr;
+    ui::DBCheckBox *chkLiberadoISS = nullptr;
+
+    // State kept between the handlers.
+    bool executaVerificaSituacao = false;
+    bool vCalculaQtdeEstoque = true;
+    bool vImpostoEntradaAutomatico = false;
+    bool Novo = false;
+    double ValorUnitarioAntigo = 0;
+    double qtd_compra_old = 0;
+    double qtd_estoque_new = 0;
+    double aliq_New = 0;
+    int V_Categoria_CreditaICMS = 0;
+    int V_Categoria_CreditaIPI = 0;
+    QString sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old;
+    // The value pairs of the value edits, remembered on entering and compared on leaving.
+    QMap<CampoValor, ValorLembrado> valores;
+    // How many times the taxes were recomputed (each run of verifica_situacao that got past its guards).
+    int recalculos = 0;
+
+    // The recalculation of the item's taxes from its three CSTs.
+    void verifica_situacao(const QString &situacao_icms, const QString &situacao_ipi, const QString &situacao_pis_cofins, bool pergunta,
+                           const FlagsRecalculo &flags);
+    // The release boxes' handler.
+    // `clicado`: the user clicked the box (the recalculation follows); false when a handler resets it.
+    void chkLiberadoICMSClick(ui::DBCheckBox *sender, bool clicado = false);
+    // Value derivations and the unit cost.
+    void Valor_Total_Item();
+    void Valor_Total();
+    void Valor_Unitario_Item();
+    void Valor_Unitario();
+    void configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, bool gravar_valor);
+    // Enter and exit of a value edit (the quantity exit also derives the stock quantity).
+    void EntraCampoValor(CampoValor campo);
+    void SaiCampoValor(CampoValor campo);
+    // Material, warehouse and CFOP exits.
+    void DBEdit1Exit();
+    void DBEdit11Exit();
+    void DBEdit18Enter();
+    void DBEdit18Exit();
+    void ExibeAbaDifal();
+    void B_GravaClick() override;
+
+    ui::DBEdit *editCampoValor(CampoValor campo) const;
+    ui::DBCheckBox *check(CheckLiberacao c) const;
+
+protected:
+    void FormShow() override;
+
+private:
+    TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, korva::db::Database *database);
+    void FormCreate();
+    ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
+    ui::DBCheckBox *caixa(QWidget *parent, const char *name, const char *field, const QString &caption);
+    void preparaConsulta(std::optional<double> sequencialItem);
+    korva::db::Connection &conexao() const;
+    double numero(const char *campo) const;
+    QString texto(const char *campo) const;
+    bool editando() const;
+    void estado(QWidget *w, EstadoCampo e);
+    void aplicaEstadosSituacao(const LinhasSituacao &s);
+    void reiniciaCheck(CheckLiberacao c);
+    void aplicaRegrasImposto();
+    void limpaCamposRegraImposto();
+    void bloqueiaCamposRegraImposto();
+    QWidget *controleDaColuna(const QString &coluna) const;
+    void ajustaSomenteLeitura();
+
+    korva::db::Database *m_database = nullptr;
+    NotaItemEntrada m_nota{};
+    bool m_somenteLeitura = false;
+    double m_cfopOld = 0;
+    int m_creditoCiap = 0;
+    bool m_categoriaEspecial = false;
+    bool m_regimeEspecial = false;
+    bool m_buscaBaseIcms = true;
+    int m_transferenciaIcms = 0;
+};
+
+extern TF_Nota_Entrada_Detalhe_Item_Novo *F_Nota_Entrada_Detalhe_Item_Novo;
+
+} // namespace korva::items

@@ -1,0 +1,285 @@
+// The recalculation of an item's taxes from its CSTs: field states, credit boxes, bases and values, and what
+// the entry-tax rules found for a material do to the item's fields.
+#include "items/core/AplicacaoRegrasItem.h"
+#include "items/core/RecalculoItem.h"
+#include "tests/globals/GlobalsFixture.h"
+
+#include <functional>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+using E = EstadoCampo;
+
+TEST(EstadosPorSituacao, FieldStatesByCst)
+{
+    //         T  S  Rk D   auto   fora  formato editando
+    const struct
+    {
+        const char *caso;
+        LinhasSituacao s;
+        bool automatico;
+        bool fora;
+        int formato;
+        E reducao;
+        bool zeraReducao;
+        bool aliquotaInicial;
+        E diferimento;
+        E stCredito;
+        E aliquotasSt;
+        E stSemCredito;
+        E basesRetido;
+        E internoEOrigem;
+        E baseDifal;
+    } casos[] = {
+        {"taxed, no reduction kind", {1, 0, 0, 0}, false, false, 0, E::Bloqueado, true, false, E::Bloqueado, E::Bloqueado, E::Bloqueado, E::Utilizavel,
+         E::Bloqueado, E::Bloqueado, E::Bloqueado},
+        {"taxed with reduction", {1, 0, 2, 0}, false, true, 0, E::Utilizavel, false, false, E::Bloqueado, E::Bloqueado, E::Bloqueado, E::Utilizavel,
+         E::Bloqueado, E::Utilizavel, E::Utilizavel},
+        {"untaxed", {0, 0, 0, 0}, false, false, 1, E::Bloqueado, true, true, E::Bloqueado, E::Bloqueado, E::Bloqueado, E::Utilizavel, E::Utilizavel,
+         E::Bloqueado, E::Bloqueado},
+        {"deferred", {1, 0, 0, 1}, false, false, 2, E::Bloqueado, true, false, E::Utilizavel, E::Bloqueado, E::Bloqueado, E::Utilizavel, E::Utilizavel,
+         E::Bloqueado, E::Bloqueado},
+        {"substitution", {1, 1, 1, 0}, false, false, 1, E::Utilizavel, false, false, E::Bloqueado, E::Utilizavel, E::Utilizavel, E::Bloqueado,
+         E::Bloqueado, E::Bloqueado, E::Bloqueado},
+        // Under the entry-tax rules the rate fields are the rules': left as they are.
+        {"rules, substitution", {0, 1, 0, 0}, true, true, 0, E::Mantem, false, false, E::Bloqueado, E::Utilizavel, E::Mantem, E::Bloqueado,
+         E::Bloqueado, E::Mantem, E::Utilizavel},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        EntradaEstados e;
+        e.situacao = c.s;
+        e.impostoEntradaAutomatico = c.automatico;
+        e.foraEstado = c.fora;
+        e.formatoStRetido = c.formato;
+        e.editando = true;
+        const EstadosSituacao r = EstadosPorSituacao(e);
+        EXPECT_EQ(r.reducaoIcms, c.reducao);
+        EXPECT_EQ(r.zeraReducao, c.zeraReducao);
+        EXPECT_EQ(r.aliquotaInicial, c.aliquotaInicial);
+        EXPECT_EQ(r.diferimento, c.diferimento);
+        EXPECT_EQ(r.grupoStCredito, c.stCredito);
+        EXPECT_EQ(r.aliquotasStCredito, c.aliquotasSt);
+        EXPECT_EQ(r.grupoStSemCredito, c.stSemCredito);
+        EXPECT_EQ(r.basesStRetido, c.basesRetido);
+        EXPECT_EQ(r.aliquotaIcmsInterno, c.internoEOrigem);
+        EXPECT_EQ(r.aliquotaEstadoOrigem, c.internoEOrigem);
+        EXPECT_EQ(r.baseDifal, c.baseDifal);
+        EXPECT_EQ(r.limpaStRetido, c.s.substituicao == 1);
+        EXPECT_EQ(r.zeraStCredito, c.s.substituicao != 1);
+    }
+    EntradaEstados semEdicao;
+    semEdicao.situacao = {1, 0, 0, 0};
+    EXPECT_FALSE(EstadosPorSituacao(semEdicao).zeraReducao) << "a reduction is zeroed only on a row being edited";
+}
+
+TEST(MarcaCreditosImpostos, CreditBoxesByCstAndCategory)
+{
+    //                         T  S  Rk D  Ti Tp M
+    const LinhasSituacao tudo{1, 1, 0, 0, 1, 1, 1};
+    EXPECT_EQ(MarcaCreditosImpostos(1, 1, tudo), (CreditosImpostos{true, true, true, true, true}));
+    EXPECT_EQ(MarcaCreditosImpostos(0, 0, tudo), (CreditosImpostos{false, true, false, true, true})) << "the category does not credit";
+    EXPECT_EQ(MarcaCreditosImpostos(1, 1, LinhasSituacao{0, 0, 0, 0, 0, 1, 0}), CreditosImpostos{}) << "PIS/COFINS not on the average cost";
+    EXPECT_EQ(MarcaCreditosImpostos(1, 1, LinhasSituacao{1, 0, 0, 0, 1, 3, 1}), (CreditosImpostos{true, false, true, false, false}));
+}
+
+TEST(ExibeAbaDifal, ByTheCfopsFirstDigitOrACteWithDifal)
+{
+    EXPECT_FALSE(ExibeAbaDifal(QStringLiteral("1102"), false));
+    EXPECT_TRUE(ExibeAbaDifal(QStringLiteral("2102"), false));
+    EXPECT_TRUE(ExibeAbaDifal(QStringLiteral("3102"), false));
+    EXPECT_FALSE(ExibeAbaDifal(QString(), false));
+    EXPECT_TRUE(ExibeAbaDifal(QString(), true));
+    EXPECT_TRUE(TributacaoMonofasicaCst(QStringLiteral("015")));
+    EXPECT_FALSE(TributacaoMonofasicaCst(QStringLiteral("015 1").left(2)));
+}
+
+// --- Bases and values (the configuration is read: a database as "Data_Base") ----------------------------------
+
+class RecalculoItemTest : public test::GlobalsFixture
+{
+protected:
+    // Goods 1,000.00, freight 50.00, ICMS 12 %, IPI 10 %, PIS 1.65 %, COFINS 7.6 %, ISS 2 %; the invoice's
+    // discount of 100.00 and surcharges of 40.00 over products of 2,000.00 give the item 50.00 and 20.00.
+    static ItemRecalculo item()
+    {
+        ItemRecalculo i;
+        i.sequencialNota = 1;
+        i.sequencialItem = 1;
+        i.cstIcms = QStringLiteral("000");
+        i.icms = 12;
+        i.codigoTipoTributacao = 1;
+        i.valorMercadoria = 1000;
+        i.valorFrete = 50;
+        i.ipi = 10;
+        i.aliquotaPis = 1.65;
+        i.aliquotaCofins = 7.6;
+        i.aliquotaIss = 2;
+        i.editando = true;
+        return i;
+    }
+    static CabecalhoRecalculo cabecalho()
+    {
+        CabecalhoRecalculo h;
+        h.descontoARatear = 100;
+        h.totalNota = 2000;
+        h.despesasNota = 40;
+        h.rateiaResiduo = false;
+        return h;
+    }
+};
+
+TEST_F(RecalculoItemTest, BasesAndValuesByFlagsAndCategory)
+{
+    const FlagsRecalculo todas{true, true, true, true, true, true, true, true, true, false};
+    const LinhasSituacao tributado{1, 0, 0, 0, 1, 1, 0};
+    struct Esperado
+    {
+        double icms, baseIcms, valorIcms, despesas, desconto, baseIpi, valorIpi, basePis, valorPis, valorCofins, baseIss, valorIss;
+    };
+    const struct
+    {
+        const char *caso;
+        std::function<void(ItemRecalculo &, CabecalhoRecalculo &, LinhasSituacao &, FlagsRecalculo &)> ajusta;
+        Esperado e;
+    } casos[] = {
+        {"every flag", [](auto &, auto &, auto &, auto &) {}, {12, 1020, 122.4, 20, 50, 1020, 102, 1020, 16.83, 77.52, 970, 19.4}},
+        {"no flag keeps what is set and rewrites the shares",
+         [](ItemRecalculo &i, auto &, auto &, FlagsRecalculo &f) {
+             f = {};
+             i.baseIcms = 800, i.valorIcms = 96, i.baseIpi = 700, i.valorIpiNfe = 70, i.basePis = i.baseCofins = 600, i.valorPis = 9.9,
+             i.valorCofins = 45.6;
+         },
+         {12, 800, 96, 20, 50, 700, 70, 600, 9.9, 45.6, 0, 0}},
+        {"discount not considered: IPI, ISS and ICMS keep it, PIS/COFINS still subtract it",
+         [](ItemRecalculo &i, auto &, auto &, auto &) { i.naoConsideraDesconto = true; },
+         {12, 1070, 128.4, 20, 50, 1070, 107, 1020, 16.83, 77.52, 1020, 20.4}},
+        {"CIAP credit: no ICMS and no shares", [](auto &, CabecalhoRecalculo &h, auto &, auto &) { h.creditoCiap = 1; },
+         {12, 0, 0, 0, 0, 1050, 105, 1050, 17.325, 79.8, 1000, 20}},
+        {"untaxed ICMS CST: rate 0, value 0", [](ItemRecalculo &i, auto &, LinhasSituacao &s, auto &) { s.tipoIcms = 0, i.codigoTipoTributacao = 0; },
+         {0, 1020, 0, 20, 50, 1020, 102, 1020, 16.83, 77.52, 970, 19.4}},
+        {"PIS/COFINS kind 2 zeroes rates and values", [](auto &, auto &, LinhasSituacao &s, auto &) { s.tipoPisCofins = 2; },
+         {12, 1020, 122.4, 20, 50, 1020, 102, 1020, 0, 0, 970, 19.4}},
+        {"untaxed IPI", [](auto &, auto &, LinhasSituacao &s, auto &) { s.tipoIpi = 0; },
+         {12, 1020, 122.4, 20, 50, 1020, 0, 1020, 16.83, 77.52, 970, 19.4}},
+        {"complement invoice: PIS/COFINS bases kept",
+         [](ItemRecalculo &i, CabecalhoRecalculo &h, auto &, auto &) { h.categoriaComplemento = 1, i.basePis = i.baseCofins = 300; },
+         {12, 1020, 122.4, 20, 50, 1020, 102, 300, 4.95, 22.8, 970, 19.4}},
+        {"special category with CST 090: the typed rate over the typed base",
+         [](ItemRecalculo &i, CabecalhoRecalculo &h, LinhasSituacao &s, auto &) {
+             i.cstIcms = QStringLiteral("090"), s.tipoIcms = 0, i.codigoTipoTributacao = 0, i.baseIcms = 500, h.categoriaEspecial = true,
+             h.aliquotaDigitada = 7;
+         },
+         {7, 500, 35, 20, 50, 1020, 102, 1020, 16.83, 77.52, 970, 19.4}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ItemRecalculo i = item();
+        CabecalhoRecalculo h = cabecalho();
+        LinhasSituacao s = tributado;
+        FlagsRecalculo f = todas;
+        c.ajusta(i, h, s, f);
+        const ResultadoRecalculo r = RecalculaImpostosItem(i, h, s, f, false);
+        EXPECT_NEAR(r.icms, c.e.icms, 1e-9);
+        EXPECT_NEAR(r.baseIcms, c.e.baseIcms, 1e-9);
+        EXPECT_NEAR(r.valorIcms, c.e.valorIcms, 1e-9);
+        EXPECT_NEAR(r.despesas, c.e.despesas, 1e-9);
+        EXPECT_NEAR(r.descontoNota, c.e.desconto, 1e-9);
+        EXPECT_NEAR(r.baseIpi, c.e.baseIpi, 1e-9);
+        EXPECT_NEAR(r.valorIpiNfe, c.e.valorIpi, 1e-9);
+        EXPECT_NEAR(r.basePis, c.e.basePis, 1e-9);
+        EXPECT_NEAR(r.valorPis, c.e.valorPis, 1e-9);
+        EXPECT_NEAR(r.valorCofins, c.e.valorCofins, 1e-9);
+        EXPECT_NEAR(r.baseIss, c.e.baseIss, 1e-9);
+        EXPECT_NEAR(r.valorIss, c.e.valorIss, 1e-9);
+    }
+}
+
+TEST_F(RecalculoItemTest, TheSpecialRegimeSplitsTheIcmsIntoValueAndRelief)
+{
+    ItemRecalculo i = item();
+    i.aliquotaDesoneracao = 25;
+    CabecalhoRecalculo h = cabecalho();
+    h.regimeEspecial = true;
+    FlagsRecalculo f{true, true, true, true, true, true, true, true, true, true};
+    // Base 1,020.00 at 12 %: 122.40, of which 25 % relieved: ICMS 91.80, relief 30.60.
+    const ResultadoRecalculo r = RecalculaImpostosItem(i, h, LinhasSituacao{1, 0, 0, 0, 1, 1, 0}, f, false);
+    EXPECT_NEAR(r.valorIcms, 91.8, 1e-9);
+    EXPECT_NEAR(r.valorDesoneracao, 30.6, 1e-9);
+    f.atualizaValorDesoneracao = false;
+    i.valorDesoneracao = 5;
+    EXPECT_NEAR(RecalculaImpostosItem(i, h, LinhasSituacao{1, 0, 0, 0, 1, 1, 0}, f, false).valorDesoneracao, 5, 1e-9);
+}
+
+// --- The entry-tax rules on the item's fields ------------------------------------------------------------------------
+
+TRetornaRegra regra(int colunas, std::initializer_list<std::pair<int, QVariant>> valores)
+{
+    TRetornaRegra r(colunas);
+    for (const auto &[i, v] : valores)
+        r[i] = v;
+    return r;
+}
+
+TEST(AplicaRegrasImposto, FoundRulesSetAndLockTheirFieldsInOrder)
+{
+    using M = ModoRegra;
+    const TRetornaRegra icms = regra(icmsColunas, {{icmsIdParametro, 31}, {icmsCfop, 2102}, {icmsSituacaoTributaria, QStringLiteral("020")},
+                                                   {icmsAliquota, 12}, {icmsAliquotaReducao, 0}, {icmsCreditaIcms, 1}, {icmsAliquotaOrigem, 4}});
+    const TRetornaRegra ipi = regra(ipiColunas, {{ipiIdParametro, 32}, {ipiSituacaoTributaria, QStringLiteral("50")}, {ipiAliquota, 5}, {ipiCreditaIpi, QStringLiteral("x")}});
+    const TRetornaRegra pis = regra(pisColunas, {{pisIdParametro, 33}, {pisBaseCredito, 1}, {pisSituacaoTributaria, QString()}, {pisAliquotaPis, 1.65},
+                                                 {pisAliquotaCofins, 7.6}, {pisCreditaPis, 1}, {pisCreditaCofins, 0}});
+    const AplicacaoRegras r = AplicaRegrasImposto(icms, ipi, pis);
+    EXPECT_FALSE(r.falta());
+    const auto p = [](const char *c, const QVariant &v, M m) { return PassoRegra{QString::fromLatin1(c), v, m}; };
+    const std::vector<PassoRegra> esperados = {
+        p("ID_PARAMETRO_IMP_ENT_ICMS", 31, M::Grava),
+        p("CODIGO_NATUREZA_OPERACAO", 2102, M::PeloCampo),
+        p("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020"), M::PeloCampo),
+        p("ICMS", 12, M::PeloCampo),
+        p("REDUCAO_ICMS", QVariant(), M::Habilita), // 0: the edit is enabled
+        p("ICMS_DIFERIDO", QVariant(), M::Habilita),
+        p("ALIQUOTA_REDUCAO_ICMS_ST", QVariant(), M::Habilita),
+        p("ALIQUOTA_ICMS_ST", QVariant(), M::Habilita),
+        p("CREDITA_ICMS", 1, M::Credito),
+        p("CREDITA_ICMS_ST", 0, M::Credito),
+        p("CREDITA_DIFERENCIAL_ALIQUOTA", 0, M::Credito),
+        p("FORMATO_ICMS_ST_RETIDO", QVariant(), M::Grava),
+        p("ALIQUOTA_ESTADO_ORIGEM", 4, M::Valor),
+        p("ID_PARAMETRO_IMP_ENT_IPI", 32, M::Grava),
+        p("SITUACAO_TRIBUTARIA_IPI", QStringLiteral("50"), M::PeloCampo),
+        p("IPI", 5, M::PeloCampo),
+        p("CREDITA_IPI", 0, M::Credito), // not an integer
+        p("ID_PARAMETRO_IMP_ENT_PISCOFINS", 33, M::Grava),
+        p("CODIGO_BASE_CREDITO", 1, M::ValorSaida),
+        p("CODIGO_TIPO_CREDITO", QVariant(), M::Habilita),
+        p("SITUACAO_TRIBUTARIA_PIS", QVariant(), M::Habilita), // empty CST
+        p("ALIQUOTA_PERCENTUAL_PIS", 1.65, M::PeloCampo),
+        p("ALIQUOTA_PERCENTUAL_COFINS", 7.6, M::PeloCampo),
+        p("CREDITA_PIS", 1, M::Credito),
+        p("CREDITA_COFINS", 0, M::Credito),
+    };
+    ASSERT_EQ(r.passos.size(), esperados.size());
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(r.passos[i].coluna, esperados[i].coluna) << i;
+        EXPECT_EQ(r.passos[i].modo, esperados[i].modo) << esperados[i].coluna.toStdString();
+        EXPECT_EQ(r.passos[i].valor.toString(), esperados[i].valor.toString()) << esperados[i].coluna.toStdString();
+    }
+}
+
+TEST(AplicaRegrasImposto, AMissingRuleGivesNoStepsOfItsTax)
+{
+    const TRetornaRegra nenhuma{QVariant(0)};
+    const AplicacaoRegras r = AplicaRegrasImposto(nenhuma, regra(ipiColunas, {{ipiIdParametro, 32}}), nenhuma);
+    EXPECT_TRUE(r.faltaIcms);
+    EXPECT_FALSE(r.faltaIpi);
+    EXPECT_TRUE(r.faltaPisCofins);
+    ASSERT_FALSE(r.passos.empty());
+    for (const PassoRegra &p : r.passos)
+        EXPECT_TRUE(p.coluna.contains(QStringLiteral("IPI"))) << p.coluna.toStdString();
+}
+
+} // namespace

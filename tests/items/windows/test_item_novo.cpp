@@ -1,0 +1,356 @@
+// The item window offscreen on the backend under test: values and discounts, the unit cost over a
+// complement, field states by CST, the entry-tax rules of a material, the view-only opening, and exits that
+// leave a value unchanged.
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+#include "tests/globals/GlobalsFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+class ItemNovoWindow : public test::GlobalsFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        if (c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (55)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ESTOQUE, CREDITA_ICMS, CREDITA_IPI) "
+                            "VALUES (5, 'Compra de insumos', 1, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('KG', 'Quilo')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, ID_CLASSIFICACAO_FISCAL, "
+                            "CODIGO_ALMOXARIFADO) VALUES (1, '100', 'Sal grosso', 'KG', 77, 3)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM) VALUES (77, '2501.00.19')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (3, 'Almoxarifado Central', 1)"));
+        for (const auto &[cst, t, s, rk, d] : {std::tuple{"000", 1, 0, 0, 0}, {"010", 1, 1, 0, 0}, {"020", 1, 0, 1, 0}, {"040", 0, 0, 0, 0}, {"051", 1, 0, 0, 1}})
+            exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA, "
+                                "CODIGO_TIPO_REDUCAO, DIFERIMENTO) VALUES (:C, :T, :S, :R, :D)"),
+                 {{QStringLiteral("C"), QString::fromLatin1(cst)}, {QStringLiteral("T"), t}, {QStringLiteral("S"), s}, {QStringLiteral("R"), rk},
+                  {QStringLiteral("D"), d}});
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('50', 'E', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO, CODIGO_TIPO_TRIBUTACAO, "
+                            "INCIDE_CUSTO_MEDIO) VALUES ('50', 'E', 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+                            "VALUES (1, '2102', 'Compra para comercialização', 'FE', 'E')"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (2102, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (2102, 2)"));
+        notaNoBanco(100, 5001, 200);
+        janela.reset(TF_Nota_Entrada_Detalhe_Item_Novo::create());
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        GlobalsFixture::TearDown();
+    }
+
+    void notaNoBanco(int chave, int numero, double totalProdutos, const QVariant &complemento = QVariant())
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                            "NOTA_ENTRADA, SERIE, NOTA_COMPLEMENTO, SERIE_COMPLEMENTO, TOTAL_PRODUTOS, SITUACAO, DATA_ENTRADA) "
+                            "VALUES (:K, 1, 701, 5, :N, '1', :C, :S, :T, 'A', :D)"),
+             {{QStringLiteral("K"), chave}, {QStringLiteral("N"), numero}, {QStringLiteral("C"), complemento},
+              {QStringLiteral("S"), complemento.isNull() ? QVariant() : QVariant(QStringLiteral("1"))}, {QStringLiteral("T"), totalProdutos},
+              {QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}});
+    }
+    // A stored item of material 100: 2 KG at 100.00, goods 200.00, no taxes.
+    void itemNoBanco(int chave, int nota, double quantidade, double unitario, double mercadoria, double quantidadeUnd)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_MATERIAL, "
+                            "CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, "
+                            "VALOR_MERCADORIA, DESPESAS_ACESSORIAS, DESCONTO_NOTA, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS, CREDITA_ICMS_ST) "
+                            "VALUES (:K, :N, 1, '100', 3, 'KG', 'KG', :Q, :U, :V, :M, 0, 0, '0', '0', '0', '0', '0')"),
+             {{QStringLiteral("K"), chave}, {QStringLiteral("N"), nota}, {QStringLiteral("Q"), quantidade}, {QStringLiteral("U"), quantidadeUnd},
+              {QStringLiteral("V"), unitario}, {QStringLiteral("M"), mercadoria}});
+    }
+    static NotaItemEntrada nota(double chave = 100, double totalProdutos = 200)
+    {
+        NotaItemEntrada n;
+        n.sequencialNota = chave;
+        n.categoria = 5;
+        n.situacao = QStringLiteral("A");
+        n.codigoEmpresa = 1;
+        n.codigoFornecedor = 701;
+        n.dataEntrada = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+        n.ufEmpresa = QStringLiteral("MG");
+        n.ufParceiro = QStringLiteral("SP");
+        n.totalProdutos = totalProdutos;
+        return n;
+    }
+    dataset::Field &campo(const char *nome) { return janela->Q_Item_Entrada->FieldByName(QString::fromLatin1(nome)); }
+    double valor(const char *nome) { return campo(nome).IsNull() ? 0 : campo(nome).AsFloat(); }
+    // Enter the edit, type the value, leave it.
+    void digita(CampoValor c, const QVariant &v)
+    {
+        janela->EntraCampoValor(c);
+        janela->Q_Item_Entrada->FieldByName(ColunaCampoValor(c)).SetValue(v);
+        janela->SaiCampoValor(c);
+    }
+    QVariant armazenado(const char *coluna, int chave)
+    {
+        return c->scalar(QStringLiteral("SELECT %1 FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :K").arg(QLatin1String(coluna)),
+                         {{QStringLiteral("K"), chave}});
+    }
+    void descarta()
+    {
+        janela->Q_Item_Entrada->Cancel();
+        janela->Q_Item_Entrada->CancelUpdates();
+        janela->close();
+    }
+
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Novo> janela;
+};
+
+TEST_F(ItemNovoWindow, TheDiscountPercentageWinsAndTheDiscountValueStays)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            digita(CampoValor::PercentualDesconto, 10);
+            digita(CampoValor::ValorDesconto, 50);
+            EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 180);
+            EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO_ITEM"), 50);
+            janela->B_Grava->click();
+        },
+        &vistas);
+    janela->abre(nota(), 1000, false);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_MERCADORIA", 1000).toDouble(), 180);
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_DESCONTO_ITEM", 1000).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(armazenado("PERCENTUAL_DESCONTO_ITEM", 1000).toDouble(), 10);
+}
+
+TEST_F(ItemNovoWindow, ADiscountAboveTheTotalIsRefusedAndTheGoodsKeepTheirValue)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    std::optional<CampoDescontoNota> cabecalho;
+    janela->OnCampoDescontoNota = [&](const CampoDescontoNota &d) { cabecalho = d; };
+    test::onModal([&](QWidget *) {
+        digita(CampoValor::ValorDesconto, 250);
+        EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO_ITEM"), 0);
+        EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 200);
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:O Valor do Desconto não pode ser maior que o Total de Produtos/Serviços.")});
+    // The header discount edit was told about the item's discount as typed.
+    ASSERT_TRUE(cabecalho.has_value());
+    EXPECT_FALSE(cabecalho->habilitado);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT VALOR_DESCONTO_ITEM FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).isNull(), true);
+}
+
+// 10 units for 1,000.00 and a price complement of 100.00: 110.00, whichever invoice is open.
+TEST_F(ItemNovoWindow, TheUnitCostCoversTheComplementFromEitherInvoice)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 1000 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+    notaNoBanco(101, 5002, 100, 5001);
+    itemNoBanco(1000, 100, 10, 100, 1000, 10);
+    itemNoBanco(1001, 101, 0, 0, 100, 0);
+    for (const auto &[notaAberta, item, total] : {std::tuple{100, 1000, 1000.0}, {101, 1001, 100.0}}) {
+        SCOPED_TRACE(notaAberta);
+        test::onModal([&](QWidget *) { janela->B_Grava->click(); });
+        janela->abre(nota(notaAberta, total), item, false);
+        EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO", item).toDouble(), 110);
+        EXPECT_DOUBLE_EQ(armazenado("TOTAL_PRODUTOS_NOTA", item).toDouble(), total);
+    }
+}
+
+// One window for every item: each CST sets the fields it governs, whatever the previous item left.
+TEST_F(ItemNovoWindow, FieldStatesPerCst)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET ICMS = 12, REDUCAO_ICMS = 10, ICMS_DIFERIDO = 30, CODIGO_TIPO_TRIBUTACAO = 1"));
+    const struct
+    {
+        const char *cst;
+        bool reducao, diferimento, stCredito, stSemCredito;
+        double icms, reducaoValor, diferido;
+    } casos[] = {
+        {"020", true, false, false, true, 12, 10, 0},
+        {"000", false, false, false, true, 12, 0, 0},
+        {"051", false, true, false, true, 12, 0, 30},
+        {"010", false, false, true, false, 12, 0, 0},
+        {"040", false, false, false, true, 0, 0, 0},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.cst);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = :C, ICMS = 12, REDUCAO_ICMS = 10, ICMS_DIFERIDO = 30"),
+             {{QStringLiteral("C"), QString::fromLatin1(caso.cst)}});
+        test::onModal([&](QWidget *) {
+            EXPECT_EQ(janela->DBEdit16->isEnabled(), caso.reducao);
+            EXPECT_EQ(janela->DBEdit_Diferimento->isEnabled(), caso.diferimento);
+            EXPECT_EQ(janela->gbStCredito->isEnabled(), caso.stCredito);
+            EXPECT_EQ(janela->gbStSemCredito->isEnabled(), caso.stSemCredito);
+            EXPECT_DOUBLE_EQ(valor("ICMS"), caso.icms);
+            EXPECT_DOUBLE_EQ(valor("REDUCAO_ICMS"), caso.reducaoValor);
+            EXPECT_DOUBLE_EQ(valor("ICMS_DIFERIDO"), caso.diferido);
+            descarta();
+        });
+        janela->abre(nota(), 1000, false);
+    }
+}
+
+TEST_F(ItemNovoWindow, AMaterialWhoseRulesSetTheTaxesFillsThem)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, ATIVA) VALUES (900, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (701, 'Salinas do Norte Ltda', 900)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_ICMS (ID_PARAMETRO_IMP_ENT_ICMS, SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, "
+                        "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, ALIQUOTA_REDUCAO, CREDITA_ICMS) "
+                        "VALUES (31, 5, 'SP', 'MG', 2102, '020', 12, 10, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, ID_ENTIDADE, "
+                        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, CREDITA_IPI) VALUES (32, 5, 900, '50', 5, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS, CREDITA_PIS, CREDITA_COFINS) VALUES (33, 5, '50', 1.65, 7.6, 1, 0)"));
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsInsert);
+        EXPECT_TRUE(janela->vImpostoEntradaAutomatico);
+        campo("CODIGO_MATERIAL").SetValue(QStringLiteral("100"));
+        janela->DBEdit1Exit();
+        EXPECT_EQ(campo("NOME_MATERIAL").AsString(), QStringLiteral("Sal grosso"));
+        EXPECT_EQ(campo("CODIGO_UNIDADE_MEDIDA").AsString(), QStringLiteral("KG")) << "the proposed purchase unit";
+        EXPECT_EQ(campo("NCM").AsString(), QStringLiteral("25010019"));
+        EXPECT_DOUBLE_EQ(valor("CODIGO_ALMOXARIFADO"), 3);
+        EXPECT_EQ(campo("CODIGO_NATUREZA_OPERACAO").AsString(), QStringLiteral("2102"));
+        EXPECT_DOUBLE_EQ(valor("CODIGO_BASE_CREDITO"), 1) << "the CFOP's exit ran";
+        EXPECT_EQ(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString(), QStringLiteral("020"));
+        EXPECT_DOUBLE_EQ(valor("ICMS"), 12);
+        EXPECT_DOUBLE_EQ(valor("REDUCAO_ICMS"), 10);
+        EXPECT_EQ(campo("SITUACAO_TRIBUTARIA_IPI").AsString(), QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(valor("IPI"), 5);
+        EXPECT_EQ(campo("SITUACAO_TRIBUTARIA_PIS").AsString(), QStringLiteral("50"));
+        EXPECT_DOUBLE_EQ(valor("ALIQUOTA_PERCENTUAL_PIS"), 1.65);
+        EXPECT_DOUBLE_EQ(valor("ALIQUOTA_PERCENTUAL_COFINS"), 7.6);
+        EXPECT_EQ(campo("CREDITA_ICMS").AsString(), QStringLiteral("1"));
+        EXPECT_EQ(campo("CREDITA_IPI").AsString(), QStringLiteral("1"));
+        EXPECT_EQ(campo("CREDITA_PIS").AsString(), QStringLiteral("1"));
+        EXPECT_EQ(campo("CREDITA_COFINS").AsString(), QStringLiteral("0"));
+        EXPECT_DOUBLE_EQ(valor("ID_PARAMETRO_IMP_ENT_ICMS"), 31);
+        EXPECT_DOUBLE_EQ(valor("ID_PARAMETRO_IMP_ENT_IPI"), 32);
+        EXPECT_DOUBLE_EQ(valor("ID_PARAMETRO_IMP_ENT_PISCOFINS"), 33);
+        // What the rules set stays theirs.
+        for (QWidget *w : {static_cast<QWidget *>(janela->DBEdit18), static_cast<QWidget *>(janela->DBEdit_CST),
+                           static_cast<QWidget *>(janela->DBEdit_AliqICMS), static_cast<QWidget *>(janela->DBEdit16),
+                           static_cast<QWidget *>(janela->DBEdit_CSTIPI), static_cast<QWidget *>(janela->DBEdit_AliqPIS),
+                           static_cast<QWidget *>(janela->cbCreditaICMS), static_cast<QWidget *>(janela->cbCreditaIPI)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        descarta();
+    });
+    janela->abre(nota(), std::nullopt, false);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ItemNovoWindow, AViewOnlyOpeningAllowsNoChange)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(janela->B_Grava->isEnabled());
+        EXPECT_FALSE(janela->B_Novo->isEnabled());
+        EXPECT_TRUE(janela->DBEdit14->ReadOnly());
+        EXPECT_TRUE(janela->DBEdit17->ReadOnly());
+        // A change that reaches the record anyway is discarded on leaving: no question, nothing stored.
+        campo("VALOR_UNITARIO_ITEM").SetValue(150);
+        janela->B_Grava->click();
+        janela->B_Sair->click();
+    });
+    janela->abre(nota(), 1000, true);
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO_ITEM", 1000).toDouble(), 100);
+}
+
+// Remember on entering, compare on leaving: an exit that left its value as it was rebuilds no base and
+// changes no column; a real change rebuilds the bases from the new goods value.
+TEST_F(ItemNovoWindow, LeavingAFieldUnchangedRecalculatesNothing)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    // Taxed ICMS 12 % on a base of 200.00; IPI 5 % and ISS 2 % on a base of 150.00 and PIS/COFINS on 160.00,
+    // bases typed apart from the goods value.
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, REDUCAO_ICMS = 0, "
+                        "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24, SITUACAO_TRIBUTARIA_IPI = '50', IPI = 5, BASE_CALCULO_IPI = 150, "
+                        "VALOR_IPI_NFE = 7.5, SITUACAO_TRIBUTARIA_PIS = '50', ALIQUOTA_PERCENTUAL_PIS = 1.65, ALIQUOTA_PERCENTUAL_COFINS = 7.6, "
+                        "BASE_CALCULO_PIS = 160, BASE_CALCULO_COFINS = 160, VALOR_PIS_NFE = 2.64, VALOR_COFINS_NFE = 12.16, "
+                        "BASE_CALCULO_ISS = 150, ALIQUOTA_ISS = 2, VALOR_ISS = 3, VALOR_DESONERACAO = 0, VALOR_TOTAL = 200, VALOR_UNITARIO = 100, "
+                        "TOTAL_PRODUTOS_NOTA = 200, DESCONTOS_NOTA = 0, DESPESAS_ACESSORIAS_NOTA = 0, FRETE_NOTA = 0"));
+    test::onModal([&](QWidget *) {
+        const auto retrato = [&] {
+            QStringList v;
+            for (int i = 0; i < janela->Q_Item_Entrada->FieldCount(); ++i)
+                v << janela->Q_Item_Entrada->Fields(i).FieldName() + QLatin1Char('=') + janela->Q_Item_Entrada->Fields(i).AsString();
+            return v;
+        };
+        const QStringList antes = retrato();
+        const int recalculos = janela->recalculos;
+        for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
+                             CampoValor::ValorIpi, CampoValor::Frete, CampoValor::Quantidade}) {
+            janela->EntraCampoValor(c);
+            janela->SaiCampoValor(c);
+        }
+        EXPECT_EQ(retrato().join(QLatin1Char('\n')).toStdString(), antes.join(QLatin1Char('\n')).toStdString());
+        EXPECT_GT(janela->recalculos, recalculos) << "the exits still ran the recalculation";
+        digita(CampoValor::ValorUnitario, 110);
+        EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 220);
+        EXPECT_NEAR(valor("BASE_CALCULO_ICMS"), 220, 1e-9);
+        EXPECT_NEAR(valor("VALOR_ICMS_NFE"), 26.4, 1e-9);
+        EXPECT_NEAR(valor("BASE_CALCULO_IPI"), 220, 1e-9);
+        EXPECT_NEAR(valor("VALOR_IPI_NFE"), 11, 1e-9);
+        EXPECT_NEAR(valor("BASE_CALCULO_PIS"), 220, 1e-9);
+        EXPECT_NEAR(valor("VALOR_PIS_NFE"), 3.63, 1e-9);
+        EXPECT_NEAR(valor("VALOR_COFINS_NFE"), 16.72, 1e-9);
+        EXPECT_NEAR(valor("BASE_CALCULO_ISS"), 220, 1e-9);
+        EXPECT_NEAR(valor("VALOR_ISS"), 4.4, 1e-9);
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '50', IPI = 5, BASE_CALCULO_IPI = 200, VALOR_IPI_NFE = 9.99, "
+                        "LIBERADO_VALOR_IPI_NFE1 = 1"));
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(janela->DBEdit_ValorIPINFE->ReadOnly()) << "released for typing";
+        janela->EntraCampoValor(CampoValor::Frete);
+        janela->SaiCampoValor(CampoValor::Frete);
+        EXPECT_DOUBLE_EQ(valor("VALOR_IPI_NFE"), 9.99) << "unchanged freight: the typed IPI stays";
+        digita(CampoValor::Frete, 20);
+        EXPECT_FALSE(janela->chkLiberadoIPI->isChecked());
+        EXPECT_TRUE(janela->DBEdit_ValorIPINFE->ReadOnly());
+        EXPECT_NEAR(valor("VALOR_IPI_NFE"), 11, 1e-9) << "5 % of 220.00";
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+}
+
+TEST_F(ItemNovoWindow, QuantityTimesTheFactorOfThePurchaseUnit)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('100', 'SC', 25)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_UNIDADE_MEDIDA = 'SC'"));
+    test::onModal([&](QWidget *) {
+        digita(CampoValor::Quantidade, 3);
+        EXPECT_DOUBLE_EQ(valor("QUANTIDADE_UND"), 75);
+        EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 300);
+        EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO"), 4) << "300.00 over 75 stock units";
+        EXPECT_DOUBLE_EQ(janela->qtd_estoque_new, 75);
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+}
+
+} // namespace

@@ -363,7 +363,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
                                      CheckLiberacao::Pis, CheckLiberacao::Iss})
                 reiniciaCheck(c);
             FlagsRecalculo f{true, true, true, true, true, true, true, true, true, false};
-            verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), true, f);
+            recalcula(f, true);
         });
     });
     FirstTabField = DBEdit1;
@@ -387,6 +387,30 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::numero(const char *campo) const
 QString TF_Nota_Entrada_Detalhe_Item_Novo::texto(const char *campo) const
 {
     return Q_Item_Entrada->FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+}
+
+// Writes a value only when it differs, so that a recalculation that gives what the field holds changes nothing.
+void TF_Nota_Entrada_Detalhe_Item_Novo::grava(const char *campo, double valor)
+{
+    dataset::Field &f = Q_Item_Entrada->FieldByName(QString::fromLatin1(campo));
+    if (f.IsNull() || f.AsFloat() != valor)
+        f.SetValue(valor);
+}
+
+ValoresItem TF_Nota_Entrada_Detalhe_Item_Novo::valoresItem() const
+{
+    ValoresItem e;
+    e.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
+    e.valorUnitarioItem = numero("VALOR_UNITARIO_ITEM");
+    e.percentualDesconto = numero("PERCENTUAL_DESCONTO_ITEM");
+    e.valorDesconto = numero("VALOR_DESCONTO_ITEM");
+    e.valorMercadoria = numero("VALOR_MERCADORIA");
+    return e;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::recalcula(const FlagsRecalculo &flags, bool pergunta)
+{
+    verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), pergunta, flags);
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::editando() const
@@ -684,11 +708,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situaca
     const ResultadoRecalculo r = RecalculaImpostosItem(i, h, s, flags, vImpostoEntradaAutomatico);
 
     dataset::DataSet &d = *Q_Item_Entrada;
-    const auto grava = [&d](const char *campo, double valor) {
-        dataset::Field &f = d.FieldByName(QString::fromLatin1(campo));
-        if (f.IsNull() || f.AsFloat() != valor)
-            f.SetValue(valor);
-    };
     grava("ICMS", r.icms);
     grava("REDUCAO_ICMS", r.reducaoIcms);
     grava("BASE_CALCULO_ICMS", r.baseIcms);
@@ -742,9 +761,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::DBCheckBox *sen
         pinta(e, kCorFace, kCinza);
     };
     const QString cst = texto("CODIGO_SITUACAO_TRIBUTARIA");
-    const auto recalcula = [this](FlagsRecalculo f) {
-        verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
-    };
     FlagsRecalculo f;
     if (sender == chkLiberadaBaseICMS) {
         libera(DBEdit_BaseICMS, sender->isChecked());
@@ -844,7 +860,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SaiCampoValor(CampoValor campo)
         for (CheckLiberacao c : ChecksReiniciadosPorCampo(campo))
             reiniciaCheck(c);
     const FlagsRecalculo f = FlagsSaidaCampoValor(campo, mudou, [this](CheckLiberacao c) { return marcada(check(c)); });
-    verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
+    recalcula(f);
     if (campo == CampoValor::ValorMercadoria)
         ValorUnitarioAntigo = numero("VALOR_UNITARIO");
     if (campo == CampoValor::Quantidade) {
@@ -855,13 +871,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SaiCampoValor(CampoValor campo)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total_Item()
 {
-    ValoresItem e;
-    e.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
-    e.valorUnitarioItem = numero("VALOR_UNITARIO_ITEM");
-    e.percentualDesconto = numero("PERCENTUAL_DESCONTO_ITEM");
-    e.valorDesconto = numero("VALOR_DESCONTO_ITEM");
-    e.valorMercadoria = numero("VALOR_MERCADORIA");
-    const ValoresItemResultado r = CalculaValoresItem(e);
+    const ValoresItemResultado r = CalculaValoresItem(valoresItem());
     if (!r.aviso.isEmpty()) {
         MessageDlg(r.aviso, core::mtWarning, core::mbOK);
         Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_DESCONTO_ITEM")).SetValue(0);
@@ -881,13 +891,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Total()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario_Item()
 {
-    ValoresItem e;
-    e.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
-    e.valorUnitarioItem = numero("VALOR_UNITARIO_ITEM");
-    e.percentualDesconto = numero("PERCENTUAL_DESCONTO_ITEM");
-    e.valorDesconto = numero("VALOR_DESCONTO_ITEM");
-    e.valorMercadoria = numero("VALOR_MERCADORIA");
-    if (const std::optional<double> v = ValorUnitarioItem(e))
+    if (const std::optional<double> v = ValorUnitarioItem(valoresItem()))
         Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_UNITARIO_ITEM")).SetValue(*v);
 }
 
@@ -895,12 +899,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario()
 {
     if (!Q_Item_Entrada->Active() || !editando())
         return;
-    dataset::DataSet &d = *Q_Item_Entrada;
-    const auto grava = [&d](const char *campo, double valor) {
-        dataset::Field &f = d.FieldByName(QString::fromLatin1(campo));
-        if (f.IsNull() || f.AsFloat() != valor)
-            f.SetValue(valor);
-    };
     // The item keeps a copy of its invoice's totals.
     grava("CODIGO_EMPRESA", m_nota.codigoEmpresa);
     grava("TOTAL_PRODUTOS_NOTA", m_nota.totalProdutos);
@@ -1143,7 +1141,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
     f.atualizaValorIpi = !chkLiberadoIPI->isChecked();
     f.atualizaValorPis = !chkLiberadoPIS->isChecked();
     f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-    verifica_situacao(texto("CODIGO_SITUACAO_TRIBUTARIA"), texto("SITUACAO_TRIBUTARIA_IPI"), texto("SITUACAO_TRIBUTARIA_PIS"), false, f);
+    recalcula(f);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::limpaCamposRegraImposto()

@@ -222,6 +222,10 @@ private:
     double numero(const char *campo) const;
     QString texto(const char *campo) const;
     bool editando() const;
+    void grava(const char *campo, double valor);
+    ValoresItem valoresItem() const;
+    // verifica_situacao with the item's three CSTs.
+    void recalcula(const FlagsRecalculo &flags, bool pergunta = false);
     void estado(QWidget *w, EstadoCampo e);
     void aplicaEstadosSituacao(const LinhasSituacao &s);
     void reiniciaCheck(CheckLiberacao c);
@@ -229,7 +233,6 @@ private:
     void limpaCamposRegraImposto();
     void bloqueiaCamposRegraImposto();
     QWidget *controleDaColuna(const QString &coluna) const;
-    void ajustaSomenteLeitura();
 
     korva::db::Database *m_database = nullptr;
     NotaItemEntrada m_nota{};

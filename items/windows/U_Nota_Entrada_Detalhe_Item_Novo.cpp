@@ -588,6 +588,30 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
     TF_DetailGrid2::B_GravaClick();
 }
 
+// Saves the item and starts the next one of the same invoice.
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_NovoClick()
+{
+    Novo = true;
+    TF_DetailGrid2::B_NovoClick();
+    Novo = false;
+    DBEdit11->setEnabled(true);
+    b_almoxarifado->setEnabled(true);
+    Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).SetReadOnly(false);
+    DBEdit1->setEnabled(true);
+    b_fornecedor->setEnabled(true);
+}
+
+// Leaving a window that cannot save discards whatever was typed.
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_SairClick()
+{
+    if (!B_Grava->isEnabled()) {
+        Q_Item_Entrada->CancelUpdates();
+        if (editando())
+            Q_Item_Entrada->Cancel();
+    }
+    close();
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::ExibeAbaDifal()
 {
     const int i = PageControl4->indexOf(TSDIFAL);

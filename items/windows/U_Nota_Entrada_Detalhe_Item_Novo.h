@@ -205,6 +205,8 @@ public:
     void DBEdit18Exit();
     void ExibeAbaDifal();
     void B_GravaClick() override;
+    void B_NovoClick() override;
+    void B_SairClick() override;
 
     ui::DBEdit *editCampoValor(CampoValor campo) const;
     ui::DBCheckBox *check(CheckLiberacao c) const;

@@ -253,23 +253,111 @@ TEST_F(ItemNovoWindow, AMaterialWhoseRulesSetTheTaxesFillsThem)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+// Without the right to change items, and on a closed invoice or one awaiting analysis: nothing can be saved
+// and leaving discards what reached the record, without a question.
 TEST_F(ItemNovoWindow, AViewOnlyOpeningAllowsNoChange)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);
+    const struct
+    {
+        bool somenteLeitura;
+        const char *situacao;
+    } casos[] = {{true, "A"}, {false, "F"}, {false, "O"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.situacao);
+        test::onModal([&](QWidget *) {
+            EXPECT_FALSE(janela->B_Grava->isEnabled());
+            EXPECT_FALSE(janela->B_Novo->isEnabled());
+            EXPECT_TRUE(janela->DBEdit14->ReadOnly());
+            EXPECT_TRUE(janela->DBEdit17->ReadOnly());
+            EXPECT_TRUE(janela->DBEdit_AliqICMS->ReadOnly());
+            campo("VALOR_UNITARIO_ITEM").SetValue(150);
+            janela->B_Grava->click();
+            janela->B_Sair->click();
+        });
+        NotaItemEntrada n = nota();
+        n.situacao = QString::fromLatin1(caso.situacao);
+        janela->abre(n, 1000, caso.somenteLeitura);
+        EXPECT_FALSE(janela->isVisible());
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO_ITEM", 1000).toDouble(), 100);
+    }
+    // The same window opened for changes again saves.
     test::onModal([&](QWidget *) {
-        EXPECT_FALSE(janela->B_Grava->isEnabled());
-        EXPECT_FALSE(janela->B_Novo->isEnabled());
-        EXPECT_TRUE(janela->DBEdit14->ReadOnly());
-        EXPECT_TRUE(janela->DBEdit17->ReadOnly());
-        // A change that reaches the record anyway is discarded on leaving: no question, nothing stored.
-        campo("VALOR_UNITARIO_ITEM").SetValue(150);
+        EXPECT_TRUE(janela->B_Grava->isEnabled());
+        EXPECT_FALSE(janela->DBEdit14->ReadOnly());
+        digita(CampoValor::ValorUnitario, 150);
         janela->B_Grava->click();
-        janela->B_Sair->click();
     });
-    janela->abre(nota(), 1000, true);
-    EXPECT_FALSE(janela->isVisible());
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO_ITEM", 1000).toDouble(), 100);
+    janela->abre(nota(), 1000, false);
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_MERCADORIA", 1000).toDouble(), 300);
+}
+
+TEST_F(ItemNovoWindow, NovoSavesTheItemAndStartsTheNextOne)
+{
+    test::onModal([&](QWidget *) {
+        campo("CODIGO_MATERIAL").SetValue(QStringLiteral("100"));
+        janela->DBEdit1Exit();
+        digita(CampoValor::Quantidade, 4);
+        digita(CampoValor::ValorUnitario, 2.5);
+        const double primeiro = valor("SEQUENCIAL_ITEM_ENTRADA");
+        janela->B_Novo->click();
+        EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsInsert);
+        EXPECT_NE(valor("SEQUENCIAL_ITEM_ENTRADA"), primeiro);
+        EXPECT_TRUE(janela->DBEdit1->isEnabled());
+        EXPECT_DOUBLE_EQ(armazenado("VALOR_MERCADORIA", int(primeiro)).toDouble(), 10);
+        EXPECT_EQ(armazenado("CODIGO_ALMOXARIFADO", int(primeiro)).toInt(), 3) << "the material's warehouse of the company";
+        descarta();
+    });
+    janela->abre(nota(), std::nullopt, false);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")).toInt(), 1);
+}
+
+TEST_F(ItemNovoWindow, TheCfopMustSuitThePartnersState)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+                        "VALUES (2, '1102', 'Compra no estado', 'DE', 'E')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (1102, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (1102, 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+                        "VALUES (3, '1949', 'Outra entrada', 'DE', 'E')"));
+    const struct
+    {
+        const char *cfop;
+        const char *ufParceiro;
+        int frete;
+        QString mensagem;
+        bool difal;
+    } casos[] = {
+        {"2102", "SP", 0, QString(), true},
+        {"1102", "SP", 0, QStringLiteral("error:Não pode utilizar este CFOP, pois não é Fora do Estado!"), false},
+        {"2102", "MG", 0, QStringLiteral("error:Não pode utilizar este CFOP, pois não é de Dentro do Estado!"), true},
+        {"2102", "EX", 0, QStringLiteral("error:Não pode utilizar esta CFOP, pois não é Exportação/Importação !"), true},
+        {"1102", "SP", 1, QString(), false}, // a freight invoice: no state check
+        {"1949", "MG", 0,
+         QStringLiteral("error:É necessário parametrizar a Base de Crédito e o Tipo de Crédito no cadastro de Natureza de Operação, para o CFOP "
+                        "1949! Por favor, verifique!"),
+         false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(caso.cfop) + " " + caso.ufParceiro);
+        clearMessages();
+        bool difal = false;
+        test::onModal([&](QWidget *) {
+            janela->DBEdit18Enter();
+            campo("CODIGO_NATUREZA_OPERACAO").SetValue(QString::fromLatin1(caso.cfop));
+            janela->DBEdit18Exit();
+            difal = janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSDIFAL));
+            descarta();
+        });
+        NotaItemEntrada n = nota();
+        n.ufParceiro = QString::fromLatin1(caso.ufParceiro);
+        n.ehFrete = caso.frete;
+        janela->abre(n, 1000, false);
+        EXPECT_EQ(messages(), caso.mensagem.isEmpty() ? QStringList{} : QStringList{caso.mensagem});
+        EXPECT_EQ(difal, caso.difal);
+    }
 }
 
 // Remember on entering, compare on leaving: an exit that left its value as it was rebuilds no base and

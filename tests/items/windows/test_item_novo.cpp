@@ -1,6 +1,7 @@
 // The item window offscreen on the backend under test: values and discounts, the unit cost over a
 // complement, field states by CST, the entry-tax rules of a material, the view-only opening, and exits that
 // leave a value unchanged.
+#include "items/windows/U_MsgRegraNaoLocalizada.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -9,6 +10,7 @@
 #include "tests/support/OnModal.h"
 
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -251,6 +253,44 @@ TEST_F(ItemNovoWindow, AMaterialWhoseRulesSetTheTaxesFillsThem)
     });
     janela->abre(nota(), std::nullopt, false);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// Rules switched on and no PIS/COFINS rule: the notice names that tax alone, and every field the rules drive is
+// emptied and locked.
+TEST_F(ItemNovoWindow, AMissingRuleIsNamedAndTheRuleFieldsAreEmptiedAndLocked)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_ICMS (ID_PARAMETRO_IMP_ENT_ICMS, SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, "
+                        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (31, 5, 'SP', 'MG', '000', 12)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_TRIBUTARIA, "
+                        "ALIQUOTA) VALUES (32, 5, '50', 5)"));
+    bool icms = true, ipi = true, pis = false;
+    test::onModal([&](QWidget *) {
+        campo("SITUACAO_TRIBUTARIA_PIS").SetValue(QStringLiteral("50"));
+        campo("ALIQUOTA_PERCENTUAL_PIS").SetValue(1.65);
+        campo("CODIGO_MATERIAL").SetValue(QStringLiteral("100"));
+        test::onModal([&](QWidget *aviso) {
+            auto *n = qobject_cast<TF_MsgRegraNaoLocalizada *>(aviso);
+            ASSERT_NE(n, nullptr);
+            icms = !n->GroupBox_ICMS->isHidden();
+            ipi = !n->GroupBox_IPI->isHidden();
+            pis = !n->GroupBox_PISCOFINS->isHidden();
+            n->B_OK->click();
+        });
+        janela->DBEdit1Exit();
+        for (const char *coluna : {"CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "ICMS", "SITUACAO_TRIBUTARIA_IPI", "IPI",
+                                   "SITUACAO_TRIBUTARIA_PIS", "ALIQUOTA_PERCENTUAL_PIS"})
+            EXPECT_TRUE(campo(coluna).IsNull()) << coluna;
+        for (QWidget *w : {static_cast<QWidget *>(janela->DBEdit18), static_cast<QWidget *>(janela->DBEdit_CST),
+                           static_cast<QWidget *>(janela->DBEdit_CSTPIS), static_cast<QWidget *>(janela->b_cst)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_TRUE(campo("ID_PARAMETRO_IMP_ENT_ICMS").IsNull()) << "no rule is applied while one is missing";
+        descarta();
+    });
+    janela->abre(nota(), std::nullopt, false);
+    EXPECT_FALSE(icms);
+    EXPECT_FALSE(ipi);
+    EXPECT_TRUE(pis);
 }
 
 // Without the right to change items, and on a closed invoice or one awaiting analysis: nothing can be saved

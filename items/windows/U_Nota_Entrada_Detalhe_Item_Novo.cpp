@@ -15,10 +15,12 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/formats/Rounding.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace korva::globals;
 using namespace korva::forms;
@@ -531,18 +535,27 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
         verifica_situacao(sit_trib_Old, sitTribIPIOld, sit_trib_pis_cofins_old, false, FlagsRecalculo{});
     m_cfopOld = numero("CODIGO_NATUREZA_OPERACAO");
 
-    // Quantities and discounts.
-    const bool qtdeLivre = m_nota.estoque != 0;
+    // Quantities and discounts: a category that moves no stock, on an invoice without delivered orders or
+    // occurrence reports, has none.
+    const bool qtdeLivre = m_nota.estoque != 0 || m_nota.ordensOuBoletim;
     for (QWidget *w : {static_cast<QWidget *>(DBEdit13), static_cast<QWidget *>(DBEdit14), static_cast<QWidget *>(DBEdit12),
                        static_cast<QWidget *>(DBEdit17)}) {
         w->setEnabled(qtdeLivre);
         pinta(w, qtdeLivre ? kCorJanela : kCorInativa);
     }
+    if (!qtdeLivre && editando())
+        for (const char *c : {"QUANTIDADE_CAIXA", "QUANTIDADE_CONVERSAO", "QUANTIDADE_UND", "VALOR_UNITARIO_ITEM", "PERCENTUAL_DESCONTO_ITEM",
+                              "VALOR_DESCONTO_ITEM"})
+            grava(c, 0);
     const bool descontosItem = !m_nota.descontoCabecalhoHabilitado || m_nota.descontos == 0;
     DBEdit12->setEnabled(qtdeLivre && descontosItem);
     DBEdit17->setEnabled(qtdeLivre && descontosItem);
     DBEdit11->setEnabled(inserindo || DBEdit11->isEnabled());
-    gbTributacao->setVisible(m_nota.codigoPais == 55);
+    // A company abroad works with IVA: no credit boxes.
+    const bool iva = LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+    for (QWidget *w : {cbCreditaICMS, cbCreditaIPI, cbCreditaPIS, cbCreditaCOFINS, cbCreditaICMSST, cbCreditaDIF})
+        w->setVisible(!iva);
+    gbTributacao->setVisible(m_nota.codigoPais == 55 || iva);
 
     // Situation "F" or "O", or a user who may not change items: nothing can be saved.
     const bool somenteLeitura = m_somenteLeitura || situacao == QLatin1String("F") || situacao == QLatin1String("O");
@@ -577,7 +590,47 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
             bloqueiaCamposRegraImposto();
     }
     Novo = false;
+    AjustaForm();
     TF_DetailGrid2::FormShow();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
+{
+    // No lower tab (distribution, lots, assets, import) is built in this window: the short height.
+    resize(width(), 515);
+    posiciona(30);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::posiciona(int margemInferior)
+{
+    const QScreen *tela = screen();
+    if (!tela)
+        return;
+    const QRect area = tela->geometry();
+    QRect g = frameGeometry();
+    g.moveLeft(std::max(0, g.left()));
+    g.moveTop(std::max(0, g.top()));
+    if (g.right() > area.width())
+        g.moveRight(area.width());
+    if (g.bottom() > area.height() - margemInferior)
+        g.moveBottom(area.height() - margemInferior);
+    if (g.topLeft() != frameGeometry().topLeft())
+        move(g.topLeft());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::moveEvent(QMoveEvent *event)
+{
+    TF_DetailGrid2::moveEvent(event);
+    if (m_posicionando)
+        return;
+    m_posicionando = true;
+    posiciona(0);
+    m_posicionando = false;
+}
+
+double TF_Nota_Entrada_Detalhe_Item_Novo::Redonda(int casas, double valor)
+{
+    return formats::DatabaseRound(valor, casas);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()

@@ -57,6 +57,7 @@ struct NotaItemEntrada
     bool descontoCabecalhoHabilitado = true; // the detail window's header discount edit is enabled
     int estoque = 1;                    // the category moves stock (the detail window's Estoque)
     bool cteDifal = false;              // a CT-e carrying DIFAL
+    bool ordensOuBoletim = false;       // the invoice has delivered purchase orders or occurrence-report rows
 };
 
 // The item window "Detalhes Item Entrada": one item of an entry invoice, over its own item query. It reads
@@ -204,6 +205,10 @@ public:
     void DBEdit18Enter();
     void DBEdit18Exit();
     void ExibeAbaDifal();
+    // Height by the lower tabs, and the window kept on the screen (a 30-pixel margin at the bottom).
+    void AjustaForm();
+    // The database's ROUND (halves away from zero), as the database computes it.
+    double Redonda(int casas, double valor);
     void B_GravaClick() override;
     void B_NovoClick() override;
     void B_SairClick() override;
@@ -213,6 +218,7 @@ public:
 
 protected:
     void FormShow() override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, korva::db::Database *database);
@@ -236,7 +242,10 @@ private:
     void bloqueiaCamposRegraImposto();
     QWidget *controleDaColuna(const QString &coluna) const;
 
+    void posiciona(int margemInferior);
+
     korva::db::Database *m_database = nullptr;
+    bool m_posicionando = false;
     NotaItemEntrada m_nota{};
     bool m_somenteLeitura = false;
     double m_cfopOld = 0;

@@ -465,6 +465,76 @@ TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)
     janela->abre(nota(), 1000, false);
 }
 
+// A category that moves no stock has no quantities or values unless the invoice brings orders or reports.
+TEST_F(ItemNovoWindow, QuantitiesOfACategoryThatMovesNoStock)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_DESCONTO_ITEM = 5, PERCENTUAL_DESCONTO_ITEM = 1"));
+    for (bool ordens : {false, true}) {
+        SCOPED_TRACE(ordens);
+        test::onModal([&](QWidget *) {
+            for (QWidget *w : {static_cast<QWidget *>(janela->DBEdit13), static_cast<QWidget *>(janela->DBEdit14),
+                               static_cast<QWidget *>(janela->DBEdit12), static_cast<QWidget *>(janela->DBEdit17)})
+                EXPECT_EQ(w->isEnabled(), ordens) << w->objectName().toStdString();
+            EXPECT_DOUBLE_EQ(valor("QUANTIDADE_CONVERSAO"), ordens ? 2 : 0);
+            EXPECT_DOUBLE_EQ(valor("QUANTIDADE_UND"), ordens ? 2 : 0);
+            EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO_ITEM"), ordens ? 100 : 0);
+            EXPECT_DOUBLE_EQ(valor("VALOR_DESCONTO_ITEM"), ordens ? 5 : 0);
+            EXPECT_DOUBLE_EQ(valor("PERCENTUAL_DESCONTO_ITEM"), ordens ? 1 : 0);
+            descarta();
+        });
+        NotaItemEntrada n = nota();
+        n.estoque = 0;
+        n.ordensOuBoletim = ordens;
+        janela->abre(n, 1000, false);
+    }
+}
+
+// The credit boxes take the credited taxes off the unit cost: 200.00 less 12 % ICMS over 2 units.
+TEST_F(ItemNovoWindow, ACreditBoxRecomputesTheUnitCost)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, "
+                        "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24"));
+    test::onModal([&](QWidget *) {
+        janela->Valor_Unitario();
+        EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO"), 100);
+        janela->cbCreditaICMS->click();
+        EXPECT_EQ(campo("CREDITA_ICMS").AsString(), QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO"), 88);
+        janela->cbCreditaICMS->click();
+        EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO"), 100);
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+}
+
+// The base box releases the ICMS base for typing; clicking it off rebuilds the base and the values from it.
+TEST_F(ItemNovoWindow, TheBaseReleaseBoxLetsTheBaseBeTypedAndItsClearingRebuildsIt)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, "
+                        "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24, SITUACAO_TRIBUTARIA_PIS = '50', ALIQUOTA_PERCENTUAL_PIS = 1.65, "
+                        "ALIQUOTA_PERCENTUAL_COFINS = 7.6, BASE_CALCULO_PIS = 200, BASE_CALCULO_COFINS = 200, VALOR_PIS_NFE = 3.3, "
+                        "VALOR_COFINS_NFE = 15.2"));
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(janela->DBEdit_BaseICMS->ReadOnly());
+        janela->chkLiberadaBaseICMS->click();
+        EXPECT_FALSE(janela->DBEdit_BaseICMS->ReadOnly());
+        campo("BASE_CALCULO_ICMS").SetValue(150);
+        janela->chkLiberadoICMS->click(); // the value box off again recomputes the value from the typed base
+        janela->chkLiberadoICMS->click();
+        EXPECT_NEAR(valor("VALOR_ICMS_NFE"), 18, 1e-9);
+        janela->chkLiberadaBaseICMS->click();
+        EXPECT_TRUE(janela->DBEdit_BaseICMS->ReadOnly());
+        EXPECT_NEAR(valor("BASE_CALCULO_ICMS"), 200, 1e-9);
+        EXPECT_NEAR(valor("VALOR_ICMS_NFE"), 24, 1e-9);
+        EXPECT_NEAR(valor("VALOR_PIS_NFE"), 3.3, 1e-9);
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+}
+
 TEST_F(ItemNovoWindow, QuantityTimesTheFactorOfThePurchaseUnit)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);

@@ -163,6 +163,35 @@ CampoDescontoNota ConfiguraCampoDesconto(double somaOutrosItens, double desconto
     return r;
 }
 
+// --- Direct application ---------------------------------------------------------------------------------------
+
+AplicacaoDireta AvaliaAplicacaoDireta(const QString &tipoMaterial, bool caixaMarcada, int aplicacaoDiretaMaterial, bool emOrdemCompraNota,
+                                      bool editando)
+{
+    AplicacaoDireta r;
+    const QString tipo = tipoMaterial.trimmed().toUpper();
+    if (tipo == QLatin1String("P") && caixaMarcada) {
+        r.acao = AplicacaoDireta::Acao::Recusa;
+        r.mensagem = QStringLiteral("ATENÇÃO! Não é possível selecionar a opção Aplicação Direta pois se trata de um produto e Aplicação Direta "
+                                    "somente é permitido para Material e Serviço. Por favor verifique.");
+    } else if (tipo == QLatin1String("M") && !emOrdemCompraNota && editando) {
+        r.acao = aplicacaoDiretaMaterial == 1 ? AplicacaoDireta::Acao::MarcaEBloqueia : AplicacaoDireta::Acao::Habilita;
+    }
+    return r;
+}
+
+bool MaterialEmOrdemCompraNota(db::Connection &c, double sequencialNota, const QString &codigoMaterial)
+{
+    Params p;
+    p.set(QStringLiteral("N"), sequencialNota, ParamType::Float);
+    p.set(QStringLiteral("M"), codigoMaterial, ParamType::String);
+    return !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE O JOIN KORVA_MAT.ITEM_COMPRA IC "
+                                   "ON IC.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND IC.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
+                                   "WHERE IC.APROVADO = 1 AND IC.CODIGO_MATERIAL = :M AND O.SEQUENCIAL_NOTA_ENTRADA = :N"),
+                    p)
+                .isEmpty();
+}
+
 // --- Unit cost over the chain of complement invoices --------------------------------------------------------
 
 CabecalhoNotaCusto LeCabecalhoNotaCusto(db::Connection &c, double sequencialNota)

@@ -90,6 +90,23 @@ struct CampoDescontoNota
 };
 CampoDescontoNota ConfiguraCampoDesconto(double somaOutrosItens, double descontoItem, bool gravar);
 
+// --- Direct application ---------------------------------------------------------------------------------------
+
+// What the "Aplicação Direta" box does for the item's material: a product ("P") may not be applied directly
+// (the box is unchecked with the message); a material ("M") not on an approved order delivered in the
+// invoice follows the material's own setting while the item is edited; a service or any other case changes
+// nothing here.
+struct AplicacaoDireta
+{
+    enum class Acao { Nenhuma, Recusa, MarcaEBloqueia, Habilita };
+    Acao acao = Acao::Nenhuma;
+    QString mensagem{};
+};
+AplicacaoDireta AvaliaAplicacaoDireta(const QString &tipoMaterial, bool caixaMarcada, int aplicacaoDiretaMaterial, bool emOrdemCompraNota,
+                                      bool editando);
+// Whether the material is on an approved purchase-order item delivered in the invoice.
+bool MaterialEmOrdemCompraNota(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial);
+
 // --- Unit cost over the chain of complement invoices --------------------------------------------------------
 
 // The header totals an item row keeps a copy of.

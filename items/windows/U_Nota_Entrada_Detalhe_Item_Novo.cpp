@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -216,6 +217,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit1->SetLookupButton(b_fornecedor);
     DBEdit2 = edit(pnlCodigo, "DBEdit2", "NOME_MATERIAL");
     DBEdit2->SetReadOnly(true);
+    Edit1 = forms::control<QLineEdit>(pnlCodigo, "Edit1", ui::ControlKind::None);
+    static_cast<QFormLayout *>(pnlCodigo->layout())->addRow(QStringLiteral("Código Fabricante"), Edit1);
+    cbTipoAplicacao = caixa(pnlCodigo, "cbTipoAplicacao", "APLICACAO_DIRETA", QStringLiteral("Aplicação Direta"));
     DBEdit11 = edit(pnlCodigo, "DBEdit11", "CODIGO_ALMOXARIFADO");
     b_almoxarifado = forms::control<QToolButton>(pnlCodigo, "b_almoxarifado", ui::ControlKind::TSpeedButton);
 
@@ -345,6 +349,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     new AoEntrar(DBEdit_Unidade, [this] { EntraCampoValor(CampoValor::Quantidade); });
     DBEdit_Unidade->OnExit = [this](QObject *) { SaiCampoValor(CampoValor::Quantidade); };
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { Edit1Exit(); }); });
+    connect(cbTipoAplicacao, &QCheckBox::clicked, this, [this] {
+        forms::guarded([this] {
+            if (isVisible())
+                VerificaAplicacaoDireta();
+        });
+    });
     DBEdit11->OnExit = [this](QObject *) { DBEdit11Exit(); };
     new AoEntrar(DBEdit18, [this] { DBEdit18Enter(); });
     DBEdit18->OnExit = [this](QObject *) { DBEdit18Exit(); };
@@ -581,6 +592,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
         if (editando())
             chkLiberadoICMSClick(check(c), false);
     ExibeAbaDifal();
+    if (Q_Item_Entrada->State() != dataset::dsEdit)
+        cbTipoAplicacao->setEnabled(true);
+    VerificaAplicacaoDireta();
     if (editando() && !m_somenteLeitura) {
         const QVariant devolucao = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
                                                    QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria);
@@ -1100,9 +1114,91 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit()
                                                QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria);
     vImpostoEntradaAutomatico = devolucao.toInt() == 0 && RetornaImpostoEntradaAutomatico(c) &&
                                 ImpostoEntradaAutomaticoAplicavel(RetornaInicioImpostoEntradaAuto(c), false, m_nota.dataEntrada);
-    if (vImpostoEntradaAutomatico)
-        aplicaRegrasImposto();
+    if (vImpostoEntradaAutomatico && !aplicaRegrasImposto())
+        return;
+    VerificaAplicacaoDireta();
     ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta()
+{
+    const QString material = texto("CODIGO_MATERIAL");
+    if (material.isEmpty())
+        return;
+    const db::ResultSet m = conexao().query(QStringLiteral("SELECT COALESCE(APLICACAO_DIRETA, 0), TIPO_MATERIAL FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                                            Params{}.set(QStringLiteral("M"), material, ParamType::String));
+    if (m.isEmpty())
+        return;
+    const QString tipo = m.value(0, 1).toString();
+    const bool emOrdem = tipo.trimmed().toUpper() == QLatin1String("M") && MaterialEmOrdemCompraNota(conexao(), m_nota.sequencialNota, material);
+    const AplicacaoDireta r = AvaliaAplicacaoDireta(tipo, cbTipoAplicacao->isChecked(), m.value(0, 0).toInt(), emOrdem, editando());
+    switch (r.acao) {
+    case AplicacaoDireta::Acao::Recusa:
+        MessageDlg(r.mensagem, core::mtError, core::mbOK);
+        Q_Item_Entrada->FieldByName(QStringLiteral("APLICACAO_DIRETA")).SetValue(QStringLiteral("0"));
+        break;
+    case AplicacaoDireta::Acao::MarcaEBloqueia:
+        Q_Item_Entrada->FieldByName(QStringLiteral("APLICACAO_DIRETA")).SetValue(QStringLiteral("1"));
+        cbTipoAplicacao->setEnabled(false);
+        break;
+    case AplicacaoDireta::Acao::Habilita:
+        cbTipoAplicacao->setEnabled(true);
+        break;
+    case AplicacaoDireta::Acao::Nenhuma:
+        break;
+    }
+}
+
+// The material found by the supplier's own code for it.
+void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit()
+{
+    const QString codigo = Edit1->text().trimmed();
+    if (codigo.isEmpty() || !editando())
+        return;
+    db::Connection &c = conexao();
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #1757*/ M.NOME, M.CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL M "
+                                                   "JOIN KORVA_MAT.MATERIAL_FORNECEDOR MF ON MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+                                                   "WHERE MF.CODIGO_FORNECEDOR = :F AND MF.CODIGO_MATERIAL_FORNECEDOR = :C"),
+                                    Params{}.set(QStringLiteral("F"), m_nota.codigoFornecedor, ParamType::Float).set(QStringLiteral("C"), codigo, ParamType::String));
+    if (r.isEmpty()) {
+        MessageDlg(QStringLiteral("Código Material Fornecedor não Cadastrado !"), core::mtError, core::mbOK);
+        if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+            DBEdit1->setFocus();
+    } else {
+        if (!d.FieldByName(QStringLiteral("CODIGO_MATERIAL")).ReadOnly()) {
+            d.FieldByName(QStringLiteral("NOME_MATERIAL")).SetValue(r.value(0, 0));
+            d.FieldByName(QStringLiteral("CODIGO_MATERIAL")).SetValue(r.value(0, 1));
+        }
+        d.FieldByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).SetValue(codigo);
+        if (DBEdit13->isVisible() && DBEdit13->isEnabled())
+            DBEdit13->setFocus();
+    }
+    // The unit and the purchase unit of the item's material; their errors leave them as they are.
+    const QString material = texto("CODIGO_MATERIAL");
+    try {
+        const QVariant unidade = BuscaValorCampo(QStringLiteral("KORVA_MAT.MATERIAL"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                                                 QStringLiteral("CODIGO_MATERIAL"), QString(), material);
+        d.FieldByName(QStringLiteral("UNIDADE_ENTRADA")).SetValue(unidade);
+        d.FieldByName(QStringLiteral("DESC_UNIDADE_ENTRADA"))
+            .SetValue(BuscaValorCampo(QStringLiteral("KORVA_MAT.UNIDADE_MEDIDA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                                      QString(), unidade));
+        if (texto("CODIGO_UNIDADE_MEDIDA").isEmpty()) {
+            const QString compra = UnidadeCompraProposta(c, m_nota.sequencialNota, material);
+            if (!compra.isEmpty())
+                d.FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).SetValue(compra);
+        }
+    } catch (const std::exception &) {
+    }
+    if (Q_Item_Entrada->State() == dataset::dsInsert && !material.isEmpty() && material != QLatin1String("0")) {
+        const db::ResultSet a = c.query(QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                                        Params{}.set(QStringLiteral("M"), material, ParamType::String));
+        if (a.isEmpty()) {
+            MessageDlg(QStringLiteral("Este material não possui almoxarifado !"), core::mtError, core::mbOK);
+            return;
+        }
+        d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(a.value(0, 0).isNull() ? 0 : a.value(0, 0).toInt());
+    }
 }
 
 QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::controleDaColuna(const QString &coluna) const
@@ -1116,7 +1212,7 @@ QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::controleDaColuna(const QString &colu
     return nullptr;
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
+bool TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
 {
     db::Connection &c = conexao();
     const double entidade = c.scalar(QStringLiteral("SELECT E.ID_ENTIDADE FROM KORVA_VEN.ENTIDADE E "
@@ -1142,16 +1238,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
                                 m_nota.dataEntrada);
     });
     if (!icms)
-        return;
+        return false;
     const auto ipi = busca(QStringLiteral("Ocorreu um erro ao buscar as Regras de impostos de IPI para entrada desse produto: "),
                            [&] { return RetornaRegraIpi(c, m_nota.categoria, classificacao, int(entidade), m_nota.dataEntrada); });
     if (!ipi)
-        return;
+        return false;
     const auto pis = busca(QStringLiteral("Ocorreu um erro ao buscar as Regras de impostos de PIS/COFINS para entrada desse produto: "), [&] {
         return RetornaRegraPisCofins(c, m_nota.categoria, classificacao, m_nota.enquadramento, int(entidade), m_nota.dataEntrada);
     });
     if (!pis)
-        return;
+        return false;
     const AplicacaoRegras regras = AplicaRegrasImposto(*icms, *ipi, *pis);
     if (regras.falta()) {
         DadosRegraNaoLocalizada dados;
@@ -1170,7 +1266,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
         limpaCamposRegraImposto();
         if (DBEdit1->isVisible() && DBEdit1->isEnabled())
             DBEdit1->setFocus();
-        return;
+        return false;
     }
     dataset::DataSet &d = *Q_Item_Entrada;
     for (const PassoRegra &p : regras.passos) {
@@ -1219,6 +1315,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
     f.atualizaValorPis = !chkLiberadoPIS->isChecked();
     f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
     recalcula(f);
+    return true;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::limpaCamposRegraImposto()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLineEdit;
 class QGroupBox;
 class QTabWidget;
 class QToolButton;
@@ -89,6 +90,8 @@ public:
     ui::DBEdit *DBEdit1 = nullptr;       // CODIGO_MATERIAL
     QToolButton *b_fornecedor = nullptr;
     ui::DBEdit *DBEdit2 = nullptr;       // NOME_MATERIAL
+    QLineEdit *Edit1 = nullptr;          // "Código Fabricante", the supplier's code of the material
+    ui::DBCheckBox *cbTipoAplicacao = nullptr; // "Aplicação Direta" (APLICACAO_DIRETA)
     ui::DBEdit *DBEdit11 = nullptr;      // CODIGO_ALMOXARIFADO
     QToolButton *b_almoxarifado = nullptr;
     ui::DBEdit *DBEdit18 = nullptr;      // CODIGO_NATUREZA_OPERACAO
@@ -202,6 +205,8 @@ public:
     // Material, warehouse and CFOP exits.
     void DBEdit1Exit();
     void DBEdit11Exit();
+    void Edit1Exit();
+    void VerificaAplicacaoDireta();
     void DBEdit18Enter();
     void DBEdit18Exit();
     void ExibeAbaDifal();
@@ -237,7 +242,8 @@ private:
     void estado(QWidget *w, EstadoCampo e);
     void aplicaEstadosSituacao(const LinhasSituacao &s);
     void reiniciaCheck(CheckLiberacao c);
-    void aplicaRegrasImposto();
+    // False when a rule is missing or a lookup failed (the material exit stops there).
+    bool aplicaRegrasImposto();
     void limpaCamposRegraImposto();
     void bloqueiaCamposRegraImposto();
     QWidget *controleDaColuna(const QString &coluna) const;

@@ -108,6 +108,33 @@ TEST(ConfiguraCampoDesconto, TheHeaderDiscountIsTypedOnTheHeaderOrPerItemNeverBo
     EXPECT_FALSE(ConfiguraCampoDesconto(0, 5, false).habilitado);
 }
 
+TEST(AvaliaAplicacaoDireta, ByMaterialKindOrderAndSetting)
+{
+    using A = AplicacaoDireta::Acao;
+    const struct
+    {
+        const char *tipo;
+        bool marcada;
+        int doMaterial;
+        bool emOrdem;
+        bool editando;
+        A acao;
+    } casos[] = {
+        {"P", true, 0, false, true, A::Recusa},
+        {"P", false, 1, false, true, A::Nenhuma},
+        {"M", false, 1, false, true, A::MarcaEBloqueia},
+        {"M", true, 0, false, true, A::Habilita},
+        {"M", false, 1, true, true, A::Nenhuma}, // on an approved order of the invoice: left to the user
+        {"M", false, 1, false, false, A::Nenhuma},
+        {"S", true, 0, false, true, A::Nenhuma},
+    };
+    for (const auto &c : casos) {
+        const AplicacaoDireta r = AvaliaAplicacaoDireta(QString::fromLatin1(c.tipo), c.marcada, c.doMaterial, c.emOrdem, c.editando);
+        EXPECT_EQ(r.acao, c.acao) << c.tipo << c.marcada << c.doMaterial << c.emOrdem << c.editando;
+        EXPECT_EQ(r.mensagem.isEmpty(), c.acao != A::Recusa);
+    }
+}
+
 // --- On the backend under test ------------------------------------------------------------------------------------
 
 class ItemEntradaDatabase : public test::ItemsDatabaseTest
@@ -165,6 +192,18 @@ TEST_F(ItemEntradaDatabase, PurchaseUnitFactorAndDigitsStandIns)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT KORVA.SO_NUMERO(:T) FROM DUAL"), db::Params{{QStringLiteral("T"), QStringLiteral("0201.10-00")}})
                   .toString(),
               QStringLiteral("02011000"));
+}
+
+TEST_F(ItemEntradaDatabase, AMaterialOnAnApprovedOrderOfTheInvoice)
+{
+    insert(QStringLiteral("KORVA_MAT.ORDEM_COMPRA_ENTREGUE"),
+           {{"ID_ORDEM_COMPRA_ENTREGUE", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"NUMERO_ORDEM_COMPRA", 12}, {"ANO_ORDEM_COMPRA", 2026}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_COMPRA"),
+           {{"ID_ITEM_COMPRA", 1}, {"ANO_ORDEM_COMPRA", 2026}, {"NUMERO_ORDEM_COMPRA", 12}, {"CODIGO_MATERIAL", QStringLiteral("100")}, {"APROVADO", 0}});
+    EXPECT_FALSE(MaterialEmOrdemCompraNota(conn(), 100, QStringLiteral("100"))) << "not approved";
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_COMPRA SET APROVADO = 1"));
+    EXPECT_TRUE(MaterialEmOrdemCompraNota(conn(), 100, QStringLiteral("100")));
+    EXPECT_FALSE(MaterialEmOrdemCompraNota(conn(), 101, QStringLiteral("100"))) << "another invoice";
 }
 
 TEST_F(ItemEntradaDatabase, DiscountsOfTheOtherItems)

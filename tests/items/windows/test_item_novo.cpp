@@ -293,6 +293,84 @@ TEST_F(ItemNovoWindow, AMissingRuleIsNamedAndTheRuleFieldsAreEmptiedAndLocked)
     EXPECT_TRUE(pis);
 }
 
+TEST_F(ItemNovoWindow, MaterialExitChecksTheCodeAndFindsTheWarehouse)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO) "
+                        "VALUES (2, '200', 'Sal refinado', 'KG', 'B')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (4, 'Outra empresa', 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (6, 'Depósito', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO) "
+                        "VALUES (3, '300', 'Embalagem', 'KG', 4)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO) VALUES ('300', 6, '1')"));
+    const struct
+    {
+        const char *codigo;
+        QStringList mensagens;
+        QString nome;
+        QVariant almoxarifado;
+    } casos[] = {
+        {"999", {QStringLiteral("error:Código Informado não é um material cadastrado!")}, QString(), QVariant()},
+        {"200",
+         {QStringLiteral("info:Código informado pertence a um material Bloqueado, verifique!"), QStringLiteral("error:Este material não possui almoxarifado !")},
+         QStringLiteral("Sal refinado"), QVariant()},
+        // The material's own warehouse is another company's: the company's lowest active stock warehouse.
+        {"300", {}, QStringLiteral("Embalagem"), 6},
+        {"100", {}, QStringLiteral("Sal grosso"), 3},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        clearMessages();
+        QString nome;
+        QVariant almoxarifado;
+        test::onModal([&](QWidget *) {
+            campo("CODIGO_MATERIAL").SetValue(QString::fromLatin1(caso.codigo));
+            janela->DBEdit1Exit();
+            nome = campo("NOME_MATERIAL").AsString();
+            almoxarifado = campo("CODIGO_ALMOXARIFADO").Value();
+            descarta();
+        });
+        janela->abre(nota(), std::nullopt, false);
+        EXPECT_EQ(messages(), caso.mensagens);
+        EXPECT_EQ(nome, caso.nome);
+        EXPECT_EQ(almoxarifado.isNull() ? -1 : almoxarifado.toInt(), caso.almoxarifado.isNull() ? -1 : caso.almoxarifado.toInt());
+    }
+}
+
+TEST_F(ItemNovoWindow, TheSuppliersCodeFindsTheMaterial)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) VALUES ('100', 701, 'SG-25')"));
+    test::onModal([&](QWidget *) {
+        janela->Edit1->setText(QStringLiteral("SG-25"));
+        janela->Edit1Exit();
+        EXPECT_EQ(campo("CODIGO_MATERIAL").AsString(), QStringLiteral("100"));
+        EXPECT_EQ(campo("NOME_MATERIAL").AsString(), QStringLiteral("Sal grosso"));
+        EXPECT_EQ(campo("CODIGO_MATERIAL_FORNECEDOR").AsString(), QStringLiteral("SG-25"));
+        EXPECT_EQ(campo("CODIGO_UNIDADE_MEDIDA").AsString(), QStringLiteral("KG"));
+        EXPECT_DOUBLE_EQ(valor("CODIGO_ALMOXARIFADO"), 3);
+        janela->Edit1->setText(QStringLiteral("XX"));
+        janela->Edit1Exit();
+        EXPECT_EQ(campo("CODIGO_MATERIAL").AsString(), QStringLiteral("100")) << "an unknown code changes no material";
+        descarta();
+    });
+    janela->abre(nota(), std::nullopt, false);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("error:Código Material Fornecedor não Cadastrado !")});
+}
+
+TEST_F(ItemNovoWindow, AProductIsNotAppliedDirectly)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET TIPO_MATERIAL = 'P'"));
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    test::onModal([&](QWidget *) {
+        janela->cbTipoAplicacao->click();
+        EXPECT_FALSE(janela->cbTipoAplicacao->isChecked());
+        EXPECT_EQ(campo("APLICACAO_DIRETA").AsString(), QStringLiteral("0"));
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("error:ATENÇÃO! Não é possível selecionar a opção Aplicação Direta pois se trata de um produto e "
+                                                     "Aplicação Direta somente é permitido para Material e Serviço. Por favor verifique.")});
+}
+
 // Without the right to change items, and on a closed invoice or one awaiting analysis: nothing can be saved
 // and leaving discards what reached the record, without a question.
 TEST_F(ItemNovoWindow, AViewOnlyOpeningAllowsNoChange)

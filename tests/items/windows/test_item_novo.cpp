@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -522,6 +523,27 @@ TEST_F(ItemNovoWindow, LeavingAFieldUnchangedRecalculatesNothing)
     });
     janela->abre(nota(), 1000, false);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// The same through the focus: entering the edit remembers, typing and leaving it recomputes.
+TEST_F(ItemNovoWindow, TheValueEditsRememberOnFocusAndCompareOnLeaving)
+{
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    test::onModal([&](QWidget *w) {
+        w->activateWindow();
+        janela->DBEdit14->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(janela->DBEdit14->hasFocus());
+        janela->DBEdit14->selectAll();
+        QTest::keyClicks(janela->DBEdit14, QStringLiteral("120"));
+        janela->DBEdit12->setFocus();
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO_ITEM"), 120);
+        EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 240);
+        EXPECT_TRUE(janela->valores[CampoValor::ValorUnitario].mudou());
+        descarta();
+    });
+    janela->abre(nota(), 1000, false);
 }
 
 TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)

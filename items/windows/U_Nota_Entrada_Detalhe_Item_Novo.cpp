@@ -647,9 +647,9 @@ double TF_Nota_Entrada_Detalhe_Item_Novo::Redonda(int casas, double valor)
     return formats::DatabaseRound(valor, casas);
 }
 
+// The totals and the unit cost first; the base save then runs the focused edit's pending exit and posts.
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
 {
-    ExecutaOnExit();
     Valor_Total();
     Valor_Unitario();
     TF_DetailGrid2::B_GravaClick();

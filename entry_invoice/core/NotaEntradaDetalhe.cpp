@@ -273,6 +273,23 @@ ResultadoCategoria regrasCategoria(dataset::DataSet &nota, db::Connection &c, co
         r.NFE_transferenciaICMS = r.categoria->notaTransferenciaIcms == 1;
         r.NFeEstorno = r.categoria->nfeEstorno == 1;
     }
+    // The flags the window's showing reads from the category row, with or without an edit: an invoice
+    // without a category requires purchase orders, so it has no requester.
+    if (r.categoria) {
+        const CategoriaEntrada &k = *r.categoria;
+        r.obriga_ordem_compra = k.obrigatorioOrdemCompra.isNull() ? 1 : k.obrigatorioOrdemCompra.toInt();
+        r.contrato_despesa = k.contratoDespesa;
+        r.solicita_boletim_ocorrencia = k.solicitarBoletimOcorrencia;
+        r.exige_ordem_abastecimento = k.exigeOrdemAbastecimento;
+        r.valida_comissao = k.validaComissao == 1;
+        r.valida_comissao_compra = k.validaComissaoCompra == 1;
+        r.valida_fechamento_frete_compra = k.validaFechamentoFreteCompra == 1;
+        r.utiliza_registroc100 = k.efdRegistroC100;
+        r.vObrigatorioTituloPagar = k.obrigatorioTituloPagar;
+        r.vRealizaApontamentoRetornoNotaRemessa = k.realizarApontamentoRetRem;
+    }
+    r.utiliza_workflow = int(numero(c.scalar(QStringLiteral("SELECT MAX(COALESCE(ATIVO, 0)) FROM KORVA_GER.GRUPO_WORKFLOW WHERE ID_TABELA_BASE = 1"))));
+    r.painelSolicitante = r.utiliza_workflow == 1 && r.obriga_ordem_compra == 0 && r.contrato_despesa == 0;
     if (!editando(nota))
         return r;
     const bool inserindo = nota.State() == dataset::dsInsert;
@@ -342,6 +359,9 @@ ResultadoCategoria regrasCategoria(dataset::DataSet &nota, db::Connection &c, co
     r.abaInvoices = k.utilizaInvoice == 1;
 
     // Right-hand groups, the first match wins.
+    r.solicita_boletim_ocorrencia = 0;
+    r.exige_ordem_abastecimento = 0;
+    r.contrato_despesa = 0;
     if (k.solicitarBoletimOcorrencia == 1) {
         r.grupoBoletim = true;
         r.grupoOrdemCompra = false;
@@ -441,13 +461,29 @@ ResultadoCategoria regrasCategoria(dataset::DataSet &nota, db::Connection &c, co
     r.abaDocumentosRelacionados = k.relacionarDocumentos == 1;
     r.divergenciaRecepcao = k.possuiRecepcaoFisica == 1 || k.solicitarBoletimOcorrencia == 1 || k.possuiRecepcaoMaterial == 1;
     r.v_nf_importacao_cat108 = k.importacao == 1 && k.portariaCat108 == 1;
-    if (!k.obrigatorioOrdemCompra.isNull())
-        r.obriga_ordem_compra = k.obrigatorioOrdemCompra.toInt();
-    r.utiliza_workflow = int(numero(c.scalar(QStringLiteral("SELECT MAX(COALESCE(ATIVO, 0)) FROM KORVA_GER.GRUPO_WORKFLOW WHERE ID_TABELA_BASE = 1"))));
     r.painelSolicitante = r.utiliza_workflow == 1 && r.obriga_ordem_compra == 0 && r.contrato_despesa == 0;
     if (inserindo && texto(valor(nota, "CODIGO_MODELO_DOCUMENTO")).trimmed() == QLatin1String("55"))
         define(nota, "ESPECIE", QStringLiteral("NFe"));
     return r;
+}
+
+// --- Panels of the header ------------------------------------------------------------------------------------
+
+PaineisNota paineisNota(const ResultadoCategoria &categoria, const EstadoTela &estado, const SituacaoTela &s, bool temCartaFrete)
+{
+    PaineisNota p;
+    const std::optional<CategoriaEntrada> &k = categoria.categoria;
+    // The sales commission wins; otherwise the purchase commission, or the freight closing alone.
+    if (k && k->validaComissao == 1) {
+        p.contaCorrente = true;
+    } else if (k && (k->validaComissaoCompra == 1 || k->validaFechamentoFreteCompra == 1)) {
+        p.fechamentoComissao = true;
+        p.legendaFechamentoComissao =
+            k->validaComissaoCompra == 1 ? QStringLiteral("Fechamento Comissão Compra") : QStringLiteral("Fechamento Frete Compra");
+    }
+    p.cartaFrete = temCartaFrete;
+    p.paineisEditaveis = estado.editavel && !(s.importada && !s.nova);
+    return p;
 }
 
 // --- Dates --------------------------------------------------------------------------------------------------

@@ -158,6 +158,24 @@ ResultadoCategoria regrasCategoria(dataset::DataSet &nota, db::Connection &c, co
 // number; a number handed out and not saved is not given again.
 qint64 proximoNumeroNotaPropria(db::Connection &c, double empresa, const QString &especie, const QString &serie);
 
+// --- Panels of the header ------------------------------------------------------------------------------------
+
+// The commission, freight-letter, access-key and energy panels as the showing leaves them.
+struct PaineisNota
+{
+    bool contaCorrente = false;        // the agent's current account (sales commission)
+    bool fechamentoComissao = false;   // the entity's purchase-commission or freight closing
+    QString legendaFechamentoComissao; // "Fechamento Comissão Compra", "Fechamento Frete Compra" or empty
+    bool cartaFrete = false;           // the freight letter the invoice came with
+    // The access-key, energy, reception, current-account and rural-property panels: they follow the
+    // editing, and an imported invoice (once saved) keeps them as the document brought them.
+    bool paineisEditaveis = false;
+};
+
+// `categoria` as the category rules read it (its flags count also on an invoice not being edited),
+// `estado` the screen state, `s` what it came from, `temCartaFrete` whether SEQUENCIAL_CARTA_FRETE is set.
+PaineisNota paineisNota(const ResultadoCategoria &categoria, const EstadoTela &estado, const SituacaoTela &s, bool temCartaFrete);
+
 // --- Dates --------------------------------------------------------------------------------------------------
 
 // verificaNovaDevFinanceira: the configuration INICIO_NOVA_DEV_FINANCEIRA is set and `entrada` is on or

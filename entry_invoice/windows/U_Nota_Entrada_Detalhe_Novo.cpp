@@ -1,56 +1,910 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "entry_invoice/core/NotaEntradaTotais.h"
+#include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace korva::globals;
+using namespace korva::core;
+
 namespace korva::entry_invoice {
 
 using namespace korva;
+using ui::ControlKind;
 
 TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo = nullptr;
+
+ServicosDetalheNota &servicosDetalheNota()
+{
+    static ServicosDetalheNota servicos;
+    return servicos;
+}
+
+namespace {
+
+QVariant campo(const dataset::DataSet &ds, const char *nome)
+{
+    const dataset::Field *f = ds.FindField(QString::fromLatin1(nome));
+    return f ? f->Value() : QVariant();
+}
+QString texto(const dataset::DataSet &ds, const char *nome)
+{
+    const QVariant v = campo(ds, nome);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+void mostraAba(QTabWidget *pc, QWidget *aba, bool visivel)
+{
+    const int i = pc->indexOf(aba);
+    if (i >= 0)
+        pc->setTabVisible(i, visivel);
+}
+bool abaVisivel(QTabWidget *pc, QWidget *aba)
+{
+    const int i = pc->indexOf(aba);
+    return i >= 0 && pc->isTabVisible(i);
+}
+
+// The choice among the suppliers of one tax number: the look-up over exactly those suppliers (their
+// codes come from the database, the typed tax number never reaches the statement).
+std::optional<double> escolheFornecedorPorCnpj(const QVector<FornecedorCnpj> &lista)
+{
+    if (!forms::F_PesquisaGlobal5 || lista.isEmpty())
+        return std::nullopt;
+    QStringList codigos;
+    for (const FornecedorCnpj &f : lista)
+        codigos << QString::number(f.codigo, 'f', 0);
+    const QVariant v = forms::F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT f.codigo_fornecedor \"Código\", f.razao_social \"Razão Social\", f.endereco \"Endereço\", f.uf \"UF\" "
+                       "FROM KORVA_MAT.FORNECEDOR f WHERE f.codigo_fornecedor IN (") +
+            codigos.join(QStringLiteral(", ")) + QStringLiteral(")"),
+        1, 2, 3, forms::pgWordSearch);
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+// --- Creation --------------------------------------------------------------------------------------------
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *nota, QWidget *parent) : TF_DetailGrid2(parent)
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"));
-    setWindowTitle(QStringLiteral("Nota de Entrada"));
-    auto *client = new QVBoxLayout(Client);
-    PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ui::ControlKind::TPageControl);
-    client->addWidget(PageControl1);
-    TabSheetPrincipal = forms::control<QWidget>(PageControl1, "TabSheetPrincipal", ui::ControlKind::TTabSheet);
-    PageControl1->addTab(TabSheetPrincipal, QStringLiteral("Principal"));
-    TabSheetItens = forms::control<QWidget>(PageControl1, "TabSheetItens", ui::ControlKind::TTabSheet);
-    PageControl1->addTab(TabSheetItens, QStringLiteral("Itens"));
+    setWindowTitle(QStringLiteral("Detalhes Nota Entrada"));
+    b_conferir_nota = forms::addSpeedButton(m_layout, QStringLiteral("b_conferir_nota"), QStringLiteral("&Fechar Nota"), QString(), false);
+    btnProtocolo = forms::addSpeedButton(m_layout, QStringLiteral("btnProtocolo"), QStringLiteral("Protocolo"), QString(), false);
+    b_baixar = forms::addSpeedButton(m_layout, QStringLiteral("b_baixar"), QStringLiteral("Baixar"), QString(), false);
+    b_reabrir = forms::addSpeedButton(m_layout, QStringLiteral("b_reabrir"), QStringLiteral("Reabrir"), QString(), false);
+    b_EnviarAnalise = forms::addSpeedButton(m_layout, QStringLiteral("b_EnviarAnalise"), QStringLiteral("Enviar para Análise"), QString(), false);
+    FecharNota1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("FecharNota1"), QStringLiteral("Fechar Nota"), QString());
+    BaixarDivergncias1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("BaixarDivergncias1"), QStringLiteral("Baixar Divergências"), QString());
+    ReabrirDivergncias1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("ReabrirDivergncias1"), QStringLiteral("Reabrir Divergências"), QString());
+    Protocolo1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("Protocolo1"), QStringLiteral("Protocolo"), QString());
 
-    auto *form = new QFormLayout(TabSheetPrincipal);
-    auto edit = [&](const char *name, const char *field, const char *caption) {
-        auto *e = forms::control<ui::DBEdit>(TabSheetPrincipal, name, ui::ControlKind::TDBEdit);
+    auto *client = new QVBoxLayout(Client);
+    criaCabecalho(nota);
+    client->addWidget(Panel1);
+    criaAbas();
+    client->addWidget(PageControl1, 1);
+    client->addWidget(pnlPageControl2);
+    FirstTabField = DBEdit1;
+    // Before any category decides: what only a category shows is hidden.
+    for (QWidget *w : std::initializer_list<QWidget *>{PnRecepcao, grbContratoDespesas, PnlContaCorrente, Pnl_FechamentoComissaEntidade, gbCartaFrete,
+                                                      GroupBox6, GRB_RegraFinanceira, groupOrdemCompraAnimais, panel_Solicitante, gbOrdemAbastecimento,
+                                                      grpInformacoesfisco, LabelUFDestino, DBEditUFDestino, LabelNotaOrigem, DBEditNotaOrigem,
+                                                      DBEditSerieOrigem})
+        w->setVisible(false);
+    for (QWidget *aba : std::initializer_list<QWidget *>{TabSheetImpostos, TabSheetEquipamento, TabInvoice, tsDocumentosRelacionados})
+        mostraAba(PageControl1, aba, false);
+
+    // The dialogs of the items subsystem, in their order, without owner.
+    for (const DialogoDetalheNota &d : kDialogosDetalheNota) {
+        const QString classe = QString::fromLatin1(d.classe);
+        const auto f = servicosDetalheNota().dialogos.find(classe);
+        std::unique_ptr<QDialog> dialogo;
+        if (f != servicosDetalheNota().dialogos.end() && f->second)
+            dialogo = f->second(*this);
+        if (!dialogo) {
+            auto base = std::make_unique<forms::TF_DetailGrid2>(nullptr);
+            base->setWindowTitle(QString::fromUtf8(d.legenda));
+            dialogo = std::move(base);
+        }
+        dialogo->setObjectName(QStringLiteral("F_") + classe.mid(3));
+        m_dialogos.emplace_back(classe, std::move(dialogo));
+    }
+
+    auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
+    connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
+    connect(b_fornecedor, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick));
+    connect(FecharNota1, &QAction::triggered, b_conferir_nota, &QToolButton::click);
+    DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    DBEdtCNPJPessoa->OnExit = [this](QObject *) { DBEdtCNPJPessoaExit(); };
+    DBEdit28->OnExit = [this](QObject *) { DBEdit28Exit(true); };
+    DBEdit_CODIGO_EMPRESA->OnExit = [this](QObject *) { DBEdit5Exit(); };
+    DBEdit32->OnExit = [this](QObject *) { DBEdit32Exit(); };
+    DBEdit_DATA_ENTRADA->OnExit = [this](QObject *) { DBDateEdit1Exit(); };
+}
+
+TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
+{
+    m_dialogos.clear();
+    if (F_Nota_Entrada_Detalhe_Novo == this)
+        F_Nota_Entrada_Detalhe_Novo = nullptr;
+}
+
+QDialog *TF_Nota_Entrada_Detalhe_Novo::dialogo(const QString &classe) const
+{
+    for (const auto &[nome, d] : m_dialogos)
+        if (nome == classe)
+            return d.get();
+    return nullptr;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
+{
+    Panel1 = forms::control<QWidget>(Client, "Panel1", ControlKind::TPanel);
+    auto *linha = new QHBoxLayout(Panel1);
+    pnTopoEsquerdo = forms::control<QWidget>(Panel1, "pnTopoEsquerdo", ControlKind::TPanel);
+    linha->addWidget(pnTopoEsquerdo, 2);
+    auto *form = new QFormLayout(pnTopoEsquerdo);
+    auto edit = [&](QWidget *pai, const char *name, const char *field) {
+        auto *e = forms::control<ui::DBEdit>(pai, name, ControlKind::TDBEdit);
         e->SetDataSource(nota);
         e->SetDataField(QString::fromLatin1(field));
-        form->addRow(QString::fromUtf8(caption), e);
         return e;
     };
-    DBEdit_CODIGO_EMPRESA = edit("DBEdit_CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa");
-    btnPesquisaEmpresa = forms::control<QToolButton>(TabSheetPrincipal, "btnPesquisaEmpresa", ui::ControlKind::TSpeedButton);
-    btnPesquisaEmpresa->setText(QStringLiteral("..."));
-    DBEdit_CODIGO_EMPRESA->SetLookupButton(btnPesquisaEmpresa);
-    form->addRow(QString(), btnPesquisaEmpresa);
-    DBEdit_NOTA_ENTRADA = edit("DBEdit_NOTA_ENTRADA", "NOTA_ENTRADA", "Documento");
-    DBEdit_SERIE = edit("DBEdit_SERIE", "SERIE", "Série");
-    DBEdit_DATA_EMISSAO = edit("DBEdit_DATA_EMISSAO", "DATA_EMISSAO", "Emissão");
-    DBEdit_DATA_ENTRADA = edit("DBEdit_DATA_ENTRADA", "DATA_ENTRADA", "Entrada");
-    FirstTabField = DBEdit_CODIGO_EMPRESA;
+    auto texto = [&](QWidget *pai, const char *name, const char *field) {
+        auto *e = forms::control<ui::DBEdit>(pai, name, ControlKind::None);
+        e->SetDataSource(nota);
+        e->SetDataField(QString::fromLatin1(field));
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    auto botao = [&](QWidget *pai, const char *name, ui::DBEdit *dono) {
+        auto *b = forms::control<QToolButton>(pai, name, ControlKind::TSpeedButton);
+        b->setText(QStringLiteral("..."));
+        if (dono)
+            dono->SetLookupButton(b);
+        return b;
+    };
+    auto row = [&](const char *caption, std::initializer_list<QWidget *> ws, QLabel **label = nullptr) {
+        auto *box = new QWidget(pnTopoEsquerdo);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *w : ws) {
+            w->setParent(box);
+            h->addWidget(w);
+        }
+        auto *l = new QLabel(QString::fromUtf8(caption), pnTopoEsquerdo);
+        if (label)
+            *label = l;
+        form->addRow(l, box);
+        return box;
+    };
+
+    DBEdit_CODIGO_EMPRESA = edit(pnTopoEsquerdo, "DBEdit5", "CODIGO_EMPRESA");
+    btnPesquisaEmpresa = botao(pnTopoEsquerdo, "b_empresa", DBEdit_CODIGO_EMPRESA);
+    DBText2 = texto(pnTopoEsquerdo, "DBText2", "RAZAO_SOCIAL_EMPRESA");
+    row("Empresa", {DBEdit_CODIGO_EMPRESA, btnPesquisaEmpresa, DBText2});
+    DBEdit_DATA_ENTRADA = edit(pnTopoEsquerdo, "DBDateEdit1", "DATA_ENTRADA");
+    DBEdit_DATA_EMISSAO = edit(pnTopoEsquerdo, "dbDataEmissao", "DATA_EMISSAO");
+    row("Entrada", {DBEdit_DATA_ENTRADA, new QLabel(QStringLiteral("Emissão")), DBEdit_DATA_EMISSAO});
+    DBEdit1 = edit(pnTopoEsquerdo, "DBEdit1", "CODIGO_FORNECEDOR");
+    b_fornecedor = botao(pnTopoEsquerdo, "b_fornecedor", DBEdit1);
+    DBEdtCNPJPessoa = edit(pnTopoEsquerdo, "DBEdtCNPJPessoa", "CGC_FORNECEDOR");
+    DBText1 = texto(pnTopoEsquerdo, "DBText1", "RAZAO_SOCIAL_FORNECEDOR");
+    row("Fornecedor", {DBEdit1, b_fornecedor, DBEdtCNPJPessoa, DBText1}, &Label1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    DBEdit28 = edit(pnTopoEsquerdo, "DBEdit28", "SEQUENCIAL_CATEGORIA_ENTRADA");
+    b_categoria = botao(pnTopoEsquerdo, "b_categoria", DBEdit28);
+    dbcategoria = texto(pnTopoEsquerdo, "dbcategoria", "NOME_CATEGORIA");
+    row("Categoria", {DBEdit28, b_categoria, dbcategoria});
+    // The access key with its check at the tax authority: the result icons hidden and the two buttons
+    // disabled until the key's check says otherwise.
+    Panel25 = forms::control<QWidget>(pnTopoEsquerdo, "Panel25", ControlKind::TPanel);
+    auto *chave = new QHBoxLayout(Panel25);
+    chave->setContentsMargins(0, 0, 0, 0);
+    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE");
+    chave->addWidget(DBEdit_ChaveAcessoNFe);
+    for (auto [b, name] : {std::pair{&SBConsultaSEFAZ, "SBConsultaSEFAZ"}, std::pair{&SBSinconizaSEFAZ, "SBSinconizaSEFAZ"},
+                           std::pair{&SBResultadoSefazOk, "SBResultadoSefazOk"}, std::pair{&SBResultadoSefazErro, "SBResultadoSefazErro"}}) {
+        *b = forms::control<QToolButton>(Panel25, name, ControlKind::TSpeedButton);
+        chave->addWidget(*b);
+    }
+    SBConsultaSEFAZ->setToolTip(QStringLiteral("Consultar situação da Nota na SEFAZ."));
+    SBSinconizaSEFAZ->setToolTip(QStringLiteral("Sincronizar com SEFAZ."));
+    form->addRow(QStringLiteral("Chave de acesso"), Panel25);
+    DBEdit_CODIGO_INDICE = edit(pnTopoEsquerdo, "DBEdit_CODIGO_INDICE", "CODIGO_INDICE");
+    b_moeda = botao(pnTopoEsquerdo, "b_moeda", DBEdit_CODIGO_INDICE);
+    row("Moeda", {DBEdit_CODIGO_INDICE, b_moeda});
+    LabelUFDestino = nullptr;
+    DBEditUFDestino = edit(pnTopoEsquerdo, "DBEditUFDestino", "UF_DESTINO");
+    row("UF Destino", {DBEditUFDestino}, &LabelUFDestino);
+    DBEdit_ESPECIE = edit(pnTopoEsquerdo, "DBEdit_ESPECIE", "ESPECIE");
+    DBEdit_SERIE = edit(pnTopoEsquerdo, "DBEdit_SERIE", "SERIE");
+    row("Espécie", {DBEdit_ESPECIE, new QLabel(QStringLiteral("Série")), DBEdit_SERIE});
+    DBEdit_NOTA_ENTRADA = edit(pnTopoEsquerdo, "DBEdit_NOTA_ENTRADA", "NOTA_ENTRADA");
+    DBEdit25 = edit(pnTopoEsquerdo, "DBEdit25", "DOCUMENTO");
+    DBEdit30 = edit(pnTopoEsquerdo, "DBEdit30", "NUMERO_COMPLEMENTO");
+    row("Documento", {DBEdit_NOTA_ENTRADA, DBEdit25, DBEdit30});
+    DBEditNotaOrigem = edit(pnTopoEsquerdo, "DBEditNotaOrigem", "NOTA_COMPLEMENTO");
+    DBEditSerieOrigem = edit(pnTopoEsquerdo, "DBEditSerieOrigem", "SERIE_COMPLEMENTO");
+    row("NF Origem", {DBEditNotaOrigem, DBEditSerieOrigem}, &LabelNotaOrigem);
+    panel_propriedade = forms::control<QWidget>(pnTopoEsquerdo, "panel_propriedade", ControlKind::TPanel);
+    DBEdit32 = edit(panel_propriedade, "DBEdit32", "ID_PROPRIEDADE_RURAL");
+    b_propriedade = botao(panel_propriedade, "b_propriedade", DBEdit32);
+    auto *prop = new QHBoxLayout(panel_propriedade);
+    prop->setContentsMargins(0, 0, 0, 0);
+    prop->addWidget(DBEdit32);
+    prop->addWidget(b_propriedade);
+    prop->addWidget(texto(panel_propriedade, "DBText15", "DESC_PROPRIEDADE_RURAL"));
+    form->addRow(QStringLiteral("Propriedade Rural"), panel_propriedade);
+
+    auto *direita = new QWidget(Panel1);
+    auto *v = new QVBoxLayout(direita);
+    linha->addWidget(direita, 1);
+    auto grupo = [&](const char *name, const char *caption) {
+        auto *g = forms::control<QGroupBox>(direita, name, ControlKind::TGroupBox);
+        g->setTitle(QString::fromUtf8(caption));
+        new QVBoxLayout(g);
+        v->addWidget(g);
+        return g;
+    };
+    PnRecepcao = forms::control<QWidget>(direita, "PnRecepcao", ControlKind::TPanel);
+    v->addWidget(PnRecepcao);
+    grbContratoDespesas = grupo("grbContratoDespesas", "Contrato de Despesas");
+    PnlContaCorrente = forms::control<QWidget>(direita, "PnlContaCorrente", ControlKind::TPanel);
+    v->addWidget(PnlContaCorrente);
+    Pnl_FechamentoComissaEntidade = grupo("Pnl_FechamentoComissaEntidade", "");
+    gbCartaFrete = grupo("gbCartaFrete", "Carta Frete");
+    GroupBox6 = grupo("GroupBox6", "Boletins de Ocorrência");
+    GRB_RegraFinanceira = grupo("GRB_RegraFinanceira", "Regra Financeira");
+    groupOrdemCompraAnimais = grupo("groupOrdemCompraAnimais", "Ordens de Compra de Animais");
+    GroupBox1 = grupo("GroupBox1", "Ordens de Compra");
+    panel_Solicitante = forms::control<QWidget>(GroupBox1, "panel_Solicitante", ControlKind::TPanel);
+    GroupBox1->layout()->addWidget(panel_Solicitante);
+    gbOrdemAbastecimento = grupo("gbOrdemAbastecimento", "Ordens de Abastecimento");
+    grpInformacoesfisco = grupo("grpInformacoesfisco", "Informações Adicionais Fisco");
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
+{
+    PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ControlKind::TPageControl);
+    auto aba = [&](const char *name, const char *caption) {
+        auto *w = forms::control<QWidget>(PageControl1, name, ControlKind::TTabSheet);
+        PageControl1->addTab(w, QString::fromUtf8(caption));
+        return w;
+    };
+    TabSheetItens = aba("TabSheetItens", "I&tens");
+    TabSheetImpostos = aba("TabSheetImpostos", "Imp&ostos");
+    TabSheetFrete = aba("TabSheetFrete", "Rateio de Frete");
+    TabSheetCusto = aba("TabSheetCusto", "Fin&anceiro");
+    TabSheetEquipamento = aba("TabSheetEquipamento", "Histórico do Bem");
+    TabInvoice = aba("TabInvoice", "Invoices");
+    tsDocumentosRelacionados = aba("tsDocumentosRelacionados", "Documentos Relacionados");
+    tabAnexos = aba("tabAnexos", "Anexos");
+    TabSheetConferencia = aba("TabSheetConferencia", "Conferência");
+
+    auto *itens = new QHBoxLayout(TabSheetItens);
+    b_adiciona_item = forms::control<QToolButton>(TabSheetItens, "b_adiciona_item", ControlKind::TSpeedButton);
+    b_adiciona_item->setText(QStringLiteral("Adiciona"));
+    b_exclui_item = forms::control<QToolButton>(TabSheetItens, "b_exclui_item", ControlKind::TSpeedButton);
+    b_exclui_item->setText(QStringLiteral("Exclui"));
+    itens->addWidget(b_adiciona_item);
+    itens->addWidget(b_exclui_item);
+    auto *impostos = new QVBoxLayout(TabSheetImpostos);
+    GrIcmsIpi = forms::control<QGroupBox>(TabSheetImpostos, "GrIcmsIpi", ControlKind::TGroupBox);
+    GrIcmsIpi->setTitle(QStringLiteral("ICMS/IPI/PIS/COFINS/ISS"));
+    GrOutrosImpostos = forms::control<QGroupBox>(TabSheetImpostos, "GrOutrosImpostos", ControlKind::TGroupBox);
+    GrOutrosImpostos->setTitle(QStringLiteral("Outros Impostos"));
+    impostos->addWidget(GrIcmsIpi);
+    impostos->addWidget(GrOutrosImpostos);
+    auto *custo = new QHBoxLayout(TabSheetCusto);
+    for (auto [b, name, caption] : {std::tuple{&b_adiciona_titulo, "b_adiciona_titulo", "Adiciona"},
+                                    std::tuple{&b_modifica_titulo, "b_modifica_titulo", "Modifica"},
+                                    std::tuple{&b_exclui_titulo, "b_exclui_titulo", "Exclui"}}) {
+        *b = forms::control<QToolButton>(TabSheetCusto, name, ControlKind::TSpeedButton);
+        (*b)->setText(QString::fromLatin1(caption));
+        custo->addWidget(*b);
+    }
+    mostraAba(PageControl1, TabSheetFrete, false);
+
+    pnlPageControl2 = forms::control<QWidget>(Client, "pnlPageControl2", ControlKind::TPanel);
+    auto *inferior = new QVBoxLayout(pnlPageControl2);
+    PageControl2 = forms::control<QTabWidget>(pnlPageControl2, "PageControl2", ControlKind::TPageControl);
+    inferior->addWidget(PageControl2);
+    tbsTransporte = forms::control<QWidget>(PageControl2, "tbsTransporte", ControlKind::TTabSheet);
+    PageControl2->addTab(tbsTransporte, QStringLiteral("Transporte"));
+    tbsContabil = forms::control<QWidget>(PageControl2, "tbsContabil", ControlKind::TTabSheet);
+    PageControl2->addTab(tbsContabil, QStringLiteral("Contábil"));
+    tbsEnergia = forms::control<QWidget>(PageControl2, "tbsEnergia", ControlKind::TTabSheet);
+    PageControl2->addTab(tbsEnergia, QStringLiteral("Energia"));
+    mostraAba(PageControl2, tbsEnergia, false);
+    pnlNotaEnergiaEletrica = forms::control<QWidget>(tbsEnergia, "pnlNotaEnergiaEletrica", ControlKind::TPanel);
+    (new QVBoxLayout(tbsEnergia))->addWidget(pnlNotaEnergiaEletrica);
+
+    // The value edits of the bottom panel the category may lock.
+    auto *totais = new QHBoxLayout();
+    inferior->addLayout(totais);
+    auto valorEdit = [&](const char *name, const char *field) {
+        auto *e = forms::control<ui::DBEdit>(pnlPageControl2, name, ControlKind::TDBEdit);
+        if (Panel1 && DBEdit1)
+            e->SetDataSource(DBEdit1->DataSource());
+        e->SetDataField(QString::fromLatin1(field));
+        totais->addWidget(e);
+        return e;
+    };
+    DBEdit7 = valorEdit("DBEdit7", "TOTAL_PRODUTOS");
+    DBEdit8 = valorEdit("DBEdit8", "DESCONTOS");
+    DBEdit9 = valorEdit("DBEdit9", "DESPESAS_ACESSORIAS");
+    DBEdit29 = valorEdit("DBEdit29", "VALOR_SERVICO");
+    DBEdit10 = valorEdit("DBEdit10", "VALOR_TOTAL");
+}
+
+dataset::Query &TF_Nota_Entrada_Detalhe_Novo::nota() const
+{
+    if (!MainTable)
+        throw core::Exception(QStringLiteral("A nota de entrada não está aberta."));
+    return *MainTable;
+}
+
+// --- Showing -----------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::FormShow()
+{
+    if (!MainTable)
+        return;
+    dataset::Query &q = nota();
+    if (!m_parceiro || m_parceiroDe != MainTable) {
+        m_parceiro = std::make_unique<ParceiroNotaEntrada>(q, q.connection());
+        m_parceiroDe = MainTable;
+        m_parceiro->escolheFornecedor = [](const QString &, const QVector<FornecedorCnpj> &lista) -> std::optional<double> {
+            return escolheFornecedorPorCnpj(lista);
+        };
+        m_parceiro->exibePropriedadeRural = [this](bool visivel) { exibePropriedadeRural(visivel); };
+        HabilitaFornecedorOuCliente(m_devolucao);
+    }
+    m_mostrando = true;
+    struct Fim
+    {
+        TF_Nota_Entrada_Detalhe_Novo &w;
+        ~Fim()
+        {
+            w.m_mostrando = false;
+            if (w.m_parceiro)
+                w.m_parceiro->V_Carrega_CPF_CNPJ = true;
+        }
+    } fim{*this};
+    if (m_parceiro) {
+        m_parceiro->V_Carrega_CPF_CNPJ = false;
+        m_parceiro->entra();
+        m_parceiro->v_codigo_cliente_old = campo(q, "CODIGO_CLIENTE");
+        m_parceiro->v_codigo_fornecedor_old = campo(q, "CODIGO_FORNECEDOR");
+    }
+    FirstTabField = DBEdit1;
+    TF_DetailGrid2::FormShow();
+    auxT = q.State() == dataset::dsInsert ? 0 : 1;
+    GERAR_ITEM_ENTRADA = int(LeConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toDouble());
+    if (q.State() == dataset::dsEdit)
+        numero_antigo = campo(q, "NOTA_ENTRADA").toDouble();
+
+    // The activation of "Itens" below belongs to the showing, not to the user.
+    m_mudandoAba = true;
+    PageControl1->setCurrentWidget(TabSheetItens);
+    m_abaAnterior = TabSheetItens;
+    m_mudandoAba = false;
+    const bool complemento = LeConfiguracao(QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO")).toInt() == 1;
+    DBEdit30->setVisible(complemento);
+    DBEdit25->setVisible(LeConfiguracao(QStringLiteral("DOCUMENTO_NOTA_ENTRADA")).toInt() == 1);
+
+    // The category decides the tabs, groups and fields; then the situation decides what may change.
+    DBEdit28Exit(false);
+    if (m_contexto) {
+        m_contexto->planoContasUnificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
+        m_contexto->validaOrdemCompraAnimais = true;
+    }
+    if (m_parceiro)
+        m_parceiro->verificaPropriedadeParceiro();
+    aplicaEstado();
+    aplicaPaineis(true);
+    exibePageControlInferior();
+    // The header discount, as the item window sets it.
+    if (servicosDetalheNota().configurarCampoDesconto)
+        servicosDetalheNota().configurarCampoDesconto(*this);
+    else
+        DBEdit8->setEnabled(DBEdit8->isEnabled() && !ItensComDesconto(q.connection(), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble()));
+    // The focus: a new invoice starts at its category, an open one at its number.
+    QWidget *foco = auxT == 0 ? static_cast<QWidget *>(DBEdit28) : static_cast<QWidget *>(DBEdit_NOTA_ENTRADA);
+    if (foco->isEnabled() && foco->isVisible())
+        foco->setFocus();
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::temItensOuTitulos() const
+{
+    if (!MainTable)
+        return false;
+    const db::Params p = db::Params{}.set(QStringLiteral("S"), campo(*MainTable, "SEQUENCIAL_NOTA_ENTRADA").toDouble(), db::ParamType::Float);
+    db::Connection &c = MainTable->connection();
+    return !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), p).isEmpty() ||
+           !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), p).isEmpty();
+}
+
+SituacaoTela TF_Nota_Entrada_Detalhe_Novo::situacaoTela()
+{
+    dataset::Query &q = nota();
+    SituacaoTela s;
+    s.situacao = texto(q, "SITUACAO");
+    s.situacaoNota = texto(q, "SITUACAO_NOTA");
+    s.nova = auxT == 0;
+    s.origem = texto(q, "ORIGEM");
+    s.importada = texto(q, "IMPORTADA") == QLatin1String("1");
+    s.creditoIcmsAtivoPermanente = categoria.v_credito_icms_ativo_permanente;
+    s.temItensOuTitulos = temItensOuTitulos();
+    s.numeracaoPropria = categoria.numeracaoPropria;
+    return s;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::aplicaEstado()
+{
+    const SituacaoTela s = situacaoTela();
+    estado = estadoTela(s);
+    habilitaDesabilitaTela(estado.telaHabilitada);
+    ativaDesativaTela(estado.editavel);
+    habilitaDesabilitaCampos();
+    aplicaPaineis(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::aplicaPaineis(bool mostrando)
+{
+    if (!MainTable)
+        return;
+    paineis = paineisNota(categoria, estado, situacaoTela(), !campo(*MainTable, "SEQUENCIAL_CARTA_FRETE").isNull());
+    PnlContaCorrente->setVisible(paineis.contaCorrente);
+    Pnl_FechamentoComissaEntidade->setVisible(paineis.fechamentoComissao);
+    Pnl_FechamentoComissaEntidade->setTitle(paineis.legendaFechamentoComissao);
+    if (mostrando) {
+        // The freight letter as the invoice has it; the access key's check starts over.
+        gbCartaFrete->setVisible(paineis.cartaFrete);
+        SBResultadoSefazErro->setVisible(false);
+        SBResultadoSefazOk->setVisible(false);
+        SBSinconizaSEFAZ->setEnabled(false);
+        SBConsultaSEFAZ->setEnabled(false);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Panel25, pnlNotaEnergiaEletrica, PnRecepcao, PnlContaCorrente, panel_propriedade})
+        w->setEnabled(paineis.paineisEditaveis);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
+{
+    // The caller may enable the editing controls only as far as the situation allows.
+    const bool editavel = status && estado.editavel;
+    b_conferir_nota->setText(estado.legendaFechar);
+    FecharNota1->setText(estado.legendaFecharMenu);
+    pnTopoEsquerdo->setEnabled(editavel);
+    for (QWidget *w : std::initializer_list<QWidget *>{b_adiciona_item, b_exclui_item})
+        w->setEnabled(estado.botoesItem && editavel);
+    for (QWidget *w : std::initializer_list<QWidget *>{b_adiciona_titulo, b_exclui_titulo})
+        w->setEnabled(estado.botoesTitulo && categoria.botoesTitulo && editavel);
+    // Locked, the modify buttons still open the dialogs for viewing.
+    b_modifica_titulo->setEnabled(!categoria.v_credito_icms_ativo_permanente);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit7, DBEdit8, DBEdit9, DBEdit29, DBEdit10})
+        w->setEnabled(editavel && categoria.valoresHabilitados);
+    GroupBox1->setEnabled(estado.ordemCompra && estado.telaHabilitada);
+    grbContratoDespesas->setEnabled(estado.contratoDespesa);
+    b_conferir_nota->setEnabled(estado.fechar);
+    FecharNota1->setEnabled(estado.fechar);
+    btnProtocolo->setEnabled(estado.protocolo);
+    Protocolo1->setEnabled(estado.protocolo);
+    b_baixar->setEnabled(estado.baixar);
+    BaixarDivergncias1->setEnabled(estado.baixar);
+    b_reabrir->setEnabled(false);
+    ReabrirDivergncias1->setEnabled(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaCampos()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, b_fornecedor, DBEdtCNPJPessoa})
+        w->setEnabled(estado.parceiro);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit_NOTA_ENTRADA, DBEdit25, DBEdit30})
+        w->setEnabled(estado.numero);
+    DBEdit_ESPECIE->setEnabled(estado.especieSerie);
+    DBEdit_SERIE->setEnabled(estado.especieSerie);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit28, b_categoria, DBEdit_CODIGO_INDICE, b_moeda})
+        w->setEnabled(estado.categoria);
+    DBEdit_DATA_EMISSAO->setEnabled(estado.datas);
+    DBEdit_DATA_EMISSAO->SetReadOnly(!estado.datas);
+    // The entry date of an open invoice stays as the list window left it.
+    if (!estado.datas) {
+        DBEdit_DATA_ENTRADA->setEnabled(false);
+        DBEdit_DATA_ENTRADA->SetReadOnly(true);
+    } else {
+        DBEdit_DATA_ENTRADA->SetReadOnly(false);
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::habilitaDesabilitaTela(bool habilitar)
+{
+    pnTopoEsquerdo->setEnabled(habilitar);
+    B_Grava->setEnabled(habilitar && estado.grava);
+    Grava1->setEnabled(habilitar && estado.grava);
+    b_conferir_nota->setEnabled(habilitar && estado.fechar);
+    btnProtocolo->setEnabled(habilitar && estado.protocolo);
+    for (QWidget *aba : std::initializer_list<QWidget *>{TabSheetImpostos, TabSheetFrete, TabSheetCusto, TabSheetEquipamento, TabInvoice,
+                                                        tsDocumentosRelacionados, tabAnexos})
+        aba->setEnabled(habilitar);
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        g->setEnabled(habilitar);
+    b_EnviarAnalise->setEnabled(true);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::exibePageControlInferior()
+{
+    bool algum = false;
+    for (int i = 0; i < PageControl2->count(); ++i)
+        algum = algum || PageControl2->isTabVisible(i);
+    pnlPageControl2->setVisible(algum);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::HabilitaFornecedorOuCliente(const QVariant &devolucao)
 {
     m_devolucao = devolucao;
+    const bool cliente = !devolucao.isNull() && devolucao.toInt() == 1;
+    Label1->setText(cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    DBEdit1->SetDataField(cliente ? QStringLiteral("CODIGO_CLIENTE") : QStringLiteral("CODIGO_FORNECEDOR"));
+    DBEdtCNPJPessoa->SetDataField(cliente ? QStringLiteral("CGC_CLIENTE") : QStringLiteral("CGC_FORNECEDOR"));
+    DBText1->SetDataField(cliente ? QStringLiteral("RAZAO_SOCIAL_CLIENTE") : QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"));
+    if (m_parceiro)
+        m_parceiro->parceiroCliente = cliente;
+    if (m_contexto) {
+        m_contexto->campoParceiro = DBEdit1->DataField();
+        m_contexto->legendaParceiro = Label1->text();
+    }
+}
+
+// --- Category ----------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(bool peloCampo)
+{
+    dataset::Query &q = nota();
+    ContextoCategoria ctx;
+    ctx.utilizaNfe = utilizaNfe;
+    ctx.calculoFaturamento = vCalculoFaturamento;
+    ctx.utilizaObjetoCustoEntrada = LeConfiguracao(QStringLiteral("UTILIZA_OBJETO_CUSTO_ENTRADA")).toInt() == 1;
+    const QVariant entrada = campo(q, "DATA_ENTRADA");
+    ctx.novaDevFinanceira = verificaNovaDevFinanceira(entrada.toDateTime().date());
+    categoria = regrasCategoria(q, q.connection(), ctx);
+    aplicaCategoria();
+    if (!m_mostrando)
+        aplicaEstado();
+    if (peloCampo) {
+        for (QWidget *w : std::initializer_list<QWidget *>{DBEdtCNPJPessoa, DBEdit_NOTA_ENTRADA, DBEdit25, DBEdit30, DBEditNotaOrigem, DBEditSerieOrigem})
+            if (w->isEnabled() && w->isVisible()) {
+                w->setFocus();
+                break;
+            }
+    }
+    exibePageControlInferior();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::aplicaCategoria()
+{
+    const ResultadoCategoria &r = categoria;
+    if (m_contexto) {
+        m_contexto->vNFE_Produtor_Rural = r.vNFE_Produtor_Rural;
+        m_contexto->contratoDespesa = r.contrato_despesa == 1;
+    }
+    // The requester follows the category row also on an invoice that is not being edited.
+    panel_Solicitante->setVisible(r.painelSolicitante);
+    if (!r.aplicada)
+        return;
+    HabilitaFornecedorOuCliente(r.parceiroCliente ? 1 : 0);
+    mostraAba(PageControl1, TabSheetImpostos, r.abaImpostos);
+    GrIcmsIpi->setVisible(r.grupoIcmsIpi);
+    GrOutrosImpostos->setVisible(r.grupoOutrosImpostos);
+    mostraAba(PageControl1, TabSheetFrete, false);
+    mostraAba(PageControl1, TabSheetEquipamento, r.abaEquipamento);
+    mostraAba(PageControl1, TabInvoice, r.abaInvoices);
+    mostraAba(PageControl1, tsDocumentosRelacionados, r.abaDocumentosRelacionados);
+    mostraAba(PageControl2, tbsTransporte, r.abaTransporte);
+    mostraAba(PageControl2, tbsContabil, r.abaContabil);
+    grpInformacoesfisco->setVisible(r.grupoFisco);
+    PnRecepcao->setVisible(r.painelRecepcao);
+    LabelUFDestino->setVisible(r.ufDestino);
+    DBEditUFDestino->setVisible(r.ufDestino);
+    GroupBox6->setVisible(r.grupoBoletim);
+    GRB_RegraFinanceira->setVisible(r.grupoRegraFinanceira);
+    GroupBox1->setVisible(r.grupoOrdemCompra);
+    gbOrdemAbastecimento->setVisible(r.grupoOrdemAbastecimento);
+    grbContratoDespesas->setVisible(r.grupoContratoDespesa);
+    if (r.grupoContratoDespesa)
+        gbCartaFrete->setVisible(false);
+    groupOrdemCompraAnimais->setVisible(r.grupoOrdemCompraAnimais);
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelNotaOrigem, DBEditNotaOrigem, DBEditSerieOrigem})
+        w->setVisible(r.origemComplemento);
+}
+
+// --- Tabs --------------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change()
+{
+    if (m_mudandoAba || !MainTable || !isVisible())
+        return;
+    dataset::Query &q = nota();
+    QWidget *atual = PageControl1->currentWidget();
+    const QString situacao = texto(q, "SITUACAO");
+    const double sequencial = campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble();
+    AbaNota aba = AbaNota::Conferencia;
+    if (atual == TabSheetItens)
+        aba = AbaNota::Itens;
+    else if (atual == TabSheetCusto)
+        aba = AbaNota::Financeiro;
+    else if (atual == TabSheetImpostos)
+        aba = AbaNota::Impostos;
+    const bool itensVazios = q.connection()
+                                 .query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                        db::Params{}.set(QStringLiteral("S"), sequencial, db::ParamType::Float))
+                                 .isEmpty();
+    if (abaGravaAoAtivar(aba, situacao, itensVazios, GERAR_ITEM_ENTRADA == 1)) {
+        // The record is saved before the tab loads; a refused save keeps the user where he was, with
+        // everything typed still in the record.
+        try {
+            Grava();
+        } catch (...) {
+            m_mudandoAba = true;
+            if (m_abaAnterior)
+                PageControl1->setCurrentWidget(m_abaAnterior);
+            m_mudandoAba = false;
+            throw;
+        }
+        if (q.State() == dataset::dsBrowse)
+            q.Edit();
+        if (aba == AbaNota::Itens && servicosDetalheNota().geraItemEntrada)
+            servicosDetalheNota().geraItemEntrada(sequencial);
+        if (aba == AbaNota::Financeiro && categoria.vNF_Frete && servicosDetalheNota().geraCustoNotaFrete)
+            servicosDetalheNota().geraCustoNotaFrete(sequencial);
+    }
+    if (aba == AbaNota::Impostos && GrIcmsIpi->isVisible() && servicosDetalheNota().geraTributacaoItem &&
+        q.connection()
+            .query(QStringLiteral("SELECT 1 FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                   db::Params{}.set(QStringLiteral("S"), sequencial, db::ParamType::Float))
+            .isEmpty())
+        servicosDetalheNota().geraTributacaoItem(sequencial);
+    m_abaAnterior = atual;
+    aplicaEstado();
+}
+
+// --- Closing, saving, new ----------------------------------------------------------------------------------
+
+bool TF_Nota_Entrada_Detalhe_Novo::verificaFechamento()
+{
+    if (!MainTable)
+        return true;
+    dataset::Query &q = nota();
+    if (abaVisivel(PageControl1, TabInvoice) && !valor_total_invoice.isNull() &&
+        valor_total_invoice.toDouble() != campo(q, "VALOR_TOTAL").toDouble() &&
+        MessageDlg(QString::fromUtf8(kPerguntaInvoices), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    if (!v_AprovacaoTituloPagar && texto(q, "SITUACAO") == QLatin1String("D") &&
+        MessageDlg(QString::fromUtf8(kPerguntaDivergencias), mtConfirmation, mbYes | mbNo) != mrYes) {
+        if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
+            q.Edit();
+        return false;
+    }
+    return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::closeEvent(QCloseEvent *event)
+{
+    bool fecha = false;
+    forms::guarded([&] { fecha = verificaFechamento(); });
+    if (!fecha) {
+        event->ignore();
+        return;
+    }
+    TF_DetailGrid2::closeEvent(event);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick()
+{
+    dataset::Query &q = nota();
+    const QString situacao = texto(q, "SITUACAO");
+    if (situacao != QLatin1String("F") && situacao != QLatin1String("C") && situacao != QLatin1String("R")) {
+        if (GroupBox1->isVisible() && panel_Solicitante->isVisible() && campo(q, "CODIGO_FUNCIONARIO").isNull() &&
+            q.connection()
+                .query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                       db::Params{}.set(QStringLiteral("S"), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble(), db::ParamType::Float))
+                .isEmpty()) {
+            PageControl1->setCurrentIndex(0);
+            MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), mtError, mbOK);
+            Abort();
+        }
+        if (DBEdit1->isEnabled() && DBEdit1->isVisible())
+            DBEdit1->setFocus();
+        if (auxT == 1 && q.State() == dataset::dsEdit && campo(q, "NOTA_ENTRADA").toDouble() != numero_antigo) {
+            db::Connection &c = q.connection();
+            const QString usuario = c.scalar(QStringLiteral("select /*PRG #1754*/ user from dual")).toString();
+            GravaLogAuditoria(textoAuditoriaNumero(numero_antigo, campo(q, "NOTA_ENTRADA").toDouble(), usuario, c.serverDateTime().date()),
+                              QStringLiteral("update"), QStringLiteral("F_Nota_Entrada_Detalhe"));
+        }
+    }
+    TF_DetailGrid2::B_GravaClick();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick()
+{
+    dataset::Query &q = nota();
+    const QString situacao = texto(q, "SITUACAO");
+    if (situacao != QLatin1String("F") && situacao != QLatin1String("C") && situacao != QLatin1String("R")) {
+        DBEdit1->setEnabled(true);
+        DBEdtCNPJPessoa->setEnabled(true);
+        DBEdtCNPJPessoa->setFocus();
+    }
+    ativaDesativaTela(true);
+    TF_DetailGrid2::B_NovoClick();
+    DBEdit_CODIGO_EMPRESA->setPalette(QPalette());
+}
+
+// --- Partner, company, property, dates ---------------------------------------------------------------------
+
+bool TF_Nota_Entrada_Detalhe_Novo::transporteCte() const
+{
+    return MainTable && texto(*MainTable, "CODIGO_MODELO_DOCUMENTO") == QLatin1String("57") && abaVisivel(PageControl2, tbsTransporte);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Enter()
+{
+    if (m_parceiro)
+        m_parceiro->entra();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit1Exit()
+{
+    if (m_parceiro)
+        m_parceiro->sai(EditParceiro::Codigo, transporteCte());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdtCNPJPessoaExit()
+{
+    if (m_parceiro)
+        m_parceiro->sai(EditParceiro::Cnpj, transporteCte());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick()
+{
+    if (!DBEdit1->isEnabled() || !DBEdit1->isVisible() || !m_parceiro || !forms::F_PesquisaGlobal5)
+        return;
+    DBEdit1->setFocus();
+    const bool cliente = m_parceiro->parceiroCliente;
+    const QString sql = cliente ? QStringLiteral("SELECT C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\", C.CGC \"CGC\", "
+                                                 "C.NOME_FANTAZIA \"Fantasia\" FROM KORVA_FIN.CLIENTE C "
+                                                 "INNER JOIN KORVA_VEN.ENTIDADE E ON C.ID_ENTIDADE = E.ID_ENTIDADE ORDER BY 1")
+                                : QStringLiteral("SELECT F.RAZAO_SOCIAL \"Razão Social\", F.CODIGO_FORNECEDOR \"Código\", F.CGC \"CGC\", "
+                                                 "E.NOME_FANTASIA \"Fantasia\" FROM KORVA_MAT.FORNECEDOR F "
+                                                 "INNER JOIN KORVA_VEN.ENTIDADE E ON F.ID_ENTIDADE = E.ID_ENTIDADE ORDER BY 1");
+    const QVariant escolhido = forms::F_PesquisaGlobal5->Open(sql, 2, 1, 1, forms::pgWordSearch);
+    if (!escolhido.isNull())
+        m_parceiro->escolhido(escolhido.toDouble(), transporteCte());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit()
+{
+    dataset::Query &q = nota();
+    try {
+        saiEmpresa(q, q.connection());
+    } catch (...) {
+        DBEdit_CODIGO_EMPRESA->setFocus();
+        throw;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBEdit32Exit()
+{
+    dataset::Query &q = nota();
+    saiPropriedadeRural(q, q.connection());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::bloqueiaData(ui::DBEdit *edit, const QString &nome)
+{
+    dataset::Query &q = nota();
+    const bool boletins = !q.connection()
+                               .query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S "
+                                                     "AND ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL"),
+                                      db::Params{}.set(QStringLiteral("S"), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble(), db::ParamType::Float))
+                               .isEmpty();
+    const QString m = mensagemDataBloqueada(nome, categoria.solicitarBoletimOcorrencia, boletins, campo(q, "IMPRIME_NOTA"));
+    if (!m.isEmpty())
+        MessageDlg(m, mtWarning, mbOK);
+    edit->SetReadOnly(!m.isEmpty());
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBDateEdit1Enter()
+{
+    bloqueiaData(DBEdit_DATA_ENTRADA, QStringLiteral("Data de Entrada"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::dbDataEmissaoEnter()
+{
+    bloqueiaData(DBEdit_DATA_EMISSAO, QStringLiteral("Data de Emissão"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::DBDateEdit1Exit()
+{
+    if (!MainTable)
+        return;
+    GRB_RegraFinanceira->setVisible(verificaNovaDevFinanceira(campo(*MainTable, "DATA_ENTRADA").toDateTime().date()));
+}
+
+// --- What the record rules ask ------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::focaControle(const QString &controle)
+{
+    QWidget *w = nullptr;
+    if (controle == QLatin1String("SERIE"))
+        w = DBEdit_SERIE;
+    else if (controle == QLatin1String("PARCEIRO"))
+        w = DBEdit1;
+    else if (controle == QLatin1String("MODELO") || controle == QLatin1String("CHAVE"))
+        w = DBEdit_NOTA_ENTRADA;
+    if (w && w->isEnabled() && w->isVisible())
+        w->setFocus();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::habilitaFornecedor()
+{
+    HabilitaFornecedorOuCliente(0);
+    DBEdit1->setEnabled(true);
+    DBEdtCNPJPessoa->setEnabled(true);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::exibePropriedadeRural(bool visivel)
+{
+    if (!visivel && MainTable && (MainTable->State() == dataset::dsEdit || MainTable->State() == dataset::dsInsert)) {
+        for (const char *z : {"ID_PROPRIEDADE_RURAL", "DESC_PROPRIEDADE_RURAL"})
+            if (dataset::Field *f = MainTable->FindField(QString::fromLatin1(z)))
+                f->Clear();
+    }
+    panel_propriedade->setVisible(visivel);
+    DBEdit32->setEnabled(visivel);
+    DBEdit32->SetReadOnly(!visivel);
+    b_propriedade->setEnabled(visivel);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::travaCampos(bool categoriaTravada, bool empresaTravada)
+{
+    if (categoriaTravada) {
+        DBEdit28->setEnabled(false);
+        b_categoria->setEnabled(false);
+    }
+    if (empresaTravada) {
+        DBEdit_CODIGO_EMPRESA->setEnabled(false);
+        btnPesquisaEmpresa->setEnabled(false);
+    }
 }
 
 } // namespace korva::entry_invoice

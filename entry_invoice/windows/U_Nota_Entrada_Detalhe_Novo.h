@@ -1,9 +1,18 @@
 #pragma once
 
+#include "entry_invoice/core/NotaEntradaDetalhe.h"
+#include "entry_invoice/core/NotaEntradaParceiro.h"
 #include "forms/bases/U_DetailGrid2.h"
 
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -17,33 +26,196 @@ class DBEdit;
 
 namespace korva::entry_invoice {
 
-// The entry-invoice detail window, as far as the list window needs it: the record protocol of the
-// "2" detail base over the list's record, the company (with its look-up button), entry-date and
-// emission-date edits the list enables or locks, and the page control with the items tab the list
-// shows on a change. The window's own frame, fields and tabs come with the detail window itself.
+struct ContextoNotaEntrada;
+
+// The entry-invoice detail window "Detalhes Nota Entrada": one invoice of the list window's record query
+// keyed in or checked, through the record protocol of the "2" detail base. Its controls are bound to the
+// list's data source; its rules (screen state, category rules, partner look-ups, dates) live in the
+// subsystem's core and the window applies what they decide to its controls.
 class TF_Nota_Entrada_Detalhe_Novo : public korva::forms::TF_DetailGrid2
 {
     Q_OBJECT
 public:
     // Binds the edits to the list's data source `nota`.
     explicit TF_Nota_Entrada_Detalhe_Novo(korva::dataset::DataSource *nota, QWidget *parent = nullptr);
+    ~TF_Nota_Entrada_Detalhe_Novo() override;
 
-    korva::ui::DBEdit *DBEdit_CODIGO_EMPRESA = nullptr;
-    QToolButton *btnPesquisaEmpresa = nullptr;
-    korva::ui::DBEdit *DBEdit_DATA_ENTRADA = nullptr;
-    korva::ui::DBEdit *DBEdit_DATA_EMISSAO = nullptr;
-    korva::ui::DBEdit *DBEdit_NOTA_ENTRADA = nullptr;
+    // The record rules' context the window keeps current (partner field, category flags); the list window
+    // hands it over.
+    void setContextoRegistro(ContextoNotaEntrada *contexto) { m_contexto = contexto; }
+    // The list window's settings the category rules read.
+    bool utilizaNfe = false;
+    QString vCalculoFaturamento;
+    bool v_AprovacaoTituloPagar = false;
+
+    // --- Tool bar
+    QToolButton *b_conferir_nota = nullptr; // "&Fechar Nota" / "&Reabrir Nota"
+    QToolButton *btnProtocolo = nullptr;
+    QToolButton *b_baixar = nullptr;
+    QToolButton *b_reabrir = nullptr;
+    QToolButton *b_EnviarAnalise = nullptr;
+    QAction *FecharNota1 = nullptr;
+    QAction *BaixarDivergncias1 = nullptr;
+    QAction *ReabrirDivergncias1 = nullptr;
+    QAction *Protocolo1 = nullptr;
+
+    // --- Header (the list window reaches the company and date edits by these names)
+    QWidget *Panel1 = nullptr;
+    QWidget *pnTopoEsquerdo = nullptr;
+    korva::ui::DBEdit *DBEdit_CODIGO_EMPRESA = nullptr; // DBEdit5
+    QToolButton *btnPesquisaEmpresa = nullptr;          // b_empresa
+    korva::ui::DBEdit *DBText2 = nullptr;
+    korva::ui::DBEdit *DBEdit_DATA_ENTRADA = nullptr; // DBDateEdit1
+    korva::ui::DBEdit *DBEdit_DATA_EMISSAO = nullptr; // dbDataEmissao
+    QLabel *Label1 = nullptr;                         // "Fornecedor" / "Cliente"
+    korva::ui::DBEdit *DBEdit1 = nullptr;             // partner code
+    QToolButton *b_fornecedor = nullptr;
+    korva::ui::DBEdit *DBEdtCNPJPessoa = nullptr;
+    korva::ui::DBEdit *DBText1 = nullptr;
+    korva::ui::DBEdit *DBEdit28 = nullptr; // category
+    QToolButton *b_categoria = nullptr;
+    korva::ui::DBEdit *dbcategoria = nullptr;
+    korva::ui::DBEdit *DBEdit_CODIGO_INDICE = nullptr; // currency
+    QToolButton *b_moeda = nullptr;
+    korva::ui::DBEdit *DBEdit_ESPECIE = nullptr;
     korva::ui::DBEdit *DBEdit_SERIE = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheetPrincipal = nullptr;
-    QWidget *TabSheetItens = nullptr;
+    korva::ui::DBEdit *DBEdit_NOTA_ENTRADA = nullptr;
+    korva::ui::DBEdit *DBEdit25 = nullptr; // document
+    korva::ui::DBEdit *DBEdit30 = nullptr; // complement number
+    QLabel *LabelNotaOrigem = nullptr;
+    korva::ui::DBEdit *DBEditNotaOrigem = nullptr;  // NOTA_COMPLEMENTO
+    korva::ui::DBEdit *DBEditSerieOrigem = nullptr; // SERIE_COMPLEMENTO
+    QWidget *Panel25 = nullptr; // access key and its SEFAZ check
+    korva::ui::DBEdit *DBEdit_ChaveAcessoNFe = nullptr;
+    QToolButton *SBResultadoSefazErro = nullptr;
+    QToolButton *SBResultadoSefazOk = nullptr;
+    QToolButton *SBSinconizaSEFAZ = nullptr;
+    QToolButton *SBConsultaSEFAZ = nullptr;
+    QWidget *panel_propriedade = nullptr;
+    korva::ui::DBEdit *DBEdit32 = nullptr; // rural property
+    QToolButton *b_propriedade = nullptr;
+    QLabel *LabelUFDestino = nullptr;
+    korva::ui::DBEdit *DBEditUFDestino = nullptr;
+    // right-hand groups
+    QWidget *PnRecepcao = nullptr;
+    QGroupBox *grbContratoDespesas = nullptr;
+    QWidget *PnlContaCorrente = nullptr;                 // the agent's current account
+    QGroupBox *Pnl_FechamentoComissaEntidade = nullptr;  // purchase commission / freight closing
+    QGroupBox *gbCartaFrete = nullptr;
+    QGroupBox *GroupBox6 = nullptr; // occurrence bulletins
+    QGroupBox *GRB_RegraFinanceira = nullptr;
+    QGroupBox *groupOrdemCompraAnimais = nullptr;
+    QGroupBox *GroupBox1 = nullptr; // purchase orders
+    QWidget *panel_Solicitante = nullptr;
+    QGroupBox *gbOrdemAbastecimento = nullptr;
+    QGroupBox *grpInformacoesfisco = nullptr;
 
-    // Whether the invoice is a return (the partner is then a customer): the partner fields follow it.
+    // --- Tabs
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheetItens = nullptr;
+    QWidget *TabSheetImpostos = nullptr;
+    QWidget *TabSheetFrete = nullptr;
+    QWidget *TabSheetCusto = nullptr;
+    QWidget *TabSheetEquipamento = nullptr;
+    QWidget *TabInvoice = nullptr;
+    QWidget *tsDocumentosRelacionados = nullptr;
+    QWidget *tabAnexos = nullptr;
+    QWidget *TabSheetConferencia = nullptr;
+    QGroupBox *GrIcmsIpi = nullptr;
+    QGroupBox *GrOutrosImpostos = nullptr;
+    QToolButton *b_adiciona_item = nullptr;
+    QToolButton *b_exclui_item = nullptr;
+    QToolButton *b_adiciona_titulo = nullptr;
+    QToolButton *b_modifica_titulo = nullptr;
+    QToolButton *b_exclui_titulo = nullptr;
+    QWidget *pnlPageControl2 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *tbsTransporte = nullptr;
+    QWidget *tbsContabil = nullptr;
+    QWidget *tbsEnergia = nullptr;
+    QWidget *pnlNotaEnergiaEletrica = nullptr;
+    // --- Bottom panel: the value edits the category may lock
+    korva::ui::DBEdit *DBEdit7 = nullptr;  // Valor Produtos
+    korva::ui::DBEdit *DBEdit8 = nullptr;  // Descontos
+    korva::ui::DBEdit *DBEdit9 = nullptr;  // Despesas Acessórias
+    korva::ui::DBEdit *DBEdit29 = nullptr; // Valor Serviço
+    korva::ui::DBEdit *DBEdit10 = nullptr; // Valor Total
+
+    // The dialogs of the items subsystem, created with the window (see NotaEntradaServicos.h).
+    QDialog *dialogo(const QString &classe) const;
+
+    // --- State read by other windows and rules
+    int auxT = 0;
+    int GERAR_ITEM_ENTRADA = 0;
+    double numero_antigo = 0;
+    QVariant valor_total_invoice;
+    ResultadoCategoria categoria; // what the last category rules decided
+    EstadoTela estado;            // the last screen state applied
+    PaineisNota paineis;          // the commission, freight-letter, access-key and energy panels
+    ParceiroNotaEntrada *parceiro() { return m_parceiro.get(); }
+
+    // --- Handlers
+    void FormShow() override;
+    void B_NovoClick() override;
+    void B_GravaClick() override;
+    // Enables (true) or disables the editing controls for the invoice's situation.
+    void ativaDesativaTela(bool status);
+    // Locks the identifying fields once the invoice has items or payable titles.
+    void habilitaDesabilitaCampos();
+    // Enables or disables the whole window (an invoice awaiting analysis), but the conference tabs,
+    // "Itens" and the send-to-analysis button.
+    void habilitaDesabilitaTela(bool habilitar);
+    void exibePageControlInferior();
+    // What the active tab loads; a tab that saves and whose save fails brings the previous tab back.
+    void PageControl1Change();
+    // 1: the partner controls show the client; anything else: the supplier.
     void HabilitaFornecedorOuCliente(const QVariant &devolucao);
     QVariant devolucao() const { return m_devolucao; }
+    // The category rules; `peloCampo` when the user left the category field.
+    void DBEdit28Exit(bool peloCampo = true);
+    void DBEdit1Enter();
+    void DBEdit1Exit();
+    void DBEdtCNPJPessoaExit();
+    void b_fornecedorClick();
+    void DBEdit5Exit();
+    void DBEdit32Exit();
+    void DBDateEdit1Enter();
+    void dbDataEmissaoEnter();
+    void DBDateEdit1Exit();
+
+    // What the record rules ask of the window.
+    void focaControle(const QString &controle);
+    void habilitaFornecedor();
+    void travaCampos(bool categoriaTravada, bool empresaTravada);
+    // The rural-property panel; hidden, the property columns are cleared.
+    void exibePropriedadeRural(bool visivel);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    korva::dataset::Query &nota() const;
+    // The closing checks before the record protocol's question; false keeps the window open.
+    bool verificaFechamento();
+    void aplicaEstado();
+    void aplicaCategoria();
+    // The commission, freight-letter, access-key and energy panels; `mostrando` at the window's showing.
+    void aplicaPaineis(bool mostrando);
+    SituacaoTela situacaoTela();
+    bool temItensOuTitulos() const;
+    bool transporteCte() const;
+    void bloqueiaData(korva::ui::DBEdit *edit, const QString &campo);
+    void criaCabecalho(korva::dataset::DataSource *nota);
+    void criaAbas();
+
     QVariant m_devolucao;
+    ContextoNotaEntrada *m_contexto = nullptr;
+    std::unique_ptr<ParceiroNotaEntrada> m_parceiro;
+    korva::dataset::Query *m_parceiroDe = nullptr;
+    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> m_dialogos;
+    QWidget *m_abaAnterior = nullptr;
+    bool m_mudandoAba = false;
+    bool m_mostrando = false;
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo;

@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -151,6 +152,26 @@ ContextoNotaEntrada TF_Nota_Entrada_Novo::contextoRegistro()
     ctx.telaChamadaNotaEntrada = telaChamadaNotaEntrada;
     ctx.abreListaEmpresas = [this] { abreEmpresas(); };
     ctx.detalheVisivel = [this] { return DetalheNota && DetalheNota->isVisible(); };
+    ctx.notaFechada = [this] { return DetalheNota && DetalheNota->b_conferir_nota->text() == QLatin1String("&Reabrir Nota"); };
+    ctx.focaControle = [this](const QString &controle) {
+        if (DetalheNota)
+            DetalheNota->focaControle(controle);
+    };
+    ctx.mostraAbaItens = [this] {
+        // Shown to point at the items, not activated: the tab's loading does not run from inside a save.
+        if (DetalheNota) {
+            const QSignalBlocker bloqueio(DetalheNota->PageControl1);
+            DetalheNota->PageControl1->setCurrentWidget(DetalheNota->TabSheetItens);
+        }
+    };
+    ctx.habilitaFornecedor = [this] {
+        if (DetalheNota)
+            DetalheNota->habilitaFornecedor();
+    };
+    ctx.travaCampos = [this](bool categoria, bool empresa) {
+        if (DetalheNota)
+            DetalheNota->travaCampos(categoria, empresa);
+    };
     return ctx;
 }
 
@@ -280,6 +301,7 @@ void TF_Nota_Entrada_Novo::FormCreate()
         telaChamadaNotaEntrada = false;
         MainTable = Q_Nota_Entrada;
         DetalheNota = new TF_Nota_Entrada_Detalhe_Novo(DS_Nota_Entrada, this);
+        DetalheNota->setContextoRegistro(&m_registro->contexto());
         F_Nota_Entrada_Detalhe_Novo = DetalheNota;
     } else {
         vAtivaCadNotaEntrada = false;
@@ -705,6 +727,7 @@ void TF_Nota_Entrada_Novo::B_NovoClick()
                                                        DetalheNota->DBEdit_DATA_ENTRADA, DetalheNota->DBEdit_DATA_EMISSAO})
         w->setEnabled(true);
     DetalheNota->DBEdit_CODIGO_EMPRESA->setPalette(QPalette());
+    passaConfiguracaoDetalhe();
     DetalheNota->NovoRegistro(*Q_Nota_Entrada);
 }
 
@@ -720,7 +743,15 @@ void TF_Nota_Entrada_Novo::B_AlteraClick()
     vNotaImportadaXML = false;
     const dataset::Field *devolucao = Q_Nota_Entrada->FindField(QStringLiteral("DEVOLUCAO"));
     DetalheNota->HabilitaFornecedorOuCliente(devolucao ? devolucao->Value() : QVariant());
+    passaConfiguracaoDetalhe();
     DetalheNota->AlteraRegistro(*Q_Nota_Entrada);
+}
+
+void TF_Nota_Entrada_Novo::passaConfiguracaoDetalhe()
+{
+    DetalheNota->utilizaNfe = utiliza_nfe == 1;
+    DetalheNota->vCalculoFaturamento = vCalculoFaturamento;
+    DetalheNota->v_AprovacaoTituloPagar = v_AprovacaoTituloPagar;
 }
 
 void TF_Nota_Entrada_Novo::B_ExcluiClick()

@@ -167,6 +167,8 @@ private:
     void abreEmpresas();
     // What the record rules need of this window and of its detail window.
     ContextoNotaEntrada contextoRegistro();
+    // The list's settings the detail window's rules read, before it shows.
+    void passaConfiguracaoDetalhe();
     bool m_criada = false;
     std::array<QColor, kFiltrosSituacao> m_cores{};
     std::unique_ptr<NotaEntradaRegistro> m_registro;

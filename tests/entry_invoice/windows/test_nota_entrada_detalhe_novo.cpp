@@ -1,0 +1,351 @@
+#include "entry_invoice/windows/NotaEntradaDialogos.h"
+#include "entry_invoice/windows/NotaEntradaServicos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataControls.h"
+#include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+using namespace korva::test;
+
+namespace {
+
+// The module loaded over the invoices of NotaEntradaFixture.h (company 1 current, the server's clock on
+// kHoje), the list window open; the detail window is reached through the list's New and Change, as the
+// user reaches it. Suppliers 703 and 704 share one CNPJ.
+class DetalheNotaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        db = test::freshDatabase();
+        host = db.connection.get();
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
+        for (int codigo : {703, 704})
+            host->execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO, ENDERECO) "
+                                         "VALUES (:C, :N, '55666777000188', :U, 50, 'A', 'Rua Um')"),
+                          {{QStringLiteral("C"), codigo},
+                           {QStringLiteral("N"), codigo == 703 ? QStringLiteral("CHARQUEADA MATRIZ") : QStringLiteral("CHARQUEADA FILIAL")},
+                           {QStringLiteral("U"), codigo == 703 ? QStringLiteral("RS") : QStringLiteral("SC")}});
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+        Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        detalhe = F_Nota_Entrada_Detalhe_Novo;
+        ASSERT_NE(detalhe, nullptr);
+    }
+    void TearDown() override
+    {
+        servicosDetalheNota().geraItemEntrada = {};
+        dialogosNotaEntrada() = {};
+        LibExit();
+        shell::unload();
+        dialogs.reset();
+    }
+
+    bool vaiPara(qint64 numero)
+    {
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero)
+                return true;
+        return false;
+    }
+    // Runs `passo` inside the detail window the list's button opens; a window the step leaves open is
+    // closed without saving (the record protocol then cancels the edit), so a test never waits on it.
+    void naJanela(QToolButton *botao, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        int vistas = 0;
+        onModal(
+            [&](QWidget *modal) {
+                EXPECT_EQ(modal, detalhe);
+                passo(detalhe);
+                if (detalhe->isVisible())
+                    detalhe->done(0);
+            },
+            &vistas);
+        botao->click();
+        EXPECT_EQ(vistas, 1);
+    }
+    void abre(qint64 numero, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        ASSERT_TRUE(vaiPara(numero)) << numero;
+        naJanela(lista->B_Altera, passo);
+    }
+    static void digita(ui::DBEdit *edit, const QString &texto)
+    {
+        edit->selectAll();
+        edit->insert(texto);
+        edit->UpdateRecord();
+    }
+    QVariant valor(const QString &sql) { return host->scalar(sql); }
+    QVariant campo(const char *nome) { return lista->Q_Nota_Entrada->FieldByName(QString::fromLatin1(nome)).Value(); }
+
+    std::unique_ptr<core::DialogScript> dialogs;
+    test::FreshDatabase db;
+    db::Connection *host = nullptr;
+    TF_Nota_Entrada_Novo *lista = nullptr;
+    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
+};
+
+bool abaVisivel(QTabWidget *pc, QWidget *aba)
+{
+    return pc->isTabVisible(pc->indexOf(aba));
+}
+
+// Every situation of an existing invoice (no items, no titles, not imported, category without flags):
+// what the user can use. Worked out from the showing and the screen state: A, D, V and L edit; F, C and
+// R lock the editing panels and read "&Reabrir Nota", C and R cannot be closed, only F prints the
+// protocol and only V discharges; an invoice read while awaiting analysis (O) keeps only "Itens", the
+// conference and the send-to-analysis button, and its close button reads "&Fechar Nota". An existing
+// invoice never changes its category.
+TEST_F(DetalheNotaTest, EachSituationGivesItsFieldAndTabStates)
+{
+    struct Caso
+    {
+        qint64 numero;
+        const char *situacao;
+        bool cabecalho, grava, fechar;
+        const char *legenda;
+        bool protocolo, baixar, abasDaTela, adicionaItem;
+    } casos[] = {
+        {1001, "A", true, true, true, "&Fechar Nota", false, false, true, true},
+        {1002, "V", true, true, true, "&Fechar Nota", false, true, true, true},
+        {2003, "D", true, true, true, "&Fechar Nota", false, false, true, true},
+        {1008, "L", true, true, true, "&Fechar Nota", false, false, true, true},
+        {1006, "F", false, true, true, "&Reabrir Nota", true, false, true, false},
+        {1004, "C", false, true, false, "&Reabrir Nota", false, false, true, false},
+        {1005, "R", false, true, false, "&Reabrir Nota", false, false, true, false},
+        {1007, "O", false, false, false, "&Fechar Nota", false, false, false, false},
+    };
+    for (QCheckBox *caixa : lista->CaixasSituacao) // every situation listed
+        caixa->setChecked(true);
+    lista->btnLocalizaClick();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.situacao);
+        abre(c.numero, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            EXPECT_EQ(campo("SITUACAO").toString(), QString::fromLatin1(c.situacao));
+            EXPECT_EQ(d->pnTopoEsquerdo->isEnabled(), c.cabecalho);
+            EXPECT_EQ(d->DBEdit1->isEnabled(), c.cabecalho) << "partner";
+            EXPECT_EQ(d->DBEdtCNPJPessoa->isEnabled(), c.cabecalho) << "tax number";
+            EXPECT_FALSE(d->DBEdit28->isEnabled()) << "category";
+            EXPECT_FALSE(d->b_categoria->isEnabled());
+            EXPECT_EQ(d->B_Grava->isEnabled(), c.grava);
+            EXPECT_EQ(d->b_conferir_nota->isEnabled(), c.fechar);
+            EXPECT_EQ(d->b_conferir_nota->text(), QString::fromLatin1(c.legenda));
+            EXPECT_EQ(d->btnProtocolo->isEnabled(), c.protocolo);
+            EXPECT_EQ(d->b_baixar->isEnabled(), c.baixar);
+            EXPECT_FALSE(d->b_reabrir->isEnabled());
+            EXPECT_TRUE(d->b_EnviarAnalise->isEnabled());
+            EXPECT_EQ(d->TabSheetCusto->isEnabled(), c.abasDaTela) << "Financeiro";
+            EXPECT_EQ(d->tabAnexos->isEnabled(), c.abasDaTela) << "Anexos";
+            EXPECT_TRUE(d->TabSheetItens->isEnabled());
+            EXPECT_TRUE(d->TabSheetConferencia->isEnabled());
+            EXPECT_EQ(d->b_adiciona_item->isEnabled(), c.adicionaItem);
+            EXPECT_EQ(d->PageControl1->currentWidget(), d->TabSheetItens);
+        });
+    }
+
+    // The category (no tax book, no debit account, nothing else) decides the tabs, whatever the situation.
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        for (QWidget *aba : {d->TabSheetItens, d->TabSheetCusto, d->tabAnexos, d->TabSheetConferencia})
+            EXPECT_TRUE(abaVisivel(d->PageControl1, aba)) << aba->objectName().toStdString();
+        for (QWidget *aba : {d->TabSheetImpostos, d->TabSheetFrete, d->TabSheetEquipamento, d->TabInvoice, d->tsDocumentosRelacionados})
+            EXPECT_FALSE(abaVisivel(d->PageControl1, aba)) << aba->objectName().toStdString();
+        EXPECT_TRUE(d->GroupBox1->isVisible()) << "purchase orders";
+        EXPECT_FALSE(d->panel_Solicitante->isVisible());
+        EXPECT_FALSE(d->pnlPageControl2->isVisible()) << "no transport, account or energy tab";
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The panels the showing sets: the commission panels by the category, the freight letter by the invoice,
+// the access key's check started over, and an imported invoice keeps its access-key and energy panels.
+TEST_F(DetalheNotaTest, ShowingSetsCommissionFreightLetterAccessKeyAndEnergyPanels)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, VALIDA_COMISSAO_COMPRA) "
+                                 "VALUES (2, 'COMISSAO COMPRA', 1, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, VALIDA_COMISSAO, "
+                                 "VALIDA_FECHAMENTO_FRETE_COMPRA) VALUES (3, 'COMISSAO VENDA', 1, 1, 1)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 2, SEQUENCIAL_CARTA_FRETE = 5, IMPORTADA = '1' "
+                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 3 WHERE SEQUENCIAL_NOTA_ENTRADA = 108"));
+    lista->btnLocalizaClick(); // the list reads the invoices again
+
+    abre(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_FALSE(d->PnlContaCorrente->isVisible());
+        EXPECT_TRUE(d->Pnl_FechamentoComissaEntidade->isVisible());
+        EXPECT_EQ(d->Pnl_FechamentoComissaEntidade->title(), QStringLiteral("Fechamento Comissão Compra"));
+        EXPECT_TRUE(d->gbCartaFrete->isVisible());
+        // Imported: the header stays editable, the panels the document brought do not; no item is added.
+        EXPECT_TRUE(d->pnTopoEsquerdo->isEnabled());
+        EXPECT_FALSE(d->Panel25->isEnabled());
+        EXPECT_FALSE(d->pnlNotaEnergiaEletrica->isEnabled());
+        EXPECT_FALSE(d->b_adiciona_item->isEnabled());
+        // The check at the tax authority starts over: no result shown, nothing to send yet.
+        EXPECT_FALSE(d->SBResultadoSefazOk->isVisible());
+        EXPECT_FALSE(d->SBResultadoSefazErro->isVisible());
+        EXPECT_FALSE(d->SBSinconizaSEFAZ->isEnabled());
+        EXPECT_FALSE(d->SBConsultaSEFAZ->isEnabled());
+    });
+    abre(1008, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_TRUE(d->PnlContaCorrente->isVisible()) << "the sales commission wins";
+        EXPECT_FALSE(d->Pnl_FechamentoComissaEntidade->isVisible());
+        EXPECT_FALSE(d->gbCartaFrete->isVisible()) << "the window was reused: the letter of the last invoice is gone";
+        EXPECT_TRUE(d->Panel25->isEnabled());
+        EXPECT_TRUE(d->pnlNotaEnergiaEletrica->isEnabled());
+    });
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_FALSE(d->PnlContaCorrente->isVisible());
+        EXPECT_FALSE(d->Pnl_FechamentoComissaEntidade->isVisible());
+    });
+}
+
+// "Itens" saves the invoice before it generates the items; a refused save brings the tab the user was on
+// back, with the refusal shown and what was typed still in the window and in the record.
+TEST_F(DetalheNotaTest, ItemsTabSavesFirstAndARefusedSaveStaysWithNothingLost)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (GERAR_ITEM_ENTRADA) VALUES (1)"));
+    QList<double> geradas;
+    servicosDetalheNota().geraItemEntrada = [&](double sequencial) { geradas << sequencial; };
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->tabAnexos); // no save
+        digita(d->DBEdit_SERIE, QStringLiteral("5"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("1"));
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("5"));
+        EXPECT_EQ(geradas, QList<double>{101});
+        EXPECT_EQ(lista->Q_Nota_Entrada->State(), dataset::dsEdit) << "back in edit after the save";
+        EXPECT_EQ(d->PageControl1->currentWidget(), d->TabSheetItens);
+
+        // Refused: no supplier.
+        d->PageControl1->setCurrentWidget(d->tabAnexos);
+        digita(d->DBEdit_SERIE, QStringLiteral("6"));
+        lista->Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+        dialogs->answer(core::mrOk, QStringLiteral("Informe o Fornecedor para prosseguir com o cadastro da Nota de Entrada"));
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(d->PageControl1->currentWidget(), d->tabAnexos);
+        EXPECT_EQ(d->DBEdit_SERIE->text(), QStringLiteral("6"));
+        EXPECT_EQ(campo("SERIE").toString(), QStringLiteral("6"));
+        EXPECT_TRUE(lista->Q_Nota_Entrada->State() == dataset::dsEdit);
+        EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("5"));
+        EXPECT_EQ(geradas.size(), 1) << "nothing generated for a refused save";
+    });
+    // Closed without saving: the refused change never reached the database.
+    EXPECT_EQ(valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("5"));
+}
+
+// A CNPJ two suppliers share: the user is asked which one; a cancelled choice leaves the supplier empty
+// with the CNPJ typed, a choice puts the chosen supplier's code, name and state on the invoice.
+TEST_F(DetalheNotaTest, SharedCnpjAsksWhichSupplier)
+{
+    ASSERT_NE(forms::F_PesquisaGlobal5, nullptr);
+    auto escolhe = [](int codigo, QStringList *vistos) {
+        onModal([codigo, vistos](QWidget *modal) {
+            auto *pesquisa = qobject_cast<forms::TF_PesquisaGlobal5 *>(modal);
+            ASSERT_NE(pesquisa, nullptr);
+            dataset::Query &q = *pesquisa->Query;
+            for (q.First(); !q.Eof(); q.Next())
+                *vistos << q.Fields(0).Value().toString();
+            if (codigo == 0) {
+                pesquisa->reject();
+                return;
+            }
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.Fields(0).Value().toInt() == codigo)
+                    break;
+            pesquisa->B_OK->click();
+        });
+    };
+    naJanela(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        ASSERT_EQ(lista->Q_Nota_Entrada->State(), dataset::dsInsert);
+        QStringList vistos;
+        digita(d->DBEdtCNPJPessoa, QStringLiteral("55666777000188"));
+        escolhe(0, &vistos);
+        d->DBEdtCNPJPessoaExit();
+        EXPECT_EQ(vistos, (QStringList{QStringLiteral("703"), QStringLiteral("704")})) << "exactly the suppliers of that CNPJ";
+        EXPECT_TRUE(campo("CODIGO_FORNECEDOR").isNull());
+        EXPECT_TRUE(campo("RAZAO_SOCIAL_FORNECEDOR").isNull());
+        EXPECT_EQ(campo("CGC_FORNECEDOR").toString(), QStringLiteral("55666777000188"));
+
+        vistos.clear();
+        escolhe(704, &vistos);
+        d->DBEdtCNPJPessoaExit();
+        EXPECT_EQ(vistos.size(), 2);
+        EXPECT_EQ(campo("CODIGO_FORNECEDOR").toInt(), 704);
+        EXPECT_EQ(campo("RAZAO_SOCIAL_FORNECEDOR").toString(), QStringLiteral("CHARQUEADA FILIAL"));
+        EXPECT_EQ(campo("UF_CLIENTE_FORNECEDOR").toString(), QStringLiteral("SC"));
+        EXPECT_EQ(campo("CGC_FORNECEDOR").toString(), QStringLiteral("55666777000188"));
+        EXPECT_EQ(d->DBEdit1->text(), QStringLiteral("704"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// Closing with a change not saved asks the record protocol's question: Cancel keeps the window and the
+// change, No closes and drops it, Yes saves and closes.
+TEST_F(DetalheNotaTest, ClosingWithUnsavedChangesAsksTheQuestion)
+{
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    auto serie = [&] { return valor(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(); };
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->B_Sair->click(); // nothing changed: no question
+        EXPECT_FALSE(d->isVisible());
+    });
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        digita(d->DBEdit_SERIE, QStringLiteral("7"));
+        dialogs->answer(core::mrCancel, pergunta);
+        d->B_Sair->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->DBEdit_SERIE->text(), QStringLiteral("7"));
+        dialogs->answer(core::mrNo, pergunta);
+        d->B_Sair->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(serie(), QStringLiteral("1"));
+    ASSERT_TRUE(vaiPara(1001));
+    EXPECT_EQ(campo("SERIE").toString(), QStringLiteral("1")) << "the list shows the stored invoice";
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        digita(d->DBEdit_SERIE, QStringLiteral("8"));
+        dialogs->answer(core::mrYes, pergunta);
+        d->B_Sair->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(serie(), QStringLiteral("8"));
+    EXPECT_EQ(dialogs->pending(), 0);
+
+    // An invoice with divergences asks first whether to leave; No keeps the window open.
+    abre(2003, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dialogs->answer(core::mrNo, QString::fromUtf8(kPerguntaDivergencias));
+        d->B_Sair->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(lista->Q_Nota_Entrada->State(), dataset::dsEdit);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+} // namespace

@@ -141,6 +141,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
     connect(b_fornecedor, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick));
+    connect(b_categoria, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick));
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBEdtCNPJPessoa, DBEdit_DATA_ENTRADA, DBEdit_DATA_EMISSAO})
+        w->installEventFilter(this);
     connect(FecharNota1, &QAction::triggered, b_conferir_nota, &QToolButton::click);
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     DBEdtCNPJPessoa->OnExit = [this](QObject *) { DBEdtCNPJPessoaExit(); };
@@ -610,6 +613,50 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(bool peloCampo)
             }
     }
     exibePageControlInferior();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick()
+{
+    dataset::Query &q = nota();
+    // The purchase requester belongs to the category chosen before.
+    if (q.State() == dataset::dsEdit || q.State() == dataset::dsInsert)
+        for (const char *z : {"CODIGO_FUNCIONARIO", "NOME"})
+            if (dataset::Field *f = q.FindField(QString::fromLatin1(z)))
+                f->Clear();
+    if (!DBEdit28->isEnabled() || !DBEdit28->isVisible() || !forms::F_PesquisaGlobal)
+        return;
+    DBEdit28->setFocus();
+    forms::TF_PesquisaGlobal &pesquisa = *forms::F_PesquisaGlobal;
+    pesquisa.Query->SQL().SetText(
+        QStringLiteral("SELECT /*PRG #1754*/ t.descricao \"Descrição\", t.Sequencial_Categoria_Entrada \"Código\"\n"
+                       "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA t\n"
+                       " WHERE t.ATIVA = 1\n"
+                       "   AND (t.UTILIZA_PERMISSAO_USUARIO = 0\n"
+                       "        OR (t.UTILIZA_PERMISSAO_USUARIO = 1\n"
+                       "            AND EXISTS (SELECT 1 FROM KORVA_MAT.CATEGORIA_ENTRADA_USUARIO Z\n"
+                       "                         WHERE Z.SEQUENCIAL_CATEGORIA_ENTRADA = t.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                       "                           AND UPPER(Z.USUARIO) = USER)))\n"
+                       " ORDER BY 1"));
+    pesquisa.ResultField = 2;
+    pesquisa.WordSearch = false;
+    const QVariant escolhida = pesquisa.Open();
+    if (escolhida.isNull() || (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert))
+        return;
+    q.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).SetValue(escolhida);
+    DBEdit28Exit(false);
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && MainTable) {
+        if (watched == DBEdit1 || watched == DBEdtCNPJPessoa)
+            forms::guarded([this] { DBEdit1Enter(); });
+        else if (watched == DBEdit_DATA_ENTRADA)
+            forms::guarded([this] { DBDateEdit1Enter(); });
+        else if (watched == DBEdit_DATA_EMISSAO)
+            forms::guarded([this] { dbDataEmissaoEnter(); });
+    }
+    return TF_DetailGrid2::eventFilter(watched, event);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::aplicaCategoria()

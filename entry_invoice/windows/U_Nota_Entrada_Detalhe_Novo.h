@@ -173,6 +173,8 @@ public:
     QVariant devolucao() const { return m_devolucao; }
     // The category rules; `peloCampo` when the user left the category field.
     void DBEdit28Exit(bool peloCampo = true);
+    // The category look-up: the usable categories; the chosen one runs the category rules.
+    void b_categoriaClick();
     void DBEdit1Enter();
     void DBEdit1Exit();
     void DBEdtCNPJPessoaExit();
@@ -192,6 +194,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Entering the partner and date edits runs their entry handlers.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     korva::dataset::Query &nota() const;

@@ -2,6 +2,7 @@
 #include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/lookups/U_PesquisaGlobal.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
@@ -302,6 +303,47 @@ TEST_F(DetalheNotaTest, SharedCnpjAsksWhichSupplier)
         EXPECT_EQ(campo("UF_CLIENTE_FORNECEDOR").toString(), QStringLiteral("SC"));
         EXPECT_EQ(campo("CGC_FORNECEDOR").toString(), QStringLiteral("55666777000188"));
         EXPECT_EQ(d->DBEdit1->text(), QStringLiteral("704"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The category look-up of a new invoice lists the categories the user may use (active; restricted ones
+// only when permitted) and the chosen one runs the category rules; the purchase requester is cleared.
+TEST_F(DetalheNotaTest, CategoryLookUpListsUsableCategoriesAndRunsTheRules)
+{
+    const QString user = host->user().toUpper();
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (2, 'ANTIGA', 0)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, UTILIZA_PERMISSAO_USUARIO) "
+                                 "VALUES (3, 'DE OUTRO', 1, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, UTILIZA_PERMISSAO_USUARIO, "
+                                 "LIVRO_FISCAL) VALUES (4, 'IMPOSTOS', 1, 1, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (3, 'OUTRO')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_ENTRADA_USUARIO (SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO) VALUES (4, :U)"),
+                  {{QStringLiteral("U"), user}});
+    ASSERT_NE(forms::F_PesquisaGlobal, nullptr);
+    naJanela(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        ASSERT_TRUE(d->b_categoria->isEnabled());
+        lista->Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_FUNCIONARIO")).SetValue(1);
+        EXPECT_FALSE(abaVisivel(d->PageControl1, d->TabSheetImpostos));
+        QStringList listadas;
+        onModal([&](QWidget *modal) {
+            auto *pesquisa = qobject_cast<forms::TF_PesquisaGlobal *>(modal);
+            ASSERT_NE(pesquisa, nullptr);
+            dataset::Query &q = *pesquisa->Query;
+            for (q.First(); !q.Eof(); q.Next())
+                listadas << q.Fields(0).Value().toString();
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.Fields(1).Value().toInt() == 4)
+                    break;
+            pesquisa->B_OK->click();
+        });
+        d->b_categoria->click();
+        EXPECT_EQ(listadas, (QStringList{QStringLiteral("COMPRAS"), QStringLiteral("IMPOSTOS")}));
+        EXPECT_EQ(campo("SEQUENCIAL_CATEGORIA_ENTRADA").toInt(), 4);
+        EXPECT_EQ(campo("NOME_CATEGORIA").toString(), QStringLiteral("IMPOSTOS"));
+        EXPECT_TRUE(campo("CODIGO_FUNCIONARIO").isNull());
+        EXPECT_TRUE(abaVisivel(d->PageControl1, d->TabSheetImpostos)) << "the tax book shows the taxes tab";
+        EXPECT_TRUE(d->GrIcmsIpi->isVisibleTo(d->TabSheetImpostos));
     });
     EXPECT_EQ(dialogs->pending(), 0);
 }

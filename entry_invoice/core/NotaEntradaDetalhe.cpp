@@ -305,15 +305,9 @@ ResultadoCategoria regrasCategoria(dataset::DataSet &nota, db::Connection &c, co
     r.aplicada = true;
     r.vInformarQtdeAuxMovEstoque = ctx.calculoFaturamento == QLatin1String("METODO_M") ? k.informarQtdeAuxMovEstoque : 0;
 
-    // Flags.
+    // Flags (besides those of the showing above).
     r.vNFE_Produtor_Rural = k.nfeProdutorRural == 1;
-    r.utiliza_registroc100 = k.efdRegistroC100;
-    r.vObrigatorioTituloPagar = k.obrigatorioTituloPagar;
-    r.vRealizaApontamentoRetornoNotaRemessa = k.realizarApontamentoRetRem;
     r.utilizaQuantidadeCaixa = k.utilizaQuantidadeCaixa == 1;
-    r.valida_comissao = k.validaComissao == 1;
-    r.valida_comissao_compra = k.validaComissaoCompra == 1;
-    r.valida_fechamento_frete_compra = k.validaFechamentoFreteCompra == 1;
     r.vNF_Frete = k.frete == 1;
     r.solicitarBoletimOcorrencia = k.solicitarBoletimOcorrencia;
 

@@ -314,13 +314,16 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
     tabAnexos = aba("tabAnexos", "Anexos");
     TabSheetConferencia = aba("TabSheetConferencia", "Conferência");
 
-    auto *itens = new QHBoxLayout(TabSheetItens);
-    b_adiciona_item = forms::control<QToolButton>(TabSheetItens, "b_adiciona_item", ControlKind::TSpeedButton);
-    b_adiciona_item->setText(QStringLiteral("Adiciona"));
-    b_exclui_item = forms::control<QToolButton>(TabSheetItens, "b_exclui_item", ControlKind::TSpeedButton);
-    b_exclui_item->setText(QStringLiteral("Exclui"));
-    itens->addWidget(b_adiciona_item);
-    itens->addWidget(b_exclui_item);
+    // The buttons of a tab, in a row.
+    auto botoes = [](QWidget *aba, std::initializer_list<std::tuple<QToolButton **, const char *, const char *>> lista) {
+        auto *linha = new QHBoxLayout(aba);
+        for (auto [b, name, caption] : lista) {
+            *b = forms::control<QToolButton>(aba, name, ControlKind::TSpeedButton);
+            (*b)->setText(QString::fromLatin1(caption));
+            linha->addWidget(*b);
+        }
+    };
+    botoes(TabSheetItens, {{&b_adiciona_item, "b_adiciona_item", "Adiciona"}, {&b_exclui_item, "b_exclui_item", "Exclui"}});
     auto *impostos = new QVBoxLayout(TabSheetImpostos);
     GrIcmsIpi = forms::control<QGroupBox>(TabSheetImpostos, "GrIcmsIpi", ControlKind::TGroupBox);
     GrIcmsIpi->setTitle(QStringLiteral("ICMS/IPI/PIS/COFINS/ISS"));
@@ -328,14 +331,9 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
     GrOutrosImpostos->setTitle(QStringLiteral("Outros Impostos"));
     impostos->addWidget(GrIcmsIpi);
     impostos->addWidget(GrOutrosImpostos);
-    auto *custo = new QHBoxLayout(TabSheetCusto);
-    for (auto [b, name, caption] : {std::tuple{&b_adiciona_titulo, "b_adiciona_titulo", "Adiciona"},
-                                    std::tuple{&b_modifica_titulo, "b_modifica_titulo", "Modifica"},
-                                    std::tuple{&b_exclui_titulo, "b_exclui_titulo", "Exclui"}}) {
-        *b = forms::control<QToolButton>(TabSheetCusto, name, ControlKind::TSpeedButton);
-        (*b)->setText(QString::fromLatin1(caption));
-        custo->addWidget(*b);
-    }
+    botoes(TabSheetCusto, {{&b_adiciona_titulo, "b_adiciona_titulo", "Adiciona"},
+                           {&b_modifica_titulo, "b_modifica_titulo", "Modifica"},
+                           {&b_exclui_titulo, "b_exclui_titulo", "Exclui"}});
     mostraAba(PageControl1, TabSheetFrete, false);
 
     pnlPageControl2 = forms::control<QWidget>(Client, "pnlPageControl2", ControlKind::TPanel);

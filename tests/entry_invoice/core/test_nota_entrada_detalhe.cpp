@@ -1,4 +1,5 @@
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
+#include "entry_invoice/core/NotaEntradaParceiro.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -352,6 +353,49 @@ TEST_F(RegrasCategoriaTest, LeavingTheCategoryAgainDoesNotTakeAnotherOwnNumber)
     EXPECT_EQ(query->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 11);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ULTIMO_NUMERO FROM KORVA_MAT.NUMERACAO_NFE WHERE CODIGO_EMPRESA = 1 AND TIPO = 'DS'")).toInt(), 11);
     query->Cancel();
+}
+
+// The carrier of a CT-e comes from the partner's entity, never from an entity that happens to bear the
+// partner's code: supplier 701 is of entity 50, whose carrier is 901; entity 701 has carrier 902.
+TEST_F(RegrasCategoriaTest, CarrierComesFromThePartnersEntityAndAnOpenInvoiceAsks)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (701, 9701, 'Outra', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (901, 'Transportes do Curtume', 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (902, 'Transportes Errados', 701)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (903, 'Transportes Antigos', 701)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = 903 WHERE SEQUENCIAL_NOTA_ENTRADA = 301"));
+    abre();
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+    dataset::Query &q = *query;
+    auto transportadora = [&] { return q.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).Value(); };
+
+    // A new invoice takes the carrier without asking; not a CT-e, nothing changes.
+    q.Insert();
+    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(701);
+    ParceiroNotaEntrada nova(q, conn());
+    nova.atualizaTransportadoraParceiro(false);
+    EXPECT_TRUE(transportadora().isNull());
+    nova.atualizaTransportadoraParceiro(true);
+    EXPECT_EQ(transportadora().toInt(), 901);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value().toString(), QStringLiteral("Transportes do Curtume"));
+    q.Cancel();
+
+    // An open invoice with another carrier asks: No keeps it, Yes takes the partner's.
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsInteger() == 301)
+            break;
+    ASSERT_FALSE(q.Eof());
+    q.Edit();
+    ParceiroNotaEntrada aberta(q, conn());
+    const QString pergunta = QStringLiteral("Deseja alterar a Transportadora da aba de Transporte ?");
+    dialogs.answer(core::mrNo, pergunta);
+    aberta.atualizaTransportadoraParceiro(true);
+    EXPECT_EQ(transportadora().toInt(), 903);
+    dialogs.answer(core::mrYes, pergunta);
+    aberta.atualizaTransportadoraParceiro(true);
+    EXPECT_EQ(transportadora().toInt(), 901);
+    EXPECT_EQ(dialogs.pending(), 0);
+    q.Cancel();
 }
 
 // The commission panels by the category's three flags (the sales commission wins, then the purchase

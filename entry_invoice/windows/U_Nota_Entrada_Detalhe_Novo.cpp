@@ -142,6 +142,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
     connect(b_fornecedor, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_fornecedorClick));
     connect(b_categoria, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick));
+    connect(btnPesquisaEmpresa, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_empresaClick));
+    connect(b_propriedade, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_propriedadeClick));
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBEdtCNPJPessoa, DBEdit_DATA_ENTRADA, DBEdit_DATA_EMISSAO})
         w->installEventFilter(this);
     connect(FecharNota1, &QAction::triggered, b_conferir_nota, &QToolButton::click);
@@ -613,6 +615,14 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(bool peloCampo)
     exibePageControlInferior();
 }
 
+bool TF_Nota_Entrada_Detalhe_Novo::toma(const QVariant &escolhido, const char *coluna)
+{
+    if (escolhido.isNull() || !MainTable || (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert))
+        return false;
+    MainTable->FieldByName(QString::fromLatin1(coluna)).SetValue(escolhido);
+    return true;
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick()
 {
     dataset::Query &q = nota();
@@ -637,11 +647,43 @@ void TF_Nota_Entrada_Detalhe_Novo::b_categoriaClick()
                        " ORDER BY 1"));
     pesquisa.ResultField = 2;
     pesquisa.WordSearch = false;
-    const QVariant escolhida = pesquisa.Open();
-    if (escolhida.isNull() || (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert))
+    if (toma(pesquisa.Open(), "SEQUENCIAL_CATEGORIA_ENTRADA"))
+        DBEdit28Exit(false);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_empresaClick()
+{
+    if (!DBEdit_CODIGO_EMPRESA->isEnabled() || !DBEdit_CODIGO_EMPRESA->isVisible() || !forms::F_PesquisaGlobal)
         return;
-    q.FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")).SetValue(escolhida);
-    DBEdit28Exit(false);
+    DBEdit_CODIGO_EMPRESA->setFocus();
+    forms::TF_PesquisaGlobal &pesquisa = *forms::F_PesquisaGlobal;
+    pesquisa.Query->SQL().SetText(QStringLiteral("SELECT /*PRG #1754*/ empresa.codigo_empresa \"Código Empresa\", empresa.razao_social \"Razão Social\"\n"
+                                                 "  FROM KORVA_FIS.EMPRESA empresa\n"
+                                                 " WHERE KORVA.PERMISSAO_EMPRESA(empresa.codigo_empresa) = 1\n"
+                                                 " ORDER BY 1"));
+    pesquisa.ResultField = 1;
+    pesquisa.WordSearch = false;
+    if (toma(pesquisa.Open(), "CODIGO_EMPRESA"))
+        DBEdit5Exit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_propriedadeClick()
+{
+    if (!MainTable || !DBEdit32->isEnabled() || !DBEdit32->isVisible() || !forms::F_PesquisaGlobal5 || !m_parceiro)
+        return;
+    DBEdit32->setFocus();
+    // The partner's code is a number of the record, written as a number.
+    const bool cliente = m_parceiro->parceiroCliente;
+    const double codigo = campo(*MainTable, cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").toDouble();
+    const QString parceiro = cliente ? QStringLiteral("INNER JOIN KORVA_FIN.CLIENTE c ON p.id_entidade = c.id_entidade AND c.codigo_cliente = %1")
+                                     : QStringLiteral("INNER JOIN KORVA_MAT.FORNECEDOR f ON p.id_entidade = f.id_entidade AND f.codigo_fornecedor = %1");
+    const QVariant escolhida = forms::F_PesquisaGlobal5->Open(
+        QStringLiteral("SELECT p.id_propriedade_rural \"Código\", p.Inscricao_Produtor \"Inscrição\", p.Descricao \"Nome\", p.Endereco \"Endereço\"\n"
+                       "  FROM KORVA_PEC.PROPRIEDADE_RURAL p\n  ") +
+            parceiro.arg(QString::number(codigo, 'f', 0)),
+        1, 4, 1, forms::pgWordSearch);
+    if (toma(escolhida, "ID_PROPRIEDADE_RURAL"))
+        DBEdit32Exit();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::eventFilter(QObject *watched, QEvent *event)

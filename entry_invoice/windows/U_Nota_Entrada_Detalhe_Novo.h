@@ -175,6 +175,9 @@ public:
     void DBEdit28Exit(bool peloCampo = true);
     // The category look-up: the usable categories; the chosen one runs the category rules.
     void b_categoriaClick();
+    // The company look-up (permitted companies) and the partner's rural properties.
+    void b_empresaClick();
+    void b_propriedadeClick();
     void DBEdit1Enter();
     void DBEdit1Exit();
     void DBEdtCNPJPessoaExit();
@@ -203,6 +206,8 @@ private:
     bool verificaFechamento();
     void aplicaEstado();
     void aplicaCategoria();
+    // A value chosen in a look-up written into `coluna`; false when nothing was chosen or nothing is edited.
+    bool toma(const QVariant &escolhido, const char *coluna);
     // The commission, freight-letter, access-key and energy panels; `mostrando` at the window's showing.
     void aplicaPaineis(bool mostrando);
     SituacaoTela situacaoTela();

@@ -2,6 +2,7 @@
 #include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/kit/LookupDialog.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Clock.h"
@@ -344,6 +345,51 @@ TEST_F(DetalheNotaTest, CategoryLookUpListsUsableCategoriesAndRunsTheRules)
         EXPECT_TRUE(campo("CODIGO_FUNCIONARIO").isNull());
         EXPECT_TRUE(abaVisivel(d->PageControl1, d->TabSheetImpostos)) << "the tax book shows the taxes tab";
         EXPECT_TRUE(d->GrIcmsIpi->isVisibleTo(d->TabSheetImpostos));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The company look-up lists the permitted companies and the chosen one fills its name; the property
+// look-up lists the supplier's rural properties and the chosen one fills its name and its city's state.
+TEST_F(DetalheNotaTest, CompanyAndRuralPropertyLookUps)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (3, 'FRIGORIFICO ALHEIO', '11222333000262', 'SP')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (77, 'Lages', 'SC')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE, ID_CIDADE, INSCRICAO_PRODUTOR, ENDERECO) "
+                                 "VALUES (60, 'SITIO BOA VISTA', 50, 77, '123', 'Estrada Velha')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE) VALUES (61, 'DE OUTRO', 999)"));
+    auto escolhe = [](int coluna, int codigo, QStringList *vistos) {
+        onModal([=](QWidget *modal) {
+            auto *pesquisa = qobject_cast<forms::LookupDialog *>(modal);
+            ASSERT_NE(pesquisa, nullptr);
+            dataset::Query &q = *pesquisa->Query;
+            for (q.First(); !q.Eof(); q.Next())
+                *vistos << q.Fields(coluna).Value().toString();
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.Fields(coluna).Value().toInt() == codigo)
+                    break;
+            pesquisa->B_OK->click();
+        });
+    };
+    ASSERT_TRUE(vaiPara(1001));
+    naJanela(lista->B_Novo, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        QStringList empresas;
+        escolhe(0, 2, &empresas);
+        d->btnPesquisaEmpresa->click();
+        EXPECT_EQ(empresas, (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << "company 3 is not permitted";
+        EXPECT_EQ(campo("CODIGO_EMPRESA").toInt(), 2);
+        EXPECT_EQ(campo("RAZAO_SOCIAL_EMPRESA").toString(), QStringLiteral("FRIGORIFICO DOIS"));
+
+        lista->Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(701);
+        d->parceiro()->verificaPropriedadeParceiro();
+        ASSERT_TRUE(d->b_propriedade->isEnabled());
+        QStringList propriedades;
+        escolhe(0, 60, &propriedades);
+        d->b_propriedade->click();
+        EXPECT_EQ(propriedades, QStringList{QStringLiteral("60")});
+        EXPECT_EQ(campo("ID_PROPRIEDADE_RURAL").toInt(), 60);
+        EXPECT_EQ(campo("DESC_PROPRIEDADE_RURAL").toString(), QStringLiteral("SITIO BOA VISTA"));
+        EXPECT_EQ(campo("UF_CLIENTE_FORNECEDOR").toString(), QStringLiteral("SC"));
     });
     EXPECT_EQ(dialogs->pending(), 0);
 }

@@ -36,6 +36,16 @@ void ParceiroNotaEntrada::entra()
     vCGCFornecedorold = codigoTexto(valor(m_nota, "CODIGO_FORNECEDOR"));
 }
 
+void ParceiroNotaEntrada::digitado(bool validaComissao, bool validaComissaoEntidade)
+{
+    if (!editando(m_nota))
+        return;
+    if (validaComissao && !vazio(valor(m_nota, "ID_CONTA_CORRENTE_AGENTE")))
+        define(m_nota, "ID_CONTA_CORRENTE_AGENTE", QVariant());
+    if (validaComissaoEntidade && !vazio(valor(m_nota, "ID_CONTA_CORRENTE_ENTIDADE")))
+        define(m_nota, "ID_CONTA_CORRENTE_ENTIDADE", QVariant());
+}
+
 void ParceiroNotaEntrada::sai(EditParceiro editado, bool transporteCte)
 {
     if (!editando(m_nota)) {

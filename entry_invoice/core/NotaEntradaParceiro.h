@@ -52,6 +52,9 @@ public:
 
     // Entering either partner edit.
     void entra();
+    // Typing in the code edit: the commission closings chosen for the partner before no longer hold
+    // (the agent's with `validaComissao`, the entity's with `validaComissaoEntidade`).
+    void digitado(bool validaComissao, bool validaComissaoEntidade);
     // Leaving a partner edit: looks the partner up and takes its carrier. `transporteCte` tells that the
     // invoice is a CT-e (model "57") with the transport tab visible.
     void sai(EditParceiro editado, bool transporteCte);

@@ -147,6 +147,15 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBEdtCNPJPessoa, DBEdit_DATA_ENTRADA, DBEdit_DATA_EMISSAO})
         w->installEventFilter(this);
     connect(FecharNota1, &QAction::triggered, b_conferir_nota, &QToolButton::click);
+    connect(DBEdit1, &QLineEdit::textEdited, this, [this] {
+        if (m_parceiro && DBEdit1->hasFocus())
+            forms::guarded([this] {
+                m_parceiro->digitado(categoria.valida_comissao, categoria.valida_comissao_compra || categoria.valida_fechamento_frete_compra);
+            });
+    });
+    // Empty, the partner edits say what they take.
+    DBEdit1->setPlaceholderText(QStringLiteral("Código"));
+    DBEdtCNPJPessoa->setPlaceholderText(QStringLiteral("CNPJ"));
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     DBEdtCNPJPessoa->OnExit = [this](QObject *) { DBEdtCNPJPessoaExit(); };
     DBEdit28->OnExit = [this](QObject *) { DBEdit28Exit(true); };

@@ -398,6 +398,29 @@ TEST_F(RegrasCategoriaTest, CarrierComesFromThePartnersEntityAndAnOpenInvoiceAsk
     q.Cancel();
 }
 
+// Typing another partner drops the commission closings chosen for the one before, each by its flag.
+TEST_F(RegrasCategoriaTest, TypingThePartnerDropsItsCommissionClosings)
+{
+    abre();
+    dataset::Query &q = *query;
+    auto conta = [&](const char *z) { return q.FieldByName(QString::fromLatin1(z)).Value(); };
+    const struct
+    {
+        bool agente, entidade;
+        bool agenteFica, entidadeFica;
+    } casos[] = {{false, false, true, true}, {true, false, false, true}, {false, true, true, false}, {true, true, false, false}};
+    for (const auto &c : casos) {
+        q.Insert();
+        q.FieldByName(QStringLiteral("ID_CONTA_CORRENTE_AGENTE")).SetValue(5);
+        q.FieldByName(QStringLiteral("ID_CONTA_CORRENTE_ENTIDADE")).SetValue(6);
+        ParceiroNotaEntrada p(q, conn());
+        p.digitado(c.agente, c.entidade);
+        EXPECT_EQ(!conta("ID_CONTA_CORRENTE_AGENTE").isNull(), c.agenteFica) << c.agente << c.entidade;
+        EXPECT_EQ(!conta("ID_CONTA_CORRENTE_ENTIDADE").isNull(), c.entidadeFica) << c.agente << c.entidade;
+        q.Cancel();
+    }
+}
+
 // The commission panels by the category's three flags (the sales commission wins, then the purchase
 // commission, then the freight closing), the freight letter by the invoice, and the panels an imported
 // invoice keeps as it came.

@@ -129,6 +129,9 @@ public:
         vPermiteTrasporteInterestadual = 0, V_Categoria_CreditaICMS = 0, V_Categoria_CreditaIPI = 0;
     bool permiteAlterarAliqPISCOFINS = false;
     double old_Categoria = 0;
+    double calcula_qtd = 0;          // the category's INFORMAR_QTDE_AUX_MOV_ESTOQUE, set by the grid build
+    int IdClassificacaoFiscal = 0;   // the fiscal classification of the row being built (0 unmapped)
+    bool montandoGrade = false;      // the grid is being built: its field checks and change events wait
     bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;
     bool Confere = false;

@@ -1,0 +1,1227 @@
+#include "xml_import/core/MapeamentoImportacao.h"
+
+#include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "items/core/U_RegraImpostoEntrada.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Rounding.h"
+#include "xml_import/core/ImportacaoXml.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <map>
+
+namespace korva::xml_import {
+
+using namespace korva;
+
+namespace {
+
+// --- Small helpers -----------------------------------------------------------------------------------------
+
+db::Connection &conexao()
+{
+    const dataset::Query q;
+    return q.connection();
+}
+
+int g_consultas = 0;
+
+db::ResultSet consulta(const QString &sql, const db::Params &p = {})
+{
+    ++g_consultas;
+    return conexao().query(sql, p);
+}
+
+double numero(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The first present sub-group of `grupo` among `nomes` (its situation element has text).
+xml::Node primeiroPresente(const xml::Node &grupo, std::initializer_list<const char *> nomes, const char *situacao = "CST")
+{
+    for (const char *nome : nomes) {
+        const xml::Node g = grupo.child(nome);
+        if (!g.childText(situacao).isEmpty())
+            return g;
+    }
+    return {};
+}
+
+QString semMenosUm(QString cst)
+{
+    return cst.remove(QStringLiteral("-1"));
+}
+
+// The grid's field `campo` of the current row.
+struct Linha
+{
+    dataset::DataSet &t;
+    dataset::Field &f(const char *campo) const { return t.FieldByName(QString::fromLatin1(campo)); }
+    void set(const char *campo, const QVariant &v) const { f(campo).SetValue(v); }
+    QVariant get(const char *campo) const { return f(campo).Value(); }
+    QString texto(const char *campo) const { return f(campo).Value().toString(); }
+    double num(const char *campo) const { return numero(f(campo).Value()); }
+    // A supplier text into a number field, only when the text is present.
+    void setXml(const char *campo, const QString &texto) const
+    {
+        if (const std::optional<double> v = numeroXml(texto))
+            set(campo, *v);
+    }
+    void editar() const
+    {
+        if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
+            t.Edit();
+    }
+    void gravar() const
+    {
+        if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
+            t.Post();
+    }
+};
+
+// --- The material data (name, units, factors, warehouse) ---------------------------------------------------
+
+struct DadosMaterial
+{
+    QString nome, unidadePrincipal;
+    int aplicacaoDireta = 0;
+    double almoxarifado = 0;
+    QHash<QString, QVariant> fatores; // conversion unit as stored -> factor
+    QSet<QString> unidadesCadastradas; // conversions whose unit KORVA_MAT.UNIDADE_MEDIDA holds
+};
+
+using Materiais = QHash<QString, DadosMaterial>;
+
+// The available materials chosen by `filtro` (a condition on M.CODIGO_MATERIAL with bound values), with
+// their conversions: two statements whatever their number.
+Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
+{
+    Materiais r;
+    p.set(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    // The warehouse: the material's own when it belongs to the company; else the lowest warehouse of the
+    // company (or of no company) that holds the material; else the material's own.
+    const db::ResultSet m = consulta(
+        QStringLiteral("SELECT V.CODIGO_MATERIAL, V.NOME, V.CODIGO_UNIDADE_MEDIDA, COALESCE(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, "
+                       "       CASE WHEN A.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN M.CODIGO_ALMOXARIFADO "
+                       "            ELSE COALESCE((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E "
+                       "                             JOIN KORVA_MAT.V_ALMOXARIFADO AE ON AE.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+                       "                            WHERE E.CODIGO_MATERIAL = V.CODIGO_MATERIAL "
+                       "                              AND (AE.CODIGO_EMPRESA = :CODIGO_EMPRESA OR AE.CODIGO_EMPRESA IS NULL)), M.CODIGO_ALMOXARIFADO) END ALMOXARIFADO "
+                       "  FROM KORVA_MAT.V_MATERIAL V "
+                       "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = V.CODIGO_MATERIAL "
+                       "  LEFT JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO "
+                       " WHERE V.SITUACAO = 'D' AND ")
+            + filtro.arg(QStringLiteral("V.CODIGO_MATERIAL")),
+        p);
+    for (const auto &row : m.rows()) {
+        DadosMaterial d;
+        d.nome = row.at(1).toString();
+        d.unidadePrincipal = row.at(2).toString();
+        d.aplicacaoDireta = row.at(3).toInt();
+        d.almoxarifado = numero(row.at(4));
+        r.insert(row.at(0).toString(), d);
+    }
+    if (r.isEmpty())
+        return r;
+    const db::ResultSet c = consulta(QStringLiteral("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, "
+                                                    "       CASE WHEN U.CODIGO_UNIDADE_MEDIDA IS NULL THEN 0 ELSE 1 END CADASTRADA "
+                                                    "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C "
+                                                    "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO "
+                                                    " WHERE ")
+                                         + filtro.arg(QStringLiteral("C.CODIGO_MATERIAL")),
+                                     p);
+    for (const auto &row : c.rows()) {
+        auto it = r.find(row.at(0).toString());
+        if (it == r.end())
+            continue;
+        const QString unidade = row.at(1).toString();
+        if (!it->fatores.contains(unidade))
+            it->fatores.insert(unidade, row.at(2));
+        if (row.at(3).toInt() == 1)
+            it->unidadesCadastradas.insert(unidade);
+    }
+    return r;
+}
+
+Materiais carregaMaterial(const QString &codigo, double empresa)
+{
+    return carregaMateriais(QStringLiteral("%1 = :MATERIAL"), db::Params{{QStringLiteral("MATERIAL"), codigo}}, empresa);
+}
+
+void aplicaFator(ImportacaoXml &m, const DadosMaterial &d, const QString &unidade)
+{
+    const auto it = d.fatores.constFind(unidade.toUpper());
+    if (it == d.fatores.constEnd() || it->isNull())
+        return;
+    Linha l{m.RxMemoryData};
+    l.editar();
+    l.set("FatorConversao", *it);
+    recalculaQuantidades(m);
+}
+
+// The product choice of the current row from the material's data; nullptr clears the material.
+void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
+{
+    Linha l{m.RxMemoryData};
+    l.editar();
+    if (!d) {
+        l.set("ProdutoPara", QVariant());
+        l.set("DescricaoProdutoPara", QVariant());
+        return;
+    }
+    const QString unidadeXml = l.texto("UnidadeMedida").toUpper();
+    l.set("DescricaoProdutoPara", d->nome);
+    l.set("UnidadeEstoque", d->unidadePrincipal);
+    const bool converte = !unidadeXml.isEmpty() && d->unidadesCadastradas.contains(unidadeXml);
+    l.set("UnidadeMaterial", converte ? unidadeXml : d->unidadePrincipal);
+    if (!l.texto("UnidadeMaterial").isEmpty())
+        aplicaFator(m, *d, l.texto("UnidadeMaterial"));
+    l.editar();
+    l.set("CodigoAlmoxarifado", d->almoxarifado);
+    l.set("AplicacaoDireta", d->aplicacaoDireta);
+    l.gravar();
+    // A conversion of the supplier's own unit decides the factor.
+    aplicaFator(m, *d, l.texto("UnidadeMedida"));
+}
+
+// --- The remembered mappings of one build --------------------------------------------------------------------
+
+struct MapeamentoFornecedor
+{
+    QString codigoMaterial;
+    double codigoFornecedor = 0;
+    int idClassificacaoFiscal = 0;
+};
+
+struct PisCofinsPara
+{
+    QString para;
+    QVariant aliquotaPis, aliquotaCofins;
+};
+
+class Memoria
+{
+public:
+    Memoria(const ImportacaoXml &m, double categoria) : m_modelo(m), m_categoria(categoria) {}
+
+    void carregaDePara()
+    {
+        const db::Params cat{{QStringLiteral("CATEGORIA"), m_categoria}};
+        auto mapa = [&](const QString &sql, QHash<QString, QString> &destino) {
+            const db::ResultSet r = consulta(sql, cat);
+            for (const auto &row : r.rows())
+                if (!destino.contains(row.at(0).toString()))
+                    destino.insert(row.at(0).toString(), row.at(1).toString());
+        };
+        mapa(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO_DE, CODIGO_NATUREZA_OPERACAO_PARA FROM KORVA_MAT.DEPARA_NATUREZA_OPERACAO "
+                            "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA ORDER BY ID_DEPARA_NATUREZA_OPERACAO"),
+             m_natureza);
+        mapa(QStringLiteral("SELECT CODIGO_ST_DE, CODIGO_ST_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA "
+                            "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA ORDER BY ID_DEPARA_ST"),
+             m_icms);
+        mapa(QStringLiteral("SELECT CODIGO_SITUACAO_IPI_DE, CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI "
+                            "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA ORDER BY ID_DEPARA_ST_IPI"),
+             m_ipi);
+        // The default rates: the non-cumulative ones when the company's incidence is 1 or empty.
+        const db::ResultSet pis = consulta(
+            QStringLiteral("SELECT D.CODIGO_ST_PIS_COFINS_DE, D.CODIGO_ST_PIS_COFINS_PARA, "
+                           "       CASE WHEN COALESCE(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO ELSE S.ALIQ_PIS_CUMULATIVO END ALIQ_PIS_DEFAULT, "
+                           "       CASE WHEN COALESCE(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_COFINS_NAO_CUMULATIVO ELSE S.ALIQ_COFINS_CUMULATIVO END ALIQ_COFINS_DEFAULT "
+                           "  FROM KORVA_MAT.DEPARA_ST_PIS_COFINS D "
+                           "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S ON S.CODIGO_SITUACAO_PIS_COFINS = D.CODIGO_ST_PIS_COFINS_PARA "
+                           "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                           " WHERE D.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA ORDER BY D.ID_DEPARA_ST_PIS_COFINS"),
+            db::Params{{QStringLiteral("CATEGORIA"), m_categoria}, {QStringLiteral("CODIGO_EMPRESA"), m_modelo.CodigoEmpresa}});
+        for (const auto &row : pis.rows())
+            if (!m_pisCofins.contains(row.at(0).toString()))
+                m_pisCofins.insert(row.at(0).toString(), {row.at(1).toString(), row.at(2), row.at(3)});
+    }
+
+    // The issuer's supplier mappings and the data of their materials.
+    void carregaFornecedor()
+    {
+        const db::Params cgc{{QStringLiteral("CGC"), m_modelo.CNPJEmitente}};
+        const db::ResultSet r = consulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL "
+                                                        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
+                                                        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                                        " WHERE MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC)"),
+                                         cgc);
+        for (const auto &row : r.rows()) {
+            const QString codigo = row.at(0).toString();
+            if (!m_fornecedor.contains(codigo))
+                m_fornecedor.insert(codigo, {row.at(1).toString(), numero(row.at(2)), row.at(3).toInt()});
+        }
+        if (!m_fornecedor.isEmpty())
+            m_materiais = carregaMateriais(QStringLiteral("%1 IN (SELECT MF.CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL_FORNECEDOR MF WHERE MF.CODIGO_FORNECEDOR IN "
+                                                          "(SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC))"),
+                                           cgc, m_modelo.CodigoEmpresa);
+    }
+
+    const MapeamentoFornecedor *fornecedor(const QString &cProd) const
+    {
+        const auto it = m_fornecedor.constFind(cProd);
+        return it == m_fornecedor.constEnd() ? nullptr : &*it;
+    }
+    const DadosMaterial *material(const QString &codigo) const
+    {
+        const auto it = m_materiais.constFind(codigo);
+        return it == m_materiais.constEnd() ? nullptr : &*it;
+    }
+    std::optional<QString> natureza(const QString &de) const { return valor(m_natureza, de); }
+    std::optional<QString> icms(const QString &de) const { return valor(m_icms, de); }
+    std::optional<QString> ipi(const QString &de) const { return valor(m_ipi, de); }
+    const PisCofinsPara *pisCofins(const QString &de) const
+    {
+        const auto it = m_pisCofins.constFind(de);
+        return it == m_pisCofins.constEnd() ? nullptr : &*it;
+    }
+
+    // The IPI situation of the latest earlier entry of the supplier, material and operation nature (one
+    // statement for the build, read the first time it is needed).
+    std::optional<QString> ultimoIpi(double fornecedor, const QString &material, const QString &natureza)
+    {
+        if (!m_ultimosLidos) {
+            m_ultimosLidos = true;
+            const db::ResultSet r = consulta(
+                QStringLiteral("SELECT N.CODIGO_FORNECEDOR, I.CODIGO_MATERIAL, I.CODIGO_NATUREZA_OPERACAO, I.SITUACAO_TRIBUTARIA_IPI "
+                               "  FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+                               " WHERE N.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC) "
+                               " ORDER BY N.DATA_ENTRADA DESC, I.SEQUENCIAL_ITEM_ENTRADA DESC"),
+                db::Params{{QStringLiteral("CGC"), m_modelo.CNPJEmitente}});
+            for (const auto &row : r.rows()) {
+                const QString chave = chaveUltimo(numero(row.at(0)), row.at(1).toString(), row.at(2).toString());
+                if (!m_ultimos.contains(chave))
+                    m_ultimos.insert(chave, row.at(3).toString());
+            }
+        }
+        const auto it = m_ultimos.constFind(chaveUltimo(fornecedor, material, natureza));
+        if (it == m_ultimos.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    static std::optional<QString> valor(const QHash<QString, QString> &h, const QString &de)
+    {
+        const auto it = h.constFind(de);
+        if (it == h.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+    static QString chaveUltimo(double fornecedor, const QString &material, const QString &natureza)
+    {
+        return QString::number(fornecedor, 'f', 0) + QLatin1Char('|') + material + QLatin1Char('|') + natureza;
+    }
+
+    const ImportacaoXml &m_modelo;
+    double m_categoria;
+    QHash<QString, MapeamentoFornecedor> m_fornecedor;
+    Materiais m_materiais;
+    QHash<QString, QString> m_natureza, m_icms, m_ipi;
+    QHash<QString, PisCofinsPara> m_pisCofins;
+    bool m_ultimosLidos = false;
+    QHash<QString, QString> m_ultimos;
+};
+
+// --- The entry-tax rules of one build (one lookup per fiscal classification) ------------------------------
+
+class Regras
+{
+public:
+    Regras(ImportacaoXml &m, const EntradaMapeamento &e, const QString &descricaoCategoria, bool devolucao)
+        : m_modelo(m), m_entrada(e), m_descricao(descricaoCategoria), m_devolucao(devolucao)
+    {
+    }
+
+    void icms(bool nfe, const ImpostoIcms &xml)
+    {
+        const items::TRetornaRegra r = guarda(QStringLiteral("ICMS"), [&] {
+            const items::TRetornaRegra regra = memo(m_icms, [&] {
+                return items::RetornaRegraIcms(conexao(), categoria(), m_modelo.UF, m_modelo.UfEmpresa, m_modelo.NaturezaEstabelecimento,
+                                               enquadramento(), m_modelo.IdClassificacaoFiscal, data());
+            });
+            if (!items::RegraEncontrada(regra))
+                throw core::Error(QStringLiteral("Não foi encontrado uma Regra de impostos de ICMS para entrada desse produto: \r Produto: ") + produto()
+                                  + QStringLiteral(" UF Origem: ") + m_modelo.UF + QStringLiteral("\r") + QStringLiteral(" UF Destino: ")
+                                  + m_modelo.UfEmpresa + QStringLiteral("\r") + QStringLiteral(" Natureza: ")
+                                  + QString::number(m_modelo.NaturezaEstabelecimento) + QStringLiteral("\r") + QStringLiteral(" Enquadramento: ")
+                                  + descricaoEnquadramento() + QStringLiteral("\r") + QStringLiteral(" Data Entrada: ") + dataTexto());
+            return regra;
+        });
+        Linha l{m_modelo.RxMemoryData};
+        l.set("id_parametro_imp_ent_ICMS", r.value(items::icmsIdParametro));
+        l.set("CfopPara", r.value(items::icmsCfop));
+        l.set("IcmsPara", r.value(items::icmsSituacaoTributaria));
+        l.set("AliquotaIcms", r.value(items::icmsAliquota));
+        l.set("ReducaoIcms", r.value(items::icmsAliquotaReducao));
+        l.set("FORMATO_ICMS_ST_RETIDO", r.value(items::icmsFormatoIcmsStRetido));
+        if (nfe) {
+            l.setXml("ALIQUOTA_ICMS_ST_RETIDO", xml.AliquotaICMSST);
+            l.setXml("BASE_CALCULO_ICMS_ST_RETIDO", xml.BaseICMSST);
+            l.setXml("ALIQUOTA_RED_ICMS_ST_RETIDO", xml.AliquotaICMSReducaoST);
+            l.setXml("VALOR_ICMS_ST_RETIDO", xml.ValorICMSST);
+        }
+    }
+
+    void ipi()
+    {
+        const items::TRetornaRegra r = guarda(QStringLiteral("IPI"), [&] {
+            const items::TRetornaRegra regra = memo(m_ipi, [&] {
+                return items::RetornaRegraIpi(conexao(), categoria(), m_modelo.IdClassificacaoFiscal, int(m_modelo.IdEntidade), data());
+            });
+            if (!items::RegraEncontrada(regra))
+                throw core::Error(QStringLiteral("Não foi encontrado uma Regra de impostos de IPI para entrada desse produto: \r Produto: ") + produto()
+                                  + QStringLiteral(" Fornecedor: ") + QString::number(m_modelo.IdEntidade, 'f', 0) + QStringLiteral(" - ")
+                                  + m_modelo.NomeParceiro + QStringLiteral("\r") + QStringLiteral(" Data Entrada: ") + dataTexto()
+                                  + QStringLiteral("\r") + QStringLiteral("Classificação Fiscal: ") + QString::number(m_modelo.IdClassificacaoFiscal));
+            return regra;
+        });
+        Linha l{m_modelo.RxMemoryData};
+        l.set("id_parametro_imp_ent_IPI", r.value(items::ipiIdParametro));
+        l.set("IpiPara", r.value(items::ipiSituacaoTributaria));
+        l.set("AliquotaIPI", r.value(items::ipiAliquota));
+    }
+
+    void pisCofins()
+    {
+        const items::TRetornaRegra r = guarda(QStringLiteral("PISCOFINS"), [&] {
+            const items::TRetornaRegra regra = memo(m_pis, [&] {
+                return items::RetornaRegraPisCofins(conexao(), categoria(), m_modelo.IdClassificacaoFiscal, enquadramento(), int(m_modelo.IdEntidade),
+                                                    data());
+            });
+            if (!items::RegraEncontrada(regra))
+                throw core::Error(QStringLiteral("Não foi encontrado uma Regra de impostos de PISCOFINS para entrada desse produto: \r Produto: ")
+                                  + produto() + QStringLiteral(" UF Origem: ") + m_modelo.UF + QStringLiteral("\r") + QStringLiteral(" UF Destino: ")
+                                  + m_modelo.UfEmpresa + QStringLiteral("\r") + QStringLiteral(" Natureza: ")
+                                  + QString::number(m_modelo.NaturezaEstabelecimento) + QStringLiteral("\r") + QStringLiteral(" Enquadramento: ")
+                                  + descricaoEnquadramento());
+            return regra;
+        });
+        Linha l{m_modelo.RxMemoryData};
+        l.set("id_parametro_imp_ent_PISCOFINS", r.value(items::pisIdParametro));
+        l.set("CofinsPara", r.value(items::pisSituacaoTributaria));
+        l.set("AliquotaPis", r.value(items::pisAliquotaPis));
+        l.set("AliquotaCofins", r.value(items::pisAliquotaCofins));
+    }
+
+private:
+    template <class F> static items::TRetornaRegra guarda(const QString &imposto, F &&f)
+    {
+        try {
+            return f();
+        } catch (const std::exception &e) {
+            QString texto = QString::fromUtf8(e.what());
+            if (const auto *k = dynamic_cast<const core::Error *>(&e))
+                texto = k->message();
+            throw core::Error(QStringLiteral("Ocorreu um erro ao buscar as Regras de Impostos de ") + imposto + QStringLiteral(": \r") + texto);
+        }
+    }
+    template <class F> items::TRetornaRegra memo(std::map<int, items::TRetornaRegra> &cache, F &&f)
+    {
+        const auto it = cache.find(m_modelo.IdClassificacaoFiscal);
+        if (it != cache.end())
+            return it->second;
+        ++g_consultas;
+        return cache[m_modelo.IdClassificacaoFiscal] = f();
+    }
+    int categoria() const { return m_entrada.categoria.trimmed().toInt(); }
+    int enquadramento() const { return m_devolucao ? m_modelo.EnquadramentoCliente : m_modelo.EnquadramentoFornecedor; }
+    QString descricaoEnquadramento() const
+    {
+        return m_devolucao ? m_modelo.EnquadramentoClienteDescricao : m_modelo.EnquadramentoFornecedorDescricao;
+    }
+    QDateTime data() const { return m_entrada.dataEntrada.startOfDay(); }
+    QString dataTexto() const { return m_entrada.dataEntrada.toString(QStringLiteral("dd/MM/yyyy")); }
+    // "<material> - <description>\r Categoria: <category> - <its description>\r"
+    QString produto() const
+    {
+        Linha l{m_modelo.RxMemoryData};
+        return l.texto("ProdutoPara") + QStringLiteral(" - ") + l.texto("ProdutoDescricao") + QStringLiteral("\r") + QStringLiteral(" Categoria: ")
+               + m_entrada.categoria.trimmed() + QStringLiteral(" - ") + m_descricao + QStringLiteral("\r");
+    }
+
+    ImportacaoXml &m_modelo;
+    const EntradaMapeamento &m_entrada;
+    QString m_descricao;
+    bool m_devolucao;
+    std::map<int, items::TRetornaRegra> m_icms, m_ipi, m_pis;
+};
+
+// --- The NF-e and CT-e rows -----------------------------------------------------------------------------------
+
+void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &det)
+{
+    Linha l{m.RxMemoryData};
+    const xml::Node prod = det.child("prod");
+    const xml::Node imposto = det.child("imposto");
+    m.RxMemoryData.Append();
+    l.set("ProdutoDe", prod.childText("cProd"));
+    l.set("ProdutoDescricao", prod.childText("xProd").left(40));
+    l.set("id_item", det.attribute("nItem").toInt());
+    l.setXml("ProdutoQtde", prod.childText("qCom"));
+    l.set("UnidadeMedida", prod.childText("uCom"));
+    l.setXml("ProdutoUnitario", prod.childText("vUnCom"));
+    l.setXml("ProdutoValor", prod.childText("vProd"));
+    l.setXml("ValorFrete", prod.childText("vFrete"));
+    l.setXml("DescontoItem", prod.childText("vDesc"));
+    l.setXml("DespesasAcessorias", prod.childText("vOutro"));
+    double liquido = l.num("ProdutoValor");
+    if (l.num("DescontoItem") > 0)
+        liquido -= l.num("DescontoItem");
+    if (l.num("DespesasAcessorias") > 0)
+        liquido += l.num("DespesasAcessorias");
+    l.set("ProdutoValorLiquido", liquido);
+    const QString cfop = prod.childText("CFOP");
+    l.set("CfopDe", cfop);
+
+    // The supplier mapping.
+    const MapeamentoFornecedor *mapeado = mem.fornecedor(prod.childText("cProd"));
+    if (mapeado) {
+        m.IdClassificacaoFiscal = mapeado->idClassificacaoFiscal;
+        l.set("ProdutoPara", mapeado->codigoMaterial);
+        escolheProduto(m, mem.material(mapeado->codigoMaterial));
+        l.editar();
+    } else {
+        m.IdClassificacaoFiscal = 0;
+        for (const char *c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
+            l.set(c, QVariant());
+    }
+
+    // Operation nature and ICMS.
+    const std::optional<QString> natureza = mem.natureza(cfop);
+    const ImpostoIcms icms = retornaIcmsItemNFe(imposto.child("ICMS"));
+    l.set("IcmsDe", semMenosUm(icms.CST));
+    if (m.vImpostoEntradaAutomatico) {
+        regras.icms(true, icms);
+    } else {
+        l.set("CfopPara", natureza.value_or(QString()));
+        l.set("IcmsPara", mem.icms(icms.CST).value_or(QString()));
+    }
+
+    // IPI, with the earlier entry of the same supplier, material and nature when the item has none.
+    const ImpostoIpi ipi = retornaIpiItemNFe(imposto.child("IPI"));
+    l.set("IpiDe", semMenosUm(ipi.CST));
+    if (m.vImpostoEntradaAutomatico) {
+        regras.ipi();
+    } else {
+        l.set("IpiPara", mem.ipi(chaveSituacaoIpi(ipi.CST)).value_or(QString()));
+        if (ipi.CST.isEmpty() && mapeado)
+            if (const auto anterior = mem.ultimoIpi(mapeado->codigoFornecedor, mapeado->codigoMaterial, natureza.value_or(QStringLiteral("0"))))
+                l.set("IpiPara", *anterior);
+    }
+
+    // PIS/COFINS: the row shows and remembers the COFINS situation it is mapped by.
+    const ImpostoPisCofins cofins = retornaCofinsItemNFe(imposto.child("COFINS"));
+    const ImpostoPisCofins pis = retornaPisItemNFe(imposto.child("PIS"));
+    l.set("CofinsDe", semMenosUm(cofins.CST));
+    if (m.vImpostoEntradaAutomatico) {
+        regras.pisCofins();
+        return;
+    }
+    l.setXml("AliquotaCofins", cofins.Aliquota);
+    l.setXml("BaseCalculoCofins", cofins.Base);
+    l.setXml("ValorCofins", cofins.Valor);
+    l.setXml("AliquotaPis", pis.Aliquota);
+    l.setXml("BaseCalculoPIS", pis.Base);
+    l.setXml("ValorPIS", pis.Valor);
+    if (const PisCofinsPara *p = mem.pisCofins(cofins.CST)) {
+        auto padrao = [&](const QVariant &aliquota, const char *campoAliquota, const char *campoBase, const char *campoValor) {
+            if (numero(aliquota) <= 0)
+                return;
+            l.set(campoAliquota, numero(aliquota));
+            if (l.num(campoBase) == 0)
+                l.set(campoBase, l.num("ProdutoValorLiquido"));
+            l.set(campoValor, formats::RoundHalfEven(numero(aliquota) * l.num(campoBase) / 100.0, 2));
+            m.permiteAlterarAliqPISCOFINS = true;
+        };
+        padrao(p->aliquotaPis, "AliquotaPis", "BaseCalculoPIS", "ValorPIS");
+        padrao(p->aliquotaCofins, "AliquotaCofins", "BaseCalculoCofins", "ValorCofins");
+        l.set("CofinsPara", p->para);
+    } else {
+        l.set("CofinsPara", QVariant());
+    }
+
+    // The supplier's ICMS and IPI values.
+    l.setXml("AliquotaIcms", icms.AliquotaICMS);
+    l.setXml("AliquotaIcmsST", icms.AliquotaICMSST);
+    l.setXml("AliquotaIPI", ipi.AliquotaIPI);
+    l.setXml("ReducaoIcms", icms.AliquotaICMSReducao);
+    l.setXml("BaseCalculoIcms", icms.BaseICMS);
+    l.setXml("BaseCalculoIcmsST", icms.BaseICMSST);
+    l.setXml("BaseCalculoIPI", ipi.BaseIPI);
+    l.setXml("ValorIcms", icms.ValorICMS);
+    l.setXml("ValorIcmsST", icms.ValorICMSST);
+    l.setXml("VALOR_ICMS_ST_RETIDO", icms.ValorICMSST);
+    l.setXml("ALIQUOTA_ICMS_ST_RETIDO", icms.AliquotaICMSST);
+    l.setXml("ALIQUOTA_RED_ICMS_ST_RETIDO", icms.AliquotaICMSReducaoST);
+    l.setXml("BASE_CALCULO_ICMS_ST_RETIDO", icms.BaseICMSST);
+    l.set("FORMATO_ICMS_ST_RETIDO", !icms.ValorICMSST.isEmpty() && icms.ValorICMSST != QLatin1String("0") ? QVariant(1) : QVariant());
+    if (const std::optional<double> valorIpi = numeroXml(ipi.ValorIPI)) {
+        l.set("ValorIPI", *valorIpi);
+        l.set("ProdutoValorLiquido", l.num("ProdutoValorLiquido") + *valorIpi);
+        if (l.num("BaseCalculoPIS") != 0)
+            l.set("BaseCalculoPIS", l.num("BaseCalculoPIS") + *valorIpi);
+    }
+}
+
+void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria)
+{
+    Linha l{m.RxMemoryData};
+    const auto inf = m.DocXMLCTe().Get_CTe().Get_infCte();
+    const xml::Node infNode = inf;
+    m.RxMemoryData.Append();
+    l.set("ProdutoDe", QVariant());
+    l.set("id_item", 0);
+    l.set("ProdutoDescricao", QStringLiteral("FRETE"));
+    const std::optional<double> total = numeroXml(infNode.child("vPrest").childText("vTPrest"));
+    if (!total)
+        throw core::Error(QStringLiteral("'' não é um número válido"));
+    l.set("ProdutoUnitario", *total);
+    l.set("ProdutoValor", *total);
+    l.set("ProdutoValorLiquido", *total);
+    l.set("ProdutoQtde", 1);
+
+    const db::ResultSet parametro =
+        consulta(QStringLiteral("SELECT P.CODIGO_MATERIAL, P.UNIDADE_MEDIDA, P.MATERIAL_DESCRICAO_DE, P.CST_ICMS, P.ALIQUOTA_ICMS, P.CST_IPI, "
+                                "       P.ALIQUOTA_IPI, P.CST_PIS_COFINS, P.ALIQUOTA_PIS, P.ALIQUOTA_COFINS, M.ID_CLASSIFICACAO_FISCAL "
+                                "  FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
+                                " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :P_SEQUENCIAL_CATEGORIA AND UPPER(P.MATERIAL_DESCRICAO_DE) = UPPER(:P_MATERIAL) "
+                                " ORDER BY P.ID_PARAMETRO_IMPORT_XML_CTE"),
+                 db::Params{{QStringLiteral("P_SEQUENCIAL_CATEGORIA"), categoria}, {QStringLiteral("P_MATERIAL"), QStringLiteral("FRETE")}});
+    const QString cfop = infNode.child("ide").childText("CFOP");
+    const ImpostoIcms icms = retornaIcmsCTe(infNode.child("imp"));
+    auto p = [&](const char *c) { return parametro.value(0, QString::fromLatin1(c)); };
+
+    if (!parametro.isEmpty()) {
+        m.IdClassificacaoFiscal = p("ID_CLASSIFICACAO_FISCAL").toInt();
+        l.set("UnidadeMedida", p("UNIDADE_MEDIDA"));
+        l.set("ProdutoPara", p("CODIGO_MATERIAL"));
+        const Materiais materiais = carregaMaterial(p("CODIGO_MATERIAL").toString(), m.CodigoEmpresa);
+        escolheProduto(m, materiais.isEmpty() ? nullptr : &*materiais.constBegin());
+        l.editar();
+        l.set("DescricaoProdutoPara", p("MATERIAL_DESCRICAO_DE"));
+        l.set("CfopDe", cfop);
+        l.set("IcmsDe", semMenosUm(icms.CST));
+        if (m.vImpostoEntradaAutomatico) {
+            regras.icms(false, icms);
+            regras.ipi();
+            regras.pisCofins();
+        } else {
+            l.set("IcmsPara", p("CST_ICMS"));
+            l.set("IpiPara", p("CST_IPI"));
+            l.set("CofinsPara", p("CST_PIS_COFINS"));
+            l.set("AliquotaIPI", p("ALIQUOTA_IPI"));
+            l.set("AliquotaPis", p("ALIQUOTA_PIS"));
+            l.set("AliquotaCofins", p("ALIQUOTA_COFINS"));
+            l.set("AliquotaIcms", p("ALIQUOTA_ICMS"));
+            l.set("CfopPara", mem.natureza(cfop).value_or(QString()));
+            if (const auto st = mem.icms(icms.CST))
+                l.set("IcmsPara", *st);
+        }
+        // The row is posted by the grid's next move or the writer's first pass.
+        return;
+    }
+
+    m.IdClassificacaoFiscal = 0;
+    for (const char *c : {"UnidadeMedida", "ProdutoPara", "DescricaoProdutoPara", "AplicacaoDireta"})
+        l.set(c, QVariant());
+    l.set("CfopDe", cfop);
+    l.set("IcmsDe", semMenosUm(icms.CST));
+    l.set("IpiDe", QVariant());
+    if (m.vImpostoEntradaAutomatico) {
+        regras.icms(false, icms);
+        regras.ipi();
+        regras.pisCofins();
+        for (const char *c : {"BaseCalculoCofins", "ValorCofins", "BaseCalculoPIS", "ValorPIS"})
+            l.set(c, 0);
+    } else {
+        l.set("CfopPara", mem.natureza(cfop).value_or(QString()));
+        l.set("IcmsPara", mem.icms(icms.CST).value_or(QString()));
+        if (const auto ipi = mem.ipi(QStringLiteral("000")))
+            l.set("IpiPara", *ipi);
+        l.set("CofinsDe", QVariant());
+        l.set("CofinsPara", QVariant());
+        for (const char *c : {"AliquotaCofins", "BaseCalculoCofins", "ValorCofins", "AliquotaPis", "BaseCalculoPIS", "ValorPIS"})
+            l.set(c, 0);
+        l.setXml("AliquotaIcms", icms.AliquotaICMS);
+        l.setXml("AliquotaIcmsST", icms.AliquotaICMSST);
+        l.setXml("BaseCalculoIcms", icms.BaseICMS);
+        l.setXml("BaseCalculoIcmsST", icms.BaseICMSST);
+        l.setXml("ValorIcms", icms.ValorICMS);
+        l.setXml("ValorIcmsST", icms.ValorICMSST);
+        // A CT-e carries no IPI: its texts are "0".
+        for (const char *c : {"AliquotaIPI", "BaseCalculoIPI", "ValorIPI"})
+            l.set(c, 0);
+    }
+    for (const char *c : {"ValorFrete", "DescontoItem", "DespesasAcessorias"})
+        l.set(c, 0);
+    l.set("UnidadeMedida", QVariant());
+    m.RxMemoryData.Post();
+}
+
+// The situation table's taxation type of a code ("1" taxed); empty when the code is not there.
+QString tipoTributacao(const QString &tabela, const QString &coluna, const QString &codigo, bool entrada)
+{
+    const db::ResultSet r = conexao().query(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM %1 WHERE %2 = :CODIGO%3")
+                                                .arg(tabela, coluna, entrada ? QStringLiteral(" AND OPERACAO = 'E'") : QString()),
+                                            db::Params{{QStringLiteral("CODIGO"), codigo}});
+    return r.isEmpty() ? QString() : r.scalar().toString();
+}
+
+} // namespace
+
+// --- Readers -----------------------------------------------------------------------------------------------
+
+ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
+{
+    ImpostoIcms r;
+    static const char *const kCst[] = {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS60", "ICMS70", "ICMS90"};
+    for (const char *nome : kCst) {
+        const xml::Node g = icms.child(nome);
+        if (g.childText("CST").isEmpty())
+            continue;
+        const QString n = QString::fromLatin1(nome);
+        r.CST = g.childText("orig") + g.childText("CST");
+        const bool proprio = n != QLatin1String("ICMS30") && n != QLatin1String("ICMS40") && n != QLatin1String("ICMS60");
+        const bool st = n == QLatin1String("ICMS10") || n == QLatin1String("ICMS30") || n == QLatin1String("ICMS70") || n == QLatin1String("ICMS90");
+        if (proprio) {
+            r.AliquotaICMS = g.childText("pICMS");
+            r.BaseICMS = g.childText("vBC");
+            r.ValorICMS = g.childText("vICMS");
+        }
+        if (n == QLatin1String("ICMS40"))
+            r.ValorICMS = g.childText("vICMSDeson");
+        if (st) {
+            r.AliquotaICMSST = g.childText("pICMSST");
+            r.BaseICMSST = g.childText("vBCST");
+            r.ValorICMSST = g.childText("vICMSST");
+            r.AliquotaICMSReducaoST = g.childText("pRedBCST");
+        }
+        if (n == QLatin1String("ICMS20") || n == QLatin1String("ICMS70"))
+            r.AliquotaICMSReducao = g.childText("pRedBC");
+        return r;
+    }
+    static const char *const kSn[] = {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500"};
+    for (const char *nome : kSn) {
+        const xml::Node g = icms.child(nome);
+        if (g.childText("CSOSN").isEmpty())
+            continue;
+        const QString n = QString::fromLatin1(nome);
+        r.CST = g.childText("CSOSN");
+        if (n == QLatin1String("ICMSSN101") || n == QLatin1String("ICMSSN201")) {
+            r.AliquotaICMS = g.childText("pCredSN");
+            r.ValorICMS = g.childText("vCredICMSSN");
+        } else if (n == QLatin1String("ICMSSN500")) {
+            r.BaseICMS = g.childText("vBCSTRet");
+            r.BaseICMSST = g.childText("vICMSSTRet");
+        }
+        return r;
+    }
+    // ICMSSN900 is taken without a test: an item with none of the groups above reads it absent.
+    const xml::Node g = icms.child("ICMSSN900");
+    r.CST = g.childText("CSOSN");
+    r.AliquotaICMS = g.childText("pICMS");
+    r.BaseICMS = g.childText("vBC");
+    r.ValorICMS = g.childText("vICMS");
+    r.AliquotaICMSST = g.childText("pICMSST");
+    r.BaseICMSST = g.childText("vBCST");
+    r.ValorICMSST = g.childText("vICMSST");
+    r.AliquotaICMSReducaoST = g.childText("pRedBCST");
+    return r;
+}
+
+ImpostoIcms retornaIcmsCTe(const xml::Node &imp)
+{
+    ImpostoIcms r;
+    const xml::Node icms = imp.child("ICMS");
+    const xml::Node g = primeiroPresente(icms, {"ICMS00", "ICMS20", "ICMS45", "ICMS60", "ICMS90"});
+    if (g.isNull() || !g.exists())
+        return r;
+    const QString n = g.localName();
+    r.CST = g.childText("CST");
+    if (n == QLatin1String("ICMS45")) {
+        r.AliquotaICMS = r.BaseICMS = r.ValorICMS = QStringLiteral("0");
+    } else if (n != QLatin1String("ICMS60")) {
+        r.AliquotaICMS = g.childText("pICMS");
+        r.BaseICMS = g.childText("vBC");
+        r.ValorICMS = g.childText("vICMS");
+    }
+    if (n == QLatin1String("ICMS90")) {
+        r.AliquotaICMSST = g.childText("pRedBC");
+        r.BaseICMSST = g.childText("vBC");
+        r.ValorICMSST = g.childText("vCred");
+    }
+    return r;
+}
+
+ImpostoIpi retornaIpiItemNFe(const xml::Node &ipi)
+{
+    ImpostoIpi r;
+    const xml::Node nt = ipi.child("IPINT");
+    if (!nt.childText("CST").isEmpty()) {
+        r.CST = nt.childText("CST");
+        return r;
+    }
+    const xml::Node trib = ipi.child("IPITrib");
+    if (!trib.childText("CST").isEmpty()) {
+        r.CST = trib.childText("CST");
+        r.AliquotaIPI = trib.childText("pIPI");
+        r.BaseIPI = trib.childText("vBC");
+        r.ValorIPI = trib.childText("vIPI");
+    }
+    return r;
+}
+
+namespace {
+
+ImpostoPisCofins lePisCofins(const xml::Node &grupo, const char *prefixo)
+{
+    ImpostoPisCofins r;
+    const QByteArray p(prefixo);
+    const QByteArray aliquota = "p" + p, valor = "v" + p;
+    for (const char *sufixo : {"Aliq", "NT", "Outr", "Qtde"}) {
+        const QByteArray nome = p + sufixo;
+        const xml::Node g = grupo.child(nome.constData());
+        if (g.childText("CST").isEmpty())
+            continue;
+        const QByteArray s(sufixo);
+        r.CST = g.childText("CST");
+        if (s == "Aliq" || s == "Outr") {
+            r.Aliquota = g.childText(aliquota.constData());
+            r.Base = g.childText("vBC");
+        }
+        if (s != "NT")
+            r.Valor = g.childText(valor.constData());
+        return r;
+    }
+    return r;
+}
+
+} // namespace
+
+ImpostoPisCofins retornaPisItemNFe(const xml::Node &pis)
+{
+    return lePisCofins(pis, "PIS");
+}
+
+ImpostoPisCofins retornaCofinsItemNFe(const xml::Node &cofins)
+{
+    return lePisCofins(cofins, "COFINS");
+}
+
+QString chaveSituacaoIpi(const QString &cst)
+{
+    QString c = cst;
+    c.remove(QLatin1Char('.'));
+    return c.rightJustified(3, QLatin1Char('0'));
+}
+
+// --- The grid ------------------------------------------------------------------------------------------------
+
+int consultasUltimaMontagem()
+{
+    return g_consultas;
+}
+
+void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
+{
+    if (m.old_Categoria != 0)
+        return;
+    bool ok = false;
+    const double categoria = entrada.categoria.trimmed().toDouble(&ok);
+    if (!ok || categoria <= 0)
+        return;
+    m.old_Categoria = categoria;
+    g_consultas = 0;
+
+    const db::ResultSet cat = consulta(QStringLiteral("SELECT DESCRICAO, COALESCE(DEVOLUCAO, 0) DEVOLUCAO, COALESCE(INFORMAR_QTDE_AUX_MOV_ESTOQUE, 0) INFORMAR_QTDE_AUX_MOV_ESTOQUE "
+                                                      "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
+                                       db::Params{{QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), categoria}});
+    const QString descricao = cat.isEmpty() ? QString() : cat.value(0, QStringLiteral("DESCRICAO")).toString();
+    const bool devolucao = !cat.isEmpty() && cat.value(0, QStringLiteral("DEVOLUCAO")).toInt() == 1;
+
+    Memoria mem(m, categoria);
+    mem.carregaDePara();
+    Regras regras(m, entrada, descricao, devolucao);
+    m.RxMemoryData.DisableControls();
+    struct Reativa
+    {
+        dataset::DataSet &t;
+        ~Reativa() { t.EnableControls(); }
+    } reativa{m.RxMemoryData};
+    m.montandoGrade = true;
+    struct Fim
+    {
+        bool &f;
+        ~Fim() { f = false; }
+    } fim{m.montandoGrade};
+
+    if (!m.ehNFe()) {
+        linhaCTe(m, mem, regras, categoria);
+        return;
+    }
+    m.calcula_qtd = cat.isEmpty() ? 0 : numero(cat.value(0, QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")));
+    mem.carregaFornecedor();
+    const xml::Node inf = m.DocXML().Get_NFe().Get_infNFe();
+    for (xml::Node det = inf.child("det"); det.exists(); det = det.nextSibling()) {
+        if (!det.isElement() || det.localName() != QLatin1String("det"))
+            continue;
+        linhaNFe(m, mem, regras, det);
+        m.RxMemoryData.Post();
+    }
+}
+
+bool impostoEntradaAutomatico(const QDate &dataEntrada)
+{
+    db::Connection &c = conexao();
+    if (!items::RetornaImpostoEntradaAutomatico(c))
+        return false;
+    const QVariant inicio = items::RetornaInicioImpostoEntradaAuto(c);
+    if (inicio.isNull() || !dataEntrada.isValid())
+        return false;
+    return dataEntrada >= inicio.toDateTime().date();
+}
+
+// --- Product and material data --------------------------------------------------------------------------------
+
+void recalculaQuantidades(ImportacaoXml &m)
+{
+    Linha l{m.RxMemoryData};
+    if (l.get("FatorConversao").isNull())
+        return;
+    l.editar();
+    l.set("QuantidadeCompra", l.get("ProdutoQtde"));
+    l.set("QuantidadeConvertida", formats::RoundHalfEven(l.num("FatorConversao") * l.num("ProdutoQtde"), 3));
+    l.gravar();
+}
+
+void AtualizaFatorConversao(ImportacaoXml &m, const QString &codigoMaterial, const QString &unidadeDANFE)
+{
+    const db::ResultSet r = conexao().query(QStringLiteral("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE "
+                                                           "WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL AND UNIDADE_MEDIDA_CONVERSAO = :UNIDADE"),
+                                            db::Params{{QStringLiteral("CODIGO_MATERIAL"), codigoMaterial}, {QStringLiteral("UNIDADE"), unidadeDANFE.toUpper()}});
+    if (r.isEmpty())
+        return;
+    Linha l{m.RxMemoryData};
+    l.editar();
+    l.set("FatorConversao", r.scalar());
+    recalculaQuantidades(m);
+}
+
+void rxmDataProdutoChange(ImportacaoXml &m)
+{
+    Linha l{m.RxMemoryData};
+    const QString codigo = l.texto("ProdutoPara").trimmed();
+    if (codigo.isEmpty())
+        return;
+    const Materiais materiais = carregaMaterial(codigo, m.CodigoEmpresa);
+    escolheProduto(m, materiais.isEmpty() ? nullptr : &*materiais.constBegin());
+    l.gravar();
+}
+
+void atualizaDadosMateriais(ImportacaoXml &m)
+{
+    auto &t = m.RxMemoryData;
+    if (t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString().isEmpty())
+        return;
+    if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
+        t.Post();
+    const int atual = t.RecNo();
+    // The materials of every mapped row, read at once.
+    QStringList codigos;
+    db::Params p;
+    QStringList marcas;
+    for (int row = 0; row < t.RecordCount(); ++row) {
+        const QString c = t.valueAt(row, t.FieldByName(QStringLiteral("ProdutoPara"))).toString();
+        if (!c.isEmpty() && !codigos.contains(c)) {
+            codigos << c;
+            marcas << QStringLiteral(":M%1").arg(codigos.size());
+            p.set(QStringLiteral("M%1").arg(codigos.size()), c);
+        }
+    }
+    const Materiais materiais = carregaMateriais(QStringLiteral("%1 IN (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'), p, m.CodigoEmpresa);
+    for (t.First(); !t.Eof(); t.Next()) {
+        Linha l{t};
+        const QString codigo = l.texto("ProdutoPara");
+        if (codigo.isEmpty())
+            continue;
+        const auto it = materiais.constFind(codigo);
+        if (it == materiais.constEnd()) {
+            if (entry_invoice::vImportacaoMultiCTe)
+                throw core::Error(QStringLiteral("Material não existe ou está bloqueado!"));
+            core::MessageBox(QStringLiteral("Material não existe ou está bloqueado!"), QStringLiteral("Material"), core::MB_ICONINFORMATION);
+            l.editar();
+            l.set("ProdutoPara", QVariant());
+            l.set("DescricaoProdutoPara", QVariant());
+            l.gravar();
+            continue;
+        }
+        escolheProduto(m, &*it);
+        l.gravar();
+    }
+    t.SetRecNo(atual);
+}
+
+void validaUnidadeMedida(const QString &unidade)
+{
+    const db::ResultSet r = conexao().query(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA = :U"),
+                                            db::Params{{QStringLiteral("U"), unidade.toUpper()}});
+    if (r.isEmpty())
+        throw core::Error(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
+}
+
+bool validaUnidadeMaterial(const ImportacaoXml &m, const QString &unidade)
+{
+    const db::ResultSet r = conexao().query(QStringLiteral("SELECT 1 FROM KORVA_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
+                                            db::Params{{QStringLiteral("M"), m.RxMemoryData.FieldByName(QStringLiteral("ProdutoPara")).Value().toString()},
+                                                       {QStringLiteral("U"), unidade}});
+    if (!r.isEmpty())
+        return true;
+    core::MessageBox(QStringLiteral("Unidade de Medida não cadastrada para este material!"), QStringLiteral("Atenção"), core::MB_ICONINFORMATION);
+    return false;
+}
+
+double retornaQtd(const ImportacaoXml &m, double codigoMaterial, double produtoQtde, double qtdeConvertida, const QString &unidade)
+{
+    if (m.calcula_qtd != 0)
+        return qtdeConvertida;
+    // The purchase factor of the material's conversion to the unit.
+    const QVariant fator = conexao().scalar(QStringLiteral("SELECT FATOR_CONVERSAO FROM KORVA_MAT.V_CONVERSAO_UNIDADE "
+                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
+                                            db::Params{{QStringLiteral("M"), QString::number(codigoMaterial, 'f', 0)}, {QStringLiteral("U"), unidade.toUpper()}});
+    return numero(fator) * produtoQtde;
+}
+
+// --- Field checks -----------------------------------------------------------------------------------------------
+
+bool validaReducaoIcms(ImportacaoXml &m, const QVariant &reducao)
+{
+    if (reducao.isNull() || reducao.toString().isEmpty())
+        return true;
+    const QString icms = m.RxMemoryData.FieldByName(QStringLiteral("IcmsPara")).Value().toString();
+    QString mensagem;
+    if (icms.isEmpty())
+        mensagem = QStringLiteral("Para informar uma % Redução é necessário informar o ICMS. Por Favor, Verifique!");
+    else if (icms != QLatin1String("020") && icms != QLatin1String("070"))
+        mensagem = QStringLiteral("Não é possível informar o % Redução para o ICMS Informado. Por Favor, Verifique!");
+    if (mensagem.isEmpty())
+        return true;
+    core::MessageDlg(mensagem, core::mtError, core::mbOK);
+    Linha l{m.RxMemoryData};
+    l.editar();
+    l.set("ReducaoIcms", QVariant());
+    return false;
+}
+
+bool validaIcmsPara(const ImportacaoXml &m, const QString &codigo)
+{
+    if (!m.Confere || m.montandoGrade || codigo.isEmpty())
+        return true;
+    if (!conexao().query(QStringLiteral("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"), db::Params{{QStringLiteral("C"), codigo}}).isEmpty())
+        return true;
+    core::MessageBox(QStringLiteral("ICMS inválido."), QStringLiteral("ICMS"), core::MB_ICONINFORMATION);
+    return false;
+}
+
+bool validaIpiPara(const ImportacaoXml &m, const QString &codigo)
+{
+    if (!m.Confere || m.montandoGrade || codigo.isEmpty())
+        return true;
+    if (!conexao()
+             .query(QStringLiteral("SELECT 1 FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE OPERACAO = 'E' AND CODIGO_SITUACAO_IPI = :C"), db::Params{{QStringLiteral("C"), codigo}})
+             .isEmpty())
+        return true;
+    core::MessageBox(QStringLiteral("IPI inválido."), QStringLiteral("IPI"), core::MB_ICONINFORMATION);
+    return false;
+}
+
+bool validaCofinsPara(ImportacaoXml &m, const QString &codigo)
+{
+    if (!m.Confere || m.montandoGrade)
+        return true;
+    const db::ResultSet r = conexao().query(
+        QStringLiteral("SELECT CASE WHEN S.ALIQ_PIS_NAO_CUMULATIVO IS NOT NULL THEN S.ALIQ_PIS_NAO_CUMULATIVO "
+                       "            WHEN S.ALIQ_PIS_CUMULATIVO IS NOT NULL THEN S.ALIQ_PIS_CUMULATIVO "
+                       "            WHEN S.CODIGO_TIPO_TRIBUTACAO = 1 THEN NULL ELSE 0 END ALIQ_PIS, "
+                       "       CASE WHEN S.ALIQ_COFINS_NAO_CUMULATIVO IS NOT NULL THEN S.ALIQ_COFINS_NAO_CUMULATIVO "
+                       "            WHEN S.ALIQ_COFINS_CUMULATIVO IS NOT NULL THEN S.ALIQ_COFINS_CUMULATIVO "
+                       "            WHEN S.CODIGO_TIPO_TRIBUTACAO = 1 THEN NULL ELSE 0 END ALIQ_COFINS "
+                       "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS S WHERE S.OPERACAO = 'E' AND S.CODIGO_SITUACAO_PIS_COFINS = :C"),
+        db::Params{{QStringLiteral("C"), codigo}});
+    if (r.isEmpty()) {
+        if (codigo.isEmpty())
+            return true;
+        core::MessageBox(QStringLiteral("PIS/Cofins inválido."), QStringLiteral("PIS/Cofins"), core::MB_ICONINFORMATION);
+        return false;
+    }
+    Linha l{m.RxMemoryData};
+    auto aplica = [&](const QVariant &aliquota, const char *campoAliquota, const char *campoBase) {
+        if (aliquota.isNull())
+            return;
+        l.editar();
+        l.set(campoAliquota, aliquota.toDouble());
+        if (l.num(campoBase) == 0 && aliquota.toDouble() > 0)
+            l.set(campoBase, l.get("ProdutoValorLiquido"));
+    };
+    aplica(r.value(0, 0), "AliquotaPis", "BaseCalculoPIS");
+    aplica(r.value(0, 1), "AliquotaCofins", "BaseCalculoCofins");
+    return true;
+}
+
+bool aliquotaIpiEditavel(ImportacaoXml &m, const QString &codigo)
+{
+    if (m.ehNFe())
+        return false;
+    if (tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("CODIGO_SITUACAO_IPI"), codigo, true) == QLatin1String("1"))
+        return true;
+    Linha l{m.RxMemoryData};
+    l.editar();
+    l.set("AliquotaIPI", 0);
+    return false;
+}
+
+bool aliquotaIcmsEditavel(ImportacaoXml &m, const QString &codigo)
+{
+    if (m.ehNFe())
+        return false;
+    if (tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), codigo, false) == QLatin1String("1"))
+        return true;
+    Linha l{m.RxMemoryData};
+    l.editar();
+    l.set("AliquotaIcms", 0);
+    return false;
+}
+
+bool aliquotasPisCofinsEditaveis(ImportacaoXml &m, const QString &codigo)
+{
+    bool editavel = false;
+    if (!m.ehNFe()) {
+        editavel = tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), codigo, false)
+                   == QLatin1String("1");
+        if (!editavel) {
+            Linha l{m.RxMemoryData};
+            l.editar();
+            l.set("AliquotaCofins", 0);
+            l.set("AliquotaPis", 0);
+        }
+    }
+    return editavel || m.permiteAlterarAliqPISCOFINS;
+}
+
+void novaLinhaMapeamento(ImportacaoXml &m)
+{
+    Linha l{m.RxMemoryData};
+    for (const char *c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
+        l.set(c, 0);
+}
+
+// --- The memory ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Sets the PARA code of (category, DE) or inserts the pair.
+void lembra(db::Connection &c, const QString &tabela, const QString &id, const QString &sequencia, const QString &colunaDe, const QString &colunaPara,
+            double categoria, const QString &de, const QString &para)
+{
+    const db::Params p{{QStringLiteral("C"), categoria}, {QStringLiteral("DE"), de}, {QStringLiteral("PARA"), para}};
+    const int n = c.execute(QStringLiteral("UPDATE %1 SET %3 = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND %2 = :DE").arg(tabela, colunaDe, colunaPara), p);
+    if (n == 0)
+        c.execute(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (%5.NEXTVAL, :C, :DE, :PARA)")
+                      .arg(tabela, id, colunaDe, colunaPara, sequencia),
+                  p);
+}
+
+QString zeros(const QString &codigo)
+{
+    return codigo.rightJustified(3, QLatin1Char('0'));
+}
+
+} // namespace
+
+void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
+{
+    auto &t = m.RxMemoryData;
+    if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
+        t.Post();
+    db::Connection &c = conexao();
+    db::Transaction tx(c);
+    for (int row = 0; row < t.RecordCount(); ++row) {
+        auto v = [&](const char *campo) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(campo))); };
+        auto s = [&](const char *campo) { return v(campo).toString(); };
+        const QString material = s("ProdutoPara");
+        const QString produtoDe = s("ProdutoDe");
+        // The supplier's code of the material, as the document writes it (the next build looks it up so).
+        if (!material.isEmpty() && !produtoDe.isEmpty() && m.codFornec > 0) {
+            const db::Params p{{QStringLiteral("F"), m.codFornec}, {QStringLiteral("M"), material}, {QStringLiteral("DE"), produtoDe},
+                               {QStringLiteral("D"), s("DescricaoProdutoPara")}};
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) "
+                                     "SELECT :F, M.CODIGO_MATERIAL, :D, M.CODIGO_UNIDADE_MEDIDA, :DE FROM KORVA_MAT.MATERIAL M "
+                                     " WHERE M.CODIGO_MATERIAL = :M AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
+                                     "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
+                      p);
+        }
+        // The supplier unit's factor; the material's default unit keeps its own.
+        const QString unidade = s("UnidadeMedida").toUpper();
+        if (!material.isEmpty() && !unidade.isEmpty() && !v("FatorConversao").isNull()) {
+            const db::Params p{{QStringLiteral("M"), material}, {QStringLiteral("U"), unidade}, {QStringLiteral("F"), v("FatorConversao")}};
+            const db::ResultSet r = c.query(QStringLiteral("SELECT COALESCE(MAX(UNIDADE_DEFAULT), 0), COUNT(*) FROM KORVA_MAT.CONVERSAO_UNIDADE "
+                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
+                                            p);
+            if (r.value(0, 1).toInt() == 0)
+                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                                         "VALUES (:M, :U, :F, 0)"),
+                          p);
+            else if (r.value(0, 0).toInt() != 1)
+                c.execute(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
+        }
+        if (v("AgruparMaterial").toString() == QLatin1String("1") || v("AgruparMaterial").toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            continue;
+        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"),
+               QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), categoria, s("CfopDe"), s("CfopPara"));
+        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"), QStringLiteral("ID_DEPARA_ST"), QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"),
+               QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA"), categoria, s("IcmsDe").isEmpty() ? QStringLiteral("000") : s("IcmsDe"), s("IcmsPara"));
+        // The IPI situation is remembered under the key the grid looks it up by (an item without IPI: "000").
+        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI"),
+               QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), categoria,
+               chaveSituacaoIpi(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
+        if (!s("CofinsDe").isEmpty())
+            lembra(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
+                   QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), categoria, s("CofinsDe"), s("CofinsPara"));
+    }
+    tx.commit();
+}
+
+bool gravaParametrosCte(double categoria, const QString &produtoDescricao, const ItemFreteGravado &item)
+{
+    db::Connection &c = conexao();
+    // One parameter per category and description, compared upper-cased on both sides.
+    const db::Params chave{{QStringLiteral("C"), categoria}, {QStringLiteral("D"), produtoDescricao.toUpper()}};
+    if (!c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND UPPER(MATERIAL_DESCRICAO_DE) = :D"), chave)
+             .isEmpty())
+        return false;
+    db::Params p = chave;
+    p.set(QStringLiteral("MATERIAL"), item.CODIGO_MATERIAL)
+        .set(QStringLiteral("UNIDADE"), item.CODIGO_UNIDADE_MEDIDA)
+        .set(QStringLiteral("CST_ICMS"), item.CODIGO_SITUACAO_TRIBUTARIA)
+        .set(QStringLiteral("ALIQUOTA_ICMS"), item.ALIQUOTA_ICMS_NFE)
+        .set(QStringLiteral("CST_IPI"), item.SITUACAO_TRIBUTARIA_IPI)
+        .set(QStringLiteral("ALIQUOTA_IPI"), item.ALIQUOTA_IPI_NFE)
+        .set(QStringLiteral("CST_PIS_COFINS"), item.SITUACAO_TRIBUTARIA_PIS)
+        .set(QStringLiteral("ALIQUOTA_PIS"), item.ALIQUOTA_PIS)
+        .set(QStringLiteral("ALIQUOTA_COFINS"), item.ALIQUOTA_COFINS);
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                             "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+                             "VALUES (KORVA_MAT.SQ_PARAMETRO_IMPORT_XML_CTE.NEXTVAL, :C, :D, :MATERIAL, :UNIDADE, :CST_ICMS, :ALIQUOTA_ICMS, :CST_IPI, "
+                             ":ALIQUOTA_IPI, :CST_PIS_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS)"),
+              p);
+    return true;
+}
+
+} // namespace korva::xml_import

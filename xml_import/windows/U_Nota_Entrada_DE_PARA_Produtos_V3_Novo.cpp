@@ -3,6 +3,9 @@
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
+#include "xml_import/core/MapeamentoImportacao.h"
+#include "forms/reports/U_Preview.h"
+#include "platform/dataset/Field.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -148,7 +151,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     client->addWidget(pnlGerandoNota);
 
     FirstTabField = edt_Data;
-    connect(edt_Data, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { atualizaLembrete(); }); });
+    connect(edt_Data, &QLineEdit::editingFinished, this, [this] {
+        forms::guarded([this] {
+            atualizaLembrete();
+            HabilitaDesabilitaImpostoEntradaAutomatico();
+        });
+    });
+    connect(B_Novo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
+    ligaEventosGrade();
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
     Modelo.Confere = false;
@@ -157,10 +167,50 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     vImportacaoMultiCTe = false;
 }
 
+QDate TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::dataEntrada() const
+{
+    return QDate::fromString(edt_Data->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaAutomatico()
 {
-    Modelo.vImpostoEntradaAutomatico = false;
+    Modelo.vImpostoEntradaAutomatico = impostoEntradaAutomatico(dataEntrada());
     btnVisualizaRegrasImpostos->setVisible(Modelo.vImpostoEntradaAutomatico);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
+{
+    auto &t = Modelo.RxMemoryData;
+    auto campo = [&](const char *nome) -> dataset::Field & { return t.FieldByName(QString::fromLatin1(nome)); };
+    // A refused entry keeps the field's former value (the field's checks wait while the grid is built).
+    auto recusa = [](bool aceito) {
+        if (!aceito)
+            core::Abort();
+    };
+    t.OnNewRecord = [this](dataset::DataSet &) { novaLinhaMapeamento(Modelo); };
+    campo("ReducaoIcms").OnValidate = [this, recusa](dataset::Field &f) {
+        if (!Modelo.montandoGrade)
+            recusa(validaReducaoIcms(Modelo, f.Value()));
+    };
+    campo("IcmsPara").OnValidate = [this, recusa](dataset::Field &f) { recusa(validaIcmsPara(Modelo, f.Value().toString())); };
+    campo("IpiPara").OnValidate = [this, recusa](dataset::Field &f) { recusa(validaIpiPara(Modelo, f.Value().toString())); };
+    campo("CofinsPara").OnValidate = [this, recusa](dataset::Field &f) { recusa(validaCofinsPara(Modelo, f.Value().toString())); };
+    campo("UnidadeMaterial").OnValidate = [this, recusa](dataset::Field &f) {
+        if (!Modelo.montandoGrade && !f.Value().toString().isEmpty())
+            recusa(validaUnidadeMaterial(Modelo, f.Value().toString()));
+    };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_NovoClick()
+{
+    m_divergencias.abre(Modelo.CodigoEmpresa, QDate::currentDate());
+    auto *preview = new forms::TF_Preview(this);
+    struct Libera
+    {
+        forms::TF_Preview *p;
+        ~Libera() { delete p; }
+    } libera{preview};
+    preview->Execute(&m_divergencias.ppRDivergencia());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
@@ -224,6 +274,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     gbOrdemCompra->setVisible(Modelo.painelOrdemCompra);
     atualizaLembrete();
     HabilitaDesabilitaImpostoEntradaAutomatico();
+    // The grid is built by the first category confirmed; a later category keeps its rows.
+    if (Modelo.old_Categoria == 0)
+        buscaDeParaCategoria(Modelo, {edt_CategoriaEntrada->text(), dataEntrada()});
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()

@@ -3,6 +3,7 @@
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/windows/RelatorioDivergencia.h"
 
 class QGroupBox;
 class QLabel;
@@ -36,11 +37,14 @@ public:
 
     void ExecutaWS(const QString &sEspecie) { Modelo.ExecutaWS(sEspecie); }
     void CarregaDadosNotaFiscal();
-    // The automatic entry-tax rules and the category exit belong to the window's category half; until it is
-    // in place they keep the rules off and take the typed category as it is.
+    // The automatic entry-tax switch from the configuration and the entry date; shows the rules button.
     void HabilitaDesabilitaImpostoEntradaAutomatico();
+    // Loads the typed category; the first confirmed one also builds the mapping grid.
     void edt_CategoriaEntradaExit();
     void B_GravaClick() override;
+    // "&Imprimir Divergencias": the day's import divergences of the company in the preview.
+    void B_NovoClick();
+    RelatorioDivergencia &Divergencias() { return m_divergencias; }
     void ShowModal();
 
     // --- Controls ---
@@ -81,6 +85,9 @@ private:
     void FormCreate();
     void mostraCabecalho();
     void atualizaLembrete();
+    void ligaEventosGrade();
+    QDate dataEntrada() const;
+    RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;
     korva::dataset::DataSource *m_dsDistribuicao = nullptr;

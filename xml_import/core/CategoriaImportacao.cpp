@@ -7,20 +7,22 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/dataset/Query.h"
+#include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
 
 namespace korva::xml_import {
 
 using namespace korva;
 
-namespace {
-
-// The module's connection ("Data_Base").
-db::Connection &conexao()
+db::Connection &internal::conexao()
 {
     const dataset::Query q;
     return q.connection();
 }
+
+namespace {
+
+using internal::conexao;
 
 int inteiro(const db::ResultSet &r, const char *coluna)
 {

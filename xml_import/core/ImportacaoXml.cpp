@@ -6,8 +6,11 @@
 #include "platform/dataset/Query.h"
 #include "platform/formats/Rounding.h"
 #include "platform/xml/XmlErrors.h"
+#include "xml_import/core/ImportacaoInterno.h"
 
 #include <QLocale>
+
+#include <charconv>
 
 using namespace korva::globals;
 
@@ -31,10 +34,7 @@ std::unique_ptr<dataset::Query> abre(const QString &sql, const std::vector<std::
     return q;
 }
 
-double numero(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
+using internal::numero;
 
 
 } // namespace
@@ -45,9 +45,22 @@ std::optional<double> numeroXml(const QString &texto)
 {
     if (texto.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(texto, &ok);
-    if (!ok || texto.contains(QLatin1Char(',')))
+    // The layouts' decimals are short ASCII texts: read them without a locale (an import reads thousands).
+    const QString limpo = texto.trimmed();
+    char buffer[64];
+    qsizetype n = 0;
+    bool ascii = !limpo.isEmpty() && limpo.size() < qsizetype(sizeof buffer);
+    for (qsizetype i = 0; ascii && i < limpo.size(); ++i) {
+        const char16_t ch = limpo.at(i).unicode();
+        ascii = ch < 0x80 && ch != u',';
+        buffer[n++] = char(ch);
+    }
+    const char *inicio = buffer;
+    if (ascii && n > 1 && buffer[0] == '+' && buffer[1] != '-')
+        ++inicio;
+    double v = 0;
+    const auto [fim, erro] = ascii ? std::from_chars(inicio, buffer + n, v) : std::from_chars_result{buffer, std::errc::invalid_argument};
+    if (!ascii || erro != std::errc() || fim != buffer + n)
         throw core::Error(QStringLiteral("'%1' não é um número válido").arg(texto));
     return v;
 }
@@ -98,6 +111,16 @@ ImportacaoXml::ImportacaoXml()
 }
 
 ImportacaoXml::~ImportacaoXml() = default;
+
+dataset::Field &ImportacaoXml::campoGrade(const char *nome)
+{
+    const auto it = m_camposGrade.constFind(nome);
+    if (it != m_camposGrade.constEnd())
+        return **it;
+    dataset::Field *f = &RxMemoryData.FieldByName(QString::fromLatin1(nome));
+    m_camposGrade.insert(nome, f);
+    return *f;
+}
 
 void ImportacaoXml::criaTabelas()
 {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -146,6 +147,9 @@ public:
     korva::dataset::MemoryDataSet RxMemoryOrdemCompra;
     korva::dataset::MemoryDataSet RxMemoryBO;
     korva::dataset::MemoryDataSet RxMemoryOcAnimais;
+    // A field of the mapping grid by its name (a literal), the lookup kept: the grid build sets tens of
+    // fields per item.
+    korva::dataset::Field &campoGrade(const char *nome);
 
     // Sum of Valor over the advance rows of RxMTitulos.
     double retornaTotalAdiantamento() const;
@@ -186,6 +190,7 @@ private:
     void carregaDocumentosReferenciados();
     void novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado);
 
+    QHash<const char *, korva::dataset::Field *> m_camposGrade;
     QByteArray m_xmlOriginal;
     korva::xml::Document m_doc;
     bool m_vinculado = false;

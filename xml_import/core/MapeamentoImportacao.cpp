@@ -8,6 +8,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/formats/Rounding.h"
+#include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
 
 #include <QHash>
@@ -24,23 +25,17 @@ namespace {
 
 // --- Small helpers -----------------------------------------------------------------------------------------
 
-db::Connection &conexao()
-{
-    const dataset::Query q;
-    return q.connection();
-}
+using internal::conexao;
+using internal::numero;
 
 int g_consultas = 0;
+std::vector<InstrucaoMontagem> g_instrucoes;
 
 db::ResultSet consulta(const QString &sql, const db::Params &p = {})
 {
     ++g_consultas;
+    g_instrucoes.push_back({sql, p});
     return conexao().query(sql, p);
-}
-
-double numero(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
 }
 
 // The first present sub-group of `grupo` among `nomes` (its situation element has text).
@@ -62,12 +57,24 @@ QString semMenosUm(QString cst)
 // The grid's field `campo` of the current row.
 struct Linha
 {
-    dataset::DataSet &t;
-    dataset::Field &f(const char *campo) const { return t.FieldByName(QString::fromLatin1(campo)); }
-    void set(const char *campo, const QVariant &v) const { f(campo).SetValue(v); }
+    ImportacaoXml &m;
+    dataset::DataSet &t = m.RxMemoryData;
+    dataset::Field &f(const char *campo) const { return m.campoGrade(campo); }
+    void set(const char *campo, const QVariant &v) const
+    {
+        dataset::Field &x = f(campo);
+        if (v.isNull() && x.IsNull())
+            return;
+        x.SetValue(v);
+    }
     QVariant get(const char *campo) const { return f(campo).Value(); }
     QString texto(const char *campo) const { return f(campo).Value().toString(); }
     double num(const char *campo) const { return numero(f(campo).Value()); }
+    void setOpt(const char *campo, const std::optional<double> &v) const
+    {
+        if (v)
+            set(campo, *v);
+    }
     // A supplier text into a number field, only when the text is present.
     void setXml(const char *campo, const QString &texto) const
     {
@@ -79,22 +86,38 @@ struct Linha
         if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
             t.Edit();
     }
+    // While the grid is built the row stays in insert until it is complete: the intermediate posts of the
+    // product choice change nothing a memory table could show.
     void gravar() const
     {
-        if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
+        if (!m.montandoGrade && (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert))
             t.Post();
     }
 };
 
 // --- The material data (name, units, factors, warehouse) ---------------------------------------------------
 
+struct Conversao
+{
+    QString unidade; // as stored
+    QVariant fator;
+    bool cadastrada = false; // KORVA_MAT.UNIDADE_MEDIDA holds the unit
+};
+
 struct DadosMaterial
 {
     QString nome, unidadePrincipal;
     int aplicacaoDireta = 0;
     double almoxarifado = 0;
-    QHash<QString, QVariant> fatores; // conversion unit as stored -> factor
-    QSet<QString> unidadesCadastradas; // conversions whose unit KORVA_MAT.UNIDADE_MEDIDA holds
+    std::vector<Conversao> conversoes; // a material has a handful
+
+    const Conversao *conversao(const QString &unidade) const
+    {
+        for (const Conversao &c : conversoes)
+            if (c.unidade == unidade)
+                return &c;
+        return nullptr;
+    }
 };
 
 using Materiais = QHash<QString, DadosMaterial>;
@@ -142,10 +165,8 @@ Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
         if (it == r.end())
             continue;
         const QString unidade = row.at(1).toString();
-        if (!it->fatores.contains(unidade))
-            it->fatores.insert(unidade, row.at(2));
-        if (row.at(3).toInt() == 1)
-            it->unidadesCadastradas.insert(unidade);
+        if (!it->conversao(unidade))
+            it->conversoes.push_back({unidade, row.at(2), row.at(3).toInt() == 1});
     }
     return r;
 }
@@ -157,19 +178,21 @@ Materiais carregaMaterial(const QString &codigo, double empresa)
 
 void aplicaFator(ImportacaoXml &m, const DadosMaterial &d, const QString &unidade)
 {
-    const auto it = d.fatores.constFind(unidade.toUpper());
-    if (it == d.fatores.constEnd() || it->isNull())
+    const Conversao *c = d.conversao(unidade.toUpper());
+    if (!c || c->fator.isNull())
         return;
-    Linha l{m.RxMemoryData};
+    Linha l{m};
+    if (m.montandoGrade && l.get("FatorConversao") == c->fator)
+        return;
     l.editar();
-    l.set("FatorConversao", *it);
+    l.set("FatorConversao", c->fator);
     recalculaQuantidades(m);
 }
 
 // The product choice of the current row from the material's data; nullptr clears the material.
 void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
 {
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     l.editar();
     if (!d) {
         l.set("ProdutoPara", QVariant());
@@ -179,7 +202,8 @@ void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
     const QString unidadeXml = l.texto("UnidadeMedida").toUpper();
     l.set("DescricaoProdutoPara", d->nome);
     l.set("UnidadeEstoque", d->unidadePrincipal);
-    const bool converte = !unidadeXml.isEmpty() && d->unidadesCadastradas.contains(unidadeXml);
+    const Conversao *c = unidadeXml.isEmpty() ? nullptr : d->conversao(unidadeXml);
+    const bool converte = c && c->cadastrada;
     l.set("UnidadeMaterial", converte ? unidadeXml : d->unidadePrincipal);
     if (!l.texto("UnidadeMaterial").isEmpty())
         aplicaFator(m, *d, l.texto("UnidadeMaterial"));
@@ -355,7 +379,7 @@ public:
                                   + descricaoEnquadramento() + QStringLiteral("\r") + QStringLiteral(" Data Entrada: ") + dataTexto());
             return regra;
         });
-        Linha l{m_modelo.RxMemoryData};
+        Linha l{m_modelo};
         l.set("id_parametro_imp_ent_ICMS", r.value(items::icmsIdParametro));
         l.set("CfopPara", r.value(items::icmsCfop));
         l.set("IcmsPara", r.value(items::icmsSituacaoTributaria));
@@ -383,7 +407,7 @@ public:
                                   + QStringLiteral("\r") + QStringLiteral("Classificação Fiscal: ") + QString::number(m_modelo.IdClassificacaoFiscal));
             return regra;
         });
-        Linha l{m_modelo.RxMemoryData};
+        Linha l{m_modelo};
         l.set("id_parametro_imp_ent_IPI", r.value(items::ipiIdParametro));
         l.set("IpiPara", r.value(items::ipiSituacaoTributaria));
         l.set("AliquotaIPI", r.value(items::ipiAliquota));
@@ -404,7 +428,7 @@ public:
                                   + descricaoEnquadramento());
             return regra;
         });
-        Linha l{m_modelo.RxMemoryData};
+        Linha l{m_modelo};
         l.set("id_parametro_imp_ent_PISCOFINS", r.value(items::pisIdParametro));
         l.set("CofinsPara", r.value(items::pisSituacaoTributaria));
         l.set("AliquotaPis", r.value(items::pisAliquotaPis));
@@ -442,7 +466,7 @@ private:
     // "<material> - <description>\r Categoria: <category> - <its description>\r"
     QString produto() const
     {
-        Linha l{m_modelo.RxMemoryData};
+        Linha l{m_modelo};
         return l.texto("ProdutoPara") + QStringLiteral(" - ") + l.texto("ProdutoDescricao") + QStringLiteral("\r") + QStringLiteral(" Categoria: ")
                + m_entrada.categoria.trimmed() + QStringLiteral(" - ") + m_descricao + QStringLiteral("\r");
     }
@@ -456,42 +480,69 @@ private:
 
 // --- The NF-e and CT-e rows -----------------------------------------------------------------------------------
 
+// The texts of an item's prod group that the grid takes, read in one pass over its children (elements of
+// the group's own namespace).
+struct TextosProd
+{
+    QString cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP;
+};
+
+TextosProd leProd(const xml::Node &prod)
+{
+    static const std::pair<const char *, QString TextosProd::*> kCampos[] = {
+        {"cProd", &TextosProd::cProd}, {"xProd", &TextosProd::xProd},   {"qCom", &TextosProd::qCom},   {"uCom", &TextosProd::uCom},
+        {"vUnCom", &TextosProd::vUnCom}, {"vProd", &TextosProd::vProd}, {"vFrete", &TextosProd::vFrete}, {"vDesc", &TextosProd::vDesc},
+        {"vOutro", &TextosProd::vOutro}, {"CFOP", &TextosProd::CFOP}};
+    TextosProd t;
+    if (!prod.exists())
+        return t;
+    const QByteArray ns = prod.namespaceURI().toUtf8();
+    for (xml::Node c = prod.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (!c.isElement())
+            continue;
+        for (const auto &[nome, membro] : kCampos)
+            if (c.matches(nome, ns.isEmpty() ? nullptr : ns.constData())) {
+                t.*membro = c.text();
+                break;
+            }
+    }
+    return t;
+}
+
 void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &det)
 {
-    Linha l{m.RxMemoryData};
-    const xml::Node prod = det.child("prod");
+    Linha l{m};
+    const TextosProd prod = leProd(det.child("prod"));
     const xml::Node imposto = det.child("imposto");
     m.RxMemoryData.Append();
-    l.set("ProdutoDe", prod.childText("cProd"));
-    l.set("ProdutoDescricao", prod.childText("xProd").left(40));
+    l.set("ProdutoDe", prod.cProd);
+    l.set("ProdutoDescricao", prod.xProd.left(40));
     l.set("id_item", det.attribute("nItem").toInt());
-    l.setXml("ProdutoQtde", prod.childText("qCom"));
-    l.set("UnidadeMedida", prod.childText("uCom"));
-    l.setXml("ProdutoUnitario", prod.childText("vUnCom"));
-    l.setXml("ProdutoValor", prod.childText("vProd"));
-    l.setXml("ValorFrete", prod.childText("vFrete"));
-    l.setXml("DescontoItem", prod.childText("vDesc"));
-    l.setXml("DespesasAcessorias", prod.childText("vOutro"));
-    double liquido = l.num("ProdutoValor");
-    if (l.num("DescontoItem") > 0)
-        liquido -= l.num("DescontoItem");
-    if (l.num("DespesasAcessorias") > 0)
-        liquido += l.num("DespesasAcessorias");
-    l.set("ProdutoValorLiquido", liquido);
-    const QString cfop = prod.childText("CFOP");
+    l.setXml("ProdutoQtde", prod.qCom);
+    l.set("UnidadeMedida", prod.uCom);
+    l.setXml("ProdutoUnitario", prod.vUnCom);
+    const std::optional<double> valor = numeroXml(prod.vProd), desconto = numeroXml(prod.vDesc), despesas = numeroXml(prod.vOutro);
+    l.setOpt("ProdutoValor", valor);
+    l.setXml("ValorFrete", prod.vFrete);
+    l.setOpt("DescontoItem", desconto);
+    l.setOpt("DespesasAcessorias", despesas);
+    double liquido = valor.value_or(0);
+    if (desconto.value_or(0) > 0)
+        liquido -= *desconto;
+    if (despesas.value_or(0) > 0)
+        liquido += *despesas;
+    const QString &cfop = prod.CFOP;
     l.set("CfopDe", cfop);
 
     // The supplier mapping.
-    const MapeamentoFornecedor *mapeado = mem.fornecedor(prod.childText("cProd"));
+    const MapeamentoFornecedor *mapeado = mem.fornecedor(prod.cProd);
     if (mapeado) {
         m.IdClassificacaoFiscal = mapeado->idClassificacaoFiscal;
         l.set("ProdutoPara", mapeado->codigoMaterial);
         escolheProduto(m, mem.material(mapeado->codigoMaterial));
         l.editar();
     } else {
-        m.IdClassificacaoFiscal = 0;
-        for (const char *c : {"ProdutoPara", "DescricaoProdutoPara", "CodigoAlmoxarifado", "AplicacaoDireta"})
-            l.set(c, QVariant());
+        m.IdClassificacaoFiscal = 0; // the new row's material side is empty
     }
 
     // Operation nature and ICMS.
@@ -523,30 +574,32 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     l.set("CofinsDe", semMenosUm(cofins.CST));
     if (m.vImpostoEntradaAutomatico) {
         regras.pisCofins();
+        l.set("ProdutoValorLiquido", liquido);
         return;
     }
-    l.setXml("AliquotaCofins", cofins.Aliquota);
-    l.setXml("BaseCalculoCofins", cofins.Base);
-    l.setXml("ValorCofins", cofins.Valor);
-    l.setXml("AliquotaPis", pis.Aliquota);
-    l.setXml("BaseCalculoPIS", pis.Base);
-    l.setXml("ValorPIS", pis.Valor);
-    if (const PisCofinsPara *p = mem.pisCofins(cofins.CST)) {
-        auto padrao = [&](const QVariant &aliquota, const char *campoAliquota, const char *campoBase, const char *campoValor) {
-            if (numero(aliquota) <= 0)
-                return;
-            l.set(campoAliquota, numero(aliquota));
-            if (l.num(campoBase) == 0)
-                l.set(campoBase, l.num("ProdutoValorLiquido"));
-            l.set(campoValor, formats::RoundHalfEven(numero(aliquota) * l.num(campoBase) / 100.0, 2));
-            m.permiteAlterarAliqPISCOFINS = true;
-        };
-        padrao(p->aliquotaPis, "AliquotaPis", "BaseCalculoPIS", "ValorPIS");
-        padrao(p->aliquotaCofins, "AliquotaCofins", "BaseCalculoCofins", "ValorCofins");
-        l.set("CofinsPara", p->para);
-    } else {
-        l.set("CofinsPara", QVariant());
+    // The supplier's PIS and COFINS; a default rate of the mapped situation replaces the supplier's, on the
+    // net value where the supplier gives no base.
+    struct Tributo
+    {
+        std::optional<double> aliquota, base, valor;
+    };
+    Tributo tp{numeroXml(pis.Aliquota), numeroXml(pis.Base), numeroXml(pis.Valor)};
+    Tributo tc{numeroXml(cofins.Aliquota), numeroXml(cofins.Base), numeroXml(cofins.Valor)};
+    const PisCofinsPara *p = mem.pisCofins(cofins.CST);
+    auto padrao = [&](const QVariant &aliquota, Tributo &t) {
+        if (numero(aliquota) <= 0)
+            return;
+        t.aliquota = numero(aliquota);
+        if (t.base.value_or(0) == 0)
+            t.base = liquido;
+        t.valor = formats::RoundHalfEven(*t.aliquota * *t.base / 100.0, 2);
+        m.permiteAlterarAliqPISCOFINS = true;
+    };
+    if (p) {
+        padrao(p->aliquotaPis, tp);
+        padrao(p->aliquotaCofins, tc);
     }
+    l.set("CofinsPara", p ? QVariant(p->para) : QVariant());
 
     // The supplier's ICMS and IPI values.
     l.setXml("AliquotaIcms", icms.AliquotaICMS);
@@ -563,17 +616,25 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     l.setXml("ALIQUOTA_RED_ICMS_ST_RETIDO", icms.AliquotaICMSReducaoST);
     l.setXml("BASE_CALCULO_ICMS_ST_RETIDO", icms.BaseICMSST);
     l.set("FORMATO_ICMS_ST_RETIDO", !icms.ValorICMSST.isEmpty() && icms.ValorICMSST != QLatin1String("0") ? QVariant(1) : QVariant());
+    // The IPI goes into the net value and a PIS base already set (the PIS value stays as computed).
     if (const std::optional<double> valorIpi = numeroXml(ipi.ValorIPI)) {
         l.set("ValorIPI", *valorIpi);
-        l.set("ProdutoValorLiquido", l.num("ProdutoValorLiquido") + *valorIpi);
-        if (l.num("BaseCalculoPIS") != 0)
-            l.set("BaseCalculoPIS", l.num("BaseCalculoPIS") + *valorIpi);
+        liquido += *valorIpi;
+        if (tp.base.value_or(0) != 0)
+            tp.base = *tp.base + *valorIpi;
     }
+    l.set("ProdutoValorLiquido", liquido);
+    l.setOpt("AliquotaPis", tp.aliquota);
+    l.setOpt("BaseCalculoPIS", tp.base);
+    l.setOpt("ValorPIS", tp.valor);
+    l.setOpt("AliquotaCofins", tc.aliquota);
+    l.setOpt("BaseCalculoCofins", tc.base);
+    l.setOpt("ValorCofins", tc.valor);
 }
 
 void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria)
 {
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     const auto inf = m.DocXMLCTe().Get_CTe().Get_infCte();
     const xml::Node infNode = inf;
     m.RxMemoryData.Append();
@@ -781,24 +842,28 @@ ImpostoIpi retornaIpiItemNFe(const xml::Node &ipi)
 
 namespace {
 
-ImpostoPisCofins lePisCofins(const xml::Node &grupo, const char *prefixo)
+// The sub-groups of PIS or COFINS in the order they are tested, with their rate and value elements.
+struct NomesPisCofins
+{
+    const char *aliq, *nt, *outr, *qtde, *aliquota, *valor;
+};
+constexpr NomesPisCofins kPis{"PISAliq", "PISNT", "PISOutr", "PISQtde", "pPIS", "vPIS"};
+constexpr NomesPisCofins kCofins{"COFINSAliq", "COFINSNT", "COFINSOutr", "COFINSQtde", "pCOFINS", "vCOFINS"};
+
+ImpostoPisCofins lePisCofins(const xml::Node &grupo, const NomesPisCofins &n)
 {
     ImpostoPisCofins r;
-    const QByteArray p(prefixo);
-    const QByteArray aliquota = "p" + p, valor = "v" + p;
-    for (const char *sufixo : {"Aliq", "NT", "Outr", "Qtde"}) {
-        const QByteArray nome = p + sufixo;
-        const xml::Node g = grupo.child(nome.constData());
+    for (const char *sub : {n.aliq, n.nt, n.outr, n.qtde}) {
+        const xml::Node g = grupo.child(sub);
         if (g.childText("CST").isEmpty())
             continue;
-        const QByteArray s(sufixo);
         r.CST = g.childText("CST");
-        if (s == "Aliq" || s == "Outr") {
-            r.Aliquota = g.childText(aliquota.constData());
+        if (sub == n.aliq || sub == n.outr) {
+            r.Aliquota = g.childText(n.aliquota);
             r.Base = g.childText("vBC");
         }
-        if (s != "NT")
-            r.Valor = g.childText(valor.constData());
+        if (sub != n.nt)
+            r.Valor = g.childText(n.valor);
         return r;
     }
     return r;
@@ -808,12 +873,12 @@ ImpostoPisCofins lePisCofins(const xml::Node &grupo, const char *prefixo)
 
 ImpostoPisCofins retornaPisItemNFe(const xml::Node &pis)
 {
-    return lePisCofins(pis, "PIS");
+    return lePisCofins(pis, kPis);
 }
 
 ImpostoPisCofins retornaCofinsItemNFe(const xml::Node &cofins)
 {
-    return lePisCofins(cofins, "COFINS");
+    return lePisCofins(cofins, kCofins);
 }
 
 QString chaveSituacaoIpi(const QString &cst)
@@ -830,6 +895,11 @@ int consultasUltimaMontagem()
     return g_consultas;
 }
 
+const std::vector<InstrucaoMontagem> &instrucoesUltimaMontagem()
+{
+    return g_instrucoes;
+}
+
 void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
 {
     if (m.old_Categoria != 0)
@@ -840,6 +910,7 @@ void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
         return;
     m.old_Categoria = categoria;
     g_consultas = 0;
+    g_instrucoes.clear();
 
     const db::ResultSet cat = consulta(QStringLiteral("SELECT DESCRICAO, COALESCE(DEVOLUCAO, 0) DEVOLUCAO, COALESCE(INFORMAR_QTDE_AUX_MOV_ESTOQUE, 0) INFORMAR_QTDE_AUX_MOV_ESTOQUE "
                                                       "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA"),
@@ -893,7 +964,7 @@ bool impostoEntradaAutomatico(const QDate &dataEntrada)
 
 void recalculaQuantidades(ImportacaoXml &m)
 {
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     if (l.get("FatorConversao").isNull())
         return;
     l.editar();
@@ -909,7 +980,7 @@ void AtualizaFatorConversao(ImportacaoXml &m, const QString &codigoMaterial, con
                                             db::Params{{QStringLiteral("CODIGO_MATERIAL"), codigoMaterial}, {QStringLiteral("UNIDADE"), unidadeDANFE.toUpper()}});
     if (r.isEmpty())
         return;
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     l.editar();
     l.set("FatorConversao", r.scalar());
     recalculaQuantidades(m);
@@ -917,7 +988,7 @@ void AtualizaFatorConversao(ImportacaoXml &m, const QString &codigoMaterial, con
 
 void rxmDataProdutoChange(ImportacaoXml &m)
 {
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     const QString codigo = l.texto("ProdutoPara").trimmed();
     if (codigo.isEmpty())
         return;
@@ -948,7 +1019,7 @@ void atualizaDadosMateriais(ImportacaoXml &m)
     }
     const Materiais materiais = carregaMateriais(QStringLiteral("%1 IN (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'), p, m.CodigoEmpresa);
     for (t.First(); !t.Eof(); t.Next()) {
-        Linha l{t};
+        Linha l{m};
         const QString codigo = l.texto("ProdutoPara");
         if (codigo.isEmpty())
             continue;
@@ -1014,7 +1085,7 @@ bool validaReducaoIcms(ImportacaoXml &m, const QVariant &reducao)
     if (mensagem.isEmpty())
         return true;
     core::MessageDlg(mensagem, core::mtError, core::mbOK);
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     l.editar();
     l.set("ReducaoIcms", QVariant());
     return false;
@@ -1061,7 +1132,7 @@ bool validaCofinsPara(ImportacaoXml &m, const QString &codigo)
         core::MessageBox(QStringLiteral("PIS/Cofins inválido."), QStringLiteral("PIS/Cofins"), core::MB_ICONINFORMATION);
         return false;
     }
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     auto aplica = [&](const QVariant &aliquota, const char *campoAliquota, const char *campoBase) {
         if (aliquota.isNull())
             return;
@@ -1081,7 +1152,7 @@ bool aliquotaIpiEditavel(ImportacaoXml &m, const QString &codigo)
         return false;
     if (tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("CODIGO_SITUACAO_IPI"), codigo, true) == QLatin1String("1"))
         return true;
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     l.editar();
     l.set("AliquotaIPI", 0);
     return false;
@@ -1093,7 +1164,7 @@ bool aliquotaIcmsEditavel(ImportacaoXml &m, const QString &codigo)
         return false;
     if (tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA"), QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), codigo, false) == QLatin1String("1"))
         return true;
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     l.editar();
     l.set("AliquotaIcms", 0);
     return false;
@@ -1106,7 +1177,7 @@ bool aliquotasPisCofinsEditaveis(ImportacaoXml &m, const QString &codigo)
         editavel = tipoTributacao(QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), codigo, false)
                    == QLatin1String("1");
         if (!editavel) {
-            Linha l{m.RxMemoryData};
+            Linha l{m};
             l.editar();
             l.set("AliquotaCofins", 0);
             l.set("AliquotaPis", 0);
@@ -1117,7 +1188,7 @@ bool aliquotasPisCofinsEditaveis(ImportacaoXml &m, const QString &codigo)
 
 void novaLinhaMapeamento(ImportacaoXml &m)
 {
-    Linha l{m.RxMemoryData};
+    Linha l{m};
     for (const char *c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
         l.set(c, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Params.h"
 #include "platform/xml/XmlNode.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace korva::xml_import {
 
@@ -57,8 +59,15 @@ struct EntradaMapeamento
 // rule's message and stops the build; rows already built stay). The remembered mappings are read with a fixed
 // number of statements per build, whatever the number of items.
 void buscaDeParaCategoria(ImportacaoXml &modelo, const EntradaMapeamento &entrada);
-// Statements the last build issued (the remembered mappings, the materials and the rules).
+// Statements the last build issued (the remembered mappings, the materials and the rules), and the texts with
+// their bound values of those it ran itself (the rule lookups run inside the rules' routines).
 int consultasUltimaMontagem();
+struct InstrucaoMontagem
+{
+    QString sql;
+    db::Params parametros;
+};
+const std::vector<InstrucaoMontagem> &instrucoesUltimaMontagem();
 
 // The automatic entry-tax switch for the entry date: on when the configuration has a start date and the entry
 // day is not before it.

@@ -3,18 +3,11 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/support/Files.h"
+#include "tests/xml_import/ImportacaoFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace korva;
 using namespace korva::xml_import;
@@ -23,9 +16,7 @@ namespace {
 
 QByteArray fixture(const char *nome)
 {
-    const QByteArray bytes = test::readFile(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromUtf8(nome));
-    EXPECT_FALSE(bytes.isEmpty()) << "fixture not found: " << nome;
-    return bytes;
+    return test::documentoImportacao(nome);
 }
 
 const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045674");

@@ -5,17 +5,10 @@
 #include "platform/dataset/Field.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/support/Files.h"
+#include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/core/ImportacaoXml.h"
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using namespace korva;
 using namespace korva::xml_import;
@@ -24,9 +17,7 @@ namespace {
 
 QByteArray fixture(const char *nome)
 {
-    const QByteArray bytes = test::readFile(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromUtf8(nome));
-    EXPECT_FALSE(bytes.isEmpty()) << "fixture not found: " << nome;
-    return bytes;
+    return test::documentoImportacao(nome);
 }
 
 // --- The readers: one case per sub-group of the layout -----------------------------------------------------

@@ -3,7 +3,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/ui/DBGrid.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/support/Files.h"
+#include "tests/xml_import/ImportacaoFixture.h"
 #include "tests/support/OnModal.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 QByteArray fixture(const char *nome)
 {
-    return test::readFile(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromUtf8(nome));
+    return test::documentoImportacao(nome);
 }
 
 // The list's import action as the entry invoices call it: the stored text of the received document, the

@@ -2,7 +2,7 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/support/Files.h"
+#include "tests/xml_import/ImportacaoFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ReportTestSupport.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -22,7 +22,7 @@ namespace {
 
 QByteArray fixture(const char *nome)
 {
-    return test::readFile(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromUtf8(nome));
+    return test::documentoImportacao(nome);
 }
 
 // The import window over nfe_mapeamento.xml, loaded as the entry invoices' import action loads it. Company 1

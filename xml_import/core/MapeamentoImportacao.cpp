@@ -942,7 +942,7 @@ void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
     mem.carregaFornecedor();
     const xml::Node inf = m.DocXML().Get_NFe().Get_infNFe();
     for (xml::Node det = inf.child("det"); det.exists(); det = det.nextSibling()) {
-        if (!det.isElement() || det.localName() != QLatin1String("det"))
+        if (!det.matches("det"))
             continue;
         linhaNFe(m, mem, regras, det);
         m.RxMemoryData.Post();

@@ -155,11 +155,7 @@ protected:
     void SetUp() override
     {
         BancoNotaEntradaTest::SetUp();
-        exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'FRIGORIFICO UM', '11222333000181', 'SC')"));
-        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
-                            "VALUES (50, 5, 'EMBALAGENS SERRA AZUL LTDA', '11444777000161', 'PR', 0)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, NATUREZA_ESTABELECIMENTO) "
-                            "VALUES (701, 'SERRA AZUL', '11444777000161', 'PR', 50, '2')"));
+        test::cadastraEmpresaEEmitente(conn());
         exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
         for (const char *u : {"UN", "KG", "CX"})

@@ -355,6 +355,38 @@ TEST_F(MapeamentoTest, RuleMissUnderAutomaticRulesStopsTheGridWithTheRulesMessag
     EXPECT_EQ(m->RxMemoryData.RecordCount(), linhasAntes);
 }
 
+TEST_F(MapeamentoTest, FoundRulesGiveThePlantSideOnceForAllItemsOfAClassification)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2026, 1, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_ICMS (ID_PARAMETRO_IMP_ENT_ICMS, SEQUENCIAL_CATEGORIA_ENTRADA, UF_ORIGEM, UF_DESTINO, "
+                        "DATA_INICIAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA, ALIQUOTA_REDUCAO, FORMATO_ICMS_ST_RETIDO) "
+                        "VALUES (11, 7, 'PR', 'SC', :D, 2101, '020', 12, 10, 2)"),
+         {{QStringLiteral("D"), QDate(2026, 1, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_IPI (ID_PARAMETRO_IMP_ENT_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_INICIAL, "
+                        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA) VALUES (21, 7, :D, '049', 0)"),
+         {{QStringLiteral("D"), QDate(2026, 1, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_INICIAL, "
+                        "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (31, 7, :D, '50', 1.65, 7.6)"),
+         {{QStringLiteral("D"), QDate(2026, 1, 1)}});
+    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    m->vImpostoEntradaAutomatico = impostoEntradaAutomatico(QDate(2026, 3, 10));
+    ASSERT_TRUE(m->vImpostoEntradaAutomatico);
+    buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    const QStringList campos{QStringLiteral("id_parametro_imp_ent_ICMS"), QStringLiteral("CfopPara"), QStringLiteral("IcmsPara"),
+                             QStringLiteral("AliquotaIcms"), QStringLiteral("ReducaoIcms"), QStringLiteral("FORMATO_ICMS_ST_RETIDO"),
+                             QStringLiteral("id_parametro_imp_ent_IPI"), QStringLiteral("IpiPara"), QStringLiteral("AliquotaIPI"),
+                             QStringLiteral("id_parametro_imp_ent_PISCOFINS"), QStringLiteral("CofinsPara"), QStringLiteral("AliquotaPis"),
+                             QStringLiteral("AliquotaCofins"), QStringLiteral("BaseCalculoIcms"), QStringLiteral("ValorIPI"),
+                             QStringLiteral("ProdutoValorLiquido")};
+    const std::vector<QStringList> linhasGrade = linhas(*m, campos);
+    ASSERT_EQ(linhasGrade.size(), 4u);
+    // The supplier's bases and values stay out, and the net value has no IPI (450.00 − 5.00).
+    EXPECT_EQ(linhasGrade[0], QStringList({"11.00", "2101", "020", "12.00", "10.00", "2.00", "21.00", "049", "0.00", "31.00", "50", "1.65", "7.60", "", "",
+                                           "445.00"}));
+    // Every item is unmapped (classification 0): each rule is looked up once for the four rows.
+    EXPECT_EQ(consultasUltimaMontagem(), 9);
+}
+
 TEST_F(MapeamentoTest, CategoryNotAboveZeroBuildsNothing)
 {
     auto m = carrega(fixture("nfe_mapeamento.xml"));

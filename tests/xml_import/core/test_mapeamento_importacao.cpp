@@ -15,11 +15,6 @@ using namespace korva::xml_import;
 
 namespace {
 
-QByteArray fixture(const char *nome)
-{
-    return test::documentoImportacao(nome);
-}
-
 // --- The readers: one case per sub-group of the layout -----------------------------------------------------
 
 struct CasoIcms
@@ -230,7 +225,7 @@ protected:
 
 TEST_F(MapeamentoTest, SecondImportFindsEveryMappingTheFirstRemembered)
 {
-    auto primeira = carrega(fixture("nfe_mapeamento.xml"));
+    auto primeira = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     buscaDeParaCategoria(*primeira, {QStringLiteral("7"), QDate(2026, 3, 10)});
     // Nothing is known yet: the PARA side is empty; the row shows the COFINS situation it is mapped by.
     const std::vector<QStringList> vazias = {
@@ -248,7 +243,7 @@ TEST_F(MapeamentoTest, SecondImportFindsEveryMappingTheFirstRemembered)
     escolhe(*primeira, 3, {{"ProdutoPara", "1002"}, {"CfopPara", "2101"}, {"IcmsPara", "000"}, {"IpiPara", "049"}, {"CofinsPara", "50"}});
     gravaMemoriaMapeamento(*primeira, 7);
 
-    auto segunda = carrega(fixture("nfe_mapeamento.xml"));
+    auto segunda = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     buscaDeParaCategoria(*segunda, {QStringLiteral("7"), QDate(2026, 3, 11)});
     // Item 4 has no IPI group: it is remembered under the key it is looked up by.
     const std::vector<QStringList> lembradas = {
@@ -270,7 +265,7 @@ TEST_F(MapeamentoTest, SupplierValuesNetValueUnitsAndDefaultPisCofinsRates)
                         "VALUES (1, 7, '01', '50')"));
     exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, ALIQ_PIS_NAO_CUMULATIVO, "
                         "ALIQ_PIS_CUMULATIVO, ALIQ_COFINS_NAO_CUMULATIVO, ALIQ_COFINS_CUMULATIVO) VALUES ('50', 'CREDITO', 'E', 1.65, 0.65, 7.6, 3)"));
-    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
     ASSERT_EQ(m->RxMemoryData.RecordCount(), 4);
     const QStringList valores{QStringLiteral("ProdutoValorLiquido"), QStringLiteral("DescontoItem"), QStringLiteral("DespesasAcessorias"),
@@ -323,7 +318,7 @@ TEST_F(MapeamentoTest, IpiSituationIsLookedUpWithThreeCharactersAndAnItemWithout
              {{QStringLiteral("N"), e.nota}, {QStringLiteral("C"), QString::fromLatin1(e.natureza)}, {QStringLiteral("I"), QString::fromLatin1(e.ipi)}});
     }
     // The supplier wrote the IPI situation of item 1 as "5".
-    QByteArray xml = fixture("nfe_mapeamento.xml");
+    QByteArray xml = test::documentoImportacao("nfe_mapeamento.xml");
     xml.replace("<IPITrib><CST>50</CST>", "<IPITrib><CST>5</CST>");
     auto m = carrega(xml);
     buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
@@ -337,7 +332,7 @@ TEST_F(MapeamentoTest, RuleMissUnderAutomaticRulesStopsTheGridWithTheRulesMessag
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2026, 3, 10)}});
     EXPECT_FALSE(impostoEntradaAutomatico(QDate(2026, 3, 9)));
     EXPECT_TRUE(impostoEntradaAutomatico(QDate(2026, 3, 10)));
-    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     m->vImpostoEntradaAutomatico = impostoEntradaAutomatico(QDate(2026, 3, 10));
     try {
         buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
@@ -368,7 +363,7 @@ TEST_F(MapeamentoTest, FoundRulesGiveThePlantSideOnceForAllItemsOfAClassificatio
     exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_IMP_ENT_PISCOFINS (ID_PARAMETRO_IMP_ENT_PISCOFINS, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_INICIAL, "
                         "CODIGO_SITUACAO_TRIBUTARIA, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (31, 7, :D, '50', 1.65, 7.6)"),
          {{QStringLiteral("D"), QDate(2026, 1, 1)}});
-    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     m->vImpostoEntradaAutomatico = impostoEntradaAutomatico(QDate(2026, 3, 10));
     ASSERT_TRUE(m->vImpostoEntradaAutomatico);
     buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
@@ -389,7 +384,7 @@ TEST_F(MapeamentoTest, FoundRulesGiveThePlantSideOnceForAllItemsOfAClassificatio
 
 TEST_F(MapeamentoTest, CategoryNotAboveZeroBuildsNothing)
 {
-    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     for (const char *c : {"", "0", "-3", "abc"}) {
         buscaDeParaCategoria(*m, {QString::fromLatin1(c), QDate(2026, 3, 10)});
         EXPECT_EQ(m->RxMemoryData.RecordCount(), 0) << c;
@@ -406,7 +401,7 @@ TEST_F(MapeamentoTest, FreightRowOfACTeIsRememberedPerCategory)
                              QStringLiteral("DescricaoProdutoPara"), QStringLiteral("CfopDe"), QStringLiteral("IcmsDe"),
                              QStringLiteral("IcmsPara"), QStringLiteral("IpiPara"), QStringLiteral("AliquotaIcms"),
                              QStringLiteral("BaseCalculoIcms"), QStringLiteral("ValorIcms")};
-    auto primeira = carrega(fixture("cte_toma4_icms20.xml"), "CTE");
+    auto primeira = carrega(test::documentoImportacao("cte_toma4_icms20.xml"), "CTE");
     buscaDeParaCategoria(*primeira, {QStringLiteral("7"), QDate(2026, 3, 10)});
     EXPECT_EQ(linhas(*primeira, campos),
               std::vector<QStringList>({{"FRETE", "100.00", "", "", "6352", "20", "090", "", "12.00", "60.00", "7.20"}}));
@@ -418,7 +413,7 @@ TEST_F(MapeamentoTest, FreightRowOfACTeIsRememberedPerCategory)
     EXPECT_TRUE(gravaParametrosCte(7, QStringLiteral("Frete"), item));
     EXPECT_FALSE(gravaParametrosCte(7, QStringLiteral("FRETE"), item));
 
-    auto segunda = carrega(fixture("cte_toma4_icms20.xml"), "CTE");
+    auto segunda = carrega(test::documentoImportacao("cte_toma4_icms20.xml"), "CTE");
     buscaDeParaCategoria(*segunda, {QStringLiteral("7"), QDate(2026, 3, 11)});
     segunda->RxMemoryData.Post(); // the mapped row waits for the grid's next move
     // Mapped: material and rates from the parameter, the category's ICMS mapping over the parameter's code.
@@ -432,7 +427,7 @@ TEST_F(MapeamentoTest, FieldChecksOfThePlantSide)
     exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('050', 'SAIDA', 'S', 1)"));
     exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, ALIQ_PIS_NAO_CUMULATIVO, "
                         "ALIQ_COFINS_NAO_CUMULATIVO) VALUES ('50', 'CREDITO', 'E', 1.65, 7.6)"));
-    auto m = carrega(fixture("nfe_mapeamento.xml"));
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
     auto &t = m->RxMemoryData;
     t.SetRecNo(4); // OLEO-1L, no supplier base

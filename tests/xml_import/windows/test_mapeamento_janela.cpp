@@ -20,11 +20,6 @@ using namespace korva::xml_import;
 
 namespace {
 
-QByteArray fixture(const char *nome)
-{
-    return test::documentoImportacao(nome);
-}
-
 // The import window over nfe_mapeamento.xml, loaded as the entry invoices' import action loads it. Company 1
 // (SC); the issuer is supplier 701 (PR); category 7 maps CFOP 5101 to 1101 and ICMS 000 to 000.
 class MapeamentoJanelaTest : public test::BancoNotaEntradaTest
@@ -53,7 +48,7 @@ protected:
         m.CodigoEmpresa = 1;
         m.UfEmpresa = QStringLiteral("SC");
         m.nEspecie = QStringLiteral("NFE");
-        m.SetXML(fixture("nfe_mapeamento.xml"));
+        m.SetXML(test::documentoImportacao("nfe_mapeamento.xml"));
         m_janela->ExecutaWS(m.nEspecie);
         m_janela->HabilitaDesabilitaImpostoEntradaAutomatico();
         m_janela->CarregaDadosNotaFiscal();

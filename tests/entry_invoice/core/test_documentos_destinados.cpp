@@ -1,0 +1,538 @@
+#include "entry_invoice/core/DocumentosDestinados.h"
+#include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "entry_invoice/core/ManifestacaoDestinatario.h"
+#include "entry_invoice/core/MultiCte.h"
+#include "platform/core/Application.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "standins/sefaz/SefazStandin.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/support/Files.h"
+#include "tests/support/Pkcs12.h"
+
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+using korva::standins::DocumentoAutoridade;
+using korva::standins::SefazStandin;
+
+namespace {
+
+// --- Rules without the database ---------------------------------------------------------------------------
+
+TEST(DocumentosDestinadosRegras, IssuerOfTheKeyIsDecidedByCheckDigits)
+{
+    const struct
+    {
+        const char *emitente; // positions 7 to 20 of the key
+        const char *esperado;
+    } casos[] = {
+        {"11222333000181", "11222333000181"}, // a company
+        {"00011144477735", "11144477735"},    // a person: zero-filled, the CPF's digits hold
+        {"00000000000191", "00000000000191"}, // a company whose CNPJ begins with 000 stays a company
+        {"00012345678900", "00012345678900"}, // neither holds: the CNPJ as it is
+    };
+    for (const auto &c : casos) {
+        const QString chave = QStringLiteral("352603") + QLatin1String(c.emitente) + QStringLiteral("570010000000011000000011");
+        EXPECT_EQ(EmitenteDaChave(chave), QLatin1String(c.esperado)) << c.emitente;
+    }
+}
+
+TEST(DocumentosDestinadosRegras, ConsultationStatusGivesTheSituation)
+{
+    const struct
+    {
+        const char *cStat;
+        SituacaoConsulta esperada;
+    } casos[] = {{"100", SituacaoConsulta::Autorizada}, {"150", SituacaoConsulta::Autorizada}, {"101", SituacaoConsulta::Cancelada},
+                 {"135", SituacaoConsulta::Cancelada},  {"653", SituacaoConsulta::Cancelada},  {"110", SituacaoConsulta::Denegada},
+                 {"217", SituacaoConsulta::Falha},      {"204", SituacaoConsulta::Falha},      {"", SituacaoConsulta::Falha}};
+    for (const auto &c : casos)
+        EXPECT_EQ(SituacaoPorStatusConsulta(QLatin1String(c.cStat)), c.esperada) << c.cStat;
+}
+
+TEST(DocumentosDestinadosRegras, LayoutVersionOfNFeAndCTe)
+{
+    EXPECT_EQ(RetornaVersaoXml(QStringLiteral("<NFe><infNFe versao=\"3.10\"/></NFe>"), QStringLiteral("NFE")), QStringLiteral("3.10"));
+    // The later layout found wins; none found keeps the version given.
+    EXPECT_EQ(RetornaVersaoXml(QStringLiteral("<a versao=\"4.00\"><b versao=\"2.00\"/></a>"), QStringLiteral("NFE")), QStringLiteral("4.00"));
+    EXPECT_EQ(RetornaVersaoXml(QStringLiteral("<NFe/>"), QStringLiteral("NFE"), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(RetornaVersaoXml(QStringLiteral("<cteProc versao=\"3.00\"><CTe><infCte versao=\"3.00\"/></CTe></cteProc>"), QStringLiteral("CTE")),
+              QStringLiteral("3.00"));
+    EXPECT_THROW(RetornaVersaoXml(QStringLiteral("<GTVeProc versao=\"3.00\"/>"), QStringLiteral("CTE")), ErroGTVe);
+}
+
+TEST(DocumentosDestinadosRegras, RowColours)
+{
+    auto doc = [](const char *situacao, const char *mde, const char *xml, const char *evento, const char *ciencia) {
+        DocumentoDestinado d;
+        d.situacao = QString::fromUtf8(situacao);
+        d.mde = QString::fromUtf8(mde);
+        d.xml = QString::fromUtf8(xml);
+        d.evento = QString::fromUtf8(evento);
+        d.cienciaConfirmada = QString::fromUtf8(ciencia);
+        d.cadastrado = QStringLiteral("Não");
+        return d;
+    };
+    using C = CorDocumento;
+    const struct
+    {
+        DocumentoDestinado d;
+        C::Cor cor;
+        bool riscado;
+    } casos[] = {
+        {doc("CANCELADA", "Não", "Não", "", "N"), C::Preto, true},
+        {doc("AUTORIZADA", "Não", "Não", "", "N"), C::Vermelho, false},
+        {doc("AUTORIZADA", "Sim", "Não", "CC", "S"), C::Fucsia, false},
+        {doc("AUTORIZADA", "Sim/Confirmado", "Não", "1", "S"), C::Verde, false},
+        {doc("AUTORIZADA", "Sim", "Não", "OR", "S"), C::Preto, false},
+        {doc("AUTORIZADA", "Sim/Confirmado", "Sim", "1", "S"), C::Azul, false},
+        {doc("AUTORIZADA", "Sim", "Sim", "2", "N"), C::Vermelho, false},
+        {doc("AUTORIZADA", "Não", "Sim", "", "S"), C::Preto, false},
+    };
+    for (const auto &c : casos) {
+        const CorDocumento r = CorDocumentoDestinado(c.d);
+        EXPECT_EQ(r.cor, c.cor) << c.d.mde.toStdString() << " " << c.d.evento.toStdString();
+        EXPECT_EQ(r.riscado, c.riscado);
+    }
+}
+
+TEST(DocumentosDestinadosRegras, DigitsAndSituationLetters)
+{
+    EXPECT_EQ(ApenasDigitos(QStringLiteral("11.222.333/0001-81 x")), QStringLiteral("11222333000181"));
+    EXPECT_EQ(DescricaoSituacaoSefaz(QStringLiteral("A")), QStringLiteral("AUTORIZADA"));
+    EXPECT_EQ(DescricaoSituacaoSefaz(QStringLiteral("C")), QStringLiteral("CANCELADA"));
+    EXPECT_EQ(DescricaoSituacaoSefaz(QStringLiteral("X")), QStringLiteral("DENEGADA"));
+}
+
+// --- Against the authority stand-in, on both backends --------------------------------------------------------
+
+const QString kSenha = QStringLiteral("Senha.Teste-1");
+const QString kEmpresa = QStringLiteral("12345678000195");
+
+QString chave(const char *modelo, int n)
+{
+    return QStringLiteral("35260398765432000198") + QLatin1String(modelo) + QStringLiteral("001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')) +
+           QStringLiteral("100000001") + QString::number(n % 10);
+}
+
+class DocumentosDestinadosSefaz : public test::BancoNotaEntradaTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        pkiOk = test::writeTestPki(folder->path(), kSenha, pki);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        BancoNotaEntradaTest::SetUp();
+        ASSERT_TRUE(pkiOk);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
+        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
+        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        ASSERT_TRUE(sefaz.listen(tls));
+        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
+        std::vector<fiscal::ServidorSefaz> rows;
+        for (const char *doc : {"NFe", "CTe"})
+            for (const char *service : {"ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe"})
+                for (const char *uf : {"SP", "AN"})
+                    rows.push_back({QLatin1String(doc), QLatin1String(service), QLatin1String(uf), 1, QStringLiteral("moNormal"),
+                                    sefaz.url(QStringLiteral("/%1/%2/%3").arg(QLatin1String(doc), QLatin1String(uf), QLatin1String(service))).toString()});
+        servers = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
+
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SP', 'SAO PAULO', 35, '-03:00')"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'FRIGORIFICO', '12.345.678/0001-95', 'SP')"));
+        ctx.codigoEmpresa = 1;
+        ctx.exibeResultado = [this](const QString &t, CorResultado c) { log.push_back({t, c}); };
+        ctx.criaComponenteNFe = [this](int) {
+            auto c = std::make_unique<fiscal::TspdNFe>();
+            configura(*c);
+            return c;
+        };
+        ctx.criaComponenteCTe = [this](int) {
+            auto c = std::make_unique<fiscal::TspdCTe>();
+            configura(*c);
+            return c;
+        };
+    }
+
+    void configura(fiscal::TspdComponent &c) const
+    {
+        c.CNPJ = kEmpresa;
+        c.UF = QStringLiteral("SP");
+        c.Ambiente = 1;
+        c.CaminhoCertificado = pki.clientPkcs12;
+        c.SenhaCertificado = kSenha;
+        c.CertificadosConfiaveis = pki.caPem;
+        c.TimeoutSegundos = 5;
+        c.Servidores = servers;
+    }
+
+    DocumentoAutoridade documento(const QString &k) const
+    {
+        DocumentoAutoridade d;
+        d.chave = k;
+        d.protocolo = QStringLiteral("135260000100001");
+        d.dhRecbto = QStringLiteral("2026-03-10T09:15:00-03:00");
+        d.destinatario = kEmpresa;
+        d.nomeEmitente = QStringLiteral("FORNECEDOR DE SAL");
+        d.valor = QStringLiteral("1530.25");
+        return d;
+    }
+
+    void documentoListado(int id, const QString &k, const char *especie, int nsu = 0)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CHAVE, SITUACAO_NFE, TIPO_CONSULTA, CODIGO_EMPRESA, "
+                            "CNPJ_EMITENTE, NOME_EMITENTE, DHEMI, XML_DOWNLOAD, NSU) VALUES (:I, :K, 'AUTORIZADA', :E, 1, '98765432000198', "
+                            "'FORNECEDOR DE SAL', :D, 'N', :N)"),
+             db::Params{}
+                 .set(QStringLiteral("I"), id)
+                 .set(QStringLiteral("K"), k)
+                 .set(QStringLiteral("E"), QLatin1String(especie))
+                 .set(QStringLiteral("D"), QDate(2026, 3, 10))
+                 .set(QStringLiteral("N"), nsu));
+    }
+
+    DocumentoDestinado linha(int id, const QString &k, const char *especie) const
+    {
+        DocumentoDestinado d;
+        d.idMdeConsultaRetorno = id;
+        d.chave = k;
+        d.especie = QLatin1String(especie);
+        d.situacao = QStringLiteral("AUTORIZADA");
+        d.xml = QStringLiteral("Não");
+        d.codigoEmpresa = 1;
+        return d;
+    }
+
+    int historico(const QString &k = {})
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE :K IS NULL OR CHAVE_ACESSO = :K"),
+                    db::Params{}.set(QStringLiteral("K"), k.isEmpty() ? QVariant() : QVariant(k)))
+            .toInt();
+    }
+
+    QStringList textos(CorResultado cor) const
+    {
+        QStringList r;
+        for (const auto &l : log)
+            if (l.second == cor)
+                r << l.first;
+        return r;
+    }
+
+    static inline QTemporaryDir *folder = nullptr;
+    static inline test::TestPki pki;
+    static inline bool pkiOk = false;
+
+    SefazStandin sefaz;
+    std::shared_ptr<fiscal::TabelaServidoresSefaz> servers;
+    ContextoDocumentos ctx;
+    std::vector<std::pair<QString, CorResultado>> log;
+};
+
+TEST_F(DocumentosDestinadosSefaz, ThreeKeysManifestedRecordThreeHistoryRowsAndADuplicateCountsAsDone)
+{
+    const QStringList chaves = {chave("55", 1), chave("55", 2), chave("55", 3)};
+    sefaz.carregar({documento(chaves[0]), documento(chaves[1]), documento(chaves[2])});
+
+    EXPECT_EQ(EnviaManifestacao(conn(), ctx, chaves, QStringLiteral("NFE"), EventoManifesto::Confirmacao, QStringLiteral("não vai")), 3);
+    EXPECT_EQ(historico(), 3);
+    EXPECT_EQ(sefaz.eventos().size(), 3u);
+    for (const QString &k : chaves)
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT EVENTO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = :K"), db::Params{}.set(QStringLiteral("K"), k))
+                      .toString(),
+                  QStringLiteral("1"));
+    EXPECT_EQ(textos(CorResultado::Verde).size(), 3);
+
+    // The same confirmation again: the authority answers that it is registered already (573), which is done.
+    EXPECT_EQ(EnviaManifestacao(conn(), ctx, {chaves[1]}, QStringLiteral("NFE"), EventoManifesto::Confirmacao, QString()), 1);
+    EXPECT_EQ(historico(chaves[1]), 2);
+    EXPECT_EQ(sefaz.eventos().size(), 3u);
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT WEBSERVICE_RETORNO FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE ID_HISTORICO_MANIFESTO = "
+                                             "(SELECT MAX(ID_HISTORICO_MANIFESTO) FROM KORVA_NFE.HISTORICO_MANIFESTO)"))
+                    .toString()
+                    .contains(QLatin1String("573")));
+}
+
+TEST_F(DocumentosDestinadosSefaz, CancellingADisagreementIsRefusedWithAMessageAndSendsNothing)
+{
+    sefaz.carregar({documento(chave("57", 1))});
+    try {
+        EnviaManifestacao(conn(), ctx, {chave("57", 1)}, QStringLiteral("CTE"), EventoManifesto::CancelamentoDesacordo, QString());
+        FAIL() << "the cancellation was not refused";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("Cancelamento Desacordo")));
+    }
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    EXPECT_EQ(historico(), 0);
+}
+
+TEST_F(DocumentosDestinadosSefaz, DownloadStoresTheFullDocumentAndKeepsTheSummaryListed)
+{
+    const QString completa = chave("55", 1);
+    const QString resumo = chave("55", 2);
+    sefaz.carregar({documento(completa), documento(resumo)});
+    // Awareness of the first makes its processed document available in the distribution.
+    ASSERT_EQ(EnviaManifestacao(conn(), ctx, {completa}, QStringLiteral("NFE"), EventoManifesto::Conhecimento, QString()), 1);
+    documentoListado(1, completa, "NFE");
+    documentoListado(2, resumo, "NFE");
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, :K, '<resNFe/>')"),
+         db::Params{}.set(QStringLiteral("K"), resumo));
+
+    const ResultadoDownload a = BaixaXmlDocumento(conn(), ctx, linha(1, completa, "NFE"));
+    EXPECT_TRUE(a.completo);
+    EXPECT_TRUE(a.baixado);
+    const QString xml = conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE_ACESSO = :K"),
+                                      db::Params{}.set(QStringLiteral("K"), completa))
+                            .toString();
+    EXPECT_TRUE(xml.contains(QLatin1String("nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(completa));
+
+    // The second is still a summary: its stored XML goes and the generation would stop.
+    const ResultadoDownload b = BaixaXmlDocumento(conn(), ctx, linha(2, resumo, "NFE"));
+    EXPECT_FALSE(b.completo);
+    EXPECT_FALSE(b.baixado);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_XMLNFE WHERE CHAVE_ACESSO = :K"), db::Params{}.set(QStringLiteral("K"), resumo)).toInt(), 0);
+    EXPECT_TRUE(textos(CorResultado::Azul).last().startsWith(QStringLiteral("Xml completo ainda não disponível")));
+
+    // Both stay in the list, the downloaded one with its XML.
+    dataset::Query lista;
+    PreparaImportaXML(lista);
+    lista.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(1);
+    lista.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetValue(1);
+    lista.ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(QDate(2026, 1, 1).startOfDay());
+    lista.ParamByName(QStringLiteral("DATA_FINAL")).SetValue(QDate(2026, 1, 1).startOfDay());
+    IgnoradosImportaXML(lista, false);
+    lista.Open();
+    ASSERT_EQ(lista.RecordCount(), 2);
+    std::map<QString, DocumentoDestinado> porChave;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        porChave[lista.FieldByName(QStringLiteral("CHAVE")).AsString()] = DocumentoDaLinha(lista);
+    EXPECT_EQ(porChave[completa].xml, QStringLiteral("Sim"));
+    EXPECT_EQ(porChave[completa].mde, QStringLiteral("Sim"));
+    EXPECT_EQ(porChave[completa].evento, QStringLiteral("2"));
+    EXPECT_EQ(porChave[resumo].xml, QStringLiteral("Não"));
+    EXPECT_EQ(porChave[resumo].mde, QStringLiteral("Não"));
+    lista.Close();
+}
+
+TEST_F(DocumentosDestinadosSefaz, CteFieldsOfTheListComeFromTheStoredXml)
+{
+    const QString k = chave("57", 1);
+    documentoListado(1, k, "CTE", 7);
+    exec(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET CNPJ_EMITENTE = NULL, NOME_EMITENTE = NULL"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, :K, :X)"),
+         db::Params{}
+             .set(QStringLiteral("K"), k)
+             .set(QStringLiteral("X"), QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><CTe><infCte versao=\"3.00\">"
+                                                      "<emit><CNPJ>11222333000181</CNPJ><xNome>TRANSPORTES RAPIDOS</xNome></emit>"
+                                                      "<vPrest><vTPrest>350.40</vTPrest></vPrest></infCte></CTe></cteProc>")));
+    dataset::Query lista;
+    PreparaImportaXML(lista);
+    lista.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(1);
+    lista.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetValue(0);
+    lista.ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(QDate(2026, 3, 10).startOfDay());
+    lista.ParamByName(QStringLiteral("DATA_FINAL")).SetValue(QDate(2026, 3, 10).startOfDay());
+    IgnoradosImportaXML(lista, false);
+    lista.Open();
+    ASSERT_EQ(lista.RecordCount(), 1);
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("CNPJ")).AsString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("NOMEEMITENTE")).AsString(), QStringLiteral("TRANSPORTES RAPIDOS"));
+    EXPECT_DOUBLE_EQ(lista.FieldByName(QStringLiteral("VALORTOTAL")).AsFloat(), 350.40);
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("NSU_COMPLETO")).AsString(), QStringLiteral("000000000000007"));
+    lista.Close();
+    // Ignored, it leaves the list and shows only among the ignored.
+    IgnorarImportacao(conn(), 1, 1);
+    lista.Open();
+    EXPECT_EQ(lista.RecordCount(), 0);
+    lista.Close();
+    IgnoradosImportaXML(lista, true);
+    lista.Open();
+    EXPECT_EQ(lista.RecordCount(), 1);
+    lista.Close();
+}
+
+TEST_F(DocumentosDestinadosSefaz, GenerationNeverCommitsATransactionItDidNotOpen)
+{
+    DocumentoDestinado d = linha(1, chave("55", 1), "NFE");
+    d.marca = 1;
+    conn().startTransaction();
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME) VALUES ('MS', 'MATO GROSSO DO SUL')"));
+    EXPECT_THROW(GeraNotaEntrada(conn(), ctx, {d}), core::EAbort);
+    EXPECT_TRUE(conn().inTransaction());
+    conn().rollback();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ESTADO WHERE UF = 'MS'")).toInt(), 0);
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+}
+
+TEST_F(DocumentosDestinadosSefaz, CancelledAtTheAuthorityMarksTheRowAndGeneratesNothing)
+{
+    const QString k = chave("55", 1);
+    DocumentoAutoridade cancelado = documento(k);
+    cancelado.situacao = DocumentoAutoridade::Situacao::Cancelado;
+    cancelado.protocoloCancelamento = QStringLiteral("135260000200001");
+    cancelado.dhCancelamento = QStringLiteral("2026-03-11T10:00:00-03:00");
+    sefaz.carregar({cancelado});
+    documentoListado(1, k, "NFE");
+    DocumentoDestinado d = linha(1, k, "NFE");
+    d.marca = 1;
+    EXPECT_FALSE(GeraNotaEntrada(conn(), ctx, {d}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO_NFE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 1")).toString(),
+              QStringLiteral("CANCELADA"));
+    EXPECT_EQ(textos(CorResultado::Vermelho), QStringList{QStringLiteral("Essa NFe foi cancelada na SEFAZ! Chave de acesso: ") + k});
+}
+
+// --- Multi-CT-e batch ---------------------------------------------------------------------------------------
+
+// An import window that saves by writing the CT-e's key into the list of those saved.
+class JanelaGravaChave : public JanelaImportacaoXml
+{
+public:
+    explicit JanelaGravaChave(QStringList &gravadas, QStringList &flags) : m_gravadas(gravadas), m_flags(flags) {}
+    void SetCodigoEmpresa(double) override {}
+    void SetUfEmpresa(const QString &) override {}
+    void SetChaveAcesso(const QString &c) override { m_chave = c; }
+    void SetEspecie(const QString &) override {}
+    void SetCodigoFornecedor(double) override {}
+    void SetMultiCte(double, double, const QString &, const QString &) override {}
+    void SetXML(const QByteArray &) override {}
+    void ExecutaWS(const QString &) override {}
+    QString CNPJEmitente() const override { return {}; }
+    void HabilitaDesabilitaImpostoEntradaAutomatico() override {}
+    void CarregaDadosNotaFiscal() override {}
+    void SetDatas(const QString &, const QString &) override {}
+    void SetCategoria(const QString &c) override { m_categoria = c; }
+    void edt_CategoriaEntradaExit() override {}
+    void B_GravaClick() override
+    {
+        m_flags << (vImportacaoMultiCTe ? QStringLiteral("lote") : QStringLiteral("fora"));
+        // An error raised inside the window's own loop reaches the application's handler.
+        if (m_chave.endsWith(QLatin1Char('3')))
+            core::HandleException(std::make_exception_ptr(core::Error(QStringLiteral("Multi CTe importado com inconsistências"))));
+        else
+            m_gravadas << m_chave + QLatin1Char('/') + m_categoria;
+    }
+    void ShowModal() override {}
+
+private:
+    QStringList &m_gravadas;
+    QStringList &m_flags;
+    QString m_chave;
+    QString m_categoria;
+};
+
+class MultiCteLote : public DocumentosDestinadosSefaz
+{
+protected:
+    void SetUp() override
+    {
+        DocumentosDestinadosSefaz::SetUp();
+        anterior = SetFabricaImportacaoXml([this](QObject *) { return std::make_unique<JanelaGravaChave>(gravadas, flags); });
+        exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA, INICIO_IMPOSTO_ENTRADA_AUTO) VALUES (0, :D)"),
+             db::Params{}.set(QStringLiteral("D"), QDate(2026, 3, 1).startOfDay()));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (700, 1, 'FRETES', 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, MULTICTE_CATEGORIA, MULTICTE_COMP_CATEGORIA, MULTICTE_CONTA_CONTABIL) "
+                            "VALUES (1, 41, 0, 700)"));
+    }
+    void TearDown() override
+    {
+        SetFabricaImportacaoXml(std::move(anterior));
+        DocumentosDestinadosSefaz::TearDown();
+    }
+
+    static QString cte(const char *versao)
+    {
+        return QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"%1\"><CTe><infCte versao=\"%1\"/></CTe></cteProc>")
+            .arg(QLatin1String(versao));
+    }
+
+    LinhaMultiCte item(int protocolo, int n, const QVariant &xml, const char *tipo = "MultiCTe", QDate emissao = QDate(2026, 3, 10))
+    {
+        const bool comp = QLatin1String(tipo) != QLatin1String("MultiCTe");
+        exec(QStringLiteral("INSERT INTO %1 (%2, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_DATA_EMISSAO, CTE_XML, CTE_FINALIZADO) "
+                            "VALUES (:P, :P, :K, :D, :X, 0)")
+                 .arg(comp ? QStringLiteral("KORVA_VEN.MULTICTE_COMPLEMENTAR") : QStringLiteral("KORVA_VEN.ITEM_MULTICTE"),
+                      comp ? QStringLiteral("ID_MULTICTE_COMPLEMENTAR") : QStringLiteral("ID_ITEM_MULTICTE")),
+             db::Params{}.set(QStringLiteral("P"), protocolo).set(QStringLiteral("K"), chave("57", n)).set(QStringLiteral("D"), emissao).set(QStringLiteral("X"), xml));
+        return {QLatin1String(tipo), protocolo, chave("57", n), n, emissao, xml};
+    }
+
+    QString erro(int protocolo, const char *tabela = "KORVA_VEN.ITEM_MULTICTE")
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT CTE_LOG_ERROS FROM %1 WHERE PROTOCOLO_INTEGRACAO = :P").arg(QLatin1String(tabela)),
+                    db::Params{}.set(QStringLiteral("P"), protocolo))
+            .toString();
+    }
+
+    FabricaImportacaoXml anterior;
+    QStringList gravadas;
+    QStringList flags;
+};
+
+TEST_F(MultiCteLote, ABadDocumentIsLoggedOnItsRowAndTheOthersAreImported)
+{
+    int tratados = 0;
+    const core::ScopedExceptionHandler janelaErro([&](std::exception_ptr) { ++tratados; });
+    const std::vector<LinhaMultiCte> lote = {item(10, 1, cte("3.00")), item(11, 2, cte("2.00")), item(12, 4, cte("3.00"))};
+    exec(QStringLiteral("UPDATE KORVA_VEN.ITEM_MULTICTE SET CTE_LOG_ERROS = 'antigo'"));
+    for (const LinhaMultiCte &l : lote)
+        ImportarMultiCte(conn(), ctx, l);
+
+    EXPECT_EQ(gravadas, (QStringList{chave("57", 1) + QStringLiteral("/41"), chave("57", 4) + QStringLiteral("/41")}));
+    EXPECT_EQ(erro(10), QString());
+    EXPECT_EQ(erro(11), QStringLiteral("Erro ao importar XML: Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe! - Chave de Acesso: ") +
+                            chave("57", 2));
+    EXPECT_EQ(erro(12), QString());
+    // The windows ran in the batch; afterwards the flag is clear, so an ordinary save shows its own messages,
+    // and the application's handler is the one of before.
+    EXPECT_EQ(flags, (QStringList{QStringLiteral("lote"), QStringLiteral("lote")}));
+    EXPECT_FALSE(vImportacaoMultiCTe);
+    core::HandleException(std::make_exception_ptr(core::Error(QStringLiteral("x"))));
+    EXPECT_EQ(tratados, 1);
+}
+
+TEST_F(MultiCteLote, RefusalsAreWrittenToTheRow)
+{
+    const LinhaMultiCte semXml = item(20, 5, QVariant());
+    const LinhaMultiCte anterior = item(21, 6, cte("3.00"), "MultiCTe", QDate(2026, 2, 28));
+    const LinhaMultiCte noInicio = item(22, 7, cte("3.00"), "MultiCTe", QDate(2026, 3, 1));
+    const LinhaMultiCte complementar = item(23, 8, cte("3.00"), "MultiCTe Complementar");
+    const LinhaMultiCte legado = item(24, 9, cte("4.00"));
+    const LinhaMultiCte erroNaJanela = item(25, 3, cte("3.00"));
+    for (const LinhaMultiCte *l : {&semXml, &anterior, &noInicio, &complementar, &legado, &erroNaJanela})
+        ImportarMultiCte(conn(), ctx, *l);
+
+    EXPECT_EQ(erro(20), QStringLiteral("Erro ao importar XML do CTe: Chave de Acesso: ") + chave("57", 5) + QStringLiteral(" não encontrada!"));
+    EXPECT_EQ(erro(21), QStringLiteral("Data de Emissão é \"anterior\" a data de ativação das Regras de Imposto Automático"));
+    EXPECT_EQ(erro(22), QString());
+    EXPECT_TRUE(erro(23, "KORVA_VEN.MULTICTE_COMPLEMENTAR").startsWith(QStringLiteral("Não foi configurado uma \"Categoria de Entrada\"")));
+    EXPECT_EQ(erro(24), QStringLiteral("Importação de XML CTe 2.00 e NFe 3.10 não disponível."));
+    EXPECT_EQ(erro(25), QStringLiteral("Multi CTe importado com inconsistências"));
+    EXPECT_EQ(gravadas, QStringList{chave("57", 7) + QStringLiteral("/41")});
+    EXPECT_FALSE(vImportacaoMultiCTe);
+
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"));
+    ImportarMultiCte(conn(), ctx, noInicio);
+    EXPECT_EQ(erro(22), QStringLiteral("É necessário ativar as Regras de Imposto Automático para realizar a importação do Multi Cte"));
+}
+
+} // namespace

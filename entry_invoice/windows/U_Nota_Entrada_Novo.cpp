@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaLista.h"
+#include "entry_invoice/windows/AbaDocumentosDestinados.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "forms/dialogs/U_Login_Confirmacao.h"
@@ -228,6 +229,7 @@ void TF_Nota_Entrada_Novo::FormCreate()
     tsMultiCte = forms::control<QWidget>(pgPrincipal, "tsMultiCte", ui::ControlKind::TTabSheet);
     pgPrincipal->addTab(tsMultiCte, QStringLiteral("Multi CTe"));
     criaAbaNotas();
+    AbaDocumentos = new AbaDocumentosDestinados(this);
 
     BtneDoc = addSpeedButton(m_layout, QStringLiteral("BtneDoc"), QStringLiteral("e&Doc"), QStringLiteral("Abrir gerenciador eDoc"), false);
     eDoc1 = PopupMenu1->addAction(QStringLiteral("eDoc"));
@@ -240,23 +242,17 @@ void TF_Nota_Entrada_Novo::FormCreate()
     connect(B_Novo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(BtneDoc, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtneDocClick(); }); });
     connect(eDoc1, &QAction::triggered, this, [this] { forms::guarded([this] { BtneDocClick(); }); });
-    // On the recipient-documents tab with a document chosen, "Importa XML" imports it through the import
-    // window; elsewhere it searches the tab.
+    // On the recipient-documents tab "Importa XML" imports the current document through the import window;
+    // elsewhere it searches the tab.
     connect(ImportaXML1, &QAction::triggered, this, [this] {
         forms::guarded([this] {
-            const bool documento = pgPrincipal->currentWidget() == tsImportacaoXML && Q_ImportaXML && Q_ImportaXML->Active()
-                                   && !Q_ImportaXML->IsEmpty() && Q_ImportaXML->FindField(QStringLiteral("CHAVE_ACESSO"));
-            if (!documento) {
+            if (pgPrincipal->currentWidget() != tsImportacaoXML) {
                 btnLocalizaClick();
                 return;
             }
             if (empresaSelecionada() == 0)
                 recusaTodasEmpresas();
-            const dataset::Field *tipo = Q_ImportaXML->FindField(QStringLiteral("TIPO_DOCUMENTO"));
-            const QString especie = tipo && tipo->Value().toString().trimmed().toUpper() == QLatin1String("CTE") ? QStringLiteral("CTE") : QStringLiteral("NFE");
-            const QVariant uf = globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("UF"), QStringLiteral("CODIGO_EMPRESA"), QString(), empresaSelecionada());
-            ImportaDocumentoXml(this, empresaSelecionada(), uf.toString(), Q_ImportaXML->FieldByName(QStringLiteral("CHAVE_ACESSO")).Value().toString(), especie);
-            btnLocalizaClick();
+            AbaDocumentos->ImportaDocumentoAtual();
         });
     });
     connect(btnLocaliza, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnLocalizaClick(); }); });

@@ -32,6 +32,7 @@ class DBGrid;
 namespace korva::entry_invoice {
 
 class TF_Nota_Entrada_Detalhe_Novo;
+class AbaDocumentosDestinados;
 
 // The entry-invoice list window, opened by the module's main export: every entry invoice of the company,
 // searched by the search bar, filtered by situation and entry period, each row in the colour of its
@@ -75,6 +76,7 @@ public:
     // whose query is not there does nothing.
     korva::dataset::Query *Q_ImportaXML = nullptr;
     korva::dataset::Query *Q_MultiCTE = nullptr;
+    AbaDocumentosDestinados *AbaDocumentos = nullptr; // the controls and actions of those two tabs
     korva::dotmatrix::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
     ConfiguracaoRDprint RDprintConfig;
     TF_Nota_Entrada_Detalhe_Novo *DetalheNota = nullptr; // owned; also F_Nota_Entrada_Detalhe_Novo

@@ -1,0 +1,164 @@
+#include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "entry_invoice/windows/AbaDocumentosDestinados.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+
+using namespace korva::entry_invoice;
+using namespace korva;
+
+namespace {
+
+QString chave(const char *modelo, int n)
+{
+    return QStringLiteral("42260398765432000198") + QLatin1String(modelo) + QStringLiteral("001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')) +
+           QStringLiteral("100000001") + QString::number(n % 10);
+}
+
+// The list window opened through the main export over the invoices of NotaEntradaFixture.h, with documents
+// addressed to company 1 and a multi-CT-e batch.
+class DocumentosDestinadosJanelaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        db = test::freshDatabase();
+        host = db.connection.get();
+        host->session().setServerClockOverride(test::kHoje);
+        test::insereNotasDaLista(*host);
+        const struct
+        {
+            int id;
+            const char *modelo;
+            int n;
+            const char *especie;
+        } docs[] = {{1, "55", 1, "NFE"}, {2, "55", 2, "NFE"}, {3, "57", 3, "CTE"}};
+        for (const auto &d : docs)
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CHAVE, SITUACAO_NFE, TIPO_CONSULTA, "
+                                         "CODIGO_EMPRESA, CNPJ_EMITENTE, NOME_EMITENTE, DHEMI, XML_DOWNLOAD, CIENCIAOPERACAO_CONFIRMADA) "
+                                         "VALUES (:I, :K, 'AUTORIZADA', :E, 1, '98765432000198', 'FORNECEDOR', :D, 'N', 'N')"),
+                          db::Params{}
+                              .set(QStringLiteral("I"), d.id)
+                              .set(QStringLiteral("K"), chave(d.modelo, d.n))
+                              .set(QStringLiteral("E"), QLatin1String(d.especie))
+                              .set(QStringLiteral("D"), test::kHoje.date()));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVAR_INTEGRACAO_MULTI_CTE) VALUES (1, 1)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_NUMERO, "
+                                     "CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (1, 77, :K, 9, :D, 'A', 0)"),
+                      db::Params{}.set(QStringLiteral("K"), chave("57", 9)).set(QStringLiteral("D"), test::kHoje.date()));
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+        Ex_F_Nota_Entrada_Novo(nullptr, false);
+        w = F_Nota_Entrada_Novo;
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->AbaDocumentos, nullptr);
+        aba = w->AbaDocumentos;
+    }
+    void TearDown() override
+    {
+        LibExit();
+        shell::unload();
+        dialogs.reset();
+    }
+
+    void abreAbaXml()
+    {
+        w->pgPrincipal->setCurrentWidget(w->tsImportacaoXML);
+        w->btnLocalizaClick();
+    }
+    bool vaiPara(const QString &k)
+    {
+        return w->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), k);
+    }
+    void marca(const QString &k, int valor)
+    {
+        ASSERT_TRUE(vaiPara(k));
+        w->Q_ImportaXML->Edit();
+        w->Q_ImportaXML->FieldByName(QStringLiteral("MARCA")).SetValue(valor);
+        w->Q_ImportaXML->Post();
+    }
+    int marca(const QString &k)
+    {
+        return vaiPara(k) ? int(w->Q_ImportaXML->FieldByName(QStringLiteral("MARCA")).AsInteger()) : -1;
+    }
+
+    std::unique_ptr<core::DialogScript> dialogs;
+    test::FreshDatabase db;
+    db::Connection *host = nullptr;
+    TF_Nota_Entrada_Novo *w = nullptr;
+    AbaDocumentosDestinados *aba = nullptr;
+};
+
+TEST_F(DocumentosDestinadosJanelaTest, MarkingAnotherKindIsUndoneWithAMessage)
+{
+    abreAbaXml();
+    ASSERT_EQ(w->Q_ImportaXML->RecordCount(), 3);
+    marca(chave("55", 1), 1);
+    marca(chave("57", 3), 1);
+    EXPECT_EQ(marca(chave("57", 3)), 0);
+    EXPECT_EQ(marca(chave("55", 1)), 1);
+    EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!")));
+
+    aba->btnSelecionarTodos->click();
+    aba->btnInverterSelecao->click();
+    for (int n : {1, 2})
+        EXPECT_EQ(marca(chave("55", n)), 0);
+}
+
+TEST_F(DocumentosDestinadosJanelaTest, TwoMarkedDocumentsAreRefusedBeforeAnyConsultation)
+{
+    abreAbaXml();
+    marca(chave("55", 1), 1);
+    marca(chave("55", 2), 1);
+    dialogs->answer(core::mrOk, QStringLiteral("Não é permitido selecionar mais que 1 nota simultaneamente!"));
+    aba->btnGerarNotaEntrada->click();
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_TRUE(aba->memoResultado->toPlainText().contains(QStringLiteral("Não é permitido selecionar mais que 1 nota simultaneamente!")));
+}
+
+TEST_F(DocumentosDestinadosJanelaTest, IgnoredDocumentLeavesTheListAndOnlyUndoShowsAmongTheIgnored)
+{
+    abreAbaXml();
+    ASSERT_TRUE(vaiPara(chave("55", 2)));
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente marcar esse documento como \"Importação de XML ignorada\"?"));
+    aba->btnIgnorar->click();
+    EXPECT_EQ(w->Q_ImportaXML->RecordCount(), 2);
+    EXPECT_FALSE(vaiPara(chave("55", 2)));
+
+    aba->chkExibirIgnorados->click();
+    EXPECT_EQ(w->Q_ImportaXML->RecordCount(), 1);
+    EXPECT_TRUE(vaiPara(chave("55", 2)));
+    EXPECT_TRUE(aba->btnDesfazerIgnorar->isVisibleTo(w));
+    EXPECT_FALSE(aba->btnIgnorar->isVisibleTo(w));
+}
+
+TEST_F(DocumentosDestinadosJanelaTest, MultiCteRowWithoutXmlShowsItsErrorAfterTheImport)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA, INICIO_IMPOSTO_ENTRADA_AUTO) VALUES (0, :D)"),
+                  db::Params{}.set(QStringLiteral("D"), QDate(2026, 1, 1).startOfDay()));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (700, 1, 'FRETES', 0)"));
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET MULTICTE_CATEGORIA = 41, MULTICTE_CONTA_CONTABIL = 700 WHERE CODIGO_EMPRESA = 1"));
+    w->pgPrincipal->setCurrentWidget(w->tsMultiCte);
+    ASSERT_EQ(w->Q_MultiCTE->RecordCount(), 1);
+    aba->btnImportarMultiCTE->click();
+    ASSERT_TRUE(w->Q_MultiCTE->Active());
+    EXPECT_EQ(w->Q_MultiCTE->FieldByName(QStringLiteral("CTE_LOG_ERROS")).AsString(),
+              QStringLiteral("Erro ao importar XML do CTe: Chave de Acesso: ") + chave("57", 9) + QStringLiteral(" não encontrada!"));
+    EXPECT_FALSE(vImportacaoMultiCTe);
+}
+
+} // namespace

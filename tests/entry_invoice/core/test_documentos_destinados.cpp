@@ -112,6 +112,62 @@ TEST(DocumentosDestinadosRegras, DigitsAndSituationLetters)
     EXPECT_EQ(DescricaoSituacaoSefaz(QStringLiteral("X")), QStringLiteral("DENEGADA"));
 }
 
+// What the manifestation dialog offers for the marked rows, or the refusal in the log.
+TEST(DocumentosDestinadosRegras, ManifestationSelection)
+{
+    auto marcado = [](const char *especie, const char *descricao, int n) {
+        DocumentoDestinado d;
+        d.marca = 1;
+        d.especie = QLatin1String(especie);
+        d.mdeDescricao = QString::fromUtf8(descricao);
+        d.chave = QString::number(n);
+        return d;
+    };
+    QStringList log;
+    ContextoDocumentos ctx;
+    ctx.exibeResultado = [&](const QString &t, CorResultado) { log << t; };
+
+    std::vector<DocumentoDestinado> nfe(50, marcado("NFE", "", 1));
+    const PreparoManifestacao p = PreparaManifestacao(ctx, nfe);
+    EXPECT_EQ(p.chaves.size(), 50);
+    EXPECT_FALSE(p.escolhaFixa);
+    EXPECT_EQ(p.primeiraEscolha, 0);
+    EXPECT_EQ(p.ultimaEscolha, 3);
+
+    nfe.push_back(marcado("NFE", "", 51));
+    EXPECT_THROW(PreparaManifestacao(ctx, nfe), core::EAbort);
+    EXPECT_EQ(log.last(), QStringLiteral("Selecione no mímino 1 chave e no máximo 50 chaves."));
+
+    EXPECT_THROW(PreparaManifestacao(ctx, {}), core::EAbort);
+    EXPECT_EQ(log.last(), QStringLiteral("Nenhuma nota foi selecionada para Manifestar!"));
+
+    EXPECT_THROW(PreparaManifestacao(ctx, {marcado("CTE", "Desacordo", 1), marcado("CTE", "", 2)}), core::EAbort);
+    EXPECT_EQ(log.last(), QStringLiteral("As chaves selecionadas estão com situação MDe Diferentes. Por favor verifique!"));
+
+    const PreparoManifestacao desacordo = PreparaManifestacao(ctx, {marcado("CTE", "", 1), marcado("CTE", "Ciência da Operação", 2)});
+    EXPECT_TRUE(desacordo.escolhaFixa);
+    EXPECT_EQ(desacordo.primeiraEscolha, int(EventoManifesto::Desacordo));
+    const PreparoManifestacao cancelamento = PreparaManifestacao(ctx, {marcado("CTE", "Desacordo", 1)});
+    EXPECT_EQ(cancelamento.primeiraEscolha, int(EventoManifesto::CancelamentoDesacordo));
+    EXPECT_EQ(EventosManifesto().at(cancelamento.primeiraEscolha), QStringLiteral("Cancelamento Desacordo"));
+}
+
+TEST(DocumentosDestinadosRegras, EventCodesSentAndKept)
+{
+    const struct
+    {
+        EventoManifesto evento;
+        const char *enviado;
+        const char *guardado;
+    } casos[] = {{EventoManifesto::Conhecimento, "2", "2"},    {EventoManifesto::Confirmacao, "1", "1"},
+                 {EventoManifesto::Desconhecimento, "3", "3"}, {EventoManifesto::NaoRealizada, "4", "4"},
+                 {EventoManifesto::Desacordo, "", "X"},        {EventoManifesto::CancelamentoDesacordo, "", ""}};
+    for (const auto &c : casos) {
+        EXPECT_EQ(CodigoEventoManifesto(c.evento), QLatin1String(c.enviado));
+        EXPECT_EQ(CodigoHistoricoManifesto(c.evento), QLatin1String(c.guardado));
+    }
+}
+
 // --- Against the authority stand-in, on both backends --------------------------------------------------------
 
 const QString kSenha = QStringLiteral("Senha.Teste-1");
@@ -398,6 +454,155 @@ TEST_F(DocumentosDestinadosSefaz, CancelledAtTheAuthorityMarksTheRowAndGenerates
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO_NFE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 1")).toString(),
               QStringLiteral("CANCELADA"));
     EXPECT_EQ(textos(CorResultado::Vermelho), QStringList{QStringLiteral("Essa NFe foi cancelada na SEFAZ! Chave de acesso: ") + k});
+}
+
+TEST_F(DocumentosDestinadosSefaz, MissingXmlServerParametersAreNamedAndRefused)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_USUARIO) VALUES (1, 'EDOC.LOCAL', 8080, 'u')"));
+    try {
+        ConfiguraServidorXml(conn(), ctx);
+        FAIL() << "not refused";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Atenção! Host não configurado para CNPJ 12345678000195"));
+    }
+    EXPECT_EQ(textos(CorResultado::Vermelho), (QStringList{QStringLiteral("Atenção! Grupo não configurado!"), QStringLiteral("Atenção! Senha não configurada!"),
+                                                           QStringLiteral("Atenção! Delimitador não configurado!")}));
+    exec(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET XML_GRUPO = 'g', XML_SENHA = 's', EDOC_DELIMITADOR = ';'"));
+    EXPECT_EQ(ConfiguraServidorXml(conn(), ctx), QStringLiteral(";"));
+    EXPECT_EQ(log.back().first, QStringLiteral("Conectado no e-Doc (http://edoc.local:8080). CNPJ: 12345678000195"));
+}
+
+// An import window that only records what the generation gave it.
+class JanelaRegistra : public JanelaImportacaoXml
+{
+public:
+    explicit JanelaRegistra(QStringList &passos) : m_passos(passos) {}
+    void SetCodigoEmpresa(double) override {}
+    void SetUfEmpresa(const QString &uf) override { m_passos << QStringLiteral("uf ") + uf; }
+    void SetChaveAcesso(const QString &) override {}
+    void SetEspecie(const QString &e) override { m_passos << QStringLiteral("especie ") + e; }
+    void SetCodigoFornecedor(double c) override { m_passos << QStringLiteral("fornecedor %1").arg(c); }
+    void SetMultiCte(double, double, const QString &, const QString &) override {}
+    void SetXML(const QByteArray &) override {}
+    void ExecutaWS(const QString &e) override { m_passos << QStringLiteral("ExecutaWS ") + e; }
+    QString CNPJEmitente() const override { return QStringLiteral("98765432000198"); }
+    void HabilitaDesabilitaImpostoEntradaAutomatico() override {}
+    void CarregaDadosNotaFiscal() override {}
+    void SetDatas(const QString &, const QString &) override {}
+    void SetCategoria(const QString &) override {}
+    void edt_CategoriaEntradaExit() override {}
+    void B_GravaClick() override {}
+    void ShowModal() override { m_passos << QStringLiteral("ShowModal"); }
+
+private:
+    QStringList &m_passos;
+};
+
+class GeracaoNotaEntrada : public DocumentosDestinadosSefaz
+{
+protected:
+    void SetUp() override
+    {
+        DocumentosDestinadosSefaz::SetUp();
+        anterior = SetFabricaImportacaoXml([this](QObject *) { return std::make_unique<JanelaRegistra>(passos); });
+        k = chave("55", 1);
+        sefaz.carregar({documento(k)});
+        documentoListado(1, k, "NFE");
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, :K, :X)"),
+             db::Params{}.set(QStringLiteral("K"), k).set(QStringLiteral("X"), QStringLiteral("<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\"/></NFe></nfeProc>")));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (5, 'FORNECEDOR DE SAL', '98765432000198')"));
+        d = linha(1, k, "NFE");
+        d.marca = 1;
+        d.xml = QStringLiteral("Sim");
+    }
+    void TearDown() override
+    {
+        SetFabricaImportacaoXml(std::move(anterior));
+        DocumentosDestinadosSefaz::TearDown();
+    }
+    FabricaImportacaoXml anterior;
+    QStringList passos;
+    QString k;
+    DocumentoDestinado d;
+};
+
+TEST_F(GeracaoNotaEntrada, AuthorisedDocumentOfARegisteredSupplierOpensTheImportWindow)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (701, 'FORNECEDOR DE SAL', '98765432000198', 5)"));
+    EXPECT_TRUE(GeraNotaEntrada(conn(), ctx, {d}));
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("uf SP"), QStringLiteral("ExecutaWS NFE"), QStringLiteral("fornecedor 701"), QStringLiteral("especie NFE"),
+                                   QStringLiteral("ShowModal")}));
+    // The consultation went to the issuer's state with the issuer's number.
+    ASSERT_FALSE(sefaz.requisicoes().isEmpty());
+    EXPECT_TRUE(sefaz.requisicoes().first().path.contains("/NFe/SP/ConsultaProtocolo"));
+}
+
+TEST_F(GeracaoNotaEntrada, RefusalsStopTheDocument)
+{
+    // The supplier is not registered.
+    EXPECT_THROW(GeraNotaEntrada(conn(), ctx, {d}), core::EAbort);
+    EXPECT_EQ(textos(CorResultado::Vermelho).last(), QStringLiteral("Fornecedor não cadastrado! Chave de Acesso: ") + k);
+    EXPECT_FALSE(passos.contains(QStringLiteral("ShowModal")));
+
+    // A document whose latest manifestation denies the operation.
+    for (const char *evento : {"X", "DO"}) {
+        d.evento = QLatin1String(evento);
+        EXPECT_FALSE(GeraNotaEntrada(conn(), ctx, {d}));
+        EXPECT_TRUE(textos(CorResultado::Vermelho).last().startsWith(QStringLiteral("Não é permitido gerar entrada quando o evento do Manifesto")));
+    }
+    d.evento.clear();
+
+    // An NF-e of layout 3.10.
+    exec(QStringLiteral("UPDATE KORVA_FIS.MDE_XMLNFE SET ARQUIVO_XML = '<NFe><infNFe versao=\"3.10\"/></NFe>'"));
+    EXPECT_THROW(GeraNotaEntrada(conn(), ctx, {d}), core::EAbort);
+    EXPECT_TRUE(textos(CorResultado::Vermelho).contains(
+        QStringLiteral("Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe! Chave de Acesso: ") + k));
+
+    // Nothing marked that is authorised.
+    d.situacao = QStringLiteral("CANCELADA");
+    EXPECT_THROW(GeraNotaEntrada(conn(), ctx, {d}), core::EAbort);
+    EXPECT_EQ(textos(CorResultado::Vermelho).last(), QStringLiteral("Nenhuma nota foi selecionada para gerar a entrada!"));
+    EXPECT_FALSE(passos.contains(QStringLiteral("ShowModal")));
+}
+
+TEST_F(DocumentosDestinadosSefaz, CashTransportGuideIsFlaggedAndIgnored)
+{
+    const QString k = chave("57", 1);
+    documentoListado(1, k, "CTE");
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, :K, '<GTVeProc versao=\"3.00\"/>')"),
+         db::Params{}.set(QStringLiteral("K"), k));
+    EXPECT_THROW(ImportaDocumentoDestinado(conn(), ctx, linha(1, k, "CTE")), core::EAbort);
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT SITUACAO_NFE, ARQUIVO_XML_INVALIDO, IGNORAR_IMPORTACAO FROM KORVA_FIS.MDE_CONSULTARETORNO"));
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("GTVe"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(r.value(0, 2).toInt(), 1);
+    EXPECT_TRUE(textos(CorResultado::Vermelho).contains(QStringLiteral("Erro ao importar XML - Tipo GTVe!")));
+}
+
+TEST_F(DocumentosDestinadosSefaz, BatchListJoinsBothKindsOfRows)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_SITUACAO, CTE_DATA_EMISSAO, "
+                        "CTE_FINALIZADO) VALUES (1, 10, :K, 'A', :D, 0)"),
+         db::Params{}.set(QStringLiteral("K"), chave("57", 1)).set(QStringLiteral("D"), QDate(2026, 3, 10)));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_SITUACAO, CTE_DATA_EMISSAO, "
+                        "CTE_FINALIZADO) VALUES (2, 11, :K, 'A', :D, 1)"),
+         db::Params{}.set(QStringLiteral("K"), chave("57", 2)).set(QStringLiteral("D"), QDate(2026, 3, 10)));
+    // A complementary freight is listed only with its recipient document.
+    for (int i : {3, 4})
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.MULTICTE_COMPLEMENTAR (ID_MULTICTE_COMPLEMENTAR, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_SITUACAO, "
+                            "CTE_DATA_EMISSAO, CTE_FINALIZADO) VALUES (:I, :I, :K, 'R', :D, 0)"),
+             db::Params{}.set(QStringLiteral("I"), i).set(QStringLiteral("K"), chave("57", i)).set(QStringLiteral("D"), QDate(2026, 3, 10)));
+    documentoListado(1, chave("57", 3), "CTE");
+    const db::ResultSet r = conn().query(SQLMultiCTE().replace(QStringLiteral("/*FILTRO*/"), QString()),
+                                         db::Params{}
+                                             .set(QStringLiteral("ELIMINAR_FILTRO_DATA"), 1)
+                                             .set(QStringLiteral("DATA_INICIAL"), QDate(2026, 1, 1).startOfDay())
+                                             .set(QStringLiteral("DATA_FINAL"), QDate(2026, 1, 1).startOfDay()));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, QStringLiteral("TIPO")).toString(), QStringLiteral("MultiCTe Complementar"));
+    EXPECT_EQ(r.value(0, QStringLiteral("DESCRICAO_CTE_SITUACAO")).toString(), QStringLiteral("Rejeitada"));
+    EXPECT_EQ(r.value(1, QStringLiteral("TIPO")).toString(), QStringLiteral("MultiCTe"));
+    EXPECT_EQ(r.value(1, QStringLiteral("DESCRICAO_CTE_SITUACAO")).toString(), QStringLiteral("Autorizada"));
 }
 
 // --- Multi-CT-e batch ---------------------------------------------------------------------------------------

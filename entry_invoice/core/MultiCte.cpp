@@ -182,33 +182,33 @@ void importaMultiCte(db::Connection &conexao, const ContextoDocumentos &ctx, con
     });
     const GuardaFlag multi(vImportacaoMultiCTe, true);
     const QString data = linha.dataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+    // What both windows are given before and after their own preparation.
+    const auto documento = [&](auto &janela) {
+        janela.SetCodigoEmpresa(ctx.codigoEmpresa);
+        janela.SetUfEmpresa(uf);
+        janela.SetChaveAcesso(chave);
+        janela.SetEspecie(QStringLiteral("CTE"));
+        janela.SetXML(xml.toUtf8());
+        janela.ExecutaWS(QStringLiteral("CTE"));
+    };
+    const auto datasECategoria = [&](auto &janela) {
+        janela.SetDatas(data, data);
+        janela.SetCategoria(QString::number(categoria));
+        janela.edt_CategoriaEntradaExit();
+    };
     if (versao == QLatin1String("3.00")) {
         const std::unique_ptr<JanelaImportacaoXml> janela = CriaImportacaoXml(ctx.owner);
-        janela->SetCodigoEmpresa(ctx.codigoEmpresa);
-        janela->SetUfEmpresa(uf);
-        janela->SetChaveAcesso(chave);
-        janela->SetEspecie(QStringLiteral("CTE"));
-        janela->SetXML(xml.toUtf8());
-        janela->ExecutaWS(QStringLiteral("CTE"));
+        documento(*janela);
         janela->HabilitaDesabilitaImpostoEntradaAutomatico();
         janela->CarregaDadosNotaFiscal();
-        janela->SetDatas(data, data);
-        janela->SetCategoria(QString::number(categoria));
-        janela->edt_CategoriaEntradaExit();
+        datasECategoria(*janela);
         janela->SetMultiCte(p.conta.toDouble(), p.objetoCusto.toDouble(), p.descricaoConta, p.descricaoObjeto);
         janela->B_GravaClick();
     } else {
         const std::unique_ptr<JanelaImportacaoXmlLegada> janela = CriaImportacaoXmlLegada(ctx.owner);
-        janela->SetCodigoEmpresa(ctx.codigoEmpresa);
-        janela->SetUfEmpresa(uf);
-        janela->SetChaveAcesso(chave);
-        janela->SetEspecie(QStringLiteral("CTE"));
-        janela->SetXML(xml.toUtf8());
-        janela->ExecutaWS(QStringLiteral("CTE"));
+        documento(*janela);
         janela->FormShow();
-        janela->SetDatas(data, data);
-        janela->SetCategoria(QString::number(categoria));
-        janela->edt_CategoriaEntradaExit();
+        datasECategoria(*janela);
         janela->B_GravaClick();
     }
 }

@@ -3,6 +3,7 @@
 #include "entry_invoice/core/ManifestacaoDestinatario.h"
 #include "entry_invoice/core/MultiCte.h"
 #include "entry_invoice/core/NotaEntradaPesquisa.h"
+#include "entry_invoice/windows/ColunasGrade.h"
 #include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
@@ -44,18 +45,6 @@ QPushButton *botao(QWidget *parent, const char *nome, const QString &texto, cons
     b->setText(texto);
     b->setToolTip(dica);
     return b;
-}
-
-void adicionaColunas(ui::DBGrid *grid, std::initializer_list<std::tuple<const char *, const char *, bool>> colunas)
-{
-    for (const auto &[campo, titulo, visivel] : colunas) {
-        ui::GridColumn c;
-        c.FieldName = QString::fromLatin1(campo);
-        c.Title = QString::fromUtf8(titulo);
-        c.Visible = visivel;
-        c.ReadOnly = true;
-        grid->AddColumn(c);
-    }
 }
 
 // The layout of a tab sheet, whose last item is the stretch the window put there.

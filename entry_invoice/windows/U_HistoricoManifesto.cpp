@@ -1,6 +1,7 @@
 #include "entry_invoice/windows/U_HistoricoManifesto.h"
 
 #include "entry_invoice/core/ManifestacaoDestinatario.h"
+#include "entry_invoice/windows/ColunasGrade.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/dataset/DataSource.h"
@@ -27,18 +28,8 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(QWidget *parent) : QDialog(parent)
     Grid = forms::control<ui::DBGrid>(this, "Grid", ui::ControlKind::None);
     Grid->SetDataSource(DS_Historico);
     Grid->SetReadOnly(true);
-    const struct
-    {
-        const char *campo;
-        const char *titulo;
-    } colunas[] = {{"DATA_EVENTO", "Data"}, {"EVENTO", "Evento"}, {"DESCRICAO_EVENTO", "Descrição"}, {"USUARIO", "Usuário"},
-                   {"WEBSERVICE_RETORNO", "Retorno"}};
-    for (const auto &c : colunas) {
-        ui::GridColumn column;
-        column.FieldName = QString::fromLatin1(c.campo);
-        column.Title = QString::fromUtf8(c.titulo);
-        Grid->AddColumn(column);
-    }
+    adicionaColunas(Grid, {{"DATA_EVENTO", "Data", true}, {"EVENTO", "Evento", true}, {"DESCRICAO_EVENTO", "Descrição", true},
+                           {"USUARIO", "Usuário", true}, {"WEBSERVICE_RETORNO", "Retorno", true}});
     layout->addWidget(Grid);
     B_Grava = forms::control<QPushButton>(this, "B_Grava", ui::ControlKind::TBitBtn);
     B_Grava->setText(QStringLiteral("&Sincronizar"));

@@ -1,6 +1,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 
 #include "entry_invoice/core/DocumentosDestinados.h"
+#include "entry_invoice/windows/ColunasGrade.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
@@ -54,18 +55,8 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
     Grid = forms::control<ui::DBGrid>(this, "Grid", ui::ControlKind::None);
     Grid->SetDataSource(DS_Nota_Entrada);
     Grid->SetReadOnly(true);
-    const struct
-    {
-        const char *campo;
-        const char *titulo;
-    } colunas[] = {{"NOTA_ENTRADA", "Documento"}, {"SERIE", "Série"}, {"DATA_EMISSAO", "Emissão"}, {"DATA_ENTRADA", "Entrada"},
-                   {"VALOR_TOTAL", "Valor Total"}, {"CHAVE_ACESSO_NFE", "Chave de Acesso"}};
-    for (const auto &c : colunas) {
-        ui::GridColumn column;
-        column.FieldName = QString::fromLatin1(c.campo);
-        column.Title = QString::fromUtf8(c.titulo);
-        Grid->AddColumn(column);
-    }
+    adicionaColunas(Grid, {{"NOTA_ENTRADA", "Documento", true}, {"SERIE", "Série", true}, {"DATA_EMISSAO", "Emissão", true},
+                           {"DATA_ENTRADA", "Entrada", true}, {"VALOR_TOTAL", "Valor Total", true}, {"CHAVE_ACESSO_NFE", "Chave de Acesso", true}});
     layout->addWidget(Grid);
     auto *legendas = new QHBoxLayout;
     const struct

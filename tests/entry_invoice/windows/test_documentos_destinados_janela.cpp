@@ -1,6 +1,15 @@
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/windows/AbaDocumentosDestinados.h"
+#include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "standins/sefaz/SefazStandin.h"
+#include "tests/support/Files.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/Pkcs12.h"
+#include "platform/core/Application.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -12,6 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -159,6 +176,116 @@ TEST_F(DocumentosDestinadosJanelaTest, MultiCteRowWithoutXmlShowsItsErrorAfterTh
     EXPECT_EQ(w->Q_MultiCTE->FieldByName(QStringLiteral("CTE_LOG_ERROS")).AsString(),
               QStringLiteral("Erro ao importar XML do CTe: Chave de Acesso: ") + chave("57", 9) + QStringLiteral(" não encontrada!"));
     EXPECT_FALSE(vImportacaoMultiCTe);
+}
+
+TEST_F(DocumentosDestinadosJanelaTest, XmlExportWritesOneFilePerKey)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = '<nfeProc/>' WHERE CHAVE_ACESSO_NFE IS NOT NULL AND CODIGO_EMPRESA = 1"));
+    const int comXml = host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE ARQUIVO_XML IS NOT NULL")).toInt();
+    ASSERT_GT(comXml, 0);
+    TF_Nota_Entrada_ExportarXml janela(w);
+    janela.CodigoEmpresa = 1;
+    janela.DataInicialEd->setText(QStringLiteral("01/01/2000"));
+    janela.DataFinalEd->setText(QStringLiteral("31/12/2099"));
+    janela.AtualizaDados();
+    QTemporaryDir pasta;
+    EXPECT_EQ(janela.ExportaPara(pasta.path()), comXml);
+    const QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files);
+    EXPECT_EQ(arquivos.size(), comXml);
+    for (const QString &a : arquivos)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.xml$")).match(a).hasMatch()) << a.toStdString();
+}
+
+// The manifestation through the tab's dialog, against the authority stand-in.
+class ManifestacaoJanelaTest : public DocumentosDestinadosJanelaTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        pkiOk = test::writeTestPki(folder->path(), kSenha, pki);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        DocumentosDestinadosJanelaTest::SetUp();
+        ASSERT_TRUE(pkiOk);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
+        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
+        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        ASSERT_TRUE(sefaz.listen(tls));
+        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
+        std::vector<standins::DocumentoAutoridade> docs;
+        for (int n : {1, 2}) {
+            standins::DocumentoAutoridade d;
+            d.chave = chave("55", n);
+            d.protocolo = QStringLiteral("142260000100001");
+            d.dhRecbto = QStringLiteral("2026-03-10T09:15:00-03:00");
+            d.destinatario = QStringLiteral("11222333000181");
+            docs.push_back(d);
+        }
+        sefaz.carregar(docs);
+        std::vector<fiscal::ServidorSefaz> rows;
+        rows.push_back({QStringLiteral("NFe"), QStringLiteral("RecepcaoEvento"), QStringLiteral("AN"), 1, QStringLiteral("moNormal"),
+                        sefaz.url(QStringLiteral("/NFe/AN/RecepcaoEvento")).toString()});
+        servers = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
+        aba->criaComponenteNFe = [this](int) {
+            auto c = std::make_unique<fiscal::TspdNFe>();
+            c->CNPJ = QStringLiteral("11222333000181");
+            c->UF = QStringLiteral("SC");
+            c->Ambiente = 1;
+            c->CaminhoCertificado = pki.clientPkcs12;
+            c->SenhaCertificado = kSenha;
+            c->CertificadosConfiaveis = pki.caPem;
+            c->TimeoutSegundos = 5;
+            c->Servidores = servers;
+            return c;
+        };
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_GRUPO, XML_USUARIO, XML_SENHA, "
+                                     "EDOC_DELIMITADOR) VALUES (1, 'edoc', 8080, 'g', 'u', 's', '|')"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+    }
+
+    static inline const QString kSenha = QStringLiteral("Senha.Teste-1");
+    static inline QTemporaryDir *folder = nullptr;
+    static inline test::TestPki pki;
+    static inline bool pkiOk = false;
+    standins::SefazStandin sefaz;
+    std::shared_ptr<fiscal::TabelaServidoresSefaz> servers;
+};
+
+TEST_F(ManifestacaoJanelaTest, ConfirmedDialogSendsTheChosenEventForEveryMarkedKey)
+{
+    abreAbaXml();
+    marca(chave("55", 1), 1);
+    marca(chave("55", 2), 1);
+    int vistos = 0;
+    test::onModal(
+        [&](QWidget *modal) {
+            auto *dialogo = qobject_cast<TF_Notas_Destinadas_Mde *>(modal);
+            ASSERT_NE(dialogo, nullptr);
+            EXPECT_EQ(dialogo->ComboBox1->count(), 4); // the NF-e choices only
+            EXPECT_TRUE(dialogo->ComboBox1->isEnabled());
+            EXPECT_EQ(dialogo->Memo1->toPlainText().split(QLatin1Char('\n')).size(), 2);
+            dialogo->ComboBox1->setCurrentIndex(1); // "Confirmação da Operação"
+            dialogo->SpeedButton2->click();
+        },
+        &vistos);
+    const core::ScopedExceptionHandler erros([](std::exception_ptr e) { ADD_FAILURE() << core::exceptionMessage(e).toStdString(); });
+    aba->b_mde->click();
+    EXPECT_EQ(vistos, 1);
+    EXPECT_EQ(sefaz.eventos().size(), 2u);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 2);
+    // The list is read again: both documents now show their confirmation.
+    ASSERT_TRUE(vaiPara(chave("55", 1)));
+    EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("MDE")).AsString(), QStringLiteral("Sim/Confirmado"));
+    EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("MDEDESCRICAO")).AsString(), QStringLiteral("Confirmação da Operação"));
 }
 
 } // namespace

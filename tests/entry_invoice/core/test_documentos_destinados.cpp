@@ -8,13 +8,9 @@
 #include "platform/dataset/Query.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "standins/sefaz/SefazStandin.h"
+#include "tests/entry_invoice/AutoridadeTeste.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/support/Files.h"
-#include "tests/support/Pkcs12.h"
 
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +166,6 @@ TEST(DocumentosDestinadosRegras, EventCodesSentAndKept)
 
 // --- Against the authority stand-in, on both backends --------------------------------------------------------
 
-const QString kSenha = QStringLiteral("Senha.Teste-1");
 const QString kEmpresa = QStringLiteral("12345678000195");
 
 QString chave(const char *modelo, int n)
@@ -182,62 +177,19 @@ QString chave(const char *modelo, int n)
 class DocumentosDestinadosSefaz : public test::BancoNotaEntradaTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        pkiOk = test::writeTestPki(folder->path(), kSenha, pki);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
+    static void SetUpTestSuite() { test::AutoridadeTeste::criaPki(); }
+    static void TearDownTestSuite() { test::AutoridadeTeste::removePki(); }
 
     void SetUp() override
     {
         BancoNotaEntradaTest::SetUp();
-        ASSERT_TRUE(pkiOk);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
-        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ASSERT_TRUE(sefaz.listen(tls));
-        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
-        std::vector<fiscal::ServidorSefaz> rows;
-        for (const char *doc : {"NFe", "CTe"})
-            for (const char *service : {"ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe"})
-                for (const char *uf : {"SP", "AN"})
-                    rows.push_back({QLatin1String(doc), QLatin1String(service), QLatin1String(uf), 1, QStringLiteral("moNormal"),
-                                    sefaz.url(QStringLiteral("/%1/%2/%3").arg(QLatin1String(doc), QLatin1String(uf), QLatin1String(service))).toString()});
-        servers = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
-
+        ASSERT_TRUE(autoridade.inicia({"SP", "AN"}));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SP', 'SAO PAULO', 35, '-03:00')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'FRIGORIFICO', '12.345.678/0001-95', 'SP')"));
         ctx.codigoEmpresa = 1;
         ctx.exibeResultado = [this](const QString &t, CorResultado c) { log.push_back({t, c}); };
-        ctx.criaComponenteNFe = [this](int) {
-            auto c = std::make_unique<fiscal::TspdNFe>();
-            configura(*c);
-            return c;
-        };
-        ctx.criaComponenteCTe = [this](int) {
-            auto c = std::make_unique<fiscal::TspdCTe>();
-            configura(*c);
-            return c;
-        };
-    }
-
-    void configura(fiscal::TspdComponent &c) const
-    {
-        c.CNPJ = kEmpresa;
-        c.UF = QStringLiteral("SP");
-        c.Ambiente = 1;
-        c.CaminhoCertificado = pki.clientPkcs12;
-        c.SenhaCertificado = kSenha;
-        c.CertificadosConfiaveis = pki.caPem;
-        c.TimeoutSegundos = 5;
-        c.Servidores = servers;
+        ctx.criaComponenteNFe = [this](int) { return autoridade.componente<fiscal::TspdNFe>(kEmpresa, QStringLiteral("SP")); };
+        ctx.criaComponenteCTe = [this](int) { return autoridade.componente<fiscal::TspdCTe>(kEmpresa, QStringLiteral("SP")); };
     }
 
     DocumentoAutoridade documento(const QString &k) const
@@ -294,12 +246,8 @@ protected:
         return r;
     }
 
-    static inline QTemporaryDir *folder = nullptr;
-    static inline test::TestPki pki;
-    static inline bool pkiOk = false;
-
-    SefazStandin sefaz;
-    std::shared_ptr<fiscal::TabelaServidoresSefaz> servers;
+    test::AutoridadeTeste autoridade;
+    SefazStandin &sefaz = autoridade.sefaz;
     ContextoDocumentos ctx;
     std::vector<std::pair<QString, CorResultado>> log;
 };

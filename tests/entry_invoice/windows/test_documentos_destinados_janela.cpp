@@ -5,9 +5,7 @@
 #include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "standins/sefaz/SefazStandin.h"
-#include "tests/support/Files.h"
 #include "tests/support/OnModal.h"
-#include "tests/support/Pkcs12.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -15,6 +13,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/AutoridadeTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -25,8 +24,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QPushButton>
@@ -200,27 +197,12 @@ TEST_F(DocumentosDestinadosJanelaTest, XmlExportWritesOneFilePerKey)
 class ManifestacaoJanelaTest : public DocumentosDestinadosJanelaTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        pkiOk = test::writeTestPki(folder->path(), kSenha, pki);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
+    static void SetUpTestSuite() { test::AutoridadeTeste::criaPki(); }
+    static void TearDownTestSuite() { test::AutoridadeTeste::removePki(); }
     void SetUp() override
     {
         DocumentosDestinadosJanelaTest::SetUp();
-        ASSERT_TRUE(pkiOk);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
-        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ASSERT_TRUE(sefaz.listen(tls));
-        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
+        ASSERT_TRUE(autoridade.inicia({"AN"}));
         std::vector<standins::DocumentoAutoridade> docs;
         for (int n : {1, 2}) {
             standins::DocumentoAutoridade d;
@@ -231,33 +213,14 @@ protected:
             docs.push_back(d);
         }
         sefaz.carregar(docs);
-        std::vector<fiscal::ServidorSefaz> rows;
-        rows.push_back({QStringLiteral("NFe"), QStringLiteral("RecepcaoEvento"), QStringLiteral("AN"), 1, QStringLiteral("moNormal"),
-                        sefaz.url(QStringLiteral("/NFe/AN/RecepcaoEvento")).toString()});
-        servers = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
-        aba->criaComponenteNFe = [this](int) {
-            auto c = std::make_unique<fiscal::TspdNFe>();
-            c->CNPJ = QStringLiteral("11222333000181");
-            c->UF = QStringLiteral("SC");
-            c->Ambiente = 1;
-            c->CaminhoCertificado = pki.clientPkcs12;
-            c->SenhaCertificado = kSenha;
-            c->CertificadosConfiaveis = pki.caPem;
-            c->TimeoutSegundos = 5;
-            c->Servidores = servers;
-            return c;
-        };
+        aba->criaComponenteNFe = [this](int) { return autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC")); };
         host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_GRUPO, XML_USUARIO, XML_SENHA, "
                                      "EDOC_DELIMITADOR) VALUES (1, 'edoc', 8080, 'g', 'u', 's', '|')"));
         host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
     }
 
-    static inline const QString kSenha = QStringLiteral("Senha.Teste-1");
-    static inline QTemporaryDir *folder = nullptr;
-    static inline test::TestPki pki;
-    static inline bool pkiOk = false;
-    standins::SefazStandin sefaz;
-    std::shared_ptr<fiscal::TabelaServidoresSefaz> servers;
+    test::AutoridadeTeste autoridade;
+    standins::SefazStandin &sefaz = autoridade.sefaz;
 };
 
 TEST_F(ManifestacaoJanelaTest, ConfirmedDialogSendsTheChosenEventForEveryMarkedKey)

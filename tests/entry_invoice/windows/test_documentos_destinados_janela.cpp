@@ -193,6 +193,41 @@ TEST_F(DocumentosDestinadosJanelaTest, XmlExportWritesOneFilePerKey)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.xml$")).match(a).hasMatch()) << a.toStdString();
 }
 
+TEST_F(DocumentosDestinadosJanelaTest, PositioningShowsTheInvoiceOrTheDocumentAndPutsTheSearchBack)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_NUMERO, "
+                                 "CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (2, 78, :K, 10, :D, 'A', 0)"),
+                  db::Params{}.set(QStringLiteral("K"), test::kChave101).set(QStringLiteral("D"), test::kHoje.date()));
+    w->pgPrincipal->setCurrentWidget(w->tsMultiCte);
+    ASSERT_EQ(w->Q_MultiCTE->RecordCount(), 2);
+    w->Word_Search->setText(QStringLiteral("123"));
+    const core::ScopedExceptionHandler erros([](std::exception_ptr e) { ADD_FAILURE() << core::exceptionMessage(e).toStdString(); });
+
+    // The CT-e of an open invoice: the invoice tab shows only it and the invoice opens for editing.
+    ASSERT_TRUE(w->Q_MultiCTE->Locate(QStringLiteral("CTE_CHAVE_ACESSO"), test::kChave101));
+    int vistos = 0;
+    test::onModal([&](QWidget *modal) { QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection); }, &vistos);
+    aba->btnPosicinarInconcistencia->click();
+    EXPECT_EQ(vistos, 1);
+    EXPECT_EQ(w->pgPrincipal->currentWidget(), w->tsNotasEntrada);
+    ASSERT_EQ(w->Q_Nota_Entrada->RecordCount(), 1);
+    EXPECT_EQ(w->Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 1001);
+    EXPECT_EQ(w->Word_Search->text(), QStringLiteral("123"));
+    // The tab's search by document number runs on that text.
+    w->pgPrincipal->setCurrentWidget(w->tsMultiCte);
+    EXPECT_EQ(w->Q_MultiCTE->RecordCount(), 0);
+
+    // A CT-e without an invoice is looked for among the documents addressed to the company.
+    w->pgPrincipal->setCurrentWidget(w->tsMultiCte);
+    w->Word_Search->clear();
+    w->btnLocalizaClick();
+    ASSERT_TRUE(w->Q_MultiCTE->Locate(QStringLiteral("CTE_CHAVE_ACESSO"), chave("57", 9)));
+    aba->btnPosicinarInconcistencia->click();
+    EXPECT_EQ(w->pgPrincipal->currentWidget(), w->tsImportacaoXML);
+    EXPECT_EQ(w->Q_ImportaXML->RecordCount(), 0);
+    EXPECT_TRUE(w->Word_Search->text().isEmpty());
+}
+
 // The manifestation through the tab's dialog, against the authority stand-in.
 class ManifestacaoJanelaTest : public DocumentosDestinadosJanelaTest
 {

@@ -513,6 +513,34 @@ TEST_F(GeracaoNotaEntrada, RefusalsStopTheDocument)
     EXPECT_FALSE(passos.contains(QStringLiteral("ShowModal")));
 }
 
+TEST_F(GeracaoNotaEntrada, ADocumentStillASummaryAtTheDistributionStopsTheGeneration)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (701, 'FORNECEDOR DE SAL', '98765432000198', 5)"));
+    d.xml = QStringLiteral("Não");
+    EXPECT_FALSE(GeraNotaEntrada(conn(), ctx, {d}));
+    EXPECT_FALSE(passos.contains(QStringLiteral("ShowModal")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_XMLNFE")).toInt(), 0);
+    EXPECT_TRUE(textos(CorResultado::Azul).last().startsWith(QStringLiteral("Xml completo ainda não disponível")));
+}
+
+TEST_F(DocumentosDestinadosSefaz, CteDownloadTakesTheDocumentOfItsSequenceNumber)
+{
+    const QString k = chave("57", 1);
+    sefaz.carregar({documento(k)});
+    documentoListado(1, k, "CTE", 1);
+    DocumentoDestinado d = linha(1, k, "CTE");
+    d.nsuCompleto = QStringLiteral("000000000000001");
+    const ResultadoDownload r = BaixaXmlDocumento(conn(), ctx, d);
+    EXPECT_TRUE(r.baixado);
+    const db::ResultSet x = conn().query(QStringLiteral("SELECT ARQUIVO_XML, TIPO_DOCUMENTO, ID_MDECONSULTARETORNO FROM KORVA_FIS.MDE_XMLNFE"));
+    ASSERT_EQ(x.rowCount(), 1);
+    EXPECT_TRUE(x.value(0, 0).toString().contains(QLatin1String("cteProc")));
+    EXPECT_EQ(x.value(0, 1).toString(), QStringLiteral("CTE"));
+    EXPECT_EQ(x.value(0, 2).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT XML_DOWNLOAD FROM KORVA_FIS.MDE_CONSULTARETORNO")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(textos(CorResultado::Verde), QStringList{QStringLiteral("Download da CTE concluído.")});
+}
+
 TEST_F(DocumentosDestinadosSefaz, CashTransportGuideIsFlaggedAndIgnored)
 {
     const QString k = chave("57", 1);

@@ -304,3 +304,192 @@ void registerNotaEntradaListaRoutines(RoutineRegistry &r)
 }
 
 } // namespace korva::standins
+
+// --- Entry-invoice items: tax lines, cost distribution, stock quantities -----------------------------------
+
+#include <QSet>
+
+#include <cmath>
+#include <tuple>
+
+namespace korva::standins {
+
+namespace {
+
+double valorItem(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+// Cents, a tie going to the even neighbour.
+double centavos(double v)
+{
+    return std::nearbyint(v * 100.0) / 100.0;
+}
+
+// KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM: (re)creates the invoice's generated lines
+// (ORIGEM "A") from its items. Each item gives an ICMS line by the taxation kind of its ICMS CST (3 when
+// the CST is not registered), an ICMS ST line (treatment 5) when it has an ST value, and IPI, PIS and
+// COFINS lines by the kind of their CSTs when it has them, and an ISS line when it has an ISS base; each
+// with the item's stored base, rate and value. Lines of the same kind, treatment, nature and rate are
+// summed (to the cent); a line whose base and value are both 0 is not written. The lines added by hand
+// and the other taxes are left alone.
+void geraTributacaoItem(Connection &c, Params &p)
+{
+    const double nota = valorItem(p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")));
+    Params k;
+    k.set(QStringLiteral("N"), nota, db::ParamType::Float);
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ORIGEM = 'A'"), k);
+    const db::ResultSet itens = c.query(
+        QStringLiteral("SELECT I.CODIGO_NATUREZA_OPERACAO, COALESCE(ST.CODIGO_TIPO_TRIBUTACAO, 3) TT_ICMS, I.BASE_CALCULO_ICMS, I.ICMS, "
+                       "I.VALOR_ICMS_NFE, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, "
+                       "I.SITUACAO_TRIBUTARIA_IPI, COALESCE(SI.CODIGO_TIPO_TRIBUTACAO, 3) TT_IPI, I.BASE_CALCULO_IPI, I.IPI, I.VALOR_IPI_NFE, "
+                       "I.SITUACAO_TRIBUTARIA_PIS, COALESCE(SP.CODIGO_TIPO_TRIBUTACAO, 3) TT_PIS, I.BASE_CALCULO_PIS, I.ALIQUOTA_PIS, I.VALOR_PIS_NFE, "
+                       "I.SITUACAO_TRIBUTARIA_COFINS, COALESCE(SC.CODIGO_TIPO_TRIBUTACAO, 3) TT_COFINS, I.BASE_CALCULO_COFINS, I.ALIQUOTA_COFINS, "
+                       "I.VALOR_COFINS_NFE, I.BASE_CALCULO_ISS, I.ALIQUOTA_ISS, I.VALOR_ISS "
+                       "FROM KORVA_MAT.ITEM_ENTRADA I "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SC ON SC.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS "
+                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        k);
+    struct Soma
+    {
+        double base = 0, valor = 0, reducao = 0;
+    };
+    // kind, treatment, nature, rate
+    std::map<std::tuple<int, int, QString, double>, Soma> linhas;
+    const auto soma = [&](int tipo, int tratamento, const QString &cfop, const QVariant &base, const QVariant &aliquota,
+                          const QVariant &valor, double reducao) {
+        Soma &s = linhas[{tipo, tratamento, cfop, valorItem(aliquota)}];
+        s.base += valorItem(base);
+        s.valor += valorItem(valor);
+        s.reducao = std::max(s.reducao, reducao);
+    };
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const auto v = [&](const char *coluna) { return itens.value(i, QString::fromLatin1(coluna)); };
+        const QString cfop = v("CODIGO_NATUREZA_OPERACAO").toString();
+        soma(1, int(valorItem(v("TT_ICMS"))), cfop, v("BASE_CALCULO_ICMS"), v("ICMS"), v("VALOR_ICMS_NFE"), valorItem(v("REDUCAO_ICMS")));
+        if (valorItem(v("VALOR_ICMS_ST")) > 0)
+            soma(1, 5, cfop, v("BASE_CALCULO_ICMS_ST"), v("ALIQUOTA_ICMS_ST"), v("VALOR_ICMS_ST"), 0);
+        if (!v("SITUACAO_TRIBUTARIA_IPI").toString().trimmed().isEmpty())
+            soma(2, int(valorItem(v("TT_IPI"))), cfop, v("BASE_CALCULO_IPI"), v("IPI"), v("VALOR_IPI_NFE"), 0);
+        if (!v("SITUACAO_TRIBUTARIA_PIS").toString().trimmed().isEmpty())
+            soma(3, int(valorItem(v("TT_PIS"))), cfop, v("BASE_CALCULO_PIS"), v("ALIQUOTA_PIS"), v("VALOR_PIS_NFE"), 0);
+        if (!v("SITUACAO_TRIBUTARIA_COFINS").toString().trimmed().isEmpty())
+            soma(4, int(valorItem(v("TT_COFINS"))), cfop, v("BASE_CALCULO_COFINS"), v("ALIQUOTA_COFINS"), v("VALOR_COFINS_NFE"), 0);
+        if (valorItem(v("BASE_CALCULO_ISS")) > 0)
+            soma(11, 1, cfop, v("BASE_CALCULO_ISS"), v("ALIQUOTA_ISS"), v("VALOR_ISS"), 0);
+    }
+    for (const auto &[chave, s] : linhas) {
+        const double base = centavos(s.base), valor = centavos(s.valor);
+        if (base == 0 && valor == 0)
+            continue;
+        Params l;
+        l.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_TRIBUTACAO_ENTRADA"))), db::ParamType::Float);
+        l.set(QStringLiteral("N"), nota, db::ParamType::Float);
+        l.set(QStringLiteral("T"), std::get<0>(chave), db::ParamType::Integer);
+        l.set(QStringLiteral("R"), std::get<1>(chave), db::ParamType::Integer);
+        l.set(QStringLiteral("C"), std::get<2>(chave).isEmpty() ? QVariant() : QVariant(std::get<2>(chave)), db::ParamType::String);
+        l.set(QStringLiteral("B"), base, db::ParamType::Float);
+        l.set(QStringLiteral("A"), std::get<3>(chave), db::ParamType::Float);
+        l.set(QStringLiteral("V"), valor, db::ParamType::Float);
+        l.set(QStringLiteral("RB"), s.reducao, db::ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                 "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
+                                 "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) "
+                                 "VALUES (:K, :N, :T, :R, :C, :B, :A, :V, :V, :RB, 'A')"),
+                  l);
+    }
+}
+
+// KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC: the item's cost-distribution rows follow the
+// change of its expense and discount shares: the difference (expenses up, discount down) is spread over
+// the rows in proportion to their values, each share to the cent, the last row (highest key) taking what
+// the others leave.
+void atualizarDistribuicaoFinanc(Connection &c, Params &p)
+{
+    const double diferenca = (valorItem(p.value(QStringLiteral("P_NEW_DESPESAS_ACESSORIAS"))) - valorItem(p.value(QStringLiteral("P_OLD_DESPESAS_ACESSORIAS")))) -
+                             (valorItem(p.value(QStringLiteral("P_NEW_DESCONTO_NOTA"))) - valorItem(p.value(QStringLiteral("P_OLD_DESCONTO_NOTA"))));
+    if (centavos(diferenca) == 0)
+        return;
+    const db::ResultSet linhas = c.query(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA, VALOR FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "
+                                                        "WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_OBJETO_CUSTO_ITEM_ENTRADA"),
+                                         Params{}.set(QStringLiteral("I"), valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"))),
+                                                      db::ParamType::Float));
+    double total = 0;
+    for (int i = 0; i < linhas.rowCount(); ++i)
+        total += valorItem(linhas.value(i, 1));
+    double distribuido = 0;
+    for (int i = 0; i < linhas.rowCount(); ++i) {
+        const bool ultima = i == linhas.rowCount() - 1;
+        const double parte = ultima ? centavos(diferenca - distribuido)
+                                    : (total != 0 ? centavos(diferenca * valorItem(linhas.value(i, 1)) / total) : 0.0);
+        distribuido += parte;
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET VALOR = COALESCE(VALOR, 0) + :P WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"),
+                  Params{}.set(QStringLiteral("P"), parte, db::ParamType::Float).set(QStringLiteral("K"), valorItem(linhas.value(i, 0)), db::ParamType::Float));
+    }
+}
+
+void registerItemEntradaRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+                         geraTributacaoItem, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC"),
+                         {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_OLD_DESCONTO_NOTA"), QStringLiteral("P_OLD_DESPESAS_ACESSORIAS"),
+                          QStringLiteral("P_NEW_DESCONTO_NOTA"), QStringLiteral("P_NEW_DESPESAS_ACESSORIAS")},
+                         atualizarDistribuicaoFinanc, {}});
+    // The quantity in the material's stock unit: times the material's conversion factor for the unit,
+    // the quantity itself in the material's own unit, 0 for a unit the material does not convert.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA"), 3,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("M"), a.value(0).toString(), db::ParamType::String);
+            p.set(QStringLiteral("U"), a.value(2).toString(), db::ParamType::String);
+            const QVariant fator = c.scalar(QStringLiteral("SELECT FATOR_CONVERSAO FROM KORVA_MAT.CONVERSAO_UNIDADE "
+                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
+                                            p);
+            const double quantidade = valorItem(a.value(1));
+            if (!fator.isNull())
+                return quantidade * valorItem(fator);
+            const QVariant unidade = c.scalar(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"), p);
+            return !unidade.isNull() && unidade.toString() == a.value(2).toString() ? quantidade : 0.0;
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.pkg_conta_corrente_estoque__quantidade_convertida(p_mat TEXT, p_qtd NUMERIC, p_und TEXT) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE((SELECT COALESCE(p_qtd, 0) * f.fator_conversao FROM korva_mat.conversao_unidade f "
+                       "WHERE f.codigo_material = p_mat AND f.unidade_medida_conversao = p_und LIMIT 1), "
+                       "(SELECT COALESCE(p_qtd, 0) FROM korva_mat.material m WHERE m.codigo_material = p_mat AND m.codigo_unidade_medida = p_und LIMIT 1), 0) $$"),
+        false});
+    // The material's goods value on the invoice less its share of the invoice discount, as the items
+    // carry it (the caller divides by the quantity).
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.CALCULA_VALOR_UNITARIO"), 4,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("N"), valorItem(a.value(0)), db::ParamType::Float);
+            p.set(QStringLiteral("M"), a.value(1).toString(), db::ParamType::String);
+            return valorItem(c.scalar(QStringLiteral("SELECT SUM(COALESCE(VALOR_MERCADORIA, 0) - COALESCE(DESCONTO_NOTA, 0)) FROM KORVA_MAT.ITEM_ENTRADA "
+                                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_MATERIAL = :M"),
+                                      p));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.calcula_valor_unitario(p_nota NUMERIC, p_mat TEXT, p_desc NUMERIC, p_total NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE(SUM(COALESCE(i.valor_mercadoria, 0) - COALESCE(i.desconto_nota, 0)), 0) FROM korva_mat.item_entrada i "
+                       "WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_material = p_mat $$"),
+        false});
+}
+
+// Registered when the stand-in library is loaded.
+const bool kRotinasItemEntrada = [] {
+    registerItemEntradaRoutines(RoutineRegistry::instance());
+    return true;
+}();
+
+} // namespace
+
+} // namespace korva::standins

@@ -1,0 +1,61 @@
+#include "entry_invoice/core/ComandosNota.h"
+
+namespace korva::entry_invoice {
+
+void ComandosNota::antes(const QString &sql)
+{
+    const int indice = m_indice++;
+    if (m_gancho)
+        m_gancho(indice, sql);
+}
+
+db::ResultSet ComandosNota::consulta(const QString &sql, const db::Params &params)
+{
+    antes(sql);
+    return m_c.query(sql, params);
+}
+
+int ComandosNota::executa(const QString &sql, const db::Params &params)
+{
+    antes(sql);
+    db::Params p = params;
+    return m_c.execute(sql, p);
+}
+
+QVariant ComandosNota::escalar(const QString &sql, const db::Params &params)
+{
+    antes(sql);
+    return m_c.scalar(sql, params);
+}
+
+qint64 ComandosNota::proximoSequencial(const QString &sequence)
+{
+    antes(sequence);
+    return m_c.nextSequenceValue(sequence);
+}
+
+double valorNumero(const QVariant &v)
+{
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString valorTexto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool valorVazio(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString numeroCurto(double n)
+{
+    return QString::number(n, 'g', 15);
+}
+
+} // namespace korva::entry_invoice

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace korva::entry_invoice {
+
+// Called before each statement of an operation on the invoice's items and tax lines, with the
+// statement's number in the operation (from 0) and its text. It may throw: the operation then rolls back
+// as it would on a database error. Tests use it to make each statement fail in turn; the windows leave it
+// empty.
+using GanchoComando = std::function<void(int indice, const QString &sql)>;
+
+// The statements of one operation on the invoice's items and taxes, numbered in the order they run.
+class ComandosNota
+{
+public:
+    explicit ComandosNota(db::Connection &conexao, GanchoComando gancho = {}) : m_c(conexao), m_gancho(std::move(gancho)) {}
+
+    db::Connection &conexao() { return m_c; }
+    int contador() const { return m_indice; }
+
+    db::ResultSet consulta(const QString &sql, const db::Params &params = {});
+    int executa(const QString &sql, const db::Params &params = {});
+    QVariant escalar(const QString &sql, const db::Params &params = {});
+    qint64 proximoSequencial(const QString &sequence);
+
+private:
+    void antes(const QString &sql);
+
+    db::Connection &m_c;
+    GanchoComando m_gancho;
+    int m_indice = 0;
+};
+
+// One user operation on the invoice's items and taxes as one transaction: a transaction is started
+// when none is open (one opened by the caller, as the record protocol's, is left to it), and the
+// "COMMIT;" of the database blocks it runs waits for the operation's own end, so that a failure at any
+// statement leaves the invoice as it was.
+class OperacaoNota
+{
+public:
+    explicit OperacaoNota(db::Connection &c) : m_transacao(c), m_adiados(c) {}
+    void confirma() { m_transacao.commit(); }
+
+private:
+    db::Transaction m_transacao;
+    db::Connection::DeferCommits m_adiados;
+};
+
+// Values of a record, by upper-case column name.
+using Registro = QVariantMap;
+
+// Null, an empty text and a text that is not a number count as 0.
+double valorNumero(const QVariant &v);
+// The value as text; Null gives an empty text.
+QString valorTexto(const QVariant &v);
+// Null or a text of blanks.
+bool valorVazio(const QVariant &v);
+// A number in its shortest decimal form ("12", "12.5"), as the messages show codes.
+QString numeroCurto(double n);
+
+} // namespace korva::entry_invoice

@@ -1,0 +1,1033 @@
+#include "entry_invoice/core/ItemEntrada.h"
+
+#include "items/core/ValidacaoImpostos.h"
+#include "globals/U_KORVA.h"
+#include "entry_invoice/core/TributacaoNota.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+
+#include <QSet>
+
+namespace korva::entry_invoice {
+
+using core::Abort;
+using db::Params;
+using db::ParamType;
+using db::ResultSet;
+
+namespace {
+
+const QString kMultiCTe = QStringLiteral("Multi CTe importado com inconsistências.");
+
+const QSet<QString> &colunasTexto()
+{
+    static const QSet<QString> s = {
+        QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("UNIDADE_ENTRADA"), QStringLiteral("UTILIZACAO"), QStringLiteral("APLICACAO_DIRETA"),
+        QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("SITUACAO_TRIBUTARIA_ICMS"),
+        QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("SITUACAO_TRIBUTARIA_PIS"), QStringLiteral("SITUACAO_TRIBUTARIA_COFINS"),
+        QStringLiteral("CREDITA_ICMS"), QStringLiteral("CREDITA_IPI"), QStringLiteral("CREDITA_PIS"), QStringLiteral("CREDITA_COFINS"),
+        QStringLiteral("DETALHES"), QStringLiteral("OPERACAO_ST_DIEF"), QStringLiteral("UF_DESEMBARACO"), QStringLiteral("NUMERO_DI"),
+        QStringLiteral("LOCAL_DESEMBARACO"), QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA"), QStringLiteral("CODIGO_MARCA_BEM"),
+        QStringLiteral("CODIGO_MODELO_BEM"), QStringLiteral("DESC_AGREGADO")};
+    return s;
+}
+
+const QSet<QString> &colunasData()
+{
+    static const QSet<QString> s = {QStringLiteral("DATA_REGISTRO_DI"), QStringLiteral("DATA_DESEMBARACO")};
+    return s;
+}
+
+// Written as DECODE(:X, NULL, 0, :X).
+const QSet<QString> &colunasZeroSeNulo()
+{
+    static const QSet<QString> s = {
+        QStringLiteral("VALOR_TOTAL"), QStringLiteral("ICMS"), QStringLiteral("IPI"), QStringLiteral("QUANTIDADE"),
+        QStringLiteral("QUANTIDADE_CONFERIDA"), QStringLiteral("VALOR_UNITARIO"), QStringLiteral("PERCENTUAL_DESCONTO"),
+        QStringLiteral("PERCENTUAL_ACRESCIMO"), QStringLiteral("VALOR_DESCONTO"), QStringLiteral("VALOR_ACRESCIMO"), QStringLiteral("REDUCAO_ICMS"),
+        QStringLiteral("CREDITA_ICMS"), QStringLiteral("CREDITA_IPI"), QStringLiteral("QUANTIDADE_CONVERSAO"), QStringLiteral("VALOR_MERCADORIA"),
+        QStringLiteral("VALOR_IPI"), QStringLiteral("QUANTIDADE_UND"), QStringLiteral("ALIQUOTA_DESONERACAO"), QStringLiteral("VALOR_DESONERACAO"),
+        QStringLiteral("LIBERA_VALOR_DESONERACAO"), QStringLiteral("LIBERA_QBCMONORETEN"), QStringLiteral("LIBERA_VICMSMONORETEN"),
+        QStringLiteral("LIBERA_QBCMONORET"), QStringLiteral("LIBERA_VICMSMONORET")};
+    return s;
+}
+
+// The release flags written from their query columns (NVL(column, 0) ... "1").
+const QHash<QString, QString> &colunasDeCopia()
+{
+    static const QHash<QString, QString> m = {
+        {QStringLiteral("LIBERADO_VALOR_ICMS_NFE"), QStringLiteral("LIBERADO_VALOR_ICMS_NFE1")},
+        {QStringLiteral("LIBERADO_VALOR_IPI_NFE"), QStringLiteral("LIBERADO_VALOR_IPI_NFE1")},
+        {QStringLiteral("LIBERADO_VALOR_PIS_NFE"), QStringLiteral("LIBERADO_VALOR_PIS_NFE1")},
+        {QStringLiteral("LIBERADO_VALOR_COFINS_NFE"), QStringLiteral("LIBERADO_VALOR_COFINS_NFE1")},
+        {QStringLiteral("LIBERADO_VALOR_ISS"), QStringLiteral("LIBERADO_VALOR_ISS1")},
+        {QStringLiteral("LIBERA_VALOR_DESONERACAO"), QStringLiteral("LIBERA_VALOR_DESONERACAO1")},
+        {QStringLiteral("ALIQUOTA_ICMS_NFE"), QStringLiteral("ICMS")},
+        {QStringLiteral("ALIQUOTA_IPI_NFE"), QStringLiteral("IPI")}};
+    return m;
+}
+
+// The expression that writes a column in the insert (SITUACAO_TRIBUTARIA_ICMS from the ICMS CST) or
+// the modify.
+QString expressao(const QString &coluna, bool insere)
+{
+    QString origem = colunasDeCopia().value(coluna, coluna);
+    if (insere && coluna == QLatin1String("SITUACAO_TRIBUTARIA_ICMS"))
+        origem = QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA");
+    if (coluna == QLatin1String("MOTREDADREM"))
+        return QStringLiteral("COALESCE(:MOTREDADREM, 9)");
+    if (colunasZeroSeNulo().contains(coluna))
+        return QStringLiteral("COALESCE(:%1, %2)").arg(origem, colunasTexto().contains(coluna) ? QStringLiteral("'0'") : QStringLiteral("0"));
+    return QLatin1Char(':') + origem;
+}
+
+QVariant valorParametro(const QString &coluna, const QVariant &v)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+        return QVariant();
+    if (colunasTexto().contains(coluna))
+        return v.toString();
+    if (colunasData().contains(coluna))
+        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : QVariant(v.toDateTime());
+    return valorNumero(v);
+}
+
+ParamType tipoParametro(const QString &coluna)
+{
+    if (colunasTexto().contains(coluna))
+        return ParamType::String;
+    if (colunasData().contains(coluna))
+        return ParamType::DateTime;
+    return ParamType::Float;
+}
+
+// The parameters of the item's statements: every column, the release copies (their column's value when
+// the record has no copy) and the old key.
+Params parametrosItem(const Registro &item, const Registro &antigo)
+{
+    Params p;
+    for (const QString &coluna : ColunasItemEntrada())
+        p.set(coluna, valorParametro(coluna, item.value(coluna)), tipoParametro(coluna));
+    for (auto it = colunasDeCopia().constBegin(); it != colunasDeCopia().constEnd(); ++it) {
+        if (!it.value().endsWith(QLatin1Char('1')))
+            continue;
+        const QVariant v = item.contains(it.value()) ? item.value(it.value()) : item.value(it.key());
+        p.set(it.value(), valorParametro(it.key(), v), ParamType::Float);
+    }
+    const QVariant chave = antigo.contains(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")) ? antigo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))
+                                                                                    : item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
+    p.set(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), valorNumero(chave), ParamType::Float);
+    return p;
+}
+
+double n(const Registro &r, const char *coluna)
+{
+    return valorNumero(r.value(QString::fromLatin1(coluna)));
+}
+QString t(const Registro &r, const char *coluna)
+{
+    return valorTexto(r.value(QString::fromLatin1(coluna)));
+}
+bool nulo(const Registro &r, const char *coluna)
+{
+    return valorVazio(r.value(QString::fromLatin1(coluna)));
+}
+void poe(Registro &r, const char *coluna, const QVariant &v)
+{
+    r.insert(QString::fromLatin1(coluna), v);
+}
+
+void foca(ContextoItemEntrada &ctx, const QString &campo)
+{
+    if (!campo.isEmpty() && ctx.focaCampo)
+        ctx.focaCampo(campo);
+}
+
+// A refusal that the multi-CT-e batch turns into its exception.
+[[noreturn]] void recusaLote(ContextoItemEntrada &ctx, const QString &mensagem, core::TMsgDlgType tipo, const QString &campo = {})
+{
+    if (ctx.vImportacaoMultiCTe)
+        throw core::Exception(kMultiCTe);
+    core::MessageDlg(mensagem, tipo, core::mbOK);
+    foca(ctx, campo);
+    Abort();
+}
+
+[[noreturn]] void recusa(ContextoItemEntrada &ctx, const QString &mensagem, core::TMsgDlgType tipo, const QString &campo = {})
+{
+    core::MessageDlg(mensagem, tipo, core::mbOK);
+    foca(ctx, campo);
+    Abort();
+}
+
+[[noreturn]] void recusaCaixaLote(ContextoItemEntrada &ctx, const QString &mensagem)
+{
+    if (ctx.vImportacaoMultiCTe)
+        throw core::Exception(kMultiCTe);
+    core::MessageBox(mensagem, QStringLiteral("Atenção"), core::MB_OK | core::MB_ICONERROR);
+    Abort();
+}
+
+Params chave(const QString &nome, double valor)
+{
+    return Params{}.set(nome, valor, ParamType::Float);
+}
+
+QString formataValor(double v)
+{
+    return formats::FormatFloat(QStringLiteral("##,###,###,##0.00"), v);
+}
+
+// Whether the post only records the selection column.
+bool somenteSelecao(const Registro &item, const Registro &antigo, const ContextoItemEntrada &ctx)
+{
+    if (ctx.vSelecao)
+        return true;
+    const QVariant selecionado = item.value(QStringLiteral("SELECIONADO"));
+    return !selecionado.isNull() && valorNumero(selecionado) != valorNumero(antigo.value(QStringLiteral("SELECIONADO")));
+}
+
+double somaDescontosItens(ComandosNota &cmd, double nota)
+{
+    return valorNumero(cmd.escalar(QStringLiteral("select COALESCE(sum(VALOR_DESCONTO_ITEM),0) from KORVA_MAT.ITEM_ENTRADA where SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                   chave(QStringLiteral("N"), nota)));
+}
+
+// excluiTitulosDifal: the DIFAL payable titles of the invoice, for a company that makes them.
+void excluiTitulosDifal(ComandosNota &cmd, double codigoEmpresa, double nota)
+{
+    const QVariant gera = cmd.escalar(QStringLiteral("select COALESCE(pm.gerar_titulo_pagar_difal,0) gerar_titulo_pagar_difal\n"
+                                                     "  from korva_mat.parametro_materiais pm \n"
+                                                     " where pm.codigo_empresa = :codigo_empresa "),
+                                      chave(QStringLiteral("codigo_empresa"), codigoEmpresa));
+    if (valorNumero(gera) != 1)
+        return;
+    cmd.executa(QStringLiteral("delete from KORVA_FIN.TITULO_PAGAR\n"
+                               " where SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                               "   and SEQUENCIAL_TRIBUTACAO_ENTRADA in (select T.SEQUENCIAL_TRIBUTACAO_ENTRADA from KORVA_MAT.TRIBUTACAO_ENTRADA T\n"
+                               "        where T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada and T.CODIGO_TIPO_TRIBUTACAO = 4\n"
+                               "          and T.DIFERENCIAL_ALIQUOTA is not null and T.CODIGO_TIPO_IMPOSTO = 1)"),
+                chave(QStringLiteral("sequencial_nota_entrada"), nota));
+}
+
+} // namespace
+
+// --- Statements ---------------------------------------------------------------------------------------------
+
+const QStringList &ColunasItemEntrada()
+{
+    static const QStringList colunas = [] {
+        QStringList l;
+        for (const char *c : {
+        "SEQUENCIAL_ITEM_ENTRADA", "SEQUENCIAL_NOTA_ENTRADA", "SEQUENCIAL_MATERIAL", "CODIGO_MATERIAL", "CODIGO_ALMOXARIFADO", 
+        "UNIDADE_ENTRADA", "QUANTIDADE", "QUANTIDADE_UND", "QUANTIDADE_CONVERSAO", "QUANTIDADE_CONFERIDA", "QUANTIDADE_CAIXA", 
+        "VALOR_UNITARIO", "VALOR_UNITARIO_ITEM", "VALOR_UNITARIO_PAUTA", "VALOR_MERCADORIA", "VALOR_TOTAL", "PERCENTUAL_DESCONTO", 
+        "VALOR_DESCONTO", "PERCENTUAL_ACRESCIMO", "VALOR_ACRESCIMO", "DESCONTO_NOTA", "ACRESCIMO_NOTA", "DESPESAS_ACESSORIAS", 
+        "VALOR_FRETE", "UTILIZACAO", "APLICACAO_DIRETA", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", 
+        "SITUACAO_TRIBUTARIA_ICMS", "SITUACAO_TRIBUTARIA_IPI", "SITUACAO_TRIBUTARIA_PIS", "SITUACAO_TRIBUTARIA_COFINS", "ICMS", 
+        "ALIQUOTA_ICMS_NFE", "REDUCAO_ICMS", "BASE_CALCULO_ICMS", "VALOR_ICMS_NFE", "IPI", "ALIQUOTA_IPI_NFE", "BASE_CALCULO_IPI", 
+        "VALOR_IPI", "VALOR_IPI_NFE", "CREDITA_ICMS", "CREDITA_IPI", "CREDITA_PIS", "CREDITA_COFINS", "BASE_CALCULO_ICMS_ST", 
+        "ALIQUOTA_ICMS_ST", "VALOR_ICMS_ST", "ALIQUOTA_PIS", "ALIQUOTA_COFINS", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", 
+        "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "SEQUENCIAL_NOTA_SAIDA", 
+        "VALOR_IMPOSTO_IMPORTACAO", "QBCMONORETEN", "VICMSMONORETEN", "DETALHES", "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM", 
+        "TRIBUTACAO_ALTERADA_MANUAL", "LIBERADO_VALOR_ICMS_NFE", "LIBERADO_VALOR_IPI_NFE", "LIBERADO_VALOR_PIS_NFE", 
+        "LIBERADO_VALOR_COFINS_NFE", "LIBERADO_VALOR_ISS", "LIBERA_VALOR_DESONERACAO", "ALIQUOTA_DESONERACAO", "VALOR_DESONERACAO", 
+        "MOTREDADREM", "ALIQUOTA_PERCENTUAL_PIS", "ALIQUOTA_PERCENTUAL_COFINS", "VALOR_ICMS_ST_RETIDO", "BASE_CALCULO_ICMS_ST_RETIDO", 
+        "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO", "FORMATO_ICMS_ST_RETIDO", "ALIQUOTA_REDUCAO_ICMS_ST", 
+        "DESTACA_IPI_BASE_CALCULO_ICMS", "NAO_CONSIDERA_DESCONTO", "ICMS_DIFERIDO", "VALOR_ICMS_DESTACADO_NFE", "TIPO_DI", 
+        "ID_ENTIDADE_EXPORTADOR", "BASE_CALCULO_IMPORTACAO", "DESPESAS_ADUANEIRAS", "IOF", "CREDITA_DIFERENCIAL_ALIQUOTA", 
+        "CODIGO_BASE_CREDITO", "CODIGO_TIPO_CREDITO", "DIFERENCIAL_ALIQUOTA", "ALIQUOTA_ICMS_INTERNO", "GERAR_CIAP_BEM", 
+        "VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM", "IMPRIME_OBS_LIVROS", "IMPRIME_OBS_ALIQUOTA_ICMS", 
+        "IMPRIME_OBS_ALIQUOTA_REDUCAO", "IMPRIME_OBS_BASE_CALCULO_ICMS", "IMPRIME_OBS_VALOR_ICMS", "ID_MARCA_BEM", "ID_MODELO_BEM", 
+        "ID_CATEGORIA_BEM", "CALCULAR_DEPRECIACAO", "ID_AGREGADO", "IMPORT_ID_ENTIDADE_INTER", "IMPORT_TIPO_INTERMEDIADOR", 
+        "TPVIA_TRANSPORTE_INTERMEDIARIO", "CREDITA_ICMS_ST", "VALOR_BASE_DEPRECIACAO_BEM", "VIDA_UTIL_BEM", "TAXA_DEPRECIACAO_BEM", 
+        "VALOR_DEPRECIACAO_ACUMULADA", "CREDITO_PRESUMIDO_PIS_COFINS", "IMPORT_VALOR_ADICIONAL_RENOV", "LIBERA_RETENCAO_PRINCIPAL", 
+        "LIBERA_RETENCAO_ADICIONAL", "BASE_DIFERENCIAL_ALIQUOTA", "LIBERA_BASE_DIF_ALIQUOTA", "ALIQUOTA_ESTADO_ORIGEM", 
+        "VALOR_DIFERENCIAL_ALIQUOTA", "ADREMICMSRETEN", "QBCMONORET", "ADREMICMSRET", "VICMSMONORET", "PERCENTUAL_DESTINO", 
+        "PREV_POSSUI_CONTRIBUICAO", "LIBERA_QBCMONORETEN", "LIBERA_VICMSMONORETEN", "LIBERA_QBCMONORET", "LIBERA_VICMSMONORET", 
+        "CODIGO_BEM", "CODIGO_AGREGADO", "OPERACAO_ST_DIEF", "UF_DESEMBARACO", "NUMERO_DI", "LOCAL_DESEMBARACO", 
+        "IMPRIME_OBS_CST_ICMS_NOTA", "CODIGO_MARCA_BEM", "CODIGO_MODELO_BEM", "DESC_AGREGADO", "DATA_REGISTRO_DI", "DATA_DESEMBARACO"
+             })
+            l << QString::fromLatin1(c);
+        return l;
+    }();
+    return colunas;
+}
+
+QString SQLItemEntrada()
+{
+    return QStringLiteral(
+        "SELECT /*PRG #1754*/ /*precisei alterar o nome dos campos por causa do i.* */\n"
+        "       0 SELECIONADO, I.*,\n"
+        "       COALESCE(I.LIBERADO_VALOR_ICMS_NFE, 0) LIBERADO_VALOR_ICMS_NFE1, COALESCE(I.LIBERADO_VALOR_IPI_NFE, 0) LIBERADO_VALOR_IPI_NFE1,\n"
+        "       COALESCE(I.LIBERADO_VALOR_PIS_NFE, 0) LIBERADO_VALOR_PIS_NFE1, COALESCE(I.LIBERADO_VALOR_COFINS_NFE, 0) LIBERADO_VALOR_COFINS_NFE1,\n"
+        "       COALESCE(I.LIBERADO_VALOR_ISS, 0) LIBERADO_VALOR_ISS1, COALESCE(I.LIBERA_VALOR_DESONERACAO, 0) LIBERA_VALOR_DESONERACAO1,\n"
+        "       MATERIAL.CODIGO_MATERIAL \"MATERIAL.CODIGO_MATERIAL\", A.CODIGO_ALMOXARIFADO \"A.CODIGO_ALMOXARIFADO\",\n"
+        "       UM.CODIGO_UNIDADE_MEDIDA \"UM.CODIGO_UNIDADE_MEDIDA\", I.VALOR_TOTAL \"I.VALOR_TOTAL\",\n"
+        "       MATERIAL.NOME NOME_MATERIAL, MATERIAL.CODIGO_UNIDADE_MEDIDA UNIDADE_ESTOQUE, MATERIAL.ID_CLASSIFICACAO_FISCAL,\n"
+        "       CASE WHEN EXISTS (SELECT 1 FROM KORVA_VEN.PRODUTO P JOIN KORVA_VEN.COMPOSICAO CO ON CO.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
+        "                          WHERE P.CODIGO_MATERIAL = I.CODIGO_MATERIAL) THEN 1 ELSE 0 END POSSUI_COMPOSICAO,\n"
+        "       (SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF\n"
+        "         WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR) CODIGO_MATERIAL_FORNECEDOR,\n"
+        "       N.CODIGO_EMPRESA, N.TOTAL_PRODUTOS TOTAL_PRODUTOS_NOTA, N.DESCONTOS DESCONTOS_NOTA,\n"
+        "       N.DESPESAS_ACESSORIAS DESPESAS_ACESSORIAS_NOTA, N.FRETE FRETE_NOTA, N.CODIGO_FORNECEDOR,\n"
+        "       SUBSTR(I.CODIGO_MATERIAL || ' - ' || MATERIAL.NOME, 1, 200) MATERIAL,\n"
+        "       SUBSTR(CAST(A.CODIGO_ALMOXARIFADO AS VARCHAR(10)) || ' - ' || A.NOME, 1, 50) ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO,\n"
+        "       ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA, ST.CODIGO_TIPO_TRIBUTACAO,\n"
+        "       SI.DESCRICAO DESCRICAO_SITUACAO_IPI, SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS,\n"
+        "       (SELECT MIN(NO.NOME) FROM KORVA_MAT.NATUREZA_OPERACAO NO\n"
+        "         WHERE NO.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO) DESCRICAO_NATUREZA_OPERACAO,\n"
+        "       UM.DESCRICAO DESC_UNIDADE_ENTRADA, NS.NOTA_SAIDA NOTA_REMESSA,\n"
+        "       (SELECT NC.CODIGO_CONTA_CONTABIL FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NC\n"
+        "         WHERE NC.ID_NOTA_ENTRADA_CUSTO = (SELECT MIN(X.ID_NOTA_ENTRADA_CUSTO) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO X\n"
+        "                                            WHERE X.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA)) CODIGO_CONTA_CONTABIL,\n"
+        "       CASE WHEN I.DIFERENCIAL_ALIQUOTA > 0 AND I.ALIQUOTA_ESTADO_ORIGEM IS NULL AND I.ALIQUOTA_ICMS_INTERNO > 0\n"
+        "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM\n"
+        "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
+        "  JOIN KORVA_MAT.MATERIAL MATERIAL ON MATERIAL.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+        "  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
+        "  LEFT JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
+        "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA UM ON UM.CODIGO_UNIDADE_MEDIDA = I.UNIDADE_ENTRADA\n"
+        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA\n"
+        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI\n"
+        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS\n"
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA\n"
+        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+        "   AND I.CODIGO_ALMOXARIFADO > 0\n"
+        "   AND I.CODIGO_MATERIAL <> '0'\n"
+        " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA");
+}
+
+QString SQLInsereItemEntrada()
+{
+    QStringList colunas, valores;
+    for (const QString &c : ColunasItemEntrada()) {
+        if (c == QLatin1String("OPERACAO_ST_DIEF"))
+            continue;
+        colunas << c;
+        valores << expressao(c, true);
+    }
+    return QStringLiteral("INSERT /*PRG #1754*/ INTO KORVA_MAT.ITEM_ENTRADA\n  (") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(")\nVALUES\n  (") + valores.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString SQLAlteraItemEntrada()
+{
+    static const QSet<QString> fixas = {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"),
+                                        QStringLiteral("SEQUENCIAL_MATERIAL")};
+    QStringList sets;
+    for (const QString &c : ColunasItemEntrada())
+        if (!fixas.contains(c))
+            sets << c + QStringLiteral(" = ") + expressao(c, false);
+    return QStringLiteral("UPDATE /*PRG #1754*/ KORVA_MAT.ITEM_ENTRADA SET\n  ") + sets.join(QStringLiteral(",\n  ")) +
+           QStringLiteral("\nWHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+}
+
+QString SQLExcluiItemEntrada()
+{
+    return QStringLiteral("DELETE /*PRG #1754*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA");
+}
+
+Registro RegistroDoDataSet(const dataset::DataSet &ds)
+{
+    Registro r;
+    for (const QString &nome : ds.FieldNames())
+        r.insert(nome.toUpper(), ds.FieldByName(nome).Value());
+    return r;
+}
+
+Registro RegistroAntigoDoDataSet(const dataset::DataSet &ds)
+{
+    Registro r;
+    for (const QString &nome : ds.FieldNames())
+        r.insert(nome.toUpper(), ds.FieldByName(nome).OldValue());
+    return r;
+}
+
+void AplicaRegistro(dataset::DataSet &ds, const Registro &registro)
+{
+    for (auto it = registro.constBegin(); it != registro.constEnd(); ++it)
+        if (dataset::Field *f = ds.FindField(it.key()))
+            if (!f->ReadOnly() && !f->Calculated() && f->Value() != it.value())
+                f->SetValue(it.value());
+}
+
+// --- The invoice and its category -------------------------------------------------------------------------
+
+NotaItens LeNotaItens(db::Connection &c, double sequencialNotaEntrada)
+{
+    const ResultSet r = c.query(QStringLiteral("SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.CODIGO_EMPRESA, N.SEQUENCIAL_CATEGORIA_ENTRADA, N.CODIGO_FORNECEDOR,\n"
+                                               "       N.IMPORTADA, N.TOTAL_PRODUTOS, N.VALOR_SERVICO, N.DESCONTOS, N.DESPESAS_ACESSORIAS, N.SITUACAO,\n"
+                                               "       N.FORMA_CALCULO_DIFAL, P.CODIGO_PAIS, CA.IMPORTACAO,\n"
+                                               "       (SELECT MAX(K.CODIGO_PAIS_EMPRESA) FROM KORVA.CONFIG_KORVA K) CODIGO_PAIS_EMPRESA\n"
+                                               "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+                                               "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = N.CODIGO_EMPRESA\n"
+                                               "  LEFT JOIN KORVA_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS\n"
+                                               "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+                                               " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                chave(QStringLiteral("N"), sequencialNotaEntrada));
+    NotaItens nota;
+    if (r.isEmpty())
+        return nota;
+    const auto v = [&](const char *coluna) { return r.value(0, QString::fromLatin1(coluna)); };
+    nota.sequencialNotaEntrada = valorNumero(v("SEQUENCIAL_NOTA_ENTRADA"));
+    nota.codigoEmpresa = valorNumero(v("CODIGO_EMPRESA"));
+    nota.sequencialCategoriaEntrada = valorNumero(v("SEQUENCIAL_CATEGORIA_ENTRADA"));
+    nota.codigoFornecedor = valorNumero(v("CODIGO_FORNECEDOR"));
+    nota.codigoPais = valorNumero(v("CODIGO_PAIS"));
+    nota.codigoPaisEmpresa = valorNumero(v("CODIGO_PAIS_EMPRESA"));
+    nota.importada = valorTexto(v("IMPORTADA"));
+    nota.importacao = valorNumero(v("IMPORTACAO"));
+    nota.totalProdutos = valorNumero(v("TOTAL_PRODUTOS"));
+    nota.valorServico = valorNumero(v("VALOR_SERVICO"));
+    nota.descontos = valorNumero(v("DESCONTOS"));
+    nota.despesasAcessorias = valorNumero(v("DESPESAS_ACESSORIAS"));
+    nota.situacao = valorTexto(v("SITUACAO"));
+    nota.formaCalculoDifal = valorTexto(v("FORMA_CALCULO_DIFAL"));
+    return nota;
+}
+
+CategoriaItens LeCategoriaItens(db::Connection &c, double sequencialCategoriaEntrada)
+{
+    const ResultSet r = c.query(QStringLiteral("select /*PRG #1754*/ * from korva_mat.categoria_nota_entrada\n"
+                                               "where sequencial_categoria_entrada = :sequencial_categoria_entrada"),
+                                chave(QStringLiteral("sequencial_categoria_entrada"), sequencialCategoriaEntrada));
+    CategoriaItens k;
+    if (r.isEmpty())
+        return k;
+    const auto v = [&](const char *coluna) { return r.value(0, QString::fromLatin1(coluna)); };
+    const auto i = [&](const char *coluna) { return int(valorNumero(v(coluna))); };
+    k.estoque = i("ESTOQUE");
+    k.obrigaOrdemCompra = i("OBRIGATORIO_ORDEM_COMPRA");
+    k.contratoDespesa = i("CONTRATO_DESPESA") == 1 ? 1 : 0;
+    k.solicitaBoletimOcorrencia = i("SOLICITAR_BOLETIM_OCORRENCIA") == 1 ? 1 : 0;
+    k.utilizaQuantidadeCaixa = i("UTILIZA_QUANTIDADE_CAIXA");
+    k.informarQtdeAuxMovEstoque = i("INFORMAR_QTDE_AUX_MOV_ESTOQUE");
+    k.realizaApontamentoRetornoNotaRemessa = i("REALIZAR_APONTAMENTO_RET_REM");
+    k.notaComplemento = i("NOTA_COMPLEMENTO");
+    k.notaTransferenciaIcms = i("NOTA_TRANSFERENCIA_ICMS");
+    k.importacao = i("IMPORTACAO");
+    k.objetoCustoItemNotaEntrada = i("OBJETO_CUSTO_ITEM_NOTA_ENTRADA");
+    k.ressarcimentoSt = i("RESSARCIMENTO_ST");
+    k.exigeOsMntAplicacaoDireta = i("EXIGE_OS_MNT_APLICACAO_DIRETA");
+    k.creditaIcms = v("CREDITA_ICMS");
+    k.creditaIpi = v("CREDITA_IPI");
+    k.creditaDiferencialAliquota = v("CREDITA_DIFERENCIAL_ALIQUOTA");
+    return k;
+}
+
+// --- Rules -------------------------------------------------------------------------------------------------
+
+Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+{
+    Registro item;
+    // 2. The category's credits; with no category row ICMS is credited and IPI is not.
+    const bool semCategoria = categoria.creditaIcms.isNull() && categoria.creditaIpi.isNull();
+    poe(item, "CREDITA_ICMS", semCategoria ? QStringLiteral("1") : numeroCurto(valorNumero(categoria.creditaIcms)));
+    poe(item, "CREDITA_IPI", semCategoria ? QStringLiteral("0") : numeroCurto(valorNumero(categoria.creditaIpi)));
+    // 3.
+    poe(item, "CREDITA_PIS", QStringLiteral("0"));
+    poe(item, "CREDITA_COFINS", QStringLiteral("0"));
+    poe(item, "SEQUENCIAL_NOTA_ENTRADA", nota.sequencialNotaEntrada);
+    poe(item, "SEQUENCIAL_ITEM_ENTRADA", double(c.nextSequenceValue(QStringLiteral("korva_mat.sq_item_entrada"))));
+    // 4. and 5.
+    for (const char *coluna :
+         {"VALOR_UNITARIO_ITEM", "PERCENTUAL_DESCONTO_ITEM", "VALOR_DESCONTO_ITEM", "VALOR_MERCADORIA", "VALOR_BASE_DEPRECIACAO_BEM",
+          "VIDA_UTIL_BEM", "TAXA_DEPRECIACAO_BEM", "VALOR_DEPRECIACAO_ACUMULADA", "VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM",
+          "GERAR_CIAP_BEM", "CREDITA_ICMS_ST", "BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST", "VALOR_ICMS_ST",
+          "DESPESAS_ACESSORIAS", "TRIBUTACAO_ALTERADA_MANUAL", "ALIQUOTA_PERCENTUAL_PIS", "ALIQUOTA_PERCENTUAL_COFINS",
+          "CREDITO_PRESUMIDO_PIS_COFINS", "VALOR_PIS_NFE", "VALOR_COFINS_NFE", "BASE_CALCULO_PIS", "BASE_CALCULO_COFINS", "VALOR_ISS",
+          "ALIQUOTA_ISS", "BASE_CALCULO_ISS", "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "DESPESAS_ADUANEIRAS", "IOF",
+          "DESTACA_IPI_BASE_CALCULO_ICMS", "DESCONTO_NOTA", "VALOR_ICMS_ST_RETIDO", "IMPRIME_OBS_LIVROS", "IMPORT_VALOR_ADICIONAL_RENOV",
+          "NAO_CONSIDERA_DESCONTO", "LIBERADO_VALOR_ICMS_NFE1", "LIBERADO_VALOR_IPI_NFE1", "LIBERADO_VALOR_PIS_NFE1",
+          "LIBERADO_VALOR_COFINS_NFE1", "LIBERADO_VALOR_ISS1", "LIBERA_RETENCAO_PRINCIPAL", "LIBERA_RETENCAO_ADICIONAL",
+          "BASE_DIFERENCIAL_ALIQUOTA", "LIBERA_BASE_DIF_ALIQUOTA", "ICMS_DIFERIDO", "ALIQUOTA_DESONERACAO", "VALOR_DESONERACAO",
+          "LIBERA_VALOR_DESONERACAO1", "VALOR_ICMS_DESTACADO_NFE", "ALIQUOTA_ESTADO_ORIGEM", "VALOR_DIFERENCIAL_ALIQUOTA", "QBCMONORETEN",
+          "ADREMICMSRETEN", "VICMSMONORETEN", "QBCMONORET", "ADREMICMSRET", "VICMSMONORET", "PERCENTUAL_DESTINO", "PREV_POSSUI_CONTRIBUICAO"})
+        poe(item, coluna, 0.0);
+    poe(item, "APLICACAO_DIRETA", QStringLiteral("0"));
+    for (const char *coluna : {"CALCULAR_DEPRECIACAO", "TPVIA_TRANSPORTE_INTERMEDIARIO", "IMPORT_TIPO_INTERMEDIADOR"})
+        poe(item, coluna, 1.0);
+    poe(item, "MOTREDADREM", 9.0);
+    // 6.
+    poe(item, "CREDITA_DIFERENCIAL_ALIQUOTA", categoria.creditaDiferencialAliquota);
+    // 7.
+    if (nota.codigoPais != 55 && nota.codigoPaisEmpresa != 5860)
+        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+    // 8.
+    if (nota.importacao == 1)
+        poe(item, "TIPO_DI", 0.0);
+    // 9. The nature and ICMS CST of the invoice's last item (the highest key).
+    const ResultSet ultimo = c.query(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA \n"
+                                                    " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA \n"
+                                                    " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)"),
+                                     chave(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada));
+    if (!ultimo.isEmpty()) {
+        if (!ultimo.value(0, 0).isNull()) {
+            poe(item, "CODIGO_NATUREZA_OPERACAO", ultimo.value(0, 0));
+            if (ctx.verificaCfop)
+                ctx.verificaCfop(item);
+        }
+        if (!ultimo.value(0, 1).isNull())
+            poe(item, "CODIGO_SITUACAO_TRIBUTARIA", ultimo.value(0, 1));
+    }
+    // 10.
+    poe(item, "SITUACAO_TRIBUTARIA_PIS", QStringLiteral("70"));
+    poe(item, "SITUACAO_TRIBUTARIA_COFINS", QStringLiteral("70"));
+    if (nota.codigoPaisEmpresa == 5860)
+        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+    return item;
+}
+
+void EditaItem(Registro &item, const NotaItens &nota)
+{
+    if (nota.codigoPais != 55 && nota.codigoPaisEmpresa != 5860 && nulo(item, "SITUACAO_TRIBUTARIA_IPI"))
+        poe(item, "SITUACAO_TRIBUTARIA_IPI", QStringLiteral("003"));
+}
+
+void BeforePostItemEntrada(db::Connection &c, Registro &item, bool inserindo, const NotaItens &nota, const CategoriaItens &categoria,
+                           ContextoItemEntrada &ctx)
+{
+    (void)nota;
+    // 1. The quantity in the stock unit.
+    const QVariant qtde = c.scalar(QStringLiteral("SELECT /*PRG #1754*/ KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) QTDE FROM DUAL "),
+                                   Params{}
+                                       .set(QStringLiteral("MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+                                       .set(QStringLiteral("QUANTIDADE"), n(item, "QUANTIDADE_UND"), ParamType::Float)
+                                       .set(QStringLiteral("UNIDADE"), t(item, "UNIDADE_ENTRADA"), ParamType::String));
+    poe(item, "QUANTIDADE", valorNumero(qtde) > 0 ? QVariant(valorNumero(qtde)) : item.value(QStringLiteral("QUANTIDADE_CONVERSAO")));
+    // 2. The batches' quantity.
+    if (t(item, "UTILIZA_LOTE_VALIDADE") == QLatin1String("S") && !inserindo && !ctx.clickAdiciona && ctx.quantidadeLote) {
+        const std::optional<double> lote = ctx.quantidadeLote(n(item, "SEQUENCIAL_ITEM_ENTRADA"));
+        if (lote.value_or(0.0) != n(item, "QUANTIDADE_UND")) {
+            if (!ctx.vImportacaoMultiCTe) {
+                core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
+                Abort();
+            }
+            if (ctx.registraErroMultiCTe)
+                ctx.registraErroMultiCTe(kMultiCTe);
+        }
+    }
+    // 3. Asset brand and model.
+    if (!nulo(item, "CODIGO_MARCA_BEM"))
+        poe(item, "ID_MARCA_BEM", globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.MARCA_BEM"), QStringLiteral("ID_MARCA_BEM"),
+                                                           QStringLiteral("CODIGO_MARCA_BEM"), {}, item.value(QStringLiteral("CODIGO_MARCA_BEM"))));
+    if (!nulo(item, "CODIGO_MODELO_BEM"))
+        poe(item, "ID_MODELO_BEM",
+            globals::BuscaValorCampo(QStringLiteral("KORVA_FIS.MODELO_BEM"), QStringLiteral("ID_MODELO_BEM"), QStringLiteral("CODIGO_MODELO_BEM"),
+                                     QStringLiteral("ID_MARCA_BEM = :ID_MARCA_BEM"), item.value(QStringLiteral("CODIGO_MODELO_BEM")),
+                                     Params{}.set(QStringLiteral("ID_MARCA_BEM"), n(item, "ID_MARCA_BEM"), ParamType::Float)));
+    // 4. Assets.
+    if (ctx.controlePatrimonial == 1) {
+        if (!nulo(item, "ID_CATEGORIA_BEM"))
+            poe(item, "CALCULAR_DEPRECIACAO",
+                globals::BuscaValorCampo(QStringLiteral("korva_fis.categoria"), QStringLiteral("calcular_depreciacao"), QStringLiteral("id_categoria"),
+                                         {}, item.value(QStringLiteral("ID_CATEGORIA_BEM"))));
+        if (n(item, "GERAR_CIAP_BEM") == 0)
+            poe(item, "VALOR_BASE_CIAP_BEM", 0.0);
+    }
+    // 5. ICMS ST, unless the category is reimbursed.
+    if (categoria.ressarcimentoSt == 0) {
+        const QVariant st = c.scalar(QStringLiteral(" select st.substituicao_tributaria \n"
+                                                    "   from korva_fis.situacao_tributaria st \n"
+                                                    " where st.codigo_situacao_tributaria = :situacao_icms "),
+                                     Params{}.set(QStringLiteral("situacao_icms"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
+        if (valorNumero(st) == 1) {
+            if (n(item, "BASE_CALCULO_ICMS_ST") == 0)
+                recusa(ctx, QStringLiteral("Informe Base Calculo ICMS ST "), core::mtError, QStringLiteral("BASE_CALCULO_ICMS_ST"));
+            if (n(item, "ALIQUOTA_ICMS_ST") == 0)
+                recusa(ctx, QStringLiteral("Informe Aliquota ICMS ST "), core::mtError, QStringLiteral("ALIQUOTA_ICMS_ST"));
+            if (n(item, "VALOR_ICMS_ST") == 0)
+                recusa(ctx, QStringLiteral("Informe Valor ICMS ST "), core::mtError, QStringLiteral("VALOR_ICMS_ST"));
+            poe(item, "FORMATO_ICMS_ST_RETIDO", QVariant());
+            for (const char *coluna : {"BASE_CALCULO_ICMS_ST_RETIDO", "ALIQUOTA_ICMS_ST_RETIDO", "ALIQUOTA_RED_ICMS_ST_RETIDO"})
+                poe(item, coluna, 0.0);
+        } else {
+            for (const char *coluna : {"BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "ALIQUOTA_REDUCAO_ICMS_ST"})
+                poe(item, coluna, 0.0);
+            const double formato = n(item, "FORMATO_ICMS_ST_RETIDO");
+            if (formato == 2 || item.value(QStringLiteral("VALOR_ICMS_ST")).isNull())
+                poe(item, "VALOR_ICMS_ST", 0.0);
+            const QString campo = QStringLiteral("FORMATO_ICMS_ST_RETIDO");
+            if (n(item, "VALOR_ICMS_ST") > 0 && formato != 1 && formato != 2)
+                recusa(ctx, QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o valor de ICMS ST, é Obrigatório Informar o Formato!"),
+                       core::mtError, campo);
+            if (formato == 2 && (n(item, "BASE_CALCULO_ICMS_ST_RETIDO") == 0 || n(item, "ALIQUOTA_ICMS_ST_RETIDO") == 0))
+                recusa(ctx,
+                       QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e Formato ICMS/ST Apurado no Momento da Entrada no Estabecimento, "
+                                      "é Obrigatório Informar Base de Calculo, Aliquota e Valor!"),
+                       core::mtError, campo);
+            if ((formato == 1 || formato == 2) && n(item, "VALOR_ICMS_ST_RETIDO") == 0)
+                recusa(ctx, QStringLiteral("Quando ICMS ST Sem Aproveitamento de Crédito e for informado o Formato, é Obrigatório Informar o valor de ICMS ST!"),
+                       core::mtError, campo);
+        }
+    }
+    // 6. PIS and COFINS.
+    poe(item, "SITUACAO_TRIBUTARIA_COFINS", item.value(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")));
+    poe(item, "ALIQUOTA_PIS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_PIS")));
+    poe(item, "ALIQUOTA_COFINS", item.value(QStringLiteral("ALIQUOTA_PERCENTUAL_COFINS")));
+    if (n(item, "VALOR_ICMS_DESTACADO_NFE") == 0)
+        poe(item, "BASE_CALCULO_COFINS", item.value(QStringLiteral("BASE_CALCULO_PIS")));
+}
+
+bool Verifica_RateioItem(db::Connection &c, const Registro &item, const NotaItens &nota, const CategoriaItens &categoria,
+                         ContextoItemEntrada &ctx)
+{
+    ChaveRateio k{item.value(QStringLiteral("CODIGO_MATERIAL")), item.value(QStringLiteral("CODIGO_ALMOXARIFADO")),
+                  item.value(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))};
+    if (ctx.chaveRateioJanela)
+        if (const std::optional<ChaveRateio> janela = ctx.chaveRateioJanela())
+            k = *janela;
+    Params p;
+    p.set(QStringLiteral("sequencial_nota_entrada"), valorNumero(k.sequencialNotaEntrada), ParamType::Float);
+    p.set(QStringLiteral("codigo_material"), valorTexto(k.codigoMaterial), ParamType::String);
+    p.set(QStringLiteral("codigo_almoxarifado"), valorNumero(k.codigoAlmoxarifado), ParamType::Float);
+    const QString condicao = QStringLiteral(" WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                                            "  and  codigo_material = :codigo_material\n"
+                                            "  and  codigo_almoxarifado = :codigo_almoxarifado");
+    const QString quebra = QStringLiteral("\r\n");
+    if (n(item, "VALOR_MERCADORIA") != 0) {
+        double v = n(item, "VALOR_TOTAL");
+        if (nota.descontos > 0 && nota.totalProdutos + nota.valorServico > 0)
+            v -= n(item, "DESCONTO_NOTA");
+        v += n(item, "VALOR_FRETE") + n(item, "DESPESAS_ACESSORIAS");
+        if (!(n(item, "VALOR_ICMS_ST") > 0))
+            v += n(item, "VALOR_ICMS_ST_RETIDO");
+        const ResultSet r = c.query(QStringLiteral("SELECT /*PRG #1754*/ COALESCE(SUM(VALOR),0) TOTAL, SUM(COALESCE(QUANTIDADE_OS_MANUTENCAO,0)) "
+                                                   "QUANTIDADE_OS_MANUTENCAO FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA \n") +
+                                        condicao,
+                                    p);
+        const double total = valorNumero(r.value(0, 0));
+        const QString textoTotal = formataValor(total);
+        const QString textoItem = n(item, "VALOR_TOTAL") != 0 ? formataValor(v) : QString();
+        if (textoTotal != textoItem) {
+            core::MessageDlg(QStringLiteral("O total do rateio custo ( ") + textoTotal + QStringLiteral(" ) não confere com o ") + quebra +
+                                 QStringLiteral("valor da nota ( ") + textoItem + QStringLiteral(" ) !"),
+                             core::mtWarning, core::mbOK);
+            return true;
+        }
+        const double quantidadeOs = valorNumero(r.value(0, 1));
+        if (n(item, "QUANTIDADE_CONVERSAO") != quantidadeOs && categoria.exigeOsMntAplicacaoDireta == 1 && nota.situacao != QLatin1String("F")) {
+            core::MessageDlg(QStringLiteral("A quantidade ( ") + formats::FloatToStr(quantidadeOs) +
+                                 QStringLiteral(" ) da ordem de serviço na distribuição não confere com a ") + quebra + QStringLiteral("quantidade do item ( ") +
+                                 formats::FloatToStr(n(item, "QUANTIDADE_CONVERSAO")) + QStringLiteral(" ) ! Por Favor verifique!"),
+                             core::mtError, core::mbOK);
+            return false;
+        }
+        return true;
+    }
+    const double total =
+        valorNumero(c.scalar(QStringLiteral("SELECT /*PRG #1754*/ COALESCE(SUM(VALOR),0) TOTAL FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA \n") + condicao, p));
+    if (ctx.linhasRateioJanela && ctx.linhasRateioJanela() > 0)
+        core::MessageDlg(QStringLiteral("O total do rateio custo ( ") + formataValor(total) + QStringLiteral(" ) não confere com o ") + quebra +
+                             QStringLiteral("valor da nota ( 0,00 ) !"),
+                         core::mtWarning, core::mbOK);
+    return true;
+}
+
+QString ValidaAlmoxarifado(db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)
+{
+    const ResultSet r = c.query(QStringLiteral("SELECT /*PRG# 1707*/ A.Nome, A.Codigo_Almoxarifado, E.ativo \n"
+                                               "  FROM KORVA_MAT.v_Almoxarifado A, korva_mat.estoque E \n"
+                                               " WHERE codigo_empresa = :codigo_empresa \n"
+                                               "   AND A.codigo_almoxarifado = E.codigo_almoxarifado \n"
+                                               "   AND E.codigo_material = :codigo_material \n"
+                                               "   AND A.codigo_almoxarifado = :codigo_almoxarifado "),
+                                Params{}
+                                    .set(QStringLiteral("codigo_empresa"), codigoEmpresa, ParamType::Float)
+                                    .set(QStringLiteral("codigo_material"), numeroCurto(codigoMaterial), ParamType::String)
+                                    .set(QStringLiteral("codigo_almoxarifado"), codigoAlmoxarifado, ParamType::Float));
+    if (r.isEmpty()) {
+        core::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + numeroCurto(codigoAlmoxarifado) + QStringLiteral(" não pertence a empresa ") +
+                             numeroCurto(codigoEmpresa) + QStringLiteral(", ou não pertence ao material ") + numeroCurto(codigoMaterial) +
+                             QStringLiteral("! Por favor, verifique! "),
+                         core::mtError, core::mbOK);
+        return QString();
+    }
+    if (valorNumero(r.value(0, 2)) == 0) {
+        core::MessageDlg(QStringLiteral("Operação não permitida! Almoxarifado ") + numeroCurto(codigoAlmoxarifado) +
+                             QStringLiteral(" desativado para o Material ") + numeroCurto(codigoMaterial) +
+                             QStringLiteral("! Verifique o cadastro de Materiais!"),
+                         core::mtError, core::mbOK);
+        return QString();
+    }
+    return valorTexto(r.value(0, 0));
+}
+
+void validaDadosImportacao(const Registro &item, ContextoItemEntrada &ctx)
+{
+    struct Exigencia
+    {
+        const char *campo;
+        bool zeroFalta; // 0 counts as missing
+        const char *mensagem;
+    };
+    static const Exigencia exigencias[] = {
+        {"TIPO_DI", false, "Para nota de importação é necessário informar o Tipo DI!"},
+        {"NUMERO_DI", false, "Para nota de importação é necessário informar o Número DI!"},
+        {"DATA_REGISTRO_DI", false, "Para nota de importação é necessário informar a Data Registro DI!"},
+        {"ID_ENTIDADE_EXPORTADOR", false, "Código do exportador incorreto ou não informado!"},
+        {"UF_DESEMBARACO", false, "Para nota de importação é necessário informar a UF Desembaraço!"},
+        {"LOCAL_DESEMBARACO", false, "Para nota de importação é necessário informar o Local Desembaraço!"},
+        {"DATA_DESEMBARACO", false, "Para nota de importação é necessário informar a Data Desembaraco!"},
+        {"BASE_CALCULO_IMPORTACAO", true, "Para nota de importação é necessário informar a base de Cálculo do Imposto de Importação!"},
+        {"DESPESAS_ADUANEIRAS", false, "Para nota de importação é necessário informar o valor de despesas aduaneiras!"},
+        {"IOF", false, "Para nota de importação é necessário informar o imposto sobre operações financeiras (IOF)!"},
+    };
+    for (const Exigencia &e : exigencias) {
+        const bool falta = nulo(item, e.campo) || (e.zeroFalta && n(item, e.campo) == 0);
+        if (falta)
+            recusa(ctx, QString::fromUtf8(e.mensagem), core::mtWarning, QString::fromLatin1(e.campo));
+    }
+}
+
+bool existemItensCompostos(db::Connection &c, double sequencialNotaEntrada)
+{
+    return !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                                   " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota_entrada AND P.ROMANEIO_COMPOSICAO = 1\n"
+                                   "UNION ALL\n"
+                                   "SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                                   " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota_entrada AND P.ROMANEIO_COMPOSICAO = 0\n"
+                                   "   AND EXISTS (SELECT 1 FROM KORVA_VEN.COMPOSICAO CO WHERE CO.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)"),
+                    chave(QStringLiteral("p_sequencial_nota_entrada"), sequencialNotaEntrada))
+                .isEmpty();
+}
+
+bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, bool inserindo, const NotaItens &nota,
+                  const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+{
+    // 1.
+    if (nulo(item, "UTILIZACAO"))
+        poe(item, "UTILIZACAO", QStringLiteral("C"));
+    // 2. A selection only, or an item without material.
+    if (somenteSelecao(item, antigo, ctx) || nulo(item, "CODIGO_MATERIAL"))
+        return false;
+    // 3. The stock quantity.
+    if (!(n(item, "QUANTIDADE_UND") > 0) && (categoria.estoque == 1 || categoria.obrigaOrdemCompra == 1 || categoria.contratoDespesa == 1) &&
+        categoria.notaComplemento != 1 && categoria.notaTransferenciaIcms != 1)
+        recusaLote(ctx,
+                   QStringLiteral("Quantidade de estoque deve ser maior que ZERO!\rVerifique a quantidade de compra ou o fator de conversão(Cadastro do "
+                                  "Material) da unidade de medida informada!"),
+                   core::mtError, QStringLiteral("QUANTIDADE_CONVERSAO"));
+    // 4. Brazil: the nature, the deferral, the PIS/COFINS credit and the CSTs.
+    if (nota.codigoPais == 55) {
+        const double cfop = n(item, "CODIGO_NATUREZA_OPERACAO");
+        if (!ctx.vImportacaoMultiCTe && !items::ValidaCfopEntrada(c, cfop))
+            Abort();
+        if (n(item, "ICMS_DIFERIDO") > 100)
+            recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"));
+        if (n(item, "ICMS_DIFERIDO") < 0)
+            recusaCaixaLote(ctx, QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"));
+        QString descricao;
+        if (!nulo(item, "CODIGO_BASE_CREDITO")) {
+            if (!items::ValidaBaseCreditoCfop(c, descricao, cfop, n(item, "CODIGO_BASE_CREDITO")))
+                Abort();
+            poe(item, "DESCRICAO_BASE_CREDITO", descricao);
+        }
+        if (!nulo(item, "CODIGO_TIPO_CREDITO")) {
+            if (!items::ValidaTipoCreditoCfop(c, descricao, cfop, n(item, "CODIGO_TIPO_CREDITO")))
+                Abort();
+            poe(item, "DESCRICAO_TIPO_CREDITO", descricao);
+        }
+        items::ValidacaoIcms icms;
+        icms.situacaoTributaria = t(item, "CODIGO_SITUACAO_TRIBUTARIA");
+        icms.validar = true;
+        icms.aliquota = n(item, "ICMS");
+        icms.valor = n(item, "VALOR_ICMS_NFE");
+        icms.categoria = numeroCurto(nota.sequencialCategoriaEntrada);
+        icms.transferenciaIcms = categoria.notaTransferenciaIcms;
+        if (!items::ValidaSituacaoTributariaIcms(c, icms).resultado)
+            Abort();
+        items::ValidacaoIpi ipi;
+        ipi.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_IPI");
+        ipi.validar = true;
+        ipi.aliquota = n(item, "IPI");
+        ipi.valor = n(item, "VALOR_IPI_NFE");
+        if (!items::ValidaSituacaoTributariaIpi(c, ipi).resultado)
+            Abort();
+        items::ValidacaoPisCofins pis;
+        pis.situacaoTributaria = t(item, "SITUACAO_TRIBUTARIA_PIS");
+        pis.validar = true;
+        pis.aliquotaPis = n(item, "ALIQUOTA_PERCENTUAL_PIS");
+        pis.valorPis = n(item, "VALOR_PIS_NFE");
+        pis.aliquotaCofins = n(item, "ALIQUOTA_PERCENTUAL_COFINS");
+        pis.valorCofins = n(item, "VALOR_COFINS_NFE");
+        if (!items::ValidaSituacaoTributariaPisCofins(c, pis).resultado)
+            Abort();
+        if (!items::ValidaPisCofinsPessoaFisica(c, t(item, "SITUACAO_TRIBUTARIA_PIS"), nota.codigoFornecedor))
+            Abort();
+    }
+    // 5. and 6. CIAP and assets (item window).
+    if (ctx.validaSomaParcelaCIAPBem && !ctx.validaSomaParcelaCIAPBem(item))
+        Abort();
+    if (ctx.dadosBemPatrimonio)
+        ctx.dadosBemPatrimonio(item, inserindo);
+    // 7.
+    if (t(item, "UF_DESEMBARACO") == QLatin1String("EX"))
+        recusaLote(ctx, QStringLiteral("UF do desembaraço deve ser diferente de EX!"), core::mtWarning, QStringLiteral("UF_DESEMBARACO"));
+    // 8. The unit cost and the taxation kinds (item window).
+    if (ctx.recalculaItem)
+        ctx.recalculaItem(item);
+    // 9. The cost distribution.
+    if ((categoria.objetoCustoItemNotaEntrada == 1 || n(item, "APLICACAO_DIRETA") == 1) && !Verifica_RateioItem(c, item, nota, categoria, ctx))
+        Abort();
+    // 10. The aggregate asset.
+    if (nulo(item, "CODIGO_AGREGADO")) {
+        poe(item, "DESC_AGREGADO", QVariant());
+        poe(item, "ID_AGREGADO", QVariant());
+    } else if (ctx.bemAgregado) {
+        if (const auto bem = ctx.bemAgregado(item.value(QStringLiteral("CODIGO_AGREGADO")))) {
+            poe(item, "DESC_AGREGADO", bem->first);
+            poe(item, "ID_AGREGADO", bem->second);
+        }
+    }
+    // 11. Import documents.
+    if (categoria.importacao == 1)
+        validaDadosImportacao(item, ctx);
+    // 12.
+    if (n(item, "VALOR_UNITARIO") < 0)
+        recusaLote(ctx,
+                   QStringLiteral("O Custo Médio Unitário não pode ficar negativo!  Por favor, verifique se o o valor de desconto do item não está maior "
+                                  "que o Total de Produtos/Serviços!"),
+                   core::mtWarning);
+    // 13.
+    BeforePostItemEntrada(c, item, inserindo, nota, categoria, ctx);
+    // 14. The occurrence bulletin.
+    int quebraPeso = 0;
+    if (categoria.solicitaBoletimOcorrencia == 1) {
+        const ResultSet r = c.query(QStringLiteral("SELECT /*PRG #1754*/ M.QUEBRA_PESO \n"
+                                                   "  FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, \n"
+                                                   "       KORVA_VEN.BOLETIM_OCORRENCIA_DEV B, \n"
+                                                   "       KORVA_VEN.PRODUTO P, \n"
+                                                   "       KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA M\n"
+                                                   " WHERE I.CODIGO_MOTIVO_DEVOLUCAO_VENDA = M.CODIGO_MOTIVO_DEVOLUCAO_VENDA \n"
+                                                   "   AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO \n"
+                                                   "   AND B.ID_BOLETIM_OCORRENCIA_DEV = I.ID_BOLETIM_OCORRENCIA_DEV \n"
+                                                   "   AND P.CODIGO_MATERIAL = :CODIGO_MATERIAL \n"
+                                                   "   AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "),
+                                    Params{}
+                                        .set(QStringLiteral("CODIGO_MATERIAL"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+                                        .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
+        if (r.isEmpty())
+            recusaLote(ctx, QStringLiteral("O Material deverá pertencer ao Boletim de Ocorrência selecionado! "), core::mtError);
+        quebraPeso = int(valorNumero(r.value(0, 0)));
+    }
+    // 15. CIAP values.
+    if (n(item, "GERAR_CIAP_BEM") != 1) {
+        poe(item, "VALOR_ORIGINAL_CIAP_BEM", 0.0);
+    } else if (ctx.controlePatrimonial == 1) {
+        const QString operacao = ctx.vOperacaoControlePatrimonial;
+        if (operacao.startsWith(QLatin1Char('A')) || operacao.startsWith(QLatin1Char('R'))) {
+            poe(item, "VALOR_ORIGINAL_CIAP_BEM", item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
+        } else if (operacao.startsWith(QLatin1Char('T'))) {
+            if (n(item, "VALOR_ORIGINAL_CIAP_BEM") == 0)
+                recusaLote(ctx, QStringLiteral("Por Favor Informe o Valor Original do CIAP!"), core::mtError);
+            if (n(item, "NUMERO_PARCELA_CIAP_BEM") < 48 && !(n(item, "VALOR_BASE_CIAP_BEM") < n(item, "VALOR_ORIGINAL_CIAP_BEM"))) {
+                poe(item, "VALOR_ORIGINAL_CIAP_BEM", 0.0);
+                recusaLote(ctx,
+                           QStringLiteral("O Valor Original do CIAP tem que ser maior que o Valor Base do Ciap, pois a Quantidade de Parcelas é menor "
+                                          "que 48. Por Favor Verifique!"),
+                           core::mtError);
+            }
+        }
+    }
+    // 16. The remarks in the books.
+    if (n(item, "IMPRIME_OBS_LIVROS") == 1 &&
+        (nulo(item, "IMPRIME_OBS_CST_ICMS_NOTA") || nulo(item, "IMPRIME_OBS_ALIQUOTA_ICMS") || nulo(item, "IMPRIME_OBS_ALIQUOTA_REDUCAO") ||
+         nulo(item, "IMPRIME_OBS_BASE_CALCULO_ICMS") || nulo(item, "IMPRIME_OBS_VALOR_ICMS")))
+        recusa(ctx,
+               QStringLiteral("Após marcar a opção \"Imprime na OBS. dos Livros\" é obrigatório preencher os campos referente ao ICMS da nota do "
+                              "fornecedor!"),
+               core::mtError);
+    // 17. Boxes and pieces.
+    if (quebraPeso == 0 && categoria.utilizaQuantidadeCaixa == 1 && !(n(item, "QUANTIDADE_CAIXA") > 0)) {
+        const bool dispensa = categoria.informarQtdeAuxMovEstoque == 1 && !(ctx.itemPedidoEmbarqueL && ctx.itemPedidoEmbarqueL());
+        if (!dispensa)
+            recusa(ctx,
+                   categoria.solicitaBoletimOcorrencia == 1
+                       ? QStringLiteral("Não é permitido informar \"Quantidade Caixas / Peças\" igual a zero se o Motivo da Devolução informado neste "
+                                        "Item do B.O. não estiver configurado como Quebra de Peso! ")
+                       : QStringLiteral("A quantidade de \"Quantidade Caixas / Peças\" deve ser maior que zero!"),
+                   core::mtError, QStringLiteral("QUANTIDADE_CAIXA"));
+    }
+    // 18. The warehouse.
+    const QString almoxarifado = ValidaAlmoxarifado(c, n(item, "CODIGO_ALMOXARIFADO"), nota.codigoEmpresa, n(item, "CODIGO_MATERIAL"));
+    if (almoxarifado.isEmpty())
+        Abort();
+    poe(item, "NOME_ALMOXARIFADO", almoxarifado);
+    // 19. The import intermediary.
+    if ((ctx.tipoIntermediador == 2 || ctx.tipoIntermediador == 3) && nulo(item, "IMPORT_ID_ENTIDADE_INTER"))
+        recusa(ctx, QStringLiteral("Campo Intermediador não informado.(Aba Importação / Intermediador) \rPor favor, verifique!"), core::mtWarning,
+               QStringLiteral("IMPORT_ID_ENTIDADE_INTER"));
+    // 20. The remittance invoice.
+    if (categoria.realizaApontamentoRetornoNotaRemessa == 1) {
+        if (n(item, "SEQUENCIAL_NOTA_SAIDA") == 0)
+            recusa(ctx,
+                   QStringLiteral("Operação não permitida! A Categoria Nota Entrada está configurada para Realizar apontamento de Retorno por Nota de "
+                                  "Remessa, portanto, torna-se obrigatório o preenchimento da Nota Remessa!"),
+                   core::mtError, QStringLiteral("SEQUENCIAL_NOTA_SAIDA"));
+    } else {
+        poe(item, "SEQUENCIAL_NOTA_SAIDA", QVariant());
+    }
+    // 21. The ST operation of the nature.
+    if (n(item, "CODIGO_NATUREZA_OPERACAO") != n(antigo, "CODIGO_NATUREZA_OPERACAO") &&
+        n(item, "OPERACAO_ST_DIEF") == n(antigo, "OPERACAO_ST_DIEF"))
+        poe(item, "OPERACAO_ST_DIEF",
+            globals::BuscaOperacaoSTDief(QStringLiteral("'DE','FE'"), n(item, "CODIGO_NATUREZA_OPERACAO"),
+                                         n(item, "VALOR_ICMS_ST") + n(item, "VALOR_ICMS_ST_RETIDO")));
+    // 22. The ICMS CST and its reduction.
+    if (!nulo(item, "CODIGO_SITUACAO_TRIBUTARIA")) {
+        const ResultSet st = c.query(QStringLiteral("SELECT * \n  FROM KORVA_FIS.Situacao_Tributaria \n WHERE CODIGO_SITUACAO_TRIBUTARIA = :CODIGO_SITUACAO_TRIBUTARIA"),
+                                     Params{}.set(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), t(item, "CODIGO_SITUACAO_TRIBUTARIA"), ParamType::String));
+        if (st.isEmpty())
+            recusaLote(ctx, QStringLiteral("Código Situação Tributária ICMS inválido!"), core::mtError);
+        if (valorNumero(st.value(0, QStringLiteral("CODIGO_TIPO_REDUCAO"))) > 0 && n(item, "REDUCAO_ICMS") == 0)
+            recusaLote(ctx, QStringLiteral("Atenção! Para CST de ICMS que utilize Redução da Base de Cálculo, é necessário informar a Aliquota de Redução."),
+                       core::mtError, QStringLiteral("REDUCAO_ICMS"));
+    }
+    // 23. The dual DIFAL base.
+    if (nota.formaCalculoDifal == QLatin1String("D") && n(item, "DIFERENCIAL_ALIQUOTA") > 0 && !(n(item, "ALIQUOTA_ICMS_INTERNO") > 0))
+        recusaLote(ctx,
+                   QStringLiteral("Atenção! Para Forma de Base Calculo Dupla é necessário Informar a Aliquota Interna referente ao Diferencial de Alíquota."),
+                   core::mtError, QStringLiteral("ALIQUOTA_ICMS_INTERNO"));
+    return true;
+}
+
+void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaItens &nota, const CategoriaItens &categoria,
+                ContextoItemEntrada &ctx)
+{
+    std::vector<GravacaoItem *> gravar;
+    for (GravacaoItem &g : itens) {
+        if (somenteSelecao(g.item, g.antigo, ctx))
+            continue;
+        VerificaItem(c, g.item, g.antigo, g.inserindo, nota, categoria, ctx);
+        gravar.push_back(&g);
+    }
+    if (gravar.empty())
+        return;
+    std::optional<double> descontos;
+    {
+        OperacaoNota operacao(c);
+        ComandosNota cmd(c, ctx.gancho);
+        bool regenera = false;
+        for (GravacaoItem *g : gravar) {
+            cmd.executa(g->inserindo ? SQLInsereItemEntrada() : SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
+            const bool aplicado = !nulo(g->item, "CODIGO_MATERIAL") && n(g->item, "VALOR_UNITARIO_ITEM") > 0 && n(g->item, "VALOR_MERCADORIA") > 0;
+            regenera = regenera || aplicado || n(g->item, "VALOR_UNITARIO_ITEM") == 0;
+        }
+        if (!nota.campoDescontoHabilitado)
+            descontos = somaDescontosItens(cmd, nota.sequencialNotaEntrada);
+        if (regenera)
+            RegeneraTributacaoAutomatica(cmd, nota.sequencialNotaEntrada);
+        operacao.confirma();
+    }
+    for (GravacaoItem *g : gravar)
+        g->antigo = g->item;
+    if (descontos && ctx.descontoCabecalho)
+        ctx.descontoCabecalho(*descontos);
+    if (ctx.atualizaValorNota)
+        ctx.atualizaValorNota();
+}
+
+void GravaItem(db::Connection &c, GravacaoItem &item, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx)
+{
+    std::vector<GravacaoItem> itens{item};
+    GravaItens(c, itens, nota, categoria, ctx);
+    item = itens.front();
+}
+
+void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, ContextoItemEntrada &ctx)
+{
+    ctx.vSelecao = false;
+    const double sequencialItem = n(item, "SEQUENCIAL_ITEM_ENTRADA");
+    // The questions come before the deletion starts.
+    if (!c.query(QStringLiteral("SELECT * FROM KORVA_MAT.LOTE_VALIDADE WHERE ETIQUETA_IMPRESSA = 1 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
+                 chave(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem))
+             .isEmpty() &&
+        core::MessageDlg(QStringLiteral("Atenção!Existem etiquetas impressas para o lote de validade!Se confirmar a exclusão as etiquetas deverão ser "
+                                        "substituídas!Deseja continuar?"),
+                         core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
+        Abort();
+    if (!c.query(QStringLiteral("select 1\n  from korva_mat.conta_corrente_estoque_ajuste \n WHERE codigo_material         = :codigo_material\n"
+                                "   AND sequencial_nota_entrada = :SEQUENCIAL_NOTA_ENTRADA"),
+                 Params{}
+                     .set(QStringLiteral("codigo_material"), t(item, "CODIGO_MATERIAL"), ParamType::String)
+                     .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float))
+             .isEmpty() &&
+        core::MessageDlg(QStringLiteral("Atenção! Este item possui ajuste de recepção física, e caso seja excluído o ajuste será excluído também. "
+                                        "Deseja Continuar?"),
+                         core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
+        Abort();
+
+    std::optional<double> descontos;
+    {
+        OperacaoNota operacao(c);
+        ComandosNota cmd(c, ctx.gancho);
+        const Params k = chave(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem);
+        for (const char *tabela : {"KORVA_MAT.ITEM_ENTRADA_ADICAO", "KORVA_MAT.ITEM_ENTRADA_BEM", "KORVA_FIS.LOCALIZACAO_BEM"})
+            cmd.executa(QStringLiteral("BEGIN     \n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;      ")
+                            .arg(QLatin1String(tabela)),
+                        k);
+        if (ctx.excluirCiapItem)
+            ctx.excluirCiapItem(c, sequencialItem);
+        cmd.executa(SQLExcluiItemEntrada(), chave(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), sequencialItem));
+        const double restantes = valorNumero(cmd.escalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                                         chave(QStringLiteral("N"), nota.sequencialNotaEntrada)));
+        if (restantes == 0)
+            excluiTitulosDifal(cmd, nota.codigoEmpresa, nota.sequencialNotaEntrada);
+        if (!nota.campoDescontoHabilitado)
+            descontos = somaDescontosItens(cmd, nota.sequencialNotaEntrada);
+        RegeneraTributacaoAutomatica(cmd, nota.sequencialNotaEntrada);
+        operacao.confirma();
+    }
+    if (descontos && ctx.descontoCabecalho)
+        ctx.descontoCabecalho(*descontos);
+    if (ctx.atualizaValorNota)
+        ctx.atualizaValorNota();
+}
+
+int ExcluiItensSelecionados(db::Connection &c, const std::vector<Registro> &itens, const NotaItens &nota, ContextoItemEntrada &ctx)
+{
+    if (itens.empty())
+        return 0;
+    int selecionados = 0;
+    for (const Registro &item : itens)
+        if (n(item, "SELECIONADO") == 1)
+            ++selecionados;
+    if (valorNumero(nota.importada) == 1 && selecionados != int(itens.size())) {
+        core::MessageDlg(QStringLiteral("Atenção! \r\nSelecione Todos os itens para realizar a exclusão.\r\nNão é permitido excluir itens individuais quando a "
+                                        "Nota Fiscal for importada por XML"),
+                         core::mtWarning, core::mbOK);
+        Abort();
+    }
+    if (selecionados == 0) {
+        core::MessageDlg(QStringLiteral("Não há ítens selecionados!"), core::mtInformation, core::mbOK);
+        return 0;
+    }
+    if (core::MessageDlg(QStringLiteral("Deseja excluir todos os registros selecionados?"), core::mtConfirmation,
+                         core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
+        return 0;
+    int excluidos = 0;
+    for (const Registro &item : itens) {
+        if (n(item, "SELECIONADO") != 1)
+            continue;
+        ExcluiItem(c, item, nota, ctx);
+        ++excluidos;
+    }
+    return excluidos;
+}
+
+double CodigoPesquisaItem(const QString &texto)
+{
+    double valor = 0;
+    if (formats::TryStrToFloat(texto, valor))
+        return valor;
+    core::ShowMessage(QStringLiteral("O valor inserido não é válido. Por favor, insira um número ou escolha a opção \"DESCRIÇÃO\" no campo de Pesquisa"));
+    return 0;
+}
+
+} // namespace korva::entry_invoice

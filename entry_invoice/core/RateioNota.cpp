@@ -1,0 +1,247 @@
+#include "entry_invoice/core/RateioNota.h"
+
+#include "entry_invoice/core/TributacaoNota.h"
+#include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Rounding.h"
+
+namespace korva::entry_invoice {
+
+using core::Abort;
+using db::Params;
+using db::ParamType;
+using db::ResultSet;
+
+namespace {
+
+Params chave(const QString &nome, double valor)
+{
+    return Params{}.set(nome, valor, ParamType::Float);
+}
+
+bool centavosDiferentes(double a, double b)
+{
+    return formats::RoundHalfEven(a - b, 2) != 0;
+}
+
+} // namespace
+
+double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
+{
+    const double totalNota = nota.totalProdutos + nota.valorServico;
+    // The items' own discounts do not change while the items are walked: read once.
+    const double descontosItens =
+        valorNumero(cmd.escalar(QStringLiteral("select COALESCE(sum(valor_desconto_item),0) desc_item from korva_mat.item_entrada "
+                                               "where sequencial_nota_entrada = :sequencial_nota_entrada"),
+                                chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada)));
+    double desconto = descontosItens == 0 ? nota.descontos : 0.0;
+    double despesas = nota.despesasAcessorias;
+    if (totalNota == 0) {
+        // Nothing to spread over: every share is 0.
+        desconto = 0;
+        despesas = 0;
+    }
+    const ResultSet itens = cmd.consulta(
+        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.ICMS, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS, I.VALOR_ICMS_NFE, I.VALOR_MERCADORIA,\n"
+                       "       I.VALOR_FRETE, I.VALOR_IPI, I.DESTACA_IPI_BASE_CALCULO_ICMS, I.NAO_CONSIDERA_DESCONTO, I.DESCONTO_NOTA,\n"
+                       "       I.DESPESAS_ACESSORIAS, ST.CODIGO_TIPO_TRIBUTACAO\n"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
+                       "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA\n"
+                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const auto v = [&](const char *coluna) { return valorNumero(itens.value(i, QString::fromLatin1(coluna))); };
+        globals::IcmsItemEntrada e;
+        e.aliquota = v("ICMS");
+        e.reducao = v("REDUCAO_ICMS");
+        e.baseCalculo = v("BASE_CALCULO_ICMS");
+        e.descontoNota = desconto;
+        e.valorMercadoria = v("VALOR_MERCADORIA");
+        e.totalNota = totalNota;
+        e.despesasNota = despesas;
+        e.valorFrete = v("VALOR_FRETE");
+        e.valorIpi = v("DESTACA_IPI_BASE_CALCULO_ICMS") == 1 ? v("VALOR_IPI") : 0.0;
+        e.tipoTributacao = v("CODIGO_TIPO_TRIBUTACAO");
+        e.rateiaResiduo = false;
+        e.valorIcms = v("VALOR_ICMS_NFE");
+        e.recalculaBase = true;
+        e.calculaValor = true;
+        e.sequencialNotaEntrada = nota.sequencialNotaEntrada;
+        e.sequencialItemEntrada = v("SEQUENCIAL_ITEM_ENTRADA");
+        e.ignoraDesconto = v("NAO_CONSIDERA_DESCONTO") == 1;
+        const globals::IcmsItemEntradaResultado r = globals::CalculaIcmsItemEntrada(e);
+
+        Params p;
+        p.set(QStringLiteral("despesas_acessorias"), r.despesasRateadas, ParamType::Float);
+        p.set(QStringLiteral("icms"), r.aliquota, ParamType::Float);
+        p.set(QStringLiteral("reducao_icms"), r.reducao, ParamType::Float);
+        p.set(QStringLiteral("base_calculo_icms"), r.baseCalculo, ParamType::Float);
+        p.set(QStringLiteral("valor_icms_nfe"), r.valorIcms, ParamType::Float);
+        p.set(QStringLiteral("desconto_nota"), r.descontoRateado, ParamType::Float);
+        p.set(QStringLiteral("sequencial_item_entrada"), e.sequencialItemEntrada, ParamType::Float);
+        cmd.executa(QStringLiteral("BEGIN\n"
+                                   "  UPDATE KORVA_MAT.ITEM_ENTRADA\n"
+                                   "     SET DESPESAS_ACESSORIAS = :despesas_acessorias, ACRESCIMO_NOTA = :despesas_acessorias,\n"
+                                   "         ICMS = :icms, REDUCAO_ICMS = :reducao_icms, BASE_CALCULO_ICMS = :base_calculo_icms,\n"
+                                   "         VALOR_ICMS_NFE = :valor_icms_nfe, DESCONTO_NOTA = :desconto_nota, TRIBUTACAO_ALTERADA_MANUAL = 0,\n"
+                                   "         LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0,\n"
+                                   "         LIBERADO_VALOR_COFINS_NFE = 0, LIBERADO_VALOR_ISS = 0\n"
+                                   "   WHERE SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada;\n"
+                                   "  COMMIT;\n"
+                                   "END;"),
+                    p);
+
+        Params d;
+        d.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), e.sequencialItemEntrada, ParamType::Float);
+        d.set(QStringLiteral("OLD_DESCONTO_NOTA"), v("DESCONTO_NOTA"), ParamType::Float);
+        d.set(QStringLiteral("OLD_DESPESAS_ACESSORIAS"), v("DESPESAS_ACESSORIAS"), ParamType::Float);
+        d.set(QStringLiteral("NEW_DESCONTO_NOTA"), r.descontoRateado, ParamType::Float);
+        d.set(QStringLiteral("NEW_DESPESAS_ACESSORIAS"), r.despesasRateadas, ParamType::Float);
+        cmd.executa(QStringLiteral("BEGIN \n"
+                                   " KORVA_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:SEQUENCIAL_ITEM_ENTRADA, :OLD_DESCONTO_NOTA, "
+                                   ":OLD_DESPESAS_ACESSORIAS, :NEW_DESCONTO_NOTA, :NEW_DESPESAS_ACESSORIAS); \n"
+                                   " COMMIT; \n"
+                                   "END;"),
+                    d);
+    }
+    return desconto;
+}
+
+void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesasAcessorias, const NotaItens &nota)
+{
+    // The item of the largest total (the lowest key among equal totals), with the sums over all items.
+    Params p;
+    p.set(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada, ParamType::Float);
+    const ResultSet r = cmd.consulta(
+        QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL, I.VALOR_TOTAL, S.ACRESCIMO_NOTA, S.DESCONTO_NOTA, S.VALOR_TOTAL TOTAL_ITENS\n"
+                       "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
+                       "  JOIN (SELECT SEQUENCIAL_NOTA_ENTRADA, SUM(COALESCE(ACRESCIMO_NOTA,0)) ACRESCIMO_NOTA, SUM(COALESCE(DESCONTO_NOTA,0)) DESCONTO_NOTA,\n"
+                       "               SUM(COALESCE(VALOR_TOTAL,0)) VALOR_TOTAL, MAX(VALOR_TOTAL) MAIOR_TOTAL\n"
+                       "          FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                       "         GROUP BY SEQUENCIAL_NOTA_ENTRADA) S ON S.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA\n"
+                       " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
+                       "   AND I.VALOR_TOTAL = S.MAIOR_TOTAL\n"
+                       " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        p);
+    if (r.isEmpty())
+        return;
+    // Kept only when the invoice's products and services are the items' total and there is something spread.
+    const double totalNota = nota.totalProdutos + nota.valorServico;
+    if (centavosDiferentes(totalNota, valorNumero(r.value(0, QStringLiteral("TOTAL_ITENS")))) || !(descontos > 0 || despesasAcessorias > 0))
+        return;
+    const double item = valorNumero(r.value(0, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+    const double diferencaDesconto = formats::RoundHalfEven(descontos - valorNumero(r.value(0, QStringLiteral("DESCONTO_NOTA"))), 2);
+    const double diferencaAcrescimo = formats::RoundHalfEven(despesasAcessorias - valorNumero(r.value(0, QStringLiteral("ACRESCIMO_NOTA"))), 2);
+    if (diferencaDesconto != 0 || diferencaAcrescimo != 0) {
+        Params u;
+        u.set(QStringLiteral("diferenca_desconto"), diferencaDesconto, ParamType::Float);
+        u.set(QStringLiteral("diferenca_acrescimo"), diferencaAcrescimo, ParamType::Float);
+        u.set(QStringLiteral("sequencial_item_entrada"), item, ParamType::Float);
+        u.set(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada, ParamType::Float);
+        cmd.executa(QStringLiteral("Begin \n"
+                                   "Update korva_mat.item_entrada \n"
+                                   "   set desconto_nota  = desconto_nota + :diferenca_desconto, \n"
+                                   "       acrescimo_nota = acrescimo_nota + :diferenca_acrescimo, \n"
+                                   "       despesas_acessorias = despesas_acessorias + :diferenca_acrescimo \n"
+                                   " where sequencial_item_entrada = :sequencial_item_entrada \n"
+                                   "   and sequencial_nota_entrada = :sequencial_nota_entrada; \n"
+                                   " COMMIT; \n"
+                                   "End; "),
+                    u);
+        // The item's cost distribution takes what its rows miss of the item's value.
+        const ResultSet o = cmd.consulta(
+            QStringLiteral("SELECT I.VALOR_TOTAL + COALESCE(I.DESPESAS_ACESSORIAS,0) - COALESCE(I.DESCONTO_NOTA,0) + COALESCE(I.VALOR_ICMS_ST_RETIDO,0)\n"
+                           "       - SUM(O.VALOR) DIFERENCA, MAX(O.ID_OBJETO_CUSTO_ITEM_ENTRADA) ID_OBJETO_CUSTO_ITEM_ENTRADA\n"
+                           "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
+                           "  JOIN KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O ON O.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
+                           "   AND O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
+                           " WHERE I.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada\n"
+                           " GROUP BY I.SEQUENCIAL_ITEM_ENTRADA, I.VALOR_TOTAL, I.DESPESAS_ACESSORIAS, I.DESCONTO_NOTA, I.VALOR_ICMS_ST_RETIDO\n"
+                           "HAVING I.VALOR_TOTAL + COALESCE(I.DESPESAS_ACESSORIAS,0) - COALESCE(I.DESCONTO_NOTA,0) <> SUM(O.VALOR)"),
+            chave(QStringLiteral("sequencial_item_entrada"), item));
+        const double diferenca = o.isEmpty() ? 0.0 : formats::RoundHalfEven(valorNumero(o.value(0, 0)), 2);
+        if (diferenca != 0)
+            cmd.executa(QStringLiteral("Begin \n"
+                                       "UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA \n"
+                                       "   SET valor = valor + :diferenca \n"
+                                       " WHERE id_objeto_custo_item_entrada = :id_objeto_custo_item_entrada; \n"
+                                       "Commit; \n"
+                                       "END; "),
+                        Params{}
+                            .set(QStringLiteral("diferenca"), diferenca, ParamType::Float)
+                            .set(QStringLiteral("id_objeto_custo_item_entrada"), valorNumero(o.value(0, 1)), ParamType::Float));
+    }
+    // The unit cost of every item follows the discount.
+    if (nota.descontos > 0) {
+        const ResultSet itens = cmd.consulta(
+            QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA,\n"
+                           "       KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DESCONTO_NOTA, :TOTAL_PRODUTOS)\n"
+                           "       / CASE WHEN COALESCE(QUANTIDADE_UND,0) = 0 THEN 1 ELSE QUANTIDADE_UND END VALOR_UNITARIO_CORRIGIDO\n"
+                           "  FROM KORVA_MAT.ITEM_ENTRADA\n"
+                           " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
+                           " ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+            Params{}
+                .set(QStringLiteral("DESCONTO_NOTA"), nota.descontos, ParamType::Float)
+                .set(QStringLiteral("TOTAL_PRODUTOS"), nota.totalProdutos, ParamType::Float)
+                .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada, ParamType::Float));
+        for (int i = 0; i < itens.rowCount(); ++i)
+            cmd.executa(QStringLiteral(" UPDATE KORVA_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
+                        Params{}
+                            .set(QStringLiteral("VALOR_UNITARIO"), valorNumero(itens.value(i, 1)), ParamType::Float)
+                            .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), valorNumero(itens.value(i, 0)), ParamType::Float));
+    }
+}
+
+bool RecalculaImpostoItens(db::Connection &c, const NotaItens &nota, TotaisCabecalho &t, ContextoRateio &ctx)
+{
+    // 1.
+    if (t.new_despesas_acessorias > 0 && t.new_total_produtos == 0 && nota.valorServico == 0) {
+        core::MessageDlg(QStringLiteral("Para informar despesas acessórias o campo Valor Produtos deve ser maior que zero!"), core::mtError, core::mbOK);
+        if (ctx.focaCampo)
+            ctx.focaCampo(QStringLiteral("TOTAL_PRODUTOS"));
+        Abort();
+    }
+    // 2.
+    const bool semMudanca = t.new_total_produtos == t.old_total_produtos && t.new_despesas_acessorias == t.old_despesas_acessorias &&
+                            t.new_descontos == t.old_descontos;
+    const bool nadaARatear = !(t.new_despesas_acessorias > 0) && !(t.old_despesas_acessorias > 0) && !(t.new_descontos > 0) && !(t.old_descontos > 0);
+    if (semMudanca || nadaARatear)
+        return false;
+    // 3. Manual taxes are lost only when the user agrees.
+    const ResultSet r = c.query(QStringLiteral(" SELECT /*PRG #1754*/ MAX(COALESCE(tributacao_alterada_manual,0)) tributacao_alterada_manual, \n"
+                                               "        COUNT(tributacao_alterada_manual) qtd_itens \n"
+                                               "   FROM korva_mat.item_entrada \n"
+                                               "  WHERE sequencial_nota_entrada = :sequencial_nota_entrada"),
+                                chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+    const bool manual = valorNumero(r.value(0, 0)) > 0;
+    const bool existemItens = valorNumero(r.value(0, 1)) > 0;
+    if (existemItens && manual &&
+        core::MessageDlg(QStringLiteral("Existem tributações que foram alteradas manualmente, devido a essa alteração as tributações serão reprocessadas "
+                                        "e as alterações manuais serão perdidas, deseja continuar?"),
+                         core::mtWarning, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes) {
+        if (ctx.restauraCabecalho)
+            ctx.restauraCabecalho(t.old_total_produtos, t.old_descontos, t.old_despesas_acessorias);
+        t.new_total_produtos = t.old_total_produtos;
+        t.new_descontos = t.old_descontos;
+        t.new_despesas_acessorias = t.old_despesas_acessorias;
+        return false;
+    }
+    if (existemItens) {
+        // 4. to 6. as one transaction.
+        OperacaoNota operacao(c);
+        ComandosNota cmd(c, ctx.gancho);
+        const double descontoRateado = reprocessaItens(cmd, nota);
+        ajustaResiduoRateioNota(cmd, descontoRateado, nota.despesasAcessorias, nota);
+        RegeneraTributacaoAutomatica(cmd, nota.sequencialNotaEntrada);
+        operacao.confirma();
+    }
+    t.old_total_produtos = t.new_total_produtos;
+    t.old_descontos = t.new_descontos;
+    t.old_despesas_acessorias = t.new_despesas_acessorias;
+    return existemItens;
+}
+
+} // namespace korva::entry_invoice

@@ -53,6 +53,11 @@ bool valorVazio(const QVariant &v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+db::Params chaveNumerica(const QString &nome, double valor)
+{
+    return db::Params{}.set(nome, valor, db::ParamType::Float);
+}
+
 QString numeroCurto(double n)
 {
     return QString::number(n, 'g', 15);

@@ -64,6 +64,8 @@ double valorNumero(const QVariant &v);
 QString valorTexto(const QVariant &v);
 // Null or a text of blanks.
 bool valorVazio(const QVariant &v);
+// One number parameter: the key of the statements of the items and taxes.
+db::Params chaveNumerica(const QString &nome, double valor);
 // A number in its shortest decimal form ("12", "12.5"), as the messages show codes.
 QString numeroCurto(double n);
 

@@ -172,10 +172,6 @@ void foca(ContextoItemEntrada &ctx, const QString &campo)
     Abort();
 }
 
-Params chave(const QString &nome, double valor)
-{
-    return Params{}.set(nome, valor, ParamType::Float);
-}
 
 QString formataValor(double v)
 {
@@ -194,7 +190,7 @@ bool somenteSelecao(const Registro &item, const Registro &antigo, const Contexto
 double somaDescontosItens(ComandosNota &cmd, double nota)
 {
     return valorNumero(cmd.escalar(QStringLiteral("select COALESCE(sum(VALOR_DESCONTO_ITEM),0) from KORVA_MAT.ITEM_ENTRADA where SEQUENCIAL_NOTA_ENTRADA = :N"),
-                                   chave(QStringLiteral("N"), nota)));
+                                   chaveNumerica(QStringLiteral("N"), nota)));
 }
 
 // excluiTitulosDifal: the DIFAL payable titles of the invoice, for a company that makes them.
@@ -203,7 +199,7 @@ void excluiTitulosDifal(ComandosNota &cmd, double codigoEmpresa, double nota)
     const QVariant gera = cmd.escalar(QStringLiteral("select COALESCE(pm.gerar_titulo_pagar_difal,0) gerar_titulo_pagar_difal\n"
                                                      "  from korva_mat.parametro_materiais pm \n"
                                                      " where pm.codigo_empresa = :codigo_empresa "),
-                                      chave(QStringLiteral("codigo_empresa"), codigoEmpresa));
+                                      chaveNumerica(QStringLiteral("codigo_empresa"), codigoEmpresa));
     if (valorNumero(gera) != 1)
         return;
     cmd.executa(QStringLiteral("delete from KORVA_FIN.TITULO_PAGAR\n"
@@ -211,7 +207,7 @@ void excluiTitulosDifal(ComandosNota &cmd, double codigoEmpresa, double nota)
                                "   and SEQUENCIAL_TRIBUTACAO_ENTRADA in (select T.SEQUENCIAL_TRIBUTACAO_ENTRADA from KORVA_MAT.TRIBUTACAO_ENTRADA T\n"
                                "        where T.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada and T.CODIGO_TIPO_TRIBUTACAO = 4\n"
                                "          and T.DIFERENCIAL_ALIQUOTA is not null and T.CODIGO_TIPO_IMPOSTO = 1)"),
-                chave(QStringLiteral("sequencial_nota_entrada"), nota));
+                chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota));
 }
 
 } // namespace
@@ -369,7 +365,7 @@ NotaItens LeNotaItens(db::Connection &c, double sequencialNotaEntrada)
                                                "  LEFT JOIN KORVA_FIS.PAIS P ON P.ID_PAIS = E.ID_PAIS\n"
                                                "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CA ON CA.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
                                                " WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N"),
-                                chave(QStringLiteral("N"), sequencialNotaEntrada));
+                                chaveNumerica(QStringLiteral("N"), sequencialNotaEntrada));
     NotaItens nota;
     if (r.isEmpty())
         return nota;
@@ -395,7 +391,7 @@ CategoriaItens LeCategoriaItens(db::Connection &c, double sequencialCategoriaEnt
 {
     const ResultSet r = c.query(QStringLiteral("select /*PRG #1754*/ * from korva_mat.categoria_nota_entrada\n"
                                                "where sequencial_categoria_entrada = :sequencial_categoria_entrada"),
-                                chave(QStringLiteral("sequencial_categoria_entrada"), sequencialCategoriaEntrada));
+                                chaveNumerica(QStringLiteral("sequencial_categoria_entrada"), sequencialCategoriaEntrada));
     CategoriaItens k;
     if (r.isEmpty())
         return k;
@@ -465,7 +461,7 @@ Registro NovoItem(db::Connection &c, const NotaItens &nota, const CategoriaItens
     const ResultSet ultimo = c.query(QStringLiteral("SELECT /*PRG #1754*/ CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA \n"
                                                     " WHERE SEQUENCIAL_ITEM_ENTRADA = (SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA \n"
                                                     " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)"),
-                                     chave(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada));
+                                     chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota.sequencialNotaEntrada));
     if (!ultimo.isEmpty()) {
         if (!ultimo.value(0, 0).isNull()) {
             poe(item, "CODIGO_NATUREZA_OPERACAO", ultimo.value(0, 0));
@@ -693,7 +689,7 @@ bool existemItensCompostos(db::Connection &c, double sequencialNotaEntrada)
                                    "SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_VEN.PRODUTO P ON P.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
                                    " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota_entrada AND P.ROMANEIO_COMPOSICAO = 0\n"
                                    "   AND EXISTS (SELECT 1 FROM KORVA_VEN.COMPOSICAO CO WHERE CO.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)"),
-                    chave(QStringLiteral("p_sequencial_nota_entrada"), sequencialNotaEntrada))
+                    chaveNumerica(QStringLiteral("p_sequencial_nota_entrada"), sequencialNotaEntrada))
                 .isEmpty();
 }
 
@@ -946,7 +942,7 @@ void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, 
     const double sequencialItem = n(item, "SEQUENCIAL_ITEM_ENTRADA");
     // The questions come before the deletion starts.
     if (!c.query(QStringLiteral("SELECT * FROM KORVA_MAT.LOTE_VALIDADE WHERE ETIQUETA_IMPRESSA = 1 AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
-                 chave(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem))
+                 chaveNumerica(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem))
              .isEmpty() &&
         core::MessageDlg(QStringLiteral("Atenção!Existem etiquetas impressas para o lote de validade!Se confirmar a exclusão as etiquetas deverão ser "
                                         "substituídas!Deseja continuar?"),
@@ -967,16 +963,16 @@ void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, 
     {
         OperacaoNota operacao(c);
         ComandosNota cmd(c, ctx.gancho);
-        const Params k = chave(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem);
+        const Params k = chaveNumerica(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem);
         for (const char *tabela : {"KORVA_MAT.ITEM_ENTRADA_ADICAO", "KORVA_MAT.ITEM_ENTRADA_BEM", "KORVA_FIS.LOCALIZACAO_BEM"})
             cmd.executa(QStringLiteral("BEGIN     \n  DELETE FROM %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA;\n  COMMIT; \nEND;      ")
                             .arg(QLatin1String(tabela)),
                         k);
         if (ctx.excluirCiapItem)
             ctx.excluirCiapItem(c, sequencialItem);
-        cmd.executa(SQLExcluiItemEntrada(), chave(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), sequencialItem));
+        cmd.executa(SQLExcluiItemEntrada(), chaveNumerica(QStringLiteral("OLD_SEQUENCIAL_ITEM_ENTRADA"), sequencialItem));
         const double restantes = valorNumero(cmd.escalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                                                         chave(QStringLiteral("N"), nota.sequencialNotaEntrada)));
+                                                         chaveNumerica(QStringLiteral("N"), nota.sequencialNotaEntrada)));
         if (restantes == 0)
             excluiTitulosDifal(cmd, nota.codigoEmpresa, nota.sequencialNotaEntrada);
         if (!nota.campoDescontoHabilitado)

@@ -16,11 +16,6 @@ using db::ResultSet;
 
 namespace {
 
-Params chave(const QString &nome, double valor)
-{
-    return Params{}.set(nome, valor, ParamType::Float);
-}
-
 bool centavosDiferentes(double a, double b)
 {
     return formats::RoundHalfEven(a - b, 2) != 0;
@@ -35,7 +30,7 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
     const double descontosItens =
         valorNumero(cmd.escalar(QStringLiteral("select COALESCE(sum(valor_desconto_item),0) desc_item from korva_mat.item_entrada "
                                                "where sequencial_nota_entrada = :sequencial_nota_entrada"),
-                                chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada)));
+                                chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada)));
     double desconto = descontosItens == 0 ? nota.descontos : 0.0;
     double despesas = nota.despesasAcessorias;
     if (totalNota == 0) {
@@ -51,7 +46,7 @@ double reprocessaItens(ComandosNota &cmd, const NotaItens &nota)
                        "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA\n"
                        " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
                        " ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+        chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
     for (int i = 0; i < itens.rowCount(); ++i) {
         const auto v = [&](const char *coluna) { return valorNumero(itens.value(i, QString::fromLatin1(coluna))); };
         globals::IcmsItemEntrada e;
@@ -161,7 +156,7 @@ void ajustaResiduoRateioNota(ComandosNota &cmd, double descontos, double despesa
                            " WHERE I.SEQUENCIAL_ITEM_ENTRADA = :sequencial_item_entrada\n"
                            " GROUP BY I.SEQUENCIAL_ITEM_ENTRADA, I.VALOR_TOTAL, I.DESPESAS_ACESSORIAS, I.DESCONTO_NOTA, I.VALOR_ICMS_ST_RETIDO\n"
                            "HAVING I.VALOR_TOTAL + COALESCE(I.DESPESAS_ACESSORIAS,0) - COALESCE(I.DESCONTO_NOTA,0) <> SUM(O.VALOR)"),
-            chave(QStringLiteral("sequencial_item_entrada"), item));
+            chaveNumerica(QStringLiteral("sequencial_item_entrada"), item));
         const double diferenca = o.isEmpty() ? 0.0 : formats::RoundHalfEven(valorNumero(o.value(0, 0)), 2);
         if (diferenca != 0)
             cmd.executa(QStringLiteral("Begin \n"
@@ -215,7 +210,7 @@ bool RecalculaImpostoItens(db::Connection &c, const NotaItens &nota, TotaisCabec
                                                "        COUNT(tributacao_alterada_manual) qtd_itens \n"
                                                "   FROM korva_mat.item_entrada \n"
                                                "  WHERE sequencial_nota_entrada = :sequencial_nota_entrada"),
-                                chave(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
+                                chaveNumerica(QStringLiteral("sequencial_nota_entrada"), nota.sequencialNotaEntrada));
     const bool manual = valorNumero(r.value(0, 0)) > 0;
     const bool existemItens = valorNumero(r.value(0, 1)) > 0;
     if (existemItens && manual &&

@@ -37,10 +37,6 @@ Params parametrosLinha(const Registro &linha)
     return p;
 }
 
-Params chaveNota(const QString &nome, double sequencial)
-{
-    return Params{}.set(nome, sequencial, ParamType::Float);
-}
 
 [[noreturn]] void recusa(const QString &mensagem, core::TMsgDlgType tipo, const std::function<void(const QString &)> &foca,
                          const QString &campo)
@@ -155,9 +151,9 @@ void RegeneraTributacaoAutomatica(ComandosNota &cmd, double sequencialNotaEntrad
 {
     cmd.executa(QStringLiteral("delete /*PRG# 4488*/ from korva_mat.tributacao_entrada where SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA\n"
                                "  and COALESCE(origem,'A') = 'A' "),
-                chaveNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada));
+                chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada));
     cmd.executa(QStringLiteral("BEGIN\n korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n  COMMIT; \nEND;"),
-                chaveNota(QStringLiteral("sequencial_nota"), sequencialNotaEntrada));
+                chaveNumerica(QStringLiteral("sequencial_nota"), sequencialNotaEntrada));
 }
 
 void GeraTributacao(db::Connection &c, double sequencialNotaEntrada, const GanchoComando &gancho)
@@ -222,7 +218,7 @@ void ExcluiLinhaTributacao(db::Connection &c, double sequencialTributacaoEntrada
 {
     OperacaoNota operacao(c);
     ComandosNota cmd(c, gancho);
-    cmd.executa(SQLExcluiTributacao(), chaveNota(QStringLiteral("OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA"), sequencialTributacaoEntrada));
+    cmd.executa(SQLExcluiTributacao(), chaveNumerica(QStringLiteral("OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA"), sequencialTributacaoEntrada));
     operacao.confirma();
 }
 
@@ -384,7 +380,7 @@ void GravaOutraTributacao(db::Connection &c, const Registro &linha, bool inserin
         gravar.insert(QString::fromLatin1(campo), linha.value(QString::fromLatin1(campo)));
     cmd.executa(inserindo ? SQLInsereOutraTributacao() : SQLAlteraOutraTributacao(), parametrosLinha(gravar));
     cmd.executa(QStringLiteral("BEGIN\n korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:sequencial_nota);\n  COMMIT; \nEND;"),
-                chaveNota(QStringLiteral("sequencial_nota"), valorNumero(linha.value(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))));
+                chaveNumerica(QStringLiteral("sequencial_nota"), valorNumero(linha.value(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))));
     operacao.confirma();
 }
 
@@ -431,7 +427,7 @@ double ValorNotaTransferenciaICMS(db::Connection &c, double sequencialNotaEntrad
                                                "   and ne.codigo_tipo_tributacao <> 2\n"
                                                "   and ne.imposto_creditado > 0\n"
                                                " group by ne.sequencial_nota_entrada"),
-                                chaveNota(QStringLiteral("sequencial"), sequencialNotaEntrada));
+                                chaveNumerica(QStringLiteral("sequencial"), sequencialNotaEntrada));
     return r.isEmpty() ? 0.0 : valorNumero(r.value(0, 0));
 }
 
@@ -449,7 +445,7 @@ bool Valida_GeracaoTitPagar_ImpostosRetidos(db::Connection &c, double sequencial
                                                "                      AND TT.CODIGO_EMPRESA = NE.CODIGO_EMPRESA)\n"
                                                " GROUP BY I.CODIGO_TIPO_IMPOSTO, I.DESCRICAO\n"
                                                " ORDER BY I.CODIGO_TIPO_IMPOSTO"),
-                                chaveNota(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada));
+                                chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada));
     if (r.isEmpty())
         return true;
     QString mensagem = QStringLiteral("Configure os parâmetros para Geração do Título a Pagar Em Detalhes do Cadastro Tipo Imposto!\r"

@@ -1,0 +1,229 @@
+// An entry invoice of 500 (and 1,000) items: the items added through the item rules (defaults, checks,
+// writes and one regeneration of the tax lines, one transaction) and then one spread of the header discount
+// and expenses over all of them, against the same statements sent straight to the connection, on SQLite and
+// (with KORVA_TEST_PG set) on PostgreSQL. The rules should cost within three times the raw statements, and
+// 1,000 items at most 2.2 times 500 (no step grows with the square of the items).
+#include "entry_invoice/core/ItemEntrada.h"
+#include "entry_invoice/core/RateioNota.h"
+#include "entry_invoice/core/TributacaoNota.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "bench/support/BenchDatabase.h"
+#include "tests/support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+constexpr int kMateriais = 1000;
+
+// A company, a category that moves stock, 1,000 materials stocked in one warehouse, the nature 1102 and
+// the CSTs the items use.
+bench::Backend *backend(const char *name)
+{
+    return bench::backend(name, [](db::Connection &c) {
+        for (const char *sql :
+             {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF, ID_PAIS) VALUES (1, 'Frigorífico', 'SC', 1058)",
+              "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, ESTOQUE, CREDITA_ICMS, CREDITA_IPI) "
+              "VALUES (1, 'COMPRA', 1, 1, 1, 1)",
+              "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (1, 'CENTRAL', 1)",
+              "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+              "VALUES (1102, '1102', 'Compra', 'DE', 'E')",
+              "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('000', 'Tributada', 1)",
+              "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('50', 'Tributada', 'E', 1)",
+              "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) "
+              "VALUES ('50', 'Crédito', 'E', 1)"})
+            c.execute(QString::fromUtf8(sql));
+        c.startTransaction();
+        for (int m = 1; m <= kMateriais; ++m) {
+            const db::Params p{{QStringLiteral("S"), m}, {QStringLiteral("M"), QString::number(1000 + m)}};
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (:S, :M, 'Material', 'UN')"), p);
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, ATIVO) VALUES (:M, 1, 0, 1)"), p);
+        }
+        c.commit();
+    });
+}
+
+int g_nota = 0;
+
+// A new invoice with products of `itens` x 100.00, a discount of 10.00 and expenses of 5.00.
+double novaNota(db::Connection &c, int itens)
+{
+    const double nota = ++g_nota;
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                             "NOTA_ENTRADA, SERIE, ORIGEM, SITUACAO, TOTAL_PRODUTOS, VALOR_SERVICO, DESCONTOS, DESPESAS_ACESSORIAS) "
+                             "VALUES (:N, 1, 701, 1, :N, '1', 'M', 'A', :T, 0, 10, 5)"),
+              {{QStringLiteral("N"), nota}, {QStringLiteral("T"), itens * 100.0}});
+    return nota;
+}
+
+// The values of item `i` as the item window computes them: 10 units of 10.00, ICMS 12 %, IPI 10 %, PIS and COFINS.
+void preenche(Registro &r, int i)
+{
+    const auto put = [&](const char *c, const QVariant &v) { r.insert(QString::fromLatin1(c), v); };
+    put("CODIGO_MATERIAL", QString::number(1001 + i % kMateriais));
+    put("CODIGO_ALMOXARIFADO", 1);
+    put("UNIDADE_ENTRADA", QStringLiteral("UN"));
+    put("QUANTIDADE_CONVERSAO", 10.0);
+    put("QUANTIDADE_UND", 10.0);
+    put("VALOR_UNITARIO_ITEM", 10.0);
+    put("VALOR_UNITARIO", 10.0);
+    put("VALOR_MERCADORIA", 100.0);
+    put("VALOR_TOTAL", 100.0);
+    put("CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102"));
+    put("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000"));
+    put("ICMS", 12.0);
+    put("BASE_CALCULO_ICMS", 100.0);
+    put("VALOR_ICMS_NFE", 12.0);
+    put("SITUACAO_TRIBUTARIA_IPI", QStringLiteral("50"));
+    put("IPI", 10.0);
+    put("BASE_CALCULO_IPI", 100.0);
+    put("VALOR_IPI_NFE", 10.0);
+    put("SITUACAO_TRIBUTARIA_PIS", QStringLiteral("50"));
+    put("ALIQUOTA_PERCENTUAL_PIS", 1.65);
+    put("ALIQUOTA_PERCENTUAL_COFINS", 7.6);
+    put("BASE_CALCULO_PIS", 100.0);
+    put("VALOR_PIS_NFE", 1.65);
+    put("VALOR_COFINS_NFE", 7.60);
+}
+
+void ItemRules(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int itens = int(state.range(0));
+    for (auto _ : state) {
+        const double chave = novaNota(c, itens);
+        const NotaItens nota = LeNotaItens(c, chave);
+        const CategoriaItens categoria = LeCategoriaItens(c, 1);
+        ContextoItemEntrada ctx;
+        std::vector<GravacaoItem> gravar;
+        gravar.reserve(std::size_t(itens));
+        for (int i = 0; i < itens; ++i) {
+            GravacaoItem g{NovoItem(c, nota, categoria, ctx), {}, true};
+            preenche(g.item, i);
+            gravar.push_back(std::move(g));
+        }
+        GravaItens(c, gravar, nota, categoria, ctx);
+        TotaisCabecalho totais{itens * 100.0, itens * 100.0, 10, 0, 5, 0};
+        ContextoRateio rateio;
+        RecalculaImpostoItens(c, nota, totais, rateio);
+    }
+    state.SetItemsProcessed(state.iterations() * itens);
+}
+
+// The statements the rules send for the same work, straight to the connection.
+void RawStatements(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int itens = int(state.range(0));
+    const QString insere = SQLInsereItemEntrada();
+    for (auto _ : state) {
+        const double chave = novaNota(c, itens);
+        const db::Params nota{{QStringLiteral("N"), chave}};
+        c.query(QStringLiteral("SELECT * FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), nota);
+        c.query(QStringLiteral("SELECT * FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+        std::vector<db::Params> linhas;
+        for (int i = 0; i < itens; ++i) {
+            const double item = double(c.nextSequenceValue(QStringLiteral("korva_mat.sq_item_entrada")));
+            c.query(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = "
+                                   "(SELECT MAX(SEQUENCIAL_ITEM_ENTRADA) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N)"),
+                    nota);
+            Registro r;
+            preenche(r, i);
+            const db::Params m{{QStringLiteral("M"), r.value(QStringLiteral("CODIGO_MATERIAL"))}};
+            c.query(QStringLiteral("SELECT KORVA_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:M, 10, 'UN') FROM DUAL"), m);
+            c.query(QStringLiteral("SELECT SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '000'"));
+            c.query(QStringLiteral("SELECT A.NOME, E.ATIVO FROM KORVA_MAT.V_ALMOXARIFADO A, KORVA_MAT.ESTOQUE E WHERE A.CODIGO_EMPRESA = 1 "
+                                   "AND A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO AND E.CODIGO_MATERIAL = :M AND A.CODIGO_ALMOXARIFADO = 1"),
+                    m);
+            c.query(QStringLiteral("SELECT OPERACAO_ST_DIEF FROM KORVA_MAT.NATUREZA_OPERACAO WHERE TIPO_NATUREZA IN ('DE', 'FE') AND CODIGO_NATUREZA_OPERACAO = '1102'"));
+            c.query(QStringLiteral("SELECT * FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = '000'"));
+            db::Params p;
+            for (const QString &coluna : ColunasItemEntrada())
+                p.set(coluna, r.value(coluna));
+            p.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item);
+            p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
+            for (const char *copia : {"LIBERADO_VALOR_ICMS_NFE1", "LIBERADO_VALOR_IPI_NFE1", "LIBERADO_VALOR_PIS_NFE1", "LIBERADO_VALOR_COFINS_NFE1",
+                                      "LIBERADO_VALOR_ISS1", "LIBERA_VALOR_DESONERACAO1"})
+                p.set(QString::fromLatin1(copia), 0.0);
+            linhas.push_back(p);
+        }
+        c.startTransaction();
+        {
+            db::Connection::DeferCommits adiados(c);
+            for (db::Params &p : linhas)
+                c.execute(insere, p);
+            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
+            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); COMMIT; END;"), nota);
+        }
+        c.commit();
+        // The spread.
+        c.query(QStringLiteral("SELECT MAX(COALESCE(TRIBUTACAO_ALTERADA_MANUAL,0)), COUNT(TRIBUTACAO_ALTERADA_MANUAL) FROM KORVA_MAT.ITEM_ENTRADA "
+                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                nota);
+        c.startTransaction();
+        {
+            db::Connection::DeferCommits adiados(c);
+            c.query(QStringLiteral("SELECT COALESCE(SUM(VALOR_DESCONTO_ITEM),0) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), nota);
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT I.*, ST.CODIGO_TIPO_TRIBUTACAO FROM KORVA_MAT.ITEM_ENTRADA I "
+                                                            "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
+                                                            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+                                             nota);
+            const double partes = 10.0 / itens, despesas = 5.0 / itens;
+            for (int i = 0; i < rs.rowCount(); ++i) {
+                const QVariant item = rs.value(i, QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"));
+                c.query(QStringLiteral("SELECT CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA"));
+                c.execute(QStringLiteral("BEGIN UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, ICMS = 12, REDUCAO_ICMS = 0, "
+                                         "BASE_CALCULO_ICMS = 100, VALOR_ICMS_NFE = 12, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0, "
+                                         "LIBERADO_VALOR_ICMS_NFE = 0, LIBERADO_VALOR_IPI_NFE = 0, LIBERADO_VALOR_PIS_NFE = 0, LIBERADO_VALOR_COFINS_NFE = 0, "
+                                         "LIBERADO_VALOR_ISS = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = :K; COMMIT; END;"),
+                          {{QStringLiteral("D"), despesas}, {QStringLiteral("P"), partes}, {QStringLiteral("K"), item}});
+                c.execute(QStringLiteral("BEGIN KORVA_MAT.PKG_ITEM_ENTRADA.atualizar_distribuicao_financ(:K, 0, 0, :P, :D); COMMIT; END;"),
+                          {{QStringLiteral("D"), despesas}, {QStringLiteral("P"), partes}, {QStringLiteral("K"), item}});
+            }
+            c.query(QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, S.T FROM KORVA_MAT.ITEM_ENTRADA I JOIN (SELECT SEQUENCIAL_NOTA_ENTRADA, SUM(VALOR_TOTAL) T, "
+                                   "MAX(VALOR_TOTAL) M FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N GROUP BY SEQUENCIAL_NOTA_ENTRADA) S "
+                                   "ON S.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N AND I.VALOR_TOTAL = S.M"),
+                    nota);
+            const db::ResultSet unitarios = c.query(
+                QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, KORVA_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, 10, 100) / 10 V "
+                               "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                nota);
+            for (int i = 0; i < unitarios.rowCount(); ++i)
+                c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :K"),
+                          {{QStringLiteral("V"), unitarios.value(i, 1)}, {QStringLiteral("K"), unitarios.value(i, 0)}});
+            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
+            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); COMMIT; END;"), nota);
+        }
+        c.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * itens);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const char *name : {"sqlite", "postgres"}) {
+        const std::string suffix = std::string("/") + name;
+        for (int itens : {500, 1000}) {
+            benchmark::RegisterBenchmark(("RawStatements" + suffix).c_str(), RawStatements, name)->Arg(itens)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("ItemRules" + suffix).c_str(), ItemRules, name)->Arg(itens)->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::databases().clear();
+    return 0;
+}

@@ -131,6 +131,25 @@ TEST_F(TributacaoNotaTest, OtherTaxSaveRunsTheGeneratorInTheSameTransaction)
     EXPECT_EQ(g.value(0, QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).toString(), QStringLiteral("Compra para comercialização"));
 }
 
+TEST_F(TributacaoNotaTest, SavesInsideTheDialogsTransactionDoNotCommitIt)
+{
+    // The record protocol of the dialog holds the transaction: the other-tax save and an item save, with
+    // the generator's "COMMIT;", leave the decision to it.
+    Registro linha = NovaOutraTributacao(conn(), 1, QStringLiteral("1102"));
+    linha.insert(QStringLiteral("CODIGO_TIPO_IMPOSTO"), 20);
+    linha.insert(QStringLiteral("BASE_CALCULO"), 100.0);
+    const Registro item = novoItem(Valores{"101", 10, 10.00, "000", 12, 0, 0, 0, 0, 12.00, 0, 1.65, 7.60});
+    {
+        db::Transaction dialogo(conn(), db::Transaction::Mode::Adopt);
+        GravaOutraTributacao(conn(), linha, true);
+        grava(item);
+        EXPECT_TRUE(conn().inTransaction());
+        dialogo.rollback();
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")).toInt(), 0);
+}
+
 TEST_F(TributacaoNotaTest, NatureCheckByStates)
 {
     exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "

@@ -79,6 +79,9 @@ void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+namespace {
+void registerItensNotaRoutines(RoutineRegistry &r); // below
+}
 
 void registerRoutines()
 {
@@ -95,6 +98,7 @@ void registerRoutines()
     registerNotaEntradaListaRoutines(r);
     registerPayableRoutines(r);
     registerItemEntradaRoutines(r);
+    registerItensNotaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -434,7 +438,7 @@ void atualizarDistribuicaoFinanc(Connection &c, Params &p)
     }
 }
 
-void registerItemEntradaRoutines(RoutineRegistry &r)
+void registerItensNotaRoutines(RoutineRegistry &r)
 {
     r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
                          geraTributacaoItem, {}});
@@ -483,12 +487,6 @@ void registerItemEntradaRoutines(RoutineRegistry &r)
                        "WHERE i.sequencial_nota_entrada = p_nota AND i.codigo_material = p_mat $$"),
         false});
 }
-
-// Registered when the stand-in library is loaded.
-const bool kRotinasItemEntrada = [] {
-    registerItemEntradaRoutines(RoutineRegistry::instance());
-    return true;
-}();
 
 } // namespace
 

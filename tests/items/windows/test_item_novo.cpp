@@ -70,10 +70,10 @@ protected:
     // A stored item of material 100: 2 KG at 100.00, goods 200.00, no taxes.
     void itemNoBanco(int chave, int nota, double quantidade, double unitario, double mercadoria, double quantidadeUnd)
     {
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_MATERIAL, "
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
                             "CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, "
                             "VALOR_MERCADORIA, DESPESAS_ACESSORIAS, DESCONTO_NOTA, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS, CREDITA_ICMS_ST) "
-                            "VALUES (:K, :N, 1, '100', 3, 'KG', 'KG', :Q, :U, :V, :M, 0, 0, '0', '0', '0', '0', '0')"),
+                            "VALUES (:K, :N, '100', 3, 'KG', 'KG', :Q, :U, :V, :M, 0, 0, '0', '0', '0', '0', '0')"),
              {{QStringLiteral("K"), chave}, {QStringLiteral("N"), nota}, {QStringLiteral("Q"), quantidade}, {QStringLiteral("U"), quantidadeUnd},
               {QStringLiteral("V"), unitario}, {QStringLiteral("M"), mercadoria}});
     }
@@ -167,7 +167,6 @@ TEST_F(ItemNovoWindow, TheUnitCostCoversTheComplementFromEitherInvoice)
         test::onModal([&](QWidget *) { janela->B_Grava->click(); });
         janela->abre(nota(notaAberta, total), item, false);
         EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO", item).toDouble(), 110);
-        EXPECT_DOUBLE_EQ(armazenado("TOTAL_PRODUTOS_NOTA", item).toDouble(), total);
     }
 }
 
@@ -175,7 +174,7 @@ TEST_F(ItemNovoWindow, TheUnitCostCoversTheComplementFromEitherInvoice)
 TEST_F(ItemNovoWindow, FieldStatesPerCst)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET ICMS = 12, REDUCAO_ICMS = 10, ICMS_DIFERIDO = 30, CODIGO_TIPO_TRIBUTACAO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, REDUCAO_ICMS = 10, ICMS_DIFERIDO = 30"));
     const struct
     {
         const char *cst;
@@ -486,12 +485,12 @@ TEST_F(ItemNovoWindow, LeavingAFieldUnchangedRecalculatesNothing)
     itemNoBanco(1000, 100, 2, 100, 200, 2);
     // Taxed ICMS 12 % on a base of 200.00; IPI 5 % and ISS 2 % on a base of 150.00 and PIS/COFINS on 160.00,
     // bases typed apart from the goods value.
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, REDUCAO_ICMS = 0, "
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, REDUCAO_ICMS = 0, "
                         "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24, SITUACAO_TRIBUTARIA_IPI = '50', IPI = 5, BASE_CALCULO_IPI = 150, "
                         "VALOR_IPI_NFE = 7.5, SITUACAO_TRIBUTARIA_PIS = '50', ALIQUOTA_PERCENTUAL_PIS = 1.65, ALIQUOTA_PERCENTUAL_COFINS = 7.6, "
                         "BASE_CALCULO_PIS = 160, BASE_CALCULO_COFINS = 160, VALOR_PIS_NFE = 2.64, VALOR_COFINS_NFE = 12.16, "
-                        "BASE_CALCULO_ISS = 150, ALIQUOTA_ISS = 2, VALOR_ISS = 3, VALOR_DESONERACAO = 0, VALOR_TOTAL = 200, VALOR_UNITARIO = 100, "
-                        "TOTAL_PRODUTOS_NOTA = 200, DESCONTOS_NOTA = 0, DESPESAS_ACESSORIAS_NOTA = 0, FRETE_NOTA = 0"));
+                        "BASE_CALCULO_ISS = 150, ALIQUOTA_ISS = 2, VALOR_ISS = 3, VALOR_DESONERACAO = 0, VALOR_TOTAL = 200, VALOR_UNITARIO = 100"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 200, DESCONTOS = 0, DESPESAS_ACESSORIAS = 0, FRETE = 0 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
     test::onModal([&](QWidget *) {
         const auto retrato = [&] {
             QStringList v;
@@ -550,7 +549,7 @@ TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);
     exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET SITUACAO_TRIBUTARIA_IPI = '50', IPI = 5, BASE_CALCULO_IPI = 200, VALOR_IPI_NFE = 9.99, "
-                        "LIBERADO_VALOR_IPI_NFE1 = 1"));
+                        "LIBERADO_VALOR_IPI_NFE = 1"));
     test::onModal([&](QWidget *) {
         EXPECT_FALSE(janela->DBEdit_ValorIPINFE->ReadOnly()) << "released for typing";
         janela->EntraCampoValor(CampoValor::Frete);
@@ -594,7 +593,7 @@ TEST_F(ItemNovoWindow, QuantitiesOfACategoryThatMovesNoStock)
 TEST_F(ItemNovoWindow, ACreditBoxRecomputesTheUnitCost)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, "
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, "
                         "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24"));
     test::onModal([&](QWidget *) {
         janela->Valor_Unitario();
@@ -613,7 +612,7 @@ TEST_F(ItemNovoWindow, ACreditBoxRecomputesTheUnitCost)
 TEST_F(ItemNovoWindow, TheBaseReleaseBoxLetsTheBaseBeTypedAndItsClearingRebuildsIt)
 {
     itemNoBanco(1000, 100, 2, 100, 200, 2);
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', CODIGO_TIPO_TRIBUTACAO = 1, ICMS = 12, "
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, "
                         "BASE_CALCULO_ICMS = 200, VALOR_ICMS_NFE = 24, SITUACAO_TRIBUTARIA_PIS = '50', ALIQUOTA_PERCENTUAL_PIS = 1.65, "
                         "ALIQUOTA_PERCENTUAL_COFINS = 7.6, BASE_CALCULO_PIS = 200, BASE_CALCULO_COFINS = 200, VALOR_PIS_NFE = 3.3, "
                         "VALOR_COFINS_NFE = 15.2"));

@@ -1,10 +1,10 @@
 #include "customer_layouts/core/CustomerLayouts.h"
 
-#include "customer_layouts/core/TExtenso.h"
-
+#include "globals/TExtenso.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 
+using namespace korva::globals;
 
 // The standard single-sheet forms: one engine, one table of constants per form.
 namespace korva::customer_layouts {

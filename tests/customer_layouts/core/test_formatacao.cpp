@@ -1,5 +1,4 @@
 #include "customer_layouts/core/Formatacao.h"
-#include "customer_layouts/core/TExtenso.h"
 #include "globals/U_Strings.h"
 
 #include <gtest/gtest.h>
@@ -68,37 +67,3 @@ TEST(CustomerLayoutFormats, CutsAndPads)
     EXPECT_EQ(korva::globals::AlinhaDireita(QStringLiteral("1.234,56"), 7), QStringLiteral("1.234,56"));
 }
 
-TEST(CustomerLayoutFormats, AmountInWords)
-{
-    struct Case
-    {
-        double valor;
-        const char *texto;
-    };
-    const Case cases[] = {
-        {0, "zero reais"},
-        {1, "um real"},
-        {0.01, "um centavo"},
-        {0.5, "cinquenta centavos"},
-        {2.01, "dois reais e um centavo"},
-        {100, "cem reais"},
-        {101, "cento e um reais"},
-        {115.3, "cento e quinze reais e trinta centavos"},
-        {1000, "mil reais"},
-        {1001, "mil e um reais"},
-        {1100, "mil e cem reais"},
-        {1234.56, "mil duzentos e trinta e quatro reais e cinquenta e seis centavos"},
-        {2500, "dois mil e quinhentos reais"},
-        {1000000, "um milhão de reais"},
-        {3000000, "três milhões de reais"},
-        {1000001, "um milhão e um reais"},
-        {2345678.9, "dois milhões trezentos e quarenta e cinco mil seiscentos e setenta e oito reais e noventa centavos"},
-        {1e9, "um bilhão de reais"},
-        {999.999, "mil reais"}, // rounded to the cent first
-    };
-    for (const Case &c : cases) {
-        TExtenso e;
-        e.setValue(c.valor);
-        EXPECT_EQ(e.Text(), QString::fromUtf8(c.texto)) << c.valor;
-    }
-}

@@ -1,10 +1,10 @@
-#include "customer_layouts/core/TExtenso.h"
+#include "globals/TExtenso.h"
 
 #include <QStringList>
 
 #include <cmath>
 
-namespace korva::customer_layouts {
+namespace korva::globals {
 
 namespace {
 
@@ -102,4 +102,4 @@ void TExtenso::setValue(double value)
     m_text = text;
 }
 
-} // namespace korva::customer_layouts
+} // namespace korva::globals

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace korva::customer_layouts {
+namespace korva::globals {
 
 // An amount written out in Portuguese words with the currency's words: setting Value makes Text
 // ("mil duzentos e trinta e quatro reais e cinquenta e seis centavos").
@@ -34,4 +34,4 @@ private:
     QString m_text;
 };
 
-} // namespace korva::customer_layouts
+} // namespace korva::globals

@@ -612,3 +612,67 @@ SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_mat.material m WHERE m.codigo_mater
 }
 
 } // namespace korva::standins
+
+// --- The column catalogue ---------------------------------------------------------------------------------
+
+#include "platform/db/Dialect.h"
+
+namespace korva::standins {
+
+namespace {
+
+// The columns of a table as the database's catalogue lists them, upper case and in the table's order:
+// SQLite reads pragma_table_info of the schema's attached database (or of main for a schema kept there),
+// PostgreSQL information_schema.columns. Owner and table are bound values on both backends.
+QStringList colunasCatalogo(db::Connection &c, const QString &dono, const QString &tabela)
+{
+    const QString owner = dono.trimmed().toUpper();
+    const QString table = tabela.trimmed().toUpper();
+    const bool anexado = db::Dialect::sqliteAttachedSchemas().contains(owner);
+    Params p;
+    p.set(QStringLiteral("T"), anexado ? table : owner + QStringLiteral("__") + table, ParamType::String);
+    p.set(QStringLiteral("S"), anexado ? owner : QStringLiteral("main"), ParamType::String);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT UPPER(name) FROM pragma_table_info(:T, :S) ORDER BY cid"), p);
+    QStringList colunas;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        colunas << rs.value(i, 0).toString();
+    return colunas;
+}
+
+void registerDicionario(RoutineRegistry &r)
+{
+    // 1 when the table of the owner has the column, else 0.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA.PKG_DICIONARIO.EXISTE_COLUNA"), 3,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            if (a.value(0).isNull() || a.value(1).isNull() || a.value(2).isNull())
+                return 0;
+            return colunasCatalogo(c, a.value(0).toString(), a.value(1).toString()).contains(a.value(2).toString().trimmed().toUpper()) ? 1 : 0;
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva.pkg_dicionario__existe_coluna(p_dono TEXT, p_tabela TEXT, p_coluna TEXT) RETURNS INTEGER LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN EXISTS (SELECT 1 FROM information_schema.columns c
+                          WHERE UPPER(c.table_schema) = UPPER(TRIM(p_dono)) AND UPPER(c.table_name) = UPPER(TRIM(p_tabela))
+                            AND UPPER(c.column_name) = UPPER(TRIM(p_coluna)))
+            THEN 1 ELSE 0 END $$)"),
+        false});
+    // The table's column names, upper case, in the table's order, separated by ",".
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA.PKG_DICIONARIO.COLUNAS_TABELA"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            if (a.value(0).isNull() || a.value(1).isNull())
+                return QVariant();
+            const QStringList colunas = colunasCatalogo(c, a.value(0).toString(), a.value(1).toString());
+            return colunas.isEmpty() ? QVariant() : QVariant(colunas.join(QLatin1Char(',')));
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva.pkg_dicionario__colunas_tabela(p_dono TEXT, p_tabela TEXT) RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT string_agg(UPPER(c.column_name), ',' ORDER BY c.ordinal_position) FROM information_schema.columns c
+ WHERE UPPER(c.table_schema) = UPPER(TRIM(p_dono)) AND UPPER(c.table_name) = UPPER(TRIM(p_tabela)) $$)"),
+        false});
+}
+
+// Registered with the other routines when the stand-in layer is loaded.
+[[maybe_unused]] const bool dicionarioRegistrado = (registerDicionario(RoutineRegistry::instance()), true);
+
+} // namespace
+
+} // namespace korva::standins

@@ -5,8 +5,14 @@
 #include "globals/U_KORVA.h"
 #include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarLista.h"
+#include "forms/reports/U_Preview.h"
+#include "payables/core/ReciboPagar.h"
+#include "payables/windows/U_Titulo_Pagar_DataPagamento.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "platform/reports/Report.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -22,11 +28,17 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QSet>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 using namespace korva::globals;
 using namespace korva::forms;
@@ -163,6 +175,7 @@ void TF_Titulo_Pagar::FormCreate()
 
     connect(B_Novo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
+    connect(B_Recibo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_ReciboClick(B_Recibo); }); });
     auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(f9, &QShortcut::activated, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { forms::guarded([this] { ComboBox1Change(); }); });
@@ -309,6 +322,63 @@ void TF_Titulo_Pagar::B_ExcluiClick()
     Log_Korva = textoAuditoria(false);
     contexto.origemLista = v_origem;
     F_Titulo_Pagar_Detalhe->ExcluiRegistro(*MainTable);
+}
+
+void TF_Titulo_Pagar::B_ReciboClick(QObject *sender)
+{
+    dataset::Query &titulos = *Q_TituloPagar;
+    if (!titulos.Active() || titulos.IsEmpty())
+        return;
+    QSet<int> linhas;
+    if (DBGrid1->selectionModel())
+        for (const QModelIndex &i : DBGrid1->selectionModel()->selectedIndexes())
+            linhas.insert(i.row());
+    const int atual = titulos.RecNo();
+    if (linhas.isEmpty() || !linhas.contains(atual - 1)) {
+        core::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Título(s) !"), core::mtInformation, core::mbOK);
+        DBGrid1->setFocus();
+        return;
+    }
+    // The chosen titles go to the scratch list, key 0; the current row stays the current one.
+    LimpaClausulaIn(0);
+    QList<int> ordem(linhas.begin(), linhas.end());
+    std::sort(ordem.begin(), ordem.end());
+    for (int linha : ordem) {
+        titulos.SetRecNo(linha + 1);
+        InsereClausulaIn(0, titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
+    }
+    titulos.SetRecNo(atual);
+    const QVariant empresa = titulos.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
+    const QString numero = titulos.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
+    const LayoutRecibo layout = LayoutDoRecibo(LeConfiguracao(QStringLiteral("IMPRIME_RECIBO_PAGAR")));
+    if (!F_Titulo_Pagar_DataPagamento)
+        F_Titulo_Pagar_DataPagamento = new TF_Titulo_Pagar_DataPagamento(this);
+    TF_Titulo_Pagar_DataPagamento &prompt = *F_Titulo_Pagar_DataPagamento;
+    if (LayoutPedeData(layout)) {
+        const QDate ultima = UltimaDataPagamento(titulos.connection(), titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+        if (!ultima.isValid()) {
+            core::MessageDlg(QStringLiteral("Não existe Pagamento nesta data!"), core::mtWarning, core::mbOK);
+            return;
+        }
+        prompt.SetDataPagamento(ultima);
+        if (prompt.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!prompt.PreparaRecibo(titulos.connection(), layout, empresa, numero))
+        return;
+    reports::Report &relatorio = *prompt.Relatorio();
+    if (sender == B_Recibo) {
+        // A preview of its own, released afterwards (also when the report fails).
+        std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+        preview->Execute(&relatorio);
+        return;
+    }
+    QPrinter impressora;
+    if (!reports::ChoosePrinter(impressora, this))
+        return;
+    QString erro;
+    if (!relatorio.PrintTo(impressora, &erro))
+        throw core::Exception(erro);
 }
 
 void TF_Titulo_Pagar::ShowModal()

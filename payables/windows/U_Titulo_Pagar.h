@@ -22,6 +22,7 @@ class DBGrid;
 namespace korva::payables {
 
 class TF_Titulo_Pagar_Detalhe;
+class TF_Titulo_Pagar_DataPagamento;
 
 // The payable-title list. It owns the title record (Q_TituloPagar, its update statements and data
 // source) that the detail window edits, and the record rules run on it (payables/core). In this module
@@ -57,6 +58,8 @@ public:
     QToolButton *b_solicitacao = nullptr;
 
     TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
+    // The receipts' payment-date prompt with their reports (created on the first receipt, lives with the list).
+    TF_Titulo_Pagar_DataPagamento *F_Titulo_Pagar_DataPagamento = nullptr;
 
     // State other windows read.
     QString sql_titulo_pagar;
@@ -82,6 +85,9 @@ public:
     void B_PesquisaClick();
     void Combo_EmpresaCloseUp();
     void ComboBox1Change();
+    // The receipt of the titles selected in the grid, in the layout the setting "IMPRIME_RECIBO_PAGAR" names:
+    // previewed when `sender` is the receipt button, printed otherwise.
+    void B_ReciboClick(QObject *sender);
 
     void ShowModal();
 

@@ -90,27 +90,17 @@ DadosParte leParte(db::Connection &c, const ParteRecibo &parte)
     DadosParte d;
     Params p;
     p.set(QStringLiteral("codigo"), parte.codigo.toDouble(), ParamType::Float);
-    if (parte.cliente) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT TIPO_PESSOA, RAZAO_SOCIAL, ENDERECO, NUMERO, UF, CIDADE, CGC, FONE "
-                                                        "FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :codigo"),
-                                         p);
-        if (rs.isEmpty())
-            return d;
-        d.tipoPessoa = texto(rs.value(0, 0));
-        d.razaoSocial = texto(rs.value(0, 1));
-        d.endereco = juntaEndereco(texto(rs.value(0, 2)), texto(rs.value(0, 3)));
-        d.uf = texto(rs.value(0, 4));
-        d.cidade = texto(rs.value(0, 5));
-        d.cnpj = texto(rs.value(0, 6));
-        d.fone = texto(rs.value(0, 7));
-        return d;
-    }
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT F.TIPO_PESSOA, F.RAZAO_SOCIAL, COALESCE(E.ENDERECO, F.ENDERECO), E.NUMERO, COALESCE(E.UF, F.UF), "
-                                                    "E.CIDADE, F.CGC, E.FONE, F.CODIGO_BANCO, F.CODIGO_AGENCIA, F.DIGITO_AGENCIA, "
-                                                    "F.CONTA_CORRENTE_FORNECEDOR, F.DIGITO_CONTA_CORRENTE "
-                                                    "FROM KORVA_MAT.FORNECEDOR F LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
-                                                    "WHERE F.CODIGO_FORNECEDOR = :codigo"),
-                                     p);
+    // The same columns for both: a client has no bank account.
+    const db::ResultSet rs =
+        parte.cliente ? c.query(QStringLiteral("SELECT TIPO_PESSOA, RAZAO_SOCIAL, ENDERECO, NUMERO, UF, CIDADE, CGC, FONE, NULL, NULL, NULL, NULL, NULL "
+                                               "FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :codigo"),
+                                p)
+                      : c.query(QStringLiteral("SELECT F.TIPO_PESSOA, F.RAZAO_SOCIAL, COALESCE(E.ENDERECO, F.ENDERECO), E.NUMERO, COALESCE(E.UF, F.UF), "
+                                               "E.CIDADE, F.CGC, E.FONE, F.CODIGO_BANCO, F.CODIGO_AGENCIA, F.DIGITO_AGENCIA, "
+                                               "F.CONTA_CORRENTE_FORNECEDOR, F.DIGITO_CONTA_CORRENTE "
+                                               "FROM KORVA_MAT.FORNECEDOR F LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
+                                               "WHERE F.CODIGO_FORNECEDOR = :codigo"),
+                                p);
     if (rs.isEmpty())
         return d;
     d.tipoPessoa = texto(rs.value(0, 0));

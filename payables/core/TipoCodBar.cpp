@@ -1,5 +1,7 @@
 #include "payables/core/TipoCodBar.h"
 
+#include "payables/core/CamposRegistro.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSet.h"
@@ -14,24 +16,9 @@ using db::ParamType;
 
 namespace {
 
-void define(dataset::DataSet &d, const char *nome, const QVariant &v)
-{
-    if (dataset::Field *f = d.FindField(QString::fromLatin1(nome)))
-        f->SetValue(v);
-}
-
-QVariant valor(const dataset::DataSet &d, const char *nome)
-{
-    const dataset::Field *f = d.FindField(QString::fromLatin1(nome));
-    return f ? f->Value() : QVariant();
-}
-
-Params numero(const char *nome, const QVariant &v)
-{
-    Params p;
-    p.set(QString::fromLatin1(nome), v.isNull() ? QVariant() : QVariant(v.toDouble()), ParamType::Float);
-    return p;
-}
+using internal::define;
+using internal::numero;
+using internal::valor;
 
 // Columns of the modality record a field map may not fill: its keys, the title's amount, the company
 // and the paying bank, and the type the map belongs to.

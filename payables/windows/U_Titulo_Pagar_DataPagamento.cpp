@@ -100,6 +100,60 @@ void preencheParte(Registro &r, const ReciboParte &p)
     r[QStringLiteral("LOCAL_DATA")] = p.cidadeEmpresa + QStringLiteral(", ") + p.atualEmissao;
 }
 
+// The head of a copy of layouts B to E: the logo, the title and the copy's number, the company block,
+// the amount received and the declaration with the amount in words. Returns where the copy goes on.
+double cabecalhoCopia(FolhaRecibo &f, double topo, const QString &via, const QString &logo)
+{
+    double y = topo;
+    f.imagem(logo, 0, y, 30, 14);
+    f.texto(QStringLiteral("Recibo"), 80, y + 2, 40, 16, true).SetAlignment(Qt::AlignCenter);
+    f.texto(via, 160, y + 2, 30, 9, true).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    y += 15;
+    f.texto(QStringLiteral("Empresa"), 0, y, 18, 7.5, true);
+    f.campo(QStringLiteral("EMPRESA"), 18, y, 80);
+    f.texto(QStringLiteral("Filial"), 100, y, 15, 7.5, true);
+    f.campo(QStringLiteral("FILIAL"), 115, y, 75);
+    y += 4.5;
+    f.texto(QStringLiteral("Endereço"), 0, y, 18, 7.5, true);
+    f.campo(QStringLiteral("ENDERECO_EMPRESA"), 18, y, 80);
+    f.texto(QStringLiteral("Inscr. Est."), 100, y, 15, 7.5, true);
+    f.campo(QStringLiteral("INSCRICAO_EMPRESA"), 115, y, 75);
+    y += 4.5;
+    f.texto(QStringLiteral("CNPJ"), 0, y, 18, 7.5, true);
+    f.campo(QStringLiteral("CNPJ_EMPRESA"), 18, y, 80);
+    f.texto(QStringLiteral("Fone/Fax"), 100, y, 15, 7.5, true);
+    f.campo(QStringLiteral("FONE_EMPRESA"), 115, y, 75);
+    y += 6;
+    f.texto(QStringLiteral("Valor Recebido"), 110, y, 34, 9, true);
+    f.texto(QStringLiteral("R$"), 145, y, 6, 9, true);
+    f.valor(QStringLiteral("VALOR_PAGO"), 152, y, 38, 9).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    y += 6;
+    f.texto(QStringLiteral("DECLARO, para os devidos fins de direito, ter recebido da firma"), 0, y, 95);
+    f.campo(QStringLiteral("EMPRESA"), 95, y, 95, 8.5, true);
+    y += 4.5;
+    f.texto(QStringLiteral("a importância líquida de R$"), 0, y, 46);
+    f.valor(QStringLiteral("VALOR_PAGO"), 46, y, 30);
+    y += 4.5;
+    f.valor(QStringLiteral("EXTENSO"), 0, y, kLargura, 7.5);
+    y += 5;
+    return y;
+}
+
+// The signature line with the party's name, address, city and tax number beside it (`y`: the line).
+void assinatura(FolhaRecibo &f, double y)
+{
+    f.linha(0, y, 90);
+    f.texto(QStringLiteral("Assinatura"), 0, y + 0.5, 40, 7.5);
+    f.texto(QStringLiteral("Nome"), 100, y - 9, 16, 7.5, true);
+    f.campo(QStringLiteral("RAZAO_SOCIAL"), 116, y - 9, 74, 7.5);
+    f.texto(QStringLiteral("Endereço"), 100, y - 5, 16, 7.5, true);
+    f.campo(QStringLiteral("ENDERECO"), 116, y - 5, 74, 7.5);
+    f.texto(QStringLiteral("Cidade"), 100, y - 1, 16, 7.5, true);
+    f.campo(QStringLiteral("CIDADE"), 116, y - 1, 74, 7.5);
+    f.texto(QStringLiteral("CPF/CNPJ:"), 100, y + 3, 16, 7.5, true);
+    f.campo(QStringLiteral("CGC"), 116, y + 3, 74, 7.5);
+}
+
 } // namespace
 
 TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(QWidget *parent) : TFilter(parent)
@@ -162,38 +216,7 @@ QImage TF_Titulo_Pagar_DataPagamento::logotipo()
 // One copy of layouts B, C and E, 136 mm high from `topo`.
 void TF_Titulo_Pagar_DataPagamento::montaCopia(FolhaRecibo &f, double topo, const QString &via, const QString &logo, LayoutRecibo layout)
 {
-    double y = topo;
-    f.imagem(logo, 0, y, 30, 14);
-    f.texto(QStringLiteral("Recibo"), 80, y + 2, 40, 16, true).SetAlignment(Qt::AlignCenter);
-    f.texto(via, 160, y + 2, 30, 9, true).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    y += 15;
-    f.texto(QStringLiteral("Empresa"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Filial"), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("FILIAL"), 115, y, 75);
-    y += 4.5;
-    f.texto(QStringLiteral("Endereço"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("ENDERECO_EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Inscr. Est."), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("INSCRICAO_EMPRESA"), 115, y, 75);
-    y += 4.5;
-    f.texto(QStringLiteral("CNPJ"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("CNPJ_EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Fone/Fax"), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("FONE_EMPRESA"), 115, y, 75);
-    y += 6;
-    f.texto(QStringLiteral("Valor Recebido"), 110, y, 34, 9, true);
-    f.texto(QStringLiteral("R$"), 145, y, 6, 9, true);
-    f.valor(QStringLiteral("VALOR_PAGO"), 152, y, 38, 9).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    y += 6;
-    f.texto(QStringLiteral("DECLARO, para os devidos fins de direito, ter recebido da firma"), 0, y, 95);
-    f.campo(QStringLiteral("EMPRESA"), 95, y, 95, 8.5, true);
-    y += 4.5;
-    f.texto(QStringLiteral("a importância líquida de R$"), 0, y, 46);
-    f.valor(QStringLiteral("VALOR_PAGO"), 46, y, 30);
-    y += 4.5;
-    f.valor(QStringLiteral("EXTENSO"), 0, y, kLargura, 7.5);
-    y += 5;
+    double y = cabecalhoCopia(f, topo, via, logo);
     if (layout == LayoutRecibo::C)
         f.campo(QStringLiteral("FRASE"), 0, y, 95);
     else
@@ -225,16 +248,7 @@ void TF_Titulo_Pagar_DataPagamento::montaCopia(FolhaRecibo &f, double topo, cons
     y += 5;
     f.campo(QStringLiteral("LOCAL_DATA"), 0, y, kLargura);
     y += 9;
-    f.linha(0, y, 90);
-    f.texto(QStringLiteral("Assinatura"), 0, y + 0.5, 40, 7.5);
-    f.texto(QStringLiteral("Nome"), 100, y - 9, 16, 7.5, true);
-    f.campo(QStringLiteral("RAZAO_SOCIAL"), 116, y - 9, 74, 7.5);
-    f.texto(QStringLiteral("Endereço"), 100, y - 5, 16, 7.5, true);
-    f.campo(QStringLiteral("ENDERECO"), 116, y - 5, 74, 7.5);
-    f.texto(QStringLiteral("Cidade"), 100, y - 1, 16, 7.5, true);
-    f.campo(QStringLiteral("CIDADE"), 116, y - 1, 74, 7.5);
-    f.texto(QStringLiteral("CPF/CNPJ:"), 100, y + 3, 16, 7.5, true);
-    f.campo(QStringLiteral("CGC"), 116, y + 3, 74, 7.5);
+    assinatura(f, y);
 }
 
 void TF_Titulo_Pagar_DataPagamento::montaLayoutA(FolhaRecibo &f)
@@ -294,38 +308,7 @@ void TF_Titulo_Pagar_DataPagamento::montaLayoutA(FolhaRecibo &f)
 void TF_Titulo_Pagar_DataPagamento::montaLayoutD(FolhaRecibo &f, int linhasFormas)
 {
     // The first copy of C's header without its closing part: laid out by hand to list every description.
-    double y = 0;
-    f.imagem(QStringLiteral("ppImage2"), 0, y, 30, 14);
-    f.texto(QStringLiteral("Recibo"), 80, y + 2, 40, 16, true).SetAlignment(Qt::AlignCenter);
-    f.texto(QStringLiteral("1ª Via"), 160, y + 2, 30, 9, true).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    y += 15;
-    f.texto(QStringLiteral("Empresa"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Filial"), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("FILIAL"), 115, y, 75);
-    y += 4.5;
-    f.texto(QStringLiteral("Endereço"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("ENDERECO_EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Inscr. Est."), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("INSCRICAO_EMPRESA"), 115, y, 75);
-    y += 4.5;
-    f.texto(QStringLiteral("CNPJ"), 0, y, 18, 7.5, true);
-    f.campo(QStringLiteral("CNPJ_EMPRESA"), 18, y, 80);
-    f.texto(QStringLiteral("Fone/Fax"), 100, y, 15, 7.5, true);
-    f.campo(QStringLiteral("FONE_EMPRESA"), 115, y, 75);
-    y += 6;
-    f.texto(QStringLiteral("Valor Recebido"), 110, y, 34, 9, true);
-    f.texto(QStringLiteral("R$"), 145, y, 6, 9, true);
-    f.valor(QStringLiteral("VALOR_PAGO"), 152, y, 38, 9).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    y += 6;
-    f.texto(QStringLiteral("DECLARO, para os devidos fins de direito, ter recebido da firma"), 0, y, 95);
-    f.campo(QStringLiteral("EMPRESA"), 95, y, 95, 8.5, true);
-    y += 4.5;
-    f.texto(QStringLiteral("a importância líquida de R$"), 0, y, 46);
-    f.valor(QStringLiteral("VALOR_PAGO"), 46, y, 30);
-    y += 4.5;
-    f.valor(QStringLiteral("EXTENSO"), 0, y, kLargura, 7.5);
-    y += 5;
+    double y = cabecalhoCopia(f, 0, QStringLiteral("1ª Via"), QStringLiteral("ppImage2"));
     f.campo(QStringLiteral("FRASE"), 0, y, 95);
     y += 4.5;
     f.texto(QStringLiteral("Título(s):"), 0, y, 24, 8.5, true);
@@ -343,16 +326,7 @@ void TF_Titulo_Pagar_DataPagamento::montaLayoutD(FolhaRecibo &f, int linhasForma
     y += 5;
     f.campo(QStringLiteral("LOCAL_DATA"), 0, y, kLargura);
     y += 12;
-    f.linha(0, y, 90);
-    f.texto(QStringLiteral("Assinatura"), 0, y + 0.5, 40, 7.5);
-    f.texto(QStringLiteral("Nome"), 100, y - 9, 16, 7.5, true);
-    f.campo(QStringLiteral("RAZAO_SOCIAL"), 116, y - 9, 74, 7.5);
-    f.texto(QStringLiteral("Endereço"), 100, y - 5, 16, 7.5, true);
-    f.campo(QStringLiteral("ENDERECO"), 116, y - 5, 74, 7.5);
-    f.texto(QStringLiteral("Cidade"), 100, y - 1, 16, 7.5, true);
-    f.campo(QStringLiteral("CIDADE"), 116, y - 1, 74, 7.5);
-    f.texto(QStringLiteral("CPF/CNPJ:"), 100, y + 3, 16, 7.5, true);
-    f.campo(QStringLiteral("CGC"), 116, y + 3, 74, 7.5);
+    assinatura(f, y);
 }
 
 // One copy of layout F from `topo`.
@@ -403,16 +377,7 @@ void TF_Titulo_Pagar_DataPagamento::montaLayoutF(FolhaRecibo &f, double topo, co
     y += 5;
     f.campo(QStringLiteral("LOCAL_DATA_F"), 0, y, kLargura);
     y += 12;
-    f.linha(0, y, 90);
-    f.texto(QStringLiteral("Assinatura"), 0, y + 0.5, 40, 7.5);
-    f.texto(QStringLiteral("Nome"), 100, y - 9, 16, 7.5, true);
-    f.campo(QStringLiteral("RAZAO_SOCIAL"), 116, y - 9, 74, 7.5);
-    f.texto(QStringLiteral("Endereço"), 100, y - 5, 16, 7.5, true);
-    f.campo(QStringLiteral("ENDERECO"), 116, y - 5, 74, 7.5);
-    f.texto(QStringLiteral("Cidade"), 100, y - 1, 16, 7.5, true);
-    f.campo(QStringLiteral("CIDADE"), 116, y - 1, 74, 7.5);
-    f.texto(QStringLiteral("CPF/CNPJ:"), 100, y + 3, 16, 7.5, true);
-    f.campo(QStringLiteral("CGC"), 116, y + 3, 74, 7.5);
+    assinatura(f, y);
 }
 
 bool TF_Titulo_Pagar_DataPagamento::PreparaRecibo(db::Connection &c, LayoutRecibo layout, const QVariant &empresa, const QString &numeroTitulo)

@@ -190,7 +190,7 @@ void TF_Titulo_Pagar_DataPagamento::B_OKClick()
         data_pagamento->setFocus();
         return;
     }
-    closeAsOk();
+    accept();
 }
 
 QString TF_Titulo_Pagar_DataPagamento::ValorPorExtenso(double valor)

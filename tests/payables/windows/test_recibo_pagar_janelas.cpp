@@ -315,6 +315,29 @@ TEST_F(ReciboAcao, LayoutCAsksTheDateOfTheLastPayment)
     EXPECT_EQ(dataProposta, QStringLiteral("17/03/2026"));
     EXPECT_TRUE(mostrados().isEmpty());
 
+    // OK with the date proposed: the receipt of that date is previewed.
+    vistas = 0;
+    QStringList textos;
+    test::onModal(
+        [&](QWidget *w) {
+            auto *p = qobject_cast<TF_Titulo_Pagar_DataPagamento *>(w);
+            ASSERT_NE(p, nullptr);
+            test::onModal(
+                [&](QWidget *v) {
+                    auto *preview = qobject_cast<forms::TF_Preview *>(v);
+                    ASSERT_NE(preview, nullptr);
+                    textos = preview->ppViewer1->report()->PageTexts(0);
+                    preview->close();
+                },
+                &vistas);
+            p->B_OK->click();
+        },
+        &vistas);
+    janela->B_ReciboClick(janela->B_Recibo);
+    EXPECT_EQ(vistas, 2);
+    EXPECT_TRUE(textos.contains(QStringLiteral("referente ao pagamento parcial do(s):")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("500,00")));
+
     // A title without any payment stops before the prompt.
     titulo(86, QStringLiteral("NF-86"), 10, test::kHoje);
     abreLista(86);

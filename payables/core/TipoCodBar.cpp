@@ -115,6 +115,20 @@ void AntesGravarConfigBoleto(db::Connection &c, dataset::DataSet &linha)
     define(linha, "NOME_CAMPO", valor(linha, "NOME_CAMPO").toString().trimmed().toUpper());
 }
 
+bool SaidaNomeCampo(db::Connection &c, dataset::DataSet &linha)
+{
+    const QString nome = valor(linha, "NOME_CAMPO").toString().trimmed();
+    if (nome.isEmpty())
+        return true;
+    if (!NomeCampoValido(c, nome)) {
+        core::MessageDlg(QStringLiteral("Nome de Campo Inválido!"), core::mtError, core::mbOK);
+        return false;
+    }
+    if (linha.State() == dataset::dsInsert && valor(linha, "DESCRICAO").toString().trimmed().isEmpty())
+        define(linha, "DESCRICAO", nome);
+    return true;
+}
+
 int QuantidadeLinhasTipoCodBar(db::Connection &c, const QVariant &idTipoCodBar)
 {
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CONFIG_BOLETO WHERE ID_TIPO_CODBAR = :id_tipo_codbar"),

@@ -45,6 +45,11 @@ QStringList CamposConfigBoleto(korva::db::Connection &c);
 // abandoned.
 void AntesGravarConfigBoleto(korva::db::Connection &c, korva::dataset::DataSet &linha);
 
+// Leaving the line dialog's "Campo" with a name: an invalid one shows "Nome de Campo Inválido!" (error)
+// and nothing else (the focus may leave); a valid one, on a line being inserted whose description is
+// still empty, becomes its description. An empty name is not checked here. Returns whether it passed.
+bool SaidaNomeCampo(korva::db::Connection &c, korva::dataset::DataSet &linha);
+
 // The lines of a type, and their deletion (one statement, before the type itself is deleted).
 int QuantidadeLinhasTipoCodBar(korva::db::Connection &c, const QVariant &idTipoCodBar);
 void ExcluiLinhasTipoCodBar(korva::db::Connection &c, const QVariant &idTipoCodBar);

@@ -123,6 +123,34 @@ TEST_F(TipoCodBarTest, FieldNamesAreCheckedAgainstTheCatalogue)
     EXPECT_EQ(linha.FieldByName(QStringLiteral("NOME_CAMPO")).AsString(), QStringLiteral("CARTEIRA"));
 }
 
+// Leaving "Campo": a valid name on a new line without description becomes its description; an
+// invalid one is only reported.
+TEST_F(TipoCodBarTest, LeavingTheFieldName)
+{
+    dataset::Query &linha = registro(QStringLiteral("SELECT * FROM KORVA_FIN.V_CONFIG_BOLETO WHERE 1 = 0"));
+    linha.Insert();
+    linha.FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("NOSSO_NUMERO"));
+    clearMessages();
+    EXPECT_TRUE(SaidaNomeCampo(*c, linha));
+    EXPECT_EQ(linha.FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("NOSSO_NUMERO"));
+    // A description already typed stays.
+    linha.FieldByName(QStringLiteral("DESCRICAO")).SetValue(QStringLiteral("Nosso número"));
+    linha.FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("CARTEIRA"));
+    EXPECT_TRUE(SaidaNomeCampo(*c, linha));
+    EXPECT_EQ(linha.FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("Nosso número"));
+    EXPECT_TRUE(messages().isEmpty());
+    linha.FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("NAO_EXISTE"));
+    EXPECT_FALSE(SaidaNomeCampo(*c, linha));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("error:Nome de Campo Inválido!")});
+    // A stored line keeps its description.
+    dataset::Query &gravada = registro(QStringLiteral("SELECT * FROM KORVA_FIN.V_CONFIG_BOLETO WHERE SEQUENCIAL_CONFIG_BOLETO = 91"));
+    gravada.Edit();
+    gravada.FieldByName(QStringLiteral("DESCRICAO")).SetValue(QVariant());
+    gravada.FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("CARTEIRA"));
+    EXPECT_TRUE(SaidaNomeCampo(*c, gravada));
+    EXPECT_TRUE(gravada.FieldByName(QStringLiteral("DESCRICAO")).IsNull());
+}
+
 TEST_F(TipoCodBarTest, LinesOfATypeAreCountedAndDeletedTogether)
 {
     EXPECT_EQ(QuantidadeLinhasTipoCodBar(*c, 91), 3);

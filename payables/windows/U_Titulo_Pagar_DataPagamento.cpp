@@ -46,6 +46,12 @@ public:
         d.SetBackground(QColor(0xE0, 0xE0, 0xE0));
         return d;
     }
+    // A bold caption at the left margin and its field after it, to the right margin.
+    void rotulado(const QString &rotulo, const QString &nome, double y, double largura)
+    {
+        texto(rotulo, 0, y, largura, 8.5, true);
+        campo(nome, largura + 2, y, 190 - largura - 2);
+    }
     void linha(double x, double y, double w) { m_band.AddLine({x, y, w, 0.3}); }
     void imagem(const QString &nome, double x, double y, double w, double h)
     {
@@ -222,11 +228,9 @@ void TF_Titulo_Pagar_DataPagamento::montaCopia(FolhaRecibo &f, double topo, cons
     else
         f.texto(QStringLiteral("referente ao pagamento do(s):"), 0, y, 95);
     y += 4.5;
-    f.texto(QStringLiteral("Título(s):"), 0, y, 24, 8.5, true);
-    f.campo(QStringLiteral("NUMERO_TITULO"), 26, y, 164);
+    f.rotulado(QStringLiteral("Título(s):"), QStringLiteral("NUMERO_TITULO"), y, 24);
     y += 4.5;
-    f.texto(QStringLiteral("Emissão(ões):"), 0, y, 24, 8.5, true);
-    f.campo(QStringLiteral("EMISSAO"), 26, y, 164);
+    f.rotulado(QStringLiteral("Emissão(ões):"), QStringLiteral("EMISSAO"), y, 24);
     y += 4.5;
     if (layout == LayoutRecibo::E) {
         f.texto(QStringLiteral("Vencimento(s):"), 0, y, 24, 8.5, true);
@@ -311,11 +315,9 @@ void TF_Titulo_Pagar_DataPagamento::montaLayoutD(FolhaRecibo &f, int linhasForma
     double y = cabecalhoCopia(f, 0, QStringLiteral("1ª Via"), QStringLiteral("ppImage2"));
     f.campo(QStringLiteral("FRASE"), 0, y, 95);
     y += 4.5;
-    f.texto(QStringLiteral("Título(s):"), 0, y, 24, 8.5, true);
-    f.campo(QStringLiteral("NUMERO_TITULO"), 26, y, 164);
+    f.rotulado(QStringLiteral("Título(s):"), QStringLiteral("NUMERO_TITULO"), y, 24);
     y += 4.5;
-    f.texto(QStringLiteral("Emissão(ões):"), 0, y, 24, 8.5, true);
-    f.campo(QStringLiteral("EMISSAO"), 26, y, 164);
+    f.rotulado(QStringLiteral("Emissão(ões):"), QStringLiteral("EMISSAO"), y, 24);
     y += 4.5;
     f.texto(QStringLiteral("Através das formas de pagamento:"), 0, y, 95, 8, true);
     y += 4;
@@ -355,14 +357,11 @@ void TF_Titulo_Pagar_DataPagamento::montaLayoutF(FolhaRecibo &f, double topo, co
     y += 5;
     f.texto(QStringLiteral("referente ao pagamento do(s):"), 0, y, 95);
     y += 4.5;
-    f.texto(QStringLiteral("Título(s):"), 0, y, 30, 8.5, true);
-    f.campo(QStringLiteral("NUMERO_TITULO"), 32, y, 158);
+    f.rotulado(QStringLiteral("Título(s):"), QStringLiteral("NUMERO_TITULO"), y, 30);
     y += 4.5;
-    f.texto(QStringLiteral("Data de Emissão:"), 0, y, 30, 8.5, true);
-    f.campo(QStringLiteral("EMISSAO"), 32, y, 158);
+    f.rotulado(QStringLiteral("Data de Emissão:"), QStringLiteral("EMISSAO"), y, 30);
     y += 4.5;
-    f.texto(QStringLiteral("Observação:"), 0, y, 30, 8.5, true);
-    f.campo(QStringLiteral("OBSERVACAO"), 32, y, 158);
+    f.rotulado(QStringLiteral("Observação:"), QStringLiteral("OBSERVACAO"), y, 30);
     y += 5;
     f.texto(QStringLiteral("Através das formas de Pagamento:"), 0, y, 95, 8, true);
     y += 4;

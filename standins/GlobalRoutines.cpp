@@ -670,9 +670,11 @@ SELECT string_agg(UPPER(c.column_name), ',' ORDER BY c.ordinal_position) FROM in
         false});
 }
 
-// Registered with the other routines when the stand-in layer is loaded.
-[[maybe_unused]] const bool dicionarioRegistrado = (registerDicionario(RoutineRegistry::instance()), true);
-
 } // namespace
+
+void registerDicionarioRoutines(RoutineRegistry &r)
+{
+    registerDicionario(r);
+}
 
 } // namespace korva::standins

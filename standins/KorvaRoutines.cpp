@@ -79,6 +79,7 @@ void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
 }
@@ -99,6 +100,7 @@ void registerRoutines()
     registerPayableRoutines(r);
     registerItemEntradaRoutines(r);
     registerItensNotaRoutines(r);
+    registerDicionarioRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -516,6 +516,8 @@ void registerDistribuicaoTitulo(RoutineRegistry &r)
 
 } // namespace
 
+void registerOcorrenciaPagarRoutines(RoutineRegistry &r); // below
+
 void registerPayableRoutines(RoutineRegistry &r)
 {
     registerValoresTituloPagar(r);
@@ -524,6 +526,74 @@ void registerPayableRoutines(RoutineRegistry &r)
     registerSituacaoFornecedor(r);
     registerProcuraContaEmpenho(r);
     registerDistribuicaoTitulo(r);
+    registerOcorrenciaPagarRoutines(r);
+}
+
+} // namespace korva::standins
+
+// ---------------------------------------------------------------------------------------------------------
+// Occurrences of payable titles: the user's permission for an occurrence type, and the database's own
+// update of the title when an occurrence of a title-updating type is recorded (a trigger on both
+// backends, installed by a schema script through the routine below).
+
+namespace korva::standins {
+
+namespace {
+
+// The title updates of the trigger: a text type ("C") that updates the title writes its complement
+// into the title's number ("U") or bank number ("R").
+const char *const kCamposOcorrencia[][2] = {{"U", "NUMERO_TITULO"}, {"R", "NUMERO_TITULO_BANCO"}};
+
+void instalaGatilhoOcorrencia(Connection &c)
+{
+    if (c.backend() == db::Backend::SQLite) {
+        QString corpo;
+        for (const auto &[campo, coluna] : kCamposOcorrencia)
+            corpo += QStringLiteral("UPDATE TITULO_PAGAR SET %2 = NEW.COMPLEMENTO WHERE SEQUENCIAL_TITULO_PAGAR = NEW.SEQUENCIAL_TITULO_PAGAR "
+                                    "AND EXISTS (SELECT 1 FROM OCORRENCIA_PAGAR O WHERE O.ID_OCORRENCIA_PAGAR = NEW.ID_OCORRENCIA_PAGAR "
+                                    "AND O.ATUALIZA_TITULO = 1 AND O.TIPO_COMPLEMENTO = 'C' AND O.CAMPO_MODIFICACAO = '%1'); ")
+                         .arg(QLatin1String(campo), QLatin1String(coluna));
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_FIN.TG_HISTORICO_OCORRENCIA_TITULO AFTER INSERT ON HISTORICO_OCORRENCIA BEGIN ") + corpo
+                  + QStringLiteral("END"));
+        return;
+    }
+    QString corpo;
+    for (const auto &[campo, coluna] : kCamposOcorrencia)
+        corpo += QStringLiteral("UPDATE korva_fin.titulo_pagar SET %2 = NEW.complemento WHERE sequencial_titulo_pagar = NEW.sequencial_titulo_pagar "
+                                "AND EXISTS (SELECT 1 FROM korva_fin.ocorrencia_pagar o WHERE o.id_ocorrencia_pagar = NEW.id_ocorrencia_pagar "
+                                "AND o.atualiza_titulo = 1 AND o.tipo_complemento = 'C' AND o.campo_modificacao = '%1'); ")
+                     .arg(QLatin1String(campo), QString::fromLatin1(coluna).toLower());
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.tg_historico_ocorrencia_titulo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN ")
+              + corpo + QStringLiteral("RETURN NEW; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER tg_historico_ocorrencia_titulo AFTER INSERT ON korva_fin.historico_ocorrencia "
+                             "FOR EACH ROW EXECUTE FUNCTION korva_fin.tg_historico_ocorrencia_titulo()"));
+}
+
+} // namespace
+
+void registerOcorrenciaPagarRoutines(RoutineRegistry &r)
+{
+    // 1 when the connected user may use the occurrence type (a row of OCORRENCIA_PAGAR_USUARIO), else 0.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PKG_OCORRENCIA_PAGAR.PERMISSAO_USUARIO"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            if (a.value(0).isNull())
+                return 0;
+            Params p;
+            p.set(QStringLiteral("U"), c.user().toUpper(), ParamType::String);
+            p.set(QStringLiteral("T"), a.value(0).toDouble(), ParamType::Float);
+            return c.query(QStringLiteral("SELECT 1 FROM KORVA_FIN.OCORRENCIA_PAGAR_USUARIO WHERE UPPER(USUARIO) = :U AND ID_OCORRENCIA_PAGAR = :T"), p)
+                           .isEmpty()
+                       ? 0
+                       : 1;
+        },
+        QString::fromUtf8(R"(CREATE OR REPLACE FUNCTION korva_fin.pkg_ocorrencia_pagar__permissao_usuario(p_tipo NUMERIC) RETURNS INTEGER LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_fin.ocorrencia_pagar_usuario u
+                          WHERE UPPER(u.usuario) = UPPER(CAST(CURRENT_USER AS VARCHAR)) AND u.id_ocorrencia_pagar = p_tipo)
+            THEN 1 ELSE 0 END $$)"),
+        false});
+    r.addRoutine(Routine{QStringLiteral("KORVA_FIN.STANDIN_GATILHOS.HISTORICO_OCORRENCIA"), {},
+                         [](Connection &c, Params &) { instalaGatilhoOcorrencia(c); }, {}});
 }
 
 } // namespace korva::standins

@@ -98,7 +98,7 @@ QString NomeArquivoSemPasta(const QString &caminho)
     return caminho.mid(barra + 1);
 }
 
-void GravaArquivoAnexo(db::Connection &c, const QVariant &idAnexo, const QString &caminho)
+QByteArray LeArquivoParaAnexo(const QString &caminho)
 {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -106,6 +106,11 @@ void GravaArquivoAnexo(db::Connection &c, const QVariant &idAnexo, const QString
     const QByteArray conteudo = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
         throw core::Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(caminho, arquivo.errorString()));
+    return conteudo;
+}
+
+void GravaArquivoAnexo(db::Connection &c, const QVariant &idAnexo, const QByteArray &conteudo)
+{
     c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_ANEXOS "
                              "   SET ARQUIVO = :ARQUIVO "
                              "WHERE ID_TITULO_PAGAR_ANEXOS = :ID_TITULO_PAGAR_ANEXOS"),

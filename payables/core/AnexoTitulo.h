@@ -38,9 +38,10 @@ void Q_TituloPagarAnexosBeforePost(korva::dataset::Query &anexo);
 // The file name without its folder (either separator).
 QString NomeArquivoSemPasta(const QString &caminho);
 
-// Stores the file at `caminho`, read whole, as the attachment's content, in the caller's transaction.
-// A file that cannot be read raises an error.
-void GravaArquivoAnexo(korva::db::Connection &c, const QVariant &idAnexo, const QString &caminho);
+// The file at `caminho`, read whole; a file that cannot be read raises an error.
+QByteArray LeArquivoParaAnexo(const QString &caminho);
+// Stores `conteudo` as the attachment's file, in the caller's transaction.
+void GravaArquivoAnexo(korva::db::Connection &c, const QVariant &idAnexo, const QByteArray &conteudo);
 
 struct ArquivoAnexo
 {

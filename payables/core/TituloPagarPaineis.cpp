@@ -132,6 +132,15 @@ FigurasMoeda CalculaFigurasMoeda(double valor, int indice, double cotacao)
     return f;
 }
 
+double ValorIndiceHoje(db::Connection &c, const QVariant &indice)
+{
+    const QVariant v = c.scalar(QStringLiteral("SELECT KORVA_FIN.VALOR_INDICE(:INDICE, :HOJE) FROM DUAL"),
+                                Params{}
+                                    .set(QStringLiteral("INDICE"), indice.toDouble(), ParamType::Float)
+                                    .set(QStringLiteral("HOJE"), QDateTime(c.serverDateTime().date(), QTime(0, 0)), ParamType::DateTime));
+    return v.isNull() ? 1.0 : v.toDouble();
+}
+
 void RecarregaTitulo(dataset::Query &titulo, bool editar)
 {
     const QVariant chave = titulo.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();

@@ -59,6 +59,8 @@ struct FigurasMoeda
     double valorTotal = 0, valorTitulo = 0, valorAtualizado = 0, valorAberto = 0;
 };
 FigurasMoeda CalculaFigurasMoeda(double valor, int indice, double cotacao);
+// The index's value on the server's day (1 when it has none).
+double ValorIndiceHoje(korva::db::Connection &c, const QVariant &indice);
 
 // Reads the stored title into the list's record again, without writing it (after an occurrence the
 // database may have changed it): the record's pending changes are dropped, the list is read again for

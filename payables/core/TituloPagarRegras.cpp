@@ -297,6 +297,10 @@ void Q_TituloPagarBeforePost(dataset::Query &t, const ContextoTitulo &ctx)
 {
     db::Connection &c = t.connection();
     const QVariant chave = valor(t, "SEQUENCIAL_TITULO_PAGAR");
+    // The wallet value the detail window worked out goes with this save.
+    if (ctx.detalhe)
+        if (const std::optional<double> carteira = ctx.detalhe->valorCarteira())
+            define(t, "VALOR_CARTEIRA", *carteira);
     // 1
     if (valor(t, "MODALIDADE_PAGAMENTO").isNull())
         define(t, "MODALIDADE_PAGAMENTO", QStringLiteral("00"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSet>
+
+#include <optional>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +49,8 @@ public:
     virtual void mostraOrdemVenda(const QString &descricao) { Q_UNUSED(descricao); }
     // AdiantamentoFornecedorDetalhe of the window.
     virtual bool adiantamentoFornecedor() const { return false; }
+    // The wallet value worked out from the title's payment instructions, written with the next save.
+    virtual std::optional<double> valorCarteira() const { return std::nullopt; }
 };
 
 // Where the record is driven from.

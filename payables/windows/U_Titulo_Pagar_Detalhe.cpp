@@ -312,17 +312,56 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     // "Modalidade Pagamento": the rows and the add button (the editor is another window's).
     tsModalidade = forms::control<QWidget>(PageControl1, "tsModalidade", ui::ControlKind::TTabSheet);
     PageControl1->addTab(tsModalidade, QStringLiteral("Modalidade Pagamento"));
-    SpeedButton1 = forms::control<QToolButton>(tsModalidade, "SpeedButton1", ui::ControlKind::TSpeedButton);
-    SpeedButton1->setText(QStringLiteral("Ad&iciona"));
-    Q_Titulo_Modalidade = grade(tsModalidade, "Q_Titulo_Modalidade",
-                                QStringLiteral("SELECT /*PRG #4044*/ ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
-                                               "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE "
-                                               "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR ORDER BY ID_TITULO_PAGAR_MODALIDADE"));
+    {
+        auto *linha = new QHBoxLayout;
+        SpeedButton1 = forms::control<QToolButton>(tsModalidade, "SpeedButton1", ui::ControlKind::TSpeedButton);
+        SpeedButton1->setText(QStringLiteral("Ad&iciona"));
+        SpeedButton2 = forms::control<QToolButton>(tsModalidade, "SpeedButton2", ui::ControlKind::TSpeedButton);
+        SpeedButton2->setText(QStringLiteral("&Modifica"));
+        SpeedButton3 = forms::control<QToolButton>(tsModalidade, "SpeedButton3", ui::ControlKind::TSpeedButton);
+        SpeedButton3->setText(QStringLiteral("Excl&ui"));
+        lblValorCarteira = forms::control<QLabel>(tsModalidade, "lblValorCarteira", ui::ControlKind::None);
+        for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton1, SpeedButton2, SpeedButton3,
+                                                           new QLabel(QStringLiteral("Valor Carteira"), tsModalidade), lblValorCarteira})
+            linha->addWidget(w);
+        (new QVBoxLayout(tsModalidade))->addLayout(linha);
+    }
+    Q_Titulo_Modalidade = grade(tsModalidade, "Q_Titulo_Modalidade", SQLTituloModalidade());
+    Upd_Titulo_Modalidade = new dataset::UpdateSQL(this);
+    Upd_Titulo_Modalidade->InsertSQL().SetText(SQLInsereModalidade());
+    Upd_Titulo_Modalidade->ModifySQL().SetText(SQLAlteraModalidade());
+    Upd_Titulo_Modalidade->DeleteSQL().SetText(SQLExcluiModalidade());
+    Q_Titulo_Modalidade->SetUpdateObject(Upd_Titulo_Modalidade);
+    Q_Titulo_Modalidade->SetCachedUpdates(true);
+    DS_Titulo_Modalidade = findChild<ui::DBGrid *>(QStringLiteral("DBGrid_Q_Titulo_Modalidade"))->DataSource();
+    DBGrid3 = findChild<ui::DBGrid *>(QStringLiteral("DBGrid_Q_Titulo_Modalidade"));
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    for (const auto &[campo, rotulo] : {std::pair{"CODIGO_BANCO_MODALIDADE", "Banco"}, {"MODALIDADE_PAGAMENTO", "Modalidade"},
+                                        {"DESCRICAO_MODALIDADE", "Descrição"}, {"VALOR", "Valor"}, {"CODIGO_BANCO_FORNECEDOR", "Banco Fornecedor"},
+                                        {"CODIGO_AGENCIA_FORNECEDOR", "Agencia Fornecedor"}, {"DIGITO_AGENCIA_FORNECEDOR", "Dígito"},
+                                        {"CONTA_CORRENTE_FORNECEDOR", "CC Fornecedor"}, {"DIGITO_CONTA_FORNECEDOR", "Dígito"}}) {
+        ui::GridColumn column;
+        column.FieldName = QString::fromLatin1(campo);
+        column.Title = QString::fromUtf8(rotulo);
+        DBGrid3->AddColumn(column);
+    }
+    Q_Titulo_Modalidade->AfterOpen = [this](dataset::DataSet &) { Q_Titulo_ModalidadeAfterOpen(); };
+    Q_Titulo_Modalidade->AfterInsert = [this](dataset::DataSet &) {
+        Q_Titulo_ModalidadeAfterInsert(*Q_Titulo_Modalidade, titulo(), titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
+    };
+    Q_Titulo_Modalidade->BeforePost = [this](dataset::DataSet &) {
+        Q_Titulo_ModalidadeBeforePost(*Q_Titulo_Modalidade, titulo(), F_Titulo_Pagar_Detalhe_Modalidade);
+    };
     Q_Total_Modalidade = new dataset::Query(this);
     Q_Total_Modalidade->setObjectName(QStringLiteral("Q_Total_Modalidade"));
-    Q_Total_Modalidade->SQL().SetText(QStringLiteral("SELECT /*PRG #4044*/ COALESCE(SUM(VALOR), 0) TOTAL FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE "
-                                                     "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"));
+    Q_Total_Modalidade->SQL().SetText(SQLTotalModalidade());
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton3Click(); }); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, [this] {
+        if (SpeedButton2->isEnabled())
+            forms::guarded([this] { SpeedButton2Click(); });
+    });
 
     // "Nota Entrada" ("Compensação" for an advance, with the titles it paid below).
     tsNotaEntrada = forms::control<QWidget>(PageControl1, "tsNotaEntrada", ui::ControlKind::TTabSheet);
@@ -386,8 +425,11 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     saida(DBEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit4Exit);
     saida(DBEdit10, &TF_Titulo_Pagar_Detalhe::DBEdit10Exit);
     saida(DBEdit18, &TF_Titulo_Pagar_Detalhe::DBEdit18Exit);
-    for (ui::DBEdit *e : {DBEdit7, DBEdit9, dbEdtTaxaBoleto})
+    for (ui::DBEdit *e : {DBEdit9, dbEdtTaxaBoleto})
         e->OnExit = [this](QObject *) { Calcula_Valor_Liquido(); };
+    saida(DBEdit7, &TF_Titulo_Pagar_Detalhe::DBEdit7Exit);
+    if (auto *cambio = findChild<ui::DBEdit *>(QStringLiteral("dbFechamentoCambioValor")))
+        saida(cambio, &TF_Titulo_Pagar_Detalhe::DBEdit7Exit);
     saida(AdrockDBCalcEdit4, &TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit);
     saida(DBEdit8, &TF_Titulo_Pagar_Detalhe::DBEdit8Exit);
     saida(DBDateEdit4, &TF_Titulo_Pagar_Detalhe::DBEdit8Exit);
@@ -395,6 +437,13 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     connect(b_Adiciona_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Adiciona1Click(); }); });
     connect(b_Modifica_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Modifica1Click(); }); });
     connect(b_Exclui_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Exclui1Click(); }); });
+    connect(b_parcela, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_parcelaClick(); }); });
+    criaPaineis();
+}
+
+void TF_Titulo_Pagar_Detalhe::instalaTeclaPesquisa(QObject *edit, std::function<void()> pesquisa)
+{
+    new TeclaPesquisa(edit, std::move(pesquisa));
 }
 
 dataset::Query &TF_Titulo_Pagar_Detalhe::titulo() const
@@ -460,6 +509,7 @@ void TF_Titulo_Pagar_Detalhe::reabreAbas()
     mostraAba(tsHistoricoAprovacao, QtdeAprovacaoFinanceira(titulo().connection(), titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()) > 1);
     reabre(Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR", chave);
     reabre(Q_TipoBaixa, "CHAVE", chave);
+    reabrePaineis();
 }
 
 // The company edit under the replication switch: fixed while the data is replicated from elsewhere.
@@ -649,10 +699,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 30-31
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit20, DBEdit15, DBEdit1, DBDateEdit1, DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit2, DBEdit4})
         colore(w, w->isEnabled());
-    if (!v_nota_entrada_fechado && !tributacao) {
-        DBDateEdit1->setEnabled(habilitarDataEmissao(t));
-        colore(DBDateEdit1, DBDateEdit1->isEnabled());
-    }
+    if (!v_nota_entrada_fechado && !tributacao)
+        Habilita_Data_Emissao();
     reabre(Q_HistoricoCancelamento, "sequencial_titulo", chave);
 }
 
@@ -1182,23 +1230,26 @@ void TF_Titulo_Pagar_Detalhe::reiniciaControles()
 }
 
 // A look-up: the edit takes the focus, a chosen value goes into the column and the edit's exit runs.
+QVariant TF_Titulo_Pagar_Detalhe::escolhe(const DefinicaoPesquisa &definicao)
+{
+    if (abrePesquisa)
+        return abrePesquisa(definicao);
+    if (definicao.dialogo == DefinicaoPesquisa::Global5) {
+        TF_PesquisaGlobal5 dialogo(this);
+        return dialogo.Open(definicao.sql, definicao.resultado, definicao.colunaPadrao, definicao.operador, definicao.palavra ? pgWordSearch : pgSingle);
+    }
+    TF_PesquisaGlobal dialogo(this);
+    dialogo.Query->SQL().SetText(definicao.sql);
+    dialogo.ResultField = definicao.resultado;
+    dialogo.WordSearch = definicao.palavra;
+    return dialogo.Open();
+}
+
 void TF_Titulo_Pagar_Detalhe::pesquisa(QWidget *campo, const DefinicaoPesquisa &definicao, const char *coluna, void (TF_Titulo_Pagar_Detalhe::*saida)())
 {
     if (campo->isEnabled() && campo->isVisible())
         campo->setFocus();
-    QVariant escolhido;
-    if (abrePesquisa) {
-        escolhido = abrePesquisa(definicao);
-    } else if (definicao.dialogo == DefinicaoPesquisa::Global5) {
-        TF_PesquisaGlobal5 dialogo(this);
-        escolhido = dialogo.Open(definicao.sql, definicao.resultado, definicao.colunaPadrao, definicao.operador, definicao.palavra ? pgWordSearch : pgSingle);
-    } else {
-        TF_PesquisaGlobal dialogo(this);
-        dialogo.Query->SQL().SetText(definicao.sql);
-        dialogo.ResultField = definicao.resultado;
-        dialogo.WordSearch = definicao.palavra;
-        escolhido = dialogo.Open();
-    }
+    const QVariant escolhido = escolhe(definicao);
     if (escolhido.isNull() || !MainTable)
         return;
     if (!editando())

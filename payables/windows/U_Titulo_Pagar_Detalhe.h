@@ -1,8 +1,10 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/ModalidadeTitulo.h"
 #include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarRegras.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Anexos.h"
 
 #include <functional>
 
@@ -28,15 +30,19 @@ class DBMemo;
 
 namespace korva::payables {
 
+class TF_GerarParcelasContasPagar;
 class TF_Titulo_Pagar_Detalhe_Custo;
+class TF_Titulo_Pagar_Detalhe_Ocorrencia;
 
-// The payment-modality editor of a title as the detail window opens it: it inserts one row into the
-// detail window's modality query through the record protocol (the editor itself is built elsewhere).
-class EditorModalidadeTitulo
+// The payment-modality editor of a title as the detail window opens it: it inserts, changes and
+// deletes one row of the detail window's modality query through the record protocol, and answers the
+// save checks of the row (the editor itself is built elsewhere).
+class EditorModalidadeTitulo : public EditorModalidadeRegras
 {
 public:
-    virtual ~EditorModalidadeTitulo() = default;
     virtual void NovoRegistro(korva::dataset::Query &modalidades) = 0;
+    virtual void AlteraRegistro(korva::dataset::Query &modalidades) = 0;
+    virtual void ExcluiRegistro(korva::dataset::Query &modalidades) = 0;
 };
 
 // How a header look-up is answered: the definition in, the chosen value out (Null: cancelled). The
@@ -87,7 +93,18 @@ public:
     korva::dataset::Query *Q_ConversaoDestino = nullptr;
     korva::dataset::Query *Q_TitulosAdiantamento = nullptr;
     korva::dataset::Query *Q_Titulo_Modalidade = nullptr;
+    korva::dataset::UpdateSQL *Upd_Titulo_Modalidade = nullptr;
+    korva::dataset::DataSource *DS_Titulo_Modalidade = nullptr;
     korva::dataset::Query *Q_Total_Modalidade = nullptr;
+    // Occurrences and attachments of the title, each row stored by its dialog.
+    korva::dataset::Query *Q_HistoricoOcorrencia = nullptr;
+    korva::dataset::UpdateSQL *Upd_HistoricoOcorrencia = nullptr;
+    korva::dataset::DataSource *DS_HistoricoOcorrencia = nullptr;
+    korva::dataset::Query *Q_TituloPagarAnexos = nullptr;
+    korva::dataset::UpdateSQL *UPD_TituloPagarAnexos = nullptr;
+    korva::dataset::DataSource *DS_TituloPagarAnexos = nullptr;
+    // Hands an attachment's copy to the desktop (a test puts its own in).
+    AbreArquivo abreArquivo;
     // The modality editor (not owned; set by whoever builds it).
     EditorModalidadeTitulo *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
     AbrePesquisa abrePesquisa;
@@ -139,6 +156,38 @@ public:
     QWidget *tsTitulosAdiantamento = nullptr;
     QWidget *tsModalidade = nullptr;
     QToolButton *SpeedButton1 = nullptr; // adds a payment modality
+    QToolButton *SpeedButton2 = nullptr; // changes it
+    QToolButton *SpeedButton3 = nullptr; // deletes it
+    QLabel *lblValorCarteira = nullptr; // the wallet value worked out from the rows
+    korva::ui::DBGrid *DBGrid3 = nullptr;
+    // "Favorecido".
+    QWidget *tsFavorecido = nullptr;
+    korva::ui::DBEdit *edtFavorecido = nullptr; // CODIGO_FAVORECIDO
+    QToolButton *btnFavorecido = nullptr;
+    korva::ui::DBEdit *txtFavorecido = nullptr; // RAZAO_FAVORECIDO
+    korva::ui::DBEdit *txtCNPJ = nullptr;       // CGC_FAVORECIDO
+    QLabel *lblCNPJ = nullptr;
+    korva::ui::DBEdit *txtBanco = nullptr;      // BANCO_FAV
+    korva::ui::DBEdit *txtAgencia = nullptr;    // CODIGO_AGENCIA_FAV
+    korva::ui::DBEdit *txtConta = nullptr;      // CONTA_CORRENTE_FAV
+    // The sales order of the tab "Documento".
+    QWidget *pnlOrdemVenda = nullptr;
+    korva::ui::DBEdit *edtOrdemExp = nullptr;   // ID_ORDEM_VENDA
+    QToolButton *btnOrdemVenda = nullptr;
+    // "Ocorrências".
+    QWidget *tsOcorrencias = nullptr;
+    korva::ui::DBGrid *DBGrid4 = nullptr;
+    QToolButton *b_add_ocorrencia = nullptr;
+    QToolButton *b_del_ocorrencia = nullptr;
+    // "Anexos".
+    QWidget *tabAnexos = nullptr;
+    korva::ui::DBGrid *cxGridAnexos = nullptr;
+    QToolButton *B_AdicionaAnexos = nullptr;
+    QToolButton *B_ModificaAnexos = nullptr;
+    QToolButton *B_ExcluiAnexos = nullptr;
+    // "Nota Entrada": the invoice's attachments and titles.
+    QToolButton *B_AnexosNotaEntrada = nullptr;
+    QToolButton *SpeedButton6 = nullptr; // "&Vencimentos"
     QWidget *pnlFechamentoCambio = nullptr;  // DATA_FECHAMENTO_CAMBIO, VALOR_FECHAMENTO_CAMBIO
     QGroupBox *RG_Origem = nullptr;
     QButtonGroup *RG_OrigemItens = nullptr;
@@ -151,6 +200,14 @@ public:
     QToolButton *b_Exclui_Custo = nullptr;
 
     TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo = nullptr;
+    TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
+    TF_Titulo_Pagar_Detalhe_Ocorrencia *F_Titulo_Pagar_Detalhe_Ocorrencia = nullptr;
+    TF_Titulo_Pagar_Detalhe_Anexos *F_Titulo_Pagar_Detalhe_Anexos = nullptr;
+
+    // A look-up of this window or of its dialogs: the chosen value, Null when cancelled.
+    QVariant escolhe(const DefinicaoPesquisa &definicao);
+    // F3 in `edit` runs `pesquisa`.
+    void instalaTeclaPesquisa(QObject *edit, std::function<void()> pesquisa);
 
     // The origin letters of RG_Origem's items, in order.
     QString letrasOrigem() const { return m_letras; }
@@ -200,8 +257,37 @@ public:
     void b_indiceClick();
     void B_ContratoClick();
     void b_MatriculaClick();
-    // Adds a payment modality through the editor.
+    // The payment modalities through the editor: add, change, delete.
     void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    // After the rows are read: the add button, the wallet value (set on the record, saved with it) and
+    // the favoured party's enabling.
+    void Q_Titulo_ModalidadeAfterOpen();
+    // The instalment generator.
+    void b_parcelaClick();
+    // The favoured party and the sales order.
+    void btnFavorecidoClick();
+    void edtFavorecidoExit();
+    void btnOrdemVendaClick();
+    void edtOrdemExpExit();
+    // Leaving the value (or the exchange-closing value).
+    void DBEdit7Exit();
+    // Occurrences: add, delete, the observation of a row (`coluna` 0-based).
+    void b_add_ocorrenciaClick();
+    void b_del_ocorrenciaClick();
+    void DBGrid4CellClick(int coluna);
+    // The stored title read into the record again, without writing it.
+    void Recarrega_Titulo();
+    void Habilita_Data_Emissao();
+    // Attachments: add, change, delete, open the current one; the invoice's attachments; the invoice's titles.
+    void tabAnexosShow();
+    void B_AdicionaAnexosClick();
+    void B_ModificaAnexosClick();
+    void B_ExcluiAnexosClick();
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+    void B_AnexosNotaEntradaClick();
+    void SpeedButton6Click();
     // The origin group: the value changed, an item clicked (by index), the group entered.
     void RG_OrigemChange();
     void RG_OrigemClick(int item);
@@ -226,6 +312,7 @@ public:
     void habilitaOrigens(bool grupoHabilitado, const QSet<QChar> &origens) override;
     void mostraOrdemVenda(const QString &descricao) override;
     bool adiantamentoFornecedor() const override { return AdiantamentoFornecedorDetalhe; }
+    std::optional<double> valorCarteira() const override;
 
 protected:
     void FormShow() override;
@@ -237,6 +324,10 @@ protected:
 private:
     TF_Titulo_Pagar_Detalhe(QWidget *owner, korva::dataset::DataSource *titulo);
     void FormCreate();
+    // The favoured, sales-order, occurrence, attachment and instalment parts of the window.
+    void criaPaineis();
+    void reabrePaineis();
+    void habilitaAnexos();
     korva::dataset::Query &titulo() const;
     bool editando() const;
     void AtivaDesativaControle();
@@ -255,6 +346,9 @@ private:
     void ajustaDesconto(bool tipo, QWidget *foco);
     void saidaEmpresa(korva::ui::DBEdit *campo, const char *codigo, const char *nome, bool defineLocal);
     QString m_letras;
+    // The wallet value worked out for the title of key m_chaveCarteira.
+    std::optional<double> m_valorCarteira;
+    QVariant m_chaveCarteira;
     bool m_gerandoCusto = false;
 };
 

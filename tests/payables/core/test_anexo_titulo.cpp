@@ -122,7 +122,7 @@ TEST_F(AnexoTest, TheFileIsStoredWholeAndRequired)
     {
         db::Transaction tx(*c);
         q.ApplyUpdates();
-        GravaArquivoAnexo(*c, id, arquivo.fileName());
+        GravaArquivoAnexo(*c, id, LeArquivoParaAnexo(arquivo.fileName()));
         tx.commit();
     }
     q.CommitUpdates();
@@ -130,14 +130,8 @@ TEST_F(AnexoTest, TheFileIsStoredWholeAndRequired)
     ASSERT_TRUE(a.existe);
     EXPECT_EQ(a.nome, QStringLiteral("boleto.pdf"));
     EXPECT_EQ(a.conteudo, bytes);
-    // A file that cannot be read fails the save: nothing of it is written.
-    {
-        db::Transaction tx(*c);
-        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_ANEXOS SET DESCRICAO = 'Trocado' WHERE ID_TITULO_PAGAR_ANEXOS = :I"), {{QStringLiteral("I"), id}});
-        EXPECT_THROW(GravaArquivoAnexo(*c, id, QDir::tempPath() + QStringLiteral("/nao-existe-korva.pdf")), core::Exception);
-    }
-    EXPECT_EQ(c->scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIN.TITULO_PAGAR_ANEXOS")).toString(), QStringLiteral("Boleto de março"));
-    EXPECT_EQ(LeArquivoAnexoTitulo(*c, id).conteudo, bytes);
+    // A file that cannot be read is refused before anything is written.
+    EXPECT_THROW(LeArquivoParaAnexo(QDir::tempPath() + QStringLiteral("/nao-existe-korva.pdf")), core::Exception);
 }
 
 TEST_F(AnexoTest, AnInvoiceShowsItsOwnAndItsTitlesAttachments)

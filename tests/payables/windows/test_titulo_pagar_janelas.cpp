@@ -528,6 +528,8 @@ TEST_F(TituloPagarJanelas, AddingAModalitySavesTheTitleFirst)
     {
         std::function<void(dataset::Query &)> acao;
         void NovoRegistro(dataset::Query &m) override { acao(m); }
+        void AlteraRegistro(dataset::Query &) override {}
+        void ExcluiRegistro(dataset::Query &) override {}
     } editor;
     titulo(95, QStringLiteral("M-1"), 100, test::kHoje.addDays(4));
     dataset::Query &q = abre(95);
@@ -543,7 +545,7 @@ TEST_F(TituloPagarJanelas, AddingAModalitySavesTheTitleFirst)
     EXPECT_EQ(guardado.toString(), QStringLiteral("M-2"));
     EXPECT_EQ(q.State(), dataset::dsEdit);
     EXPECT_EQ(detalhe->Q_Titulo_Modalidade->RecordCount(), 1);
-    EXPECT_DOUBLE_EQ(detalhe->Q_Total_Modalidade->FieldByName(QStringLiteral("TOTAL")).AsFloat(), 100);
+    EXPECT_DOUBLE_EQ(detalhe->Q_Total_Modalidade->FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 100);
     q.Cancel();
 }
 

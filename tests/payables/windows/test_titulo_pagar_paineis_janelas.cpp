@@ -1,0 +1,372 @@
+#include "tests/payables/core/PayablesFixture.h"
+
+#include "payables/core/ModalidadeTitulo.h"
+#include "payables/core/ParcelasTituloPagar.h"
+#include "payables/windows/U_GerarParcelasContasPagar.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "payables/windows/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/support/OnModal.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryFile>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace korva::payables;
+using namespace korva;
+
+namespace {
+
+QDate d(int day, int month, int year) { return QDate(year, month, day); }
+
+// The detail window's areas driven as the user drives them, its dialogs answered from the test.
+class PaineisJanelas : public test::PayablesFixture
+{
+protected:
+    void SetUp() override
+    {
+        PayablesFixture::SetUp();
+        janela.reset(TF_Titulo_Pagar::create());
+        detalhe = janela->F_Titulo_Pagar_Detalhe;
+        detalhe->AtivaOuDesativa = true;
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        PayablesFixture::TearDown();
+    }
+    dataset::Query &abre(const QVariant &chave)
+    {
+        PreparaTituloPagar(*janela->Q_TituloPagar, chave);
+        janela->Q_TituloPagar->Open();
+        return *janela->Q_TituloPagar;
+    }
+    // A tab's query read for the title, as the showing does.
+    void reabre(dataset::Query *q, const char *parametro, int chave)
+    {
+        q->Close();
+        q->ParamByName(QLatin1String(parametro)).SetValue(chave);
+        q->Open();
+    }
+    QVariant armazenado(const char *coluna, int chave)
+    {
+        return c->scalar(QStringLiteral("SELECT %1 FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K").arg(QLatin1String(coluna)),
+                         {{QStringLiteral("K"), chave}});
+    }
+    std::unique_ptr<TF_Titulo_Pagar> janela;
+    TF_Titulo_Pagar_Detalhe *detalhe = nullptr;
+};
+
+TEST_F(PaineisJanelas, TheGeneratorCreatesTheInstalmentsAndShowsTheLast)
+{
+    titulo(50, QStringLiteral("1234-1/3"), 1000, d(10, 1, 2025));
+    dataset::Query &q = abre(50);
+    q.Edit();
+    TF_GerarParcelasContasPagar *gerador = detalhe->F_GerarParcelasContasPagar;
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(gerador->Edit1->text(), QStringLiteral("1"));
+        EXPECT_EQ(gerador->cxDateEdit1->date(), d(10, 1, 2025));
+        EXPECT_EQ(gerador->AdrockRadioGroup1->checkedId(), int(PrazoParcela::ProjecaoDias));
+        EXPECT_FALSE(gerador->Panel2->isVisible());
+        gerador->Edit1->setText(QStringLiteral("2"));
+        clearMessages();
+        dialogs->answer(core::mrYes, QStringLiteral("Confirma a criação das parcelas?"));
+        dialogs->answer(core::mrOk, QStringLiteral("Parcelas geradas com sucesso !"));
+        gerador->B_OK->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        gerador->close();
+    });
+    detalhe->b_parcelaClick();
+    const db::ResultSet r = c->query(QStringLiteral("SELECT NUMERO_TITULO, DATA_VENCIMENTO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR <> 50 "
+                                                    "ORDER BY NUMERO_TITULO"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("1234-2/3"));
+    EXPECT_EQ(r.value(0, 1).toDateTime().date(), d(9, 2, 2025));
+    EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral("1234-3/3"));
+    EXPECT_EQ(r.value(1, 1).toDateTime().date(), d(11, 3, 2025));
+    // The window now shows the last one, in edit.
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("1234-3/3"));
+    EXPECT_EQ(q.State(), dataset::dsEdit);
+    EXPECT_EQ(detalhe->gerou_parcela, 1);
+    q.Cancel();
+}
+
+TEST_F(PaineisJanelas, ARefusedGenerationShowsTheSourceAgain)
+{
+    titulo(50, QStringLiteral("1234-1/3"), 1000, d(10, 1, 2025));
+    titulo(60, QStringLiteral("1234-3/3"), 10, d(10, 1, 2025));
+    dataset::Query &q = abre(50);
+    TF_GerarParcelasContasPagar *gerador = detalhe->F_GerarParcelasContasPagar;
+    test::onModal([&](QWidget *) {
+        gerador->Edit1->setText(QStringLiteral("2"));
+        clearMessages();
+        dialogs->answer(core::mrYes, QStringLiteral("Confirma a criação das parcelas?"));
+        gerador->B_OK->click();
+        EXPECT_EQ(mostrados().last(), QStringLiteral("warning:Operação não permitida! Já existe um título a pagar com este mesmo número, "
+                                                     "fornecedor, espécie e empresa!"));
+        EXPECT_EQ(gerador->v_new_sequencial, 0);
+        gerador->close();
+    });
+    detalhe->b_parcelaClick();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR")).toInt(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("1234-1/3"));
+    q.Cancel();
+}
+
+// The modality editor as these tests drive it: the row typed by `preenche`, then posted and stored.
+struct EditorDeTeste : EditorModalidadeTitulo
+{
+    std::function<void(dataset::Query &)> preenche;
+    QString recusa;
+    void NovoRegistro(dataset::Query &m) override
+    {
+        m.Append();
+        preenche(m);
+        grava(m);
+    }
+    void AlteraRegistro(dataset::Query &m) override
+    {
+        m.Edit();
+        preenche(m);
+        grava(m);
+    }
+    void ExcluiRegistro(dataset::Query &m) override
+    {
+        m.Delete();
+        m.ApplyUpdates();
+        m.CommitUpdates();
+    }
+    void grava(dataset::Query &m)
+    {
+        recusa.clear();
+        try {
+            m.Post();
+            m.ApplyUpdates();
+            m.CommitUpdates();
+        } catch (const core::EAbort &) {
+            recusa = QStringLiteral("recusada");
+            m.Cancel();
+        }
+    }
+};
+
+TEST_F(PaineisJanelas, ModalityRowsThroughTheEditorAndTheWalletValue)
+{
+    titulo(70, QStringLiteral("M-1"), 1000, test::kHoje.addDays(10));
+    dataset::Query &q = abre(70);
+    q.Edit();
+    EditorDeTeste editor;
+    detalhe->F_Titulo_Pagar_Detalhe_Modalidade = &editor;
+    const auto pix = [](int banco) {
+        return [banco](dataset::Query &m) {
+            m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(banco);
+            m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("45"));
+            m.FieldByName(QStringLiteral("VALOR")).SetValue(400);
+            m.FieldByName(QStringLiteral("TIPO_CHAVE")).SetValue(QStringLiteral("04"));
+            m.FieldByName(QStringLiteral("CHAVE_PIX")).SetValue(QStringLiteral("1f0e2d3c-aaaa-bbbb-cccc-123456789abc"));
+            m.FieldByName(QStringLiteral("FINALIDADE_DOC")).SetValue(QStringLiteral("20"));
+            m.FieldByName(QStringLiteral("TIPO_CONTA")).Clear();
+        };
+    };
+    reabre(detalhe->Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", 70);
+    EXPECT_EQ(detalhe->lblValorCarteira->text(), QStringLiteral("1.000,00"));
+    EXPECT_TRUE(detalhe->SpeedButton1->isEnabled());
+    EXPECT_TRUE(detalhe->edtFavorecido->isEnabled());
+    // Bank 237 refuses the PIX row without account type; the same row at bank 341 is stored.
+    editor.preenche = pix(237);
+    clearMessages();
+    detalhe->SpeedButton1Click();
+    EXPECT_EQ(editor.recusa, QStringLiteral("recusada"));
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Os Campos: Tipo de Chave, Chave Pix, Tipo de Conta e Tipo de serviço são "
+                                                      "obrigatórios para a modalidade 45.\r\nFavor Verificar!")});
+    editor.preenche = pix(341);
+    clearMessages();
+    detalhe->SpeedButton1Click();
+    EXPECT_EQ(editor.recusa, QString());
+    EXPECT_EQ(detalhe->Q_Titulo_Modalidade->RecordCount(), 1);
+    EXPECT_EQ(detalhe->lblValorCarteira->text(), QStringLiteral("600,00"));
+    EXPECT_FALSE(detalhe->edtFavorecido->isEnabled());
+    // Reading the rows wrote nothing; the title's own save carries the wallet value.
+    EXPECT_TRUE(armazenado("VALOR_CARTEIRA", 70).isNull() || armazenado("VALOR_CARTEIRA", 70).toDouble() != 600);
+    detalhe->Grava();
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_CARTEIRA", 70).toDouble(), 600);
+    // Changing the row's amount past the title's value is refused; deleting it frees the favoured party.
+    editor.preenche = [](dataset::Query &m) { m.FieldByName(QStringLiteral("VALOR")).SetValue(1000.01); };
+    clearMessages();
+    detalhe->SpeedButton2Click();
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:O valor a pagar não pode ser maior que o valor do título!")});
+    detalhe->SpeedButton3->setEnabled(true);
+    detalhe->SpeedButton3Click();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE")).toInt(), 0);
+    EXPECT_TRUE(detalhe->edtFavorecido->isEnabled());
+    if (q.State() != dataset::dsBrowse)
+        q.Cancel();
+}
+
+TEST_F(PaineisJanelas, TheFavouredPartyMustBeOfTheSuppliersAccounts)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú')"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.CONTA_CORRENTE_ENTIDADE SET CODIGO_BANCO = 341, AGENCIA = 1500, DIGITO_AGENCIA = '4', CONTA = 98765, "
+                        "DIGITO_CONTA = '1', TIPO_PESSOA_FAVORECIDO = 'F'"));
+    titulo(72, QStringLiteral("F-1"), 100, test::kHoje.addDays(3));
+    dataset::Query &q = abre(72);
+    q.Edit();
+    q.FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(704);
+    detalhe->edtFavorecidoExit();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("BANCO_FAV")).AsString(), QStringLiteral("341-Itaú"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CONTA_CORRENTE_FAV")).AsString(), QStringLiteral("98765-1"));
+    EXPECT_EQ(detalhe->lblCNPJ->text(), QStringLiteral("CPF"));
+    q.FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(703);
+    clearMessages();
+    EXPECT_THROW(detalhe->edtFavorecidoExit(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Favorecido inválido, ou não ativo no Sistema!")});
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("BANCO_FAV")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).AsInteger(), 703);
+    // Without a supplier the look-up is refused.
+    q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+    clearMessages();
+    EXPECT_THROW(detalhe->btnFavorecidoClick(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:Informe o Fornecedor!")});
+    q.Cancel();
+}
+
+TEST_F(PaineisJanelas, AnOccurrenceIsStoredAndTheTitleReadBack)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, COMPLEMENTO, "
+                        "ATUALIZA_TITULO) VALUES (2, 'Alteração do número', 'C', 'U', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.OCORRENCIA_PAGAR_USUARIO (ID_OCORRENCIA_PAGAR, USUARIO) VALUES (2, :U)"), {{QStringLiteral("U"), c->user().toUpper()}});
+    titulo(80, QStringLiteral("1234-1"), 500, test::kHoje.addDays(5));
+    dataset::Query &q = abre(80);
+    q.Edit();
+    q.FieldByName(QStringLiteral("OBSERVACAO")).SetValue(QStringLiteral("antes da ocorrência"));
+    reabre(detalhe->Q_HistoricoOcorrencia, "sequencial_titulo_pagar", 80);
+    TF_Titulo_Pagar_Detalhe_Ocorrencia *dialogo = detalhe->F_Titulo_Pagar_Detalhe_Ocorrencia;
+    test::onModal([&](QWidget *) {
+        dataset::Query &o = *detalhe->Q_HistoricoOcorrencia;
+        EXPECT_FALSE(dialogo->DBEdit2->isEnabled());
+        o.FieldByName(QStringLiteral("ID_OCORRENCIA_PAGAR")).SetValue(2);
+        dialogo->DBEdit1Exit();
+        // The type proposes the title's number; the user types the new one.
+        EXPECT_EQ(dialogo->AdrockMaskEdit1->text(), QStringLiteral("1234-1"));
+        dialogo->AdrockMaskEdit1->setText(QStringLiteral("1234-1B"));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("COMPLEMENTO")).AsString(), QStringLiteral("1234-1B"));
+        // Leaving the type edit again keeps what was typed.
+        dialogo->DBEdit1Exit();
+        EXPECT_EQ(dialogo->AdrockMaskEdit1->text(), QStringLiteral("1234-1B"));
+        clearMessages();
+        dialogo->B_Grava->click();
+        EXPECT_TRUE(mostrados().isEmpty()) << mostrados().join(QLatin1Char('|')).toStdString();
+        if (dialogo->isVisible())
+            dialogo->close();
+    });
+    detalhe->b_add_ocorrenciaClick();
+    // The title was saved first (its note), then read back with what the database changed.
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.HISTORICO_OCORRENCIA")).toInt(), 1);
+    EXPECT_EQ(armazenado("NUMERO_TITULO", 80).toString(), QStringLiteral("1234-1B"));
+    EXPECT_EQ(armazenado("OBSERVACAO", 80).toString(), QStringLiteral("antes da ocorrência"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("1234-1B"));
+    EXPECT_EQ(q.State(), dataset::dsEdit);
+    EXPECT_EQ(detalhe->Q_HistoricoOcorrencia->RecordCount(), 1);
+    // Deleting needs the employee's right.
+    clearMessages();
+    EXPECT_THROW(detalhe->b_del_ocorrenciaClick(), core::EAbort);
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Usuário não possui permissão para excluir a Ocorrência !")});
+    q.Cancel();
+}
+
+TEST_F(PaineisJanelas, AnAttachmentIsStoredWithItsFileAndOpenedAsACopy)
+{
+    titulo(90, QStringLiteral("A-1"), 100, test::kHoje.addDays(5));
+    dataset::Query &q = abre(90);
+    q.Edit();
+    QTemporaryFile arquivo(QDir::tempPath() + QStringLiteral("/boleto-XXXXXX.pdf"));
+    ASSERT_TRUE(arquivo.open());
+    const QByteArray bytes("%PDF-1.4 boleto\x00\x01", 17);
+    arquivo.write(bytes);
+    arquivo.close();
+    TF_Titulo_Pagar_Detalhe_Anexos *dialogo = detalhe->F_Titulo_Pagar_Detalhe_Anexos;
+    dialogo->escolheArquivo = [&] { return arquivo.fileName(); };
+    reabre(detalhe->Q_TituloPagarAnexos, "SEQUENCIAL_TITULO_PAGAR", 90);
+    detalhe->tabAnexosShow();
+    EXPECT_FALSE(detalhe->B_ModificaAnexos->isEnabled());
+    test::onModal([&](QWidget *) {
+        dataset::Query &a = *detalhe->Q_TituloPagarAnexos;
+        clearMessages();
+        dialogo->B_Grava->click();
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique.")});
+        dialogo->B_AnexoClick();
+        EXPECT_EQ(a.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString(), QFileInfo(arquivo.fileName()).fileName());
+        a.FieldByName(QStringLiteral("DESCRICAO")).SetValue(QStringLiteral("Boleto"));
+        clearMessages();
+        dialogo->B_Grava->click();
+        EXPECT_TRUE(mostrados().isEmpty()) << mostrados().join(QLatin1Char('|')).toStdString();
+        if (dialogo->isVisible())
+            dialogo->close();
+    });
+    detalhe->B_AdicionaAnexosClick();
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ARQUIVO FROM KORVA_FIN.TITULO_PAGAR_ANEXOS WHERE SEQUENCIAL_TITULO_PAGAR = 90")).toByteArray(), bytes);
+    ASSERT_EQ(detalhe->Q_TituloPagarAnexos->RecordCount(), 1);
+    EXPECT_TRUE(detalhe->B_ModificaAnexos->isEnabled());
+    // Opening hands a private copy to the viewer; nothing is run.
+    QUrl aberto;
+    detalhe->abreArquivo = [&](const QUrl &u) {
+        aberto = u;
+        return true;
+    };
+    detalhe->cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+    ASSERT_TRUE(aberto.isLocalFile());
+    EXPECT_NE(aberto.toLocalFile(), arquivo.fileName());
+    QFile copia(aberto.toLocalFile());
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), bytes);
+    // A program stored as an attachment is not handed over.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_ANEXOS SET NOME_ARQUIVO = 'instala.sh'"));
+    aberto.clear();
+    clearMessages();
+    detalhe->cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+    EXPECT_TRUE(aberto.isEmpty());
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:ATENÇÃO! Por segurança, arquivos do tipo de \"instala.sh\" não são abertos pelo sistema.")});
+    q.Cancel();
+}
+
+TEST_F(PaineisJanelas, TheInvoiceTabListsItsTitlesAndAttachments)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL) VALUES (801, 1001, 1, 600)"));
+    titulo(96, QStringLiteral("N-1"), 300, test::kHoje.addDays(30), QStringLiteral("M"));
+    titulo(97, QStringLiteral("N-2"), 300, test::kHoje.addDays(60), QStringLiteral("M"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 801"));
+    abre(96);
+    reabre(detalhe->Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR", 96);
+    ASSERT_FALSE(detalhe->Q_NotaEntrada->IsEmpty());
+    EXPECT_TRUE(detalhe->B_AnexosNotaEntrada->isEnabled());
+    clearMessages();
+    detalhe->B_AnexosNotaEntradaClick();
+    EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:ATENÇÃO! A Nota Fiscal selecionada não possue anexos.")});
+    int linhas = -1;
+    test::onModal([&](QWidget *w) {
+        auto *v = qobject_cast<TF_Titulo_Pagar_Vencimentos_Notas_Entrada *>(w);
+        EXPECT_NE(v, nullptr);
+        if (v) {
+            linhas = v->Q_VencimentosNotaEntrada->RecordCount();
+            EXPECT_EQ(v->Q_VencimentosNotaEntrada->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("300,00"));
+        }
+        w->close();
+    });
+    detalhe->SpeedButton6Click();
+    EXPECT_EQ(linhas, 2);
+}
+
+} // namespace

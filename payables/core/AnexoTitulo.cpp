@@ -1,6 +1,7 @@
 #include "payables/core/AnexoTitulo.h"
 
 #include "globals/U_KORVA.h"
+#include "payables/core/Recusa.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -82,14 +83,10 @@ void Q_TituloPagarAnexosAfterInsert(dataset::Query &anexo, const dataset::DataSe
 
 void Q_TituloPagarAnexosBeforePost(dataset::Query &anexo)
 {
-    auto recusa = [](const QString &texto) {
-        core::MessageDlg(texto, core::mtError, core::mbOK);
-        core::Abort();
-    };
     if (anexo.FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString().trimmed().isEmpty())
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique."));
+        internal::recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório anexar um arquivo. Por favor verifique."), core::mtError);
     if (anexo.FieldByName(QStringLiteral("DESCRICAO")).AsString().trimmed().isEmpty())
-        recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."));
+        internal::recusa(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! É Obrigatório informar a Descrição do Arquivo. Por favor verifique."), core::mtError);
 }
 
 QString NomeArquivoSemPasta(const QString &caminho)

@@ -2,6 +2,7 @@
 
 #include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
+#include "payables/core/Recusa.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -233,13 +234,7 @@ QString VerificaCnpjCpfFavorecido(const dataset::DataSet &linha)
 
 namespace {
 
-[[noreturn]] void recusa(const QString &texto, core::TMsgDlgType tipo, const std::function<void()> &foco = {})
-{
-    core::MessageDlg(texto, tipo, core::mbOK);
-    if (foco)
-        foco();
-    core::Abort();
-}
+using internal::recusa;
 
 bool vazio(const dataset::Field &f)
 {

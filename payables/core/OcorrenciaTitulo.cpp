@@ -1,6 +1,7 @@
 #include "payables/core/OcorrenciaTitulo.h"
 
 #include "globals/U_KORVA.h"
+#include "payables/core/Recusa.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -14,17 +15,7 @@ namespace korva::payables {
 using db::Params;
 using db::ParamType;
 
-namespace {
-
-[[noreturn]] void recusa(const QString &texto, core::TMsgDlgType tipo, const std::function<void()> &foco = {})
-{
-    core::MessageDlg(texto, tipo, core::mbOK);
-    if (foco)
-        foco();
-    core::Abort();
-}
-
-} // namespace
+using internal::recusa;
 
 bool PermissaoOcorrencia(db::Connection &c, const QVariant &tipo)
 {

@@ -1,5 +1,6 @@
 #include "payables/core/ParcelasTituloPagar.h"
 
+#include "payables/core/Recusa.h"
 #include "payables/core/TituloPagarValores.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -96,8 +97,7 @@ namespace {
 
 [[noreturn]] void recusa(const QString &texto, core::TMsgDlgType tipo = core::mtError)
 {
-    core::MessageDlg(texto, tipo, core::mbOK);
-    core::Abort();
+    internal::recusa(texto, tipo);
 }
 
 // The columns an instalment takes from its source as they are. The boleto's own data (free field,

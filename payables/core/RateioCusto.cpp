@@ -1,6 +1,7 @@
 #include "payables/core/RateioCusto.h"
 
 #include "globals/U_KORVA.h"
+#include "payables/core/Recusa.h"
 #include "payables/core/TituloPagarValores.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -115,8 +116,7 @@ namespace {
 
 [[noreturn]] void recusaLinha(const QString &texto, core::TMsgDlgType tipo)
 {
-    core::MessageDlg(texto, tipo, core::mbOK);
-    core::Abort();
+    internal::recusa(texto, tipo);
 }
 
 bool existe(db::Connection &c, const QString &sql, const Params &p)

@@ -218,6 +218,9 @@ void TF_Titulo_Pagar_Detalhe::criaPaineis()
                 forms::guarded([this] { B_ModificaAnexosClick(); });
         });
 
+    // The cancelled settlements' amounts.
+    Q_HistoricoCancelamento->AfterOpen = [](dataset::DataSet &d) { d.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("##,###,##0.00")); };
+
     F_GerarParcelasContasPagar = new TF_GerarParcelasContasPagar(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (PageControl1->currentWidget() == tabAnexos)

@@ -1,4 +1,4 @@
-#include "tests/payables/core/PayablesFixture.h"
+#include "tests/payables/windows/JanelasFixture.h"
 
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
@@ -22,37 +22,8 @@ using namespace korva;
 
 namespace {
 
-// The list window driven the way the entry-invoice window drives it: created for one action, never
-// shown, its detail window shown modally on the list's record.
-class TituloPagarJanelas : public test::PayablesFixture
+class TituloPagarJanelas : public test::JanelasFixture
 {
-protected:
-    void SetUp() override
-    {
-        PayablesFixture::SetUp();
-        janela.reset(TF_Titulo_Pagar::create());
-        detalhe = janela->F_Titulo_Pagar_Detalhe;
-    }
-    void TearDown() override
-    {
-        janela.reset();
-        PayablesFixture::TearDown();
-    }
-    // Opens the list for one title (1 and an insert: a new one).
-    dataset::Query &abre(const QVariant &chave)
-    {
-        PreparaTituloPagar(*janela->Q_TituloPagar, chave);
-        janela->Q_TituloPagar->Open();
-        return *janela->Q_TituloPagar;
-    }
-    QVariant armazenado(const char *coluna, int chave)
-    {
-        return c->scalar(QStringLiteral("SELECT %1 FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K").arg(QLatin1String(coluna)),
-                         {{QStringLiteral("K"), chave}});
-    }
-
-    std::unique_ptr<TF_Titulo_Pagar> janela;
-    TF_Titulo_Pagar_Detalhe *detalhe = nullptr;
 };
 
 TEST_F(TituloPagarJanelas, AddingAnInstalmentStoresTheTitleWithItsNumberNormalised)

@@ -1,4 +1,4 @@
-#include "tests/payables/core/PayablesFixture.h"
+#include "tests/payables/windows/JanelasFixture.h"
 
 #include "payables/core/ModalidadeTitulo.h"
 #include "payables/core/ParcelasTituloPagar.h"
@@ -33,26 +33,13 @@ namespace {
 QDate d(int day, int month, int year) { return QDate(year, month, day); }
 
 // The detail window's areas driven as the user drives them, its dialogs answered from the test.
-class PaineisJanelas : public test::PayablesFixture
+class PaineisJanelas : public test::JanelasFixture
 {
 protected:
     void SetUp() override
     {
-        PayablesFixture::SetUp();
-        janela.reset(TF_Titulo_Pagar::create());
-        detalhe = janela->F_Titulo_Pagar_Detalhe;
+        JanelasFixture::SetUp();
         detalhe->AtivaOuDesativa = true;
-    }
-    void TearDown() override
-    {
-        janela.reset();
-        PayablesFixture::TearDown();
-    }
-    dataset::Query &abre(const QVariant &chave)
-    {
-        PreparaTituloPagar(*janela->Q_TituloPagar, chave);
-        janela->Q_TituloPagar->Open();
-        return *janela->Q_TituloPagar;
     }
     // A tab's query read for the title, as the showing does.
     void reabre(dataset::Query *q, const char *parametro, int chave)
@@ -61,13 +48,6 @@ protected:
         q->ParamByName(QLatin1String(parametro)).SetValue(chave);
         q->Open();
     }
-    QVariant armazenado(const char *coluna, int chave)
-    {
-        return c->scalar(QStringLiteral("SELECT %1 FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K").arg(QLatin1String(coluna)),
-                         {{QStringLiteral("K"), chave}});
-    }
-    std::unique_ptr<TF_Titulo_Pagar> janela;
-    TF_Titulo_Pagar_Detalhe *detalhe = nullptr;
 };
 
 TEST_F(PaineisJanelas, TheGeneratorCreatesTheInstalmentsAndShowsTheLast)

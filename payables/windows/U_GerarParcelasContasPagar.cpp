@@ -130,8 +130,16 @@ void TF_GerarParcelasContasPagar::AdrockRadioGroup1Click()
     const int prazo = AdrockRadioGroup1->checkedId();
     if (prazo == int(PrazoParcela::DataFixa) && m_detalhe->MainTable)
         cxDateEdit1->setDate(m_detalhe->MainTable->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDateTime().date());
-    Edit2->setVisible(prazo == int(PrazoParcela::ProjecaoDias));
-    edtDiaFixo->setVisible(prazo == int(PrazoParcela::DiaFixo));
+    // Each schedule shows only the field it reads, with its caption.
+    const auto mostra = [](QWidget *campo, bool visivel) {
+        campo->setVisible(visivel);
+        if (auto *form = qobject_cast<QFormLayout *>(campo->parentWidget()->layout()))
+            if (QWidget *legenda = form->labelForField(campo))
+                legenda->setVisible(visivel);
+    };
+    mostra(cxDateEdit1, prazo == int(PrazoParcela::DataFixa));
+    mostra(Edit2, prazo == int(PrazoParcela::ProjecaoDias));
+    mostra(edtDiaFixo, prazo == int(PrazoParcela::DiaFixo));
 }
 
 void TF_GerarParcelasContasPagar::cxRadioGroup1Click()

@@ -14,6 +14,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDir>
@@ -61,6 +62,17 @@ TEST_F(PaineisJanelas, TheGeneratorCreatesTheInstalmentsAndShowsTheLast)
         EXPECT_EQ(gerador->cxDateEdit1->date(), d(10, 1, 2025));
         EXPECT_EQ(gerador->AdrockRadioGroup1->checkedId(), int(PrazoParcela::ProjecaoDias));
         EXPECT_FALSE(gerador->Panel2->isVisible());
+        // Each schedule shows only the field it reads: the date, the fixed day or the days between instalments.
+        for (const auto &[prazo, data, dia, dias] : {std::tuple{PrazoParcela::DataFixa, true, false, false},
+                                                     {PrazoParcela::DiaFixo, false, true, false},
+                                                     {PrazoParcela::ProjecaoDias, false, false, true}}) {
+            SCOPED_TRACE(int(prazo));
+            gerador->AdrockRadioGroup1->button(int(prazo))->click();
+            EXPECT_EQ(gerador->cxDateEdit1->isVisible(), data);
+            EXPECT_EQ(gerador->edtDiaFixo->isVisible(), dia);
+            EXPECT_EQ(gerador->Edit2->isVisible(), dias);
+        }
+        EXPECT_EQ(gerador->cxDateEdit1->date(), d(10, 1, 2025)) << "the fixed date starts again from the original due date";
         gerador->Edit1->setText(QStringLiteral("2"));
         clearMessages();
         dialogs->answer(core::mrYes, QStringLiteral("Confirma a criação das parcelas?"));

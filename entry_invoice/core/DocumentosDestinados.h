@@ -70,7 +70,7 @@ struct DocumentoDestinado
 // --- The list ---------------------------------------------------------------------------------------------
 
 // The statement of the list, with the marker "/*FILTRO*/" where the search puts its condition. Parameters:
-// CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, ELIMINAR_FILTRO_DATA, IGNORAR_IMPORTACAO. The issuer's CNPJ, name
+// CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL_SEGUINTE (the start of the day after the last), ELIMINAR_FILTRO_DATA, IGNORAR_IMPORTACAO. The issuer's CNPJ, name
 // and the service's value of a CT-e come from its stored XML (read by the calculated fields that
 // PreparaImportaXML adds), the same way on every backend.
 QString SQLImportaXML();

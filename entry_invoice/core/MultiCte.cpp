@@ -41,7 +41,7 @@ QString parteMultiCte(bool complementar)
                "                    NE.SERIE, NE.CODIGO_CLIENTE, NE.CODIGO_FORNECEDOR, NE.CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA NE) N\n"
                "         ON N.CHAVE_ACESSO_NFE = I.CTE_CHAVE_ACESSO\n"
                " WHERE I.CTE_FINALIZADO = 0\n"
-               "   AND (:ELIMINAR_FILTRO_DATA = 1 OR I.CTE_DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL)\n"
+               "   AND (:ELIMINAR_FILTRO_DATA = 1 OR (I.CTE_DATA_EMISSAO >= :DATA_INICIAL AND I.CTE_DATA_EMISSAO < :DATA_FINAL_SEGUINTE))\n"
                "/*FILTRO*/\n")
         .arg(colunas, complementar ? QStringLiteral("NULL") : QStringLiteral("I.CTE_PDF"),
              complementar ? QStringLiteral("KORVA_VEN.MULTICTE_COMPLEMENTAR") : QStringLiteral("KORVA_VEN.ITEM_MULTICTE"),

@@ -23,7 +23,7 @@ namespace korva::entry_invoice {
 // CTE_LOG_ERROS instead of a dialog.
 
 // The list: two parts joined by UNION ALL, each with the marker "/*FILTRO*/". Parameters: DATA_INICIAL,
-// DATA_FINAL, ELIMINAR_FILTRO_DATA. The entry invoice of a CT-e (alias N) carries its number also as
+// DATA_FINAL_SEGUINTE (the start of the day after the last), ELIMINAR_FILTRO_DATA. The entry invoice of a CT-e (alias N) carries its number also as
 // NUMERO_DOCUMENTO, the column the search's "Documento" names on this tab.
 QString SQLMultiCTE();
 // The company's multi-CT-e parameters (parameter CODIGO_EMPRESA).

@@ -40,15 +40,19 @@ void EmpresaNotaEntradaLista(dataset::Query &query, const QVariant &codigoEmpres
 
 void PeriodoNotaEntradaLista(dataset::Query &query, const QDate &inicial, const QDate &final, bool semPeriodo)
 {
+    // Lists of documents stamped with their time of issue compare the day alone: from the first day's start
+    // to the start of the day after the last (DATA_FINAL_SEGUINTE).
     const struct
     {
         const char *nome;
         QDate data;
-    } datas[] = {{"DATA_INICIAL", inicial}, {"DATA_FINAL", final}};
+    } datas[] = {{"DATA_INICIAL", inicial}, {"DATA_FINAL", final}, {"DATA_FINAL_SEGUINTE", final.addDays(1)}};
     for (const auto &d : datas) {
-        dataset::Param &p = query.ParamByName(QString::fromLatin1(d.nome));
-        p.SetDataType(dataset::ftDateTime);
-        p.SetValue(d.data.startOfDay());
+        dataset::Param *p = query.FindParam(QString::fromLatin1(d.nome));
+        if (!p)
+            continue;
+        p->SetDataType(dataset::ftDateTime);
+        p->SetValue(d.data.startOfDay());
     }
     if (dataset::Param *chave = query.FindParam(QStringLiteral("CHAVE"))) { // only while the block CHAVE is on
         chave->SetDataType(dataset::ftFloat);

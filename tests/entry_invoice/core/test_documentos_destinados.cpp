@@ -213,7 +213,7 @@ protected:
                  .set(QStringLiteral("I"), id)
                  .set(QStringLiteral("K"), k)
                  .set(QStringLiteral("E"), QLatin1String(especie))
-                 .set(QStringLiteral("D"), QDate(2026, 3, 10))
+                 .set(QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime(15, 30))) // issued in the afternoon
                  .set(QStringLiteral("N"), nsu));
     }
 
@@ -323,7 +323,7 @@ TEST_F(DocumentosDestinadosSefaz, DownloadStoresTheFullDocumentAndKeepsTheSummar
     lista.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(1);
     lista.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetValue(1);
     lista.ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(QDate(2026, 1, 1).startOfDay());
-    lista.ParamByName(QStringLiteral("DATA_FINAL")).SetValue(QDate(2026, 1, 1).startOfDay());
+    lista.ParamByName(QStringLiteral("DATA_FINAL_SEGUINTE")).SetValue(QDate(2026, 1, 2).startOfDay());
     IgnoradosImportaXML(lista, false);
     lista.Open();
     ASSERT_EQ(lista.RecordCount(), 2);
@@ -354,7 +354,7 @@ TEST_F(DocumentosDestinadosSefaz, CteFieldsOfTheListComeFromTheStoredXml)
     lista.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(1);
     lista.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).SetValue(0);
     lista.ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(QDate(2026, 3, 10).startOfDay());
-    lista.ParamByName(QStringLiteral("DATA_FINAL")).SetValue(QDate(2026, 3, 10).startOfDay());
+    lista.ParamByName(QStringLiteral("DATA_FINAL_SEGUINTE")).SetValue(QDate(2026, 3, 11).startOfDay());
     IgnoradosImportaXML(lista, false);
     lista.Open();
     ASSERT_EQ(lista.RecordCount(), 1);
@@ -573,7 +573,7 @@ TEST_F(DocumentosDestinadosSefaz, BatchListJoinsBothKindsOfRows)
                                          db::Params{}
                                              .set(QStringLiteral("ELIMINAR_FILTRO_DATA"), 1)
                                              .set(QStringLiteral("DATA_INICIAL"), QDate(2026, 1, 1).startOfDay())
-                                             .set(QStringLiteral("DATA_FINAL"), QDate(2026, 1, 1).startOfDay()));
+                                             .set(QStringLiteral("DATA_FINAL_SEGUINTE"), QDate(2026, 1, 2).startOfDay()));
     ASSERT_EQ(r.rowCount(), 2);
     EXPECT_EQ(r.value(0, QStringLiteral("TIPO")).toString(), QStringLiteral("MultiCTe Complementar"));
     EXPECT_EQ(r.value(0, QStringLiteral("DESCRICAO_CTE_SITUACAO")).toString(), QStringLiteral("Rejeitada"));

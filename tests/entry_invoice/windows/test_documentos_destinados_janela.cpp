@@ -68,11 +68,11 @@ protected:
                               .set(QStringLiteral("I"), d.id)
                               .set(QStringLiteral("K"), chave(d.modelo, d.n))
                               .set(QStringLiteral("E"), QLatin1String(d.especie))
-                              .set(QStringLiteral("D"), test::kHoje.date()));
+                              .set(QStringLiteral("D"), QDateTime(test::kHoje.date(), QTime(16, 45)))); // issued today, in the afternoon
         host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, ATIVAR_INTEGRACAO_MULTI_CTE) VALUES (1, 1)"));
         host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_MULTICTE (ID_ITEM_MULTICTE, PROTOCOLO_INTEGRACAO, CTE_CHAVE_ACESSO, CTE_NUMERO, "
                                      "CTE_DATA_EMISSAO, CTE_SITUACAO, CTE_FINALIZADO) VALUES (1, 77, :K, 9, :D, 'A', 0)"),
-                      db::Params{}.set(QStringLiteral("K"), chave("57", 9)).set(QStringLiteral("D"), test::kHoje.date()));
+                      db::Params{}.set(QStringLiteral("K"), chave("57", 9)).set(QStringLiteral("D"), QDateTime(test::kHoje.date(), QTime(16, 45))));
         shell::load();
         DBSync(nullptr, host, nullptr);
         host->session().setEmpresa(1);

@@ -83,22 +83,26 @@ std::optional<CategoriaEntrada> leCategoria(db::Connection &c, double sequencial
 QString formataSerie(const QString &serie, const QString &formato)
 {
     const QString s = serie.trimmed();
-    const QString f = formato.trimmed();
+    QString f = formato.trimmed();
+    // "FM" (fill mode) only drops the blanks the result loses anyway.
+    if (f.startsWith(QLatin1String("FM"), Qt::CaseInsensitive))
+        f = f.mid(2);
     bool ok = false;
     const qint64 n = s.toLongLong(&ok);
-    if (f.isEmpty() || !ok || n < 0)
+    if (f.isEmpty() || !ok)
         return serie;
     for (QChar ch : f)
         if (ch != QLatin1Char('0') && ch != QLatin1Char('9'))
             return serie;
-    const QString digitos = QString::number(n);
+    const QString digitos = QString::number(n < 0 ? -n : n);
     if (digitos.size() > f.size())
         return QString(f.size() + 1, QLatin1Char('#')); // the mask's overflow, as the database writes it
     // From the first "0" of the mask on, every place is written; before it, only the digits the number has.
     const int primeiroZero = f.indexOf(QLatin1Char('0'));
     const int largura = primeiroZero < 0 ? 0 : int(f.size()) - primeiroZero;
-    const QString out = digitos.rightJustified(std::max<int>(largura, int(digitos.size())), QLatin1Char('0'));
-    return n == 0 && largura == 0 ? QStringLiteral("0") : out;
+    const QString out = n == 0 && largura == 0 ? QStringLiteral("0")
+                                               : digitos.rightJustified(std::max<int>(largura, int(digitos.size())), QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + out : out;
 }
 
 // --- Screen state -------------------------------------------------------------------------------------------

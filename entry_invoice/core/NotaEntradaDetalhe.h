@@ -46,8 +46,10 @@ struct CategoriaEntrada
 std::optional<CategoriaEntrada> leCategoria(db::Connection &c, double sequencial);
 
 // A series as the database's number mask FORMATO_SERIE writes it (LTRIM(TO_CHAR(TO_NUMBER(serie),
-// formato))): "0" places keep their zeros, "9" places drop leading zeros. A series that is not a
-// whole number, or an empty mask, is returned as it is.
+// formato))): "0" places keep their zeros, "9" places drop leading zeros, an "FM" prefix changes nothing
+// (the blanks are trimmed), a negative number keeps its sign and a number too long for the mask is
+// written as "#" (one more than the mask's places). A series that is not a whole number, or an empty
+// mask or one of other elements, is returned as it is.
 QString formataSerie(const QString &serie, const QString &formato);
 
 // --- Screen state -------------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
 #include "forms/bases/U_DetailGrid2.h"
 
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +22,12 @@ class QWidget;
 namespace korva::dataset {
 class DataSource;
 }
+namespace korva::dataset {
+class Query;
+}
 namespace korva::ui {
 class DBEdit;
+class DBLookupComboBox;
 }
 
 namespace korva::entry_invoice {
@@ -110,6 +116,22 @@ public:
     QGroupBox *gbOrdemAbastecimento = nullptr;
     QGroupBox *grpInformacoesfisco = nullptr;
 
+    // model, currency, origin of a complement
+    korva::ui::DBEdit *DBEdtModeloDocumento = nullptr;
+    korva::ui::DBEdit *DBTextModelo = nullptr; // DESCRICAO_MODELO_DOCUMENTO
+    korva::ui::DBEdit *DBText10 = nullptr;     // DESCRICAO_INDICE
+    QToolButton *b_NF_Origem = nullptr;
+    // requester, product reception and the commission closings
+    korva::ui::DBEdit *DBEdit11 = nullptr; // CODIGO_FUNCIONARIO
+    QToolButton *b_solicitante = nullptr;
+    korva::ui::DBEdit *DBText16 = nullptr;
+    korva::ui::DBEdit *DBEdit16 = nullptr; // ID_RECEPCAO_PRODUTO
+    QToolButton *SpeedButton7 = nullptr;
+    korva::ui::DBEdit *DBContaCorrente = nullptr; // ID_CONTA_CORRENTE_AGENTE
+    QToolButton *SbtContaCorrente = nullptr;
+    korva::ui::DBEdit *DBE_ComissaoEntidade = nullptr; // ID_CONTA_CORRENTE_ENTIDADE
+    QToolButton *b_comissaoentidade = nullptr;
+
     // --- Tabs
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheetItens = nullptr;
@@ -134,6 +156,41 @@ public:
     QWidget *tbsContabil = nullptr;
     QWidget *tbsEnergia = nullptr;
     QWidget *pnlNotaEnergiaEletrica = nullptr;
+    korva::ui::DBLookupComboBox *cmbTipoLigacao = nullptr;
+    korva::ui::DBLookupComboBox *cmbGrupoTensao = nullptr;
+    // "Transporte"
+    QWidget *PnlTransporte = nullptr;
+    QWidget *Panel4 = nullptr;
+    QWidget *Pn_ModalidadeFrete = nullptr;
+    QLabel *Label17 = nullptr;
+    korva::ui::DBLookupComboBox *DBLookupComboBox2 = nullptr; // TIPO_FRETE
+    QWidget *Pn_ModalidadeTransporte = nullptr;
+    QLabel *Label20 = nullptr;
+    korva::ui::DBEdit *DBEdit17 = nullptr; // CODIGO_MODALIDADE_TRANSPORTE
+    QToolButton *b_modalidade = nullptr;
+    korva::ui::DBEdit *DBText19 = nullptr;
+    korva::ui::DBEdit *DBEdit13 = nullptr; // SEQUENCIAL_TRANSPORTADORA
+    QToolButton *b_transportadora = nullptr;
+    korva::ui::DBEdit *DBText18 = nullptr;
+    QWidget *pnlPlaca = nullptr; // vehicle plate and its state
+    korva::ui::DBEdit *DBEdit14 = nullptr;
+    korva::ui::DBEdit *DBEdit15 = nullptr;
+    korva::ui::DBEdit *DBEdit12 = nullptr; // volumes
+    korva::ui::DBEdit *DBEdit18 = nullptr;
+    korva::ui::DBEdit *DBEdit19 = nullptr; // ORIGEM_FRETE
+    QToolButton *btnCidadeOrigem = nullptr;
+    korva::ui::DBEdit *DBText3 = nullptr;
+    korva::ui::DBEdit *DBEdit22 = nullptr; // DESTINO_FRETE
+    QToolButton *btnCidadeDestino = nullptr;
+    korva::ui::DBEdit *DBText20 = nullptr;
+    // "Contábil"
+    QLabel *L_Empenho = nullptr;
+    korva::ui::DBEdit *DBEdit23 = nullptr; // CODIGO_EMPENHO
+    QToolButton *b_empenho = nullptr;
+    korva::ui::DBEdit *DBText4 = nullptr;
+    korva::ui::DBEdit *DBEdit24 = nullptr; // CODIGO_OBJETO_CUSTO
+    QToolButton *b_objeto_custo = nullptr;
+    korva::ui::DBEdit *DBText5 = nullptr;
     // --- Bottom panel: the value edits the category may lock
     korva::ui::DBEdit *DBEdit7 = nullptr;  // Valor Produtos
     korva::ui::DBEdit *DBEdit8 = nullptr;  // Descontos
@@ -188,6 +245,41 @@ public:
     void dbDataEmissaoEnter();
     void DBDateEdit1Exit();
 
+    // Model, series and origin; the energy and transport tabs.
+    void DBEdtModeloDocumentoExit();
+    void DBEdit3Exit();
+    void configuraAbaEnergia();
+    void configuraTransporteCte();
+    void b_NF_OrigemClick();
+    QString v_codigo_modelo_documento_old;
+    QVariant v_sequencial_categoria_entrada_old;
+    // The register fields: look-ups and exits.
+    void b_modalidadeClick();
+    void DBEdit17Exit();
+    void b_transportadoraClick();
+    void DBEdit13Exit();
+    void btnCidadeOrigemClick();
+    void btnCidadeDestinoClick();
+    void DBEdit19Exit();
+    void DBEdit22Exit();
+    void b_moedaClick();
+    void DBEdit31Exit();
+    void b_solicitanteClick();
+    void DBEdit11Exit();
+    void b_empenhoClick();
+    void DBEdit23Exit();
+    void b_objeto_custoClick();
+    void DBEdit24Exit();
+    void SpeedButton7Click();
+    void DBEdit16Exit();
+    void SbtContaCorrenteClick();
+    void DBContaCorrenteExit();
+    void b_comissaoentidadeClick();
+    void DBE_ComissaoEntidadeExit();
+    // The vehicle plate controls of a modality that uses a plate.
+    void exibePlacaVeiculo(bool visivel);
+    bool plano_contas_unificado = false;
+
     // What the record rules ask of the window.
     void focaControle(const QString &controle);
     void habilitaFornecedor();
@@ -216,6 +308,19 @@ private:
     void bloqueiaData(korva::ui::DBEdit *edit, const QString &campo);
     void criaCabecalho(korva::dataset::DataSource *nota);
     void criaAbas();
+    void criaAbasInferiores(korva::dataset::DataSource *nota);
+    void ligaCadastros();
+    // A look-up of the "1" dialog over `p` (its values bound); the chosen value or Null.
+    QVariant pesquisa(const PesquisaCabecalho &p, int resultField, bool wordSearch);
+    // The exit of a register field: the focus back in `edit` when it refuses.
+    void saiCampo(korva::ui::DBEdit *edit, const std::function<void()> &regra);
+    // Whether the invoice's supplier is set; otherwise "Informe o Fornecedor!".
+    bool temFornecedor();
+    void aplicaTransporte(const EstadoTransporte &e);
+    korva::dataset::Query *Q_ModalidadeFrete = nullptr;
+    korva::dataset::Query *qryTipoLigacao = nullptr;
+    korva::dataset::Query *qryGrupoTensao = nullptr;
+    ContaDaNota m_conta;
 
     QVariant m_devolucao;
     ContextoNotaEntrada *m_contexto = nullptr;

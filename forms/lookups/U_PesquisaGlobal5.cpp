@@ -43,8 +43,20 @@ void TF_PesquisaGlobal5::hideRowId()
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                                   const QString &OrderField)
 {
+    return Open(SQL, db::Params{}, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const db::Params &Valores, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style, const QString &OrderField)
+{
     Query->Close();
     Query->SQL().Assign(forms::lookupLines5(SQL, OrderField));
+    // A value of an earlier look-up never carries over into this one.
+    for (int i = 0; i < Query->Params().Count(); ++i)
+        Query->Params()[i].Clear();
+    for (const db::Param &p : Valores)
+        if (dataset::Param *q = Query->Params().FindParam(p.name))
+            q->SetValue(p.value);
     Query->Open();
     if (Style == pgWordSearch) {
         forms::setSpeedButtonVisible(B_Localiza, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/kit/LookupDialog.h"
+#include "platform/db/Params.h"
 
 namespace korva::forms {
 
@@ -17,6 +18,10 @@ public:
     QAction *Localizar1 = nullptr;
 
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                  const QString &OrderField = {});
+    // As Open, with the values of the statement's :name parameters bound (never written into its text);
+    // the searches and the column sorts of the dialog keep them. A parameter given no value is NULL.
+    QVariant Open(const QString &SQL, const korva::db::Params &Valores, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField = {});
     korva::forms::Predicate Predicado(const QString &operador, const QString &valor) const;
     void Pesquisar() override;

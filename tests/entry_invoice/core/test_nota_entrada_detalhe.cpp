@@ -111,7 +111,8 @@ TEST(NotaEntradaDetalheTest, SeriesFollowTheModelsNumberMask)
     {
         const char *serie, *formato, *esperado;
     } casos[] = {{"1", "000", "001"}, {"12", "000", "012"}, {"1", "999", "1"}, {"7", "990", "7"}, {"7", "909", "07"},
-                 {"A", "000", "A"},   {"1", "", "1"},       {"1234", "000", "####"}};
+                 {"A", "000", "A"},   {"1", "", "1"},       {"1234", "000", "####"}, {"0", "999", "0"}, {"0", "000", "000"},
+                 {"5", "FM000", "005"}, {"5", "fm99", "5"},  {"-5", "000", "-005"}, {"1", "0X0", "1"}, {"1.5", "000", "1.5"}};
     for (const auto &c : casos)
         EXPECT_EQ(formataSerie(QString::fromLatin1(c.serie), QString::fromLatin1(c.formato)), QString::fromLatin1(c.esperado))
             << c.serie << " " << c.formato;

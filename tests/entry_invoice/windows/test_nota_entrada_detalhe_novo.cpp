@@ -6,6 +6,7 @@
 #include "forms/lookups/U_PesquisaGlobal.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -432,6 +433,87 @@ TEST_F(DetalheNotaTest, ClosingWithUnsavedChangesAsksTheQuestion)
         d->B_Sair->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(lista->Q_Nota_Entrada->State(), dataset::dsEdit);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// Leaving the model field shows the lower tab the model asks for (transport for a CT-e, energy with the
+// company's connection and voltage for an electric-energy bill) and refuses an unknown model; the
+// series typed is written with the model's mask.
+TEST_F(DetalheNotaTest, ModelExitShowsItsTabAndTheSeriesFollowsTheMask)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.MODELO_DOCUMENTO_EFD SET FORMATO_SERIE = '000' WHERE ID_MODELO_DOCUMENTO_EFD = 9"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (13, '06', 'Energia')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO) VALUES (1, 2, 3)"));
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_FALSE(d->pnlPageControl2->isVisible());
+        digita(d->DBEdtModeloDocumento, QStringLiteral("57"));
+        d->DBEdtModeloDocumentoExit();
+        EXPECT_EQ(campo("DESCRICAO_MODELO_DOCUMENTO").toString(), QStringLiteral("CT-e"));
+        EXPECT_TRUE(abaVisivel(d->PageControl2, d->tbsTransporte));
+        EXPECT_FALSE(abaVisivel(d->PageControl2, d->tbsEnergia));
+        EXPECT_TRUE(d->pnlPageControl2->isVisible());
+        EXPECT_TRUE(d->PnlTransporte->isEnabled()) << "a category without freight settings leaves the tab open";
+
+        digita(d->DBEdtModeloDocumento, QStringLiteral("06"));
+        d->DBEdtModeloDocumentoExit();
+        EXPECT_FALSE(abaVisivel(d->PageControl2, d->tbsTransporte));
+        EXPECT_TRUE(abaVisivel(d->PageControl2, d->tbsEnergia));
+        EXPECT_EQ(campo("CODIGO_TIPO_LIGACAO").toInt(), 2);
+        EXPECT_EQ(campo("CODIGO_GRUPO_TENSAO").toInt(), 3);
+
+        dialogs->answer(core::mrOk, QStringLiteral("Modelo do Documento inválido ou não cadastrado!"));
+        digita(d->DBEdtModeloDocumento, QStringLiteral("99"));
+        EXPECT_THROW(d->DBEdtModeloDocumentoExit(), core::EAbort);
+        EXPECT_TRUE(campo("ID_MODELO_DOCUMENTO_EFD").isNull());
+
+        digita(d->DBEdtModeloDocumento, QStringLiteral("01"));
+        d->DBEdtModeloDocumentoExit();
+        EXPECT_FALSE(d->pnlPageControl2->isVisible()) << "neither tab for a plain invoice";
+        EXPECT_EQ(campo("CODIGO_TIPO_LIGACAO").toInt(), 0);
+        digita(d->DBEdit_SERIE, QStringLiteral("1"));
+        d->DBEdit3Exit();
+        EXPECT_EQ(campo("SERIE").toString(), QStringLiteral("001"));
+        EXPECT_EQ(d->DBEdit_SERIE->text(), QStringLiteral("001"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A complement invoice's origin: the look-up lists the invoices of the invoice's supplier in its
+// company, the chosen one fills the origin's number and series; the closing look-ups ask for the
+// supplier first.
+TEST_F(DetalheNotaTest, ComplementOriginLookUpFillsTheOriginAndClosingsAskForTheSupplier)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET NOTA_COMPLEMENTO = 1, VALIDA_COMISSAO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SERIE = '4' WHERE SEQUENCIAL_NOTA_ENTRADA = 106"));
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        ASSERT_TRUE(d->b_NF_Origem->isVisible());
+        QStringList chaves;
+        onModal([&](QWidget *modal) {
+            auto *pesquisa = qobject_cast<forms::TF_PesquisaGlobal5 *>(modal);
+            ASSERT_NE(pesquisa, nullptr);
+            dataset::Query &q = *pesquisa->Query;
+            for (q.First(); !q.Eof(); q.Next())
+                chaves << q.Fields(4).Value().toString();
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.Fields(4).Value().toInt() == 106)
+                    break;
+            pesquisa->B_OK->click();
+        });
+        d->b_NF_Origem->click();
+        chaves.sort();
+        EXPECT_EQ(chaves, (QStringList{QStringLiteral("101"), QStringLiteral("104"), QStringLiteral("105"), QStringLiteral("106"), QStringLiteral("109")}))
+            << "supplier 701's invoices of company 1";
+        EXPECT_EQ(campo("NOTA_COMPLEMENTO").toInt(), 1006);
+        EXPECT_EQ(campo("SERIE_COMPLEMENTO").toString(), QStringLiteral("4"));
+        EXPECT_EQ(campo("CODIGO_FORNECEDOR").toInt(), 701);
+
+        ASSERT_TRUE(d->PnlContaCorrente->isVisible());
+        lista->Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+        dialogs->answer(core::mrOk, QString::fromLatin1(kInformeFornecedor));
+        d->SbtContaCorrente->click(); // no look-up opens
+        EXPECT_EQ(dialogs->pending(), 0);
     });
     EXPECT_EQ(dialogs->pending(), 0);
 }

@@ -26,14 +26,13 @@ bool umDe(const QString &modelo, std::initializer_list<const char *> codigos)
     return false;
 }
 
-// Writes the column only while the record is edited (a browsed record keeps what it has).
-void defineEditando(dataset::DataSet &nota, const char *campo, const QVariant &v)
+} // namespace
+
+void internal::defineEditando(dataset::DataSet &nota, const char *campo, const QVariant &v)
 {
     if (editando(nota))
         define(nota, campo, v);
 }
-
-} // namespace
 
 // --- Model --------------------------------------------------------------------------------------------------
 

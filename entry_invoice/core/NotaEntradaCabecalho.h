@@ -115,4 +115,9 @@ PesquisaCabecalho pesquisaNotaOrigem(bool modoFornecedor, const QVariant &empres
 // Returns false when the invoice is not found (nothing written).
 bool tomaNotaOrigem(dataset::DataSet &nota, db::Connection &c, bool modoFornecedor, double sequencial);
 
+namespace internal {
+// Writes the column only while the record is edited (a browsed record keeps what it has).
+void defineEditando(dataset::DataSet &nota, const char *campo, const QVariant &v);
+} // namespace internal
+
 } // namespace korva::entry_invoice

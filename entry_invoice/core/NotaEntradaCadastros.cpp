@@ -26,12 +26,6 @@ QVariant umValor(db::Connection &c, const QString &sql, const QString &nome, con
     return c.scalar(sql, Params{}.set(nome, v, tipo));
 }
 
-void defineEditando(dataset::DataSet &nota, const char *campo, const QVariant &v)
-{
-    if (editando(nota))
-        define(nota, campo, v);
-}
-
 [[noreturn]] void recusa(const QString &texto, TMsgDlgType tipo = mtWarning)
 {
     MessageDlg(texto, tipo, mbOK);

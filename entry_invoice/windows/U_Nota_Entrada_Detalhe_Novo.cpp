@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -109,20 +110,16 @@ QWidget *linhaDe(QWidget *pai, const char *name, const char *caption, std::initi
     return p;
 }
 
-// The choice among the suppliers of one tax number: the look-up over exactly those suppliers (their
-// codes come from the database, the typed tax number never reaches the statement).
-std::optional<double> escolheFornecedorPorCnpj(const QVector<FornecedorCnpj> &lista)
+// The choice among the suppliers of one tax number: the look-up over exactly those suppliers, the tax
+// number bound.
+std::optional<double> escolheFornecedorPorCnpj(const QString &cnpj, const QVector<FornecedorCnpj> &lista)
 {
     if (!forms::F_PesquisaGlobal5 || lista.isEmpty())
         return std::nullopt;
-    QStringList codigos;
-    for (const FornecedorCnpj &f : lista)
-        codigos << QString::number(f.codigo, 'f', 0);
     const QVariant v = forms::F_PesquisaGlobal5->Open(
         QStringLiteral("SELECT f.codigo_fornecedor \"Código\", f.razao_social \"Razão Social\", f.endereco \"Endereço\", f.uf \"UF\" "
-                       "FROM KORVA_MAT.FORNECEDOR f WHERE f.codigo_fornecedor IN (") +
-            codigos.join(QStringLiteral(", ")) + QStringLiteral(")"),
-        1, 2, 3, forms::pgWordSearch);
+                       "FROM KORVA_MAT.FORNECEDOR f WHERE f.cgc = :CGC"),
+        db::Params{{QStringLiteral("CGC"), cnpj}}, 1, 2, 3, forms::pgWordSearch);
     if (v.isNull())
         return std::nullopt;
     return v.toDouble();
@@ -204,6 +201,8 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     DBEdit32->OnExit = [this](QObject *) { DBEdit32Exit(); };
     DBEdit_DATA_ENTRADA->OnExit = [this](QObject *) { DBDateEdit1Exit(); };
     ligaCadastros();
+    for (QWidget *w : std::initializer_list<QWidget *>{DBContaCorrente, DBE_ComissaoEntidade})
+        w->installEventFilter(this);
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
@@ -435,8 +434,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     if (!m_parceiro || m_parceiroDe != MainTable) {
         m_parceiro = std::make_unique<ParceiroNotaEntrada>(q, q.connection());
         m_parceiroDe = MainTable;
-        m_parceiro->escolheFornecedor = [](const QString &, const QVector<FornecedorCnpj> &lista) -> std::optional<double> {
-            return escolheFornecedorPorCnpj(lista);
+        m_parceiro->escolheFornecedor = [](const QString &cnpj, const QVector<FornecedorCnpj> &lista) -> std::optional<double> {
+            return escolheFornecedorPorCnpj(cnpj, lista);
         };
         m_parceiro->exibePropriedadeRural = [this](bool visivel) { exibePropriedadeRural(visivel); };
         HabilitaFornecedorOuCliente(m_devolucao);
@@ -747,22 +746,33 @@ void TF_Nota_Entrada_Detalhe_Novo::b_propriedadeClick()
     if (!MainTable || !DBEdit32->isEnabled() || !DBEdit32->isVisible() || !forms::F_PesquisaGlobal5 || !m_parceiro)
         return;
     DBEdit32->setFocus();
-    // The partner's code is a number of the record, written as a number.
+    // The partner's code is bound.
     const bool cliente = m_parceiro->parceiroCliente;
     const double codigo = campo(*MainTable, cliente ? "CODIGO_CLIENTE" : "CODIGO_FORNECEDOR").toDouble();
-    const QString parceiro = cliente ? QStringLiteral("INNER JOIN KORVA_FIN.CLIENTE c ON p.id_entidade = c.id_entidade AND c.codigo_cliente = %1")
-                                     : QStringLiteral("INNER JOIN KORVA_MAT.FORNECEDOR f ON p.id_entidade = f.id_entidade AND f.codigo_fornecedor = %1");
+    const QString parceiro = cliente ? QStringLiteral("INNER JOIN KORVA_FIN.CLIENTE c ON p.id_entidade = c.id_entidade AND c.codigo_cliente = :PARCEIRO")
+                                     : QStringLiteral("INNER JOIN KORVA_MAT.FORNECEDOR f ON p.id_entidade = f.id_entidade AND f.codigo_fornecedor = :PARCEIRO");
     const QVariant escolhida = forms::F_PesquisaGlobal5->Open(
         QStringLiteral("SELECT p.id_propriedade_rural \"Código\", p.Inscricao_Produtor \"Inscrição\", p.Descricao \"Nome\", p.Endereco \"Endereço\"\n"
                        "  FROM KORVA_PEC.PROPRIEDADE_RURAL p\n  ") +
-            parceiro.arg(QString::number(codigo, 'f', 0)),
-        1, 4, 1, forms::pgWordSearch);
+            parceiro,
+        db::Params{{QStringLiteral("PARCEIRO"), codigo}}, 1, 4, 1, forms::pgWordSearch);
     if (toma(escolhida, "ID_PROPRIEDADE_RURAL"))
         DBEdit32Exit();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::eventFilter(QObject *watched, QEvent *event)
 {
+    // F3 in a commission-closing edit opens its look-up whatever the state of its button.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3 && MainTable &&
+        (watched == DBContaCorrente || watched == DBE_ComissaoEntidade)) {
+        forms::guarded([this, watched] {
+            if (watched == DBContaCorrente)
+                SbtContaCorrenteClick();
+            else
+                b_comissaoentidadeClick();
+        });
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && MainTable) {
         if (watched == DBEdit1 || watched == DBEdtCNPJPessoa)
             forms::guarded([this] { DBEdit1Enter(); });
@@ -1357,26 +1367,25 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit13Exit()
         saiCampo(DBEdit13, [this] { saiTransportadora(nota(), nota().connection()); });
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::btnCidadeOrigemClick()
+void TF_Nota_Entrada_Detalhe_Novo::pesquisaCidade(ui::DBEdit *edit, QToolButton *botao, const char *coluna, void (TF_Nota_Entrada_Detalhe_Novo::*sai)())
 {
-    if (!btnCidadeOrigem->isEnabled() || !forms::F_PesquisaGlobal5)
+    if (!botao->isEnabled() || !forms::F_PesquisaGlobal5)
         return;
-    DBEdit19->setFocus();
+    edit->setFocus();
     if (toma(forms::F_PesquisaGlobal5->Open(QStringLiteral("SELECT id_cidade \"Código\", Descricao \"Cidade\", UF FROM KORVA_MAT.CIDADE"), 1, 2, 1,
                                             forms::pgWordSearch),
-             "ORIGEM_FRETE"))
-        DBEdit19Exit();
+             coluna))
+        (this->*sai)();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::btnCidadeOrigemClick()
+{
+    pesquisaCidade(DBEdit19, btnCidadeOrigem, "ORIGEM_FRETE", &TF_Nota_Entrada_Detalhe_Novo::DBEdit19Exit);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::btnCidadeDestinoClick()
 {
-    if (!btnCidadeDestino->isEnabled() || !forms::F_PesquisaGlobal5)
-        return;
-    DBEdit22->setFocus();
-    if (toma(forms::F_PesquisaGlobal5->Open(QStringLiteral("SELECT id_cidade \"Código\", Descricao \"Cidade\", UF FROM KORVA_MAT.CIDADE"), 1, 2, 1,
-                                            forms::pgWordSearch),
-             "DESTINO_FRETE"))
-        DBEdit22Exit();
+    pesquisaCidade(DBEdit22, btnCidadeDestino, "DESTINO_FRETE", &TF_Nota_Entrada_Detalhe_Novo::DBEdit22Exit);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit19Exit()

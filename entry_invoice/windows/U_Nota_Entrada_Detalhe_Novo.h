@@ -317,6 +317,8 @@ private:
     // Whether the invoice's supplier is set; otherwise "Informe o Fornecedor!".
     bool temFornecedor();
     void aplicaTransporte(const EstadoTransporte &e);
+    // The town look-up of `edit` (its button `botao`): the chosen town into `coluna`, then its exit.
+    void pesquisaCidade(korva::ui::DBEdit *edit, QToolButton *botao, const char *coluna, void (TF_Nota_Entrada_Detalhe_Novo::*sai)());
     korva::dataset::Query *Q_ModalidadeFrete = nullptr;
     korva::dataset::Query *qryTipoLigacao = nullptr;
     korva::dataset::Query *qryGrupoTensao = nullptr;

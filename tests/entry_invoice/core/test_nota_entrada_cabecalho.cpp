@@ -302,8 +302,8 @@ TEST_F(CabecalhoTest, ComplementOriginListsThePartnersInvoicesAndFillsTheFields)
     } casos[] = {
         {"supplier mode, a supplier's invoice: its supplier taken", true, 302, {{"CODIGO_FORNECEDOR", QVariant()}},
          {{"NOTA_COMPLEMENTO", "3002"}, {"SERIE_COMPLEMENTO", "1"}, {"CODIGO_FORNECEDOR", "702"}}},
-        {"supplier mode, a client's invoice: the supplier stays", true, 303, {{"CODIGO_FORNECEDOR", 701}},
-         {{"NOTA_COMPLEMENTO", "3003"}, {"SERIE_COMPLEMENTO", "2"}, {"CODIGO_FORNECEDOR", "701"}}},
+        {"supplier mode, a client's invoice: the supplier stays", true, 303, {{"CODIGO_FORNECEDOR", 702}},
+         {{"NOTA_COMPLEMENTO", "3003"}, {"SERIE_COMPLEMENTO", "2"}, {"CODIGO_FORNECEDOR", "702"}}},
         {"client mode: the client of the invoice", false, 305, {{"CODIGO_CLIENTE", QVariant()}},
          {{"NOTA_COMPLEMENTO", "3005"}, {"SERIE_COMPLEMENTO", "4"}, {"CODIGO_CLIENTE", "802"}}},
         {"client mode, an invoice without client empties it", false, 302, {{"CODIGO_CLIENTE", 802}},

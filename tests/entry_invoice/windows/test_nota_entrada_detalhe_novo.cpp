@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -513,6 +514,12 @@ TEST_F(DetalheNotaTest, ComplementOriginLookUpFillsTheOriginAndClosingsAskForThe
         lista->Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
         dialogs->answer(core::mrOk, QString::fromLatin1(kInformeFornecedor));
         d->SbtContaCorrente->click(); // no look-up opens
+        EXPECT_EQ(dialogs->pending(), 0);
+        // F3 in the closing's edit asks too, even with its button disabled.
+        d->SbtContaCorrente->setEnabled(false);
+        dialogs->answer(core::mrOk, QString::fromLatin1(kInformeFornecedor));
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(d->DBContaCorrente, &f3);
         EXPECT_EQ(dialogs->pending(), 0);
     });
     EXPECT_EQ(dialogs->pending(), 0);

@@ -525,4 +525,34 @@ TEST_F(DetalheNotaTest, ComplementOriginLookUpFillsTheOriginAndClosingsAskForThe
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
+// A CT-e whose category fixes freight mode and transport modality: leaving the model takes both, the
+// modality's exit fills its description and hides the plate of a modality that uses none (an invoice
+// without modality shows it); an unknown carrier is refused with its message.
+TEST_F(DetalheNotaTest, TransportTabTakesTheCategorysFreightSettingsAndChecksTheCarrier)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODALIDADE_TRANSPORTE (ID_MODALIDADE_TRANSPORTE, CODIGO_MODALIDADE_TRANSPORTE, "
+                                 "DESCRICAO_MODALIDADE_TRANSP, UTILIZA_PLACA) VALUES (1, '1', 'AEREO', 0)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_FRETE = 'F', ID_MODALIDADE_TRANSPORTE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_TRUE(campo("TIPO_FRETE").isNull()) << "showing the invoice takes nothing";
+        EXPECT_FALSE(d->pnlPlaca->isHidden());
+        digita(d->DBEdtModeloDocumento, QStringLiteral("57"));
+        d->DBEdtModeloDocumentoExit();
+        EXPECT_TRUE(abaVisivel(d->PageControl2, d->tbsTransporte));
+        EXPECT_EQ(campo("TIPO_FRETE").toString(), QStringLiteral("F"));
+        EXPECT_EQ(campo("CODIGO_MODALIDADE_TRANSPORTE").toString(), QStringLiteral("1"));
+        EXPECT_EQ(campo("DESCRICAO_MODALIDADE_TRANSP").toString(), QStringLiteral("AEREO"));
+        EXPECT_EQ(campo("ID_MODALIDADE_TRANSPORTE").toInt(), 1);
+        EXPECT_TRUE(d->pnlPlaca->isHidden()) << "the modality uses no plate";
+        EXPECT_TRUE(d->PnlTransporte->isEnabled());
+
+        dialogs->answer(core::mrOk, QStringLiteral("Tranportadora não encontrada ou não cadastrada!"));
+        digita(d->DBEdit13, QStringLiteral("99"));
+        EXPECT_THROW(d->DBEdit13Exit(), core::EAbort);
+        EXPECT_EQ(dialogs->pending(), 0);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
 } // namespace

@@ -748,3 +748,45 @@ void registerDicionarioRoutines(RoutineRegistry &r)
 }
 
 } // namespace korva::standins
+
+namespace korva::standins {
+
+// KORVA_MAT.PKG_ITEM_ENTRADA.CALCULAR_IMPOSTOS_PREVIDENCIA: the social-security retention of a service item:
+// the principal on the retention base at its rate, the additional on the bases of the services that give
+// special retirement after 15, 20 and 25 years at theirs, each rounded to cents; the two amounts go out in
+// P_VALOR_PRINCIPAL and P_VALOR_ADICIONAL. KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE(invoice): how many of
+// the invoice's items carry a rate differential (a CT-e with DIFAL has at least one).
+void registerItemImpostosRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.CALCULAR_IMPOSTOS_PREVIDENCIA"),
+        {QStringLiteral("P_PREV_BASE_CALCULO"), QStringLiteral("P_PREV_ALIQUOTA"), QStringLiteral("P_VALOR_PRINCIPAL"),
+         QStringLiteral("P_PREV_BASE_15_ANOS"), QStringLiteral("P_PREV_ALIQUOTA_15_ANOS"), QStringLiteral("P_PREV_BASE_20_ANOS"),
+         QStringLiteral("P_PREV_ALIQUOTA_20_ANOS"), QStringLiteral("P_PREV_BASE_25_ANOS"), QStringLiteral("P_PREV_ALIQUOTA_25_ANOS"),
+         QStringLiteral("P_VALOR_ADICIONAL")},
+        [](Connection &, Params &p) {
+            const auto v = [&p](const char *nome) { return numero(p.value(QString::fromLatin1(nome))); };
+            const double principal = roundCents(v("P_PREV_BASE_CALCULO") * v("P_PREV_ALIQUOTA") / 100);
+            const double adicional = roundCents(v("P_PREV_BASE_15_ANOS") * v("P_PREV_ALIQUOTA_15_ANOS") / 100 +
+                                                v("P_PREV_BASE_20_ANOS") * v("P_PREV_ALIQUOTA_20_ANOS") / 100 +
+                                                v("P_PREV_BASE_25_ANOS") * v("P_PREV_ALIQUOTA_25_ANOS") / 100);
+            p.set(QStringLiteral("P_VALOR_PRINCIPAL"), principal, ParamType::Float);
+            p.set(QStringLiteral("P_VALOR_ADICIONAL"), adicional, ParamType::Float);
+        },
+        {}});
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.CALCULA_DIFAL_CTE"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                           "AND COALESCE(DIFERENCIAL_ALIQUOTA, 0) > 0"),
+                            Params{}.set(QStringLiteral("N"), numero(a.value(0)), ParamType::Float))
+                .toInt();
+        },
+        sql(R"(CREATE OR REPLACE FUNCTION korva_mat.pkg_item_entrada__calcula_difal_cte(p_sequencial_nota_entrada NUMERIC)
+RETURNS INTEGER LANGUAGE sql STABLE AS $$
+SELECT COUNT(*)::INTEGER FROM korva_mat.item_entrada i
+ WHERE i.sequencial_nota_entrada = p_sequencial_nota_entrada AND COALESCE(i.diferencial_aliquota, 0) > 0 $$)"),
+        false});
+}
+
+} // namespace korva::standins

@@ -83,6 +83,7 @@ void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
 }
+void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 
 void registerRoutines()
 {
@@ -101,6 +102,7 @@ void registerRoutines()
     registerItemEntradaRoutines(r);
     registerItensNotaRoutines(r);
     registerDicionarioRoutines(r);
+    registerItemImpostosRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -197,7 +197,7 @@ private:
     {
         DesoneracaoResultado out;
         out.acao = Acao::Recusa;
-        out.mensagem = QStringLiteral("A alíquota de desoneração deve ser menor que 100%. Por favor verifique!");
+        out.mensagem = MensagemAliquotaDesoneracao();
         return out;
     }
 };
@@ -303,6 +303,11 @@ IcmsMonofasicoResultado CalculaIcmsMonofasico(const IcmsMonofasico &e)
 }
 
 // --- DIFAL split ---------------------------------------------------------------------------------------------
+
+QString MensagemAliquotaDesoneracao()
+{
+    return QStringLiteral("A alíquota de desoneração deve ser menor que 100%. Por favor verifique!");
+}
 
 QString AvisoAliquotaDestinoDifal()
 {

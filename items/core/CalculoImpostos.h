@@ -203,6 +203,8 @@ struct DesoneracaoResultado
 };
 
 DesoneracaoResultado CalculaDesoneracaoIcms(const DesoneracaoIcms &entrada);
+// Why a relief rate of 100 or more is refused.
+QString MensagemAliquotaDesoneracao();
 
 // --- Monophasic fuel ICMS -----------------------------------------------------------------------------------
 

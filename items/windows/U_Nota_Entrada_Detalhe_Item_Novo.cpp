@@ -5,7 +5,9 @@
 #include "forms/kit/U_Controles.h"
 #include "globals/U_KORVA.h"
 #include "items/core/AplicacaoRegrasItem.h"
+#include "items/core/CalculoImpostos.h"
 #include "items/core/ValidacaoImpostos.h"
+#include "items/windows/ControlesItem.h"
 #include "items/windows/U_MsgRegraNaoLocalizada.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -45,19 +47,7 @@ using db::ParamType;
 
 namespace {
 
-const QColor kCorJanela(Qt::white);
-const QColor kCorInativa(0xb4, 0xb4, 0xb4);    // clInactiveBorder
-const QColor kCorFace(0xf0, 0xf0, 0xf0);       // clBtnFace
-const QColor kCorLiberado(0xff, 0xff, 0xae);   // $AEFFFF
-const QColor kCinza(0x80, 0x80, 0x80);
-
-void pinta(QWidget *w, const QColor &fundo, const QColor &fonte = Qt::black)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, fundo);
-    p.setColor(QPalette::Text, fonte);
-    w->setPalette(p);
-}
+using namespace cores;
 
 // The item query: the stored columns with the names the window shows beside them.
 const char *kSelect =
@@ -71,9 +61,16 @@ const char *kSelect =
     "                   WHERE P.CODIGO_MATERIAL = I.CODIGO_MATERIAL) THEN 1 ELSE 0 END POSSUI_COMPOSICAO, "
     "COALESCE(I.LIBERADO_VALOR_ICMS_NFE, 0) LIBERADO_VALOR_ICMS_NFE1, COALESCE(I.LIBERADO_VALOR_IPI_NFE, 0) LIBERADO_VALOR_IPI_NFE1, "
     "COALESCE(I.LIBERADO_VALOR_PIS_NFE, 0) LIBERADO_VALOR_PIS_NFE1, COALESCE(I.LIBERADO_VALOR_COFINS_NFE, 0) LIBERADO_VALOR_COFINS_NFE1, "
-    "COALESCE(I.LIBERADO_VALOR_ISS, 0) LIBERADO_VALOR_ISS1, COALESCE(I.LIBERA_VALOR_DESONERACAO, 0) LIBERA_VALOR_DESONERACAO1 "
+    "COALESCE(I.LIBERADO_VALOR_ISS, 0) LIBERADO_VALOR_ISS1, COALESCE(I.LIBERA_VALOR_DESONERACAO, 0) LIBERA_VALOR_DESONERACAO1, "
+    "ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA, SI.DESCRICAO DESCRICAO_SITUACAO_IPI, "
+    "SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO, COALESCE(TI.PERMITIR_ALIQUOTAS_DIVERSAS, 0) "
+    "PERMITIR_ALIQUOTAS_DIVERSAS, RS.DESCRICAO DESCRICAO_TIPO_SERVICO "
     "FROM KORVA_MAT.ITEM_ENTRADA I "
     "LEFT JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
+    "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS AND SP.OPERACAO = 'E' "
+    "LEFT JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = I.CODIGO_TIPO_IMPOSTO "
+    "LEFT JOIN KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS RS ON RS.CODIGO = I.CODIGO_TIPO_SERVICO "
     "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
     "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
     "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
@@ -101,7 +98,16 @@ const QStringList &colunasGravadas()
         "VALOR_COFINS_NFE BASE_CALCULO_ISS ALIQUOTA_ISS VALOR_ISS DIFERENCIAL_ALIQUOTA ALIQUOTA_ICMS_INTERNO ALIQUOTA_ESTADO_ORIGEM "
         "BASE_DIFERENCIAL_ALIQUOTA VALOR_DIFERENCIAL_ALIQUOTA "
         "PERCENTUAL_INDICE_MISTURA CODIGO_PRODUTO_ANP UTILIZA_LOTE_VALIDADE ID_PARAMETRO_IMP_ENT_ICMS ID_PARAMETRO_IMP_ENT_IPI "
-        "ID_PARAMETRO_IMP_ENT_PISCOFINS")
+        "ID_PARAMETRO_IMP_ENT_PISCOFINS ADREMICMSRETEN QBCMONORETEN VICMSMONORETEN QBCMONORET ADREMICMSRET VICMSMONORET VICMSMONOOP "
+        "VICMSMONODIF PERCENTUAL_DESTINO MOTREDADREM LIBERA_QBCMONORETEN LIBERA_VICMSMONORETEN LIBERA_QBCMONORET LIBERA_VICMSMONORET "
+        "MOTIVO_DESONERACAO_ICMS COD_AJUSTE_ICMS_DESONERADO POSSUI_RESOLUCAO_ICMS_SEFAZ LIBERA_BASE_DIF_ALIQUOTA FORMA_CALCULO_DIFAL "
+        "DIFAL_BASE_ICMS_DESTINO DIFAL_ALIQUOTA_ICMS_DESTINO DIFAL_PERCENTUAL_PARTILHA DIFAL_ALIQUOTA_REDUCAO_DESTINO "
+        "DIFAL_ALIQUOTA_INTERESTADUAL DIFAL_VALOR_ICMS_INICIO DIFAL_VALOR_ICMS_DESTINO DIFAL_PERCENTUAL_POBREZA DIFAL_VALOR_COMBATE_POBREZA "
+        "IVA_INCISO IVA_CAIXA POSSUI_EXCECAO_BASE_PIS_COFINS DEDUZ_ICMS_BASE_PIS DEDUZ_ICMS_BASE_COFINS DEDUZ_FECP_BASE_PIS "
+        "DEDUZ_FECP_BASE_COFINS PREV_POSSUI_CONTRIBUICAO CODIGO_TIPO_IMPOSTO CODIGO_TIPO_SERVICO PREV_BASE_CALCULO PREV_ALIQUOTA "
+        "PREV_RETENCAO_PRINCIPAL PREV_RETENCAO_SUBCONTRATADO PREV_VALOR_PROCESSO_PRINCIPAL PREV_TOTAL_PRINCIPAL PREV_BASE_15_ANOS "
+        "PREV_ALIQUOTA_15_ANOS PREV_BASE_20_ANOS PREV_ALIQUOTA_20_ANOS PREV_BASE_25_ANOS PREV_ALIQUOTA_25_ANOS PREV_RETENCAO_ADICIONAL "
+        "PREV_VALOR_PROCESSO_ADICIONAL PREV_TOTAL_ADICIONAL PREV_TOTAL_GERAL LIBERA_RETENCAO_PRINCIPAL LIBERA_RETENCAO_ADICIONAL")
                                      .split(QLatin1Char(' '));
     return c;
 }
@@ -133,21 +139,6 @@ QString sqlAltera()
         .arg(sets.join(QStringLiteral(", ")));
 }
 
-// Runs `entra` when the control gets the focus.
-class AoEntrar : public QObject
-{
-public:
-    AoEntrar(QWidget *w, std::function<void()> entra) : QObject(w), m_entra(std::move(entra)) { w->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            forms::guarded(m_entra);
-        return false;
-    }
-
-private:
-    std::function<void()> m_entra;
-};
 
 bool marcada(const ui::DBCheckBox *c)
 {
@@ -359,6 +350,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit_ValorISS = edit(TSISS, "DBEdit_ValorISS", "VALOR_ISS");
     chkLiberadoISS = caixa(TSISS, "chkLiberadoISS", "LIBERADO_VALOR_ISS1", QString());
     TSDIFAL = aba("TSDIFAL", QStringLiteral("DIFAL"));
+    criaAbasImposto();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -505,6 +497,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abre(const NotaItemEntrada &nota, std::o
     m_nota = nota;
     m_somenteLeitura = somenteLeitura;
     preparaConsulta(sequencialItem);
+    if (!m_nota.cteDifal)
+        m_nota.cteDifal = VerificaDifalCte(conexao(), m_nota.modeloDocumento, m_nota.sequencialNota);
     if (!sequencialItem) {
         DBEdit1->setEnabled(true);
         b_fornecedor->setEnabled(true);
@@ -584,7 +578,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     DBEdit17->setEnabled(qtdeLivre && descontosItem);
     DBEdit11->setEnabled(inserindo || DBEdit11->isEnabled());
     // A company abroad works with IVA: no credit boxes.
-    const bool iva = LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+    const bool iva = LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == kPaisIva;
+    m_iva = iva;
     for (QWidget *w : {cbCreditaICMS, cbCreditaIPI, cbCreditaPIS, cbCreditaCOFINS, cbCreditaICMSST, cbCreditaDIF})
         w->setVisible(!iva);
     gbTributacao->setVisible(m_nota.codigoPais == 55 || iva);
@@ -613,6 +608,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
         if (editando())
             chkLiberadoICMSClick(check(c), false);
     ExibeAbaDifal();
+    mostraAbasImposto();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
     VerificaAplicacaoDireta();
@@ -762,7 +758,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::aplicaEstadosSituacao(const LinhasSituac
 void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situacao_icms, const QString &situacao_ipi,
                                                           const QString &situacao_pis_cofins, bool, const FlagsRecalculo &flags)
 {
-    if (!executaVerificaSituacao || m_nota.situacao.trimmed().toUpper() == QLatin1String("F"))
+    // No recalculation on an invoice closed for tax changes (C, F, O, R).
+    if (!executaVerificaSituacao || NotaFechadaParaImpostos(m_nota.situacao.trimmed().toUpper()))
         return;
     ++recalculos;
     const LinhasSituacao s = LeSituacoesItem(conexao(), situacao_icms, situacao_ipi, situacao_pis_cofins);
@@ -839,6 +836,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situaca
     grava("BASE_CALCULO_ISS", r.baseIss);
     grava("VALOR_ISS", r.valorIss);
     grava("VALOR_DESONERACAO", r.valorDesoneracao);
+    if (r.monofasico)
+        CalculaTributacaoMonofasica();
 
     // The credit boxes follow a CST once per change.
     if (situacao_icms != sit_trib_Old || situacao_ipi != sitTribIPIOld || situacao_pis_cofins != sit_trib_pis_cofins_old) {
@@ -1224,9 +1223,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Edit1Exit()
 
 QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::controleDaColuna(const QString &coluna) const
 {
-    for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
-        if (e->DataField() == coluna)
-            return e;
+    // The IVA tab edits the ICMS columns too: its edit is the one in use for IVA companies only.
+    for (bool aba : {m_iva, !m_iva})
+        for (ui::DBEdit *e : findChildren<ui::DBEdit *>())
+            if (e->DataField() == coluna && TSIVA->isAncestorOf(e) == aba)
+                return e;
     for (ui::DBCheckBox *c : findChildren<ui::DBCheckBox *>())
         if (c->Field() && c->Field()->FieldName() == coluna)
             return c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "items/core/AbasImpostoItem.h"
 #include "items/core/ItemEntrada.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QGroupBox;
 class QTabWidget;
 class QToolButton;
@@ -57,7 +59,14 @@ struct NotaItemEntrada
     int categoriaComplemento = 0;       // CATEGORIA_NOTA_COMPLEMENTO
     bool descontoCabecalhoHabilitado = true; // the detail window's header discount edit is enabled
     int estoque = 1;                    // the category moves stock (the detail window's Estoque)
-    bool cteDifal = false;              // a CT-e carrying DIFAL
+    bool cteDifal = false;              // a CT-e carrying DIFAL (set at opening from the database when the model is "57")
+    QString modeloDocumento{};          // CODIGO_MODELO_DOCUMENTO
+    int solicitaBoletimOcorrencia = 0;  // the category asks for an occurrence report
+    bool liminarExcluirIcmsBasePis = false; // the supplier's injunction takes the stated ICMS out of the PIS/COFINS bases
+    int previdenciaSobreReceitaBruta = 0; // the supplier pays its social security on gross revenue
+    QString suframa{};                  // the header's SUFRAMA number
+    QDateTime dataValidadeSuframa{};
+    int orgaoPublico = 0;               // ORGAO_PUBLICO of the invoice's partner
     bool ordensOuBoletim = false;       // the invoice has delivered purchase orders or occurrence-report rows
 };
 
@@ -170,6 +179,73 @@ public:
     ui::DBEdit *DBEdit_ValorISS = nullptr;
     ui::DBCheckBox *chkLiberadoISS = nullptr;
 
+    // ICMS tab: relief and stated ICMS.
+    ui::DBEdit *DBEdit_AliqDesoneracao = nullptr;  // ALIQUOTA_DESONERACAO
+    ui::DBEdit *DBEdit_ValorDesoneracao = nullptr; // VALOR_DESONERACAO
+    ui::DBEdit *DBEdit_IcmsDestacado = nullptr;    // VALOR_ICMS_DESTACADO_NFE
+    // "Tributação Monofásica".
+    QWidget *TSMONOFASICO = nullptr;
+    ui::DBEdit *DBEdit_QbcMonoReten = nullptr;
+    ui::DBEdit *DBEdit_AdRemReten = nullptr;
+    ui::DBEdit *DBEdit_VicmsMonoReten = nullptr;
+    ui::DBEdit *DBEdit_PercentualDestino = nullptr;
+    ui::DBEdit *DBEdit_MotivoAdRem = nullptr;      // MOTREDADREM: 1 collective passenger transport, 9 others
+    ui::DBEdit *DBEdit_QbcMonoRet = nullptr;
+    ui::DBEdit *DBEdit_AdRemRet = nullptr;
+    ui::DBEdit *DBEdit_VicmsMonoRet = nullptr;
+    ui::DBCheckBox *chkLiberaQbcMonoReten = nullptr;
+    ui::DBCheckBox *chkLiberaVicmsMonoReten = nullptr;
+    ui::DBCheckBox *chkLiberaQbcMonoRet = nullptr;
+    ui::DBCheckBox *chkLiberaVicmsMonoRet = nullptr;
+    // "IVA".
+    QWidget *TSIVA = nullptr;
+    ui::DBEdit *DBEdit_Rubro = nullptr;            // CODIGO_SITUACAO_TRIBUTARIA
+    ui::DBEdit *DBEdit_AliqIVA = nullptr;          // ICMS
+    ui::DBEdit *DBEdit_BaseIVA = nullptr;          // BASE_CALCULO_ICMS
+    ui::DBEdit *DBEdit_ValorIVA = nullptr;         // VALOR_ICMS_NFE
+    ui::DBEdit *DBEdit_Inciso = nullptr;
+    ui::DBEdit *DBEdit_Casilla = nullptr;
+    // "DIFAL" split.
+    ui::DBEdit *DBEdit_DifalBaseDestino = nullptr;
+    ui::DBEdit *DBEdit_DifalAliqDestino = nullptr;
+    ui::DBEdit *DBEdit_DifalPartilha = nullptr;
+    ui::DBEdit *DBEdit_DifalReducaoDestino = nullptr;
+    ui::DBEdit *DBEdit_DifalAliqInterestadual = nullptr;
+    ui::DBEdit *DBEdit_DifalValorInicio = nullptr;
+    ui::DBEdit *DBEdit_DifalValorDestino = nullptr;
+    ui::DBEdit *DBEdit_DifalPobreza = nullptr;
+    ui::DBEdit *DBEdit_DifalValorPobreza = nullptr;
+    QPushButton *B_CalcularDifal = nullptr;       // "Calcular"
+    // "Previdência".
+    QWidget *TSPREVIDENCIA = nullptr;
+    ui::DBCheckBox *chkPrevPossui = nullptr;      // PREV_POSSUI_CONTRIBUICAO
+    ui::DBEdit *DBEdit_TipoImposto = nullptr;     // CODIGO_TIPO_IMPOSTO
+    ui::DBEdit *DBEdit_TipoServico = nullptr;     // CODIGO_TIPO_SERVICO
+    ui::DBEdit *DBEdit_PrevBase = nullptr;
+    ui::DBEdit *DBEdit_PrevAliquota = nullptr;
+    ui::DBEdit *DBEdit_PrevRetencaoPrincipal = nullptr;
+    ui::DBCheckBox *chkLiberaRetencaoPrincipal = nullptr;
+    ui::DBEdit *DBEdit_PrevSubcontratado = nullptr;
+    ui::DBEdit *DBEdit_PrevProcessoPrincipal = nullptr;
+    QPushButton *B_DetalhesPrincipal = nullptr;   // "Detalhes"
+    ui::DBEdit *DBEdit_PrevTotalPrincipal = nullptr;
+    ui::DBEdit *DBEdit_PrevBase15 = nullptr;
+    ui::DBEdit *DBEdit_PrevAliquota15 = nullptr;
+    ui::DBEdit *DBEdit_PrevBase20 = nullptr;
+    ui::DBEdit *DBEdit_PrevAliquota20 = nullptr;
+    ui::DBEdit *DBEdit_PrevBase25 = nullptr;
+    ui::DBEdit *DBEdit_PrevAliquota25 = nullptr;
+    ui::DBEdit *DBEdit_PrevRetencaoAdicional = nullptr;
+    ui::DBCheckBox *chkLiberaRetencaoAdicional = nullptr;
+    ui::DBEdit *DBEdit_PrevProcessoAdicional = nullptr;
+    QPushButton *B_DetalhesAdicional = nullptr;
+    ui::DBEdit *DBEdit_PrevTotalAdicional = nullptr;
+    ui::DBEdit *DBEdit_PrevTotalGeral = nullptr;
+
+    // Opens the processes of the item's retention (kind "P" or "A") and returns their total; set by the
+    // item subsystem's registration, replaceable in tests.
+    std::function<double(double codigoEmpresa, const QString &tipo, double sequencialItem)> AbreProcessosRetencaoDialogo;
+
     // State kept between the handlers.
     bool executaVerificaSituacao = false;
     bool vCalculaQtdeEstoque = true;
@@ -218,6 +294,49 @@ public:
     void B_NovoClick() override;
     void B_SairClick() override;
 
+    // The tax tabs. Entering an edit remembers its column; leaving compares. Every handler refuses to
+    // change anything on an invoice closed for tax changes.
+    void EntraCampoImposto(const QString &coluna);
+    bool ImpostosAlteraveisNaNota() const;
+    void DBEdit_CSTExit();
+    void DBEdit_AliqICMSExit();
+    void DBEdit16Exit();
+    void DBEdit_BaseICMSExit();
+    void DBEdit_ValorICMSExit();
+    void DBEdit_DiferimentoExit();
+    void DBEdit_IcmsDestacadoExit();
+    void DBEdit_AliqDesoneracaoExit();
+    void CalculaDesoneracaoIcms();
+    void HabilitaDesoneracao();
+    void CopiaIcmsDestacadoNfe();
+    void ExibeTributacaoMonofasica();
+    void HabilitaCamposMonofasico();
+    void CarregaTributacaoMonofasica();
+    void CalculaTributacaoMonofasica();
+    void SaiCampoMonofasico(const QString &coluna);
+    void chkMonofasicoClick(ui::DBCheckBox *sender);
+    void SaiValorIcmsSt();
+    void SaiCampoImpostoAba(CampoImposto campo);
+    void DBEdit_CSTIPIExit();
+    void DBEdit_CSTPISExit();
+    void DBEdit_RubroExit();
+    void DBEdit_AliqIVAExit();
+    void DBEdit_BaseIVAExit();
+    void DBEdit_ValorIVAExit();
+    void SaiAliquotaDifal(const QString &coluna);
+    void B_CalcularDifalClick();
+    void chkPrevPossuiClick();
+    void HabilitaRetencaoPrevidencia(bool on);
+    void DBEdit_TipoImpostoExit();
+    void DBEdit_TipoServicoExit();
+    void SaiCampoRetencao();
+    void CalculaRetencaoPrevidencia();
+    void TotalizaRetencaoPrevidencia();
+    void chkLiberaRetencaoClick(ui::DBCheckBox *sender);
+    void AbreProcessosRetencao(bool adicional);
+    // The tabs shown for the company's country: IVA alone, or the Brazilian ones.
+    bool empresaIva() const { return m_iva; }
+
     ui::DBEdit *editCampoValor(CampoValor campo) const;
     ui::DBCheckBox *check(CheckLiberacao c) const;
 
@@ -249,6 +368,17 @@ private:
     QWidget *controleDaColuna(const QString &coluna) const;
 
     void posiciona(int margemInferior);
+    void criaAbasImposto();
+    void mostraAbasImposto();
+    bool saiCampoImposto(const QString &coluna);
+    void lembraCamposImposto();
+    double sequencialProduto() const;
+
+    QMap<QString, ValorLembrado> m_impostos;     // the tax edits' remembered values, by column
+    bool m_iva = false;
+    bool m_origemMonofasica = false;             // the item's CST was monophasic when the window was shown
+    bool m_tributacaoMonofasica = false;
+    int m_tipoTributacaoIcms = -1;
 
     korva::db::Database *m_database = nullptr;
     bool m_posicionando = false;

@@ -21,7 +21,9 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAbstractButton>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -312,7 +314,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbasImposto()
         HabilitaDesoneracao();
     // Closed for tax changes: no tax control takes a value.
     if (!ImpostosAlteraveisNaNota())
-        forms::HabilitaControles(gbTributacao, false);
+        travaAbasImposto(true);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::travaAbasImposto(bool trava)
+{
+    if (!trava && !m_abasTravadas)
+        return;
+    for (QWidget *w : PageControl4->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w))
+            w->setEnabled(!trava);
+    m_abasTravadas = trava;
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ImpostosAlteraveisNaNota() const

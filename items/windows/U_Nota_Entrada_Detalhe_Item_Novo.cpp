@@ -520,6 +520,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     const QString situacao = m_nota.situacao.trimmed().toUpper();
     const bool editavel = !QStringLiteral("CFOR").contains(situacao.left(1)) || situacao.isEmpty();
     ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+    if (ImpostosAlteraveisNaNota())
+        travaAbasImposto(false);
     executaVerificaSituacao = false;
     vCalculaQtdeEstoque = true;
 

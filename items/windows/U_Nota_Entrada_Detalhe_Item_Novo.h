@@ -370,12 +370,16 @@ private:
     void posiciona(int margemInferior);
     void criaAbasImposto();
     void mostraAbasImposto();
+    // Locks every control of the tax tabs (an invoice closed for tax changes); unlocking gives the next
+    // item what a closed one took, before the situation codes set their states.
+    void travaAbasImposto(bool trava);
     bool saiCampoImposto(const QString &coluna);
     void lembraCamposImposto();
     double sequencialProduto() const;
 
     QMap<QString, ValorLembrado> m_impostos;     // the tax edits' remembered values, by column
     bool m_iva = false;
+    bool m_abasTravadas = false;
     bool m_origemMonofasica = false;             // the item's CST was monophasic when the window was shown
     bool m_tributacaoMonofasica = false;
     int m_tipoTributacaoIcms = -1;

@@ -103,13 +103,6 @@ QString colunaImposto(CampoImposto c)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::criaAbasImposto()
 {
-    const auto aba = [this](const char *nome, const QString &caption) {
-        auto *w = new QWidget(PageControl4);
-        w->setObjectName(QString::fromLatin1(nome));
-        w->setLayout(new QFormLayout);
-        PageControl4->addTab(w, caption);
-        return w;
-    };
     const auto botao = [](QWidget *parent, const char *nome, const QString &caption) {
         auto *b = forms::control<QPushButton>(parent, nome, ui::ControlKind::TButton);
         b->setText(caption);
@@ -219,11 +212,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::criaAbasImposto()
     connect(B_CalcularDifal, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_CalcularDifalClick(); }); });
     DBEdit_DifalValorPobreza->OnExit = [this](QObject *) {
         if (editando() && ImpostosAlteraveisNaNota() && m_nota.liminarExcluirIcmsBasePis && numero("VALOR_ICMS_DESTACADO_NFE") > 0) {
-            FlagsRecalculo f;
-            f.atualizaBasePisCofins = true;
-            f.atualizaValorPis = !chkLiberadoPIS->isChecked();
-            f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-            recalcula(f);
+            recalculaPisCofins(true);
         }
     };
 
@@ -327,6 +316,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::travaAbasImposto(bool trava)
     m_abasTravadas = trava;
 }
 
+// The PIS and COFINS values, unless released, and with `base` their bases too.
+void TF_Nota_Entrada_Detalhe_Item_Novo::recalculaPisCofins(bool base)
+{
+    FlagsRecalculo f;
+    f.atualizaBasePisCofins = base;
+    f.atualizaValorPis = !chkLiberadoPIS->isChecked();
+    f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
+    recalcula(f);
+}
+
 bool TF_Nota_Entrada_Detalhe_Item_Novo::ImpostosAlteraveisNaNota() const
 {
     return !m_somenteLeitura && ImpostosAlteraveis(m_nota.situacao.trimmed().toUpper());
@@ -424,11 +423,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTExit()
     }
     CopiaIcmsDestacadoNfe();
     if (mudou && m_nota.liminarExcluirIcmsBasePis) {
-        FlagsRecalculo p;
-        p.atualizaBasePisCofins = true;
-        p.atualizaValorPis = !chkLiberadoPIS->isChecked();
-        p.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-        recalcula(p);
+        recalculaPisCofins(true);
     }
     if (mudou)
         CalculaDesoneracaoIcms();
@@ -513,11 +508,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CopiaIcmsDestacadoNfe()
         return;
     if (m_tipoTributacaoIcms == 1 && !m_tributacaoMonofasica)
         grava("VALOR_ICMS_DESTACADO_NFE", numero("VALOR_ICMS_NFE"));
-    FlagsRecalculo f;
-    f.atualizaBasePisCofins = m_nota.liminarExcluirIcmsBasePis;
-    f.atualizaValorPis = !chkLiberadoPIS->isChecked();
-    f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-    recalcula(f);
+    recalculaPisCofins(m_nota.liminarExcluirIcmsBasePis);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_DiferimentoExit()
@@ -538,11 +529,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_IcmsDestacadoExit()
         return;
     if (!saiCampoImposto(QStringLiteral("VALOR_ICMS_DESTACADO_NFE")))
         return;
-    FlagsRecalculo f;
-    f.atualizaBasePisCofins = true;
-    f.atualizaValorPis = !chkLiberadoPIS->isChecked();
-    f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-    recalcula(f);
+    recalculaPisCofins(true);
 }
 
 // --- ICMS relief ------------------------------------------------------------------------------------------------
@@ -1026,11 +1013,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_CalcularDifalClick()
             foca(DBEdit_DifalAliqDestino);
     }
     if (m_nota.liminarExcluirIcmsBasePis && numero("VALOR_ICMS_DESTACADO_NFE") > 0) {
-        FlagsRecalculo f;
-        f.atualizaBasePisCofins = true;
-        f.atualizaValorPis = !chkLiberadoPIS->isChecked();
-        f.atualizaValorCofins = !chkLiberadoCOFINS->isChecked();
-        recalcula(f);
+        recalculaPisCofins(true);
     }
 }
 

@@ -176,6 +176,15 @@ ui::DBEdit *TF_Nota_Entrada_Detalhe_Item_Novo::edit(QWidget *parent, const char 
     return e;
 }
 
+QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::aba(const char *nome, const QString &caption)
+{
+    auto *w = new QWidget(PageControl4);
+    w->setObjectName(QString::fromLatin1(nome));
+    w->setLayout(new QFormLayout);
+    PageControl4->addTab(w, caption);
+    return w;
+}
+
 ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::caixa(QWidget *parent, const char *name, const char *field, const QString &caption)
 {
     auto *c = forms::control<ui::DBCheckBox>(parent, name, ui::ControlKind::None);
@@ -276,13 +285,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     PageControl4 = new QTabWidget(gbTributacao);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
     trib->addWidget(PageControl4);
-    const auto aba = [this](const char *nome, const QString &caption) {
-        auto *w = new QWidget(PageControl4);
-        w->setObjectName(QString::fromLatin1(nome));
-        w->setLayout(new QFormLayout);
-        PageControl4->addTab(w, caption);
-        return w;
-    };
     TSICMS = aba("TSICMS", QStringLiteral("ICMS"));
     DBEdit_CST = edit(TSICMS, "DBEdit_CST", "CODIGO_SITUACAO_TRIBUTARIA");
     b_cst = forms::control<QToolButton>(TSICMS, "b_cst", ui::ControlKind::TSpeedButton);

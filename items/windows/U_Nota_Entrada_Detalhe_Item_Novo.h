@@ -349,6 +349,9 @@ private:
     void FormCreate();
     ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
     ui::DBCheckBox *caixa(QWidget *parent, const char *name, const char *field, const QString &caption);
+    // A tab of the tax page, its controls in a form layout.
+    QWidget *aba(const char *nome, const QString &caption);
+    void recalculaPisCofins(bool base);
     void preparaConsulta(std::optional<double> sequencialItem);
     korva::db::Connection &conexao() const;
     double numero(const char *campo) const;

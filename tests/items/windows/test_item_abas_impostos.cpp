@@ -339,6 +339,23 @@ TEST_F(ItemAbasImpostos, AClosedInvoiceRefusesEveryTaxChange)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+// The window is reused: an item of an open invoice after one of a closed invoice gets its tax controls back.
+TEST_F(ItemAbasImpostos, AnOpenInvoiceAfterAClosedOneGetsTheTaxControlsBack)
+{
+    item(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA = '000', SITUACAO_TRIBUTARIA_IPI = '50', SITUACAO_TRIBUTARIA_PIS = '50'"));
+    NotaItemEntrada fechada = nota();
+    fechada.situacao = QStringLiteral("F");
+    abreItem([&] { EXPECT_FALSE(janela->DBEdit_AliqIPI->isEnabled()); }, fechada);
+    abreItem([&] {
+        for (QWidget *w : {static_cast<QWidget *>(janela->DBEdit_CST), static_cast<QWidget *>(janela->DBEdit_AliqIPI),
+                           static_cast<QWidget *>(janela->DBEdit_AliqPIS), static_cast<QWidget *>(janela->DBEdit_AliqISS),
+                           static_cast<QWidget *>(janela->chkPrevPossui)})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        // The states the CST asks for still apply: "000" has no reduction.
+        EXPECT_FALSE(janela->DBEdit16->isEnabled());
+    });
+}
+
 // A company of country 5860 works with IVA: the IVA tab alone, no credit boxes; an empty rubro is refused,
 // a typed base or value marks the item as changed by hand.
 TEST_F(ItemAbasImpostos, AnIvaCompanyShowsTheIvaTabAndHidesTheCreditBoxes)

@@ -10,7 +10,7 @@ using namespace korva::items;
 
 namespace {
 
-using C = ControleMonofasico;
+using CM = ControleMonofasico;
 using M = EstadoMonofasico;
 
 TEST(ImpostosAlteraveis, ClosedSituationsRefuseTaxChanges)
@@ -26,27 +26,27 @@ TEST(HabilitaCamposMonofasico, TableBySuffix)
 {
     const struct
     {
-        C controle;
+        CM controle;
         M s02, s15, s53, s61, normal;
     } tabela[] = {
-        {C::Aliquota, M::Mantem, M::Mantem, M::Mantem, M::Mantem, M::Habilitado},
-        {C::Base, M::Mantem, M::Mantem, M::Mantem, M::Desabilitado, M::Habilitado},
-        {C::CaixaBase, M::Habilitado, M::Habilitado, M::Habilitado, M::Desabilitado, M::Mantem},
-        {C::Reducao, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
-        {C::Diferimento, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Mantem},
-        {C::Desoneracao, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado},
-        {C::CaixaDesoneracao, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::ComoReducao},
-        {C::IcmsDestacado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
-        {C::CaixasRetencao, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
-        {C::QbcMonoReten, M::Desabilitado, M::Travado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
-        {C::PercentualDestino, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
-        {C::AdRemReten, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
-        {C::VicmsMonoReten, M::Desabilitado, M::Travado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
-        {C::MotivoAdRem, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
-        {C::CaixasRetido, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Mantem},
-        {C::QbcMonoRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Travado, M::Desabilitado},
-        {C::AdRemRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Desabilitado},
-        {C::VicmsMonoRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Travado, M::Desabilitado},
+        {CM::Aliquota, M::Mantem, M::Mantem, M::Mantem, M::Mantem, M::Habilitado},
+        {CM::Base, M::Mantem, M::Mantem, M::Mantem, M::Desabilitado, M::Habilitado},
+        {CM::CaixaBase, M::Habilitado, M::Habilitado, M::Habilitado, M::Desabilitado, M::Mantem},
+        {CM::Reducao, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
+        {CM::Diferimento, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Mantem},
+        {CM::Desoneracao, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado},
+        {CM::CaixaDesoneracao, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::ComoReducao},
+        {CM::IcmsDestacado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
+        {CM::CaixasRetencao, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Mantem},
+        {CM::QbcMonoReten, M::Desabilitado, M::Travado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
+        {CM::PercentualDestino, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
+        {CM::AdRemReten, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
+        {CM::VicmsMonoReten, M::Desabilitado, M::Travado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
+        {CM::MotivoAdRem, M::Desabilitado, M::Habilitado, M::Desabilitado, M::Desabilitado, M::Desabilitado},
+        {CM::CaixasRetido, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Mantem},
+        {CM::QbcMonoRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Travado, M::Desabilitado},
+        {CM::AdRemRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Habilitado, M::Desabilitado},
+        {CM::VicmsMonoRet, M::Desabilitado, M::Desabilitado, M::Desabilitado, M::Travado, M::Desabilitado},
     };
     const struct
     {
@@ -72,33 +72,33 @@ TEST(HabilitaCamposMonofasico, BoxesAutomaticRulesAndOccurrenceReport)
     // A marked box opens its edit: with the released look where the suffix is the box's own group.
     e.liberaQbcMonoReten = e.liberaQbcMonoRet = true;
     e.cst = QStringLiteral("015");
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::QbcMonoReten], M::Liberado);
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::QbcMonoRet], M::Habilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::QbcMonoReten], M::Liberado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::QbcMonoRet], M::Habilitado);
     e.cst = QStringLiteral("061");
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::QbcMonoRet], M::Liberado);
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::QbcMonoReten], M::Habilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::QbcMonoRet], M::Liberado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::QbcMonoReten], M::Habilitado);
     e.cst = QStringLiteral("002");
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::QbcMonoReten], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::QbcMonoReten], M::Desabilitado);
     // Automatic rules lock what they fill.
     e.impostoEntradaAutomatico = true;
     e.cst = QStringLiteral("061");
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::Aliquota], M::Desabilitado);
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::AdRemRet], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::Aliquota], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::AdRemRet], M::Desabilitado);
     e.cst = QStringLiteral("015");
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::Reducao], M::Desabilitado);
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::PercentualDestino], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::Reducao], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::PercentualDestino], M::Desabilitado);
     e.cst = QStringLiteral("000");
     e.stMonofasica = false;
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::Aliquota], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::Aliquota], M::Desabilitado);
     // An occurrence-report category keeps the reduction of suffix 15 locked.
     e = {};
     e.cst = QStringLiteral("015");
     e.stMonofasica = true;
     e.solicitaBoletimOcorrencia = true;
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::Reducao], M::Desabilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::Reducao], M::Desabilitado);
     // One of the four codes whose row is not marked monophasic gets the normal column.
     e.stMonofasica = false;
-    EXPECT_EQ(HabilitaCamposMonofasico(e)[C::Base], M::Habilitado);
+    EXPECT_EQ(HabilitaCamposMonofasico(e)[CM::Base], M::Habilitado);
 }
 
 TEST(CarregaTributacaoMonofasica, DefaultsBySuffix)
@@ -259,7 +259,7 @@ TEST_F(AbasImpostoBanco, PisCofinsDefaultsByCompanyRegime)
 
 TEST_F(AbasImpostoBanco, CteDifalOnlyForModel57WithADifferential)
 {
-    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 10}, {"CODIGO_MODELO_DOCUMENTO", QStringLiteral("57")}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 10}});
     insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 10}, {"DIFERENCIAL_ALIQUOTA", 0}});
     EXPECT_FALSE(VerificaDifalCte(conn(), QStringLiteral("57"), 10));
     insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 2}, {"SEQUENCIAL_NOTA_ENTRADA", 10}, {"DIFERENCIAL_ALIQUOTA", 6}});

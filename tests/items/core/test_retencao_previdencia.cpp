@@ -11,8 +11,10 @@ namespace {
 class RetencaoBanco : public test::ItemsDatabaseTest
 {
 protected:
+    // A retention tax type; the catalogue's own row of the code gives way to it.
     void tipo(int codigo, const QVariant &todas, int entrada = 1, int reinf = 1)
     {
+        conn().execute(QStringLiteral("DELETE FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = :C"), db::Params{}.set(QStringLiteral("C"), codigo));
         insert(QStringLiteral("KORVA_FIS.TIPO_IMPOSTO"),
                {{"CODIGO_TIPO_IMPOSTO", codigo}, {"DESCRICAO", QStringLiteral("INSS retido %1").arg(codigo)}, {"ENTRADA", entrada},
                 {"REINF_RETENCAO_PREVIDENCIARIA", reinf}, {"PERMITIR_TODAS_CATEGORIAS", todas}, {"REINF_ALIQUOTA_PRINCIPAL", 11},

@@ -178,6 +178,7 @@ TEST_F(ItemMonofasico, TheCstExitRefusesAChangeOfKind)
 // 30.00 (750.00 at 4 %) less processes 5.00: 25.00; 105.00 in all. The processes come from the dialog.
 TEST_F(ItemAbasImpostos, RetentionTotalsWithTheProcesses)
 {
+    exec(QStringLiteral("DELETE FROM KORVA_FIS.TIPO_IMPOSTO WHERE CODIGO_TIPO_IMPOSTO = 1")); // the catalogue's ICMS row gives way
     exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA, REINF_RETENCAO_PREVIDENCIARIA, "
                         "REINF_ALIQUOTA_PRINCIPAL, REINF_ALIQUOTA_CPRB, REINF_ALIQUOTA_15_ANOS) VALUES (1, 'INSS serviços', 1, 1, 11, 3.5, 4)"));
     exec(QStringLiteral("INSERT INTO KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO (CODIGO, DESCRICAO) VALUES ('92', 'Sentença favorável')"));

@@ -1,0 +1,420 @@
+#include "items/core/DocumentosReferenciados.h"
+
+#include "platform/db/Connection.h"
+
+#include <QRegularExpression>
+
+namespace korva::items {
+
+using db::Params;
+
+namespace {
+
+const QStringList &colunasGravadas()
+{
+    static const QStringList c = {
+        QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("TIPO"),
+        QStringLiteral("NOTA_ENTRADA_RELACIONADA"),   QStringLiteral("NOTA_SAIDA_RELACIONADA"),  QStringLiteral("SEQUENCIAL_ROMANEIO"),
+        QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"),    QStringLiteral("ID_RECEBIMENTO_GADO"),     QStringLiteral("ID_CTE"),
+        QStringLiteral("CODIGO_FORNECEDOR"),          QStringLiteral("NUMERO_DOCUMENTO"),        QStringLiteral("SERIE"),
+        QStringLiteral("ESPECIE"),                    QStringLiteral("CHAVE_ACESSO"),            QStringLiteral("DATA_EMISSAO"),
+        QStringLiteral("DATA_ENTRADA"),               QStringLiteral("VALOR_TOTAL"),             QStringLiteral("VALOR_FRETE"),
+        QStringLiteral("VALOR_RATEIO"),               QStringLiteral("CODIGO_ENTIDADE"),         QStringLiteral("NP_ID_ENTIDADE"),
+        QStringLiteral("NP_ID_PROPRIEDADE_RURAL"),    QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL"),
+    };
+    return c;
+}
+
+bool vazio(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty() || (v.canConvert<double>() && v.toString().trimmed() == QLatin1String("0"));
+}
+
+QString texto(const LinhaDocumento &l, const char *coluna)
+{
+    return l.value(QString::fromLatin1(coluna)).toString().trimmed();
+}
+
+// A blank text binds as null: "not given".
+QVariant ouNulo(const QString &t)
+{
+    return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed());
+}
+
+[[noreturn]] void recusa(const QString &mensagem)
+{
+    throw RecusaDocumento{mensagem};
+}
+
+const char *const MaisDeUmaLinha2 = "Por favor, localize a nota desejada pelo botão de pesquisa!";
+
+// The partner entity of the invoice: its supplier's, else its customer's.
+QVariant entidadeParceiro(db::Connection &c, const NotaReferenciadora &nota)
+{
+    if (nota.codigoFornecedor > 0)
+        return c.scalar(QStringLiteral("SELECT ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :C"),
+                        {{QStringLiteral("C"), nota.codigoFornecedor}});
+    if (nota.codigoCliente > 0)
+        return c.scalar(QStringLiteral("SELECT ID_ENTIDADE FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"), {{QStringLiteral("C"), nota.codigoCliente}});
+    return {};
+}
+
+bool jaRelacionado(db::Connection &c, double nota, const char *coluna, const QVariant &chave)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND %1 = :K")
+                        .arg(QLatin1String(coluna)),
+                    {{QStringLiteral("N"), nota}, {QStringLiteral("K"), chave}})
+               .toInt() > 0;
+}
+
+bool permiteRomaneio(db::Connection &c, const NotaReferenciadora &nota)
+{
+    return c.scalar(QStringLiteral("SELECT PERMITE_RELACIONAR_ROMANEIO FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+                    {{QStringLiteral("C"), nota.categoria}})
+               .toInt() == 1;
+}
+
+// Another entry invoice that already relates the output invoice `saida`: its number, none when free.
+QVariant outraNotaComSaida(db::Connection &c, const NotaReferenciadora &nota, const QVariant &saida)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT N.NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                                                   "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA "
+                                                   "WHERE D.NOTA_SAIDA_RELACIONADA = :S AND D.SEQUENCIAL_NOTA_ENTRADA <> :N"),
+                                    {{QStringLiteral("S"), saida}, {QStringLiteral("N"), nota.sequencial}});
+    return r.isEmpty() ? QVariant() : r.value(0, 0);
+}
+
+QVariant chaveSaida(db::Connection &c, const NotaReferenciadora &nota, const LinhaDocumento &l, QString &mensagem)
+{
+    Params p{{QStringLiteral("NUM"), texto(l, "NUMERO_DOCUMENTO")},
+             {QStringLiteral("ROM"), vazio(l.value(QStringLiteral("SEQUENCIAL_ROMANEIO"))) ? QVariant() : l.value(QStringLiteral("SEQUENCIAL_ROMANEIO"))},
+             {QStringLiteral("SER"), ouNulo(texto(l, "SERIE"))},
+             {QStringLiteral("ESP"), ouNulo(texto(l, "ESPECIE"))}};
+    const db::ResultSet r = c.query(QStringLiteral("SELECT S.SEQUENCIAL_NOTA_SAIDA, S.SITUACAO FROM KORVA_MAT.NOTA_SAIDA S "
+                                                   "WHERE CAST(S.NOTA_SAIDA AS VARCHAR(20)) = :NUM "
+                                                   "AND (:ROM IS NULL OR S.SEQUENCIAL_ROMANEIO = :ROM) "
+                                                   "AND (:SER IS NULL OR S.SERIE = :SER) AND (:ESP IS NULL OR S.ESPECIE = :ESP)"),
+                                    p);
+    if (r.isEmpty()) {
+        mensagem = QStringLiteral("A nota de saída informada não foi localizada. Por favor, verifique os dados!");
+        return {};
+    }
+    if (r.rowCount() > 1) {
+        mensagem = QStringLiteral("Existe mais de uma nota de saída cadastrada com os parametros informados. ") + QLatin1Char('\n') +
+                   QString::fromUtf8(MaisDeUmaLinha2);
+        return {};
+    }
+    const QString situacao = r.value(0, 1).toString();
+    if (situacao == QLatin1String("C") || situacao == QLatin1String("R")) {
+        mensagem = QStringLiteral("Operação não permitida! Nota Fiscal Cancelada ou Denegada!");
+        return {};
+    }
+    Q_UNUSED(nota);
+    return r.value(0, 0);
+}
+
+void insere(db::Connection &c, const LinhaDocumento &l)
+{
+    QStringList marcas;
+    Params p;
+    for (const QString &coluna : colunasGravadas()) {
+        marcas << QLatin1Char(':') + coluna;
+        QVariant v = l.value(coluna);
+        // Keys of related invoices: 0 is stored as empty.
+        if ((coluna == QLatin1String("NOTA_ENTRADA_RELACIONADA") || coluna == QLatin1String("NOTA_SAIDA_RELACIONADA")) && vazio(v))
+            v = QVariant();
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant();
+        p.set(coluna, v);
+    }
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (%1) VALUES (%2)").arg(colunasGravadas().join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
+              p);
+}
+
+} // namespace
+
+QVariant buscaNotaEntrada(db::Connection &c, const NotaReferenciadora &nota, const QString &cgc, const QString &numero, const QString &serie,
+                          const QString &especie, QString *mensagem)
+{
+    const Params p{{QStringLiteral("CGC"), ouNulo(cgc)}, {QStringLiteral("NUM"), numero.trimmed()}, {QStringLiteral("SER"), ouNulo(serie)},
+                   {QStringLiteral("ESP"), ouNulo(especie)}};
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.SITUACAO FROM KORVA_MAT.NOTA_ENTRADA N "
+                       "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                       "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
+                       "WHERE CAST(N.NOTA_ENTRADA AS VARCHAR(20)) = :NUM AND (:SER IS NULL OR N.SERIE = :SER) AND (:ESP IS NULL OR N.ESPECIE = :ESP) "
+                       "AND (:CGC IS NULL OR F.CGC = :CGC OR CL.CGC = :CGC)"),
+        p);
+    const auto diz = [&](const QString &m) {
+        if (mensagem)
+            *mensagem = m;
+        return QVariant();
+    };
+    if (r.isEmpty())
+        return diz(QStringLiteral("A nota de entrada informada não foi localizada. Por favor, verifique os dados!"));
+    if (r.rowCount() > 1)
+        return diz(QStringLiteral("Existe mais de uma nota de entrada cadastrada com os parametros informados. ") + QLatin1Char('\n') +
+                   QString::fromUtf8(MaisDeUmaLinha2));
+    if (r.value(0, 0).toDouble() == nota.sequencial)
+        return diz(QStringLiteral("Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!"));
+    const QString situacao = r.value(0, 1).toString();
+    if (situacao == QLatin1String("C") || situacao == QLatin1String("R"))
+        return diz(QStringLiteral("Operação não permitida! Nota Fiscal Cancelada ou Denegada!"));
+    return r.value(0, 0);
+}
+
+bool preencheNotaEntrada(db::Connection &c, const QVariant &chave, LinhaDocumento &l)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT COALESCE(F.CGC, CL.CGC) CGC, COALESCE(F.RAZAO_SOCIAL, CL.RAZAO_SOCIAL) NOME, N.NOTA_ENTRADA, N.SERIE, "
+                                                   "N.ESPECIE, COALESCE(NF.CHAVE_ACESSO, N.CHAVE_ACESSO_NFE) CHAVE, N.DATA_ENTRADA "
+                                                   "FROM KORVA_MAT.NOTA_ENTRADA N "
+                                                   "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                                                   "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
+                                                   "LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.SEQUENCIAL_NOTA = N.SEQUENCIAL_NOTA_ENTRADA "
+                                                   "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :K"),
+                                    {{QStringLiteral("K"), chave}});
+    if (r.isEmpty())
+        return false;
+    l[QStringLiteral("TIPO")] = QStringLiteral("E");
+    l[QStringLiteral("NOTA_ENTRADA_RELACIONADA")] = chave;
+    l[QStringLiteral("CODIGO_FORNECEDOR")] = r.value(0, 0);
+    l[QStringLiteral("CLIENTE_FORNECEDOR")] = r.value(0, 1);
+    l[QStringLiteral("NUMERO_DOCUMENTO")] = r.value(0, 2).toString();
+    l[QStringLiteral("SERIE")] = r.value(0, 3);
+    l[QStringLiteral("ESPECIE")] = r.value(0, 4);
+    l[QStringLiteral("CHAVE_ACESSO")] = r.value(0, 5);
+    l[QStringLiteral("DATA_ENTRADA")] = r.value(0, 6);
+    return true;
+}
+
+QString verificaRomaneio(db::Connection &c, const NotaReferenciadora &nota, const QVariant &romaneio)
+{
+    const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :ROM AND ("
+                                          " EXISTS (SELECT 1 FROM KORVA_MAT.TRANSPORTADORA T JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = T.ID_ENTIDADE "
+                                          "         WHERE T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA AND F.CODIGO_FORNECEDOR = :F)"
+                                          " OR EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE "
+                                          "            LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CL.ID_ENTIDADE "
+                                          "            WHERE S.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND (F.CODIGO_FORNECEDOR = :F OR "
+                                          "                  (F.CODIGO_FORNECEDOR IS NULL AND CL.CODIGO_CLIENTE = :F))))"),
+                           {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("F"), nota.codigoFornecedor}})
+                    .toInt();
+    if (n > 0)
+        return {};
+    return QStringLiteral("O Romaneio informado não foi transportado pela transportadora informada na nota ") + QLatin1Char('\n') +
+           QStringLiteral("ou não possue nenhum nota saída para o fornecedor informado na nota! Por Favor verifique!");
+}
+
+bool preencheNotaSaida(db::Connection &c, const QVariant &chave, LinhaDocumento &l)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT S.SEQUENCIAL_ROMANEIO, S.NOTA_SAIDA, S.SERIE, S.ESPECIE, NF.CHAVE_ACESSO, CL.RAZAO_SOCIAL "
+                                                   "FROM KORVA_MAT.NOTA_SAIDA S LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE "
+                                                   "LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL "
+                                                   "WHERE S.SEQUENCIAL_NOTA_SAIDA = :K"),
+                                    {{QStringLiteral("K"), chave}});
+    if (r.isEmpty())
+        return false;
+    l[QStringLiteral("TIPO")] = QStringLiteral("S");
+    l[QStringLiteral("NOTA_SAIDA_RELACIONADA")] = chave;
+    l[QStringLiteral("SEQUENCIAL_ROMANEIO")] = r.value(0, 0);
+    l[QStringLiteral("NUMERO_DOCUMENTO")] = r.value(0, 1).toString();
+    l[QStringLiteral("SERIE")] = r.value(0, 2);
+    l[QStringLiteral("ESPECIE")] = r.value(0, 3);
+    l[QStringLiteral("CHAVE_ACESSO")] = r.value(0, 4);
+    l[QStringLiteral("CLIENTE_FORNECEDOR")] = r.value(0, 5);
+    return true;
+}
+
+bool preencheNotaProdutor(db::Connection &c, const QVariant &id, LinhaDocumento &l)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT P.NUMERO, P.DATA_EMISSAO, P.SERIE, P.VALOR_TOTAL, R.VALOR_FRETE, R.ID_RECEBIMENTO_GADO "
+                                                   "FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR P "
+                                                   "LEFT JOIN KORVA_PEC.RECEBIMENTO_GADO R ON R.ID_ORDEM_COMPRA_GADO = P.ID_ORDEM_COMPRA_GADO "
+                                                   "WHERE P.ID_NOTA_FISCAL_PRODUTOR = :K"),
+                                    {{QStringLiteral("K"), id}});
+    if (r.isEmpty())
+        return false;
+    l[QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")] = id;
+    l[QStringLiteral("DESCRICAO_NOTA")] = QString(r.value(0, 0).toString() + QStringLiteral(" - ") + r.value(0, 1).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    l[QStringLiteral("SERIE")] = r.value(0, 2);
+    l[QStringLiteral("VALOR_TOTAL")] = r.value(0, 3).isNull() ? 0.0 : r.value(0, 3).toDouble();
+    l[QStringLiteral("VALOR_FRETE")] = r.value(0, 4).isNull() ? 0.0 : r.value(0, 4).toDouble();
+    if (vazio(l.value(QStringLiteral("ID_RECEBIMENTO_GADO"))))
+        l[QStringLiteral("ID_RECEBIMENTO_GADO")] = r.value(0, 5);
+    return true;
+}
+
+bool preencheCte(db::Connection &c, const NotaReferenciadora &nota, const QVariant &id, LinhaDocumento &l)
+{
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT C.NUMERO_DOCUMENTO, C.SERIE, C.ESPECIE, C.CHAVE_ACESSO, C.DATA_EMISSAO, E.NOME FROM KORVA_FIS.CTE C "
+                       "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE "
+                       "WHERE C.ID_CTE = :K AND C.SITUACAO = 'A' AND :E IN (C.ID_ENTIDADE_EMITENTE, C.ID_ENTIDADE_REMETENTE, "
+                       "C.ID_ENTIDADE_DESTINATARIO, C.ID_ENTIDADE_TOMADOR, C.ID_ENTIDADE_EXPEDIDOR) "
+                       "AND (COALESCE(C.SEQUENCIAL_NOTA_ENTRADA, 0) = :N OR NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                       "     WHERE D.ID_CTE = C.ID_CTE AND D.SEQUENCIAL_NOTA_ENTRADA <> :N))"),
+        {{QStringLiteral("K"), id}, {QStringLiteral("E"), entidadeParceiro(c, nota)}, {QStringLiteral("N"), nota.sequencial}});
+    if (r.isEmpty())
+        return false;
+    l[QStringLiteral("ID_CTE")] = id;
+    l[QStringLiteral("NUMERO_DOCUMENTO")] = r.value(0, 0);
+    l[QStringLiteral("SERIE")] = r.value(0, 1);
+    l[QStringLiteral("ESPECIE")] = r.value(0, 2);
+    l[QStringLiteral("CHAVE_ACESSO")] = r.value(0, 3);
+    l[QStringLiteral("DATA_EMISSAO")] = r.value(0, 4);
+    l[QStringLiteral("CLIENTE_FORNECEDOR")] = r.value(0, 5);
+    l[QStringLiteral("TIPO")] = QStringLiteral("C");
+    return true;
+}
+
+int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota, LinhaDocumento l)
+{
+    db::Transaction t(c);
+    l[QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")] = nota.sequencial;
+    const QString tipo = nota.tipoDocumentos;
+    int gravadas = 0;
+    const auto novaChave = [&] { return c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS")); };
+    if (tipo != QLatin1String("NP"))
+        for (const char *col : {"NP_ID_PROPRIEDADE_RURAL", "NP_MODELO_DOCUMENTO_FISCAL"})
+            l.remove(QString::fromLatin1(col));
+    if (nota.rateioManual == 1 && l.value(QStringLiteral("VALOR_RATEIO")).toDouble() == 0)
+        recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório preencher o Valor de Rateio!"));
+
+    if (tipo == QLatin1String("CT")) {
+        if (vazio(l.value(QStringLiteral("ID_CTE"))))
+            recusa(QStringLiteral("Operação não permitida! CTe não informado!"));
+        if (!preencheCte(c, nota, l.value(QStringLiteral("ID_CTE")), l))
+            recusa(QStringLiteral("Operação não permitida! CTe não informado!"));
+        if (jaRelacionado(c, nota.sequencial, "ID_CTE", l.value(QStringLiteral("ID_CTE"))))
+            recusa(QStringLiteral("Documento já relacionado!"));
+    } else if (tipo == QLatin1String("NE")) {
+        QVariant chave = l.value(QStringLiteral("NOTA_ENTRADA_RELACIONADA"));
+        if (vazio(chave)) {
+            if (texto(l, "NUMERO_DOCUMENTO").isEmpty())
+                recusa(QStringLiteral("Operação não permitida! Uma nota de entrada deve ser informada!"));
+            QString mensagem;
+            chave = buscaNotaEntrada(c, nota, texto(l, "CODIGO_FORNECEDOR"), texto(l, "NUMERO_DOCUMENTO"), texto(l, "SERIE"), texto(l, "ESPECIE"), &mensagem);
+            if (chave.isNull())
+                recusa(mensagem);
+        } else if (chave.toDouble() == nota.sequencial) {
+            recusa(QStringLiteral("Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!"));
+        }
+        if (jaRelacionado(c, nota.sequencial, "NOTA_ENTRADA_RELACIONADA", chave))
+            recusa(QStringLiteral("Documento já relacionado!"));
+        preencheNotaEntrada(c, chave, l);
+        l[QStringLiteral("NOTA_SAIDA_RELACIONADA")] = QVariant();
+    } else if (tipo == QLatin1String("NS")) {
+        const QVariant romaneio = l.value(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+        QVariant chave = l.value(QStringLiteral("NOTA_SAIDA_RELACIONADA"));
+        if (vazio(romaneio) && vazio(chave) && texto(l, "NUMERO_DOCUMENTO").isEmpty())
+            recusa(QStringLiteral("Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!"));
+        const bool exclusiva = !permiteRomaneio(c, nota);
+        if (vazio(chave) && texto(l, "NUMERO_DOCUMENTO").isEmpty()) {
+            // The whole shipping list (and the lists it is master of): one row per available output invoice.
+            const db::ResultSet notas = c.query(
+                QStringLiteral("SELECT S.SEQUENCIAL_NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO "
+                               "WHERE (R.SEQUENCIAL_ROMANEIO = :ROM OR R.SEQUENCIAL_ROMANEIO_MESTRE = :ROM) AND COALESCE(S.SITUACAO, ' ') NOT IN ('R', 'C') "
+                               "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N "
+                               "                AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA) "
+                               "ORDER BY S.SEQUENCIAL_NOTA_SAIDA"),
+                {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("N"), nota.sequencial}});
+            if (notas.isEmpty())
+                recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
+            if (exclusiva)
+                for (const auto &row : notas.rows()) {
+                    const QVariant outra = outraNotaComSaida(c, nota, row.at(0));
+                    if (!outra.isNull())
+                        recusa(QStringLiteral("Operação não permitida: Uma ou mais Notas Saída do Romaneio %1 já está(ão) lançada(s) na Nota Entrada %2 !")
+                                   .arg(romaneio.toString(), outra.toString()));
+                }
+            for (const auto &row : notas.rows()) {
+                LinhaDocumento n = l;
+                preencheNotaSaida(c, row.at(0), n);
+                n[QStringLiteral("SEQUENCIAL_ROMANEIO")] = romaneio;
+                n[QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")] = novaChave();
+                insere(c, n);
+                ++gravadas;
+            }
+            t.commit();
+            return gravadas;
+        }
+        if (vazio(chave)) {
+            QString mensagem;
+            chave = chaveSaida(c, nota, l, mensagem);
+            if (chave.isNull())
+                recusa(mensagem);
+        }
+        if (jaRelacionado(c, nota.sequencial, "NOTA_SAIDA_RELACIONADA", chave))
+            recusa(QStringLiteral("Documento já relacionado!"));
+        if (exclusiva) {
+            const QVariant outra = outraNotaComSaida(c, nota, chave);
+            if (!outra.isNull())
+                recusa(QStringLiteral("Operação não permitida: A Nota Saída Informada já está lançada na Nota Entrada %1 !").arg(outra.toString()));
+        }
+        preencheNotaSaida(c, chave, l);
+        l[QStringLiteral("NOTA_ENTRADA_RELACIONADA")] = QVariant();
+    } else if (tipo == QLatin1String("RG")) {
+        if (vazio(l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"))) || !preencheNotaProdutor(c, l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")), l))
+            recusa(QStringLiteral("A nota fiscal do produtor deve ser informada ! "));
+        if (jaRelacionado(c, nota.sequencial, "ID_NOTA_FISCAL_PRODUTOR", l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"))))
+            recusa(QStringLiteral("Documento já relacionado!"));
+        l[QStringLiteral("TIPO")] = QStringLiteral("R");
+    } else if (tipo == QLatin1String("NP")) {
+        const struct
+        {
+            const char *coluna;
+            const char *mensagem;
+        } exigidos[] = {
+            {"NP_MODELO_DOCUMENTO_FISCAL", "O modelo do documento fiscal deve ser informado ! "},
+            {"ESPECIE", "A espécie do documento fiscal deve ser informada ! "},
+            {"NUMERO_DOCUMENTO", "O número do documento fiscal deve ser informado ! "},
+            {"SERIE", "A série do documento fiscal deve ser informada ! "},
+            {"CODIGO_ENTIDADE", "O pecuarista deve ser informado ! "},
+            {"NP_ID_PROPRIEDADE_RURAL", "A propriedade rural deve ser informada ! "},
+            {"DATA_EMISSAO", "A data de emissão deve ser informada ! "},
+        };
+        for (const auto &e : exigidos)
+            if (vazio(l.value(QString::fromLatin1(e.coluna))))
+                recusa(QString::fromUtf8(e.mensagem));
+        const db::ResultSet produtor = c.query(QStringLiteral("SELECT E.ID_ENTIDADE, E.CPF_CNPJ, P.CNPJ_PROPRIEDADE FROM KORVA_VEN.ENTIDADE E "
+                                                              "JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_ENTIDADE = E.ID_ENTIDADE "
+                                                              "WHERE E.CODIGO_ENTIDADE = :C AND P.ID_PROPRIEDADE_RURAL = :P"),
+                                               {{QStringLiteral("C"), l.value(QStringLiteral("CODIGO_ENTIDADE"))},
+                                                {QStringLiteral("P"), l.value(QStringLiteral("NP_ID_PROPRIEDADE_RURAL"))}});
+        if (produtor.isEmpty())
+            recusa(QStringLiteral("Propriedade Rural inválida para o Pecuarista informado ! "));
+        l[QStringLiteral("NP_ID_ENTIDADE")] = produtor.value(0, 0);
+        if (texto(l, "ESPECIE").compare(QLatin1String("NFe"), Qt::CaseInsensitive) == 0) {
+            const QString chave = texto(l, "CHAVE_ACESSO").remove(QRegularExpression(QStringLiteral("\\D")));
+            const QString cnpj = chave.mid(6, 14);
+            const auto digitos = [](const QVariant &v) { return v.toString().remove(QRegularExpression(QStringLiteral("\\D"))); };
+            if (chave.size() != 44 || (cnpj != digitos(produtor.value(0, 2)).rightJustified(14, QLatin1Char('0')) &&
+                                       cnpj != digitos(produtor.value(0, 1)).rightJustified(14, QLatin1Char('0'))))
+                recusa(QStringLiteral("A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "));
+        }
+        l[QStringLiteral("TIPO")] = QStringLiteral("P");
+    } else {
+        recusa(QStringLiteral("Informe o tipo dos documentos relacionados da nota."));
+    }
+    l[QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")] = novaChave();
+    insere(c, l);
+    t.commit();
+    return 1;
+}
+
+std::vector<LinhaDocumento> documentosDaNota(db::Connection &c, double sequencialNota)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT %1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                   "ORDER BY ID_NOTA_ENTRADA_DOCUMENTOS")
+                                        .arg(colunasGravadas().join(QLatin1Char(','))),
+                                    {{QStringLiteral("N"), sequencialNota}});
+    std::vector<LinhaDocumento> linhas;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        LinhaDocumento l;
+        for (const QString &coluna : colunasGravadas())
+            l[coluna] = r.value(i, coluna);
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+} // namespace korva::items

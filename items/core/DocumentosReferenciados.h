@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::items {
+
+// The entry invoice that references other documents, as the referenced-documents dialog gets it.
+struct NotaReferenciadora
+{
+    double sequencial = 0;
+    QString tipoDocumentos; // TIPO_DOCUMENTOS_RELACIONADOS: "NE", "NS", "RG", "NP" or "CT"
+    int rateioManual = 0;
+    double codigoFornecedor = 0;
+    double codigoCliente = 0;
+    int categoria = 0;
+};
+
+// One row of KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS by column name (upper case); display columns
+// (CLIENTE_FORNECEDOR, DESCRICAO_FORNECEDOR, DESCRICAO_NOTA, DESC_PROPRIEDADE_RURAL) are kept but not stored.
+using LinhaDocumento = QVariantMap;
+
+// A check of the row that failed: the message the user sees.
+struct RecusaDocumento
+{
+    QString mensagem;
+};
+
+// The entry invoice with exactly the typed number (series and species when given) of the partner with the
+// CNPJ `cgc` (any partner when blank), among the customers' and suppliers' invoices; none when there is
+// not exactly one. `mensagem` tells why (not found, several).
+QVariant buscaNotaEntrada(korva::db::Connection &c, const NotaReferenciadora &nota, const QString &cgc, const QString &numero,
+                          const QString &serie, const QString &especie, QString *mensagem = nullptr);
+// Fills the "Nota Entrada" columns from the entry invoice `chave`; false when it is not there.
+bool preencheNotaEntrada(korva::db::Connection &c, const QVariant &chave, LinhaDocumento &linha);
+// The shipping list must have been carried by the invoice's supplier or hold an output invoice to it:
+// the refusal's message otherwise.
+QString verificaRomaneio(korva::db::Connection &c, const NotaReferenciadora &nota, const QVariant &romaneio);
+// Fills the "Nota Saída" columns from the output invoice `chave`; false when it is not there.
+bool preencheNotaSaida(korva::db::Connection &c, const QVariant &chave, LinhaDocumento &linha);
+// Fills the "Recebimento de Gado" columns from the producer invoice `id` with its cattle receipt.
+bool preencheNotaProdutor(korva::db::Connection &c, const QVariant &id, LinhaDocumento &linha);
+// Fills the "CT-e" columns from the CT-e `id` when it is one of the invoice's partner and not referenced by
+// another entry invoice.
+bool preencheCte(korva::db::Connection &c, const NotaReferenciadora &nota, const QVariant &id, LinhaDocumento &linha);
+
+// Completes and checks the row for the invoice's kind and stores it (for a whole shipping list, one row
+// per available output invoice of the list), all in one transaction; returns the rows written. A failed
+// check raises RecusaDocumento and writes nothing.
+int gravaDocumentoReferenciado(korva::db::Connection &c, const NotaReferenciadora &nota, LinhaDocumento linha);
+
+// The invoice's referenced documents, by key.
+std::vector<LinhaDocumento> documentosDaNota(korva::db::Connection &c, double sequencialNota);
+
+} // namespace korva::items

@@ -1,0 +1,250 @@
+#include "items/windows/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "platform/core/Application.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ControlKind.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace korva::items {
+
+using namespace korva::core;
+
+TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(db::Connection &connection,
+                                                                                                       const NotaReferenciadora &nota, QWidget *parent)
+    : TF_DetailGrid5(parent), m_c(connection), m_nota(nota)
+{
+    setObjectName(QStringLiteral("F_Nota_entrada_Detalhe_Documento_Referenciados_Novo"));
+    setWindowTitle(QStringLiteral("Detalhes Documentos Relacionados"));
+    auto *layout = new QVBoxLayout(Client);
+    PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ui::ControlKind::None);
+    layout->addWidget(PageControl1);
+    const auto aba = [this](const char *nome, const char *titulo) {
+        auto *w = new QWidget(PageControl1);
+        w->setObjectName(QString::fromLatin1(nome));
+        w->setLayout(new QFormLayout);
+        PageControl1->addTab(w, QString::fromUtf8(titulo));
+        return w;
+    };
+    tsNotaEntrada = aba("tsNotaEntrada", "Nota Entrada");
+    campo(tsNotaEntrada, "edtCnpj", "CODIGO_FORNECEDOR", QStringLiteral("Fornecedor/Cliente"))->setProperty("saida", 1);
+    campo(tsNotaEntrada, "edtClienteFornecedor", "CLIENTE_FORNECEDOR", QString(), false);
+    campo(tsNotaEntrada, "edtNumeroEntrada", "NUMERO_DOCUMENTO", QStringLiteral("Nº Nota"));
+    campo(tsNotaEntrada, "edtSerieEntrada", "SERIE", QStringLiteral("Série"), false);
+    campo(tsNotaEntrada, "edtEspecieEntrada", "ESPECIE", QStringLiteral("Espécie"), false);
+    campo(tsNotaEntrada, "edtChaveEntrada", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
+    campo(tsNotaEntrada, "edtValorRateio", "VALOR_RATEIO", QStringLiteral("Valor Rateio"));
+
+    tsNotaSaida = aba("tsNotaSaida", "Nota Saída");
+    campo(tsNotaSaida, "edtRomaneio", "SEQUENCIAL_ROMANEIO", QStringLiteral("Romaneio"));
+    campo(tsNotaSaida, "edtNumeroSaida", "NUMERO_DOCUMENTO", QStringLiteral("Nº Nota"));
+    campo(tsNotaSaida, "edtCliente", "CLIENTE_FORNECEDOR", QString(), false);
+    campo(tsNotaSaida, "edtSerieSaida", "SERIE", QStringLiteral("Série"), false);
+    campo(tsNotaSaida, "edtEspecieSaida", "ESPECIE", QStringLiteral("Espécie"), false);
+    campo(tsNotaSaida, "edtChaveSaida", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
+
+    tsRecebimento = aba("tsRecebimento", "Recebimento de Gado");
+    campo(tsRecebimento, "edtNotaProdutor", "ID_NOTA_FISCAL_PRODUTOR", QStringLiteral("Nota"));
+    campo(tsRecebimento, "edtDescricaoNota", "DESCRICAO_NOTA", QString(), false);
+    campo(tsRecebimento, "edtRecebimento", "ID_RECEBIMENTO_GADO", QStringLiteral("Recebimento"));
+    campo(tsRecebimento, "edtSerieProdutor", "SERIE", QStringLiteral("Série"), false);
+    campo(tsRecebimento, "edtValor", "VALOR_TOTAL", QStringLiteral("Valor"), false);
+
+    tsNotaProdutor = aba("tsNotaProdutor", "Nota Fiscal Produtor");
+    campo(tsNotaProdutor, "edtModelo", "NP_MODELO_DOCUMENTO_FISCAL", QStringLiteral("Modelo Documento Fiscal"));
+    campo(tsNotaProdutor, "edtEspecieNP", "ESPECIE", QStringLiteral("Espécie"), false);
+    campo(tsNotaProdutor, "edtChaveNP", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"));
+    campo(tsNotaProdutor, "edtNumeroNP", "NUMERO_DOCUMENTO", QStringLiteral(" Número"))->setMaxLength(9);
+    campo(tsNotaProdutor, "edtSerieNP", "SERIE", QStringLiteral("Série / Sub-Série"));
+    campo(tsNotaProdutor, "edtPecuarista", "CODIGO_ENTIDADE", QStringLiteral("Pecuarista"));
+    campo(tsNotaProdutor, "edtPropriedade", "NP_ID_PROPRIEDADE_RURAL", QStringLiteral("Propriedade Rural"));
+    campo(tsNotaProdutor, "edtEmissaoNP", "DATA_EMISSAO", QStringLiteral("Data Emissão"));
+
+    tsCte = aba("tsCte", "CT-e");
+    campo(tsCte, "edtCte", "ID_CTE", QStringLiteral("CT-e"));
+    campo(tsCte, "edtNumeroCte", "NUMERO_DOCUMENTO", QStringLiteral("Número Documento"), false);
+    campo(tsCte, "edtEspecieCte", "ESPECIE", QStringLiteral("Espécie"), false);
+    campo(tsCte, "edtSerieCte", "SERIE", QStringLiteral("Série"), false);
+    campo(tsCte, "edtChaveCte", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
+
+    const auto sai = [this](const char *nome, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
+        connect(findChild<QLineEdit *>(QString::fromLatin1(nome)), &QLineEdit::editingFinished, this, [this, f] { Guarded([&] { (this->*f)(); }); });
+    };
+    sai("edtCnpj", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCnpjExit);
+    sai("edtNumeroEntrada", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroEntradaExit);
+    sai("edtRomaneio", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRomaneioExit);
+    sai("edtNumeroSaida", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroSaidaExit);
+    sai("edtNotaProdutor", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit);
+    sai("edtCte", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
+}
+
+QLineEdit *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::campo(QWidget *aba, const char *nome, const char *coluna, const QString &rotulo, bool editavel)
+{
+    auto *e = forms::control<QLineEdit>(aba, nome, ui::ControlKind::None);
+    e->setReadOnly(!editavel);
+    e->setProperty("coluna", QString::fromLatin1(coluna));
+    static_cast<QFormLayout *>(aba->layout())->addRow(rotulo, e);
+    m_edits[aba->objectName() + QLatin1Char(':') + QString::fromLatin1(coluna)] = e;
+    return e;
+}
+
+QWidget *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::abaAtiva() const
+{
+    return PageControl1->currentWidget();
+}
+
+QLineEdit *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edit(const QString &coluna) const
+{
+    const auto f = m_edits.find(abaAtiva()->objectName() + QLatin1Char(':') + coluna);
+    return f == m_edits.end() ? nullptr : f->second;
+}
+
+// The row's values into the active tab's edits, and back.
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::mostra()
+{
+    for (const auto &[chave, e] : m_edits) {
+        if (!chave.startsWith(abaAtiva()->objectName() + QLatin1Char(':')))
+            continue;
+        const QVariant v = linha.value(e->property("coluna").toString());
+        e->setText(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+    }
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::le()
+{
+    for (const auto &[chave, e] : m_edits) {
+        if (!chave.startsWith(abaAtiva()->objectName() + QLatin1Char(':')) || e->isReadOnly())
+            continue;
+        const QString coluna = e->property("coluna").toString();
+        const QString t = e->text().trimmed();
+        if (coluna == QLatin1String("DATA_EMISSAO"))
+            linha[coluna] = t.isEmpty() ? QVariant() : QVariant(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).startOfDay());
+        else
+            linha[coluna] = t.isEmpty() ? QVariant() : QVariant(t);
+    }
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
+{
+    TF_DetailGrid5::FormShow();
+    QWidget *aba = tsNotaEntrada;
+    const QString t = m_nota.tipoDocumentos;
+    if (t == QLatin1String("NS"))
+        aba = tsNotaSaida;
+    else if (t == QLatin1String("RG"))
+        aba = tsRecebimento;
+    else if (t == QLatin1String("CT"))
+        aba = tsCte;
+    else if (t == QLatin1String("NP"))
+        aba = tsNotaProdutor;
+    for (QWidget *w : {tsNotaEntrada, tsNotaSaida, tsRecebimento, tsNotaProdutor, tsCte})
+        PageControl1->setTabVisible(PageControl1->indexOf(w), w == aba);
+    PageControl1->setCurrentWidget(aba);
+    limparCampos();
+    if (aba == tsNotaProdutor) {
+        linha[QStringLiteral("DATA_EMISSAO")] = m_c.serverDateTime();
+        linha[QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")] = 4;
+        linha[QStringLiteral("ESPECIE")] = QStringLiteral("NFP");
+        mostra();
+    }
+    if (QLineEdit *r = findChild<QLineEdit *>(QStringLiteral("edtValorRateio")))
+        r->setVisible(m_nota.rateioManual == 1);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::limparCampos()
+{
+    linha.clear();
+    nota_entrada_relacionada = QVariant();
+    nota_saida_relacionada = QVariant();
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCnpjExit()
+{
+    le();
+    const QString cgc = linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString();
+    linha[QStringLiteral("CLIENTE_FORNECEDOR")] =
+        cgc.isEmpty() ? QVariant()
+                      : m_c.scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIN.CLIENTE WHERE CGC = :C UNION SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CGC = :C"),
+                                   {{QStringLiteral("C"), cgc}});
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroEntradaExit()
+{
+    le();
+    const QString numero = linha.value(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+    if (numero.isEmpty())
+        return;
+    nota_entrada_relacionada = buscaNotaEntrada(m_c, m_nota, linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString(), numero, QString(), QString());
+    if (!nota_entrada_relacionada.isNull())
+        preencheNotaEntrada(m_c, nota_entrada_relacionada, linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRomaneioExit()
+{
+    le();
+    const QVariant romaneio = linha.value(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+    if (romaneio.isNull())
+        return;
+    const QString recusa = verificaRomaneio(m_c, m_nota, romaneio);
+    if (!recusa.isEmpty()) {
+        linha.remove(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+        mostra();
+        MessageDlg(recusa, mtError, mbOK);
+        Abort();
+    }
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroSaidaExit()
+{
+    le();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit()
+{
+    le();
+    if (!linha.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")).isNull())
+        preencheNotaProdutor(m_c, linha.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")), linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit()
+{
+    le();
+    const QVariant cte = linha.value(QStringLiteral("ID_CTE"));
+    if (cte.isNull()) {
+        for (const char *c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_EMISSAO", "TIPO"})
+            linha.remove(QString::fromLatin1(c));
+    } else {
+        preencheCte(m_c, m_nota, cte, linha);
+    }
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick()
+{
+    le();
+    if (!nota_entrada_relacionada.isNull())
+        linha[QStringLiteral("NOTA_ENTRADA_RELACIONADA")] = nota_entrada_relacionada;
+    if (!nota_saida_relacionada.isNull())
+        linha[QStringLiteral("NOTA_SAIDA_RELACIONADA")] = nota_saida_relacionada;
+    try {
+        gravadas = gravaDocumentoReferenciado(m_c, m_nota, linha);
+    } catch (const RecusaDocumento &r) {
+        MessageDlg(r.mensagem, mtInformation, mbOK);
+        return;
+    }
+    accept();
+}
+
+} // namespace korva::items

@@ -1,0 +1,190 @@
+// The referenced documents of an entry invoice on the backend under test: each kind stored and read back,
+// a whole shipping list, and the refusals of the save.
+#include "items/core/DocumentosReferenciados.h"
+#include "tests/items/core/ItemsFixture.h"
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+class DocumentosReferenciados : public test::ItemsDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemsDatabaseTest::SetUp();
+        insert(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), {{"SEQUENCIAL_CATEGORIA_ENTRADA", 5}, {"DESCRICAO", QStringLiteral("Frete")}});
+        insert(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"),
+               {{"SEQUENCIAL_CATEGORIA_ENTRADA", 6}, {"DESCRICAO", QStringLiteral("Frete livre")}, {"PERMITE_RELACIONAR_ROMANEIO", 1}});
+        insert(QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 70}, {"CODIGO_ENTIDADE", 700}, {"NOME", QStringLiteral("Transportes Rio Claro")}});
+        insert(QStringLiteral("KORVA_VEN.ENTIDADE"),
+               {{"ID_ENTIDADE", 80}, {"CODIGO_ENTIDADE", 800}, {"NOME", QStringLiteral("João Pecuarista")}, {"CPF_CNPJ", QStringLiteral("11.222.333/0001-81")}});
+        insert(QStringLiteral("KORVA_MAT.FORNECEDOR"),
+               {{"CODIGO_FORNECEDOR", 701}, {"RAZAO_SOCIAL", QStringLiteral("Transportes Rio Claro")}, {"CGC", QStringLiteral("12345678000199")}, {"ID_ENTIDADE", 70}});
+        insert(QStringLiteral("KORVA_FIN.CLIENTE"), {{"CODIGO_CLIENTE", 900}, {"RAZAO_SOCIAL", QStringLiteral("Açougue Central")}, {"CGC", QStringLiteral("99888777000166")}});
+        insert(QStringLiteral("KORVA_MAT.TRANSPORTADORA"), {{"SEQUENCIAL_TRANSPORTADORA", 30}, {"RAZAO_SOCIAL", QStringLiteral("Rio Claro")}, {"ID_ENTIDADE", 70}});
+        nota(100, 5001, 701, QStringLiteral("A")); // the invoice that references
+        nota(101, 4400, 701, QStringLiteral("F")); // an earlier one of the same supplier
+        nota(102, 4401, 701, QStringLiteral("C")); // cancelled
+        insert(QStringLiteral("KORVA_VEN.ROMANEIO"), {{"SEQUENCIAL_ROMANEIO", 55}, {"SEQUENCIAL_TRANSPORTADORA", 30}, {"DATA", test::at(2026, 3, 1)}});
+        insert(QStringLiteral("KORVA_VEN.ROMANEIO"), {{"SEQUENCIAL_ROMANEIO", 56}, {"SEQUENCIAL_ROMANEIO_MESTRE", 55}, {"DATA", test::at(2026, 3, 1)}});
+        saida(301, 81001, 55, QStringLiteral("A"));
+        saida(302, 81002, 56, QStringLiteral("A")); // on a list of which 55 is the master
+        saida(303, 81003, 55, QStringLiteral("C")); // cancelled: never referenced
+        insert(QStringLiteral("KORVA_PEC.ORDEM_COMPRA_GADO"), {{"ID_ORDEM_COMPRA_GADO", 7}, {"TIPO_FRETE", QStringLiteral("C")}, {"ID_ENTIDADE", 80}});
+        insert(QStringLiteral("KORVA_PEC.RECEBIMENTO_GADO"), {{"ID_RECEBIMENTO_GADO", 17}, {"ID_ORDEM_COMPRA_GADO", 7}, {"VALOR_FRETE", 350.0}});
+        insert(QStringLiteral("KORVA_PEC.NOTA_FISCAL_PRODUTOR"),
+               {{"ID_NOTA_FISCAL_PRODUTOR", 27}, {"ID_ORDEM_COMPRA_GADO", 7}, {"NUMERO", QStringLiteral("3321")}, {"SERIE", QStringLiteral("1")},
+                {"DATA_EMISSAO", test::at(2026, 2, 20)}, {"VALOR_TOTAL", 48000.0}});
+        insert(QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL"),
+               {{"ID_PROPRIEDADE_RURAL", 40}, {"DESCRICAO", QStringLiteral("Fazenda Boa Vista")}, {"ID_ENTIDADE", 80}, {"CNPJ_PROPRIEDADE", QStringLiteral("11222333000181")}});
+        insert(QStringLiteral("KORVA_FIS.CTE"), {{"ID_CTE", 9}, {"SITUACAO", QStringLiteral("A")}, {"NUMERO_DOCUMENTO", QStringLiteral("7788")}, {"SERIE", QStringLiteral("2")},
+                                                 {"ESPECIE", QStringLiteral("CTe")}, {"CHAVE_ACESSO", QString(44, QLatin1Char('3'))},
+                                                 {"DATA_EMISSAO", test::at(2026, 3, 2)}, {"ID_ENTIDADE_EMITENTE", 70}});
+    }
+    void nota(int chave, int numero, int fornecedor, const QString &situacao)
+    {
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", chave}, {"CODIGO_EMPRESA", 1}, {"CODIGO_FORNECEDOR", fornecedor},
+                                                          {"NOTA_ENTRADA", numero}, {"SERIE", QStringLiteral("1")}, {"ESPECIE", QStringLiteral("NFe")},
+                                                          {"SITUACAO", situacao}, {"DATA_ENTRADA", test::at(2026, 3, 10)}});
+    }
+    void saida(int chave, int numero, int romaneio, const QString &situacao)
+    {
+        insert(QStringLiteral("KORVA_MAT.NOTA_SAIDA"), {{"SEQUENCIAL_NOTA_SAIDA", chave}, {"CODIGO_EMPRESA", 1}, {"NOTA_SAIDA", numero}, {"SERIE", QStringLiteral("1")},
+                                                        {"ESPECIE", QStringLiteral("NFe")}, {"SITUACAO", situacao}, {"CODIGO_CLIENTE", 900},
+                                                        {"SEQUENCIAL_ROMANEIO", romaneio}});
+    }
+    static NotaReferenciadora referenciadora(const char *tipo, int categoria = 5)
+    {
+        NotaReferenciadora n;
+        n.sequencial = 100;
+        n.tipoDocumentos = QString::fromLatin1(tipo);
+        n.codigoFornecedor = 701;
+        n.categoria = categoria;
+        return n;
+    }
+    QString recusa(const NotaReferenciadora &n, const LinhaDocumento &l)
+    {
+        try {
+            gravaDocumentoReferenciado(conn(), n, l);
+        } catch (const RecusaDocumento &r) {
+            return r.mensagem;
+        }
+        return QStringLiteral("<gravou>");
+    }
+    int linhas() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS")).toInt(); }
+};
+
+// One row of each kind, typed as the user types it, stored and read back with what the save completed.
+TEST_F(DocumentosReferenciados, EachKindIsStoredAndReadBack)
+{
+    const struct
+    {
+        const char *caso;
+        const char *tipoNota;
+        LinhaDocumento digitado;
+        QVariantMap esperado;
+    } casos[] = {
+        {"entry invoice by CNPJ and number", "NE",
+         {{"CODIGO_FORNECEDOR", QStringLiteral("12345678000199")}, {"NUMERO_DOCUMENTO", QStringLiteral("4400")}},
+         {{"TIPO", QStringLiteral("E")}, {"NOTA_ENTRADA_RELACIONADA", 101}, {"NUMERO_DOCUMENTO", QStringLiteral("4400")}, {"SERIE", QStringLiteral("1")}}},
+        {"output invoice by number", "NS", {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}},
+         {{"TIPO", QStringLiteral("S")}, {"NOTA_SAIDA_RELACIONADA", 301}, {"SEQUENCIAL_ROMANEIO", 55}}},
+        {"producer invoice of a cattle receipt", "RG", {{"ID_NOTA_FISCAL_PRODUTOR", 27}},
+         {{"TIPO", QStringLiteral("R")}, {"ID_RECEBIMENTO_GADO", 17}, {"VALOR_TOTAL", 48000.0}, {"VALOR_FRETE", 350.0}}},
+        {"producer invoice typed in", "NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("123")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)}},
+         {{"TIPO", QStringLiteral("P")}, {"NP_ID_ENTIDADE", 80}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"NP_MODELO_DOCUMENTO_FISCAL", 4}}},
+        {"CT-e of the supplier", "CT", {{"ID_CTE", 9}},
+         {{"TIPO", QStringLiteral("C")}, {"NUMERO_DOCUMENTO", QStringLiteral("7788")}, {"SERIE", QStringLiteral("2")}, {"ESPECIE", QStringLiteral("CTe")},
+          {"CHAVE_ACESSO", QString(44, QLatin1Char('3'))}}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+        EXPECT_EQ(gravaDocumentoReferenciado(conn(), referenciadora(caso.tipoNota), caso.digitado), 1);
+        const std::vector<LinhaDocumento> lidas = documentosDaNota(conn(), 100);
+        ASSERT_EQ(lidas.size(), 1u);
+        EXPECT_EQ(lidas[0].value(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt(), 100);
+        for (auto it = caso.esperado.begin(); it != caso.esperado.end(); ++it)
+            EXPECT_EQ(lidas[0].value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    }
+}
+
+TEST_F(DocumentosReferenciados, AWholeShippingListGivesOneRowPerAvailableOutputInvoice)
+{
+    EXPECT_EQ(gravaDocumentoReferenciado(conn(), referenciadora("NS"), {{"SEQUENCIAL_ROMANEIO", 55}}), 2);
+    QList<int> saidas;
+    for (const LinhaDocumento &l : documentosDaNota(conn(), 100)) {
+        saidas << l.value(QStringLiteral("NOTA_SAIDA_RELACIONADA")).toInt();
+        EXPECT_EQ(l.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).toInt(), 55); // the master list
+    }
+    EXPECT_EQ(saidas, (QList<int>{301, 302}));
+    // Again: nothing left to reference.
+    EXPECT_EQ(recusa(referenciadora("NS"), {{"SEQUENCIAL_ROMANEIO", 55}}), QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
+}
+
+TEST_F(DocumentosReferenciados, OutputInvoicesBelongToOneEntryInvoiceUnlessTheCategoryAllowsIt)
+{
+    nota(110, 5002, 701, QStringLiteral("A"));
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"),
+           {{"ID_NOTA_ENTRADA_DOCUMENTOS", 999}, {"SEQUENCIAL_NOTA_ENTRADA", 110}, {"TIPO", QStringLiteral("S")}, {"NOTA_SAIDA_RELACIONADA", 301}});
+    EXPECT_EQ(recusa(referenciadora("NS"), {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}}),
+              QStringLiteral("Operação não permitida: A Nota Saída Informada já está lançada na Nota Entrada 5002 !"));
+    EXPECT_EQ(recusa(referenciadora("NS"), {{"SEQUENCIAL_ROMANEIO", 55}}),
+              QStringLiteral("Operação não permitida: Uma ou mais Notas Saída do Romaneio 55 já está(ão) lançada(s) na Nota Entrada 5002 !"));
+    EXPECT_EQ(recusa(referenciadora("NS", 6), {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}}), QStringLiteral("<gravou>"));
+}
+
+TEST_F(DocumentosReferenciados, RefusalsWriteNothing)
+{
+    const struct
+    {
+        const char *tipo;
+        LinhaDocumento linha;
+        const char *mensagem;
+    } casos[] = {
+        {"CT", {}, "Operação não permitida! CTe não informado!"},
+        {"NE", {}, "Operação não permitida! Uma nota de entrada deve ser informada!"},
+        {"NE", {{"NUMERO_DOCUMENTO", QStringLiteral("9999")}}, "A nota de entrada informada não foi localizada. Por favor, verifique os dados!"},
+        {"NE", {{"NUMERO_DOCUMENTO", QStringLiteral("5001")}}, "Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!"},
+        {"NE", {{"NUMERO_DOCUMENTO", QStringLiteral("4401")}}, "Operação não permitida! Nota Fiscal Cancelada ou Denegada!"},
+        {"NS", {}, "Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!"},
+        {"NS", {{"NUMERO_DOCUMENTO", QStringLiteral("81003")}}, "Operação não permitida! Nota Fiscal Cancelada ou Denegada!"},
+        {"NP", {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"SERIE", QStringLiteral("U")}}, "O número do documento fiscal deve ser informado ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 700}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)}},
+         "Propriedade Rural inválida para o Pecuarista informado ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)},
+          {"CHAVE_ACESSO", QString(QStringLiteral("352603") + QStringLiteral("99999999000199") + QString(24, QLatin1Char('1')))}},
+         "A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        EXPECT_EQ(recusa(referenciadora(c.tipo), c.linha).toStdString(), std::string(c.mensagem));
+    }
+    EXPECT_EQ(linhas(), 0);
+    // The same document twice.
+    ASSERT_EQ(gravaDocumentoReferenciado(conn(), referenciadora("CT"), {{"ID_CTE", 9}}), 1);
+    EXPECT_EQ(recusa(referenciadora("CT"), {{"ID_CTE", 9}}), QStringLiteral("Documento já relacionado!"));
+    // With manual apportionment the value is required.
+    NotaReferenciadora rateio = referenciadora("NE");
+    rateio.rateioManual = 1;
+    EXPECT_EQ(recusa(rateio, {{"NUMERO_DOCUMENTO", QStringLiteral("4400")}}),
+              QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório preencher o Valor de Rateio!"));
+    EXPECT_EQ(linhas(), 1);
+}
+
+TEST_F(DocumentosReferenciados, AShippingListTheSupplierNeitherCarriedNorReceivedIsRefused)
+{
+    insert(QStringLiteral("KORVA_VEN.ROMANEIO"), {{"SEQUENCIAL_ROMANEIO", 60}, {"DATA", test::at(2026, 3, 1)}});
+    EXPECT_TRUE(verificaRomaneio(conn(), referenciadora("NS"), 55).isEmpty());
+    EXPECT_TRUE(verificaRomaneio(conn(), referenciadora("NS"), 60).startsWith(QStringLiteral("O Romaneio informado não foi transportado")));
+}
+
+} // namespace

@@ -86,6 +86,14 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
 }
 
+TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::~TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo()
+{
+    // The focus leaving an edit while the dialog goes runs no exit on a dialog already half gone.
+    for (const auto &[chave, e] : m_edits)
+        disconnect(e, nullptr, this, nullptr);
+    disconnect(PageControl1, nullptr, this, nullptr);
+}
+
 QLineEdit *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::campo(QWidget *aba, const char *nome, const char *coluna, const QString &rotulo, bool editavel)
 {
     auto *e = forms::control<QLineEdit>(aba, nome, ui::ControlKind::None);

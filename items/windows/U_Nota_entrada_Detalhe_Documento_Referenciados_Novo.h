@@ -24,6 +24,7 @@ class TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo : public korva::forms
 public:
     TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(korva::db::Connection &connection, const NotaReferenciadora &nota,
                                                         QWidget *parent = nullptr);
+    ~TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo() override;
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *tsNotaEntrada = nullptr, *tsNotaSaida = nullptr, *tsRecebimento = nullptr, *tsNotaProdutor = nullptr, *tsCte = nullptr;

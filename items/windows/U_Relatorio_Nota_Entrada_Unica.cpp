@@ -62,7 +62,7 @@ TF_Relatorio_Nota_Entrada_Unica::TF_Relatorio_Nota_Entrada_Unica(db::Database *d
         double x, w;
         bool direita;
     } titulos[] = {{"Item", 0, 12, false}, {"Material", 14, 74, false}, {"Almox.", 90, 14, true}, {"Qtde.", 106, 22, true},
-                   {"Unid.", 130, 12, false}, {"Total", 144, 22, true},   {"C.Médio (R$)", 168, 22, true}};
+                   {"Unid.", 130, 12, false}, {"Total", 142, 20, true},   {"C.Médio (R$)", 164, 26, true}};
     for (const auto &t : titulos) {
         Label &l = colunas.AddLabel(QString::fromUtf8(t.titulo), QRectF(t.x, 0, t.w, 5));
         l.SetBold(true);
@@ -77,8 +77,8 @@ TF_Relatorio_Nota_Entrada_Unica::TF_Relatorio_Nota_Entrada_Unica(db::Database *d
     detalhe.AddDataText(QStringLiteral("CODIGO_ALMOXARIFADO"), QRectF(90, 0, 14, 5)).SetAlignment(Qt::AlignRight);
     detalhe.AddDataText(QStringLiteral("QUANTIDADE_UND"), QRectF(106, 0, 22, 5)).SetDisplayFormat(QStringLiteral("###,##0.000")).SetAlignment(Qt::AlignRight);
     detalhe.AddDataText(QStringLiteral("UNIDADE_ENTRADA"), QRectF(130, 0, 12, 5));
-    detalhe.AddDataText(QStringLiteral("VALOR_TOTAL"), QRectF(144, 0, 22, 5)).SetDisplayFormat(QStringLiteral("###,##0.00")).SetAlignment(Qt::AlignRight);
-    detalhe.AddDataText(QStringLiteral("CUSTO_MEDIO"), QRectF(168, 0, 22, 5)).SetDisplayFormat(QStringLiteral("###,##0.0000")).SetAlignment(Qt::AlignRight);
+    detalhe.AddDataText(QStringLiteral("VALOR_TOTAL"), QRectF(142, 0, 20, 5)).SetDisplayFormat(QStringLiteral("###,##0.00")).SetAlignment(Qt::AlignRight);
+    detalhe.AddDataText(QStringLiteral("CUSTO_MEDIO"), QRectF(164, 0, 26, 5)).SetDisplayFormat(QStringLiteral("###,##0.0000")).SetAlignment(Qt::AlignRight);
 }
 
 void TF_Relatorio_Nota_Entrada_Unica::abre(int sequencialNota)

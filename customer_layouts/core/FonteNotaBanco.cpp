@@ -402,4 +402,24 @@ void FonteNotaBanco::marca(double sequencialNotaEntrada)
     t.commit();
 }
 
+std::optional<PropriedadeRural> FonteNotaBanco::propriedadeRural(double idPropriedade)
+{
+    const db::ResultSet r = m_c.query(QStringLiteral("SELECT /*PRG# 1688*/ ID_PROPRIEDADE_RURAL, ENDERECO, BAIRRO,"
+                                                     "       COALESCE(INSCRICAO_ESTADUAL, INSCRICAO_PRODUTOR) INSCRICAO, CNPJ, CIDADE, CEP, UF"
+                                                     "  FROM KORVA_COOP.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :PROPRIEDADE"),
+                                      db::Params{{QStringLiteral("PROPRIEDADE"), idPropriedade}});
+    if (r.isEmpty())
+        return std::nullopt;
+    PropriedadeRural p;
+    p.idPropriedadeRural = r.value(0, 0).toDouble();
+    p.endereco = texto(r, "ENDERECO");
+    p.bairro = texto(r, "BAIRRO");
+    p.inscricao = texto(r, "INSCRICAO");
+    p.cnpj = texto(r, "CNPJ");
+    p.cidade = texto(r, "CIDADE");
+    p.cep = texto(r, "CEP");
+    p.uf = texto(r, "UF");
+    return p;
+}
+
 } // namespace korva::customer_layouts

@@ -27,6 +27,7 @@ public:
     // In a transaction of its own; inside the caller's open transaction it joins it and leaves the
     // commit to the caller (it never commits the caller's pending work).
     void marca(double sequencialNotaEntrada) override;
+    std::optional<PropriedadeRural> propriedadeRural(double idPropriedade) override;
 
 private:
     std::optional<CabecalhoNota> le(double sequencialNotaEntrada, const char *rota);

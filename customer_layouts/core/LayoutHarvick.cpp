@@ -24,6 +24,32 @@ AvisoNumeracao &aviso()
     return a;
 }
 
+double &propriedadeEscolhida()
+{
+    static double id = 0;
+    return id;
+}
+
+// The chosen rural property, when there is one, is the recipient's address: its registration, and its
+// CNPJ when it has one, replace the client's; what the property lacks stays empty.
+void enderecoDaPropriedade(ContextoImpressao &ctx, H &h)
+{
+    const double id = propriedadeRuralEscolhida();
+    if (id == 0)
+        return;
+    const std::optional<PropriedadeRural> p = ctx.fonte.propriedadeRural(id);
+    if (!p)
+        return;
+    h.enderecoFornecedor = p->endereco;
+    h.bairroFornecedor = p->bairro;
+    h.ieFornecedor = p->inscricao;
+    if (!p->cnpj.isEmpty())
+        h.cgcFornecedor = p->cnpj;
+    h.cidadeFornecedor = p->cidade;
+    h.cepFornecedor = p->cep;
+    h.ufFornecedor = p->uf;
+}
+
 const char *const PostoFiscal = "00000"; // the fiscal post of the customer's plant
 
 QString direita(const QString &texto, int largura)
@@ -178,14 +204,18 @@ struct Folhas
     std::vector<Campo<H>> quebra;      // a sheet that continues
     std::vector<Campo<H>> fechamento;  // the last sheet
     int colunaObservacoes;             // line by line after the last item; 0: in the closing block
+    bool propriedadeRural = false;     // the chosen rural property replaces the client's address
 };
 
 void imprimeFolhas(ContextoImpressao &ctx, const Folhas &f)
 {
     const std::optional<LinhaNotaJanela> linha = linhaDaJanela(ctx.owner);
-    const H h = cabecalhoOuAborta(linha ? ctx.fonte.cabecalhoDoCliente(ctx.sequencialNotaEntrada, linha->codigoCliente,
+    const H cabecalho = cabecalhoOuAborta(linha ? ctx.fonte.cabecalhoDoCliente(ctx.sequencialNotaEntrada, linha->codigoCliente,
                                                                          linha->sequencialTransportadora)
                                         : ctx.fonte.cabecalhoPeloCliente(ctx.sequencialNotaEntrada));
+    H h = cabecalho;
+    if (f.propriedadeRural)
+        enderecoDaPropriedade(ctx, h);
     TRDprint &rd = ctx.rdprint;
     rd.TamanhoQteLinhas = f.linhas;
     rd.TamanhoQteLPP = f.lpp;
@@ -258,7 +288,7 @@ Folhas harvick(const FormaHarvick &f)
                       rd.Imp(3, 130, numeroNota(numero));
                       imprime(rd, cabecalhoFolha(primeira), h);
                   },
-                  linhaHarvick(f), 18, 18, 19, 32, 32, true, asteriscos(), fechamento(), 0};
+                  linhaHarvick(f), 18, 18, 19, 32, 32, true, asteriscos(), fechamento(), 0, true};
 }
 
 // Kelvora: no invoice number on the sheet; 14 items on the first sheet, 13 after the carried line on
@@ -331,6 +361,16 @@ const Folhas &kelvora()
 void imprime_nota_entrada_kelvora(ContextoImpressao &ctx)
 {
     imprimeFolhas(ctx, kelvora());
+}
+
+void SetPropriedadeRuralEscolhida(double idPropriedade)
+{
+    propriedadeEscolhida() = idPropriedade;
+}
+
+double propriedadeRuralEscolhida()
+{
+    return propriedadeEscolhida();
 }
 
 void SetAvisoNumeracao(AvisoNumeracao a)

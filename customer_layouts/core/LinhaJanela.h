@@ -27,4 +27,10 @@ using AvisoNumeracao = std::function<void(QObject *owner, double sequencial, std
 void SetAvisoNumeracao(AvisoNumeracao aviso);
 void avisaNumeracao(QObject *owner, double sequencial, std::optional<double> numero);
 
+// The rural property chosen in the list window's print options for the print that follows (its id, 0 for
+// none); the shell sets it each time the print options close (0 after Cancel). The Harvick forms print
+// that property in place of the client's address.
+void SetPropriedadeRuralEscolhida(double idPropriedade);
+double propriedadeRuralEscolhida();
+
 } // namespace korva::customer_layouts

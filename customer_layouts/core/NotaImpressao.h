@@ -88,6 +88,20 @@ struct ItemNota
     bool servico() const { return tipoMaterial == QLatin1String("S"); }
 };
 
+// A rural property of the cooperative's register, as the forms print it in place of the client's address
+// (a district, town or state the property lacks is empty).
+struct PropriedadeRural
+{
+    double idPropriedadeRural = 0;
+    QString endereco;
+    QString bairro;
+    QString inscricao; // the state registration, else the producer's registration
+    QString cnpj;
+    QString cidade;
+    QString cep;
+    QString uf;
+};
+
 // Where a layout reads the invoice and records the print. The database source is FonteNotaBanco; tests
 // give their own.
 class FonteNota
@@ -129,6 +143,8 @@ public:
     virtual double numera(double sequencialNotaEntrada, int codigoEmpresa) = 0;
     // Marks the invoice as printed (USO_INTERNO = 'I'), in a transaction of its own.
     virtual void marca(double sequencialNotaEntrada) = 0;
+    // The cooperative's rural property `idPropriedade`; none when there is no such row.
+    virtual std::optional<PropriedadeRural> propriedadeRural(double idPropriedade) { return std::nullopt; }
 };
 
 } // namespace korva::customer_layouts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "customer_layouts/core/CustomerLayouts.h"
 #include "customer_layouts/core/LinhaJanela.h"
 #include "platform/core/Errors.h"
@@ -172,7 +174,14 @@ public:
         return 4521;
     }
 
+    std::optional<PropriedadeRural> propriedadeRural(double id) override
+    {
+        const auto f = propriedades.find(id);
+        return f == propriedades.end() ? std::nullopt : std::optional<PropriedadeRural>(f->second);
+    }
+
     CabecalhoNota h;
+    std::map<double, PropriedadeRural> propriedades; // the cooperative's register
     bool existe = true;
     std::vector<TituloNota> titulosNota;
     std::vector<ItemNota> itensNota;

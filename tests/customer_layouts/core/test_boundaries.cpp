@@ -531,6 +531,71 @@ TEST(CustomerLayouts, HarvickSheetsAndNumbering)
     }
 }
 
+// The rural property chosen in the print options is the recipient's address on every sheet; without a
+// choice, or with an id the register does not have, the client's address prints.
+TEST(CustomerLayouts, HarvickPrintsTheChosenRuralPropertyInsteadOfTheClientsAddress)
+{
+    PropriedadeRural sitio;
+    sitio.idPropriedadeRural = 40;
+    sitio.endereco = QStringLiteral("ESTRADA DO PINHAL KM 12");
+    sitio.inscricao = QStringLiteral("PR-778899");
+    sitio.cnpj = QStringLiteral("11222333000181");
+    sitio.cep = QStringLiteral("86800000");
+    PropriedadeRural semCnpj = sitio;
+    semCnpj.idPropriedadeRural = 41;
+    semCnpj.cnpj.clear();
+    semCnpj.bairro = QStringLiteral("ZONA RURAL");
+    semCnpj.cidade = QStringLiteral("APUCARANA");
+    semCnpj.uf = QStringLiteral("PR");
+    const QStringList doCliente = {QStringLiteral("1 013 024 RUA DAS FLORES 100"), QStringLiteral("1 013 081 CENTRO"), QStringLiteral("1 011 101 12345678000195"),
+                                   QStringLiteral("1 015 024 CAMPINAS"), QStringLiteral("1 015 092 SP"), QStringLiteral("1 015 102 123456789")};
+    const struct
+    {
+        const char *name;
+        void (*rotina)(ContextoImpressao &);
+        double escolhida;
+        int itens;
+        QStringList presentes;
+        QStringList ausentes;
+    } cases[] = {
+        // No district, town or state on the property: those places stay empty; its CNPJ replaces the client's.
+        {"property with CNPJ", &imprime_nota_entrada_harvick, 40, 1,
+         {QStringLiteral("1 013 024 ESTRADA DO PINHAL KM 12"), QStringLiteral("1 011 101 11222333000181"), QStringLiteral("1 015 102 PR-778899"),
+          QStringLiteral("1 013 109 86800000")},
+         doCliente},
+        // Without a CNPJ of its own the client's stays; a later sheet shows the property's post code split.
+        {"property without CNPJ, two sheets", &ImprimeNotaEntradaHarvickNovo, 41, 21,
+         {QStringLiteral("1 011 101 12345678000195"), QStringLiteral("1 013 081 ZONA RURAL"), QStringLiteral("1 015 024 APUCARANA"),
+          QStringLiteral("1 015 092 PR"), QStringLiteral("2 013 024 ESTRADA DO PINHAL KM 12"), QStringLiteral("2 013 109 86800-000")},
+         {QStringLiteral("1 013 024 RUA DAS FLORES 100"), QStringLiteral("2 015 024 CAMPINAS")}},
+        {"nothing chosen", &imprime_nota_entrada_harvick, 0, 1, doCliente, {QStringLiteral("1 013 024 ESTRADA DO PINHAL KM 12")}},
+        {"unknown property", &imprime_nota_entrada_harvick, 99, 1, doCliente, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KitDeTeste kit;
+        FonteMemoria fonte;
+        fonte.propriedades = {{40, sitio}, {41, semCnpj}};
+        fonte.itensNota = FonteMemoria::itensIguais(c.itens, "P");
+        SetPropriedadeRuralEscolhida(c.escolhida);
+        TRDprint rd;
+        kit.prepara(rd);
+        ASSERT_TRUE(roda(c.rotina, rd, fonte));
+        confere(ordenadas(rd.documento()), c.presentes, c.ausentes);
+    }
+    SetPropriedadeRuralEscolhida(0);
+    // The other forms never print a property.
+    KitDeTeste kit;
+    FonteMemoria fonte;
+    fonte.propriedades = {{40, sitio}};
+    SetPropriedadeRuralEscolhida(40);
+    TRDprint rd;
+    kit.prepara(rd);
+    ASSERT_TRUE(roda(&imprime_nota_entrada_kelvora, rd, fonte));
+    confere(ordenadas(rd.documento()), {QStringLiteral("1 012 002 RUA DAS FLORES 100")}, {});
+    SetPropriedadeRuralEscolhida(0);
+}
+
 TEST(CustomerLayouts, HarvickNumberingFailureCancelsTheWindowRow)
 {
     std::vector<std::optional<double>> avisos;

@@ -331,3 +331,30 @@ TEST(FonteNotaBanco, NumberingWaitsForTheLockOnlySoLong)
     outro->rollback();
     EXPECT_EQ(fonte.numera(77, 1), 1000001); // free again
 }
+
+// The cooperative's property as the Harvick forms print it: its state registration, else its producer's;
+// a district, town or state it lacks reads empty.
+TEST(FonteNotaBanco, RuralPropertyOfTheCooperative)
+{
+    test::FreshDatabase db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO, INSCRICAO_ESTADUAL, INSCRICAO_PRODUTOR, CNPJ, CEP, UF) "
+                             "VALUES (40, 'ESTRADA DO PINHAL KM 12', NULL, 'PR-778899', '11222333000181', '86800000', NULL)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO, INSCRICAO_ESTADUAL, INSCRICAO_PRODUTOR, BAIRRO, CIDADE, UF) "
+                             "VALUES (41, 'SITIO BOM JESUS', '9012345', 'PR-1', 'ZONA RURAL', 'APUCARANA', 'PR')"));
+    FonteNotaBanco fonte(c);
+    const std::optional<PropriedadeRural> p = fonte.propriedadeRural(40);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->endereco, QStringLiteral("ESTRADA DO PINHAL KM 12"));
+    EXPECT_EQ(p->inscricao, QStringLiteral("PR-778899"));
+    EXPECT_EQ(p->cnpj, QStringLiteral("11222333000181"));
+    EXPECT_EQ(p->cep, QStringLiteral("86800000"));
+    EXPECT_TRUE(p->bairro.isEmpty());
+    EXPECT_TRUE(p->cidade.isEmpty());
+    EXPECT_TRUE(p->uf.isEmpty());
+    const std::optional<PropriedadeRural> q = fonte.propriedadeRural(41);
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->inscricao, QStringLiteral("9012345"));
+    EXPECT_EQ(q->cidade, QStringLiteral("APUCARANA"));
+    EXPECT_FALSE(fonte.propriedadeRural(99));
+}

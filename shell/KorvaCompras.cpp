@@ -1,6 +1,7 @@
 #include "shell/KorvaCompras.h"
 
 #include "shell/CustomerPrintExports.h"
+#include "shell/DetailDialogs.h"
 #include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
@@ -77,6 +78,7 @@ void load()
     korva::soap_interfaces::registerSoapDeclarations();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
+    korva::shell::registerDetailDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);

@@ -19,7 +19,7 @@ using namespace korva::core;
 
 TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(db::Connection &connection,
                                                                                                        const NotaReferenciadora &nota, QWidget *parent)
-    : TF_DetailGrid5(parent), m_c(connection), m_nota(nota)
+    : TF_DetailGrid5(parent), m_nota(nota), m_c(connection)
 {
     setObjectName(QStringLiteral("F_Nota_entrada_Detalhe_Documento_Referenciados_Novo"));
     setWindowTitle(QStringLiteral("Detalhes Documentos Relacionados"));

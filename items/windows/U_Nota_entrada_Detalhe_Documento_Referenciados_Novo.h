@@ -49,12 +49,14 @@ public:
     // Empties the row (every change of tab).
     void limparCampos();
 
+protected:
+    NotaReferenciadora m_nota;
+
 private:
     QLineEdit *campo(QWidget *aba, const char *nome, const char *coluna, const QString &rotulo, bool editavel = true);
     void mostra();
     void le();
     korva::db::Connection &m_c;
-    NotaReferenciadora m_nota;
     std::map<QString, QLineEdit *> m_edits; // "aba:COLUNA"
     QWidget *abaAtiva() const;
 };

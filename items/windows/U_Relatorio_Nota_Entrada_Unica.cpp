@@ -1,5 +1,6 @@
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 
+#include "items/windows/RotulosRelatorio.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Param.h"
 #include "platform/dataset/Query.h"
@@ -33,12 +34,8 @@ TF_Relatorio_Nota_Entrada_Unica::TF_Relatorio_Nota_Entrada_Unica(db::Database *d
     QRImage1->SetEnabled(false);
 
     Band &cabecalho = QuickRep->AddBand(BandType::Title, 34);
-    const auto rotulo = [&cabecalho](const char *texto, double x, double y, double w) -> Label & {
-        Label &l = cabecalho.AddLabel(QString::fromUtf8(texto), QRectF(x, y, w, 5));
-        l.SetBold(true);
-        return l;
-    };
-    const auto valor = [&cabecalho](double x, double y, double w) { return &cabecalho.AddLabel(QString(), QRectF(x, y, w, 5)); };
+    const auto rotulo = [&cabecalho](const char *texto, double x, double y, double w) -> Label & { return internal::rotulo(cabecalho, texto, x, y, w); };
+    const auto valor = [&cabecalho](double x, double y, double w) { return internal::valor(cabecalho, x, y, w); };
     rotulo("Número", 0, 1, 35);
     QRLNumero = valor(38, 1, 50);
     rotulo("Empresa Origem", 95, 1, 35);

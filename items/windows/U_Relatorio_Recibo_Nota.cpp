@@ -1,5 +1,6 @@
 #include "items/windows/U_Relatorio_Recibo_Nota.h"
 
+#include "items/windows/RotulosRelatorio.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Param.h"
 #include "platform/dataset/Query.h"
@@ -52,12 +53,8 @@ TF_Relatorio_Recibo_Nota::TF_Relatorio_Recibo_Nota(db::Database *database, QObje
     PaisagemComRodape();
 
     Band &cabecalho = QuickRep->AddBand(BandType::ColumnHeader, 44);
-    const auto rotulo = [&cabecalho](const char *texto, double x, double y, double w) -> Label & {
-        Label &l = cabecalho.AddLabel(QString::fromUtf8(texto), QRectF(x, y, w, 5));
-        l.SetBold(true);
-        return l;
-    };
-    const auto valor = [&cabecalho](double x, double y, double w) { return &cabecalho.AddLabel(QString(), QRectF(x, y, w, 5)); };
+    const auto rotulo = [&cabecalho](const char *texto, double x, double y, double w) -> Label & { return internal::rotulo(cabecalho, texto, x, y, w); };
+    const auto valor = [&cabecalho](double x, double y, double w) { return internal::valor(cabecalho, x, y, w); };
     rotulo("Nota:", 0, 1, 25);
     QRLNota = valor(28, 1, 60);
     rotulo("Fornecedor:", 95, 1, 25);

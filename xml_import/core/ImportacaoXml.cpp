@@ -185,6 +185,12 @@ void ImportacaoXml::criaTabelas()
            {{"CodigoContaContabil", ftFloat, 0}, {"ContaContabil", ftString, 100}, {"CodigoObjetoCusto", ftString, 7},
             {"ObjetoCusto", ftString, 19},       {"Valor", ftFloat, 0},            {"ProdutoPara", ftString, 20},
             {"CodigoAlmoxarifado", ftFloat, 0},  {"id_item", ftInteger, 0}});
+    // A cost row with an account needs a value.
+    RxMDistribuicaoCusto.BeforePost = [](dataset::DataSet &t) {
+        const QVariant valor = t.FieldByName(QStringLiteral("Valor")).Value();
+        if ((valor.isNull() || valor.toDouble() == 0) && t.FieldByName(QStringLiteral("CodigoContaContabil")).Value().toDouble() > 0)
+            throw core::Error(QStringLiteral("É necessário informar o Valor! "));
+    };
     define(RxMemoryOrdemCompra, {{"NUMERO_ORDEM_COMPRA", ftString, 15}, {"ANO_ORDEM_COMPRA", ftFloat, 0},
                                  {"CODIGO_EMPENHO", ftFloat, 0},       {"PRAZO_PAGAMENTO", ftString, 40}});
     define(RxMemoryBO, {{"ID_BOLETIM_OCORRENCIA_DEV", ftFloat, 0}, {"DATA", dataset::ftDateTime, 0},
@@ -486,10 +492,7 @@ std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantament
         "  LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR "
         " WHERE T.ORIGEM IN ('A', 'T') "
         "   AND T.SEQUENCIAL_TITULO_PAGAR NOT IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C WHERE C.CHAVE = 1 AND C.NUMERO IS NOT NULL) "
-        "   AND (F.CGC = :CGC_FORNECEDOR "
-        "        OR F.CGC_MATRIZ IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CGC_FORNECEDOR AND G.CGC_MATRIZ IS NOT NULL) "
-        "        OR F.CGC IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CGC_FORNECEDOR AND G.CGC_MATRIZ IS NOT NULL) "
-        "        OR F.CGC_MATRIZ = :CGC_FORNECEDOR) "
+        "   AND %1 "
         "   AND (T.SEQUENCIAL_NOTA_ENTRADA IS NULL "
         "        OR T.VALOR > COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
         "                               WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) + COALESCE(A.VALOR_RESSARCIMENTO, 0)) "
@@ -497,7 +500,8 @@ std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantament
         "        OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA) "
         "        OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA = :CODIGO_EMPRESA "
         "                                   OR L.CODIGO_EMPRESA IN (SELECT M.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL M WHERE M.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))) "
-        " ORDER BY A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA, T.SEQUENCIAL_TITULO_PAGAR");
+        " ORDER BY A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA, T.SEQUENCIAL_TITULO_PAGAR")
+                            .arg(internal::condicaoGrupoFornecedor(QStringLiteral("F"), QStringLiteral("CGC_FORNECEDOR")));
     const auto q = abre(sql, {{QStringLiteral("CGC_FORNECEDOR"), CNPJEmitente}, {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
     std::vector<TituloAdiantamento> titulos;
     for (q->First(); !q->Eof(); q->Next()) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -145,6 +146,8 @@ public:
     korva::dataset::MemoryDataSet RxMemoryDocRelacionados; // CT-e referenced documents
     korva::dataset::MemoryDataSet RxMDistribuicaoCusto;
     korva::dataset::MemoryDataSet RxMemoryOrdemCompra;
+    QStringList Memo_OrdemCompra; // the chosen orders, "year/number" (atualizaMemoOrdemCompra)
+    int ordemCompraDireta = 0;    // the listed orders are direct orders (verificaOrdemCompraDireta)
     korva::dataset::MemoryDataSet RxMemoryBO;
     korva::dataset::MemoryDataSet RxMemoryOcAnimais;
     // A field of the mapping grid by its name (a literal), the lookup kept: the grid build sets tens of

@@ -4,6 +4,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/core/MapeamentoImportacao.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
 #include "forms/reports/U_Preview.h"
 #include "platform/dataset/Field.h"
 #include "platform/core/Errors.h"
@@ -106,6 +107,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
         g->SetDataSource(fonte);
         return g;
     };
+    // The chosen purchase orders (read-only) and their delete button.
+    auto *ordens = new QHBoxLayout(gbOrdemCompra);
+    ordens->addWidget(view_OC = grade(gbOrdemCompra, "view_OC", Modelo.RxMemoryOrdemCompra, m_dsOrdens), 1);
+    view_OC->SetReadOnly(true);
+    b_exclui_ordem = forms::control<QToolButton>(gbOrdemCompra, "b_exclui_ordem", ui::ControlKind::TSpeedButton);
+    b_exclui_ordem->setToolTip(QStringLiteral("Exclui registro "));
+    ordens->addWidget(b_exclui_ordem, 0, Qt::AlignTop);
     auto *divisor = new QSplitter(Qt::Vertical, Client);
     client->addWidget(divisor, 1);
     auto *meio = new QWidget(divisor);
@@ -158,6 +166,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
         });
     });
     connect(B_Novo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
+    connect(btnPreview, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnPreviewClick(); }); });
+    connect(b_exclui_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_exclui_ordemClick(); }); });
     ligaEventosGrade();
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
@@ -188,6 +198,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
             core::Abort();
     };
     t.OnNewRecord = [this](dataset::DataSet &) { novaLinhaMapeamento(Modelo); };
+    // The current row's cost rows: shown, filtered to its material, for a row of direct application.
+    t.AfterScroll = [this](dataset::DataSet &) { GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo)); };
     campo("ReducaoIcms").OnValidate = [this, recusa](dataset::Field &f) {
         if (!Modelo.montandoGrade)
             recusa(validaReducaoIcms(Modelo, f.Value()));
@@ -211,6 +223,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_NovoClick()
         ~Libera() { delete p; }
     } libera{preview};
     preview->Execute(&m_divergencias.ppRDivergencia());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick()
+{
+    if (const auto servidor = servidorDocumentos(Modelo.CodigoEmpresa))
+        visualizaDanfe(*servidor, Modelo.nChaveAcesso, abreDanfe);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_exclui_ordemClick()
+{
+    excluiOrdemCompra(Modelo);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()

@@ -3,6 +3,7 @@
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
 class QGroupBox;
@@ -46,6 +47,12 @@ public:
     void B_NovoClick();
     RelatorioDivergencia &Divergencias() { return m_divergencias; }
     void ShowModal();
+    // "&DANFE": the document's DANFE from the company's document manager, opened with `abreDanfe`.
+    void btnPreviewClick();
+    // The desktop's viewer when empty; tests put their own (nothing is launched).
+    AbreArquivoVisualizador abreDanfe;
+    // Deletes the current purchase order after the confirmation.
+    void b_exclui_ordemClick();
 
     // --- Controls ---
     QWidget *Panel_Dados = nullptr;
@@ -64,6 +71,8 @@ public:
     QGroupBox *gbBoletimOcorrencia = nullptr;
     QGroupBox *gbOrdemCompra = nullptr;
     QGroupBox *gbContratoDespesas = nullptr;
+    korva::ui::DBGrid *view_OC = nullptr;
+    QToolButton *b_exclui_ordem = nullptr;
     korva::ui::DBGrid *cxGrid1DBBandedTableView1 = nullptr;
     QGroupBox *grpTituloPagar = nullptr;
     korva::ui::DBGrid *cxGrid2DBTableView1 = nullptr;
@@ -92,6 +101,7 @@ private:
     korva::dataset::DataSource *m_dsTitulos = nullptr;
     korva::dataset::DataSource *m_dsDistribuicao = nullptr;
     korva::dataset::DataSource *m_dsDocumentos = nullptr;
+    korva::dataset::DataSource *m_dsOrdens = nullptr;
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;

@@ -633,6 +633,15 @@ void ImportacaoXml::carregaParcelasNFe(double adiantamentos)
     }
 }
 
+void ImportacaoXml::geraTitulosAutomaticos()
+{
+    if (ehNFe())
+        return;
+    RxMTitulos.EmptyTable();
+    m_contadorTitulo = 1;
+    carregaParcelasCTe(0);
+}
+
 void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
 {
     const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());

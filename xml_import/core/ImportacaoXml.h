@@ -154,6 +154,11 @@ public:
     // fields per item.
     korva::dataset::Field &campoGrade(const char *nome);
 
+    // For a CT-e, on every confirmed category: RxMTitulos rebuilt from scratch (advance rows dropped) by the
+    // carrier's instalment rule or the document's billing group, as the loading builds them; nothing for an
+    // NF-e.
+    void geraTitulosAutomaticos();
+
     // Sum of Valor over the advance rows of RxMTitulos.
     double retornaTotalAdiantamento() const;
     // Sets the current title row's supplier: a code KORVA_MAT.FORNECEDOR does not hold raises

@@ -166,34 +166,9 @@ void insereGrupos(ImportacaoXml &m, const std::vector<GrupoCusto> &grupos)
     for (const GrupoCusto &g : grupos)
         rateios.push_back(soma == 0 ? 0 : g.valor / soma);
     const std::vector<double> valores = rateiaValorItem(rateios, valoresLinha(m));
-    auto &d = m.RxMDistribuicaoCusto;
-    const QVariant idItem = m.campoGrade("id_item").Value();
-    const QVariant almoxarifado = m.campoGrade("CodigoAlmoxarifado").Value();
     for (std::size_t i = 0; i < grupos.size(); ++i) {
         const GrupoCusto &g = grupos[i];
-        d.Append();
-        campo(d, "Valor").SetValue(0.0);
-        campo(d, "id_item").SetValue(idItem);
-        campo(d, "ProdutoPara").SetValue(g.material);
-        campo(d, "CodigoAlmoxarifado").SetValue(almoxarifado);
-        campo(d, "CodigoContaContabil").SetValue(g.empenho);
-        if (!defineContaContabilCusto(m, QString::number(qint64(g.empenho)))) {
-            d.Cancel();
-            core::Abort();
-        }
-        campo(d, "ContaContabil").SetValue(g.descEmpenho);
-        if (g.objeto > 0) {
-            campo(d, "CodigoObjetoCusto").SetValue(QString::number(qint64(g.objeto)));
-            defineObjetoCustoCusto(m, QString::number(qint64(g.objeto)));
-        }
-        campo(d, "ObjetoCusto").SetValue(g.descObjeto);
-        campo(d, "Valor").SetValue(valores[i]);
-        try {
-            d.Post();
-        } catch (...) {
-            d.Cancel();
-            throw;
-        }
+        insereLinhaCusto(m, g.material, g.empenho, g.descEmpenho, g.objeto, g.descObjeto, valores[i]);
     }
 }
 
@@ -367,6 +342,36 @@ std::vector<double> rateiaValorItem(const std::vector<double> &rateios, const Va
     // The last group takes what the others leave: the rows add up to the item.
     valores.push_back(RoundHalfEven(v.total() - dados));
     return valores;
+}
+
+void insereLinhaCusto(ImportacaoXml &m, const QVariant &material, double conta, const std::optional<QString> &descricaoConta, double objeto,
+                      const std::optional<QString> &descricaoObjeto, double valor)
+{
+    auto &d = m.RxMDistribuicaoCusto;
+    d.Append();
+    try {
+        campo(d, "Valor").SetValue(0.0);
+        campo(d, "id_item").SetValue(m.campoGrade("id_item").Value());
+        campo(d, "ProdutoPara").SetValue(material);
+        campo(d, "CodigoAlmoxarifado").SetValue(m.campoGrade("CodigoAlmoxarifado").Value());
+        campo(d, "CodigoContaContabil").SetValue(conta);
+        if (!defineContaContabilCusto(m, QString::number(qint64(conta))))
+            core::Abort();
+        if (descricaoConta)
+            campo(d, "ContaContabil").SetValue(*descricaoConta);
+        if (objeto > 0) {
+            campo(d, "CodigoObjetoCusto").SetValue(QString::number(qint64(objeto)));
+            defineObjetoCustoCusto(m, QString::number(qint64(objeto)));
+        }
+        if (descricaoObjeto)
+            campo(d, "ObjetoCusto").SetValue(*descricaoObjeto);
+        campo(d, "Valor").SetValue(valor);
+        d.Post();
+    } catch (...) {
+        // A refused row is not left behind half filled; the rows before it stay.
+        d.Cancel();
+        throw;
+    }
 }
 
 void distribuiCustoMaterial(ImportacaoXml &m, double material)

@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace korva::xml_import {
@@ -61,6 +63,13 @@ struct ValoresItemCusto
 // share, the last group taking what the others leave of the row's total, so that the rows add up to the
 // item to the cent whatever the shares.
 std::vector<double> rateiaValorItem(const std::vector<double> &rateios, const ValoresItemCusto &valores);
+
+// One cost row: the current grid row's id_item and warehouse, `material`, the account and cost object (when
+// above 0) through the table's own checks (defineContaContabilCusto, defineObjetoCustoCusto), then the given
+// descriptions when there are any, and the value; posted. A refusal leaves no row behind and reaches the
+// caller.
+void insereLinhaCusto(ImportacaoXml &modelo, const QVariant &material, double conta, const std::optional<QString> &descricaoConta, double objeto,
+                      const std::optional<QString> &descricaoObjeto, double valor);
 
 // The cost rows of `material` for the current grid row from the listed orders (distribuiCustoMaterial):
 // nothing when the cost table has rows for the material (it is left filtered to it) or no order is listed;

@@ -300,6 +300,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     // The grid is built by the first category confirmed; a later category keeps its rows.
     if (Modelo.old_Categoria == 0)
         buscaDeParaCategoria(Modelo, {edt_CategoriaEntrada->text(), dataEntrada()});
+    // A CT-e's titles follow the confirmed category (the carrier's rule locks them).
+    if (Modelo.SeqCategoriaEntrada.toDouble() > 0 && !Modelo.ehNFe()) {
+        Modelo.geraTitulosAutomaticos();
+        sbInserirTitulo->setEnabled(Modelo.titulosEditaveis);
+        sbExcluirTitulo->setEnabled(Modelo.titulosEditaveis);
+        cxGrid2DBTableView1->SetReadOnly(!Modelo.titulosEditaveis);
+    }
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()

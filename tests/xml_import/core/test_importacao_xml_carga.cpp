@@ -271,6 +271,45 @@ TEST_F(CargaImportacaoTest, CarrierRuleGivesFreightTitles)
                                         {"33.34", "881", "05/06/2026", "0", "3"}}));
 }
 
+TEST_F(CargaImportacaoTest, ConfirmedCategoryRebuildsTheCTeTitlesFromScratch)
+{
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal(); // no category yet: the billing group's title
+    ASSERT_EQ(m->RxMTitulos.RecordCount(), 1);
+    EXPECT_TRUE(m->titulosEditaveis);
+    m->RxMTitulos.Append(); // a title the user added
+    m->RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(5.0);
+    m->RxMTitulos.Post();
+
+    // The freight category with the carrier's rule: the user's title is gone, the rule's three stand, locked.
+    setConfigFrete(1);
+    m->SeqCategoriaEntrada = 5;
+    m->geraTitulosAutomaticos();
+    EXPECT_FALSE(m->titulosEditaveis);
+    EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("Aprovado")}),
+              (std::vector<QStringList>{{"33.33", "1"}, {"33.33", "0"}, {"33.34", "0"}}));
+
+    // Without the rule again: the billing group's title, editable.
+    setConfigFrete(0);
+    m->geraTitulosAutomaticos();
+    EXPECT_TRUE(m->titulosEditaveis);
+    EXPECT_EQ(m->RxMTitulos.RecordCount(), 1);
+}
+
+TEST_F(CargaImportacaoTest, ConfirmedCategoryLeavesTheNFeTitlesAlone)
+{
+    auto m = importa("nfe_tres_itens.xml", "NFE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrYes); // the issuer's advance is taken: a rebuild would drop it
+    m->CarregaDadosNotaFiscal();
+    const int titulos = m->RxMTitulos.RecordCount();
+    ASSERT_GT(titulos, 1);
+    m->SeqCategoriaEntrada = 5;
+    m->geraTitulosAutomaticos();
+    EXPECT_EQ(m->RxMTitulos.RecordCount(), titulos);
+}
+
 TEST(ParcelasTransportadora, SharesRoundingAndApproval)
 {
     const QDate emissao(2026, 3, 7);

@@ -2,13 +2,16 @@
 
 #include "platform/db/Connection.h"
 #include "tests/support/Files.h"
+#include "xml_import/core/ImportacaoXml.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -37,6 +40,23 @@ inline void cadastraEmpresaEEmitente(db::Connection &c, const QString &razaoSoci
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, NATUREZA_ESTABELECIMENTO) "
                              "VALUES (701, :R, '11444777000161', 'PR', 50, '2')"),
               db::Params{{QStringLiteral("R"), razaoSocial}});
+}
+
+// The cost rows of the model as texts: the account as a number, the cost object, the value to two decimals,
+// the material, then the extra fields asked for as they stand.
+inline std::vector<QStringList> linhasCusto(xml_import::ImportacaoXml &m, const QStringList &extras = {})
+{
+    auto &d = m.RxMDistribuicaoCusto;
+    std::vector<QStringList> r;
+    for (int i = 0; i < d.RecordCount(); ++i) {
+        const auto v = [&](const QString &c) { return d.valueAt(i, d.FieldByName(c)); };
+        QStringList l{QString::number(v(QStringLiteral("CodigoContaContabil")).toDouble()), v(QStringLiteral("CodigoObjetoCusto")).toString(),
+                      QString::number(v(QStringLiteral("Valor")).toDouble(), 'f', 2), v(QStringLiteral("ProdutoPara")).toString()};
+        for (const QString &e : extras)
+            l << v(e).toString();
+        r.push_back(l);
+    }
+    return r;
 }
 
 } // namespace korva::test

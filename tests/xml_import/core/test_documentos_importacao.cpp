@@ -192,17 +192,7 @@ protected:
         modelo.campoGrade("ProdutoValorLiquido").SetValue(100.0);
         g.Post();
     }
-    std::vector<QStringList> custos()
-    {
-        auto &d = modelo.RxMDistribuicaoCusto;
-        std::vector<QStringList> r;
-        for (int i = 0; i < d.RecordCount(); ++i) {
-            const auto v = [&](const char *c) { return d.valueAt(i, d.FieldByName(QString::fromLatin1(c))); };
-            r.push_back({QString::number(v("CodigoContaContabil").toDouble()), v("CodigoObjetoCusto").toString(), QString::number(v("Valor").toDouble(), 'f', 2),
-                         v("ProdutoPara").toString()});
-        }
-        return r;
-    }
+    std::vector<QStringList> custos() { return test::linhasCusto(modelo); }
 };
 
 TEST_F(FreteImportacaoTest, FreightOfTheReferencedEntryInvoiceGoesToItsItemsStockAccountsToTheCent)

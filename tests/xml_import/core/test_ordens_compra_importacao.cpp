@@ -134,18 +134,8 @@ protected:
         modelo.campoGrade("DescontoItem").SetValue(desconto);
         g.Post();
     }
-    // The cost rows: account, cost object, value, material, item.
-    std::vector<QStringList> custos()
-    {
-        auto &d = modelo.RxMDistribuicaoCusto;
-        std::vector<QStringList> r;
-        for (int i = 0; i < d.RecordCount(); ++i) {
-            const auto v = [&](const char *c) { return d.valueAt(i, d.FieldByName(QString::fromLatin1(c))); };
-            r.push_back({QString::number(v("CodigoContaContabil").toDouble()), v("CodigoObjetoCusto").toString(), QString::number(v("Valor").toDouble(), 'f', 2),
-                         v("ContaContabil").toString(), v("ObjetoCusto").toString(), v("ProdutoPara").toString(), v("id_item").toString()});
-        }
-        return r;
-    }
+    // The cost rows: account, cost object, value, material, account and cost object descriptions, item.
+    std::vector<QStringList> custos() { return test::linhasCusto(modelo, {QStringLiteral("ContaContabil"), QStringLiteral("ObjetoCusto"), QStringLiteral("id_item")}); }
 
     ImportacaoXml modelo;
 };
@@ -211,9 +201,9 @@ TEST_F(OrdensCompraTest, CostRowsOfAMaterialSplitByEachGroupsShareAddUpToTheItem
     core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
     distribuiCustoMaterial(modelo, 1001);
     const std::vector<QStringList> esperado{
-        {"10", "", "33.33", "CONTA 10", "", "1001", "1"},
-        {"20", "5", "33.33", "CONTA 20", "ABATE", "1001", "1"},
-        {"30", "", "33.34", "CONTA 30", "", "1001", "1"},
+        {"10", "", "33.33", "1001", "CONTA 10", "", "1"},
+        {"20", "5", "33.33", "1001", "CONTA 20", "ABATE", "1"},
+        {"30", "", "33.34", "1001", "CONTA 30", "", "1"},
     };
     EXPECT_EQ(custos(), esperado);
 
@@ -236,8 +226,8 @@ TEST_F(OrdensCompraTest, SaveDistributionOfDirectOrdersTakesTheLinesOwnCostRows)
     distribuiCustoOrdemCompra(modelo);
     // Shares 0.4 (account 10) and 0.6 (account 20) of 100 - 10.
     const std::vector<QStringList> esperado{
-        {"10", "", "36.00", "CONTA 10", "", "1002", "1"},
-        {"20", "", "54.00", "CONTA 20", "", "1002", "1"},
+        {"10", "", "36.00", "1002", "CONTA 10", "", "1"},
+        {"20", "", "54.00", "1002", "CONTA 20", "", "1"},
     };
     EXPECT_EQ(custos(), esperado);
     EXPECT_FALSE(modelo.RxMDistribuicaoCusto.Filtered());

@@ -10,6 +10,7 @@
 #include "platform/formats/Rounding.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
 
 #include <QHash>
 #include <QLocale>
@@ -995,6 +996,8 @@ void rxmDataProdutoChange(ImportacaoXml &m)
     const Materiais materiais = carregaMaterial(codigo, m.CodigoEmpresa);
     escolheProduto(m, materiais.isEmpty() ? nullptr : &*materiais.constBegin());
     l.gravar();
+    // The listed purchase orders decide the warehouse and the direct application.
+    aplicaOrdensCompraLinha(m);
 }
 
 void atualizaDadosMateriais(ImportacaoXml &m)
@@ -1036,6 +1039,7 @@ void atualizaDadosMateriais(ImportacaoXml &m)
         }
         escolheProduto(m, &*it);
         l.gravar();
+        aplicaOrdensCompraLinha(m);
     }
     t.SetRecNo(atual);
 }

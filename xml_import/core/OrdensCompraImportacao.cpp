@@ -316,6 +316,45 @@ void atualizaOrdensCompra(ImportacaoXml &m)
     atualizaDadosMateriais(m);
 }
 
+void aplicaOrdensCompraLinha(ImportacaoXml &m)
+{
+    const QString material = m.campoGrade("ProdutoPara").AsString().trimmed();
+    if (material.isEmpty() || m.Memo_OrdemCompra.join(QString()).trimmed().isEmpty())
+        return;
+    verificaOrdemCompraDireta(m);
+    db::Params p;
+    const QString ordens = ordensListadas(m, textoOrdem(QStringLiteral("I")), p);
+    p.set(QStringLiteral("MATERIAL"), material);
+    p.set(QStringLiteral("CODIGO_EMPRESA"), m.CodigoEmpresa);
+    const QString sql =
+        m.ordemCompraDireta == 1
+            ? QStringLiteral("SELECT COALESCE(I.CODIGO_ALMOXARIFADO, M.CODIGO_ALMOXARIFADO) ALMOXARIFADO, "
+                             "       CASE I.TIPO_APLICACAO WHEN 'A' THEN 1 WHEN 'E' THEN 0 ELSE COALESCE(M.APLICACAO_DIRETA, 0) END APLICACAO_DIRETA "
+                             "  FROM KORVA_MAT.ITEM_COMPRA I "
+                             "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                             "  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                             " WHERE I.CODIGO_MATERIAL = :MATERIAL AND %1 ORDER BY I.ID_ITEM_COMPRA")
+            : QStringLiteral("SELECT COALESCE(L.CODIGO_ALMOXARIFADO, M.CODIGO_ALMOXARIFADO) ALMOXARIFADO, "
+                             "       CASE WHEN L.ID_ITEM_COMPRA IS NULL THEN COALESCE(M.APLICACAO_DIRETA, 0) WHEN L.TIPO = 2 THEN 1 ELSE 0 END APLICACAO_DIRETA "
+                             "  FROM KORVA_MAT.MATERIAL M "
+                             "  LEFT JOIN (SELECT I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL, S.TIPO, S.CODIGO_ALMOXARIFADO "
+                             "               FROM KORVA_MAT.ITEM_COMPRA I "
+                             "               JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
+                             "                    AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                             "               LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
+                             "              WHERE %1) L ON L.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
+                             " WHERE M.CODIGO_MATERIAL = :MATERIAL ORDER BY L.ID_ITEM_COMPRA");
+    const db::ResultSet r = conexao().query(sql.arg(ordens), p);
+    auto &g = m.RxMemoryData;
+    if (g.State() != dataset::dsEdit && g.State() != dataset::dsInsert)
+        g.Edit();
+    m.campoGrade("CodigoAlmoxarifado").SetValue(r.isEmpty() ? 0.0 : numero(r.value(0, QStringLiteral("ALMOXARIFADO"))));
+    m.campoGrade("AplicacaoDireta").SetValue(r.isEmpty() ? 0 : r.value(0, QStringLiteral("APLICACAO_DIRETA")).toInt());
+    g.Post();
+    if (m.campoGrade("AplicacaoDireta").Value().toInt() == 1)
+        distribuiCustoMaterial(m, double(inteiro(material)));
+}
+
 // --- Cost rows -----------------------------------------------------------------------------------------------
 
 double ValoresItemCusto::total() const

@@ -49,6 +49,14 @@ bool excluiOrdemCompra(ImportacaoXml &modelo);
 // then the material data of every mapped row are refreshed. An empty order table changes nothing.
 void atualizaOrdensCompra(ImportacaoXml &modelo);
 
+// The warehouse and direct application of the current grid row's material from the listed orders (nothing
+// without orders): for direct orders from the material's lines (application 'A' direct, 'E' not, else the
+// material's; the line's warehouse, else the material's, when that belongs to the company; no line: both 0);
+// otherwise from the lines' purchase requests (kind 2 direct, another kind not; the request's warehouse, else
+// the material's), the material's own values when no listed line has it. A row that ends of direct
+// application gets its material's cost rows (distribuiCustoMaterial). Posts the row.
+void aplicaOrdensCompraLinha(ImportacaoXml &modelo);
+
 // --- Cost rows of direct-application items ------------------------------------------------------------------
 
 // The values of a grid row that its cost rows share out.

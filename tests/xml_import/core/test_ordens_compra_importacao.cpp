@@ -6,6 +6,7 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/core/MapeamentoImportacao.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,36 @@ TEST_F(OrdensCompraTest, UnknownAccountIsShownAndStopsTheRow)
     ASSERT_EQ(custos().size(), 1u) << "the group before the unknown account stays";
     EXPECT_EQ(custos()[0][2], QStringLiteral("30.00"));
     EXPECT_EQ(dialogos.shown().at(0).caption, QStringLiteral(".:: Informação ::."));
+}
+
+TEST_F(OrdensCompraTest, ListedOrdersDecideTheRowsWarehouseAndDirectApplication)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO, APLICACAO_DIRETA) "
+                        "VALUES (1, '1001', 'CAIXA 10KG', 'UN', 'D', 10, 0)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.SOLICITACAO_COMPRA SET CODIGO_ALMOXARIFADO = 12"));
+    linhaGrade(1, "1001", 90);
+    // The row as the user left it: not direct.
+    modelo.RxMemoryData.Edit();
+    modelo.campoGrade("AplicacaoDireta").SetValue(0);
+    modelo.RxMemoryData.Post();
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+
+    // Order 2026/15's requests are of direct application (kind 2) in warehouse 12: the row follows them and
+    // gets its material's cost rows.
+    ASSERT_TRUE(adicionaOrdemCompra(modelo, QStringLiteral("2026/15"), {}));
+    EXPECT_EQ(modelo.campoGrade("AplicacaoDireta").Value().toInt(), 1);
+    EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), 12);
+    modelo.RxMDistribuicaoCusto.SetFiltered(false);
+    EXPECT_EQ(custos().size(), 3u);
+
+    // Only the direct order 2026/19, which has no line of 1001: neither warehouse nor direct application.
+    modelo.Memo_OrdemCompra = {QStringLiteral("2026/19")};
+    rxmDataProdutoChange(modelo);
+    EXPECT_EQ(modelo.ordemCompraDireta, 1);
+    EXPECT_EQ(modelo.campoGrade("AplicacaoDireta").Value().toInt(), 0);
+    EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), 0);
 }
 
 TEST_F(OrdensCompraTest, OrderNumberOfAnOrderText)

@@ -80,6 +80,7 @@ void avisa(const QString &texto)
 
 // --- The groups of an order's cost ---------------------------------------------------------------------------
 
+// The order of the sources table in gruposCusto.
 enum class FonteCusto {
     PorAplicacaoDaLinha, // the line's own cost rows when it is of direct application, else its request
     CustoDaOrdemDireta,  // the cost rows of the lines (direct orders)
@@ -102,39 +103,31 @@ std::vector<GrupoCusto> gruposCusto(const ImportacaoXml &m, const QString &mater
     if (ordens.isEmpty())
         return {};
     p.set(QStringLiteral("MATERIAL"), material);
-    QString empenho, objeto, valor, origem, grupo;
-    switch (fonte) {
-    case FonteCusto::PorAplicacaoDaLinha:
-        empenho = QStringLiteral("CASE WHEN I.APLICACAO_DIRETA = 1 THEN C.CODIGO_EMPENHO ELSE S.CODIGO_EMPENHO END");
-        objeto = QStringLiteral("CASE WHEN I.APLICACAO_DIRETA = 1 THEN C.CODIGO_OBJETO_CUSTO ELSE S.CODIGO_OBJETO_CUSTO END");
-        valor = QStringLiteral("I.VALOR_TOTAL");
-        origem = QStringLiteral("KORVA_MAT.ITEM_COMPRA I "
-                                "LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
-                                "LEFT JOIN KORVA_MAT.ITEM_COMPRA_CUSTO C ON C.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA");
-        grupo = QStringLiteral("I.APLICACAO_DIRETA, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO");
-        break;
-    case FonteCusto::CustoDaOrdemDireta:
-        empenho = QStringLiteral("C.CODIGO_EMPENHO");
-        objeto = QStringLiteral("C.CODIGO_OBJETO_CUSTO");
-        valor = QStringLiteral("C.VALOR");
-        origem = QStringLiteral("KORVA_MAT.ITEM_COMPRA_CUSTO C JOIN KORVA_MAT.ITEM_COMPRA I ON I.ID_ITEM_COMPRA = C.ID_ITEM_COMPRA");
-        grupo = QStringLiteral("C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO");
-        break;
-    case FonteCusto::SolicitacaoDaLinha:
-        empenho = QStringLiteral("S.CODIGO_EMPENHO");
-        objeto = QStringLiteral("S.CODIGO_OBJETO_CUSTO");
-        valor = QStringLiteral("I.VALOR_TOTAL");
-        origem = QStringLiteral("KORVA_MAT.ITEM_COMPRA I LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA");
-        grupo = QStringLiteral("S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO");
-        break;
-    }
+    // Per source: account, cost object, value, the lines read and the grouping.
+    struct Fonte
+    {
+        const char *empenho, *objeto, *valor, *origem, *grupo;
+    };
+    static const Fonte fontes[] = {
+        {"CASE WHEN I.APLICACAO_DIRETA = 1 THEN C.CODIGO_EMPENHO ELSE S.CODIGO_EMPENHO END",
+         "CASE WHEN I.APLICACAO_DIRETA = 1 THEN C.CODIGO_OBJETO_CUSTO ELSE S.CODIGO_OBJETO_CUSTO END", "I.VALOR_TOTAL",
+         "KORVA_MAT.ITEM_COMPRA I LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
+         "LEFT JOIN KORVA_MAT.ITEM_COMPRA_CUSTO C ON C.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA",
+         "I.APLICACAO_DIRETA, S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO"},
+        {"C.CODIGO_EMPENHO", "C.CODIGO_OBJETO_CUSTO", "C.VALOR",
+         "KORVA_MAT.ITEM_COMPRA_CUSTO C JOIN KORVA_MAT.ITEM_COMPRA I ON I.ID_ITEM_COMPRA = C.ID_ITEM_COMPRA", "C.CODIGO_EMPENHO, C.CODIGO_OBJETO_CUSTO"},
+        {"S.CODIGO_EMPENHO", "S.CODIGO_OBJETO_CUSTO", "I.VALOR_TOTAL",
+         "KORVA_MAT.ITEM_COMPRA I LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA", "S.CODIGO_EMPENHO, S.CODIGO_OBJETO_CUSTO"},
+    };
+    const Fonte &f = fontes[int(fonte)];
     const db::ResultSet r = conexao().query(
         QStringLiteral("SELECT G.CODIGO_EMPENHO, E.DESCRICAO DESC_EMPENHO, G.CODIGO_OBJETO_CUSTO, OC.DESCRICAO DESC_OBJETO_CUSTO, G.VALOR_TOTAL "
                        "  FROM (SELECT %1 CODIGO_EMPENHO, %2 CODIGO_OBJETO_CUSTO, SUM(%3) VALOR_TOTAL "
                        "          FROM %4 WHERE I.CODIGO_MATERIAL = :MATERIAL AND %5 GROUP BY %6) G "
                        "  LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = G.CODIGO_EMPENHO "
                        "  LEFT JOIN KORVA_GER.OBJETO_CUSTO OC ON OC.CODIGO_OBJETO_CUSTO = G.CODIGO_OBJETO_CUSTO")
-            .arg(empenho, objeto, valor, origem, ordens, grupo),
+            .arg(QString::fromLatin1(f.empenho), QString::fromLatin1(f.objeto), QString::fromLatin1(f.valor), QString::fromLatin1(f.origem), ordens,
+                 QString::fromLatin1(f.grupo)),
         p);
     std::vector<GrupoCusto> grupos;
     for (int i = 0; i < r.rowCount(); ++i)

@@ -4,6 +4,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/core/MapeamentoImportacao.h"
+#include "xml_import/core/DocumentosImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "forms/reports/U_Preview.h"
 #include "platform/dataset/Field.h"
@@ -153,6 +154,25 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     pnlDocRefNaoEncontrado->hide();
     pnlDocRefNaoEncontradoSaida->hide();
     baixoLayout->addWidget(grpDocReferenciados, 1);
+    // A CT-e's referenced documents not found, not closed or not authorised are drawn in colour, with the
+    // panel that says why (shown until the window is shown again).
+    cxGridDBTableView1->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &estilo) {
+        auto &t = Modelo.RxMemoryDocRelacionados;
+        if (row < 0 || row >= t.RecordCount())
+            return;
+        const auto v = [&](const char *nome) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(nome))); };
+        const CorDocumentoReferenciado cor =
+            corDocumentoReferenciado(!Modelo.ehNFe(), v("NotaNaoEncontrada").toInt(), v("tipo_doc").toString(), v("situacao").toString());
+        if (cor.cor == CorDocumentoReferenciado::Cor::Normal)
+            return;
+        estilo.foreground = cor.cor == CorDocumentoReferenciado::Cor::Vermelho ? QColor(Qt::red) : QColor(Qt::blue);
+        if (cor.saida) {
+            pnlDocRefNaoEncontradoSaida->show();
+        } else {
+            static_cast<QLabel *>(pnlDocRefNaoEncontrado)->setText(cor.aviso);
+            pnlDocRefNaoEncontrado->show();
+        }
+    };
 
     pnlGerandoNota = forms::control<QLabel>(Client, "pnlGerandoNota", ui::ControlKind::TPanel, QStringLiteral("Aguarde, criando nota!"));
     pnlGerandoNota->hide();

@@ -97,6 +97,27 @@ TEST_F(JanelaImportacaoTest, ChosenCTeOpensTheWindowLoadedAndLeavesTheStoredText
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 0);
 }
 
+TEST_F(JanelaImportacaoTest, ReferencedDocumentsNotFoundAreDrawnWithTheirPanel)
+{
+    guarda(1, kChaveCTe, fixture("cte_toma4_icms20.xml"));
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    int vistos = 0;
+    test::onModal(
+        [](QWidget *w) {
+            auto *janela = qobject_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *>(w);
+            ASSERT_NE(janela, nullptr);
+            EXPECT_TRUE(janela->pnlDocRefNaoEncontrado->isHidden());
+            janela->cxGridDBTableView1->grab(); // the grid draws its rows
+            EXPECT_FALSE(janela->pnlDocRefNaoEncontrado->isHidden());
+            EXPECT_EQ(qobject_cast<QLabel *>(janela->pnlDocRefNaoEncontrado)->text(), QStringLiteral("Documento Referenciado não encontrado"));
+            EXPECT_TRUE(janela->pnlDocRefNaoEncontradoSaida->isHidden());
+            janela->close();
+        },
+        &vistos);
+    entry_invoice::ImportaDocumentoXml(nullptr, 1, QStringLiteral("SC"), kChaveCTe, QStringLiteral("CTE"));
+    EXPECT_EQ(vistos, 1);
+}
+
 TEST_F(JanelaImportacaoTest, RefusalsBeforeTheWindowShows)
 {
     guarda(1, kChaveNFe, fixture("nfe_namespace_cte.xml"));

@@ -87,25 +87,7 @@ TEST_F(JanelaImportacaoTest, ChosenCTeOpensTheWindowLoadedAndLeavesTheStoredText
             EXPECT_EQ(janela->Modelo.RxMTitulos.RecordCount(), 1);
             EXPECT_EQ(janela->Modelo.RxMemoryDocRelacionados.RecordCount(), 2);
             EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, janela);
-            janela->close();
-        },
-        &vistos);
-    entry_invoice::ImportaDocumentoXml(nullptr, 1, QStringLiteral("SC"), kChaveCTe, QStringLiteral("CTE"));
-    EXPECT_EQ(vistos, 1);
-    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
-    EXPECT_EQ(guardado(1).toUtf8(), fixture("cte_toma4_icms20.xml"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 0);
-}
-
-TEST_F(JanelaImportacaoTest, ReferencedDocumentsNotFoundAreDrawnWithTheirPanel)
-{
-    guarda(1, kChaveCTe, fixture("cte_toma4_icms20.xml"));
-    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
-    int vistos = 0;
-    test::onModal(
-        [](QWidget *w) {
-            auto *janela = qobject_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *>(w);
-            ASSERT_NE(janela, nullptr);
+            // Referenced documents not found: drawn in colour, with the panel that says why.
             EXPECT_TRUE(janela->pnlDocRefNaoEncontrado->isHidden());
             janela->cxGridDBTableView1->grab(); // the grid draws its rows
             EXPECT_FALSE(janela->pnlDocRefNaoEncontrado->isHidden());
@@ -116,6 +98,9 @@ TEST_F(JanelaImportacaoTest, ReferencedDocumentsNotFoundAreDrawnWithTheirPanel)
         &vistos);
     entry_invoice::ImportaDocumentoXml(nullptr, 1, QStringLiteral("SC"), kChaveCTe, QStringLiteral("CTE"));
     EXPECT_EQ(vistos, 1);
+    EXPECT_EQ(F_Nota_Entrada_DE_PARA_Produtos_V3_Novo, nullptr);
+    EXPECT_EQ(guardado(1).toUtf8(), fixture("cte_toma4_icms20.xml"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 0);
 }
 
 TEST_F(JanelaImportacaoTest, RefusalsBeforeTheWindowShows)

@@ -10,6 +10,7 @@
 #include "payables/core/TituloPagarValores.h"
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -123,6 +124,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(QWidget *owner, dataset::DataSo
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
 {
     delete F_Titulo_Pagar_Detalhe_Custo;
+    delete editorModalidade;
 }
 
 ui::DBEdit *TF_Titulo_Pagar_Detalhe::edit(QWidget *parent, const char *name, const char *field)
@@ -394,6 +396,8 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     Q_HistoricoAprovacao = grade(tsHistoricoAprovacao, "Q_HistoricoAprovacao", SQLHistoricoAprovacao());
 
     F_Titulo_Pagar_Detalhe_Custo = TF_Titulo_Pagar_Detalhe_Custo::create(this);
+    editorModalidade = TF_Titulo_Pagar_Detalhe_Modalidade::create(this);
+    F_Titulo_Pagar_Detalhe_Modalidade = editorModalidade;
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { forms::guarded([this] { PageControl1Change(); }); });
 

@@ -32,6 +32,7 @@ namespace korva::payables {
 
 class TF_GerarParcelasContasPagar;
 class TF_Titulo_Pagar_Detalhe_Custo;
+class TF_Titulo_Pagar_Detalhe_Modalidade;
 class TF_Titulo_Pagar_Detalhe_Ocorrencia;
 
 // The payment-modality editor of a title as the detail window opens it: it inserts, changes and
@@ -105,8 +106,11 @@ public:
     korva::dataset::DataSource *DS_TituloPagarAnexos = nullptr;
     // Hands an attachment's copy to the desktop (a test puts its own in).
     AbreArquivo abreArquivo;
-    // The modality editor (not owned; set by whoever builds it).
+    // The modality editor the rows are edited through: this window's own editor unless a caller puts
+    // another in.
     EditorModalidadeTitulo *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    // The window's own editor (created and released with it).
+    TF_Titulo_Pagar_Detalhe_Modalidade *editorModalidade = nullptr;
     AbrePesquisa abrePesquisa;
 
     QTabWidget *PageControl1 = nullptr;

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/FormaLancamento.h"
+#include "payables/core/LeitorCodBar.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSerialPort;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace korva::ui {
+class DBEdit;
+}
+
+namespace korva::payables {
+
+// "Modalidade de Pagamento": one payment instruction of a payable title (a row of the detail window's
+// Q_Titulo_Modalidade, its MainTable) on the page of its paying bank: the form of entry with the sheet and
+// the fields it needs, the boleto code typed or read by the serial bar-code reader, and the field grid of
+// the bank's bar-code type.
+class TF_Titulo_Pagar_Detalhe_Modalidade : public korva::forms::TF_DetailGrid2, public EditorModalidadeTitulo
+{
+    Q_OBJECT
+public:
+    static TF_Titulo_Pagar_Detalhe_Modalidade *create(TF_Titulo_Pagar_Detalhe *detalhe);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    // The detail window's protocol on its modality rows.
+    void NovoRegistro(korva::dataset::Query &modalidades) override;
+    void AlteraRegistro(korva::dataset::Query &modalidades) override;
+    void ExcluiRegistro(korva::dataset::Query &modalidades) override;
+    // What the row's save checks ask of the editor.
+    QString leiaute_pagfor() const override { return m_leiautePagfor; }
+    void SetaValorCampoBoleto(bool todos) override;
+    void focaValor() override;
+    void focaModalidade() override;
+
+    // Opens the bank register (filled by whoever builds the module's windows).
+    std::function<void(QWidget *)> abreCadastroBancos;
+
+    korva::ui::DBEdit *DBEdit2 = nullptr; // CODIGO_BANCO_MODALIDADE
+    QLabel *lblBancoModalidade = nullptr;
+    QToolButton *SpeedButton6 = nullptr; // "Pesquisa Banco"
+    QToolButton *SpeedButton7 = nullptr; // "Cadastrar Bancos"
+    QToolButton *B_AtualizaCadForn = nullptr;
+    QToolButton *B_Leitor = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QTableWidget *grdBoleto = nullptr; // the boleto field grid
+    QSerialPort *ComPortLeitor = nullptr;
+
+    // The tab of a bank (237 by the layout) and whether it is the one offered.
+    QWidget *abaBanco(int banco, bool cnab240) const;
+    bool abaVisivel(QWidget *aba) const;
+    // A control of the window by its name.
+    template<class T = QWidget>
+    T *controle(const QString &nome) const { return findChild<T *>(nome); }
+    // Whether the control's own visibility flag is set (a sheet: its tab offered).
+    bool visivel(const QString &nome) const;
+
+    // The window's services.
+    void Grava() override;
+    void B_GravaClick() override;
+    void MostraTabBanco();
+    void ConfiguraFormaLancamento();
+    void DefineFormaLancamentoBB();
+    void AbreListasBanco();
+    void CarregaCamposBoleto();
+    void SetarCodBarraBoleto();
+    void ConfiguraLeitorCodBar();
+    void AtualizaContaFornecedor();
+    // A form of entry chosen in a bank's list (its index).
+    void FormaLancamentoChange(int banco, int indice);
+    // Leaving a boleto code edit and Enter in it; false when the exit is refused.
+    bool CodigoBarraExit(const QString &edit);
+    void CodigoBarraEnter(const QString &edit);
+    // A packet of the reader.
+    void ComDataPacketLeitorPacket(const QString &pacote);
+    void cadBancoClick();
+    void PageControl1Change();
+    // The reader's state as its lamps show it.
+    bool leitorConectado() const;
+
+    QString V_ModalidadePagamento;
+    int NovoCodBanco = 0;
+
+protected:
+    void FormShow() override;
+
+private:
+    explicit TF_Titulo_Pagar_Detalhe_Modalidade(TF_Titulo_Pagar_Detalhe *detalhe);
+    void FormCreate();
+    void criaPagina(int indice);
+    void aplica(const EstadoModalidade &estado);
+    EntradaModalidade entrada() const;
+    korva::dataset::Query &linha() const;
+    korva::dataset::DataSet &titulo() const;
+    bool editando() const;
+    int banco() const;
+    QString modalidade() const;
+    QLineEdit *codigoDoBanco() const;
+    int leiauteDoBanco() const;
+    void atualizaLampadas();
+    void recebeLeitor();
+    void falhaLeitor();
+    void preencheLista(int banco);
+
+    TF_Titulo_Pagar_Detalhe *m_detalhe;
+    QString m_leiautePagfor;
+    PacotesLeitor m_pacotes;
+    ConfiguracaoLeitor m_configuracao;
+    QList<CampoBoleto> m_mapa;
+    bool m_mostrando = false;
+};
+
+} // namespace korva::payables

@@ -1,0 +1,433 @@
+#include "tests/payables/core/BancoFixture.h"
+
+#include "payables/core/FormaLancamento.h"
+#include "platform/dataset/Field.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva::payables;
+using namespace korva;
+
+namespace {
+
+QString codigos(const QList<FormaLancamento> &formas)
+{
+    QStringList out;
+    for (const FormaLancamento &f : formas)
+        out << f.codigo;
+    return out.join(QLatin1Char(' '));
+}
+
+TEST(FormasLancamento, EachBankListInItsOrder)
+{
+    const struct
+    {
+        int banco;
+        bool cnab240;
+        const char *codigos;
+        const char *primeira;
+        const char *ultima;
+    } casos[] = {
+        {1, false, "01 02 03 04 05 10 30 31 11 16 17 18 21 22 23 24", "Crédito em Conta Corrente", "Tributo - GARE-SP ITCMD"},
+        {356, false, "01 02 03 10 11 16 17 18 20 22 23 24 25 26 27 30 31 41 43", "Crédito em Conta Corrente", "TED - Mesma Titularidade"},
+        {409, false, "01 02 03 04 30 31 05 06 07", "Crédito em Conta Corrente de Outros Bancos (DOC / TED)", "Tributo - GPS (Guia da Previdência Social)"},
+        {745, false, "071 072 073 081 083", "DOC COMPE", "TED (novo)"},
+        {341, false, "01 02 03 05 06 07 10 13 16 17 18 19 22 25 27 28 30 31 41 43 60 45 47", "CRÉDITO EM CONTA CORRENTE NO ITAÚ", "PIX QR-CODE"},
+        {33, false, "01 03 05 10 11 16 17 18 20 22 23 24 25 26 27 30 31 35", "Crédito em Conta Corrente", "Ordem de Crédito por Teleprocessamento - OCT"},
+        {237, true, "99 04 02 01 05 50 71 72 03 40 73 70 30 10 20 11 31 47 45 43 41 44 16 18 21 27 23 22 24 17 19 25 26",
+         "Cadastro de favorecidos", "Tributo - Licenciamento"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.banco);
+        const QList<FormaLancamento> &formas = FormasLancamento(c.banco, c.cnab240);
+        EXPECT_EQ(codigos(formas), QString::fromLatin1(c.codigos));
+        ASSERT_FALSE(formas.isEmpty());
+        EXPECT_EQ(formas.first().descricao, QString::fromUtf8(c.primeira));
+        EXPECT_EQ(formas.last().descricao, QString::fromUtf8(c.ultima));
+    }
+    // The banks of the database lists, the PAGFOR layout and banks without a page have no fixed list.
+    for (const auto &[banco, cnab] : {std::pair{41, false}, {422, false}, {637, false}, {756, false}, {237, false}, {104, false}}) {
+        EXPECT_TRUE(FormasLancamento(banco, cnab).isEmpty()) << banco;
+        EXPECT_EQ(BancoComListas(banco), banco == 41 || banco == 422 || banco == 637 || banco == 756) << banco;
+    }
+}
+
+// One case of the control rules: the record, then what must hold, each "page:X", "show:X", "hide:X",
+// "on:X", "off:X", "text:X=Y", "write:COL=VALUE" (VALUE "null" for a cleared column), "nowrite:COL",
+// "untouched:X" (neither shown nor hidden), "grid" / "nogrid".
+struct Caso
+{
+    int banco;
+    bool cnab240;
+    const char *modalidade;
+    int fgts;
+    bool novo;
+    bool editando;
+    int favorecido;
+    int bancoFornecedor;
+    const char *espera;
+};
+
+void confere(const Caso &c)
+{
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.banco).arg(QString::fromLatin1(c.modalidade), QString::fromUtf8(c.espera)).toStdString());
+    EntradaModalidade in;
+    in.banco = c.banco;
+    in.cnab240 = c.cnab240;
+    in.modalidade = QString::fromLatin1(c.modalidade);
+    in.pagamentoFgts = c.fgts;
+    in.novo = c.novo;
+    in.editando = c.editando || c.novo;
+    in.codigoFavorecido = c.favorecido;
+    in.bancoFornecedor = c.bancoFornecedor;
+    const EstadoModalidade e = HabilitaCamposModalidade(in);
+    for (const QString &item : QString::fromUtf8(c.espera).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString tipo = item.section(QLatin1Char(':'), 0, 0);
+        const QString nome = item.section(QLatin1Char(':'), 1).replace(QLatin1Char('_'), QLatin1Char(' '));
+        const QString alvo = item.section(QLatin1Char(':'), 1);
+        if (tipo == QLatin1String("page"))
+            EXPECT_EQ(e.pagina, alvo);
+        else if (tipo == QLatin1String("show"))
+            EXPECT_TRUE(e.visivel.value(alvo, false) && e.visivel.contains(alvo)) << item.toStdString();
+        else if (tipo == QLatin1String("hide"))
+            EXPECT_TRUE(e.visivel.contains(alvo) && !e.visivel.value(alvo)) << item.toStdString();
+        else if (tipo == QLatin1String("untouched"))
+            EXPECT_FALSE(e.visivel.contains(alvo)) << item.toStdString();
+        else if (tipo == QLatin1String("on"))
+            EXPECT_TRUE(e.habilitado.contains(alvo) && e.habilitado.value(alvo)) << item.toStdString();
+        else if (tipo == QLatin1String("off"))
+            EXPECT_TRUE(e.habilitado.contains(alvo) && !e.habilitado.value(alvo)) << item.toStdString();
+        else if (tipo == QLatin1String("text")) {
+            const QString chave = alvo.section(QLatin1Char('='), 0, 0);
+            EXPECT_EQ(e.texto.value(chave), nome.section(QLatin1Char('='), 1)) << item.toStdString();
+        } else if (tipo == QLatin1String("write")) {
+            const QString coluna = alvo.section(QLatin1Char('='), 0, 0);
+            const QString valor = alvo.section(QLatin1Char('='), 1);
+            const QVariant v = e.gravado(coluna);
+            ASSERT_TRUE(v.isValid()) << "not written: " << item.toStdString();
+            if (valor == QLatin1String("null"))
+                EXPECT_TRUE(v.toString().isEmpty()) << item.toStdString();
+            else
+                EXPECT_EQ(v.toString(), valor) << item.toStdString();
+        } else if (tipo == QLatin1String("nowrite"))
+            EXPECT_FALSE(e.gravado(alvo).isValid()) << item.toStdString();
+        else if (tipo == QLatin1String("grid"))
+            EXPECT_TRUE(e.grade);
+        else if (tipo == QLatin1String("nogrid"))
+            EXPECT_FALSE(e.grade);
+        else
+            ADD_FAILURE() << "unknown expectation " << item.toStdString();
+    }
+}
+
+TEST(HabilitaCamposModalidade, FixedListBanksByForm)
+{
+    const Caso casos[] = {
+        // Banco do Brasil: bills with a bar code without FGTS go to the boleto sheet and set purpose 98; with FGTS the
+        // tax sheet and its FGTS panel join and the purpose is left alone.
+        {1, false, "11", 0, false, true, 0, 0,
+         "page:TabDupBancariaBB show:TabDupBancariaBB hide:TabTributoBB hide:TabCreditoCCBB show:pnlFavorecidoBB hide:pnlDadosFavorecidoBB "
+         "hide:pnlFGTSBB write:FINALIDADE_DOC=98 show:ckPagFGTSBB grid"},
+        {1, false, "11", 1, false, true, 0, 0, "show:TabDupBancariaBB show:TabTributoBB show:pnlFGTSBB hide:pnlDataExercicioBB nowrite:FINALIDADE_DOC grid"},
+        {1, false, "04", 0, false, true, 0, 0, "page:TabCreditoCCBB hide:pnlTipoServPagBB on:dbeCodBancoForn on:dbAgFornBB untouched:pnlFGTSBB hide:ckPagFGTSBB nogrid"},
+        {1, false, "10", 0, false, true, 0, 0, "off:dbeCodBancoForn off:dbAgFornBB off:dbDigCcFornBB show:pnlTipoServPagBB"},
+        {1, false, "05", 0, false, true, 0, 0, "off:rgTipoServicoBB.0 on:rgTipoServicoDupBB"},
+        {1, false, "31", 0, false, true, 0, 0, "page:TabDupBancariaBB off:rgTipoServicoDupBB on:rgTipoServicoBB.0 grid"},
+        {1, false, "17", 0, false, true, 0, 0,
+         "page:TabTributoBB hide:pnlFavorecidoBB hide:pnlDadosFavorecidoBB show:pnlDataExercicioBB show:pnlValorOutrasEntidadesBB "
+         "hide:pnlReceitaTributoBB text:lblExercicioBB=Exercício_(MMAAAA)"},
+        {1, false, "16", 0, false, true, 0, 0, "text:lblExercicioBB=Exercício_(DDMMAAAA)"},
+        {1, false, "21", 0, false, true, 0, 0, "show:pnlIeTributoBB hide:pnlValorOutrasEntidadesBB text:lblExercicioBB=Exercício_(MMAAAA)_/_N°_Parcela"},
+        {1, false, "22", 0, false, true, 0, 0, "show:pnlParcelaTributoBB show:pnlDividaAtivaTributoBB hide:pnlReceitaTributoBB"},
+        // Santander: 35 without the observation panel, 20 with it; a favoured party locks the supplier bank for every form.
+        {33, false, "35", 0, false, true, 0, 0, "page:TabCreditoCCSantander hide:pnlObservacao hide:pnlTipoContaSantander show:pnlTipoServicoSantander"},
+        {33, false, "20", 0, false, true, 0, 0, "page:TabCreditoCCSantander show:pnlObservacao on:dbeCodBancoFornSantander"},
+        {33, false, "03", 0, false, true, 7, 0, "show:pnlCamaraCompensacaoSantander off:dbeCodBancoFornSantander off:psqBancoSantander1"},
+        {33, false, "01", 0, false, true, 0, 0, "off:dbeCodBancoFornSantander"},
+        {33, false, "11", 0, false, true, 0, 0, "page:TabContasTributosComCodigoBarrasSantander write:FINALIDADE_DOC=98 grid hide:pnlObservacao"},
+        {33, false, "16", 0, false, true, 0, 0, "page:TabTributoSantander on:dbeReferenciaTributoSantander text:lblExercicioSantander=Exercício_(\"DDMMAAAA\")"},
+        {33, false, "17", 0, false, true, 0, 0, "off:dbeReferenciaTributoSantander text:lblExercicioSantander=Exercício_(\"MMAAAA\")"},
+        // Bradesco "CNAB 240": PIX alone, its key fields by the form, the service type set; the service-type items by form.
+        {237, true, "45", 0, false, true, 0, 0,
+         "page:TabPix show:TabPix hide:TabCreditoCCBradesco hide:TabDupBancariaBradesco on:DBM_chave_pix off:DBM_pix_qrcode write:COMP_TIPO_SERVICO=01"},
+        {237, true, "47", 0, false, true, 0, 0, "page:TabPix off:cxDBRG_tipo_chave_pix on:DBM_pix_qrcode"},
+        {237, true, "30", 0, false, true, 0, 0,
+         "page:TabDupBancariaBradesco hide:TabPix on:rgTipoServicoBradesco.2 off:rgTipoServicoBradesco.0 on:rgTipoServicoBradesco.8 "
+         "on:rgTipoServicoDupBradesco.0 on:rgTipoServicoDupBradesco.1 off:rgTipoServicoDupBradesco.2 grid"},
+        {237, true, "04", 0, false, true, 0, 0, "page:TabCreditoCCBradesco on:rgTipoServicoBradesco.4 off:rgTipoServicoBradesco.0 off:rgTipoServicoBradesco.8"},
+        {237, true, "18", 0, false, true, 0, 0,
+         "page:TabTributoBradesco show:pnlFavorecidoBradesco hide:pnlDadosFavorecidoBradesco show:pnlReceitaTributoBradesco hide:pnlHonorarioBradesco "
+         "text:lblExercicioBradesco=Exercício_(DDMMAAAA)"},
+        {237, true, "02", 0, false, true, 0, 0, "off:dbAgFornBradesco off:lblDigContaFornBradesco"},
+        // Bradesco PAGFOR: DDA without the bar-code panel for the supplier bank 237, with it for another bank.
+        {237, false, "30", 0, false, true, 0, 237, "page:TabDDA show:TabDDA hide:TabSheet_cc show:PageControl2 hide:Panel14 text:TabDDA=Rastreamento_de_Titulos_(DDA)"},
+        {237, false, "30", 0, false, true, 0, 341, "show:Panel14"},
+        {237, false, "01", 0, true, true, 0, 0, "page:TabSheet_cc untouched:PageControl2 write:TIPO_DOCUMENTO=05"},
+        {237, false, "07", 0, false, true, 0, 0, "page:TabSheet_doc text:TabSheet_doc=TED_CIP nowrite:CAMPO_LIVRE"},
+        {237, false, "31", 0, false, true, 0, 0, "page: show:TabSheet_terceiro hide:TabSheet_cc untouched:TabDDA"},
+        // Itaú: PIX joins the credit sheet shown before (the active sheet stays); the payer panel only for 30 and 31.
+        {341, false, "47", 0, false, true, 0, 0, "page: show:tbPIX hide:TabDupBancariaItau untouched:TabCreditoCCItau off:memoChave on:memoQRCode write:FINALIDADE_DOC=20"},
+        {341, false, "13", 0, false, true, 0, 0, "page:TabDupBancariaItau hide:pnlPagadorItau on:rgTipoServicoItau.2 on:rgTipoServicoDupItau.0 grid"},
+        {341, false, "31", 0, false, true, 0, 0, "show:pnlPagadorItau"},
+        {341, false, "16", 0, false, true, 0, 0, "page:TabTributoItau show:pnlCodigoPagamento show:pnlNumReferenciaItau hide:pnlParcelaTributoItau"},
+        // Real, Unibanco, Citibank.
+        {356, false, "27", 0, false, true, 0, 0, "page:TabIpvaReal hide:pnlParcelaIpvaReal hide:pnlFavorecidoReal on:dbeCodBancoFornReal"},
+        {356, false, "11", 0, false, true, 0, 0, "page:TabDupBancariaReal hide:TabTributoReal write:FINALIDADE_DOC=98 show:ckPagFGTSReal"},
+        {409, false, "", 0, false, true, 0, 0, "page: off:rgTipoServicoUnb.0 off:rgTipoServicoUnb.3 on:rgTipoServicoUnb.4 on:rgTipoServicoUnb.5"},
+        {409, false, "07", 0, false, true, 0, 0, "page:TabTributoUnb show:pnlTipoDocumentoTribUnb show:psqCodPagGPSUnb text:lblExercicioUnb=Exercício_(AAAAMM)"},
+        {409, false, "01", 0, false, true, 0, 0, "on:rgCamaraCompensacaoUnb.2 on:rgTipoServicoUnb.0 off:rgTipoServicoUnb.4"},
+        {745, false, "073", 0, false, true, 0, 0, "page:TabCreditoCCCtb show:pnlFilialCCCtb show:pnlFavorecidoCtb"},
+        {745, false, "081", 0, false, true, 0, 0, "page:TabDupBancariaCtb hide:pnlFilialCCCtb grid"},
+        // HSBC and banks without a page: only the common start.
+        {399, false, "31", 0, false, true, 0, 0, "page: hide:TabPix hide:pnlObservacao nogrid"},
+    };
+    for (const Caso &c : casos)
+        confere(c);
+}
+
+TEST(HabilitaCamposModalidade, DatabaseListBanksByGroup)
+{
+    const Caso casos[] = {
+        // Banrisul: PIX opens its panel and sets the PIX clearing while edited; TED sets "018"; the plain text search
+        // puts a code "1" in the account group; an empty code shows no sheet.
+        {41, false, "45", 0, false, true, 0, 0,
+         "page:tabBanrisulContaCorrente show:pgcBanrisulTipoDocumentos on:pnlBanrisulPix on:edt_Banrisul_chave_pix off:rgpBanrisulCamaraCompensacao "
+         "write:CODIGO_COMPENSACAO=009"},
+        {41, false, "41", 0, false, true, 0, 0, "off:pnlBanrisulPix write:CODIGO_COMPENSACAO=018"},
+        {41, false, "01", 0, false, true, 0, 0, "on:rgpBanrisulCamaraCompensacao nowrite:CODIGO_COMPENSACAO"},
+        {41, false, "01", 0, true, true, 0, 0, "write:CODIGO_COMPENSACAO=null write:TIPO_CHAVE=null"},
+        {41, false, "03", 0, false, false, 0, 0, "page:tabBanrisulContaCorrente nowrite:CODIGO_COMPENSACAO"},
+        {41, false, "1", 0, false, true, 0, 0, "page:tabBanrisulContaCorrente"},
+        {41, false, "", 0, false, true, 0, 0, "page: hide:pgcBanrisulTipoDocumentos hide:tabBanrisulContaCorrente show:PnlBanrisulFavorecido"},
+        {41, false, "31", 0, false, true, 0, 0, "page:tabBanrisulTT grid"},
+        {41, false, "11", 0, false, true, 0, 0, "page:tabBanrisulContasTributosComCodigoBarras"},
+        {41, false, "17", 0, false, true, 0, 0,
+         "page:tabBanrisulTributo hide:PnlBanrisulFavorecido hide:edtReferenciaTributoBanrisul text:LblExercicioBanrisul=Exercício_(MMAAAA) "
+         "text:edtExercicioBanrisul.maxLength=6"},
+        {41, false, "16", 0, false, true, 0, 0, "show:edtReferenciaTributoBanrisul text:edtExercicioBanrisul.maxLength=8"},
+        // Safra: the clearing by the code, then locked; the cheque without clearing panel.
+        {422, false, "DOC", 0, false, true, 0, 0,
+         "page:tabSafraContaCorrente write:CODIGO_COMPENSACAO=01 off:rgpSafraCamaraCompensacao write:TIPO_DOCUMENTO=OUT write:INDICATIVO_FORMA_PAGAMENTO=01"},
+        {422, false, "CC", 0, false, true, 0, 0, "write:CODIGO_COMPENSACAO=03 text:tabSafraContaCorrente=DOC_/_TED_/_Crédito_em_Conta"},
+        {422, false, "CHQ", 0, false, true, 0, 0, "hide:pnlSafraCamaraCompensacao text:tabSafraContaCorrente=Cheque_Administrativo nowrite:CODIGO_COMPENSACAO"},
+        {422, false, "COB", 0, false, true, 0, 0, "page:tabSafraTitulo text:tabSafraTitulo=Liquidação_de_cobrança grid"},
+        // Sofisa and Sicoob: the DOC/TED clearing on an edited (not inserted) row; other account codes clear it.
+        {637, false, "44", 0, false, true, 0, 0, "page:tabSofisaContaCorrente off:rgpSofisaCamaraCompensacao write:CODIGO_COMPENSACAO=018"},
+        {637, false, "44", 0, true, true, 0, 0, "off:rgpSofisaCamaraCompensacao nowrite:CODIGO_COMPENSACAO"},
+        {637, false, "50", 0, false, true, 0, 0, "on:rgpSofisaCamaraCompensacao write:CODIGO_COMPENSACAO=null"},
+        {637, false, "47", 0, false, true, 0, 0, "page:tabSofisaPIX off:edt_Sofisa_chave_pix on:edt_sofisa_pix_qrcode write:FINALIDADE_DOC=01"},
+        {637, false, "22", 0, false, true, 0, 0, "page:tabSofisaTributo hide:pnlSofisaFavorecido"},
+        {756, false, "03", 0, false, true, 0, 0, "page:TbSCreditoCCSicoob off:cxDBRadioGroup28 write:CODIGO_COMPENSACAO=700 show:PgCSicoob"},
+        {756, false, "05", 0, false, true, 0, 0, "on:cxDBRadioGroup28 write:CODIGO_COMPENSACAO=null"},
+        {756, false, "30", 0, false, true, 0, 0, "page:TbSDupBancariaSicoob grid"},
+        {756, false, "45", 0, false, true, 0, 0, "page: hide:PgCSicoob"},
+    };
+    for (const Caso &c : casos)
+        confere(c);
+}
+
+TEST(DefineFormaLancamentoBB, EntryCodesAndTheirWrites)
+{
+    // "Cartão Salário" sets purpose 30 even on a stored row; "Crédito em Conta Poupança" sets 20 only on a new one.
+    EstadoModalidade e = DefineFormaLancamentoBB(3, false);
+    EXPECT_EQ(e.gravado(QStringLiteral("MODALIDADE_PAGAMENTO")).toString(), QStringLiteral("04"));
+    EXPECT_EQ(e.gravado(QStringLiteral("FINALIDADE_DOC")).toString(), QStringLiteral("30"));
+    e = DefineFormaLancamentoBB(4, false);
+    EXPECT_EQ(e.gravado(QStringLiteral("MODALIDADE_PAGAMENTO")).toString(), QStringLiteral("05"));
+    EXPECT_FALSE(e.gravado(QStringLiteral("FINALIDADE_DOC")).isValid());
+    EXPECT_EQ(DefineFormaLancamentoBB(4, true).gravado(QStringLiteral("FINALIDADE_DOC")).toString(), QStringLiteral("20"));
+    // A new row: person "F"; the tax entries set 98, "DARF Simples" also its revenue code and a zero gross revenue.
+    e = DefineFormaLancamentoBB(11, true);
+    EXPECT_EQ(e.gravado(QStringLiteral("MODALIDADE_PAGAMENTO")).toString(), QStringLiteral("18"));
+    EXPECT_EQ(e.gravado(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(e.gravado(QStringLiteral("FINALIDADE_DOC")).toString(), QStringLiteral("98"));
+    EXPECT_EQ(e.gravado(QStringLiteral("CODIGO_RECEITA_TRIBUTO")).toString(), QStringLiteral("6106"));
+    EXPECT_EQ(e.gravado(QStringLiteral("VALOR_RECEITA_BRUTA_ACUMULADA")).toInt(), 0);
+    // The current account goes to bank 1; "OP à disposição" clears the supplier's account.
+    e = DefineFormaLancamentoBB(0, false);
+    EXPECT_EQ(e.gravado(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).toInt(), 1);
+    EXPECT_TRUE(e.gravado(QStringLiteral("TIPO_CONTRIBUINTE")).isValid());
+    e = DefineFormaLancamentoBB(5, false);
+    EXPECT_EQ(e.gravado(QStringLiteral("MODALIDADE_PAGAMENTO")).toString(), QStringLiteral("10"));
+    EXPECT_TRUE(e.gravado(QStringLiteral("CONTA_CORRENTE_FORNECEDOR")).toString().isEmpty());
+    EXPECT_TRUE(e.gravado(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).isValid());
+    // No entry chosen: only the INSS parameter is cleared.
+    e = DefineFormaLancamentoBB(-1, false);
+    ASSERT_EQ(e.grava.size(), 2);
+    EXPECT_FALSE(e.gravado(QStringLiteral("MODALIDADE_PAGAMENTO")).isValid());
+}
+
+TEST(VerificaPixBanrisul, SaveChecks)
+{
+    const QString soPix = QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"");
+    const QString tipo = QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" prenchido! Por favor verifique");
+    const QString chave = QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"CHAVE PIX\" prenchido! Por favor verifique");
+    const struct
+    {
+        int banco;
+        const char *compensacao, *modalidade, *tipo, *chave;
+        QString espera;
+    } casos[] = {
+        {41, "009", "45", "05", "", QString()},           // bank data need no key
+        {41, "009", "45", "01", "   ", chave},            // blanks are no key
+        {41, "700", "45", "", "x@y.com", tipo},           // the checks of 45 do not depend on the clearing
+        {41, "700", "45", "02", "x@y.com", QString()},
+        {41, "009", "01", "01", "x@y.com", soPix},
+        {41, "018", "41", "", "", QString()},
+        {341, "009", "01", "", "", QString()},            // other banks: no PIX checks
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(VerificaPixBanrisul(c.banco, QString::fromLatin1(c.compensacao), QString::fromLatin1(c.modalidade), QString::fromLatin1(c.tipo),
+                                      QString::fromLatin1(c.chave)),
+                  c.espera)
+            << c.banco << " " << c.modalidade << " " << c.tipo;
+}
+
+TEST(VerificaCodigoBoleto, LengthsAndCheckDigits)
+{
+    // Worked out by hand: bank 001, currency 9, factor 1000, value 123.45, a free field; general digit 6; the line's
+    // field digits 9, 7 and 6.
+    const QString barra = QStringLiteral("00196100000000123450000001234567890123456789");
+    const QString linha = QStringLiteral("00190000090123456789701234567897610000000012345");
+    const QString contagemBarra = QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+    const QString dvBarra = QStringLiteral("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!");
+    const QString contagemLinha = QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
+    const QString dvLinha = QStringLiteral("Atenção! Linha Digitável Incorreta!\rDac´s da Linha Digitável não conferem!");
+    QString barraErrada = barra;
+    barraErrada[4] = QLatin1Char('7');
+    QString linhaErrada = linha;
+    linhaErrada[9] = QLatin1Char('0');
+    const struct
+    {
+        QString codigo;
+        bool linhaDigitavel;
+        QString espera;
+    } casos[] = {
+        {barra, false, QString()},
+        {barraErrada, false, dvBarra},
+        {linha, false, contagemBarra},          // 47 characters are too many for a bar code
+        {linha, true, QString()},
+        {linhaErrada, true, dvLinha},
+        {linha + QStringLiteral("0"), true, contagemLinha},
+        {QStringLiteral("123"), false, dvBarra}, // too short to hold its digit: fails, never read past the text
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(VerificaCodigoBoleto(c.codigo, c.linhaDigitavel), c.espera) << c.codigo.toStdString();
+    // A letter is no digit: the conversion fails (the error window shows it), never a silent pass.
+    EXPECT_THROW(VerificaCodigoBoleto(QStringLiteral("0019A100000000123450000001234567890123456789"), false), std::exception);
+    EXPECT_TRUE(TestaCodigoBoleto(237, false, QStringLiteral("31")));
+    EXPECT_FALSE(TestaCodigoBoleto(237, false, QStringLiteral("30")));
+    EXPECT_TRUE(TestaCodigoBoleto(237, true, QStringLiteral("19")));
+    EXPECT_TRUE(TestaCodigoBoleto(41, false, QStringLiteral("30")));
+    EXPECT_FALSE(TestaCodigoBoleto(104, false, QStringLiteral("31")));
+}
+
+// The bank lists from the database, the paying bank's layout and the supplier's account written back.
+class FormaLancamentoBanco : public test::BancoFixture
+{
+};
+
+TEST_F(FormaLancamentoBanco, BankListsFromTheViews)
+{
+    db::Params p{{QStringLiteral("CODIGO_BANCO"), 422}};
+    const db::ResultSet safra = c->query(SQLListaBanco(ListaBanco::Modalidade), p);
+    QStringList lidos;
+    for (int i = 0; i < safra.rowCount(); ++i)
+        lidos << safra.value(i, QStringLiteral("MODALIDADE_PAGAMENTO")).toString();
+    // Ordered by the description: "Cheque Administrativo", "Cobrança", "Cobrança - Código de Barras", "Crédito...", "DOC", "TED".
+    EXPECT_EQ(lidos.join(QLatin1Char(' ')), QStringLiteral("CHQ COB CAB CC DOC TED"));
+    for (ListaBanco l : {ListaBanco::FinalidadeDoc, ListaBanco::CompTipoServico, ListaBanco::FinalidadeTed}) {
+        EXPECT_EQ(c->query(SQLListaBanco(l), {{QStringLiteral("CODIGO_BANCO"), 41}}).rowCount() > 0, true);
+        EXPECT_EQ(c->query(SQLListaBanco(l), {{QStringLiteral("CODIGO_BANCO"), 341}}).rowCount(), 0);
+    }
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237"));
+    EXPECT_EQ(LeiautePagfor(*c, 237), QStringLiteral("CNAB 240"));
+    EXPECT_EQ(LeiautePagfor(*c, 341), QString());
+    EXPECT_EQ(LeiautePagfor(*c, QVariant()), QString());
+}
+
+TEST_F(FormaLancamentoBanco, SupplierAccountWrittenBackAndANonNumberRefused)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CODIGO_BANCO, CONTA_CORRENTE_FORNECEDOR) VALUES (701, 'F', 1, 5)"));
+    dataset::Query &linha = registro(QStringLiteral("SELECT CAST(341 AS INTEGER) CODIGO_BANCO_FORNECEDOR, '0123' CODIGO_AGENCIA_FORNECEDOR, "
+                                                    "'7' DIGITO_AGENCIA_FORNECEDOR, '98765' CONTA_CORRENTE_FORNECEDOR, 'X' DIGITO_CONTA_FORNECEDOR"));
+    AtualizaContaFornecedor(*c, linha, 701);
+    const db::ResultSet r = c->query(QStringLiteral("SELECT CODIGO_BANCO, CODIGO_AGENCIA, DIGITO_AGENCIA, CONTA_CORRENTE_FORNECEDOR, DIGITO_CONTA_CORRENTE "
+                                                    "FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 701"));
+    EXPECT_EQ(r.value(0, 0).toInt(), 341);
+    EXPECT_EQ(r.value(0, 1).toInt(), 123);
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("7"));
+    EXPECT_EQ(r.value(0, 3).toInt(), 98765);
+    EXPECT_EQ(r.value(0, 4).toString(), QStringLiteral("X"));
+    // An account that is no number is refused before anything is written (it would have been stored as 0).
+    dataset::Query &errada = registro(QStringLiteral("SELECT CAST(1 AS INTEGER) CODIGO_BANCO_FORNECEDOR, '1' CODIGO_AGENCIA_FORNECEDOR, "
+                                                     "'' DIGITO_AGENCIA_FORNECEDOR, '12-3' CONTA_CORRENTE_FORNECEDOR, '' DIGITO_CONTA_FORNECEDOR"));
+    EXPECT_THROW(AtualizaContaFornecedor(*c, errada, 701), core::Exception);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT CONTA_CORRENTE_FORNECEDOR FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 701")).toInt(), 98765);
+}
+
+// The favoured-party defaults: a title's supplier, its favoured party's account, the payer from the local company.
+TEST_F(FormaLancamentoBanco, FavouredPayerAndDrawerDefaults)
+{
+    const QString colunas = QStringLiteral(
+        "CAST(NULL AS VARCHAR(60)) RAZAO_SOCIAL_FAVORECIDO, CAST(NULL AS VARCHAR(1)) TIPO_PESSOA_FAVORECIDO, CAST(NULL AS VARCHAR(20)) CNPJ_CPF_FAVORECIDO, "
+        "CAST(NULL AS VARCHAR(60)) RAZAO_SOCIAL_PAGADOR, CAST(NULL AS VARCHAR(1)) TIPO_PESSOA_PAGADOR, CAST(NULL AS VARCHAR(20)) CNPJ_CPF_PAGADOR, "
+        "CAST(NULL AS VARCHAR(60)) RAZAO_SOCIAL_SACADOR, CAST(NULL AS VARCHAR(1)) TIPO_PESSOA_SACADOR, CAST(NULL AS VARCHAR(20)) CNPJ_CPF_SACADOR, "
+        "CAST(NULL AS INTEGER) CODIGO_BANCO_FORNECEDOR, CAST(NULL AS INTEGER) CODIGO_AGENCIA_FORNECEDOR, CAST(NULL AS INTEGER) CONTA_CORRENTE_FORNECEDOR, "
+        "CAST(NULL AS VARCHAR(2)) DIGITO_AGENCIA_FORNECEDOR, CAST(NULL AS VARCHAR(2)) DIGITO_CONTA_FORNECEDOR");
+    dataset::Query &titulo = registro(QStringLiteral(
+        "SELECT 'Curtume Vale Verde' RAZAO_SOCIAL_FORNECEDOR, 'J' TIPO_PESSOA_FORNECEDOR, '11222333000181' CGC_FORNECEDOR, "
+        "'Favorecida' RAZAO_FAVORECIDO, '39053344705' CGC_FAVORECIDO, CAST(104 AS INTEGER) CODIGO_BANCO_FAVORECIDO_CCE, "
+        "CAST(55 AS INTEGER) AGENCIA_FAVORECIDO_CCE, CAST(9988 AS INTEGER) CONTA_FAVORECIDO_CCE, '1' DIGITO_AGENCIA_CCE, '2' DIGITO_CONTA_FAVORECIDO_CCE"));
+    const auto visiveis = [](std::initializer_list<const char *> nomes) {
+        QSet<QString> s;
+        for (const char *n : nomes)
+            s << QString::fromLatin1(n);
+        return [s](const QString &n) { return s.contains(n); };
+    };
+    EntradaModalidade e;
+    e.banco = 1;
+    e.novo = true;
+    // Banco do Brasil, both panels shown: the supplier's name and document.
+    dataset::Query &bb = registro(QStringLiteral("SELECT ") + colunas);
+    bb.Edit();
+    DefaultsFavorecido(bb, titulo, e, visiveis({"pnlFavorecidoBB", "pnlDadosFavorecidoBB"}), {});
+    EXPECT_EQ(bb.FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).AsString(), QStringLiteral("Curtume Vale Verde"));
+    EXPECT_EQ(bb.FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).AsString(), QStringLiteral("11222333000181"));
+    // The document panel hidden (a tax form): the document emptied again, the name kept.
+    dataset::Query &tributo = registro(QStringLiteral("SELECT ") + colunas);
+    tributo.Edit();
+    DefaultsFavorecido(tributo, titulo, e, visiveis({"pnlFavorecidoBB"}), {});
+    EXPECT_EQ(tributo.FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).AsString(), QStringLiteral("Curtume Vale Verde"));
+    EXPECT_EQ(tributo.FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).AsString(), QString());
+    // A title with a favoured party: its account, whatever the supplier had.
+    e.codigoFavorecido = 704;
+    dataset::Query &fav = registro(QStringLiteral("SELECT ") + colunas);
+    fav.Edit();
+    fav.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).SetValue(341);
+    DefaultsFavorecido(fav, titulo, e, visiveis({"pnlFavorecidoBB", "pnlDadosFavorecidoBB"}), {});
+    EXPECT_EQ(fav.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger(), 104);
+    EXPECT_EQ(fav.FieldByName(QStringLiteral("CONTA_CORRENTE_FORNECEDOR")).AsInteger(), 9988);
+    EXPECT_EQ(fav.FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).AsString(), QStringLiteral("Favorecida"));
+    EXPECT_EQ(fav.FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).AsString(), QStringLiteral("39053344705"));
+    // Itaú: the company as payer, the favoured party as drawer; a stored row keeps its own name.
+    e = EntradaModalidade{};
+    e.banco = 341;
+    dataset::Query &itau = registro(QStringLiteral("SELECT ") + colunas);
+    itau.Edit();
+    itau.FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).SetValue(QStringLiteral("Já gravado"));
+    itau.FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).SetValue(QStringLiteral("39053344705"));
+    itau.FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).SetValue(QStringLiteral("F"));
+    DefaultsFavorecido(itau, titulo, e, visiveis({"pnlFavorecidoItau"}), [] {
+        return QVariantMap{{QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Frigorífico Serra Azul")}, {QStringLiteral("TIPO_PESSOA"), QStringLiteral("J")},
+                           {QStringLiteral("CGC"), QStringLiteral("11222333000181")}};
+    });
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("RAZAO_SOCIAL_PAGADOR")).AsString(), QStringLiteral("Frigorífico Serra Azul"));
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("CNPJ_CPF_PAGADOR")).AsString(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("RAZAO_SOCIAL_SACADOR")).AsString(), QStringLiteral("Já gravado"));
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("CNPJ_CPF_SACADOR")).AsString(), QStringLiteral("39053344705"));
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("TIPO_PESSOA_SACADOR")).AsString(), QStringLiteral("F"));
+    EXPECT_EQ(itau.FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).AsString(), QStringLiteral("Já gravado"));
+}
+
+} // namespace

@@ -1,0 +1,371 @@
+#include "tests/payables/windows/JanelasFixture.h"
+
+#include "globals/U_Controles.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DataControls.h"
+#include "tests/support/OnModal.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace korva::payables;
+using namespace korva;
+
+namespace {
+
+// A pseudo-terminal pair standing in for the serial bar-code reader: the editor opens the slave end as its
+// port, the test writes the reader's packets to the master end.
+class LeitorFalso
+{
+public:
+    LeitorFalso()
+    {
+        m_mestre = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_mestre >= 0 && grantpt(m_mestre) == 0 && unlockpt(m_mestre) == 0)
+            m_escravo = QString::fromLocal8Bit(ptsname(m_mestre));
+    }
+    ~LeitorFalso() { desliga(); }
+    QString porta() const { return m_escravo; }
+    void envia(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(m_mestre, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    // The reader unplugged: its end goes away.
+    void desliga()
+    {
+        if (m_mestre >= 0)
+            ::close(m_mestre);
+        m_mestre = -1;
+    }
+
+private:
+    int m_mestre = -1;
+    QString m_escravo;
+};
+
+// Waits (running the event loop) until `condicao` holds or about ten seconds passed (a loaded machine).
+bool espera(const std::function<bool()> &condicao)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condicao();
+}
+
+// Title 70 of supplier 701 with its payment instructions; banks 1, 41, 237 (layout "CNAB 240" unless a test
+// says otherwise) and 104 registered; the detail window's own editor.
+class ModalidadeEditor : public test::JanelasFixture
+{
+protected:
+    void SetUp() override
+    {
+        JanelasFixture::SetUp();
+        detalhe->AtivaOuDesativa = true;
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (1, 'Banco do Brasil', NULL), "
+                            "(41, 'Banrisul', NULL), (237, 'Bradesco', 'CNAB 240'), (104, 'Caixa', NULL)"));
+        titulo(70, QStringLiteral("M-1"), 1000, test::kHoje.addDays(10));
+        abre(70).Edit();
+        editor = detalhe->editorModalidade;
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(detalhe->F_Titulo_Pagar_Detalhe_Modalidade, editor);
+    }
+    void linha(int id, int banco, const char *modalidade)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                            "MODALIDADE_PAGAMENTO, VALOR) VALUES (:I, 70, :B, :M, 100)"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("B"), banco}, {QStringLiteral("M"), QString::fromLatin1(modalidade)}});
+    }
+    dataset::Query &modalidades()
+    {
+        dataset::Query &m = *detalhe->Q_Titulo_Modalidade;
+        m.Close();
+        m.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(70);
+        m.Open();
+        return m;
+    }
+    // Opens the editor on stored row `id`, runs `acao` while it is shown and leaves without saving.
+    void edita(int id, const std::function<void()> &acao)
+    {
+        dataset::Query &m = modalidades();
+        ASSERT_TRUE(m.Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                acao();
+                if (m.State() != dataset::dsBrowse)
+                    m.Cancel();
+                editor->close();
+            },
+            &vistas);
+        editor->AlteraRegistro(m);
+        EXPECT_EQ(vistas, 1);
+    }
+    void leitorNaPorta(const QString &porta)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, "
+                            "BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) VALUES (1, :E, :P, 9600, 8, 1, 'Nenhum', 'Nenhum')"),
+             {{QStringLiteral("E"), korva::globals::NomeComputadorCliente().toUpper()}, {QStringLiteral("P"), porta}});
+    }
+    QLineEdit *edit(const char *nome) const { return editor->controle<QLineEdit>(QString::fromLatin1(nome)); }
+    bool abaOferecida(const char *nome) const { return editor->abaVisivel(editor->controle(QString::fromLatin1(nome))); }
+
+    TF_Titulo_Pagar_Detalhe_Modalidade *editor = nullptr;
+};
+
+const char *const kBancoLeitor = "error:Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!";
+const char *const kFalhaLeitor = "error:Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de parâmetros "
+                                 "ou no botão \"Leitor\" desta Tela!";
+
+TEST_F(ModalidadeEditor, TheReaderThroughAPseudoTerminalFillsTheEditOfTheBank)
+{
+    LeitorFalso leitor;
+    ASSERT_FALSE(leitor.porta().isEmpty());
+    leitorNaPorta(leitor.porta());
+    linha(1, 1, "31");
+    linha(2, 104, "31");
+    linha(3, 237, "30");
+    // Bank 1: the packet, trimmed, in the Banco do Brasil code edit; nothing else shown.
+    edita(1, [&] {
+        ASSERT_TRUE(editor->leitorConectado());
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar ativado"));
+        clearMessages();
+        leitor.envia("  12345  \r\n");
+        EXPECT_TRUE(espera([&] { return edit("edtCodBarBB")->text() == QStringLiteral("12345"); })) << edit("edtCodBarBB")->text().toStdString();
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+    // Bank 104 has no reading page: its message, no edit touched.
+    edita(2, [&] {
+        ASSERT_TRUE(editor->leitorConectado());
+        clearMessages();
+        leitor.envia("777\r\n");
+        EXPECT_TRUE(espera([&] { return !mostrados().isEmpty(); }));
+        EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8(kBancoLeitor)});
+        EXPECT_EQ(edit("edtCodBarBB")->text(), QString());
+    });
+    // Bank 237 with "CNAB 240", form "30": the Bradesco edit; a packet split over two writes arrives whole.
+    edita(3, [&] {
+        ASSERT_TRUE(editor->leitorConectado());
+        EXPECT_TRUE(abaOferecida("TabBradescoCNAB240"));
+        EXPECT_FALSE(abaOferecida("TabBradesco"));
+        clearMessages();
+        leitor.envia("2379");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        leitor.envia("1\r\n");
+        EXPECT_TRUE(espera([&] { return edit("edtCodBarBradesco")->text() == QStringLiteral("23791"); }));
+        EXPECT_EQ(edit("ed_Codigo_Barra")->text(), QString());
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+}
+
+TEST_F(ModalidadeEditor, ABrokenOrUnpluggedReaderIsToldAndTheEditorStaysUsable)
+{
+    linha(1, 1, "31");
+    // A port that does not exist: the message at showing, the editor still takes a typed code.
+    leitorNaPorta(QStringLiteral("/dev/korva-sem-leitor"));
+    edita(1, [&] {
+        EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8(kFalhaLeitor)});
+        EXPECT_FALSE(editor->leitorConectado());
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_TRUE(editor->B_Grava->isEnabled());
+        clearMessages();
+        edit("edtCodBarBB")->setText(QStringLiteral("00196100000000123450000001234567890123456789"));
+        EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarBB")));
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+    // A reader unplugged while the editor is open: told once, the port closed, the editor goes on.
+    exec(QStringLiteral("DELETE FROM KORVA_PCP.PARAMETRO_BALANCA"));
+    LeitorFalso leitor;
+    leitorNaPorta(leitor.porta());
+    clearMessages();
+    edita(1, [&] {
+        ASSERT_TRUE(editor->leitorConectado());
+        EXPECT_EQ(mostrados(), QStringList());
+        leitor.desliga();
+        EXPECT_TRUE(espera([&] { return !editor->leitorConectado(); }));
+        EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8(kFalhaLeitor)});
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_TRUE(editor->B_Grava->isEnabled());
+    });
+    // A station without settings: no port, no message.
+    exec(QStringLiteral("DELETE FROM KORVA_PCP.PARAMETRO_BALANCA"));
+    clearMessages();
+    edita(1, [&] {
+        EXPECT_FALSE(editor->leitorConectado());
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+}
+
+TEST_F(ModalidadeEditor, TheBankTabAndTheRulesOfTheForm)
+{
+    linha(1, 1, "11");
+    linha(2, 237, "45");
+    linha(3, 41, "31");
+    linha(4, 104, "01");
+    // Banco do Brasil, bills with a bar code without FGTS: only its tab, the boleto sheet, purpose 98.
+    edita(1, [&] {
+        EXPECT_TRUE(abaOferecida("TabBrasil"));
+        for (const char *outra : {"TabSantander", "tabBanrisul", "TabBradesco", "TabBradescoCNAB240", "TabItau", "TbSSicoob"})
+            EXPECT_FALSE(abaOferecida(outra)) << outra;
+        EXPECT_TRUE(abaOferecida("TabDupBancariaBB"));
+        EXPECT_FALSE(abaOferecida("TabTributoBB"));
+        EXPECT_TRUE(editor->visivel(QStringLiteral("pnlFavorecidoBB")));
+        EXPECT_FALSE(editor->visivel(QStringLiteral("pnlDadosFavorecidoBB")));
+        EXPECT_TRUE(editor->visivel(QStringLiteral("ckPagFGTSBB")));
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC")).AsString(), QStringLiteral("98"));
+        auto *lista = editor->controle<QComboBox>(QStringLiteral("dbFormaLancamento"));
+        EXPECT_EQ(lista->count(), 16);
+        EXPECT_EQ(lista->currentText(), QStringLiteral("Pagamento de Contas e Tributos com Código de Barras"));
+        // Choosing "Cartão Salário": its code and purpose, the credit sheet.
+        editor->FormaLancamentoChange(1, 3);
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("04"));
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC")).AsString(), QStringLiteral("30"));
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).AsString(), QStringLiteral("Cartão Salário"));
+        EXPECT_TRUE(abaOferecida("TabCreditoCCBB"));
+        EXPECT_FALSE(editor->visivel(QStringLiteral("pnlTipoServPagBB")));
+    });
+    // Bradesco "CNAB 240" PIX: only the PIX sheet; the key editable, the QR code not.
+    edita(2, [&] {
+        EXPECT_TRUE(abaOferecida("TabPix"));
+        EXPECT_FALSE(abaOferecida("TabCreditoCCBradesco"));
+        EXPECT_TRUE(editor->controle(QStringLiteral("DBM_chave_pix"))->isEnabled());
+        EXPECT_FALSE(editor->controle(QStringLiteral("DBM_pix_qrcode"))->isEnabled());
+        EXPECT_EQ(editor->controle<QComboBox>(QStringLiteral("DBCBFormaLancamentoBradesco"))->currentText(), QStringLiteral("Pix Transferência"));
+    });
+    // Banrisul: its forms of entry from the database view, ordered by description; the collection sheet.
+    edita(3, [&] {
+        auto *lista = editor->controle<QComboBox>(QStringLiteral("cmbBanrisulModalidade"));
+        ASSERT_EQ(lista->count(), 14);
+        EXPECT_EQ(lista->itemText(0), QStringLiteral("Crédito em Conta Corrente"));
+        EXPECT_EQ(lista->currentData().toString(), QStringLiteral("31"));
+        EXPECT_TRUE(abaOferecida("tabBanrisulTT"));
+        EXPECT_FALSE(abaOferecida("tabBanrisulContaCorrente"));
+        EXPECT_GT(editor->controle<QComboBox>(QStringLiteral("Q_FinalidadeDocPagto"))->count(), 0);
+    });
+    // A bank without a page: no tab at all.
+    edita(4, [&] {
+        for (const char *aba : {"TabBrasil", "tabBanrisul", "TabBradescoCNAB240", "TabHSBC"})
+            EXPECT_FALSE(abaOferecida(aba)) << aba;
+    });
+}
+
+TEST_F(ModalidadeEditor, BanrisulPixSaveChecksKeepTheRowInEdit)
+{
+    linha(1, 41, "45");
+    edita(1, [&] {
+        dataset::Query &m = *editor->MainTable;
+        // The page set the PIX clearing; without a key type the save is refused with its box.
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_COMPENSACAO")).AsString(), QStringLiteral("009"));
+        clearMessages();
+        editor->B_Grava->click();
+        ASSERT_EQ(dialogs->shown().size(), 1u);
+        EXPECT_EQ(dialogs->shown()[0].caption, QStringLiteral(".:: Opção Não Disponível ::."));
+        EXPECT_EQ(dialogs->shown()[0].text,
+                  QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo \"Tipo PIX\" prenchido! Por favor verifique"));
+        EXPECT_EQ(m.State(), dataset::dsEdit);
+        EXPECT_TRUE(editor->isVisible());
+        // Another form with the PIX clearing is refused too.
+        m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("01"));
+        clearMessages();
+        editor->Grava1Click();
+        EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"")});
+        EXPECT_EQ(m.State(), dataset::dsEdit);
+    });
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT CODIGO_COMPENSACAO FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 1")), QVariant());
+}
+
+TEST_F(ModalidadeEditor, CodeEditsCheckTheirDigitsAndTheFieldMapTakesTheCodeApart)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (91, 237, 'Boleto', 1)"));
+    // The map: bank (1-3), currency (4), value (10-19) and the free field (20-44); the key column is never mapped.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) "
+                        "VALUES (1, 91, 1, 'Banco', 'CODIGO_BANCO', 1, 3, 0), (2, 91, 2, 'Moeda', 'MOEDA', 4, 1, 0), "
+                        "(3, 91, 3, 'Valor', 'VALOR_DOCUMENTO', 10, 10, 0), (4, 91, 4, 'Campo Livre', 'CAMPO_LIVRE', 20, 25, 0), "
+                        "(5, 91, 5, 'Chave', 'ID_TITULO_PAGAR_MODALIDADE', 1, 2, 0)"));
+    linha(1, 237, "31");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET ID_TIPO_CODBAR = 91 WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    const QString barra = QStringLiteral("00196100000000123450000001234567890123456789");
+    const QString linhaDig = QStringLiteral("00190000090123456789701234567897610000000012345");
+    edita(1, [&] {
+        dataset::Query &m = *editor->MainTable;
+        QLineEdit *codigo = edit("ed_Codigo_Barra");
+        EXPECT_TRUE(abaOferecida("TabBradesco"));
+        EXPECT_TRUE(abaOferecida("TabSheet_terceiro"));
+        // 47 characters in the bar-code layout: refused, the text kept.
+        codigo->setText(linhaDig);
+        clearMessages();
+        EXPECT_FALSE(editor->CodigoBarraExit(QStringLiteral("ed_Codigo_Barra")));
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:Atenção! Quantidade de dígitos do Código de Barra Incorreta!")});
+        EXPECT_EQ(codigo->text(), linhaDig);
+        // The same text in the digitable-line layout passes and is decoded on leaving: nothing of the bar-code map
+        // applies to the line's layout, so only the bar code is taken apart below.
+        editor->controle<QRadioButton>(QStringLiteral("rg_Linha_Barra.1"))->setChecked(true);
+        clearMessages();
+        EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("ed_Codigo_Barra")));
+        EXPECT_EQ(mostrados(), QStringList());
+        // The bar code with Enter: the mapped columns filled, the value in reais, the key untouched; the grid shows them.
+        editor->controle<QRadioButton>(QStringLiteral("rg_Linha_Barra.0"))->setChecked(true);
+        codigo->setText(barra);
+        editor->CodigoBarraEnter(QStringLiteral("ed_Codigo_Barra"));
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger(), 1);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("MOEDA")).AsString(), QStringLiteral("9"));
+        EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsFloat(), 123.45);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CAMPO_LIVRE")).AsString(), QStringLiteral("0000001234567890123456789"));
+        EXPECT_EQ(m.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).AsInteger(), 1);
+        ASSERT_EQ(editor->grdBoleto->rowCount(), 4);
+        EXPECT_EQ(editor->grdBoleto->item(2, 0)->text(), QStringLiteral("Valor"));
+        EXPECT_EQ(editor->grdBoleto->item(2, 1)->text(), QStringLiteral("123,45"));
+        // A value typed in the grid goes to its column.
+        editor->grdBoleto->item(1, 1)->setText(QStringLiteral("0"));
+        editor->SetaValorCampoBoleto(true);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("MOEDA")).AsString(), QStringLiteral("0"));
+        EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsFloat(), 123.45);
+        // A code shorter than the map reaches: refused, nothing changed; "!" is never decoded.
+        codigo->setText(QStringLiteral("00196"));
+        clearMessages();
+        editor->CodigoBarraEnter(QStringLiteral("ed_Codigo_Barra"));
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse "
+                                                          "banco!")});
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger(), 1);
+        codigo->setText(QStringLiteral("!"));
+        clearMessages();
+        editor->CodigoBarraEnter(QStringLiteral("ed_Codigo_Barra"));
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+}
+
+TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndAClosedInvoiceLocksTheEditor)
+{
+    linha(1, 1, "01");
+    QList<QWidget *> chamadas;
+    editor->abreCadastroBancos = [&](QWidget *w) { chamadas << w; };
+    edita(1, [&] {
+        editor->SpeedButton7->click();
+        editor->controle<QToolButton>(QStringLiteral("cadBanco"))->click();
+        editor->controle<QToolButton>(QStringLiteral("SpeedButton36"))->click();
+    });
+    EXPECT_EQ(chamadas, (QList<QWidget *>{editor, editor, editor}));
+    detalhe->v_nota_entrada_fechado = true;
+    edita(1, [&] {
+        for (QWidget *w : std::initializer_list<QWidget *>{editor->DBEdit2, editor->B_Novo, editor->B_Grava, editor->B_Leitor, editor->B_AtualizaCadForn,
+                                                           edit("edtCodBarBB"), editor->controle<QWidget>(QStringLiteral("dbFormaLancamento"))})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    });
+    detalhe->v_nota_entrada_fechado = false;
+}
+
+} // namespace

@@ -695,23 +695,34 @@ const QList<FormaLancamento> &FormasLancamento(int banco, bool cnab240)
                                           {"Tributo - IPVA SP, RS e MG", "25"}, {"Tributo - LICENCIAMENTO SP, RS e MG", "26"},
                                           {"Tributo - DPVAT SP, RS e MG", "27"}, {"Liquidação de Títulos do Próprio Banco", "30"},
                                           {"Liquidação de Títulos outros Bancos", "31"}, {"Ordem de Crédito por Teleprocessamento - OCT", "35"}});
-    static const Lista bradesco = lista({{"Cadastro de favorecidos", "99"}, {"Cartão Salário", "04"}, {"Cheque Pagamento / Administrativo", "02"},
-                                         {"Crédito em Conta Corrente", "01"}, {"Crédito em Conta Poupança", "05"}, {"Débito em Conta Corrente", "50"},
-                                         {"Depósito Judicial em Conta Corrente", "71"}, {"Depósito Judicial em Poupança", "72"}, {"DOC/TED", "03"},
-                                         {"Extrato de Conta Corrente", "40"}, {"Extrato de Conta Investimento", "73"}, {"Extrato para Gestão de Caixa", "70"},
-                                         {"Liquidação de Títulos do Próprio Banco", "30"}, {"OP à Disposição", "10"}, {"Pagamento com Autenticação", "20"},
-                                         {"Pagamento de Contas e Tributos com Código de Barras", "11"}, {"Pagamento de Títulos de Outros Bancos", "31"},
-                                         {"Pix QR-CODE", "47"}, {"Pix Transferência", "45"}, {"TED - Mesma Titularidade", "43"},
-                                         {"TED - Outra Titularidade", "41"}, {"TED para Transferência de Conta Investimento", "44"},
-                                         {"Tributo - DARF Normal", "16"}, {"Tributo - DARF Simples", "18"}, {"Tributo - DARJ", "21"}, {"Tributo - DPVAT", "27"},
-                                         {"Tributo - GARE-SP DR", "23"}, {"Tributo - GARE-SP ICMS", "22"}, {"Tributo - GARE-SP ITCMD", "24"},
-                                         {"Tributo - GPS (Guia da Previdência Social)", "17"}, {"Tributo - IPTU - Prefeituras", "19"}, {"Tributo - IPVA", "25"},
-                                         {"Tributo - Licenciamento", "26"}});
+    // The "CNAB 240" list is shown sorted; its captions keep the tab (or blank and tab) they end in.
+    static const Lista bradesco = lista({{"Cadastro de favorecidos \t", "99"}, {"Cartão Salário\t", "04"}, {"Cheque Pagamento / Administrativo\t", "02"},
+                                         {"Crédito em Conta Corrente\t", "01"}, {"Crédito em Conta Poupança\t", "05"}, {"Débito em Conta Corrente\t", "50"},
+                                         {"Depósito Judicial em Conta Corrente\t", "71"}, {"Depósito Judicial em Poupança\t", "72"}, {"DOC/TED\t", "03"},
+                                         {"Extrato de Conta Corrente\t", "40"}, {"Extrato de Conta Investimento\t", "73"},
+                                         {"Extrato para Gestão de Caixa\t", "70"}, {"Liquidação de Títulos do Próprio Banco", "30"},
+                                         {"OP à Disposição\t", "10"}, {"Pagamento com Autenticação\t", "20"},
+                                         {"Pagamento de Contas e Tributos com Código de Barras\t", "11"}, {"Pagamento de Títulos de Outros Bancos", "31"},
+                                         {"Pix QR-CODE", "47"}, {"Pix Transferência", "45"}, {"TED - Mesma Titularidade \t", "43"},
+                                         {"TED - Outra Titularidade \t", "41"}, {"TED para Transferência de Conta Investimento\t", "44"},
+                                         {"Tributo - DARF Normal\t", "16"}, {"Tributo - DARF Simples\t", "18"}, {"Tributo - DARJ\t", "21"},
+                                         {"Tributo - DPVAT\t", "27"}, {"Tributo - GARE-SP DR\t", "23"}, {"Tributo - GARE-SP ICMS\t", "22"},
+                                         {"Tributo - GARE-SP ITCMD\t", "24"}, {"Tributo - GPS (Guia da Previdência Social)\t", "17"},
+                                         {"Tributo - IPTU - Prefeituras\t", "19"}, {"Tributo - IPVA\t", "25"}, {"Tributo - Licenciamento\t", "26"}});
+    static const Lista pagfor = lista({{"Crédito Conta Corrente", "01"}, {"Cheque OP - Ordem Pagamento", "02"}, {"DOC - Documento Ordem de Crédito", "03"},
+                                       {"Crédito Conta Corrente Real Time", "05"}, {"TED CIP", "07"}, {"TED STR", "08"},
+                                       {"Título de Terceiro (Boleto Bancário)", "31"}, {"Rastreamento de Titulo (DDA)", "30"}});
+    // The last entry is empty: choosing it does nothing.
+    static const Lista hsbc = lista({{"Crédito Conta Corrente", "01"}, {"Crédito Administrativo", "02"}, {"DOC - Documento de Crédito", "03"},
+                                     {"Crédito em Conta Poupança", "05"}, {"Emissão de Cheque Salário", "07"}, {"Arrecadação de Tributos Federais", "34"},
+                                     {"Liquidação de Títulos em Carteira de Cobrança no HSBC", "30"},
+                                     {"Liquidação de Títulos em Carteira em outros Bancos", "31"}, {"", ""}});
     static const Lista nenhuma;
     switch (banco) {
     case 1: return bb;
     case 33: return santander;
-    case 237: return cnab240 ? bradesco : nenhuma;
+    case 237: return cnab240 ? bradesco : pagfor;
+    case 399: return hsbc;
     case 341: return itau;
     case 356: return real;
     case 409: return unibanco;

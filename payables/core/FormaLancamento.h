@@ -31,8 +31,8 @@ struct FormaLancamento
     bool operator==(const FormaLancamento &) const = default;
 };
 
-// The fixed list of a bank in its order: 1, 33, 341, 356, 409, 745 and 237 with the "CNAB 240" layout;
-// empty for the banks whose list is the database's (41, 422, 637, 756) and for the others.
+// The fixed list of a bank in its order: 1, 33, 237 (by its layout), 341, 356, 399, 409 and 745; empty for
+// the banks whose list is the database's (41, 422, 637, 756) and for the others.
 const QList<FormaLancamento> &FormasLancamento(int banco, bool cnab240);
 
 // What a rule run decides: the sheet made active, the controls (panels, sheets, edits, radio items named

@@ -75,7 +75,7 @@ const PaginaBanco kPaginas[] = {
      "dbFormaLancamentoItau", "edtCodBarItau", "rgTipoLayoutItau", nullptr, "SpeedButton21"},
     {"TabReal", "Banco Real", 356, false, "pgFormaLancReal", {"TabCreditoCCReal", "TabDupBancariaReal", "TabTributoReal", "TabIpvaReal"},
      "dbFormaLancamentoReal", "edtCodBarReal", "rgTipoLayoutReal", nullptr, "SpeedButton15"},
-    {"TabHSBC", "HSBC", 399, false, "PageControlHSBC", {"TabSheet1", "TabSheet2"}, "DBComboBox2", "edtCodBarHSBC", "rgTipoLayoutHSBC", nullptr,
+    {"TabHSBC", "HSBC", 399, false, "PageControl3", {"TabSheet1", "TabSheet2"}, "DBComboBox2", "edtCodBarHSBC", "rgTipoLayoutHSBC", nullptr,
      "SpeedButton17"},
     {"TabUnibanco", "Unibanco", 409, false, "pgFormaLancUnb", {"TabCreditoCCUnb", "TabDupBancariaUnb", "TabTributoUnb"}, "dbFormaLancamentoUnb",
      "edtCodBarUnb", "rgTipoLayoutUnb", nullptr, "SpeedButton19"},
@@ -586,7 +586,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int b, int indice
     if (!p)
         return;
     auto *lista = controle<QComboBox>(latin(p->lista));
-    if (indice < 0 || indice >= lista->count())
+    // The HSBC list's empty entry chooses nothing.
+    if (indice < 0 || indice >= lista->count() || lista->itemData(indice).toString().isEmpty())
         return;
     lista->setCurrentIndex(indice);
     linha().FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).SetValue(lista->itemText(indice));

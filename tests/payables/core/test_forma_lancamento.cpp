@@ -35,7 +35,9 @@ TEST(FormasLancamento, EachBankListInItsOrder)
         {341, false, "01 02 03 05 06 07 10 13 16 17 18 19 22 25 27 28 30 31 41 43 60 45 47", "CRÉDITO EM CONTA CORRENTE NO ITAÚ", "PIX QR-CODE"},
         {33, false, "01 03 05 10 11 16 17 18 20 22 23 24 25 26 27 30 31 35", "Crédito em Conta Corrente", "Ordem de Crédito por Teleprocessamento - OCT"},
         {237, true, "99 04 02 01 05 50 71 72 03 40 73 70 30 10 20 11 31 47 45 43 41 44 16 18 21 27 23 22 24 17 19 25 26",
-         "Cadastro de favorecidos", "Tributo - Licenciamento"},
+         "Cadastro de favorecidos \t", "Tributo - Licenciamento\t"},
+        {237, false, "01 02 03 05 07 08 31 30", "Crédito Conta Corrente", "Rastreamento de Titulo (DDA)"},
+        {399, false, "01 02 03 05 07 34 30 31 ", "Crédito Conta Corrente", ""},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.banco);
@@ -45,8 +47,13 @@ TEST(FormasLancamento, EachBankListInItsOrder)
         EXPECT_EQ(formas.first().descricao, QString::fromUtf8(c.primeira));
         EXPECT_EQ(formas.last().descricao, QString::fromUtf8(c.ultima));
     }
-    // The banks of the database lists, the PAGFOR layout and banks without a page have no fixed list.
-    for (const auto &[banco, cnab] : {std::pair{41, false}, {422, false}, {637, false}, {756, false}, {237, false}, {104, false}}) {
+    // The "CNAB 240" captions keep their ending: a tab, a blank and a tab, or nothing.
+    const QList<FormaLancamento> &cnab = FormasLancamento(237, true);
+    EXPECT_EQ(cnab[19].descricao, QStringLiteral("TED - Mesma Titularidade \t"));
+    EXPECT_EQ(cnab[12].descricao, QStringLiteral("Liquidação de Títulos do Próprio Banco"));
+    EXPECT_EQ(cnab[1].descricao, QStringLiteral("Cartão Salário\t"));
+    // The banks of the database lists and banks without a page have no fixed list.
+    for (const auto &[banco, cnab] : {std::pair{41, false}, {422, false}, {637, false}, {756, false}, {104, false}}) {
         EXPECT_TRUE(FormasLancamento(banco, cnab).isEmpty()) << banco;
         EXPECT_EQ(BancoComListas(banco), banco == 41 || banco == 422 || banco == 637 || banco == 756) << banco;
     }

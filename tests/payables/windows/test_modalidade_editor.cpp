@@ -215,6 +215,7 @@ TEST_F(ModalidadeEditor, TheBankTabAndTheRulesOfTheForm)
     linha(2, 237, "45");
     linha(3, 41, "31");
     linha(4, 104, "01");
+    linha(5, 399, "01");
     // Banco do Brasil, bills with a bar code without FGTS: only its tab, the boleto sheet, purpose 98.
     edita(1, [&] {
         EXPECT_TRUE(abaOferecida("TabBrasil"));
@@ -254,6 +255,16 @@ TEST_F(ModalidadeEditor, TheBankTabAndTheRulesOfTheForm)
         EXPECT_TRUE(abaOferecida("tabBanrisulTT"));
         EXPECT_FALSE(abaOferecida("tabBanrisulContaCorrente"));
         EXPECT_GT(editor->controle<QComboBox>(QStringLiteral("Q_FinalidadeDocPagto"))->count(), 0);
+    });
+    // HSBC: its list with the empty last entry, which changes nothing.
+    edita(5, [&] {
+        EXPECT_TRUE(abaOferecida("TabHSBC"));
+        auto *lista = editor->controle<QComboBox>(QStringLiteral("DBComboBox2"));
+        ASSERT_EQ(lista->count(), 9);
+        editor->FormaLancamentoChange(399, 8);
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("01"));
+        editor->FormaLancamentoChange(399, 7);
+        EXPECT_EQ(editor->MainTable->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("31"));
     });
     // A bank without a page: no tab at all.
     edita(4, [&] {

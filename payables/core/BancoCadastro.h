@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Params.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -59,5 +61,43 @@ HistoricoBancario VerificaHistoricoBancario(korva::db::Connection &c, const QVar
 // (outside the bank's save). Returns the new link's key.
 qint64 IncluiProdutoFinanceiro(korva::db::Connection &c, const QVariant &codigoBanco, const QVariant &idProduto);
 void ExcluiProdutoFinanceiro(korva::db::Connection &c, const QVariant &idLink);
+
+// The list's bank record (Q_Banco): every column of the bank with its current account's number and
+// name (NUMERO_CONTA, NOME_CONTA_CORRENTE), by code, wrapped for the list filter; and the statements that
+// write the register's columns (update and delete by the old code, the first remittance number at
+// least 1).
+QString SQLBanco();
+QString SQLInsereBanco();
+QString SQLAlteraBanco();
+QString SQLExcluiBanco();
+
+// The statement-history rows of a bank (:codigo_banco) with the descriptions of their credit and debit
+// histories (DESC_HIST_CRE, DESC_HIST_DEB), and their statements (by the old key).
+QString SQLHistoricoConciliacao();
+QString SQLInsereHistoricoConciliacao();
+QString SQLAlteraHistoricoConciliacao();
+QString SQLExcluiHistoricoConciliacao();
+
+// The financial products linked to a bank (:codigo_banco) with their descriptions.
+QString SQLProdutoFinanceiro();
+
+// A look-up of the bank register's windows: the statement with its bound values, the result column, and
+// how it is offered (the simple dialog with or without word search, or the multi-column one with its
+// default column and operator).
+struct PesquisaCadastro
+{
+    QString sql;
+    korva::db::Params parametros;
+    int resultado = 1;
+    bool palavra = false;
+    bool multiColunas = false;
+    int colunaPadrao = 0;
+    int operador = 0;
+};
+
+// The bank histories of a movement kind ('C' credits, 'D' debits), searched by description.
+PesquisaCadastro PesquisaHistoricoBancario(QChar tipo);
+// The financial products not yet linked to the bank, searched "Contendo" in the description.
+PesquisaCadastro PesquisaProdutoFinanceiro(const QVariant &codigoBanco);
 
 } // namespace korva::payables

@@ -206,4 +206,68 @@ bool ExecutaCopiaTipoCodBar(db::Connection &c, const QVariant &idTipoCodBarOrige
     }
 }
 
+QString SQLTipoCodBar()
+{
+    return QStringLiteral("SELECT ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO FROM KORVA_FIN.TIPO_CODBAR "
+                          "WHERE CODIGO_BANCO = :codigo_banco ORDER BY ID_TIPO_CODBAR");
+}
+
+QString SQLInsereTipoCodBar()
+{
+    return QStringLiteral("INSERT INTO KORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) "
+                          "VALUES (:ID_TIPO_CODBAR, :CODIGO_BANCO, :DESCRICAO, :CODIGO_BARRA_PADRAO)");
+}
+
+QString SQLAlteraTipoCodBar()
+{
+    return QStringLiteral("UPDATE KORVA_FIN.TIPO_CODBAR SET ID_TIPO_CODBAR = :ID_TIPO_CODBAR, CODIGO_BANCO = :CODIGO_BANCO, DESCRICAO = :DESCRICAO, "
+                          "CODIGO_BARRA_PADRAO = :CODIGO_BARRA_PADRAO WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
+}
+
+QString SQLExcluiTipoCodBar()
+{
+    return QStringLiteral("DELETE FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :OLD_ID_TIPO_CODBAR");
+}
+
+QString SQLConfigBoleto()
+{
+    return QStringLiteral("SELECT /*PRG# 3467*/ * FROM KORVA_FIN.V_CONFIG_BOLETO WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR ORDER BY TIPO, ORDEM");
+}
+
+QString SQLInsereConfigBoleto()
+{
+    return QStringLiteral("INSERT INTO KORVA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, CODIGO_BANCO, ORDEM, DESCRICAO, NOME_CAMPO, "
+                          "POSICAO, TAMANHO, TIPO) VALUES (:SEQUENCIAL_CONFIG_BOLETO, :ID_TIPO_CODBAR, :CODIGO_BANCO, :ORDEM, :DESCRICAO, :NOME_CAMPO, "
+                          ":POSICAO, :TAMANHO, :TIPO)");
+}
+
+QString SQLAlteraConfigBoleto()
+{
+    return QStringLiteral("UPDATE KORVA_FIN.CONFIG_BOLETO SET SEQUENCIAL_CONFIG_BOLETO = :SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR = :ID_TIPO_CODBAR, "
+                          "CODIGO_BANCO = :CODIGO_BANCO, ORDEM = :ORDEM, DESCRICAO = :DESCRICAO, NOME_CAMPO = :NOME_CAMPO, POSICAO = :POSICAO, "
+                          "TAMANHO = :TAMANHO, TIPO = :TIPO WHERE SEQUENCIAL_CONFIG_BOLETO = :OLD_SEQUENCIAL_CONFIG_BOLETO");
+}
+
+QString SQLExcluiConfigBoleto()
+{
+    return QStringLiteral("DELETE FROM KORVA_FIN.CONFIG_BOLETO WHERE SEQUENCIAL_CONFIG_BOLETO = :OLD_SEQUENCIAL_CONFIG_BOLETO");
+}
+
+PesquisaCadastro PesquisaCamposConfigBoleto(db::Connection &c)
+{
+    PesquisaCadastro p;
+    QStringList linhas;
+    const QStringList campos = CamposConfigBoleto(c);
+    for (int i = 0; i < campos.size(); ++i) {
+        const QString nome = QStringLiteral("campo%1").arg(i + 1);
+        linhas << QStringLiteral("SELECT CAST(:%1 AS VARCHAR(30)) NOME_CAMPO, %2 ORDEM_CAMPO FROM DUAL").arg(nome).arg(i + 1);
+        p.parametros.set(nome, campos[i], ParamType::String);
+    }
+    if (linhas.isEmpty())
+        linhas << QStringLiteral("SELECT CAST(NULL AS VARCHAR(30)) NOME_CAMPO, 0 ORDEM_CAMPO FROM DUAL WHERE 1 = 0");
+    p.sql = QStringLiteral("SELECT /*PRG# 3496*/ NOME_CAMPO \"Nome do Campo\" FROM (%1) CAMPOS ORDER BY ORDEM_CAMPO").arg(linhas.join(QStringLiteral(" UNION ALL ")));
+    p.resultado = 1;
+    return p;
+}
+
 } // namespace korva::payables

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payables/core/BancoCadastro.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -66,5 +68,23 @@ qint64 CopiaTipoCodBar(korva::db::Connection &c, const QVariant &idTipoCodBarOri
 // The copy as the copy dialog's OK runs it: a failure shows "Problemas ao Copiar Tipo. Processo
 // Cancelado!", two line breaks and the database's message (warning) and goes no further; false then.
 bool ExecutaCopiaTipoCodBar(korva::db::Connection &c, const QVariant &idTipoCodBarOrigem, const QVariant &codigoBancoDestino);
+
+// The bank detail window's types (Q_TipoCodBar): every column for :codigo_banco by key, and their
+// statements (update and delete by the old key).
+QString SQLTipoCodBar();
+QString SQLInsereTipoCodBar();
+QString SQLAlteraTipoCodBar();
+QString SQLExcluiTipoCodBar();
+
+// The field map of a type (Q_Config_Boleto): the view's rows for :ID_TIPO_CODBAR by kind and order, and
+// the statements of the table (its nine columns; update and delete by the old key).
+QString SQLConfigBoleto();
+QString SQLInsereConfigBoleto();
+QString SQLAlteraConfigBoleto();
+QString SQLExcluiConfigBoleto();
+
+// The column look-up of a field-map line: the columns a line may name (CamposConfigBoleto), as one column
+// "Nome do Campo", each name a bound value; result column 1, no word search.
+PesquisaCadastro PesquisaCamposConfigBoleto(korva::db::Connection &c);
 
 } // namespace korva::payables

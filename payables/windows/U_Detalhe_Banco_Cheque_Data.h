@@ -1,0 +1,15 @@
+#pragma once
+
+#include "payables/windows/DialogoPosicaoCheque.h"
+
+namespace korva::payables {
+
+// Where the city and date is printed on the bank's cheque.
+class TF_Detalhe_Banco_Cheque_Data : public DialogoPosicaoCheque
+{
+    Q_OBJECT
+public:
+    TF_Detalhe_Banco_Cheque_Data(QWidget *parent, korva::dataset::DataSource *dsBanco);
+};
+
+} // namespace korva::payables

@@ -27,9 +27,11 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -120,6 +122,24 @@ ui::DBGrid *grade(QWidget *parent, const char *nome, dataset::DataSource *ds, st
         forms::guarded([&] { forms::OrdenaColunaGrid(alvo, coluna); });
     });
     return g;
+}
+
+void menuDaGrade(ui::DBGrid *grade, std::initializer_list<std::pair<QToolButton *, const char *>> itens)
+{
+    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[botao, atalho] : itens) {
+        auto *item = new QAction(botao->text().remove(QLatin1Char('&')), grade);
+        item->setObjectName(QStringLiteral("mi") + botao->objectName());
+        if (atalho && *atalho)
+            item->setShortcut(QKeySequence(QString::fromLatin1(atalho)));
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QToolButton *alvo = botao;
+        QObject::connect(item, &QAction::triggered, alvo, [alvo] {
+            if (alvo->isEnabled())
+                alvo->click();
+        });
+        grade->addAction(item);
+    }
 }
 
 dataset::Query *consulta(QObject *dono, const char *nome, const QString &sql, dataset::UpdateSQL *atualiza)
@@ -306,6 +326,9 @@ void TF_Banco_Detalhe::FormCreate()
     connect(btnModificaTipo, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnModificaTipoClick(); }); });
     connect(btnExcluiTipo, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnExcluiTipoClick(); }); });
     connect(btnCopiaTipo, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnCopiaTipoClick(); }); });
+    internal::menuDaGrade(grdTipoCodBar, {{btnAdicionaTipo, "Ins"}, {btnModificaTipo, "Alt+Return"}, {btnExcluiTipo, "Ctrl+Del"}, {btnCopiaTipo, ""}});
+    if (auto *copia = grdTipoCodBar->findChild<QAction *>(QStringLiteral("mibtnCopiaTipo")))
+        copia->setText(QStringLiteral("Cópia"));
     connect(grdTipoCodBar, &QAbstractItemView::doubleClicked, this, [this] { forms::guarded([this] { btnModificaTipoClick(); }); });
     PageControl1->addTab(tipos, QStringLiteral("Tipos de Códigos de Barra"));
 
@@ -336,6 +359,7 @@ void TF_Banco_Detalhe::FormCreate()
     connect(btnAdicionaExtrato, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnAdicionaExtratoClick(); }); });
     connect(btnModificaExtrato, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnModificaExtratoClick(); }); });
     connect(btnExcluiExtrato, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnExcluiExtratoClick(); }); });
+    internal::menuDaGrade(grdExtrato, {{btnAdicionaExtrato, "Ins"}, {btnModificaExtrato, "Alt+Return"}, {btnExcluiExtrato, "Ctrl+Del"}});
     connect(grdExtrato, &QAbstractItemView::doubleClicked, this, [this] { forms::guarded([this] { btnModificaExtratoClick(); }); });
     PageControl1->addTab(extrato, QStringLiteral("Extrato Bancário"));
 

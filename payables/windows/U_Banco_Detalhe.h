@@ -49,6 +49,10 @@ korva::dataset::UpdateSQL *atualizacao(QObject *dono, const char *nome, const QS
 korva::dataset::DataSource *fonte(QObject *dono, const char *nome, korva::dataset::DataSet *d);
 korva::ui::DBGrid *grade(QWidget *parent, const char *nome, korva::dataset::DataSource *ds,
                          std::initializer_list<std::pair<const char *, const char *>> colunas);
+// The pop-up menu of a tab's grid: one item per button ("Adiciona" Ins, "Modifica" Alt+Enter, "Exclui"
+// Ctrl+Del, ...), its shortcut working while the grid has the focus; an item clicks its button only while
+// the button is enabled.
+void menuDaGrade(korva::ui::DBGrid *grade, std::initializer_list<std::pair<QToolButton *, const char *>> itens);
 enum class Digitacao { Minusculas, Maiusculas, Ispb };
 void digitacao(QLineEdit *edit, Digitacao modo);
 

@@ -11,10 +11,13 @@
 #include "payables/windows/U_TipoCodBar.h"
 #include "forms/kit/FormKit.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -583,6 +586,58 @@ TEST_F(BancoJanelas, TheRegisterOpensModallyOverItsOwnerAndIsReleased)
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(linhasNaLista, 2);
     EXPECT_EQ(F_Banco, nullptr);
+}
+
+TEST_F(BancoJanelas, ClosingTheTypeAndLineWindowsWithoutSavingStoresNothing)
+{
+    tiposDoItau();
+    const QString tiposDe341 = QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TIPO_CODBAR WHERE CODIGO_BANCO = 341");
+    const QString linhasDe91 = QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CONFIG_BOLETO WHERE ID_TIPO_CODBAR = 91");
+    altera(341, [&] {
+        TF_TipoCodBar *tipo = detalhe->F_TipoCodBar;
+        test::onModal([&](QWidget *) {
+            detalhe->Q_TipoCodBar->FieldByName(QStringLiteral("DESCRICAO")).SetValue(QStringLiteral("Rascunho"));
+            clearMessages();
+            fechaSemGravar(tipo);
+            EXPECT_EQ(dialogs->pending(), 0);
+        });
+        detalhe->btnAdicionaTipo->click();
+        EXPECT_EQ(detalhe->Q_TipoCodBar->RecordCount(), 2);
+        ASSERT_TRUE(detalhe->Q_TipoCodBar->Locate(QStringLiteral("ID_TIPO_CODBAR"), 91));
+        test::onModal([&](QWidget *) {
+            test::onModal([&](QWidget *) {
+                tipo->Q_Config_Boleto->FieldByName(QStringLiteral("NOME_CAMPO")).SetValue(QStringLiteral("CARTEIRA"));
+                clearMessages();
+                fechaSemGravar(tipo->F_Config_Boleto);
+                EXPECT_EQ(dialogs->pending(), 0);
+            });
+            tipo->btnAdiciona->click();
+            EXPECT_EQ(tipo->Q_Config_Boleto->RecordCount(), 2);
+            detalhe->Q_TipoCodBar->Cancel();
+            tipo->close();
+        });
+        detalhe->btnModificaTipo->click();
+        fecha();
+    });
+    EXPECT_EQ(conta(tiposDe341), 2);
+    EXPECT_EQ(conta(linhasDe91), 2);
+}
+
+TEST_F(BancoJanelas, TheGridMenuActsOnlyThroughAnEnabledButton)
+{
+    altera(237, [&] {
+        QAction *exclui = detalhe->grdTipoCodBar->findChild<QAction *>(QStringLiteral("mibtnExcluiTipo"));
+        ASSERT_NE(exclui, nullptr);
+        EXPECT_EQ(exclui->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+        clearMessages();
+        detalhe->btnExcluiTipo->setEnabled(false);
+        exclui->trigger();
+        EXPECT_TRUE(messages().isEmpty());
+        detalhe->btnExcluiTipo->setEnabled(true);
+        exclui->trigger();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!")});
+        fecha();
+    });
 }
 
 } // namespace

@@ -640,4 +640,22 @@ TEST_F(BancoJanelas, TheGridMenuActsOnlyThroughAnEnabledButton)
     });
 }
 
+// The settings other parts of the system keep on the bank are read with it and never written back.
+TEST_F(BancoJanelas, TheColumnsTheRegisterOnlyReadsSurviveItsSave)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LOCAL_PAGAMENTO = 'Pagável em qualquer banco', NUMERO_BOLETO = 77 WHERE CODIGO_BANCO = 341"));
+    lista->Q_Banco->Close();
+    lista->Q_Banco->Open();
+    altera(341, [&] {
+        EXPECT_EQ(banco().FieldByName(QStringLiteral("LOCAL_PAGAMENTO")).AsString(), QStringLiteral("Pagável em qualquer banco"));
+        banco().FieldByName(QStringLiteral("LOCAL_PAGAMENTO")).SetValue(QStringLiteral("mudado em memória"));
+        banco().FieldByName(QStringLiteral("NUMERO_BOLETO")).SetValue(1);
+        banco().FieldByName(QStringLiteral("TAXA")).SetValue(2.5);
+        detalhe->B_Grava->click();
+    });
+    EXPECT_DOUBLE_EQ(armazenado("TAXA", 341).toDouble(), 2.5);
+    EXPECT_EQ(armazenado("LOCAL_PAGAMENTO", 341).toString(), QStringLiteral("Pagável em qualquer banco"));
+    EXPECT_EQ(armazenado("NUMERO_BOLETO", 341).toInt(), 77);
+}
+
 } // namespace

@@ -97,6 +97,11 @@ void runScript(db::Connection &c, const Script &script)
             c.createSequence(m.captured(1), m.captured(3).isEmpty() ? 1 : m.captured(3).toLongLong());
             continue;
         }
+        // A column widened: SQLite keeps no declared length to widen.
+        static const QRegularExpression alteraTipo(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+[\\w.]+\\s+ALTER\\s+COLUMN\\s+\\w+\\s+TYPE\\s"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (c.backend() == db::Backend::SQLite && alteraTipo.match(statement).hasMatch())
+            continue;
         try {
             c.execute(adaptDdl(statement, c.backend()));
         } catch (const db::DatabaseError &e) {

@@ -1,4 +1,5 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/windows/U_Banco.h"
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -188,6 +189,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade *TF_Titulo_Pagar_Detalhe_Modalidade::create(T
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TF_Titulo_Pagar_Detalhe *detalhe) : TF_DetailGrid2(nullptr), m_detalhe(detalhe)
 {
     setObjectName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
+    abreCadastroBancos = [](QWidget *owner) { TF_Banco::abre(owner); };
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()

@@ -42,7 +42,7 @@ public:
     void focaValor() override;
     void focaModalidade() override;
 
-    // Opens the bank register (filled by whoever builds the module's windows).
+    // Opens the bank register ("Cadastrar Bancos"): the register's list shown modally over the editor.
     std::function<void(QWidget *)> abreCadastroBancos;
 
     korva::ui::DBEdit *DBEdit2 = nullptr; // CODIGO_BANCO_MODALIDADE

@@ -334,6 +334,20 @@ class FormaLancamentoBanco : public test::BancoFixture
 {
 };
 
+// Three-character forms of entry (Safra's cheque, Citibank's 071) are stored whole on the title and its rows.
+TEST_F(FormaLancamentoBanco, ThreeCharacterFormsAreStored)
+{
+    for (const char *forma : {"CHQ", "071"}) {
+        SCOPED_TRACE(forma);
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, "
+                            "CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO) VALUES (1, 70, 422, :F)"),
+             {{QStringLiteral("F"), QString::fromLatin1(forma)}});
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT MODALIDADE_PAGAMENTO FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE")).toString(),
+                  QString::fromLatin1(forma));
+    }
+}
+
 TEST_F(FormaLancamentoBanco, BankListsFromTheViews)
 {
     db::Params p{{QStringLiteral("CODIGO_BANCO"), 422}};

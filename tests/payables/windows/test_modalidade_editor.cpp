@@ -6,6 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QSerialPort>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fcntl.h>
@@ -357,6 +359,28 @@ TEST_F(ModalidadeEditor, CodeEditsCheckTheirDigitsAndTheFieldMapTakesTheCodeApar
         editor->CodigoBarraEnter(QStringLiteral("ed_Codigo_Barra"));
         EXPECT_EQ(mostrados(), QStringList());
     });
+}
+
+// Unless something else is put in, "Cadastrar Bancos" shows the bank register modally over the editor.
+TEST_F(ModalidadeEditor, RegisterButtonOpensTheBankRegisterOverTheEditor)
+{
+    linha(1, 1, "01");
+    QString aberta;
+    edita(1, [&] {
+        int tentativas = 0;
+        std::function<void()> fecha = [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (w && w != editor) {
+                aberta = QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            } else if (++tentativas < 400) {
+                QTimer::singleShot(5, fecha);
+            }
+        };
+        QTimer::singleShot(0, fecha);
+        editor->SpeedButton7->click();
+    });
+    EXPECT_EQ(aberta, QStringLiteral("korva::payables::TF_Banco"));
 }
 
 TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndAClosedInvoiceLocksTheEditor)

@@ -79,6 +79,7 @@ void registerNotaEntradaRoutines(RoutineRegistry &r); // below
 void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+void registerOrdemCompraRoutines(RoutineRegistry &r); // below
 void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
@@ -103,6 +104,7 @@ void registerRoutines()
     registerItensNotaRoutines(r);
     registerDicionarioRoutines(r);
     registerItemImpostosRoutines(r);
+    registerOrdemCompraRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -493,5 +495,109 @@ void registerItensNotaRoutines(RoutineRegistry &r)
 }
 
 } // namespace
+
+} // namespace korva::standins
+
+// --- Purchase orders linked to an entry invoice --------------------------------------------------------------
+
+namespace korva::standins {
+
+// KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA: one invoice item for each approved item of the order with an
+// open quantity (ordered less received), carrying that quantity, the order's unit price and their product
+// to the cent; an order item the invoice already carries is not generated again.
+void registerOrdemCompraRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA"),
+        {QStringLiteral("P_SEQUENCIAL_NOTA"), QStringLiteral("P_ANO"), QStringLiteral("P_ORDEM")},
+        [](Connection &c, Params &p) {
+            const double nota = p.value(QStringLiteral("P_SEQUENCIAL_NOTA")).toDouble();
+            Params k;
+            k.set(QStringLiteral("N"), nota, db::ParamType::Float);
+            k.set(QStringLiteral("A"), p.value(QStringLiteral("P_ANO")).toDouble(), db::ParamType::Float);
+            k.set(QStringLiteral("O"), p.value(QStringLiteral("P_ORDEM")).toDouble(), db::ParamType::Float);
+            const db::ResultSet itens = c.query(
+                QStringLiteral("SELECT I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL, COALESCE(I.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA), "
+                               "COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0), COALESCE(I.VALOR_UNITARIO, 0), "
+                               "M.SEQUENCIAL_MATERIAL, M.CODIGO_ALMOXARIFADO "
+                               "FROM KORVA_MAT.ITEM_COMPRA I "
+                               "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :N "
+                               "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                               "WHERE I.ANO_ORDEM_COMPRA = :A AND I.NUMERO_ORDEM_COMPRA = :O AND I.APROVADO = 1 "
+                               "AND COALESCE(I.QUANTIDADE, 0) > COALESCE(I.QUANTIDADE_RECEBIDA, 0) "
+                               "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA E WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N "
+                               "AND E.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA) "
+                               "ORDER BY I.ID_ITEM_COMPRA"),
+                k);
+            for (int i = 0; i < itens.rowCount(); ++i) {
+                const double quantidade = valorItem(itens.value(i, 3));
+                const double unitario = valorItem(itens.value(i, 4));
+                const double mercadoria = centavos(quantidade * unitario);
+                Params w;
+                w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"))), db::ParamType::Float);
+                w.set(QStringLiteral("N"), nota, db::ParamType::Float);
+                w.set(QStringLiteral("IC"), itens.value(i, 0).toDouble(), db::ParamType::Float);
+                w.set(QStringLiteral("MAT"), itens.value(i, 1).toString(), db::ParamType::String);
+                w.set(QStringLiteral("UND"), itens.value(i, 2).toString(), db::ParamType::String);
+                w.set(QStringLiteral("Q"), quantidade, db::ParamType::Float);
+                w.set(QStringLiteral("U"), unitario, db::ParamType::Float);
+                w.set(QStringLiteral("V"), mercadoria, db::ParamType::Float);
+                w.set(QStringLiteral("SM"), itens.value(i, 5), db::ParamType::Float);
+                w.set(QStringLiteral("ALM"), itens.value(i, 6), db::ParamType::Float);
+                w.set(QStringLiteral("A"), k.value(QStringLiteral("A")), db::ParamType::Float);
+                w.set(QStringLiteral("O"), k.value(QStringLiteral("O")), db::ParamType::Float);
+                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_ITEM_COMPRA, "
+                                         "CODIGO_MATERIAL, SEQUENCIAL_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, "
+                                         "QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
+                                         "ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, UTILIZACAO) "
+                                         "VALUES (:K, :N, :IC, :MAT, :SM, :ALM, :UND, :UND, :Q, :Q, :Q, :U, :U, :V, :V, :A, :O, 'C')"),
+                          w);
+            }
+        },
+        {}});
+    // What other titles already offset of an advance title: the sum paid with it, null when nothing.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.scalar(QStringLiteral("SELECT SUM(VALOR_PAGO) FROM KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO WHERE SEQUENCIAL_TITULO_ADIANTAMENTO = :T"),
+                            Params{}.set(QStringLiteral("T"), valorItem(a.value(0)), db::ParamType::Float));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valorcompensacaoadiantamento(p_titulo NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT SUM(p.valor_pago) FROM korva_fin.pagamento_tit_com_adiantamento p WHERE p.sequencial_titulo_adiantamento = p_titulo $$"),
+        false});
+    // The amount of an advance already reimbursed to the company; 0 for no advance.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return valorItem(c.scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_FIN.ADIANTAMENTO_FORNECEDOR WHERE ID_ADIANTAMENTO_FORNECEDOR = :A"),
+                                      Params{}.set(QStringLiteral("A"), valorItem(a.value(0)), db::ParamType::Float)));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.pkg_adiantamento_fornecedor__valor_ressarcimento(p_adiantamento NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE((SELECT a.valor_ressarcimento FROM korva_fin.adiantamento_fornecedor a "
+                       "WHERE a.id_adiantamento_fornecedor = p_adiantamento), 0) $$"),
+        false});
+    // An order's payment term as its instalments' days, "30/60/90"; empty without instalments.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("N"), valorItem(a.value(0)), db::ParamType::Float);
+            p.set(QStringLiteral("A"), valorItem(a.value(1)), db::ParamType::Float);
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT DIAS FROM KORVA_MAT.PARCELA_ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = :N "
+                                                            "AND ANO_ORDEM_COMPRA = :A ORDER BY PARCELA"),
+                                             p);
+            QStringList dias;
+            for (int i = 0; i < rs.rowCount(); ++i)
+                dias << QString::number(rs.value(i, 0).toLongLong());
+            return dias.join(QLatin1Char('/'));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.pkg_ordem_compra__concatena_forma_pagamento(p_numero NUMERIC, p_ano NUMERIC) "
+                       "RETURNS TEXT LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE(string_agg(CAST(p.dias AS TEXT), '/' ORDER BY p.parcela), '') FROM korva_mat.parcela_ordem_compra p "
+                       "WHERE p.numero_ordem_compra = p_numero AND p.ano_ordem_compra = p_ano $$"),
+        false});
+}
 
 } // namespace korva::standins

@@ -42,6 +42,14 @@ bool editing(const dataset::DataSet &t)
 
 } // namespace
 
+void gravaPaiAntesDoFilho(dataset::Query &pai, TOnCommit onCommit)
+{
+    if (pai.State() != dataset::dsInsert && pai.State() != dataset::dsEdit)
+        return;
+    gravaRegistro(pai, onCommit);
+    pai.Edit();
+}
+
 void gravaRegistro(dataset::Query &table, TOnCommit onCommit)
 {
     // Adopts a transaction the caller opened; blocks ending in "COMMIT;" wait for this commit.

@@ -36,6 +36,11 @@ void gravaRegistro(dataset::Query &table, TOnCommit onCommit);
 // cache. On failure: roll back, discard every cached change (the row comes back) and raise again.
 void excluiRegistro(dataset::Query &table, TOnCommit onCommit);
 
+// Before a child dialog opens: a parent record in insert or edit is saved (as gravaRegistro) and put back
+// into edit, so that the child can refer to a stored parent. A refused save raises with the parent still
+// in edit with its changes, and the caller opens nothing; a parent that is not being edited is left alone.
+void gravaPaiAntesDoFilho(dataset::Query &pai, TOnCommit onCommit);
+
 // The record protocol of the detail windows, without the window: the window supplies how it is shown
 // and its view-only controls.
 class RecordProtocol

@@ -1,0 +1,440 @@
+#include "items/core/DialogosNota.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+
+#include <cmath>
+
+namespace korva::items {
+
+using db::Params;
+using db::ParamType;
+
+namespace {
+
+double numero(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The suppliers of the group of :CHAVE: that CNPJ, those sharing its supplier's root, the root itself and
+// those whose root is the key.
+const char *kGrupoFornecedor = "(F.CGC = :CHAVE OR F.CGC_MATRIZ = :CHAVE "
+                               "OR F.CGC_MATRIZ IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CHAVE) "
+                               "OR F.CGC IN (SELECT G.CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR G WHERE G.CGC = :CHAVE))";
+
+} // namespace
+
+QString chaveGrupoFornecedor(const NotaDialogo &nota)
+{
+    return nota.cgcMatriz.trimmed().isEmpty() ? nota.cgcFornecedor : nota.cgcMatriz;
+}
+
+std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem)
+{
+    if (numeroOrdem.trimmed().isEmpty())
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("CHAVE"), chaveGrupo, ParamType::String);
+    p.set(QStringLiteral("NUMERO"), numeroOrdem.trimmed(), ParamType::String);
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_PROCESSO, O.NUMERO_PROCESSO, "
+                       "COALESCE(O.VALOR_TOTAL, 0) * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, O.DATA_EMISSAO), 1) "
+                       "FROM KORVA_MAT.ORDEM_COMPRA O JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
+                       "WHERE TRIM(O.NUMERO_ORDEM) = :NUMERO AND O.ENVIADA = 1 AND O.DATA_BAIXA IS NULL AND O.APROVADO = 'S' "
+                       "AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
+                       "AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND I.APROVADO = 1 "
+                       "AND COALESCE(I.QUANTIDADE_RECEBIDA, 0) < COALESCE(I.QUANTIDADE, 0)) AND ")
+            + QString::fromLatin1(kGrupoFornecedor) + QStringLiteral(" ORDER BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA"),
+        p);
+    if (rs.isEmpty())
+        return std::nullopt;
+    OrdemCompraEncontrada o;
+    o.ano = rs.value(0, 0).toInt();
+    o.numero = rs.value(0, 1).toInt();
+    o.dataEmissao = rs.value(0, 2).toDateTime();
+    if (!rs.value(0, 3).isNull() && !rs.value(0, 4).isNull())
+        o.processo = QStringLiteral("%1/%2").arg(rs.value(0, 3).toInt()).arg(rs.value(0, 4).toInt());
+    o.valor = numero(rs.value(0, 5));
+    return o;
+}
+
+QString sqlPesquisaOrdemCompra()
+{
+    const QString aberta = QStringLiteral("I.APROVADO = 1 AND COALESCE(I.QUANTIDADE_RECEBIDA, 0) < COALESCE(I.QUANTIDADE, 0)");
+    return QStringLiteral("SELECT SUBSTR(CAST(O.ANO_ORDEM_COMPRA AS VARCHAR(10)) || '/' || CAST(O.NUMERO_ORDEM_COMPRA AS VARCHAR(10)), 1, 12) \"Ordem Compra\", "
+                          "O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\", "
+                          "CASE WHEN O.ANO_PROCESSO IS NOT NULL THEN SUBSTR(CAST(O.ANO_PROCESSO AS VARCHAR(10)) || '/' || CAST(O.NUMERO_PROCESSO AS VARCHAR(10)), 1, 12) "
+                          "END \"Processo Compra\", "
+                          "COALESCE(O.VALOR_TOTAL, 0) * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 1) \"Valor\", "
+                          "(SELECT SUM((COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0)) * COALESCE(I.VALOR_UNITARIO, 0)) "
+                          "FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND ")
+        + aberta
+        + QStringLiteral(") * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 1) \"Vr.Pendente\", O.VALOR_TOTAL \"Valor Índice\", "
+                         "SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA), 1, 40) \"Prazo Pagamento\" "
+                         "FROM KORVA_MAT.ORDEM_COMPRA O JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
+                         "WHERE O.ENVIADA = 1 AND O.DATA_BAIXA IS NULL AND O.APROVADO = 'S' AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                         "AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
+                         "AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND ")
+        + aberta + QStringLiteral(") AND ") + QString::fromLatin1(kGrupoFornecedor).replace(QStringLiteral(":CHAVE"), QStringLiteral(":FORNECEDOR"))
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E JOIN KORVA_MAT.NOTA_ENTRADA N "
+                         "ON N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA WHERE E.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
+                         "AND E.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND COALESCE(N.SITUACAO, ' ') <> 'F') "
+                         "ORDER BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA");
+}
+
+void geraItemEntrada(db::Connection &c, double sequencialNota, int anoOrdem, int numeroOrdem)
+{
+    db::Transaction t(c);
+    Params p;
+    p.set(QStringLiteral("sequencial_nota"), sequencialNota, ParamType::Float);
+    p.set(QStringLiteral("ano"), anoOrdem, ParamType::Float);
+    p.set(QStringLiteral("ordem"), numeroOrdem, ParamType::Float);
+    c.execute(QStringLiteral("BEGIN\n  korva_mat.pkg_item_entrada.gera_item_entrada(:sequencial_nota, :ano, :ordem);\n  COMMIT; \nEND;"), p);
+    t.commit();
+}
+
+TotaisOrdens totaisOrdensNota(db::Connection &c, double sequencialNota)
+{
+    Params p;
+    p.set(QStringLiteral("N"), sequencialNota, ParamType::Float);
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT CASE WHEN P.CONSIDERA_DESC_OC_NE = 1 THEN COALESCE(O.VALOR_DESCONTOS, 0) ELSE 0 END, COALESCE(O.IPI, 0), "
+                       "COALESCE(O.VALOR_ACRESCIMOS, 0), "
+                       "COALESCE((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                       "WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA "
+                       "AND COALESCE(M.TIPO_MATERIAL, ' ') <> 'S'), 0), "
+                       "COALESCE((SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_COMPRA I JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                       "WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND M.TIPO_MATERIAL = 'S'), 0) "
+                       "FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E "
+                       "JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = E.ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = E.NUMERO_ORDEM_COMPRA "
+                       "JOIN KORVA_MAT.PARAMETRO_MATERIAIS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA "
+                       "WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N"),
+        p);
+    TotaisOrdens t;
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        t.descontos += numero(rs.value(i, 0));
+        t.ipi += numero(rs.value(i, 1));
+        t.acrescimos += numero(rs.value(i, 2));
+        t.produtos += numero(rs.value(i, 3));
+        t.servicos += numero(rs.value(i, 4));
+    }
+    return t;
+}
+
+QString sqlTitulosAdiantamento()
+{
+    // The open value: the title's value less the instalments of invoices that paid it, its offsets and the
+    // advance's reimbursement.
+    const QString aberto = QStringLiteral(
+        "(COALESCE(T.VALOR, 0) - (COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+        "WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) "
+        "+ COALESCE(KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(T.SEQUENCIAL_TITULO_PAGAR), 0) "
+        "+ KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(T.ID_ADIANTAMENTO_FORNECEDOR)))");
+    return QStringLiteral("SELECT /*PRG 1766*/ * FROM (SELECT T.SEQUENCIAL_TITULO_PAGAR, T.CODIGO_EMPRESA, T.DATA_EMISSAO, T.NUMERO_TITULO, "
+                          "CASE WHEN COALESCE(A.ANO_ORDEM_COMPRA, 0) <> 0 AND COALESCE(A.NUMERO_ORDEM_COMPRA, 0) <> 0 "
+                          "THEN CAST(A.ANO_ORDEM_COMPRA AS VARCHAR(10)) || '/' || CAST(A.NUMERO_ORDEM_COMPRA AS VARCHAR(10)) END OC, "
+                          "CASE T.ORIGEM WHEN 'M' THEN 'Materiais' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento' WHEN 'D' THEN 'Diversos' "
+                          "WHEN 'P' THEN 'Previsões' END DESCRICAO_ORIGEM, T.DATA_VENCIMENTO, T.VALOR, ")
+        + aberto
+        + QStringLiteral(" VALOR_ABERTO, T.DATA_BAIXA, T.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA "
+                         "FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                         "LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR "
+                         "WHERE T.ORIGEM IN ('A', 'T') AND ")
+        + QString::fromLatin1(kGrupoFornecedor).replace(QStringLiteral(":CHAVE"), QStringLiteral(":CGC_FORNECEDOR"))
+        + QStringLiteral(" AND ((T.SEQUENCIAL_NOTA_ENTRADA IS NULL AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                         "WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)) "
+                         "OR COALESCE(T.VALOR, 0) > COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                         "WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) "
+                         "+ KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(T.ID_ADIANTAMENTO_FORNECEDOR)) "
+                         "AND (T.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                         "OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA) "
+                         "OR T.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                         "OR L.CODIGO_EMPRESA IN (SELECT H.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL H WHERE H.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA)))) X "
+                         "WHERE X.VALOR_ABERTO > 0 ORDER BY X.ANO_ORDEM_COMPRA, X.NUMERO_ORDEM_COMPRA, X.SEQUENCIAL_TITULO_PAGAR");
+}
+
+bool ofereceAdiantamentos(double valorTotalNota, double totalVencimentos)
+{
+    return std::llround(totalVencimentos * 100.0) < std::llround(valorTotalNota * 100.0);
+}
+
+void anexaAdiantamentos(db::Connection &c, double sequencialNota, const std::vector<TituloSelecionado> &titulos)
+{
+    if (titulos.empty())
+        throw core::Exception(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"));
+    for (const TituloSelecionado &t : titulos) {
+        if (t.dataBaixa.isNull())
+            throw core::Exception(QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (") + t.numeroTitulo
+                                  + QStringLiteral(") para poder inclui-lo nos Vencimentos desta Nota!"));
+        Params p;
+        p.set(QStringLiteral("NOTA"), sequencialNota, ParamType::Float);
+        p.set(QStringLiteral("TITULO"), t.sequencialTitulo, ParamType::Float);
+        c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO"), p);
+    }
+}
+
+void verificaJustificativa(const QString &texto)
+{
+    if (texto.isEmpty())
+        throw core::Exception(QStringLiteral("Justificativa inválida !"));
+}
+
+QString sqlDivergenciasNota()
+{
+    return QStringLiteral("SELECT D.TIPO, D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D "
+                          "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND COALESCE(D.SITUACAO, ' ') <> 'R' "
+                          "ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+}
+
+std::optional<BemNota> bemDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoBem)
+{
+    bool ok = false;
+    const double codigo = codigoBem.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("N"), sequencialNota, ParamType::Float);
+    p.set(QStringLiteral("C"), codigo, ParamType::Float);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT B.ID_BEM, B.CODIGO_BEM, B.DESCRICAO FROM KORVA_FIS.BEM B WHERE B.CODIGO_BEM = :C "
+                                                    "AND EXISTS (SELECT 1 FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE O.ID_BEM = B.ID_BEM "
+                                                    "AND O.SEQUENCIAL_NOTA_ENTRADA = :N)"),
+                                     p);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return BemNota{numero(rs.value(0, 0)), numero(rs.value(0, 1)), rs.value(0, 2).toString()};
+}
+
+std::vector<double> notasDoFornecedor(db::Connection &c, const QString &numeroNota, const QVariant &fornecedor, double codigoEmpresa)
+{
+    bool ok = false;
+    const qint64 n = numeroNota.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw core::Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(numeroNota));
+    Params p;
+    p.set(QStringLiteral("NOTA"), double(n), ParamType::Float);
+    p.set(QStringLiteral("FORNECEDOR"), numero(fornecedor), ParamType::Float);
+    p.set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA "
+                                                    "AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_EMPRESA = :EMPRESA "
+                                                    "ORDER BY DATA_EMISSAO DESC, SEQUENCIAL_NOTA_ENTRADA DESC"),
+                                     p);
+    std::vector<double> chaves;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        chaves.push_back(rs.value(i, 0).toDouble());
+    return chaves;
+}
+
+bool linhaTributacaoEditavel(bool ehFrete, bool inserindo, const QString &origem)
+{
+    return !ehFrete && (inserindo || origem == QLatin1String("M"));
+}
+
+TipoImpostoOutro tipoImpostoOutro(db::Connection &c, const QVariant &codigo, bool ehFrete, double categoriaEntrada)
+{
+    TipoImpostoOutro t;
+    bool ok = false;
+    const double k = codigo.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return t;
+    Params p;
+    p.set(QStringLiteral("K"), k, ParamType::Float);
+    p.set(QStringLiteral("CAT"), categoriaEntrada, ParamType::Float);
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT T.DESCRICAO, COALESCE(T.PERMITIR_TODAS_CATEGORIAS, 1), CAST(T.TIPO_ALIQUOTA_IMP_RETENCAO AS VARCHAR(5)), "
+                       "T.ALIQUOTA_FIXA_IMP_RETENCAO, T.INCLUIR_DIRF, "
+                       "(SELECT COUNT(*) FROM KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA C WHERE C.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO "
+                       "AND C.SEQUENCIAL_CATEGORIA_ENTRADA = :CAT) "
+                       "FROM KORVA_FIS.TIPO_IMPOSTO T WHERE T.CODIGO_TIPO_IMPOSTO = :K AND T.CODIGO_TIPO_IMPOSTO NOT IN ")
+            + (ehFrete ? QStringLiteral("(1, 2)") : QStringLiteral("(1, 2, 3, 4, 8, 11)")),
+        p);
+    if (rs.isEmpty())
+        return t;
+    t.encontrado = true;
+    t.descricao = rs.value(0, 0).toString();
+    t.permitido = numero(rs.value(0, 1)) == 1 || numero(rs.value(0, 5)) > 0;
+    t.aliquotaFixa = rs.value(0, 2).toString().trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+    t.aliquotaFixaValor = numero(rs.value(0, 3));
+    t.incluiDirf = numero(rs.value(0, 4)) == 1;
+    return t;
+}
+
+QString descricaoRetencao(db::Connection &c, const QVariant &codigoTipoImposto, const QVariant &codigoRetencao)
+{
+    const QString codigo = codigoRetencao.toString().trimmed();
+    bool ok = false;
+    const double n = codigo.toDouble(&ok);
+    if (codigo.isEmpty() || (ok && n <= 0))
+        throw core::Exception(QStringLiteral("Atenção! Código Retenção não localizado. Por favor verifique."));
+    Params p;
+    p.set(QStringLiteral("T"), numero(codigoTipoImposto), ParamType::Float);
+    p.set(QStringLiteral("R"), codigo, ParamType::String);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT R.DESCRICAO FROM KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P "
+                                                    "JOIN KORVA_FIS.TIPO_RETENCAO_IRRF R ON R.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF "
+                                                    "WHERE P.CODIGO_TIPO_IMPOSTO = :T AND R.CODIGO_RETENCAO = :R"),
+                                     p);
+    if (rs.isEmpty())
+        throw core::Exception(QStringLiteral("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de Tipo Imposto!"));
+    return rs.value(0, 0).toString();
+}
+
+std::optional<double> valorImpostoCalculado(double aliquota, double base)
+{
+    if (aliquota == 0)
+        return std::nullopt;
+    return aliquota / 100.0 * base;
+}
+
+namespace {
+// The company or its head company, for :EMP.
+const char *kEmpresaOuMatriz = "(CC.CODIGO_EMPRESA = :EMP OR CC.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL L "
+                               "WHERE L.CODIGO_EMPRESA_FILIAL = :EMP))";
+QString codigoTexto(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? QString::number(d, 'f', 0) : QString();
+}
+} // namespace
+
+ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa)
+{
+    ContaDoEmpenho r;
+    const QString codigo = codigoTexto(codigoEmpenho);
+    if (codigo.isEmpty())
+        return r;
+    Params p;
+    p.set(QStringLiteral("CONTA"), codigo, ParamType::String);
+    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT /*PRG# 7093*/ CC.POSSUI_CENTRO_CUSTO, (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O "
+                       "WHERE O.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL), CC.CODIGO_CONTA_CONTABIL, CC.CONTA "
+                       "FROM KORVA_GER.EMPENHO E JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) "
+                       "WHERE CC.CONTA = :CONTA AND ")
+            + QString::fromLatin1(kEmpresaOuMatriz) + QStringLiteral(" ORDER BY CC.CODIGO_EMPRESA"),
+        p);
+    if (rs.isEmpty())
+        return r;
+    r.encontrada = true;
+    r.possuiCentroCusto = int(numero(rs.value(0, 0)));
+    r.possuiObjetoCusto = int(numero(rs.value(0, 1)));
+    r.codigoContaContabil = rs.value(0, 2);
+    r.conta = rs.value(0, 3).toString();
+    if (r.possuiObjetoCusto == 1) {
+        const db::ResultSet o = c.query(QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO, G.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O "
+                                                       "LEFT JOIN KORVA_GER.OBJETO_CUSTO G ON G.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                                                       "WHERE O.CODIGO_CONTA_CONTABIL = :K"),
+                                        Params{}.set(QStringLiteral("K"), numero(r.codigoContaContabil), ParamType::Float));
+        if (!o.isEmpty()) {
+            r.codigoObjetoCusto = o.value(0, 0);
+            r.descricaoObjetoCusto = o.value(0, 1).toString();
+        }
+    }
+    return r;
+}
+
+ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta)
+{
+    if (conta.possuiCentroCusto == 1 && conta.possuiObjetoCusto == 1)
+        return ObjetoCustoConta::Preenche;
+    if (conta.encontrada && conta.possuiCentroCusto != 0)
+        return ObjetoCustoConta::Libera;
+    return ObjetoCustoConta::Limpa;
+}
+
+std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa)
+{
+    const QString codigo = codigoTexto(codigoEmpenho);
+    if (codigo.isEmpty())
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("EMPENHO"), codigo.toDouble(), ParamType::Float);
+    p.set(QStringLiteral("CONTA"), codigo, ParamType::String);
+    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    const QString comum = QStringLiteral("E.CODIGO_EMPENHO = :EMPENHO AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 "
+                                         "AND EXISTS (SELECT 1 FROM KORVA_GER.GRUPO_EMPENHO G WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                                         "AND G.TIPO IN ('D', 'I')) ");
+    const QString sql = unificado
+                            ? QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
+                                  + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :CONTA AND ")
+                                  + QString::fromLatin1(kEmpresaOuMatriz)
+                                  + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0)"))
+                            : QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
+                                  + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF "
+                                                   "ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO JOIN KORVA_RH.FUNCIONARIO F "
+                                                   "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO "
+                                                   "AND EC.CODIGO_EMPRESA = :EMP AND UPPER(F.USERNAME) = UPPER(:USUARIO))"));
+    if (!unificado)
+        p.set(QStringLiteral("USUARIO"), c.user(), ParamType::String);
+    const db::ResultSet rs = c.query(sql, p);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.value(0, 0).toString();
+}
+
+std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString &conta, double codigoEmpresa)
+{
+    if (conta.trimmed().isEmpty())
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("CONTA"), conta.trimmed(), ParamType::String);
+    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT /*PRG# 7093*/ CC.CODIGO_CONTA_CONTABIL, CC.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL CC "
+                                                    "WHERE CC.CONTA = :CONTA AND COALESCE(CC.ATIVA, 1) = 1 AND ")
+                                         + QString::fromLatin1(kEmpresaOuMatriz)
+                                         + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0 ORDER BY CC.CODIGO_EMPRESA"),
+                                     p);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return ContaContabil{rs.value(0, 0), rs.value(0, 1).toString()};
+}
+
+QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto)
+{
+    const QString codigo = codigoTexto(codigoEmpenho);
+    if (codigo.isEmpty())
+        return QString();
+    Params p;
+    p.set(QStringLiteral("EMPENHO"), codigo.toDouble(), ParamType::Float);
+    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    p.set(QStringLiteral("OBJ"), codigoObjetoCusto.isNull() ? QVariant() : QVariant(numero(codigoObjetoCusto)), ParamType::Float);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT /*PRG# 7093*/ EC.CONTA FROM KORVA_GER.EMPENHO_CONTA EC WHERE EC.CODIGO_EMPENHO = :EMPENHO "
+                                                    "AND EC.CODIGO_EMPRESA = :EMP AND (EC.CODIGO_OBJETO_CUSTO = :OBJ OR EC.CODIGO_OBJETO_CUSTO IS NULL) "
+                                                    "ORDER BY CASE WHEN EC.CODIGO_OBJETO_CUSTO IS NULL THEN 1 ELSE 0 END"),
+                                     p);
+    if (!rs.isEmpty() && !rs.value(0, 0).toString().trimmed().isEmpty())
+        return rs.value(0, 0).toString().trimmed();
+    const auto conta = contaContabilAtiva(c, codigo, codigoEmpresa);
+    return conta ? codigo : QString();
+}
+
+std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,
+                                                  double codigoEmpresa, const ContaDoEmpenho &conta)
+{
+    const QString codigo = codigoTexto(codigoObjetoCusto);
+    if (codigo.isEmpty())
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("OBJ"), codigo.toDouble(), ParamType::Float);
+    p.set(QStringLiteral("USUARIO"), c.user(), ParamType::String);
+    QString sql = QStringLiteral("SELECT /*PRG# 7093*/ O.ATIVO, O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO = :OBJ "
+                                 "AND EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF JOIN KORVA_RH.FUNCIONARIO F "
+                                 "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                                 "AND UPPER(F.USERNAME) = UPPER(:USUARIO))");
+    if (!unificado) {
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC WHERE EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                              "AND EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMP)");
+        p.set(QStringLiteral("EMPENHO"), numero(codigoEmpenho), ParamType::Float);
+        p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    } else if (conta.possuiObjetoCusto > 1) {
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO WHERE CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                              "AND CO.CODIGO_CONTA_CONTABIL = :CONTA)");
+        p.set(QStringLiteral("CONTA"), numero(conta.codigoContaContabil), ParamType::Float);
+    }
+    const db::ResultSet rs = c.query(sql, p);
+    if (rs.isEmpty())
+        return std::nullopt;
+    return ObjetoCustoLinha{numero(rs.value(0, 0)) == 1, rs.value(0, 1).toString()};
+}
+
+} // namespace korva::items

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::items {
+
+// What the entry-invoice detail window's dialogs know of the invoice open in it, read when a dialog opens.
+struct NotaDialogo
+{
+    double sequencial = 0;
+    double codigoEmpresa = 0;
+    QString situacao;
+    QString cgcFornecedor;
+    QString cgcMatriz;
+    QDateTime dataEmissao;
+    double valorTotal = 0;
+};
+
+// The supplier-group key of an invoice: its root CNPJ when it has one, else its supplier's CNPJ.
+QString chaveGrupoFornecedor(const NotaDialogo &nota);
+
+// --- Purchase orders
+
+// An open purchase order of the supplier group found by its document number (blanks trimmed).
+struct OrdemCompraEncontrada
+{
+    int ano = 0;
+    int numero = 0;
+    QDateTime dataEmissao;
+    QString processo; // "year/number", empty without a purchase process
+    double valor = 0; // the order's total converted by its index
+};
+std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem);
+
+// The order look-up: the supplier group's open orders of the invoice's company that no open invoice links
+// yet, their values converted by the index on the invoice's issue date; its parameters are :FORNECEDOR
+// (the group key), :DATA_EMISSAO and :CODIGO_EMPRESA, its second column the document number.
+QString sqlPesquisaOrdemCompra();
+
+// Generates the invoice's items from the order's open items inside one transaction (started here when
+// none is open); a failure rolls it back and raises again.
+void geraItemEntrada(db::Connection &c, double sequencialNota, int anoOrdem, int numeroOrdem);
+
+// The invoice totals from all orders linked to it; an order whose company has no materials parameters
+// adds nothing.
+struct TotaisOrdens
+{
+    double produtos = 0;
+    double servicos = 0;
+    double ipi = 0;
+    double descontos = 0;
+    double acrescimos = 0;
+    // Whether the discount and the surcharge are written to the invoice.
+    bool gravaDescontos() const { return (descontos > 0 && produtos > 0) || servicos > 0; }
+    bool gravaAcrescimos() const { return (acrescimos > 0 && produtos > 0) || servicos > 0; }
+};
+TotaisOrdens totaisOrdensNota(db::Connection &c, double sequencialNota);
+
+// --- Advance titles
+
+// The supplier group's open advance and contract titles of the company's group, open value first worked
+// out (value less the instalments that paid it, the offsets and the reimbursement), only those still open.
+QString sqlTitulosAdiantamento();
+
+// Whether the picker is offered: the invoice's instalments do not yet cover its total (to the cent).
+bool ofereceAdiantamentos(double valorTotalNota, double totalVencimentos);
+
+struct TituloSelecionado
+{
+    double sequencialTitulo = 0;
+    QString numeroTitulo;
+    QVariant dataBaixa;
+};
+// Attaches the chosen titles to the invoice in list order; an unsettled one stops the attaching with its
+// error (the ones before it stay attached). No title chosen is an error too.
+void anexaAdiantamentos(db::Connection &c, double sequencialNota, const std::vector<TituloSelecionado> &titulos);
+
+// --- Divergences, equipment history
+
+// The write-off justification: an empty text is refused.
+void verificaJustificativa(const QString &texto);
+
+// The open divergences and warnings of the invoice that are not tied to item occurrences.
+QString sqlDivergenciasNota();
+
+// An asset the invoice's items were charged to, by its code.
+struct BemNota
+{
+    double idBem = 0;
+    double codigoBem = 0;
+    QString descricao;
+};
+std::optional<BemNota> bemDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoBem);
+
+// --- Freight apportionment
+
+// The keys of the company's entry invoices of the supplier with the typed number, newest issue first; a
+// number that is not an integer raises.
+std::vector<double> notasDoFornecedor(db::Connection &c, const QString &numero, const QVariant &fornecedor, double codigoEmpresa);
+
+// --- Tax lines
+
+// The tax summary line typed by hand: editable on a goods invoice when it is new or came from hand entry.
+bool linhaTributacaoEditavel(bool ehFrete, bool inserindo, const QString &origem);
+
+// The kind of an other-tax line, read by its code under the freight-dependent exclusion (1 and 2 for a
+// freight invoice; 1, 2, 3, 4, 8 and 11 otherwise).
+struct TipoImpostoOutro
+{
+    bool encontrado = false;
+    QString descricao;
+    bool permitido = true;    // allowed for every category or linked to the invoice's category
+    bool aliquotaFixa = false;
+    double aliquotaFixaValor = 0;
+    bool incluiDirf = false;
+};
+TipoImpostoOutro tipoImpostoOutro(db::Connection &c, const QVariant &codigo, bool ehFrete, double categoriaEntrada);
+inline const char *kTipoImpostoNaoPermitido =
+    "Atenção! Este tipo de imposto não é permitido para esta operação de entrada! Verifique o cadastro de Tipo Imposto!";
+
+// The withholding code of an other-tax line: its description; a code that is empty, not above 0 or not
+// allowed for the kind raises with its message.
+QString descricaoRetencao(db::Connection &c, const QVariant &codigoTipoImposto, const QVariant &codigoRetencao);
+
+// The value of a tax not released by hand: rate % of the base, unrounded; nothing when the rate is 0.
+std::optional<double> valorImpostoCalculado(double aliquota, double base);
+
+// --- Cost distribution line
+
+// The ledger account whose number is the budget item's code, of the company or its head company.
+struct ContaDoEmpenho
+{
+    bool encontrada = false;
+    int possuiCentroCusto = 0;
+    int possuiObjetoCusto = 0;     // cost objects tied to the account
+    QVariant codigoObjetoCusto;    // the one when there is exactly one
+    QString descricaoObjetoCusto;
+    QVariant codigoContaContabil;
+    QString conta;
+};
+ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa);
+
+// What the account of the budget item does to the line's cost object: fills the account's single cost
+// object and locks it, unlocks it for the user's choice, or clears it and locks it. `mudou` is whether
+// the line is new or its budget item changed; only then are the line's values written.
+enum class ObjetoCustoConta { Preenche, Libera, Limpa };
+ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta);
+
+// The budget item's description when the mode's check accepts it (unified: an active, financial budget
+// item of a 'D' or 'I' group whose code is an account without children of the company or its head;
+// classic: such a budget item of the company tied to a cost object of the connected user).
+std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa);
+inline const char *kEmpenhoInvalidoUnificado = "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como "
+                                               "visível para o módulo financeiro! Verifique o cadastro de Conta Contábil!";
+inline const char *kEmpenhoInvalidoClassico = "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou "
+                                              "não ser um empenho financeiro! Verifique no cadastro de empenho!";
+
+// An active account without children of the company or its head company, by its number.
+struct ContaContabil
+{
+    QVariant codigo;
+    QString descricao;
+};
+std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString &conta, double codigoEmpresa);
+
+// The default account of a budget item (classic mode): the one fixed for the company and the cost object,
+// else the one of the company without object, else the account numbered as the budget item.
+QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto);
+
+// The cost object of a line, assigned to the connected user: in classic mode tied to the budget item for the
+// company; in unified mode, when the account has several cost objects, tied to that account. Nothing when
+// none matches; `ativo` tells an inactive one.
+struct ObjetoCustoLinha
+{
+    bool ativo = false;
+    QString descricao;
+};
+std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,
+                                                  double codigoEmpresa, const ContaDoEmpenho &conta);
+
+} // namespace korva::items

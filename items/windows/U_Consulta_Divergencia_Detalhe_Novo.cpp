@@ -1,0 +1,51 @@
+#include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "items/core/DialogosNota.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QColor>
+#include <QVBoxLayout>
+
+namespace korva::items {
+
+using ui::ControlKind;
+
+TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidget *parent) : TF_Single_Form(parent)
+{
+    setWindowTitle(QStringLiteral("Detalhes Divergências"));
+    Q_Compra = new dataset::Query(this);
+    Q_Compra->setObjectName(QStringLiteral("Q_Compra"));
+    Q_Compra->SQL().SetText(sqlDivergenciasNota());
+    DS_Compra = new dataset::DataSource(Q_Compra, this);
+    auto *layout = new QVBoxLayout(Client);
+    DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ControlKind::TDBGrid);
+    DBGrid1->SetDataSource(DS_Compra);
+    DBGrid1->SetReadOnly(true);
+    // Divergences (they block the closing) in red, warnings in black.
+    DBGrid1->OnCellColor = [this](int, int, dataset::Field *, ui::CellStyle &style) {
+        style.foreground = Q_Compra->FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("O") ? QColor(Qt::red) : QColor(Qt::black);
+    };
+    layout->addWidget(DBGrid1, 1);
+}
+
+bool TF_Consulta_Divergencia_Detalhe_Novo::abre(double sequencialNota)
+{
+    Q_Compra->Close();
+    Q_Compra->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(sequencialNota);
+    Q_Compra->Open();
+    if (Q_Compra->IsEmpty())
+        return false;
+    exec();
+    return true;
+}
+
+void TF_Consulta_Divergencia_Detalhe_Novo::FormShow()
+{
+    DBGrid1->setFocus();
+}
+
+} // namespace korva::items

@@ -1,0 +1,871 @@
+// The detail window's dialogs of the items subsystem offscreen on the backend under test: the purchase-order
+// link (check, refusals, item generation with the order's quantities and prices, the totals of the linked
+// orders), the advance-title picker (offered only below the invoice total, settled titles only) and the
+// write-off justification.
+#include "items/core/DialogosNota.h"
+#include "items/windows/U_Consulta_Divergencia_Baixar.h"
+#include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
+#include "items/windows/U_Nota_Entrada_Frete_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DBGrid.h"
+#include "tests/globals/GlobalsFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+const QDateTime kEmissao(QDate(2026, 3, 10), QTime(0, 0));
+
+// Invoice 100 of company 1 from supplier 701 (CNPJ 11222333000144); supplier 702 is a branch of it, 709
+// another supplier. Order 2026/7 ("OC-7") of 702 has two open items: 10 KG of 100 at 2.50 with 4 already
+// received, and 3 UN of 200 at 15.00; order 2026/8 ("OC-8") belongs to 709.
+class DialogosNotaTest : public test::GlobalsFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        for (const auto &[codigo, cgc, matriz] : {std::tuple{701, "11222333000144", ""}, {702, "11222333000225", "11222333000144"},
+                                                  {709, "99888777000166", ""}})
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CGC_MATRIZ) VALUES (:C, 'F', :G, :M)"),
+                 {{QStringLiteral("C"), codigo}, {QStringLiteral("G"), QString::fromLatin1(cgc)},
+                  {QStringLiteral("M"), *matriz ? QVariant(QString::fromLatin1(matriz)) : QVariant()}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                            "SITUACAO, DATA_EMISSAO) VALUES (100, 1, 701, 5001, '1', 'A', :D)"),
+             {{QStringLiteral("D"), kEmissao}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, CONSIDERA_DESC_OC_NE) VALUES (1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, TIPO_MATERIAL) "
+                            "VALUES (1, '100', 'Sal grosso', 'KG', 'M'), (2, '200', 'Manutenção', 'UN', 'S')"));
+        ordem(7, "OC-7", 702);
+        ordem(8, "OC-8", 709);
+        item(71, 7, "100", 10, 4, 2.5);
+        item(72, 7, "200", 3, 0, 15);
+        item(81, 8, "100", 5, 0, 1);
+    }
+    void ordem(int numero, const char *documento, int fornecedor)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                            "DATA_EMISSAO, ENVIADA, APROVADO, VALOR_TOTAL, VALOR_DESCONTOS, IPI, VALOR_ACRESCIMOS) "
+                            "VALUES (2026, :N, :D, 1, :F, :E, 1, 'S', 70, 5, 2, 1)"),
+             {{QStringLiteral("N"), numero}, {QStringLiteral("D"), QString::fromLatin1(documento)}, {QStringLiteral("F"), fornecedor},
+              {QStringLiteral("E"), kEmissao}});
+    }
+    void item(int id, int ordem, const char *material, double quantidade, double recebida, double unitario)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, APROVADO, "
+                            "QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_UNITARIO, VALOR_TOTAL) VALUES (:I, 2026, :O, :M, 1, :Q, :R, :U, :T)"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("O"), ordem}, {QStringLiteral("M"), QString::fromLatin1(material)},
+              {QStringLiteral("Q"), quantidade}, {QStringLiteral("R"), recebida}, {QStringLiteral("U"), unitario},
+              {QStringLiteral("T"), quantidade * unitario}});
+    }
+    static NotaDialogo nota()
+    {
+        NotaDialogo n;
+        n.sequencial = 100;
+        n.codigoEmpresa = 1;
+        n.situacao = QStringLiteral("A");
+        n.cgcFornecedor = QStringLiteral("11222333000144");
+        n.dataEmissao = kEmissao;
+        n.valorTotal = 300;
+        return n;
+    }
+    int conta(const QString &sql) { return c->scalar(sql).toInt(); }
+    // Runs `passo` in the next modal window `janela` shows; a window left open is closed without saving.
+    void naJanela(QDialog *janela, const std::function<void()> &abre, const std::function<void()> &passo)
+    {
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                passo();
+                if (janela->isVisible())
+                    janela->done(0);
+            },
+            &vistas);
+        abre();
+        EXPECT_EQ(vistas, 1);
+    }
+    // Types `texto` over the edit's text as the user does and writes it into the field.
+    static void digita(ui::DBEdit *edit, const QString &texto)
+    {
+        edit->selectAll();
+        if (texto.isEmpty())
+            edit->del();
+        else
+            edit->insert(texto);
+        edit->UpdateRecord();
+    }
+};
+
+// --- Purchase-order link
+
+class OrdemNotaTest : public DialogosNotaTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        ServicosOrdemNota s;
+        s.nota = [this] {
+            ++lidas;
+            if (paiRecusa)
+                throw core::Exception(QStringLiteral("nota recusada"));
+            return nota();
+        };
+        s.geraItens = [this] { return geraItens; };
+        s.aplicaTotais = [this](const TotaisOrdens &t) { totais = t; };
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Ordem_Novo>(std::move(s));
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    void digitaOrdem(const QString &texto)
+    {
+        digita(janela->DBEdit1, texto);
+        janela->DBEdit1Exit();
+    }
+    void naJanela(const std::function<void()> &passo)
+    {
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                passo();
+                if (janela->isVisible())
+                    janela->done(0);
+            },
+            &vistas);
+        janela->abre();
+        EXPECT_EQ(vistas, 1);
+    }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Ordem_Novo> janela;
+    bool geraItens = true;
+    bool paiRecusa = false;
+    int lidas = 0;
+    std::optional<TotaisOrdens> totais;
+};
+
+TEST_F(OrdemNotaTest, AnOrderOfTheSupplierGroupGeneratesItsOpenItemsWithTheOrdersQuantitiesAndPrices)
+{
+    naJanela([&] {
+        digitaOrdem(QStringLiteral("  OC-7 "));
+        EXPECT_EQ(janela->LabelData->text(), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70.00"));
+        janela->B_Grava->click();
+    });
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = 100 "
+                                   "AND ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 7")),
+              1);
+    // 10 ordered less 4 received at 2.50; 3 at 15.00.
+    const db::ResultSet itens = c->query(QStringLiteral("SELECT CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA FROM KORVA_MAT.ITEM_ENTRADA "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = 100 ORDER BY CODIGO_MATERIAL"));
+    ASSERT_EQ(itens.rowCount(), 2);
+    EXPECT_EQ(itens.value(0, 0).toString(), QStringLiteral("100"));
+    EXPECT_DOUBLE_EQ(itens.value(0, 1).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(itens.value(0, 2).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(itens.value(0, 3).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(itens.value(1, 1).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(itens.value(1, 2).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(itens.value(1, 3).toDouble(), 45);
+    // Products 25 (material), services 45, discount 5 (the company counts it), IPI 2, surcharge 1.
+    ASSERT_TRUE(totais);
+    EXPECT_DOUBLE_EQ(totais->produtos, 25);
+    EXPECT_DOUBLE_EQ(totais->servicos, 45);
+    EXPECT_DOUBLE_EQ(totais->descontos, 5);
+    EXPECT_DOUBLE_EQ(totais->ipi, 2);
+    EXPECT_DOUBLE_EQ(totais->acrescimos, 1);
+}
+
+TEST_F(OrdemNotaTest, AnOrderOutsideTheSupplierGroupIsRefusedAndSavingWithoutOneIsInvalid)
+{
+    dialogs->answer(core::mrOk, QStringLiteral("Ordem de Compra não cadastrada ou já baixada!"));
+    dialogs->answer(core::mrOk, QStringLiteral("Ordem de Compra inválida!"));
+    naJanela([&] {
+        digitaOrdem(QStringLiteral("OC-8"));
+        EXPECT_TRUE(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM")).IsNull());
+        janela->B_Grava->click();
+        EXPECT_TRUE(janela->isVisible());
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")), 0);
+}
+
+TEST_F(OrdemNotaTest, CancelLeavesNoLinkAndNoItems)
+{
+    naJanela([&] {
+        digitaOrdem(QStringLiteral("OC-7"));
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")), 0);
+}
+
+TEST_F(OrdemNotaTest, ARefusedSaveOfTheInvoiceOpensNothing)
+{
+    paiRecusa = true;
+    EXPECT_THROW(janela->abre(), core::Exception);
+    EXPECT_EQ(lidas, 1);
+    EXPECT_FALSE(janela->Q_Ordem_Compra_Entregue->Active());
+    EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(OrdemNotaTest, TheLookupOffersTheGroupsOpenOrdersNotLinkedToAnOpenInvoice)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.PARCELA_ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, PARCELA, DIAS) VALUES (2026, 7, 2, 60), "
+                        "(2026, 7, 1, 30)"));
+    const db::Params p{{QStringLiteral("FORNECEDOR"), QStringLiteral("11222333000144")},
+                       {QStringLiteral("DATA_EMISSAO"), kEmissao},
+                       {QStringLiteral("CODIGO_EMPRESA"), 1}};
+    db::ResultSet rs = c->query(sqlPesquisaOrdemCompra(), p);
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toString(), QStringLiteral("2026/7"));
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("OC-7"));
+    // Pending: 6 at 2.50 and 3 at 15.00.
+    EXPECT_DOUBLE_EQ(rs.value(0, 5).toDouble(), 60);
+    EXPECT_EQ(rs.value(0, 7).toString(), QStringLiteral("30/60"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
+                        "NUMERO_ORDEM_COMPRA) VALUES (1, 100, 2026, 7)"));
+    EXPECT_EQ(c->query(sqlPesquisaOrdemCompra(), p).rowCount(), 0);
+}
+
+TEST(ChaveGrupoFornecedor, TheRootCnpjWinsOverTheSuppliersOwn)
+{
+    NotaDialogo n;
+    n.cgcFornecedor = QStringLiteral("2");
+    EXPECT_EQ(chaveGrupoFornecedor(n), QStringLiteral("2"));
+    n.cgcMatriz = QStringLiteral("1");
+    EXPECT_EQ(chaveGrupoFornecedor(n), QStringLiteral("1"));
+}
+
+// --- Advance titles
+
+class AdiantamentoNotaTest : public DialogosNotaTest
+{
+protected:
+    // Settled advance 1 of 100.00 with 30.00 already paid by another invoice; unsettled advance 2 of 50.00;
+    // advance 3 of 709 (outside the group).
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        titulo(1, "ADT-1", 702, 100, QVariant(kEmissao));
+        titulo(2, "ADT-2", 701, 50, QVariant());
+        titulo(3, "ADT-3", 709, 80, QVariant(kEmissao));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO) VALUES (99, 1, 30)"));
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Titulo_Adiantamento>([this] { ++atualizadas; });
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    void titulo(int chave, const char *numero, int fornecedor, double valor, const QVariant &baixa)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, ORIGEM, VALOR, "
+                            "DATA_BAIXA) VALUES (:K, 1, :F, :N, 'A', :V, :B)"),
+             {{QStringLiteral("K"), chave}, {QStringLiteral("F"), fornecedor}, {QStringLiteral("N"), QString::fromLatin1(numero)},
+              {QStringLiteral("V"), valor}, {QStringLiteral("B"), baixa}});
+    }
+    void seleciona(int linha) { janela->DBGrid1->selectionModel()->select(janela->DBGrid1->model()->index(linha, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows); }
+    QVariant notaDoTitulo(int chave)
+    {
+        return c->scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :K"),
+                         {{QStringLiteral("K"), chave}});
+    }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Titulo_Adiantamento> janela;
+    int atualizadas = 0;
+};
+
+TEST_F(AdiantamentoNotaTest, TheGroupsOpenTitlesAreListedAndASettledOneIsAttached)
+{
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            dataset::Query &q = *janela->Q_Titulo_Adiantamento;
+            ASSERT_EQ(q.RecordCount(), 2);
+            q.First();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("ADT-1"));
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat(), 70);
+            seleciona(0);
+            janela->B_Adiciona->click();
+            janela->done(0);
+        },
+        &vistas);
+    EXPECT_TRUE(janela->abre(nota(), 200));
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(notaDoTitulo(1).toInt(), 100);
+    EXPECT_TRUE(notaDoTitulo(2).isNull());
+    EXPECT_EQ(atualizadas, 1);
+}
+
+TEST_F(AdiantamentoNotaTest, AnUnsettledTitleIsRefusedWithItsNumber)
+{
+    dialogs->answer(core::mrOk, QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADT-2) para poder inclui-lo nos "
+                                               "Vencimentos desta Nota!"));
+    test::onModal(
+        [&](QWidget *) {
+            seleciona(1);
+            janela->B_Adiciona->click();
+            janela->done(0);
+        },
+        nullptr);
+    janela->abre(nota(), 0);
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_TRUE(notaDoTitulo(2).isNull());
+}
+
+TEST_F(AdiantamentoNotaTest, InstalmentsCoveringTheInvoiceTotalOfferNothingAndCancelAttachesNothing)
+{
+    // Covered to the cent: the picker is not shown.
+    EXPECT_FALSE(janela->abre(nota(), 300));
+    int vistas = 0;
+    test::onModal([&](QWidget *) { janela->B_Sair->click(); }, &vistas);
+    EXPECT_TRUE(janela->abre(nota(), 299.99));
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(notaDoTitulo(1).isNull());
+    EXPECT_EQ(atualizadas, 0);
+}
+
+TEST(OfereceAdiantamentos, OnlyBelowTheInvoiceTotal)
+{
+    struct Caso
+    {
+        double total, vencimentos;
+        bool oferece;
+    };
+    for (const Caso &k : {Caso{300, 0, true}, {300, 299.99, true}, {300, 300, false}, {300, 300.004, false}, {300, 310, false}})
+        EXPECT_EQ(ofereceAdiantamentos(k.total, k.vencimentos), k.oferece) << k.vencimentos;
+}
+
+// --- Justification
+
+TEST_F(DialogosNotaTest, AnEmptyJustificationIsRefusedLineBreaksAreAcceptedAndCancelGivesCancel)
+{
+    TF_Consulta_Divergencia_Baixar janela;
+    dialogs->answer(core::mrOk, QStringLiteral("Justificativa inválida !"));
+    test::onModal(
+        [&](QWidget *) {
+            janela.B_OK->click();
+            EXPECT_TRUE(janela.isVisible());
+            janela.Memo1->setPlainText(QStringLiteral("\r\n"));
+            janela.B_OK->click();
+        },
+        nullptr);
+    EXPECT_EQ(janela.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialogs->pending(), 0);
+    test::onModal([&](QWidget *) { janela.B_Cancela->click(); }, nullptr);
+    EXPECT_EQ(janela.exec(), QDialog::Rejected);
+}
+
+// --- Freight apportionment
+
+// Invoice 100 is the freight invoice; supplier 702 has goods invoices 300 series 1 (key 200) and series 2
+// (key 201, the newer), and 301 (key 202); invoice 301 of company 2 (key 203) is another company's.
+class FreteNotaTest : public DialogosNotaTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        for (const auto &[chave, numero, serie, empresa, dia] : {std::tuple{200, 300, "1", 1, 1}, {201, 300, "2", 1, 2}, {202, 301, "1", 1, 3},
+                                                                {203, 302, "1", 2, 4}})
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
+                                "SITUACAO, DATA_EMISSAO) VALUES (:K, :E, 702, :N, :S, 'A', :D)"),
+                 {{QStringLiteral("K"), chave}, {QStringLiteral("E"), empresa}, {QStringLiteral("N"), numero},
+                  {QStringLiteral("S"), QString::fromLatin1(serie)}, {QStringLiteral("D"), QDateTime(QDate(2026, 3, dia), QTime(0, 0))}});
+        janela = std::make_unique<TF_Nota_Entrada_Frete_Novo>([] { return nota(); });
+        janela->escolheNota = [this](const QString &sql) {
+            ofertas = c->query(sql).rowCount();
+            return escolha;
+        };
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    void fornecedorENota(const QString &fornecedor, const QString &numero)
+    {
+        digita(janela->DBEdit1, fornecedor);
+        janela->DBEdit1Exit();
+        digita(janela->DBEdit2, numero);
+    }
+    QVariant ligada()
+    {
+        return c->scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.FRETE_NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_FRETE = 100"));
+    }
+    std::unique_ptr<TF_Nota_Entrada_Frete_Novo> janela;
+    QVariant escolha;
+    int ofertas = -1;
+};
+
+TEST_F(FreteNotaTest, TheSuppliersInvoiceIsLinkedByItsNumber)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_FALSE(janela->b_nota->isEnabled());
+        fornecedorENota(QStringLiteral("702"), QStringLiteral("301"));
+        EXPECT_TRUE(janela->b_nota->isEnabled());
+        EXPECT_EQ(janela->DBText1->text(), QStringLiteral("F"));
+        janela->B_Grava->click();
+    });
+    EXPECT_EQ(ligada().toInt(), 202);
+}
+
+TEST_F(FreteNotaTest, TwoInvoicesWithTheNumberAskForThePick)
+{
+    escolha = 200;
+    dialogs->answer(core::mrOk, QStringLiteral("Existe  mais de uma Nota de Entrada com o Número 300 cadastrada para este Fornecedor\n"
+                                               "Por favor clique em OK e selecione a Nota desejada"));
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        fornecedorENota(QStringLiteral("702"), QStringLiteral("300"));
+        janela->B_Grava->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(ofertas, 2);
+    EXPECT_EQ(ligada().toInt(), 200);
+}
+
+TEST_F(FreteNotaTest, ANumberThatIsNotAnIntegerIsRefusedAndCancelLinksNothing)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        fornecedorENota(QStringLiteral("702"), QStringLiteral("30A"));
+        try {
+            janela->ObtemSequencialNota();
+            ADD_FAILURE() << "not refused";
+        } catch (const core::Exception &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'30A' não é um valor inteiro válido"));
+        }
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.FRETE_NOTA_ENTRADA")), 0);
+}
+
+TEST_F(FreteNotaTest, AnotherCompanysInvoiceIsNotFound)
+{
+    EXPECT_TRUE(notasDoFornecedor(*c, QStringLiteral("302"), 702, 1).empty());
+    EXPECT_EQ(notasDoFornecedor(*c, QStringLiteral(" 300 "), 702, 1), (std::vector<double>{201, 200}));
+}
+
+// --- Equipment history
+
+// Asset 5 (id 50) was charged to invoice 100, asset 6 (id 60) to invoice 99 only.
+class HistoricoEquipamentoTest : public DialogosNotaTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO) VALUES (50, 5, 'Caldeira'), (60, 6, 'Empilhadeira')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, ID_BEM) "
+                            "VALUES (1, 100, 50), (2, 99, 60)"));
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo>([] { return nota(); });
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo> janela;
+};
+
+TEST_F(HistoricoEquipamentoTest, AnAssetOfTheInvoiceTakesTheNote)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        digita(janela->DBEdit1, QStringLiteral("5"));
+        janela->DBEdit1Exit();
+        EXPECT_EQ(janela->DBText1->text(), QStringLiteral("Caldeira"));
+        janela->Q_HistoricoEquip->FieldByName(QStringLiteral("OBSERVACOES")).SetValue(QStringLiteral("Troca\tda válvula"));
+        janela->B_Grava->click();
+    });
+    const db::ResultSet rs = c->query(QStringLiteral("SELECT ID_BEM, OBSERVACOES FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 50);
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("Troca\tda válvula"));
+}
+
+TEST_F(HistoricoEquipamentoTest, AnAssetOfAnotherInvoiceOrNoneIsRefusedAndCancelStoresNothing)
+{
+    const QString recusa = QStringLiteral("Bem Inválido! Não existe lançamento para o mesmo nesta nota !");
+    dialogs->answer(core::mrOk, recusa);
+    dialogs->answer(core::mrOk, recusa);
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        digita(janela->DBEdit1, QStringLiteral("6"));
+        EXPECT_THROW(janela->DBEdit1Exit(), core::EAbort);
+        digita(janela->DBEdit1, QString());
+        EXPECT_THROW(janela->DBEdit1Exit(), core::EAbort);
+        EXPECT_TRUE(janela->Q_HistoricoEquip->FieldByName(QStringLiteral("ID_BEM")).IsNull());
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.HISTORICO_NOTA_EQUIPAMENTO")), 0);
+}
+
+// --- Divergences
+
+TEST_F(DialogosNotaTest, TheDivergenceListLeavesResolvedOnesOutAndIsNotShownEmpty)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+                        "VALUES (1, 100, 'Valor divergente', 'O', 'P'), (2, 100, 'Já resolvida', 'O', 'R'), (3, 100, 'Aviso', 'A', NULL), "
+                        "(4, 99, 'Outra nota', 'O', 'P')"));
+    TF_Consulta_Divergencia_Detalhe_Novo janela;
+    int linhas = 0;
+    test::onModal([&](QWidget *) {
+        linhas = janela.Q_Compra->RecordCount();
+        janela.B_Sair->click();
+    }, nullptr);
+    EXPECT_TRUE(janela.abre(100));
+    EXPECT_EQ(linhas, 2);
+    EXPECT_FALSE(janela.abre(98));
+}
+
+// --- Tax lines
+
+// Tax kinds: 20 IRRF (withholding return; code 1708 allowed), 21 INSS (only for category 9), 22 a fixed-rate
+// kind; the invoice's category is 5.
+class OutraTributacaoTest : public DialogosNotaTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, INCLUIR_DIRF, PERMITIR_TODAS_CATEGORIAS) "
+                            "VALUES (20, 'IRRF', 1, 1), (21, 'INSS', 0, 0), (22, 'TAXA', 0, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_TIPO_IMPOSTO) VALUES (9, 21)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_RETENCAO_IRRF (ID_TIPO_RETENCAO_IRRF, CODIGO_RETENCAO, DESCRICAO) VALUES (1, '1708', 'Serviços'), "
+                            "(2, '0588', 'Trabalho')"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO (CODIGO_TIPO_IMPOSTO, ID_TIPO_RETENCAO_IRRF) VALUES (20, 1)"));
+        ServicosOutraTributacao s;
+        s.nota = [] {
+            NotaImpostos n;
+            n.nota = nota();
+            n.codigoPais = 55;
+            n.categoriaEntrada = 5;
+            return n;
+        };
+        s.novaLinha = [](const NotaImpostos &n) {
+            return QVariantMap{{QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"), 500}, {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), n.nota.sequencial},
+                               {QStringLiteral("DESTACADO"), 1}, {QStringLiteral("LIBERADO_IMPOSTO_CREDITADO"), 0}};
+        };
+        s.valida = [this](QVariantMap &, const NotaImpostos &, bool painel) { painelNaValidacao = painel; };
+        s.grava = [this](const QVariantMap &linha, bool inserindo) {
+            gravada = linha;
+            gravadaInserindo = inserindo;
+        };
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo>(std::move(s));
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    void sai(ui::DBEdit *edit, const QString &texto, void (TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::*saida)())
+    {
+        digita(edit, texto);
+        (janela.get()->*saida)();
+    }
+    dataset::Field &campo(const char *nome) { return janela->Q_Outra_Tributacao->FieldByName(QString::fromLatin1(nome)); }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo> janela;
+    std::optional<QVariantMap> gravada;
+    bool gravadaInserindo = false;
+    bool painelNaValidacao = false;
+};
+
+TEST_F(OutraTributacaoTest, AWithholdingLineTakesItsCodeAndItsValueFromBaseAndRate)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        sai(janela->DBEdit1, QStringLiteral("20"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit1Exit);
+        EXPECT_EQ(campo("NOME_IMPOSTO").AsString(), QStringLiteral("IRRF"));
+        EXPECT_TRUE(janela->pnlRetencao->isVisibleTo(janela.get()));
+        sai(janela->DBEdit2, QStringLiteral("1708"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit);
+        EXPECT_EQ(campo("DESCRICAO_CODIGO_RETENCAO").AsString(), QStringLiteral("Serviços"));
+        sai(janela->DBEdit3, QStringLiteral("1000"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit3Exit);
+        sai(janela->DBEdit4, QStringLiteral("1,5"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit);
+        EXPECT_DOUBLE_EQ(campo("IMPOSTO_CREDITADO").AsFloat(), 15);
+        janela->B_Grava->click();
+        EXPECT_FALSE(janela->isVisible());
+    });
+    ASSERT_TRUE(gravada);
+    EXPECT_TRUE(gravadaInserindo);
+    EXPECT_TRUE(painelNaValidacao);
+    EXPECT_EQ(gravada->value(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")).toInt(), 500);
+    EXPECT_EQ(gravada->value(QStringLiteral("CODIGO_RETENCAO")).toString(), QStringLiteral("1708"));
+    EXPECT_DOUBLE_EQ(gravada->value(QStringLiteral("BASE_CALCULO")).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(gravada->value(QStringLiteral("IMPOSTO_CREDITADO")).toDouble(), 15);
+}
+
+TEST_F(OutraTributacaoTest, AKindNotAllowedForTheCategoryAndACodeNotAllowedForTheKindAreRefused)
+{
+    dialogs->answer(core::mrOk, QString::fromUtf8(kTipoImpostoNaoPermitido));
+    dialogs->answer(core::mrOk, QStringLiteral("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de Tipo Imposto!"));
+    dialogs->answer(core::mrOk, QStringLiteral("Atenção! Código Retenção não localizado. Por favor verifique."));
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        digita(janela->DBEdit1, QStringLiteral("21"));
+        EXPECT_THROW(janela->DBEdit1Exit(), core::EAbort);
+        sai(janela->DBEdit1, QStringLiteral("20"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit1Exit);
+        digita(janela->DBEdit2, QStringLiteral("0588"));
+        EXPECT_THROW(janela->DBEdit2Exit(), core::EAbort);
+        digita(janela->DBEdit2, QStringLiteral("0"));
+        EXPECT_THROW(janela->DBEdit2Exit(), core::EAbort);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_FALSE(gravada);
+}
+
+TEST_F(OutraTributacaoTest, AChangedBaseUnchecksTheReleasedValueAndAKindOutsideTheReturnClearsTheCode)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        sai(janela->DBEdit1, QStringLiteral("20"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit1Exit);
+        sai(janela->DBEdit2, QStringLiteral("1708"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit);
+        sai(janela->DBEdit3, QStringLiteral("200"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit3Exit);
+        sai(janela->DBEdit4, QStringLiteral("10"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit);
+        janela->CheckBox1->click();
+        EXPECT_EQ(campo("LIBERADO_IMPOSTO_CREDITADO").AsInteger(), 1);
+        EXPECT_FALSE(janela->DBEdit5->ReadOnly());
+        campo("IMPOSTO_CREDITADO").SetValue(33);
+        // Leaving the base unchanged keeps the released value.
+        janela->DBEdit3Exit();
+        EXPECT_DOUBLE_EQ(campo("IMPOSTO_CREDITADO").AsFloat(), 33);
+        sai(janela->DBEdit3, QStringLiteral("300"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit3Exit);
+        EXPECT_FALSE(janela->CheckBox1->isChecked());
+        EXPECT_EQ(campo("LIBERADO_IMPOSTO_CREDITADO").AsInteger(), 0);
+        EXPECT_DOUBLE_EQ(campo("IMPOSTO_CREDITADO").AsFloat(), 30);
+        sai(janela->DBEdit1, QStringLiteral("22"), &TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit1Exit);
+        EXPECT_FALSE(janela->pnlRetencao->isVisibleTo(janela.get()));
+        EXPECT_TRUE(campo("CODIGO_RETENCAO").IsNull());
+        janela->B_Sair->click();
+    });
+    EXPECT_FALSE(gravada);
+}
+
+class TributacaoNotaTest : public DialogosNotaTest
+{
+protected:
+    void cria(bool ehFrete)
+    {
+        ServicosTributacaoNota s;
+        s.nota = [ehFrete] {
+            NotaImpostos n;
+            n.nota = nota();
+            n.ehFrete = ehFrete;
+            return n;
+        };
+        s.novaLinha = [](const NotaImpostos &n) {
+            return QVariantMap{{QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA"), 600}, {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), n.nota.sequencial},
+                               {QStringLiteral("ORIGEM"), QStringLiteral("M")}};
+        };
+        s.observacao = [](const NotaImpostos &, double tipo, double tributacao) { return QStringLiteral("obs %1/%2").arg(tipo).arg(tributacao); };
+        s.grava = [this](QVariantMap &linha, const NotaImpostos &, bool inserindo) {
+            gravada = linha;
+            gravadaInserindo = inserindo;
+        };
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Tributacao_Novo>(std::move(s));
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    dataset::Field &campo(const char *nome) { return janela->Q_Grid_Tributacao->FieldByName(QString::fromLatin1(nome)); }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Tributacao_Novo> janela;
+    std::optional<QVariantMap> gravada;
+    bool gravadaInserindo = false;
+};
+
+TEST_F(TributacaoNotaTest, ANewLineIsAnExemptIcmsLineWithOnlyExemptAndOtherOffered)
+{
+    cria(false);
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_EQ(campo("CODIGO_TIPO_IMPOSTO").AsInteger(), 1);
+        EXPECT_EQ(campo("CODIGO_TIPO_TRIBUTACAO").AsInteger(), 2);
+        EXPECT_TRUE(janela->DBEdit1->isEnabled());
+        EXPECT_FALSE(janela->DBEdit2->isEnabled());
+        EXPECT_FALSE(janela->DBEdit3->isEnabled());
+        const bool esperado[] = {false, true, true, false, false};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(janela->DBRadioGroup2->button(i)->isEnabled(), esperado[i]) << i;
+        janela->DBRadioGroup2->button(2)->click();
+        EXPECT_EQ(campo("CODIGO_TIPO_TRIBUTACAO").AsInteger(), 3);
+        EXPECT_EQ(campo("OBSERVACOES").AsString(), QStringLiteral("obs 1/3"));
+        campo("BASE_CALCULO").SetValue(120);
+        janela->B_Grava->click();
+    });
+    ASSERT_TRUE(gravada);
+    EXPECT_TRUE(gravadaInserindo);
+    EXPECT_DOUBLE_EQ(gravada->value(QStringLiteral("BASE_CALCULO")).toDouble(), 120);
+    EXPECT_EQ(gravada->value(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).toInt(), 3);
+}
+
+TEST_F(TributacaoNotaTest, OnAFreightInvoiceNothingIsEditableAndCancelWritesNothing)
+{
+    cria(true);
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_FALSE(janela->DBEdit1->isEnabled());
+        EXPECT_FALSE(janela->DBRadioGroup1->isEnabled());
+        EXPECT_FALSE(janela->DBRadioGroup2->isEnabled());
+        EXPECT_FALSE(janela->DBEdit4->isEnabled());
+        janela->B_Sair->click();
+    });
+    EXPECT_FALSE(gravada);
+}
+
+TEST(LinhaTributacaoEditavel, OnlyNewOrHandTypedLinesOfAGoodsInvoice)
+{
+    struct Caso
+    {
+        bool frete, inserindo;
+        const char *origem;
+        bool editavel;
+    };
+    for (const Caso &k : {Caso{false, true, "", true}, {false, false, "M", true}, {false, false, "A", false}, {true, true, "M", false}})
+        EXPECT_EQ(linhaTributacaoEditavel(k.frete, k.inserindo, QString::fromLatin1(k.origem)), k.editavel) << k.origem;
+}
+
+// --- Cost distribution line
+
+// Budget items 3101 (its account 31 "3101" has a cost centre and one cost object, 7) and 3102 (account 32
+// "3102" without cost centre), both active financial ones of a 'D' group; cost object 8 is free.
+class CustoNotaTest : public DialogosNotaTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogosNotaTest::SetUp();
+        if (conta(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")) == 0)
+            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (PLANO_CONTAS_UNIFICADO) VALUES (1)"));
+        else
+            exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'Despesas', 'D')"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                            "VALUES (3101, 'Manutenção', 1, 1, 1), (3102, 'Material de escritório', 1, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO) "
+                            "VALUES (31, 1, 'Manutenção de máquinas', '3101', 1), (32, 1, 'Escritório', '3102', 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, 'Abate', 1), (8, 'Desossa', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (31, 7)"));
+        janela = std::make_unique<TF_Nota_Entrada_Detalhe_Custo_Novo>([this] {
+            NotaDialogo n = nota();
+            n.situacao = situacao;
+            return n;
+        });
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        DialogosNotaTest::TearDown();
+    }
+    void linha(int id, int empenho, const QVariant &objeto)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, "
+                            "CODIGO_CONTA_CONTABIL, VALOR) VALUES (:I, 100, :E, :O, '31', 80)"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("E"), empenho}, {QStringLiteral("O"), objeto}});
+    }
+    void empenho(const QString &codigo)
+    {
+        janela->DBEdit2Enter();
+        digita(janela->DBEdit2, codigo);
+        janela->DBEdit2Exit();
+    }
+    dataset::Field &campo(const char *nome) { return janela->Q_DistribuicaoCusto->FieldByName(QString::fromLatin1(nome)); }
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Custo_Novo> janela;
+    QString situacao = QStringLiteral("A");
+};
+
+TEST_F(CustoNotaTest, UnifiedModeFillsAndLocksTheAccountsOnlyCostObject)
+{
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_EQ(janela->LabelEmpenho->text(), QStringLiteral("Conta Contábil"));
+        EXPECT_FALSE(janela->pnlConta->isVisibleTo(janela.get()));
+        EXPECT_EQ(janela->LabelADistribuir->text(), QStringLiteral("300.00"));
+        campo("VALOR").SetValue(120);
+        empenho(QStringLiteral("3101"));
+        EXPECT_EQ(campo("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(campo("CODIGO_OBJETO_CUSTO").AsInteger(), 7);
+        EXPECT_FALSE(janela->b_objeto->isEnabled());
+        EXPECT_TRUE(janela->DBEdit3->ReadOnly());
+        janela->B_Grava->click();
+    });
+    const db::ResultSet rs = c->query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL, VALOR FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 3101);
+    EXPECT_EQ(rs.value(0, 1).toInt(), 7);
+    EXPECT_EQ(rs.value(0, 2).toString(), QStringLiteral("31"));
+    EXPECT_DOUBLE_EQ(rs.value(0, 3).toDouble(), 120);
+}
+
+TEST_F(CustoNotaTest, AnAccountWithoutCostCentreClearsTheCostObjectAndAnUnknownOneIsRefused)
+{
+    dialogs->answer(core::mrOk, QString::fromUtf8(kEmpenhoInvalidoUnificado));
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        campo("CODIGO_OBJETO_CUSTO").SetValue(8);
+        empenho(QStringLiteral("3102"));
+        EXPECT_TRUE(campo("CODIGO_OBJETO_CUSTO").IsNull());
+        EXPECT_FALSE(janela->b_objeto->isEnabled());
+        janela->DBEdit2Enter();
+        digita(janela->DBEdit2, QStringLiteral("3999"));
+        EXPECT_THROW(janela->DBEdit2Exit(), core::EAbort);
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO")), 0);
+}
+
+TEST_F(CustoNotaTest, EditingWithoutChangingTheBudgetItemKeepsTheCostObject)
+{
+    // A stored line of 3101 with cost object 8 (not the account's own).
+    linha(900, 3101, 8);
+    naJanela(janela.get(), [&] { janela->abre(900); }, [&] {
+        EXPECT_EQ(campo("CODIGO_OBJETO_CUSTO").AsInteger(), 8);
+        empenho(QStringLiteral("3101"));
+        EXPECT_EQ(campo("CODIGO_OBJETO_CUSTO").AsInteger(), 8);
+        janela->B_Sair->click();
+    });
+}
+
+TEST_F(CustoNotaTest, AClosedInvoiceShowsTheLineReadOnly)
+{
+    situacao = QStringLiteral("F");
+    linha(900, 3101, 7);
+    naJanela(janela.get(), [&] { janela->abre(900); }, [&] {
+        EXPECT_FALSE(janela->GroupBox1->isEnabled());
+        EXPECT_FALSE(janela->pnlValor->isEnabled());
+        EXPECT_FALSE(janela->B_Novo->isEnabled());
+        EXPECT_FALSE(janela->B_Grava->isEnabled());
+    });
+}
+
+TEST(ObjetoCustoDaConta, ByCostCentreAndCostObjects)
+{
+    struct Caso
+    {
+        bool encontrada;
+        int centro, objetos;
+        ObjetoCustoConta esperado;
+    };
+    for (const Caso &k : {Caso{true, 1, 1, ObjetoCustoConta::Preenche}, {true, 1, 2, ObjetoCustoConta::Libera}, {true, 1, 0, ObjetoCustoConta::Libera},
+                          {true, 0, 1, ObjetoCustoConta::Limpa}, {false, 0, 0, ObjetoCustoConta::Limpa}}) {
+        ContaDoEmpenho conta;
+        conta.encontrada = k.encontrada;
+        conta.possuiCentroCusto = k.centro;
+        conta.possuiObjetoCusto = k.objetos;
+        EXPECT_EQ(objetoCustoDaConta(conta), k.esperado) << k.centro << "/" << k.objetos;
+    }
+}
+
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "shell/CustomerPrintExports.h"
 #include "shell/DetailDialogs.h"
-#include "shell/ItemDialogs.h"
 #include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
@@ -80,7 +79,6 @@ void load()
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::shell::registerDetailDialogs();
-    registerItemDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);

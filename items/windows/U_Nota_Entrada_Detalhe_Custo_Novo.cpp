@@ -1,6 +1,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
 #include "forms/kit/FormKit.h"
+#include "items/windows/LinhaEditada.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -217,14 +218,6 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::verifica_conta_contabil(const QVariant 
     }
 }
 
-void TF_Nota_Entrada_Detalhe_Custo_Novo::refusa(QWidget *foco, const QString &texto)
-{
-    core::MessageDlg(texto, core::mtWarning, core::mbOK);
-    if (foco->isVisible() && foco->isEnabled())
-        foco->setFocus();
-    core::Abort();
-}
-
 bool TF_Nota_Entrada_Detalhe_Custo_Novo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBEdit2 && event->type() == QEvent::FocusIn)
@@ -263,7 +256,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit()
         contaPadrao();
     const auto descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho.Value(), m_nota.codigoEmpresa);
     if (!descricao)
-        refusa(DBEdit2, QString::fromUtf8(plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico));
+        internal::recusaSaida(DBEdit2, QString::fromUtf8(plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico));
     q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).SetValue(*descricao);
 }
 
@@ -279,9 +272,9 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit()
     const auto objeto = objetoCustoValido(q.connection(), plano_contas_unificado, q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), empenho,
                                           m_nota.codigoEmpresa, conta);
     if (!objeto)
-        refusa(DBEdit3, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"));
+        internal::recusaSaida(DBEdit3, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"));
     if (!objeto->ativo)
-        refusa(DBEdit3, QStringLiteral("Objeto de Custo não esta Ativo!!"));
+        internal::recusaSaida(DBEdit3, QStringLiteral("Objeto de Custo não esta Ativo!!"));
     q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(objeto->descricao);
     if (!plano_contas_unificado)
         contaPadrao();
@@ -297,7 +290,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit4Exit()
         return;
     const auto conta = contaContabilAtiva(q.connection(), numero, m_nota.codigoEmpresa);
     if (!conta)
-        refusa(DBEdit4, QStringLiteral("Conta contábil não cadastrada ou inativa!"));
+        internal::recusaSaida(DBEdit4, QStringLiteral("Conta contábil não cadastrada ou inativa!"));
     q.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).SetValue(conta->codigo.toString());
     q.FieldByName(QStringLiteral("DESCRICAO_CONTA_CONTABIL")).SetValue(conta->descricao);
 }

@@ -70,7 +70,6 @@ protected:
 
 private:
     bool mudou() const;
-    void refusa(QWidget *foco, const QString &texto);
     void atualizaTotais();
     void contaPadrao();
     NotaDialogo m_nota;

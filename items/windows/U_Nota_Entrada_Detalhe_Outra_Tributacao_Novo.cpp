@@ -1,6 +1,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
 #include "forms/kit/FormKit.h"
+#include "items/windows/LinhaEditada.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -47,10 +48,7 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     Q_Outra_Tributacao->OnNewRecord = [this](dataset::DataSet &d) {
         if (!m_servicos.novaLinha)
             return;
-        const QVariantMap linha = m_servicos.novaLinha(m_nota);
-        for (auto it = linha.cbegin(); it != linha.cend(); ++it)
-            if (dataset::Field *f = d.FindField(it.key()))
-                f->SetValue(it.value());
+        internal::preencheCampos(d, m_servicos.novaLinha(m_nota));
     };
     DS_Outra_Tributacao = new dataset::DataSource(Q_Outra_Tributacao, this);
 
@@ -127,14 +125,6 @@ bool TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::editando() const
     return Q_Outra_Tributacao->State() == dataset::dsInsert || Q_Outra_Tributacao->State() == dataset::dsEdit;
 }
 
-void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::refusa(QWidget *foco, const QString &texto)
-{
-    core::MessageDlg(texto, core::mtWarning, core::mbOK);
-    if (foco->isVisible() && foco->isEnabled())
-        foco->setFocus();
-    core::Abort();
-}
-
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow()
 {
     dataset::Query &q = *Q_Outra_Tributacao;
@@ -186,7 +176,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit1Exit()
     if (t.encontrado) {
         q.FieldByName(QStringLiteral("NOME_IMPOSTO")).SetValue(t.descricao);
         if (!t.permitido)
-            refusa(DBEdit1, QString::fromUtf8(kTipoImpostoNaoPermitido));
+            internal::recusaSaida(DBEdit1, QString::fromUtf8(kTipoImpostoNaoPermitido));
         if (!t.aliquotaFixa) {
             DBEdit4->setEnabled(!fechada);
             pinta(DBEdit4, !fechada);
@@ -215,7 +205,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit2Exit()
         descricao = descricaoRetencao(q.connection(), q.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).Value(),
                                       q.FieldByName(QStringLiteral("CODIGO_RETENCAO")).Value());
     } catch (const core::Exception &e) {
-        refusa(DBEdit2, e.message());
+        internal::recusaSaida(DBEdit2, e.message());
     }
     q.FieldByName(QStringLiteral("DESCRICAO_CODIGO_RETENCAO")).SetValue(descricao);
     if (DBEdit3->isVisible() && DBEdit3->isEnabled())
@@ -263,18 +253,12 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit()
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::Grava()
 {
-    dataset::Query &q = *Q_Outra_Tributacao;
-    if (!editando())
-        return;
-    QVariantMap linha;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        linha.insert(q.Fields(i).FieldName(), q.Fields(i).Value());
-    if (m_servicos.valida)
-        m_servicos.valida(linha, m_nota, pnlRetencao->isVisibleTo(this));
-    if (m_servicos.grava)
-        m_servicos.grava(linha, q.State() == dataset::dsInsert);
-    q.Cancel();
-    q.CancelUpdates();
+    internal::gravaLinha(*Q_Outra_Tributacao, [this](QVariantMap &linha, bool inserindo) {
+        if (m_servicos.valida)
+            m_servicos.valida(linha, m_nota, pnlRetencao->isVisibleTo(this));
+        if (m_servicos.grava)
+            m_servicos.grava(linha, inserindo);
+    });
 }
 
 } // namespace korva::items

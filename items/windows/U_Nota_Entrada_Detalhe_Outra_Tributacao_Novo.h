@@ -81,7 +81,6 @@ private:
     void saiValor(const char *campo, double &antigo, double &novo);
     double valor(const char *campo) const;
     bool editando() const;
-    void refusa(QWidget *foco, const QString &texto);
     ServicosOutraTributacao m_servicos;
     NotaImpostos m_nota;
     korva::dataset::UpdateSQL *m_upd = nullptr;

@@ -1,6 +1,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 
 #include "forms/kit/FormKit.h"
+#include "items/windows/LinhaEditada.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -32,10 +33,7 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     Q_Grid_Tributacao->OnNewRecord = [this](dataset::DataSet &d) {
         if (!m_servicos.novaLinha)
             return;
-        const QVariantMap linha = m_servicos.novaLinha(m_nota);
-        for (auto it = linha.cbegin(); it != linha.cend(); ++it)
-            if (dataset::Field *f = d.FindField(it.key()))
-                f->SetValue(it.value());
+        internal::preencheCampos(d, m_servicos.novaLinha(m_nota));
     };
     ds_grid_tributacao = new dataset::DataSource(Q_Grid_Tributacao, this);
 
@@ -145,16 +143,10 @@ void TF_Nota_Entrada_Detalhe_Tributacao_Novo::DBRadioGroup2Exit()
 
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::Grava()
 {
-    dataset::Query &q = *Q_Grid_Tributacao;
-    if (q.State() != dataset::dsInsert && q.State() != dataset::dsEdit)
-        return;
-    QVariantMap linha;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        linha.insert(q.Fields(i).FieldName(), q.Fields(i).Value());
-    if (m_servicos.grava)
-        m_servicos.grava(linha, m_nota, q.State() == dataset::dsInsert);
-    q.Cancel();
-    q.CancelUpdates();
+    internal::gravaLinha(*Q_Grid_Tributacao, [this](QVariantMap &linha, bool inserindo) {
+        if (m_servicos.grava)
+            m_servicos.grava(linha, m_nota, inserindo);
+    });
 }
 
 } // namespace korva::items

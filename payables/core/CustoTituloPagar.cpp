@@ -26,6 +26,50 @@ const char *kObjetoDoUsuario = "EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO_FUN
                                "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF_.CODIGO_FUNCIONARIO "
                                "WHERE OF_.CODIGO_OBJETO_CUSTO = %1 AND UPPER(FU.USERNAME) = UPPER(USER))";
 
+// The destinations a line may take, for :codigo_empresa (the columns of the look-up).
+QString sqlDestinos(bool unificado)
+{
+    if (unificado)
+        return QStringLiteral("SELECT DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" "
+                              "FROM KORVA_GER.EMPENHO E JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                              "WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') "
+                              "AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) AND ") +
+               QString::fromLatin1(kContaDaEmpresa) + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA) = 0)");
+    return QStringLiteral("SELECT DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código Empenho\" "
+                          "FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO "
+                          "JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                          "WHERE EC.CODIGO_EMPRESA = :codigo_empresa "
+                          "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') AND ") +
+           QString::fromLatin1(kObjetoDoUsuario).arg(QStringLiteral("EC.CODIGO_OBJETO_CUSTO"));
+}
+
+// The cost objects that may go with the destination (the columns of the look-up), with the values the
+// statement binds put in `p`.
+QString sqlObjetos(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, const QVariant &codigoEmpresa, Params &p)
+{
+    p = chaves(codigoEmpenho, codigoEmpresa);
+    QString sql = QStringLiteral("SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" FROM KORVA_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 AND ") +
+                  QString::fromLatin1(kObjetoDoUsuario).arg(QStringLiteral("O.CODIGO_OBJETO_CUSTO"));
+    if (unificado) {
+        const ContaContabil conta = LeContaContabil(c, codigoEmpenho, codigoEmpresa);
+        if (conta.possuiObjetoCusto > 1) {
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                                  "AND X.CODIGO_CONTA_CONTABIL = :conta)");
+            p.set(QStringLiteral("conta"), conta.codigoContaContabil.toDouble(), ParamType::Float);
+        }
+    } else {
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC WHERE EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                              "AND EC.CODIGO_EMPENHO = :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)");
+    }
+    return sql;
+}
+
+// The look-up dialogs take a statement without parameters: codes go in as whole numbers only.
+QString inteiro(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("NULL") : QString::number(qlonglong(v.toDouble()));
+}
+
 } // namespace
 
 ContaContabil LeContaContabil(db::Connection &c, const QVariant &codigoEmpenho, const QVariant &codigoEmpresa)
@@ -70,18 +114,8 @@ bool DestinoPermitido(db::Connection &c, bool unificado, const QVariant &codigoE
 {
     if (codigoEmpenho.isNull())
         return false;
-    QString sql;
-    if (unificado)
-        sql = QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO E JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-                             "WHERE E.CODIGO_EMPENHO = :codigo_empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') "
-                             "AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) AND ") +
-              QString::fromLatin1(kContaDaEmpresa) + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CONTA) = 0)");
-    else
-        sql = QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO "
-                             "JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-                             "WHERE EC.CODIGO_EMPENHO = :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa "
-                             "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND G.TIPO IN ('D', 'I') AND ") +
-              QString::fromLatin1(kObjetoDoUsuario).arg(QStringLiteral("EC.CODIGO_OBJETO_CUSTO"));
+    // The look-up's list restricted to the code.
+    const QString sql = sqlDestinos(unificado) + QStringLiteral(" AND E.CODIGO_EMPENHO = :codigo_empenho");
     return !c.query(QStringLiteral("/*PRG #4046*/ ") + sql, chaves(codigoEmpenho, codigoEmpresa)).isEmpty();
 }
 
@@ -97,21 +131,10 @@ bool ObjetoCustoPermitido(db::Connection &c, bool unificado, const QVariant &obj
 {
     if (objeto.isNull())
         return false;
-    Params p = chaves(codigoEmpenho, codigoEmpresa);
+    // The look-up's list restricted to the object.
+    Params p;
+    const QString sql = sqlObjetos(c, unificado, codigoEmpenho, codigoEmpresa, p) + QStringLiteral(" AND O.CODIGO_OBJETO_CUSTO = :objeto");
     p.set(QStringLiteral("objeto"), objeto.toDouble(), ParamType::Float);
-    QString sql = QStringLiteral("SELECT 1 FROM KORVA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO = :objeto AND O.ATIVO = 1 AND ") +
-                  QString::fromLatin1(kObjetoDoUsuario).arg(QStringLiteral("O.CODIGO_OBJETO_CUSTO"));
-    if (unificado) {
-        const ContaContabil conta = LeContaContabil(c, codigoEmpenho, codigoEmpresa);
-        if (conta.possuiObjetoCusto > 1) {
-            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
-                                  "AND X.CODIGO_CONTA_CONTABIL = :conta)");
-            p.set(QStringLiteral("conta"), conta.codigoContaContabil.toDouble(), ParamType::Float);
-        }
-    } else {
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC WHERE EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
-                              "AND EC.CODIGO_EMPENHO = :codigo_empenho AND EC.CODIGO_EMPRESA = :codigo_empresa)");
-    }
     return !c.query(QStringLiteral("/*PRG #4046*/ ") + sql, p).isEmpty();
 }
 
@@ -142,6 +165,46 @@ QString RotuloContaContabil(db::Connection &c, const QVariant &codigoEmpenho, co
     if (rs.isEmpty())
         return {};
     return rs.value(0, 0).toString() + QStringLiteral(" - ") + rs.value(0, 1).toString();
+}
+
+DefinicaoPesquisa PesquisaDestino(bool unificado, const QVariant &codigoEmpresa)
+{
+    QString sql = QStringLiteral("SELECT /*PRG #4046*/ ") + sqlDestinos(unificado).mid(7);
+    sql.replace(QStringLiteral(":codigo_empresa"), inteiro(codigoEmpresa));
+    return {DefinicaoPesquisa::Global5, sql, 2, 1, 1, true};
+}
+
+DefinicaoPesquisa PesquisaObjetoCusto(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, const QVariant &codigoEmpresa)
+{
+    Params p;
+    QString sql = QStringLiteral("SELECT /*PRG #4046*/ ") + sqlObjetos(c, unificado, codigoEmpenho, codigoEmpresa, p).mid(7);
+    for (const char *nome : {"codigo_empenho", "codigo_empresa", "conta"})
+        sql.replace(QLatin1Char(':') + QLatin1String(nome), inteiro(p.value(QString::fromLatin1(nome))));
+    return {DefinicaoPesquisa::Global5, sql, 2, 1, 1, true};
+}
+
+DefinicaoPesquisa PesquisaHistoricoContabil()
+{
+    return {DefinicaoPesquisa::Global5,
+            QStringLiteral("SELECT /*PRG #6101*/ CODIGO_HISTORICO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_FIS.HISTORICO ORDER BY DESCRICAO"), 1, 2, 3,
+            true};
+}
+
+QString DescricaoHistorico(db::Connection &c, const QVariant &codigoHistorico)
+{
+    if (codigoHistorico.isNull())
+        return {};
+    return c.scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS.HISTORICO WHERE CODIGO_HISTORICO = :C"),
+                    Params{}.set(QStringLiteral("C"), codigoHistorico.toDouble(), ParamType::Float))
+        .toString();
+}
+
+bool VisualizaHistoricoTituloPagar(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT VALOR_N FROM KORVA_FIS.PARAMETRO_CONTABIL WHERE NOME = :N"),
+                    Params{}.set(QStringLiteral("N"), QStringLiteral("p$_visualiza_historico_titulo_pagar"), ParamType::String))
+               .toInt()
+        == 1;
 }
 
 } // namespace korva::payables

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payables/core/TituloPagarDetalhe.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -52,5 +54,18 @@ QString DescricaoEmpenho(korva::db::Connection &connection, const QVariant &codi
 // The ledger account that results from commitment, company and cost object: CONTA " - " DESCRICAO of
 // the account KORVA_FIN.PROCURA_CONTA_EMPENHO names; empty when none.
 QString RotuloContaContabil(korva::db::Connection &connection, const QVariant &codigoEmpenho, const QVariant &codigoEmpresa, const QVariant &objeto);
+
+// The look-ups of the line (word search, "Descrição" first, "Contendo"): the destinations the code may
+// take ("Conta Contábil" or "Código Empenho", returned) for the company; the cost objects that may go
+// with the destination ("Código", returned); the accounting histories ("Código" returned, searched by
+// "Descrição", "Finalizado").
+DefinicaoPesquisa PesquisaDestino(bool unificado, const QVariant &codigoEmpresa);
+DefinicaoPesquisa PesquisaObjetoCusto(korva::db::Connection &connection, bool unificado, const QVariant &codigoEmpenho, const QVariant &codigoEmpresa);
+DefinicaoPesquisa PesquisaHistoricoContabil();
+
+// The description of an accounting history code; empty when there is none.
+QString DescricaoHistorico(korva::db::Connection &connection, const QVariant &codigoHistorico);
+// Whether the accounting parameter "p$_visualiza_historico_titulo_pagar" is 1 (no row: not).
+bool VisualizaHistoricoTituloPagar(korva::db::Connection &connection);
 
 } // namespace korva::payables

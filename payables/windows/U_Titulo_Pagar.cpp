@@ -6,6 +6,7 @@
 #include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarLista.h"
 #include "forms/reports/U_Preview.h"
+#include "payables/windows/U_Titulo_Pagar_Listagem.h"
 #include "payables/core/ReciboPagar.h"
 #include "payables/windows/U_Titulo_Pagar_DataPagamento.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
@@ -23,6 +24,9 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -44,6 +48,26 @@ using namespace korva::globals;
 using namespace korva::forms;
 
 namespace korva::payables {
+
+namespace {
+
+constexpr int kColunaPagFor = 10;
+constexpr int kLarguraPagFor = 40;
+
+// Draws the cell as usual, then the "PagFor" picture 14 pixels from its left and 2 from its top.
+class DelegadoPagFor : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString retorno = index.data(Qt::DisplayRole).toString().trimmed();
+        painter->drawImage(option.rect.topLeft() + QPoint(14, 2), ImagemPagFor(!retorno.isEmpty() && retorno != QLatin1String("0")));
+    }
+};
+
+} // namespace
 
 using namespace korva;
 
@@ -155,8 +179,15 @@ void TF_Titulo_Pagar::FormCreate()
         ui::GridColumn column;
         column.FieldName = QString::fromLatin1(campo);
         column.Title = QString::fromUtf8(titulo);
+        if (column.FieldName == QLatin1String("RETORNO")) {
+            column.Alignment = Qt::AlignCenter;
+            column.Width = kLarguraPagFor;
+        }
         DBGrid1->AddColumn(column);
     }
+    // "PagFor": a picture over the cell, whether an electronic payment still waits for its return.
+    DBGrid1->setItemDelegateForColumn(kColunaPagFor, new DelegadoPagFor(DBGrid1));
+    DBGrid1->viewport()->installEventFilter(this);
     // Open titles by the workstation's day: overdue in red, the others in blue.
     DBGrid1->OnCellColor = [this](int, int, dataset::Field *, ui::CellStyle &style) {
         switch (CorLinhaTitulo(Q_TituloPagar->FieldByName(QStringLiteral("DATA_BAIXA")).Value(),
@@ -379,6 +410,54 @@ void TF_Titulo_Pagar::B_ReciboClick(QObject *sender)
     QString erro;
     if (!relatorio.PrintTo(impressora, &erro))
         throw core::Exception(erro);
+}
+
+void TF_Titulo_Pagar::B_PrintClick()
+{
+    FiltrosListagem filtros;
+    filtros.abertos = CheckBox1->isChecked();
+    filtros.liquidados = CheckBox2->isChecked();
+    filtros.vencidos = CheckBox3->isChecked();
+    filtros.pagFor = CheckBox4->isChecked();
+    filtros.empresa = Combo_Empresa->currentText();
+    filtros.usuario = UsuarioAtual();
+    delete ppRelatorio;
+    ppRelatorio = new TRB_ListagemTituloPagar(Q_TituloPagar, filtros, this);
+    Q_TituloPagar->DisableControls();
+    struct Reativa
+    {
+        dataset::Query *q;
+        ~Reativa() { q->EnableControls(); }
+    } reativa{Q_TituloPagar};
+    std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+    preview->Execute(ppRelatorio->QuickRep);
+}
+
+bool TF_Titulo_Pagar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (DBGrid1 && watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonRelease)
+        DBGrid1->setColumnWidth(kColunaPagFor, kLarguraPagFor);
+    return TF_EntryGrid2::eventFilter(watched, event);
+}
+
+QImage ImagemPagFor(bool retornoPendente)
+{
+    QImage imagem(12, 12, QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(retornoPendente ? QColor(230, 140, 0) : QColor(40, 150, 60));
+    p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
+    p.setPen(QPen(Qt::white, 1.6));
+    if (retornoPendente) { // a clock: waiting
+        p.drawLine(QPointF(6, 2.5), QPointF(6, 6));
+        p.drawLine(QPointF(6, 6), QPointF(8.5, 7.5));
+    } else { // a tick
+        p.drawLine(QPointF(3, 6), QPointF(5.2, 8.3));
+        p.drawLine(QPointF(5.2, 8.3), QPointF(9, 3.8));
+    }
+    return imagem;
 }
 
 void TF_Titulo_Pagar::ShowModal()

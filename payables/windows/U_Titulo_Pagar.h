@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include "forms/bases/U_EntryGrid2.h"
 #include "payables/core/TituloPagarLista.h"
 #include "payables/core/TituloPagarRegras.h"
@@ -23,6 +25,7 @@ namespace korva::payables {
 
 class TF_Titulo_Pagar_Detalhe;
 class TF_Titulo_Pagar_DataPagamento;
+class TRB_ListagemTituloPagar;
 
 // The payable-title list. It owns the title record (Q_TituloPagar, its update statements and data
 // source) that the detail window edits, and the record rules run on it (payables/core). In this module
@@ -88,6 +91,11 @@ public:
     // The receipt of the titles selected in the grid, in the layout the setting "IMPRIME_RECIBO_PAGAR" names:
     // previewed when `sender` is the receipt button, printed otherwise.
     void B_ReciboClick(QObject *sender);
+    // The listing of the titles in the list ("Listagem de Títulos a Pagar") previewed, the grid kept
+    // still meanwhile (also when the report fails).
+    void B_PrintClick() override;
+    // The listing of the last print (owned by the window).
+    TRB_ListagemTituloPagar *ppRelatorio = nullptr;
 
     void ShowModal();
 
@@ -98,6 +106,8 @@ public Q_SLOTS:
     void done(int result) override;
 
 protected:
+    // Releasing the mouse over the grid gives the "PagFor" column its width again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QString listReportTitle() const override { return QStringLiteral("Listagem de Títulos a Pagar"); }
 
 private:
@@ -110,5 +120,8 @@ private:
 };
 
 extern TF_Titulo_Pagar *F_Titulo_Pagar;
+
+// The picture of the grid's "PagFor" column: an electronic payment waiting for its return, or not.
+QImage ImagemPagFor(bool retornoPendente);
 
 } // namespace korva::payables

@@ -443,6 +443,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     connect(b_Exclui_Custo, &QToolButton::clicked, this, [this] { forms::guarded([this] { Exclui1Click(); }); });
     connect(b_parcela, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_parcelaClick(); }); });
     criaPaineis();
+    criaHistoricoPagamento();
 }
 
 void TF_Titulo_Pagar_Detalhe::instalaTeclaPesquisa(QObject *edit, std::function<void()> pesquisa)
@@ -594,6 +595,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     for (const char *campo : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO", "VALOR_PAGO", "VALOR_LIQUIDO", "DESCONTO", "DESCONTO_DIARIO"})
         if (dataset::Field *f = t.FindField(QString::fromLatin1(campo)))
             f->SetDisplayFormat(formato);
+    // 7: the payment history with its currency panels.
+    mostraHistoricoPagamento();
     // 8
     reabreAbas();
     // 9
@@ -1059,6 +1062,9 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit()
     const QString formato = titulo().FieldByName(QStringLiteral("VALOR")).DisplayFormat();
     for (const char *campo : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
         titulo().FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(formato);
+    // The currency's "Cotação Dia", the exchange closing and the history's currency panels follow it.
+    AjustaFechamentoCambio();
+    montaPaineisHistorico();
     Calcula_Valor_Liquido();
 }
 
@@ -1438,6 +1444,14 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change()
         reabre(Q_Titulo_Modalidade, "SEQUENCIAL_TITULO_PAGAR", titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
     else if (aba == tsDistribuicao)
         GeraCustoTituloPagar();
+    else if (aba == tsHistoricoPagamento) {
+        montaPaineisHistorico();
+        // Nothing left open: no quotation of today applies.
+        dataset::Field &aberto = titulo().FieldByName(QStringLiteral("VALOR_ABERTO"));
+        dataset::Field &cotacao = titulo().FieldByName(QStringLiteral("COTACAO_HOJE"));
+        if (editando() && !aberto.IsNull() && aberto.AsFloat() == 0 && !(cotacao.IsNull() || cotacao.AsFloat() == 0))
+            cotacao.SetValue(0);
+    }
 }
 
 } // namespace korva::payables

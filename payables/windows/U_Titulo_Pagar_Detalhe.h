@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/HistoricoPagamento.h"
 #include "payables/core/ModalidadeTitulo.h"
 #include "payables/core/TituloPagarDetalhe.h"
 #include "payables/core/TituloPagarRegras.h"
@@ -13,6 +14,8 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QAction;
 class QTabWidget;
 class QToolButton;
 
@@ -31,6 +34,7 @@ class DBMemo;
 namespace korva::payables {
 
 class TF_GerarParcelasContasPagar;
+class TRB_HistoricoPagamento;
 class TF_Titulo_Pagar_Detalhe_Custo;
 class TF_Titulo_Pagar_Detalhe_Modalidade;
 class TF_Titulo_Pagar_Detalhe_Ocorrencia;
@@ -193,6 +197,32 @@ public:
     QToolButton *B_AnexosNotaEntrada = nullptr;
     QToolButton *SpeedButton6 = nullptr; // "&Vencimentos"
     QWidget *pnlFechamentoCambio = nullptr;  // DATA_FECHAMENTO_CAMBIO, VALOR_FECHAMENTO_CAMBIO
+    QLabel *lblCotacaoDia = nullptr;         // "Cotação Dia" of a title in another currency
+    QLabel *txtCotacaoDia = nullptr;         // its value: the day and the quotation
+    // "Histórico Pagamento": the payments and reversals of the title, the currency panels and the print.
+    QWidget *tsHistoricoPagamento = nullptr;
+    korva::dataset::Query *Q_Baixa = nullptr;
+    korva::ui::DBGrid *DBGridBaixa = nullptr;
+    QString sql_baixa;                       // Q_Baixa's own statement, restored before each reading
+    MoedasHistorico moedasHistorico;         // the currencies of the tab, read at the showing
+    ResumoLiquidado resumoLiquidado;         // the settled sums by currency
+    QWidget *pnlLegenda = nullptr;
+    QWidget *pnlMoedaNacional = nullptr;
+    QWidget *pnlCotacao = nullptr;
+    QWidget *pnlMoedaEstrangeira = nullptr;
+    QLabel *lbMoedaNacional = nullptr;
+    QLabel *lbMoedaEstrangeira = nullptr;
+    QLabel *LbNacional = nullptr;            // the national "Liquidado" and its value
+    QLabel *txtLiquidadoNacional = nullptr;
+    QLabel *LbEstrangeira1 = nullptr;        // the foreign "Liquidado" lines and their values
+    QLabel *txtLiquidadoEstrangeira1 = nullptr;
+    QLabel *LbEstrangeira2 = nullptr;
+    QLabel *txtLiquidadoEstrangeira2 = nullptr;
+    QLabel *txtEmAberto = nullptr;
+    QToolButton *b_imprimir = nullptr;       // "Im&prime"
+    QMenu *PopupMenu5 = nullptr;
+    QAction *Imprime = nullptr;              // the print shortcut of the tab
+    TRB_HistoricoPagamento *RB_Relatorio = nullptr; // the history report of the last print
     QGroupBox *RG_Origem = nullptr;
     QButtonGroup *RG_OrigemItens = nullptr;
     QLabel *lblOrdemVenda = nullptr;
@@ -303,6 +333,16 @@ public:
     // A tab was chosen: the modality rows read again; the distribution of an entry-invoice title
     // regenerated when needed.
     void PageControl1Change();
+    // The payment history at the showing: the currency panels and "Cotação Dia", the history rows, the
+    // currencies and the settled sums read again; the print button follows the rows.
+    void mostraHistoricoPagamento();
+    // The currency panels of the history tab (and "Cotação Dia") for the record's currency.
+    void montaPaineisHistorico();
+    // The gross amount settled on the title without the payments tied to a modality (Q_Baixa stays
+    // read that way until the next showing).
+    double TotalBaixado();
+    // The history report: refused without rows ("Não há Dados para Imprimir! "), else previewed.
+    void b_imprimirClick();
     // Whether a tab is offered (its page is shown in the tab set).
     bool abaVisivel(QWidget *aba) const;
 
@@ -330,6 +370,9 @@ private:
     void FormCreate();
     // The favoured, sales-order, occurrence, attachment and instalment parts of the window.
     void criaPaineis();
+    // The payment-history tab and "Cotação Dia".
+    void criaHistoricoPagamento();
+    void reabreBaixa(const QString &sql);
     void reabrePaineis();
     void habilitaAnexos();
     korva::dataset::Query &titulo() const;

@@ -1,6 +1,7 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 
 #include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
 #include "payables/core/CustoTituloPagar.h"
 #include "payables/core/TituloPagarValores.h"
@@ -13,7 +14,10 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -51,18 +55,49 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormCreate()
     form->addRow(QStringLiteral("Distribuído"), lblDistribuido);
     form->addRow(QStringLiteral("A Distribuir"), lblADistribuir);
     form->addRow(QStringLiteral("Valor"), DBEdit1 = edit("DBEdit1", "VALOR"));
-    form->addRow(QStringLiteral("Objeto Custo"), DBEdit2 = edit("DBEdit2", "CODIGO_OBJETO_CUSTO"));
+    const auto comBotao = [this](QWidget *campo, QToolButton *&botao, const char *nome) {
+        auto *linha = new QHBoxLayout;
+        linha->addWidget(campo);
+        botao = forms::control<QToolButton>(Client, nome, ui::ControlKind::TSpeedButton);
+        botao->setText(QStringLiteral("..."));
+        linha->addWidget(botao);
+        return linha;
+    };
+    form->addRow(QStringLiteral("Objeto Custo"), comBotao(DBEdit2 = edit("DBEdit2", "CODIGO_OBJETO_CUSTO"), b_ObjetoCusto, "b_ObjetoCusto"));
     lblDestino = forms::control<QLabel>(Client, "lblDestino", ui::ControlKind::None, QStringLiteral("Empenho"));
-    form->addRow(lblDestino, DBEdit3 = edit("DBEdit3", "CODIGO_EMPENHO"));
+    form->addRow(lblDestino, comBotao(DBEdit3 = edit("DBEdit3", "CODIGO_EMPENHO"), b_Empenho, "b_Empenho"));
     lblContaContabil = forms::control<QLabel>(Client, "lblContaContabil", ui::ControlKind::None);
     form->addRow(QString(), lblContaContabil);
     DBMemo1 = forms::control<ui::DBMemo>(Client, "DBMemo1", ui::ControlKind::None);
     DBMemo1->SetDataSource(m_detalhe->DS_Custo_Titulo_Pagar);
     DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
     form->addRow(QStringLiteral("Observaçâo"), DBMemo1);
+    pnlHistorico = forms::control<QGroupBox>(Client, "pnlHistorico", ui::ControlKind::None, QStringLiteral("Histórico Contábil"));
+    auto *historico = new QHBoxLayout(pnlHistorico);
+    DBEdit4 = forms::control<ui::DBEdit>(pnlHistorico, "DBEdit4", ui::ControlKind::None);
+    DBEdit4->SetDataSource(m_detalhe->DS_Custo_Titulo_Pagar);
+    DBEdit4->SetDataField(QStringLiteral("CODIGO_HISTORICO"));
+    historico->addWidget(DBEdit4);
+    b_Historico = forms::control<QToolButton>(pnlHistorico, "b_Historico", ui::ControlKind::TSpeedButton);
+    b_Historico->setText(QStringLiteral("..."));
+    historico->addWidget(b_Historico);
+    lblDescricaoHistorico = forms::control<QLabel>(pnlHistorico, "lblDescricaoHistorico", ui::ControlKind::None);
+    historico->addWidget(lblDescricaoHistorico, 1);
+    form->addRow(pnlHistorico);
     FirstTabField = DBEdit1;
     DBEdit3->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit2->OnExit = [this](QObject *) { DBEdit2Exit(); };
+    DBEdit4->OnExit = [this](QObject *) { DBEdit4Exit(); };
+    const auto pesquisa = [this](QToolButton *botao, ui::DBEdit *campo, void (TF_Titulo_Pagar_Detalhe_Custo::*acao)(), bool soHabilitado) {
+        connect(botao, &QToolButton::clicked, this, [this, acao] { forms::guarded([this, acao] { (this->*acao)(); }); });
+        m_detalhe->instalaTeclaPesquisa(campo, [this, botao, acao, soHabilitado] {
+            if (!soHabilitado || botao->isEnabled())
+                (this->*acao)();
+        });
+    };
+    pesquisa(b_Empenho, DBEdit3, &TF_Titulo_Pagar_Detalhe_Custo::b_EmpenhoClick, false);
+    pesquisa(b_ObjetoCusto, DBEdit2, &TF_Titulo_Pagar_Detalhe_Custo::b_ObjetoCustoClick, true);
+    pesquisa(b_Historico, DBEdit4, &TF_Titulo_Pagar_Detalhe_Custo::b_HistoricoClick, true);
 }
 
 QVariant TF_Titulo_Pagar_Detalhe_Custo::empresaTitulo() const
@@ -79,10 +114,14 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow()
     plano_contas_unificado = unificado.isNull() ? 0 : unificado.toInt();
     dataset::Query &linha = *MainTable;
     const bool automatica = linha.FieldByName(QStringLiteral("ORIGEM")).AsString() == QLatin1String("A");
-    DBEdit2->setEnabled(!automatica);
-    DBEdit3->setEnabled(!automatica);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit2, DBEdit3, b_ObjetoCusto, b_Empenho})
+        w->setEnabled(!automatica);
     if (linha.State() == dataset::dsInsert)
         lblContaContabil->clear();
+    else
+        forms::guarded([this] { DBEdit2Exit(); });
+    lblDescricaoHistorico->setText(DescricaoHistorico(linha.connection(), linha.FieldByName(QStringLiteral("CODIGO_HISTORICO")).Value()));
+    pnlHistorico->setVisible(VisualizaHistoricoTituloPagar(linha.connection()));
     if (linha.State() == dataset::dsEdit && this->unificado())
         verifica_conta_contabil(linha.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
     lblDestino->setText(this->unificado() ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
@@ -93,7 +132,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormShow()
         lblADistribuir->setText(FormataValorRateio(totais->FieldByName(QStringLiteral("A_DISTRIBUIR")).AsFloat()));
     }
     if (m_detalhe->v_nota_entrada_fechado) {
-        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBEdit2, DBEdit3, B_Novo, B_Grava})
+        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit1, DBEdit2, DBEdit3, b_ObjetoCusto, b_Empenho, DBEdit4, b_Historico, B_Novo, B_Grava})
             w->setEnabled(false);
     }
 }
@@ -156,6 +195,74 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit()
                                       QString(), objeto));
     }
     lblContaContabil->setText(RotuloContaContabil(MainTable->connection(), empenho, empresaTitulo(), objeto));
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_EmpenhoClick()
+{
+    DBEdit3->setFocus();
+    const QVariant codigo = m_detalhe->escolhe(PesquisaDestino(unificado(), empresaTitulo()));
+    if (codigo.isNull() || !MainTable)
+        return;
+    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
+        MainTable->Edit();
+    MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(codigo);
+    DBEdit3Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_ObjetoCustoClick()
+{
+    if (!MainTable)
+        return;
+    DBEdit2->setFocus();
+    const QVariant empenho = MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    if (unificado())
+        verifica_conta_contabil(empenho);
+    const QVariant objeto = m_detalhe->escolhe(PesquisaObjetoCusto(MainTable->connection(), unificado(), empenho, empresaTitulo()));
+    if (objeto.isNull())
+        return;
+    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
+        MainTable->Edit();
+    MainTable->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objeto);
+    DBEdit2Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_HistoricoClick()
+{
+    if (!MainTable)
+        return;
+    DBEdit4->setFocus();
+    const QVariant codigo = m_detalhe->escolhe(PesquisaHistoricoContabil());
+    if (codigo.isNull())
+        return;
+    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
+        MainTable->Edit();
+    MainTable->FieldByName(QStringLiteral("CODIGO_HISTORICO")).SetValue(codigo);
+    MainTable->FieldByName(QStringLiteral("ID_HISTORICO"))
+        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"), QStringLiteral("Codigo_Historico"), QString(), codigo));
+    DBEdit4Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::DBEdit4Exit()
+{
+    if (!MainTable)
+        return;
+    const QString descricao = DescricaoHistorico(MainTable->connection(), MainTable->FieldByName(QStringLiteral("CODIGO_HISTORICO")).Value());
+    if (MainTable->State() == dataset::dsEdit || MainTable->State() == dataset::dsInsert)
+        MainTable->FieldByName(QStringLiteral("DESCRICAO_HISTORICO")).SetValue(descricao);
+    lblDescricaoHistorico->setText(descricao);
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::closeEvent(QCloseEvent *event)
+{
+    TF_DetailGrid2::closeEvent(event);
+    if (!event->isAccepted() || !m_detalhe->MainTable || !m_detalhe->MainTable->Active())
+        return;
+    forms::guarded([this] {
+        dataset::Query *totais = m_detalhe->Q_Total_Custo;
+        totais->Close();
+        totais->ParamByName(QStringLiteral("K")).SetValue(m_detalhe->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value());
+        totais->Open();
+    });
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick()

@@ -2,7 +2,9 @@
 
 #include "forms/bases/U_DetailGrid2.h"
 
+class QGroupBox;
 class QLabel;
+class QToolButton;
 
 namespace korva::ui {
 class DBEdit;
@@ -28,6 +30,13 @@ public:
     korva::ui::DBEdit *DBEdit2 = nullptr; // CODIGO_OBJETO_CUSTO
     korva::ui::DBEdit *DBEdit3 = nullptr; // CODIGO_EMPENHO
     korva::ui::DBMemo *DBMemo1 = nullptr; // OBSERVACAO
+    QToolButton *b_ObjetoCusto = nullptr;  // the look-ups (F3 in their edits while the button is enabled)
+    QToolButton *b_Empenho = nullptr;
+    // "Histórico Contábil", shown by the accounting parameter "p$_visualiza_historico_titulo_pagar".
+    QGroupBox *pnlHistorico = nullptr;
+    korva::ui::DBEdit *DBEdit4 = nullptr; // CODIGO_HISTORICO
+    QLabel *lblDescricaoHistorico = nullptr;
+    QToolButton *b_Historico = nullptr;
     QLabel *lblDestino = nullptr;
     QLabel *lblContaContabil = nullptr;
     QLabel *lblDistribuido = nullptr;
@@ -40,9 +49,15 @@ public:
     void B_GravaClick() override;
     void DBEdit3Exit();
     void DBEdit2Exit();
+    void b_EmpenhoClick();
+    void b_ObjetoCustoClick();
+    void b_HistoricoClick();
+    void DBEdit4Exit();
 
 protected:
     void FormShow() override;
+    // After the standard close the detail window's totals are read again.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     explicit TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe *detalhe);

@@ -247,7 +247,7 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
         return;
     dataset::Query &t = titulo();
     const QVariant chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
-    const double x = ValorLiquidoCalculado() - TotalBaixadoSemModalidade(t.connection(), chave);
+    const double x = ValorLiquidoCalculado() - TotalBaixado();
     const bool linhas = !m.IsEmpty();
     const double l = linhas ? m.FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO")).AsFloat() - m.FieldByName(QStringLiteral("VALOR_TOTAL_REJEITADO")).AsFloat() : 0;
     if (x - l <= 0)

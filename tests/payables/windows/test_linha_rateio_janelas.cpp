@@ -1,0 +1,116 @@
+#include "tests/payables/windows/JanelasFixture.h"
+
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DataControls.h"
+#include "tests/support/OnModal.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace korva::payables;
+using namespace korva;
+
+namespace {
+
+// Title 52 (1000, no distribution yet), commitment 42 of company 1 through the user's cost object 900,
+// and the accounting history 77.
+class LinhaRateioJanelas : public test::JanelasFixture
+{
+protected:
+    void SetUp() override
+    {
+        JanelasFixture::SetUp();
+        titulo(52, QStringLiteral("R-52"), 1000, test::kHoje.addDays(4));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, TIPO) VALUES (1, 'D')"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                            "VALUES (42, 'Manutenção', 1, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (900, 'Abate', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (900, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) VALUES (42, 1, 900, '42')"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.HISTORICO (ID_HISTORICO, CODIGO_HISTORICO, DESCRICAO) VALUES (5, 77, 'Pagamento de frete')"));
+        exec(QStringLiteral("UPDATE KORVA_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 1"));
+        abre(52);
+        detalhe->AtivaOuDesativa = true;
+        detalhe->abreRateio();
+        // The look-ups answered by what they list: the statement decides the answer.
+        detalhe->abrePesquisa = [this](const DefinicaoPesquisa &d) -> QVariant {
+            pedidos << d.sql;
+            if (d.sql.contains(QLatin1String("KORVA_FIS.HISTORICO")))
+                return 77;
+            if (d.sql.contains(QStringLiteral("\"Código Empenho\"")))
+                return 42;
+            return 900;
+        };
+    }
+    static void f3(QWidget *campo)
+    {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QCoreApplication::sendEvent(campo, &tecla);
+    }
+    QStringList pedidos;
+};
+
+TEST_F(LinhaRateioJanelas, TheLookUpsFillTheLineAndTheHistoryIsStoredWithIt)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N) VALUES ('p$_visualiza_historico_titulo_pagar', 1)"));
+    TF_Titulo_Pagar_Detalhe_Custo *linha = detalhe->F_Titulo_Pagar_Detalhe_Custo;
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            dataset::Query &custo = *detalhe->Q_Custo_Titulo_Pagar;
+            EXPECT_FALSE(linha->pnlHistorico->isHidden());
+            linha->b_Empenho->click();
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("CODIGO_EMPENHO")).AsInteger(), 42);
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString(), QStringLiteral("(42) Manutenção"));
+            f3(linha->DBEdit2);
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsInteger(), 900);
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).AsString(), QStringLiteral("Abate"));
+            f3(linha->DBEdit4);
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("CODIGO_HISTORICO")).AsInteger(), 77);
+            EXPECT_EQ(custo.FieldByName(QStringLiteral("DESCRICAO_HISTORICO")).AsString(), QStringLiteral("Pagamento de frete"));
+            EXPECT_EQ(linha->lblDescricaoHistorico->text(), QStringLiteral("Pagamento de frete"));
+            clearMessages();
+            linha->B_Grava->click();
+            EXPECT_EQ(mostrados(), QStringList{});
+            if (linha->isVisible()) {
+                custo.Cancel();
+                linha->close();
+            }
+        },
+        &vistas);
+    detalhe->Adiciona1Click();
+    EXPECT_EQ(vistas, 1);
+    ASSERT_EQ(pedidos.size(), 3);
+    EXPECT_TRUE(pedidos[0].contains(QLatin1String("EC.CODIGO_EMPRESA = 1 ")));
+    EXPECT_TRUE(pedidos[1].contains(QLatin1String("EC.CODIGO_EMPENHO = 42 AND")));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ID_HISTORICO FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52")).toInt(), 5);
+    // The totals were read again when the line's dialog closed.
+    EXPECT_DOUBLE_EQ(detalhe->Q_Total_Custo->FieldByName(QStringLiteral("VALOR_DISTRIBUIDO")).AsFloat(), 1000);
+}
+
+TEST_F(LinhaRateioJanelas, TheHistoryPanelNeedsItsParameterAndAClosedInvoiceLocksTheLookUps)
+{
+    detalhe->v_nota_entrada_fechado = true;
+    TF_Titulo_Pagar_Detalhe_Custo *linha = detalhe->F_Titulo_Pagar_Detalhe_Custo;
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            EXPECT_TRUE(linha->pnlHistorico->isHidden());
+            for (QWidget *w : std::initializer_list<QWidget *>{linha->b_Empenho, linha->b_ObjetoCusto, linha->b_Historico, linha->DBEdit3})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            // F3 on the cost object does nothing while its button is disabled.
+            f3(linha->DBEdit2);
+            detalhe->Q_Custo_Titulo_Pagar->Cancel();
+            linha->close();
+        },
+        &vistas);
+    detalhe->Adiciona1Click();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(pedidos.isEmpty());
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "payables/core/RateioCusto.h"
+#include "payables/core/TituloAcademico.h"
 #include "payables/core/TituloPagarValores.h"
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -413,6 +414,12 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     pesquisaPor(b_Banco, DBEdit10, &TF_Titulo_Pagar_Detalhe::b_BancoClick);
     pesquisaPor(b_indice, DBEdit4, &TF_Titulo_Pagar_Detalhe::b_indiceClick);
     pesquisaPor(B_Contrato, DBEdit18, &TF_Titulo_Pagar_Detalhe::B_ContratoClick);
+    // The enrolment of an academic title: F3 only while its button is enabled.
+    connect(b_Matricula, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_MatriculaClick(); }); });
+    new TeclaPesquisa(dbdtDocumento, [this] {
+        if (b_Matricula->isEnabled())
+            b_MatriculaClick();
+    });
 
     // Exits and buttons.
     const auto saida = [this](ui::DBEdit *e, void (TF_Titulo_Pagar_Detalhe::*handler)()) { e->OnExit = [this, handler](QObject *) { (this->*handler)(); }; };
@@ -1302,6 +1309,16 @@ void TF_Titulo_Pagar_Detalhe::b_indiceClick()
 void TF_Titulo_Pagar_Detalhe::B_ContratoClick()
 {
     pesquisa(DBEdit18, PesquisaContrato(titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value()), "ID_CONTRATO", nullptr);
+}
+
+void TF_Titulo_Pagar_Detalhe::b_MatriculaClick()
+{
+    if (dbdtDocumento->isEnabled() && dbdtDocumento->isVisible())
+        dbdtDocumento->setFocus();
+    const QVariant escolhida = escolhe(PesquisaMatricula(titulo().FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value()));
+    // The document holds the enrolment as text.
+    if (!escolhida.isNull() && editando())
+        titulo().FieldByName(QStringLiteral("DOCUMENTO")).SetValue(QString::number(qlonglong(escolhida.toDouble())));
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit10Exit()

@@ -197,16 +197,22 @@ void TF_Titulo_Pagar_Detalhe_Custo::DBEdit2Exit()
     lblContaContabil->setText(RotuloContaContabil(MainTable->connection(), empenho, empresaTitulo(), objeto));
 }
 
+bool TF_Titulo_Pagar_Detalhe_Custo::escolheEmCampo(const DefinicaoPesquisa &definicao, const char *coluna)
+{
+    const QVariant escolhido = m_detalhe->escolhe(definicao);
+    if (escolhido.isNull() || !MainTable)
+        return false;
+    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
+        MainTable->Edit();
+    MainTable->FieldByName(QString::fromLatin1(coluna)).SetValue(escolhido);
+    return true;
+}
+
 void TF_Titulo_Pagar_Detalhe_Custo::b_EmpenhoClick()
 {
     DBEdit3->setFocus();
-    const QVariant codigo = m_detalhe->escolhe(PesquisaDestino(unificado(), empresaTitulo()));
-    if (codigo.isNull() || !MainTable)
-        return;
-    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
-        MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(codigo);
-    DBEdit3Exit();
+    if (escolheEmCampo(PesquisaDestino(unificado(), empresaTitulo()), "CODIGO_EMPENHO"))
+        DBEdit3Exit();
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::b_ObjetoCustoClick()
@@ -217,13 +223,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_ObjetoCustoClick()
     const QVariant empenho = MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (unificado())
         verifica_conta_contabil(empenho);
-    const QVariant objeto = m_detalhe->escolhe(PesquisaObjetoCusto(MainTable->connection(), unificado(), empenho, empresaTitulo()));
-    if (objeto.isNull())
-        return;
-    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
-        MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objeto);
-    DBEdit2Exit();
+    if (escolheEmCampo(PesquisaObjetoCusto(MainTable->connection(), unificado(), empenho, empresaTitulo()), "CODIGO_OBJETO_CUSTO"))
+        DBEdit2Exit();
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::b_HistoricoClick()
@@ -231,14 +232,11 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_HistoricoClick()
     if (!MainTable)
         return;
     DBEdit4->setFocus();
-    const QVariant codigo = m_detalhe->escolhe(PesquisaHistoricoContabil());
-    if (codigo.isNull())
+    if (!escolheEmCampo(PesquisaHistoricoContabil(), "CODIGO_HISTORICO"))
         return;
-    if (MainTable->State() != dataset::dsEdit && MainTable->State() != dataset::dsInsert)
-        MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("CODIGO_HISTORICO")).SetValue(codigo);
     MainTable->FieldByName(QStringLiteral("ID_HISTORICO"))
-        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"), QStringLiteral("Codigo_Historico"), QString(), codigo));
+        .SetValue(BuscaValorCampo(QStringLiteral("KORVA_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"), QStringLiteral("Codigo_Historico"), QString(),
+                                  MainTable->FieldByName(QStringLiteral("CODIGO_HISTORICO")).Value()));
     DBEdit4Exit();
 }
 

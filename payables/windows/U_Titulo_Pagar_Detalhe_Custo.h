@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "payables/core/TituloPagarDetalhe.h"
 
 class QGroupBox;
 class QLabel;
@@ -63,6 +64,8 @@ private:
     explicit TF_Titulo_Pagar_Detalhe_Custo(TF_Titulo_Pagar_Detalhe *detalhe);
     void FormCreate();
     QVariant empresaTitulo() const;
+    // A look-up's choice written into the line's column (the line put in edit); false when cancelled.
+    bool escolheEmCampo(const DefinicaoPesquisa &definicao, const char *coluna);
     bool unificado() const { return plano_contas_unificado == 1; }
     TF_Titulo_Pagar_Detalhe *m_detalhe;
 };

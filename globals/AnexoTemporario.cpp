@@ -76,7 +76,7 @@ bool AnexoExecutavel(const QString &nome)
         QStringLiteral("vbs"),     QStringLiteral("vbe"),  QStringLiteral("js"),  QStringLiteral("jse"),  QStringLiteral("wsf"),
         QStringLiteral("wsh"),     QStringLiteral("hta"),  QStringLiteral("ps1"), QStringLiteral("psm1"), QStringLiteral("reg"),
         QStringLiteral("lnk"),     QStringLiteral("url"),  QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"),
-        QStringLiteral("csh"),     QStringLiteral("run"),  QStringLiteral("bin"), QStringLiteral("out"),  QStringLiteral("elf"),
+        QStringLiteral("csh"),     QStringLiteral("ksh"),  QStringLiteral("run"),  QStringLiteral("bin"), QStringLiteral("out"),  QStringLiteral("elf"),
         QStringLiteral("so"),      QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("deb"), QStringLiteral("rpm"),
         QStringLiteral("jar"),     QStringLiteral("py"),   QStringLiteral("pyw"), QStringLiteral("pl"),   QStringLiteral("rb"),
         QStringLiteral("php"),     QStringLiteral("app"),  QStringLiteral("command"), QStringLiteral("apk"), QStringLiteral("msc"),

@@ -1,5 +1,7 @@
 #include "payables/core/AnexoTitulo.h"
 
+#include "globals/AnexoTemporario.h"
+
 #include "globals/U_KORVA.h"
 #include "payables/core/Recusa.h"
 #include "platform/core/Errors.h"
@@ -152,17 +154,7 @@ ArquivoAnexo LeArquivoAnexoNota(db::Connection &c, const QVariant &idAnexo)
 
 bool AnexoPodeSerAberto(const QString &nome)
 {
-    static const QSet<QString> programas = {
-        QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("scr"), QStringLiteral("pif"),
-        QStringLiteral("msi"), QStringLiteral("msp"), QStringLiteral("lnk"), QStringLiteral("vbs"), QStringLiteral("vbe"), QStringLiteral("js"),
-        QStringLiteral("jse"), QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("ps1"), QStringLiteral("hta"), QStringLiteral("jar"),
-        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("csh"), QStringLiteral("zsh"), QStringLiteral("ksh"), QStringLiteral("run"),
-        QStringLiteral("bin"), QStringLiteral("desktop"), QStringLiteral("appimage"), QStringLiteral("py"), QStringLiteral("pl"),
-        QStringLiteral("rb"), QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("elf"), QStringLiteral("out"), QStringLiteral("so"),
-        QStringLiteral("dll"), QStringLiteral("reg"), QStringLiteral("cpl"), QStringLiteral("url")};
-    const QString base = NomeArquivoSemPasta(nome);
-    const qsizetype ponto = base.lastIndexOf(QLatin1Char('.'));
-    return ponto < 0 || !programas.contains(base.mid(ponto + 1).trimmed().toLower());
+    return !globals::AnexoExecutavel(NomeArquivoSemPasta(nome));
 }
 
 QString CopiaTemporariaAnexo(const QString &nome, const QByteArray &conteudo)

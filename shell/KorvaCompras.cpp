@@ -2,6 +2,7 @@
 
 #include "shell/CustomerPrintExports.h"
 #include "shell/DetailDialogs.h"
+#include "shell/ItemDialogs.h"
 #include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
@@ -79,6 +80,7 @@ void load()
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::shell::registerDetailDialogs();
+    registerItemDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);
     createOwned(F_PesquisaGlobal);
     createOwned(F_PesquisaGlobal2);

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 using namespace korva::forms;
 using namespace korva::shell;
 using namespace korva::globals;
@@ -127,16 +130,28 @@ TEST_F(ModuleTest, ModalCallChecksTheClocksWithinAnEighthOfADay)
         dialogs.reset();
         dialogs = std::make_unique<korva::core::DialogScript>([](const QString &) {});
         core::ScopedClock clock([&] { return server.addSecs(k.offsetSeconds); });
-        bool wasShown = false;
-        QTimer::singleShot(0, [&] {
-            if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->isVisible()) {
-                wasShown = true;
-                F_Nota_Entrada_Novo->close();
+        // Watches for the list window until the call returns: creating it may run events before it shows.
+        auto wasShown = std::make_shared<bool>(false);
+        auto watching = std::make_shared<bool>(true);
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [wasShown, watching, poll] {
+            if (!*watching) {
+                *poll = nullptr;
+                return;
             }
-        });
+            if (F_Nota_Entrada_Novo && F_Nota_Entrada_Novo->isVisible()) {
+                *wasShown = true;
+                F_Nota_Entrada_Novo->close();
+                *poll = nullptr;
+                return;
+            }
+            QTimer::singleShot(5, *poll);
+        };
+        QTimer::singleShot(0, *poll);
         Ex_F_Nota_Entrada_Novo(nullptr, true);
+        *watching = false;
         QApplication::processEvents();
-        EXPECT_EQ(wasShown, k.shown);
+        EXPECT_EQ(*wasShown, k.shown);
         EXPECT_EQ(F_Nota_Entrada_Novo, nullptr);
         if (k.shown)
             EXPECT_TRUE(messages().isEmpty());

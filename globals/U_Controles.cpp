@@ -218,7 +218,9 @@ QString EmbaralhaTexto(const QString &modo, const QString &texto, const QString 
     for (int i = 2; i + 1 < texto.size(); i += 2) {
         const int c = pairAt(i);
         const int d = c ^ nextKey();
-        out += QChar(b < d ? d - b : d - b + 255);
+        // Codes are added modulo 255, so 255 after a step of 255 comes back as 0; no text holds a 0.
+        const int codigo = b < d ? d - b : d - b + 255;
+        out += QChar(codigo == 0 ? 255 : codigo);
         b = c;
     }
     return out;

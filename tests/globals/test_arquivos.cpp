@@ -73,6 +73,9 @@ TEST(EmbaralhaTexto, FollowsTheModulesAlgorithmWithTheKeySuffixFromTheSettings)
     // A seed of 0xff: the restored code is d - b + 255.
     // 'a' (97): ((255 + 97) mod 255) xor 65 = 97 xor 65 = 32 (0x20).
     EXPECT_EQ(EmbaralhaTexto(QStringLiteral("D"), QStringLiteral("ff20"), QString()), QStringLiteral("a"));
+    // 'ÿ' (255) after a seed of 0xff: ((255 + 255) mod 255) xor 65 = 65 (0x41); the difference is 0, which
+    // no text holds, so it is 'ÿ' again.
+    EXPECT_EQ(EmbaralhaTexto(QStringLiteral("D"), QStringLiteral("ff41"), QString()), QString(QChar(0xFF)));
     // The caller's key comes first: with caller key "A" and suffix "A" the key cycles through "AA".
     EXPECT_EQ(EmbaralhaTexto(QStringLiteral("D"), QStringLiteral("1013"), QStringLiteral("A")), QStringLiteral("B"));
 }

@@ -3,6 +3,7 @@
 // statements run raw through Qt SQL. The backend is chosen like the suites' (KORVA_TEST_DB, KORVA_TEST_PG).
 // Before the runs the query plans of the three statements are printed to stderr.
 
+#include "bench/support/BenchDatabase.h"
 #include "entry_invoice/core/NotaEntradaLista.h"
 #include "entry_invoice/core/NotaEntradaPesquisa.h"
 #include "platform/dataset/Field.h"
@@ -114,24 +115,6 @@ std::unique_ptr<dataset::Query> consulta(const Pesquisa &p)
     return q;
 }
 
-// A value written as an SQL literal (PostgreSQL cannot prepare the statement raw: the parameters of its
-// select list have no type there).
-QString literal(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return QStringLiteral("TIMESTAMP '") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(v.toDouble(), 'g', 17);
-    default:
-        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    }
-}
-
 // The same statement, translated for the backend, ready to run raw: on SQLite prepared with its values
 // in placeholder order, on PostgreSQL with the values written in.
 QSqlQuery raw(const dataset::Query &q, QString *texto = nullptr)
@@ -145,7 +128,7 @@ QSqlQuery raw(const dataset::Query &q, QString *texto = nullptr)
     QString sql = t.sql;
     if (!sqlite)
         for (int i = int(t.placeholderPositions.size()) - 1; i >= 0; --i)
-            sql.replace(t.placeholderPositions[i], 1, literal(valor(i)));
+            sql.replace(t.placeholderPositions[i], 1, bench::sqlLiteral(valor(i)));
     if (texto)
         *texto = sql;
     if (!r.prepare(sql))

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <QDateTime>
 
 #include <functional>
 #include <map>
@@ -56,6 +58,24 @@ inline bool available(benchmark::State &state, const char *name)
         return false;
     }
     return true;
+}
+
+// A value written as an SQL literal (PostgreSQL cannot prepare the statement raw: the parameters of its
+// select list have no type there).
+inline QString sqlLiteral(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return QStringLiteral("TIMESTAMP '") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
 }
 
 } // namespace korva::bench

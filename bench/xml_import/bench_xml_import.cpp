@@ -157,21 +157,6 @@ void BM_Grade(benchmark::State &state)
     state.counters["instrucoes"] = consultasUltimaMontagem();
 }
 
-// A value written as an SQL literal (PostgreSQL cannot prepare the raw statement with untyped parameters).
-QString literal(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("NULL");
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(v.toDouble(), 'g', 17);
-    default:
-        return QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    }
-}
-
 struct Bruta
 {
     QString sql;
@@ -194,7 +179,7 @@ std::vector<Bruta> brutas(int itens)
             if (sqlite)
                 b.valores.prepend(v);
             else
-                b.sql.replace(t.placeholderPositions[k], 1, literal(v));
+                b.sql.replace(t.placeholderPositions[k], 1, bench::sqlLiteral(v));
         }
         r.push_back(b);
     }

@@ -479,7 +479,7 @@ TEST_F(ItemAbasImpostos, TheIssRateExit)
 
 // "Calcular": without the destination rate the warning; form "D", destination 18, poverty 2, interstate 12
 // on a base of 1,000.00: origin ICMS 120.00, base 880.00 / 0.80 = 1,100.00, DIFAL 220.00 - 120.00 = 100.00,
-// poverty 20.00, destination 80.00 with the whole share, origin part 0.00.
+// poverty 20.00, destination 80.00 with the whole share, origin share 0.00.
 TEST_F(ItemAbasImpostos, TheDifalSplit)
 {
     item(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA = '000', ICMS = 12, BASE_CALCULO_ICMS = 1000, FORMA_CALCULO_DIFAL = 'D', "

@@ -1,0 +1,84 @@
+#pragma once
+
+// What the detail window's source files share: field reads of a dataset and the small control builders.
+
+#include "forms/kit/FormKit.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DataControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVariant>
+
+namespace korva::entry_invoice::internal {
+
+using korva::ui::ControlKind;
+
+inline QVariant campo(const dataset::DataSet &ds, const char *nome)
+{
+    const dataset::Field *f = ds.FindField(QString::fromLatin1(nome));
+    return f ? f->Value() : QVariant();
+}
+inline QString texto(const dataset::DataSet &ds, const char *nome)
+{
+    const QVariant v = campo(ds, nome);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+inline void mostraAba(QTabWidget *pc, QWidget *aba, bool visivel)
+{
+    const int i = pc->indexOf(aba);
+    if (i >= 0)
+        pc->setTabVisible(i, visivel);
+}
+inline bool abaVisivel(QTabWidget *pc, QWidget *aba)
+{
+    const int i = pc->indexOf(aba);
+    return i >= 0 && pc->isTabVisible(i);
+}
+
+// An edit bound to `field` of `nota`; `texto`: a read-only text that takes no focus.
+inline ui::DBEdit *editDe(QWidget *pai, const char *name, const char *field, dataset::DataSource *nota, bool texto = false)
+{
+    auto *e = forms::control<ui::DBEdit>(pai, name, texto ? ControlKind::None : ControlKind::TDBEdit);
+    e->SetDataSource(nota);
+    e->SetDataField(QString::fromLatin1(field));
+    if (texto) {
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+// A look-up button, pressed by F3 in `dono`.
+inline QToolButton *botaoDe(QWidget *pai, const char *name, ui::DBEdit *dono)
+{
+    auto *b = forms::control<QToolButton>(pai, name, ControlKind::TSpeedButton);
+    b->setText(QStringLiteral("..."));
+    if (dono)
+        dono->SetLookupButton(b);
+    return b;
+}
+// A panel holding `ws` in a row, with its caption first when there is one.
+inline QWidget *linhaDe(QWidget *pai, const char *name, const char *caption, std::initializer_list<QWidget *> ws, QLabel **label = nullptr)
+{
+    auto *p = forms::control<QWidget>(pai, name, ControlKind::TPanel);
+    auto *h = new QHBoxLayout(p);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (caption) {
+        auto *l = new QLabel(QString::fromUtf8(caption), p);
+        h->addWidget(l);
+        if (label)
+            *label = l;
+    }
+    for (QWidget *w : ws) {
+        w->setParent(p);
+        h->addWidget(w);
+    }
+    return p;
+}
+
+} // namespace korva::entry_invoice::internal

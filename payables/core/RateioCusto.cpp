@@ -1,6 +1,7 @@
 #include "payables/core/RateioCusto.h"
 
 #include "globals/U_KORVA.h"
+#include "payables/core/CustoTituloPagar.h"
 #include "payables/core/Recusa.h"
 #include "payables/core/TituloPagarValores.h"
 #include "platform/core/Errors.h"
@@ -108,6 +109,27 @@ void IncluiCustoPorTabela(db::Connection &c, const QVariant &tabela, const QVari
               p);
 }
 
+DefinicaoPesquisa PesquisaTabelaRateio()
+{
+    DefinicaoPesquisa d;
+    d.dialogo = DefinicaoPesquisa::Global5;
+    d.sql = QStringLiteral("SELECT /*PRG #4044*/ ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO");
+    d.resultado = 1;
+    d.colunaPadrao = 2;
+    d.operador = 1;
+    d.palavra = true;
+    return d;
+}
+
+QString DescricaoTabelaRateio(db::Connection &c, const QVariant &tabela)
+{
+    if (tabela.isNull())
+        return {};
+    return c.scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_GER.TABELA_RATEIO WHERE ID_TABELA_RATEIO = :T"),
+                    Params{}.set(QStringLiteral("T"), tabela.toDouble(), ParamType::Float))
+        .toString();
+}
+
 } // namespace korva::payables
 
 namespace korva::payables {
@@ -172,37 +194,78 @@ void Verifica_Permissao_Distribuicao(dataset::Query &titulo, OperacaoRateio oper
                     core::mtInformation);
 }
 
-void VerificaLinhaRateio(dataset::Query &titulo, dataset::Query &linha)
+void VerificaLinhaRateio(dataset::Query &titulo, dataset::Query &linha, const ContextoLinhaRateio &contexto)
 {
     db::Connection &c = titulo.connection();
     const QVariant empresa = titulo.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value();
     const QVariant empenho = linha.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
-    const QVariant objeto = linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value();
+    QVariant objeto = linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value();
+    // With the unified chart the account is a ledger account of the company: what the line dialog's
+    // account query says of it decides whether its cost objects are checked at all.
+    const ContaContabil conta = contexto.unificado || contexto.unificadoDialogo ? LeContaContabil(c, empenho, empresa) : ContaContabil{};
+    const bool objetosDaConta = conta.possuiObjetoCusto > 1;
     Params p;
     p.set(QStringLiteral("EMPRESA"), empresa.toDouble(), ParamType::Float);
     p.set(QStringLiteral("EMPENHO"), empenho.toDouble(), ParamType::Float);
     p.set(QStringLiteral("OBJETO"), objeto.isNull() ? QVariant() : QVariant(objeto.toDouble()), ParamType::Float);
+    p.set(QStringLiteral("CONTA"), conta.codigoContaContabil.isNull() ? QVariant() : QVariant(conta.codigoContaContabil.toDouble()), ParamType::Float);
     const QString doUsuario = QStringLiteral("JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF_ ON OF_.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO "
                                              "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF_.CODIGO_FUNCIONARIO AND UPPER(FU.USERNAME) = UPPER(USER) ");
+    // The user's active cost objects that are linked to the ledger account or to none.
+    const QString objetosDoUsuarioNaConta =
+        QStringLiteral("SELECT 1 FROM KORVA_GER.OBJETO_CUSTO O "
+                       "JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OF_ ON OF_.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                       "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OF_.CODIGO_FUNCIONARIO AND UPPER(FU.USERNAME) = UPPER(USER) "
+                       "LEFT JOIN KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X ON X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
+                       "WHERE O.ATIVO = 1 AND COALESCE(X.CODIGO_CONTA_CONTABIL, :CONTA) = :CONTA");
+    const QString doObjeto = QStringLiteral(" AND O.CODIGO_OBJETO_CUSTO = :OBJETO");
     // A. The account and the cost object granted to the user.
     const QVariant calculo = LeConfiguracao(QStringLiteral("CALCULO_FATURAMENTO"));
     if (calculo.toString() != QLatin1String("METODO_C")) {
-        if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
-                           QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA"),
-                    p))
-            recusaLinha(QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"), core::mtWarning);
-        if (!objeto.isNull() && !existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
-                                               QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA "
-                                                              "AND EC.CODIGO_OBJETO_CUSTO = :OBJETO"),
-                                        p))
-            recusaLinha(QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"), core::mtWarning);
+        if (contexto.unificado) {
+            if (objetosDaConta && !existe(c, objetosDoUsuarioNaConta, p))
+                recusaLinha(QStringLiteral("Conta Contábil Inexistente ou não permitida para o usuário!"), core::mtWarning);
+            if (!objeto.isNull() && objetosDaConta && !existe(c, objetosDoUsuarioNaConta + doObjeto, p))
+                recusaLinha(QStringLiteral("Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, verifique no "
+                                           "Plano de Contas Unificado, aba Objeto Custo!"),
+                            core::mtWarning);
+        } else {
+            if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
+                               QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA"),
+                        p))
+                recusaLinha(QStringLiteral("Empenho Inexistente ou não permitido para o usuário!"), core::mtWarning);
+            if (!objeto.isNull() && !existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
+                                                   QStringLiteral("WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA "
+                                                                  "AND EC.CODIGO_OBJETO_CUSTO = :OBJETO"),
+                                            p))
+                recusaLinha(QStringLiteral("Objeto Custo Inexistente ou não permitido para o usuário!"), core::mtWarning);
+        }
     }
-    // B. Account and cost object linked for the company, the account active and financial.
-    if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO "
-                                  "WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA AND EC.CODIGO_OBJETO_CUSTO = :OBJETO "
-                                  "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
-                p))
+    // B. Account and cost object belong together: linked for the company, the account active and
+    // financial; with the unified chart, the object linked to the ledger account.
+    if (contexto.unificado) {
+        if (objetosDaConta && !existe(c, QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X "
+                                                        "WHERE X.CODIGO_CONTA_CONTABIL = :CONTA AND X.CODIGO_OBJETO_CUSTO = :OBJETO"),
+                                      p))
+            recusaLinha(QStringLiteral("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"), core::mtWarning);
+    } else if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = EC.CODIGO_EMPENHO "
+                                         "WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA AND EC.CODIGO_OBJETO_CUSTO = :OBJETO "
+                                         "AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
+                       p)) {
         recusaLinha(QStringLiteral("Empenho não cadastrado ou não permitido para o objeto de custo!"), core::mtWarning);
+    }
+    // C. The cost object granted to the user for this account.
+    if (!objeto.isNull()) {
+        const bool concedido =
+            contexto.unificado
+                ? !objetosDaConta || existe(c, objetosDoUsuarioNaConta + doObjeto, p)
+                : existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC ") + doUsuario +
+                                QStringLiteral("JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO "
+                                               "WHERE EC.CODIGO_EMPENHO = :EMPENHO AND EC.CODIGO_EMPRESA = :EMPRESA AND EC.CODIGO_OBJETO_CUSTO = :OBJETO"),
+                         p);
+        if (!concedido)
+            recusaLinha(QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"), core::mtWarning);
+    }
     // D. The account's group.
     if (!existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.EMPENHO E JOIN KORVA_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
                                   "WHERE E.CODIGO_EMPENHO = :EMPENHO and g.tipo in ('D','I') "),
@@ -227,6 +290,27 @@ void VerificaLinhaRateio(dataset::Query &titulo, dataset::Query &linha)
                                     empresa.toDouble(), titulo.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).AsFloat(),
                                     vencimento.startOfDay()) == 0)
         recusaLinha(QStringLiteral("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + QStringLiteral(" dias!"), core::mtInformation);
+    // F. The unified chart's own checks, as the line dialog sees the account.
+    if (contexto.unificadoDialogo) {
+        if (contexto.verificaContaContabil)
+            contexto.verificaContaContabil();
+        objeto = linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value();
+        p.set(QStringLiteral("OBJETO"), objeto.isNull() ? QVariant() : QVariant(objeto.toDouble()), ParamType::Float);
+        if (conta.possuiObjetoCusto >= 1 &&
+            !existe(c, QStringLiteral("SELECT 1 FROM KORVA_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :OBJETO AND EXISTS "
+                                      "(SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X WHERE X.CODIGO_CONTA_CONTABIL = :CONTA "
+                                      "AND X.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO)"),
+                    p))
+            recusaLinha(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "), core::mtError);
+        if (conta.possuiCentroCusto == 0 && !objeto.isNull()) {
+            linha.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
+            objeto = QVariant();
+        }
+        if (!empenho.isNull() && !DestinoPermitido(c, true, empenho, empresa))
+            recusaLinha(QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano "
+                                       "de Contas! "),
+                        core::mtError);
+    }
     // G. The entry-invoice lock: no new line; a changed line keeps its account and cost object.
     if (travadoPelaNota(titulo)) {
         const bool mudouDestino = linha.FieldByName(QStringLiteral("CODIGO_EMPENHO")).OldValue() != empenho ||

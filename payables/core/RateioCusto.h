@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payables/core/TituloPagarDetalhe.h"
+
 #include <QDate>
 #include <QVariant>
 
@@ -47,6 +49,10 @@ bool GeraCustoTituloPagar(korva::dataset::Query &titulo, bool possuiLinhas, cons
 
 // Applies the distribution table `tabela` to the title (the table routine, then the commit).
 void IncluiCustoPorTabela(korva::db::Connection &connection, const QVariant &tabela, const QVariant &chave);
+// The look-up of the distribution tables ("Tabela" returned, "Descrição" searched by word) and a table's
+// description (empty when there is none).
+DefinicaoPesquisa PesquisaTabelaRateio();
+QString DescricaoTabelaRateio(korva::db::Connection &connection, const QVariant &tabela);
 
 } // namespace korva::payables
 
@@ -61,12 +67,25 @@ enum class OperacaoRateio { Adicionar = 0, Alterar = 1, Excluir = 2 };
 // ALTERAR_DISTRIBUICAO. A refusal shows its message (information) and aborts.
 void Verifica_Permissao_Distribuicao(korva::dataset::Query &titulo, OperacaoRateio operacao);
 
-// The checks of a line before it is stored (Q_Custo_Titulo_PagarBeforePost), without the unified chart
-// of accounts: the account granted to the user through a cost object, account and cost object linked
-// for the company, the account's group of expenses ("D" or "I"), the minimum due term of the company or
-// the account (unless released), and the entry-invoice lock; then ID_HISTORICO from CODIGO_HISTORICO.
-// A refusal shows its message and aborts, the line stays in edit.
-void VerificaLinhaRateio(korva::dataset::Query &titulo, korva::dataset::Query &linha);
+// What the line check needs of the windows: whether the detail window and the line dialog work with the
+// unified chart of accounts (each reads the setting at its own showing), and the dialog's
+// verifica_conta_contabil, which may fill or clear the line's cost object.
+struct ContextoLinhaRateio
+{
+    bool unificado = false;
+    bool unificadoDialogo = false;
+    std::function<void()> verificaContaContabil;
+};
+
+// The checks of a line before it is stored (Q_Custo_Titulo_PagarBeforePost), in order: the account and
+// the cost object granted to the user (unless "calculo_faturamento" is "METODO_C"), account and cost
+// object belonging together, the object granted to the user for the account (with the unified chart
+// these three only where the ledger account has more than one cost object), the account's group of
+// expenses ("D" or "I"), the minimum due term of the company or the account (unless released), the
+// unified chart's own checks as the dialog sees the account (its object among the account's, no object
+// where the account takes none, a visible leaf account of the company), and the entry-invoice lock; then
+// ID_HISTORICO from CODIGO_HISTORICO. A refusal shows its message and aborts, the line stays in edit.
+void VerificaLinhaRateio(korva::dataset::Query &titulo, korva::dataset::Query &linha, const ContextoLinhaRateio &contexto = {});
 
 // The entry-invoice lock on deleting a line (Q_Custo_Titulo_PagarBeforeDelete): refused with its
 // message for a title of an invoice that keeps its own distribution.

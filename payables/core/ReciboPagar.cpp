@@ -503,12 +503,46 @@ TextosHistorico MontaHistorico(const QVector<HistoricoPagamento> &historico, con
     return t;
 }
 
+namespace {
+
+// The amount an occurrence adds to its title: the complement as the clerk typed it, with the module's
+// decimal comma or a decimal point; a complement that is no number adds nothing.
+double valorOcorrencia(const QString &complemento)
+{
+    double v = 0;
+    const QString t = complemento.trimmed();
+    if (formats::TryStrToFloat(t, v))
+        return v;
+    bool ok = false;
+    v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
 QVector<FormaPagamento> LeFormasPagamento(db::Connection &c, const ParteRecibo &parte)
 {
     Params p = daParte(parte);
     const QString daParteSql = QString::fromLatin1(kDaParte);
+    // A reversed payment is listed on its own day and movement, and its reversal on the reversal's, taking
+    // the amount back, so that the forms add up to what was paid in the end.
+    const auto estorno = [&](bool reversao) -> QString {
+        return QStringLiteral("SELECT %1, %2 EPT.VALOR_LIQUIDO, TB.DESCRICAO, EM.DESCRICAO, MB.DOCUMENTO, %3 ORIGEM, EPT.ID_ESTORNO_PAGAMENTO_TITULO, "
+                              "CAST(NULL AS VARCHAR(30)) "
+                              "FROM KORVA_FIN.ESTORNO_PAGAMENTO_TITULO EPT "
+                              "JOIN KORVA_FIN.ESTORNO_PAGAMENTO EP ON EP.ID_ESTORNO_PAGAMENTO = EPT.ID_ESTORNO_PAGAMENTO "
+                              "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = EPT.SEQUENCIAL_TITULO_PAGAR "
+                              "LEFT JOIN KORVA_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = EPT.CODIGO_TIPO_BAIXA "
+                              "LEFT JOIN KORVA_FIN.MOVIMENTO_BANCARIO MB ON MB.SEQUENCIAL_MOVIMENTO_BANCARIO = %4 "
+                              "LEFT JOIN KORVA_FIN.ESPECIE_MOVIMENTO EM ON EM.CODIGO_ESPECIE_MOVIMENTO = MB.CODIGO_ESPECIE_MOVIMENTO "
+                              "WHERE ")
+                   .arg(QLatin1String(reversao ? "EP.DATA" : "EPT.DATA_PAGAMENTO"), QLatin1String(reversao ? "-" : ""),
+                        QLatin1String(reversao ? "3" : "2"), QLatin1String(reversao ? "EP.SEQ_MOVIMENTO_ESTORNO" : "EP.SEQ_MOVIMENTO_ESTORNADO"))
+               + daParteSql;
+    };
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT PT.DATA, PT.VALOR_LIQUIDO, TB.DESCRICAO, EM.DESCRICAO, MB.DOCUMENTO, 0 ORIGEM, PT.ID_PAGAMENTO_TITULO "
+        QStringLiteral("SELECT PT.DATA, PT.VALOR_LIQUIDO, TB.DESCRICAO, EM.DESCRICAO, MB.DOCUMENTO, 0 ORIGEM, PT.ID_PAGAMENTO_TITULO, "
+                       "CAST(NULL AS VARCHAR(30)) "
                        "FROM KORVA_FIN.PAGAMENTO_TITULO PT "
                        "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = PT.SEQUENCIAL_TITULO_PAGAR "
                        "LEFT JOIN KORVA_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = PT.CODIGO_TIPO_BAIXA "
@@ -517,18 +551,27 @@ QVector<FormaPagamento> LeFormasPagamento(db::Connection &c, const ParteRecibo &
                        "WHERE ") +
             daParteSql +
             QStringLiteral(" UNION ALL "
-                           "SELECT PF.DATA, PF.VALOR, TB.DESCRICAO, CAST(PF.CODIGO_TIPO_BAIXA AS VARCHAR(10)), T.NUMERO_TITULO, 1 ORIGEM, PF.ID_PAGAMENTO_FATURA "
+                           "SELECT PF.DATA, PF.VALOR, TB.DESCRICAO, CAST(PF.CODIGO_TIPO_BAIXA AS VARCHAR(10)), T.NUMERO_TITULO, 1 ORIGEM, PF.ID_PAGAMENTO_FATURA, "
+                           "CAST(NULL AS VARCHAR(30)) "
                            "FROM KORVA_FIN.PAGAMENTO_FATURA PF "
                            "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = PF.SEQUENCIAL_TITULO_PAGAR "
                            "LEFT JOIN KORVA_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = PF.CODIGO_TIPO_BAIXA "
                            "WHERE ") +
+            daParteSql + QStringLiteral(" UNION ALL ") + estorno(false) + QStringLiteral(" UNION ALL ") + estorno(true) +
+            // The occurrences that add their complement to the title.
+            QStringLiteral(" UNION ALL "
+                           "SELECT HO.DATA, NULL, OP.DESCRICAO, 'OCOR.', '', 4 ORIGEM, HO.ID_HISTORICO_OCORRENCIA, HO.COMPLEMENTO "
+                           "FROM KORVA_FIN.HISTORICO_OCORRENCIA HO "
+                           "JOIN KORVA_FIN.OCORRENCIA_PAGAR OP ON OP.ID_OCORRENCIA_PAGAR = HO.ID_OCORRENCIA_PAGAR "
+                           "JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = HO.SEQUENCIAL_TITULO_PAGAR "
+                           "WHERE OP.COMPLEMENTO = 1 AND OP.TIPO_COMPLEMENTO = 'N' AND OP.ATUALIZA_TITULO = 1 AND OP.CAMPO_MODIFICACAO = 'A' AND ") +
             daParteSql + QStringLiteral(" ORDER BY 1, 6, 7"),
         p);
     QVector<FormaPagamento> out;
     for (int i = 0; i < rs.rowCount(); ++i) {
         FormaPagamento f;
         f.data = dia(rs.value(i, 0));
-        f.valor = numero(rs.value(i, 1));
+        f.valor = rs.value(i, 5).toInt() == 4 ? valorOcorrencia(texto(rs.value(i, 7))) : numero(rs.value(i, 1));
         f.tipo = QStringLiteral("Tipo: ") + texto(rs.value(i, 2)).leftJustified(30, QLatin1Char(' '));
         const QString documento = QStringLiteral("(") + texto(rs.value(i, 3)) + QStringLiteral(") ") + texto(rs.value(i, 4));
         f.documento = QStringLiteral("Documento: ") + documento.leftJustified(35, QLatin1Char(' '));

@@ -105,7 +105,9 @@ struct TextosHistorico
 };
 TextosHistorico MontaHistorico(const QVector<HistoricoPagamento> &historico, const QDate &dataPagamento, LayoutRecibo layout);
 
-// The payments of the party's chosen titles (layout F), four texts each, ordered by date.
+// What was paid on the party's chosen titles (layout F), four texts each, ordered by date: the payments,
+// the invoice payments, each reversed payment with its reversal (which takes the amount back) and the
+// occurrences that add their complement to a title.
 struct FormaPagamento
 {
     QDate data;

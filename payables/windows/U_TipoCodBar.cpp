@@ -84,6 +84,9 @@ void TF_TipoCodBar::FormCreate()
     grdConfigBoleto = internal::grade(Client, "grdConfigBoleto", DS_Config_Boleto,
                                       {{"DESCRICAO_TIPO", "Tipo"}, {"ORDEM", "Ordem"}, {"NOME_CAMPO", "Campo"}, {"DESCRICAO", "Descrição Campo"},
                                        {"POSICAO", "Posição"}, {"TAMANHO", "Tamanho"}});
+    // The field map grouped by its kind (bar code or digitable line), every group open.
+    grdConfigBoleto->Columns(0).Visible = false;
+    grdConfigBoleto->SetGroupField(QStringLiteral("DESCRICAO_TIPO"));
     principal->addWidget(grdConfigBoleto);
     auto *botoes = new QHBoxLayout;
     for (auto [b, nome, texto] : {std::tuple{&btnAdiciona, "btnAdiciona", "Adiciona"}, {&btnModifica, "btnModifica", "Modifica"},

@@ -72,6 +72,39 @@ namespace {
 
 using Registro = QMap<QString, QString>;
 
+// Layout F's payment lines: the number two copies on one page hold, and the number one copy on a page
+// of its own holds.
+constexpr int kLinhasFormasMeiaFolha = 12;
+constexpr int kLinhasFormasFolha = 48;
+
+// The four texts of payment line `i` (from 1) of layout F.
+const char *const kCamposForma[] = {"TIPO_%1", "DOCUMENTO_%1", "DATA_%1", "VALORF_%1"};
+
+// Layout F with more payment lines than half a page holds: each copy on pages of its own, one record a
+// page, the lines spread over as many pages as they need, so that no payment is left off the receipt.
+QVector<Registro> copiasEmFolhas(const QVector<Registro> &registros)
+{
+    QVector<Registro> out;
+    for (const Registro &r : registros) {
+        int linhas = 0;
+        while (r.contains(QStringLiteral("TIPO_%1").arg(linhas + 1)))
+            ++linhas;
+        Registro base = r;
+        for (int i = 1; i <= linhas; ++i)
+            for (const char *campo : kCamposForma)
+                base.remove(QString::fromLatin1(campo).arg(i));
+        for (int copia = 0; copia < 2; ++copia)
+            for (int inicio = 0; inicio < std::max(linhas, 1); inicio += kLinhasFormasFolha) {
+                Registro folha = base;
+                for (int i = inicio; i < std::min(linhas, inicio + kLinhasFormasFolha); ++i)
+                    for (const char *campo : kCamposForma)
+                        folha[QString::fromLatin1(campo).arg(i - inicio + 1)] = r.value(QString::fromLatin1(campo).arg(i + 1));
+                out << folha;
+            }
+    }
+    return out;
+}
+
 const double kLargura = 190; // printable width of the page (mm)
 
 QString fechamentoLongo()
@@ -499,11 +532,15 @@ bool TF_Titulo_Pagar_DataPagamento::PreparaRecibo(db::Connection &c, LayoutRecib
         case LayoutRecibo::F:
             break;
         }
-        // Layout F: the page and its second copy; the payment lines that fit a half page.
-        const int linhas = std::min(linhasFormas, 12);
+        // Layout F: the page and its second copy while the payment lines fit a half page.
+        if (linhasFormas <= kLinhasFormasMeiaFolha)
+            return montaBanda(pagina, [&](FolhaRecibo &f) {
+                montaLayoutF(f, 0, QStringLiteral("ppImage9"), linhasFormas);
+                montaLayoutF(f, pagina / 2, QStringLiteral("ppImage8"), linhasFormas);
+            });
+        registros = copiasEmFolhas(registros);
         return montaBanda(pagina, [&](FolhaRecibo &f) {
-            montaLayoutF(f, 0, QStringLiteral("ppImage9"), linhas);
-            montaLayoutF(f, pagina / 2, QStringLiteral("ppImage8"), linhas);
+            montaLayoutF(f, 0, QStringLiteral("ppImage9"), std::min(linhasFormas, kLinhasFormasFolha));
         });
     }();
     // The company logo, read once per prompt, in each picture of the report.

@@ -252,6 +252,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     for (QWidget *w : std::initializer_list<QWidget *>{b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo, b_parcela, lblADistribuir})
         botoes->addWidget(w);
     rateioLayout->addLayout(botoes);
+    criaPainelTabelaRateio(rateio, rateioLayout);
 
     Q_Custo_Titulo_Pagar = new dataset::Query(this);
     Q_Custo_Titulo_Pagar->setObjectName(QStringLiteral("Q_Custo_Titulo_Pagar"));
@@ -283,7 +284,15 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
         linha.FieldByName(QStringLiteral("VALOR"))
             .SetValue(ValorInicialLinhaRateio(numero(titulo(), "VALOR"), TotalRateioArmazenado(Q_Custo_Titulo_Pagar->connection(), chave)));
     };
-    Q_Custo_Titulo_Pagar->BeforePost = [this](dataset::DataSet &) { VerificaLinhaRateio(titulo(), *Q_Custo_Titulo_Pagar); };
+    Q_Custo_Titulo_Pagar->BeforePost = [this](dataset::DataSet &) {
+        ContextoLinhaRateio contexto;
+        contexto.unificado = plano_contas_unificado == 1;
+        contexto.unificadoDialogo = F_Titulo_Pagar_Detalhe_Custo->plano_contas_unificado == 1;
+        contexto.verificaContaContabil = [this] {
+            F_Titulo_Pagar_Detalhe_Custo->verifica_conta_contabil(Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+        };
+        VerificaLinhaRateio(titulo(), *Q_Custo_Titulo_Pagar, contexto);
+    };
     Q_Custo_Titulo_Pagar->BeforeDelete = [this](dataset::DataSet &) { VerificaExclusaoLinhaRateio(titulo()); };
     Q_Custo_Titulo_Pagar->AfterOpen = [](dataset::DataSet &d) { d.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("##,###,##0.00")); };
     DS_Custo_Titulo_Pagar = new dataset::DataSource(this);
@@ -666,6 +675,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     for (int i = 0; i < DBGridCusto->ColumnCount(); ++i)
         if (DBGridCusto->Columns(i).FieldName == QLatin1String("CODIGO_EMPENHO"))
             DBGridCusto->Columns(i).Title = plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho");
+    pnlTabelaRateio->setVisible(plano_contas_unificado == 1);
     // 20: the origin value shown.
     RG_OrigemChange();
     // 21: a payroll title is fixed.

@@ -11,9 +11,11 @@
 
 #include <QMap>
 
+class QBoxLayout;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 class QTabWidget;
@@ -232,6 +234,14 @@ public:
     QToolButton *b_Adiciona_Custo = nullptr;
     QToolButton *b_Modifica_Custo = nullptr;
     QToolButton *b_Exclui_Custo = nullptr;
+    // The distribution-table panel, shown with the unified chart of accounts.
+    QGroupBox *pnlTabelaRateio = nullptr;
+    QLineEdit *Edit2 = nullptr;       // the table's number
+    QToolButton *SpeedButton4 = nullptr; // its look-up (also F3)
+    QToolButton *SpeedButton5 = nullptr; // applies it
+    QLabel *Label44 = nullptr;        // the looked-up table's description
+    void SpeedButton4Click();
+    void SpeedButton5Click();
 
     TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo = nullptr;
     TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
@@ -370,6 +380,7 @@ private:
     void FormCreate();
     // The favoured, sales-order, occurrence, attachment and instalment parts of the window.
     void criaPaineis();
+    void criaPainelTabelaRateio(QWidget *aba, QBoxLayout *layout);
     // The payment-history tab and "Cotação Dia".
     void criaHistoricoPagamento();
     void reabreBaixa(const QString &sql);

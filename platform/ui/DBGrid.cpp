@@ -6,6 +6,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,7 +109,9 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid())
         return 0;
     dataset::DataSet *ds = m_grid->DataSet();
-    return ds && ds->Active() && m_grid->DataSource()->Enabled() ? ds->RecordCount() : 0;
+    if (!ds || !ds->Active() || !m_grid->DataSource()->Enabled())
+        return 0;
+    return m_grid->m_groupField.isEmpty() ? ds->RecordCount() : int(m_grid->m_rowRecords.size());
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -120,13 +123,34 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     dataset::DataSet *ds = m_grid->DataSet();
     Field *f = m_grid->ColumnField(index.column());
-    if (!ds || !f || !index.isValid() || index.row() >= ds->RecordCount())
+    if (!ds || !index.isValid())
+        return QVariant();
+    const int record = m_grid->RecordOfRow(index.row());
+    if (record < 0 && index.row() < m_grid->m_rowRecords.size()) {
+        // A group's header row, drawn across the grid from its first cell.
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_grid->m_rowTitles.value(index.row());
+        case Qt::FontRole: {
+            QFont font = m_grid->font();
+            font.setBold(true);
+            return font;
+        }
+        case Qt::BackgroundRole:
+            return m_grid->palette().color(QPalette::Button);
+        case Qt::ForegroundRole:
+            return m_grid->palette().color(QPalette::Active, QPalette::ButtonText);
+        default:
+            return QVariant();
+        }
+    }
+    if (!f || record < 0 || record >= ds->RecordCount())
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return ds->displayTextAt(index.row(), *f);
+        return ds->displayTextAt(record, *f);
     case Qt::EditRole:
-        return f->editTextOf(ds->valueAt(index.row(), *f));
+        return f->editTextOf(ds->valueAt(record, *f));
     case Qt::TextAlignmentRole: {
         const GridColumn &c = m_grid->columnAt(index.column());
         return int((c.Alignment ? c.Alignment : f->Alignment()) | Qt::AlignVCenter);
@@ -137,7 +161,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         if (!m_grid->OnCellColor)
             return QVariant();
         CellStyle style;
-        ds->readRow(index.row(), [&] { m_grid->OnCellColor(index.row(), index.column(), f, style); });
+        ds->readRow(record, [&] { m_grid->OnCellColor(record, index.column(), f, style); });
         if (role == Qt::BackgroundRole)
             return style.background.isValid() ? QVariant(style.background) : QVariant();
         if (role == Qt::ForegroundRole)
@@ -159,11 +183,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     dataset::DataSet *ds = m_grid->DataSet();
     Field *f = m_grid->ColumnField(index.column());
-    if (!ds || !f)
+    const int record = m_grid->RecordOfRow(index.row());
+    if (!ds || !f || record < 0)
         return false;
     return Guarded([&] {
-        if (ds->RecNo() != index.row() + 1)
-            ds->SetRecNo(index.row() + 1);
+        if (ds->RecNo() != record + 1)
+            ds->SetRecNo(record + 1);
         if (!m_grid->DataSource()->Edit())
             return;
         f->SetText(value.toString());
@@ -186,6 +211,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
+    // A header row is passed over by the keys and the mouse.
+    if (m_grid->RecordOfRow(index.row()) < 0)
+        return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     dataset::DataSet *ds = m_grid->DataSet();
     Field *f = m_grid->ColumnField(index.column());
@@ -198,7 +226,9 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 void DataSetModel::reset()
 {
     beginResetModel();
+    m_grid->regroup();
     endResetModel();
+    m_grid->applyGroupSpans();
 }
 
 void DataSetModel::rowChanged(int row)
@@ -282,6 +312,70 @@ Field *DBGrid::ColumnField(int column) const
     return ds->FindField(columnAt(column).FieldName);
 }
 
+void DBGrid::SetGroupField(const QString &fieldName)
+{
+    m_groupField = fieldName;
+    m_model->reset();
+    applyWidths();
+    syncCurrent();
+}
+
+int DBGrid::RecordOfRow(int row) const
+{
+    if (m_groupField.isEmpty())
+        return row;
+    return m_rowRecords.value(row, -1);
+}
+
+int DBGrid::RowOfRecord(int record) const
+{
+    if (m_groupField.isEmpty())
+        return record;
+    return m_recordRows.value(record, -1);
+}
+
+void DBGrid::regroup()
+{
+    m_rowRecords.clear();
+    m_recordRows.clear();
+    m_rowTitles.clear();
+    dataset::DataSet *ds = DataSet();
+    Field *f = ds && ds->Active() ? ds->FindField(m_groupField) : nullptr;
+    if (m_groupField.isEmpty() || !f)
+        return;
+    QString title = f->DisplayLabel();
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (columnAt(c).FieldName.compare(m_groupField, Qt::CaseInsensitive) == 0 && !columnAt(c).Title.isEmpty())
+            title = columnAt(c).Title;
+    QStringList texts;
+    QHash<QString, QVector<int>> records;
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        const QString text = ds->displayTextAt(r, *f);
+        if (!records.contains(text))
+            texts << text;
+        records[text] << r;
+    }
+    std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    m_recordRows.resize(ds->RecordCount());
+    for (const QString &text : texts) {
+        m_rowRecords << -1;
+        m_rowTitles << title + QStringLiteral(": ") + text;
+        for (int r : records.value(text)) {
+            m_recordRows[r] = int(m_rowRecords.size());
+            m_rowRecords << r;
+            m_rowTitles << QString();
+        }
+    }
+}
+
+void DBGrid::applyGroupSpans()
+{
+    clearSpans();
+    for (int row = 0; row < m_rowRecords.size(); ++row)
+        if (m_rowRecords[row] < 0)
+            setSpan(row, 0, 1, std::max(1, ColumnCount()));
+}
+
 void DBGrid::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
@@ -316,7 +410,7 @@ void DBGrid::applyWidths()
     }
 }
 
-void DBGrid::onDataEvent(TDataEvent event, Field *)
+void DBGrid::onDataEvent(TDataEvent event, Field *field)
 {
     dataset::DataSet *ds = DataSet();
     switch (event) {
@@ -345,8 +439,13 @@ void DBGrid::onDataEvent(TDataEvent event, Field *)
     case deFieldChange:
     case deRecordChange:
     case deUpdateState:
-        if (ds)
-            m_model->rowChanged(ds->RecNo() - 1);
+        // A record that changes group moves under its new header.
+        if (!m_groupField.isEmpty() && event == deFieldChange && field && field->FieldName().compare(m_groupField, Qt::CaseInsensitive) == 0) {
+            m_model->reset();
+            syncCurrent();
+        } else if (ds) {
+            m_model->rowChanged(RowOfRecord(ds->RecNo() - 1));
+        }
         refreshFooter();
         break;
     case deDataSetScroll:
@@ -365,7 +464,7 @@ void DBGrid::syncCurrent()
         return;
     m_syncing = true;
     const int col = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex target = m_model->index(ds->RecNo() - 1, std::max(0, col));
+    const QModelIndex target = m_model->index(RowOfRecord(ds->RecNo() - 1), std::max(0, col));
     setCurrentIndex(target);
     scrollTo(target);
     m_syncing = false;
@@ -379,9 +478,10 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     if (m_syncing || !current.isValid())
         return;
     dataset::DataSet *ds = DataSet();
-    if (!ds || !ds->Active() || current.row() + 1 == ds->RecNo())
+    const int record = RecordOfRow(current.row());
+    if (!ds || !ds->Active() || record + 1 == ds->RecNo())
         return;
-    if (!Guarded([&] { ds->SetRecNo(current.row() + 1); }))
+    if (record < 0 || !Guarded([&] { ds->SetRecNo(record + 1); }))
         syncCurrent();
 }
 

@@ -89,7 +89,16 @@ public:
     void SetSelectedIndex(int column);
     dataset::Field *SelectedField() const { return ColumnField(SelectedIndex()); }
 
-    // Styles a cell; the dataset's fields read the record of `row` meanwhile.
+    // Groups the rows by the text of a field, each group under a header row "<title>: <text>" (the title
+    // of the field's column, else its label), the groups in the order of their texts, every group open; ""
+    // shows the records as they are. The group field's own column is usually hidden.
+    void SetGroupField(const QString &fieldName);
+    QString GroupField() const { return m_groupField; }
+    // The record (from 0) a row of the grid shows, -1 for a group's header row; and the row of a record.
+    int RecordOfRow(int row) const;
+    int RowOfRecord(int record) const;
+
+    // Styles a cell; the dataset's fields read the record (from 0) `row` meanwhile.
     std::function<void(int row, int column, dataset::Field *field, CellStyle &style)> OnCellColor;
 
     // The footer row: shown when a column has a summary.
@@ -114,6 +123,8 @@ private:
     void refreshFooter();
     void applyWidths();
     const GridColumn &columnAt(int index) const;
+    void regroup();
+    void applyGroupSpans();
 
     QPointer<dataset::DataSource> m_source;
     QMetaObject::Connection m_connection;
@@ -123,6 +134,10 @@ private:
     bool m_readOnly = false;
     bool m_syncing = false;
     class QWidget *m_footer = nullptr;
+    QString m_groupField;
+    QVector<int> m_rowRecords;   // grouped: the record of each row, -1 for a header row
+    QVector<int> m_recordRows;   // grouped: the row of each record
+    QStringList m_rowTitles;     // grouped: the header text of each header row
 };
 
 } // namespace korva::ui

@@ -160,7 +160,7 @@ protected:
         RateioCustoTest::TearDown();
     }
     // The line check on a new line: "" when it passes, else the message.
-    QString verificaLinha(const QVariant &empenho, const QVariant &objeto)
+    QString verificaLinha(const QVariant &empenho, const QVariant &objeto, const ContextoLinhaRateio &contexto = {})
     {
         if (linha->State() != dataset::dsBrowse)
             linha->Cancel();
@@ -170,7 +170,7 @@ protected:
         linha->FieldByName(QStringLiteral("CODIGO_HISTORICO")).SetValue(120);
         clearMessages();
         try {
-            VerificaLinhaRateio(*lista, *linha);
+            VerificaLinhaRateio(*lista, *linha, contexto);
         } catch (const core::EAbort &) {
             return mostrados().join(QLatin1Char('|'));
         }
@@ -201,6 +201,59 @@ TEST_F(LinhaRateioTest, LineChecksInOrder)
     EXPECT_EQ(linha->FieldByName(QStringLiteral("ID_HISTORICO")).Value().toInt(), 0); // the refused line never got that far
     verificaLinha(41, 900);
     EXPECT_EQ(linha->FieldByName(QStringLiteral("ID_HISTORICO")).Value().toInt(), 7);
+}
+
+// With the unified chart the account is a ledger account of the company (CONTA = the account's code):
+//   41 (expenses) with objects 900 (the user's) and 901 linked, cost objects taken;
+//   44 (expenses) with no object linked and taking none;
+//   46 (expenses) with 900 alone linked; 47 (expenses) with 901 and 904 linked, none of them the user's;
+//   45 (expenses) has no ledger account.
+TEST_F(LinhaRateioTest, LineChecksWithTheUnifiedChart)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                        "VALUES (45, 'Sem conta', 1, 1, 1), (46, 'Energia', 1, 1, 1), (47, 'Viagens', 1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (904, 'Expedição', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, POSSUI_CENTRO_CUSTO) VALUES "
+                        "(5041, 1, '41', 1), (5044, 1, '44', 0), (5046, 1, '46', 1), (5047, 1, '47', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES "
+                        "(5041, 900), (5041, 901), (5046, 900), (5047, 901), (5047, 904)"));
+    ContextoLinhaRateio unificado;
+    unificado.unificado = unificado.unificadoDialogo = true;
+    ContextoLinhaRateio preencheObjeto = unificado; // the dialog's account check fills the single object
+    preencheObjeto.verificaContaContabil = [this] { linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(900); };
+    const struct
+    {
+        const char *nome;
+        QVariant empenho, objeto;
+        const ContextoLinhaRateio &contexto;
+        const char *mensagem;
+    } casos[] = {
+        {"granted object of the account", 41, 900, unificado, ""},
+        {"account with none of the user's objects", 47, 904, unificado, "warning:Conta Contábil Inexistente ou não permitida para o usuário!"},
+        {"object not the user's", 41, 901, unificado,
+         "warning:Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, verifique no Plano de Contas "
+         "Unificado, aba Objeto Custo!"},
+        {"no object where the account has several", 41, QVariant(), unificado,
+         "warning:Conta Contábil não cadastrada ou não permitida para o objeto de custo!"},
+        {"an account that takes no object", 44, 900, unificado, ""},
+        {"no ledger account", 45, QVariant(), unificado,
+         "error:Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "},
+        {"single object left empty", 46, QVariant(), unificado, "error:Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "},
+        {"single object filled by the dialog", 46, QVariant(), preencheObjeto, ""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(verificaLinha(caso.empenho, caso.objeto, caso.contexto), QString::fromUtf8(caso.mensagem));
+    }
+    // An account that takes no cost object loses the one typed.
+    verificaLinha(44, 900, unificado);
+    EXPECT_TRUE(linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).IsNull());
+
+    // Without the user checks (METODO_C) the object is still asked to be the user's for the account.
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CALCULO_FATURAMENTO = 'METODO_C'"));
+    EXPECT_EQ(verificaLinha(41, 901, unificado), QStringLiteral("warning:Objeto Custo não cadastrado ou não permitido para o usuário!"));
+    EXPECT_EQ(verificaLinha(41, 901), QStringLiteral("warning:Objeto Custo não cadastrado ou não permitido para o usuário!"));
+    EXPECT_EQ(verificaLinha(41, 900), QString());
 }
 
 TEST_F(LinhaRateioTest, MinimumDueTermUnlessReleasedOrTheAccountSaysOtherwise)

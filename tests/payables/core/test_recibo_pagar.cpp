@@ -203,6 +203,50 @@ TEST_F(ReciboPagarTest, PaymentFormsOfAParty)
     EXPECT_EQ(f[2].textoValor, QStringLiteral("Valor : 500,00"));
 }
 
+TEST_F(ReciboPagarTest, PaymentFormsListReversalsAndOccurrences)
+{
+    // The 500,00 of yesterday on title 82 reversed today by movement 503; an occurrence that adds 25,50 to
+    // the title, one of a type that does not add (a date), and one whose complement is no number.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO) "
+                        "VALUES (503, 100, 3, 'EST-77')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ESTORNO_PAGAMENTO (ID_ESTORNO_PAGAMENTO, DATA, SEQ_MOVIMENTO_ESTORNADO, SEQ_MOVIMENTO_ESTORNO) "
+                        "VALUES (1, :D, 502, 503)"),
+         db::Params{}.set(QStringLiteral("D"), QDateTime(test::kHoje, QTime(0, 0))));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ESTORNO_PAGAMENTO_TITULO (ID_ESTORNO_PAGAMENTO_TITULO, ID_ESTORNO_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR, "
+                        "DATA_PAGAMENTO, CODIGO_TIPO_BAIXA, VALOR_LIQUIDO) VALUES (1, 1, 82, :D, 1, 500)"),
+         db::Params{}.set(QStringLiteral("D"), QDateTime(ontem(), QTime(0, 0))));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, COMPLEMENTO, ATUALIZA_TITULO) "
+                        "VALUES (7, 'Acréscimo de juros', 'N', 'A', 1, 1), (8, 'Nova data', 'D', 'V', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, ID_OCORRENCIA_PAGAR, SEQUENCIAL_TITULO_PAGAR, DATA, COMPLEMENTO) "
+                        "VALUES (1, 7, 82, :D, '25,50'), (2, 8, 82, :D, '20/03/2026'), (3, 7, 82, :H, 'x')"),
+         db::Params{}.set(QStringLiteral("D"), QDateTime(test::kHoje.addDays(-5), QTime(0, 0))).set(QStringLiteral("H"), QDateTime(test::kHoje, QTime(0, 0))));
+    escolhe({81, 82});
+    const QVector<FormaPagamento> f = LeFormasPagamento(*c, {false, 701});
+    struct Linha
+    {
+        const char *data, *tipo, *documento, *valor;
+    };
+    const Linha esperadas[] = {
+        {"Data: 08/03/2026", "Pagamento", "(Cheque) 000124", "Valor : 800,00"},
+        {"Data: 13/03/2026", "Acréscimo de juros", "(OCOR.)", "Valor : 25,50"},
+        {"Data: 17/03/2026", "Pagamento", "(Cheque) 000123", "Valor : 1.234,56"},
+        {"Data: 17/03/2026", "Pagamento", "(Cheque) 000125", "Valor : 500,00"},
+        {"Data: 17/03/2026", "Pagamento", "(Cheque) 000125", "Valor : 500,00"}, // the reversed payment, on its day
+        {"Data: 18/03/2026", "Pagamento", "(Cheque) EST-77", "Valor : -500,00"}, // its reversal
+        {"Data: 18/03/2026", "Acréscimo de juros", "(OCOR.)", "Valor : 0,00"},
+    };
+    ASSERT_EQ(f.size(), int(std::size(esperadas)));
+    for (int i = 0; i < f.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f[i].textoData, QString::fromUtf8(esperadas[i].data));
+        EXPECT_EQ(f[i].tipo.trimmed(), QStringLiteral("Tipo: ") + QString::fromUtf8(esperadas[i].tipo));
+        EXPECT_EQ(f[i].documento.trimmed(), QStringLiteral("Documento: ") + QString::fromUtf8(esperadas[i].documento));
+        EXPECT_EQ(f[i].textoValor, QString::fromUtf8(esperadas[i].valor));
+    }
+    // 800 + 25,50 + 1.234,56 + 500 + 500 - 500
+    EXPECT_NEAR(ValorPago(*c, {false, 701}), 2560.06, 1e-9);
+}
+
 TEST_F(ReciboPagarTest, LayoutAOnePerTitle)
 {
     escolhe({81, 82});

@@ -162,4 +162,38 @@ TEST_F(TituloPagarLista, ValuesOfTheListComeFromTheTitlePackage)
     EXPECT_TRUE(cotacao(QDate(2026, 3, 9)).isNull());
 }
 
+// The payment columns: one value when every payment (or modality row) agrees, "DIVERSOS" / "DIVERSAS"
+// when they differ, 0 without payments. 11: two payments through bank 341's account 100 and bank 1's
+// account 200; 12: one payment through 341 with cheque 000123 of species 3; 14: none.
+TEST_F(TituloPagarLista, PaymentColumnsTellOneValueOrSeveral)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) VALUES (10, 341, 1234), (20, 1, 4321)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, NUMERO_CONTA) VALUES (100, 10, '98765'), (200, 20, '55555')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO) "
+                        "VALUES (500, 100, 3, '000123'), (501, 200, 3, '000124'), (502, 100, 3, '000123')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR, VALOR_BRUTO, SEQUENCIAL_MOVIMENTO_BANCARIO) "
+                        "VALUES (1, 11, 50, 500), (2, 11, 50, 501), (3, 12, 80, 502)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, DESCRICAO_MODALIDADE, VALOR) "
+                        "VALUES (1, 11, 'Boleto', 50), (2, 11, 'PIX', 50), (3, 12, 'Boleto', 40), (4, 12, 'Boleto', 40)"));
+    const struct
+    {
+        int titulo;
+        const char *modalidade, *banco, *agencia, *conta, *documento;
+    } casos[] = {
+        {11, "DIVERSAS", "DIVERSOS", "DIVERSAS", "DIVERSAS", "DIVERSOS"},
+        {12, "Boleto", "341", "1234", "98765", "(3) 000123"},
+        {14, "", "0", "0", "0", "0"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.titulo);
+        abreLista(caso.titulo);
+        ASSERT_EQ(lista->RecordCount(), 1);
+        EXPECT_EQ(lista->FieldByName(QStringLiteral("DESCRICAO_MODALIDADE_PAGAMENTO")).AsString(), QString::fromUtf8(caso.modalidade));
+        EXPECT_EQ(lista->FieldByName(QStringLiteral("CODIGO_BANCO_PAGAMENTO")).AsString(), QString::fromUtf8(caso.banco));
+        EXPECT_EQ(lista->FieldByName(QStringLiteral("CODIGO_AGENCIA_PAGAMENTO")).AsString(), QString::fromUtf8(caso.agencia));
+        EXPECT_EQ(lista->FieldByName(QStringLiteral("NUMERO_CONTA_PAGAMENTO")).AsString(), QString::fromUtf8(caso.conta));
+        EXPECT_EQ(lista->FieldByName(QStringLiteral("DOCUMENTO_PAGAMENTO")).AsString(), QString::fromUtf8(caso.documento));
+    }
+}
+
 } // namespace

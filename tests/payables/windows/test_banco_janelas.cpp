@@ -393,6 +393,31 @@ TEST_F(BancoJanelas, AFieldMapLineChecksItsColumnAndTakesTheLookedUpOne)
               1);
 }
 
+// The field map of a type stands grouped by its kind, the kind's own column hidden.
+TEST_F(BancoJanelas, TheFieldMapIsGroupedByKind)
+{
+    tiposDoItau();
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) "
+                        "VALUES (93, 91, 3, 'Campo livre', 'CAMPO_LIVRE', 20, 25, 1)"));
+    QStringList linhas;
+    altera(341, [&] {
+        ASSERT_TRUE(detalhe->Q_TipoCodBar->Locate(QStringLiteral("ID_TIPO_CODBAR"), 91));
+        TF_TipoCodBar *tipo = detalhe->F_TipoCodBar;
+        test::onModal([&](QWidget *) {
+            ui::DBGrid *g = tipo->grdConfigBoleto;
+            EXPECT_TRUE(g->isColumnHidden(0));
+            for (int row = 0; row < g->model()->rowCount(); ++row)
+                linhas << g->model()->index(row, g->RecordOfRow(row) < 0 ? 0 : 2).data().toString();
+            detalhe->Q_TipoCodBar->Cancel();
+            tipo->close();
+        });
+        detalhe->btnModificaTipo->click();
+        fecha();
+    });
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Tipo: Código Barra"), QStringLiteral("MOEDA"), QStringLiteral("NOSSO_NUMERO"),
+                                   QStringLiteral("Tipo: Linha Digitável"), QStringLiteral("CAMPO_LIVRE")}));
+}
+
 // Deleting a type with lines asks first: No leaves everything; Yes removes the lines and, after the
 // standard question, the type.
 TEST_F(BancoJanelas, DeletingATypeWithLinesAsksBeforeRemovingThem)

@@ -113,4 +113,50 @@ TEST_F(LinhaRateioJanelas, TheHistoryPanelNeedsItsParameterAndAClosedInvoiceLock
     EXPECT_TRUE(pedidos.isEmpty());
 }
 
+// The distribution-table panel stands only with the unified chart; the table is looked up (also with F3),
+// applied after the question, and nothing is added when the answer is No.
+TEST_F(LinhaRateioJanelas, TheDistributionTableIsLookedUpAndAppliedAfterTheQuestion)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (5, 'Abate e desossa')"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) "
+                        "VALUES (1, 5, 42, 900, 60), (2, 5, 42, 900, 40)"));
+    detalhe->abrePesquisa = [this](const DefinicaoPesquisa &d) -> QVariant {
+        pedidos << d.sql;
+        return 5;
+    };
+    const QString linhas = QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52");
+    const QString pergunta = QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Abate e desossa?");
+    bool visivelSemUnificado = true;
+    test::onModal([&](QWidget *) {
+        visivelSemUnificado = !detalhe->pnlTabelaRateio->isHidden();
+        detalhe->close();
+    });
+    detalhe->ShowModal();
+    EXPECT_FALSE(visivelSemUnificado);
+
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(detalhe->pnlTabelaRateio->isHidden());
+        f3(detalhe->Edit2);
+        EXPECT_EQ(detalhe->Edit2->text(), QStringLiteral("5"));
+        EXPECT_EQ(detalhe->Label44->text(), QStringLiteral("Abate e desossa"));
+        clearMessages();
+        dialogs->answer(core::mrNo, pergunta);
+        detalhe->SpeedButton5->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(c->scalar(linhas).toInt(), 0);
+        dialogs->answer(core::mrYes, pergunta);
+        detalhe->SpeedButton5->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        // 60 % and 40 % of 1000, read back into the tab.
+        EXPECT_EQ(detalhe->Q_Custo_Titulo_Pagar->RecordCount(), 2);
+        detalhe->close();
+    });
+    detalhe->ShowModal();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].contains(QLatin1String("KORVA_GER.TABELA_RATEIO")));
+    EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT SUM(VALOR) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52")).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT MIN(VALOR) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52")).toDouble(), 400);
+}
+
 } // namespace

@@ -167,6 +167,27 @@ TEST_F(ReciboJanelas, LayoutFWithThePaymentForms)
     EXPECT_FALSE(p[1].contains(kFechamento));
 }
 
+TEST_F(ReciboJanelas, LayoutFKeepsEveryPaymentLineWhenTheyPassHalfAPage)
+{
+    REQUIRE_PDFTOTEXT();
+    // Fifteen more payments of 10,00 on title 82, from 06/02 to 20/02: 701 has eighteen lines, more than
+    // two copies on one page hold, so each copy takes a page of its own.
+    for (int i = 0; i < 15; ++i)
+        pagamento(10 + i, 82, test::kHoje.addDays(-40 + i), 10, 1, 501);
+    const QStringList p = imprime(LayoutRecibo::F, QStringLiteral("F_longo"));
+    // 701's settled and open receipts and 704's, two copies each.
+    ASSERT_EQ(p.size(), 6);
+    for (int pagina : {0, 1, 2, 3}) {
+        SCOPED_TRACE(pagina);
+        EXPECT_EQ(p[pagina].count(QStringLiteral("Tipo: Pagamento")), 18);
+        EXPECT_EQ(p[pagina].count(QStringLiteral("Através das formas de Pagamento:")), 1);
+        contem(p[pagina], {QStringLiteral("Data: 06/02/2026"), QStringLiteral("Data: 20/02/2026"), QStringLiteral("Data: 08/03/2026"),
+                           QStringLiteral("Valor : 1.234,56")});
+    }
+    for (int pagina : {4, 5})
+        contem(p[pagina], {QStringLiteral("Tipo: Compensação"), QStringLiteral("Valor : 2.345.678,90")});
+}
+
 TEST_F(ReciboJanelas, LayoutAOnePerTitle)
 {
     REQUIRE_PDFTOTEXT();

@@ -268,6 +268,80 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     EXPECT_EQ(buttonClicks, 0);
 }
 
+TEST(DBGridTest, GroupedRowsStandUnderTheirHeadersAndTheCurrentRowSkipsThem)
+{
+    // By ATIVO: records 1 and 3 (from 1) are "1", record 2 is "0"; grouped, "0" comes first.
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    GridColumn ativo;
+    ativo.FieldName = QStringLiteral("ATIVO");
+    ativo.Title = QStringLiteral("Situação");
+    ativo.Visible = false;
+    grid->AddColumn(ativo);
+    GridColumn nome;
+    nome.FieldName = QStringLiteral("NOME");
+    grid->AddColumn(nome);
+    grid->OnCellColor = [ds = ds.get()](int record, int, Field *, CellStyle &style) {
+        if (ds->FieldByName(QStringLiteral("CODIGO")).AsInteger() == 2 && record == 1)
+            style.foreground = Qt::red; // the hook gets the record, not the grid's row
+    };
+    grid->SetDataSource(&source);
+    grid->SetGroupField(QStringLiteral("ATIVO"));
+    w.resize(400, 300);
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(m->rowCount(), 5);
+    const struct
+    {
+        int record;
+        const char *texto;
+    } linhas[] = {{-1, "Situação: 0"}, {1, "NOVILHA"}, {-1, "Situação: 1"}, {0, "BOI GORDO"}, {2, "BEZERRO"}};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid->RecordOfRow(row), linhas[row].record);
+        EXPECT_EQ(m->index(row, linhas[row].record < 0 ? 0 : 1).data().toString(), QString::fromUtf8(linhas[row].texto));
+        EXPECT_EQ(m->flags(m->index(row, 1)) == Qt::NoItemFlags, linhas[row].record < 0);
+        EXPECT_EQ(grid->columnSpan(row, 0), linhas[row].record < 0 ? 2 : 1);
+    }
+    EXPECT_EQ(m->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->index(3, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(m->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+
+    // The grid and the dataset follow each other through the grouping.
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    ds->Next();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    grid->setCurrentIndex(m->index(4, 1));
+    EXPECT_EQ(ds->RecNo(), 3);
+    // Up from the first row of a group goes over its header.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(ds->RecNo(), 1);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(ds->RecNo(), 2);
+
+    // A record that changes group moves under its new header; editing through the grid writes its record.
+    ds->First();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("ATIVO")).SetAsString(QStringLiteral("0"));
+    ds->Post();
+    EXPECT_EQ(grid->RowOfRecord(0), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->RecordOfRow(3), -1);
+    EXPECT_EQ(m->index(3, 0).data().toString(), QStringLiteral("Situação: 1"));
+    EXPECT_TRUE(m->setData(m->index(2, 1), QStringLiteral("NOVILHA PRENHE")));
+    ds->Post();
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("NOVILHA PRENHE"));
+
+    grid->SetGroupField(QString());
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(grid->RecordOfRow(2), 2);
+}
+
 TEST(MessageServiceTest, AScriptedYesOrNoDrivesAQuestion)
 {
     auto ask = [](DataSet &ds) {

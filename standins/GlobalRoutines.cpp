@@ -514,6 +514,31 @@ void registerDistribuicaoTitulo(RoutineRegistry &r)
         {}});
 }
 
+// The purchase orders an invoice received, "number/year" each, in order, separated by ", ".
+void registerConcatenaOrdemCompra(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_ORDEM_COMPRA_ENTREGUE.CONCATENA_ORDEM_COMPRA"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            if (a.value(0).isNull())
+                return QString();
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT DISTINCT NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE "
+                                                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA"),
+                                             Params{}.set(QStringLiteral("N"), a.value(0).toDouble(), db::ParamType::Float));
+            QStringList ordens;
+            for (int i = 0; i < rs.rowCount(); ++i)
+                ordens << QString::number(rs.value(i, 0).toLongLong()) + QLatin1Char('/') + QString::number(rs.value(i, 1).toLongLong());
+            return ordens.join(QStringLiteral(", "));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.pkg_ordem_compra_entregue__concatena_ordem_compra(p_nota NUMERIC) "
+                       "RETURNS TEXT LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE(string_agg(CAST(o.numero_ordem_compra AS TEXT) || '/' || CAST(o.ano_ordem_compra AS TEXT), ', ' "
+                       "ORDER BY o.ano_ordem_compra, o.numero_ordem_compra), '') "
+                       "FROM (SELECT DISTINCT numero_ordem_compra, ano_ordem_compra FROM korva_mat.ordem_compra_entregue "
+                       "WHERE sequencial_nota_entrada = p_nota) o $$"),
+        false});
+}
+
 } // namespace
 
 void registerOcorrenciaPagarRoutines(RoutineRegistry &r); // below
@@ -527,6 +552,7 @@ void registerPayableRoutines(RoutineRegistry &r)
     registerProcuraContaEmpenho(r);
     registerDistribuicaoTitulo(r);
     registerOcorrenciaPagarRoutines(r);
+    registerConcatenaOrdemCompra(r);
 }
 
 } // namespace korva::standins

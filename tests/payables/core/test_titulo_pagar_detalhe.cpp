@@ -227,6 +227,21 @@ TEST_F(TituloPagarDetalheDados, InvoicesPaidByTheTitle)
     exec(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO) VALUES (801, 82, 150), "
                         "(802, 81, 120)"));
     EXPECT_EQ(linhas(SQLNotaEntradaTitulo(), chave, 2), QStringList{QStringLiteral("802|1002")});
+    // The purchase orders the invoice received, each once, in order.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA) "
+                        "VALUES (1, 802, 77, 2026), (2, 802, 12, 2025), (3, 802, 77, 2026)"));
+    EXPECT_EQ(c->query(SQLNotaEntradaTitulo(), chave).value(0, 10).toString(), QStringLiteral("12/2025, 77/2026"));
+
+    // A title that pays a cattle settlement: the settlement's invoices, with the cattle order and the
+    // settlement's day, and none of the others.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SEQUENCIAL_CATEGORIA_ENTRADA, VALOR_TOTAL) "
+                        "VALUES (803, 1003, 4, 5000), (804, 1004, 4, 7000)"));
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.ACERTO (ID_ACERTO, ID_ORDEM_COMPRA_GADO, DATA_ACERTO) VALUES (9, 4412, :D)"),
+         {{QStringLiteral("D"), dia(2026, 3, 5)}});
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.ACERTO_NOTA_FISCAL (ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA) VALUES (9, 803), (9, 804)"));
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.ACERTO_FORMA_PAGAMENTO (ID_ACERTO, SEQUENCIAL_TITULO_PAGAR) VALUES (9, 81)"));
+    EXPECT_EQ(linhas(SQLNotaEntradaTitulo(), chave, 2), (QStringList{QStringLiteral("803|1003"), QStringLiteral("804|1004")}));
+    EXPECT_EQ(c->query(SQLNotaEntradaTitulo(), chave).value(1, 10).toString(), QStringLiteral("4412 - 05/03/2026"));
 }
 
 // What each header look-up lists (column 1 and the column it returns).

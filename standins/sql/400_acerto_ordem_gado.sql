@@ -1,0 +1,6 @@
+-- What the invoice tab of a payable title shows of the cattle settlement the title pays: the cattle
+-- purchase order and the day of the settlement.
+
+ALTER TABLE KORVA_PEC.ACERTO ADD COLUMN ID_ORDEM_COMPRA_GADO INTEGER;
+ALTER TABLE KORVA_PEC.ACERTO ADD COLUMN DATA_ACERTO DATE;
+CREATE INDEX KORVA_PEC.IX_ACERTO_FORMA_PAGAMENTO_TITULO ON ACERTO_FORMA_PAGAMENTO (SEQUENCIAL_TITULO_PAGAR);

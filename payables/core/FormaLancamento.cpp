@@ -1,6 +1,7 @@
 #include "payables/core/FormaLancamento.h"
 
 #include "globals/U_Strings.h"
+#include "payables/core/CodigoBarras.h"
 #include "payables/core/TipoCodBar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -940,7 +941,7 @@ QString VerificaCodigoBoleto(const QString &codigo, bool linhaDigitavel)
         return {};
     }
     if (codigo.size() > 44)
-        return s("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
+        return MensagemQuantidadeCodigoBarra();
     if (!korva::globals::ValidaDVCodigoBarras(codigo))
         return s("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!");
     return {};
@@ -956,6 +957,7 @@ bool TestaCodigoBoleto(int banco, bool cnab240, const QString &m)
     case 637:
         return em(m, {"30", "31"});
     case 41: return em(m, {"30", "31"});
+    case 422: return em(m, {"CAB", "COB"});
     case 399: return m == QLatin1String("31");
     case 745: return m == QLatin1String("081");
     case 341: return em(m, {"13", "19", "28", "30", "31"});
@@ -1036,19 +1038,21 @@ QList<CampoBoleto> CamposBoleto(db::Connection &c, const QVariant &idTipoCodBar,
     return mapa;
 }
 
-QString MensagemCodigoInsuficiente()
+QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho)
 {
-    return s("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!");
+    return s("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\r"
+             "Existem campos parametrizados que vão até a posição %1 e o código de barras informado possui apenas %2 posições.")
+        .arg(posicaoMaxima)
+        .arg(tamanho);
 }
 
 QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha)
 {
     int alcance = 0;
     for (const CampoBoleto &c : mapa)
-        if (!c.nomeCampo.isEmpty())
-            alcance = std::max(alcance, c.posicao + c.tamanho - 1);
+        alcance = std::max(alcance, c.posicao + c.tamanho - 1);
     if (codigo.size() < alcance)
-        return MensagemCodigoInsuficiente();
+        return MensagemCodigoInsuficiente(alcance, codigo.size());
     for (const CampoBoleto &c : mapa)
         if (korva::dataset::Field *f = linha.FindField(c.nomeCampo))
             f->Clear();
@@ -1057,10 +1061,20 @@ QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &ma
         if (!f || c.posicao < 1 || c.tamanho < 1)
             continue;
         const QString pedaco = codigo.mid(c.posicao - 1, c.tamanho);
-        if (c.nomeCampo == QLatin1String("VALOR_DOCUMENTO"))
-            f->SetValue(pedaco.toLongLong() / 100.0);
-        else
+        if (!f->IsNull() && !f->AsString().isEmpty()) {
+            // A column the map names more than once gathers its pieces in the map's order.
+            const bool flutuante = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD
+                                   || f->DataType() == korva::dataset::ftCurrency;
+            f->SetValue(QString((flutuante ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat()) : f->AsString()) + pedaco));
+        } else if (c.nomeCampo == QLatin1String("VALOR_DOCUMENTO")) {
+            bool ok = false;
+            const qlonglong centavos = pedaco.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw core::Exception(s("O valor do documento \"%1\" do código de barras não é um número.").arg(pedaco));
+            f->SetValue(centavos / 100.0);
+        } else {
             f->SetValue(pedaco);
+        }
     }
     return {};
 }
@@ -1085,6 +1099,128 @@ QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva:
         grade.append({c.descricao, texto, c.nomeCampo});
     }
     return grade;
+}
+
+bool CodigoPagamentoInformado(const QVariant &codigo)
+{
+    const QString t = codigo.toString().trimmed();
+    if (codigo.isNull() || t.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return !ok || n != 0;
+}
+
+std::optional<ParametroPagamentoInss> LeParametroPagamentoInss(db::Connection &c, const QVariant &codigo)
+{
+    if (!CodigoPagamentoInformado(codigo))
+        return std::nullopt;
+    const db::ResultSet r = c.query(QStringLiteral("SELECT ID_PARAMETRO_PAGAMENTO_INSS, DESCRICAO FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS "
+                                                   "WHERE CODIGO = :CODIGO"),
+                                    {{QStringLiteral("CODIGO"), codigo.toString().trimmed()}});
+    if (r.rowCount() == 0)
+        return std::nullopt;
+    return ParametroPagamentoInss{r.value(0, 0), r.value(0, 1).toString()};
+}
+
+QString MensagemCodigoPagamento()
+{
+    return s("Atenção! \rCódigo de Pagamento não localizado!");
+}
+
+QString DescricaoTipoCodBar(db::Connection &c, const QVariant &id, const QVariant &banco)
+{
+    if (id.isNull() || id.toString().trimmed().isEmpty() || banco.isNull() || banco.toString().trimmed().isEmpty())
+        return {};
+    return c.scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIN.TIPO_CODBAR WHERE ID_TIPO_CODBAR = :ID AND CODIGO_BANCO = :BANCO"),
+                    {{QStringLiteral("ID"), id.toLongLong()}, {QStringLiteral("BANCO"), banco.toLongLong()}})
+        .toString();
+}
+
+bool AtualizaChavePixNoFornecedor(int banco, const QString &modalidade)
+{
+    return (banco == 341 || banco == 237 || banco == 41 || banco == 637) && em(modalidade, {"45", "47"});
+}
+
+void AtualizaChavePixFornecedor(db::Connection &c, const QString &tipoChave, const QString &chave, const QVariant &fornecedor)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET TIPO_CHAVE = :TIPO_CHAVE, CHAVE_PIX = :CHAVE_PIX WHERE CODIGO_FORNECEDOR = :FORNECEDOR"),
+              {{QStringLiteral("TIPO_CHAVE"), tipoChave}, {QStringLiteral("CHAVE_PIX"), chave}, {QStringLiteral("FORNECEDOR"), fornecedor}});
+}
+
+PesquisaCadastro PesquisaBancoModalidade(bool somenteRemessa)
+{
+    PesquisaCadastro p;
+    p.sql = QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KORVA_FIN.BANCO WHERE NOME LIKE :WordSearch")
+            + (somenteRemessa ? QStringLiteral(" AND REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL") : QString());
+    p.resultado = 2;
+    p.palavra = true;
+    return p;
+}
+
+PesquisaCadastro PesquisaTipoCodBarBanco(const QVariant &banco)
+{
+    PesquisaCadastro p;
+    p.sql = QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_TIPO_CODBAR \"Código\" FROM KORVA_FIN.TIPO_CODBAR "
+                           "WHERE CODIGO_BANCO = :CODIGO_BANCO AND DESCRICAO LIKE :WordSearch");
+    p.parametros.set(QStringLiteral("CODIGO_BANCO"), banco.toLongLong());
+    p.resultado = 2;
+    p.palavra = true;
+    return p;
+}
+
+PesquisaCadastro PesquisaCodigoPagamento()
+{
+    PesquisaCadastro p;
+    p.sql = QStringLiteral("SELECT CODIGO \"Código\", SUBSTR(DESCRICAO, 1, 250) \"Descrição\" FROM KORVA_RH.PARAMETRO_PAGAMENTO_INSS "
+                           "WHERE DESCRICAO LIKE :WordSearch");
+    p.resultado = 1;
+    p.palavra = true;
+    return p;
+}
+
+ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &codigo, const std::function<QString(const QVariant &)> &nome)
+{
+    ResultadoBancoConta r;
+    const QString texto = codigo.isNull() ? QString() : codigo.toString().trimmed();
+    const auto comNome = [&] {
+        r.gravaNome = true;
+        r.nome = texto.isEmpty() ? QString() : nome(codigo);
+    };
+    switch (regra) {
+    case RegraBancoConta::A: comNome(); break;
+    case RegraBancoConta::B:
+        if (texto.isEmpty())
+            break;
+        comNome();
+        r.limpaCompensacao = texto.toLongLong() == 1;
+        break;
+    case RegraBancoConta::C:
+        comNome();
+        if (!texto.isEmpty() && r.nome.isEmpty()) {
+            r.mensagem = s("Banco não encontrado. Verifique!");
+            r.focaEdit = true;
+        }
+        break;
+    case RegraBancoConta::D:
+        if (texto.isEmpty())
+            break;
+        comNome();
+        if (r.nome.isEmpty()) {
+            r.mensagem = s("Banco do Fornecedor não Localizado! Por favor, verifique!");
+            r.recusa = true;
+        }
+        break;
+    case RegraBancoConta::E:
+        if (!texto.isEmpty() && texto.toLongLong() != 0)
+            comNome();
+        break;
+    case RegraBancoConta::F:
+        comNome();
+        r.painelDados = !texto.isEmpty() && texto.toLongLong() != 237;
+        break;
+    }
+    return r;
 }
 
 } // namespace korva::payables

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payables/core/BancoCadastro.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -8,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace korva::dataset {
 class DataSet;
@@ -117,11 +120,13 @@ struct CampoBoleto
 };
 QList<CampoBoleto> CamposBoleto(korva::db::Connection &c, const QVariant &idTipoCodBar, int layout);
 
-// The message of a code shorter than its field map reaches.
-QString MensagemCodigoInsuficiente();
+// The message of a code of `tamanho` characters shorter than its field map reaches (`posicaoMaxima`).
+QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho);
 // Takes the code apart into the record by the field map: every mapped column cleared, then filled with its
-// piece (VALOR_DOCUMENTO as that number divided by 100). A code shorter than the highest position the map
-// reaches gives the message above and changes nothing; returns the message or empty.
+// piece in the map's order (VALOR_DOCUMENTO as that number divided by 100; a column named again gets the next
+// piece appended, a floating-point value written as "0.##" first). A code shorter than the highest position
+// the map reaches gives the message above and changes nothing; returns the message or empty. A piece of
+// VALOR_DOCUMENTO that is no number raises (the columns stay cleared).
 QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
 
 // One row of the boleto field grid: the field's description, the record's value as text (floating-point
@@ -133,5 +138,53 @@ struct LinhaGradeBoleto
     QString nomeCampo;
 };
 QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha);
+
+// The payment code of a tax (CODIGO of KORVA_RH.PARAMETRO_PAGAMENTO_INSS, bound as text): its key and its
+// description; none for an empty code, a code of 0 or one that is not registered.
+struct ParametroPagamentoInss
+{
+    QVariant id;
+    QString descricao;
+};
+std::optional<ParametroPagamentoInss> LeParametroPagamentoInss(korva::db::Connection &c, const QVariant &codigo);
+// Whether a code is given (neither empty nor 0), and the message of one not registered.
+bool CodigoPagamentoInformado(const QVariant &codigo);
+QString MensagemCodigoPagamento();
+
+// The description of the bar-code type `id` when it belongs to the bank; empty otherwise.
+QString DescricaoTipoCodBar(korva::db::Connection &c, const QVariant &id, const QVariant &banco);
+
+// Whether the supplier's registry takes the row's PIX key instead of its account: banks 341, 237, 41 and 637
+// with the PIX forms "45" and "47".
+bool AtualizaChavePixNoFornecedor(int banco, const QString &modalidade);
+// The supplier's PIX key type and key in its register.
+void AtualizaChavePixFornecedor(korva::db::Connection &c, const QString &tipoChave, const QString &chave, const QVariant &fornecedor);
+
+// The look-ups of the editor, each value bound: the banks by name (only those with electronic payment
+// remittance for the paying bank), result the code; the bar-code types of a bank by description, result the
+// key; the tax payment codes by description, result the code.
+PesquisaCadastro PesquisaBancoModalidade(bool somenteRemessa);
+PesquisaCadastro PesquisaTipoCodBarBanco(const QVariant &banco);
+PesquisaCadastro PesquisaCodigoPagamento();
+
+// The checks of the favoured account's bank (CODIGO_BANCO_FORNECEDOR) on leaving its edit, by page: A (Santander,
+// Itaú, Banco Real, Unibanco, CitiBank) the name, or cleared without a code; B (Banco do Brasil) the name of a given
+// code, and an account at bank 1 empties the clearing code; C (Bradesco "CNAB 240") as A, an unknown bank told and
+// the focus given back; D (SICOOB, Safra, Sofisa, Banrisul) the name of a given code, an unknown bank told, its name
+// cleared and the exit refused; E (HSBC) the name of a code other than 0; F (the old Bradesco page's tracked titles)
+// the name, and the panel of the tracked title's bar-code data shown for a bank other than 237. `nome` gives a bank's
+// name (empty when there is none).
+enum class RegraBancoConta { A, B, C, D, E, F };
+struct ResultadoBancoConta
+{
+    bool gravaNome = false;        // BANCO_CREDITO takes `nome`
+    QString nome;
+    bool limpaCompensacao = false; // CODIGO_COMPENSACAO emptied
+    QString mensagem;              // an error to show
+    bool recusa = false;           // the exit is refused (the focus stays)
+    bool focaEdit = false;         // the focus goes back to the edit (the exit completes)
+    std::optional<bool> painelDados;
+};
+ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &codigo, const std::function<QString(const QVariant &)> &nome);
 
 } // namespace korva::payables

@@ -264,6 +264,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
             MostraTabBanco();
     };
     FirstTabField = DBEdit2;
+    montaCodBar();
+    montaPix();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
@@ -674,12 +676,8 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
     auto *edit = controle<QLineEdit>(nome);
     if (!edit)
         return true;
-    if (nome == QLatin1String("edtBanrisulCodBarraTT") && !edit->text().trimmed().isEmpty()
-        && linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsString().trimmed().isEmpty()) {
-        core::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
-                         core::MB_ICONWARNING);
+    if (!exigeBancoFornecedor(nome))
         return false;
-    }
     const int b = banco();
     const bool linhaDigitavel = leiauteDoBanco() == 1;
     if (!edit->text().isEmpty() && TestaCodigoBoleto(b, m_leiautePagfor == QLatin1String("CNAB 240"), modalidade())) {
@@ -689,6 +687,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
             edit->setFocus();
             return false;
         }
+        gravaCodigoSantander(nome, linhaDigitavel);
     }
     if (linhaDigitavel)
         CodigoBarraEnter(nome);
@@ -698,7 +697,9 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraEnter(const QString &nome)
 {
     auto *edit = controle<QLineEdit>(nome);
-    if (edit && !edit->text().isEmpty() && edit->text() != QLatin1String("!"))
+    // CitiBank's edit is tested without its blanks (a text of blanks is not applied).
+    const QString texto = !edit ? QString() : nome == QLatin1String("edtCodBarCtb") ? edit->text().trimmed() : edit->text();
+    if (!texto.isEmpty() && texto != QLatin1String("!"))
         SetarCodBarraBoleto();
 }
 
@@ -898,6 +899,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
             w->setEnabled(false);
     }
     NovoCodBanco = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
+    mostraCodBar();
+    mostraPix();
 }
 
 } // namespace korva::payables

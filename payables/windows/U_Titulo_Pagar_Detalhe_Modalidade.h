@@ -3,6 +3,7 @@
 #include "forms/bases/U_DetailGrid2.h"
 #include "payables/core/FormaLancamento.h"
 #include "payables/core/LeitorCodBar.h"
+#include "payables/windows/U_Banco_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 
 #include <functional>
@@ -90,6 +91,32 @@ public:
     QString V_ModalidadePagamento;
     int NovoCodBanco = 0;
 
+    // Codes, banks, PIX keys, tax codes and the supplier's registry (U_Titulo_Pagar_Detalhe_Modalidade_CodBar.cpp
+    // and U_Titulo_Pagar_Detalhe_Modalidade_Pix.cpp). Look-ups answer through `abrePesquisa` when a test puts
+    // its answer in.
+    AbrePesquisaCadastro abrePesquisa;
+    // The boleto pages: the supplier bank a code needs (SICOOB, Sofisa, Safra, Banrisul), the code Santander
+    // stores, the clear buttons, the layout groups, the boleto bank with its default bar-code type, the type.
+    bool exigeBancoFornecedor(const QString &edit);
+    void gravaCodigoSantander(const QString &edit, bool linhaDigitavel);
+    void LimpaCodigoBoleto(const QString &botao);
+    bool BancoBoletoExit(const QString &edit);
+    bool TipoCodBarExit(const QString &edit);
+    void PesquisaBancoBoleto(const QString &botao);
+    void PesquisaTipoCodBar(const QString &botao);
+    // The bills-and-taxes pages of banks 33, 41, 237 ("CNAB 240"), 637 and 756: the bar code, its four blocks,
+    // the layout ("B" bar code, "L" digitable line) and the clear buttons.
+    bool ContaTributoExit(int banco);
+    bool BlocoLinhaDigitavelExit(int banco, int indice);
+    void AjustaLayoutContaTributo(const QString &layout);
+    void LimpaContaTributo(const QString &botao);
+    // PIX key edits, the tax payment codes and the supplier's registry.
+    bool ChavePixExit(const QString &edit);
+    bool CodigoPagamentoExit(const QString &edit);
+    // The favoured account's bank on the credit pages: its name and the page's rule.
+    bool BancoContaExit(const QString &edit);
+    void B_AtualizaCadFornClick();
+
 protected:
     void FormShow() override;
 
@@ -110,6 +137,11 @@ private:
     void recebeLeitor();
     void falhaLeitor();
     void preencheLista(int banco);
+    void montaCodBar();
+    void mostraCodBar();
+    void montaPix();
+    void mostraPix();
+    void montaBancosConta();
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;

@@ -1,4 +1,4 @@
-#include "tests/payables/windows/JanelasFixture.h"
+#include "tests/payables/windows/ModalidadeFixture.h"
 
 #include "globals/U_Controles.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
@@ -27,6 +27,8 @@ using namespace korva::payables;
 using namespace korva;
 
 namespace {
+
+using test::ModalidadeEditor;
 
 // A pseudo-terminal pair standing in for the serial bar-code reader: the editor opens the slave end as its
 // port, the test writes the reader's packets to the master end.
@@ -67,66 +69,6 @@ bool espera(const std::function<bool()> &condicao)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condicao();
 }
-
-// Title 70 of supplier 701 with its payment instructions; banks 1, 41, 237 (layout "CNAB 240" unless a test
-// says otherwise) and 104 registered; the detail window's own editor.
-class ModalidadeEditor : public test::JanelasFixture
-{
-protected:
-    void SetUp() override
-    {
-        JanelasFixture::SetUp();
-        detalhe->AtivaOuDesativa = true;
-        exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (1, 'Banco do Brasil', NULL), "
-                            "(41, 'Banrisul', NULL), (237, 'Bradesco', 'CNAB 240'), (104, 'Caixa', NULL)"));
-        titulo(70, QStringLiteral("M-1"), 1000, test::kHoje.addDays(10));
-        abre(70).Edit();
-        editor = detalhe->editorModalidade;
-        ASSERT_NE(editor, nullptr);
-        ASSERT_EQ(detalhe->F_Titulo_Pagar_Detalhe_Modalidade, editor);
-    }
-    void linha(int id, int banco, const char *modalidade)
-    {
-        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
-                            "MODALIDADE_PAGAMENTO, VALOR) VALUES (:I, 70, :B, :M, 100)"),
-             {{QStringLiteral("I"), id}, {QStringLiteral("B"), banco}, {QStringLiteral("M"), QString::fromLatin1(modalidade)}});
-    }
-    dataset::Query &modalidades()
-    {
-        dataset::Query &m = *detalhe->Q_Titulo_Modalidade;
-        m.Close();
-        m.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(70);
-        m.Open();
-        return m;
-    }
-    // Opens the editor on stored row `id`, runs `acao` while it is shown and leaves without saving.
-    void edita(int id, const std::function<void()> &acao)
-    {
-        dataset::Query &m = modalidades();
-        ASSERT_TRUE(m.Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                acao();
-                if (m.State() != dataset::dsBrowse)
-                    m.Cancel();
-                editor->close();
-            },
-            &vistas);
-        editor->AlteraRegistro(m);
-        EXPECT_EQ(vistas, 1);
-    }
-    void leitorNaPorta(const QString &porta)
-    {
-        exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETRO_BALANCA (CODIGO_EMPRESA, ESTACAO, PORTA_LEITOR, BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, "
-                            "BITS_PARADA_LEITOR, PARIDADE_LEITOR, CONTROLE_FLUXO_LEITOR) VALUES (1, :E, :P, 9600, 8, 1, 'Nenhum', 'Nenhum')"),
-             {{QStringLiteral("E"), korva::globals::NomeComputadorCliente().toUpper()}, {QStringLiteral("P"), porta}});
-    }
-    QLineEdit *edit(const char *nome) const { return editor->controle<QLineEdit>(QString::fromLatin1(nome)); }
-    bool abaOferecida(const char *nome) const { return editor->abaVisivel(editor->controle(QString::fromLatin1(nome))); }
-
-    TF_Titulo_Pagar_Detalhe_Modalidade *editor = nullptr;
-};
 
 const char *const kBancoLeitor = "error:Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!";
 const char *const kFalhaLeitor = "error:Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de parâmetros "
@@ -352,7 +294,8 @@ TEST_F(ModalidadeEditor, CodeEditsCheckTheirDigitsAndTheFieldMapTakesTheCodeApar
         clearMessages();
         editor->CodigoBarraEnter(QStringLiteral("ed_Codigo_Barra"));
         EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse "
-                                                          "banco!")});
+                                                          "banco!\rExistem campos parametrizados que vão até a posição 44 e o código de "
+                                                          "barras informado possui apenas 5 posições.")});
         EXPECT_EQ(m.FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger(), 1);
         codigo->setText(QStringLiteral("!"));
         clearMessages();

@@ -1223,4 +1223,26 @@ ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &co
     return r;
 }
 
+void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha)
+{
+    if (em(controle, {"DBEdit32", "DBEdit4", "edtSofisaFavorecido", "edtBanrisulFavorecido", "edtSafraFavorecido"})) {
+        // The person type follows the document instead of being forced to "F" (a company's CNPJ would then be
+        // refused as a CPF).
+        if (vazio(linha, "RAZAO_SOCIAL_FAVORECIDO") || !vazio(linha, "TIPO_PESSOA_FAVORECIDO"))
+            return;
+        QString digitos;
+        for (QChar c : valor(linha, "CNPJ_CPF_FAVORECIDO").toString())
+            if (c.isDigit())
+                digitos += c;
+        define(linha, "TIPO_PESSOA_FAVORECIDO", digitos.size() == 14 ? QStringLiteral("J") : QStringLiteral("F"));
+    } else if (em(controle, {"DBEdit5", "AdrockDBRadioGroup6"})) {
+        if (vazio(linha, "FINALIDADE_DOC"))
+            define(linha, "FINALIDADE_DOC", QStringLiteral("20"));
+    } else if (controle == QLatin1String("AdrockDBDateTimeEdit4")) {
+        const QString livre = valor(linha, "CAMPO_LIVRE").toString();
+        if (livre != QLatin1String("C") && livre != QLatin1String("D"))
+            define(linha, "CAMPO_LIVRE", QStringLiteral("C"));
+    }
+}
+
 } // namespace korva::payables

@@ -187,4 +187,11 @@ struct ResultadoBancoConta
 };
 ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &codigo, const std::function<QString(const QVariant &)> &nome);
 
+// The defaults an exit writes into the row, by the control left: the favoured party's name (DBEdit32, DBEdit4,
+// edtSofisaFavorecido, edtBanrisulFavorecido, edtSafraFavorecido) gives a name without a person type the type of
+// its document (14 digits "J", else "F"; a type chosen is kept); HSBC's document and account type (DBEdit5,
+// AdrockDBRadioGroup6) an empty FINALIDADE_DOC 20; the old Bradesco page's balance-check time
+// (AdrockDBDateTimeEdit4) a CAMPO_LIVRE other than "C" or "D" "C". Other controls write nothing.
+void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha);
+
 } // namespace korva::payables

@@ -282,6 +282,41 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaPix()
         });
     }
 
+    // The favoured party's name and HSBC's document: their exits' defaults.
+    const struct
+    {
+        const char *aba;
+        const char *edit;
+        const char *campo;
+        const char *legenda;
+    } favorecidos[] = {
+        {"TabBradesco", "DBEdit32", "RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+        {"TabHSBC", "DBEdit4", "RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+        {"TabHSBC", "DBEdit5", "CNPJ_CPF_FAVORECIDO", "CNPJ/CPF"},
+        {"tabSofisa", "edtSofisaFavorecido", "RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+        {"tabBanrisul", "edtBanrisulFavorecido", "RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+        {"tabSafra", "edtSafraFavorecido", "RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+    };
+    for (const auto &f : favorecidos) {
+        QWidget *aba = controle(latin(f.aba));
+        if (!aba || controle(latin(f.edit)))
+            continue;
+        auto *edit = forms::control<ui::DBEdit>(aba, f.edit, ui::ControlKind::None);
+        edit->SetDataSource(m_detalhe->DS_Titulo_Modalidade);
+        edit->SetDataField(latin(f.campo));
+        if (auto *vertical = qobject_cast<QBoxLayout *>(aba->layout())) {
+            auto *fila = new QHBoxLayout;
+            vertical->addLayout(fila);
+            fila->addWidget(new QLabel(latin(f.legenda), aba));
+            fila->addWidget(edit);
+        }
+        const QString n = latin(f.edit);
+        edit->OnExit = [this, n](QObject *) {
+            if (editando())
+                DefaultSaidaCampo(n, linha());
+        };
+    }
+
     disconnect(B_AtualizaCadForn, nullptr, this, nullptr);
     connect(B_AtualizaCadForn, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_AtualizaCadFornClick(); }); });
 }

@@ -250,3 +250,51 @@ TEST(VerificaBancoConta, RulesByPage)
 }
 
 } // namespace
+
+namespace {
+
+// The defaults of the exits, on a modality row in memory.
+class DefaultsSaida : public test::BancoFixture
+{
+};
+
+TEST_F(DefaultsSaida, ByTheControlLeft)
+{
+    const struct
+    {
+        const char *controle;
+        const char *nome, *tipo, *documento, *finalidade, *livre;
+        const char *coluna, *espera;
+    } casos[] = {
+        {"DBEdit32", "Curtume", "", "11222333000181", "", "", "TIPO_PESSOA_FAVORECIDO", "J"},
+        {"edtSafraFavorecido", "Fulano", "", "390.533.447-05", "", "", "TIPO_PESSOA_FAVORECIDO", "F"},
+        {"DBEdit4", "Curtume", "J", "39053344705", "", "", "TIPO_PESSOA_FAVORECIDO", "J"}, // a type chosen stays
+        {"DBEdit32", "", "", "11222333000181", "", "", "TIPO_PESSOA_FAVORECIDO", ""},       // no name: nothing
+        {"DBEdit5", "", "", "", "", "", "FINALIDADE_DOC", "20"},
+        {"AdrockDBRadioGroup6", "", "", "", "05", "", "FINALIDADE_DOC", "05"},
+        {"AdrockDBDateTimeEdit4", "", "", "", "", "X", "CAMPO_LIVRE", "C"},
+        {"AdrockDBDateTimeEdit4", "", "", "", "", "D", "CAMPO_LIVRE", "D"},
+        {"edtCodBarBB", "Curtume", "", "", "", "", "TIPO_PESSOA_FAVORECIDO", ""},
+    };
+    int id = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.controle) + " " + c.coluna);
+        ++id;
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, RAZAO_SOCIAL_FAVORECIDO, "
+                            "TIPO_PESSOA_FAVORECIDO, CNPJ_CPF_FAVORECIDO, FINALIDADE_DOC, CAMPO_LIVRE) VALUES (:I, 70, :N, :T, :D, :F, :L)"),
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("N"), QString::fromLatin1(c.nome)},
+              {QStringLiteral("T"), QString::fromLatin1(c.tipo)},
+              {QStringLiteral("D"), QString::fromLatin1(c.documento)},
+              {QStringLiteral("F"), QString::fromLatin1(c.finalidade)},
+              {QStringLiteral("L"), QString::fromLatin1(c.livre)}});
+        dataset::Query &q = registro(QStringLiteral("SELECT RAZAO_SOCIAL_FAVORECIDO, TIPO_PESSOA_FAVORECIDO, CNPJ_CPF_FAVORECIDO, FINALIDADE_DOC, "
+                                                    "CAMPO_LIVRE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = %1")
+                                         .arg(id));
+        q.Edit();
+        DefaultSaidaCampo(QString::fromLatin1(c.controle), q);
+        EXPECT_EQ(q.FieldByName(QString::fromLatin1(c.coluna)).AsString(), QString::fromLatin1(c.espera));
+    }
+}
+
+} // namespace

@@ -80,6 +80,7 @@ void registerNotaEntradaListaRoutines(RoutineRegistry &r); // below
 void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerOrdemCompraRoutines(RoutineRegistry &r); // below
+void registerTitulosNotaRoutines(RoutineRegistry &r); // below
 void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
@@ -105,6 +106,7 @@ void registerRoutines()
     registerDicionarioRoutines(r);
     registerItemImpostosRoutines(r);
     registerOrdemCompraRoutines(r);
+    registerTitulosNotaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -598,6 +600,93 @@ void registerOrdemCompraRoutines(RoutineRegistry &r)
                        "SELECT COALESCE(string_agg(CAST(p.dias AS TEXT), '/' ORDER BY p.parcela), '') FROM korva_mat.parcela_ordem_compra p "
                        "WHERE p.numero_ordem_compra = p_numero AND p.ano_ordem_compra = p_ano $$"),
         false});
+}
+
+} // namespace korva::standins
+
+// --- The payable titles of an entry invoice ----------------------------------------------------------------
+
+#include <QCoreApplication>
+
+namespace korva::standins {
+
+void registerTitulosNotaRoutines(RoutineRegistry &r)
+{
+    // The database session the statement runs in, as a text no other open session shares: the scratch
+    // key lists of KORVA.CLAUSULA_IN are kept per session under it.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA.PKG_SESSAO.IDENTIFICADOR"), 0,
+        [](Connection &c, const QVector<QVariant> &) -> QVariant {
+            return QVariant(QString(QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':') + c.qtConnectionName()));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva.pkg_sessao__identificador() RETURNS VARCHAR LANGUAGE sql STABLE AS $$\n"
+                       "SELECT CAST(pg_backend_pid() AS VARCHAR) || ':' || "
+                       "COALESCE(CAST((SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()) AS VARCHAR), '') $$"),
+        false});
+
+    // The number of a payable title made from an entry invoice: the invoice's number, then "/" and the
+    // company's complement text when there is one, then "-" and the invoice's complement number when it
+    // is above 0.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_FIN.COMPLEMENTO_TITULO"),
+        {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("P_COMPLEMENTO_TITULO"), QStringLiteral("P_NUMERO_COMPLEMENTO"),
+         QStringLiteral("P_COMPLEMENTO_TITULO_NUMERO")},
+        [](Connection &c, Params &p) {
+            const QVariant numero = c.scalar(QStringLiteral("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                             Params{}.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(),
+                                                          db::ParamType::Float));
+            QString texto = numero.isNull() ? QString() : QString::number(qlonglong(numero.toDouble()));
+            const QString complemento = p.value(QStringLiteral("P_COMPLEMENTO_TITULO")).toString().trimmed();
+            if (!complemento.isEmpty())
+                texto += QLatin1Char('/') + complemento;
+            const double numeroComplemento = p.value(QStringLiteral("P_NUMERO_COMPLEMENTO")).toDouble();
+            if (numeroComplemento > 0)
+                texto += QLatin1Char('-') + QString::number(qlonglong(numeroComplemento));
+            p.set(QStringLiteral("P_COMPLEMENTO_TITULO_NUMERO"), texto, db::ParamType::String);
+        },
+        {}});
+
+    // The retained-tax titles of an invoice are dated by the tax lines themselves in the stand-in: after a
+    // title of the invoice was removed there is nothing to bring up to date.
+    r.addRoutine(Routine{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.ATUALIZAIMPOSTOTITULODATAPGTO"),
+                         {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("P_SEQ_TRIBUTACAO_ENTRADA"), QStringLiteral("P_CODIGO_EMPRESA")},
+                         [](Connection &, Params &) {}, {}});
+
+    // The lines of a distribution table added to an invoice's distribution, each its percentage of the
+    // invoice's value to the cent; a table of 100 % gives the last line what the others left.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_NOTA_ENTRADA_CUSTO"),
+        {QStringLiteral("P_ID_TABELA_RATEIO"), QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+        [](Connection &c, Params &p) {
+            const double nota = p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble();
+            const qint64 total = qRound64(c.scalar(QStringLiteral("SELECT COALESCE(VALOR_TOTAL, 0) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                                   Params{}.set(QStringLiteral("N"), nota, db::ParamType::Float))
+                                              .toDouble() *
+                                          100.0);
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM "
+                                                            "WHERE ID_TABELA_RATEIO = :R ORDER BY ID_TABELA_RATEIO_ITEM"),
+                                             Params{}.set(QStringLiteral("R"), p.value(QStringLiteral("P_ID_TABELA_RATEIO")).toDouble(),
+                                                          db::ParamType::Float));
+            double soma = 0.0;
+            for (int i = 0; i < rs.rowCount(); ++i)
+                soma += rs.value(i, 2).toDouble();
+            const bool inteira = std::abs(soma - 100.0) < 1e-9;
+            qint64 distribuidos = 0;
+            for (int i = 0; i < rs.rowCount(); ++i) {
+                const qint64 centavos = inteira && i + 1 == rs.rowCount() ? total - distribuidos : qRound64(double(total) * rs.value(i, 2).toDouble() / 100.0);
+                distribuidos += centavos;
+                Params q;
+                q.set(QStringLiteral("I"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_CUSTO"))), db::ParamType::Float);
+                q.set(QStringLiteral("N"), nota, db::ParamType::Float);
+                q.set(QStringLiteral("E"), rs.value(i, 0), db::ParamType::Float);
+                q.set(QStringLiteral("O"), rs.value(i, 1), db::ParamType::Float);
+                q.set(QStringLiteral("V"), double(centavos) / 100.0, db::ParamType::Float);
+                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, "
+                                         "CODIGO_OBJETO_CUSTO, VALOR, ORIGEM) VALUES (:I, :N, :E, :O, :V, 'M')"),
+                          q);
+            }
+        },
+        {}});
 }
 
 } // namespace korva::standins

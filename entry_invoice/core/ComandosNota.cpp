@@ -22,6 +22,12 @@ int ComandosNota::executa(const QString &sql, const db::Params &params)
     return m_c.execute(sql, p);
 }
 
+int ComandosNota::executaSaida(const QString &sql, db::Params &params)
+{
+    antes(sql);
+    return m_c.execute(sql, params);
+}
+
 QVariant ComandosNota::escalar(const QString &sql, const db::Params &params)
 {
     antes(sql);

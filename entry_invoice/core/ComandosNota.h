@@ -29,6 +29,8 @@ public:
 
     db::ResultSet consulta(const QString &sql, const db::Params &params = {});
     int executa(const QString &sql, const db::Params &params = {});
+    // A block whose routines write output parameters back into `params`.
+    int executaSaida(const QString &sql, db::Params &params);
     QVariant escalar(const QString &sql, const db::Params &params = {});
     qint64 proximoSequencial(const QString &sequence);
 

@@ -59,6 +59,18 @@ bool valorVazio(const QVariant &v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+QVariant numeroOuNulo(const QVariant &v)
+{
+    return valorVazio(v) ? QVariant() : QVariant(valorNumero(v));
+}
+
+QDate valorData(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
 db::Params chaveNumerica(const QString &nome, double valor)
 {
     return db::Params{}.set(nome, valor, db::ParamType::Float);

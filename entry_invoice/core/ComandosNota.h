@@ -4,6 +4,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -66,6 +67,10 @@ double valorNumero(const QVariant &v);
 QString valorTexto(const QVariant &v);
 // Null or a text of blanks.
 bool valorVazio(const QVariant &v);
+// An empty value as Null, anything else as its number (a bound key or code).
+QVariant numeroOuNulo(const QVariant &v);
+// The date of a date or date-time value; an invalid date for Null.
+QDate valorData(const QVariant &v);
 // One number parameter: the key of the statements of the items and taxes.
 db::Params chaveNumerica(const QString &nome, double valor);
 // A number in its shortest decimal form ("12", "12.5"), as the messages show codes.

@@ -17,18 +17,6 @@ double centavos(double v)
     return std::round(v * 100.0) / 100.0;
 }
 
-QDate dataDe(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
-
-QVariant numeroOuNulo(const QVariant &v)
-{
-    return valorVazio(v) ? QVariant() : QVariant(valorNumero(v));
-}
-
 // The ledger accounts of the company and of the companies it is a branch of.
 const char *kContaDaEmpresa = "(CC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
                               "(SELECT FI.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))";
@@ -133,8 +121,8 @@ TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota)
 
 std::optional<RecusaCusto> RecusaDataSistemaCusto(const QVariant &dataSistemaCusto, const QVariant &dataEntrada)
 {
-    const QDate sistema = dataDe(dataSistemaCusto);
-    const QDate entrada = dataDe(dataEntrada);
+    const QDate sistema = valorData(dataSistemaCusto);
+    const QDate entrada = valorData(dataEntrada);
     if (sistema.isValid() && entrada.isValid() && sistema > entrada)
         return recusa(QStringLiteral("Data de Entrada menor que a Data do Sistema de Custo!!!"), core::mtWarning);
     return std::nullopt;
@@ -390,8 +378,8 @@ ObjetoCustoCabecalho VerificaContaContabil(db::Connection &c, const QVariant &co
 std::optional<BotoesTitulos> BotoesTitulosPorCusto(const QVariant &dataSistemaCusto, const QVariant &dataEntrada, const TotalCusto &total,
                                                    const QString &situacao, int obrigatorioTituloPagar, int creditoIcmsAtivoPermanente)
 {
-    const QDate sistema = dataDe(dataSistemaCusto);
-    const QDate entrada = dataDe(dataEntrada);
+    const QDate sistema = valorData(dataSistemaCusto);
+    const QDate entrada = valorData(dataEntrada);
     if (!sistema.isValid() || !entrada.isValid() || sistema > entrada)
         return std::nullopt;
     BotoesTitulos b;

@@ -28,18 +28,6 @@ Params nota(double sequencial)
     return chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial);
 }
 
-QVariant numeroOuNulo(const QVariant &v)
-{
-    return valorVazio(v) ? QVariant() : QVariant(valorNumero(v));
-}
-
-QDate dataDe(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
-
 // The titles of the invoice the removal walks: those of the invoice itself and those counted against it.
 const char *kTitulosDaNota = "(T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA OR EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA VN "
                              "WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))";
@@ -69,8 +57,8 @@ NotaParcelas LeNotaParcelas(db::Connection &c, double sequencialNota)
     n.categoria = r.value(0, 3);
     n.codigoIndice = r.value(0, 4);
     n.numeroComplemento = r.value(0, 5);
-    n.dataEntrada = dataDe(r.value(0, 6));
-    n.dataEmissao = dataDe(r.value(0, 7));
+    n.dataEntrada = valorData(r.value(0, 6));
+    n.dataEmissao = valorData(r.value(0, 7));
     n.valorTotal = valorNumero(r.value(0, 8));
     n.devolucao = int(valorNumero(r.value(0, 9)));
     n.situacao = valorTexto(r.value(0, 10));
@@ -560,15 +548,15 @@ std::optional<ParcelaContrato> LeParcelaContrato(db::Connection &c, const QVaria
                                     p);
     if (r.isEmpty())
         return std::nullopt;
-    return ParcelaContrato{r.value(0, 0), valorTexto(r.value(0, 1)), dataDe(r.value(0, 2)), valorNumero(r.value(0, 3))};
+    return ParcelaContrato{r.value(0, 0), valorTexto(r.value(0, 1)), valorData(r.value(0, 2)), valorNumero(r.value(0, 3))};
 }
 
 std::optional<QString> RecusaVencimentoParcela(int contratoDespesa, const QVariant &vencimento, const QVariant &dataEntrada)
 {
     if (contratoDespesa != 1)
         return std::nullopt;
-    const QDate v = dataDe(vencimento);
-    const QDate e = dataDe(dataEntrada);
+    const QDate v = valorData(vencimento);
+    const QDate e = valorData(dataEntrada);
     if (!v.isValid() || (e.isValid() && v < e))
         return QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato!");
     return std::nullopt;

@@ -322,6 +322,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
     botoes(TabSheetCusto, {{&b_adiciona_titulo, "b_adiciona_titulo", "Adiciona"},
                            {&b_modifica_titulo, "b_modifica_titulo", "Modifica"},
                            {&b_exclui_titulo, "b_exclui_titulo", "Exclui"}});
+    montaAbaCusto();
     mostraAba(PageControl1, TabSheetFrete, false);
 
     pnlPageControl2 = forms::control<QWidget>(Client, "pnlPageControl2", ControlKind::TPanel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry_invoice/core/DistribuicaoCustoNota.h"
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
@@ -9,12 +10,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -27,6 +30,7 @@ class Query;
 }
 namespace korva::ui {
 class DBEdit;
+class DBGrid;
 class DBLookupComboBox;
 }
 
@@ -287,6 +291,40 @@ public:
     // The rural-property panel; hidden, the property columns are cleared.
     void exibePropriedadeRural(bool visivel);
 
+    // --- "Financeiro" tab: the financial distribution and the payable titles (U_Nota_Entrada_Detalhe_Novo_Custo.cpp)
+    korva::dataset::Query *Q_DistribuicaoCusto = nullptr;
+    korva::dataset::DataSource *DS_DistribuicaoCusto = nullptr;
+    korva::dataset::Query *Q_Titulo_Pagar = nullptr;
+    korva::dataset::DataSource *DS_Titulo_Pagar = nullptr;
+    QGroupBox *GrDistribuicao = nullptr; // " Distribuição Financeira "
+    QLineEdit *Edit2 = nullptr;          // the distribution table
+    QToolButton *btnPesquisaTabela = nullptr;
+    QToolButton *btnAplicaTabela = nullptr;
+    QLabel *lblTabela = nullptr;
+    QToolButton *b_AdicionaCusto = nullptr;
+    QToolButton *b_ModificaCusto = nullptr;
+    QToolButton *b_ExcluiCusto = nullptr;
+    korva::ui::DBGrid *view_DistribuicaoCusto = nullptr;
+    QLabel *lblValorNota = nullptr;
+    QLabel *lblDistribuido = nullptr;
+    QLabel *lblADistribuir = nullptr;
+    QGroupBox *GrTitulo = nullptr; // " Titulos a Pagar "
+    korva::ui::DBGrid *view_Titulo_Pagar = nullptr;
+    QToolButton *b_add_vencimento = nullptr;      // the tab's b_adiciona_titulo
+    QToolButton *b_modifica_vencimento = nullptr; // b_modifica_titulo
+    QToolButton *b_exclui_vencimento = nullptr;   // b_exclui_titulo
+    QString flag; // "Adiciona" while the instalment action runs
+    void abreFinanceiro();
+    void b_AdicionaCustoClick();
+    void b_ModificaCustoClick();
+    void b_ExcluiCustoClick();
+    void btnPesquisaTabelaClick();
+    void btnAplicaTabelaClick();
+    void b_add_vencimentoClick();
+    void b_exclui_vencimentoClick();
+    void Q_DistribuicaoCustoAfterScroll();
+    void Q_Titulo_PagarAfterScroll();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Entering the partner and date edits runs their entry handlers.
@@ -319,6 +357,13 @@ private:
     void aplicaTransporte(const EstadoTransporte &e);
     // The town look-up of `edit` (its button `botao`): the chosen town into `coluna`, then its exit.
     void pesquisaCidade(korva::ui::DBEdit *edit, QToolButton *botao, const char *coluna, void (TF_Nota_Entrada_Detalhe_Novo::*sai)());
+    // "Financeiro" tab
+    void montaAbaCusto();
+    double sequencialNota() const;
+    void atualizaTotalCusto();
+    void gravaAntesDoCusto();
+    void abreLinhaCusto(std::optional<double> id);
+    std::vector<TituloAprovacao> titulosAprovacao(bool soAtual) const;
     korva::dataset::Query *Q_ModalidadeFrete = nullptr;
     korva::dataset::Query *qryTipoLigacao = nullptr;
     korva::dataset::Query *qryGrupoTensao = nullptr;

@@ -1,0 +1,138 @@
+#include "entry_invoice/core/ParcelasNota.h"
+#include "entry_invoice/windows/NotaEntradaServicos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DataControls.h"
+#include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+using namespace korva::test;
+
+namespace {
+
+// The module over the invoices of NotaEntradaFixture.h; invoice 1001 (key 101) carries three payable
+// titles of its own, as the automatic freight instalments leave them, and a line of distribution.
+class FinanceiroNotaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        db = test::freshDatabase();
+        host = db.connection.get();
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
+        for (int t : {1, 2, 3})
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA, "
+                                         "VALOR, ORIGEM, DATA_VENCIMENTO) VALUES (:T, 1, 701, 101, 67.00, 'M', :D)"),
+                          {{QStringLiteral("T"), 9000 + t}, {QStringLiteral("D"), QDateTime(QDate(2026, 3, 10).addDays(30 * t), QTime(0, 0))}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR, ORIGEM) "
+                                     "VALUES (1, 101, 3001, 201.00, 'M')"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, PERMITE_EXCLUIR_DISTRIB_FIN) VALUES (1, 'CLERK', :U, 1)"),
+                      {{QStringLiteral("U"), host->user()}});
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+        Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        detalhe = F_Nota_Entrada_Detalhe_Novo;
+        ASSERT_NE(detalhe, nullptr);
+    }
+    void TearDown() override
+    {
+        LibExit();
+        shell::unload();
+        dialogs.reset();
+    }
+    // Freight invoice: the carrier of supplier 701's entity has an instalment rule and the company closes
+    // freight financially.
+    void deFrete()
+    {
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (UTILIZA_FECHAMENTO_FIN_FRETE) VALUES (1)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_REGRAS (ID_TRANSP_PARAMETROS_REGRAS, DESCRICAO) VALUES (4, 'TRES VEZES')"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, ID_TRANSP_PARAMETROS_REGRAS) VALUES (8, 50, 4)"));
+    }
+    void abre(qint64 numero, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        bool achou = false;
+        for (q.First(); !q.Eof() && !achou; q.Next())
+            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero;
+        ASSERT_TRUE(achou) << numero;
+        q.Prior();
+        int vistas = 0;
+        onModal(
+            [&](QWidget *modal) {
+                EXPECT_EQ(modal, detalhe);
+                passo(detalhe);
+                if (detalhe->isVisible())
+                    detalhe->done(0);
+            },
+            &vistas);
+        lista->B_Altera->click();
+        EXPECT_EQ(vistas, 1);
+    }
+    int titulos() { return host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toInt(); }
+
+    std::unique_ptr<core::DialogScript> dialogs;
+    test::FreshDatabase db;
+    db::Connection *host = nullptr;
+    TF_Nota_Entrada_Novo *lista = nullptr;
+    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
+};
+
+TEST_F(FinanceiroNotaTest, RemovingOneTitleOfAFreightInvoiceAsksBeforeAllGo)
+{
+    deFrete();
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 3);
+        EXPECT_EQ(d->Q_DistribuicaoCusto->RecordCount(), 1);
+        ASSERT_TRUE(d->b_exclui_titulo->isEnabled());
+        dialogs->answer(core::mrNo, kPerguntaExcluiTitulosFrete);
+        d->b_exclui_titulo->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(titulos(), 3);
+        dialogs->answer(core::mrYes, kPerguntaExcluiTitulosFrete);
+        d->b_exclui_titulo->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(titulos(), 0);
+        EXPECT_TRUE(d->Q_Titulo_Pagar->IsEmpty());
+    });
+}
+
+TEST_F(FinanceiroNotaTest, AFailedSaveBeforeChangingALineKeepsTheChangesAndShowsTheError)
+{
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        ASSERT_EQ(d->Q_DistribuicaoCusto->RecordCount(), 1);
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        q.FieldByName(QStringLiteral("SERIE")).SetValue(QStringLiteral("7"));
+        q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+        dialogs->answer(core::mrOk, QStringLiteral("Informe o Fornecedor para prosseguir com o cadastro da Nota de Entrada"));
+        d->b_ModificaCusto->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("SERIE")).AsString(), QStringLiteral("7"));
+        EXPECT_TRUE(q.State() == dataset::dsEdit);
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT SERIE FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(), QStringLiteral("1"));
+    });
+}
+
+} // namespace

@@ -362,6 +362,12 @@ TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado
     return t;
 }
 
+bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa)
+{
+    return valorNumero(c.scalar(QStringLiteral("SELECT COALESCE(MAX(UTILIZA_COMPENSACAO_FINANCEIRA), 0) FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                                Params{}.set(QStringLiteral("E"), numeroOuNulo(empresa), ParamType::Float))) == 1;
+}
+
 double ReceberAbertosParceiro(db::Connection &c, const QVariant &codigoCliente)
 {
     return valorNumero(c.scalar(QStringLiteral("SELECT SUM(COALESCE(T.VALOR, 0) - COALESCE(T.VALOR_RECEBIDO, 0)) FROM KORVA_FIN.TITULO_RECEBER T "

@@ -141,6 +141,8 @@ struct PedidoTituloPreparado
 };
 TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado &pedido);
 
+// Whether the company offsets receivables against its payable titles (UTILIZA_COMPENSACAO_FINANCEIRA).
+bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa);
 // The offer of receivables to offset: the open amount of the partner's open receivables.
 double ReceberAbertosParceiro(db::Connection &c, const QVariant &codigoCliente);
 inline const QString kPerguntaCompensacao = QStringLiteral("Existem Títulos a Receber abertos a compensar. Deseja utiliza-los?");

@@ -354,6 +354,8 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
         return;
     }
     const double retido = ValorRetidoNota(c, sequencial);
+    const bool compensa = UtilizaCompensacao(c, EmpresaAtual());
+    double chave = 0;
     if (GeraTitulos(base.base, retido)) {
         const FornecedorTitulo fornecedor = FornecedorDosTitulos(c, n);
         if (fornecedor.aviso) {
@@ -370,7 +372,18 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
             MessageDlg(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), mtWarning, mbOK);
             return;
         }
-        GeraParcelasFrete(c, n, frete, base.base, retido, DadosTitulos{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo});
+        const std::vector<double> chaves =
+            GeraParcelasFrete(c, n, frete, base.base, retido, DadosTitulos{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo});
+        if (!chaves.empty())
+            chave = chaves.back();
+    }
+    // The receivables already offset against the invoice are offset against the new title (or, when none was
+    // made, the current one).
+    if (compensa) {
+        if (chave == 0 && Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty())
+            chave = campo(*Q_Titulo_Pagar, "SEQUENCIAL_TITULO_PAGAR").toDouble();
+        if (chave != 0)
+            RegistraCompensacaoTitulo(c, sequencial, chave, false, {});
     }
     abreFinanceiro();
     habilitaDesabilitaCampos();

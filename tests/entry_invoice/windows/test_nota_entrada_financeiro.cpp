@@ -6,6 +6,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
@@ -116,6 +117,37 @@ TEST_F(FinanceiroNotaTest, RemovingOneTitleOfAFreightInvoiceAsksBeforeAllGo)
         EXPECT_EQ(titulos(), 0);
         EXPECT_TRUE(d->Q_Titulo_Pagar->IsEmpty());
     });
+}
+
+// Invoice 1001 of 201.00 (100.00 + its key) with nothing paid: the carrier's rule of 50 % at 30 days and the rest
+// at 60 gives 100.50 and 100.50; the receivable already offset against the invoice is offset against the last.
+TEST_F(FinanceiroNotaTest, TheInstalmentActionOfAFreightInvoiceMakesTheCarriersInstalments)
+{
+    deFrete();
+    host->execute(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                                 "PERCENTUAL, DIAS_VENCIMENTO) VALUES (1, 4, 1, 50, 30)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                                 "PERCENTUAL, DIAS_VENCIMENTO) VALUES (2, 4, 2, 50, 60)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO) VALUES (5, :U)"), {{QStringLiteral("U"), host->user()}});
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = 5"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, UTILIZA_COMPENSACAO_FINANCEIRA) VALUES (1, 1, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_COMPENSACAO (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_RECEBER) VALUES (101, 77)"));
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        ASSERT_TRUE(d->b_adiciona_titulo->isEnabled());
+        d->b_adiciona_titulo->click();
+        EXPECT_EQ(d->Q_Titulo_Pagar->RecordCount(), 2);
+    });
+    const db::ResultSet r =
+        host->query(QStringLiteral("SELECT VALOR, SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101 ORDER BY DATA_VENCIMENTO"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 100.50);
+    EXPECT_DOUBLE_EQ(r.value(1, 0).toDouble(), 100.50);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                           {{QStringLiteral("T"), r.value(1, 1)}})
+                  .toInt(),
+              1);
 }
 
 TEST_F(FinanceiroNotaTest, AFailedSaveBeforeChangingALineKeepsTheChangesAndShowsTheError)

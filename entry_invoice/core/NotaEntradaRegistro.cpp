@@ -1,5 +1,7 @@
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 
+#include "entry_invoice/core/ChaveAcessoNota.h"
+
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -658,7 +660,7 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
     {
         const QString situacao = m_ctx.erroChaveAcessoSefaz ? m_ctx.erroChaveAcessoSefaz().trimmed() : QString();
         const QString chave = texto(valor(ds, "CHAVE_ACESSO_NFE")).trimmed();
-        if ((situacao == QLatin1String("CANCELADA") || situacao == QStringLiteral("NÃO LOCALIZADA")) && !chave.isEmpty())
+        if (situacaoChaveImpedeGravacao(situacao) && !chave.isEmpty())
             recusa(QStringLiteral("Não é permitido gravar essa Nota com a Chave de acesso ") + chave + QStringLiteral(" pois ela se encontra com a situação ") +
                    situacao + QStringLiteral(", na SEFAZ! Por favor,verifique! "));
     }

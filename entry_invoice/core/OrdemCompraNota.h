@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::entry_invoice {
+
+// The purchase orders an entry invoice settles: the check of a new link and the category's issue-date
+// rule.
+
+// The invoice as the link check reads it.
+struct NotaVinculoOrdem
+{
+    double sequencial = 0;
+    QString cgcFornecedor, cgcMatriz; // the partner's tax number and its head office's
+    QDate dataEmissao;
+    QVariant sequencialCategoria;
+    bool permiteVariasOrdens = false; // PERMITE_VARIAS_ORDENS_COMPRA of the invoice parameters
+};
+
+// The order a link takes.
+struct OrdemVinculada
+{
+    int ano = 0, numero = 0;
+    QVariant codigoEmpenho;
+    QString prazoPagamento; // at most 40 characters
+    QDate dataEmissao;
+};
+
+struct ResultadoVinculoOrdem
+{
+    std::optional<OrdemVinculada> ordem; // found (taken into the link even when a later rule refuses)
+    QString recusa;                      // the message of a refusal; empty when the link may be written
+    bool aborta = false;                 // refused (with or without a message)
+};
+
+// The tax number whose supplier group the orders must belong to: the head office's when the invoice has
+// one, otherwise the partner's.
+QString chaveGrupoOrdem(const NotaVinculoOrdem &nota);
+// The category asks that no linked order be issued after the invoice (VALIDAR_EMISSAO_ORDEM_COMPRA 1).
+bool validarEmissaoCompra(db::Connection &c, const QVariant &sequencialCategoria);
+// The check before a link of the invoice to the order of printed number `numeroOrdem` is written, in its
+// order: one order per invoice when the parameters say so, an empty number (refused silently), the order
+// among those of the partner's supplier group (blanks around the number ignored), the issue-date rule.
+ResultadoVinculoOrdem verificaVinculoOrdemCompra(db::Connection &c, const NotaVinculoOrdem &nota, const QVariant &numeroOrdem);
+
+} // namespace korva::entry_invoice

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "standins/soap/SoapRecorder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+namespace korva::standins {
+
+// A loopback stand-in of the document manager's synchronisation request: HTTP on 127.0.0.1,
+// "POST /ManagerAPIWeb/nfe/envia" answers the text a test sets (by default "137|Sincronismo OK|"). A test
+// may run a step when the request arrives (to make the XML database stand-in hold the key afterwards),
+// make the stand-in never answer, or answer an error status. Other paths answer 404.
+class SincronizacaoDfeStandin : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SincronizacaoDfeStandin(QObject *parent = nullptr);
+    ~SincronizacaoDfeStandin() override;
+
+    bool listen();
+    quint16 porta() const { return m_recorder.port(); }
+
+    void setResposta(const QByteArray &corpo) { m_resposta = corpo; }
+    void setAoSincronizar(std::function<void()> passo) { m_aoSincronizar = std::move(passo); }
+    // Accept every request and never answer.
+    void setSemResposta(bool sem) { m_semResposta = sem; }
+    void setStatusForcado(int status) { m_statusForcado = status; }
+
+    const QList<RecordedRequest> &requisicoes() const { return m_recorder.requests(); }
+
+private:
+    CannedResponse responde(const RecordedRequest &r);
+
+    SoapRecorder m_recorder;
+    QByteArray m_resposta = "137|Sincronismo OK|";
+    std::function<void()> m_aoSincronizar;
+    bool m_semResposta = false;
+    int m_statusForcado = 0;
+};
+
+} // namespace korva::standins

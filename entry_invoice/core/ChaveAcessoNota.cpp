@@ -28,7 +28,9 @@ bool nulo(const QVariant &v)
     return v.isNull() || !v.isValid();
 }
 
-QDate data(const QVariant &v)
+} // namespace
+
+QDate dataDoValor(const QVariant &v)
 {
     if (nulo(v))
         return {};
@@ -44,6 +46,8 @@ QDate data(const QVariant &v)
     }
     return {};
 }
+
+namespace {
 
 const QString kAutorizada = QStringLiteral("AUTORIZADA");
 const QString kNaoLocalizada = QStringLiteral("NÃO LOCALIZADA");
@@ -193,8 +197,8 @@ QString condicaoConsultaChave(const QString &chave)
 std::pair<QString, QString> periodoConsultaChave(const QVariant &dataEntrada, const QVariant &dataEmissao)
 {
     const QString formato = QStringLiteral("dd/MM/yyyy");
-    const QDate entrada = data(dataEntrada);
-    const QDate emissao = data(dataEmissao);
+    const QDate entrada = dataDoValor(dataEntrada);
+    const QDate emissao = dataDoValor(dataEmissao);
     if (entrada.isValid() && emissao.isValid())
         return {emissao.toString(formato), entrada.toString(formato)};
     // An empty entry date counts as the date type's zero date.

@@ -3,6 +3,7 @@
 #include "soap_interfaces/U_TVQ.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,10 @@ inline bool painelConsultaVisivel(bool ativa, bool editavel, bool nova, bool imp
 {
     return ativa && editavel && nova && !importada;
 }
+
+// A date as a database value carries it (date, date-time, or their text as ISO or "dd/MM/yyyy"); invalid
+// when empty.
+QDate dataDoValor(const QVariant &v);
 
 // Only a key of exactly 44 digits (blanks around it allowed) is written into the service's condition.
 bool chaveConsultavel(const QString &chave);

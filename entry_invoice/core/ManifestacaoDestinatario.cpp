@@ -50,11 +50,14 @@ namespace {
 
 } // namespace
 
-PreparoManifestacao PreparaManifestacao(const ContextoDocumentos &ctx, const std::vector<DocumentoDestinado> &documentos)
+PreparoManifestacao PreparaManifestacao(const ContextoDocumentos &ctx, const std::vector<DocumentoDestinado> &documentos,
+                                        const std::function<void()> &verificaServidor)
 {
     PreparoManifestacao p;
     if (ContaSelecionados(documentos) == 0)
         recusa(ctx, QStringLiteral("Nenhuma nota foi selecionada para Manifestar!"));
+    if (verificaServidor)
+        verificaServidor();
     bool misturado = false;
     QString primeiroCte;
     bool temCte = false;

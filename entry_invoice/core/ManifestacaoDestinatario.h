@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace korva::db {
@@ -35,7 +36,10 @@ struct PreparoManifestacao
     int ultimaEscolha = 3;       // NF-e: 0 to 3; CT-e: one fixed choice
     bool escolhaFixa = false;
 };
-PreparoManifestacao PreparaManifestacao(const ContextoDocumentos &ctx, const std::vector<DocumentoDestinado> &documentos);
+// `verificaServidor` (the server parameters' check, ConfiguraServidorXml) runs once a document is marked and
+// before the number of marked keys is checked.
+PreparoManifestacao PreparaManifestacao(const ContextoDocumentos &ctx, const std::vector<DocumentoDestinado> &documentos,
+                                        const std::function<void()> &verificaServidor = {});
 
 // The company's XML-server parameters (KORVA_NFE.PARAMETROS) with its CNPJ (digits), state and time zone.
 struct ParametrosXmlEmpresa

@@ -1,5 +1,7 @@
 #include "entry_invoice/core/OrdemCompraNota.h"
 
+#include "entry_invoice/core/ChaveAcessoNota.h"
+
 #include "platform/db/Connection.h"
 
 namespace korva::entry_invoice {
@@ -20,17 +22,6 @@ const QString kPrazoPagamento = QStringLiteral(
     "  JOIN KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA CP ON CP.ID_CONDICAO_PAGAMENTO_COMPRA = CF.ID_CONDICAO_PAGAMENTO_COMPRA "
     " WHERE CC.ANO_PROCESSO = O.ANO_PROCESSO AND CC.NUMERO_PROCESSO = O.NUMERO_PROCESSO), "
     " KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA)), 1, 40)");
-
-QDate data(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
 
 } // namespace
 
@@ -93,7 +84,7 @@ ResultadoVinculoOrdem verificaVinculoOrdemCompra(db::Connection &c, const NotaVi
     o.ano = rs.value(0, 0).toInt();
     o.numero = rs.value(0, 1).toInt();
     o.codigoEmpenho = rs.value(0, 2);
-    o.dataEmissao = data(rs.value(0, 3));
+    o.dataEmissao = dataDoValor(rs.value(0, 3));
     o.prazoPagamento = rs.value(0, 4).toString();
     r.ordem = o;
     if (validarEmissaoCompra(c, nota.sequencialCategoria) && nota.dataEmissao.isValid() && o.dataEmissao.isValid() && nota.dataEmissao < o.dataEmissao) {

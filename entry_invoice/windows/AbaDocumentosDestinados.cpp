@@ -159,7 +159,9 @@ void AbaDocumentosDestinados::criaAbaImportacao()
     view_ImportacaoXml->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &style) {
         const CorDocumento cor = CorDocumentoDestinado(DocumentoDaLinha(*Q_ImportaXML));
         static const QColor cores[] = {Qt::black, Qt::red, QColor(255, 0, 255), QColor(0, 128, 0), Qt::blue};
-        style.foreground = cor.riscado ? QColor(Qt::darkGray) : cores[int(cor.cor)];
+        // A document that is not authorised: struck through, in black.
+        style.foreground = cor.riscado ? QColor(Qt::black) : cores[int(cor.cor)];
+        style.strikeOut = cor.riscado;
         if (view_ImportacaoXml->currentIndex().isValid() && view_ImportacaoXml->currentIndex().row() == row) {
             style.foreground = QColor(Qt::white);
             style.background = QColor(0, 0, 128);
@@ -268,8 +270,8 @@ void AbaDocumentosDestinados::b_mdeClick()
     if (!Q_ImportaXML->Active() || Q_ImportaXML->IsEmpty())
         return;
     const ContextoDocumentos ctx = contexto();
-    const PreparoManifestacao preparo = PreparaManifestacao(ctx, documentos());
-    ConfiguraServidorXml(Q_ImportaXML->connection(), ctx);
+    const PreparoManifestacao preparo =
+        PreparaManifestacao(ctx, documentos(), [&] { ConfiguraServidorXml(Q_ImportaXML->connection(), ctx); });
     TF_Notas_Destinadas_Mde dialogo(m_janela);
     dialogo.edFuso->setText(LeParametrosXmlEmpresa(Q_ImportaXML->connection(), ctx.codigoEmpresa).fusoHorario);
     dialogo.Memo1->setPlainText(preparo.chaves.join(QLatin1Char('\n')));

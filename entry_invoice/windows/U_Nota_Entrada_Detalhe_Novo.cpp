@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,6 +85,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
 
     auto *client = new QVBoxLayout(Client);
     criaCabecalho(nota);
+    montaConsultaChave();
     client->addWidget(Panel1);
     criaAbas();
     criaAbasInferiores(nota);
@@ -114,6 +116,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
         dialogo->setObjectName(QStringLiteral("F_") + classe.mid(3));
         m_dialogos.emplace_back(classe, std::move(dialogo));
     }
+    montaOrdensCompra();
 
     auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
@@ -146,6 +149,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
 {
+    aguardaConsultaChave();
     m_dialogos.clear();
     if (F_Nota_Entrada_Detalhe_Novo == this)
         F_Nota_Entrada_Detalhe_Novo = nullptr;
@@ -507,6 +511,7 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaPaineis(bool mostrando)
         SBResultadoSefazOk->setVisible(false);
         SBSinconizaSEFAZ->setEnabled(false);
         SBConsultaSEFAZ->setEnabled(false);
+        iniciaChaveAcessoNaExibicao();
     }
     for (QWidget *w : std::initializer_list<QWidget *>{Panel25, pnlNotaEnergiaEletrica, PnRecepcao, PnlContaCorrente, panel_propriedade})
         w->setEnabled(paineis.paineisEditaveis);
@@ -839,6 +844,8 @@ void TF_Nota_Entrada_Detalhe_Novo::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    TimerSefaz->stop();
+    aguardaConsultaChave();
     TF_DetailGrid2::closeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entry_invoice/core/ChaveAcessoNota.h"
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
@@ -19,10 +20,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QThread;
+class QTimer;
 class QToolButton;
 class QWidget;
 
 namespace korva::dataset {
+class DataSet;
 class DataSource;
 }
 namespace korva::dataset {
@@ -324,6 +328,28 @@ public:
     void b_exclui_vencimentoClick();
     void Q_DistribuicaoCustoAfterScroll();
     void Q_Titulo_PagarAfterScroll();
+    // --- Access key's check at the tax authority (U_Nota_Entrada_Detalhe_Novo_Chave.cpp)
+    QWidget *PnConsultaChaveAcesso = nullptr;
+    QLabel *LblResultadoSefaz = nullptr;
+    QLabel *imgChaveValidaSefaz = nullptr;
+    QTimer *TimerSefaz = nullptr; // hides the result label, every 6000 ms
+    // "N" (nothing against the key, or not checked), the situation the service gave, or "NÃO LOCALIZADA".
+    QString ErroChaveAcessoSefaz = QStringLiteral("N");
+    QString v_ChaveAcessoNfe;
+    int SincronizaTecnoSpeed = 0;
+    // The XML database service's address (empty: the configured one) and each request's time-out.
+    QString enderecoServicoXml;
+    int tempoLimiteSefazMs = 5000;
+    void ExibeChaveAcesso();
+    void exibeConsultaChaveAcesso();
+    bool consultaChaveAcessoAtiva();
+    void DBEdit_ChaveAcessoNFeExit();
+    void SBConsultaSEFAZClick();
+    void SBSinconizaSEFAZClick();
+    void TimerSefazTimer();
+    QString retornaSituacaoNfe(double sequencialNotaEntrada);
+    // A lookup or synchronisation is running off the window's thread.
+    bool consultaChaveEmAndamento() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -377,6 +403,18 @@ private:
     QWidget *m_abaAnterior = nullptr;
     bool m_mudandoAba = false;
     bool m_mostrando = false;
+    // The access key's check (U_Nota_Entrada_Detalhe_Novo_Chave.cpp).
+    void montaConsultaChave();
+    void iniciaChaveAcessoNaExibicao();
+    void limpaResultadoSefaz();
+    void aplicaPassoConsulta(const PassoConsulta &p);
+    void iniciaConsultaChave(bool sincronizacao, bool pelaSaida);
+    void terminaConsultaChave(const ResultadoConsultaChave &r, bool pelaSaida, const QString &chave);
+    void aguardaConsultaChave();
+    QThread *m_consultaChave = nullptr;
+    // The purchase orders (U_Nota_Entrada_Detalhe_Novo_Ordens.cpp): the link check of the order dialog's post.
+    void montaOrdensCompra();
+    void Q_Ordem_Compra_EntregueBeforePost(korva::dataset::DataSet &ds);
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo;

@@ -220,6 +220,8 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdtModeloDocumentoExit()
     if (m_parceiro)
         m_parceiro->atualizaTransportadoraParceiro(transporteCte());
     v_codigo_modelo_documento_old = texto(q, "CODIGO_MODELO_DOCUMENTO");
+    ExibeChaveAcesso();
+    exibeConsultaChaveAcesso();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit3Exit()

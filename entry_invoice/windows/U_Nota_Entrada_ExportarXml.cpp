@@ -3,12 +3,14 @@
 #include "entry_invoice/core/DocumentosDestinados.h"
 #include "entry_invoice/windows/ColunasGrade.h"
 #include "forms/kit/FormKit.h"
+#include "globals/U_KORVA.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
@@ -93,6 +95,32 @@ void TF_Nota_Entrada_ExportarXml::AtualizaDados()
     Q_Nota_Entrada->ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(data(DataInicialEd));
     Q_Nota_Entrada->ParamByName(QStringLiteral("DATA_FINAL")).SetValue(data(DataFinalEd));
     Q_Nota_Entrada->Open();
+    aplicaFormatos();
+}
+
+void TF_Nota_Entrada_ExportarXml::aplicaFormatos()
+{
+    const auto formata = [this](std::initializer_list<const char *> campos, const QString &formato) {
+        for (const char *c : campos)
+            if (dataset::Field *f = Q_Nota_Entrada->FindField(QString::fromLatin1(c)))
+                f->SetDisplayFormat(formato);
+    };
+    formata({"TOTAL_PRODUTOS", "DESCONTOS", "FRETE", "DESPESAS_ACESSORIAS", "VALOR_TOTAL", "VALOR_IPI", "VALOR_SERVICO", "VALOR_TITULO"},
+            QStringLiteral("###,###,##0.00"));
+    formata({"SUBSTITUICAO_ICMS", "PESO_BRUTO", "PESO_LIQUIDO", "QUANTIDADE_VOLUMES"}, QStringLiteral(",0.00"));
+    if (dataset::Field *f = Q_Nota_Entrada->FindField(QStringLiteral("CHAVE_ACESSO_NFE")))
+        f->SetEditMask(QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
+    // Paraguay's companies show the document number with the parameters' mask.
+    if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860) {
+        const QString mascara = Q_Nota_Entrada->connection()
+                                    .scalar(QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                                            db::Params{}.set(QStringLiteral("E"), double(CodigoEmpresa), db::ParamType::Float))
+                                    .toString();
+        if (dataset::Field *f = Q_Nota_Entrada->FindField(QStringLiteral("NOTA_ENTRADA"))) {
+            f->SetDisplayFormat(mascara);
+            f->SetEditMask(mascara);
+        }
+    }
 }
 
 int TF_Nota_Entrada_ExportarXml::ExportaPara(const QString &pasta)

@@ -42,8 +42,10 @@ public:
     QPushButton *btnAtualizar = nullptr;
     QPushButton *btnExportar = nullptr;
 
-    // Reads the invoices of the company whose entry date lies in the period of the edits.
+    // Reads the invoices of the company whose entry date lies in the period of the edits, with the amounts'
+    // display formats, the key's edit mask and (companies of country 5860) the document number's mask.
     void AtualizaDados();
+    void aplicaFormatos();
     // Writes the XML of every listed invoice into `pasta` as "<access key>.xml"; returns how many.
     int ExportaPara(const QString &pasta);
     void btnExportarClick();

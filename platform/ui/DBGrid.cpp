@@ -166,10 +166,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return style.background.isValid() ? QVariant(style.background) : QVariant();
         if (role == Qt::ForegroundRole)
             return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
-        if (!style.bold)
+        if (!style.bold && !style.strikeOut)
             return QVariant();
         QFont font = m_grid->font();
-        font.setBold(true);
+        font.setBold(style.bold);
+        font.setStrikeOut(style.strikeOut);
         return font;
     }
     default:

@@ -19,6 +19,7 @@ struct CellStyle
     QColor background; // invalid: the grid's own
     QColor foreground;
     bool bold = false;
+    bool strikeOut = false; // the text struck through
 };
 
 // One column of a grid.

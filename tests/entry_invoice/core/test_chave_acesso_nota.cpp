@@ -8,7 +8,11 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
+
+#include <memory>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -251,6 +255,19 @@ TEST(ChaveAcessoStandins, SynchronisationRequestAndSilentServer)
     EXPECT_TRUE(calado.falha.contains(QStringLiteral("não respondeu"))) << calado.falha.toStdString();
     EXPECT_FALSE(calado.falha.contains(QStringLiteral("s3gr3d0")));
     EXPECT_EQ(calado.erroChaveAcessoSefaz, QStringLiteral("NÃO LOCALIZADA"));
+
+    // A silent XML database service ends the lookup the same way, also when the check runs in a thread of its own.
+    tvq.setMode(standins::TvqStandin::Mode::Hang);
+    ResultadoConsultaChave emThread;
+    relogio.restart();
+    std::unique_ptr<QThread> t(QThread::create([&] { emThread = verificaChaveAcessoSefaz(e, portasConsultaChave(700, tvq.soapUrl()), QStringLiteral("N")); }));
+    t->start();
+    while (!t->isFinished() && relogio.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t->wait();
+    EXPECT_LT(relogio.elapsed(), 3000);
+    EXPECT_FALSE(emThread.falha.isEmpty());
+    EXPECT_FALSE(emThread.consultou);
 }
 
 // --- With the database -----------------------------------------------------------------------------------

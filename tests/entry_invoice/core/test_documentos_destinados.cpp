@@ -148,6 +148,37 @@ TEST(DocumentosDestinadosRegras, ManifestationSelection)
     EXPECT_EQ(EventosManifesto().at(cancelamento.primeiraEscolha), QStringLiteral("Cancelamento Desacordo"));
 }
 
+// The server's parameters are checked once something is marked and before the number of keys: 51 keys on a
+// company without a server fail on the server, an unmarked list never reaches it.
+TEST(DocumentosDestinadosRegras, ServerCheckComesBeforeTheKeyCount)
+{
+    DocumentoDestinado d;
+    d.marca = 1;
+    d.especie = QStringLiteral("NFE");
+    QStringList log;
+    ContextoDocumentos ctx;
+    ctx.exibeResultado = [&](const QString &t, CorResultado) { log << t; };
+    int verificacoes = 0;
+    const auto semServidor = [&] {
+        ++verificacoes;
+        throw core::Error(QStringLiteral("Atenção! Host não configurado para CNPJ 11222333000181"));
+    };
+    try {
+        PreparaManifestacao(ctx, std::vector<DocumentoDestinado>(51, d), semServidor);
+        ADD_FAILURE() << "no error";
+    } catch (const core::EAbort &) {
+        ADD_FAILURE() << "the key count was checked first";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Atenção! Host não configurado para CNPJ 11222333000181"));
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("Selecione no mímino 1 chave e no máximo 50 chaves.")));
+    EXPECT_THROW(PreparaManifestacao(ctx, {}, semServidor), core::EAbort);
+    EXPECT_EQ(verificacoes, 1);
+    EXPECT_THROW(PreparaManifestacao(ctx, std::vector<DocumentoDestinado>(51, d), [&] { ++verificacoes; }), core::EAbort);
+    EXPECT_EQ(log.last(), QStringLiteral("Selecione no mímino 1 chave e no máximo 50 chaves."));
+    EXPECT_EQ(verificacoes, 2);
+}
+
 TEST(DocumentosDestinadosRegras, EventCodesSentAndKept)
 {
     const struct

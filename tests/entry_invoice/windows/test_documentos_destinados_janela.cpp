@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/AutoridadeTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QColor>
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -191,6 +195,58 @@ TEST_F(DocumentosDestinadosJanelaTest, XmlExportWritesOneFilePerKey)
     EXPECT_EQ(arquivos.size(), comXml);
     for (const QString &a : arquivos)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.xml$")).match(a).hasMatch()) << a.toStdString();
+}
+
+// A document that is not authorised is struck through in black; an issuer's CNPJ stored with a carriage
+// return still finds its supplier's name.
+TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoinIgnoresCarriageReturns)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, SITUACAO) VALUES (705, 'CHARQUEADA EMITENTE', "
+                                 "'98765432000198', 'SC', 'A')"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET CNPJ_EMITENTE = :C, NOME_EMITENTE = NULL WHERE ID_MDECONSULTARETORNO = 1"),
+                  db::Params{}.set(QStringLiteral("C"), QStringLiteral("98765432000198\r")));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'CANCELADA' WHERE ID_MDECONSULTARETORNO = 2"));
+    abreAbaXml();
+    ASSERT_TRUE(vaiPara(chave("55", 1)));
+    EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("NOMEEMITENTE")).AsString(), QStringLiteral("CHARQUEADA EMITENTE"));
+    QAbstractItemModel *m = aba->view_ImportacaoXml->model();
+    int chaveCol = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Chave"))
+            chaveCol = c;
+    ASSERT_GE(chaveCol, 0);
+    int vistos = 0;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString k = m->index(r, chaveCol).data().toString();
+        const QFont fonte = m->index(r, chaveCol).data(Qt::FontRole).value<QFont>();
+        if (k == chave("55", 2)) {
+            ++vistos;
+            EXPECT_TRUE(fonte.strikeOut());
+            EXPECT_EQ(m->index(r, chaveCol).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::white) ||
+                          m->index(r, chaveCol).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::black),
+                      true);
+        } else if (k == chave("55", 1)) {
+            ++vistos;
+            EXPECT_FALSE(fonte.strikeOut());
+        }
+    }
+    EXPECT_EQ(vistos, 2);
+}
+
+// The export window's amounts read with the thousands mask and the key with its edit mask.
+TEST_F(DocumentosDestinadosJanelaTest, XmlExportShowsAmountsAndKeyWithTheirMasks)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = '<nfeProc/>', VALOR_TOTAL = 1234567.5 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    TF_Nota_Entrada_ExportarXml janela(w);
+    janela.CodigoEmpresa = 1;
+    janela.DataInicialEd->setText(QStringLiteral("01/01/2000"));
+    janela.DataFinalEd->setText(QStringLiteral("31/12/2099"));
+    janela.AtualizaDados();
+    ASSERT_TRUE(janela.Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 101));
+    EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayFormat(), QStringLiteral("###,###,##0.00"));
+    EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("VALOR_TOTAL")).DisplayText(), QStringLiteral("1.234.567,50"));
+    EXPECT_EQ(janela.Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).EditMask(),
+              QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_"));
 }
 
 TEST_F(DocumentosDestinadosJanelaTest, PositioningShowsTheInvoiceOrTheDocumentAndPutsTheSearchBack)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
@@ -237,8 +238,10 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     grid->AddColumn(valor);
     // The fields read the row being drawn.
     grid->OnCellColor = [ds = ds.get()](int, int, Field *, CellStyle &style) {
-        if (ds->FieldByName(QStringLiteral("ATIVO")).AsString() != QLatin1String("1"))
+        if (ds->FieldByName(QStringLiteral("ATIVO")).AsString() != QLatin1String("1")) {
             style.foreground = Qt::red;
+            style.strikeOut = true;
+        }
     };
     grid->SetDataSource(&source);
     int titleClicks = -1;
@@ -252,6 +255,10 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     EXPECT_FALSE(m->index(0, 0).data(Qt::ForegroundRole).isValid());
     EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // A struck-through row's font: struck, not bold; the others keep the grid's font.
+    EXPECT_FALSE(m->index(0, 0).data(Qt::FontRole).isValid());
+    EXPECT_TRUE(m->index(1, 0).data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_FALSE(m->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(ds->RecNo(), 1) << "colouring does not move the dataset";
     EXPECT_EQ(grid->FooterText(0), QStringLiteral("Total:3"));
     EXPECT_EQ(grid->FooterText(1), QStringLiteral("2.930,75"));

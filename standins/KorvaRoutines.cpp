@@ -81,6 +81,7 @@ void registerPayableRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerOrdemCompraRoutines(RoutineRegistry &r); // below
 void registerTitulosNotaRoutines(RoutineRegistry &r); // below
+void registerItemPatrimonioRoutines(RoutineRegistry &r); // below
 void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
@@ -107,6 +108,7 @@ void registerRoutines()
     registerItemImpostosRoutines(r);
     registerOrdemCompraRoutines(r);
     registerTitulosNotaRoutines(r);
+    registerItemPatrimonioRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -687,6 +689,215 @@ void registerTitulosNotaRoutines(RoutineRegistry &r)
             }
         },
         {}});
+// --- An entry item's assets, CIAP instalments and lots ----------------------------------------------------
+
+#include <algorithm>
+
+namespace korva::standins {
+
+namespace {
+
+double numeroBem(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+Params chaveItemBem(double item)
+{
+    return Params{}.set(QStringLiteral("I"), item, db::ParamType::Float);
+}
+
+// GERAR_PARCELA_ITEM_ENTRADA: the item's instalments 1..n replaced; each carries the instalment value to
+// four places and the last one what is left of the credit, so that the count and the sum match it.
+void geraParcelasCiap(Connection &c, Params &p)
+{
+    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    const int n = int(numeroBem(p.value(QStringLiteral("P_NUMERO_PARCELAS"))));
+    const double credito = numeroBem(p.value(QStringLiteral("P_VALOR_CREDITO")));
+    const double parcela = std::nearbyint(numeroBem(p.value(QStringLiteral("P_VALOR_PARCELA"))) * 10000.0) / 10000.0;
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item));
+    double lancado = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double valor = i < n ? parcela : std::nearbyint((credito - lancado) * 10000.0) / 10000.0;
+        lancado += valor;
+        Params w = chaveItemBem(item);
+        w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA_BEM_CIAP"))), db::ParamType::Float);
+        w.set(QStringLiteral("N"), i, db::ParamType::Integer);
+        w.set(QStringLiteral("V"), valor, db::ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM_CIAP (ID_ITEM_ENTRADA_BEM_CIAP, SEQUENCIAL_ITEM_ENTRADA, NUMERO_PARCELA, VALOR) "
+                                 "VALUES (:K, :I, :N, :V)"),
+                  w);
+    }
+}
+
+// GERA_ITEM_ENTRADA_BEM: one serial-and-plate row per whole unit of the new quantity; rows already there
+// stay, rows beyond the quantity (the newest) go.
+void geraItemEntradaBem(Connection &c, Params &p)
+{
+    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    const int quantidade = std::max(0, int(std::floor(numeroBem(p.value(QStringLiteral("P_QUANTIDADE_NEW"))) + 1e-9)));
+    const db::ResultSet linhas =
+        c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_ITEM_ENTRADA_BEM"),
+                chaveItemBem(item));
+    for (int i = quantidade; i < linhas.rowCount(); ++i)
+        c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE ID_ITEM_ENTRADA_BEM = :K"),
+                  Params{}.set(QStringLiteral("K"), numeroBem(linhas.value(i, 0)), db::ParamType::Float));
+    for (int i = linhas.rowCount(); i < quantidade; ++i) {
+        Params w = chaveItemBem(item);
+        w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA_BEM"))), db::ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM (ID_ITEM_ENTRADA_BEM, SEQUENCIAL_ITEM_ENTRADA) VALUES (:K, :I)"), w);
+    }
+}
+
+// EXCLUIR_BEM: the assets the item created, and their links from its serial-and-plate rows.
+void excluiBensItem(Connection &c, Params &p)
+{
+    const Params k = chaveItemBem(numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"))));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA_BEM SET ID_BEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), k);
+    c.execute(QStringLiteral("DELETE FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), k);
+}
+
+const QStringList &parametrosIncluirBem()
+{
+    static const QStringList nomes = {
+        QStringLiteral("P_NOTA"), QStringLiteral("P_QUANTIDADE"), QStringLiteral("P_ITEM"), QStringLiteral("P_DESCRICAO"),
+        QStringLiteral("P_COMPLEMENTO"), QStringLiteral("P_CATEGORIA"), QStringLiteral("P_MARCA"), QStringLiteral("P_MODELO"),
+        QStringLiteral("P_VALOR"), QStringLiteral("P_BASE_DEPRECIACAO"), QStringLiteral("P_VIDA_UTIL"), QStringLiteral("P_TAXA"),
+        QStringLiteral("P_ACUMULADA"), QStringLiteral("P_OBJETO_CUSTO"), QStringLiteral("P_LOCAL"), QStringLiteral("P_RESPONSAVEL"),
+        QStringLiteral("P_ID_BEM"), QStringLiteral("P_OBSERVACAO_LOCAL"), QStringLiteral("P_CODIGO_INICIAL"), QStringLiteral("P_VALOR_CIAP"),
+        QStringLiteral("P_CREDITA_PIS"), QStringLiteral("P_ALIQUOTA_PIS"), QStringLiteral("P_CREDITA_COFINS"), QStringLiteral("P_ALIQUOTA_COFINS"),
+        QStringLiteral("P_ID_AGREGADO"), QStringLiteral("P_PARCELAS_CIAP"), QStringLiteral("P_ORIGINAL_CIAP")};
+    return nomes;
+}
+
+// INCLUIR_BEM: one asset per whole unit of the quantity, numbered from the initial code on (a code another
+// item's asset holds is skipped), each linked to the next serial-and-plate row of the item.
+void incluiBensItem(Connection &c, Params &p)
+{
+    const auto v = [&p](const char *nome) { return p.value(QString::fromLatin1(nome)); };
+    const double item = numeroBem(v("P_ITEM"));
+    const QVariant empresa = c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                      Params{}.set(QStringLiteral("N"), numeroBem(v("P_NOTA")), db::ParamType::Float));
+    const int quantidade = std::max(0, int(std::floor(numeroBem(v("P_QUANTIDADE")) + 1e-9)));
+    const db::ResultSet linhas =
+        c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_ITEM_ENTRADA_BEM"),
+                chaveItemBem(item));
+    double codigo = numeroBem(v("P_CODIGO_INICIAL"));
+    for (int i = 0; i < quantidade; ++i) {
+        while (!c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :C AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :I"),
+                        chaveItemBem(item).set(QStringLiteral("C"), codigo, db::ParamType::Float))
+                    .isEmpty())
+            codigo += 1;
+        const double idBem = double(c.nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_BEM")));
+        Params w;
+        w.set(QStringLiteral("K"), idBem, db::ParamType::Float);
+        w.set(QStringLiteral("C"), codigo, db::ParamType::Float);
+        w.set(QStringLiteral("E"), empresa, db::ParamType::Float);
+        w.set(QStringLiteral("I"), item, db::ParamType::Float);
+        w.set(QStringLiteral("D"), v("P_DESCRICAO"), db::ParamType::String);
+        w.set(QStringLiteral("CO"), v("P_COMPLEMENTO"), db::ParamType::String);
+        w.set(QStringLiteral("CAT"), v("P_CATEGORIA"), db::ParamType::Float);
+        w.set(QStringLiteral("MA"), v("P_MARCA"), db::ParamType::Float);
+        w.set(QStringLiteral("MO"), v("P_MODELO"), db::ParamType::Float);
+        w.set(QStringLiteral("VA"), v("P_VALOR"), db::ParamType::Float);
+        w.set(QStringLiteral("BD"), v("P_BASE_DEPRECIACAO"), db::ParamType::Float);
+        w.set(QStringLiteral("VU"), v("P_VIDA_UTIL"), db::ParamType::Float);
+        w.set(QStringLiteral("TX"), v("P_TAXA"), db::ParamType::Float);
+        w.set(QStringLiteral("AC"), v("P_ACUMULADA"), db::ParamType::Float);
+        w.set(QStringLiteral("OC"), v("P_OBJETO_CUSTO"), db::ParamType::Float);
+        w.set(QStringLiteral("LO"), v("P_LOCAL"), db::ParamType::Float);
+        w.set(QStringLiteral("RE"), v("P_RESPONSAVEL"), db::ParamType::String);
+        w.set(QStringLiteral("OL"), v("P_OBSERVACAO_LOCAL"), db::ParamType::String);
+        w.set(QStringLiteral("VC"), v("P_VALOR_CIAP"), db::ParamType::Float);
+        w.set(QStringLiteral("CP"), v("P_CREDITA_PIS"), db::ParamType::String);
+        w.set(QStringLiteral("AP"), v("P_ALIQUOTA_PIS"), db::ParamType::Float);
+        w.set(QStringLiteral("CC"), v("P_CREDITA_COFINS"), db::ParamType::String);
+        w.set(QStringLiteral("ACO"), v("P_ALIQUOTA_COFINS"), db::ParamType::Float);
+        w.set(QStringLiteral("AG"), v("P_ID_AGREGADO"), db::ParamType::Float);
+        w.set(QStringLiteral("NP"), v("P_PARCELAS_CIAP"), db::ParamType::Float);
+        w.set(QStringLiteral("OR"), v("P_ORIGINAL_CIAP"), db::ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, CODIGO_EMPRESA, SEQUENCIAL_ITEM_ENTRADA, DESCRICAO, COMPLEMENTO, "
+                                 "ID_CATEGORIA, ID_MARCA_BEM, ID_MODELO_BEM, VALOR_AQUISICAO, VALOR_BASE_DEPRECIACAO, VIDA_UTIL, TAXA_DEPRECIACAO, "
+                                 "VALOR_DEPRECIACAO_ACUMULADA, CODIGO_OBJETO_CUSTO, ID_LOCAL, RESPONSAVEL, OBSERVACAO_LOCAL, VALOR_BASE_CIAP, "
+                                 "CREDITA_PIS, ALIQUOTA_PIS, CREDITA_COFINS, ALIQUOTA_COFINS, ID_AGREGADO, NUMERO_PARCELA_CIAP, VALOR_ORIGINAL_CIAP) "
+                                 "VALUES (:K, :C, :E, :I, :D, :CO, :CAT, :MA, :MO, :VA, :BD, :VU, :TX, :AC, :OC, :LO, :RE, :OL, :VC, :CP, :AP, :CC, :ACO, "
+                                 ":AG, :NP, :OR)"),
+                  w);
+        if (i < linhas.rowCount())
+            c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA_BEM SET ID_BEM = :B WHERE ID_ITEM_ENTRADA_BEM = :K"),
+                      Params{}.set(QStringLiteral("B"), idBem, db::ParamType::Float).set(QStringLiteral("K"), numeroBem(linhas.value(i, 0)), db::ParamType::Float));
+        codigo += 1;
+    }
+}
+
+// GERA_LOTE_VALIDADE: an item without lots gets one blank lot (quantity 0, no validity) of the material's
+// product in the material's own unit, or of its first product; nothing for an item with lots or a
+// material without products.
+void geraLoteValidade(Connection &c, Params &p)
+{
+    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    if (!c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item)).isEmpty())
+        return;
+    const db::ResultSet produtos = c.query(
+        QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO P LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
+                       "WHERE P.CODIGO_MATERIAL = :M "
+                       "ORDER BY CASE WHEN P.CODIGO_UNIDADE_MEDIDA = M.CODIGO_UNIDADE_MEDIDA THEN 0 ELSE 1 END, P.SEQUENCIAL_PRODUTO"),
+        Params{}.set(QStringLiteral("M"), p.value(QStringLiteral("P_CODIGO_MATERIAL")).toString(), db::ParamType::String));
+    if (produtos.isEmpty())
+        return;
+    Params w = chaveItemBem(item);
+    w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_LOTE_VALIDADE"))), db::ParamType::Float);
+    w.set(QStringLiteral("P"), numeroBem(produtos.value(0, 0)), db::ParamType::Float);
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
+                             "VALUES (:K, :I, :P, 0)"),
+              w);
+}
+
+} // namespace
+
+void registerItemPatrimonioRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA"),
+                         {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_NUMERO_PARCELAS"), QStringLiteral("P_VALOR_CREDITO"),
+                          QStringLiteral("P_VALOR_PARCELA")},
+                         geraParcelasCiap, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM"),
+                         {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_QUANTIDADE_NEW")}, geraItemEntradaBem, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM"), {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")}, excluiBensItem, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA.INCLUIR_BEM"), parametrosIncluirBem(), incluiBensItem, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_LOTE_VALIDADE.GERA_LOTE_VALIDADE"),
+                         {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_CODIGO_MATERIAL")}, geraLoteValidade, {}});
+    // A product's quantity in its material's stock unit: itself when the product is in that unit, times the
+    // material's conversion factor for the product's unit otherwise, 0 when the unit does not convert.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA"), 2,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            const Params k = Params{}.set(QStringLiteral("P"), numeroBem(a.value(0)), db::ParamType::Float);
+            const db::ResultSet rs = c.query(QStringLiteral("SELECT P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA, F.FATOR_CONVERSAO "
+                                                            "FROM KORVA_VEN.PRODUTO P "
+                                                            "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
+                                                            "LEFT JOIN KORVA_MAT.CONVERSAO_UNIDADE F ON F.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
+                                                            "AND F.UNIDADE_MEDIDA_CONVERSAO = P.CODIGO_UNIDADE_MEDIDA "
+                                                            "WHERE P.SEQUENCIAL_PRODUTO = :P"),
+                                             k);
+            const double quantidade = numeroBem(a.value(1));
+            if (rs.isEmpty())
+                return 0.0;
+            if (!rs.value(0, 0).isNull() && rs.value(0, 0).toString() == rs.value(0, 1).toString())
+                return quantidade;
+            return rs.value(0, 2).isNull() ? 0.0 : quantidade * numeroBem(rs.value(0, 2));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_ven.pkg_conta_corrente_produto__quantidade_convertida(p_produto NUMERIC, p_qtd NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE((SELECT CASE WHEN p.codigo_unidade_medida = m.codigo_unidade_medida THEN COALESCE(p_qtd, 0) "
+                       "ELSE COALESCE(p_qtd, 0) * COALESCE(f.fator_conversao, 0) END "
+                       "FROM korva_ven.produto p LEFT JOIN korva_mat.material m ON m.codigo_material = p.codigo_material "
+                       "LEFT JOIN korva_mat.conversao_unidade f ON f.codigo_material = p.codigo_material "
+                       "AND f.unidade_medida_conversao = p.codigo_unidade_medida "
+                       "WHERE p.sequencial_produto = p_produto LIMIT 1), 0) $$"),
+        false});
 }
 
 } // namespace korva::standins

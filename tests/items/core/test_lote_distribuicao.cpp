@@ -1,0 +1,177 @@
+// An entry item's lots (the post checks, the total in the stock unit, the close) and the balance of its
+// financial distribution.
+#include "items/core/DistribuicaoItem.h"
+#include "items/core/LoteValidade.h"
+#include "tests/items/core/ItemsFixture.h"
+
+#include "platform/core/Messages.h"
+
+using namespace korva;
+using namespace korva::items;
+using korva::core::DialogScript;
+using korva::core::mrOk;
+
+namespace {
+
+auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+
+TEST(LinhaLote, PostChecksInOrderWithTheColumnToFocus)
+{
+    const QDateTime agora = test::at(2026, 12, 16, 10, 0);
+    const QVariant hoje = QDate(2026, 12, 16);
+    const QVariant amanha = QDate(2026, 12, 17);
+    const struct
+    {
+        LinhaLote linha;
+        bool adicao;
+        std::optional<int> coluna;
+        const char *mensagem;
+    } casos[] = {
+        {{1, 0, amanha, QStringLiteral("L1")}, false, ColunaQtde, "Quantidade do Lote não pode ser zero! "},
+        {{1, 5, QVariant(), QStringLiteral("L1")}, false, ColunaValidade, "Data de Validade não pode ser nula! "},
+        {{1, 5, amanha, QVariant()}, false, ColunaLoteFabrica, "Número do Lote não pode ser nulo! "},
+        {{1, 5, hoje, QStringLiteral("L1")}, false, ColunaValidade, "Data de Validade tem que ser maior que a Data Atual !"},
+        {{1, 5, amanha, QStringLiteral("L1")}, false, std::nullopt, nullptr},
+        {{1, 0, QVariant(), QVariant()}, true, std::nullopt, nullptr}, // a row just added: only its item
+        {{QVariant(), 0, QVariant(), QVariant()}, true, -1, "Sequencial Item Entrada não pode ser nulo !"},
+    };
+    for (const auto &caso : casos) {
+        DialogScript dialogs(failTest);
+        if (caso.mensagem)
+            dialogs.answer(mrOk, QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(VerificaLinhaLote(caso.linha, caso.adicao, agora), caso.coluna) << (caso.mensagem ? caso.mensagem : "passes");
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
+TEST(LinhaLote, TabOnlyForLotItemsOfOrdinaryInvoices)
+{
+    EXPECT_TRUE(UsaLoteValidade(QStringLiteral("S"), 0, QStringLiteral("A")));
+    EXPECT_FALSE(UsaLoteValidade(QStringLiteral("N"), 0, QStringLiteral("A")));
+    EXPECT_FALSE(UsaLoteValidade(QStringLiteral("S"), 1, QStringLiteral("A")));
+    for (const char *s : {"C", "R", "O"})
+        EXPECT_FALSE(UsaLoteValidade(QStringLiteral("S"), 0, QString::fromLatin1(s))) << s;
+}
+
+class LoteValidadeTest : public test::ItemsDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemsDatabaseTest::SetUp();
+        // A material stocked in units; product 1 in units, product 2 in boxes of 12.
+        insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 1}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("UN")}});
+        insert(QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"),
+               {{"CODIGO_MATERIAL", QStringLiteral("M1")}, {"UNIDADE_MEDIDA_CONVERSAO", QStringLiteral("CX")}, {"FATOR_CONVERSAO", 12}});
+        insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", 1}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("UN")}});
+        insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", 2}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("CX")}});
+    }
+    void lote(int id, double item, int produto, double quantidade)
+    {
+        insert(QStringLiteral("KORVA_MAT.LOTE_VALIDADE"),
+               {{"ID_LOTE_VALIDADE", id}, {"SEQUENCIAL_ITEM_ENTRADA", item}, {"SEQUENCIAL_PRODUTO", produto}, {"QUANTIDADE", quantidade}});
+    }
+};
+
+TEST_F(LoteValidadeTest, TotalAgainstTheStockQuantity)
+{
+    // Item 1 of 10 units: lots of 5 and 6 units. The second post is told off, both stay, the close refuses.
+    lote(1, 1, 1, 5);
+    lote(2, 1, 1, 6);
+    EXPECT_DOUBLE_EQ(TotalLote(conn(), 1), 11);
+    DialogScript dialogs(failTest);
+    dialogs.answer(mrOk, QStringLiteral("Quantidade do Lote não pode ser maior que a Quantidade da Nota !"));
+    EXPECT_FALSE(VerificaTotalLoteAposPost(TotalLote(conn(), 1), 10));
+    dialogs.answer(mrOk, QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"));
+    EXPECT_FALSE(FechaLotesItem(conn(), 1, 10));
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // Item 2 of 20 units: 5 units, one box (12) and a blank lot; 3 units of item 1's lot 1 carried over to
+    // it. Item 2's own lot 5, itself transferred away to item 2 (a transfer row of the same lot and item),
+    // counts with the transferred quantity only.
+    lote(3, 2, 1, 5);
+    lote(4, 2, 2, 1);
+    lote(6, 2, 1, 0);
+    lote(5, 2, 1, 40);
+    insert(QStringLiteral("KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA"), {{"ID_LOTE_VALIDADE", 1}, {"SEQUENCIAL_ITEM_ENTRADA", 2}, {"QUANTIDADE", 2}});
+    insert(QStringLiteral("KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA"), {{"ID_LOTE_VALIDADE", 5}, {"SEQUENCIAL_ITEM_ENTRADA", 2}, {"QUANTIDADE", 1}});
+    EXPECT_DOUBLE_EQ(TotalLote(conn(), 2), 5 + 12 + 0 + 2 + 1);
+    EXPECT_TRUE(VerificaTotalLoteAposPost(20, 20));
+    EXPECT_TRUE(FechaLotesItem(conn(), 2, 20));
+    EXPECT_TRUE(conn().query(QStringLiteral("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 6")).isEmpty()) << "the blank lot goes at close";
+    EXPECT_FALSE(conn().query(QStringLiteral("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = 3")).isEmpty());
+}
+
+TEST_F(LoteValidadeTest, GenerationProposesOneBlankLotOnlyForAnItemWithout)
+{
+    GeraLotesItem(conn(), 7, QStringLiteral("M1"));
+    const db::ResultSet rs = conn().query(QStringLiteral("SELECT SEQUENCIAL_PRODUTO, QUANTIDADE FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 7"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 1) << "the product in the stock unit";
+    EXPECT_EQ(rs.value(0, 1).toDouble(), 0);
+    GeraLotesItem(conn(), 7, QStringLiteral("M1"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 7")).toInt(), 1);
+}
+
+TEST(DistribuicaoItem, BalanceToDistribute)
+{
+    const struct
+    {
+        ValoresADistribuir v;
+        double esperado;
+    } casos[] = {
+        {{.valorTotal = 1000, .valorDistribuido = 600}, 400},
+        {{.valorTotal = 1000, .despesasAcessorias = 20, .valorFrete = 30}, 1050},
+        // The invoice discount of 100 over 2,000.00 of goods: this item's 1,000.00 carries 50.00 of it.
+        {{.valorTotal = 1000, .valorMercadoria = 1000, .totalProdutos = 2000, .descontos = 100}, 950},
+        // Items with discounts of their own, or no goods total: the amount whole.
+        {{.valorTotal = 1000, .valorMercadoria = 1000, .descontosItens = 5, .totalProdutos = 2000, .descontos = 100}, 1000},
+        {{.valorTotal = 1000, .valorMercadoria = 1000, .totalProdutos = 0, .descontos = 100}, 1000},
+        // A share of 33.335 is 33.34 by the database's rounding.
+        {{.valorTotal = 1000, .valorMercadoria = 1000, .totalProdutos = 3000, .descontos = 100.005}, 966.66},
+    };
+    for (const auto &caso : casos)
+        EXPECT_NEAR(ADistribuir(caso.v), caso.esperado, 1e-9) << caso.esperado;
+}
+
+TEST(DistribuicaoItem, RowValueAboveTheBalanceIsRefused)
+{
+    const double saldo = SaldoDistribuicao({.valorMercadoria = 1000, .outrasLinhas = 600});
+    EXPECT_EQ(saldo, 400);
+    EXPECT_EQ(SaldoDistribuicao({.valorMercadoria = 900, .despesasAcessorias = 10, .valorIpi = 50, .valorFrete = 20, .valorIcmsSt = 20}), 1000);
+    DialogScript dialogs(failTest);
+    EXPECT_TRUE(VerificaValorLinhaDistribuicao(400, saldo));
+    dialogs.answer(mrOk, QStringLiteral("Valor maior que saldo a ser Distribuído!!!"));
+    EXPECT_FALSE(VerificaValorLinhaDistribuicao(400.01, saldo));
+    dialogs.answer(mrOk, QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
+    EXPECT_FALSE(PodeAdicionarDistribuicao(0, 1000));
+    EXPECT_TRUE(PodeAdicionarDistribuicao(0, 0)) << "a zero item with nothing distributed";
+    dialogs.answer(mrOk, QStringLiteral("O Material pertence a um Grupo da Família combustível. \r\nOs campos Quantidade e KM Atual são obrigatórios!"));
+    EXPECT_FALSE(VerificaCombustivelLinha(10, 0));
+    EXPECT_TRUE(VerificaCombustivelLinha(10, 1));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+class DistribuicaoItemTest : public test::ItemsDatabaseTest
+{
+};
+
+TEST_F(DistribuicaoItemTest, OtherRowsOfTheSameMaterialWarehouseAndInvoice)
+{
+    const auto linha = [this](int id, const char *material, int almox, int nota, double valor) {
+        insert(QStringLiteral("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"), {{"ID_OBJETO_CUSTO_ITEM_ENTRADA", id},
+                                                                       {"CODIGO_MATERIAL", QString::fromLatin1(material)},
+                                                                       {"CODIGO_ALMOXARIFADO", almox},
+                                                                       {"SEQUENCIAL_NOTA_ENTRADA", nota},
+                                                                       {"VALOR", valor}});
+    };
+    linha(1, "M1", 1, 10, 300);
+    linha(2, "M1", 1, 10, 300);
+    linha(3, "M1", 2, 10, 50);  // another warehouse
+    linha(4, "M2", 1, 10, 70);  // another material
+    linha(5, "M1", 1, 11, 90);  // another invoice
+    EXPECT_EQ(SomaOutrasLinhasDistribuicao(conn(), QStringLiteral("M1"), 1, 10, 2), 300);
+    EXPECT_EQ(SomaOutrasLinhasDistribuicao(conn(), QStringLiteral("M1"), 1, 10, 0), 600) << "a new row";
+}
+
+} // namespace

@@ -353,6 +353,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     chkLiberadoISS = caixa(TSISS, "chkLiberadoISS", "LIBERADO_VALOR_ISS1", QString());
     TSDIFAL = aba("TSDIFAL", QStringLiteral("DIFAL"));
     criaAbasImposto();
+    montaAbaPatrimonio();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -613,6 +614,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
             chkLiberadoICMSClick(check(c), false);
     ExibeAbaDifal();
     mostraAbasImposto();
+    mostraAbaPatrimonio();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
     VerificaAplicacaoDireta();
@@ -673,6 +675,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
 {
     Valor_Total();
     Valor_Unitario();
+    if (!validaSomaParcelaCIAPBem())
+        return;
     TF_DetailGrid2::B_GravaClick();
 }
 

@@ -3,14 +3,19 @@
 #include "forms/bases/U_DetailGrid2.h"
 #include "items/core/AbasImpostoItem.h"
 #include "items/core/ItemEntrada.h"
+#include "items/core/CiapItem.h"
 
 #include <QDateTime>
 #include <QMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
 class QLineEdit;
 class QPushButton;
 class QGroupBox;
@@ -31,6 +36,8 @@ class DBEdit;
 }
 
 namespace korva::items {
+
+class DependentesItem;
 
 // What the item window reads of the invoice (the detail window's header record and state).
 struct NotaItemEntrada
@@ -339,6 +346,27 @@ public:
 
     ui::DBEdit *editCampoValor(CampoValor campo) const;
     ui::DBCheckBox *check(CheckLiberacao c) const;
+
+    // Tab "Patrimônio" (U_Nota_Entrada_Detalhe_Item_Bem.cpp): the asset data, "Gerar CIAP" and the instalments.
+    QWidget *TSPatrimonio = nullptr;
+    ui::DBEdit *DBEdit_CodigoBemInicial = nullptr; // CODIGO_BEM_INICIAL
+    ui::DBEdit *DBEdit_DescricaoBem = nullptr;     // DESCRICAO_BEM
+    ui::DBCheckBox *cbGerarCiap = nullptr;         // GERAR_CIAP_BEM
+    ui::DBEdit *DBEdit_ValorBaseCiap = nullptr;    // VALOR_BASE_CIAP_BEM, "Valor ICMS Unitário"
+    QComboBox *cbNumeroParcelaCiap = nullptr;      // NUMERO_PARCELA_CIAP_BEM: empty, then 1 to 48
+    QPushButton *B_GerarParcelas = nullptr;        // "Gerar Parcelas"
+    QTableWidget *GridCiap = nullptr;              // "Parcela", "Ano", "Mês", "Valor"
+    QLabel *lbTotalCiap = nullptr;                 // the sum of "Valor"
+    void montaAbaPatrimonio();
+    void mostraAbaPatrimonio();
+    void cbGerarCiapClick();
+    void B_GerarParcelasClick();
+    void abreParcelasCiap();
+    bool validaSomaParcelaCIAPBem();
+    ControlePatrimonial controlePatrimonial() const;
+    // What the item carries (assets, CIAP, lots), for the item save to check, write and delete with it.
+    std::unique_ptr<DependentesItem> dependentesItem() const;
+    ControlePatrimonial m_controlePatrimonial{};
 
 protected:
     void FormShow() override;

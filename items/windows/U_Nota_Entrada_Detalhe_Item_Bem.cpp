@@ -1,0 +1,151 @@
+// The item window's asset tab "Patrimônio": the initial asset code and description, "Gerar CIAP" with the
+// unit credit and the number of instalments, "Gerar Parcelas" and the instalments by year and month.
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "items/core/BemPatrimonio.h"
+#include "items/core/CiapItem.h"
+#include "items/core/DependentesItem.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/DataControls.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace korva::items {
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonio()
+{
+    TSPatrimonio = aba("TSPatrimonio", QStringLiteral("Patrimônio"));
+    DBEdit_CodigoBemInicial = edit(TSPatrimonio, "DBEdit_CodigoBemInicial", "CODIGO_BEM_INICIAL");
+    DBEdit_DescricaoBem = edit(TSPatrimonio, "DBEdit_DescricaoBem", "DESCRICAO_BEM");
+    cbGerarCiap = caixa(TSPatrimonio, "cbGerarCiap", "GERAR_CIAP_BEM", QStringLiteral("Gerar CIAP"));
+    cbGerarCiap->SetValueChecked(QStringLiteral("1"));
+    cbGerarCiap->SetValueUnchecked(QStringLiteral("0"));
+    DBEdit_ValorBaseCiap = edit(TSPatrimonio, "DBEdit_ValorBaseCiap", "VALOR_BASE_CIAP_BEM");
+    cbNumeroParcelaCiap = new QComboBox(TSPatrimonio);
+    cbNumeroParcelaCiap->setObjectName(QStringLiteral("cbNumeroParcelaCiap"));
+    cbNumeroParcelaCiap->addItem(QString());
+    for (int i = 1; i <= 48; ++i)
+        cbNumeroParcelaCiap->addItem(QString::number(i));
+    cbNumeroParcelaCiap->setMaxVisibleItems(13);
+    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(QStringLiteral("Número Parcela(s)"), cbNumeroParcelaCiap);
+    B_GerarParcelas = new QPushButton(QStringLiteral("Gerar Parcelas"), TSPatrimonio);
+    B_GerarParcelas->setObjectName(QStringLiteral("B_GerarParcelas"));
+    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(B_GerarParcelas);
+    GridCiap = new QTableWidget(0, 4, TSPatrimonio);
+    GridCiap->setObjectName(QStringLiteral("GridCiap"));
+    GridCiap->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Ano"), QStringLiteral("Mês"), QStringLiteral("Valor")});
+    GridCiap->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(GridCiap);
+    lbTotalCiap = new QLabel(TSPatrimonio);
+    lbTotalCiap->setObjectName(QStringLiteral("lbTotalCiap"));
+    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(lbTotalCiap);
+
+    connect(cbGerarCiap, &QCheckBox::clicked, this, [this] { cbGerarCiapClick(); });
+    connect(cbNumeroParcelaCiap, &QComboBox::activated, this, [this](int i) {
+        if (editando())
+            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(i == 0 ? QVariant() : QVariant(i));
+    });
+    connect(B_GerarParcelas, &QPushButton::clicked, this, [this] { B_GerarParcelasClick(); });
+}
+
+ControlePatrimonial TF_Nota_Entrada_Detalhe_Item_Novo::controlePatrimonial() const
+{
+    return m_controlePatrimonial;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaPatrimonio()
+{
+    const db::ResultSet rs = conexao().query(QStringLiteral("SELECT COALESCE(CONTROLE_PATRIMONIAL, 0), OPERACAO_CONTROLE_PATRIMONIAL "
+                                                            "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+                                             db::Params{}.set(QStringLiteral("C"), m_nota.categoria, db::ParamType::Integer));
+    m_controlePatrimonial = {};
+    if (!rs.isEmpty() && rs.value(0, 0).toInt() == 1)
+        m_controlePatrimonial = {1, rs.value(0, 1).toString().trimmed().left(1).toUpper()};
+    const int i = PageControl4->indexOf(TSPatrimonio);
+    PageControl4->setTabVisible(i, m_controlePatrimonial.controle == 1);
+    const bool aT = m_controlePatrimonial.geraBens();
+    DBEdit_CodigoBemInicial->setVisible(aT);
+    DBEdit_DescricaoBem->SetReadOnly(m_controlePatrimonial.operacao == QLatin1String("R"));
+    for (QWidget *w : std::initializer_list<QWidget *>{cbGerarCiap, DBEdit_ValorBaseCiap, cbNumeroParcelaCiap, B_GerarParcelas, GridCiap, lbTotalCiap})
+        w->setVisible(aT);
+    const int parcelas = numero("NUMERO_PARCELA_CIAP_BEM") > 0 ? int(numero("NUMERO_PARCELA_CIAP_BEM")) : 0;
+    cbNumeroParcelaCiap->setCurrentIndex(parcelas <= 48 ? parcelas : 0);
+    cbNumeroParcelaCiap->setEnabled(m_controlePatrimonial.operacao == QLatin1String("T"));
+    abreParcelasCiap();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCiapClick()
+{
+    if (!m_controlePatrimonial.geraBens() || !editando())
+        return;
+    if (numero("GERAR_CIAP_BEM") == 1) {
+        // Operation A fixes 48 instalments; T lets the user choose.
+        if (m_controlePatrimonial.operacao == QLatin1String("T")) {
+            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(QVariant());
+            cbNumeroParcelaCiap->setCurrentIndex(0);
+        } else {
+            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(48);
+            cbNumeroParcelaCiap->setCurrentIndex(48);
+        }
+        abreParcelasCiap();
+        return;
+    }
+    for (const char *c : {"VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM"})
+        Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).SetValue(0);
+    cbNumeroParcelaCiap->setCurrentIndex(0);
+    excluirCiapItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"));
+    abreParcelasCiap();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_GerarParcelasClick()
+{
+    QVariantMap item;
+    for (const char *c : {"SEQUENCIAL_ITEM_ENTRADA", "NUMERO_PARCELA_CIAP_BEM", "VALOR_BASE_CIAP_BEM", "VALOR_UNITARIO_ITEM"})
+        item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
+    if (GeraParcelasCiap(conexao(), m_controlePatrimonial, item, 0))
+        abreParcelasCiap();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::abreParcelasCiap()
+{
+    GridCiap->setRowCount(0);
+    double total = 0;
+    if (m_controlePatrimonial.geraBens()) {
+        const std::vector<ParcelaCiap> parcelas = ParcelasCiap(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), m_nota.dataEntrada.date());
+        GridCiap->setRowCount(int(parcelas.size()));
+        for (int r = 0; r < int(parcelas.size()); ++r) {
+            const ParcelaCiap &p = parcelas[r];
+            GridCiap->setItem(r, 0, new QTableWidgetItem(QString::number(p.parcela)));
+            GridCiap->setItem(r, 1, new QTableWidgetItem(QString::number(p.ano)));
+            GridCiap->setItem(r, 2, new QTableWidgetItem(QStringLiteral("%1").arg(p.mes, 2, 10, QLatin1Char('0'))));
+            GridCiap->setItem(r, 3, new QTableWidgetItem(formats::FormatFloat(QStringLiteral("R$ ,0.000;-R$ ,0.000"), p.valor)));
+            total += p.valor;
+        }
+    }
+    lbTotalCiap->setText(formats::FormatFloat(QStringLiteral("R$ ,0.000;-R$ ,0.000"), total));
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem()
+{
+    QVariantMap item;
+    for (const char *c : {"SEQUENCIAL_ITEM_ENTRADA", "GERAR_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM", "VALOR_BASE_CIAP_BEM"})
+        item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
+    return items::validaSomaParcelaCIAPBem(conexao(), m_controlePatrimonial, item);
+}
+
+std::unique_ptr<DependentesItem> TF_Nota_Entrada_Detalhe_Item_Novo::dependentesItem() const
+{
+    return std::make_unique<PatrimonioLotesItem>(m_controlePatrimonial, Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() ==
+                                                                             QLatin1String("S"));
+}
+
+} // namespace korva::items

@@ -1,0 +1,111 @@
+// The item window's asset tab offscreen: shown by the category's asset control, "Gerar CIAP" fixing 48
+// instalments for operation A, "Gerar Parcelas" listing them by year and month from the entry date, and
+// the save refused while the instalments do not match.
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+#include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+class ItemPatrimonioWindow : public test::ItemNovoWindow
+{
+protected:
+    void controle(int ligado, const char *operacao)
+    {
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTROLE_PATRIMONIAL = :C, OPERACAO_CONTROLE_PATRIMONIAL = :O "
+                            "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"),
+             {{QStringLiteral("C"), ligado}, {QStringLiteral("O"), QString::fromLatin1(operacao)}});
+    }
+    static NotaItemEntrada notaNovembro()
+    {
+        NotaItemEntrada n = nota();
+        n.dataEntrada = QDateTime(QDate(2024, 11, 20), QTime(0, 0));
+        return n;
+    }
+    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSPatrimonio)); }
+    QString celula(int linha, int coluna) { return janela->GridCiap->item(linha, coluna)->text(); }
+    int parcelasNoBanco()
+    {
+        return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt();
+    }
+};
+
+TEST_F(ItemPatrimonioWindow, CiapOfOperationAIsListedByMonthAndAMissingInstalmentRefusesTheSave)
+{
+    controle(1, "A");
+    itemNoBanco(1000, 100, 1, 5000, 5000, 1);
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(abaVisivel());
+        janela->cbGerarCiap->click();
+        EXPECT_DOUBLE_EQ(valor("NUMERO_PARCELA_CIAP_BEM"), 48);
+        EXPECT_EQ(janela->cbNumeroParcelaCiap->currentText(), QStringLiteral("48"));
+        campo("VALOR_BASE_CIAP_BEM").SetValue(480);
+        janela->B_GerarParcelas->click();
+        ASSERT_EQ(janela->GridCiap->rowCount(), 48);
+        const char *esperadas[][3] = {{"1", "2024", "11"}, {"2", "2024", "12"}, {"3", "2025", "01"}};
+        for (int l = 0; l < 3; ++l)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(celula(l, col), QString::fromLatin1(esperadas[l][col])) << l << ":" << col;
+        EXPECT_EQ(celula(0, 3), QStringLiteral("R$ 10,000"));
+        EXPECT_EQ(janela->lbTotalCiap->text(), QStringLiteral("R$ 480,000"));
+
+        // One instalment lost: 47 rows against 48 informed.
+        c->execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = 1000 AND NUMERO_PARCELA = 48"));
+        janela->B_Grava->click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("info:A quantidade de parcelas do CIAP não confere com o número de parcelas informado. "
+                                                         "\r\nPor favor, verifique na aba CIAP dentro da aba Patrimônio!")});
+        EXPECT_TRUE(janela->isVisible()) << "the window stays open";
+        descarta();
+    });
+    janela->abre(notaNovembro(), 1000, false);
+    EXPECT_EQ(parcelasNoBanco(), 47);
+    EXPECT_TRUE(armazenado("GERAR_CIAP_BEM", 1000).isNull()) << "the item was not saved";
+}
+
+TEST_F(ItemPatrimonioWindow, UncheckingGerarCiapRemovesTheInstalments)
+{
+    controle(1, "T");
+    itemNoBanco(1000, 100, 1, 5000, 5000, 1);
+    test::onModal([&](QWidget *) {
+        janela->cbGerarCiap->click();
+        EXPECT_TRUE(campo("NUMERO_PARCELA_CIAP_BEM").IsNull()) << "operation T chooses the number";
+        janela->cbNumeroParcelaCiap->setCurrentIndex(3);
+        Q_EMIT janela->cbNumeroParcelaCiap->activated(3);
+        campo("VALOR_BASE_CIAP_BEM").SetValue(90);
+        janela->B_GerarParcelas->click();
+        EXPECT_EQ(janela->GridCiap->rowCount(), 3);
+        EXPECT_EQ(parcelasNoBanco(), 3);
+        janela->cbGerarCiap->click();
+        EXPECT_EQ(parcelasNoBanco(), 0);
+        EXPECT_EQ(janela->GridCiap->rowCount(), 0);
+        EXPECT_DOUBLE_EQ(valor("VALOR_BASE_CIAP_BEM"), 0);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        descarta();
+    });
+    janela->abre(notaNovembro(), 1000, false);
+}
+
+TEST_F(ItemPatrimonioWindow, NoAssetControlHidesTheTab)
+{
+    itemNoBanco(1000, 100, 1, 5000, 5000, 1);
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(abaVisivel());
+        descarta();
+    });
+    janela->abre(notaNovembro(), 1000, false);
+}
+
+} // namespace

@@ -697,13 +697,6 @@ namespace korva::standins {
 
 namespace {
 
-double numeroBem(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 Params chaveItemBem(double item)
 {
     return Params{}.set(QStringLiteral("I"), item, db::ParamType::Float);
@@ -713,10 +706,10 @@ Params chaveItemBem(double item)
 // four places and the last one what is left of the credit, so that the count and the sum match it.
 void geraParcelasCiap(Connection &c, Params &p)
 {
-    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
-    const int n = int(numeroBem(p.value(QStringLiteral("P_NUMERO_PARCELAS"))));
-    const double credito = numeroBem(p.value(QStringLiteral("P_VALOR_CREDITO")));
-    const double parcela = std::nearbyint(numeroBem(p.value(QStringLiteral("P_VALOR_PARCELA"))) * 10000.0) / 10000.0;
+    const double item = valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    const int n = int(valorItem(p.value(QStringLiteral("P_NUMERO_PARCELAS"))));
+    const double credito = valorItem(p.value(QStringLiteral("P_VALOR_CREDITO")));
+    const double parcela = std::nearbyint(valorItem(p.value(QStringLiteral("P_VALOR_PARCELA"))) * 10000.0) / 10000.0;
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item));
     double lancado = 0;
     for (int i = 1; i <= n; ++i) {
@@ -736,14 +729,14 @@ void geraParcelasCiap(Connection &c, Params &p)
 // stay, rows beyond the quantity (the newest) go.
 void geraItemEntradaBem(Connection &c, Params &p)
 {
-    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
-    const int quantidade = std::max(0, int(std::floor(numeroBem(p.value(QStringLiteral("P_QUANTIDADE_NEW"))) + 1e-9)));
+    const double item = valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    const int quantidade = std::max(0, int(std::floor(valorItem(p.value(QStringLiteral("P_QUANTIDADE_NEW"))) + 1e-9)));
     const db::ResultSet linhas =
         c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_ITEM_ENTRADA_BEM"),
                 chaveItemBem(item));
     for (int i = quantidade; i < linhas.rowCount(); ++i)
         c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE ID_ITEM_ENTRADA_BEM = :K"),
-                  Params{}.set(QStringLiteral("K"), numeroBem(linhas.value(i, 0)), db::ParamType::Float));
+                  Params{}.set(QStringLiteral("K"), valorItem(linhas.value(i, 0)), db::ParamType::Float));
     for (int i = linhas.rowCount(); i < quantidade; ++i) {
         Params w = chaveItemBem(item);
         w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA_BEM"))), db::ParamType::Float);
@@ -754,7 +747,7 @@ void geraItemEntradaBem(Connection &c, Params &p)
 // EXCLUIR_BEM: the assets the item created, and their links from its serial-and-plate rows.
 void excluiBensItem(Connection &c, Params &p)
 {
-    const Params k = chaveItemBem(numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"))));
+    const Params k = chaveItemBem(valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"))));
     c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA_BEM SET ID_BEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), k);
     c.execute(QStringLiteral("DELETE FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), k);
 }
@@ -777,14 +770,14 @@ const QStringList &parametrosIncluirBem()
 void incluiBensItem(Connection &c, Params &p)
 {
     const auto v = [&p](const char *nome) { return p.value(QString::fromLatin1(nome)); };
-    const double item = numeroBem(v("P_ITEM"));
+    const double item = valorItem(v("P_ITEM"));
     const QVariant empresa = c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                                      Params{}.set(QStringLiteral("N"), numeroBem(v("P_NOTA")), db::ParamType::Float));
-    const int quantidade = std::max(0, int(std::floor(numeroBem(v("P_QUANTIDADE")) + 1e-9)));
+                                      Params{}.set(QStringLiteral("N"), valorItem(v("P_NOTA")), db::ParamType::Float));
+    const int quantidade = std::max(0, int(std::floor(valorItem(v("P_QUANTIDADE")) + 1e-9)));
     const db::ResultSet linhas =
         c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_ITEM_ENTRADA_BEM"),
                 chaveItemBem(item));
-    double codigo = numeroBem(v("P_CODIGO_INICIAL"));
+    double codigo = valorItem(v("P_CODIGO_INICIAL"));
     for (int i = 0; i < quantidade; ++i) {
         while (!c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :C AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :I"),
                         chaveItemBem(item).set(QStringLiteral("C"), codigo, db::ParamType::Float))
@@ -827,7 +820,7 @@ void incluiBensItem(Connection &c, Params &p)
                   w);
         if (i < linhas.rowCount())
             c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA_BEM SET ID_BEM = :B WHERE ID_ITEM_ENTRADA_BEM = :K"),
-                      Params{}.set(QStringLiteral("B"), idBem, db::ParamType::Float).set(QStringLiteral("K"), numeroBem(linhas.value(i, 0)), db::ParamType::Float));
+                      Params{}.set(QStringLiteral("B"), idBem, db::ParamType::Float).set(QStringLiteral("K"), valorItem(linhas.value(i, 0)), db::ParamType::Float));
         codigo += 1;
     }
 }
@@ -837,7 +830,7 @@ void incluiBensItem(Connection &c, Params &p)
 // material without products.
 void geraLoteValidade(Connection &c, Params &p)
 {
-    const double item = numeroBem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
+    const double item = valorItem(p.value(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA")));
     if (!c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item)).isEmpty())
         return;
     const db::ResultSet produtos = c.query(
@@ -849,7 +842,7 @@ void geraLoteValidade(Connection &c, Params &p)
         return;
     Params w = chaveItemBem(item);
     w.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_LOTE_VALIDADE"))), db::ParamType::Float);
-    w.set(QStringLiteral("P"), numeroBem(produtos.value(0, 0)), db::ParamType::Float);
+    w.set(QStringLiteral("P"), valorItem(produtos.value(0, 0)), db::ParamType::Float);
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
                              "VALUES (:K, :I, :P, 0)"),
               w);
@@ -874,7 +867,7 @@ void registerItemPatrimonioRoutines(RoutineRegistry &r)
     r.addFunction(ScalarFunction{
         QStringLiteral("KORVA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA"), 2,
         [](Connection &c, const QVector<QVariant> &a) -> QVariant {
-            const Params k = Params{}.set(QStringLiteral("P"), numeroBem(a.value(0)), db::ParamType::Float);
+            const Params k = Params{}.set(QStringLiteral("P"), valorItem(a.value(0)), db::ParamType::Float);
             const db::ResultSet rs = c.query(QStringLiteral("SELECT P.CODIGO_UNIDADE_MEDIDA, M.CODIGO_UNIDADE_MEDIDA, F.FATOR_CONVERSAO "
                                                             "FROM KORVA_VEN.PRODUTO P "
                                                             "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
@@ -882,12 +875,12 @@ void registerItemPatrimonioRoutines(RoutineRegistry &r)
                                                             "AND F.UNIDADE_MEDIDA_CONVERSAO = P.CODIGO_UNIDADE_MEDIDA "
                                                             "WHERE P.SEQUENCIAL_PRODUTO = :P"),
                                              k);
-            const double quantidade = numeroBem(a.value(1));
+            const double quantidade = valorItem(a.value(1));
             if (rs.isEmpty())
                 return 0.0;
             if (!rs.value(0, 0).isNull() && rs.value(0, 0).toString() == rs.value(0, 1).toString())
                 return quantidade;
-            return rs.value(0, 2).isNull() ? 0.0 : quantidade * numeroBem(rs.value(0, 2));
+            return rs.value(0, 2).isNull() ? 0.0 : quantidade * valorItem(rs.value(0, 2));
         },
         QStringLiteral("CREATE OR REPLACE FUNCTION korva_ven.pkg_conta_corrente_produto__quantidade_convertida(p_produto NUMERIC, p_qtd NUMERIC) "
                        "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "

@@ -1,5 +1,6 @@
 #include "items/core/BemPatrimonio.h"
 
+#include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 
@@ -8,23 +9,6 @@
 namespace korva::items {
 
 namespace {
-
-double numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-bool vazio(const QVariant &v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-db::Params chaveItem(double item)
-{
-    return db::Params{}.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item, db::ParamType::Float);
-}
 
 // The item columns handed to the asset, with their parameter types.
 struct ColunaBem
@@ -66,7 +50,7 @@ const std::vector<ColunaBem> &colunasBem()
 QVariant valorColuna(const QVariantMap &item, const char *coluna)
 {
     const QVariant v = item.value(QString::fromLatin1(coluna));
-    return vazio(v) ? QVariant() : v;
+    return campoVazio(v) ? QVariant() : v;
 }
 
 } // namespace
@@ -78,12 +62,12 @@ double VidaUtilPorTaxa(double taxa)
 
 double ProximoCodigoBem(db::Connection &c)
 {
-    return numero(c.scalar(QStringLiteral("SELECT CASE WHEN COUNT(CODIGO_BEM) = 0 THEN 1 ELSE MAX(CODIGO_BEM) + 1 END FROM KORVA_FIS.BEM")));
+    return numeroCampo(c.scalar(QStringLiteral("SELECT CASE WHEN COUNT(CODIGO_BEM) = 0 THEN 1 ELSE MAX(CODIGO_BEM) + 1 END FROM KORVA_FIS.BEM")));
 }
 
 bool CodigoBemDeOutroItem(db::Connection &c, double codigoBem, double codigoEmpresa, double sequencialItem)
 {
-    db::Params p = chaveItem(sequencialItem);
+    db::Params p = chaveItemEntrada(sequencialItem);
     p.set(QStringLiteral("CODIGO_BEM"), codigoBem, db::ParamType::Float);
     p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, db::ParamType::Float);
     return !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND CODIGO_EMPRESA = :CODIGO_EMPRESA "
@@ -102,7 +86,7 @@ bool VerificaCodigoBemInicial(db::Connection &c, double codigoBem, double codigo
 
 double BuscaIdBem(db::Connection &c, double codigoBem, double codigoEmpresa)
 {
-    return numero(c.scalar(QStringLiteral("SELECT ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    return numeroCampo(c.scalar(QStringLiteral("SELECT ID_BEM FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                            db::Params{}
                                .set(QStringLiteral("CODIGO_BEM"), codigoBem, db::ParamType::Float)
                                .set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, db::ParamType::Float)));
@@ -114,20 +98,20 @@ void GerarBem(db::Connection &c, const ControlePatrimonial &controle, QVariantMa
         return;
     const auto valor = [&item](const char *coluna) { return valorColuna(item, coluna); };
     if (valor("DESCRICAO_BEM").isNull() && valor("ID_CATEGORIA_BEM").isNull() && valor("CODIGO_MARCA_BEM").isNull() &&
-        valor("CODIGO_MODELO_BEM").isNull() && numero(item.value(QStringLiteral("GERAR_CIAP_BEM"))) != 1)
+        valor("CODIGO_MODELO_BEM").isNull() && numeroCampo(item.value(QStringLiteral("GERAR_CIAP_BEM"))) != 1)
         return;
-    const double sequencialItem = numero(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-    db::Params k = chaveItem(sequencialItem);
-    k.set(QStringLiteral("QUANTIDADE_NEW"), numero(item.value(QStringLiteral("QUANTIDADE_UND"))), db::ParamType::Float);
+    const double sequencialItem = numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+    db::Params k = chaveItemEntrada(sequencialItem);
+    k.set(QStringLiteral("QUANTIDADE_NEW"), numeroCampo(item.value(QStringLiteral("QUANTIDADE_UND"))), db::ParamType::Float);
     c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW);\nEND;"), k);
-    c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA);\nEND;"), chaveItem(sequencialItem));
+    c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA);\nEND;"), chaveItemEntrada(sequencialItem));
 
     // The initial code, moved on when another item's asset (any company) holds it.
-    double codigo = numero(item.value(QStringLiteral("CODIGO_BEM_INICIAL")));
+    double codigo = numeroCampo(item.value(QStringLiteral("CODIGO_BEM_INICIAL")));
     const bool ocupado =
         codigo == 0 || !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM "
                                                "AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :SEQUENCIAL_ITEM_ENTRADA"),
-                                chaveItem(sequencialItem).set(QStringLiteral("CODIGO_BEM"), codigo, db::ParamType::Float))
+                                chaveItemEntrada(sequencialItem).set(QStringLiteral("CODIGO_BEM"), codigo, db::ParamType::Float))
                             .isEmpty();
     if (ocupado)
         codigo = ProximoCodigoBem(c);
@@ -154,7 +138,7 @@ void GerarBem(db::Connection &c, const ControlePatrimonial &controle, QVariantMa
 
 void atualizaDadosBemPatrimonio(db::Connection &c, const QVariantMap &item)
 {
-    const double idBem = BuscaIdBem(c, numero(item.value(QStringLiteral("CODIGO_BEM_INICIAL"))), numero(item.value(QStringLiteral("CODIGO_EMPRESA"))));
+    const double idBem = BuscaIdBem(c, numeroCampo(item.value(QStringLiteral("CODIGO_BEM_INICIAL"))), numeroCampo(item.value(QStringLiteral("CODIGO_EMPRESA"))));
     if (idBem == 0)
         return;
     QStringList sets;
@@ -169,12 +153,12 @@ void atualizaDadosBemPatrimonio(db::Connection &c, const QVariantMap &item)
 
 void ExcluiBensItem(db::Connection &c, double sequencialItem)
 {
-    c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA);\nEND;"), chaveItem(sequencialItem));
+    c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA);\nEND;"), chaveItemEntrada(sequencialItem));
 }
 
 bool VerificaSomaLocalizacao(double soma, const QVariant &quantidadeCompra)
 {
-    if (!(soma > 0 && soma > numero(quantidadeCompra)))
+    if (!(soma > 0 && soma > numeroCampo(quantidadeCompra)))
         return true;
     core::MessageDlg(QStringLiteral("A soma das quantidades não poderá ultrapassar a quantidade Compra do Item da Nota! "), core::mtError, core::mbOK);
     return false;
@@ -184,15 +168,15 @@ void AtribuiObjetoCustoBens(db::Connection &c, double sequencialItem)
 {
     const db::ResultSet locais = c.query(QStringLiteral("SELECT CODIGO_OBJETO_CUSTO, QUANTIDADE FROM KORVA_FIS.LOCALIZACAO_BEM "
                                                         "WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ORDER BY ID_LOCALIZACAO_BEM"),
-                                         chaveItem(sequencialItem));
+                                         chaveItemEntrada(sequencialItem));
     const db::ResultSet bens = c.query(QStringLiteral("SELECT ID_BEM FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ORDER BY ID_BEM"),
-                                       chaveItem(sequencialItem));
+                                       chaveItemEntrada(sequencialItem));
     int bem = 0;
     for (int l = 0; l < locais.rowCount() && bem < bens.rowCount(); ++l) {
-        const int quantidade = int(numero(locais.value(l, 1)));
+        const int quantidade = int(numeroCampo(locais.value(l, 1)));
         for (int dados = 0; bem < bens.rowCount() && (quantidade == 0 || dados < quantidade); ++dados, ++bem)
             c.execute(QStringLiteral("UPDATE KORVA_FIS.BEM SET CODIGO_OBJETO_CUSTO = :C WHERE ID_BEM = :B"),
-                      db::Params{}.set(QStringLiteral("C"), locais.value(l, 0), db::ParamType::Float).set(QStringLiteral("B"), numero(bens.value(bem, 0)), db::ParamType::Float));
+                      db::Params{}.set(QStringLiteral("C"), locais.value(l, 0), db::ParamType::Float).set(QStringLiteral("B"), numeroCampo(bens.value(bem, 0)), db::ParamType::Float));
     }
 }
 

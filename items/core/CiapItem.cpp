@@ -1,5 +1,6 @@
 #include "items/core/CiapItem.h"
 
+#include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/formats/Numbers.h"
@@ -10,18 +11,6 @@
 namespace korva::items {
 
 namespace {
-
-double numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-db::Params chaveItem(double item)
-{
-    return db::Params{}.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item, db::ParamType::Float);
-}
 
 const QString &verifiqueAbaCiap()
 {
@@ -45,19 +34,19 @@ std::vector<ParcelaCiap> ParcelasCiap(db::Connection &c, double sequencialItem, 
 {
     const db::ResultSet rs = c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM_CIAP, NUMERO_PARCELA, VALOR FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP "
                                                     "WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ORDER BY NUMERO_PARCELA"),
-                                     chaveItem(sequencialItem));
+                                     chaveItemEntrada(sequencialItem));
     std::vector<ParcelaCiap> parcelas;
     for (int i = 0; i < rs.rowCount(); ++i) {
         const QDate mes = MesParcelaCiap(dataEntrada, i);
-        parcelas.push_back({numero(rs.value(i, 0)), int(numero(rs.value(i, 1))), mes.year(), mes.month(), numero(rs.value(i, 2))});
+        parcelas.push_back({numeroCampo(rs.value(i, 0)), int(numeroCampo(rs.value(i, 1))), mes.year(), mes.month(), numeroCampo(rs.value(i, 2))});
     }
     return parcelas;
 }
 
 bool CiapMenorQueUnitario(const QVariantMap &item)
 {
-    const double ciap = numero(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
-    const double unitario = numero(item.value(QStringLiteral("VALOR_UNITARIO_ITEM")));
+    const double ciap = numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
+    const double unitario = numeroCampo(item.value(QStringLiteral("VALOR_UNITARIO_ITEM")));
     if (ciap < unitario)
         return true;
     core::MessageDlg(QStringLiteral("ATENÇÃO! O valor ICMS unitário do CIAP ") + formats::FormatFloat(QStringLiteral("#,##0.00"), ciap) +
@@ -71,12 +60,12 @@ bool GeraParcelasCiap(db::Connection &c, const ControlePatrimonial &controle, co
 {
     if (!controle.geraBens())
         return false;
-    const int parcelas = int(numero(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))));
+    const int parcelas = int(numeroCampo(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))));
     if (parcelas <= 0) {
         core::MessageDlg(QStringLiteral("O número de parcelas do CIAP deve ser informado. Por favor verifique!"), core::mtError, core::mbOK);
         return false;
     }
-    const double credito = numero(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
+    const double credito = numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
     if (!(credito > 0)) {
         core::MessageDlg(QStringLiteral("O Valor Crédito do CIAP deve ser maior que zero. Por favor verifique!"), core::mtError, core::mbOK);
         return false;
@@ -85,7 +74,7 @@ bool GeraParcelasCiap(db::Connection &c, const ControlePatrimonial &controle, co
         return false;
     if (valorParcela == 0)
         valorParcela = ValorParcelaCiap(credito, parcelas);
-    db::Params p = chaveItem(numero(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))));
+    db::Params p = chaveItemEntrada(numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))));
     p.set(QStringLiteral("NUMERO_PARCELA"), parcelas, db::ParamType::Integer);
     p.set(QStringLiteral("VALOR_CREDITO"), credito, db::ParamType::Float);
     p.set(QStringLiteral("VALOR_PARCELA"), valorParcela, db::ParamType::Float);
@@ -97,23 +86,23 @@ bool GeraParcelasCiap(db::Connection &c, const ControlePatrimonial &controle, co
 
 bool validaSomaParcelaCIAPBem(db::Connection &c, const ControlePatrimonial &controle, const QVariantMap &item)
 {
-    if (!controle.geraBens() || numero(item.value(QStringLiteral("GERAR_CIAP_BEM"))) != 1)
+    if (!controle.geraBens() || numeroCampo(item.value(QStringLiteral("GERAR_CIAP_BEM"))) != 1)
         return true;
     const db::ResultSet rs = c.query(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP "
                                                     "WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
-                                     chaveItem(numero(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")))));
-    const int linhas = int(numero(rs.value(0, 0)));
+                                     chaveItemEntrada(numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")))));
+    const int linhas = int(numeroCampo(rs.value(0, 0)));
     if (linhas == 0) {
         core::MessageDlg(QStringLiteral("As parcelas do CIAP não foram geradas. ") + verifiqueAbaCiap(), core::mtInformation, core::mbOK);
         return false;
     }
-    if (linhas != int(numero(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))))) {
+    if (linhas != int(numeroCampo(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))))) {
         core::MessageDlg(QStringLiteral("A quantidade de parcelas do CIAP não confere com o número de parcelas informado. ") + verifiqueAbaCiap(),
                          core::mtInformation, core::mbOK);
         return false;
     }
-    const double total = formats::DatabaseRound(numero(rs.value(0, 1)), 4);
-    const double credito = formats::DatabaseRound(numero(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM"))), 4);
+    const double total = formats::DatabaseRound(numeroCampo(rs.value(0, 1)), 4);
+    const double credito = formats::DatabaseRound(numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM"))), 4);
     if (std::abs(total - credito) > 1e-9) {
         core::MessageDlg(QStringLiteral("A Soma das parcelas do CIAP (R$ ") + formats::FormatFloat(QStringLiteral("#,##0.00"), total) +
                              QStringLiteral(") não confere com o valor do Crédito (R$ ") + formats::FormatFloat(QStringLiteral("#,##0.00"), credito) +
@@ -126,7 +115,7 @@ bool validaSomaParcelaCIAPBem(db::Connection &c, const ControlePatrimonial &cont
 
 void excluirCiapItem(db::Connection &c, double sequencialItem)
 {
-    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"), chaveItem(sequencialItem));
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"), chaveItemEntrada(sequencialItem));
 }
 
 void GravaValorParcelaCiap(db::Connection &c, double idParcela, double valor)

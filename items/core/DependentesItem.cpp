@@ -3,6 +3,7 @@
 #include "items/core/BemPatrimonio.h"
 #include "items/core/LoteValidade.h"
 
+#include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 
@@ -11,13 +12,6 @@
 namespace korva::items {
 
 namespace {
-
-double numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
 
 // The item's asset columns that the item row keeps and the general item save does not write.
 void gravaColunasBemItem(db::Connection &c, const QVariantMap &item)
@@ -39,7 +33,7 @@ void gravaColunasBemItem(db::Connection &c, const QVariantMap &item)
     }
     if (sets.isEmpty())
         return;
-    p.set(QStringLiteral("ITEM_ALVO"), numero(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))), T::Float);
+    p.set(QStringLiteral("ITEM_ALVO"), numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))), T::Float);
     c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET ") + sets.join(QStringLiteral(", ")) +
                   QStringLiteral(" WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM_ALVO"),
               p);
@@ -52,8 +46,8 @@ bool PatrimonioLotesItem::verifica(db::Connection &c, const QVariantMap &item, b
     if (!validaSomaParcelaCIAPBem(c, m_controle, item))
         return false;
     if (m_usaLote && !inserindo) {
-        const double seq = numero(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-        if (std::abs(TotalLote(c, seq) - numero(item.value(QStringLiteral("QUANTIDADE_UND")))) > 1e-9) {
+        const double seq = numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+        if (std::abs(TotalLote(c, seq) - numeroCampo(item.value(QStringLiteral("QUANTIDADE_UND")))) > 1e-9) {
             core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
             return false;
         }

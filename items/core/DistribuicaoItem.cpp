@@ -1,21 +1,11 @@
 #include "items/core/DistribuicaoItem.h"
 
+#include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/formats/Rounding.h"
 
 namespace korva::items {
-
-namespace {
-
-double numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-} // namespace
 
 double ADistribuir(const ValoresADistribuir &v)
 {
@@ -49,7 +39,7 @@ bool VerificaValorLinhaDistribuicao(double valor, double saldo)
 
 double SomaOutrasLinhasDistribuicao(db::Connection &c, const QString &codigoMaterial, double codigoAlmoxarifado, double sequencialNota, double idLinha)
 {
-    return numero(c.scalar(QStringLiteral("SELECT SUM(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE CODIGO_MATERIAL = :M "
+    return numeroCampo(c.scalar(QStringLiteral("SELECT SUM(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE CODIGO_MATERIAL = :M "
                                           "AND CODIGO_ALMOXARIFADO = :A AND SEQUENCIAL_NOTA_ENTRADA = :N AND ID_OBJETO_CUSTO_ITEM_ENTRADA <> :K"),
                            db::Params{}
                                .set(QStringLiteral("M"), codigoMaterial, db::ParamType::String)
@@ -60,7 +50,7 @@ double SomaOutrasLinhasDistribuicao(db::Connection &c, const QString &codigoMate
 
 bool VerificaCombustivelLinha(const QVariant &quantidadeCombustivel, const QVariant &kmAtual)
 {
-    if (numero(quantidadeCombustivel) > 0 && numero(kmAtual) >= 1)
+    if (numeroCampo(quantidadeCombustivel) > 0 && numeroCampo(kmAtual) >= 1)
         return true;
     core::MessageDlg(QStringLiteral("O Material pertence a um Grupo da Família combustível. \r\nOs campos Quantidade e KM Atual são obrigatórios!"),
                      core::mtWarning, core::mbOK);

@@ -1,5 +1,6 @@
 #include "items/core/LoteValidade.h"
 
+#include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 
@@ -9,23 +10,6 @@
 namespace korva::items {
 
 namespace {
-
-double numero(const QVariant &v)
-{
-    bool ok = false;
-    const double d = v.isNull() ? 0.0 : v.toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
-bool vazio(const QVariant &v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-db::Params chaveItem(double item)
-{
-    return db::Params{}.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item, db::ParamType::Float);
-}
 
 std::optional<int> recusa(const char *mensagem, int coluna)
 {
@@ -54,30 +38,30 @@ bool UsaLoteValidade(const QString &utilizaLoteValidade, int transferencia, cons
 std::optional<int> VerificaLinhaLote(const LinhaLote &linha, bool modoAdicao, const QDateTime &agoraServidor)
 {
     if (!modoAdicao) {
-        if (numero(linha.quantidade) == 0)
+        if (numeroCampo(linha.quantidade) == 0)
             return recusa("Quantidade do Lote não pode ser zero! ", ColunaQtde);
-        if (vazio(linha.dataValidade))
+        if (campoVazio(linha.dataValidade))
             return recusa("Data de Validade não pode ser nula! ", ColunaValidade);
-        if (vazio(linha.numeroLoteFabrica))
+        if (campoVazio(linha.numeroLoteFabrica))
             return recusa("Número do Lote não pode ser nulo! ", ColunaLoteFabrica);
         if (!(comoDataHora(linha.dataValidade) > agoraServidor))
             return recusa("Data de Validade tem que ser maior que a Data Atual !", ColunaValidade);
     }
-    if (vazio(linha.sequencialItem))
+    if (campoVazio(linha.sequencialItem))
         return recusa("Sequencial Item Entrada não pode ser nulo !", -1);
     return std::nullopt;
 }
 
 double TotalLote(db::Connection &c, double sequencialItem)
 {
-    const db::Params k = chaveItem(sequencialItem);
-    const double proprios = numero(c.scalar(
+    const db::Params k = chaveItemEntrada(sequencialItem);
+    const double proprios = numeroCampo(c.scalar(
         QStringLiteral("SELECT SUM(KORVA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(L.SEQUENCIAL_PRODUTO, L.QUANTIDADE)) "
                        "FROM KORVA_MAT.LOTE_VALIDADE L WHERE L.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "
                        "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T WHERE T.ID_LOTE_VALIDADE = L.ID_LOTE_VALIDADE "
                        "AND T.SEQUENCIAL_ITEM_ENTRADA = L.SEQUENCIAL_ITEM_ENTRADA)"),
         k));
-    const double transferidos = numero(c.scalar(
+    const double transferidos = numeroCampo(c.scalar(
         QStringLiteral("SELECT SUM(KORVA_VEN.PKG_CONTA_CORRENTE_PRODUTO.QUANTIDADE_CONVERTIDA(L.SEQUENCIAL_PRODUTO, T.QUANTIDADE)) "
                        "FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T JOIN KORVA_MAT.LOTE_VALIDADE L ON L.ID_LOTE_VALIDADE = T.ID_LOTE_VALIDADE "
                        "WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
@@ -100,14 +84,14 @@ bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeU
         return false;
     }
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA AND QUANTIDADE = 0"),
-              chaveItem(sequencialItem));
+              chaveItemEntrada(sequencialItem));
     return true;
 }
 
 void GeraLotesItem(db::Connection &c, double sequencialItem, const QString &codigoMaterial)
 {
     c.execute(QStringLiteral("BEGIN\n  korva_mat.pkg_lote_validade.gera_lote_validade(:SEQUENCIAL_ITEM_ENTRADA, :CODIGO_MATERIAL);\n  COMMIT;\nEND;"),
-              chaveItem(sequencialItem).set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String));
+              chaveItemEntrada(sequencialItem).set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String));
 }
 
 } // namespace korva::items

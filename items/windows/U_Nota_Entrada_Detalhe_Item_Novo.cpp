@@ -354,6 +354,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     TSDIFAL = aba("TSDIFAL", QStringLiteral("DIFAL"));
     criaAbasImposto();
     montaAbaPatrimonio();
+    montaAbaLote();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -615,6 +616,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     ExibeAbaDifal();
     mostraAbasImposto();
     mostraAbaPatrimonio();
+    mostraAbaLote();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
     VerificaAplicacaoDireta();
@@ -675,7 +677,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
 {
     Valor_Total();
     Valor_Unitario();
-    if (!validaSomaParcelaCIAPBem())
+    if (!validaSomaParcelaCIAPBem() || !verificaLotesItem())
         return;
     TF_DetailGrid2::B_GravaClick();
 }

@@ -368,6 +368,19 @@ public:
     std::unique_ptr<DependentesItem> dependentesItem() const;
     ControlePatrimonial m_controlePatrimonial{};
 
+    // Tab "Lote Validade" (U_Nota_Entrada_Detalhe_Item_Lote.cpp): the item's lots and their total.
+    QWidget *TSLoteValidade = nullptr;
+    QTableWidget *GridLote = nullptr;              // "Nº Lote" ... "Germinação"
+    QLabel *lbTotalLote = nullptr;                 // "Total do Lote" with the item's unit
+    QPushButton *B_ExcluiLote = nullptr;           // "Exclui"
+    void montaAbaLote();
+    void mostraAbaLote();
+    void abreLotes();
+    void B_ExcluiLoteClick();
+    bool usaLoteValidade() const;
+    // The lot total against the stock quantity before the item is saved; the blank lots go when it agrees.
+    bool verificaLotesItem();
+
 protected:
     void FormShow() override;
     void moveEvent(QMoveEvent *event) override;

@@ -689,6 +689,10 @@ void registerTitulosNotaRoutines(RoutineRegistry &r)
             }
         },
         {}});
+}
+
+} // namespace korva::standins
+
 // --- An entry item's assets, CIAP instalments and lots ----------------------------------------------------
 
 #include <algorithm>

@@ -13,7 +13,7 @@ using korva::core::mrOk;
 
 namespace {
 
-auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+auto falhaLote = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
 
 TEST(LinhaLote, PostChecksInOrderWithTheColumnToFocus)
 {
@@ -36,7 +36,7 @@ TEST(LinhaLote, PostChecksInOrderWithTheColumnToFocus)
         {{QVariant(), 0, QVariant(), QVariant()}, true, -1, "Sequencial Item Entrada não pode ser nulo !"},
     };
     for (const auto &caso : casos) {
-        DialogScript dialogs(failTest);
+        DialogScript dialogs(falhaLote);
         if (caso.mensagem)
             dialogs.answer(mrOk, QString::fromUtf8(caso.mensagem));
         EXPECT_EQ(VerificaLinhaLote(caso.linha, caso.adicao, agora), caso.coluna) << (caso.mensagem ? caso.mensagem : "passes");
@@ -79,7 +79,7 @@ TEST_F(LoteValidadeTest, TotalAgainstTheStockQuantity)
     lote(1, 1, 1, 5);
     lote(2, 1, 1, 6);
     EXPECT_DOUBLE_EQ(TotalLote(conn(), 1), 11);
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaLote);
     dialogs.answer(mrOk, QStringLiteral("Quantidade do Lote não pode ser maior que a Quantidade da Nota !"));
     EXPECT_FALSE(VerificaTotalLoteAposPost(TotalLote(conn(), 1), 10));
     dialogs.answer(mrOk, QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"));
@@ -139,7 +139,7 @@ TEST(DistribuicaoItem, RowValueAboveTheBalanceIsRefused)
     const double saldo = SaldoDistribuicao({.valorMercadoria = 1000, .outrasLinhas = 600});
     EXPECT_EQ(saldo, 400);
     EXPECT_EQ(SaldoDistribuicao({.valorMercadoria = 900, .despesasAcessorias = 10, .valorIpi = 50, .valorFrete = 20, .valorIcmsSt = 20}), 1000);
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaLote);
     EXPECT_TRUE(VerificaValorLinhaDistribuicao(400, saldo));
     dialogs.answer(mrOk, QStringLiteral("Valor maior que saldo a ser Distribuído!!!"));
     EXPECT_FALSE(VerificaValorLinhaDistribuicao(400.01, saldo));

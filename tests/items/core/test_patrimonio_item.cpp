@@ -16,7 +16,7 @@ using korva::core::mrOk;
 
 namespace {
 
-auto failTest = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+auto falhaPatrimonio = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
 
 const ControlePatrimonial operacaoA{1, QStringLiteral("A")};
 const ControlePatrimonial operacaoT{1, QStringLiteral("T")};
@@ -95,7 +95,7 @@ protected:
 
 TEST_F(PatrimonioItemTest, GeneratedInstalmentsAreListedByMonthAndMatchTheCredit)
 {
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaPatrimonio);
     const QVariantMap a = item(1, 1, 5000, 480, 48);
     ASSERT_TRUE(GeraParcelasCiap(conn(), operacaoA, a, 0));
     const std::vector<ParcelaCiap> parcelas = ParcelasCiap(conn(), 1, QDate(2024, 11, 20));
@@ -129,7 +129,7 @@ TEST_F(PatrimonioItemTest, InstalmentsThatDoNotMatchRefuseTheSave)
         parcela(2, i, i == 48 ? 10.0001 : 10);
     for (int i = 1; i <= 48; ++i)
         parcela(3, i, i == 48 ? 10.00004 : 10);
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaPatrimonio);
     dialogs.answer(mrOk, QStringLiteral("A quantidade de parcelas do CIAP não confere com o número de parcelas informado. ") + verifiqueCiap);
     EXPECT_FALSE(validaSomaParcelaCIAPBem(conn(), operacaoA, item(1, 1, 5000, 480, 48)));
     dialogs.answer(mrOk, QStringLiteral("A Soma das parcelas do CIAP (R$ 480,00) não confere com o valor do Crédito (R$ 480,00). \r\n"
@@ -162,7 +162,7 @@ TEST_F(PatrimonioItemTest, GenerationRefusesMissingNumberCreditAndACreditNotBelo
         {1000, 1000, 48, "ATENÇÃO! O valor ICMS unitário do CIAP 1.000,00 (Aba Patrimônio) deve ser menor que o valor unitário do item 1.000,00"},
     };
     for (const auto &caso : casos) {
-        DialogScript dialogs(failTest);
+        DialogScript dialogs(falhaPatrimonio);
         dialogs.answer(mrOk, QString::fromUtf8(caso.mensagem));
         EXPECT_FALSE(GeraParcelasCiap(conn(), operacaoA, item(1, 1, caso.unitario, caso.credito, caso.parcelas), 0)) << caso.mensagem;
         EXPECT_EQ(dialogs.pending(), 0);
@@ -176,7 +176,7 @@ TEST_F(PatrimonioItemTest, AssetCodesAreProposedAndCheckedWithinTheCompany)
     insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1}, {"CODIGO_BEM", 40}, {"CODIGO_EMPRESA", 2}, {"SEQUENCIAL_ITEM_ENTRADA", 99}});
     insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 2}, {"CODIGO_BEM", 7}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ITEM_ENTRADA", 98}});
     EXPECT_EQ(ProximoCodigoBem(conn()), 41) << "over every company";
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaPatrimonio);
     dialogs.answer(mrOk, QStringLiteral("O Código do Bem informado já existe! Por favor verifique"));
     EXPECT_FALSE(VerificaCodigoBemInicial(conn(), 7, 1, 5));
     EXPECT_TRUE(VerificaCodigoBemInicial(conn(), 7, 1, 98)) << "the item's own asset";
@@ -267,7 +267,7 @@ TEST_F(PatrimonioItemTest, ItemSaveAndItsAssetsAreOneTransaction)
     // A refused check writes nothing at all.
     QVariantMap comCiap = item(1, 2, 5000, 480, 48);
     PatrimonioLotesItem dependentes(operacaoA, false);
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaPatrimonio);
     dialogs.answer(mrOk, QStringLiteral("As parcelas do CIAP não foram geradas. ") + verifiqueCiap);
     bool gravou = false;
     EXPECT_FALSE(GravaItemComDependentes(conn(), dependentes, comCiap, true, [&gravou](QVariantMap &) { gravou = true; }));
@@ -291,7 +291,7 @@ TEST_F(PatrimonioItemTest, LocationRowsGiveTheirCostObjectToTheNextAssets)
         objetos << rs.value(i, 0).toInt();
     EXPECT_EQ(objetos, (QList<int>{11, 11, 11, 22}));
 
-    DialogScript dialogs(failTest);
+    DialogScript dialogs(falhaPatrimonio);
     dialogs.answer(mrOk, QStringLiteral("A soma das quantidades não poderá ultrapassar a quantidade Compra do Item da Nota! "));
     EXPECT_FALSE(VerificaSomaLocalizacao(5, 4));
     EXPECT_TRUE(VerificaSomaLocalizacao(4, 4));

@@ -9,6 +9,7 @@
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
@@ -17,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace korva::shell {
@@ -65,6 +67,9 @@ items::NotaImpostos impostosDoDetalhe(TF_Nota_Entrada_Detalhe_Novo &d)
     n.codigoPais = globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble();
     n.ehFrete = campo(q, "EH_FRETE").toInt() != 0;
     n.categoriaEntrada = campo(q, "SEQUENCIAL_CATEGORIA_ENTRADA").toDouble();
+    // The nature typed on the tax tab.
+    if (d.Edit1)
+        n.natureza = d.Edit1->text().trimmed();
     return n;
 }
 
@@ -109,6 +114,12 @@ void registerItemDialogs()
                 escreve(q, "DESPESAS_ACESSORIAS", t.acrescimos);
         };
         return std::make_unique<items::TF_Nota_Entrada_Detalhe_Ordem_Novo>(std::move(s));
+    };
+    // The item window edits the detail window's items dataset; its save goes through the invoice's item rules.
+    dialogos[QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {
+        std::unique_ptr<items::TF_Nota_Entrada_Detalhe_Item_Novo> janela(items::TF_Nota_Entrada_Detalhe_Item_Novo::create());
+        janela->GravaItemNota = [&d](dataset::Query &itens) { d.gravaItemDaJanela(itens); };
+        return janela;
     };
     dialogos[QStringLiteral("TF_Nota_Entrada_Frete_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {
         return std::make_unique<items::TF_Nota_Entrada_Frete_Novo>([&d] { return notaDoDetalhe(d); });

@@ -32,7 +32,9 @@ const QSet<QString> &colunasTexto()
         QStringLiteral("CREDITA_ICMS"), QStringLiteral("CREDITA_IPI"), QStringLiteral("CREDITA_PIS"), QStringLiteral("CREDITA_COFINS"),
         QStringLiteral("DETALHES"), QStringLiteral("OPERACAO_ST_DIEF"), QStringLiteral("UF_DESEMBARACO"), QStringLiteral("NUMERO_DI"),
         QStringLiteral("LOCAL_DESEMBARACO"), QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA"), QStringLiteral("CODIGO_MARCA_BEM"),
-        QStringLiteral("CODIGO_MODELO_BEM"), QStringLiteral("DESC_AGREGADO")};
+        QStringLiteral("CODIGO_MODELO_BEM"), QStringLiteral("DESC_AGREGADO"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+        QStringLiteral("CODIGO_PRODUTO_ANP"), QStringLiteral("UTILIZA_LOTE_VALIDADE"), QStringLiteral("COD_AJUSTE_ICMS_DESONERADO"),
+        QStringLiteral("FORMA_CALCULO_DIFAL"), QStringLiteral("IVA_INCISO"), QStringLiteral("IVA_CAIXA"), QStringLiteral("CODIGO_TIPO_SERVICO")};
     return s;
 }
 
@@ -246,7 +248,20 @@ const QStringList &ColunasItemEntrada()
         "VALOR_DIFERENCIAL_ALIQUOTA", "ADREMICMSRETEN", "QBCMONORET", "ADREMICMSRET", "VICMSMONORET", "PERCENTUAL_DESTINO", 
         "PREV_POSSUI_CONTRIBUICAO", "LIBERA_QBCMONORETEN", "LIBERA_VICMSMONORETEN", "LIBERA_QBCMONORET", "LIBERA_VICMSMONORET", 
         "CODIGO_BEM", "CODIGO_AGREGADO", "OPERACAO_ST_DIEF", "UF_DESEMBARACO", "NUMERO_DI", "LOCAL_DESEMBARACO", 
-        "IMPRIME_OBS_CST_ICMS_NOTA", "CODIGO_MARCA_BEM", "CODIGO_MODELO_BEM", "DESC_AGREGADO", "DATA_REGISTRO_DI", "DATA_DESEMBARACO"
+        "IMPRIME_OBS_CST_ICMS_NOTA", "CODIGO_MARCA_BEM", "CODIGO_MODELO_BEM", "DESC_AGREGADO", "DATA_REGISTRO_DI", "DATA_DESEMBARACO",
+        // What the item window edits besides: unit, fuel, rule keys, monophasic, relief, DIFAL split, IVA, the
+        // PIS/COFINS base exceptions and the social-security retention.
+        "CODIGO_UNIDADE_MEDIDA", "MODALIDADE_ICMS", "PERCENTUAL_INDICE_MISTURA", "CODIGO_PRODUTO_ANP", "UTILIZA_LOTE_VALIDADE",
+        "ID_PARAMETRO_IMP_ENT_ICMS", "ID_PARAMETRO_IMP_ENT_IPI", "ID_PARAMETRO_IMP_ENT_PISCOFINS", "VICMSMONOOP", "VICMSMONODIF",
+        "MOTIVO_DESONERACAO_ICMS", "COD_AJUSTE_ICMS_DESONERADO", "POSSUI_RESOLUCAO_ICMS_SEFAZ", "FORMA_CALCULO_DIFAL",
+        "DIFAL_BASE_ICMS_DESTINO", "DIFAL_ALIQUOTA_ICMS_DESTINO", "DIFAL_PERCENTUAL_PARTILHA", "DIFAL_ALIQUOTA_REDUCAO_DESTINO",
+        "DIFAL_ALIQUOTA_INTERESTADUAL", "DIFAL_VALOR_ICMS_INICIO", "DIFAL_VALOR_ICMS_DESTINO", "DIFAL_PERCENTUAL_POBREZA",
+        "DIFAL_VALOR_COMBATE_POBREZA", "IVA_INCISO", "IVA_CAIXA", "POSSUI_EXCECAO_BASE_PIS_COFINS", "DEDUZ_ICMS_BASE_PIS",
+        "DEDUZ_ICMS_BASE_COFINS", "DEDUZ_FECP_BASE_PIS", "DEDUZ_FECP_BASE_COFINS", "CODIGO_TIPO_IMPOSTO", "CODIGO_TIPO_SERVICO",
+        "PREV_BASE_CALCULO", "PREV_ALIQUOTA", "PREV_RETENCAO_PRINCIPAL", "PREV_RETENCAO_SUBCONTRATADO", "PREV_VALOR_PROCESSO_PRINCIPAL",
+        "PREV_TOTAL_PRINCIPAL", "PREV_BASE_15_ANOS", "PREV_ALIQUOTA_15_ANOS", "PREV_BASE_20_ANOS", "PREV_ALIQUOTA_20_ANOS",
+        "PREV_BASE_25_ANOS", "PREV_ALIQUOTA_25_ANOS", "PREV_RETENCAO_ADICIONAL", "PREV_VALOR_PROCESSO_ADICIONAL", "PREV_TOTAL_ADICIONAL",
+        "PREV_TOTAL_GERAL"
              })
             l << QString::fromLatin1(c);
         return l;
@@ -282,7 +297,9 @@ QString SQLItemEntrada()
         "         WHERE NC.ID_NOTA_ENTRADA_CUSTO = (SELECT MIN(X.ID_NOTA_ENTRADA_CUSTO) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO X\n"
         "                                            WHERE X.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA)) CODIGO_CONTA_CONTABIL,\n"
         "       CASE WHEN I.DIFERENCIAL_ALIQUOTA > 0 AND I.ALIQUOTA_ESTADO_ORIGEM IS NULL AND I.ALIQUOTA_ICMS_INTERNO > 0\n"
-        "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM\n"
+        "            THEN I.ALIQUOTA_ICMS_INTERNO - I.DIFERENCIAL_ALIQUOTA END ALIQUOTAESTADOORIGEM,\n"
+        "       CF.CODIGO_NCM, KORVA.SO_NUMERO(CF.CODIGO_NCM) NCM, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO,\n"
+        "       COALESCE(TI.PERMITIR_ALIQUOTAS_DIVERSAS, 0) PERMITIR_ALIQUOTAS_DIVERSAS, RS.DESCRICAO DESCRICAO_TIPO_SERVICO\n"
         "  FROM KORVA_MAT.ITEM_ENTRADA I\n"
         "  JOIN KORVA_MAT.MATERIAL MATERIAL ON MATERIAL.CODIGO_MATERIAL = I.CODIGO_MATERIAL\n"
         "  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO\n"
@@ -292,6 +309,9 @@ QString SQLItemEntrada()
         "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI\n"
         "  LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS\n"
         "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA\n"
+        "  LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = MATERIAL.ID_CLASSIFICACAO_FISCAL\n"
+        "  LEFT JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = I.CODIGO_TIPO_IMPOSTO\n"
+        "  LEFT JOIN KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS RS ON RS.CODIGO = I.CODIGO_TIPO_SERVICO\n"
         " WHERE I.SEQUENCIAL_NOTA_ENTRADA = :sequencial_nota_entrada\n"
         "   AND I.CODIGO_ALMOXARIFADO > 0\n"
         "   AND I.CODIGO_MATERIAL <> '0'\n"
@@ -934,6 +954,23 @@ void GravaItem(db::Connection &c, GravacaoItem &item, const NotaItens &nota, con
     std::vector<GravacaoItem> itens{item};
     GravaItens(c, itens, nota, categoria, ctx);
     item = itens.front();
+}
+
+void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaItens &nota, const CategoriaItens &categoria,
+                        ContextoItemEntrada &ctx)
+{
+    GravacaoItem g;
+    g.inserindo = itens.State() == dataset::dsInsert;
+    g.item = RegistroDoDataSet(itens);
+    if (!g.inserindo)
+        g.antigo = RegistroAntigoDoDataSet(itens);
+    // A refusal or a failure leaves the record as it was typed, still being edited.
+    GravaItem(c, g, nota, categoria, ctx);
+    AplicaRegistro(itens, g.item);
+    // The row is stored: the record leaves the edit without a pending update of its own.
+    itens.Post();
+    if (itens.CachedUpdates())
+        itens.CommitUpdates();
 }
 
 void ExcluiItem(db::Connection &c, const Registro &item, const NotaItens &nota, ContextoItemEntrada &ctx)

@@ -188,6 +188,13 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
                 ContextoItemEntrada &ctx);
 void GravaItem(db::Connection &c, GravacaoItem &item, const NotaItens &nota, const CategoriaItens &categoria, ContextoItemEntrada &ctx);
 
+// The item window's save over the items dataset: the current record (RegistroDoDataSet, and
+// RegistroAntigoDoDataSet for a changed one) through GravaItem, the completed values written back
+// (AplicaRegistro) and the record posted without a pending update. A refusal or failure raises with the
+// record still in edit or insert with what was typed.
+void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaItens &nota, const CategoriaItens &categoria,
+                        ContextoItemEntrada &ctx);
+
 // Deletes one item (Q_Item_EntradaBeforeDelete and AfterDelete): the questions first (printed labels of
 // its batches, a physical-reception adjustment; No aborts), then, as one transaction, its additions,
 // assets, asset locations, CIAP rows and the item, the regeneration of the tax lines and, when no item

@@ -142,6 +142,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     DBEdit_CODIGO_EMPRESA->OnExit = [this](QObject *) { DBEdit5Exit(); };
     DBEdit32->OnExit = [this](QObject *) { DBEdit32Exit(); };
     DBEdit_DATA_ENTRADA->OnExit = [this](QObject *) { DBDateEdit1Exit(); };
+    // The header's products total, discount and expenses spread over the items when left.
+    for (ui::DBEdit *e : {DBEdit7, DBEdit8, DBEdit9})
+        e->OnExit = [this](QObject *) { saiTotalCabecalho(); };
     ligaCadastros();
     for (QWidget *w : std::initializer_list<QWidget *>{DBContaCorrente, DBE_ComissaoEntidade})
         w->installEventFilter(this);
@@ -316,6 +319,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
         }
     };
     botoes(TabSheetItens, {{&b_adiciona_item, "b_adiciona_item", "Adiciona"}, {&b_exclui_item, "b_exclui_item", "Exclui"}});
+    montaAbaItens();
     auto *impostos = new QVBoxLayout(TabSheetImpostos);
     GrIcmsIpi = forms::control<QGroupBox>(TabSheetImpostos, "GrIcmsIpi", ControlKind::TGroupBox);
     GrIcmsIpi->setTitle(QStringLiteral("ICMS/IPI/PIS/COFINS/ISS"));
@@ -323,6 +327,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
     GrOutrosImpostos->setTitle(QStringLiteral("Outros Impostos"));
     impostos->addWidget(GrIcmsIpi);
     impostos->addWidget(GrOutrosImpostos);
+    montaAbaImpostos();
     botoes(TabSheetCusto, {{&b_adiciona_titulo, "b_adiciona_titulo", "Adiciona"},
                            {&b_modifica_titulo, "b_modifica_titulo", "Modifica"},
                            {&b_exclui_titulo, "b_exclui_titulo", "Exclui"}});
@@ -455,6 +460,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
         servicosDetalheNota().configurarCampoDesconto(*this);
     else
         DBEdit8->setEnabled(DBEdit8->isEnabled() && !ItensComDesconto(q.connection(), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble()));
+    abreItens();
+    lembraTotaisCabecalho();
     // The focus: a new invoice starts at its category, an open one at its number.
     QWidget *foco = auxT == 0 ? static_cast<QWidget *>(DBEdit28) : static_cast<QWidget *>(DBEdit_NOTA_ENTRADA);
     if (foco->isEnabled() && foco->isVisible())
@@ -812,6 +819,8 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change()
                    db::Params{}.set(QStringLiteral("S"), sequencial, db::ParamType::Float))
             .isEmpty())
         servicosDetalheNota().geraTributacaoItem(sequencial);
+    if (aba == AbaNota::Impostos)
+        abreTributacao();
     m_abaAnterior = atual;
     aplicaEstado();
 }

@@ -5,6 +5,8 @@
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
+#include "entry_invoice/core/RateioNota.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "forms/bases/U_DetailGrid2.h"
 
 #include <QVariant>
@@ -17,6 +19,7 @@
 class QAction;
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -205,6 +208,58 @@ public:
     korva::ui::DBEdit *DBEdit9 = nullptr;  // Despesas Acessórias
     korva::ui::DBEdit *DBEdit29 = nullptr; // Valor Serviço
     korva::ui::DBEdit *DBEdit10 = nullptr; // Valor Total
+
+    // --- "Itens" and "Impostos": the items grid, the ICMS/IPI and other-tax grids, the header exits that
+    // spread the discount and expenses over the items (U_Nota_Entrada_Detalhe_Novo_Itens.cpp)
+    korva::dataset::Query *Q_Item_Entrada = nullptr;
+    korva::dataset::DataSource *DS_Item_Entrada = nullptr;
+    korva::ui::DBGrid *grdItens = nullptr;
+    QComboBox *cbPesq = nullptr; // "Código" / "Descrição"
+    QLineEdit *edtPesq = nullptr;
+    QToolButton *b_modifica_item = nullptr;
+    korva::dataset::Query *Q_Grid_Tributacao = nullptr;
+    korva::dataset::DataSource *ds_grid_tributacao = nullptr;
+    korva::ui::DBGrid *grdTributacao = nullptr;
+    QLineEdit *Edit1 = nullptr; // nature of operation of the tax lines
+    QLabel *lblNatureza = nullptr;
+    QToolButton *b_gera_tributacao = nullptr; // "Processar"
+    QToolButton *b_adiciona_tributacao = nullptr;
+    QToolButton *b_exclui_tributacao = nullptr;
+    korva::dataset::Query *Q_Outra_Tributacao = nullptr;
+    korva::dataset::DataSource *DS_Outra_Tributacao = nullptr;
+    korva::ui::DBGrid *grdOutraTributacao = nullptr;
+    QToolButton *b_adiciona_outra = nullptr;
+    QToolButton *b_modifica_outra = nullptr;
+    QToolButton *b_exclui_outra = nullptr;
+    // The context the item rules call back (tests may set its hook).
+    ContextoItemEntrada contextoItens;
+    GanchoComando ganchoImpostos; // before each statement of "Processar" and of the spread (tests)
+    void montaAbaItens();
+    void montaAbaImpostos();
+    // The invoice and its category as the item rules and the item window read them.
+    NotaItens notaItens() const;
+    korva::items::NotaItemEntrada notaItemEntrada() const;
+    void abreItens(const QVariant &item = QVariant());
+    void b_adiciona_itemClick();
+    void b_modifica_itemClick();
+    void b_exclui_itemClick();
+    void edtPesqChange();
+    // The item window's save of the current record of Q_Item_Entrada.
+    void gravaItemDaJanela(korva::dataset::Query &itens);
+    void abreTributacao();
+    void b_gera_tributacaoClick();
+    void Edit1Exit();
+    void b_adiciona_tributacaoClick();
+    void b_exclui_tributacaoClick();
+    void ds_grid_tributacaoDataChange();
+    void b_adiciona_outraClick();
+    void b_modifica_outraClick();
+    void b_exclui_outraClick();
+    void Q_Outra_TributacaoAfterScroll();
+    // The products-total, discount and expense exits of the header; the values the spread starts from.
+    void saiTotalCabecalho();
+    void lembraTotaisCabecalho();
+    TotaisCabecalho totaisCabecalho;
 
     // The dialogs of the items subsystem, created with the window (see NotaEntradaServicos.h).
     QDialog *dialogo(const QString &classe) const;

@@ -49,103 +49,13 @@ namespace {
 
 using namespace cores;
 
-// The item query: the stored columns with the names the window shows beside them.
-const char *kSelect =
-    "SELECT /*PRG #1757*/ I.*, M.NOME NOME_MATERIAL, U.DESCRICAO DESC_UNIDADE_ENTRADA, N.NOME DESCRICAO_NATUREZA_OPERACAO, "
-    "A.NOME NOME_ALMOXARIFADO, NE.CODIGO_EMPRESA, NE.TOTAL_PRODUTOS TOTAL_PRODUTOS_NOTA, NE.DESCONTOS DESCONTOS_NOTA, "
-    "NE.DESPESAS_ACESSORIAS DESPESAS_ACESSORIAS_NOTA, NE.FRETE FRETE_NOTA, "
-    "(SELECT MAX(MF.CODIGO_MATERIAL_FORNECEDOR) FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
-    "  WHERE MF.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND MF.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR) CODIGO_MATERIAL_FORNECEDOR, "
-    "ST.CODIGO_TIPO_TRIBUTACAO, M.ID_CLASSIFICACAO_FISCAL, CF.CODIGO_NCM, KORVA.SO_NUMERO(CF.CODIGO_NCM) NCM, "
-    "CASE WHEN EXISTS (SELECT 1 FROM KORVA_VEN.PRODUTO P JOIN KORVA_VEN.COMPOSICAO CO ON CO.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO "
-    "                   WHERE P.CODIGO_MATERIAL = I.CODIGO_MATERIAL) THEN 1 ELSE 0 END POSSUI_COMPOSICAO, "
-    "COALESCE(I.LIBERADO_VALOR_ICMS_NFE, 0) LIBERADO_VALOR_ICMS_NFE1, COALESCE(I.LIBERADO_VALOR_IPI_NFE, 0) LIBERADO_VALOR_IPI_NFE1, "
-    "COALESCE(I.LIBERADO_VALOR_PIS_NFE, 0) LIBERADO_VALOR_PIS_NFE1, COALESCE(I.LIBERADO_VALOR_COFINS_NFE, 0) LIBERADO_VALOR_COFINS_NFE1, "
-    "COALESCE(I.LIBERADO_VALOR_ISS, 0) LIBERADO_VALOR_ISS1, COALESCE(I.LIBERA_VALOR_DESONERACAO, 0) LIBERA_VALOR_DESONERACAO1, "
-    "ST.DESCRICAO DESCRICAO_SITUACAO_TRIBUTARIA, SI.DESCRICAO DESCRICAO_SITUACAO_IPI, "
-    "SP.DESCRICAO DESCRICAO_SITUACAO_PIS_COFINS, TI.DESCRICAO DESCRICAO_TIPO_IMPOSTO, COALESCE(TI.PERMITIR_ALIQUOTAS_DIVERSAS, 0) "
-    "PERMITIR_ALIQUOTAS_DIVERSAS, RS.DESCRICAO DESCRICAO_TIPO_SERVICO "
-    "FROM KORVA_MAT.ITEM_ENTRADA I "
-    "LEFT JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
-    "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
-    "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS AND SP.OPERACAO = 'E' "
-    "LEFT JOIN KORVA_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = I.CODIGO_TIPO_IMPOSTO "
-    "LEFT JOIN KORVA_FIS.V_REINF_CLASSIFICACAO_SERVICOS RS ON RS.CODIGO = I.CODIGO_TIPO_SERVICO "
-    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
-    "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
-    "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
-    "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = I.UNIDADE_ENTRADA "
-    "LEFT JOIN KORVA_MAT.NATUREZA_OPERACAO N ON N.CODIGO_NATUREZA_OPERACAO = I.CODIGO_NATUREZA_OPERACAO "
-    "LEFT JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO "
-    "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND I.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA";
-
-// The stored columns the window writes.
-const QStringList &colunasGravadas()
-{
-    static const QStringList c = QString::fromLatin1(
-        "SEQUENCIAL_NOTA_ENTRADA CODIGO_MATERIAL CODIGO_ALMOXARIFADO UNIDADE_ENTRADA "
-        "CODIGO_UNIDADE_MEDIDA QUANTIDADE_CAIXA QUANTIDADE_CONVERSAO QUANTIDADE_UND VALOR_UNITARIO VALOR_UNITARIO_ITEM "
-        "PERCENTUAL_DESCONTO_ITEM VALOR_DESCONTO_ITEM VALOR_MERCADORIA VALOR_TOTAL VALOR_IPI VALOR_FRETE DESCONTO_NOTA DESPESAS_ACESSORIAS "
-        "UTILIZACAO APLICACAO_DIRETA CODIGO_NATUREZA_OPERACAO "
-        "CODIGO_SITUACAO_TRIBUTARIA SITUACAO_TRIBUTARIA_IPI SITUACAO_TRIBUTARIA_PIS ICMS REDUCAO_ICMS BASE_CALCULO_ICMS VALOR_ICMS_NFE "
-        "ICMS_DIFERIDO VALOR_ICMS_DESTACADO_NFE MODALIDADE_ICMS VALOR_UNITARIO_PAUTA DESTACA_IPI_BASE_CALCULO_ICMS "
-        "ALIQUOTA_DESONERACAO VALOR_DESONERACAO IPI BASE_CALCULO_IPI VALOR_IPI_NFE CREDITA_ICMS CREDITA_IPI CREDITA_PIS CREDITA_COFINS "
-        "CREDITA_ICMS_ST CREDITA_DIFERENCIAL_ALIQUOTA NAO_CONSIDERA_DESCONTO TRIBUTACAO_ALTERADA_MANUAL LIBERADO_VALOR_ICMS_NFE1 "
-        "LIBERADO_VALOR_IPI_NFE1 LIBERADO_VALOR_PIS_NFE1 LIBERADO_VALOR_COFINS_NFE1 LIBERADO_VALOR_ISS1 LIBERA_VALOR_DESONERACAO1 "
-        "BASE_CALCULO_ICMS_ST ALIQUOTA_ICMS_ST ALIQUOTA_REDUCAO_ICMS_ST VALOR_ICMS_ST FORMATO_ICMS_ST_RETIDO BASE_CALCULO_ICMS_ST_RETIDO "
-        "ALIQUOTA_ICMS_ST_RETIDO ALIQUOTA_RED_ICMS_ST_RETIDO VALOR_ICMS_ST_RETIDO ALIQUOTA_PERCENTUAL_PIS ALIQUOTA_PERCENTUAL_COFINS "
-        "CREDITO_PRESUMIDO_PIS_COFINS CODIGO_BASE_CREDITO CODIGO_TIPO_CREDITO BASE_CALCULO_PIS BASE_CALCULO_COFINS VALOR_PIS_NFE "
-        "VALOR_COFINS_NFE BASE_CALCULO_ISS ALIQUOTA_ISS VALOR_ISS DIFERENCIAL_ALIQUOTA ALIQUOTA_ICMS_INTERNO ALIQUOTA_ESTADO_ORIGEM "
-        "BASE_DIFERENCIAL_ALIQUOTA VALOR_DIFERENCIAL_ALIQUOTA "
-        "PERCENTUAL_INDICE_MISTURA CODIGO_PRODUTO_ANP UTILIZA_LOTE_VALIDADE ID_PARAMETRO_IMP_ENT_ICMS ID_PARAMETRO_IMP_ENT_IPI "
-        "ID_PARAMETRO_IMP_ENT_PISCOFINS ADREMICMSRETEN QBCMONORETEN VICMSMONORETEN QBCMONORET ADREMICMSRET VICMSMONORET VICMSMONOOP "
-        "VICMSMONODIF PERCENTUAL_DESTINO MOTREDADREM LIBERA_QBCMONORETEN LIBERA_VICMSMONORETEN LIBERA_QBCMONORET LIBERA_VICMSMONORET "
-        "MOTIVO_DESONERACAO_ICMS COD_AJUSTE_ICMS_DESONERADO POSSUI_RESOLUCAO_ICMS_SEFAZ LIBERA_BASE_DIF_ALIQUOTA FORMA_CALCULO_DIFAL "
-        "DIFAL_BASE_ICMS_DESTINO DIFAL_ALIQUOTA_ICMS_DESTINO DIFAL_PERCENTUAL_PARTILHA DIFAL_ALIQUOTA_REDUCAO_DESTINO "
-        "DIFAL_ALIQUOTA_INTERESTADUAL DIFAL_VALOR_ICMS_INICIO DIFAL_VALOR_ICMS_DESTINO DIFAL_PERCENTUAL_POBREZA DIFAL_VALOR_COMBATE_POBREZA "
-        "IVA_INCISO IVA_CAIXA POSSUI_EXCECAO_BASE_PIS_COFINS DEDUZ_ICMS_BASE_PIS DEDUZ_ICMS_BASE_COFINS DEDUZ_FECP_BASE_PIS "
-        "DEDUZ_FECP_BASE_COFINS PREV_POSSUI_CONTRIBUICAO CODIGO_TIPO_IMPOSTO CODIGO_TIPO_SERVICO PREV_BASE_CALCULO PREV_ALIQUOTA "
-        "PREV_RETENCAO_PRINCIPAL PREV_RETENCAO_SUBCONTRATADO PREV_VALOR_PROCESSO_PRINCIPAL PREV_TOTAL_PRINCIPAL PREV_BASE_15_ANOS "
-        "PREV_ALIQUOTA_15_ANOS PREV_BASE_20_ANOS PREV_ALIQUOTA_20_ANOS PREV_BASE_25_ANOS PREV_ALIQUOTA_25_ANOS PREV_RETENCAO_ADICIONAL "
-        "PREV_VALOR_PROCESSO_ADICIONAL PREV_TOTAL_ADICIONAL PREV_TOTAL_GERAL LIBERA_RETENCAO_PRINCIPAL LIBERA_RETENCAO_ADICIONAL")
-                                     .split(QLatin1Char(' '));
-    return c;
-}
-
-// The column a window field is stored in: the release boxes edit the query's copies ("...1", never null)
-// of their stored flags.
-QString colunaGravada(const QString &campo)
-{
-    return campo.endsWith(QLatin1Char('1')) && campo.startsWith(QLatin1String("LIBERA")) ? campo.chopped(1) : campo;
-}
-
-QString sqlInsere()
-{
-    QStringList colunas, marcas;
-    for (const QString &c : colunasGravadas()) {
-        colunas << colunaGravada(c);
-        marcas << QLatin1Char(':') + c;
-    }
-    return QStringLiteral("INSERT /*PRG #1757*/ INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, %1) VALUES (:SEQUENCIAL_ITEM_ENTRADA, %2)")
-        .arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-}
-
-QString sqlAltera()
-{
-    QStringList sets;
-    for (const QString &c : colunasGravadas())
-        sets << QStringLiteral("%1 = :%2").arg(colunaGravada(c), c);
-    return QStringLiteral("UPDATE /*PRG #1757*/ KORVA_MAT.ITEM_ENTRADA SET %1 WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA")
-        .arg(sets.join(QStringLiteral(", ")));
-}
-
-
 bool marcada(const ui::DBCheckBox *c)
 {
     return c->isChecked();
 }
 
 } // namespace
+
 
 TF_Nota_Entrada_Detalhe_Item_Novo *TF_Nota_Entrada_Detalhe_Item_Novo::create(QWidget *owner, db::Database *database)
 {
@@ -200,31 +110,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Detalhes Item Entrada"));
     resize(980, 515);
-    Q_Item_Entrada = new dataset::Query(this);
-    Q_Item_Entrada->setObjectName(QStringLiteral("Q_Item_Entrada"));
-    if (m_database)
-        Q_Item_Entrada->SetDatabase(m_database);
-    UPD_Item_Entrada = new dataset::UpdateSQL(this);
-    UPD_Item_Entrada->InsertSQL().SetText(sqlInsere());
-    UPD_Item_Entrada->ModifySQL().SetText(sqlAltera());
-    UPD_Item_Entrada->DeleteSQL().SetText(
-        QStringLiteral("DELETE /*PRG #1757*/ FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = :OLD_SEQUENCIAL_ITEM_ENTRADA"));
-    Q_Item_Entrada->SetUpdateObject(UPD_Item_Entrada);
-    Q_Item_Entrada->SetCachedUpdates(true);
-    Q_Item_Entrada->SQL().SetText(QString::fromLatin1(kSelect));
-    Q_Item_Entrada->OnNewRecord = [this](dataset::DataSet &d) {
-        d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetValue(ProximoSequencial(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
-        d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_nota.sequencialNota);
-        d.FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(m_nota.codigoEmpresa);
-        d.FieldByName(QStringLiteral("UTILIZACAO")).SetValue(QStringLiteral("C"));
-        for (const char *c : {"CREDITA_ICMS", "CREDITA_IPI", "CREDITA_PIS", "CREDITA_COFINS", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA"})
-            d.FieldByName(QString::fromLatin1(c)).SetValue(QStringLiteral("0"));
-        for (CheckLiberacao c : {CheckLiberacao::BaseIcms, CheckLiberacao::Icms, CheckLiberacao::Desoneracao, CheckLiberacao::Ipi,
-                                 CheckLiberacao::Pis, CheckLiberacao::Cofins, CheckLiberacao::Iss})
-            d.FieldByName(ColunaLiberacao(c)).SetValue(0);
-        d.FieldByName(QStringLiteral("NAO_CONSIDERA_DESCONTO")).SetValue(0);
-    };
-    DS_Item_Entrada = new dataset::DataSource(Q_Item_Entrada, this);
+    // The controls are bound now; abre hands the data source the items dataset.
+    DS_Item_Entrada = new dataset::DataSource(nullptr, this);
 
     auto *client = new QVBoxLayout(Client);
     auto *topo = new QHBoxLayout;
@@ -487,36 +374,6 @@ ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::check(CheckLiberacao c) const
 }
 
 // --- Opening and showing ---------------------------------------------------------------------------------------
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::preparaConsulta(std::optional<double> sequencialItem)
-{
-    Q_Item_Entrada->Close();
-    Q_Item_Entrada->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_nota.sequencialNota);
-    Q_Item_Entrada->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetValue(sequencialItem ? *sequencialItem : -1.0);
-    Q_Item_Entrada->Open();
-}
-
-void TF_Nota_Entrada_Detalhe_Item_Novo::abre(const NotaItemEntrada &nota, std::optional<double> sequencialItem, bool somenteLeitura)
-{
-    m_nota = nota;
-    m_somenteLeitura = somenteLeitura;
-    preparaConsulta(sequencialItem);
-    if (!m_nota.cteDifal)
-        m_nota.cteDifal = VerificaDifalCte(conexao(), m_nota.modeloDocumento, m_nota.sequencialNota);
-    if (!sequencialItem) {
-        DBEdit1->setEnabled(true);
-        b_fornecedor->setEnabled(true);
-        NovoRegistro(*Q_Item_Entrada);
-        return;
-    }
-    if (Q_Item_Entrada->IsEmpty())
-        throw core::Exception(QStringLiteral("Item da nota de entrada não encontrado."));
-    // The material of a saved item does not change.
-    DBEdit11->setEnabled(true);
-    b_almoxarifado->setEnabled(true);
-    b_fornecedor->setEnabled(false);
-    AlteraRegistro(*Q_Item_Entrada);
-}
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
 {

@@ -88,15 +88,21 @@ public:
     static TF_Nota_Entrada_Detalhe_Item_Novo *create(QWidget *owner = nullptr, korva::db::Database *database = nullptr);
     ~TF_Nota_Entrada_Detalhe_Item_Novo() override;
 
-    // Opens an item of the invoice modally (nullopt: a new item) and returns when the window closes.
-    // `somenteLeitura`: the user may not change items (nothing can be saved; closing asks nothing).
-    void abre(const NotaItemEntrada &nota, std::optional<double> sequencialItem, bool somenteLeitura);
+    // Opens the current item of `itens` (the detail window's items dataset) modally, or a new one appended
+    // to it (`novo`), and returns when the window closes. The window edits that record; it has no item
+    // query of its own. `somenteLeitura`: the user may not change items (nothing can be saved; closing asks
+    // nothing).
+    void abre(korva::dataset::Query &itens, const NotaItemEntrada &nota, bool novo, bool somenteLeitura);
+    // The save of the edited record (the invoice's item rules, set by the layer that opens the window):
+    // it stores the item and leaves the record posted, or raises with the record still being edited.
+    // Not set: the record protocol's save of the dataset through its update object.
+    std::function<void(korva::dataset::Query &itens)> GravaItemNota;
+    void Grava() override;
 
     // Told when the header discount edit of the invoice must change (configurarCampoDesconto).
     std::function<void(const CampoDescontoNota &)> OnCampoDescontoNota;
 
-    korva::dataset::Query *Q_Item_Entrada = nullptr;
-    korva::dataset::UpdateSQL *UPD_Item_Entrada = nullptr;
+    korva::dataset::Query *Q_Item_Entrada = nullptr; // the dataset handed to abre
     korva::dataset::DataSource *DS_Item_Entrada = nullptr;
 
     QGroupBox *pnlCodigo = nullptr;
@@ -393,7 +399,6 @@ private:
     // A tab of the tax page, its controls in a form layout.
     QWidget *aba(const char *nome, const QString &caption);
     void recalculaPisCofins(bool base);
-    void preparaConsulta(std::optional<double> sequencialItem);
     korva::db::Connection &conexao() const;
     double numero(const char *campo) const;
     QString texto(const char *campo) const;

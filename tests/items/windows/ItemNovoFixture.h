@@ -1,11 +1,14 @@
 #pragma once
 
+#include "entry_invoice/core/ItemEntrada.h"
+#include "globals/U_KORVA.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "tests/globals/GlobalsFixture.h"
 
 #include <memory>
+#include <vector>
 
 namespace korva::test {
 
@@ -40,12 +43,15 @@ protected:
                             "VALUES (1, '2102', 'Compra para comercialização', 'FE', 'E')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (2102, 1)"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (2102, 2)"));
+        // The material is stocked in its warehouse for the company (the item rules check it on saving).
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO) VALUES ('100', 3, '1')"));
         notaNoBanco(100, 5001, 200);
         janela.reset(TF_Nota_Entrada_Detalhe_Item_Novo::create());
     }
     void TearDown() override
     {
         janela.reset();
+        conjuntos.clear();
         GlobalsFixture::TearDown();
     }
 
@@ -82,6 +88,42 @@ protected:
         n.totalProdutos = totalProdutos;
         return n;
     }
+    // Opens the item window over the invoice's items dataset, as the detail window does: the item `item`
+    // (none: a new one, with the defaults the tests start from), saved through the invoice's item rules.
+    void abre(const NotaItemEntrada &n, std::optional<double> item, bool somenteLeitura)
+    {
+        // Each opening has its dataset; the earlier ones stay until the window goes.
+        conjuntos.push_back(std::make_unique<dataset::Query>());
+        dataset::Query *itens = conjuntos.back().get();
+        itens->SQL().SetText(entry_invoice::SQLItemEntrada());
+        itens->SetCachedUpdates(true);
+        itens->ParamByName(QStringLiteral("sequencial_nota_entrada")).SetValue(n.sequencialNota);
+        itens->OnNewRecord = [n](dataset::DataSet &d) {
+            d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).SetValue(globals::ProximoSequencial(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
+            d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(n.sequencialNota);
+            d.FieldByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(n.codigoEmpresa);
+            d.FieldByName(QStringLiteral("UTILIZACAO")).SetValue(QStringLiteral("C"));
+            for (const char *c : {"CREDITA_ICMS", "CREDITA_IPI", "CREDITA_PIS", "CREDITA_COFINS", "CREDITA_ICMS_ST", "CREDITA_DIFERENCIAL_ALIQUOTA"})
+                d.FieldByName(QString::fromLatin1(c)).SetValue(QStringLiteral("0"));
+            for (CheckLiberacao c : {CheckLiberacao::BaseIcms, CheckLiberacao::Icms, CheckLiberacao::Desoneracao, CheckLiberacao::Ipi,
+                                     CheckLiberacao::Pis, CheckLiberacao::Cofins, CheckLiberacao::Iss})
+                d.FieldByName(ColunaLiberacao(c)).SetValue(0);
+            d.FieldByName(QStringLiteral("NAO_CONSIDERA_DESCONTO")).SetValue(0);
+        };
+        itens->Open();
+        if (item && !itens->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), *item)) {
+            itens->Close();
+            itens->ParamByName(QStringLiteral("sequencial_nota_entrada")).SetValue(-1.0);
+            itens->Open();
+        }
+        janela->GravaItemNota = [this, n](dataset::Query &q) {
+            entry_invoice::ContextoItemEntrada ctx;
+            entry_invoice::GravaItemDoDataSet(*c, q, entry_invoice::LeNotaItens(*c, n.sequencialNota),
+                                              entry_invoice::LeCategoriaItens(*c, n.categoria), ctx);
+        };
+        janela->abre(*itens, n, !item, somenteLeitura);
+    }
+
     dataset::Field &campo(const char *nome) { return janela->Q_Item_Entrada->FieldByName(QString::fromLatin1(nome)); }
     double valor(const char *nome) { return campo(nome).IsNull() ? 0 : campo(nome).AsFloat(); }
     // Enter the edit, type the value, leave it.
@@ -103,6 +145,7 @@ protected:
         janela->close();
     }
 
+    std::vector<std::unique_ptr<dataset::Query>> conjuntos;
     std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Novo> janela;
 };
 

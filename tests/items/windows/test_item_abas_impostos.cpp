@@ -40,7 +40,7 @@ protected:
                 descarta();
             },
             &vistas);
-        janela->abre(n, 1000, false);
+        abre(n, 1000, false);
         EXPECT_EQ(vistas, 1);
     }
     void sai(const char *coluna, const QVariant &v, void (TF_Nota_Entrada_Detalhe_Item_Novo::*saida)())
@@ -237,7 +237,7 @@ TEST_F(ItemAbasImpostos, RetentionTotalsWithTheProcesses)
             janela->B_Grava->click();
         },
         &vistas);
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:") + AvisoTipoImpostoNaoEncontrado()});
     EXPECT_DOUBLE_EQ(armazenado("PREV_TOTAL_GERAL", 1000).toDouble(), 105);

@@ -38,7 +38,7 @@ TEST_F(ItemNovoWindow, TheDiscountPercentageWinsAndTheDiscountValueStays)
             janela->B_Grava->click();
         },
         &vistas);
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(vistas, 1);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(armazenado("VALOR_MERCADORIA", 1000).toDouble(), 180);
@@ -57,7 +57,7 @@ TEST_F(ItemNovoWindow, ADiscountAboveTheTotalIsRefusedAndTheGoodsKeepTheirValue)
         EXPECT_DOUBLE_EQ(valor("VALOR_MERCADORIA"), 200);
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:O Valor do Desconto não pode ser maior que o Total de Produtos/Serviços.")});
     // The header discount edit was told about the item's discount as typed.
     ASSERT_TRUE(cabecalho.has_value());
@@ -70,12 +70,18 @@ TEST_F(ItemNovoWindow, TheUnitCostCoversTheComplementFromEitherInvoice)
 {
     exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET TOTAL_PRODUTOS = 1000 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
     notaNoBanco(101, 5002, 100, 5001);
+    // The complement has a complement category: its item carries no quantity.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ESTOQUE, NOTA_COMPLEMENTO) "
+                        "VALUES (6, 'Complemento de preço', 1, 1)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 6 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
     itemNoBanco(1000, 100, 10, 100, 1000, 10);
     itemNoBanco(1001, 101, 0, 0, 100, 0);
     for (const auto &[notaAberta, item, total] : {std::tuple{100, 1000, 1000.0}, {101, 1001, 100.0}}) {
         SCOPED_TRACE(notaAberta);
         test::onModal([&](QWidget *) { janela->B_Grava->click(); });
-        janela->abre(nota(notaAberta, total), item, false);
+        NotaItemEntrada n = nota(notaAberta, total);
+        n.categoria = notaAberta == 101 ? 6 : 5;
+        abre(n, item, false);
         EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO", item).toDouble(), 110);
     }
 }
@@ -111,7 +117,7 @@ TEST_F(ItemNovoWindow, FieldStatesPerCst)
             EXPECT_DOUBLE_EQ(valor("ICMS_DIFERIDO"), caso.diferido);
             descarta();
         });
-        janela->abre(nota(), 1000, false);
+        abre(nota(), 1000, false);
     }
 }
 
@@ -161,7 +167,7 @@ TEST_F(ItemNovoWindow, AMaterialWhoseRulesSetTheTaxesFillsThem)
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         descarta();
     });
-    janela->abre(nota(), std::nullopt, false);
+    abre(nota(), std::nullopt, false);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
@@ -197,7 +203,7 @@ TEST_F(ItemNovoWindow, AMissingRuleIsNamedAndTheRuleFieldsAreEmptiedAndLocked)
         EXPECT_TRUE(campo("ID_PARAMETRO_IMP_ENT_ICMS").IsNull()) << "no rule is applied while one is missing";
         descarta();
     });
-    janela->abre(nota(), std::nullopt, false);
+    abre(nota(), std::nullopt, false);
     EXPECT_FALSE(icms);
     EXPECT_FALSE(ipi);
     EXPECT_TRUE(pis);
@@ -239,7 +245,7 @@ TEST_F(ItemNovoWindow, MaterialExitChecksTheCodeAndFindsTheWarehouse)
             almoxarifado = campo("CODIGO_ALMOXARIFADO").Value();
             descarta();
         });
-        janela->abre(nota(), std::nullopt, false);
+        abre(nota(), std::nullopt, false);
         EXPECT_EQ(messages(), caso.mensagens);
         EXPECT_EQ(nome, caso.nome);
         EXPECT_EQ(almoxarifado.isNull() ? -1 : almoxarifado.toInt(), caso.almoxarifado.isNull() ? -1 : caso.almoxarifado.toInt());
@@ -262,7 +268,7 @@ TEST_F(ItemNovoWindow, TheSuppliersCodeFindsTheMaterial)
         EXPECT_EQ(campo("CODIGO_MATERIAL").AsString(), QStringLiteral("100")) << "an unknown code changes no material";
         descarta();
     });
-    janela->abre(nota(), std::nullopt, false);
+    abre(nota(), std::nullopt, false);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("error:Código Material Fornecedor não Cadastrado !")});
 }
 
@@ -276,7 +282,7 @@ TEST_F(ItemNovoWindow, AProductIsNotAppliedDirectly)
         EXPECT_EQ(campo("APLICACAO_DIRETA").AsString(), QStringLiteral("0"));
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("error:ATENÇÃO! Não é possível selecionar a opção Aplicação Direta pois se trata de um produto e "
                                                      "Aplicação Direta somente é permitido para Material e Serviço. Por favor verifique.")});
 }
@@ -305,7 +311,7 @@ TEST_F(ItemNovoWindow, AViewOnlyOpeningAllowsNoChange)
         });
         NotaItemEntrada n = nota();
         n.situacao = QString::fromLatin1(caso.situacao);
-        janela->abre(n, 1000, caso.somenteLeitura);
+        abre(n, 1000, caso.somenteLeitura);
         EXPECT_FALSE(janela->isVisible());
         EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
         EXPECT_DOUBLE_EQ(armazenado("VALOR_UNITARIO_ITEM", 1000).toDouble(), 100);
@@ -317,7 +323,7 @@ TEST_F(ItemNovoWindow, AViewOnlyOpeningAllowsNoChange)
         digita(CampoValor::ValorUnitario, 150);
         janela->B_Grava->click();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_DOUBLE_EQ(armazenado("VALOR_MERCADORIA", 1000).toDouble(), 300);
 }
 
@@ -337,7 +343,7 @@ TEST_F(ItemNovoWindow, NovoSavesTheItemAndStartsTheNextOne)
         EXPECT_EQ(armazenado("CODIGO_ALMOXARIFADO", int(primeiro)).toInt(), 3) << "the material's warehouse of the company";
         descarta();
     });
-    janela->abre(nota(), std::nullopt, false);
+    abre(nota(), std::nullopt, false);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")).toInt(), 1);
 }
 
@@ -382,7 +388,7 @@ TEST_F(ItemNovoWindow, TheCfopMustSuitThePartnersState)
         NotaItemEntrada n = nota();
         n.ufParceiro = QString::fromLatin1(caso.ufParceiro);
         n.ehFrete = caso.frete;
-        janela->abre(n, 1000, false);
+        abre(n, 1000, false);
         EXPECT_EQ(messages(), caso.mensagem.isEmpty() ? QStringList{} : QStringList{caso.mensagem});
         EXPECT_EQ(difal, caso.difal);
     }
@@ -430,7 +436,7 @@ TEST_F(ItemNovoWindow, LeavingAFieldUnchangedRecalculatesNothing)
         EXPECT_NEAR(valor("VALOR_ISS"), 4.4, 1e-9);
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
@@ -452,7 +458,7 @@ TEST_F(ItemNovoWindow, TheValueEditsRememberOnFocusAndCompareOnLeaving)
         EXPECT_TRUE(janela->valores[CampoValor::ValorUnitario].mudou());
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 }
 
 TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)
@@ -471,7 +477,7 @@ TEST_F(ItemNovoWindow, AMarkedReleaseBoxKeepsItsValueUntilAnInputChanges)
         EXPECT_NEAR(valor("VALOR_IPI_NFE"), 11, 1e-9) << "5 % of 220.00";
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 }
 
 // A category that moves no stock has no quantities or values unless the invoice brings orders or reports.
@@ -495,7 +501,7 @@ TEST_F(ItemNovoWindow, QuantitiesOfACategoryThatMovesNoStock)
         NotaItemEntrada n = nota();
         n.estoque = 0;
         n.ordensOuBoletim = ordens;
-        janela->abre(n, 1000, false);
+        abre(n, 1000, false);
     }
 }
 
@@ -515,7 +521,7 @@ TEST_F(ItemNovoWindow, ACreditBoxRecomputesTheUnitCost)
         EXPECT_DOUBLE_EQ(valor("VALOR_UNITARIO"), 100);
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 }
 
 // The base box releases the ICMS base for typing; clicking it off rebuilds the base and the values from it.
@@ -541,7 +547,7 @@ TEST_F(ItemNovoWindow, TheBaseReleaseBoxLetsTheBaseBeTypedAndItsClearingRebuilds
         EXPECT_NEAR(valor("VALOR_PIS_NFE"), 3.3, 1e-9);
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 }
 
 TEST_F(ItemNovoWindow, QuantityTimesTheFactorOfThePurchaseUnit)
@@ -557,7 +563,7 @@ TEST_F(ItemNovoWindow, QuantityTimesTheFactorOfThePurchaseUnit)
         EXPECT_DOUBLE_EQ(janela->qtd_estoque_new, 75);
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 }
 
 } // namespace

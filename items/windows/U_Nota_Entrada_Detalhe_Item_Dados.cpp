@@ -1,0 +1,51 @@
+// The item window's record: it edits the current record of the items dataset it is handed (the detail
+// window's), and its save goes through the invoice's item rules the opener sets.
+
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "items/core/AbasImpostoItem.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+
+#include <QToolButton>
+
+namespace korva::items {
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::abre(dataset::Query &itens, const NotaItemEntrada &nota, bool novo, bool somenteLeitura)
+{
+    if (!itens.Active())
+        throw core::Exception(QStringLiteral("Os itens da nota de entrada não estão abertos."));
+    Q_Item_Entrada = &itens;
+    DS_Item_Entrada->SetDataSet(&itens);
+    m_nota = nota;
+    m_somenteLeitura = somenteLeitura;
+    if (!m_nota.cteDifal)
+        m_nota.cteDifal = VerificaDifalCte(itens.connection(), m_nota.modeloDocumento, m_nota.sequencialNota);
+    if (novo) {
+        DBEdit1->setEnabled(true);
+        b_fornecedor->setEnabled(true);
+        NovoRegistro(itens);
+        return;
+    }
+    if (itens.IsEmpty())
+        throw core::Exception(QStringLiteral("Item da nota de entrada não encontrado."));
+    // The material of a saved item does not change.
+    DBEdit11->setEnabled(true);
+    b_almoxarifado->setEnabled(true);
+    b_fornecedor->setEnabled(false);
+    AlteraRegistro(itens);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Grava()
+{
+    if (!GravaItemNota) {
+        TF_DetailGrid2::Grava();
+        return;
+    }
+    ExecutaOnExit();
+    GravaItemNota(*Q_Item_Entrada);
+}
+
+} // namespace korva::items

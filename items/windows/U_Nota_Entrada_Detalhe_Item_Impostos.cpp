@@ -9,6 +9,7 @@
 #include "forms/kit/U_Controles.h"
 #include "globals/U_KORVA.h"
 #include "items/core/CalculoImpostos.h"
+#include "items/core/PesquisasItem.h"
 #include "items/core/RetencaoPrevidencia.h"
 #include "items/core/ValidacaoImpostos.h"
 #include "items/windows/ControlesItem.h"
@@ -692,6 +693,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CarregaTributacaoMonofasica()
     p.adRemRetencao = numero("ADREMICMSRETEN");
     p.motivo = Q_Item_Entrada->FieldByName(QStringLiteral("MOTREDADREM")).IsNull() ? 9 : int(numero("MOTREDADREM"));
     p.percentualDestino = numero("PERCENTUAL_DESTINO");
+    // A returned sale takes its defaults from the ICMS group of the product sold.
+    if (m_nota.solicitaBoletimOcorrencia == 1)
+        p = PadroesMonofasicoGrupoIcms(conexao(), texto("CODIGO_MATERIAL"), RegiaoUFCliente(m_nota.codigoCliente), cst);
     ExibeTributacaoMonofasica();
     if (!editando())
         return;

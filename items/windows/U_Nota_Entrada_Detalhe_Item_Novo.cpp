@@ -242,6 +242,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     criaAbasImposto();
     montaAbaPatrimonio();
     montaAbaLote();
+    montaPesquisas();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -485,6 +486,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
         if (vImpostoEntradaAutomatico)
             bloqueiaCamposRegraImposto();
     }
+    ajustaQuantidadeEstoque();
     Novo = false;
     AjustaForm();
     TF_DetailGrid2::FormShow();
@@ -534,7 +536,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
 {
     Valor_Total();
     Valor_Unitario();
-    if (!validaSomaParcelaCIAPBem() || !verificaLotesItem())
+    if (!retencaoCompletaParaGravar() || !validaSomaParcelaCIAPBem() || !verificaLotesItem())
         return;
     TF_DetailGrid2::B_GravaClick();
 }
@@ -542,6 +544,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GravaClick()
 // Saves the item and starts the next one of the same invoice.
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_NovoClick()
 {
+    if (!retencaoCompletaParaGravar())
+        return;
     Novo = true;
     TF_DetailGrid2::B_NovoClick();
     Novo = false;
@@ -802,6 +806,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::reiniciaCheck(CheckLiberacao c)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::EntraCampoValor(CampoValor campo)
 {
+    if (campo == CampoValor::Quantidade || campo == CampoValor::ValorUnitario || campo == CampoValor::ValorMercadoria)
+        verificaBoletimNotaEntrada();
     valores[campo].entra(Q_Item_Entrada->FieldByName(ColunaCampoValor(campo)).Value());
     if (campo == CampoValor::Quantidade)
         qtd_compra_old = numero("QUANTIDADE_CONVERSAO");

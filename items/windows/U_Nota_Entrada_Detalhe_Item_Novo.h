@@ -19,6 +19,7 @@ class QTableWidget;
 class QLineEdit;
 class QPushButton;
 class QGroupBox;
+class QLabel;
 class QTabWidget;
 class QToolButton;
 
@@ -75,6 +76,9 @@ struct NotaItemEntrada
     QDateTime dataValidadeSuframa{};
     int orgaoPublico = 0;               // ORGAO_PUBLICO of the invoice's partner
     bool ordensOuBoletim = false;       // the invoice has delivered purchase orders or occurrence-report rows
+    bool possuiBoletim = false;         // the invoice has occurrence-report rows (the detail window's Q_BO)
+    int informarQtdeAuxMovEstoque = 0;  // the category asks for the auxiliary stock quantity
+    bool possuiItensPedidoBoletim = false; // the detail window's Q_ItemPedidoBO has rows for the invoice
 };
 
 // The item window "Detalhes Item Entrada": one item of an entry invoice, over its own item query. It reads
@@ -386,6 +390,33 @@ public:
     bool usaLoteValidade() const;
     // The lot total against the stock quantity before the item is saved; the blank lots go when it agrees.
     bool verificaLotesItem();
+    // Look-ups of the codes and the exits of the credit codes (U_Nota_Entrada_Detalhe_Item_Pesquisas.cpp).
+    QToolButton *b_baseCredito = nullptr;
+    QToolButton *b_tipoCredito = nullptr;
+    QToolButton *b_rubro = nullptr;
+    QToolButton *b_tipoImposto = nullptr;
+    QToolButton *b_tipoServico = nullptr;
+    QLabel *lblBaseCredito = nullptr;           // the credit base's description
+    QLabel *lblTipoCredito = nullptr;           // the credit type's description
+    void montaPesquisas();
+    void b_fornecedorClick();
+    void b_almoxarifadoClick();
+    void b_cfopClick();
+    void b_cstClick();
+    void b_cstIpiClick();
+    void b_cstPisClick();
+    void b_baseCreditoClick();
+    void b_tipoCreditoClick();
+    void b_rubroClick();
+    void b_tipoImpostoClick();
+    void b_tipoServicoClick();
+    void DBEdit_BaseCreditoExit();
+    void DBEdit_TipoCreditoExit();
+    // The retention check of a save, the typed stock quantity and the values locked by an occurrence
+    // report (U_Nota_Entrada_Detalhe_Item_Complementos.cpp).
+    bool retencaoCompletaParaGravar();
+    void ajustaQuantidadeEstoque();
+    void verificaBoletimNotaEntrada();
 
 protected:
     void FormShow() override;

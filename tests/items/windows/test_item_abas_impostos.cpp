@@ -234,6 +234,7 @@ TEST_F(ItemAbasImpostos, RetentionTotalsWithTheProcesses)
             EXPECT_DOUBLE_EQ(valor("PREV_VALOR_PROCESSO_ADICIONAL"), 5);
             EXPECT_DOUBLE_EQ(valor("PREV_TOTAL_ADICIONAL"), 25);
             EXPECT_DOUBLE_EQ(valor("PREV_TOTAL_GERAL"), 105);
+            campo("CODIGO_TIPO_SERVICO").SetValue(QStringLiteral("100000001")); // a retention is saved with its service type
             janela->B_Grava->click();
         },
         &vistas);

@@ -371,7 +371,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTExit()
     const bool mudou = cst != anterior;
     if (mudou)
         reiniciaCheck(CheckLiberacao::Icms);
+    // The transfer CST of a special category releases the tax controls (and leaves the book observation).
+    bool habilitaCheck = false;
     if (m_categoriaEspecial && cst == QLatin1String("090")) {
+        habilitaCheck = !vImpostoEntradaAutomatico;
         if (!vImpostoEntradaAutomatico) {
             estado(DBEdit_AliqICMS, EstadoCampo::Utilizavel);
             estado(DBEdit_BaseICMS, EstadoCampo::Utilizavel);
@@ -398,6 +401,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CSTExit()
                                             Params{}.set(QStringLiteral("C"), cst, ParamType::String));
     Q_Item_Entrada->FieldByName(QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA")).SetValue(s.isEmpty() ? QVariant() : s.value(0, 0));
     m_tipoTributacaoIcms = s.isEmpty() ? 0 : s.value(0, 1).toInt();
+    chkImprimeObsLivros->setEnabled(!habilitaCheck);
+    observacaoNaTrocaDeSituacao(anterior, cst, !habilitaCheck);
     if (mudou) {
         grava("VALOR_ICMS_DESTACADO_NFE", 0);
         if (m_tributacaoMonofasica) {
@@ -914,6 +919,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_RubroExit()
         .SetValue(conexao().scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
                                    Params{}.set(QStringLiteral("C"), rubro, ParamType::String)));
     const bool mudou = rubro != sit_trib_Old;
+    chkImprimeObsLivros->setEnabled(!DBEdit_AliqIVA->isEnabled());
+    observacaoNaTrocaDeSituacao(sit_trib_Old, rubro, !DBEdit_AliqIVA->isEnabled());
     FlagsRecalculo f;
     f.atualizaBase = f.atualizaValorImposto = mudou || podeFocar(DBEdit_Inciso);
     recalcula(f);
@@ -970,28 +977,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SaiAliquotaDifal(const QString &coluna)
         Q_Item_Entrada->FieldByName(QStringLiteral("CREDITA_DIFERENCIAL_ALIQUOTA")).SetValue(marca ? QStringLiteral("1") : QStringLiteral("0"));
         Valor_Unitario();
     }
+    RecalculaDifalItem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_CalcularDifalClick()
 {
     if (!editando() || !ImpostosAlteraveisNaNota())
         return;
-    QString forma = texto("FORMA_CALCULO_DIFAL");
-    if (m_nota.solicitaBoletimOcorrencia != 1) {
-        FormaCalculoDifal f;
-        f.situacaoTributaria = texto("CODIGO_SITUACAO_TRIBUTARIA");
-        f.ufOrigem = m_nota.ufParceiro;
-        f.ufDestino = m_nota.ufEmpresa;
-        f.codigoFornecedor = m_nota.codigoFornecedor;
-        f.codigoMaterial = numero("CODIGO_MATERIAL");
-        f.categoria = m_nota.categoria;
-        f.natureza = m_nota.natureza;
-        f.enquadramento = m_nota.enquadramento;
-        f.classificacao = int(numero("ID_CLASSIFICACAO_FISCAL"));
-        f.cfop = numero("CODIGO_NATUREZA_OPERACAO");
-        f.dataEntrada = m_nota.dataEntrada;
-        forma = BuscaFormaCalculoDifal(conexao(), f);
-    }
+    const QString forma = formaCalculoDifal();
     DifalPartilha e;
     e.forma = forma;
     e.aliquotaDestino = numero("DIFAL_ALIQUOTA_ICMS_DESTINO");
@@ -1010,7 +1003,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_CalcularDifalClick()
         grava("DIFAL_VALOR_ICMS_DESTINO", r.valorDestino);
         grava("DIFAL_VALOR_COMBATE_POBREZA", r.valorCombatePobreza);
     }
-    Q_Item_Entrada->FieldByName(QStringLiteral("FORMA_CALCULO_DIFAL")).SetValue(forma);
     if (!r.aviso.isEmpty()) {
         MessageDlg(r.aviso, core::mtWarning, core::mbOK);
         if (!(e.aliquotaDestino > 0))

@@ -243,6 +243,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     montaAbaPatrimonio();
     montaAbaLote();
     montaPesquisas();
+    montaComplementos();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -487,6 +488,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
             bloqueiaCamposRegraImposto();
     }
     ajustaQuantidadeEstoque();
+    mostraComplementos();
     Novo = false;
     AjustaForm();
     TF_DetailGrid2::FormShow();
@@ -968,6 +970,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit()
             d.FieldByName(QStringLiteral("PERCENTUAL_INDICE_MISTURA")).SetValue(m.value(0, 7));
             d.FieldByName(QStringLiteral("CODIGO_PRODUTO_ANP")).SetValue(m.value(0, 8));
         }
+        aplicaParametrosIva();
         // The proposed purchase unit; the function's errors leave the unit as it is.
         if (texto("CODIGO_UNIDADE_MEDIDA").isEmpty()) {
             try {

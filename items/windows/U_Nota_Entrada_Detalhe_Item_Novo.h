@@ -76,6 +76,7 @@ struct NotaItemEntrada
     QDateTime dataValidadeSuframa{};
     int orgaoPublico = 0;               // ORGAO_PUBLICO of the invoice's partner
     bool ordensOuBoletim = false;       // the invoice has delivered purchase orders or occurrence-report rows
+    int realizaApontamentoRetornoNotaRemessa = 0; // the category books the return of remittances for storage
     bool possuiBoletim = false;         // the invoice has occurrence-report rows (the detail window's Q_BO)
     int informarQtdeAuxMovEstoque = 0;  // the category asks for the auxiliary stock quantity
     bool possuiItensPedidoBoletim = false; // the detail window's Q_ItemPedidoBO has rows for the invoice
@@ -417,6 +418,34 @@ public:
     bool retencaoCompletaParaGravar();
     void ajustaQuantidadeEstoque();
     void verificaBoletimNotaEntrada();
+    // The remittance note, the IVA parameters of a material, the book observation of the ICMS tab and the
+    // DIFAL base release box.
+    QWidget *pnlNotaRemessa = nullptr;
+    QLineEdit *edtNotaRemessa = nullptr;           // the remittance's number (its key: SEQUENCIAL_NOTA_SAIDA)
+    QToolButton *btnNotaRemessa = nullptr;
+    QGroupBox *gbObservacaoLivros = nullptr;
+    ui::DBCheckBox *chkImprimeObsLivros = nullptr; // "Imprime na OBS. dos Livros" (IMPRIME_OBS_LIVROS)
+    ui::DBEdit *DBEdit_ObsCst = nullptr;           // IMPRIME_OBS_CST_ICMS_NOTA
+    QToolButton *b_obsCst = nullptr;
+    QLabel *lblDescCstObs = nullptr;               // DESC_CST_OBS_ICMS
+    ui::DBEdit *DBEdit_ObsAliquota = nullptr;      // IMPRIME_OBS_ALIQUOTA_ICMS
+    ui::DBEdit *DBEdit_ObsReducao = nullptr;       // IMPRIME_OBS_ALIQUOTA_REDUCAO
+    ui::DBEdit *DBEdit_ObsBase = nullptr;          // IMPRIME_OBS_BASE_CALCULO_ICMS
+    ui::DBEdit *DBEdit_ObsValor = nullptr;         // IMPRIME_OBS_VALOR_ICMS
+    ui::DBCheckBox *CKLIBERABASEDIF = nullptr;     // LIBERA_BASE_DIF_ALIQUOTA
+    void montaComplementos();
+    void mostraComplementos();
+    void btnNotaRemessaClick();
+    void edtNotaRemessaExit();
+    void aplicaParametrosIva();
+    void HabilitaObservacaoLivros(bool on);
+    void b_obsCstClick();
+    void DBEdit_ObsCstExit();
+    // A changed ICMS situation or IVA rubro: the book-observation box by the two taxation kinds.
+    void observacaoNaTrocaDeSituacao(const QString &anterior, const QString &nova, bool marcaPermitida);
+    void CKLIBERABASEDIFClick();
+    void RecalculaDifalItem();
+    QString formaCalculoDifal();
 
 protected:
     void FormShow() override;

@@ -1,6 +1,7 @@
 // The item window's look-up buttons, the retention check of a save, the typed stock quantity and the
 // monophasic defaults by category, offscreen on the backend under test.
 #include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/core/ComplementosItem.h"
 #include "items/core/PesquisasItem.h"
 #include "items/core/RetencaoPrevidencia.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -9,6 +10,8 @@
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/OnModal.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -256,6 +259,188 @@ TEST_F(ItemPesquisas, TheMonophasicDefaultsByCategory)
             },
             n);
     }
+}
+
+// The remittance panel is there only for a category that books returns; the look-up lists the supplier's
+// storage remittances of the material (F3 in the edit opens it) and fills the number and the key; a
+// number not among them is told, the key cleared; the key is saved with the item.
+TEST_F(ItemPesquisas, TheRemittanceNote)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET ID_ENTIDADE = 40 WHERE CODIGO_FORNECEDOR = 701"));
+    if (c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = 701")).toInt() == 0)
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (701, 'Salinas', 40)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (801, 'Salinas', 40)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, REMESSA_ARMAZENAGEM) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (50, '100')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
+                        "SITUACAO) VALUES (77, 1, 9001, 801, 1, 'I')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO) VALUES (1, 77, 50)"));
+    abreItem([&] { EXPECT_FALSE(janela->pnlNotaRemessa->isVisible()); });
+    NotaItemEntrada n = nota();
+    n.realizaApontamentoRetornoNotaRemessa = 1;
+    QStringList listadas;
+    abreItem(
+        [&] {
+            EXPECT_TRUE(janela->pnlNotaRemessa->isVisible());
+            campo("SEQUENCIAL_NOTA_SAIDA").SetValue(5);
+            janela->edtNotaRemessa->setText(QStringLiteral("1234"));
+            janela->edtNotaRemessaExit();
+            EXPECT_TRUE(campo("SEQUENCIAL_NOTA_SAIDA").IsNull());
+            escolhe(QStringLiteral("9001"), &listadas, 1);
+            QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+            QApplication::sendEvent(janela->edtNotaRemessa, &f3);
+            EXPECT_EQ(janela->edtNotaRemessa->text(), QStringLiteral("9001"));
+            EXPECT_EQ(campo("SEQUENCIAL_NOTA_SAIDA").AsInteger(), 77);
+            janela->B_Grava->click();
+        },
+        n);
+    EXPECT_EQ(listadas, QStringList{QStringLiteral("9001")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("info:Atenção! Nota Remessa não localizada. Por favor verifique.")});
+    EXPECT_EQ(armazenado("SEQUENCIAL_NOTA_SAIDA", 1000).toInt(), 77);
+    // Shown again with the item.
+    abreItem([&] { EXPECT_EQ(janela->edtNotaRemessa->text(), QStringLiteral("9001")); }, n);
+}
+
+// A new item starts without the book observation; a CST that becomes taxed marks it and opens its group;
+// the observation CST comes from the look-up with its description; unmarking clears the five values.
+TEST_F(ItemPesquisas, TheBookObservation)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_SITUACAO_TRIBUTARIA = '040' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    abreItem([&] {
+        EXPECT_FALSE(janela->DBEdit_ObsAliquota->isEnabled()) << "unmarked: the group is closed";
+        janela->EntraCampoImposto(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"));
+        campo("CODIGO_SITUACAO_TRIBUTARIA").SetValue(QStringLiteral("000"));
+        janela->DBEdit_CSTExit();
+        EXPECT_EQ(campo("IMPRIME_OBS_LIVROS").AsInteger(), 1) << "040 (untaxed) to 000 (taxed)";
+        EXPECT_TRUE(janela->DBEdit_ObsAliquota->isEnabled());
+        EXPECT_TRUE(janela->b_obsCst->isEnabled());
+        QStringList csts;
+        escolhe(QStringLiteral("010"), &csts);
+        janela->b_obsCst->click();
+        EXPECT_EQ(campo("IMPRIME_OBS_CST_ICMS_NOTA").AsString(), QStringLiteral("010"));
+        EXPECT_EQ(janela->lblDescCstObs->text(), QStringLiteral("Tributada com ST"));
+        campo("IMPRIME_OBS_ALIQUOTA_ICMS").SetValue(12);
+        campo("IMPRIME_OBS_VALOR_ICMS").SetValue(24);
+        janela->chkImprimeObsLivros->click();
+        EXPECT_EQ(campo("IMPRIME_OBS_LIVROS").AsInteger(), 0);
+        for (const char *coluna : {"IMPRIME_OBS_ALIQUOTA_ICMS", "IMPRIME_OBS_VALOR_ICMS", "IMPRIME_OBS_BASE_CALCULO_ICMS", "IMPRIME_OBS_ALIQUOTA_REDUCAO"})
+            EXPECT_DOUBLE_EQ(valor(coluna), 0) << coluna;
+        EXPECT_TRUE(campo("IMPRIME_OBS_CST_ICMS_NOTA").IsNull());
+        EXPECT_TRUE(janela->lblDescCstObs->text().isEmpty());
+        EXPECT_FALSE(janela->DBEdit_ObsCst->isEnabled());
+    });
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            EXPECT_FALSE(janela->chkImprimeObsLivros->isEnabled()) << "a new item";
+            EXPECT_FALSE(janela->DBEdit_ObsValor->isEnabled());
+            descarta();
+        },
+        &vistas);
+    janela->abre(nota(), std::nullopt, false);
+    EXPECT_EQ(vistas, 1);
+}
+
+// A company of the IVA country takes the material's parameters and locks them; a material without them is
+// told and keeps its fields.
+TEST_F(ItemPesquisas, TheIvaParametersOfTheMaterial)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 5860"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO, "
+                        "IVA_CODIGO_CFOP, IVA_RUBRO, IVA_INCISO, IVA_CAIXA, IVA_ALIQUOTA) VALUES (2, '200', 'Cal virgem', 'KG', 3, 2102, '010', 'A', '22', 22)"));
+    const struct
+    {
+        const char *material;
+        bool parametros;
+    } casos[] = {{"200", true}, {"100", false}};
+    for (const auto &caso : casos) {
+        clearMessages();
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                campo("CODIGO_MATERIAL").SetValue(QString::fromLatin1(caso.material));
+                janela->DBEdit1Exit();
+                if (caso.parametros) {
+                    EXPECT_EQ(campo("CODIGO_NATUREZA_OPERACAO").AsInteger(), 2102);
+                    EXPECT_EQ(campo("CODIGO_SITUACAO_TRIBUTARIA").AsString(), QStringLiteral("010"));
+                    EXPECT_EQ(campo("IVA_CAIXA").AsString(), QStringLiteral("22"));
+                    EXPECT_DOUBLE_EQ(valor("ICMS"), 22);
+                    EXPECT_EQ(campo("DESCRICAO_SITUACAO_TRIBUTARIA").AsString(), QStringLiteral("Tributada com ST")) << "the rubro's exit ran";
+                    for (QWidget *w : std::initializer_list<QWidget *>{janela->DBEdit18, janela->b_cfop, janela->DBEdit_Rubro, janela->b_rubro,
+                                                                       janela->DBEdit_AliqIVA, janela->DBEdit_Casilla})
+                        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+                } else {
+                    EXPECT_TRUE(campo("CODIGO_NATUREZA_OPERACAO").IsNull());
+                    EXPECT_TRUE(campo("CODIGO_SITUACAO_TRIBUTARIA").IsNull());
+                }
+                descarta();
+            },
+            &vistas);
+        janela->abre(nota(), std::nullopt, false);
+        EXPECT_EQ(vistas, 1);
+        if (caso.parametros)
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("error:") + AvisoSemParametrosIva(QStringLiteral("100"), QStringLiteral("Sal grosso"))});
+    }
+}
+
+// F3 in a code edit presses its look-up button while that is enabled.
+TEST_F(ItemPesquisas, F3OpensTheLookupOfTheEdit)
+{
+    QStringList listados;
+    abreItem([&] {
+        escolhe(QStringLiteral("100000001"), &listados, 1);
+        janela->chkPrevPossui->setChecked(true);
+        janela->chkPrevPossuiClick();
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(janela->DBEdit_TipoServico, &f3);
+        EXPECT_EQ(campo("DESCRICAO_TIPO_SERVICO").AsString(), QStringLiteral("Limpeza"));
+    });
+    EXPECT_EQ(listados, QStringList{QStringLiteral("100000001")});
+}
+
+// Released, the DIFAL base is typed and kept; locked again, it is the database's base once more (the
+// goods' ICMS base for the single form) and read-only.
+TEST_F(ItemPesquisas, TheDifalBaseReleaseBox)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2102, CODIGO_SITUACAO_TRIBUTARIA = '000', BASE_CALCULO_ICMS = 200, "
+                        "ICMS = 12 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    abreItem([&] {
+        ASSERT_TRUE(janela->DBEdit_BaseDif->isEnabled()) << "an out-of-state CFOP";
+        EXPECT_TRUE(janela->DBEdit_BaseDif->ReadOnly());
+        janela->CKLIBERABASEDIF->click();
+        EXPECT_FALSE(janela->DBEdit_BaseDif->ReadOnly());
+        campo("BASE_DIFERENCIAL_ALIQUOTA").SetValue(150);
+        janela->RecalculaDifalItem();
+        EXPECT_DOUBLE_EQ(valor("BASE_DIFERENCIAL_ALIQUOTA"), 150) << "a released base stays as typed";
+        janela->CKLIBERABASEDIF->click();
+        EXPECT_TRUE(janela->DBEdit_BaseDif->ReadOnly());
+        EXPECT_DOUBLE_EQ(valor("BASE_DIFERENCIAL_ALIQUOTA"), 200);
+    });
+}
+
+// The colours say whether a tax value may be typed: released, light yellow ($AEFFFF) with black text;
+// not released, the button face with grey ($808080) text, read-only.
+TEST_F(ItemPesquisas, AReleasedTaxValueShowsItsColours)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = 2102, CODIGO_SITUACAO_TRIBUTARIA = '000', BASE_CALCULO_ICMS = 200, "
+                        "ICMS = 12, VALOR_ICMS_NFE = 24 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    abreItem([&] {
+        ui::DBEdit *valorIcms = janela->DBEdit_ValorICMS;
+        ASSERT_TRUE(janela->chkLiberadoICMS->isEnabled());
+        const auto cores = [&] {
+            return std::pair{valorIcms->palette().color(QPalette::Base), valorIcms->palette().color(QPalette::Text)};
+        };
+        EXPECT_TRUE(valorIcms->ReadOnly());
+        EXPECT_EQ(cores(), (std::pair{QColor(0xf0, 0xf0, 0xf0), QColor(0x80, 0x80, 0x80)}));
+        janela->chkLiberadoICMS->click();
+        EXPECT_FALSE(valorIcms->ReadOnly());
+        EXPECT_EQ(cores(), (std::pair{QColor(0xff, 0xff, 0xae), QColor(Qt::black)}));
+        janela->chkLiberadoICMS->click();
+        EXPECT_TRUE(valorIcms->ReadOnly());
+        EXPECT_EQ(cores(), (std::pair{QColor(0xf0, 0xf0, 0xf0), QColor(0x80, 0x80, 0x80)}));
+    });
 }
 
 } // namespace

@@ -443,4 +443,31 @@ TEST_F(ItemPesquisas, AReleasedTaxValueShowsItsColours)
     });
 }
 
+// An invoice whose category asks for an occurrence report and that has one: entering the quantity, the
+// unit value or the goods value warns and locks the three; without a report they stay usable.
+TEST_F(ItemPesquisas, AnOccurrenceReportLocksTheValues)
+{
+    const QString aviso =
+        QStringLiteral("warning:Não é possível alterar o \"Valor Produtos\", pois existe Boletim de Ocorrencia vinculado na Nota de Entrada ");
+    const struct
+    {
+        bool boletim;
+        bool travado;
+    } casos[] = {{true, true}, {false, false}};
+    for (const auto &c : casos) {
+        clearMessages();
+        NotaItemEntrada n = nota();
+        n.solicitaBoletimOcorrencia = 1;
+        n.possuiBoletim = c.boletim;
+        abreItem(
+            [&] {
+                janela->EntraCampoValor(CampoValor::ValorUnitario);
+                for (QWidget *w : std::initializer_list<QWidget *>{janela->DBEdit13, janela->DBEdit14, janela->DBEdit15})
+                    EXPECT_EQ(w->isEnabled(), !c.travado) << w->objectName().toStdString();
+            },
+            n);
+        EXPECT_EQ(messages(), c.travado ? QStringList{aviso} : QStringList{}) << c.boletim;
+    }
+}
+
 } // namespace

@@ -55,7 +55,7 @@ TEST_F(ItemLoteWindow, ATotalAboveTheStockQuantityRefusesTheSave)
         EXPECT_TRUE(janela->isVisible());
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(lotes(), 2) << "both lots stay";
 }
 
@@ -70,7 +70,7 @@ TEST_F(ItemLoteWindow, SelectingTheTabProposesTheFirstLot)
         EXPECT_EQ(janela->GridLote->item(0, 4)->text(), QStringLiteral("0,000"));
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
     EXPECT_EQ(lotes(), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ItemLoteWindow, NoLotTabForAnItemWithoutLotsOrATransferInvoice)
         EXPECT_FALSE(abaVisivel());
         descarta();
     });
-    janela->abre(nota(), 1000, false);
+    abre(nota(), 1000, false);
 
     exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
     NotaItemEntrada transferencia = nota();
@@ -90,7 +90,7 @@ TEST_F(ItemLoteWindow, NoLotTabForAnItemWithoutLotsOrATransferInvoice)
         EXPECT_FALSE(abaVisivel());
         descarta();
     });
-    janela->abre(transferencia, 1000, false);
+    abre(transferencia, 1000, false);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(ItemPatrimonioWindow, CiapOfOperationAIsListedByMonthAndAMissingInstalmen
         EXPECT_TRUE(janela->isVisible()) << "the window stays open";
         descarta();
     });
-    janela->abre(notaNovembro(), 1000, false);
+    abre(notaNovembro(), 1000, false);
     EXPECT_EQ(parcelasNoBanco(), 47);
     EXPECT_TRUE(armazenado("GERAR_CIAP_BEM", 1000).isNull()) << "the item was not saved";
 }
@@ -95,7 +95,7 @@ TEST_F(ItemPatrimonioWindow, UncheckingGerarCiapRemovesTheInstalments)
         EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
         descarta();
     });
-    janela->abre(notaNovembro(), 1000, false);
+    abre(notaNovembro(), 1000, false);
 }
 
 TEST_F(ItemPatrimonioWindow, NoAssetControlHidesTheTab)
@@ -105,7 +105,7 @@ TEST_F(ItemPatrimonioWindow, NoAssetControlHidesTheTab)
         EXPECT_FALSE(abaVisivel());
         descarta();
     });
-    janela->abre(notaNovembro(), 1000, false);
+    abre(notaNovembro(), 1000, false);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
                     descarta();
             },
             &vistas);
-        janela->abre(n, 1000, false);
+        abre(n, 1000, false);
         EXPECT_EQ(vistas, 1);
     }
     // Answers the next look-up with the row whose result column is `codigo` (empty: cancels it) and
@@ -337,7 +337,7 @@ TEST_F(ItemPesquisas, TheBookObservation)
             descarta();
         },
         &vistas);
-    janela->abre(nota(), std::nullopt, false);
+    abre(nota(), std::nullopt, false);
     EXPECT_EQ(vistas, 1);
 }
 
@@ -376,7 +376,7 @@ TEST_F(ItemPesquisas, TheIvaParametersOfTheMaterial)
                 descarta();
             },
             &vistas);
-        janela->abre(nota(), std::nullopt, false);
+        abre(nota(), std::nullopt, false);
         EXPECT_EQ(vistas, 1);
         if (caso.parametros)
             EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace korva::items {
 
 using db::Params;
@@ -131,7 +133,37 @@ void insere(db::Connection &c, const LinhaDocumento &l)
               p);
 }
 
+QString numeroCurto(double v)
+{
+    return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 } // namespace
+
+double retornaValorPendenteRel(db::Connection &c, double sequencialNota)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT NE.VALOR_TOTAL - SUM(COALESCE(T.VALOR_RATEIO, 0)) VALOR_RATEIO FROM KORVA_MAT.NOTA_ENTRADA NE "
+                                                   "LEFT JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS T ON T.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
+                                                   "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = :N GROUP BY NE.VALOR_TOTAL"),
+                                    {{QStringLiteral("N"), sequencialNota}});
+    if (r.isEmpty())
+        return 0;
+    const double pendente = r.value(0, 0).toDouble();
+    return pendente > 0 ? pendente : 0;
+}
+
+void validaValorRateioDocRel(db::Connection &c, double sequencialNota, const QVariant &idLinha, double valorRateio, double valorTotal)
+{
+    const double outras = c.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(VALOR_RATEIO, 0)), 0) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS "
+                                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ID_NOTA_ENTRADA_DOCUMENTOS <> :ID"),
+                                   {{QStringLiteral("N"), sequencialNota}, {QStringLiteral("ID"), idLinha.isNull() ? QVariant(-1) : idLinha}})
+                              .toDouble();
+    // Shares are cents: compare in cents so that 0.1 + 0.2 does not pass 0.30.
+    const double soma = outras + valorRateio;
+    if (std::llround(valorTotal * 100) < std::llround(soma * 100))
+        throw RecusaDocumento{QStringLiteral("Atenção! O valor do Rateio dos documentos referenciados de Entrada R$ ") + numeroCurto(soma) +
+                              QStringLiteral(" ultrapassou o valor da nota Fiscal R$ ") + numeroCurto(valorTotal) + QStringLiteral("! Por Favor Verifique!")};
+}
 
 QVariant buscaNotaEntrada(db::Connection &c, const NotaReferenciadora &nota, const QString &cgc, const QString &numero, const QString &serie,
                           const QString &especie, QString *mensagem)
@@ -276,8 +308,12 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
     if (tipo != QLatin1String("NP"))
         for (const char *col : {"NP_ID_PROPRIEDADE_RURAL", "NP_MODELO_DOCUMENTO_FISCAL"})
             l.remove(QString::fromLatin1(col));
-    if (nota.rateioManual == 1 && l.value(QStringLiteral("VALOR_RATEIO")).toDouble() == 0)
-        recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório preencher o Valor de Rateio!"));
+    if (nota.rateioManual == 1) {
+        if (l.value(QStringLiteral("VALOR_RATEIO")).toDouble() == 0)
+            recusa(QStringLiteral("Atenção! Quando a opção Rateio Manual estiver selecionada para os documentos referenciados é obrigatório preencher o Valor de Rateio!"));
+        validaValorRateioDocRel(c, nota.sequencial, l.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")), l.value(QStringLiteral("VALOR_RATEIO")).toDouble(),
+                                nota.valorTotal);
+    }
 
     if (tipo == QLatin1String("CT")) {
         if (vazio(l.value(QStringLiteral("ID_CTE"))))

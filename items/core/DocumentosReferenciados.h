@@ -21,6 +21,7 @@ struct NotaReferenciadora
     double codigoFornecedor = 0;
     double codigoCliente = 0;
     int categoria = 0;
+    double valorTotal = 0; // the invoice record's VALOR_TOTAL: the limit of the shares under manual apportionment
 };
 
 // One row of KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS by column name (upper case); display columns
@@ -51,10 +52,18 @@ bool preencheNotaProdutor(korva::db::Connection &c, const QVariant &id, LinhaDoc
 // another entry invoice.
 bool preencheCte(korva::db::Connection &c, const NotaReferenciadora &nota, const QVariant &id, LinhaDocumento &linha);
 
-// Completes and checks the row for the invoice's kind and stores it (for a whole shipping list, one row
+// Completes and checks the row for the invoice's kind (under manual apportionment, its share against
+// the invoice's total) and stores it (for a whole shipping list, one row
 // per available output invoice of the list), all in one transaction; returns the rows written. A failed
 // check raises RecusaDocumento and writes nothing.
 int gravaDocumentoReferenciado(korva::db::Connection &c, const NotaReferenciadora &nota, LinhaDocumento linha);
+
+// The stored total less the stored shares of the invoice's rows; 0 when the invoice is not stored or
+// nothing is left.
+double retornaValorPendenteRel(korva::db::Connection &c, double sequencialNota);
+// The shares of the invoice's other stored rows plus `valorRateio` may not pass `valorTotal`: raises
+// RecusaDocumento with the message otherwise (a sum equal to the total passes).
+void validaValorRateioDocRel(korva::db::Connection &c, double sequencialNota, const QVariant &idLinha, double valorRateio, double valorTotal);
 
 // The invoice's referenced documents, by key.
 std::vector<LinhaDocumento> documentosDaNota(korva::db::Connection &c, double sequencialNota);

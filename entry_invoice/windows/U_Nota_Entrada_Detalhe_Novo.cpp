@@ -88,6 +88,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     montaConsultaChave();
     client->addWidget(Panel1);
     criaAbas();
+    montaAbasDocumentos();
     criaAbasInferiores(nota);
     client->addWidget(PageControl1, 1);
     client->addWidget(pnlPageControl2);
@@ -446,6 +447,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     v_sequencial_categoria_entrada_old = campo(q, "SEQUENCIAL_CATEGORIA_ENTRADA");
     v_codigo_modelo_documento_old = texto(q, "CODIGO_MODELO_DOCUMENTO");
     DBEdit28Exit(false);
+    abreListasDocumentos();
     if (m_contexto) {
         m_contexto->planoContasUnificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
         m_contexto->validaOrdemCompraAnimais = true;

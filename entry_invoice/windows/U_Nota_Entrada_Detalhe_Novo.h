@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -36,6 +37,7 @@ namespace korva::dataset {
 class Query;
 }
 namespace korva::ui {
+class DBGrid;
 class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
@@ -273,6 +275,44 @@ public:
     EstadoTela estado;            // the last screen state applied
     PaineisNota paineis;          // the commission, freight-letter, access-key and energy panels
     ParceiroNotaEntrada *parceiro() { return m_parceiro.get(); }
+
+    // --- Tabs "Documentos Relacionados", "Rateio de Frete", "Histórico do Bem", "Invoices", "Anexos" and the
+    // group "Boletim Ocorrência" (U_Nota_Entrada_Detalhe_Novo_Documentos.cpp)
+    korva::dataset::Query *q_DocumentosRelacionados = nullptr, *Q_Frete_Nota = nullptr, *Q_HistoricoEquip = nullptr,
+                          *Q_NotaEntradaInvoice = nullptr, *Q_NotaEntradaAnexos = nullptr, *Q_BO = nullptr;
+    korva::ui::DBGrid *view_DocRelacionados = nullptr, *view_FreteNota = nullptr, *view_HistoricoEquip = nullptr,
+                      *view_NotaEntradaInvoice = nullptr, *view_Anexos = nullptr, *view_BoletimOcorrencia = nullptr;
+    QComboBox *dbcomboTipo = nullptr;
+    QCheckBox *checkRateioManual = nullptr;
+    QToolButton *b_addDocumentosRelacionados = nullptr, *B_modificaRef = nullptr, *b_delDocumentosRelacionados = nullptr;
+    QToolButton *B_Adiciona_Nota = nullptr, *B_Exclui_Nota = nullptr;
+    QToolButton *b_AdicionaHistorico = nullptr, *b_ModificaHist = nullptr, *b_ExcluiHistorico = nullptr;
+    QToolButton *SpeedButton4 = nullptr, *SpeedButton6 = nullptr; // invoices: add, delete
+    QToolButton *B_AdicionaAnexos = nullptr, *B_ModificaAnexos = nullptr, *B_ExcluiAnexos = nullptr;
+    QToolButton *SpeedButton8 = nullptr, *SpeedButton9 = nullptr; // bulletins: add, remove
+    void montaAbasDocumentos();
+    // Reopens the lists with the invoice key (the showing, and after every change).
+    void abreListasDocumentos();
+    void b_addDocumentosRelacionadosClick();
+    void b_delDocumentosRelacionadosClick();
+    void dbcomboTipoCloseUp();
+    void B_Adiciona_NotaClick();
+    void B_Exclui_NotaClick();
+    void b_AdicionaHistoricoClick();
+    void b_ModificaHistClick();
+    void b_ExcluiHistoricoClick();
+    // Adds a sales-order invoice chosen in the look-up with the value asked for.
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    // The footer's sum of the invoice links against the invoice's total.
+    void verificaSomaInvoices();
+    void B_AdicionaAnexosClick();
+    void B_ModificaAnexosClick();
+    void B_ExcluiAnexosClick();
+    void Q_NotaEntradaAnexosAfterScroll();
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
 
     // --- Handlers
     void FormShow() override;

@@ -48,6 +48,12 @@ QVariant ouNulo(const QString &t)
     throw RecusaDocumento{mensagem};
 }
 
+// The CT-e the invoice's partner (:E) takes part in, authorised and not referenced by another invoice (:N).
+const char *const CteDoParceiro = "C.SITUACAO = 'A' AND :E IN (C.ID_ENTIDADE_EMITENTE, C.ID_ENTIDADE_REMETENTE, "
+                                  "C.ID_ENTIDADE_DESTINATARIO, C.ID_ENTIDADE_TOMADOR, C.ID_ENTIDADE_EXPEDIDOR) "
+                                  "AND (COALESCE(C.SEQUENCIAL_NOTA_ENTRADA, 0) = :N OR NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                                  "     WHERE D.ID_CTE = C.ID_CTE AND D.SEQUENCIAL_NOTA_ENTRADA <> :N))";
+
 const char *const MaisDeUmaLinha2 = "Por favor, localize a nota desejada pelo botão de pesquisa!";
 
 // The partner entity of the invoice: its supplier's, else its customer's.
@@ -279,11 +285,8 @@ bool preencheCte(db::Connection &c, const NotaReferenciadora &nota, const QVaria
 {
     const db::ResultSet r = c.query(
         QStringLiteral("SELECT C.NUMERO_DOCUMENTO, C.SERIE, C.ESPECIE, C.CHAVE_ACESSO, C.DATA_EMISSAO, E.NOME FROM KORVA_FIS.CTE C "
-                       "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE "
-                       "WHERE C.ID_CTE = :K AND C.SITUACAO = 'A' AND :E IN (C.ID_ENTIDADE_EMITENTE, C.ID_ENTIDADE_REMETENTE, "
-                       "C.ID_ENTIDADE_DESTINATARIO, C.ID_ENTIDADE_TOMADOR, C.ID_ENTIDADE_EXPEDIDOR) "
-                       "AND (COALESCE(C.SEQUENCIAL_NOTA_ENTRADA, 0) = :N OR NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
-                       "     WHERE D.ID_CTE = C.ID_CTE AND D.SEQUENCIAL_NOTA_ENTRADA <> :N))"),
+                       "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE WHERE C.ID_CTE = :K AND ") +
+            QString::fromLatin1(CteDoParceiro),
         {{QStringLiteral("K"), id}, {QStringLiteral("E"), entidadeParceiro(c, nota)}, {QStringLiteral("N"), nota.sequencial}});
     if (r.isEmpty())
         return false;
@@ -435,6 +438,30 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
     insere(c, l);
     t.commit();
     return 1;
+}
+
+PesquisaDocumento pesquisaNotaEntradaReferenciada(const NotaReferenciadora &nota, const QString &cgc)
+{
+    const QString ramo = QStringLiteral(
+        "SELECT N.NOTA_ENTRADA \"Número Documento\", N.SERIE \"Série\", N.ESPECIE \"Espécie\", P.RAZAO_SOCIAL \"Fornecedor/Cliente\", "
+        "N.SEQUENCIAL_NOTA_ENTRADA \"Sequencial\", N.DATA_ENTRADA \"Data\" FROM KORVA_MAT.NOTA_ENTRADA N JOIN %1 P ON P.%2 = N.%2 "
+        "WHERE COALESCE(N.SITUACAO, ' ') NOT IN ('R', 'C') AND N.SEQUENCIAL_NOTA_ENTRADA <> :N AND (:CGC IS NULL OR P.CGC = :CGC) "
+        "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N "
+        "AND D.NOTA_ENTRADA_RELACIONADA = N.SEQUENCIAL_NOTA_ENTRADA)");
+    return {ramo.arg(QStringLiteral("KORVA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE")) + QStringLiteral(" UNION ") +
+                ramo.arg(QStringLiteral("KORVA_MAT.FORNECEDOR"), QStringLiteral("CODIGO_FORNECEDOR")),
+            {{QStringLiteral("N"), nota.sequencial}, {QStringLiteral("CGC"), ouNulo(cgc)}},
+            5};
+}
+
+PesquisaDocumento pesquisaCte(db::Connection &c, const NotaReferenciadora &nota)
+{
+    return {QStringLiteral("SELECT C.ID_CTE \"CTE\", C.NUMERO_DOCUMENTO \"Número Documento\", C.SERIE \"Série\", C.ESPECIE \"Espécie\", "
+                           "E.NOME \"Fornecedor/Cliente\", C.DATA_EMISSAO \"Data Emissão\", C.CHAVE_ACESSO \"Chave Acesso\" FROM KORVA_FIS.CTE C "
+                           "LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE_EMITENTE WHERE ") +
+                QString::fromLatin1(CteDoParceiro),
+            {{QStringLiteral("E"), entidadeParceiro(c, nota)}, {QStringLiteral("N"), nota.sequencial}},
+            1};
 }
 
 std::vector<LinhaDocumento> documentosDaNota(db::Connection &c, double sequencialNota)

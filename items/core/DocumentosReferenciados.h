@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Params.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -64,6 +66,21 @@ double retornaValorPendenteRel(korva::db::Connection &c, double sequencialNota);
 // The shares of the invoice's other stored rows plus `valorRateio` may not pass `valorTotal`: raises
 // RecusaDocumento with the message otherwise (a sum equal to the total passes).
 void validaValorRateioDocRel(korva::db::Connection &c, double sequencialNota, const QVariant &idLinha, double valorRateio, double valorTotal);
+
+// A look-up of the dialog: its statement, the values it binds and the column it answers with.
+struct PesquisaDocumento
+{
+    QString sql;
+    korva::db::Params params;
+    int resultado = 1;
+};
+// The entry invoices of customers and suppliers the invoice may reference (only the partner's of CNPJ
+// `cgc` when given): neither cancelled nor denied, not the invoice itself, not yet referenced by it;
+// answers with the invoice's key (column 5).
+PesquisaDocumento pesquisaNotaEntradaReferenciada(const NotaReferenciadora &nota, const QString &cgc);
+// The authorised CT-e in which the invoice's partner takes part, not referenced by another entry
+// invoice; answers with the CT-e's id (column 1). The same conditions preencheCte checks.
+PesquisaDocumento pesquisaCte(korva::db::Connection &c, const NotaReferenciadora &nota);
 
 // The invoice's referenced documents, by key.
 std::vector<LinhaDocumento> documentosDaNota(korva::db::Connection &c, double sequencialNota);

@@ -1,6 +1,7 @@
 #include "items/windows/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 
 #include "forms/kit/FormKit.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::items {
@@ -84,6 +86,46 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     sai("edtNotaProdutor", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit);
     sai("edtCte", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
+    const auto botao = [this](QWidget *aba, const char *nome, const char *dica, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
+        auto *b = forms::control<QToolButton>(aba, nome, ui::ControlKind::TSpeedButton);
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(QString::fromUtf8(dica));
+        static_cast<QFormLayout *>(aba->layout())->addRow(QString(), b);
+        connect(b, &QToolButton::clicked, this, [this, f] { Guarded([&] { (this->*f)(); }); });
+        return b;
+    };
+    b_pesquisaNotaEntrada = botao(tsNotaEntrada, "b_pesquisaNotaEntrada", "Pesquisa Notas de Entrada", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaNotaEntradaClick);
+    b_pesquisaCte = botao(tsCte, "b_pesquisaCte", "Pesquisa CT-e", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaCteClick);
+}
+
+namespace {
+QVariant pesquisa(const PesquisaDocumento &p, QWidget *dono)
+{
+    forms::TF_PesquisaGlobal5 dialogo(dono);
+    return dialogo.Open(p.sql, p.params, p.resultado, 1, 3, forms::pgWordSearch);
+}
+} // namespace
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaNotaEntradaClick()
+{
+    le();
+    const QVariant chave = pesquisa(pesquisaNotaEntradaReferenciada(m_nota, linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString()), this);
+    if (chave.isNull()) {
+        if (QLineEdit *e = edit(QStringLiteral("NUMERO_DOCUMENTO")))
+            e->clear();
+        return;
+    }
+    nota_entrada_relacionada = chave;
+    preencheNotaEntrada(m_c, chave, linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaCteClick()
+{
+    const QVariant id = pesquisa(pesquisaCte(m_c, m_nota), this);
+    if (QLineEdit *e = edit(QStringLiteral("ID_CTE")))
+        e->setText(id.isNull() ? QString() : id.toString());
+    edtCteExit();
 }
 
 TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::~TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo()
@@ -231,7 +273,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit()
     le();
     const QVariant cte = linha.value(QStringLiteral("ID_CTE"));
     if (cte.isNull()) {
-        for (const char *c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_EMISSAO", "TIPO"})
+        // Nothing of the CT-e chosen before stays on the tab.
+        for (const char *c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_EMISSAO", "CLIENTE_FORNECEDOR", "TIPO"})
             linha.remove(QString::fromLatin1(c));
     } else {
         preencheCte(m_c, m_nota, cte, linha);

@@ -6,6 +6,7 @@
 #include <map>
 
 class QLineEdit;
+class QToolButton;
 class QTabWidget;
 
 namespace korva::db {
@@ -46,6 +47,12 @@ public:
     void edtNumeroSaidaExit();
     void edtNotaProdutorExit();
     void edtCteExit();
+    // The look-ups of the entry invoice and of the CT-e (their values bound); a cancelled look-up empties
+    // the edit it was opened from.
+    QToolButton *b_pesquisaNotaEntrada = nullptr;
+    QToolButton *b_pesquisaCte = nullptr;
+    void b_pesquisaNotaEntradaClick();
+    void b_pesquisaCteClick();
     // Empties the row (every change of tab).
     void limparCampos();
 

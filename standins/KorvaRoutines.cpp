@@ -1,5 +1,6 @@
 #include "standins/Schema.h"
 
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Routines.h"
@@ -82,6 +83,7 @@ void registerItemEntradaRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerOrdemCompraRoutines(RoutineRegistry &r); // below
 void registerTitulosNotaRoutines(RoutineRegistry &r); // below
 void registerItemPatrimonioRoutines(RoutineRegistry &r); // below
+void registerImportacaoXmlRoutines(RoutineRegistry &r); // below
 void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
@@ -109,6 +111,7 @@ void registerRoutines()
     registerOrdemCompraRoutines(r);
     registerTitulosNotaRoutines(r);
     registerItemPatrimonioRoutines(r);
+    registerImportacaoXmlRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -895,6 +898,46 @@ void registerItemPatrimonioRoutines(RoutineRegistry &r)
                        "AND f.unidade_medida_conversao = p.codigo_unidade_medida "
                        "WHERE p.sequencial_produto = p_produto LIMIT 1), 0) $$"),
         false});
+}
+
+} // namespace korva::standins
+
+// --- The supplier-XML import's save ---------------------------------------------------------------------
+
+namespace korva::standins {
+
+// KORVA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA(invoice): the approved lines of the orders delivered by the
+// invoice receive the invoice's quantity of their material (never beyond the ordered quantity).
+// KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA(invoice): the stand-in keeps no transfer
+// orders; it refuses an invoice that does not exist, as the package's query would find nothing to count.
+void registerImportacaoXmlRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.ATUALIZAORDEMCOMPRA"),
+        {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+        [](Connection &c, Params &p) {
+            const Params k = Params{}.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(), db::ParamType::Float);
+            c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_COMPRA SET QUANTIDADE_RECEBIDA = "
+                                     "CASE WHEN COALESCE(QUANTIDADE_RECEBIDA, 0) + (SELECT COALESCE(SUM(E.QUANTIDADE), 0) FROM KORVA_MAT.ITEM_ENTRADA E "
+                                     "  WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N AND E.CODIGO_MATERIAL = KORVA_MAT.ITEM_COMPRA.CODIGO_MATERIAL) > COALESCE(QUANTIDADE, 0) "
+                                     "THEN COALESCE(QUANTIDADE, 0) "
+                                     "ELSE COALESCE(QUANTIDADE_RECEBIDA, 0) + (SELECT COALESCE(SUM(E.QUANTIDADE), 0) FROM KORVA_MAT.ITEM_ENTRADA E "
+                                     "  WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N AND E.CODIGO_MATERIAL = KORVA_MAT.ITEM_COMPRA.CODIGO_MATERIAL) END "
+                                     "WHERE APROVADO = 1 AND EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O WHERE O.SEQUENCIAL_NOTA_ENTRADA = :N "
+                                     "  AND O.ANO_ORDEM_COMPRA = KORVA_MAT.ITEM_COMPRA.ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = KORVA_MAT.ITEM_COMPRA.NUMERO_ORDEM_COMPRA)"),
+                      k);
+        },
+        {}});
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA"),
+        {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+        [](Connection &c, Params &p) {
+            const QVariant n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                        Params{}.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(), db::ParamType::Float));
+            if (n.toInt() == 0)
+                throw core::Error(QStringLiteral("ORA-01403: no data found"));
+        },
+        {}});
 }
 
 } // namespace korva::standins

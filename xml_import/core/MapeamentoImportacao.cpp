@@ -1,5 +1,7 @@
 #include "xml_import/core/MapeamentoImportacao.h"
 
+#include "entry_invoice/core/ComandosNota.h"
+
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "items/core/U_RegraImpostoEntrada.h"
 #include "platform/core/Errors.h"
@@ -1202,13 +1204,13 @@ void novaLinhaMapeamento(ImportacaoXml &m)
 namespace {
 
 // Sets the PARA code of (category, DE) or inserts the pair.
-void lembra(db::Connection &c, const QString &tabela, const QString &id, const QString &sequencia, const QString &colunaDe, const QString &colunaPara,
+void lembra(entry_invoice::ComandosNota &c, const QString &tabela, const QString &id, const QString &sequencia, const QString &colunaDe, const QString &colunaPara,
             double categoria, const QString &de, const QString &para)
 {
     const db::Params p{{QStringLiteral("C"), categoria}, {QStringLiteral("DE"), de}, {QStringLiteral("PARA"), para}};
-    const int n = c.execute(QStringLiteral("UPDATE %1 SET %3 = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND %2 = :DE").arg(tabela, colunaDe, colunaPara), p);
+    const int n = c.executa(QStringLiteral("UPDATE %1 SET %3 = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND %2 = :DE").arg(tabela, colunaDe, colunaPara), p);
     if (n == 0)
-        c.execute(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (%5.NEXTVAL, :C, :DE, :PARA)")
+        c.executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (%5.NEXTVAL, :C, :DE, :PARA)")
                       .arg(tabela, id, colunaDe, colunaPara, sequencia),
                   p);
 }
@@ -1220,13 +1222,11 @@ QString zeros(const QString &codigo)
 
 } // namespace
 
-void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
+void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::ComandosNota &c)
 {
     auto &t = m.RxMemoryData;
     if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
         t.Post();
-    db::Connection &c = conexao();
-    db::Transaction tx(c);
     for (int row = 0; row < t.RecordCount(); ++row) {
         auto v = [&](const char *campo) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(campo))); };
         auto s = [&](const char *campo) { return v(campo).toString(); };
@@ -1236,7 +1236,7 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
         if (!material.isEmpty() && !produtoDe.isEmpty() && m.codFornec > 0) {
             const db::Params p{{QStringLiteral("F"), m.codFornec}, {QStringLiteral("M"), material}, {QStringLiteral("DE"), produtoDe},
                                {QStringLiteral("D"), s("DescricaoProdutoPara")}};
-            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) "
+            c.executa(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) "
                                      "SELECT :F, M.CODIGO_MATERIAL, :D, M.CODIGO_UNIDADE_MEDIDA, :DE FROM KORVA_MAT.MATERIAL M "
                                      " WHERE M.CODIGO_MATERIAL = :M AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
                                      "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
@@ -1246,15 +1246,15 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
         const QString unidade = s("UnidadeMedida").toUpper();
         if (!material.isEmpty() && !unidade.isEmpty() && !v("FatorConversao").isNull()) {
             const db::Params p{{QStringLiteral("M"), material}, {QStringLiteral("U"), unidade}, {QStringLiteral("F"), v("FatorConversao")}};
-            const db::ResultSet r = c.query(QStringLiteral("SELECT COALESCE(MAX(UNIDADE_DEFAULT), 0), COUNT(*) FROM KORVA_MAT.CONVERSAO_UNIDADE "
+            const db::ResultSet r = c.consulta(QStringLiteral("SELECT COALESCE(MAX(UNIDADE_DEFAULT), 0), COUNT(*) FROM KORVA_MAT.CONVERSAO_UNIDADE "
                                                            "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
                                             p);
             if (r.value(0, 1).toInt() == 0)
-                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
                                          "VALUES (:M, :U, :F, 0)"),
                           p);
             else if (r.value(0, 0).toInt() != 1)
-                c.execute(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
+                c.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
         }
         if (v("AgruparMaterial").toString() == QLatin1String("1") || v("AgruparMaterial").toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             continue;
@@ -1270,6 +1270,14 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
             lembra(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
                    QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), categoria, s("CofinsDe"), s("CofinsPara"));
     }
+}
+
+void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
+{
+    db::Connection &c = conexao();
+    db::Transaction tx(c);
+    entry_invoice::ComandosNota comandos(c);
+    gravaMemoriaMapeamento(m, categoria, comandos);
     tx.commit();
 }
 

@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace korva::entry_invoice {
+class ComandosNota;
+}
+
 namespace korva::xml_import {
 
 class ImportacaoXml;
@@ -124,6 +128,8 @@ void novaLinhaMapeamento(ImportacaoXml &modelo);
 // (KORVA_MAT.CONVERSAO_UNIDADE, the default unit's never changed) and, for rows not grouped, the category's
 // CFOP, ICMS, IPI and PIS/COFINS mappings (the latest wins). Rows without a material write no material memory.
 void gravaMemoriaMapeamento(ImportacaoXml &modelo, double categoria);
+// The same inside the caller's transaction, each statement through `comandos` (the import's save).
+void gravaMemoriaMapeamento(ImportacaoXml &modelo, double categoria, entry_invoice::ComandosNota &comandos);
 
 // The freight item's values as the invoice writer bound them.
 struct ItemFreteGravado

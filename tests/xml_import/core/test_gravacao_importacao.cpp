@@ -1,0 +1,399 @@
+#include "xml_import/core/GravacaoImportacao.h"
+
+#include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "tests/entry_invoice/AutoridadeTeste.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/xml_import/ImportacaoFixture.h"
+#include "xml_import/core/ImportacaoXml.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::xml_import;
+
+namespace {
+
+// --- The fold of grid rows into items -------------------------------------------------------------------------
+
+LinhaGradeGravacao linha(const char *material, double qtd, double valor, bool agrupar = false, const char *cfop = "1102")
+{
+    LinhaGradeGravacao l;
+    l.produtoPara = QString::fromLatin1(material);
+    l.produtoQtde = l.quantidadeConvertida = qtd;
+    l.produtoValor = valor;
+    l.agrupar = agrupar;
+    l.cfopPara = QString::fromLatin1(cfop);
+    l.icmsPara = QStringLiteral("000");
+    l.codigoAlmoxarifado = 10;
+    return l;
+}
+
+TEST(AgrupamentoItensTest, RowsOfOneMaterialBecomeOneItemAndItemsComeLastMadeFirst)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::vector<LinhaGradeGravacao> linhas;
+        // material, quantity, value, CFOP of each item, in the order they are written
+        std::vector<std::tuple<double, double, double, QString>> esperado;
+    };
+    const Caso casos[] = {
+        {"two untouched rows add up; the codes are the second row's",
+         {linha("1001", 10, 100.00, false, "1102"), linha("1001", 5, 60.00, false, "2102")},
+         {{1001, 15, 160.00, QStringLiteral("2102")}}},
+        {"a ticked row replaces the quantity, its value still adds, its codes never count",
+         {linha("1001", 10, 100.00, false, "1102"), linha("1001", 4, 40.00, true, "9999")},
+         {{1001, 4, 140.00, QStringLiteral("1102")}}},
+        {"three materials written C, B, A",
+         {linha("1001", 1, 1), linha("1002", 2, 2), linha("1003", 3, 3)},
+         {{1003, 3, 3, QStringLiteral("1102")}, {1002, 2, 2, QStringLiteral("1102")}, {1001, 1, 1, QStringLiteral("1102")}}},
+        {"rows of one material that are not adjacent are separate items",
+         {linha("1001", 1, 10), linha("1002", 2, 20), linha("1001", 3, 30)},
+         {{1001, 3, 30, QStringLiteral("1102")}, {1002, 2, 20, QStringLiteral("1102")}, {1001, 1, 10, QStringLiteral("1102")}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<ItemGravacao> itens = agrupaItens(c.linhas, {});
+        ASSERT_EQ(itens.size(), c.esperado.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            const auto &[material, qtd, valor, cfop] = c.esperado[i];
+            EXPECT_EQ(itens[i].material, material);
+            EXPECT_DOUBLE_EQ(itens[i].quantidadeConvertida, qtd);
+            EXPECT_DOUBLE_EQ(itens[i].produtoValor, valor);
+            EXPECT_EQ(itens[i].cfopPara, cfop);
+        }
+    }
+}
+
+TEST(AgrupamentoItensTest, UnitValuePisFromRateAndTheMissingQuantity)
+{
+    // 160.00 / 15 units; a PIS base of 1000.00 at 1.65 % with no document value gives 16.50.
+    LinhaGradeGravacao a = linha("1001", 10, 100.00), b = linha("1001", 5, 60.00);
+    b.basePIS = 1000.00;
+    b.aliquotaPis = 1.65;
+    const ItemGravacao it = agrupaItens({a, b}, {}).front();
+    EXPECT_DOUBLE_EQ(it.produtoUnitario, 160.00 / 15);
+    EXPECT_NEAR(it.valorPIS, 16.50, 1e-9);
+    // An item without quantity is refused unless the category is a return or a complement.
+    const std::vector<LinhaGradeGravacao> semQuantidade{linha("1001", 0, 50)};
+    try {
+        agrupaItens(semQuantidade, {});
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Atenção! Existem itens sem quantidade informada!\r\n")));
+    }
+    OpcoesAgrupamento devolucao;
+    devolucao.dispensaQuantidade = true;
+    EXPECT_EQ(agrupaItens(semQuantidade, devolucao).front().produtoUnitario, 0);
+}
+
+// --- The tax rules of an item -----------------------------------------------------------------------------
+
+TEST(ImpostosItemTest, IpiBaseFromTheValuesAndRecomputedValueWhileTheDocumentsValueStays)
+{
+    ItemGravacao it;
+    it.produtoValor = 1000.00;
+    it.desconto = 50.00;
+    it.despesas = 10.00;
+    it.frete = 40.00;
+    it.aliquotaIPI = 10;
+    it.valorIPI = 99.99;
+    it.quantidadeConvertida = 1;
+    const ImpostosItem r = calculaImpostosItem(it, {}, false, 0);
+    // base 1000.00 - 50.00 + 10.00 + 40.00 = 1000.00; 10 % of it = 100.00; total 950.00 + 99.99
+    EXPECT_DOUBLE_EQ(r.baseIpi, 1000.00);
+    EXPECT_DOUBLE_EQ(r.valorIpiNfe, 100.00);
+    EXPECT_DOUBLE_EQ(r.valorIpi, 99.99);
+    EXPECT_NEAR(r.valorTotal, 1049.99, 1e-9);
+
+    // Not taxed: no IPI rate nor base, the document's value kept; the ICMS base is still computed.
+    SituacoesItem s;
+    s.ipiTributado = false;
+    s.icmsTributado = false;
+    it.aliquotaIcms = 12;
+    it.valorIcms = 120;
+    const ImpostosItem n = calculaImpostosItem(it, s, false, 0);
+    EXPECT_EQ(n.baseIpi, 0);
+    EXPECT_EQ(n.aliquotaIpiNfe, 0);
+    EXPECT_DOUBLE_EQ(n.valorIpiNfe, 99.99);
+    EXPECT_DOUBLE_EQ(n.baseIcms, 1000.00);
+    EXPECT_EQ(n.icms, 0);
+    EXPECT_EQ(n.valorIcmsNfe, 0);
+
+    // PIS/COFINS at rate zero: no rate, value or credit. A CT-e's ICMS base is the invoice total.
+    SituacoesItem z;
+    z.pisCofinsTributado = false;
+    it.aliquotaPis = 1.65;
+    it.basePIS = 1000;
+    const ImpostosItem p = calculaImpostosItem(it, z, true, 321.00);
+    EXPECT_EQ(p.aliquotaPis, 0);
+    EXPECT_EQ(p.valorPisNfe, 0);
+    EXPECT_EQ(p.creditaPisCofins, 0);
+    EXPECT_DOUBLE_EQ(p.baseIcms, 321.00);
+    EXPECT_DOUBLE_EQ(p.basePis, 1000.00);
+}
+
+TEST(OrdemTitulosTest, TitlesAreNumberedByDueDate)
+{
+    // 10/05, 01/05, 20/05 -> the second row is -1, the first -2, the third -3.
+    EXPECT_EQ(ordemTitulos({QDate(2026, 5, 10), QDate(2026, 5, 1), QDate(2026, 5, 20)}), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(ordemTitulos({QDate(2026, 5, 1), QDate(2026, 5, 1)}), (std::vector<int>{0, 1}));
+}
+
+// --- The save against the database -----------------------------------------------------------------------
+
+class GravacaoTest : public test::BancoNotaEntradaTest
+{
+protected:
+    static void SetUpTestSuite() { test::AutoridadeTeste::criaPki(); }
+    static void TearDownTestSuite() { test::AutoridadeTeste::removePki(); }
+
+    void SetUp() override
+    {
+        BancoNotaEntradaTest::SetUp();
+        test::cadastraEmpresaEEmitente(conn());
+        exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO) "
+                            "VALUES (1, '1001', 'CAIXA 10KG', 'UN', 'D', 10)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '1001')"));
+        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+        m = std::make_unique<ImportacaoXml>();
+        m->CodigoEmpresa = 1;
+        m->UfEmpresa = QStringLiteral("SC");
+        m->nEspecie = QStringLiteral("NFE");
+        m->nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045674");
+        m->SetXML(test::documentoImportacao("nfe_tres_itens.xml"));
+        m->ExecutaWS(m->nEspecie);
+        {
+            core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+            m->CarregaDadosNotaFiscal();
+        }
+        // The grid as the mapping leaves it: one material in two rows, 10 x 100.00 and 5 x 60.00; no titles.
+        m->RxMemoryData.EmptyTable();
+        m->RxMTitulos.EmptyTable();
+        m->ValorTotal = QStringLiteral("160.00");
+        m->nValotTotalNF = 160.00;
+        linhaGrade(10, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
+        linhaGrade(5, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
+        entrada = {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()};
+    }
+    void liberaConsultas() override { m.reset(); }
+
+    void linhaGrade(double qtd, double valor, const QString &cfopDe, const QString &cfopPara)
+    {
+        auto &t = m->RxMemoryData;
+        t.Append();
+        const auto f = [&](const char *c, const QVariant &v) { t.FieldByName(QString::fromLatin1(c)).SetValue(v); };
+        f("ProdutoDe", QStringLiteral("CX-10"));
+        f("ProdutoPara", QStringLiteral("1001"));
+        f("DescricaoProdutoPara", QStringLiteral("CAIXA 10KG"));
+        f("ProdutoQtde", qtd);
+        f("QuantidadeConvertida", qtd);
+        f("ProdutoValor", valor);
+        f("ProdutoValorLiquido", valor);
+        f("UnidadeMedida", QStringLiteral("cx"));
+        f("FatorConversao", 1);
+        f("UnidadeMaterial", QStringLiteral("UN"));
+        f("UnidadeEstoque", QStringLiteral("UN"));
+        f("CodigoAlmoxarifado", 10);
+        f("AplicacaoDireta", 0);
+        f("CfopDe", cfopDe);
+        f("CfopPara", cfopPara);
+        f("IcmsDe", QStringLiteral("00"));
+        f("IcmsPara", QStringLiteral("000"));
+        f("IpiDe", QStringLiteral("53"));
+        f("IpiPara", QStringLiteral("03"));
+        f("CofinsDe", QStringLiteral("01"));
+        f("CofinsPara", QStringLiteral("50"));
+        t.Post();
+    }
+
+    void titulo(double valor, const QDate &vencimento, double fornecedor = 701)
+    {
+        auto &t = m->RxMTitulos;
+        t.Append();
+        t.FieldByName(QStringLiteral("Fornecedor")).SetValue(fornecedor);
+        t.FieldByName(QStringLiteral("DataVencimento")).SetValue(vencimento);
+        t.FieldByName(QStringLiteral("Valor")).SetValue(valor);
+        t.FieldByName(QStringLiteral("Aprovado")).SetValue(0);
+        t.FieldByName(QStringLiteral("Adiantamento")).SetValue(0);
+        t.Post();
+    }
+
+    int conta(const char *tabela)
+    {
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt();
+    }
+
+    // The save with the stand-in authority answering for the company; `erro` receives the save's error.
+    ResultadoGravacao grava(QString *erro = nullptr, const entry_invoice::GanchoComando &gancho = {})
+    {
+        ServicosGravacao s;
+        s.gancho = gancho;
+        s.fechaNota = [this](double n) { exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), {{QStringLiteral("N"), n}}); };
+        s.abreNota = [this](double n) { aberta = n; };
+        s.componenteNFe = [this](int) { return autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC")); };
+        try {
+            return gravaImportacao(*m, entrada, s);
+        } catch (const core::EAbort &) {
+            if (erro)
+                *erro = QStringLiteral("<silencioso>");
+        } catch (const core::Error &e) {
+            if (erro)
+                *erro = e.message();
+            else
+                ADD_FAILURE() << e.message().toStdString();
+        }
+        return {};
+    }
+
+    core::ScopedClock relogio{[] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }};
+    test::AutoridadeTeste autoridade;
+    std::unique_ptr<ImportacaoXml> m;
+    EntradaGravacao entrada;
+    double aberta = 0;
+};
+
+TEST_F(GravacaoTest, EmptyEntryDateIsRefusedBeforeAnythingIsWrittenOrDrawn)
+{
+    entrada.dataEntrada.clear();
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Operação não realizada! Data Entrada deve ser informada"));
+    int comandos = 0;
+    QString erro;
+    grava(&erro, [&](int, const QString &) { ++comandos; });
+    EXPECT_EQ(erro, QStringLiteral("<silencioso>"));
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown()[0].caption, QStringLiteral(".:: Informação ::."));
+    EXPECT_EQ(comandos, 0);
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+    // The invoice sequence was not drawn: its next value is still the first.
+    EXPECT_EQ(conn().nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")), 1);
+}
+
+TEST_F(GravacaoTest, TitlesThatDoNotAddUpToTheTotalAbortInsideTheTransaction)
+{
+    m->ValorTotal = QStringLiteral("100.00");
+    titulo(60.00, QDate(2026, 4, 10));
+    titulo(30.00, QDate(2026, 5, 10));
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
+    QString erro;
+    grava(&erro);
+    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+}
+
+TEST_F(GravacaoTest, SavedInvoiceHasOneItemPerMaterialAndTitlesNumberedByDueDate)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    m->NumeroNota = QStringLiteral("123");
+    titulo(50.00, QDate(2026, 5, 10));
+    titulo(60.00, QDate(2026, 5, 1));
+    titulo(50.00, QDate(2026, 5, 20));
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Documento 123 - Dados Importados com sucesso."));
+    const ResultadoGravacao r = grava();
+    ASSERT_GT(r.nota, 0);
+    EXPECT_EQ(aberta, r.nota);
+    const db::ResultSet item = conn().query(QStringLiteral("SELECT QUANTIDADE, VALOR_MERCADORIA, CODIGO_NATUREZA_OPERACAO FROM KORVA_MAT.ITEM_ENTRADA"));
+    ASSERT_EQ(item.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(item.value(0, 0).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(item.value(0, 1).toDouble(), 160.00);
+    EXPECT_EQ(item.value(0, 2).toString(), QStringLiteral("1101"));
+    const db::ResultSet t = conn().query(QStringLiteral("SELECT NUMERO_TITULO, VALOR FROM KORVA_FIN.TITULO_PAGAR ORDER BY DATA_VENCIMENTO"));
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.value(0, 0).toString(), QStringLiteral("123-1"));
+    EXPECT_DOUBLE_EQ(t.value(0, 1).toDouble(), 60.00);
+    EXPECT_EQ(t.value(1, 0).toString(), QStringLiteral("123-2"));
+    EXPECT_EQ(t.value(2, 0).toString(), QStringLiteral("123-3"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QStringLiteral("F"));
+    // Already confirmed: nothing sent, no second history row.
+    EXPECT_EQ(conta("KORVA_NFE.HISTORICO_MANIFESTO"), 1);
+}
+
+TEST_F(GravacaoTest, TheSameAccessKeyIsNotImportedTwice)
+{
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Dados Importados com sucesso."));
+    ASSERT_GT(grava().nota, 0);
+    d.answer(core::mrOk);
+    QString erro;
+    grava(&erro);
+    EXPECT_EQ(erro, QStringLiteral("<silencioso>"));
+    EXPECT_TRUE(d.texts().last().contains(QStringLiteral("já foi importado")));
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
+}
+
+TEST_F(GravacaoTest, AFailureAtAnyStatementLeavesNothingOfTheInvoice)
+{
+    m->ValorTotal = QStringLiteral("160.00");
+    titulo(100.00, QDate(2026, 5, 10));
+    titulo(60.00, QDate(2026, 5, 1));
+    // Statement by statement, until a save runs past its last one (that save commits and ends the loop).
+    for (int falha = 0;; ++falha) {
+        SCOPED_TRACE(falha);
+        core::DialogScript d;
+        bool atingida = false;
+        QString erro;
+        grava(&erro, [&](int i, const QString &) {
+            if (i == falha) {
+                atingida = true;
+                throw core::Error(QStringLiteral("falha injetada"));
+            }
+        });
+        if (!atingida) {
+            EXPECT_GT(falha, 20);
+            EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
+            break;
+        }
+        EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - falha injetada"));
+        EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+        EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+        EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 0);
+        EXPECT_EQ(conta("KORVA_FIN.CUSTO_TITULO_PAGAR"), 0);
+        EXPECT_EQ(conta("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), 0);
+        EXPECT_EQ(conta("KORVA_MAT.CONVERSAO_UNIDADE"), 0);
+        EXPECT_EQ(conta("KORVA_MAT.MATERIAL_FORNECEDOR"), 0);
+    }
+}
+
+TEST_F(GravacaoTest, ARefusedConfirmationLeavesTheInvoiceCommittedAndClosedWithoutHistory)
+{
+    ASSERT_TRUE(autoridade.inicia({"SC", "AN"}));
+    standins::DocumentoAutoridade doc;
+    doc.chave = m->nChaveAcesso;
+    doc.destinatario = QStringLiteral("11222333000181");
+    autoridade.sefaz.carregar({doc});
+    // The authority holds the confirmation already: it answers 573.
+    {
+        auto c = autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC"));
+        c->EnviarManifestacaoDestinatario(QStringLiteral("1"), doc.chave, c->CNPJ, QString(), QStringLiteral("2026-03-20T10:00:00"), 1,
+                                          QStringLiteral("-03:00"), QStringLiteral("91"));
+    }
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::mrOk, QStringLiteral("Chave de Acesso ") + m->nChaveAcesso +
+                             QStringLiteral(" não pode ser manifestada pelo seguinte motivo: Rejeicao: Duplicidade de evento!"));
+    QString erro;
+    grava(&erro);
+    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(conta("KORVA_NFE.HISTORICO_MANIFESTO"), 0);
+    EXPECT_EQ(aberta, 0);
+}
+
+} // namespace

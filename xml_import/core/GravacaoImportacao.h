@@ -1,0 +1,147 @@
+#pragma once
+
+#include "entry_invoice/core/ComandosNota.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace korva::fiscal {
+class TspdNFe;
+}
+
+namespace korva::xml_import {
+
+class ImportacaoXml;
+
+// --- The fold of the mapping grid into items ------------------------------------------------------------------
+
+// One row of the mapping grid as the save reads it (numbers: empty as 0).
+struct LinhaGradeGravacao
+{
+    QString produtoPara;
+    bool agrupar = false;     // "Agrupar Qtde*" ticked
+    double sequencialNotaSaida = 0;
+    double produtoQtde = 0, quantidadeConvertida = 0, produtoValor = 0, qtdeCxPc = 0;
+    double codigoAlmoxarifado = 0;
+    int aplicacaoDireta = 0;
+    QString unidadeMaterial, unidadeEstoque;
+    QString cfopPara, icmsPara, ipiPara, cofinsPara;
+    double aliquotaIcms = 0, aliquotaIcmsST = 0, aliquotaIPI = 0, aliquotaPis = 0, aliquotaCofins = 0, reducaoIcms = 0;
+    double baseIcms = 0, valorIcms = 0, baseIcmsST = 0, valorIcmsST = 0, baseIPI = 0, valorIPI = 0, basePIS = 0, valorPIS = 0,
+           baseCofins = 0, valorCofins = 0, desconto = 0, despesas = 0, frete = 0;
+    QString formatoStRetido;
+    double baseStRetido = 0, aliquotaStRetido = 0, aliquotaRedStRetido = 0, valorStRetido = 0;
+    QVariant regraIcms, regraIpi, regraPisCofins;
+};
+
+// One invoice item made of the adjacent rows of one material and related outgoing invoice.
+struct ItemGravacao
+{
+    double material = 0;
+    double sequencialNotaSaida = 0; // only when the category records remittance returns
+    int aplicacaoDireta = 0;
+    double qtdeCxPc = 0;
+    double produtoQtde = 0, quantidadeConvertida = 0, produtoValor = 0, produtoUnitario = 0;
+    double codigoAlmoxarifado = 0;
+    QString unidadeMaterial, unidadeEstoque;
+    QString cfopPara, icmsPara, ipiPara, cofinsPara;
+    double aliquotaIcms = 0, aliquotaIcmsST = 0, aliquotaIPI = 0, aliquotaPis = 0, aliquotaCofins = 0, reducaoIcms = 0;
+    double baseIcms = 0, valorIcms = 0, baseIcmsST = 0, valorIcmsST = 0, baseIPI = 0, valorIPI = 0, basePIS = 0, valorPIS = 0,
+           baseCofins = 0, valorCofins = 0, desconto = 0, despesas = 0, frete = 0;
+    QString formatoStRetido;
+    double baseStRetido = 0, aliquotaStRetido = 0, aliquotaRedStRetido = 0, valorStRetido = 0;
+    QVariant regraIcms, regraIpi, regraPisCofins;
+};
+
+struct OpcoesAgrupamento
+{
+    bool ehCTe = false;
+    bool impostoAutomatico = false;    // vImpostoEntradaAutomatico
+    bool apontaRemessa = false;        // vRealizaApontamentoRetornoNotaRemessa = 1
+    bool dispensaQuantidade = false;   // a return or complementary-invoice category
+};
+
+// The grid's rows ordered by material code then tick (text order, empty last, stable).
+std::vector<LinhaGradeGravacao> ordenaLinhasGrade(std::vector<LinhaGradeGravacao> linhas);
+// The items of ordered rows, in the order the save writes them (the last made first). `ultimoAlmoxarifado`
+// takes the warehouse of the last row that set an item's warehouse. An item's first row without quantity
+// (not ticked) raises "Atenção! Existem itens sem quantidade informada!" CRLF "Para gravar o item é ...".
+std::vector<ItemGravacao> agrupaItens(const std::vector<LinhaGradeGravacao> &ordenadas, const OpcoesAgrupamento &opcoes,
+                                      double *ultimoAlmoxarifado = nullptr);
+
+// --- The tax rules of one item ----------------------------------------------------------------------------
+
+// What the situation tables say of the item's codes; a code missing from its table counts as taxed.
+struct SituacoesItem
+{
+    bool ipiTributado = true;
+    bool icmsTributado = true;
+    bool icmsSubstituicao = false;
+    bool pisCofinsTributado = true;
+};
+// The values an item's row stores that the tax rules decide.
+struct ImpostosItem
+{
+    double valorMercadoria = 0, valorTotal = 0, valorUnitario = 0, quantidade = 0, quantidadeConversao = 0;
+    double icms = 0, aliquotaIcmsNfe = 0, valorIcmsNfe = 0, baseIcms = 0;
+    double valorIpi = 0, aliquotaIpiNfe = 0, baseIpi = 0, valorIpiNfe = 0;
+    double aliquotaPis = 0, aliquotaCofins = 0, basePis = 0, baseCofins = 0, valorPisNfe = 0, valorCofinsNfe = 0;
+    int creditaPisCofins = 0, creditaIcmsSt = 0;
+    bool geraCustoMedio = false;
+};
+// `totalNota`: the invoice total the header carries (a CT-e's ICMS and IPI base).
+ImpostosItem calculaImpostosItem(const ItemGravacao &item, const SituacoesItem &situacoes, bool ehCTe, double totalNota);
+
+// --- Titles ---------------------------------------------------------------------------------------------------
+
+// The order in which title rows are numbered: by due date, rows of one date in grid order. Returns the row
+// indexes.
+std::vector<int> ordemTitulos(const std::vector<QDate> &vencimentos);
+
+// --- The save -------------------------------------------------------------------------------------------------
+
+// What the window holds besides the model.
+struct EntradaGravacao
+{
+    QString dataEntrada, dataEmissao; // dd/mm/yyyy as typed
+    QString categoria;                // the category edit's text
+    QString contrato;                 // the expense contract edit
+    QString vencimentoParcela;        // its instalment's due date, dd/mm/yyyy
+};
+
+// What the save asks of its surroundings after the commit; tests put their own.
+struct ServicosGravacao
+{
+    // Called before each statement of the save's transaction, numbered from 0 (tests make each fail).
+    entry_invoice::GanchoComando gancho;
+    // The detail window gets the new invoice (its SequenceNotaEntradaImportacao), as soon as the key is drawn.
+    std::function<void(double nota)> entregaNota;
+    // The detail window's closing of the invoice; an error it raises marks the import inconsistent.
+    std::function<void(double nota)> fechaNota;
+    // The invoice opened for change in the detail window, then the import window closed.
+    std::function<void(double nota)> abreNota;
+    // The fiscal component of the company (the kit's own when empty).
+    std::function<std::unique_ptr<fiscal::TspdNFe>(int codigoEmpresa)> componenteNFe;
+};
+
+struct ResultadoGravacao
+{
+    double nota = 0;           // the new invoice's key (0 when nothing was written)
+    bool inconsistente = false;
+    bool manifestada = false;  // the confirmation was sent and recorded
+};
+
+// The import's save ("&Importar"): the checks, then the invoice with its items, mapping memory, costs,
+// order links, titles and related documents in one transaction, committed once; then the hand-over, the
+// stored XML, the closing and, for an NF-e, the recipient's confirmation. A check before the transaction
+// shows its message and aborts silently; any error after it is raised as "Erro ao importar nota " + number +
+// " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left before the
+// commit. An access key the company already holds in an invoice not cancelled is refused before anything.
+ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {});
+
+} // namespace korva::xml_import

@@ -366,10 +366,20 @@ void Gravacao::verificaAntes()
     categoria = numeroExigido(e.categoria);
     if (categoria != 0)
         m.SeqCategoriaEntrada = categoria;
-    if (const auto falha = verificaDatas(e.dataEntrada, e.dataEmissao))
-        recusa(falha->mensagem);
-    if (categoria == 0)
-        recusa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+    const auto foca = [&](ServicosGravacao::Campo campo) {
+        if (s.foca)
+            s.foca(campo);
+    };
+    if (const auto falha = verificaDatas(e.dataEntrada, e.dataEmissao)) {
+        informa(falha->mensagem);
+        foca(falha->naEmissao ? ServicosGravacao::Campo::DataEmissao : ServicosGravacao::Campo::DataEntrada);
+        core::Abort();
+    }
+    if (categoria == 0) {
+        informa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+        foca(ServicosGravacao::Campo::Categoria);
+        core::Abort();
+    }
     if (m.painelOrdemCompra && categoriaExigeOrdemCompra(categoria) && m.RxMemoryOrdemCompra.RecordCount() == 0)
         recusa(QStringLiteral("Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria Informada é Obrigatório."));
     if (m.contrato_despesa == 1) {
@@ -969,14 +979,32 @@ void Gravacao::confirmaOperacao(double chaveNota, ResultadoGravacao &r)
 
 void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
 {
-    if (s.entregaNota)
-        s.entregaNota(chaveNota);
-    gravaArquivoXML(m, chaveNota);
-    try {
-        if (s.fechaNota)
-            s.fechaNota(chaveNota);
-    } catch (...) {
-        entry_invoice::vImportadoComInconsistencia = true;
+    struct Painel
+    {
+        const ServicosGravacao &s;
+        bool multiCte;
+        Painel(const ServicosGravacao &s, bool multiCte) : s(s), multiCte(multiCte)
+        {
+            if (s.aguarde && !multiCte)
+                s.aguarde(true);
+        }
+        ~Painel()
+        {
+            if (s.aguarde && !multiCte)
+                s.aguarde(false);
+        }
+    };
+    {
+        const Painel painel(s, entry_invoice::vImportacaoMultiCTe);
+        if (s.entregaNota)
+            s.entregaNota(chaveNota);
+        gravaArquivoXML(m, chaveNota);
+        try {
+            if (s.fechaNota)
+                s.fechaNota(chaveNota);
+        } catch (...) {
+            entry_invoice::vImportadoComInconsistencia = true;
+        }
     }
     r.inconsistente = entry_invoice::vImportadoComInconsistencia;
     if (entry_invoice::vImportacaoMultiCTe) {

@@ -125,6 +125,11 @@ struct ServicosGravacao
     std::function<void(double nota)> fechaNota;
     // The invoice opened for change in the detail window, then the import window closed.
     std::function<void(double nota)> abreNota;
+    // Where the focus goes after a refused date or category.
+    enum class Campo { DataEntrada, DataEmissao, Categoria };
+    std::function<void(Campo campo)> foca;
+    // The panel "Aguarde, criando nota!" while the invoice is handed over and closed (false: hidden again).
+    std::function<void(bool visivel)> aguarde;
     // The fiscal component of the company (the kit's own when empty).
     std::function<std::unique_ptr<fiscal::TspdNFe>(int codigoEmpresa)> componenteNFe;
 };

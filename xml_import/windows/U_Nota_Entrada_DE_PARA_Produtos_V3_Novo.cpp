@@ -1,5 +1,9 @@
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/dataset/Query.h"
+
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
@@ -331,9 +335,52 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
 {
-    // The save (invoice, items, costs and titles in one transaction) belongs to the window's other half;
-    // until it is in place nothing is written and the user is told so.
-    throw core::Error(QStringLiteral("A gravação da importação de XML ainda não está disponível nesta versão."));
+    ServicosGravacao s = servicosGravacao;
+    s.foca = [this](ServicosGravacao::Campo campo) {
+        (campo == ServicosGravacao::Campo::DataEntrada ? edt_Data : campo == ServicosGravacao::Campo::DataEmissao ? edt_DataEmi : edt_CategoriaEntrada)
+            ->setFocus();
+    };
+    s.aguarde = [this](bool visivel) {
+        pnlGerandoNota->setVisible(visivel);
+        if (visivel)
+            pnlGerandoNota->repaint();
+    };
+    if (!s.fechaNota)
+        s.fechaNota = [](double) {
+            // The detail window's closing action is not available from here yet: the invoice stays open and
+            // the import says it has inconsistencies instead of reporting a closed invoice.
+            throw core::Error(QStringLiteral("Fechamento da nota pela importação não disponível."));
+        };
+    const auto abre = s.abreNota;
+    s.abreNota = [this, abre](double nota) {
+        if (abre)
+            abre(nota);
+        else
+            abreNotaImportada(nota);
+        close();
+    };
+    gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), QString(), QString()}, s);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)
+{
+    // The list window holds exactly the new invoice and the detail window opens it for change.
+    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    if (!lista || !lista->Q_Nota_Entrada || !lista->DetalheNota)
+        return;
+    dataset::Query &q = *lista->Q_Nota_Entrada;
+    q.Close();
+    const auto poe = [&q](const char *nome, const QVariant &valor) {
+        if (dataset::Param *p = q.FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    };
+    poe("ELIMINAR_FILTRO_DATA", 1);
+    for (const char *situacao : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
+        poe(situacao, QStringLiteral("S"));
+    poe("CODIGO_EMPRESA", Modelo.CodigoEmpresa);
+    poe("SEQUENCIAL_NOTA_ENTRADA", nota);
+    q.Open();
+    lista->DetalheNota->AlteraRegistro(q);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()

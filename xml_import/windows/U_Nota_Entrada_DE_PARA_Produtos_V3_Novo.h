@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "forms/bases/U_DetailGrid5.h"
+#include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
@@ -42,7 +43,12 @@ public:
     void HabilitaDesabilitaImpostoEntradaAutomatico();
     // Loads the typed category; the first confirmed one also builds the mapping grid.
     void edt_CategoriaEntradaExit();
+    // "&Importar": the save of the import (GravacaoImportacao) with the window's dates and category; after
+    // the commit the invoice is handed to the entry invoices' windows and this window closes.
     void B_GravaClick() override;
+    // What the save does after its commit; tests and drivers put their own (the closing of the invoice, its
+    // opening in the detail window, the fiscal component).
+    ServicosGravacao servicosGravacao;
     // "&Imprimir Divergencias": the day's import divergences of the company in the preview.
     void B_NovoClick();
     RelatorioDivergencia &Divergencias() { return m_divergencias; }
@@ -96,6 +102,7 @@ private:
     void atualizaLembrete();
     void ligaEventosGrade();
     QDate dataEntrada() const;
+    void abreNotaImportada(double nota);
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "tests/entry_invoice/AutoridadeTeste.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/xml_import/GravacaoFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/core/ImportacaoXml.h"
 
@@ -156,67 +157,11 @@ protected:
     void SetUp() override
     {
         BancoNotaEntradaTest::SetUp();
-        test::cadastraEmpresaEEmitente(conn());
-        exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO) "
-                            "VALUES (1, '1001', 'CAIXA 10KG', 'UN', 'D', 10)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '1001')"));
-        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
-            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
         m = std::make_unique<ImportacaoXml>();
-        m->CodigoEmpresa = 1;
-        m->UfEmpresa = QStringLiteral("SC");
-        m->nEspecie = QStringLiteral("NFE");
-        m->nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045674");
-        m->SetXML(test::documentoImportacao("nfe_tres_itens.xml"));
-        m->ExecutaWS(m->nEspecie);
-        {
-            core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
-            m->CarregaDadosNotaFiscal();
-        }
-        // The grid as the mapping leaves it: one material in two rows, 10 x 100.00 and 5 x 60.00; no titles.
-        m->RxMemoryData.EmptyTable();
-        m->RxMTitulos.EmptyTable();
-        m->ValorTotal = QStringLiteral("160.00");
-        m->nValotTotalNF = 160.00;
-        linhaGrade(10, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
-        linhaGrade(5, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
+        test::preparaGravacao(conn(), *m);
         entrada = {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()};
     }
     void liberaConsultas() override { m.reset(); }
-
-    void linhaGrade(double qtd, double valor, const QString &cfopDe, const QString &cfopPara)
-    {
-        auto &t = m->RxMemoryData;
-        t.Append();
-        const auto f = [&](const char *c, const QVariant &v) { t.FieldByName(QString::fromLatin1(c)).SetValue(v); };
-        f("ProdutoDe", QStringLiteral("CX-10"));
-        f("ProdutoPara", QStringLiteral("1001"));
-        f("DescricaoProdutoPara", QStringLiteral("CAIXA 10KG"));
-        f("ProdutoQtde", qtd);
-        f("QuantidadeConvertida", qtd);
-        f("ProdutoValor", valor);
-        f("ProdutoValorLiquido", valor);
-        f("UnidadeMedida", QStringLiteral("cx"));
-        f("FatorConversao", 1);
-        f("UnidadeMaterial", QStringLiteral("UN"));
-        f("UnidadeEstoque", QStringLiteral("UN"));
-        f("CodigoAlmoxarifado", 10);
-        f("AplicacaoDireta", 0);
-        f("CfopDe", cfopDe);
-        f("CfopPara", cfopPara);
-        f("IcmsDe", QStringLiteral("00"));
-        f("IcmsPara", QStringLiteral("000"));
-        f("IpiDe", QStringLiteral("53"));
-        f("IpiPara", QStringLiteral("03"));
-        f("CofinsDe", QStringLiteral("01"));
-        f("CofinsPara", QStringLiteral("50"));
-        t.Post();
-    }
 
     void titulo(double valor, const QDate &vencimento, double fornecedor = 701)
     {

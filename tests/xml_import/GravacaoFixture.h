@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "tests/xml_import/ImportacaoFixture.h"
+#include "xml_import/core/ImportacaoXml.h"
+
+#include <gtest/gtest.h>
+
+namespace korva::test {
+
+// One row of the mapping grid of material 1001 (warehouse 10, unit UN, supplier unit "cx" at factor 1), with
+// the supplier's and the plant's CFOP.
+inline void linhaGradeGravacao(xml_import::ImportacaoXml &m, double qtd, double valor, const QString &cfopDe, const QString &cfopPara)
+{
+    auto &t = m.RxMemoryData;
+    t.Append();
+    const auto f = [&](const char *c, const QVariant &v) { t.FieldByName(QString::fromLatin1(c)).SetValue(v); };
+    f("ProdutoDe", QStringLiteral("CX-10"));
+    f("ProdutoPara", QStringLiteral("1001"));
+    f("DescricaoProdutoPara", QStringLiteral("CAIXA 10KG"));
+    f("ProdutoQtde", qtd);
+    f("QuantidadeConvertida", qtd);
+    f("ProdutoValor", valor);
+    f("ProdutoValorLiquido", valor);
+    f("UnidadeMedida", QStringLiteral("cx"));
+    f("FatorConversao", 1);
+    f("UnidadeMaterial", QStringLiteral("UN"));
+    f("UnidadeEstoque", QStringLiteral("UN"));
+    f("CodigoAlmoxarifado", 10);
+    f("AplicacaoDireta", 0);
+    f("CfopDe", cfopDe);
+    f("CfopPara", cfopPara);
+    f("IcmsDe", QStringLiteral("00"));
+    f("IcmsPara", QStringLiteral("000"));
+    f("IpiDe", QStringLiteral("53"));
+    f("IpiPara", QStringLiteral("03"));
+    f("CofinsDe", QStringLiteral("01"));
+    f("CofinsPara", QStringLiteral("50"));
+    t.Post();
+}
+
+// The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
+// the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
+// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles.
+inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m)
+{
+    cadastraEmpresaEEmitente(c);
+    c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO) "
+                             "VALUES (1, '1001', 'CAIXA 10KG', 'UN', 'D', 10)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '1001')"));
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        c.execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+    m.CodigoEmpresa = 1;
+    m.UfEmpresa = QStringLiteral("SC");
+    m.nEspecie = QStringLiteral("NFE");
+    m.nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045674");
+    m.SetXML(documentoImportacao("nfe_tres_itens.xml"));
+    m.ExecutaWS(m.nEspecie);
+    {
+        core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+        m.CarregaDadosNotaFiscal();
+    }
+    m.RxMemoryData.EmptyTable();
+    m.RxMTitulos.EmptyTable();
+    m.ValorTotal = QStringLiteral("160.00");
+    m.nValotTotalNF = 160.00;
+    // Filled as the grid build fills it: the field checks of the window wait.
+    const bool montando = m.montandoGrade;
+    m.montandoGrade = true;
+    linhaGradeGravacao(m, 10, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
+    linhaGradeGravacao(m, 5, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
+    m.montandoGrade = montando;
+}
+
+} // namespace korva::test

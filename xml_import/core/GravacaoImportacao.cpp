@@ -404,6 +404,34 @@ void Gravacao::verificaAntes()
                 recusa(QStringLiteral("Operação não realizada!"));
             break;
         }
+    // A CT-e's referenced documents must be invoices of the company, an entry invoice closed and an outgoing
+    // one authorised; the first invoice of the key decides.
+    auto &r = m.RxMemoryDocRelacionados;
+    if (!m.ehNFe())
+        for (int i = 0; i < r.RecordCount(); ++i) {
+            const QString chaveDoc = r.valueAt(i, r.FieldByName(QStringLiteral("chaveacesso"))).toString();
+            const db::ResultSet nota = c.query(internal::sqlNotaEntradaSaidaPorChave(),
+                                               Params{}.set(QStringLiteral("CHAVE_ACESSO"), chaveDoc).set(QStringLiteral("CODIGO_EMPRESA"), m.CodigoEmpresa, ParamType::Float));
+            QString inicio, fim;
+            if (nota.isEmpty()) {
+                inicio = QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada ou Saída correspondente a Nota informada em \"Documentos Referenciados\"!");
+                fim = QStringLiteral("É necessário lança-la primeiro.");
+            } else {
+                const QString tipo = nota.value(0, 0).toString();
+                const QString situacao = nota.value(0, 10).toString();
+                if (tipo == QLatin1String("E") && situacao != QLatin1String("F")) {
+                    inicio = QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\" não está \"FECHADA\"!");
+                    fim = QStringLiteral("É necessário fechar essa nota primeiro.");
+                } else if (tipo == QLatin1String("S") && situacao != QLatin1String("I")) {
+                    inicio = QStringLiteral("Atenção! A Nota de Saida correspondente a Nota informada em \"Documentos Referenciados\" não está \"AUTORIZADA\"!");
+                    fim = QStringLiteral("É necessário verificar a situação da nota primeiro.");
+                }
+            }
+            if (!inicio.isEmpty()) {
+                core::MessageDlg(inicio + QStringLiteral("\rChave de acesso: ") + chaveDoc + QLatin1Char('\r') + fim, core::mtError, core::mbOK);
+                core::Abort();
+            }
+        }
     // The same document imported twice would be a second invoice, items and titles for one document.
     const QString chave = QString(m.ChaveAcessoNFe).remove(QStringLiteral("NFe"));
     if (!chave.isEmpty()) {

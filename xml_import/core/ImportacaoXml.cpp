@@ -725,23 +725,7 @@ void ImportacaoXml::carregaDocumentosReferenciados()
             chaves.push_back({comp.childText("chCTe"), QStringLiteral("CTe")});
 
     for (const Chave &c : chaves) {
-        const auto q = abre(QStringLiteral(
-                                "SELECT * FROM ("
-                                "SELECT 'E' TIPO, 'Entrada' TIPO_DOC, N.SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA, N.ESPECIE, N.SERIE, "
-                                "       N.NOTA_ENTRADA DOCUMENTO, N.DATA_EMISSAO, N.VALOR_TOTAL, "
-                                "       COALESCE(M.CODIGO, MC.CODIGO) CODIGO_MODELO_DOCUMENTO, N.CHAVE_ACESSO_NFE, N.SITUACAO "
-                                "  FROM KORVA_MAT.NOTA_ENTRADA N "
-                                "  LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
-                                "  LEFT JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD "
-                                "  LEFT JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD MC ON MC.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
-                                " WHERE N.CHAVE_ACESSO_NFE = :CHAVE_ACESSO AND N.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                                "UNION ALL "
-                                "SELECT 'S', 'Saida', S.SEQUENCIAL_NOTA_SAIDA, S.ESPECIE, S.SERIE, S.NOTA_SAIDA, S.DATA_SAIDA, S.VALOR_TOTAL, "
-                                "       '55', NF.CHAVE_ACESSO, S.SITUACAO "
-                                "  FROM KORVA_MAT.NOTA_SAIDA S "
-                                "  JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = S.ID_NOTA_FISCAL "
-                                " WHERE NF.CHAVE_ACESSO = :CHAVE_ACESSO AND S.CODIGO_EMPRESA = :CODIGO_EMPRESA) X "
-                                " ORDER BY TIPO, SEQUENCIAL_NOTA"),
+        const auto q = abre(internal::sqlNotaEntradaSaidaPorChave(),
                             {{QStringLiteral("CHAVE_ACESSO"), c.chave}, {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa}});
         auto &t = RxMemoryDocRelacionados;
         t.Append();

@@ -269,6 +269,42 @@ TEST_F(GravacaoTest, SavedInvoiceHasOneItemPerMaterialAndTitlesNumberedByDueDate
     EXPECT_EQ(conta("KORVA_NFE.HISTORICO_MANIFESTO"), 1);
 }
 
+TEST_F(GravacaoTest, TheStoredItemCarriesTheIpiRulesValues)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    // One row: value 1000.00, discount 50.00, expenses 10.00, freight 40.00, IPI rate 10 and document IPI 99.99.
+    auto &t = m->RxMemoryData;
+    t.First();
+    t.Delete();
+    t.First();
+    t.Edit();
+    const auto f = [&](const char *c, const QVariant &v) { t.FieldByName(QString::fromLatin1(c)).SetValue(v); };
+    f("ProdutoQtde", 1);
+    f("QuantidadeConvertida", 1);
+    f("ProdutoValor", 1000.00);
+    f("ProdutoValorLiquido", 1000.00);
+    f("DescontoItem", 50.00);
+    f("DespesasAcessorias", 10.00);
+    f("ValorFrete", 40.00);
+    f("AliquotaIPI", 10);
+    f("ValorIPI", 99.99);
+    t.Post();
+    m->ValorTotal = QStringLiteral("1049.99");
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK);
+    ASSERT_GT(grava().nota, 0);
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT BASE_CALCULO_IPI, VALOR_IPI_NFE, VALOR_IPI, VALOR_TOTAL, VALOR_MERCADORIA, ALIQUOTA_IPI_NFE "
+                                                        "FROM KORVA_MAT.ITEM_ENTRADA"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(r.value(0, 0).toDouble(), 1000.00);
+    EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), 100.00);
+    EXPECT_DOUBLE_EQ(r.value(0, 2).toDouble(), 99.99);
+    EXPECT_NEAR(r.value(0, 3).toDouble(), 1049.99, 1e-9);
+    EXPECT_DOUBLE_EQ(r.value(0, 4).toDouble(), 950.00);
+    EXPECT_DOUBLE_EQ(r.value(0, 5).toDouble(), 10);
+}
+
 TEST_F(GravacaoTest, TheSameAccessKeyIsNotImportedTwice)
 {
     core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
@@ -281,6 +317,45 @@ TEST_F(GravacaoTest, TheSameAccessKeyIsNotImportedTwice)
     grava(&erro);
     EXPECT_EQ(erro, QStringLiteral("<silencioso>"));
     EXPECT_TRUE(d.texts().last().contains(QStringLiteral("já foi importado")));
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
+}
+
+TEST_F(GravacaoTest, ACTeIsRefusedUntilItsReferencedInvoicesAreInTheCompanyAndClosed)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, ATIVA) "
+                        "VALUES (60, 6, 'TRANSPORTES RIO NEGRO LTDA', '22333444000172', 'SC', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) VALUES (702, 'RIO NEGRO', '22333444000172', 'SC', 60)"));
+    ImportacaoXml cte;
+    cte.CodigoEmpresa = 1;
+    cte.UfEmpresa = QStringLiteral("SC");
+    cte.nEspecie = QStringLiteral("CTE");
+    cte.SetXML(test::documentoImportacao("cte_toma4_icms20.xml"));
+    cte.ExecutaWS(cte.nEspecie);
+    {
+        core::DialogScript d;
+        cte.CarregaDadosNotaFiscal();
+    }
+    ASSERT_EQ(cte.RxMemoryDocRelacionados.RecordCount(), 2);
+    const QString primeira = QStringLiteral("41260311444777000161550010000045671000045674");
+    const QString segunda = QStringLiteral("41260311444777000161550010000099991000099995");
+    const auto recusa = [&]() {
+        core::DialogScript d;
+        try {
+            gravaImportacao(cte, entrada);
+        } catch (const core::EAbort &) {
+        }
+        return d.texts().value(0);
+    };
+    EXPECT_EQ(recusa(), QStringLiteral("Atenção! Não foi encontrada a Nota de Entrada ou Saída correspondente a Nota informada em \"Documentos Referenciados\"!"
+                                       "\rChave de acesso: ") + primeira + QStringLiteral("\rÉ necessário lança-la primeiro."));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, CHAVE_ACESSO_NFE, SITUACAO) "
+                        "VALUES (900, 1, 4567, :K, 'A')"),
+         {{QStringLiteral("K"), primeira}});
+    EXPECT_EQ(recusa(), QStringLiteral("Atenção! A Nota de Entrada correspondente a Nota informada em \"Documentos Referenciados\" não está \"FECHADA\"!"
+                                       "\rChave de acesso: ") + primeira + QStringLiteral("\rÉ necessário fechar essa nota primeiro."));
+    // Closed, the first passes and the next key is looked up.
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = 900"));
+    EXPECT_TRUE(recusa().contains(QStringLiteral("Chave de acesso: ") + segunda));
     EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
 }
 

@@ -359,6 +359,20 @@ private:
     double categoria = 0;
     double ultimoAlmoxarifado = 0;
     int devolucao = 0, imprimeNotaDevolucao = 0, notaComplemento = 0;
+    int custosAntes = -1; // the cost rows before the automatic ones of this attempt
+public:
+    // A failed attempt takes its automatic cost rows back, so that the next one does not add them twice.
+    void desfazCustosAutomaticos()
+    {
+        auto &d = m.RxMDistribuicaoCusto;
+        if (custosAntes < 0)
+            return;
+        d.SetFiltered(false);
+        while (d.RecordCount() > custosAntes) {
+            d.Last();
+            d.Delete();
+        }
+    }
 };
 
 void Gravacao::verificaAntes()
@@ -483,6 +497,8 @@ void Gravacao::verificaDentro()
         if (v("SequencialNotaSaida").isEmpty() && m.vRealizaApontamentoRetornoNotaRemessa == 1)
             recusa(QStringLiteral("Existe campo Nota Remessa que deve ser informado."));
     }
+    d.SetFiltered(false);
+    custosAntes = d.RecordCount();
     distribuiCustoOrdemCompra(m);
     distribuiCustoMultiCTe(m);
     distribuiCustoFrete(m);
@@ -1059,7 +1075,12 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
     g.verificaAntes();
     ResultadoGravacao r;
     try {
-        r.nota = g.grava();
+        try {
+            r.nota = g.grava();
+        } catch (...) {
+            g.desfazCustosAutomaticos();
+            throw;
+        }
         g.entrega(r.nota, r);
     } catch (const core::EAbort &) {
         throw core::Error(QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - Operation aborted"));

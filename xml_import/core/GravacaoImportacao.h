@@ -20,11 +20,9 @@ class ImportacaoXml;
 
 // --- The fold of the mapping grid into items ------------------------------------------------------------------
 
-// One row of the mapping grid as the save reads it (numbers: empty as 0).
-struct LinhaGradeGravacao
+// What a grid row and an invoice item both carry (numbers: empty as 0).
+struct DadosItemGrade
 {
-    QString produtoPara;
-    bool agrupar = false;     // "Agrupar Qtde*" ticked
     double sequencialNotaSaida = 0;
     double produtoQtde = 0, quantidadeConvertida = 0, produtoValor = 0, qtdeCxPc = 0;
     double codigoAlmoxarifado = 0;
@@ -39,23 +37,19 @@ struct LinhaGradeGravacao
     QVariant regraIcms, regraIpi, regraPisCofins;
 };
 
-// One invoice item made of the adjacent rows of one material and related outgoing invoice.
-struct ItemGravacao
+// One row of the mapping grid as the save reads it.
+struct LinhaGradeGravacao : DadosItemGrade
+{
+    QString produtoPara;
+    bool agrupar = false; // "Agrupar Qtde*" ticked
+};
+
+// One invoice item made of the adjacent rows of one material and related outgoing invoice; its
+// sequencialNotaSaida only when the category records remittance returns.
+struct ItemGravacao : DadosItemGrade
 {
     double material = 0;
-    double sequencialNotaSaida = 0; // only when the category records remittance returns
-    int aplicacaoDireta = 0;
-    double qtdeCxPc = 0;
-    double produtoQtde = 0, quantidadeConvertida = 0, produtoValor = 0, produtoUnitario = 0;
-    double codigoAlmoxarifado = 0;
-    QString unidadeMaterial, unidadeEstoque;
-    QString cfopPara, icmsPara, ipiPara, cofinsPara;
-    double aliquotaIcms = 0, aliquotaIcmsST = 0, aliquotaIPI = 0, aliquotaPis = 0, aliquotaCofins = 0, reducaoIcms = 0;
-    double baseIcms = 0, valorIcms = 0, baseIcmsST = 0, valorIcmsST = 0, baseIPI = 0, valorIPI = 0, basePIS = 0, valorPIS = 0,
-           baseCofins = 0, valorCofins = 0, desconto = 0, despesas = 0, frete = 0;
-    QString formatoStRetido;
-    double baseStRetido = 0, aliquotaStRetido = 0, aliquotaRedStRetido = 0, valorStRetido = 0;
-    QVariant regraIcms, regraIpi, regraPisCofins;
+    double produtoUnitario = 0;
 };
 
 struct OpcoesAgrupamento

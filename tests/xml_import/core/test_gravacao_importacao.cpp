@@ -392,6 +392,27 @@ TEST_F(GravacaoTest, AFailureAtAnyStatementLeavesNothingOfTheInvoice)
     }
 }
 
+TEST_F(GravacaoTest, AFailedAttemptDoesNotLeaveItsAutomaticFreightCostRowsForTheNext)
+{
+    // A freight category: the save adds one cost row of the items' net total (160.00) on each attempt.
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7"));
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        core::DialogScript d;
+        QString erro;
+        grava(&erro, [](int i, const QString &) {
+            if (i == 5)
+                throw core::Error(QStringLiteral("falha injetada"));
+        });
+        EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - falha injetada"));
+        EXPECT_EQ(m->RxMDistribuicaoCusto.RecordCount(), 0) << tentativa;
+    }
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    core::DialogScript d;
+    ASSERT_GT(grava().nota, 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE VALOR = 160")).toInt(), 1);
+}
+
 TEST_F(GravacaoTest, ARefusedConfirmationLeavesTheInvoiceCommittedAndClosedWithoutHistory)
 {
     ASSERT_TRUE(autoridade.inicia({"SC", "AN"}));

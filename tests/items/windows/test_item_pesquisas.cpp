@@ -278,6 +278,9 @@ TEST_F(ItemPesquisas, TheRemittanceNote)
     abreItem([&] { EXPECT_FALSE(janela->pnlNotaRemessa->isVisible()); });
     NotaItemEntrada n = nota();
     n.realizaApontamentoRetornoNotaRemessa = 1;
+    // The save reads the category's flag as stored.
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET REALIZAR_APONTAMENTO_RET_REM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+         {{QStringLiteral("C"), n.categoria}});
     QStringList listadas;
     abreItem(
         [&] {

@@ -177,11 +177,16 @@ int main(int argc, char **argv)
         dbSync(nullptr, connection.get(), nullptr);
         if (cli.isSet(quitOpt)) {
             const int ms = cli.value(quitOpt).toInt();
-            QTimer::singleShot(ms, &app, [] {
+            // Closes what is shown every `ms`: on a slow machine the module's window may be shown after the
+            // first tick, and the launcher must still close by itself once it is.
+            auto *fecha = new QTimer(&app);
+            fecha->setInterval(ms);
+            QObject::connect(fecha, &QTimer::timeout, &app, [] {
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible())
                         w->close();
             });
+            fecha->start();
         }
         const bool modal = cli.isSet(modalOpt);
         exNotaEntrada(nullptr, modal);

@@ -84,6 +84,10 @@ void registerOrdemCompraRoutines(RoutineRegistry &r); // below
 void registerTitulosNotaRoutines(RoutineRegistry &r); // below
 void registerItemPatrimonioRoutines(RoutineRegistry &r); // below
 void registerImportacaoXmlRoutines(RoutineRegistry &r); // below
+void registerDistribuicaoItemRoutines(RoutineRegistry &r); // below
+// The lines of an allocation table, each its percentage of a total in cents; 100 % gives the last the rest.
+void rateiaTabela(Connection &c, const QVariant &idTabela, qint64 totalCentavos,
+                  const std::function<void(const QVariant &empenho, const QVariant &objeto, double valor)> &grava); // below
 void registerDicionarioRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
@@ -112,6 +116,7 @@ void registerRoutines()
     registerTitulosNotaRoutines(r);
     registerItemPatrimonioRoutines(r);
     registerImportacaoXmlRoutines(r);
+    registerDistribuicaoItemRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -668,28 +673,17 @@ void registerTitulosNotaRoutines(RoutineRegistry &r)
                                                    Params{}.set(QStringLiteral("N"), nota, db::ParamType::Float))
                                               .toDouble() *
                                           100.0);
-            const db::ResultSet rs = c.query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM "
-                                                            "WHERE ID_TABELA_RATEIO = :R ORDER BY ID_TABELA_RATEIO_ITEM"),
-                                             Params{}.set(QStringLiteral("R"), p.value(QStringLiteral("P_ID_TABELA_RATEIO")).toDouble(),
-                                                          db::ParamType::Float));
-            double soma = 0.0;
-            for (int i = 0; i < rs.rowCount(); ++i)
-                soma += rs.value(i, 2).toDouble();
-            const bool inteira = std::abs(soma - 100.0) < 1e-9;
-            qint64 distribuidos = 0;
-            for (int i = 0; i < rs.rowCount(); ++i) {
-                const qint64 centavos = inteira && i + 1 == rs.rowCount() ? total - distribuidos : qRound64(double(total) * rs.value(i, 2).toDouble() / 100.0);
-                distribuidos += centavos;
+            rateiaTabela(c, p.value(QStringLiteral("P_ID_TABELA_RATEIO")), total, [&](const QVariant &empenho, const QVariant &objeto, double valor) {
                 Params q;
                 q.set(QStringLiteral("I"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_CUSTO"))), db::ParamType::Float);
                 q.set(QStringLiteral("N"), nota, db::ParamType::Float);
-                q.set(QStringLiteral("E"), rs.value(i, 0), db::ParamType::Float);
-                q.set(QStringLiteral("O"), rs.value(i, 1), db::ParamType::Float);
-                q.set(QStringLiteral("V"), double(centavos) / 100.0, db::ParamType::Float);
+                q.set(QStringLiteral("E"), empenho, db::ParamType::Float);
+                q.set(QStringLiteral("O"), objeto, db::ParamType::Float);
+                q.set(QStringLiteral("V"), valor, db::ParamType::Float);
                 c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, "
                                          "CODIGO_OBJETO_CUSTO, VALOR, ORIGEM) VALUES (:I, :N, :E, :O, :V, 'M')"),
                           q);
-            }
+            });
         },
         {}});
 }
@@ -936,6 +930,65 @@ void registerImportacaoXmlRoutines(RoutineRegistry &r)
                                         Params{}.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(), db::ParamType::Float));
             if (n.toInt() == 0)
                 throw core::Error(QStringLiteral("ORA-01403: no data found"));
+        },
+        {}});
+}
+
+} // namespace korva::standins
+
+// --- An entry item's financial distribution ---------------------------------------------------------------
+
+namespace korva::standins {
+
+// KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA(table, warehouse, material, invoice): the
+// table's lines added to the distribution of the invoice's items of that material and warehouse, each its
+// percentage of the items' amount (value, expenses and freight) to the cent.
+void rateiaTabela(Connection &c, const QVariant &idTabela, qint64 totalCentavos,
+                  const std::function<void(const QVariant &empenho, const QVariant &objeto, double valor)> &grava)
+{
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL FROM KORVA_GER.TABELA_RATEIO_ITEM "
+                                                    "WHERE ID_TABELA_RATEIO = :R ORDER BY ID_TABELA_RATEIO_ITEM"),
+                                     Params{}.set(QStringLiteral("R"), idTabela.toDouble(), db::ParamType::Float));
+    double soma = 0.0;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        soma += rs.value(i, 2).toDouble();
+    const bool inteira = std::abs(soma - 100.0) < 1e-9;
+    qint64 distribuidos = 0;
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        const qint64 centavos =
+            inteira && i + 1 == rs.rowCount() ? totalCentavos - distribuidos : qRound64(double(totalCentavos) * rs.value(i, 2).toDouble() / 100.0);
+        distribuidos += centavos;
+        grava(rs.value(i, 0), rs.value(i, 1), double(centavos) / 100.0);
+    }
+}
+
+void registerDistribuicaoItemRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_DISTRIBUICAO_ENTRADA"),
+        {QStringLiteral("P_ID_TABELA_RATEIO"), QStringLiteral("P_CODIGO_ALMOXARIFADO"), QStringLiteral("P_CODIGO_MATERIAL"),
+         QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+        [](Connection &c, Params &p) {
+            Params item;
+            item.set(QStringLiteral("N"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")).toDouble(), db::ParamType::Float);
+            item.set(QStringLiteral("A"), p.value(QStringLiteral("P_CODIGO_ALMOXARIFADO")).toDouble(), db::ParamType::Float);
+            item.set(QStringLiteral("M"), p.value(QStringLiteral("P_CODIGO_MATERIAL")).toString(), db::ParamType::String);
+            const qint64 total = qRound64(c.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(VALOR_TOTAL, 0) + COALESCE(DESPESAS_ACESSORIAS, 0) + "
+                                                                  "COALESCE(VALOR_FRETE, 0)), 0) FROM KORVA_MAT.ITEM_ENTRADA "
+                                                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_ALMOXARIFADO = :A AND CODIGO_MATERIAL = :M"),
+                                                   item)
+                                              .toDouble() *
+                                          100.0);
+            rateiaTabela(c, p.value(QStringLiteral("P_ID_TABELA_RATEIO")), total, [&](const QVariant &empenho, const QVariant &objeto, double valor) {
+                Params q = item;
+                q.set(QStringLiteral("I"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"))), db::ParamType::Float);
+                q.set(QStringLiteral("E"), empenho, db::ParamType::Float);
+                q.set(QStringLiteral("O"), objeto, db::ParamType::Float);
+                q.set(QStringLiteral("V"), valor, db::ParamType::Float);
+                c.execute(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                         "CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (:I, :N, :M, :A, :E, :O, :V)"),
+                          q);
+            });
         },
         {}});
 }

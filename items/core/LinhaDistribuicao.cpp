@@ -1,0 +1,237 @@
+#include "items/core/LinhaDistribuicao.h"
+
+#include "items/core/CamposItem.h"
+#include "payables/core/CustoTituloPagar.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+
+namespace korva::items {
+
+namespace {
+
+db::Params um(const char *nome, const QVariant &valor, db::ParamType tipo = db::ParamType::Float)
+{
+    return db::Params{}.set(QString::fromLatin1(nome), valor.isNull() ? QVariant() : valor, tipo);
+}
+
+bool erro(const QString &texto)
+{
+    core::MessageDlg(texto, core::mtError, core::mbOK);
+    return false;
+}
+
+bool aviso(const QString &texto)
+{
+    core::MessageDlg(texto, core::mtWarning, core::mbOK);
+    return false;
+}
+
+} // namespace
+
+bool VerificaBemLinhaDistribuicao(db::Connection &c, const QVariant &codigoBem, const QVariant &codigoObjetoCusto, QVariant &idBem)
+{
+    idBem = QVariant();
+    QVariant baixa;
+    if (!campoVazio(codigoBem)) {
+        const db::ResultSet rs = c.query(QStringLiteral("SELECT ID_BEM, DATA_BAIXA FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :C ORDER BY ID_BEM"),
+                                         um("C", numeroCampo(codigoBem)));
+        if (!rs.isEmpty()) {
+            idBem = rs.value(0, 0);
+            baixa = rs.value(0, 1);
+        }
+    }
+    if (idBem.isNull())
+        return aviso(QStringLiteral("É obrigatório a escolha um patrimônio.!"));
+    if (!campoVazio(baixa))
+        return erro(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Bem informado já foi baixado. Por favor verifique."));
+    if (!campoVazio(codigoObjetoCusto)) {
+        const db::ResultSet rs = c.query(QStringLiteral("SELECT DATA_BAIXA FROM KORVA_FIS.BEM WHERE CODIGO_OBJETO_CUSTO = :O ORDER BY ID_BEM"),
+                                         um("O", numeroCampo(codigoObjetoCusto)));
+        if (!rs.isEmpty() && !campoVazio(rs.value(0, 0)))
+            return erro(QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Objeto de Custo informado está vinculado a um Bem que já foi baixado. Por favor verifique."));
+    }
+    return true;
+}
+
+bool VerificaContaLinhaDistribuicao(db::Connection &c, const ContaLinhaDistribuicao &linha, QVariant &codigoObjetoCusto)
+{
+    const payables::ContaContabil conta = payables::LeContaContabil(c, linha.codigoEmpenho, linha.codigoEmpresa);
+    if (conta.possuiObjetoCusto >= 1) {
+        const bool ligado = !campoVazio(codigoObjetoCusto) &&
+                            !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO X JOIN KORVA_GER.OBJETO_CUSTO O "
+                                                    "ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO WHERE X.CODIGO_CONTA_CONTABIL = :C "
+                                                    "AND X.CODIGO_OBJETO_CUSTO = :O AND O.ATIVO = 1"),
+                                     db::Params{}
+                                         .set(QStringLiteral("C"), conta.codigoContaContabil, db::ParamType::Float)
+                                         .set(QStringLiteral("O"), numeroCampo(codigoObjetoCusto), db::ParamType::Float))
+                                  .isEmpty();
+        if (!ligado)
+            return erro(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+    }
+    if (conta.encontrada && conta.possuiCentroCusto == 0)
+        codigoObjetoCusto = QVariant();
+    if (linha.codigoEmpenho.isNull())
+        return true;
+    bool valida = payables::DestinoPermitido(c, true, linha.codigoEmpenho, linha.codigoEmpresa);
+    if (valida && linha.referenciada == 1) {
+        valida = !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NC JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                                         "ON D.NOTA_ENTRADA_RELACIONADA = NC.SEQUENCIAL_NOTA_ENTRADA "
+                                         "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N AND NC.CODIGO_EMPENHO = :E"),
+                          db::Params{}
+                              .set(QStringLiteral("N"), numeroCampo(linha.sequencialNota), db::ParamType::Float)
+                              .set(QStringLiteral("E"), numeroCampo(linha.codigoEmpenho), db::ParamType::Float))
+                      .isEmpty();
+    } else if (valida && linha.referenciada == 2) {
+        valida = !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.GRUPO_CONTA_CONTABIL G JOIN KORVA_MAT.MATERIAL M "
+                                         "ON M.CODIGO_GRUPO = G.CODIGO_GRUPO AND M.CODIGO_FAMILIA = G.CODIGO_FAMILIA "
+                                         "WHERE M.CODIGO_MATERIAL = :M AND G.CODIGO_EMPRESA = :EMP AND G.CONTA_DESPESA_ESTOQUE = :E"),
+                          db::Params{}
+                              .set(QStringLiteral("M"), linha.codigoMaterial.toString(), db::ParamType::String)
+                              .set(QStringLiteral("EMP"), numeroCampo(linha.codigoEmpresa), db::ParamType::Float)
+                              .set(QStringLiteral("E"), numeroCampo(linha.codigoEmpenho), db::ParamType::Float))
+                      .isEmpty();
+    }
+    if (!valida)
+        return erro(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+                                   "configurá-la no cadastro de Plano de Contas! "));
+    return true;
+}
+
+bool VerificaOrdemServicoLinha(const QVariant &numeroOs, const QVariant &quantidadeOs, const QVector<double> &ordensDaNota, const QString &situacaoNota)
+{
+    if (situacaoNota == QLatin1String("F"))
+        return true;
+    if (numeroCampo(numeroOs) == 0)
+        return aviso(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item!"));
+    if (numeroCampo(quantidadeOs) == 0)
+        return aviso(QStringLiteral("Atenção! A categoria exige que seja informada a quantidade executada da ordem de serviço na distribuição "
+                                    "financeira do item!"));
+    if (!ordensDaNota.isEmpty() && !ordensDaNota.contains(numeroCampo(numeroOs)))
+        return aviso(QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item que esteja "
+                                    "relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!"));
+    return true;
+}
+
+bool ValidaNotaAlmoxarifado(const ItemAlmoxarifado &item, const RecepcaoAlmoxarifado &recepcao)
+{
+    if (!recepcao.existe || item.codigoMaterial.trimmed().isEmpty() || item.codigoAlmoxarifado == recepcao.codigoAlmoxarifado ||
+        item.codigoMaterial != recepcao.codigoMaterial)
+        return true;
+    return erro(QStringLiteral("O Almoxarifado: %1 - %2 está Divergente do Almoxarifado %3 - %4 Informado nos Itens da Nota: %5 Série: %6 "
+                               "Emitida Dia: %7 Por Favor, Verifique o Almoxarifado!")
+                    .arg(QString::number(item.codigoAlmoxarifado, 'f', 0), item.nomeAlmoxarifado, QString::number(recepcao.codigoAlmoxarifado, 'f', 0),
+                         recepcao.nomeAlmoxarifado, item.numeroNota, item.serie, item.dataEmissao.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+void ExcluiLinhaDistribuicao(db::Connection &c, double idLinha)
+{
+    db::Transaction t(c);
+    const db::Params k = um("K", idLinha);
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = NULL WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"), k);
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :K"), k);
+    t.commit();
+}
+
+double ValorDistribuidoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial)
+{
+    return numeroCampo(c.scalar(QStringLiteral("SELECT SUM(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                "AND CODIGO_MATERIAL = :M"),
+                                db::Params{}
+                                    .set(QStringLiteral("N"), sequencialNota, db::ParamType::Float)
+                                    .set(QStringLiteral("M"), codigoMaterial, db::ParamType::String)));
+}
+
+double DescontosOutrosItens(db::Connection &c, double sequencialNota, double sequencialItem)
+{
+    return numeroCampo(c.scalar(QStringLiteral("SELECT SUM(VALOR_DESCONTO_ITEM) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                "AND SEQUENCIAL_ITEM_ENTRADA <> :I"),
+                                db::Params{}
+                                    .set(QStringLiteral("N"), sequencialNota, db::ParamType::Float)
+                                    .set(QStringLiteral("I"), sequencialItem, db::ParamType::Float)));
+}
+
+namespace {
+
+const char *kDespesaViagem = "SELECT D.ID_CTE_VIAGEM_DESPESA, D.ID_CTE_VIAGEM, D.ID_BEM, D.CODIGO_CONTA_CONTABIL, D.CODIGO_OBJETO_CUSTO, D.QUANTIDADE, "
+                             "D.DESPESA_VALOR FROM KORVA_FIS.CTE_VIAGEM_DESPESA D ";
+
+DespesaViagem despesaDaLinha(const db::ResultSet &rs, int r)
+{
+    DespesaViagem d;
+    d.idDespesa = rs.value(r, 0).toDouble();
+    d.idViagem = rs.value(r, 1).toDouble();
+    d.idBem = rs.value(r, 2);
+    d.codigoContaContabil = rs.value(r, 3);
+    d.codigoObjetoCusto = rs.value(r, 4);
+    d.quantidade = numeroCampo(rs.value(r, 5));
+    d.valor = numeroCampo(rs.value(r, 6));
+    return d;
+}
+
+} // namespace
+
+QVector<DespesaViagem> DespesasViagemNaoDistribuidas(db::Connection &c, double codigoFornecedor, double codigoEmpresa)
+{
+    const db::ResultSet rs = c.query(QString::fromLatin1(kDespesaViagem) +
+                                         QStringLiteral("JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = D.CODIGO_CONTA_CONTABIL "
+                                                        "WHERE D.CODIGO_FORNECEDOR = :F AND CC.CODIGO_EMPRESA = :E AND D.ID_OBJETO_CUSTO_ITEM_ENTRADA IS NULL "
+                                                        "ORDER BY D.ID_CTE_VIAGEM, D.ID_CTE_VIAGEM_DESPESA"),
+                                     db::Params{}
+                                         .set(QStringLiteral("F"), codigoFornecedor, db::ParamType::Float)
+                                         .set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float));
+    QVector<DespesaViagem> out;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << despesaDaLinha(rs, r);
+    return out;
+}
+
+int GravaDespesasViagem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double codigoAlmoxarifado,
+                        const QVector<double> &despesasEscolhidas)
+{
+    db::Transaction t(c);
+    int gravadas = 0;
+    for (double id : despesasEscolhidas) {
+        const db::ResultSet rs = c.query(QString::fromLatin1(kDespesaViagem) +
+                                             QStringLiteral("WHERE D.ID_CTE_VIAGEM_DESPESA = :D AND D.ID_OBJETO_CUSTO_ITEM_ENTRADA IS NULL"),
+                                         um("D", id));
+        if (rs.isEmpty())
+            continue;
+        const DespesaViagem d = despesaDaLinha(rs, 0);
+        const QVariant empenho =
+            d.codigoContaContabil.isNull()
+                ? QVariant()
+                : c.scalar(QStringLiteral("SELECT MIN(CODIGO_EMPENHO) FROM KORVA_GER.EMPENHO WHERE CODIGO_CONTA_CONTABIL = :C"), um("C", d.codigoContaContabil));
+        const double chave = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA")));
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                                 "CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ID_BEM, QUANTIDADE_COMBUSTIVEL) "
+                                 "VALUES (:K, :N, :M, :A, :O, :E, :V, :B, :Q)"),
+                  db::Params{}
+                      .set(QStringLiteral("K"), chave, db::ParamType::Float)
+                      .set(QStringLiteral("N"), sequencialNota, db::ParamType::Float)
+                      .set(QStringLiteral("M"), codigoMaterial, db::ParamType::String)
+                      .set(QStringLiteral("A"), codigoAlmoxarifado, db::ParamType::Float)
+                      .set(QStringLiteral("O"), d.codigoObjetoCusto, db::ParamType::Float)
+                      .set(QStringLiteral("E"), empenho, db::ParamType::Float)
+                      .set(QStringLiteral("V"), d.valor, db::ParamType::Float)
+                      .set(QStringLiteral("B"), d.idBem, db::ParamType::Float)
+                      .set(QStringLiteral("Q"), d.quantidade, db::ParamType::Float));
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VIAGEM_DESPESA SET ID_OBJETO_CUSTO_ITEM_ENTRADA = :K WHERE ID_CTE_VIAGEM_DESPESA = :D"),
+                  db::Params{}.set(QStringLiteral("K"), chave, db::ParamType::Float).set(QStringLiteral("D"), d.idDespesa, db::ParamType::Float));
+        ++gravadas;
+    }
+    t.commit();
+    return gravadas;
+}
+
+void IncluiDistribuicaoTabela(db::Connection &c, double idTabela, double codigoAlmoxarifado, const QString &codigoMaterial, double sequencialNota)
+{
+    c.execute(QStringLiteral("BEGIN\n  korva_ger.pkg_tabela_rateio_item.incluir_distribuicao_entrada(:ID_TABELA_RATEIO, :CODIGO_ALMOXARIFADO, "
+                             ":CODIGO_MATERIAL, :SEQUENCIAL_NOTA_ENTRADA);\n  COMMIT;\nEND;"),
+              db::Params{}
+                  .set(QStringLiteral("ID_TABELA_RATEIO"), idTabela, db::ParamType::Float)
+                  .set(QStringLiteral("CODIGO_ALMOXARIFADO"), codigoAlmoxarifado, db::ParamType::Float)
+                  .set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String)
+                  .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, db::ParamType::Float));
+}
+
+} // namespace korva::items

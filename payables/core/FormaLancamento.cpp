@@ -998,6 +998,78 @@ QString LeiautePagfor(db::Connection &c, const QVariant &banco)
     return c.scalar(QStringLiteral("SELECT LEIAUTE_PAGFOR FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :B"), {{QStringLiteral("B"), banco}}).toString();
 }
 
+CamaraCompensacaoBanrisul CamaraCompensacaoClick(bool grupoHabilitado, int item, const QString &modalidade, bool editando)
+{
+    CamaraCompensacaoBanrisul r;
+    const bool pix = item == 2;
+    if (grupoHabilitado)
+        r.pix = pix;
+    const bool transferenciaPix = !modalidade.isEmpty() && QStringLiteral("45").contains(modalidade);
+    r.limpaChave = !transferenciaPix && editando;
+    if (pix && !transferenciaPix)
+        r.recusa = s("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"");
+    return r;
+}
+
+QString SQLFilialCitiBank()
+{
+    static const char *const filiais[][2] = {{"001", "SÃO PAULO"},      {"003", "RIO DE JANEIRO"}, {"004", "CAMPINAS"},       {"006", "RECIFE"},
+                                             {"007", "SALVADOR"},       {"008", "BRASILIA"},       {"009", "BELO HORIZONTE"}, {"010", "CURITUBA"},
+                                             {"011", "PORTO ALEGRE"},   {"016", "RIBEIRÃO PRETO"}, {"021", "CAMPO GRANDE"}};
+    QStringList linhas;
+    for (const auto &f : filiais)
+        linhas << QStringLiteral("SELECT CAST('%1' AS VARCHAR(3)) \"Código\", CAST('%2' AS VARCHAR(40)) \"Filial\"").arg(QLatin1String(f[0]), QString::fromUtf8(f[1]));
+    return linhas.join(QStringLiteral(" UNION ALL "));
+}
+
+QString FilialCitiBank(db::Connection &c, const QString &codigoFilial)
+{
+    if (codigoFilial.trimmed().isEmpty())
+        return {};
+    return c.scalar(QStringLiteral("SELECT /*PRG #6018 */ \"Filial\" FROM (") + SQLFilialCitiBank() + QStringLiteral(") F WHERE \"Código\" = :codigo_filial"),
+                    {{QStringLiteral("codigo_filial"), codigoFilial}})
+        .toString();
+}
+
+BancoRemessa BancoModalidade(db::Connection &c, const QVariant &banco)
+{
+    if (banco.isNull() || banco.toString().trimmed().isEmpty())
+        return {};
+    const db::ResultSet r = c.query(QStringLiteral("SELECT NOME, LEIAUTE_PAGFOR FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :B AND REMESSA_PAGAMENTO_ELETRONICO IS NOT NULL"),
+                                    {{QStringLiteral("B"), banco.toLongLong()}});
+    if (r.rowCount() == 0)
+        return {};
+    return {r.value(0, 0).toString(), r.value(0, 1).toString()};
+}
+
+std::optional<QVariant> PropostaBancoFornecedor(db::Connection &c, const QVariant &titulo, const QVariant &tituloModalidade)
+{
+    // Which of several active accounts is taken is not ordered; the lowest bank keeps it the same every time.
+    const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #6018 */ COALESCE((SELECT MIN(M.CODIGO_BANCO_FORNECEDOR) FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE M "
+                                                   "WHERE M.ID_TITULO_PAGAR_MODALIDADE = :titulo_modalidade), F.CODIGO_BANCO, CC.CODIGO_BANCO) CODIGO_BANCO_FORNECEDOR "
+                                                   "FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+                                                   "LEFT JOIN (SELECT ID_ENTIDADE, MIN(CODIGO_BANCO) CODIGO_BANCO FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE "
+                                                   "WHERE ATIVA = 1 GROUP BY ID_ENTIDADE) CC ON CC.ID_ENTIDADE = F.ID_ENTIDADE "
+                                                   "WHERE T.SEQUENCIAL_TITULO_PAGAR = :titulo"),
+                                    {{QStringLiteral("titulo"), titulo.isNull() ? QVariant() : QVariant(titulo.toLongLong())},
+                                     {QStringLiteral("titulo_modalidade"), tituloModalidade.isNull() ? QVariant() : QVariant(tituloModalidade.toLongLong())}});
+    if (r.rowCount() == 0)
+        return std::nullopt;
+    return r.value(0, 0);
+}
+
+std::optional<QVariant> BancoFornecedorProposto(bool insercao, bool edicao, bool somenteLeitura, const QVariant &atual, const QVariant &proposta)
+{
+    if (somenteLeitura)
+        return std::nullopt;
+    const bool vazio = atual.isNull() || atual.toString().trimmed().isEmpty();
+    if (!(insercao && vazio) && !(edicao && !insercao))
+        return std::nullopt;
+    if (proposta.isNull() || proposta.toString().trimmed().isEmpty())
+        return QVariant(0.0);
+    return QVariant(proposta.toDouble());
+}
+
 void AtualizaContaFornecedor(db::Connection &c, const korva::dataset::DataSet &linha, const QVariant &fornecedor)
 {
     const auto numero = [&](const char *coluna) {

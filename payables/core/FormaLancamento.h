@@ -106,6 +106,43 @@ bool BancoComListas(int banco);
 // The paying bank's layout (LEIAUTE_PAGFOR of KORVA_FIN.BANCO); empty for an unknown bank.
 QString LeiautePagfor(korva::db::Connection &c, const QVariant &banco);
 
+// The paying bank as a payment can be sent through it: its name and layout, read only for a bank enabled for
+// electronic remittance (REMESSA_PAGAMENTO_ELETRONICO filled); both empty for any other or an unknown bank.
+struct BancoRemessa
+{
+    QString nome;
+    QString leiaute;
+    // A bank without a layout cannot carry the payment: "Banco não Localizado! Por favor, verifique!".
+    bool localizado() const { return !leiaute.trimmed().isEmpty(); }
+};
+BancoRemessa BancoModalidade(korva::db::Connection &c, const QVariant &banco);
+
+// The favoured party's bank proposed when the paying bank is left: the one stored on the instruction, else the
+// supplier's bank, else the bank of an active account of the supplier's entity. No value when the title is not
+// stored; a null proposal when none of them has a bank.
+std::optional<QVariant> PropostaBancoFornecedor(korva::db::Connection &c, const QVariant &titulo, const QVariant &tituloModalidade);
+// What the row's account bank becomes after a proposal: a new row takes it only into an empty bank, an edited
+// row always; a read-only column, or a row not being edited, keeps its value (no value returned). A null
+// proposal is written as 0.
+std::optional<QVariant> BancoFornecedorProposto(bool insercao, bool edicao, bool somenteLeitura, const QVariant &atual, const QVariant &proposta);
+
+// Citibank's branches for the account credit of form "073": a statement of constant rows with the columns
+// "Código" (three digits) and "Filial", and the branch of a code ("" when the code is empty or not listed).
+QString SQLFilialCitiBank();
+QString FilialCitiBank(korva::db::Connection &c, const QString &codigoFilial);
+
+// A click on Banrisul's clearing house (Safra's group runs the same, reading Banrisul's): the PIX key controls
+// follow the choice of PIX (item 2) while the group is enabled (no value when it is not); a form of entry other
+// than the PIX transfer (any code found within "45") clears the row's key and key type while it is edited, and
+// PIX is refused for it.
+struct CamaraCompensacaoBanrisul
+{
+    std::optional<bool> pix;
+    bool limpaChave = false;
+    QString recusa;
+};
+CamaraCompensacaoBanrisul CamaraCompensacaoClick(bool grupoHabilitado, int item, const QString &modalidade, bool editando);
+
 // The supplier's account in its register from the record (bank, agency and account with their digits).
 void AtualizaContaFornecedor(korva::db::Connection &c, const korva::dataset::DataSet &linha, const QVariant &fornecedor);
 

@@ -2,6 +2,7 @@
 
 #include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
+#include "payables/core/ChavePix.h"
 #include "payables/core/Recusa.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -255,10 +256,9 @@ void verificaPix(dataset::DataSet &linha, bool chave, const QStringList &obrigat
     if (chave) {
         if (!tipoChave.IsNull() && chavePix.isEmpty())
             recusa(QStringLiteral("O tipo de chave está marcado, necessário informar a chave pix."), core::mtWarning);
-        if (tipoChave.AsString() == QLatin1String("02") && !chavePix.contains(QLatin1Char('@')))
-            recusa(QStringLiteral("O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar."), core::mtError);
-        if (tipoChave.AsString() == QLatin1String("03") && chavePix.trimmed().size() != 11 && chavePix.trimmed().size() != 14)
-            recusa(QStringLiteral("Tipo Chave CPF/CNPJ precisa conter 11 ou 14 caracteres!\r\nFavor verificar."), core::mtError);
+        // The same rules as leaving the key's edit; a key of blanks is left to the required fields below.
+        if (const QString m = VerificaChavePix(TipoChavePixDeCodigo(tipoChave.AsString()), chavePix); !m.isEmpty())
+            recusa(m, core::mtError);
     }
     dataset::Field &tipoConta = linha.FieldByName(QStringLiteral("TIPO_CONTA"));
     if (tipoConta.AsString() == QLatin1String("1") || tipoConta.AsString() == QLatin1String("2"))

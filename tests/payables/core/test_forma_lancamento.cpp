@@ -452,3 +452,159 @@ TEST_F(FormaLancamentoBanco, FavouredPayerAndDrawerDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// The account bank a proposal leaves on the row: a new row only fills an empty bank, an edited one always
+// takes it; a read-only column and a row in browse keep theirs; a missing proposal is 0.
+TEST(BancoFornecedorProposto, NewRowsFillOnlyEmptyBanksEditedRowsAlwaysTakeIt)
+{
+    const QVariant nulo;
+    const struct
+    {
+        bool insercao, edicao, somenteLeitura;
+        QVariant atual, proposta;
+        std::optional<double> espera;
+    } casos[] = {
+        {true, false, false, nulo, 341, 341.0},
+        {true, false, false, QString(), 341, 341.0},
+        {true, false, false, 104, 341, std::nullopt},
+        {true, false, false, nulo, nulo, 0.0},
+        {true, false, true, nulo, 341, std::nullopt},
+        {false, true, false, 104, 341, 341.0},
+        {false, true, false, 104, nulo, 0.0},
+        {false, true, true, 104, 341, std::nullopt},
+        {false, false, false, nulo, 341, std::nullopt},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.insercao << c.edicao << c.somenteLeitura << ' ' << c.atual.toString().toStdString());
+        const std::optional<QVariant> r = BancoFornecedorProposto(c.insercao, c.edicao, c.somenteLeitura, c.atual, c.proposta);
+        ASSERT_EQ(r.has_value(), c.espera.has_value());
+        if (r) {
+            EXPECT_EQ(r->typeId(), QMetaType::Double);
+            EXPECT_DOUBLE_EQ(r->toDouble(), *c.espera);
+        }
+    }
+}
+
+// The proposal: the stored instruction's bank, else the supplier's, else an active account's; nothing for a
+// title that is not stored.
+TEST_F(FormaLancamentoBanco, ProposedSupplierBankByItsSources)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE, CODIGO_BANCO) VALUES "
+                        "(701, 'Com banco', 71, 237), (702, 'Sem banco', 72, NULL), (703, 'Nada', 73, NULL)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR) VALUES (1, 701), (2, 702), (3, 703)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONTA_CORRENTE_ENTIDADE (ID_CONTA_CORRENTE_ENTIDADE, ID_ENTIDADE, CODIGO_BANCO, ATIVA) VALUES "
+                        "(1, 71, 1, 1), (2, 72, 104, 1), (3, 72, 33, 0), (4, 73, 41, 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                        "CODIGO_BANCO_FORNECEDOR) VALUES (10, 1, 1, 341), (11, 1, 1, NULL)"));
+    const struct
+    {
+        int titulo;
+        QVariant modalidade;
+        bool achado;
+        int banco; // -1: null
+    } casos[] = {
+        {1, 10, true, 341},       // stored on the instruction
+        {1, 11, true, 237},       // stored empty: the supplier's
+        {1, QVariant(), true, 237}, // a new instruction: the supplier's
+        {2, QVariant(), true, 104}, // no supplier bank: the active account, not the inactive one
+        {3, QVariant(), true, -1},  // only an inactive account
+        {9, QVariant(), false, -1}, // title not stored
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.titulo);
+        const std::optional<QVariant> r = PropostaBancoFornecedor(*c, k.titulo, k.modalidade);
+        ASSERT_EQ(r.has_value(), k.achado);
+        if (r) {
+            EXPECT_EQ(r->isNull(), k.banco < 0);
+            if (k.banco >= 0) {
+                EXPECT_EQ(r->toInt(), k.banco);
+            }
+        }
+    }
+}
+
+// The paying bank's name and layout only for a bank enabled for electronic remittance.
+TEST_F(FormaLancamentoBanco, PayingBankNeedsRemittanceAndLayout)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240', REMESSA_PAGAMENTO_ELETRONICO = 'S' WHERE CODIGO_BANCO = 237"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 341"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (1, 'Banco do Brasil', '  ', 'S')"));
+    const struct
+    {
+        QVariant banco;
+        const char *nome;
+        const char *leiaute;
+        bool localizado;
+    } casos[] = {
+        {237, "Bradesco", "CNAB 240", true},
+        {237.0, "Bradesco", "CNAB 240", true},
+        {341, "", "", false}, // a layout but no remittance
+        {1, "Banco do Brasil", "  ", false},
+        {999, "", "", false},
+        {QVariant(), "", "", false},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.banco.toString().toStdString());
+        const BancoRemessa b = BancoModalidade(*c, k.banco);
+        EXPECT_EQ(b.nome, QString::fromUtf8(k.nome));
+        EXPECT_EQ(b.leiaute, QString::fromUtf8(k.leiaute));
+        EXPECT_EQ(b.localizado(), k.localizado);
+    }
+}
+
+// Citibank's branches: the look-up's rows and a code's branch; codes are matched whole.
+TEST_F(FormaLancamentoBanco, CitibankBranches)
+{
+    const db::ResultSet r = c->query(SQLFilialCitiBank());
+    QStringList codigos;
+    for (int i = 0; i < r.rowCount(); ++i)
+        codigos << r.value(i, 0).toString();
+    codigos.sort();
+    EXPECT_EQ(codigos.join(QLatin1Char(' ')), QStringLiteral("001 003 004 006 007 008 009 010 011 016 021"));
+    const struct
+    {
+        const char *codigo;
+        const char *filial;
+    } casos[] = {{"001", "SÃO PAULO"}, {"010", "CURITUBA"}, {"016", "RIBEIRÃO PRETO"}, {"021", "CAMPO GRANDE"},
+                 {"002", ""},          {"01", ""},          {"", ""},               {"1'; --", ""}};
+    for (const auto &k : casos)
+        EXPECT_EQ(FilialCitiBank(*c, QString::fromUtf8(k.codigo)), QString::fromUtf8(k.filial)) << k.codigo;
+}
+
+// Banrisul's clearing house: the PIX controls follow the PIX choice only while the group is enabled; any
+// form other than the PIX transfer loses its key while edited, and PIX is refused for it.
+TEST(CamaraCompensacaoClick, PixOnlyForThePixTransfer)
+{
+    const QString recusa = QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\"");
+    const struct
+    {
+        bool habilitado;
+        int item; // 0 DOC, 1 TED, 2 PIX
+        const char *modalidade;
+        bool editando;
+        std::optional<bool> pix;
+        bool limpa;
+        bool recusada;
+    } casos[] = {
+        {true, 2, "45", true, true, false, false},
+        {true, 0, "45", true, false, false, false},
+        {true, 0, "01", true, false, true, false},
+        {true, 1, "01", false, false, false, false},
+        {true, 2, "01", true, true, true, true},
+        {false, 2, "01", true, std::nullopt, true, true},
+        {false, 0, "45", false, std::nullopt, false, false},
+        {true, 2, "4", true, true, false, false}, // found within "45"
+        {true, 2, "", true, true, true, true},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(testing::Message() << k.habilitado << ' ' << k.item << ' ' << k.modalidade << ' ' << k.editando);
+        const CamaraCompensacaoBanrisul r = CamaraCompensacaoClick(k.habilitado, k.item, QString::fromLatin1(k.modalidade), k.editando);
+        EXPECT_EQ(r.pix, k.pix);
+        EXPECT_EQ(r.limpaChave, k.limpa);
+        EXPECT_EQ(r.recusa, k.recusada ? recusa : QString());
+    }
+}
+
+} // namespace

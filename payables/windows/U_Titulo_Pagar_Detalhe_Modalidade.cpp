@@ -259,13 +259,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
             SetaValorCampoBoleto(false);
         });
     });
-    DBEdit2->OnExit = [this](QObject *) {
-        if (editando())
-            MostraTabBanco();
-    };
+    DBEdit2->OnExit = [this](QObject *) { DBEdit2Exit(); };
     FirstTabField = DBEdit2;
     montaCodBar();
     montaPix();
+    montaBancos();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
@@ -558,6 +556,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraFormaLancamento()
     const EntradaModalidade e = entrada();
     const EstadoModalidade estado = HabilitaCamposModalidade(e);
     aplica(estado);
+    if (e.banco == 745 && estado.pagina == QLatin1String("TabCreditoCCCtb"))
+        dbeFilialCitiBankExit();
     if (estado.grade)
         CarregaCamposBoleto();
     if (!editando())

@@ -116,6 +116,17 @@ public:
     // The favoured account's bank on the credit pages: its name and the page's rule.
     bool BancoContaExit(const QString &edit);
     void B_AtualizaCadFornClick();
+    // Leaving the paying bank (U_Titulo_Pagar_Detalhe_Modalidade_Bancos.cpp): the favoured party's bank
+    // proposed, the bank's name and layout, its tab; false when the bank cannot carry the payment.
+    bool DBEdit2Exit();
+    void SpeedButton6Click();
+    // Citibank's branch: its look-up and the branch's name.
+    void psqFilialCitiBankClick();
+    void dbeFilialCitiBankExit();
+    // A click on Banrisul's or Safra's clearing house: the PIX key controls, the key of another form cleared.
+    void rgpBanrisulCamaraCompensacaoClick();
+    // "Pagamento de FGTS" changed: a new row's contributor type, the page set up again.
+    void PagamentoFgtsChange();
 
 protected:
     void FormShow() override;
@@ -142,6 +153,7 @@ private:
     void montaPix();
     void mostraPix();
     void montaBancosConta();
+    void montaBancos();
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;

@@ -47,6 +47,16 @@ protected:
     {
         dataset::Query &m = modalidades();
         ASSERT_TRUE(m.Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), id));
+        mostra(m, acao, [&] { editor->AlteraRegistro(m); });
+    }
+    // The same on a new row.
+    void novo(const std::function<void()> &acao)
+    {
+        dataset::Query &m = modalidades();
+        mostra(m, acao, [&] { editor->NovoRegistro(m); });
+    }
+    void mostra(dataset::Query &m, const std::function<void()> &acao, const std::function<void()> &abre)
+    {
         int vistas = 0;
         onModal(
             [&](QWidget *) {
@@ -56,7 +66,7 @@ protected:
                 editor->close();
             },
             &vistas);
-        editor->AlteraRegistro(m);
+        abre();
         EXPECT_EQ(vistas, 1);
     }
     void leitorNaPorta(const QString &porta)

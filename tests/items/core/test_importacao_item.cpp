@@ -12,7 +12,7 @@ using korva::core::mrOk;
 
 namespace {
 
-auto falha = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
+auto falhaImportacao = [](const QString &what) { ADD_FAILURE() << what.toStdString(); };
 
 TEST(ImportacaoItem, IntermediaryForOthersOrToOrderAndRenewalForSeaOnly)
 {
@@ -45,7 +45,7 @@ TEST(ImportacaoItem, AdditionNeedsItsNumberThenItsManufacturer)
         {QStringLiteral("001"), 12, nullptr},
     };
     for (const auto &caso : casos) {
-        DialogScript dialogs(falha);
+        DialogScript dialogs(falhaImportacao);
         if (caso.mensagem)
             dialogs.answer(mrOk, QString::fromUtf8(caso.mensagem));
         EXPECT_EQ(VerificaAdicao(caso.numero, caso.fabricante), caso.mensagem == nullptr) << caso.numero.toString().toStdString();

@@ -135,37 +135,6 @@ std::optional<RecusaCusto> RecusaAdicaoCusto(const TotalCusto &total)
     return std::nullopt;
 }
 
-std::optional<RecusaCusto> RecusaDivergenciaRateioItens(db::Connection &c, double sequencialNota, double descontosNota, double produtosMaisServicos)
-{
-    const Params p = Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, ParamType::Float);
-    const bool porItem = valorNumero(c.scalar(QStringLiteral("SELECT C.OBJETO_CUSTO_ITEM_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA N "
-                                                             "JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
-                                                             "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                                              p)) == 1;
-    const db::ResultSet itens = c.query(
-        QStringLiteral("SELECT I.CODIGO_MATERIAL, I.VALOR_TOTAL, I.DESCONTO_NOTA, I.VALOR_FRETE, I.DESPESAS_ACESSORIAS, I.APLICACAO_DIRETA, "
-                       "(SELECT COALESCE(SUM(O.VALOR), 0) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA O WHERE O.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
-                       "AND O.CODIGO_MATERIAL = I.CODIGO_MATERIAL AND O.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO) DISTRIBUIDO "
-                       "FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        p);
-    const bool descontaNota = descontosNota > 0 && produtosMaisServicos > 0;
-    const auto centavos = [](double v) { return std::llround(v * 100.0); };
-    QStringList divergentes;
-    for (int i = 0; i < itens.rowCount(); ++i) {
-        if (!porItem && itens.value(i, 5).toString().trimmed() != QLatin1String("1"))
-            continue;
-        const double total = valorNumero(itens.value(i, 1));
-        const double custo = total - (descontaNota ? valorNumero(itens.value(i, 2)) : 0) + valorNumero(itens.value(i, 3)) + valorNumero(itens.value(i, 4));
-        if (total == 0 || centavos(custo) != centavos(valorNumero(itens.value(i, 6))))
-            divergentes << itens.value(i, 0).toString();
-    }
-    if (divergentes.isEmpty())
-        return std::nullopt;
-    return recusa(QStringLiteral("Existem os itens (") + divergentes.join(QLatin1Char(',')) +
-                      QStringLiteral(") com divergência de rateio de custo. Necessário ajustar antes de adicionar os títulos a pagar!"),
-                  core::mtInformation);
-}
-
 Registro NovaLinhaCusto(db::Connection &c, double sequencialNota)
 {
     Registro r;

@@ -53,13 +53,6 @@ std::optional<RecusaCusto> RecusaDataSistemaCusto(const QVariant &dataSistemaCus
 // Adding a line with nothing left to distribute once something was distributed.
 std::optional<RecusaCusto> RecusaAdicaoCusto(const TotalCusto &total);
 
-// Titles wait for the items' cost distribution: when the invoice's category distributes by item, or an item
-// is of direct use, every such item's cost (its total, less its share of the invoice discount when the
-// invoice has a discount and goods or services, plus its freight and expenses) must match, to the cent, what
-// KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA distributes of its material and warehouse. An item of value 0 never
-// matches. The refusal lists the materials that differ.
-std::optional<RecusaCusto> RecusaDivergenciaRateioItens(db::Connection &c, double sequencialNota, double descontosNota, double produtosMaisServicos);
-
 // The defaults of a new line of the invoice: a key from KORVA_MAT.SQ_NOTA_ENTRADA_CUSTO, origin "M" and
 // what is left to distribute as its value.
 Registro NovaLinhaCusto(db::Connection &c, double sequencialNota);

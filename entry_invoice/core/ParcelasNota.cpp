@@ -362,44 +362,6 @@ TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado
     return t;
 }
 
-int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double titulo, double total, const QVariant &dataSistemaCusto)
-{
-    const QDate sistema = valorData(dataSistemaCusto);
-    if (!sistema.isValid() || total <= 0)
-        return 0;
-    const db::ResultSet r = c.query(QStringLiteral("SELECT E.CODIGO_OBJETO_CUSTO, OC.CODIGO_EMPENHO, OC.VALOR_TOTAL, OC.CODIGO_INDICE, N.DATA_EMISSAO, TP.VALOR, "
-                                                   "N.DATA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR TP "
-                                                   "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
-                                                   "JOIN KORVA_MAT.ORDEM_COMPRA_ENTREGUE OE ON OE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA "
-                                                   "JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OE.ANO_ORDEM_COMPRA "
-                                                   "AND OC.NUMERO_ORDEM_COMPRA = OE.NUMERO_ORDEM_COMPRA "
-                                                   "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = TP.CODIGO_EMPRESA "
-                                                   "WHERE TP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
-                                                   "AND E.CODIGO_OBJETO_CUSTO IS NOT NULL AND OC.CODIGO_EMPENHO IS NOT NULL "
-                                                   "ORDER BY OE.ID_ORDEM_COMPRA_ENTREGUE"),
-                                    nota(sequencialNota).set(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo, ParamType::Float));
-    if (r.isEmpty())
-        return 0;
-    const QDate entrada = valorData(r.value(0, 6));
-    if (!entrada.isValid() || sistema > entrada)
-        return 0;
-    double fator = valorNumero(c.scalar(QStringLiteral("SELECT KORVA_FIN.VALOR_INDICE(:I, :D) FROM DUAL"),
-                                        Params{}
-                                            .set(QStringLiteral("I"), numeroOuNulo(r.value(0, 3)), ParamType::Float)
-                                            .set(QStringLiteral("D"), r.value(0, 4), ParamType::DateTime)));
-    if (fator == 0)
-        fator = 1;
-    const double valor = arredonda(((valorNumero(r.value(0, 2)) * fator) / total) * valorNumero(r.value(0, 5)));
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) "
-                             "VALUES (:T, :O, :E, :V)"),
-              Params{}
-                  .set(QStringLiteral("T"), titulo, ParamType::Float)
-                  .set(QStringLiteral("O"), r.value(0, 0), ParamType::Float)
-                  .set(QStringLiteral("E"), r.value(0, 1), ParamType::Float)
-                  .set(QStringLiteral("V"), valor, ParamType::Float));
-    return 1;
-}
-
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa)
 {
     return valorNumero(c.scalar(QStringLiteral("SELECT COALESCE(MAX(UTILIZA_COMPENSACAO_FINANCEIRA), 0) FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),

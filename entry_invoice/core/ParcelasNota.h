@@ -141,13 +141,6 @@ struct PedidoTituloPreparado
 };
 TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado &pedido);
 
-// The cost split of the prepared title once it is stored: one line of the title's company cost object and
-// the budget of the first delivered purchase order that has both, worth the order's share of the invoice
-// total (the order's total at the index of the invoice's issue date, an index of 0 taken as 1) of the
-// title's value, to the cent. Nothing when the cost-system date is unset or after the entry date, the total
-// is not above 0, or no order qualifies. Returns the lines written (0 or 1).
-int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double titulo, double total, const QVariant &dataSistemaCusto);
-
 // Whether the company offsets receivables against its payable titles (UTILIZA_COMPENSACAO_FINANCEIRA).
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa);
 // The offer of receivables to offset: the open amount of the partner's open receivables.

@@ -5,7 +5,6 @@
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
-#include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "forms/bases/U_DetailGrid2.h"
@@ -413,8 +412,7 @@ public:
     QToolButton *b_add_vencimento = nullptr;      // the tab's b_adiciona_titulo
     QToolButton *b_modifica_vencimento = nullptr; // b_modifica_titulo
     QToolButton *b_exclui_vencimento = nullptr;   // b_exclui_titulo
-    QString flag; // "Adiciona" while the instalment action runs, "Modifica" while the change action runs
-    QString InsereDataVencimentoTitulo; // "S" when the prepared title's due date came from the orders
+    QString flag; // "Adiciona" while the instalment action runs
     void abreFinanceiro();
     void b_AdicionaCustoClick();
     void b_ModificaCustoClick();
@@ -423,9 +421,6 @@ public:
     void btnAplicaTabelaClick();
     void b_add_vencimentoClick();
     void b_exclui_vencimentoClick();
-    void b_modifica_vencimentoClick();
-    // The title prepared from the invoice, edited in the payables windows; its key (0 when none was made).
-    double tituloPreparado(const NotaParcelas &n, double total, double base, double retido, const DadosTitulos &dados);
     void Q_DistribuicaoCustoAfterScroll();
     void Q_Titulo_PagarAfterScroll();
     // --- Access key's check at the tax authority (U_Nota_Entrada_Detalhe_Novo_Chave.cpp)

@@ -8,10 +8,6 @@
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
-#include "payables/core/CustoTituloPagar.h"
-#include "payables/core/TituloPagarLista.h"
-#include "payables/windows/U_Titulo_Pagar.h"
-#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -20,7 +16,6 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,31 +55,6 @@ void colunas(ui::DBGrid *grade, std::initializer_list<std::pair<const char *, co
 QString moeda(double v)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
-}
-
-// The payables list of one title, created for one action and freed at its end (also when it fails); the
-// invoice's record gives a new title its defaults. Its detail window offers no new title.
-std::unique_ptr<payables::TF_Titulo_Pagar> listaDoTitulo(const dataset::DataSet &notaEntrada, const QVariant &chave)
-{
-    std::unique_ptr<payables::TF_Titulo_Pagar> lista(payables::TF_Titulo_Pagar::create());
-    lista->contexto.notaEntrada = &notaEntrada;
-    payables::PreparaTituloPagar(*lista->Q_TituloPagar, chave);
-    lista->Q_TituloPagar->Open();
-    payables::TF_Titulo_Pagar_Detalhe &d = *lista->F_Titulo_Pagar_Detalhe;
-    if (d.B_Novo)
-        d.B_Novo->setVisible(false);
-    if (d.Novo1) {
-        d.Novo1->setVisible(false);
-        d.Novo1->setEnabled(false);
-        d.Novo1->setShortcut(QKeySequence());
-    }
-    d.RG_Origem->setEnabled(false);
-    return lista;
-}
-
-bool temTitulo(const dataset::Query &t, double chave)
-{
-    return t.Active() && !t.IsEmpty() && t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat() == chave;
 }
 
 } // namespace
@@ -173,11 +143,6 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     acao(btnAplicaTabela, &TF_Nota_Entrada_Detalhe_Novo::btnAplicaTabelaClick);
     acao(b_add_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick);
     acao(b_exclui_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick);
-    acao(b_modifica_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick);
-    connect(view_Titulo_Pagar, &QAbstractItemView::doubleClicked, this, [this] {
-        if (b_modifica_vencimento->isEnabled())
-            b_modifica_vencimento->click();
-    });
     connect(Edit2, &QLineEdit::editingFinished, this, [this] { lblTabela->setText(DescricaoTabelaRateio(nota().connection(), Edit2->text())); });
     Q_DistribuicaoCusto->AfterScroll = [this](dataset::DataSet &) { Q_DistribuicaoCustoAfterScroll(); };
     Q_Titulo_Pagar->AfterScroll = [this](dataset::DataSet &) { Q_Titulo_PagarAfterScroll(); };
@@ -231,24 +196,6 @@ void TF_Nota_Entrada_Detalhe_Novo::abreLinhaCusto(std::optional<double> id)
 {
     if (auto *d = dynamic_cast<items::TF_Nota_Entrada_Detalhe_Custo_Novo *>(dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Custo_Novo")))) {
         d->plano_contas_unificado = plano_contas_unificado;
-        d->verificaLinha = [this](const QVariant &empenho, const QVariant &objeto, const QVariant &conta) {
-            using Dialogo = items::TF_Nota_Entrada_Detalhe_Custo_Novo;
-            dataset::Query &q = nota();
-            const VerificacaoLinhaCusto v = VerificaLinhaCusto(
-                q.connection(), LinhaCusto{empenho, objeto, conta},
-                ContextoLinhaCusto{sequencialNota(), campo(q, "CODIGO_EMPRESA"), plano_contas_unificado != 0, 0,
-                                   payables::LeContaContabil(q.connection(), campo(q, "CODIGO_EMPENHO"), campo(q, "CODIGO_EMPRESA")).possuiObjetoCusto});
-            Dialogo::VerificacaoLinha r;
-            r.codigoContaContabil = v.codigoContaContabil;
-            if (v.recusa) {
-                r.recusa = v.recusa->texto;
-                r.tipo = v.recusa->tipo;
-                r.campo = v.recusa->campo == CampoCusto::ObjetoCusto     ? Dialogo::CampoLinha::ObjetoCusto
-                          : v.recusa->campo == CampoCusto::ContaContabil ? Dialogo::CampoLinha::ContaContabil
-                                                                         : Dialogo::CampoLinha::Nenhum;
-            }
-            return r;
-        };
         d->abre(id);
     }
     abreFinanceiro();
@@ -390,17 +337,11 @@ void TF_Nota_Entrada_Detalhe_Novo::btnAplicaTabelaClick()
 
 void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
 {
+    if (!b_add_vencimento->isEnabled())
+        return;
     dataset::Query &q = nota();
     db::Connection &c = q.connection();
     const double sequencial = sequencialNota();
-    // The items' cost distribution is settled before any title.
-    if (const auto r = RecusaDivergenciaRateioItens(c, sequencial, campo(q, "DESCONTOS").toDouble(),
-                                                    campo(q, "TOTAL_PRODUTOS").toDouble() + campo(q, "VALOR_SERVICO").toDouble())) {
-        mostra(*r);
-        Abort();
-    }
-    if (!b_add_vencimento->isEnabled())
-        return;
     if (!Valida_GeracaoTitPagar_ImpostosRetidos(c, sequencial))
         return;
     flag = QStringLiteral("Adiciona");
@@ -422,18 +363,19 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
             return;
         }
         const FreteNota frete = LeFreteNota(c, sequencial);
-        const DadosTitulos dados{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo};
         if (!frete.geraTituloFreteAuto) {
-            chave = tituloPreparado(n, total, base.base, retido, dados);
-        } else {
-            if (!EspecieCategoriaPermitida(c, n)) {
-                MessageDlg(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), mtWarning, mbOK);
-                return;
-            }
-            const std::vector<double> chaves = GeraParcelasFrete(c, n, frete, base.base, retido, dados);
-            if (!chaves.empty())
-                chave = chaves.back();
+            // The prepared title is edited in the payables windows, which this tab does not open yet.
+            MessageDlg(QStringLiteral("A inclusão de título a pagar pela nota não está disponível para esta categoria."), mtInformation, mbOK);
+            return;
         }
+        if (!EspecieCategoriaPermitida(c, n)) {
+            MessageDlg(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), mtWarning, mbOK);
+            return;
+        }
+        const std::vector<double> chaves =
+            GeraParcelasFrete(c, n, frete, base.base, retido, DadosTitulos{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo});
+        if (!chaves.empty())
+            chave = chaves.back();
     }
     // The receivables already offset against the invoice are offset against the new title (or, when none was
     // made, the current one).
@@ -445,83 +387,6 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
     }
     abreFinanceiro();
     habilitaDesabilitaCampos();
-}
-
-double TF_Nota_Entrada_Detalhe_Novo::tituloPreparado(const NotaParcelas &n, double total, double base, double retido, const DadosTitulos &dados)
-{
-    dataset::Query &q = nota();
-    db::Connection &c = q.connection();
-    const EspecieTitulo especie = EspecieTituloPreparado(c, n);
-    if (especie.erro) {
-        MessageDlg(*especie.erro, mtError, mbOK);
-        Abort();
-    }
-    const TituloPreparado preparado = PreparaTituloNota(c, PedidoTituloPreparado{n, total, base, retido, dados, QString(), DataHoraServidor().date()});
-    InsereDataVencimentoTitulo = preparado.vencimentoDoPedido ? QStringLiteral("S") : QString();
-
-    std::unique_ptr<payables::TF_Titulo_Pagar> lista = listaDoTitulo(q, 1);
-    dataset::Query &t = *lista->Q_TituloPagar;
-    lista->titulo = true;
-    t.Insert();
-    const double chave = t.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsFloat();
-    for (auto it = preparado.valores.cbegin(); it != preparado.valores.cend(); ++it)
-        if (dataset::Field *f = t.FindField(it.key()))
-            f->SetValue(it.value());
-
-    bool gravado = false;
-    if (LeConfiguracao(QStringLiteral("insere_titulo_automatico_nf")).toInt() == 1) {
-        if (t.FieldByName(QStringLiteral("VALOR")).AsFloat() <= 0) {
-            t.Cancel();
-        } else {
-            // The title and its cost split are stored together.
-            db::Transaction tr(c);
-            t.Post();
-            t.ApplyUpdates();
-            GeraCustoTituloPreparado(c, n.sequencial, chave, total, LeConfiguracao(QStringLiteral("Data_Sistema_Custo_NE")));
-            tr.commit();
-            t.CommitUpdates();
-            t.Close();
-            payables::PreparaTituloPagar(t, chave);
-            t.Open();
-            t.Edit();
-            gravado = true;
-        }
-    }
-
-    payables::TF_Titulo_Pagar_Detalhe &d = *lista->F_Titulo_Pagar_Detalhe;
-    d.AtivaOuDesativa = true;
-    d.flag = flag;
-    d.InsereDataVencimentoTitulo = InsereDataVencimentoTitulo;
-    d.ShowModal();
-    // A title left unsaved in the payables window was not made.
-    const bool existe = gravado || !c.scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
-                                             db::Params{}.set(QStringLiteral("T"), chave, db::ParamType::Float))
-                                        .isNull();
-    return existe ? chave : 0;
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick()
-{
-    dataset::Query &t = *Q_Titulo_Pagar;
-    if (!b_modifica_vencimento->isEnabled() || !t.Active() || t.IsEmpty())
-        return;
-    flag = QStringLiteral("Modifica");
-    dataset::Query &q = nota();
-    const double chave = campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble();
-    {
-        std::unique_ptr<payables::TF_Titulo_Pagar> lista = listaDoTitulo(q, chave);
-        if (!temTitulo(*lista->Q_TituloPagar, chave)) {
-            MessageDlg(QStringLiteral("Usuário não possui direitos para alterar este vencimento !"), mtInformation, mbOK);
-        } else {
-            const QString situacao = texto(q, "SITUACAO");
-            payables::TF_Titulo_Pagar_Detalhe &d = *lista->F_Titulo_Pagar_Detalhe;
-            d.flag = flag;
-            d.v_nota_entrada_fechado = situacao == QLatin1String("C") || situacao == QLatin1String("F") || situacao == QLatin1String("R") ||
-                                       LeFreteNota(q.connection(), sequencialNota()).geraTituloFreteAuto;
-            lista->B_AlteraClick();
-        }
-    }
-    abreFinanceiro();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick()
@@ -542,29 +407,15 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick()
             return;
         DesvinculaTituloNota(c, sequencial, campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble(), campo(t, "CODIGO_FORNECEDOR"));
     } else {
-        // The title goes through the payables windows, whose rules may refuse it; its cost split goes with it.
+        if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
         const QVariant tributacao = campo(t, "SEQUENCIAL_TRIBUTACAO_ENTRADA");
         const QVariant empresa = campo(t, "CODIGO_EMPRESA");
-        const double chave = campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble();
-        {
-            std::unique_ptr<payables::TF_Titulo_Pagar> lista = listaDoTitulo(nota(), chave);
-            if (!temTitulo(*lista->Q_TituloPagar, chave)) {
-                MessageDlg(QStringLiteral("Usuário não possui direitos para excluir este vencimento !"), mtInformation, mbOK);
-                return;
-            }
-            lista->v_origem = QStringLiteral("O");
-            lista->contexto.origemLista = lista->v_origem;
-            // The record protocol's removal commits the open transaction with the title, or takes it back when it
-            // fails; a removal the user declines leaves it open, and the cost split is put back.
-            db::Transaction tr(c);
-            c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
-                      db::Params{}.set(QStringLiteral("T"), chave, db::ParamType::Float));
-            lista->F_Titulo_Pagar_Detalhe->ExcluiRegistro(*lista->Q_TituloPagar);
-            if (tr.ownsTransaction() && c.inTransaction()) {
-                tr.rollback();
-                return;
-            }
-        }
+        db::Transaction tr(c);
+        const db::Params chave = db::Params{}.set(QStringLiteral("T"), campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble(), db::ParamType::Float);
+        c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
+        c.execute(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
+        tr.commit();
         AtualizaImpostosTitulo(c, sequencial, tributacao, empresa);
     }
     abreFinanceiro();

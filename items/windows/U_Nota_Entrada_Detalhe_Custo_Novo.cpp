@@ -118,30 +118,6 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     DBEdit2->installEventFilter(this);
 }
 
-void TF_Nota_Entrada_Detalhe_Custo_Novo::B_GravaClick()
-{
-    if (verificaLinha) {
-        dataset::Query &q = *Q_DistribuicaoCusto;
-        const auto valor = [&q](const char *campo) { return q.FieldByName(QString::fromLatin1(campo)).Value(); };
-        const VerificacaoLinha v = verificaLinha(valor("CODIGO_EMPENHO"), valor("CODIGO_OBJETO_CUSTO"), valor("CONTA"));
-        if (v.recusa) {
-            core::MessageDlg(*v.recusa, static_cast<core::TMsgDlgType>(v.tipo), core::mbOK);
-            if (QWidget *foco = v.campo == CampoLinha::ObjetoCusto ? static_cast<QWidget *>(DBEdit3)
-                                : v.campo == CampoLinha::ContaContabil ? static_cast<QWidget *>(DBEdit4)
-                                                                       : nullptr)
-                if (foco->isEnabled())
-                    foco->setFocus();
-            core::Abort();
-        }
-        if (!v.codigoContaContabil.isNull()) {
-            if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
-                q.Edit();
-            q.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).SetValue(v.codigoContaContabil.toString());
-        }
-    }
-    TF_DetailGrid2::B_GravaClick();
-}
-
 void TF_Nota_Entrada_Detalhe_Custo_Novo::abre(std::optional<double> id)
 {
     m_nota = m_leNota ? m_leNota() : NotaDialogo{};

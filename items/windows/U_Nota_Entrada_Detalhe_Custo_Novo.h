@@ -55,19 +55,6 @@ public:
     double old_conta = 0;
     double new_conta = 0;
 
-    // The line checks the opener runs before a line is stored: a refusal (text, icon, the field to focus) or
-    // the ledger account key the line takes. Not set: the line is stored as typed.
-    enum class CampoLinha { Nenhum, ObjetoCusto, ContaContabil };
-    struct VerificacaoLinha
-    {
-        std::optional<QString> recusa;
-        int tipo = 0; // core::TMsgDlgType
-        CampoLinha campo = CampoLinha::Nenhum;
-        QVariant codigoContaContabil;
-    };
-    std::function<VerificacaoLinha(const QVariant &codigoEmpenho, const QVariant &codigoObjetoCusto, const QVariant &conta)> verificaLinha;
-    void B_GravaClick() override;
-
     // A new line, or the line `id` of the invoice.
     void abre(std::optional<double> id = std::nullopt);
     void verifica_conta_contabil(const QVariant &codigo_empenho);

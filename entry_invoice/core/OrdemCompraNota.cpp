@@ -96,4 +96,113 @@ ResultadoVinculoOrdem verificaVinculoOrdemCompra(db::Connection &c, const NotaVi
     return r;
 }
 
+bool permiteVariasOrdensCompra(db::Connection &c, const QVariant &codigoEmpresa)
+{
+    return c.scalar(QStringLiteral("SELECT COALESCE(PERMITE_VARIAS_ORDENS_COMPRA, 0) FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :E"),
+                    Params{}.set(QStringLiteral("E"), codigoEmpresa.toDouble(), ParamType::Float))
+               .toInt() != 0;
+}
+
+QString sqlOrdensCompraNota()
+{
+    return QStringLiteral("SELECT /*PRG #1754*/ OC.ID_ORDEM_COMPRA_ENTREGUE, OC.SEQUENCIAL_NOTA_ENTRADA, OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, "
+                          "O.NUMERO_ORDEM, O.CODIGO_EMPENHO, O.VALOR_TOTAL, ") +
+           kPrazoPagamento +
+           QStringLiteral(" PRAZO_PAGAMENTO FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE OC "
+                          " LEFT JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = OC.ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = OC.NUMERO_ORDEM_COMPRA "
+                          " WHERE OC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY OC.ID_ORDEM_COMPRA_ENTREGUE");
+}
+
+QString recusaNovaOrdemCompra(bool permiteVariasOrdens, bool temOrdem)
+{
+    return !permiteVariasOrdens && temOrdem ? kMensagemVariasOrdens : QString();
+}
+
+bool materialNasOrdensDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoMaterial)
+{
+    const QString material = codigoMaterial.isNull() ? QString() : codigoMaterial.toString().trimmed();
+    if (material.isEmpty())
+        return false;
+    const QVariant v = c.scalar(QStringLiteral("SELECT MIN(IC.CODIGO_MATERIAL) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE OC, KORVA_MAT.ITEM_COMPRA IC "
+                                               " WHERE IC.NUMERO_ORDEM_COMPRA = OC.NUMERO_ORDEM_COMPRA AND IC.CODIGO_MATERIAL = :CODIGO_MATERIAL "
+                                               "   AND IC.ANO_ORDEM_COMPRA = OC.ANO_ORDEM_COMPRA AND OC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                                Params{}
+                                    .set(QStringLiteral("CODIGO_MATERIAL"), material, ParamType::String)
+                                    .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, ParamType::Float));
+    return !v.isNull() && v.toString().trimmed() == material;
+}
+
+QString sqlOrdensGadoNota()
+{
+    return QStringLiteral("SELECT /*PRG #1754*/ NOG.ID_NOTA_ENTRADA_ORD_COMP_GADO, NOG.SEQUENCIAL_NOTA_ENTRADA, NOG.ID_ORDEM_COMPRA_GADO, "
+                          "O.VALOR_TOTAL, P.DESCRICAO PROPRIEDADE, ENT.NOME PECUARISTA "
+                          "FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO NOG "
+                          " LEFT JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = NOG.ID_ORDEM_COMPRA_GADO "
+                          " LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
+                          " LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = P.ID_ENTIDADE "
+                          "WHERE NOG.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY NOG.ID_NOTA_ENTRADA_ORD_COMP_GADO");
+}
+
+QString sqlPesquisaOrdemGado()
+{
+    return QStringLiteral("SELECT O.ID_ORDEM_COMPRA_GADO, O.VALOR_TOTAL VALOR, E.ID_PECUARISTA, ENT.NOME PECUARISTA, "
+                          "P.DESCRICAO PROPRIEDADE FROM KORVA_PEC.ORDEM_COMPRA_GADO O "
+                          " LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL "
+                          " LEFT JOIN KORVA_PEC.PECUARISTA E ON E.ID_ENTIDADE = P.ID_ENTIDADE "
+                          " LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = E.ID_ENTIDADE "
+                          "WHERE COALESCE(O.VALOR_TOTAL, 0) > 0 AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO NOG "
+                          " WHERE NOG.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO AND NOG.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA) "
+                          " ORDER BY O.DATA_EMISSAO DESC");
+}
+
+double vinculaOrdemGado(db::Connection &c, double sequencialNota, const QVariant &idOrdemGado)
+{
+    const double id = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_ORD_COMP_GADO")));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO (ID_NOTA_ENTRADA_ORD_COMP_GADO, SEQUENCIAL_NOTA_ENTRADA, "
+                             "ID_ORDEM_COMPRA_GADO) VALUES (:ID, :NOTA, :ORDEM)"),
+              Params{}
+                  .set(QStringLiteral("ID"), id, ParamType::Float)
+                  .set(QStringLiteral("NOTA"), sequencialNota, ParamType::Float)
+                  .set(QStringLiteral("ORDEM"), idOrdemGado.toDouble(), ParamType::Float));
+    return id;
+}
+
+void excluiVinculoOrdemGado(db::Connection &c, double idVinculo)
+{
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_ORDEM_COMPRA_GADO WHERE ID_NOTA_ENTRADA_ORD_COMP_GADO = :ID"),
+              Params{}.set(QStringLiteral("ID"), idVinculo, ParamType::Float));
+}
+
+QString sqlOrdensAbastecimentoNota()
+{
+    return QStringLiteral("SELECT /*PRG #1754*/ VA.ID_CTE_VIAGEM_ABASTECIMENTO, VA.CODIGO_ORDEM_ABASTECIMENTO, VA.CODIGO_FORNECEDOR, "
+                          "VA.DATA_CANCELAMENTO, VA.SEQUENCIAL_NOTA_ENTRADA, V.ID_CTE_VIAGEM, V.DATA_EMISSAO "
+                          "FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO VA JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = VA.ID_CTE_VIAGEM "
+                          "WHERE VA.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY VA.CODIGO_ORDEM_ABASTECIMENTO");
+}
+
+QString sqlPesquisaOrdemAbastecimento()
+{
+    return QStringLiteral("SELECT VA.CODIGO_ORDEM_ABASTECIMENTO, V.ID_CTE_VIAGEM, V.DATA_EMISSAO "
+                          "FROM KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO VA JOIN KORVA_FIS.CTE_VIAGEM V ON V.ID_CTE_VIAGEM = VA.ID_CTE_VIAGEM "
+                          "WHERE VA.DATA_CANCELAMENTO IS NULL AND VA.SEQUENCIAL_NOTA_ENTRADA IS NULL AND VA.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR "
+                          "ORDER BY VA.CODIGO_ORDEM_ABASTECIMENTO");
+}
+
+void vinculaOrdemAbastecimento(db::Connection &c, double sequencialNota, const QVariant &codigoOrdem)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+                             "WHERE CODIGO_ORDEM_ABASTECIMENTO = :CODIGO_ORDEM_ABASTECIMENTO"),
+              Params{}
+                  .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, ParamType::Float)
+                  .set(QStringLiteral("CODIGO_ORDEM_ABASTECIMENTO"), codigoOrdem.toDouble(), ParamType::Float));
+}
+
+void desvinculaOrdemAbastecimento(db::Connection &c, const QVariant &idViagemAbastecimento)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VIAGEM_ABASTECIMENTO SET SEQUENCIAL_NOTA_ENTRADA = NULL "
+                             "WHERE ID_CTE_VIAGEM_ABASTECIMENTO = :ID_CTE_VIAGEM_ABASTECIMENTO"),
+              Params{}.set(QStringLiteral("ID_CTE_VIAGEM_ABASTECIMENTO"), idViagemAbastecimento.toDouble(), ParamType::Float));
+}
+
 } // namespace korva::entry_invoice

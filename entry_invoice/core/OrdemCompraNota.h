@@ -51,4 +51,36 @@ bool validarEmissaoCompra(db::Connection &c, const QVariant &sequencialCategoria
 // among those of the partner's supplier group (blanks around the number ignored), the issue-date rule.
 ResultadoVinculoOrdem verificaVinculoOrdemCompra(db::Connection &c, const NotaVinculoOrdem &nota, const QVariant &numeroOrdem);
 
+// PERMITE_VARIAS_ORDENS_COMPRA of the company's entry-invoice parameters (false without a row).
+bool permiteVariasOrdensCompra(db::Connection &c, const QVariant &codigoEmpresa);
+
+// The invoice's purchase-order links (parameter SEQUENCIAL_NOTA_ENTRADA) with the order's account code,
+// payment terms and value.
+QString sqlOrdensCompraNota();
+// The refusal of a new purchase-order link before the order dialog opens: one order per invoice and one
+// already linked. Empty when the link may be started.
+QString recusaNovaOrdemCompra(bool permiteVariasOrdens, bool temOrdem);
+// Whether the material is among the items of the invoice's linked purchase orders (the "Histórico OC"
+// button).
+bool materialNasOrdensDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoMaterial);
+
+// Cattle purchase orders linked to the invoice (parameter SEQUENCIAL_NOTA_ENTRADA) with the breeder and
+// the rural property.
+QString sqlOrdensGadoNota();
+// The look-up of the cattle orders with a value not yet linked to the invoice (parameter
+// SEQUENCIAL_NOTA_ENTRADA), newest first.
+QString sqlPesquisaOrdemGado();
+// Links the cattle order to the invoice; returns the link's key.
+double vinculaOrdemGado(db::Connection &c, double sequencialNota, const QVariant &idOrdemGado);
+void excluiVinculoOrdemGado(db::Connection &c, double idVinculo);
+
+// Supply orders of transport trips settled by the invoice (parameter SEQUENCIAL_NOTA_ENTRADA).
+QString sqlOrdensAbastecimentoNota();
+// The look-up of the supplier's supply orders neither cancelled nor linked to an invoice (parameter
+// CODIGO_FORNECEDOR).
+QString sqlPesquisaOrdemAbastecimento();
+// Writes the invoice key into the supply order of that code / clears it from the supply order row.
+void vinculaOrdemAbastecimento(db::Connection &c, double sequencialNota, const QVariant &codigoOrdem);
+void desvinculaOrdemAbastecimento(db::Connection &c, const QVariant &idViagemAbastecimento);
+
 } // namespace korva::entry_invoice

@@ -244,6 +244,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     montaAbaLote();
     montaPesquisas();
     montaComplementos();
+    montaRestantes();
 
     // Value edits: remember on entering, compare on leaving.
     for (CampoValor c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
@@ -489,6 +490,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     }
     ajustaQuantidadeEstoque();
     mostraComplementos();
+    mostraRestantes();
     Novo = false;
     AjustaForm();
     TF_DetailGrid2::FormShow();

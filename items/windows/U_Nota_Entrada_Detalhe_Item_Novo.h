@@ -34,6 +34,7 @@ class Database;
 namespace korva::ui {
 class DBCheckBox;
 class DBEdit;
+class DBLookupComboBox;
 }
 
 namespace korva::items {
@@ -446,8 +447,22 @@ public:
     void CKLIBERABASEDIFClick();
     void RecalculaDifalItem();
     QString formaCalculoDifal();
+    // The purchase-unit look-up, the retained-ST format combo over Q_FormatoICMSSTRetido, the grade rows
+    // of the delivered orders and the lower tabs' closing steps (U_Nota_Entrada_Detalhe_Item_Restantes.cpp).
+    QToolButton *b_unidade = nullptr;
+    ui::DBLookupComboBox *cbFormatoST = nullptr;   // FORMATO_ICMS_ST_RETIDO (the typed edit stays hidden behind it)
+    korva::dataset::Query *Q_FormatoICMSSTRetido = nullptr;
+    korva::dataset::DataSource *DS_FormatoICMSSTRetido = nullptr;
+    void montaRestantes();
+    void mostraRestantes();
+    void b_unidadeClick();
+    void cbFormatoSTCloseUp();
+    // Copies the grade rows of the item's material on the orders delivered in the invoice; returns how many.
+    int Verifica_Insercao_Automatica();
+    bool fechamentoAbasInferiores();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void FormShow() override;
     void moveEvent(QMoveEvent *event) override;
 

@@ -5,6 +5,8 @@
 #include "forms/kit/RecordProtocol.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "globals/U_KORVA.h"
+#include "items/core/DependentesItem.h"
+#include "items/core/ItemEntrada.h"
 #include "items/windows/U_Consulta_Divergencia_Baixar.h"
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
@@ -17,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -94,6 +97,14 @@ void escreve(dataset::Query &q, const char *nome, double valor)
 
 void registerItemDialogs()
 {
+    // The header discount edit when the detail window shows: enabled only while no item carries a
+    // discount of its own (and the invoice's state left it enabled).
+    entry_invoice::servicosDetalheNota().configurarCampoDesconto = [](TF_Nota_Entrada_Detalhe_Novo &d) {
+        dataset::Query &q = *d.MainTable;
+        const items::CampoDescontoNota r =
+            items::ConfiguraCampoDesconto(items::SomaDescontosItens(q.connection(), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble(), 0), 0, false);
+        d.DBEdit8->setEnabled(d.DBEdit8->isEnabled() && r.habilitado);
+    };
     auto &dialogos = entry_invoice::servicosDetalheNota().dialogos;
     dialogos[QStringLiteral("TF_Nota_Entrada_Detalhe_Ordem_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {
         items::ServicosOrdemNota s;
@@ -118,7 +129,24 @@ void registerItemDialogs()
     // The item window edits the detail window's items dataset; its save goes through the invoice's item rules.
     dialogos[QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {
         std::unique_ptr<items::TF_Nota_Entrada_Detalhe_Item_Novo> janela(items::TF_Nota_Entrada_Detalhe_Item_Novo::create());
-        janela->GravaItemNota = [&d](dataset::Query &itens) { d.gravaItemDaJanela(itens); };
+        // The item is saved with what it carries (assets, CIAP instalments, lots) in one transaction; a
+        // refusal of the rules focuses the field in this window.
+        janela->GravaItemNota = [&d, j = janela.get()](dataset::Query &itens) {
+            const std::unique_ptr<items::DependentesItem> dependentes = j->dependentesItem();
+            entry_invoice::ContextoItemEntrada &ctx = d.contextoItens;
+            const auto foco = ctx.focaCampo;
+            ctx.focaCampo = [j](const QString &coluna) { j->focaCampo(coluna); };
+            struct Volta
+            {
+                entry_invoice::ContextoItemEntrada &ctx;
+                std::function<void(const QString &)> foco;
+                ~Volta() { ctx.focaCampo = std::move(foco); }
+            } volta{ctx, foco};
+            d.gravaItemDaJanela(itens, [&itens, &dependentes](entry_invoice::Registro &item, bool inserindo,
+                                                              const std::function<void(entry_invoice::Registro &)> &grava) {
+                return items::GravaItemComDependentes(itens.connection(), *dependentes, item, inserindo, grava);
+            });
+        };
         return janela;
     };
     dialogos[QStringLiteral("TF_Nota_Entrada_Frete_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {

@@ -957,7 +957,7 @@ void GravaItem(db::Connection &c, GravacaoItem &item, const NotaItens &nota, con
 }
 
 void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaItens &nota, const CategoriaItens &categoria,
-                        ContextoItemEntrada &ctx)
+                        ContextoItemEntrada &ctx, const GravacaoComDependentes &comDependentes)
 {
     GravacaoItem g;
     g.inserindo = itens.State() == dataset::dsInsert;
@@ -965,7 +965,18 @@ void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaIt
     if (!g.inserindo)
         g.antigo = RegistroAntigoDoDataSet(itens);
     // A refusal or a failure leaves the record as it was typed, still being edited.
-    GravaItem(c, g, nota, categoria, ctx);
+    if (comDependentes) {
+        Registro item = g.item;
+        const bool gravou = comDependentes(item, g.inserindo, [&](Registro &i) {
+            g.item = i;
+            GravaItem(c, g, nota, categoria, ctx);
+            i = g.item;
+        });
+        if (!gravou)
+            Abort();
+    } else {
+        GravaItem(c, g, nota, categoria, ctx);
+    }
     AplicaRegistro(itens, g.item);
     // The row is stored: the record leaves the edit without a pending update of its own.
     itens.Post();

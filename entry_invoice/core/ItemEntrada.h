@@ -192,8 +192,13 @@ void GravaItem(db::Connection &c, GravacaoItem &item, const NotaItens &nota, con
 // RegistroAntigoDoDataSet for a changed one) through GravaItem, the completed values written back
 // (AplicaRegistro) and the record posted without a pending update. A refusal or failure raises with the
 // record still in edit or insert with what was typed.
+//
+// `comDependentes`, when set, runs the item's save (`grava`) inside what the item carries besides its row
+// (its checks before, its writes after, one transaction); false from it refuses the save with nothing
+// written.
+using GravacaoComDependentes = std::function<bool(Registro &item, bool inserindo, const std::function<void(Registro &item)> &grava)>;
 void GravaItemDoDataSet(db::Connection &c, dataset::DataSet &itens, const NotaItens &nota, const CategoriaItens &categoria,
-                        ContextoItemEntrada &ctx);
+                        ContextoItemEntrada &ctx, const GravacaoComDependentes &comDependentes = {});
 
 // Deletes one item (Q_Item_EntradaBeforeDelete and AfterDelete): the questions first (printed labels of
 // its batches, a physical-reception adjustment; No aborts), then, as one transaction, its additions,

@@ -227,6 +227,7 @@ public:
     QToolButton *b_gera_tributacao = nullptr; // "Processar"
     QToolButton *b_adiciona_tributacao = nullptr;
     QToolButton *b_exclui_tributacao = nullptr;
+    QToolButton *b_modifica_tributacao_icms = nullptr; // "Modifica": a line typed by hand (ORIGEM "M")
     korva::dataset::Query *Q_Outra_Tributacao = nullptr;
     korva::dataset::DataSource *DS_Outra_Tributacao = nullptr;
     korva::ui::DBGrid *grdOutraTributacao = nullptr;
@@ -246,13 +247,14 @@ public:
     void b_modifica_itemClick();
     void b_exclui_itemClick();
     void edtPesqChange();
-    // The item window's save of the current record of Q_Item_Entrada.
-    void gravaItemDaJanela(korva::dataset::Query &itens);
+    // The item window's save of the current record of Q_Item_Entrada (with what the item carries, when given).
+    void gravaItemDaJanela(korva::dataset::Query &itens, const GravacaoComDependentes &comDependentes = {});
     void abreTributacao();
     void b_gera_tributacaoClick();
     void Edit1Exit();
     void b_adiciona_tributacaoClick();
     void b_exclui_tributacaoClick();
+    void b_modifica_tributacao_icmsClick();
     void ds_grid_tributacaoDataChange();
     void b_adiciona_outraClick();
     void b_modifica_outraClick();

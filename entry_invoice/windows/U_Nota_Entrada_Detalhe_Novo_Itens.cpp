@@ -12,6 +12,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/RecordProtocol.h"
 #include "globals/U_KORVA.h"
+#include "items/core/DependentesItem.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "platform/core/Errors.h"
@@ -103,6 +104,11 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
         const CategoriaItens categoriaItens = LeCategoriaItens(c, n.sequencialCategoriaEntrada);
         AplicaRegistro(d, NovoItem(c, n, categoriaItens, contextoItens));
     };
+    // An item's deletion takes its CIAP instalments, the assets it created and its lots with it, in the
+    // deletion's transaction.
+    contextoItens.excluirCiapItem = [](db::Connection &c, double sequencialItem) {
+        items::PatrimonioLotesItem(items::ControlePatrimonial{}, false).exclui(c, sequencialItem);
+    };
     Q_Item_Entrada->AfterEdit = [this](dataset::DataSet &d) {
         Registro r = RegistroDoDataSet(d);
         EditaItem(r, notaItens());
@@ -179,6 +185,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaImpostos()
     icms->addWidget(grdTributacao, 1);
     auto *botoesIcms = new QHBoxLayout;
     b_adiciona_tributacao = botao(GrIcmsIpi, botoesIcms, "b_adiciona_tributacao", "Adiciona");
+    b_modifica_tributacao_icms = botao(GrIcmsIpi, botoesIcms, "b_modifica_tributacao_icms", "Modifica");
+    b_modifica_tributacao_icms->setEnabled(false);
     b_exclui_tributacao = botao(GrIcmsIpi, botoesIcms, "b_exclui_tributacao", "Exclui");
     icms->addLayout(botoesIcms);
 
@@ -203,6 +211,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaImpostos()
     liga(b_gera_tributacao, &TF_Nota_Entrada_Detalhe_Novo::b_gera_tributacaoClick);
     liga(b_adiciona_tributacao, &TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick);
     liga(b_exclui_tributacao, &TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick);
+    liga(b_modifica_tributacao_icms, &TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacao_icmsClick);
+    connect(grdTributacao, &QAbstractItemView::doubleClicked, this, [this] { forms::guarded([this] { b_modifica_tributacao_icmsClick(); }); });
     liga(b_adiciona_outra, &TF_Nota_Entrada_Detalhe_Novo::b_adiciona_outraClick);
     liga(b_modifica_outra, &TF_Nota_Entrada_Detalhe_Novo::b_modifica_outraClick);
     liga(b_exclui_outra, &TF_Nota_Entrada_Detalhe_Novo::b_exclui_outraClick);
@@ -273,11 +283,11 @@ void TF_Nota_Entrada_Detalhe_Novo::abreItens(const QVariant &item)
         Q_Item_Entrada->Locate(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item);
 }
 
-void TF_Nota_Entrada_Detalhe_Novo::gravaItemDaJanela(dataset::Query &itens)
+void TF_Nota_Entrada_Detalhe_Novo::gravaItemDaJanela(dataset::Query &itens, const GravacaoComDependentes &comDependentes)
 {
     db::Connection &c = itens.connection();
     const NotaItens n = notaItens();
-    GravaItemDoDataSet(c, itens, n, LeCategoriaItens(c, n.sequencialCategoriaEntrada), contextoItens);
+    GravaItemDoDataSet(c, itens, n, LeCategoriaItens(c, n.sequencialCategoriaEntrada), contextoItens, comDependentes);
 }
 
 namespace {
@@ -432,6 +442,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ds_grid_tributacaoDataChange()
         b_adiciona_tributacao->setEnabled(*e.adiciona);
     if (e.exclui)
         b_exclui_tributacao->setEnabled(*e.exclui);
+    // Only a line typed by hand is changed in the dialog; the generated ones come from the items.
+    b_modifica_tributacao_icms->setEnabled(Q_Grid_Tributacao->Active() && !Q_Grid_Tributacao->IsEmpty() &&
+                                           texto(*Q_Grid_Tributacao, "ORIGEM") == QLatin1String("M"));
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick()
@@ -441,6 +454,18 @@ void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick()
     if (!d)
         return;
     eReabre([d] { d->abre(); }, [this] { abreTributacao(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacao_icmsClick()
+{
+    if (!b_modifica_tributacao_icms->isEnabled() || !Q_Grid_Tributacao->Active() || Q_Grid_Tributacao->IsEmpty())
+        return;
+    forms::gravaPaiAntesDoFilho(nota(), OnCommit);
+    auto *d = dynamic_cast<items::TF_Nota_Entrada_Detalhe_Tributacao_Novo *>(dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Tributacao_Novo")));
+    if (!d)
+        return;
+    const double linha = campo(*Q_Grid_Tributacao, "SEQUENCIAL_TRIBUTACAO_ENTRADA").toDouble();
+    eReabre([d, linha] { d->abre(linha); }, [this] { abreTributacao(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick()

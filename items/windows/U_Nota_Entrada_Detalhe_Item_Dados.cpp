@@ -9,6 +9,8 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace korva::items {
@@ -46,6 +48,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Grava()
     }
     ExecutaOnExit();
     GravaItemNota(*Q_Item_Entrada);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::focaCampo(const QString &coluna)
+{
+    QWidget *w = controleDaColuna(coluna);
+    if (!w)
+        return;
+    // Every tab page on the way up is made the current one, the outermost last.
+    for (QWidget *p = w; p && p != this; p = p->parentWidget())
+        if (auto *pilha = qobject_cast<QStackedWidget *>(p->parentWidget()))
+            if (auto *abas = qobject_cast<QTabWidget *>(pilha->parentWidget()))
+                abas->setCurrentWidget(p);
+    if (w->isVisible() && w->isEnabled())
+        w->setFocus();
 }
 
 } // namespace korva::items

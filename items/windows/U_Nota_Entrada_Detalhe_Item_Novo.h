@@ -104,6 +104,9 @@ public:
     // Not set: the record protocol's save of the dataset through its update object.
     std::function<void(korva::dataset::Query &itens)> GravaItemNota;
     void Grava() override;
+    // Brings the control of item column `coluna` to view (its tab first) and focuses it; nothing when the
+    // window has no control for it or the control cannot take the focus.
+    void focaCampo(const QString &coluna);
 
     // Told when the header discount edit of the invoice must change (configurarCampoDesconto).
     std::function<void(const CampoDescontoNota &)> OnCampoDescontoNota;

@@ -2,6 +2,7 @@
 
 #include "forms/kit/FormKit.h"
 #include "items/windows/LinhaEditada.h"
+#include "platform/core/Errors.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -25,7 +26,7 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
         "SELECT T.SEQUENCIAL_TRIBUTACAO_ENTRADA, T.SEQUENCIAL_NOTA_ENTRADA, T.CODIGO_TIPO_IMPOSTO, T.CODIGO_TIPO_TRIBUTACAO, T.CODIGO_NATUREZA_OPERACAO, "
         "T.BASE_CALCULO, T.ALIQUOTA, T.IMPOSTO_CREDITADO, T.OBSERVACOES, T.REDUCAO_BASE_ICMS, T.IMPOSTO_CALCULADO, T.ID_TRIBUTACAO_BASE, "
         "T.ALIQUOTA_ICMS_CORRESP, T.ORIGEM FROM KORVA_MAT.TRIBUTACAO_ENTRADA T "
-        "WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND T.SEQUENCIAL_TRIBUTACAO_ENTRADA = -1"));
+        "WHERE T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND T.SEQUENCIAL_TRIBUTACAO_ENTRADA = :SEQUENCIAL_TRIBUTACAO_ENTRADA"));
     // The line is written by the invoice's own save (Grava); the cache only holds the typing.
     m_upd = new dataset::UpdateSQL(this);
     Q_Grid_Tributacao->SetUpdateObject(m_upd);
@@ -73,15 +74,22 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     connect(DBRadioGroup2, &ui::DBRadioGroup::changed, this, [this] { DBRadioGroup2Exit(); });
 }
 
-void TF_Nota_Entrada_Detalhe_Tributacao_Novo::abre()
+void TF_Nota_Entrada_Detalhe_Tributacao_Novo::abre(std::optional<double> sequencialTributacao)
 {
     m_nota = m_servicos.nota ? m_servicos.nota() : NotaImpostos{};
     dataset::Query &q = *Q_Grid_Tributacao;
     q.Close();
     q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_nota.nota.sequencial);
+    q.ParamByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")).SetValue(sequencialTributacao ? *sequencialTributacao : -1.0);
     q.Open();
-    DBRadioGroup1->setEnabled(true);
-    NovoRegistro(q);
+    if (!sequencialTributacao) {
+        DBRadioGroup1->setEnabled(true);
+        NovoRegistro(q);
+        return;
+    }
+    if (q.IsEmpty())
+        throw core::Exception(QStringLiteral("Imposto da nota de entrada não encontrado."));
+    AlteraRegistro(q);
 }
 
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::FormShow()

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace korva::dataset {
 class DataSource;
@@ -47,8 +48,8 @@ public:
     korva::ui::DBEdit *DBEdit4 = nullptr; // ALIQUOTA_ICMS_CORRESP
     korva::ui::DBEdit *DBEdit5 = nullptr; // OBSERVACOES
 
-    // A new line of the invoice.
-    void abre();
+    // A new line of the invoice, or its stored line `sequencialTributacao` to change.
+    void abre(std::optional<double> sequencialTributacao = std::nullopt);
     void HabilitaDesabilita();
     // Leaving the treatment group of a new line: the remark configured for the nature, kind and treatment.
     void DBRadioGroup2Exit();

@@ -448,6 +448,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     v_codigo_modelo_documento_old = texto(q, "CODIGO_MODELO_DOCUMENTO");
     DBEdit28Exit(false);
     abreListasDocumentos();
+    abreListasOrdens();
     if (m_contexto) {
         m_contexto->planoContasUnificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
         m_contexto->validaOrdemCompraAnimais = true;
@@ -633,6 +634,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit28Exit(bool peloCampo)
     v_codigo_modelo_documento_old = texto(q, "CODIGO_MODELO_DOCUMENTO");
     if (!m_mostrando)
         aplicaEstado();
+    atualizaChaveNaSaida(true);
     if (peloCampo) {
         for (QWidget *w : std::initializer_list<QWidget *>{DBEdtCNPJPessoa, DBEdit_NOTA_ENTRADA, DBEdit25, DBEdit30, DBEditNotaOrigem, DBEditSerieOrigem})
             if (w->isEnabled() && w->isVisible()) {
@@ -951,6 +953,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBEdit5Exit()
         DBEdit_CODIGO_EMPRESA->setFocus();
         throw;
     }
+    atualizaChaveNaSaida(false);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::DBEdit32Exit()

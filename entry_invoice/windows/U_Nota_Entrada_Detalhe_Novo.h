@@ -508,10 +508,30 @@ private:
     void iniciaConsultaChave(bool sincronizacao, bool pelaSaida);
     void terminaConsultaChave(const ResultadoConsultaChave &r, bool pelaSaida, const QString &chave);
     void aguardaConsultaChave();
+    // The panel after the company's (the check's switch) or the category's (the key's edit) exit.
+    void atualizaChaveNaSaida(bool pelaCategoria);
     QThread *m_consultaChave = nullptr;
     // The purchase orders (U_Nota_Entrada_Detalhe_Novo_Ordens.cpp): the link check of the order dialog's post.
     void montaOrdensCompra();
     void Q_Ordem_Compra_EntregueBeforePost(korva::dataset::DataSet &ds);
+
+public:
+    // --- Groups "Ordens de Compra", "Ordens de Compra de Animais" and "Ordens de Abastecimento" and the
+    // items' "Histórico OC" (U_Nota_Entrada_Detalhe_Novo_Ordens.cpp)
+    korva::dataset::Query *qryOrdCompAnimais = nullptr, *Q_OrdemAbastecimento = nullptr;
+    korva::ui::DBGrid *view_OC = nullptr, *view_OrdCompAnimais = nullptr, *view_OrdemAbastecimento = nullptr;
+    QToolButton *b_add_ordem = nullptr, *b_exclui_ordem = nullptr, *btnAdicionaOc = nullptr, *btnExcluiOc = nullptr;
+    QToolButton *btnAdicionaOrdemAbastecimento = nullptr, *btnExcluiOrdemAbastecimento = nullptr, *b_Historico_OC = nullptr;
+    // The links read again with the invoice key (the showing, and after every change).
+    void abreListasOrdens();
+    void b_add_ordemClick();
+    void b_exclui_ordemClick();
+    void btnAdicionaOcClick();
+    void btnExcluiOcClick();
+    void btnAdicionaOrdemAbastecimentoClick();
+    void btnExcluiOrdemAbastecimentoClick();
+    // Shows "Histórico OC" while the current item's material is in a linked purchase order.
+    void atualizaBotaoHistoricoOC();
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo;

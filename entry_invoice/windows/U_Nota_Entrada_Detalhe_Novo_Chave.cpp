@@ -256,4 +256,14 @@ void TF_Nota_Entrada_Detalhe_Novo::terminaConsultaChave(const ResultadoConsultaC
         core::MessageDlg(r.falha, core::mtError, core::mbOK);
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::atualizaChaveNaSaida(bool pelaCategoria)
+{
+    // The showing sets the panel up by itself once the category has been applied.
+    if (m_mostrando || !MainTable)
+        return;
+    if (pelaCategoria)
+        ExibeChaveAcesso();
+    exibeConsultaChaveAcesso();
+}
+
 } // namespace korva::entry_invoice

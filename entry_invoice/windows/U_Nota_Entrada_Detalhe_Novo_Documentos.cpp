@@ -34,15 +34,9 @@ namespace korva::entry_invoice {
 
 namespace {
 
-struct Coluna
-{
-    const char *campo;
-    const char *titulo;
-};
-
 // A read-only grid over a new query of the window, in `pai`'s layout.
 ui::DBGrid *gradeDe(QWidget *dono, QWidget *pai, const char *nome, dataset::Query *&query, const char *nomeQuery, const QString &sql,
-                    std::initializer_list<Coluna> colunas)
+                    std::initializer_list<ColunaGrade> colunas)
 {
     query = new dataset::Query(dono);
     query->setObjectName(QString::fromLatin1(nomeQuery));
@@ -52,12 +46,7 @@ ui::DBGrid *gradeDe(QWidget *dono, QWidget *pai, const char *nome, dataset::Quer
     auto *grade = forms::control<ui::DBGrid>(pai, nome, ControlKind::None);
     grade->SetDataSource(fonte);
     grade->SetReadOnly(true);
-    for (const Coluna &c : colunas) {
-        ui::GridColumn col;
-        col.FieldName = QString::fromLatin1(c.campo);
-        col.Title = QString::fromUtf8(c.titulo);
-        grade->AddColumn(col);
-    }
+    colunasDe(grade, colunas);
     return grade;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
 #include <QHBoxLayout>
@@ -79,6 +80,22 @@ inline QWidget *linhaDe(QWidget *pai, const char *name, const char *caption, std
         h->addWidget(w);
     }
     return p;
+}
+
+// The columns of a read-only list: field and title.
+struct ColunaGrade
+{
+    const char *campo;
+    const char *titulo;
+};
+inline void colunasDe(ui::DBGrid *grade, std::initializer_list<ColunaGrade> colunas)
+{
+    for (const ColunaGrade &c : colunas) {
+        ui::GridColumn col;
+        col.FieldName = QString::fromLatin1(c.campo);
+        col.Title = QString::fromUtf8(c.titulo);
+        grade->AddColumn(col);
+    }
 }
 
 } // namespace korva::entry_invoice::internal

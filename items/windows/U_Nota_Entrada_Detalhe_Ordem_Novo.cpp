@@ -27,7 +27,8 @@ TF_Nota_Entrada_Detalhe_Ordem_Novo::TF_Nota_Entrada_Detalhe_Ordem_Novo(ServicosO
     Q_Ordem_Compra_Entregue = new dataset::Query(this);
     Q_Ordem_Compra_Entregue->setObjectName(QStringLiteral("Q_Ordem_Compra_Entregue"));
     Q_Ordem_Compra_Entregue->SQL().SetText(
-        QStringLiteral("SELECT E.ID_ORDEM_COMPRA_ENTREGUE, E.SEQUENCIAL_NOTA_ENTRADA, E.ANO_ORDEM_COMPRA, E.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM "
+        QStringLiteral("SELECT E.ID_ORDEM_COMPRA_ENTREGUE, E.SEQUENCIAL_NOTA_ENTRADA, E.ANO_ORDEM_COMPRA, E.NUMERO_ORDEM_COMPRA, O.NUMERO_ORDEM, "
+                       "O.CODIGO_EMPENHO, O.VALOR_TOTAL "
                        "FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E LEFT JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = E.ANO_ORDEM_COMPRA "
                        "AND O.NUMERO_ORDEM_COMPRA = E.NUMERO_ORDEM_COMPRA WHERE E.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
                        "ORDER BY E.ID_ORDEM_COMPRA_ENTREGUE"));

@@ -33,7 +33,8 @@ struct ServicosOrdemNota
 };
 
 // "Detalhes Ordem Compra": links one of the supplier group's purchase orders to the invoice, over its own
-// query of the invoice's order links; saving may generate the invoice's items from the order and sets the
+// query of the invoice's order links (with the order's account code and value; the detail window gives it
+// the payment terms too, which the link check fills in); saving may generate the invoice's items from the order and sets the
 // invoice's totals from all its orders.
 class TF_Nota_Entrada_Detalhe_Ordem_Novo : public korva::forms::TF_DetailGrid2
 {

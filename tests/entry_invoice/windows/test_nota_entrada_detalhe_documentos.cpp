@@ -10,6 +10,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,11 @@ namespace {
 
 // Invoice 1001 (key 101, total 201.00) of the list fixture with one related row, its own attachment and
 // one of its title, three sales-order invoice links and a linked bulletin worth 34.00.
-class DetalheDocumentosTest : public ::testing::Test
+class DetalheDocumentosTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(test::kHoje);
-        test::insereNotasDaLista(*host);
         const QStringList linhas = {
             QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO, NUMERO_DOCUMENTO) VALUES (1, 101, 'I', '77')"),
             QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, SEQUENCIAL_NOTA_ENTRADA) VALUES (500, '1001/1', 101)"),
@@ -63,21 +59,11 @@ protected:
             abertos << c;
             return true;
         });
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
     }
     void TearDown() override
     {
-        LibExit();
-        shell::unload();
         globals::SetVisualizadorArquivo(anterior);
-        dialogs.reset();
+        DetalheNotaFixture::TearDown();
     }
     // Runs `passo` in the detail window of invoice 1001, opened by the list's Change; closed unsaved.
     void naNota(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
@@ -108,11 +94,6 @@ protected:
     }
     QVariant valor(const QString &sql) { return host->scalar(sql); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
     QByteArray conteudo;
     QStringList abertos;
     globals::VisualizadorArquivo anterior;

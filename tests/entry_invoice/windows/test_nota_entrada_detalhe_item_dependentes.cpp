@@ -14,6 +14,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,11 @@ namespace {
 
 // Invoice 1001 (key 101) of NotaEntradaFixture.h, its category keeping assets (operation "A"), with the
 // material 101 stocked in warehouse 1 and the ICMS CST 000; opened through the list's Change.
-class DetalheDependentesTest : public ::testing::Test
+class DetalheDependentesTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(kHoje);
-        insereNotasDaLista(*host);
         for (const char *sql : {
                  "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UNIDADE')",
                  "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (1, '101', 'Serra de carcaça', 'UN')",
@@ -55,20 +51,6 @@ protected:
                  "UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'A'",
              })
             host->execute(QString::fromUtf8(sql));
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
-    }
-    void TearDown() override
-    {
-        LibExit();
-        shell::unload();
-        dialogs.reset();
     }
 
     // A stored item of invoice 101: two units of 50.00, ICMS 12 % (12.00).
@@ -118,11 +100,6 @@ protected:
     }
     static void poe(dataset::DataSet &d, const char *campo, const QVariant &v) { d.FieldByName(QString::fromLatin1(campo)).SetValue(v); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
 };
 
 // Item 1 (two units) changed in the item window to ICMS 18 % with a CIAP credit of 20.00 in two

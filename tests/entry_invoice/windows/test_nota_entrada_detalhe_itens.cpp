@@ -17,6 +17,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,11 @@ namespace {
 // The module over the invoices of NotaEntradaFixture.h with three materials stocked in warehouse 1 of
 // company 1, the nature 1102 and the ICMS CST 000 (taxed); invoice 1001 (key 101) is opened through the
 // list's Change.
-class DetalheItensTest : public ::testing::Test
+class DetalheItensTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(kHoje);
-        insereNotasDaLista(*host);
         const char *sqls[] = {
             "INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UNIDADE')",
             "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (1, '101', 'Sal grosso', 'UN')",
@@ -66,21 +62,6 @@ protected:
         };
         for (const char *sql : sqls)
             host->execute(QString::fromUtf8(sql));
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
-    }
-    void TearDown() override
-    {
-        dialogosNotaEntrada() = {};
-        LibExit();
-        shell::unload();
-        dialogs.reset();
     }
 
     // A stored item of invoice 101: `quantidade` units, goods `mercadoria`, ICMS 12 % on its whole value.
@@ -125,11 +106,6 @@ protected:
     double icmsGerado() { return valor(QStringLiteral("SELECT SUM(IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO = 1")); }
     static void poe(dataset::DataSet &d, const char *campo, const QVariant &v) { d.FieldByName(QString::fromLatin1(campo)).SetValue(v); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
 };
 
 // An item typed in the item window (10 units of 10.00, ICMS 12 %: 12.00) is stored, shows in the grid with

@@ -15,6 +15,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -37,38 +38,22 @@ namespace {
 // The module loaded over the invoices of NotaEntradaFixture.h (company 1 current, the server's clock on
 // kHoje), the list window open; the detail window is reached through the list's New and Change, as the
 // user reaches it. Suppliers 703 and 704 share one CNPJ.
-class DetalheNotaTest : public ::testing::Test
+class DetalheNotaTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(kHoje);
-        insereNotasDaLista(*host);
         for (int codigo : {703, 704})
             host->execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO, ENDERECO) "
                                          "VALUES (:C, :N, '55666777000188', :U, 50, 'A', 'Rua Um')"),
                           {{QStringLiteral("C"), codigo},
                            {QStringLiteral("N"), codigo == 703 ? QStringLiteral("CHARQUEADA MATRIZ") : QStringLiteral("CHARQUEADA FILIAL")},
                            {QStringLiteral("U"), codigo == 703 ? QStringLiteral("RS") : QStringLiteral("SC")}});
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
     }
     void TearDown() override
     {
         servicosDetalheNota().geraItemEntrada = {};
-        dialogosNotaEntrada() = {};
-        LibExit();
-        shell::unload();
-        dialogs.reset();
+        DetalheNotaFixture::TearDown();
     }
 
     bool vaiPara(qint64 numero)
@@ -109,11 +94,6 @@ protected:
     QVariant valor(const QString &sql) { return host->scalar(sql); }
     QVariant campo(const char *nome) { return lista->Q_Nota_Entrada->FieldByName(QString::fromLatin1(nome)).Value(); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
 };
 
 bool abaVisivel(QTabWidget *pc, QWidget *aba)

@@ -12,6 +12,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,11 @@ namespace {
 // Invoice 1001 (key 101, supplier 701) of the list fixture, already settling purchase order 2026/1 "OC-1"
 // (account code 301, payment terms "30 DIAS"). Supply orders of a trip: 11 (code 101) and 12 (code 102) of
 // supplier 701, 13 (code 103) of supplier 702. Cattle orders 21 (500.00) and 22 (0).
-class DetalheOrdensTest : public ::testing::Test
+class DetalheOrdensTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(test::kHoje);
-        test::insereNotasDaLista(*host);
         const QStringList linhas = {
             QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
                            "CODIGO_EMPENHO, VALOR_TOTAL, ANO_PROCESSO, NUMERO_PROCESSO) VALUES (2026, 1, 'OC-1', 1, 701, 301, 150, 2026, 1)"),
@@ -57,20 +53,6 @@ protected:
         };
         for (const QString &l : linhas)
             host->execute(l);
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
-    }
-    void TearDown() override
-    {
-        LibExit();
-        shell::unload();
-        dialogs.reset();
     }
     // Runs `passo` in the detail window of invoice 1001, opened by the list's Change; closed unsaved.
     void naNota(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
@@ -113,11 +95,6 @@ protected:
     }
     QVariant valor(const QString &sql) { return host->scalar(sql); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
 };
 
 TEST_F(DetalheOrdensTest, PurchaseOrderGridShowsTheLinkAndASecondOrderIsRefusedBeforeTheDialog)

@@ -11,6 +11,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,11 @@ namespace {
 
 // The module over the invoices of NotaEntradaFixture.h; invoice 1001 (key 101) carries three payable
 // titles of its own, as the automatic freight instalments leave them, and a line of distribution.
-class FinanceiroNotaTest : public ::testing::Test
+class FinanceiroNotaTest : public test::DetalheNotaFixture
 {
 protected:
-    void SetUp() override
+    void dados() override
     {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        db = test::freshDatabase();
-        host = db.connection.get();
-        host->session().setServerClockOverride(kHoje);
-        insereNotasDaLista(*host);
         for (int t : {1, 2, 3})
             host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA, "
                                          "VALOR, ORIGEM, DATA_VENCIMENTO) VALUES (:T, 1, 701, 101, 67.00, 'M', :D)"),
@@ -46,20 +42,6 @@ protected:
                                      "VALUES (1, 101, 3001, 201.00, 'M')"));
         host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, PERMITE_EXCLUIR_DISTRIB_FIN) VALUES (1, 'CLERK', :U, 1)"),
                       {{QStringLiteral("U"), host->user()}});
-        shell::load();
-        DBSync(nullptr, host, nullptr);
-        host->session().setEmpresa(1);
-        Ex_F_Nota_Entrada_Novo(nullptr, false);
-        lista = F_Nota_Entrada_Novo;
-        ASSERT_NE(lista, nullptr);
-        detalhe = F_Nota_Entrada_Detalhe_Novo;
-        ASSERT_NE(detalhe, nullptr);
-    }
-    void TearDown() override
-    {
-        LibExit();
-        shell::unload();
-        dialogs.reset();
     }
     // Freight invoice: the carrier of supplier 701's entity has an instalment rule and the company closes
     // freight financially.
@@ -92,11 +74,6 @@ protected:
     }
     int titulos() { return host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toInt(); }
 
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase db;
-    db::Connection *host = nullptr;
-    TF_Nota_Entrada_Novo *lista = nullptr;
-    TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
 };
 
 TEST_F(FinanceiroNotaTest, RemovingOneTitleOfAFreightInvoiceAsksBeforeAllGo)

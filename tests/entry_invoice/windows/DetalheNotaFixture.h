@@ -1,0 +1,58 @@
+#pragma once
+
+// The module over the invoices of NotaEntradaFixture.h on the backend under test, with the list window
+// created as the host creates it and the detail window it owns. A suite puts its own rows in `dados()`,
+// which runs before the module loads; every dialog a test did not script fails the test.
+#include "entry_invoice/windows/NotaEntradaDialogos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+#include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korva::test {
+
+class DetalheNotaFixture : public ::testing::Test
+{
+protected:
+    virtual void dados() {}
+
+    void SetUp() override
+    {
+        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        db = freshDatabase();
+        host = db.connection.get();
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
+        dados();
+        shell::load();
+        ::DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+        ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = entry_invoice::F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        detalhe = entry_invoice::F_Nota_Entrada_Detalhe_Novo;
+        ASSERT_NE(detalhe, nullptr);
+    }
+    void TearDown() override
+    {
+        entry_invoice::dialogosNotaEntrada() = {};
+        ::LibExit();
+        shell::unload();
+        dialogs.reset();
+    }
+
+    std::unique_ptr<core::DialogScript> dialogs;
+    FreshDatabase db;
+    db::Connection *host = nullptr;
+    entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
+    entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe = nullptr;
+};
+
+} // namespace korva::test

@@ -48,18 +48,13 @@ dataset::Query *consulta(QObject *dono, const char *nome, const QString &sql)
     return q;
 }
 
-ui::DBGrid *grade(QWidget *pai, const char *nome, dataset::DataSource *ds, std::initializer_list<std::pair<const char *, const char *>> colunas)
+ui::DBGrid *grade(QWidget *pai, const char *nome, dataset::DataSource *ds, std::initializer_list<internal::ColunaGrade> colunas)
 {
     auto *g = forms::control<ui::DBGrid>(pai, nome, ui::ControlKind::None);
     g->SetDataSource(ds);
     g->SetReadOnly(true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (const auto &[campo, titulo] : colunas) {
-        ui::GridColumn c;
-        c.FieldName = QString::fromLatin1(campo);
-        c.Title = QString::fromUtf8(titulo);
-        g->AddColumn(c);
-    }
+    internal::colunasDe(g, colunas);
     return g;
 }
 

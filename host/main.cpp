@@ -182,9 +182,15 @@ int main(int argc, char **argv)
             auto *fecha = new QTimer(&app);
             fecha->setInterval(ms);
             QObject::connect(fecha, &QTimer::timeout, &app, [] {
+                bool fechou = false;
                 for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible())
+                    if (w->isVisible()) {
                         w->close();
+                        fechou = true;
+                    }
+                // Once something was shown and closed, the launcher ends even if no window's closing ends it.
+                if (fechou)
+                    QCoreApplication::quit();
             });
             fecha->start();
         }

@@ -85,6 +85,7 @@ void registerTitulosNotaRoutines(RoutineRegistry &r); // below
 void registerItemPatrimonioRoutines(RoutineRegistry &r); // below
 void registerImportacaoXmlRoutines(RoutineRegistry &r); // below
 void registerDistribuicaoItemRoutines(RoutineRegistry &r); // below
+void registerValidacaoNotaRoutines(RoutineRegistry &r); // below
 // The lines of an allocation table, each its percentage of a total in cents; 100 % gives the last the rest.
 void rateiaTabela(Connection &c, const QVariant &idTabela, qint64 totalCentavos,
                   const std::function<void(const QVariant &empenho, const QVariant &objeto, double valor)> &grava); // below
@@ -117,6 +118,7 @@ void registerRoutines()
     registerItemPatrimonioRoutines(r);
     registerImportacaoXmlRoutines(r);
     registerDistribuicaoItemRoutines(r);
+    registerValidacaoNotaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -991,6 +993,63 @@ void registerDistribuicaoItemRoutines(RoutineRegistry &r)
             });
         },
         {}});
+}
+
+// --- Validation of an entry invoice -----------------------------------------------------------------------
+
+namespace {
+
+// KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA: rewrites the invoice's divergences. The rows already resolved
+// (SITUACAO 'R') stay; the others are removed and the checks below write them again, pending ('P'):
+// - mandatory ('O'): the invoice has no item;
+// - warning ('A'): the invoice has payable titles (through its due dates, or its own titles when it has
+//   none) and their sum differs from the invoice's total by a cent or more (VALOR_A the titles' sum,
+//   VALOR_B the invoice's total, both as "0.00").
+// The ERP's package checks much more (orders, receptions, taxes); the stand-in keeps to what the module's
+// tests and demo data need to reach each of the three outcomes.
+void validarNota(Connection &c, Params &p)
+{
+    Params k;
+    k.set(QStringLiteral("N"), valorItem(p.value(QStringLiteral("P_SEQUENCIAL_NOTA"))), db::ParamType::Float);
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                             "AND COALESCE(SITUACAO, 'P') <> 'R'"),
+              k);
+    const auto grava = [&](const char *tipo, const QString &descricao, const QVariant &a, const QVariant &b) {
+        Params d = k;
+        d.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DIVERGENCIA"))), db::ParamType::Float);
+        d.set(QStringLiteral("D"), descricao, db::ParamType::String);
+        d.set(QStringLiteral("A"), a, db::ParamType::String);
+        d.set(QStringLiteral("B"), b, db::ParamType::String);
+        d.set(QStringLiteral("T"), QString::fromLatin1(tipo), db::ParamType::String);
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, "
+                                 "DESCRICAO, VALOR_A, VALOR_B, TIPO, SITUACAO) VALUES (:K, :N, :D, :A, :B, :T, 'P')"),
+                  d);
+    };
+    const double itens = valorItem(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k));
+    if (itens == 0)
+        grava("O", QStringLiteral("Nota de entrada sem itens."), QVariant(), QVariant());
+    const db::ResultSet titulos = c.query(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(T.VALOR_TITULO), 0) FROM KORVA_FIN.TITULO_PAGAR T "
+                       "WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT V.SEQUENCIAL_TITULO_PAGAR FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                       "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N) "
+                       "OR (T.SEQUENCIAL_NOTA_ENTRADA = :N AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                       "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N))"),
+        k);
+    if (valorItem(titulos.value(0, 0)) > 0) {
+        const double soma = centavos(valorItem(titulos.value(0, 1)));
+        const double total = centavos(valorItem(
+            c.scalar(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k)));
+        if (std::abs(soma - total) >= 0.005)
+            grava("A", QStringLiteral("Valor dos títulos a pagar diferente do valor total da nota."), QString::number(soma, 'f', 2),
+                  QString::number(total, 'f', 2));
+    }
+}
+
+} // namespace
+
+void registerValidacaoNotaRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA"), {QStringLiteral("P_SEQUENCIAL_NOTA")}, validarNota, {}});
 }
 
 } // namespace korva::standins

@@ -3,9 +3,12 @@
 #include "customer_layouts/core/LinhaJanela.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/NotaEntradaServicos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "globals/U_KORVA.h"
+#include "shell/ItemDialogs.h"
 #include "items/windows/DialogosNota.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 #include "items/windows/U_Relatorio_Recibo_Nota.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
@@ -48,6 +51,11 @@ void registerDetailDialogs()
     };
     servicos.dialogos[QStringLiteral("TF_Nota_Entrada_Detalhe_Anexos_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &) -> std::unique_ptr<QDialog> {
         return std::make_unique<TF_Nota_Entrada_Detalhe_Anexos_Novo>();
+    };
+
+    servicos.tituloAdiantamento = [](TF_Nota_Entrada_Detalhe_Novo &d, double totalVencimentos) {
+        TF_Nota_Entrada_Detalhe_Titulo_Adiantamento picker([&d] { d.abreFinanceiro(); });
+        picker.abre(notaDoDetalheNota(d), totalVencimentos);
     };
 
     DialogosNotaEntrada &dialogos = dialogosNotaEntrada();

@@ -95,6 +95,8 @@ void escreve(dataset::Query &q, const char *nome, double valor)
 
 } // namespace
 
+items::NotaDialogo notaDoDetalheNota(TF_Nota_Entrada_Detalhe_Novo &detalhe) { return notaDoDetalhe(detalhe); }
+
 void registerItemDialogs()
 {
     // The header discount edit when the detail window shows: enabled only while no item carries a

@@ -86,6 +86,7 @@ void registerItemPatrimonioRoutines(RoutineRegistry &r); // below
 void registerImportacaoXmlRoutines(RoutineRegistry &r); // below
 void registerDistribuicaoItemRoutines(RoutineRegistry &r); // below
 void registerValidacaoNotaRoutines(RoutineRegistry &r); // below
+void registerDialogosDetalheRoutines(RoutineRegistry &r); // below
 // The lines of an allocation table, each its percentage of a total in cents; 100 % gives the last the rest.
 void rateiaTabela(Connection &c, const QVariant &idTabela, qint64 totalCentavos,
                   const std::function<void(const QVariant &empenho, const QVariant &objeto, double valor)> &grava); // below
@@ -119,6 +120,7 @@ void registerRoutines()
     registerImportacaoXmlRoutines(r);
     registerDistribuicaoItemRoutines(r);
     registerValidacaoNotaRoutines(r);
+    registerDialogosDetalheRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -1050,6 +1052,51 @@ void validarNota(Connection &c, Params &p)
 void registerValidacaoNotaRoutines(RoutineRegistry &r)
 {
     r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA"), {QStringLiteral("P_SEQUENCIAL_NOTA")}, validarNota, {}});
+}
+
+} // namespace korva::standins
+
+// --- Receivable titles and the reference kind of an entry invoice ------------------------------------------
+
+namespace korva::standins {
+
+void registerDialogosDetalheRoutines(RoutineRegistry &r)
+{
+    // What is still to be received of a receivable title: its value less what was received; null for no
+    // such title.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.scalar(QStringLiteral("SELECT COALESCE(VALOR, 0) - COALESCE(VALOR_RECEBIDO, 0) FROM KORVA_FIN.TITULO_RECEBER "
+                                           "WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                            Params{}.set(QStringLiteral("T"), a.value(0).toDouble(), db::ParamType::Float));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_aberto(p_titulo NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE(t.valor, 0) - COALESCE(t.valor_recebido, 0) FROM korva_fin.titulo_receber t "
+                       "WHERE t.sequencial_titulo_receber = p_titulo $$"),
+        false});
+    // The reference kind of an entry invoice, which restricts the accounts of its cost lines: 1 when it refers
+    // to an entry invoice that has cost lines, else 2 when it refers to an output invoice (goods that left the
+    // stock come back), else 0.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                                           "JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = D.NOTA_ENTRADA_RELACIONADA "
+                                           "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N) THEN 1 "
+                                           "WHEN EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N "
+                                           "AND D.NOTA_SAIDA_RELACIONADA IS NOT NULL) THEN 2 ELSE 0 END"),
+                            Params{}.set(QStringLiteral("N"), a.value(0).toDouble(), db::ParamType::Float));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.pkg_nota_entrada__verificanotareferenciada(p_nota NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT CASE WHEN EXISTS (SELECT 1 FROM korva_mat.nota_entrada_documentos d "
+                       "JOIN korva_mat.nota_entrada_custo nc ON nc.sequencial_nota_entrada = d.nota_entrada_relacionada "
+                       "WHERE d.sequencial_nota_entrada = p_nota) THEN 1 "
+                       "WHEN EXISTS (SELECT 1 FROM korva_mat.nota_entrada_documentos d WHERE d.sequencial_nota_entrada = p_nota "
+                       "AND d.nota_saida_relacionada IS NOT NULL) THEN 2 ELSE 0 END $$"),
+        false});
 }
 
 } // namespace korva::standins

@@ -1,5 +1,6 @@
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
 
+#include "items/core/DialogosNota.h"
 #include "payables/core/CustoTituloPagar.h"
 #include "platform/db/Connection.h"
 
@@ -20,26 +21,6 @@ double centavos(double v)
 // The ledger accounts of the company and of the companies it is a branch of.
 const char *kContaDaEmpresa = "(CC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
                               "(SELECT FI.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))";
-
-// The extra condition on the account of an invoice that refers to stock items (2: the stock-expense
-// account of the group and family of one of its items' materials) or to other invoices (1: an account
-// of the distribution of a related invoice).
-QString condicaoReferenciada(int referenciada, const QString &conta)
-{
-    if (referenciada == 2)
-        return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA IE "
-                              "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL "
-                              "JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_GRUPO = M.CODIGO_GRUPO AND GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                              "WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND GC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                              "AND CAST(GC.CONTA_DESPESA_ESTOQUE AS VARCHAR(30)) = ") +
-               conta + QLatin1Char(')');
-    if (referenciada == 1)
-        return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
-                              "JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = D.NOTA_ENTRADA_RELACIONADA "
-                              "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND CAST(NC.CODIGO_EMPENHO AS VARCHAR(30)) = ") +
-               conta + QLatin1Char(')');
-    return {};
-}
 
 Params parametrosLinha(const LinhaCusto &linha, const ContextoLinhaCusto &ctx)
 {
@@ -220,7 +201,7 @@ VerificacaoLinhaCusto VerificaLinhaCusto(db::Connection &c, const LinhaCusto &li
                                  "WHERE O.CODIGO_OBJETO_CUSTO = :OBJETO_CUSTO AND O.ATIVO = 1 AND UPPER(F.USERNAME) = UPPER(USER) AND ") +
                   QString::fromLatin1(kContaDaEmpresa) +
                   QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0") +
-                  condicaoReferenciada(ctx.referenciada, QStringLiteral("CC.CONTA"));
+                  items::condicaoReferenciaConta(ctx.referenciada, QStringLiteral("CC.CONTA"));
         else
             sql = QStringLiteral("SELECT /*PRG #1754*/ O.DESCRICAO, C.CODIGO_OBJETO_CUSTO FROM KORVA_GER.OBJETO_CUSTO O "
                                  "JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO C ON C.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
@@ -306,7 +287,7 @@ VerificacaoLinhaCusto VerificaLinhaCusto(db::Connection &c, const LinhaCusto &li
                         QString::fromLatin1(kContaDaEmpresa) +
                         QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0 "
                                        "AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO") +
-                        condicaoReferenciada(ctx.referenciada, QStringLiteral("CC.CONTA")),
+                        items::condicaoReferenciaConta(ctx.referenciada, QStringLiteral("CC.CONTA")),
                     p)
                 .isEmpty()) {
             out.recusa = recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "

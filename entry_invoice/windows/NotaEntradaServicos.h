@@ -34,6 +34,12 @@ struct ServicosDetalheNota
     std::function<void(double sequencial)> geraItemEntrada;
     std::function<void(double sequencial)> geraTributacaoItem;
     std::function<void(double sequencial)> geraCustoNotaFrete;
+
+    // Advance titles: the picker of the instalment generation, run after the invoice's own instalments
+    // (`totalVencimentos`) were made; it offers the supplier group's open advances while those do not cover
+    // the invoice total and reopens the window's payable titles after each attachment. Not registered: no
+    // advance is offered.
+    std::function<void(TF_Nota_Entrada_Detalhe_Novo &detalhe, double totalVencimentos)> tituloAdiantamento;
 };
 
 // The registered services.

@@ -296,6 +296,9 @@ public:
     // Reopens the lists with the invoice key (the showing, and after every change).
     void abreListasDocumentos();
     void b_addDocumentosRelacionadosClick();
+    void B_modificaRefClick();
+    // Adds a row (`id` null) or changes the stored row `id` through the referenced-documents dialog.
+    void editaDocumentoRelacionado(const QVariant &id);
     void b_delDocumentosRelacionadosClick();
     void dbcomboTipoCloseUp();
     void B_Adiciona_NotaClick();

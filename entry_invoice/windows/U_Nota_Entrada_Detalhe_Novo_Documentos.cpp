@@ -109,9 +109,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasDocumentos()
                                     {"VALOR_TOTAL", "Valor Documento"}, {"VALOR_FRETE", "Valor Frete"}, {"SEQUENCIAL_ROMANEIO", "Romaneio"}});
     docs->addWidget(view_DocRelacionados);
     liga(b_addDocumentosRelacionados, &TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick);
+    liga(B_modificaRef, &TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick);
     liga(b_delDocumentosRelacionados, &TF_Nota_Entrada_Detalhe_Novo::b_delDocumentosRelacionadosClick);
-    // A row is changed by deleting it and relating the document again.
-    B_modificaRef->setEnabled(false);
     connect(dbcomboTipo, qOverload<int>(&QComboBox::activated), this, guard(&TF_Nota_Entrada_Detalhe_Novo::dbcomboTipoCloseUp));
     connect(checkRateioManual, &QCheckBox::clicked, this, [this](bool marcado) {
         forms::guarded([this, marcado] {
@@ -242,7 +241,39 @@ void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick()
 {
     if (!b_addDocumentosRelacionados->isEnabled())
         return;
+    editaDocumentoRelacionado({});
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::B_modificaRefClick()
+{
+    if (!B_modificaRef->isEnabled() || q_DocumentosRelacionados->IsEmpty())
+        return;
+    dataset::Query &d = *q_DocumentosRelacionados;
+    if (texto(d, "TIPO") == QStringLiteral("Inconsistência") && nota().State() == dataset::dsEdit) {
+        MessageDlg(QStringLiteral("Operação Não Permitida! Não é possível alterar este registro pois não foi encontrado no sistema após a importação!"
+                                  "Por favor, exclua e lance-o novamente!"),
+                   mtWarning, mbOK);
+        throw core::EAbort();
+    }
+    editaDocumentoRelacionado(campo(d, "ID_NOTA_ENTRADA_DOCUMENTOS"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::editaDocumentoRelacionado(const QVariant &id)
+{
     dataset::Query &q = nota();
+    // The row to change, read before the save since the list is reopened by it: its stored columns and the
+    // partner and descriptions the list shows.
+    items::LinhaDocumento alterada;
+    if (!id.isNull()) {
+        dataset::Query &d = *q_DocumentosRelacionados;
+        for (const items::LinhaDocumento &l : items::documentosDaNota(q.connection(), numero(q, "SEQUENCIAL_NOTA_ENTRADA")))
+            if (l.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).toDouble() == id.toDouble())
+                alterada = l;
+        for (const char *c : {"CLIENTE_FORNECEDOR", "DESCRICAO_FORNECEDOR", "DESCRICAO_NOTA", "DESC_PROPRIEDADE_RURAL"})
+            alterada[QString::fromLatin1(c)] = campo(d, c);
+    }
+    if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert && !id.isNull())
+        q.Edit();
     forms::gravaPaiAntesDoFilho(q, OnCommit);
     items::NotaReferenciadora r;
     r.sequencial = numero(q, "SEQUENCIAL_NOTA_ENTRADA");
@@ -259,9 +290,13 @@ void TF_Nota_Entrada_Detalhe_Novo::b_addDocumentosRelacionadosClick()
     n.idPropriedadeRural = campo(q, "ID_PROPRIEDADE_RURAL");
     n.descPropriedadeRural = texto(q, "DESC_PROPRIEDADE_RURAL");
     n.dataEmissao = campo(q, "DATA_EMISSAO");
-    dialogo.linha = novaLinhaDocumento(q.connection(), n);
+    dialogo.linha = id.isNull() ? novaLinhaDocumento(q.connection(), n) : alterada;
+    struct Reabre
+    {
+        TF_Nota_Entrada_Detalhe_Novo *self;
+        ~Reabre() { self->abreListasDocumentos(); }
+    } reabre{this};
     dialogo.exec();
-    abreListasDocumentos();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_delDocumentosRelacionadosClick()

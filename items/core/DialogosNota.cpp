@@ -137,7 +137,10 @@ QString sqlTitulosAdiantamento()
                           "CASE T.ORIGEM WHEN 'M' THEN 'Materiais' WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento' WHEN 'D' THEN 'Diversos' "
                           "WHEN 'P' THEN 'Previsões' END DESCRICAO_ORIGEM, T.DATA_VENCIMENTO, T.VALOR, ")
         + aberto
-        + QStringLiteral(" VALOR_ABERTO, T.DATA_BAIXA, T.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA "
+        + QStringLiteral(" VALOR_ABERTO, "
+                         "COALESCE((SELECT SUM(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER)) "
+                         "FROM KORVA_FIN.ADIANTAMENTO_RESARCIMENTO R WHERE R.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR), 0) "
+                         "RESSARCIMENTO_ABERTO, T.DATA_BAIXA, T.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR, A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA "
                          "FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
                          "LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR "
                          "WHERE T.ORIGEM IN ('A', 'T') AND ")
@@ -342,7 +345,58 @@ ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta)
     return ObjetoCustoConta::Limpa;
 }
 
-std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa)
+ReferenciaNota referenciaDaNota(db::Connection &c, double sequencialNota)
+{
+    Params p;
+    p.set(QStringLiteral("N"), sequencialNota, ParamType::Float);
+    ReferenciaNota r;
+    r.sequencialNota = sequencialNota;
+    r.tipo = c.scalar(QStringLiteral("SELECT KORVA_MAT.PKG_NOTA_ENTRADA.VERIFICANOTAREFERENCIADA(:N) FROM DUAL"), p).toInt();
+    r.temDocumentos =
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N"), p).toInt() > 0;
+    return r;
+}
+
+QString condicaoReferenciaConta(int tipo, const QString &conta)
+{
+    if (tipo == 2)
+        return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA IE "
+                              "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL "
+                              "JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_GRUPO = M.CODIGO_GRUPO AND GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                              "WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND GC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
+                              "AND CAST(GC.CONTA_DESPESA_ESTOQUE AS VARCHAR(30)) = ")
+               + conta + QLatin1Char(')');
+    if (tipo == 1)
+        return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                              "JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = D.NOTA_ENTRADA_RELACIONADA "
+                              "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND CAST(NC.CODIGO_EMPENHO AS VARCHAR(30)) = ")
+               + conta + QLatin1Char(')');
+    return {};
+}
+
+namespace {
+
+// Whether the account numbered `conta` keeps within the invoice's reference kind.
+bool contaDaReferencia(db::Connection &c, const ReferenciaNota &referencia, const QString &conta, double codigoEmpresa)
+{
+    const QString condicao = condicaoReferenciaConta(referencia.tipo, QStringLiteral(":CANDIDATA"));
+    if (condicao.isEmpty())
+        return false;
+    Params p;
+    p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
+    p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    p.set(QStringLiteral("CANDIDATA"), conta, ParamType::String);
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
+                        + condicao,
+                    p)
+               .toInt()
+           > 0;
+}
+
+} // namespace
+
+std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa,
+                                     const ReferenciaNota &referencia)
 {
     const QString codigo = codigoTexto(codigoEmpenho);
     if (codigo.isEmpty())
@@ -358,7 +412,8 @@ std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QV
                             ? QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
                                   + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :CONTA AND ")
                                   + QString::fromLatin1(kEmpresaOuMatriz)
-                                  + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0)"))
+                                  + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0")
+                                  + condicaoReferenciaConta(referencia.tipo, QStringLiteral("CC.CONTA")) + QLatin1Char(')'))
                             : QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
                                   + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF "
                                                    "ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO JOIN KORVA_RH.FUNCIONARIO F "
@@ -366,6 +421,10 @@ std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QV
                                                    "AND EC.CODIGO_EMPRESA = :EMP AND UPPER(F.USERNAME) = UPPER(:USUARIO))"));
     if (!unificado)
         p.set(QStringLiteral("USUARIO"), c.user(), ParamType::String);
+    else if (!condicaoReferenciaConta(referencia.tipo, {}).isEmpty()) {
+        p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
+        p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    }
     const db::ResultSet rs = c.query(sql, p);
     if (rs.isEmpty())
         return std::nullopt;
@@ -389,7 +448,8 @@ std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString
     return ContaContabil{rs.value(0, 0), rs.value(0, 1).toString()};
 }
 
-QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto)
+QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto,
+                           const ReferenciaNota &referencia)
 {
     const QString codigo = codigoTexto(codigoEmpenho);
     if (codigo.isEmpty())
@@ -402,10 +462,11 @@ QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, dou
                                                     "AND EC.CODIGO_EMPRESA = :EMP AND (EC.CODIGO_OBJETO_CUSTO = :OBJ OR EC.CODIGO_OBJETO_CUSTO IS NULL) "
                                                     "ORDER BY CASE WHEN EC.CODIGO_OBJETO_CUSTO IS NULL THEN 1 ELSE 0 END"),
                                      p);
-    if (!rs.isEmpty() && !rs.value(0, 0).toString().trimmed().isEmpty())
+    const auto permitida = [&](const QString &conta) { return !referencia.temDocumentos || contaDaReferencia(c, referencia, conta, codigoEmpresa); };
+    if (!rs.isEmpty() && !rs.value(0, 0).toString().trimmed().isEmpty() && permitida(rs.value(0, 0).toString().trimmed()))
         return rs.value(0, 0).toString().trimmed();
     const auto conta = contaContabilAtiva(c, codigo, codigoEmpresa);
-    return conta ? codigo : QString();
+    return conta && permitida(codigo) ? codigo : QString();
 }
 
 std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,

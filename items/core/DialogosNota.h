@@ -71,6 +71,29 @@ TotaisOrdens totaisOrdensNota(db::Connection &c, double sequencialNota);
 // out (value less the instalments that paid it, the offsets and the reimbursement), only those still open.
 QString sqlTitulosAdiantamento();
 
+// The columns the picker shows, in order, with their captions and display formats; the list's other
+// fields (the title and purchase-order keys) stay hidden.
+struct ColunaTituloAdiantamento
+{
+    const char *campo;
+    const char *legenda;
+    const char *formato;
+};
+inline constexpr ColunaTituloAdiantamento kColunasTituloAdiantamento[] = {
+    {"CODIGO_EMPRESA", "Empresa", ""},
+    {"DATA_EMISSAO", "Data Emissão", ""},
+    {"NUMERO_TITULO", "Número Título", ""},
+    {"OC", "Ordem Compra", ""},
+    {"DESCRICAO_ORIGEM", "Origem", ""},
+    {"DATA_VENCIMENTO", "Vencimento", ""},
+    {"VALOR", "Valor Título", ",0.00"},
+    {"VALOR_ABERTO", "Valor Aberto", ",0.00"},
+    {"RESSARCIMENTO_ABERTO", "Ressarcimento em Aberto", ",0.00"},
+    {"DATA_BAIXA", "Data Liquidação", ""},
+    {"CODIGO_FORNECEDOR", "Fornecedor", ""},
+    {"RAZAO_SOCIAL_FORNECEDOR", "Razão Social", ""},
+};
+
 // Whether the picker is offered: the invoice's instalments do not yet cover its total (to the cent).
 bool ofereceAdiantamentos(double valorTotalNota, double totalVencimentos);
 
@@ -155,10 +178,28 @@ ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, 
 enum class ObjetoCustoConta { Preenche, Libera, Limpa };
 ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta);
 
+// What an invoice's referenced documents restrict the accounts of its cost lines to (the database's reference
+// kind of the invoice): 1 the accounts of the cost lines of the entry invoices it refers to, 2 the
+// stock-expense accounts of its items' material groups for the company, anything else nothing.
+// `temDocumentos` is whether it has referenced documents at all.
+struct ReferenciaNota
+{
+    int tipo = 0;
+    double sequencialNota = 0;
+    bool temDocumentos = false;
+};
+ReferenciaNota referenciaDaNota(db::Connection &c, double sequencialNota);
+
+// The SQL condition (" AND ...", empty for no restriction) that keeps an account numbered by the expression
+// `conta` within the reference kind `tipo`; it reads the parameters SEQUENCIAL_NOTA_ENTRADA and CODIGO_EMPRESA.
+QString condicaoReferenciaConta(int tipo, const QString &conta);
+
 // The budget item's description when the mode's check accepts it (unified: an active, financial budget
 // item of a 'D' or 'I' group whose code is an account without children of the company or its head;
-// classic: such a budget item of the company tied to a cost object of the connected user).
-std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa);
+// classic: such a budget item of the company tied to a cost object of the connected user). In unified mode
+// the account also keeps within the invoice's reference kind.
+std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa,
+                                     const ReferenciaNota &referencia = {});
 inline const char *kEmpenhoInvalidoUnificado = "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como "
                                                "visível para o módulo financeiro! Verifique o cadastro de Conta Contábil!";
 inline const char *kEmpenhoInvalidoClassico = "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou "
@@ -173,8 +214,10 @@ struct ContaContabil
 std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString &conta, double codigoEmpresa);
 
 // The default account of a budget item (classic mode): the one fixed for the company and the cost object,
-// else the one of the company without object, else the account numbered as the budget item.
-QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto);
+// else the one of the company without object, else the account numbered as the budget item. An invoice with
+// referenced documents takes only a candidate its reference kind allows (none for a kind other than 1 or 2).
+QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto,
+                           const ReferenciaNota &referencia = {});
 
 // The cost object of a line, assigned to the connected user: in classic mode tied to the budget item for the
 // company; in unified mode, when the account has several cost objects, tied to that account. Nothing when

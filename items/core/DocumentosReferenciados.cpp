@@ -67,11 +67,13 @@ QVariant entidadeParceiro(db::Connection &c, const NotaReferenciadora &nota)
     return {};
 }
 
-bool jaRelacionado(db::Connection &c, double nota, const char *coluna, const QVariant &chave)
+// Another stored row of the invoice (not the row `proprio` being changed) already relates the document.
+bool jaRelacionado(db::Connection &c, double nota, const char *coluna, const QVariant &chave, const QVariant &proprio)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND %1 = :K")
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND %1 = :K "
+                                   "AND ID_NOTA_ENTRADA_DOCUMENTOS <> :ID")
                         .arg(QLatin1String(coluna)),
-                    {{QStringLiteral("N"), nota}, {QStringLiteral("K"), chave}})
+                    {{QStringLiteral("N"), nota}, {QStringLiteral("K"), chave}, {QStringLiteral("ID"), proprio}})
                .toInt() > 0;
 }
 
@@ -308,6 +310,20 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
     const QString tipo = nota.tipoDocumentos;
     int gravadas = 0;
     const auto novaChave = [&] { return c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA_DOCUMENTOS")); };
+    // A stored row of the invoice is being changed: it is replaced under its own key, and it never counts as
+    // relating its document already.
+    const QVariant idInformado = l.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS"));
+    const bool alterando =
+        !vazio(idInformado)
+        && c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE ID_NOTA_ENTRADA_DOCUMENTOS = :ID "
+                                   "AND SEQUENCIAL_NOTA_ENTRADA = :N"),
+                    {{QStringLiteral("ID"), idInformado}, {QStringLiteral("N"), nota.sequencial}})
+                   .toInt() > 0;
+    const QVariant proprio = alterando ? idInformado : QVariant(-1);
+    const auto retiraAlterada = [&] {
+        if (alterando)
+            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE ID_NOTA_ENTRADA_DOCUMENTOS = :ID"), {{QStringLiteral("ID"), proprio}});
+    };
     if (tipo != QLatin1String("NP"))
         for (const char *col : {"NP_ID_PROPRIEDADE_RURAL", "NP_MODELO_DOCUMENTO_FISCAL"})
             l.remove(QString::fromLatin1(col));
@@ -323,7 +339,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             recusa(QStringLiteral("Operação não permitida! CTe não informado!"));
         if (!preencheCte(c, nota, l.value(QStringLiteral("ID_CTE")), l))
             recusa(QStringLiteral("Operação não permitida! CTe não informado!"));
-        if (jaRelacionado(c, nota.sequencial, "ID_CTE", l.value(QStringLiteral("ID_CTE"))))
+        if (jaRelacionado(c, nota.sequencial, "ID_CTE", l.value(QStringLiteral("ID_CTE")), proprio))
             recusa(QStringLiteral("Documento já relacionado!"));
     } else if (tipo == QLatin1String("NE")) {
         QVariant chave = l.value(QStringLiteral("NOTA_ENTRADA_RELACIONADA"));
@@ -337,7 +353,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
         } else if (chave.toDouble() == nota.sequencial) {
             recusa(QStringLiteral("Operação não permitida! A Nota Fiscal que está sendo editada não pode ser relacionada a ela mesma!"));
         }
-        if (jaRelacionado(c, nota.sequencial, "NOTA_ENTRADA_RELACIONADA", chave))
+        if (jaRelacionado(c, nota.sequencial, "NOTA_ENTRADA_RELACIONADA", chave, proprio))
             recusa(QStringLiteral("Documento já relacionado!"));
         preencheNotaEntrada(c, chave, l);
         l[QStringLiteral("NOTA_SAIDA_RELACIONADA")] = QVariant();
@@ -353,9 +369,9 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
                 QStringLiteral("SELECT S.SEQUENCIAL_NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO "
                                "WHERE (R.SEQUENCIAL_ROMANEIO = :ROM OR R.SEQUENCIAL_ROMANEIO_MESTRE = :ROM) AND COALESCE(S.SITUACAO, ' ') NOT IN ('R', 'C') "
                                "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N "
-                               "                AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA) "
+                               "                AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND D.ID_NOTA_ENTRADA_DOCUMENTOS <> :ID) "
                                "ORDER BY S.SEQUENCIAL_NOTA_SAIDA"),
-                {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("N"), nota.sequencial}});
+                {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("N"), nota.sequencial}, {QStringLiteral("ID"), proprio}});
             if (notas.isEmpty())
                 recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
             if (exclusiva)
@@ -365,6 +381,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
                         recusa(QStringLiteral("Operação não permitida: Uma ou mais Notas Saída do Romaneio %1 já está(ão) lançada(s) na Nota Entrada %2 !")
                                    .arg(romaneio.toString(), outra.toString()));
                 }
+            retiraAlterada();
             for (const auto &row : notas.rows()) {
                 LinhaDocumento n = l;
                 preencheNotaSaida(c, row.at(0), n);
@@ -382,7 +399,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             if (chave.isNull())
                 recusa(mensagem);
         }
-        if (jaRelacionado(c, nota.sequencial, "NOTA_SAIDA_RELACIONADA", chave))
+        if (jaRelacionado(c, nota.sequencial, "NOTA_SAIDA_RELACIONADA", chave, proprio))
             recusa(QStringLiteral("Documento já relacionado!"));
         if (exclusiva) {
             const QVariant outra = outraNotaComSaida(c, nota, chave);
@@ -394,7 +411,7 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
     } else if (tipo == QLatin1String("RG")) {
         if (vazio(l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"))) || !preencheNotaProdutor(c, l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")), l))
             recusa(QStringLiteral("A nota fiscal do produtor deve ser informada ! "));
-        if (jaRelacionado(c, nota.sequencial, "ID_NOTA_FISCAL_PRODUTOR", l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"))))
+        if (jaRelacionado(c, nota.sequencial, "ID_NOTA_FISCAL_PRODUTOR", l.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR")), proprio))
             recusa(QStringLiteral("Documento já relacionado!"));
         l[QStringLiteral("TIPO")] = QStringLiteral("R");
     } else if (tipo == QLatin1String("NP")) {
@@ -434,7 +451,8 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
     } else {
         recusa(QStringLiteral("Informe o tipo dos documentos relacionados da nota."));
     }
-    l[QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")] = novaChave();
+    retiraAlterada();
+    l[QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")] = alterando ? idInformado : novaChave();
     insere(c, l);
     t.commit();
     return 1;

@@ -57,7 +57,9 @@ bool preencheCte(korva::db::Connection &c, const NotaReferenciadora &nota, const
 // Completes and checks the row for the invoice's kind (under manual apportionment, its share against
 // the invoice's total) and stores it (for a whole shipping list, one row
 // per available output invoice of the list), all in one transaction; returns the rows written. A failed
-// check raises RecusaDocumento and writes nothing.
+// check raises RecusaDocumento and writes nothing. A row whose key is a stored row of the invoice changes
+// that row: it is replaced under its key (a whole shipping list replaces it with the list's rows), and its
+// own document does not count as already related.
 int gravaDocumentoReferenciado(korva::db::Connection &c, const NotaReferenciadora &nota, LinhaDocumento linha);
 
 // The stored total less the stored shares of the invoice's rows; 0 when the invoice is not stored or

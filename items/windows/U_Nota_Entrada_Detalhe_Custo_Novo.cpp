@@ -163,6 +163,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow()
     }
     TF_DetailGrid2::FormShow();
     plano_contas_unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() == 1;
+    referencia = referenciaDaNota(q.connection(), m_nota.sequencial);
     if (q.State() == dataset::dsEdit && plano_contas_unificado)
         verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
     LabelEmpenho->setText(plano_contas_unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
@@ -234,7 +235,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::contaPadrao()
 {
     dataset::Query &q = *Q_DistribuicaoCusto;
     const QString conta = contaPadraoEmpenho(q.connection(), q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value(), m_nota.codigoEmpresa,
-                                             q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value());
+                                             q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), referencia);
     if (conta.isEmpty())
         return;
     q.FieldByName(QStringLiteral("CONTA")).SetValue(conta);
@@ -254,7 +255,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit2Exit()
         verifica_conta_contabil(empenho.Value());
     else
         contaPadrao();
-    const auto descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho.Value(), m_nota.codigoEmpresa);
+    const auto descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho.Value(), m_nota.codigoEmpresa, referencia);
     if (!descricao)
         internal::recusaSaida(DBEdit2, QString::fromUtf8(plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico));
     q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).SetValue(*descricao);

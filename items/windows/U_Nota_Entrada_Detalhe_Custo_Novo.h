@@ -54,6 +54,8 @@ public:
     bool plano_contas_unificado = false;
     double old_conta = 0;
     double new_conta = 0;
+    // The invoice's reference kind, read on every show.
+    ReferenciaNota referencia;
 
     // A new line, or the line `id` of the invoice.
     void abre(std::optional<double> id = std::nullopt);

@@ -26,6 +26,16 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adia
     Q_Titulo_Adiantamento = new dataset::Query(this);
     Q_Titulo_Adiantamento->setObjectName(QStringLiteral("Q_Titulo_Adiantamento"));
     Q_Titulo_Adiantamento->SQL().SetText(sqlTitulosAdiantamento());
+    Q_Titulo_Adiantamento->AfterOpen = [](dataset::DataSet &d) {
+        for (int i = 0; i < d.FieldCount(); ++i)
+            d.Fields(i).SetVisible(false);
+        for (const ColunaTituloAdiantamento &k : kColunasTituloAdiantamento)
+            if (dataset::Field *f = d.FindField(QString::fromLatin1(k.campo))) {
+                f->SetVisible(true);
+                f->SetDisplayLabel(QString::fromUtf8(k.legenda));
+                f->SetDisplayFormat(QString::fromLatin1(k.formato));
+            }
+    };
     DS_Titulo_Adiantamento = new dataset::DataSource(Q_Titulo_Adiantamento, this);
     auto *layout = new QVBoxLayout(Client);
     B_Adiciona = forms::control<QToolButton>(Client, "B_Adiciona", ControlKind::TSpeedButton);

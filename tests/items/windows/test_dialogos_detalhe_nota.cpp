@@ -26,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <map>
+#include <tuple>
+
 using namespace korva;
 using namespace korva::items;
 
@@ -314,6 +317,45 @@ TEST_F(AdiantamentoNotaTest, TheGroupsOpenTitlesAreListedAndASettledOneIsAttache
     EXPECT_EQ(notaDoTitulo(1).toInt(), 100);
     EXPECT_TRUE(notaDoTitulo(2).isNull());
     EXPECT_EQ(atualizadas, 1);
+}
+
+TEST_F(AdiantamentoNotaTest, TheReimbursementStillOpenSumsTheAdvancesReceivablesAndShowsUnderItsCaption)
+{
+    // Advance 11 (title 1) is reimbursed by receivable 41 (40.00, 15.00 received: 25.00 open) and 42 (10.00,
+    // all received); receivable 43 (7.00 open) belongs to advance 12, which no listed title carries.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, VALOR_RESSARCIMENTO) VALUES (11, 0)"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ID_ADIANTAMENTO_FORNECEDOR = 11 WHERE SEQUENCIAL_TITULO_PAGAR = 1"));
+    for (const auto &[chave, valor, recebido] : {std::tuple{41, 40.0, 15.0}, {42, 10.0, 10.0}, {43, 7.0, 0.0}})
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, VALOR, VALOR_RECEBIDO) VALUES (:K, 1, :V, :R)"),
+             {{QStringLiteral("K"), chave}, {QStringLiteral("V"), valor}, {QStringLiteral("R"), recebido}});
+    for (const auto &[chave, adiantamento, titulo] : {std::tuple{1, 11, 41}, {2, 11, 42}, {3, 12, 43}})
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO, ID_ADIANTAMENTO_FORNECEDOR, "
+                            "SEQUENCIAL_TITULO_RECEBER) VALUES (:K, :A, :T)"),
+             {{QStringLiteral("K"), chave}, {QStringLiteral("A"), adiantamento}, {QStringLiteral("T"), titulo}});
+    int vistas = 0;
+    test::onModal(
+        [&](QWidget *) {
+            dataset::Query &q = *janela->Q_Titulo_Adiantamento;
+            ASSERT_EQ(q.RecordCount(), 2);
+            std::map<QString, double> ressarcimento;
+            for (q.First(); !q.Eof(); q.Next())
+                ressarcimento[q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString()] = q.FieldByName(QStringLiteral("RESSARCIMENTO_ABERTO")).AsFloat();
+            EXPECT_DOUBLE_EQ(ressarcimento[QStringLiteral("ADT-1")], 25);
+            EXPECT_DOUBLE_EQ(ressarcimento[QStringLiteral("ADT-2")], 0);
+            // The reimbursement leaves the advance's open value alone: 100 less the 30 another invoice paid.
+            q.First();
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat(), 70);
+            QStringList legendas;
+            for (int c = 0; c < janela->DBGrid1->ColumnCount(); ++c)
+                if (dataset::Field *f = janela->DBGrid1->ColumnField(c); f && !janela->DBGrid1->isColumnHidden(c))
+                    legendas << f->DisplayLabel();
+            EXPECT_TRUE(legendas.contains(QStringLiteral("Ressarcimento em Aberto"))) << legendas.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(legendas.contains(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))) << legendas.join(QLatin1Char('|')).toStdString();
+            janela->done(0);
+        },
+        &vistas);
+    EXPECT_TRUE(janela->abre(nota(), 0));
+    EXPECT_EQ(vistas, 1);
 }
 
 TEST_F(AdiantamentoNotaTest, AnUnsettledTitleIsRefusedWithItsNumber)
@@ -848,6 +890,69 @@ TEST_F(CustoNotaTest, AClosedInvoiceShowsTheLineReadOnly)
         EXPECT_FALSE(janela->B_Novo->isEnabled());
         EXPECT_FALSE(janela->B_Grava->isEnabled());
     });
+}
+
+// Invoice 100 refers to entry invoice 200, whose one cost line carries budget item 3101.
+TEST_F(CustoNotaTest, AnInvoiceReferringToAnotherKeepsToTheAccountsOfItsCostLines)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, SITUACAO) "
+                        "VALUES (200, 1, 701, 4001, '1', 'F')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR) "
+                        "VALUES (800, 200, 3101, 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO, "
+                        "NOTA_ENTRADA_RELACIONADA) VALUES (1, 100, 'E', 200)"));
+    dialogs->answer(core::mrOk, QString::fromUtf8(kEmpenhoInvalidoUnificado));
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_EQ(janela->referencia.tipo, 1);
+        // 3102 is a valid account of the company, but no cost line of invoice 200 uses it.
+        janela->DBEdit2Enter();
+        digita(janela->DBEdit2, QStringLiteral("3102"));
+        EXPECT_THROW(janela->DBEdit2Exit(), core::EAbort);
+        empenho(QStringLiteral("3101"));
+        EXPECT_EQ(campo("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The reference kind the database gives an invoice by what its referenced documents are; 1 restricts to the
+// accounts of the related invoices' cost lines, 2 to the stock-expense accounts of the items' groups.
+TEST_F(CustoNotaTest, TheReferenceKindFollowsTheReferencedDocumentsAndRestrictsTheDefaultAccount)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, SITUACAO) "
+                        "VALUES (200, 1, 701, 4001, '1', 'F'), (201, 1, 701, 4002, '1', 'F')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR) "
+                        "VALUES (800, 200, 3101, 50)"));
+    struct Caso
+    {
+        const char *caso;
+        QVariant entrada, saida; // the referenced entry and output invoices, null for no row
+        int tipo;
+        bool temDocumentos;
+        const char *contaPadrao3101, *contaPadrao3102; // classic-mode default accounts of the two budget items
+    };
+    const Caso casos[] = {
+        {"no documents", {}, {}, 0, false, "3101", "3102"},
+        {"an invoice with cost lines", 200, {}, 1, true, "3101", ""},
+        {"an invoice without cost lines", 201, {}, 0, true, "", ""},
+        {"an output invoice", {}, 55, 2, true, "", "3102"},
+    };
+    // Material 100 of invoice 100's item is in group 1 / family 1, whose stock-expense account is 3102.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_GRUPO = 1, CODIGO_FAMILIA = 1 WHERE CODIGO_MATERIAL = '100'"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO_CONTA_CONTABIL (CODIGO_EMPRESA, CODIGO_GRUPO, CODIGO_FAMILIA, CONTA_DESPESA_ESTOQUE) VALUES (1, 1, 1, 3102)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL) VALUES (1, 100, '100')"));
+    for (const Caso &k : casos) {
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+        if (!k.entrada.isNull() || !k.saida.isNull())
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO, "
+                                "NOTA_ENTRADA_RELACIONADA, NOTA_SAIDA_RELACIONADA) VALUES (1, 100, 'E', :E, :S)"),
+                 {{QStringLiteral("E"), k.entrada}, {QStringLiteral("S"), k.saida}});
+        const ReferenciaNota r = referenciaDaNota(*c, 100);
+        EXPECT_EQ(r.tipo, k.tipo) << k.caso;
+        EXPECT_EQ(r.temDocumentos, k.temDocumentos) << k.caso;
+        EXPECT_EQ(contaPadraoEmpenho(*c, 3101, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3101)) << k.caso;
+        EXPECT_EQ(contaPadraoEmpenho(*c, 3102, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3102)) << k.caso;
+    }
 }
 
 TEST(ObjetoCustoDaConta, ByCostCentreAndCostObjects)

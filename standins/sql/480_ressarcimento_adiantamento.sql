@@ -1,0 +1,6 @@
+-- The receivable titles that reimburse a supplier's advance (the advance picker shows what is still
+-- open of them).
+CREATE TABLE KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (
+  ID_ADIANTAMENTO_RESARCIMENTO INTEGER NOT NULL PRIMARY KEY,
+  ID_ADIANTAMENTO_FORNECEDOR INTEGER NOT NULL,
+  SEQUENCIAL_TITULO_RECEBER INTEGER NOT NULL);

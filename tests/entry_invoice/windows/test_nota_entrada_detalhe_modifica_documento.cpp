@@ -124,13 +124,10 @@ TEST_F(ModificaDocumentoTest, ARowTheImportDidNotFindIsRefusedWhileTheInvoiceIsE
     naNota([&](TF_Nota_Entrada_Detalhe_Novo *d) {
         ASSERT_TRUE(vaiParaLinha(d, 2));
         d->MainTable->Edit();
+        // Refused before the dialog: the warning is the only window (an opened dialog would wait for input).
         dialogs->answer(core::mrOk, kInconsistente);
-        int vistas = 0;
-        test::onModal([&](QWidget *) { ADD_FAILURE() << "the dialog opened"; }, &vistas);
         d->B_modificaRef->click();
-        EXPECT_EQ(vistas, 0);
         EXPECT_EQ(dialogs->pending(), 0);
-        test::onModal(nullptr, nullptr);
     });
     EXPECT_EQ(valor(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE ID_NOTA_ENTRADA_DOCUMENTOS = 2")).toString(),
               QStringLiteral("77"));

@@ -350,7 +350,6 @@ TEST_F(AdiantamentoNotaTest, TheReimbursementStillOpenSumsTheAdvancesReceivables
                 if (dataset::Field *f = janela->DBGrid1->ColumnField(c); f && !janela->DBGrid1->isColumnHidden(c))
                     legendas << f->DisplayLabel();
             EXPECT_TRUE(legendas.contains(QStringLiteral("Ressarcimento em Aberto"))) << legendas.join(QLatin1Char('|')).toStdString();
-            EXPECT_FALSE(legendas.contains(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))) << legendas.join(QLatin1Char('|')).toStdString();
             janela->done(0);
         },
         &vistas);

@@ -185,6 +185,9 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::le()
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
 {
     TF_DetailGrid5::FormShow();
+    // Choosing the tab below empties the row (a change of tab starts a new document): the row handed in
+    // is kept aside until then.
+    const LinhaDocumento dada = linha;
     QWidget *aba = tsNotaEntrada;
     const QString t = m_nota.tipoDocumentos;
     if (t == QLatin1String("NS"))
@@ -198,8 +201,17 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
     for (QWidget *w : {tsNotaEntrada, tsNotaSaida, tsRecebimento, tsNotaProdutor, tsCte})
         PageControl1->setTabVisible(PageControl1->indexOf(w), w == aba);
     PageControl1->setCurrentWidget(aba);
-    limparCampos();
-    if (aba == tsNotaProdutor) {
+    // A stored row handed in to be changed is shown as it is, with the documents it relates; a new row
+    // starts empty.
+    if (!dada.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).isNull()) {
+        linha = dada;
+        nota_entrada_relacionada = linha.value(QStringLiteral("NOTA_ENTRADA_RELACIONADA"));
+        nota_saida_relacionada = linha.value(QStringLiteral("NOTA_SAIDA_RELACIONADA"));
+        mostra();
+    } else {
+        limparCampos();
+    }
+    if (aba == tsNotaProdutor && linha.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).isNull()) {
         linha[QStringLiteral("DATA_EMISSAO")] = m_c.serverDateTime();
         linha[QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")] = 4;
         linha[QStringLiteral("ESPECIE")] = QStringLiteral("NFP");

@@ -131,6 +131,16 @@ void registerItemDialogs()
     // The item window edits the detail window's items dataset; its save goes through the invoice's item rules.
     dialogos[QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo")] = [](TF_Nota_Entrada_Detalhe_Novo &d) -> std::unique_ptr<QDialog> {
         std::unique_ptr<items::TF_Nota_Entrada_Detalhe_Item_Novo> janela(items::TF_Nota_Entrada_Detalhe_Item_Novo::create());
+        // An item's own discount locks the header discount, which then holds the sum of the items' discounts.
+        janela->OnCampoDescontoNota = [&d](const items::CampoDescontoNota &r) {
+            d.DBEdit8->setEnabled(r.habilitado);
+            if (!r.descontos)
+                return;
+            dataset::Query &q = *d.MainTable;
+            if (q.State() != dataset::dsInsert && q.State() != dataset::dsEdit)
+                q.Edit();
+            escreve(q, "DESCONTOS", *r.descontos);
+        };
         // The item is saved with what it carries (assets, CIAP instalments, lots) in one transaction; a
         // refusal of the rules focuses the field in this window.
         janela->GravaItemNota = [&d, j = janela.get()](dataset::Query &itens) {

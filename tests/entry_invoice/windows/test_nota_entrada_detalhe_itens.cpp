@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,6 +300,39 @@ TEST_F(DetalheItensTest, AHeaderDiscountExitSpreadsOverTheItems)
                          esperado[chave - 1])
             << chave;
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT SUM(DESCONTO_NOTA) FROM KORVA_MAT.ITEM_ENTRADA")), 10.00);
+}
+
+// A discount typed on one item (2.50, the other item carries 1.25) locks the header discount, which takes
+// the sum of the items' discounts, 3.75; taken back to 0 on both, the header discount is free again.
+TEST_F(DetalheItensTest, AnItemDiscountLocksTheHeaderDiscountAndGivesItTheItemsSum)
+{
+    itemNoBanco(1, "101", 10, 100.00);
+    itemNoBanco(2, "102", 10, 100.00);
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_DESCONTO_ITEM = 1.25 WHERE SEQUENCIAL_ITEM_ENTRADA = 2"));
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_FALSE(d->DBEdit8->isEnabled()) << "an item carries a discount when the window shows";
+        dataset::Query &itens = *d->Q_Item_Entrada;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            if (itens.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).AsInteger() == 1)
+                break;
+        onModal([&](QWidget *modal) {
+            auto *janela = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(modal);
+            ASSERT_NE(janela, nullptr);
+            poe(*janela->Q_Item_Entrada, "VALOR_DESCONTO_ITEM", 2.50);
+            janela->DBEdit17->OnExit(janela->DBEdit17);
+            EXPECT_FALSE(d->DBEdit8->isEnabled());
+            EXPECT_DOUBLE_EQ(d->MainTable->FieldByName(QStringLiteral("DESCONTOS")).AsFloat(), 3.75);
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_DESCONTO_ITEM = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 2"));
+            QFocusEvent entra(QEvent::FocusIn); // the edit is entered again: 2.50 is the value it leaves from
+            QCoreApplication::sendEvent(janela->DBEdit17, &entra);
+            poe(*janela->Q_Item_Entrada, "VALOR_DESCONTO_ITEM", 0);
+            janela->DBEdit17->OnExit(janela->DBEdit17);
+            EXPECT_TRUE(d->DBEdit8->isEnabled());
+            EXPECT_DOUBLE_EQ(d->MainTable->FieldByName(QStringLiteral("DESCONTOS")).AsFloat(), 0);
+            janela->B_Grava->click();
+        });
+        d->b_modifica_item->click();
+    });
 }
 
 } // namespace

@@ -242,6 +242,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     criaAbasImposto();
     montaAbaPatrimonio();
     montaAbaLote();
+    montaAbaDistribuicao();
     montaPesquisas();
     montaComplementos();
     montaRestantes();
@@ -477,6 +478,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     mostraAbasImposto();
     mostraAbaPatrimonio();
     mostraAbaLote();
+    mostraAbaDistribuicao();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
     VerificaAplicacaoDireta();

@@ -395,6 +395,22 @@ public:
     bool usaLoteValidade() const;
     // The lot total against the stock quantity before the item is saved; the blank lots go when it agrees.
     bool verificaLotesItem();
+    // Tab "Distribuição Financeira" (U_Nota_Entrada_Detalhe_Item_Distribuicao.cpp): the item's distribution rows.
+    QWidget *TSDistribuicao = nullptr;
+    QTableWidget *GridDistribuicao = nullptr;      // "Objeto Custo" ... "Valor", the row's key hidden
+    QLabel *lbDistribuido = nullptr;               // "Distribuído R$"
+    QLabel *lbADistribuir = nullptr;               // "A Distribuir R$"
+    QPushButton *B_ExcluiDistribuicao = nullptr;   // "Exclui"
+    QWidget *pnlTabelaRateio = nullptr;            // "Tabela", unified chart only
+    QLineEdit *edTabelaRateio = nullptr;
+    QLabel *lbTabelaRateio = nullptr;              // the table's description
+    QPushButton *B_TabelaRateio = nullptr;
+    void montaAbaDistribuicao();
+    void mostraAbaDistribuicao();
+    void abreDistribuicao();
+    void B_ExcluiDistribuicaoClick();
+    void B_TabelaRateioClick();
+    QString descricaoTabelaRateio() const;
     // Look-ups of the codes and the exits of the credit codes (U_Nota_Entrada_Detalhe_Item_Pesquisas.cpp).
     QToolButton *b_baseCredito = nullptr;
     QToolButton *b_tipoCredito = nullptr;

@@ -1,0 +1,173 @@
+// The item window's tab "Distribuição Financeira": the item's distribution rows with "Distribuído" and
+// "A Distribuir", the deletion of a row (its trip expenses freed with it) and, under the unified chart of
+// accounts, the distribution from an allocation table after the item is saved.
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+
+#include "globals/U_KORVA.h"
+#include "items/core/DistribuicaoItem.h"
+#include "items/core/LinhaDistribuicao.h"
+#include "forms/kit/ModuleApplication.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/DataControls.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace korva::items {
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
+{
+    TSDistribuicao = aba("TSDistribuicao", QStringLiteral("Distribuição Financeira"));
+    auto *layout = static_cast<QFormLayout *>(TSDistribuicao->layout());
+    GridDistribuicao = new QTableWidget(0, 7, TSDistribuicao);
+    GridDistribuicao->setObjectName(QStringLiteral("GridDistribuicao"));
+    GridDistribuicao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridDistribuicao->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridDistribuicao->setColumnHidden(6, true); // the row's key
+    layout->addRow(GridDistribuicao);
+    lbDistribuido = new QLabel(TSDistribuicao);
+    lbDistribuido->setObjectName(QStringLiteral("lbDistribuido"));
+    layout->addRow(QStringLiteral("Distribuído R$"), lbDistribuido);
+    lbADistribuir = new QLabel(TSDistribuicao);
+    lbADistribuir->setObjectName(QStringLiteral("lbADistribuir"));
+    layout->addRow(QStringLiteral("A Distribuir R$"), lbADistribuir);
+    B_ExcluiDistribuicao = new QPushButton(QStringLiteral("Exclui"), TSDistribuicao);
+    B_ExcluiDistribuicao->setObjectName(QStringLiteral("B_ExcluiDistribuicao"));
+    B_ExcluiDistribuicao->setToolTip(QStringLiteral("Exclui o registro corrente"));
+    layout->addRow(B_ExcluiDistribuicao);
+    pnlTabelaRateio = new QWidget(TSDistribuicao);
+    pnlTabelaRateio->setObjectName(QStringLiteral("pnlTabelaRateio"));
+    auto *tabela = new QFormLayout(pnlTabelaRateio);
+    edTabelaRateio = new QLineEdit(pnlTabelaRateio);
+    edTabelaRateio->setObjectName(QStringLiteral("edTabelaRateio"));
+    tabela->addRow(QStringLiteral("Tabela"), edTabelaRateio);
+    lbTabelaRateio = new QLabel(pnlTabelaRateio);
+    lbTabelaRateio->setObjectName(QStringLiteral("lbTabelaRateio"));
+    tabela->addRow(lbTabelaRateio);
+    B_TabelaRateio = new QPushButton(QStringLiteral("Aplicar"), pnlTabelaRateio);
+    B_TabelaRateio->setObjectName(QStringLiteral("B_TabelaRateio"));
+    tabela->addRow(B_TabelaRateio);
+    layout->addRow(pnlTabelaRateio);
+    connect(B_ExcluiDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiDistribuicaoClick(); }); });
+    connect(B_TabelaRateio, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_TabelaRateioClick(); }); });
+    connect(edTabelaRateio, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { lbTabelaRateio->setText(descricaoTabelaRateio()); }); });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaDistribuicao()
+{
+    const int objetoCusto = globals::BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("OBJETO_CUSTO_ITEM_NOTA_ENTRADA"),
+                                                     QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria)
+                                .toInt();
+    const bool visivel = objetoCusto != 0 || cbTipoAplicacao->isChecked();
+    PageControl4->setTabVisible(PageControl4->indexOf(TSDistribuicao), visivel);
+    TSDistribuicao->setEnabled(m_nota.origem != QLatin1String("R"));
+    const bool unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() == 1;
+    pnlTabelaRateio->setVisible(unificado);
+    GridDistribuicao->setHorizontalHeaderLabels({QStringLiteral("Objeto Custo"), QStringLiteral("Descrição"),
+                                                 unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"), QStringLiteral("Descrição"),
+                                                 QStringLiteral("Bem"), QStringLiteral("Valor"), QString()});
+    abreDistribuicao();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
+{
+    GridDistribuicao->setRowCount(0);
+    const db::ResultSet rs = conexao().query(
+        QStringLiteral("SELECT D.CODIGO_OBJETO_CUSTO, O.DESCRICAO, D.CODIGO_EMPENHO, E.DESCRICAO, B.CODIGO_BEM, D.VALOR, D.ID_OBJETO_CUSTO_ITEM_ENTRADA "
+                       "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA D JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = D.CODIGO_EMPENHO "
+                       "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = D.CODIGO_OBJETO_CUSTO "
+                       "LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = D.ID_BEM "
+                       "WHERE D.CODIGO_MATERIAL = :M AND D.CODIGO_ALMOXARIFADO = :A AND D.SEQUENCIAL_NOTA_ENTRADA = :N "
+                       "ORDER BY D.ID_OBJETO_CUSTO_ITEM_ENTRADA"),
+        db::Params{}
+            .set(QStringLiteral("M"), texto("CODIGO_MATERIAL"), db::ParamType::String)
+            .set(QStringLiteral("A"), numero("CODIGO_ALMOXARIFADO"), db::ParamType::Float)
+            .set(QStringLiteral("N"), m_nota.sequencialNota, db::ParamType::Float));
+    GridDistribuicao->setRowCount(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r)
+        for (int col = 0; col < 7; ++col) {
+            const QVariant v = rs.value(r, col);
+            QString t = v.toString();
+            if (col == 5)
+                t = formats::FormatFloat(QStringLiteral(",0.00"), v.toDouble());
+            else if (!v.isNull() && (col == 0 || col == 2 || col == 4 || col == 6))
+                t = QString::number(v.toLongLong());
+            GridDistribuicao->setItem(r, col, new QTableWidgetItem(t));
+        }
+    ValoresADistribuir v;
+    v.valorTotal = numero("VALOR_TOTAL");
+    v.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
+    v.valorFrete = numero("VALOR_FRETE");
+    v.valorMercadoria = numero("VALOR_MERCADORIA");
+    v.descontosItens = DescontosOutrosItens(conexao(), m_nota.sequencialNota, numero("SEQUENCIAL_ITEM_ENTRADA")) + numero("VALOR_DESCONTO_ITEM");
+    v.totalProdutos = m_nota.totalProdutos;
+    v.valorServico = m_nota.valorServico;
+    v.descontos = m_nota.descontos;
+    v.valorDistribuido = ValorDistribuidoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"));
+    lbDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), v.valorDistribuido));
+    lbADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), ADistribuir(v)));
+    B_ExcluiDistribuicao->setEnabled(rs.rowCount() > 0 && m_nota.origem != QLatin1String("R"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiDistribuicaoClick()
+{
+    const int r = GridDistribuicao->currentRow();
+    if (!B_ExcluiDistribuicao->isEnabled() || r < 0)
+        return;
+    if (core::MessageDlg(QStringLiteral("Deseja excluir registro?"), core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
+        return;
+    ExcluiLinhaDistribuicao(conexao(), GridDistribuicao->item(r, 6)->text().toDouble());
+    abreDistribuicao();
+}
+
+QString TF_Nota_Entrada_Detalhe_Item_Novo::descricaoTabelaRateio() const
+{
+    const QString t = edTabelaRateio->text().trimmed();
+    if (t.isEmpty())
+        return QString();
+    return conexao()
+        .scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_GER.TABELA_RATEIO WHERE ID_TABELA_RATEIO = :T"),
+                db::Params{}.set(QStringLiteral("T"), t.toDouble(), db::ParamType::Float))
+        .toString();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
+{
+    // The rows take the item's key values: the item is stored first and put back in edit.
+    if (Q_Item_Entrada->State() != dataset::dsBrowse) {
+        try {
+            Grava();
+        } catch (...) {
+            if (Q_Item_Entrada->State() == dataset::dsBrowse)
+                Q_Item_Entrada->Edit();
+            throw;
+        }
+        if (Q_Item_Entrada->State() != dataset::dsBrowse)
+            return; // the save was refused and has said why
+    }
+    Q_Item_Entrada->Edit();
+    const QString t = edTabelaRateio->text().trimmed();
+    if (t.isEmpty())
+        return;
+    bool ok = false;
+    const double tabela = t.toDouble(&ok);
+    if (!ok)
+        throw core::Error(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    const QString descricao = descricaoTabelaRateio();
+    lbTabelaRateio->setText(descricao);
+    if (core::MessageDlg(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ") + descricao + QStringLiteral("?"),
+                         core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
+        return;
+    IncluiDistribuicaoTabela(conexao(), tabela, numero("CODIGO_ALMOXARIFADO"), texto("CODIGO_MATERIAL"), m_nota.sequencialNota);
+    abreDistribuicao();
+}
+
+} // namespace korva::items

@@ -1,0 +1,120 @@
+// The item window's financial distribution tab offscreen: shown by the category or direct application,
+// what is distributed and what is left, a deletion that frees the row's trip expense, and the
+// distribution from an allocation table after the item is saved.
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/dataset/Query.h"
+#include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace korva;
+using namespace korva::items;
+using korva::core::mrYes;
+
+namespace {
+
+class ItemDistribuicaoWindow : public test::ItemNovoWindow
+{
+protected:
+    void SetUp() override
+    {
+        ItemNovoWindow::SetUp();
+        // Item 1000: 2 KG of material 100 in warehouse 3, 200.00 in all.
+        itemNoBanco(1000, 100, 2, 100, 200, 2);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_TOTAL = 200 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (4101, 'Insumos', 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (4102, 'Manutenção', 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (11, 'Abate', 1)"));
+    }
+    void linha(int id, int empenho, double valor)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                            "CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (:K, 100, '100', 3, :E, 11, :V)"),
+             {{QStringLiteral("K"), id}, {QStringLiteral("E"), empenho}, {QStringLiteral("V"), valor}});
+    }
+    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSDistribuicao)); }
+    int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")).toInt(); }
+};
+
+TEST_F(ItemDistribuicaoWindow, ListsTheRowsWithWhatIsLeftAndDeletingOneFreesItsTripExpense)
+{
+    linha(301, 4101, 120);
+    linha(302, 4102, 30);
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, ID_OBJETO_CUSTO_ITEM_ENTRADA) VALUES (1, 9, 302)"));
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(abaVisivel());
+        EXPECT_TRUE(janela->pnlTabelaRateio->isHidden()) << "the allocation table is for the unified chart";
+        EXPECT_EQ(janela->GridDistribuicao->horizontalHeaderItem(2)->text(), QStringLiteral("Empenho"));
+        ASSERT_EQ(janela->GridDistribuicao->rowCount(), 2);
+        EXPECT_EQ(janela->GridDistribuicao->item(1, 3)->text(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(janela->GridDistribuicao->item(1, 5)->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(janela->lbDistribuido->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(janela->lbADistribuir->text(), QStringLiteral("50,00"));
+        janela->GridDistribuicao->setCurrentCell(1, 0);
+        dialogs->answer(mrYes, QStringLiteral("Deseja excluir registro?"));
+        janela->B_ExcluiDistribuicao->click();
+        EXPECT_EQ(janela->GridDistribuicao->rowCount(), 1);
+        EXPECT_EQ(janela->lbDistribuido->text(), QStringLiteral("120,00"));
+        EXPECT_EQ(janela->lbADistribuir->text(), QStringLiteral("80,00"));
+        descarta();
+    });
+    abre(nota(), 1000, false);
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 1")).isNull());
+}
+
+TEST_F(ItemDistribuicaoWindow, HiddenUnlessTheCategoryOrDirectApplicationAsksForIt)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(abaVisivel());
+        descarta();
+    });
+    abre(nota(), 1000, false);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET APLICACAO_DIRETA = '1' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(abaVisivel());
+        descarta();
+    });
+    abre(nota(), 1000, false);
+}
+
+TEST_F(ItemDistribuicaoWindow, AllocationTableAfterTheItemIsSaved)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Rateio abate')"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) "
+                        "VALUES (1, 7, 4101, 11, 75)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) "
+                        "VALUES (2, 7, 4102, NULL, 25)"));
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(janela->pnlTabelaRateio->isHidden());
+        EXPECT_EQ(janela->GridDistribuicao->horizontalHeaderItem(2)->text(), QStringLiteral("Conta Contábil"));
+        // The item is saved first: its distribution does not match its value yet, which only warns.
+        const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
+        // Declining the question adds nothing.
+        janela->edTabelaRateio->setText(QStringLiteral("7"));
+        dialogs->answer(core::mrOk, aviso).answer(core::mrNo, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
+        janela->B_TabelaRateio->click();
+        EXPECT_EQ(janela->GridDistribuicao->rowCount(), 0);
+        EXPECT_EQ(janela->lbTabelaRateio->text(), QStringLiteral("Rateio abate"));
+        dialogs->answer(core::mrOk, aviso).answer(mrYes, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
+        janela->B_TabelaRateio->click();
+        ASSERT_EQ(janela->GridDistribuicao->rowCount(), 2);
+        EXPECT_EQ(janela->GridDistribuicao->item(0, 5)->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(janela->GridDistribuicao->item(1, 5)->text(), QStringLiteral("50,00"));
+        EXPECT_EQ(janela->lbADistribuir->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsEdit) << "back in edit after the save";
+        descarta();
+    });
+    abre(nota(), 1000, false);
+    EXPECT_EQ(linhas(), 2) << "the table's block commits";
+}
+
+} // namespace

@@ -182,13 +182,15 @@ int main(int argc, char **argv)
             auto *fecha = new QTimer(&app);
             fecha->setInterval(ms);
             QObject::connect(fecha, &QTimer::timeout, &app, [] {
-                bool fechou = false;
+                static bool fechou = false;
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w->isVisible()) {
                         w->close();
                         fechou = true;
                     }
                 // Once something was shown and closed, the launcher ends even if no window's closing ends it.
+                // The request is made again on every tick: one made while a dialog's own loop runs (the
+                // module showing a message while its window opens) ends that loop only, not the main one.
                 if (fechou)
                     QCoreApplication::quit();
             });

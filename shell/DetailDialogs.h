@@ -18,4 +18,8 @@ bool opcoesImpressaoNota(QWidget *owner, korva::dataset::Query &nota);
 // options reaches the customer print routines that print it.
 void registerDetailDialogs();
 
+// Puts the payables list and detail windows where the entry-invoice detail window's title actions look
+// for them (called by registerDetailDialogs).
+void registerTitleWindows();
+
 } // namespace korva::shell

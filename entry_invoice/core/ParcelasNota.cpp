@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ListaChavesSessao.h"
 #include "entry_invoice/core/TributacaoNota.h"
+#include "items/core/DialogosNota.h"
 #include "platform/db/Connection.h"
 
 #include <cmath>
@@ -360,6 +361,92 @@ TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado
     v.insert(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR"), c.scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :F"),
                                                                  Params{}.set(QStringLiteral("F"), numeroOuNulo(pedido.dados.fornecedor), ParamType::Float)));
     return t;
+}
+
+int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double titulo, double total, const QVariant &dataSistemaCusto)
+{
+    const QDate sistema = valorData(dataSistemaCusto);
+    if (!sistema.isValid() || total <= 0)
+        return 0;
+    const db::ResultSet r = c.query(QStringLiteral("SELECT E.CODIGO_OBJETO_CUSTO, OC.CODIGO_EMPENHO, OC.VALOR_TOTAL, OC.CODIGO_INDICE, N.DATA_EMISSAO, TP.VALOR, "
+                                                   "N.DATA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR TP "
+                                                   "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+                                                   "JOIN KORVA_MAT.ORDEM_COMPRA_ENTREGUE OE ON OE.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA "
+                                                   "JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = OE.ANO_ORDEM_COMPRA "
+                                                   "AND OC.NUMERO_ORDEM_COMPRA = OE.NUMERO_ORDEM_COMPRA "
+                                                   "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = TP.CODIGO_EMPRESA "
+                                                   "WHERE TP.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR "
+                                                   "AND E.CODIGO_OBJETO_CUSTO IS NOT NULL AND OC.CODIGO_EMPENHO IS NOT NULL "
+                                                   "ORDER BY OE.ID_ORDEM_COMPRA_ENTREGUE"),
+                                    nota(sequencialNota).set(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo, ParamType::Float));
+    if (r.isEmpty())
+        return 0;
+    const QDate entrada = valorData(r.value(0, 6));
+    if (!entrada.isValid() || sistema > entrada)
+        return 0;
+    double fator = valorNumero(c.scalar(QStringLiteral("SELECT KORVA_FIN.VALOR_INDICE(:I, :D) FROM DUAL"),
+                                        Params{}
+                                            .set(QStringLiteral("I"), numeroOuNulo(r.value(0, 3)), ParamType::Float)
+                                            .set(QStringLiteral("D"), r.value(0, 4), ParamType::DateTime)));
+    if (fator == 0)
+        fator = 1;
+    const double valor = arredonda(((valorNumero(r.value(0, 2)) * fator) / total) * valorNumero(r.value(0, 5)));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, "
+                             "VALOR) VALUES (:I, :T, :O, :E, :V)"),
+              Params{}
+                  .set(QStringLiteral("I"), double(c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CUSTO_TITULO_PAGAR"))), ParamType::Float)
+                  .set(QStringLiteral("T"), titulo, ParamType::Float)
+                  .set(QStringLiteral("O"), r.value(0, 0), ParamType::Float)
+                  .set(QStringLiteral("E"), r.value(0, 1), ParamType::Float)
+                  .set(QStringLiteral("V"), valor, ParamType::Float));
+    return 1;
+}
+
+int VinculaAdiantamentosOrdens(db::Connection &c, double sequencialNota, const QVariant &codigoEmpresa, const QString &chaveGrupo,
+                               double valorTotal, const std::function<void(const QString &)> &informa)
+{
+    const db::ResultSet ordens = c.query(QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY ID_ORDEM_COMPRA_ENTREGUE"),
+                                         nota(sequencialNota));
+    const Params lista = Params{}
+                             .set(QStringLiteral("CGC_FORNECEDOR"), chaveGrupo)
+                             .set(QStringLiteral("CODIGO_EMPRESA"), numeroOuNulo(codigoEmpresa), ParamType::Float);
+    int vinculados = 0;
+    for (int i = 0; i < ordens.rowCount(); ++i) {
+        if (ValorPagoNota(c, sequencialNota) >= valorTotal)
+            continue;
+        const qint64 ano = qint64(valorNumero(ordens.value(i, 0)));
+        const qint64 numero = qint64(valorNumero(ordens.value(i, 1)));
+        // The list as it stands now: an advance linked for an earlier order may have left it.
+        const db::ResultSet adiantamentos = c.query(items::sqlTitulosAdiantamento(), lista);
+        const int colAno = adiantamentos.columnIndex(QStringLiteral("ANO_ORDEM_COMPRA"));
+        const int colNumero = adiantamentos.columnIndex(QStringLiteral("NUMERO_ORDEM_COMPRA"));
+        for (int a = 0; a < adiantamentos.rowCount(); ++a) {
+            if (qint64(valorNumero(adiantamentos.value(a, colAno))) != ano || qint64(valorNumero(adiantamentos.value(a, colNumero))) != numero)
+                continue;
+            // Only the order's first advance counts, and only once it is paid.
+            if (!adiantamentos.value(a, adiantamentos.columnIndex(QStringLiteral("DATA_BAIXA"))).isNull()) {
+                const double titulo = valorNumero(adiantamentos.value(a, adiantamentos.columnIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))));
+                const Params p = nota(sequencialNota).set(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo, ParamType::Float);
+                c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+                                         "WHERE SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+                          p);
+                const double compensado = valorNumero(c.scalar(QStringLiteral("SELECT SUM(VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA "
+                                                                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+                                                                               "AND SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR"),
+                                                                p));
+                ++vinculados;
+                if (informa)
+                    informa(QStringLiteral("Atenção! Adiantamento gerado a partir da Ordem de Compra %1/%2 incluído automaticamente.\rTítulo: %3 Valor Compensado: %4")
+                                .arg(ano)
+                                .arg(numero)
+                                .arg(adiantamentos.value(a, adiantamentos.columnIndex(QStringLiteral("NUMERO_TITULO"))).toString().trimmed())
+                                .arg(QString::number(compensado, 'f', 2)));
+            }
+            break;
+        }
+    }
+    return vinculados;
 }
 
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa)

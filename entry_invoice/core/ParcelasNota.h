@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -140,6 +141,20 @@ struct PedidoTituloPreparado
     QDate hojeServidor;
 };
 TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado &pedido);
+
+// The cost split of the prepared title once it is stored: one line of the title's company cost object and
+// the budget of the first delivered purchase order that has both, worth the order's share of the invoice
+// total (the order's total at the index of the invoice's issue date, an index of 0 taken as 1) of the
+// title's value, to the cent. Nothing when the cost-system date is unset or after the entry date, the total
+// is not above 0, or no order qualifies. Returns the lines written (0 or 1).
+int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double titulo, double total, const QVariant &dataSistemaCusto);
+
+// The paid advances of the purchase orders delivered with the invoice, linked to it: for each order, while
+// the amounts counted against the invoice stay below `valorTotal`, the first advance of the supplier
+// group's list (`chaveGrupo`, the invoice's company) raised from that order, when it is settled, takes the
+// invoice; `informa` is told each one linked. Returns how many were linked.
+int VinculaAdiantamentosOrdens(db::Connection &c, double sequencialNota, const QVariant &codigoEmpresa, const QString &chaveGrupo,
+                               double valorTotal, const std::function<void(const QString &)> &informa);
 
 // Whether the company offsets receivables against its payable titles (UTILIZA_COMPENSACAO_FINANCEIRA).
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa);

@@ -64,4 +64,41 @@ inline constexpr DialogoDetalheNota kDialogosDetalheNota[] = {
     {"TF_Nota_Entrada_Detalhe_Anexos_Novo", "Detalhes Anexos"},
 };
 
+// --- The payable titles of the "Financeiro" tab through the payables windows
+} // namespace korva::entry_invoice
+
+namespace korva::dataset {
+class Query;
+}
+
+namespace korva::entry_invoice {
+
+// The payables list and detail windows of one title action of the "Financeiro" tab: created for the
+// action over the title `chave` (1 for a new title: the list opens empty), freed at its end, also when the
+// action fails. The payables windows stand beside this subsystem's, so the module's shell registers them;
+// not registered, the title actions refuse with kSemJanelasTitulo.
+class JanelaTituloNota
+{
+public:
+    virtual ~JanelaTituloNota() = default;
+    // The list's title record (its Q_TituloPagar).
+    virtual korva::dataset::Query &titulo() = 0;
+    // Whether the record holds the title `chave` (the user may see it).
+    virtual bool temTitulo(double chave) = 0;
+    // A new row on the record, with the defaults of the invoice; its key.
+    virtual double insere() = 0;
+    // Shows the detail window over the current row for editing, modally; `flag` and
+    // `insereDataVencimento` as the detail window reads them when it is shown.
+    virtual void mostra(const QString &flag, const QString &insereDataVencimento) = 0;
+    // The list's change action over the current row; `notaFechada`: the invoice can no longer change.
+    virtual void altera(const QString &flag, bool notaFechada) = 0;
+    // The detail window's removal of the current row (its question, rules, delete and commit).
+    virtual void exclui() = 0;
+};
+// Creates the windows of one action over `chave` with the detail window's invoice record.
+using FabricaJanelaTitulo = std::function<std::unique_ptr<JanelaTituloNota>(TF_Nota_Entrada_Detalhe_Novo &detalhe, double chave)>;
+// The registered factory.
+FabricaJanelaTitulo &janelaTituloNota();
+inline const QString kSemJanelasTitulo = QStringLiteral("As janelas de títulos a pagar não estão disponíveis neste módulo.");
+
 } // namespace korva::entry_invoice

@@ -90,6 +90,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     criaAbas();
     montaAbasDocumentos();
     criaAbasInferiores(nota);
+    montaContratoDespesas(nota);
     client->addWidget(PageControl1, 1);
     client->addWidget(pnlPageControl2);
     FirstTabField = DBEdit1;

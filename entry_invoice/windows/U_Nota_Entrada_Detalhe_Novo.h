@@ -5,6 +5,7 @@
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
+#include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "forms/bases/U_DetailGrid2.h"
@@ -417,7 +418,24 @@ public:
     QToolButton *b_add_vencimento = nullptr;      // the tab's b_adiciona_titulo
     QToolButton *b_modifica_vencimento = nullptr; // b_modifica_titulo
     QToolButton *b_exclui_vencimento = nullptr;   // b_exclui_titulo
-    QString flag; // "Adiciona" while the instalment action runs
+    QString flag; // "Adiciona" while the instalment action runs, "Modifica" while the change action runs
+    QString InsereDataVencimentoTitulo; // "S" when the prepared title's due date came from the orders
+    bool InseriuCompensacao = false;    // the offset dialog recorded receivables during this instalment action
+    // The expense-contract fields of grbContratoDespesas.
+    korva::ui::DBEdit *edtContrato = nullptr;       // ID_CONTRATO
+    QToolButton *btnContrato = nullptr;
+    korva::ui::DBEdit *txtContrato = nullptr;       // DESCRICAO_CONTRATO
+    korva::ui::DBEdit *edtParcela = nullptr;        // NUMERO_TITULO ("Parcela")
+    QToolButton *btnParcela = nullptr;
+    korva::ui::DBEdit *txtValor = nullptr;          // VALOR_TITULO ("Valor")
+    korva::ui::DBEdit *edtDataVencimento = nullptr; // VENCIMENTO_PARCELA ("Vencimento")
+    void b_modifica_vencimentoClick();
+    void controlaBotoesTitulosPagar();
+    void btnContratoClick();
+    void edtContratoExit();
+    void btnParcelaClick();
+    void edtParcelaExit();
+    void edtDataVencimentoExit();
     void abreFinanceiro();
     void b_AdicionaCustoClick();
     void b_ModificaCustoClick();
@@ -489,6 +507,13 @@ private:
     void atualizaTotalCusto();
     void gravaAntesDoCusto();
     void abreLinhaCusto(std::optional<double> id);
+    void montaContratoDespesas(korva::dataset::DataSource *nota);
+    // The instalment action's steps: the paid advances and the advance dialog, the offer of receivables
+    // (whether the dialog recorded some, and which), and the title prepared for the payables windows (its
+    // key, 0 when none was stored).
+    void ofereceAdiantamentos(double total);
+    bool ofereceCompensacao(const NotaParcelas &n, std::vector<double> &recebiveis);
+    double tituloPreparado(const NotaParcelas &n, double total, double base, double retido, const DadosTitulos &dados);
     std::vector<TituloAprovacao> titulosAprovacao(bool soAtual) const;
     korva::dataset::Query *Q_ModalidadeFrete = nullptr;
     korva::dataset::Query *qryTipoLigacao = nullptr;

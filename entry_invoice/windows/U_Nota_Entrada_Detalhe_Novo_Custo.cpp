@@ -7,7 +7,11 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
+#include "entry_invoice/windows/NotaEntradaServicos.h"
+#include "items/windows/DialogosNota.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
+#include "payables/core/TituloPagarLista.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -16,9 +20,12 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,7 +64,41 @@ QString moeda(double v)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
+// The invoice as the items subsystem's dialogs read it.
+items::NotaDialogo notaDosDialogos(const dataset::Query &q, const NotaParcelas &n)
+{
+    items::NotaDialogo d;
+    d.sequencial = n.sequencial;
+    d.codigoEmpresa = n.codigoEmpresa.toDouble();
+    d.situacao = n.situacao;
+    const db::ResultSet f = q.connection().query(QStringLiteral("SELECT CGC, CGC_MATRIZ FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :F"),
+                                                 db::Params{}.set(QStringLiteral("F"), n.codigoFornecedor.toDouble(), db::ParamType::Float));
+    if (!f.isEmpty()) {
+        d.cgcFornecedor = f.value(0, 0).toString();
+        d.cgcMatriz = f.value(0, 1).toString();
+    }
+    d.dataEmissao = QDateTime(n.dataEmissao, QTime(0, 0));
+    d.valorTotal = n.valorTotal;
+    return d;
+}
+
+// The windows of one title action; a refusal when the module has none.
+std::unique_ptr<JanelaTituloNota> janelasDoTitulo(TF_Nota_Entrada_Detalhe_Novo &detalhe, double chave)
+{
+    if (!janelaTituloNota()) {
+        MessageDlg(kSemJanelasTitulo, mtWarning, mbOK);
+        Abort();
+    }
+    return janelaTituloNota()(detalhe, chave);
+}
+
 } // namespace
+
+FabricaJanelaTitulo &janelaTituloNota()
+{
+    static FabricaJanelaTitulo fabrica;
+    return fabrica;
+}
 
 void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
 {
@@ -143,12 +184,34 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     acao(btnAplicaTabela, &TF_Nota_Entrada_Detalhe_Novo::btnAplicaTabelaClick);
     acao(b_add_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick);
     acao(b_exclui_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick);
+    acao(b_modifica_vencimento, &TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick);
+    // The grid's popup entries and a double click press the title buttons when they are enabled.
+    view_Titulo_Pagar->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (auto [texto, atalho, botao] : {std::tuple{"Adiciona", QKeySequence(Qt::Key_Insert), b_add_vencimento},
+                                        std::tuple{"Modifica", QKeySequence(Qt::Key_Return), b_modifica_vencimento},
+                                        std::tuple{"Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete), b_exclui_vencimento}}) {
+        auto *a = new QAction(QString::fromLatin1(texto), view_Titulo_Pagar);
+        a->setShortcut(atalho);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [b = botao] {
+            if (b->isEnabled())
+                b->click();
+        });
+        view_Titulo_Pagar->addAction(a);
+    }
+    connect(view_Titulo_Pagar, &QAbstractItemView::doubleClicked, this, [this] {
+        if (b_modifica_vencimento->isEnabled())
+            b_modifica_vencimento->click();
+    });
     connect(Edit2, &QLineEdit::editingFinished, this, [this] { lblTabela->setText(DescricaoTabelaRateio(nota().connection(), Edit2->text())); });
     Q_DistribuicaoCusto->AfterScroll = [this](dataset::DataSet &) { Q_DistribuicaoCustoAfterScroll(); };
     Q_Titulo_Pagar->AfterScroll = [this](dataset::DataSet &) { Q_Titulo_PagarAfterScroll(); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (PageControl1->currentWidget() == TabSheetCusto)
-            forms::guarded([this] { abreFinanceiro(); });
+            forms::guarded([this] {
+                abreFinanceiro();
+                controlaBotoesTitulosPagar();
+            });
     });
 }
 
@@ -196,6 +259,26 @@ void TF_Nota_Entrada_Detalhe_Novo::abreLinhaCusto(std::optional<double> id)
 {
     if (auto *d = dynamic_cast<items::TF_Nota_Entrada_Detalhe_Custo_Novo *>(dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Custo_Novo")))) {
         d->plano_contas_unificado = plano_contas_unificado;
+        // The line checks run before the dialog's line is stored; a refusal keeps the dialog open.
+        d->Q_DistribuicaoCusto->BeforePost = [this, d](dataset::DataSet &linha) {
+            dataset::Query &q = nota();
+            const VerificacaoLinhaCusto v = VerificaLinhaCusto(
+                q.connection(), LinhaCusto{campo(linha, "CODIGO_EMPENHO"), campo(linha, "CODIGO_OBJETO_CUSTO"), campo(linha, "CONTA")},
+                ContextoLinhaCusto{sequencialNota(), campo(q, "CODIGO_EMPRESA"), plano_contas_unificado != 0, 0,
+                                   VerificaContaContabil(q.connection(), campo(q, "CODIGO_EMPENHO"), campo(q, "CODIGO_EMPRESA"), texto(q, "SITUACAO"))
+                                       .possuiObjetoCusto});
+            if (v.recusa) {
+                MessageDlg(v.recusa->texto, v.recusa->tipo, mbOK);
+                QWidget *foco = v.recusa->campo == CampoCusto::ObjetoCusto     ? static_cast<QWidget *>(d->DBEdit3)
+                                : v.recusa->campo == CampoCusto::ContaContabil ? static_cast<QWidget *>(d->DBEdit4)
+                                                                               : nullptr;
+                if (foco && foco->isEnabled())
+                    foco->setFocus();
+                Abort();
+            }
+            if (!v.codigoContaContabil.isNull())
+                linha.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).SetValue(v.codigoContaContabil);
+        };
         d->abre(id);
     }
     abreFinanceiro();
@@ -348,13 +431,19 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
     gravaAntesDoCusto();
     const NotaParcelas n = LeNotaParcelas(c, sequencial);
     const double total = TotalTitulosNota(c, n, categoria.NFE_transferenciaICMS ? 1 : 0);
+    if (ValorPagoNota(c, sequencial) < total)
+        ofereceAdiantamentos(total);
     const BaseTitulos base = BaseDosTitulos(total, ValorPagoSemImpostos(c, sequencial));
     if (base.aviso) {
         MessageDlg(*base.aviso, mtWarning, mbOK);
         return;
     }
-    const double retido = ValorRetidoNota(c, sequencial);
     const bool compensa = UtilizaCompensacao(c, EmpresaAtual());
+    InseriuCompensacao = false;
+    std::vector<double> recebiveis;
+    if (n.devolucao == 0 && compensa)
+        InseriuCompensacao = ofereceCompensacao(n, recebiveis);
+    const double retido = ValorRetidoNota(c, sequencial);
     double chave = 0;
     if (GeraTitulos(base.base, retido)) {
         const FornecedorTitulo fornecedor = FornecedorDosTitulos(c, n);
@@ -363,30 +452,138 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
             return;
         }
         const FreteNota frete = LeFreteNota(c, sequencial);
+        const DadosTitulos dados{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo};
         if (!frete.geraTituloFreteAuto) {
-            // The prepared title is edited in the payables windows, which this tab does not open yet.
-            MessageDlg(QStringLiteral("A inclusão de título a pagar pela nota não está disponível para esta categoria."), mtInformation, mbOK);
-            return;
+            chave = tituloPreparado(n, total, base.base, retido, dados);
+        } else {
+            if (!EspecieCategoriaPermitida(c, n)) {
+                MessageDlg(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), mtWarning, mbOK);
+                return;
+            }
+            const std::vector<double> chaves = GeraParcelasFrete(c, n, frete, base.base, retido, dados);
+            if (!chaves.empty())
+                chave = chaves.back();
         }
-        if (!EspecieCategoriaPermitida(c, n)) {
-            MessageDlg(QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!"), mtWarning, mbOK);
-            return;
-        }
-        const std::vector<double> chaves =
-            GeraParcelasFrete(c, n, frete, base.base, retido, DadosTitulos{EmpresaLocalTitulo(c, EmpresaAtual(), n.codigoEmpresa), fornecedor.codigo});
-        if (!chaves.empty())
-            chave = chaves.back();
     }
-    // The receivables already offset against the invoice are offset against the new title (or, when none was
-    // made, the current one).
+    // The receivables offset against the invoice go with the new title (or, when none was made, the
+    // current one): those the dialog has just recorded, or else every one already recorded.
     if (compensa) {
         if (chave == 0 && Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty())
             chave = campo(*Q_Titulo_Pagar, "SEQUENCIAL_TITULO_PAGAR").toDouble();
         if (chave != 0)
-            RegistraCompensacaoTitulo(c, sequencial, chave, false, {});
+            RegistraCompensacaoTitulo(c, sequencial, chave, InseriuCompensacao, recebiveis);
     }
     abreFinanceiro();
     habilitaDesabilitaCampos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::ofereceAdiantamentos(double total)
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    const NotaParcelas n = LeNotaParcelas(c, sequencialNota());
+    const items::NotaDialogo dialogo = notaDosDialogos(q, n);
+    VinculaAdiantamentosOrdens(c, n.sequencial, n.codigoEmpresa, items::chaveGrupoFornecedor(dialogo), n.valorTotal,
+                               [](const QString &texto) { MessageDlg(texto, mtInformation, mbOK); });
+    // The dialog shows itself only while the amounts counted do not cover the total and it has advances.
+    items::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento d([this] { abreFinanceiro(); }, QApplication::activeWindow());
+    items::NotaDialogo aCobrir = dialogo;
+    aCobrir.valorTotal = total;
+    d.abre(aCobrir, ValorPagoNota(c, n.sequencial));
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::ofereceCompensacao(const NotaParcelas &n, std::vector<double> &recebiveis)
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    // The partner's receivables: those of the supplier, or of the client of an invoice without supplier.
+    QVariant parceiro = campo(q, "CODIGO_CLIENTE_FORNECEDOR");
+    if (parceiro.isNull())
+        parceiro = n.codigoFornecedor.isNull() || n.codigoFornecedor.toDouble() == 0 ? n.codigoCliente : n.codigoFornecedor;
+    if (ReceberAbertosParceiro(c, parceiro) <= 0)
+        return false;
+    if (MessageDlg(kPerguntaCompensacao, mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    items::TF_Nota_Entrada_Detalhe_Titulos_Compensacao d(c, QApplication::activeWindow());
+    d.setWindowTitle(QStringLiteral("Adicionar Títulos a Receber"));
+    d.vSequencialNotaEntrada = n.sequencial;
+    if (!d.abre(parceiro.toDouble(), n.codigoIndice, n.codigoEmpresa))
+        return false;
+    d.exec();
+    if (d.InseriuCompensacao == 0)
+        return false;
+    // The receivables chosen there, which it has just recorded.
+    for (int i = 0; i < d.DBGrid1->rowCount() && i < int(d.titulos.size()); ++i)
+        if (!d.DBGrid1->isRowHidden(i) && d.DBGrid1->item(i, 0) && d.DBGrid1->item(i, 0)->checkState() == Qt::Checked)
+            recebiveis.push_back(d.titulos[std::size_t(i)].sequencialTituloReceber);
+    return true;
+}
+
+double TF_Nota_Entrada_Detalhe_Novo::tituloPreparado(const NotaParcelas &n, double total, double base, double retido, const DadosTitulos &dados)
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    const EspecieTitulo especie = EspecieTituloPreparado(c, n);
+    if (especie.erro) {
+        MessageDlg(*especie.erro, mtError, mbOK);
+        Abort();
+    }
+    const TituloPreparado preparado = PreparaTituloNota(c, PedidoTituloPreparado{n, total, base, retido, dados, QString(), DataHoraServidor().date()});
+    InsereDataVencimentoTitulo = preparado.vencimentoDoPedido ? QStringLiteral("S") : QString();
+
+    const std::unique_ptr<JanelaTituloNota> janela = janelasDoTitulo(*this, 1);
+    dataset::Query &t = janela->titulo();
+    const double chave = janela->insere();
+    for (auto it = preparado.valores.cbegin(); it != preparado.valores.cend(); ++it)
+        if (dataset::Field *f = t.FindField(it.key()))
+            f->SetValue(it.value());
+
+    bool gravado = false;
+    if (LeConfiguracao(QStringLiteral("insere_titulo_automatico_nf")).toInt() == 1) {
+        if (t.FieldByName(QStringLiteral("VALOR")).AsFloat() <= 0) {
+            t.Cancel();
+        } else {
+            // The title and its cost split are stored together.
+            db::Transaction tr(c);
+            t.Post();
+            t.ApplyUpdates();
+            GeraCustoTituloPreparado(c, n.sequencial, chave, total, LeConfiguracao(QStringLiteral("Data_Sistema_Custo_NE")));
+            tr.commit();
+            t.CommitUpdates();
+            payables::PreparaTituloPagar(t, chave);
+            t.Open();
+            t.Edit();
+            gravado = true;
+        }
+    }
+    janela->mostra(flag, InsereDataVencimentoTitulo);
+    // A title left unsaved in the payables window was not made.
+    const bool existe = gravado || !c.scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                                             db::Params{}.set(QStringLiteral("T"), chave, db::ParamType::Float))
+                                        .isNull();
+    return existe ? chave : 0;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_modifica_vencimentoClick()
+{
+    dataset::Query &t = *Q_Titulo_Pagar;
+    if (!b_modifica_vencimento->isEnabled() || !t.Active() || t.IsEmpty())
+        return;
+    flag = QStringLiteral("Modifica");
+    dataset::Query &q = nota();
+    const double chave = campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble();
+    {
+        const std::unique_ptr<JanelaTituloNota> janela = janelasDoTitulo(*this, chave);
+        if (!janela->temTitulo(chave)) {
+            MessageDlg(QStringLiteral("Usuário não possui direitos para alterar este vencimento !"), mtInformation, mbOK);
+        } else {
+            const QString situacao = texto(q, "SITUACAO");
+            const bool fechada = situacao == QLatin1String("C") || situacao == QLatin1String("F") || situacao == QLatin1String("R") ||
+                                 LeFreteNota(q.connection(), sequencialNota()).geraTituloFreteAuto;
+            janela->altera(flag, fechada);
+        }
+    }
+    abreFinanceiro();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick()
@@ -407,19 +604,199 @@ void TF_Nota_Entrada_Detalhe_Novo::b_exclui_vencimentoClick()
             return;
         DesvinculaTituloNota(c, sequencial, campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble(), campo(t, "CODIGO_FORNECEDOR"));
     } else {
-        if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
+        // The title goes through the payables windows (their question and rules), its cost split with it.
         const QVariant tributacao = campo(t, "SEQUENCIAL_TRIBUTACAO_ENTRADA");
         const QVariant empresa = campo(t, "CODIGO_EMPRESA");
-        db::Transaction tr(c);
-        const db::Params chave = db::Params{}.set(QStringLiteral("T"), campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble(), db::ParamType::Float);
-        c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
-        c.execute(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"), chave);
-        tr.commit();
+        const double chave = campo(t, "SEQUENCIAL_TITULO_PAGAR").toDouble();
+        {
+            const std::unique_ptr<JanelaTituloNota> janela = janelasDoTitulo(*this, chave);
+            if (!janela->temTitulo(chave)) {
+                MessageDlg(QStringLiteral("Usuário não possui direitos para excluir este vencimento !"), mtInformation, mbOK);
+                return;
+            }
+            // The removal commits the open transaction with the title, or rolls it back when it fails; one
+            // the user declines leaves it open, and the cost split is put back.
+            db::Transaction tr(c);
+            c.execute(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                      db::Params{}.set(QStringLiteral("T"), chave, db::ParamType::Float));
+            janela->exclui();
+            if (tr.ownsTransaction() && c.inTransaction()) {
+                tr.rollback();
+                abreFinanceiro();
+                return;
+            }
+        }
         AtualizaImpostosTitulo(c, sequencial, tributacao, empresa);
     }
     abreFinanceiro();
     habilitaDesabilitaCampos();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::controlaBotoesTitulosPagar()
+{
+    const bool temTitulos = Q_Titulo_Pagar->Active() && !Q_Titulo_Pagar->IsEmpty();
+    if (const auto b = ControlaBotoesTitulosPagar(categoria.vObrigatorioTituloPagar, categoria.contrato_despesa, temTitulos,
+                                                  categoria.v_credito_icms_ativo_permanente ? 1 : 0)) {
+        b_add_vencimento->setEnabled(b->adiciona);
+        b_modifica_vencimento->setEnabled(b->modifica);
+        b_exclui_vencimento->setEnabled(b->exclui);
+    }
+}
+
+// --- Expense-contract fields
+
+void TF_Nota_Entrada_Detalhe_Novo::montaContratoDespesas(dataset::DataSource *fonte)
+{
+    QWidget *g = grbContratoDespesas;
+    edtContrato = editDe(g, "edtContrato", "ID_CONTRATO", fonte);
+    btnContrato = botaoDe(g, "btnContrato", edtContrato);
+    txtContrato = editDe(g, "txtContrato", "DESCRICAO_CONTRATO", fonte, true);
+    edtParcela = editDe(g, "edtParcela", "NUMERO_TITULO", fonte);
+    btnParcela = botaoDe(g, "btnParcela", edtParcela);
+    txtValor = editDe(g, "txtValor", "VALOR_TITULO", fonte, true);
+    edtDataVencimento = forms::control<ui::DBDateEdit>(g, "edtDataVencimento", ControlKind::TDBDateEdit);
+    edtDataVencimento->SetDataSource(fonte);
+    edtDataVencimento->SetDataField(QStringLiteral("VENCIMENTO_PARCELA"));
+    g->layout()->addWidget(linhaDe(g, "pnContrato", "Contrato", {edtContrato, btnContrato, txtContrato}));
+    g->layout()->addWidget(linhaDe(g, "pnParcela", "Parcela", {edtParcela, btnParcela}));
+    g->layout()->addWidget(linhaDe(g, "pnValorParcela", "Valor", {txtValor}));
+    g->layout()->addWidget(linhaDe(g, "pnVencimentoParcela", "Vencimento", {edtDataVencimento}));
+    connect(btnContrato, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnContratoClick(); }); });
+    connect(btnParcela, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnParcelaClick(); }); });
+    edtContrato->OnExit = [this](QObject *) { edtContratoExit(); };
+    edtParcela->OnExit = [this](QObject *) { edtParcelaExit(); };
+    edtDataVencimento->OnExit = [this](QObject *) { edtDataVencimentoExit(); };
+}
+
+namespace {
+
+void editaNota(dataset::Query &q)
+{
+    if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
+        q.Edit();
+}
+void limpa(dataset::Query &q, std::initializer_list<const char *> campos)
+{
+    editaNota(q);
+    for (const char *c : campos)
+        if (dataset::Field *f = q.FindField(QString::fromLatin1(c)))
+            f->Clear();
+}
+bool editavel(const dataset::Query &q)
+{
+    const QString s = texto(q, "SITUACAO");
+    return s == QLatin1String("A") || s == QLatin1String("D");
+}
+
+} // namespace
+
+void TF_Nota_Entrada_Detalhe_Novo::btnContratoClick()
+{
+    edtContrato->setFocus();
+    dataset::Query &q = nota();
+    if (campo(q, "CODIGO_FORNECEDOR").isNull()) {
+        limpa(q, {"ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA"});
+        MessageDlg(kAvisoSemFornecedor, mtWarning, mbOK);
+        Abort();
+    }
+    if (!forms::F_PesquisaGlobal5)
+        return;
+    const QVariant escolhido = forms::F_PesquisaGlobal5->Open(SQLPesquisaContratos(),
+                                                              db::Params{}
+                                                                  .set(QStringLiteral("CODIGO_FORNECEDOR"), campo(q, "CODIGO_FORNECEDOR").toDouble(), db::ParamType::Float)
+                                                                  .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota(), db::ParamType::Float),
+                                                              1, 1, 1, forms::pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    editaNota(q);
+    q.FieldByName(QStringLiteral("ID_CONTRATO")).SetValue(escolhido);
+    edtContratoExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::edtContratoExit()
+{
+    dataset::Query &q = nota();
+    if (!editavel(q))
+        return;
+    if (campo(q, "ID_CONTRATO").isNull() || texto(q, "ID_CONTRATO").isEmpty()) {
+        limpa(q, {"DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA", "SEQUENCIAL_TITULO_PAGAR"});
+        return;
+    }
+    if (campo(q, "CODIGO_FORNECEDOR").isNull()) {
+        limpa(q, {"DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA", "SEQUENCIAL_TITULO_PAGAR"});
+        MessageDlg(kAvisoSemFornecedor, mtWarning, mbOK);
+        Abort();
+    }
+    const QString descricao = DescricaoContratoPendente(q.connection(), campo(q, "ID_CONTRATO"), campo(q, "CODIGO_FORNECEDOR"), sequencialNota());
+    editaNota(q);
+    if (descricao.isEmpty())
+        q.FieldByName(QStringLiteral("DESCRICAO_CONTRATO")).Clear();
+    else
+        q.FieldByName(QStringLiteral("DESCRICAO_CONTRATO")).SetValue(descricao);
+    if (edtParcela->isEnabled() && edtParcela->isVisible())
+        edtParcela->setFocus();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::btnParcelaClick()
+{
+    edtParcela->setFocus();
+    dataset::Query &q = nota();
+    if (campo(q, "ID_CONTRATO").isNull()) {
+        limpa(q, {"NUMERO_TITULO"});
+        MessageDlg(kAvisoSemContratoPesquisa, mtWarning, mbOK);
+        Abort();
+    }
+    if (!forms::F_PesquisaGlobal5)
+        return;
+    const QVariant escolhido = forms::F_PesquisaGlobal5->Open(SQLPesquisaParcelasContrato(),
+                                                              db::Params{}
+                                                                  .set(QStringLiteral("ID_CONTRATO"), campo(q, "ID_CONTRATO").toDouble(), db::ParamType::Float)
+                                                                  .set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota(), db::ParamType::Float),
+                                                              1, 2, 1, forms::pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    editaNota(q);
+    q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(escolhido);
+    const auto parcela = LeParcelaContrato(q.connection(), campo(q, "ID_CONTRATO"), escolhido, QString(), sequencialNota());
+    if (parcela && !parcela->numeroTitulo.isEmpty())
+        q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(parcela->numeroTitulo);
+    else
+        q.FieldByName(QStringLiteral("NUMERO_TITULO")).Clear();
+    edtParcelaExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::edtParcelaExit()
+{
+    dataset::Query &q = nota();
+    if (!editavel(q))
+        return;
+    if (texto(q, "NUMERO_TITULO").isEmpty()) {
+        limpa(q, {"SEQUENCIAL_TITULO_PAGAR", "NUMERO_TITULO", "VALOR_TITULO"});
+        return;
+    }
+    if (campo(q, "ID_CONTRATO").isNull()) {
+        limpa(q, {"SEQUENCIAL_TITULO_PAGAR", "NUMERO_TITULO", "VALOR_TITULO"});
+        MessageDlg(kAvisoSemContrato, mtWarning, mbOK);
+        Abort();
+    }
+    const auto parcela =
+        LeParcelaContrato(q.connection(), campo(q, "ID_CONTRATO"), campo(q, "SEQUENCIAL_TITULO_PAGAR"), texto(q, "NUMERO_TITULO"), sequencialNota());
+    if (!parcela)
+        return;
+    editaNota(q);
+    q.FieldByName(QStringLiteral("VENCIMENTO_PARCELA")).SetValue(QDateTime(parcela->vencimento, QTime(0, 0)));
+    q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(parcela->numeroTitulo);
+    q.FieldByName(QStringLiteral("VALOR_TITULO")).SetValue(parcela->valor);
+    q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).SetValue(parcela->sequencialTitulo);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::edtDataVencimentoExit()
+{
+    dataset::Query &q = nota();
+    if (const auto erro = RecusaVencimentoParcela(categoria.contrato_despesa, campo(q, "VENCIMENTO_PARCELA"), campo(q, "DATA_ENTRADA"))) {
+        MessageDlg(*erro, mtError, mbOK);
+        Abort();
+    }
 }
 
 } // namespace korva::entry_invoice

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <functional>

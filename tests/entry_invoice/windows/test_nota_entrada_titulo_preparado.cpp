@@ -398,4 +398,66 @@ TEST_F(TituloPreparadoTest, TheCostLineDialogRefusesALineTheChecksRefuse)
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"), 0);
 }
 
+// An expense-contract invoice (category CONTRATO_DESPESA = 1) of supplier 701, whose contract 40 "LOCACAO DE
+// CAMARA FRIA" has the open instalment "40/2" of 500.00 due 05/04/2026.
+class ContratoDespesaNotaTest : public TituloPreparadoTest
+{
+protected:
+    void dados() override
+    {
+        TituloPreparadoTest::dados();
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTRATO_DESPESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIN.CONTRATO (ID_CONTRATO, DESCRICAO, CODIGO_FORNECEDOR) VALUES (40, 'LOCACAO DE CAMARA FRIA', 701)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, ID_CONTRATO, NUMERO_TITULO, VALOR, DATA_VENCIMENTO, ORIGEM) "
+                                     "VALUES (961, 40, '40/2', 500.00, '2026-04-05', 'T')"));
+    }
+};
+
+// The fields refuse what they cannot look up, clearing what depended on it; a contract and an instalment that
+// are pending fill the description, the value and the due date; a due date before the entry date is refused.
+TEST_F(ContratoDespesaNotaTest, TheExpenseContractFields)
+{
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        ASSERT_TRUE(d->grbContratoDespesas->isEnabled());
+        const auto valor = [&q](const char *campo) { return q.FieldByName(QString::fromLatin1(campo)).Value(); };
+        if (q.State() != dataset::dsEdit)
+            q.Edit();
+
+        // Without a contract, the instalment is refused and cleared.
+        q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("40/2"));
+        dialogs->answer(core::mrOk, QStringLiteral("É necessário informar o contrato!"));
+        EXPECT_ANY_THROW(d->edtParcelaExit());
+        EXPECT_TRUE(valor("NUMERO_TITULO").isNull());
+        dialogs->answer(core::mrOk, QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"));
+        d->btnParcela->click();
+
+        // A pending contract and its instalment.
+        q.FieldByName(QStringLiteral("ID_CONTRATO")).SetValue(40);
+        d->edtContratoExit();
+        EXPECT_EQ(valor("DESCRICAO_CONTRATO").toString(), QStringLiteral("LOCACAO DE CAMARA FRIA"));
+        q.FieldByName(QStringLiteral("NUMERO_TITULO")).SetValue(QStringLiteral("40/2"));
+        d->edtParcelaExit();
+        EXPECT_DOUBLE_EQ(valor("VALOR_TITULO").toDouble(), 500.00);
+        EXPECT_EQ(valor("VENCIMENTO_PARCELA").toDateTime().date(), QDate(2026, 4, 5));
+        EXPECT_EQ(valor("SEQUENCIAL_TITULO_PAGAR").toInt(), 961);
+        d->edtDataVencimentoExit();
+
+        // Entered 10/03/2026: an instalment due on 09/03/2026 is refused.
+        q.FieldByName(QStringLiteral("VENCIMENTO_PARCELA")).SetValue(QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+        dialogs->answer(core::mrOk, QStringLiteral("Atenção! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do "
+                                                   "título do contrato!"));
+        EXPECT_ANY_THROW(d->edtDataVencimentoExit());
+
+        // Without a supplier the contract is refused and everything it filled is cleared.
+        q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Clear();
+        dialogs->answer(core::mrOk, QStringLiteral("É necessário informar o fornecedor!"));
+        d->btnContrato->click();
+        for (const char *campo : {"ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA"})
+            EXPECT_TRUE(valor(campo).isNull()) << campo;
+        EXPECT_EQ(dialogs->pending(), 0);
+        q.Cancel();
+    });
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <iterator>
 #include <map>
 
 namespace korva::xml_import {
@@ -45,6 +46,8 @@ db::ResultSet consulta(const QString &sql, const db::Params &p = {})
 xml::Node primeiroPresente(const xml::Node &grupo, std::initializer_list<const char *> nomes, const char *situacao = "CST")
 {
     for (const char *nome : nomes) {
+        if (!grupo.hasChild(nome))
+            continue;
         const xml::Node g = grupo.child(nome);
         if (!g.childText(situacao).isEmpty())
             return g;
@@ -52,9 +55,12 @@ xml::Node primeiroPresente(const xml::Node &grupo, std::initializer_list<const c
     return {};
 }
 
-QString semMenosUm(QString cst)
+QString semMenosUm(const QString &cst)
 {
-    return cst.remove(QStringLiteral("-1"));
+    if (!cst.contains(QLatin1String("-1")))
+        return cst;
+    QString r = cst;
+    return r.remove(QStringLiteral("-1"));
 }
 
 // The grid's field `campo` of the current row.
@@ -207,15 +213,16 @@ void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
     l.set("UnidadeEstoque", d->unidadePrincipal);
     const Conversao *c = unidadeXml.isEmpty() ? nullptr : d->conversao(unidadeXml);
     const bool converte = c && c->cadastrada;
-    l.set("UnidadeMaterial", converte ? unidadeXml : d->unidadePrincipal);
-    if (!l.texto("UnidadeMaterial").isEmpty())
-        aplicaFator(m, *d, l.texto("UnidadeMaterial"));
+    const QString &unidadeMaterial = converte ? unidadeXml : d->unidadePrincipal;
+    l.set("UnidadeMaterial", unidadeMaterial);
+    if (!unidadeMaterial.isEmpty())
+        aplicaFator(m, *d, unidadeMaterial);
     l.editar();
     l.set("CodigoAlmoxarifado", d->almoxarifado);
     l.set("AplicacaoDireta", d->aplicacaoDireta);
     l.gravar();
     // A conversion of the supplier's own unit decides the factor.
-    aplicaFator(m, *d, l.texto("UnidadeMedida"));
+    aplicaFator(m, *d, unidadeXml);
 }
 
 // --- The remembered mappings of one build --------------------------------------------------------------------
@@ -483,8 +490,8 @@ private:
 
 // --- The NF-e and CT-e rows -----------------------------------------------------------------------------------
 
-// The texts of an item's prod group that the grid takes, read in one pass over its children (elements of
-// the group's own namespace).
+// The texts of an item's prod group that the grid takes (elements of the group's own namespace; the
+// look-ups go by the document's interned names, so each text is read once).
 struct TextosProd
 {
     QString cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP;
@@ -492,23 +499,19 @@ struct TextosProd
 
 TextosProd leProd(const xml::Node &prod)
 {
-    static const std::pair<const char *, QString TextosProd::*> kCampos[] = {
-        {"cProd", &TextosProd::cProd}, {"xProd", &TextosProd::xProd},   {"qCom", &TextosProd::qCom},   {"uCom", &TextosProd::uCom},
-        {"vUnCom", &TextosProd::vUnCom}, {"vProd", &TextosProd::vProd}, {"vFrete", &TextosProd::vFrete}, {"vDesc", &TextosProd::vDesc},
-        {"vOutro", &TextosProd::vOutro}, {"CFOP", &TextosProd::CFOP}};
     TextosProd t;
     if (!prod.exists())
         return t;
-    const QByteArray ns = prod.namespaceURI().toUtf8();
-    for (xml::Node c = prod.firstChild(); !c.isNull(); c = c.nextSibling()) {
-        if (!c.isElement())
-            continue;
-        for (const auto &[nome, membro] : kCampos)
-            if (c.matches(nome, ns.isEmpty() ? nullptr : ns.constData())) {
-                t.*membro = c.text();
-                break;
-            }
-    }
+    t.cProd = prod.childText("cProd");
+    t.xProd = prod.childText("xProd");
+    t.qCom = prod.childText("qCom");
+    t.uCom = prod.childText("uCom");
+    t.vUnCom = prod.childText("vUnCom");
+    t.vProd = prod.childText("vProd");
+    t.vFrete = prod.childText("vFrete");
+    t.vDesc = prod.childText("vDesc");
+    t.vOutro = prod.childText("vOutro");
+    t.CFOP = prod.childText("CFOP");
     return t;
 }
 
@@ -746,21 +749,25 @@ QString tipoTributacao(const QString &tabela, const QString &coluna, const QStri
 ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
 {
     ImpostoIcms r;
+    // The sub-groups in the order they are tested; each is read once, its situation first.
+    enum Grupo { g00, g10, g20, g30, g40, g51, g60, g70, g90 };
     static const char *const kCst[] = {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS60", "ICMS70", "ICMS90"};
-    for (const char *nome : kCst) {
-        const xml::Node g = icms.child(nome);
-        if (g.childText("CST").isEmpty())
+    for (int k = 0; k < int(std::size(kCst)); ++k) {
+        if (!icms.hasChild(kCst[k]))
             continue;
-        const QString n = QString::fromLatin1(nome);
-        r.CST = g.childText("orig") + g.childText("CST");
-        const bool proprio = n != QLatin1String("ICMS30") && n != QLatin1String("ICMS40") && n != QLatin1String("ICMS60");
-        const bool st = n == QLatin1String("ICMS10") || n == QLatin1String("ICMS30") || n == QLatin1String("ICMS70") || n == QLatin1String("ICMS90");
+        const xml::Node g = icms.child(kCst[k]);
+        const QString cst = g.childText("CST");
+        if (cst.isEmpty())
+            continue;
+        r.CST = g.childText("orig") + cst;
+        const bool proprio = k != g30 && k != g40 && k != g60;
+        const bool st = k == g10 || k == g30 || k == g70 || k == g90;
         if (proprio) {
             r.AliquotaICMS = g.childText("pICMS");
             r.BaseICMS = g.childText("vBC");
             r.ValorICMS = g.childText("vICMS");
         }
-        if (n == QLatin1String("ICMS40"))
+        if (k == g40)
             r.ValorICMS = g.childText("vICMSDeson");
         if (st) {
             r.AliquotaICMSST = g.childText("pICMSST");
@@ -768,27 +775,32 @@ ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
             r.ValorICMSST = g.childText("vICMSST");
             r.AliquotaICMSReducaoST = g.childText("pRedBCST");
         }
-        if (n == QLatin1String("ICMS20") || n == QLatin1String("ICMS70"))
+        if (k == g20 || k == g70)
             r.AliquotaICMSReducao = g.childText("pRedBC");
         return r;
     }
+    enum GrupoSn { sn101, sn102, sn201, sn202, sn500 };
     static const char *const kSn[] = {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500"};
-    for (const char *nome : kSn) {
-        const xml::Node g = icms.child(nome);
-        if (g.childText("CSOSN").isEmpty())
+    for (int k = 0; k < int(std::size(kSn)); ++k) {
+        if (!icms.hasChild(kSn[k]))
             continue;
-        const QString n = QString::fromLatin1(nome);
-        r.CST = g.childText("CSOSN");
-        if (n == QLatin1String("ICMSSN101") || n == QLatin1String("ICMSSN201")) {
+        const xml::Node g = icms.child(kSn[k]);
+        const QString csosn = g.childText("CSOSN");
+        if (csosn.isEmpty())
+            continue;
+        r.CST = csosn;
+        if (k == sn101 || k == sn201) {
             r.AliquotaICMS = g.childText("pCredSN");
             r.ValorICMS = g.childText("vCredICMSSN");
-        } else if (n == QLatin1String("ICMSSN500")) {
+        } else if (k == sn500) {
             r.BaseICMS = g.childText("vBCSTRet");
             r.BaseICMSST = g.childText("vICMSSTRet");
         }
         return r;
     }
     // ICMSSN900 is taken without a test: an item with none of the groups above reads it absent.
+    if (!icms.hasChild("ICMSSN900"))
+        return r;
     const xml::Node g = icms.child("ICMSSN900");
     r.CST = g.childText("CSOSN");
     r.AliquotaICMS = g.childText("pICMS");
@@ -828,14 +840,16 @@ ImpostoIcms retornaIcmsCTe(const xml::Node &imp)
 ImpostoIpi retornaIpiItemNFe(const xml::Node &ipi)
 {
     ImpostoIpi r;
-    const xml::Node nt = ipi.child("IPINT");
-    if (!nt.childText("CST").isEmpty()) {
-        r.CST = nt.childText("CST");
-        return r;
+    if (ipi.hasChild("IPINT")) {
+        r.CST = ipi.child("IPINT").childText("CST");
+        if (!r.CST.isEmpty())
+            return r;
     }
+    if (!ipi.hasChild("IPITrib"))
+        return r;
     const xml::Node trib = ipi.child("IPITrib");
-    if (!trib.childText("CST").isEmpty()) {
-        r.CST = trib.childText("CST");
+    r.CST = trib.childText("CST");
+    if (!r.CST.isEmpty()) {
         r.AliquotaIPI = trib.childText("pIPI");
         r.BaseIPI = trib.childText("vBC");
         r.ValorIPI = trib.childText("vIPI");
@@ -857,10 +871,13 @@ ImpostoPisCofins lePisCofins(const xml::Node &grupo, const NomesPisCofins &n)
 {
     ImpostoPisCofins r;
     for (const char *sub : {n.aliq, n.nt, n.outr, n.qtde}) {
-        const xml::Node g = grupo.child(sub);
-        if (g.childText("CST").isEmpty())
+        if (!grupo.hasChild(sub))
             continue;
-        r.CST = g.childText("CST");
+        const xml::Node g = grupo.child(sub);
+        const QString cst = g.childText("CST");
+        if (cst.isEmpty())
+            continue;
+        r.CST = cst;
         if (sub == n.aliq || sub == n.outr) {
             r.Aliquota = g.childText(n.aliquota);
             r.Base = g.childText("vBC");

@@ -1,5 +1,8 @@
 #include "xml_import/core/PesquisasImportacao.h"
 
+#include "platform/dataset/Field.h"
+#include "xml_import/core/ImportacaoXml.h"
+
 namespace korva::xml_import {
 
 namespace {
@@ -172,6 +175,34 @@ std::optional<Pesquisa> pesquisaImportacao(int tipo, const EstadoPesquisa &e)
     default:
         return std::nullopt;
     }
+}
+
+EstadoPesquisa estadoPesquisa(ImportacaoXml &m, const QString &categoria)
+{
+    EstadoPesquisa e;
+    auto texto = [](dataset::DataSet &t, const char *campo) {
+        return t.IsEmpty() ? QString() : t.FieldByName(QString::fromLatin1(campo)).Value().toString();
+    };
+    auto numero = [](dataset::DataSet &t, const char *campo) {
+        return t.IsEmpty() ? 0.0 : t.FieldByName(QString::fromLatin1(campo)).Value().toDouble();
+    };
+    e.produtoPara = texto(m.RxMemoryData, "ProdutoPara");
+    e.cfopDe = texto(m.RxMemoryData, "CfopDe");
+    for (const QString &linha : m.Memo_OrdemCompra)
+        if (!linha.trimmed().isEmpty())
+            e.ordensCompra << linha.trimmed();
+    e.solicitaBoletim = m.solicita_boletim_ocorrencia == 1;
+    e.haBoletins = !m.RxMemoryBO.IsEmpty();
+    e.boletimAtual = numero(m.RxMemoryBO, "ID_BOLETIM_OCORRENCIA_DEV");
+    e.permiteTransporteInterestadual = m.vPermiteTrasporteInterestadual == 1;
+    e.categoria = categoria.trimmed();
+    e.CNPJEmitente = m.CNPJEmitente;
+    e.UfDestinatario = m.UfDestinatario;
+    e.CodigoEmpresa = m.CodigoEmpresa;
+    e.codigo_fornecedor = m.codigo_fornecedor;
+    e.ehNFe = m.ehNFe();
+    e.contaContabil = numero(m.RxMDistribuicaoCusto, "CodigoContaContabil");
+    return e;
 }
 
 } // namespace korva::xml_import

@@ -54,3 +54,13 @@ std::optional<QString> prefixoRegraCfopNFe(const QString &cfopDe, bool ehNFe);
 Pesquisa pesquisaNaturezas(const EstadoPesquisa &estado, const std::optional<QString> &codigoInformado = std::nullopt);
 
 } // namespace korva::xml_import
+
+namespace korva::xml_import {
+
+class ImportacaoXml;
+
+// What the lookups read of the model: the mapping grid's current row, the listed orders, the current
+// return bulletin, the current cost row's account, the parties; `categoria` is the category as typed.
+EstadoPesquisa estadoPesquisa(ImportacaoXml &modelo, const QString &categoria);
+
+} // namespace korva::xml_import

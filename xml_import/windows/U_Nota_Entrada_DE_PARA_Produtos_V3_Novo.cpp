@@ -193,6 +193,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     connect(btnPreview, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnPreviewClick(); }); });
     connect(b_exclui_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_exclui_ordemClick(); }); });
     ligaEventosGrade();
+    montaBotoesPesquisa();
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
     Modelo.Confere = false;
@@ -324,6 +325,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     // The grid is built by the first category confirmed; a later category keeps its rows.
     if (Modelo.old_Categoria == 0)
         buscaDeParaCategoria(Modelo, {edt_CategoriaEntrada->text(), dataEntrada()});
+    mostraColunasCategoria();
     // A CT-e's titles follow the confirmed category (the carrier's rule locks them).
     if (Modelo.SeqCategoriaEntrada.toDouble() > 0 && !Modelo.ehNFe()) {
         Modelo.geraTitulosAutomaticos();

@@ -4,6 +4,7 @@
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/core/PesquisasImportacao.h"
 #include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
@@ -60,6 +61,24 @@ public:
     // Deletes the current purchase order after the confirmation.
     void b_exclui_ordemClick();
 
+    // --- Look-ups: the mapping grid's column buttons and F3, the order, title and cost boxes ---
+    // The look-up of a kind (0 to 10; see pesquisaImportacao) with the window's values bound: the chosen
+    // code, or the empty text when cancelled or for another kind.
+    QString retornaPesquisa(int tipo);
+    // The look-up button of the mapping grid's column of `campo`: the chosen code into the current row
+    // (its field check runs), with the material's data or the unit's factor; the situation buttons do
+    // nothing under the automatic rules.
+    void botaoColunaGrade(const QString &campo);
+    // F3 in the mapping grid: the button of the current column, for an NF-e without the automatic rules.
+    void teclaF3Grade();
+    // "Adiciona registro ": an open order of the issuer's supplier group chosen and added.
+    void b_adiciona_ordemClick();
+    // The supplier of the current title row.
+    void botaoFornecedorTitulo();
+    // The account ("CodigoContaContabil") or cost object ("CodigoObjetoCusto") of the current cost row.
+    void botaoColunaCusto(const QString &campo);
+    QToolButton *b_adiciona_ordem = nullptr;
+
     // --- Controls ---
     QWidget *Panel_Dados = nullptr;
     QLabel *L_Documento = nullptr;
@@ -103,6 +122,12 @@ private:
     void ligaEventosGrade();
     QDate dataEntrada() const;
     void abreNotaImportada(double nota);
+    // The look-ups' columns and buttons (in their own source file).
+    void montaColunasGrade();
+    void montaBotoesPesquisa();
+    void mostraColunasCategoria();
+    int colunaGrade(const QString &campo) const;
+    QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1);
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

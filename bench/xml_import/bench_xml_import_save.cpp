@@ -6,6 +6,7 @@
 // KORVA_TEST_PG).
 
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/ImportacaoXmlBench.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
@@ -32,89 +33,12 @@ const int kTamanhos[] = {100, 500};
 db::Connection *g_conexao = nullptr;
 int g_documento = 0; // the access keys already used
 
-QString cnpj(int itens)
-{
-    return QStringLiteral("%1").arg(itens, 14, 10, QLatin1Char('0'));
-}
-QString codigoProduto(int itens, int i)
-{
-    return QStringLiteral("P%1-%2").arg(itens).arg(i, 5, 10, QLatin1Char('0'));
-}
-QString codigoMaterial(int itens, int i)
-{
-    return QString::number(itens * 10 + i);
-}
-int fornecedor(int itens)
-{
-    return 9000 + itens;
-}
-
-void preencheFornecedor(db::Connection &c, int itens)
-{
-    db::Transaction t(c);
-    const int f = fornecedor(itens);
-    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, ATIVA) VALUES (:F, :F, 'FORNECEDOR', :C, 'PR', 1)"),
-              db::Params{{QStringLiteral("F"), QVariant(f)}, {QStringLiteral("C"), QVariant(cnpj(itens))}});
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) VALUES (:F, 'FORNECEDOR', :C, 'PR', :F)"),
-              db::Params{{QStringLiteral("F"), QVariant(f)}, {QStringLiteral("C"), QVariant(cnpj(itens))}});
-    for (int i = 0; i < itens; ++i) {
-        const QString material = codigoMaterial(itens, i);
-        const db::Params p{{QStringLiteral("S"), QVariant(itens * 10 + i)}, {QStringLiteral("M"), QVariant(material)}, {QStringLiteral("F"), QVariant(f)},
-                           {QStringLiteral("P"), QVariant(codigoProduto(itens, i))}};
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, "
-                                 "ID_CLASSIFICACAO_FISCAL, CODIGO_ALMOXARIFADO) VALUES (:S, :M, 'MATERIAL', 'KG', 'D', 3, 10)"),
-                  p);
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) VALUES (:M, :F, :P)"), p);
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (:M, 'CX', 5)"), p);
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, :M)"), p);
-    }
-    t.commit();
-}
+using bench::importacao::codigoMaterial;
+using bench::importacao::fornecedor;
 
 void preenche(db::Connection &c)
 {
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'FRIGORIFICO', '11222333000181', 'PR')"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
-    for (const char *u : {"KG", "CX"})
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES (:U, :U)"), {{QStringLiteral("U"), QString::fromLatin1(u)}});
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO VALUES (1, 7, '5101', '1101')"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA VALUES (1, 7, '000', '000')"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI VALUES (1, 7, '050', '050')"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_ST_PIS_COFINS VALUES (1, 7, '01', '50')"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, ALIQ_PIS_NAO_CUMULATIVO, "
-                             "ALIQ_COFINS_NAO_CUMULATIVO) VALUES ('50', 'CREDITO', 'E', 1.65, 7.6)"));
-    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
-        c.execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
-    for (int n : kTamanhos)
-        preencheFornecedor(c, n);
-    QSqlQuery(c.qtDatabase()).exec(QStringLiteral("ANALYZE"));
-}
-
-// A processed NF-e 4.00 of `itens` items of the supplier of that size, its access key ending in `numero`.
-QByteArray documento(int itens, int numero)
-{
-    QByteArray dets;
-    for (int i = 0; i < itens; ++i)
-        dets += QStringLiteral(
-                    "<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>SEM GTIN</cEAN><xProd>PRODUTO %1</xProd><NCM>39232190</NCM><CFOP>5101</CFOP>"
-                    "<uCom>CX</uCom><qCom>10.0000</qCom><vUnCom>4.5000000000</vUnCom><vProd>45.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>CX</uTrib>"
-                    "<qTrib>10.0000</qTrib><vUnTrib>4.5000000000</vUnTrib><indTot>1</indTot></prod><imposto>"
-                    "<ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>45.00</vBC><pICMS>12.00</pICMS><vICMS>5.40</vICMS></ICMS00></ICMS>"
-                    "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>45.00</vBC><pIPI>5.0000</pIPI><vIPI>2.25</vIPI></IPITrib></IPI>"
-                    "<PIS><PISAliq><CST>01</CST><vBC>45.00</vBC><pPIS>1.6500</pPIS><vPIS>0.74</vPIS></PISAliq></PIS>"
-                    "<COFINS><COFINSAliq><CST>01</CST><vBC>45.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>3.42</vCOFINS></COFINSAliq></COFINS>"
-                    "</imposto></det>")
-                    .arg(i + 1)
-                    .arg(codigoProduto(itens, i))
-                    .toUtf8();
-    const QString chave = QStringLiteral("4126031144477700016155001%1").arg(numero, 19, 10, QLatin1Char('0'));
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
-                             "<infNFe versao=\"4.00\" Id=\"NFe")
-           + chave.toUtf8()
-           + QByteArrayLiteral("\"><ide><nNF>4567</nNF><serie>1</serie><mod>55</mod><dhEmi>2026-03-05T08:15:00-03:00</dhEmi></ide><emit><CNPJ>") +
-           cnpj(itens).toUtf8() + QByteArrayLiteral("</CNPJ><enderEmit><UF>PR</UF></enderEmit></emit><dest><CNPJ>11222333000181</CNPJ></dest>") + dets +
-           QByteArrayLiteral("<transp><modFrete>0</modFrete></transp></infNFe></NFe></nfeProc>");
+    bench::importacao::preenche(c, QStringLiteral("PR"), {100, 500});
 }
 
 // Parse, load, map and save one document; the invoice's key, or 0 with the error in `erro`.
@@ -124,7 +48,7 @@ double importa(int itens, QString &erro)
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("PR");
     m.nEspecie = QStringLiteral("NFE");
-    m.SetXML(documento(itens, ++g_documento));
+    m.SetXML(bench::importacao::documento(itens, ++g_documento));
     m.ExecutaWS(m.nEspecie);
     core::DialogScript dialogos;
     m.CarregaDadosNotaFiscal();

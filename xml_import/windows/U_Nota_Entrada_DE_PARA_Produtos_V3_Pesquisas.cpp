@@ -1,0 +1,282 @@
+// The import window's mapping grid columns, their look-up buttons and F3, the look-ups of the side boxes
+// (purchase orders, titles' supplier, cost table) and the routine they share, `retornaPesquisa`.
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+#include "xml_import/core/MapeamentoImportacao.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
+#include "xml_import/core/PesquisasImportacao.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+
+#include <memory>
+
+namespace korva::xml_import {
+
+using namespace korva;
+
+namespace {
+
+// One column of the mapping grid: its band, caption, field, whether it is edited, and the look-up kind of
+// its button (-1 none).
+struct ColunaGrade
+{
+    const char *banda;
+    const char *titulo;
+    const char *campo;
+    bool editavel;
+    int pesquisa;
+};
+
+const ColunaGrade kColunasGrade[] = {
+    {"Itens", "Código", "ProdutoDe", false, -1},
+    {"Itens", "Descrição", "ProdutoDescricao", false, -1},
+    {"Itens", "Qtde", "ProdutoQtde", false, -1},
+    {"Itens", "Und", "UnidadeMedida", true, -1},
+    {"Itens", "Unitário", "ProdutoUnitario", false, -1},
+    {"Itens", "Valor Bruto", "ProdutoValor", false, -1},
+    {"Itens", "Valor Líquido", "ProdutoValorLiquido", false, -1},
+    {"Material", "Código", "ProdutoPara", true, 0},
+    {"Material", "Descrição", "DescricaoProdutoPara", false, -1},
+    {"Material", "Nota Remessa", "NotaRemessa", true, 10},
+    {"Material", "Und", "UnidadeMaterial", true, 7},
+    {"Material", "Qtde Cx/Pç", "QtdeCxPc", true, -1},
+    {"Material", "Qtde Compra", "QuantidadeCompra", false, -1},
+    {"Material", "Fator", "FatorConversao", true, -1},
+    {"Material", "Und Estoque", "UnidadeEstoque", false, -1},
+    {"Material", "Qtde Estoque", "QuantidadeConvertida", false, -1},
+    {"Material", "Aplicação Direta", "AplicacaoDireta", false, -1}, // opened by a material choice
+    {"Material", "Almox", "CodigoAlmoxarifado", true, 5},
+    {"Material", "Agrupar Qtde*", "AgruparMaterial", true, -1},
+    {"CFOP", "DE", "CfopDe", false, -1},
+    {"CFOP", "PARA", "CfopPara", true, 1},
+    {"ICMS", "DE", "IcmsDe", false, -1},
+    {"ICMS", "PARA", "IcmsPara", true, 2},
+    {"ICMS", "Alíq.", "AliquotaIcms", true, -1},
+    {"ICMS", "% Redução", "ReducaoIcms", true, -1},
+    {"ICMS ST", "Formato", "FORMATO_ICMS_ST_RETIDO", true, -1},
+    {"ICMS ST", "Base Cálculo", "BASE_CALCULO_ICMS_ST_RETIDO", true, -1},
+    {"ICMS ST", "Alíq.", "ALIQUOTA_ICMS_ST_RETIDO", true, -1},
+    {"ICMS ST", "Alíq Red.", "ALIQUOTA_RED_ICMS_ST_RETIDO", true, -1},
+    {"ICMS ST", "Valor", "VALOR_ICMS_ST_RETIDO", true, -1},
+    {"IPI", "DE", "IpiDe", false, -1},
+    {"IPI", "PARA", "IpiPara", true, 3},
+    {"IPI", "Alíq.", "AliquotaIPI", true, -1},
+    {"PIS/COFINS", "DE", "CofinsDe", false, -1},
+    {"PIS/COFINS", "PARA", "CofinsPara", true, 4},
+    {"PIS/COFINS", "Alíq.PIS", "AliquotaPis", true, -1},
+    {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1},
+};
+
+const ColunaGrade *colunaDoCampo(const QString &campo)
+{
+    for (const ColunaGrade &c : kColunasGrade)
+        if (campo == QLatin1String(c.campo))
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
+{
+    montaColunasGrade();
+    // "Adiciona registro " beside the order list's delete.
+    b_adiciona_ordem = forms::control<QToolButton>(gbOrdemCompra, "b_adiciona_ordem", ui::ControlKind::TSpeedButton);
+    b_adiciona_ordem->setToolTip(QStringLiteral("Adiciona registro "));
+    if (auto *l = qobject_cast<QBoxLayout *>(gbOrdemCompra->layout()))
+        l->insertWidget(1, b_adiciona_ordem, 0, Qt::AlignTop);
+    connect(b_adiciona_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_adiciona_ordemClick(); }); });
+    // The titles' supplier and the cost rows' account and cost object have a look-up button.
+    auto botoes = [this](ui::DBGrid *g, std::initializer_list<const char *> campos, std::function<void(const QString &)> clique) {
+        dataset::DataSet *t = g->DataSet();
+        g->ClearColumns();
+        for (int i = 0; i < t->FieldCount(); ++i) {
+            const dataset::Field &f = t->Fields(i);
+            if (!f.Visible())
+                continue;
+            ui::GridColumn col;
+            col.FieldName = f.FieldName();
+            for (const char *c : campos)
+                col.ButtonStyle = col.ButtonStyle || col.FieldName == QLatin1String(c);
+            g->AddColumn(col);
+        }
+        connect(g, &ui::DBGrid::EditButtonClick, this, [g, clique](int coluna) {
+            forms::guarded([&] {
+                if (coluna >= 0 && coluna < g->ColumnCount())
+                    clique(g->Columns(coluna).FieldName);
+            });
+        });
+    };
+    botoes(cxGrid2DBTableView1, {"Fornecedor"}, [this](const QString &) { botaoFornecedorTitulo(); });
+    botoes(cxGridDBDistribuicaoFinanceira, {"CodigoContaContabil", "CodigoObjetoCusto"}, [this](const QString &c) { botaoColunaCusto(c); });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
+{
+    ui::DBGrid &g = *cxGrid1DBBandedTableView1;
+    g.ClearColumns();
+    for (const ColunaGrade &c : kColunasGrade) {
+        ui::GridColumn col;
+        col.FieldName = QString::fromLatin1(c.campo);
+        // The band over its column's caption.
+        col.Title = QString::fromUtf8(c.banda) + QLatin1Char('\n') + QString::fromUtf8(c.titulo);
+        col.ReadOnly = !c.editavel;
+        col.ButtonStyle = c.pesquisa >= 0;
+        if (col.FieldName == QLatin1String("ProdutoValorLiquido")) {
+            col.FooterKind = ui::GridColumn::Sum;
+            col.FooterFormat = QStringLiteral("###,###,###,##0.00");
+        }
+        g.AddColumn(col);
+    }
+    connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
+        forms::guarded([this, coluna] {
+            if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
+                botaoColunaGrade(cxGrid1DBBandedTableView1->Columns(coluna).FieldName);
+        });
+    });
+    // F3 in the grid or its cell editor, whatever modifier keys are held.
+    for (const QKeyCombination tecla : {QKeyCombination(Qt::Key_F3), QKeyCombination(Qt::ShiftModifier, Qt::Key_F3),
+                                        QKeyCombination(Qt::ControlModifier, Qt::Key_F3), QKeyCombination(Qt::AltModifier, Qt::Key_F3)}) {
+        auto *atalho = new QShortcut(QKeySequence(tecla), &g);
+        atalho->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(atalho, &QShortcut::activated, this, [this] { forms::guarded([this] { teclaF3Grade(); }); });
+    }
+}
+
+int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::colunaGrade(const QString &campo) const
+{
+    for (int i = 0; i < cxGrid1DBBandedTableView1->ColumnCount(); ++i)
+        if (cxGrid1DBBandedTableView1->Columns(i).FieldName == campo)
+            return i;
+    return -1;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraColunasCategoria()
+{
+    ui::DBGrid &g = *cxGrid1DBBandedTableView1;
+    if (const int c = colunaGrade(QStringLiteral("NotaRemessa")); c >= 0)
+        g.Columns(c).Visible = Modelo.vRealizaApontamentoRetornoNotaRemessa == 1;
+    if (const int c = colunaGrade(QStringLiteral("QtdeCxPc")); c >= 0)
+        g.Columns(c).Visible = Modelo.calcula_qtd == 1;
+    g.SetDataSource(g.DataSource()); // the columns shown again
+}
+
+QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::retornaPesquisa(int tipo)
+{
+    const std::optional<Pesquisa> p = pesquisaImportacao(tipo, estadoPesquisa(Modelo, edt_CategoriaEntrada->text()));
+    return p ? executaPesquisa(*p) : QString();
+}
+
+QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa &p, int colunaResultado)
+{
+    db::Params valores;
+    for (const auto &[nome, valor] : p.parametros)
+        valores.set(nome, valor);
+    // The module's dialog when the shell has created it, else one of the window's own.
+    std::unique_ptr<forms::TF_PesquisaGlobal5> proprio;
+    forms::TF_PesquisaGlobal5 *dialogo = forms::F_PesquisaGlobal5;
+    if (!dialogo)
+        dialogo = (proprio = std::make_unique<forms::TF_PesquisaGlobal5>(this)).get();
+    const QVariant v = dialogo->Open(p.sql, valores, colunaResultado, p.colunaPadrao, 3, forms::pgWordSearch);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaGrade(const QString &campo)
+{
+    const ColunaGrade *c = colunaDoCampo(campo);
+    if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
+        return;
+    auto &t = Modelo.RxMemoryData;
+    const bool situacao = c->pesquisa >= 1 && c->pesquisa <= 4;
+    // Under the automatic rules the situations come from the rules: their buttons do nothing.
+    if (situacao && Modelo.vImpostoEntradaAutomatico)
+        return;
+    const QString codigo = retornaPesquisa(c->pesquisa);
+    if (codigo.isEmpty())
+        return;
+    dataset::Field &f = t.FieldByName(campo);
+    auto edita = [&t] {
+        if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
+            t.Edit();
+    };
+    auto grava = [&t] {
+        if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
+            t.Post();
+    };
+    edita();
+    f.SetValue(codigo); // the field's check runs on the assignment
+    switch (c->pesquisa) {
+    case 0: {
+        // The material's data, the direct application from the listed orders and its cost rows.
+        rxmDataProdutoChange(Modelo);
+        const bool direta = t.FieldByName(QStringLiteral("AplicacaoDireta")).Value().toInt() == 1;
+        if (const int col = colunaGrade(QStringLiteral("AplicacaoDireta")); col >= 0)
+            cxGrid1DBBandedTableView1->Columns(col).ReadOnly = direta;
+        GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
+        break;
+    }
+    case 7:
+        AtualizaFatorConversao(Modelo, t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString(), codigo);
+        break;
+    default: break;
+    }
+    grava();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::teclaF3Grade()
+{
+    if (!Modelo.ehNFe() || Modelo.vImpostoEntradaAutomatico)
+        return;
+    if (dataset::Field *f = cxGrid1DBBandedTableView1->SelectedField())
+        botaoColunaGrade(f->FieldName());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_adiciona_ordemClick()
+{
+    adicionaOrdemCompra(Modelo, executaPesquisa(pesquisaOrdensCompra(Modelo, dataEntrada())), dataEntrada());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoFornecedorTitulo()
+{
+    if (Modelo.RxMTitulos.IsEmpty() || !Modelo.titulosEditaveis)
+        return;
+    const QString codigo = retornaPesquisa(6);
+    if (codigo.isEmpty())
+        return;
+    auto &t = Modelo.RxMTitulos;
+    if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
+        t.Edit();
+    Modelo.defineFornecedorTitulo(codigo.toDouble());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaCusto(const QString &campo)
+{
+    const bool conta = campo == QLatin1String("CodigoContaContabil");
+    if ((!conta && campo != QLatin1String("CodigoObjetoCusto")) || Modelo.RxMDistribuicaoCusto.IsEmpty())
+        return;
+    const QString codigo = retornaPesquisa(conta ? 8 : 9);
+    if (codigo.isEmpty())
+        return;
+    auto &t = Modelo.RxMDistribuicaoCusto;
+    if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
+        t.Edit();
+    if (conta) {
+        if (defineContaContabilCusto(Modelo, codigo))
+            t.FieldByName(campo).SetValue(codigo.toDouble());
+    } else {
+        defineObjetoCustoCusto(Modelo, codigo);
+        t.FieldByName(campo).SetValue(codigo);
+    }
+}
+
+} // namespace korva::xml_import

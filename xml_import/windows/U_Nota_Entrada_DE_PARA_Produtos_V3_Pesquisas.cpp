@@ -15,9 +15,10 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace korva::xml_import {
@@ -75,6 +76,23 @@ const ColunaGrade kColunasGrade[] = {
     {"PIS/COFINS", "PARA", "CofinsPara", true, 4},
     {"PIS/COFINS", "Alíq.PIS", "AliquotaPis", true, -1},
     {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1},
+};
+
+// Runs its action on an F3 pressed in the widgets it watches, and takes the key.
+class TeclaF3 : public QObject
+{
+public:
+    TeclaF3(std::function<void()> acao, QObject *pai) : QObject(pai), m_acao(std::move(acao)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F3)
+            return false;
+        m_acao();
+        return true;
+    }
+
+private:
+    std::function<void()> m_acao;
 };
 
 const ColunaGrade *colunaDoCampo(const QString &campo)
@@ -144,13 +162,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
                 botaoColunaGrade(cxGrid1DBBandedTableView1->Columns(coluna).FieldName);
         });
     });
-    // F3 in the grid or its cell editor, whatever modifier keys are held.
-    for (const QKeyCombination tecla : {QKeyCombination(Qt::Key_F3), QKeyCombination(Qt::ShiftModifier, Qt::Key_F3),
-                                        QKeyCombination(Qt::ControlModifier, Qt::Key_F3), QKeyCombination(Qt::AltModifier, Qt::Key_F3)}) {
-        auto *atalho = new QShortcut(QKeySequence(tecla), &g);
-        atalho->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(atalho, &QShortcut::activated, this, [this] { forms::guarded([this] { teclaF3Grade(); }); });
-    }
+    // F3 in the grid or its cell editor (the editor leaves the key to the grid), whatever modifier keys are
+    // held.
+    auto *f3 = new TeclaF3([this] { forms::guarded([this] { teclaF3Grade(); }); }, &g);
+    g.installEventFilter(f3);
+    g.viewport()->installEventFilter(f3);
 }
 
 int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::colunaGrade(const QString &campo) const

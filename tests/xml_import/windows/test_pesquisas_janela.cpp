@@ -1,4 +1,4 @@
-// The import window's look-ups: the mapping grid's situation buttons and the grid's column table,
+// The import window's look-ups: the mapping grid's column buttons and F3 and the grid's column table,
 // offscreen on the backend under test.
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Errors.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 using namespace korva;
@@ -57,6 +58,7 @@ protected:
         for (const char *u : {"UN", "CX"})
             exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES (:U, :U)"), {{QStringLiteral("U"), QString::fromLatin1(u)}});
         exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('1001', 'CX', 12)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('1001', 'UN', 1)"));
         if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
             exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
     }
@@ -149,6 +151,41 @@ TEST_F(PesquisasJanelaTest, SituationButtonsListTheirCodesAndFillTheRow)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The material button fills the material's data (the supplier's UN is one of its units, by 1) and opens the
+// direct-application column; the unit button lists the material's units and takes the chosen one's factor:
+// 100 UN by 12 are 1,200 in stock.
+TEST_F(PesquisasJanelaTest, MaterialAndUnitButtonsFillTheMaterialSide)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = grade();
+    QStringList listados;
+    escolhe(QStringLiteral("1001"), &listados);
+    j.botaoColunaGrade(QStringLiteral("ProdutoPara"));
+    EXPECT_EQ(listados, QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(campo("ProdutoPara"), QStringLiteral("1001"));
+    EXPECT_EQ(campo("DescricaoProdutoPara"), QStringLiteral("CAIXA PAPELAO"));
+    EXPECT_EQ(campo("UnidadeEstoque"), QStringLiteral("UN"));
+    EXPECT_EQ(campo("UnidadeMaterial"), QStringLiteral("UN"));
+    EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("QuantidadeConvertida")).Value().toDouble(), 100.0);
+    auto coluna = [&j](const char *nome) -> ui::GridColumn & {
+        for (int i = 0; i < j.cxGrid1DBBandedTableView1->ColumnCount(); ++i)
+            if (j.cxGrid1DBBandedTableView1->Columns(i).FieldName == QLatin1String(nome))
+                return j.cxGrid1DBBandedTableView1->Columns(i);
+        ADD_FAILURE() << "no column " << nome;
+        return j.cxGrid1DBBandedTableView1->Columns(0);
+    };
+    EXPECT_FALSE(coluna("AplicacaoDireta").ReadOnly);
+
+    listados.clear();
+    escolhe(QStringLiteral("CX"), &listados);
+    j.botaoColunaGrade(QStringLiteral("UnidadeMaterial"));
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("CX"), QStringLiteral("UN")}));
+    EXPECT_EQ(campo("UnidadeMaterial"), QStringLiteral("CX"));
+    EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("FatorConversao")).Value().toDouble(), 12.0);
+    EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("QuantidadeConvertida")).Value().toDouble(), 1200.0);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // The grid's columns: bands over captions, the read-only supplier side, a button on every looked-up
 // column; the remittance and box-count columns hidden for a category that uses neither.
 TEST_F(PesquisasJanelaTest, GridColumnsCarryTheirBandsButtonsAndStates)
@@ -185,6 +222,46 @@ TEST_F(PesquisasJanelaTest, GridColumnsCarryTheirBandsButtonsAndStates)
         EXPECT_EQ(g.Columns(i).ButtonStyle, c.botao);
         EXPECT_EQ(g.Columns(i).Visible, c.visivel);
     }
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// F3 in the grid presses the current column's button for an NF-e; under the automatic rules the situation
+// buttons and F3 open nothing.
+TEST_F(PesquisasJanelaTest, F3PressesTheColumnsButtonUnlessTheRulesAreAutomatic)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    // Shown first: the showing loads the document again, then the category builds the grid.
+    auto &j = janela();
+    j.show();
+    j.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    j.edt_Data->setText(QStringLiteral("10/03/2026"));
+    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+    j.edt_CategoriaEntradaExit();
+    j.Modelo.RxMemoryData.First();
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    ASSERT_EQ(j.Modelo.RxMemoryData.RecordCount(), 4);
+    int cfop = 0;
+    while (g.Columns(cfop).FieldName != QLatin1String("CfopPara"))
+        ++cfop;
+    g.setFocus();
+    g.SetSelectedIndex(cfop);
+    QStringList listados;
+    int vistas = 0;
+    escolhe(QStringLiteral("1101"), &listados, &vistas);
+    QTest::keyClick(&g, Qt::Key_F3, Qt::ShiftModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(campo("CfopPara"), QStringLiteral("1101"));
+
+    j.Modelo.vImpostoEntradaAutomatico = true;
+    vistas = 0;
+    escolhe(QStringLiteral("1102"), &listados, &vistas);
+    QTest::keyClick(&g, Qt::Key_F3);
+    j.botaoColunaGrade(QStringLiteral("IcmsPara"));
+    QTest::qWait(1300); // longer than the look-up watcher waits
+    EXPECT_EQ(vistas, 0);
+    EXPECT_EQ(campo("CfopPara"), QStringLiteral("1101"));
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -21,6 +21,9 @@ class DataSource;
 namespace korva::ui {
 class DBGrid;
 }
+namespace korva::items {
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+}
 
 namespace korva::xml_import {
 
@@ -77,6 +80,9 @@ public:
     void botaoFornecedorTitulo();
     // The account ("CodigoContaContabil") or cost object ("CodigoObjetoCusto") of the current cost row.
     void botaoColunaCusto(const QString &campo);
+    // "Visualizar Regras de Impostos": the entry-tax rules of the current grid row in the rules window the
+    // import window created with itself.
+    void btnVisualizaRegrasImpostosClick();
     QToolButton *b_adiciona_ordem = nullptr;
 
     // --- Controls ---
@@ -128,6 +134,7 @@ private:
     void mostraColunasCategoria();
     int colunaGrade(const QString &campo) const;
     QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1);
+    korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

@@ -5,6 +5,7 @@
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
@@ -14,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -135,6 +137,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
             });
         });
     };
+    // The rules window is the window's own, made with it.
+    m_regrasImposto = new items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto(this);
+    connect(btnVisualizaRegrasImpostos, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
     botoes(cxGrid2DBTableView1, {"Fornecedor"}, [this](const QString &) { botaoFornecedorTitulo(); });
     botoes(cxGridDBDistribuicaoFinanceira, {"CodigoContaContabil", "CodigoObjetoCusto"}, [this](const QString &c) { botaoColunaCusto(c); });
 }
@@ -273,6 +278,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoFornecedorTitulo()
     if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
         t.Edit();
     Modelo.defineFornecedorTitulo(codigo.toDouble());
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick()
+{
+    auto &t = Modelo.RxMemoryData;
+    if (t.IsEmpty())
+        return;
+    auto chave = [&t](const char *campo) { return t.FieldByName(QString::fromLatin1(campo)).Value().toDouble(); };
+    m_regrasImposto->ChamaTela(chave("id_parametro_imp_ent_ICMS"), chave("id_parametro_imp_ent_IPI"), chave("id_parametro_imp_ent_PISCOFINS"));
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaCusto(const QString &campo)

@@ -9,6 +9,7 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/xml_import/ImportacaoFixture.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,48 @@ TEST_F(PesquisasJanelaTest, F3PressesTheColumnsButtonUnlessTheRulesAreAutomatic)
     QTest::qWait(1300); // longer than the look-up watcher waits
     EXPECT_EQ(vistas, 0);
     EXPECT_EQ(campo("CfopPara"), QStringLiteral("1101"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// The rules button shows the rules window with the current row's three rule keys; with no rows it shows
+// nothing.
+TEST_F(PesquisasJanelaTest, RulesButtonShowsTheCurrentRowsRules)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janela();
+    int vistas = 0;
+    test::onModal([](QWidget *w) { ADD_FAILURE() << w->objectName().toStdString(); }, &vistas);
+    j.btnVisualizaRegrasImpostosClick();
+    QTest::qWait(1300); // longer than the modal watcher waits
+    EXPECT_EQ(vistas, 0);
+
+    j.edt_Data->setText(QStringLiteral("10/03/2026"));
+    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+    j.edt_CategoriaEntradaExit();
+    auto &t = j.Modelo.RxMemoryData;
+    t.First();
+    t.Next(); // the second row carries the keys, the others none
+    t.Edit();
+    t.FieldByName(QStringLiteral("id_parametro_imp_ent_ICMS")).SetValue(11.0);
+    t.FieldByName(QStringLiteral("id_parametro_imp_ent_IPI")).SetValue(22.0);
+    t.FieldByName(QStringLiteral("id_parametro_imp_ent_PISCOFINS")).SetValue(33.0);
+    t.Post();
+    double chaves[3] = {0, 0, 0};
+    test::onModal(
+        [&chaves](QWidget *w) {
+            auto *r = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *>(w);
+            ASSERT_NE(r, nullptr);
+            chaves[0] = r->vID_ParametroICMS;
+            chaves[1] = r->vID_ParametroIPI;
+            chaves[2] = r->vID_ParametroPISCOFINS;
+            r->reject();
+        },
+        &vistas);
+    j.btnVisualizaRegrasImpostosClick();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_DOUBLE_EQ(chaves[0], 11.0);
+    EXPECT_DOUBLE_EQ(chaves[1], 22.0);
+    EXPECT_DOUBLE_EQ(chaves[2], 33.0);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -114,11 +114,17 @@ ImportacaoXml::~ImportacaoXml() = default;
 
 dataset::Field &ImportacaoXml::campoGrade(const char *nome)
 {
-    const auto it = m_camposGrade.constFind(nome);
-    if (it != m_camposGrade.constEnd())
-        return **it;
-    dataset::Field *f = &RxMemoryData.FieldByName(QString::fromLatin1(nome));
-    m_camposGrade.insert(nome, f);
+    CampoRapido &rapido = m_camposRapidos[(reinterpret_cast<quintptr>(nome) >> 2) % m_camposRapidos.size()];
+    if (rapido.nome == nome)
+        return *rapido.campo;
+    dataset::Field *f = nullptr;
+    if (const auto it = m_camposGrade.constFind(nome); it != m_camposGrade.constEnd()) {
+        f = *it;
+    } else {
+        f = &RxMemoryData.FieldByName(QString::fromLatin1(nome));
+        m_camposGrade.insert(nome, f);
+    }
+    rapido = {nome, f};
     return *f;
 }
 

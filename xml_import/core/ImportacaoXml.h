@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -199,6 +200,14 @@ private:
     void novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado);
 
     QHash<const char *, korva::dataset::Field *> m_camposGrade;
+    // The grid's fields by the address of their names, in front of m_camposGrade (a row asks for its fields
+    // by name some eighty times).
+    struct CampoRapido
+    {
+        const char *nome = nullptr;
+        korva::dataset::Field *campo = nullptr;
+    };
+    std::array<CampoRapido, 256> m_camposRapidos{};
     QByteArray m_xmlOriginal;
     korva::xml::Document m_doc;
     bool m_vinculado = false;

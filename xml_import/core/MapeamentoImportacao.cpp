@@ -152,13 +152,14 @@ Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
                        " WHERE V.SITUACAO = 'D' AND ")
             + filtro.arg(QStringLiteral("V.CODIGO_MATERIAL")),
         p);
+    r.reserve(qsizetype(m.rows().size()));
     for (const auto &row : m.rows()) {
         DadosMaterial d;
         d.nome = row.at(1).toString();
         d.unidadePrincipal = row.at(2).toString();
         d.aplicacaoDireta = row.at(3).toInt();
         d.almoxarifado = numero(row.at(4));
-        r.insert(row.at(0).toString(), d);
+        r.insert(row.at(0).toString(), std::move(d));
     }
     if (r.isEmpty())
         return r;
@@ -287,6 +288,7 @@ public:
                                                         "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
                                                         " WHERE MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC)"),
                                          cgc);
+        m_fornecedor.reserve(qsizetype(r.rows().size()));
         for (const auto &row : r.rows()) {
             const QString codigo = row.at(0).toString();
             if (!m_fornecedor.contains(codigo))

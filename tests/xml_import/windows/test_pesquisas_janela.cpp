@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <tuple>
+
 using namespace korva;
 using namespace korva::xml_import;
 
@@ -154,9 +156,16 @@ TEST_F(PesquisasJanelaTest, SituationButtonsListTheirCodesAndFillTheRow)
 
 // The material button fills the material's data (the supplier's UN is one of its units, by 1) and opens the
 // direct-application column; the unit button lists the material's units and takes the chosen one's factor:
-// 100 UN by 12 are 1,200 in stock.
-TEST_F(PesquisasJanelaTest, MaterialAndUnitButtonsFillTheMaterialSide)
+// 100 UN by 12 are 1,200 in stock; the warehouse button takes the chosen warehouse.
+TEST_F(PesquisasJanelaTest, MaterialUnitAndWarehouseButtonsFillTheMaterialSide)
 {
+    for (const auto &[almoxarifado, empresa, estoque] : {std::tuple{71, 1, false}, std::tuple{72, 1, true}, std::tuple{73, 2, true}}) {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (:A, 'ALMOX', :E)"),
+             db::Params{{QStringLiteral("A"), QVariant(almoxarifado)}, {QStringLiteral("E"), QVariant(empresa)}});
+        if (estoque)
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (:A, '1001')"),
+                 db::Params{{QStringLiteral("A"), QVariant(almoxarifado)}});
+    }
     core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
     auto &j = grade();
     QStringList listados;
@@ -184,6 +193,14 @@ TEST_F(PesquisasJanelaTest, MaterialAndUnitButtonsFillTheMaterialSide)
     EXPECT_EQ(campo("UnidadeMaterial"), QStringLiteral("CX"));
     EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("FatorConversao")).Value().toDouble(), 12.0);
     EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("QuantidadeConvertida")).Value().toDouble(), 1200.0);
+
+    // The warehouse button lists the company's warehouses holding the material: 72 (71 holds none, 73 is
+    // another company's).
+    listados.clear();
+    escolhe(QStringLiteral("72"), &listados);
+    j.botaoColunaGrade(QStringLiteral("CodigoAlmoxarifado"));
+    EXPECT_EQ(listados, QStringList{QStringLiteral("72")});
+    EXPECT_DOUBLE_EQ(j.Modelo.RxMemoryData.FieldByName(QStringLiteral("CodigoAlmoxarifado")).Value().toDouble(), 72.0);
     EXPECT_EQ(dialogs.pending(), 0);
 }
 

@@ -85,6 +85,19 @@ CannedResponse GerenciadorDocumentosStandin::responde(const RecordedRequest &r)
             return texto(200, m_enderecoForcado);
         return texto(200, m_recorder.url(CaminhoArquivos + chave + QStringLiteral(".pdf")).toString().toUtf8());
     }
+    if (url.path() == QLatin1String("/ManagerAPIWeb/nfe/xml")) {
+        if (r.header("authorization") != m_autorizacao)
+            return texto(401, "nao autorizado");
+        if (!m_respostaXml.isEmpty())
+            return texto(200, m_respostaXml);
+        const QString chave = QUrlQuery(url).queryItemValue(QStringLiteral("ChaveNota"));
+        if (!m_xmls.contains(chave))
+            return texto(200, "ERRO|EspdManNFeHandleNotFoundException|Nota nao encontrada: " + chave.toUtf8());
+        CannedResponse xml;
+        xml.contentType = "application/xml";
+        xml.body = m_xmls.value(chave);
+        return xml;
+    }
     if (url.path().startsWith(CaminhoArquivos) && url.path().endsWith(QLatin1String(".pdf"))) {
         const QString chave = url.path().mid(CaminhoArquivos.size()).chopped(4);
         if (!m_documentos.contains(chave))

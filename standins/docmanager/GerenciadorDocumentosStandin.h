@@ -15,6 +15,9 @@ namespace korva::standins {
 // authentication answers the address, on the stand-in, of the document's PDF (401 without the right
 // credentials, 404 for a key it does not hold); a GET of that address answers the PDF. A test may make it
 // answer another address, a body that is not a PDF, or an error status instead.
+// "GET /ManagerAPIWeb/nfe/xml?ChaveNota=<key>&encode=true&grupo=<group>&cnpj=<cnpj>" with the same
+// authentication answers the XML of a document the test gave it; a key it does not hold answers, as the
+// manager does, the text of its "not found" exception.
 class GerenciadorDocumentosStandin : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,10 @@ public:
     void setCredenciais(const QString &usuario, const QString &senha);
     // The PDF of a document (a small valid one made for the key).
     void adicionaDocumento(const QString &chave);
+    // The XML the manager holds for a key.
+    void adicionaXml(const QString &chave, const QByteArray &xml) { m_xmls.insert(chave, xml); }
+    // What every XML request answers instead (empty: the document or the "not found" text).
+    void setRespostaXml(const QByteArray &corpo) { m_respostaXml = corpo; }
     // Its bytes as served.
     QByteArray pdf(const QString &chave) const { return m_documentos.value(chave); }
 
@@ -49,6 +56,8 @@ private:
     SoapRecorder m_recorder;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_documentos;
+    QHash<QString, QByteArray> m_xmls;
+    QByteArray m_respostaXml;
     QByteArray m_enderecoForcado, m_conteudoForcado;
     int m_statusForcado = 0;
 };

@@ -6,6 +6,7 @@
 #include "soap_interfaces/SoapDeclarations.h"
 
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "platform/core/Messages.h"
 #include "forms/kit/ModuleApplication.h"
@@ -79,6 +80,7 @@ void load()
     korva::soap_interfaces::registerSoapDeclarations();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
+    korva::xml_import::registraDadosXml();
     korva::shell::registerDetailDialogs();
     registerItemDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);

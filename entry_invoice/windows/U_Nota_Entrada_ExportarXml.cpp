@@ -1,6 +1,6 @@
 #include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 
-#include "entry_invoice/core/DocumentosDestinados.h"
+#include "entry_invoice/core/ExportacaoXml.h"
 #include "entry_invoice/windows/ColunasGrade.h"
 #include "forms/kit/FormKit.h"
 #include "globals/U_KORVA.h"
@@ -14,84 +14,221 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace korva::entry_invoice {
 
 using namespace korva;
 
+namespace {
+
+const QString Informacao = QStringLiteral("Informação");
+
+// The latest manifestation event of the key, described as the history describes it.
+const char *const UltimoEvento =
+    "       (SELECT CASE WHEN H.EVENTO IN ('1', 'CO') THEN 'Confirmação da Operação' WHEN H.EVENTO IN ('2', 'CC') THEN 'Ciência da Operação'\n"
+    "                    WHEN H.EVENTO IN ('3', 'DO') THEN 'Desconhecimento' WHEN H.EVENTO IN ('4', 'OR') THEN 'Operação não Realizada'\n"
+    "                    WHEN H.EVENTO = 'X' THEN 'Desacordo' END\n"
+    "          FROM KORVA_NFE.HISTORICO_MANIFESTO H\n"
+    "         WHERE H.ID_HISTORICO_MANIFESTO = (SELECT MAX(H2.ID_HISTORICO_MANIFESTO) FROM KORVA_NFE.HISTORICO_MANIFESTO H2\n"
+    "                                            WHERE H2.CHAVE_ACESSO = N.CHAVE_ACESSO_NFE)) AS ULTIMO_EVENTO,\n";
+
+} // namespace
+
 TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_ExportarXml"));
     setWindowTitle(QStringLiteral("Exportar XML"));
+    Q_Empresa = new dataset::Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->SQL().SetText(QStringLiteral(
+        "SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, P.CAMINHO_BASE, E.CGC\n"
+        "  FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_FIS.PARAMETRO_LIVROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
+        " WHERE KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
+        " ORDER BY E.CODIGO_EMPRESA"));
     Q_Nota_Entrada = new dataset::Query(this);
     Q_Nota_Entrada->setObjectName(QStringLiteral("Q_Nota_Entrada"));
     Q_Nota_Entrada->SQL().SetText(QStringLiteral(
-        "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.SERIE, N.SITUACAO, N.DATA_EMISSAO, N.DATA_ENTRADA, N.VALOR_TOTAL,\n"
-        "       N.CHAVE_ACESSO_NFE, N.ARQUIVO_XML\n"
-        "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
-        " WHERE N.CODIGO_EMPRESA = :CODIGO_EMPRESA AND N.DATA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
-        "   AND N.ARQUIVO_XML IS NOT NULL AND N.CHAVE_ACESSO_NFE IS NOT NULL\n"
-        " ORDER BY N.DATA_ENTRADA, N.NOTA_ENTRADA"));
+        "SELECT 0 AS MARCA_EXPORTAR, N.SEQUENCIAL_NOTA_ENTRADA, N.CODIGO_EMPRESA, N.NOTA_ENTRADA, N.SERIE, N.ESPECIE, N.SITUACAO, N.ORIGEM,\n"
+        "       N.DATA_EMISSAO, N.DATA_ENTRADA, N.VALOR_TOTAL, N.CHAVE_ACESSO_NFE, N.IMPORTADA,\n"
+        "       CASE WHEN N.IMPORTADA = '1' THEN 'Sim' ELSE 'Não' END AS IMPORTADA_D,\n"
+        "       C.DESCRICAO AS CATEGORIA, F.CODIGO_FORNECEDOR AS CODIGO_CLIENTE_FORNECEDOR, F.RAZAO_SOCIAL AS NOME_CLIENTE_FORNECEDOR,\n")
+        + QString::fromUtf8(UltimoEvento)
+        + QStringLiteral(
+            "       X.ARQUIVO_XML AS DOWNLOAD, X.CHAVE_ACESSO AS CHAVE\n"
+            "  FROM KORVA_MAT.NOTA_ENTRADA N\n"
+            "  JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA\n"
+            "  JOIN KORVA_FIS.MDE_XMLNFE X ON X.CHAVE_ACESSO = N.CHAVE_ACESSO_NFE\n"
+            "   AND X.ID_MDE_XMLNFE = (SELECT MAX(X2.ID_MDE_XMLNFE) FROM KORVA_FIS.MDE_XMLNFE X2 WHERE X2.CHAVE_ACESSO = N.CHAVE_ACESSO_NFE)\n"
+            "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR\n"
+            " WHERE (N.CODIGO_EMPRESA = :CODIGO_EMPRESA OR :TODAS = 1)\n"
+            "   AND N.CODIGO_EMPRESA IN (SELECT PE.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS PE)\n"
+            "   AND N.ORIGEM IN ('M', 'D', 'R', 'A')\n"
+            "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.DEVOLUCAO_CLIENTE D WHERE D.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
+            "   AND N.DATA_ENTRADA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
+            " ORDER BY N.DATA_ENTRADA, N.NOTA_ENTRADA"));
+    Q_Nota_Entrada->SetCachedUpdates(true);
     DS_Nota_Entrada = new dataset::DataSource(Q_Nota_Entrada, this);
 
     auto *layout = new QVBoxLayout(this);
-    auto *periodo = new QHBoxLayout;
+    auto *barra = new QHBoxLayout;
+    auto *sair = forms::control<QPushButton>(this, "B_Sair", ui::ControlKind::TBitBtn);
+    sair->setText(QStringLiteral("&Sair"));
+    B_Grava = forms::control<QPushButton>(this, "B_Grava", ui::ControlKind::TBitBtn);
+    B_Grava->setText(QStringLiteral("&Exportar"));
+    B_Grava->setToolTip(QStringLiteral("Exportar XML para a Caminho configurado nos Parâmetros Fiscais"));
+    barra->addWidget(sair);
+    barra->addWidget(B_Grava);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    auto *filtro = new QHBoxLayout;
+    Combo_Empresa = forms::control<QComboBox>(this, "Combo_Empresa", ui::ControlKind::TComboBox);
+    lbCaminho = forms::control<QLabel>(this, "lbCaminho", ui::ControlKind::TLabel);
     DataInicialEd = forms::control<QLineEdit>(this, "DataInicialEd", ui::ControlKind::TcxDateEdit);
     DataFinalEd = forms::control<QLineEdit>(this, "DataFinalEd", ui::ControlKind::TcxDateEdit);
-    btnAtualizar = forms::control<QPushButton>(this, "btnAtualizar", ui::ControlKind::TBitBtn);
-    btnAtualizar->setText(QStringLiteral("&Localiza"));
-    periodo->addWidget(new QLabel(QStringLiteral("Período Entrada"), this));
-    periodo->addWidget(DataInicialEd);
-    periodo->addWidget(DataFinalEd);
-    periodo->addWidget(btnAtualizar);
-    periodo->addStretch();
-    layout->addLayout(periodo);
-    Grid = forms::control<ui::DBGrid>(this, "Grid", ui::ControlKind::None);
-    Grid->SetDataSource(DS_Nota_Entrada);
-    Grid->SetReadOnly(true);
-    adicionaColunas(Grid, {{"NOTA_ENTRADA", "Documento", true}, {"SERIE", "Série", true}, {"DATA_EMISSAO", "Emissão", true},
-                           {"DATA_ENTRADA", "Entrada", true}, {"VALOR_TOTAL", "Valor Total", true}, {"CHAVE_ACESSO_NFE", "Chave de Acesso", true}});
-    layout->addWidget(Grid);
-    auto *legendas = new QHBoxLayout;
+    filtro->addWidget(new QLabel(QStringLiteral("E&mpresa"), this));
+    filtro->addWidget(Combo_Empresa, 1);
+    filtro->addWidget(new QLabel(QStringLiteral("Período Entrada"), this));
+    filtro->addWidget(DataInicialEd);
+    filtro->addWidget(DataFinalEd);
+    layout->addLayout(filtro);
+    layout->addWidget(lbCaminho);
+
+    view_NotasEntrada = forms::control<ui::DBGrid>(this, "view_NotasEntrada", ui::ControlKind::None);
+    view_NotasEntrada->SetDataSource(DS_Nota_Entrada);
+    view_NotasEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui::GridColumn check;
+    check.FieldName = QStringLiteral("MARCA_EXPORTAR");
+    check.Title = QStringLiteral(" ");
+    view_NotasEntrada->AddColumn(check);
+    adicionaColunas(view_NotasEntrada, {{"CODIGO_EMPRESA", "Emp.", true},
+                                        {"ESPECIE", "Esp.", true},
+                                        {"SERIE", "Série", true},
+                                        {"NOTA_ENTRADA", "Documento", true},
+                                        {"SITUACAO", "Situação", true},
+                                        {"CATEGORIA", "Categoria", true},
+                                        {"CODIGO_CLIENTE_FORNECEDOR", "Remetente", true},
+                                        {"NOME_CLIENTE_FORNECEDOR", "Razão Social", true},
+                                        {"DATA_EMISSAO", "Emissão", true},
+                                        {"DATA_ENTRADA", "Entrada", true},
+                                        {"VALOR_TOTAL", "Valor Total", true},
+                                        {"CHAVE_ACESSO_NFE", "Chave de Acesso", true},
+                                        {"IMPORTADA_D", "Importada", true},
+                                        {"ULTIMO_EVENTO", "MDe", true}});
+    // By the invoice's situation the text takes its legend's colour; the current row is white on navy.
+    view_NotasEntrada->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &style) {
+        style.foreground = QColor(Qt::black);
+        style.bold = false;
+        const QString situacao = Q_Nota_Entrada->valueAt(row, Q_Nota_Entrada->FieldByName(QStringLiteral("SITUACAO"))).toString();
+        const std::pair<const char *, QLabel *> legendas[] = {{"D", lbLegendaDivergentes}, {"A", lbLegendaAbertas},   {"F", lbLegendaFechadas},
+                                                              {"V", lbLegendaAdvertencias}, {"C", lbLegendaCanceladas}, {"R", lbLegendaDenegadas}};
+        for (const auto &[letra, label] : legendas)
+            if (situacao == QLatin1String(letra))
+                style.foreground = label->palette().color(QPalette::WindowText);
+        if (view_NotasEntrada->currentIndex().isValid() && view_NotasEntrada->currentIndex().row() == row) {
+            style.foreground = QColor(Qt::white);
+            style.background = QColor(0, 0, 128);
+        }
+    };
+    layout->addWidget(view_NotasEntrada, 1);
+
+    auto *rodape = new QHBoxLayout;
+    b_SelecionarTodos = forms::control<QPushButton>(this, "b_SelecionarTodos", ui::ControlKind::TBitBtn);
+    b_SelecionarTodos->setText(QStringLiteral("Selecionar Todos"));
+    b_DesmarcarTodos = forms::control<QPushButton>(this, "b_DesmarcarTodos", ui::ControlKind::TBitBtn);
+    b_DesmarcarTodos->setText(QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = forms::control<QPushButton>(this, "b_InverterSelecao", ui::ControlKind::TBitBtn);
+    b_InverterSelecao->setText(QStringLiteral("Inverter Seleção"));
+    for (QPushButton *b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
+        rodape->addWidget(b);
     const struct
     {
         QLabel *&label;
         const char *nome;
         const char *texto;
-    } labels[] = {{lbLegendaAbertas, "lbLegendaAbertas", "Abertas"},           {lbLegendaAdvertencias, "lbLegendaAdvertencias", "Advertências"},
-                  {lbLegendaDivergentes, "lbLegendaDivergentes", "Divergentes"}, {lbLegendaCanceladas, "lbLegendaCanceladas", "Canceladas"},
-                  {lbLegendaDenegadas, "lbLegendaDenegadas", "Denegadas"},       {lbLegendaFechadas, "lbLegendaFechadas", "Fechadas"}};
+    } labels[] = {{lbLegendaAbertas, "lbLegendaAbertas", "Abertas"},           {lbLegendaDivergentes, "lbLegendaDivergentes", "Divergentes"},
+                  {lbLegendaCanceladas, "lbLegendaCanceladas", "Canceladas"},   {lbLegendaFechadas, "lbLegendaFechadas", "Fechadas"},
+                  {lbLegendaAdvertencias, "lbLegendaAdvertencias", "Advertências"}, {lbLegendaDenegadas, "lbLegendaDenegadas", "Denegadas"}};
     for (const auto &l : labels) {
         l.label = forms::control<QLabel>(this, l.nome, ui::ControlKind::TLabel);
         l.label->setText(QString::fromUtf8(l.texto));
         QFont f = l.label->font();
         f.setBold(true);
         l.label->setFont(f);
-        legendas->addWidget(l.label);
+        rodape->addWidget(l.label);
     }
-    legendas->addStretch();
-    btnExportar = forms::control<QPushButton>(this, "btnExportar", ui::ControlKind::TBitBtn);
-    btnExportar->setText(QStringLiteral("&Exportar"));
-    legendas->addWidget(btnExportar);
-    layout->addLayout(legendas);
-    connect(btnAtualizar, &QPushButton::clicked, this, [this] { forms::guarded([this] { AtualizaDados(); }); });
-    connect(btnExportar, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnExportarClick(); }); });
-    resize(900, 480);
+    rodape->addStretch();
+    layout->addLayout(rodape);
+
+    const auto liga = [this](QPushButton *b, std::function<void()> f) {
+        connect(b, &QPushButton::clicked, this, [f = std::move(f)] { forms::guarded(f); });
+    };
+    liga(sair, [this] { reject(); });
+    liga(B_Grava, [this] { B_GravaClick(); });
+    liga(b_SelecionarTodos, [this] { defineSelecao(1); });
+    liga(b_DesmarcarTodos, [this] { defineSelecao(0); });
+    liga(b_InverterSelecao, [this] { inverteSelecao(); });
+    connect(Combo_Empresa, qOverload<int>(&QComboBox::activated), this, [this] { forms::guarded([this] { Combo_EmpresaCloseUp(); }); });
+    for (QLineEdit *e : {DataInicialEd, DataFinalEd})
+        connect(e, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { AtualizaDados(); }); });
+    resize(1000, 520);
 }
 
 void TF_Nota_Entrada_ExportarXml::AtualizaDados()
 {
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    Combo_Empresa->blockSignals(true);
+    Combo_Empresa->clear();
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
+        const qint64 codigo = Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger();
+        Combo_Empresa->addItem(QStringLiteral("(%1) ").arg(codigo, 2, 10, QLatin1Char('0')) + Q_Empresa->FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString(),
+                               double(codigo));
+    }
+    Combo_Empresa->addItem(QStringLiteral("<Todas>"), 0.0);
+    // A company the user may not see is not in the list: the first one is used then.
+    const int indice = Combo_Empresa->findData(CodigoEmpresa);
+    Combo_Empresa->setCurrentIndex(indice >= 0 ? indice : 0);
+    Combo_Empresa->blockSignals(false);
+    Combo_EmpresaCloseUp();
+}
+
+void TF_Nota_Entrada_ExportarXml::Combo_EmpresaCloseUp()
+{
+    const double codigo = Combo_Empresa->currentData().toDouble();
+    if (codigo != 0)
+        Q_Empresa->Locate(QStringLiteral("CODIGO_EMPRESA"), codigo);
+    lbCaminho->setText(caminhoBase());
+    abreNotas();
+}
+
+QString TF_Nota_Entrada_ExportarXml::caminhoBase() const
+{
+    if (Combo_Empresa->currentData().toDouble() == 0 || !Q_Empresa->Active() || Q_Empresa->IsEmpty())
+        return {};
+    return Q_Empresa->FieldByName(QStringLiteral("CAMINHO_BASE")).AsString().trimmed();
+}
+
+QString TF_Nota_Entrada_ExportarXml::cgcEmpresa() const
+{
+    if (Combo_Empresa->currentData().toDouble() == 0 || !Q_Empresa->Active() || Q_Empresa->IsEmpty())
+        return {};
+    return Q_Empresa->FieldByName(QStringLiteral("CGC")).AsString();
+}
+
+void TF_Nota_Entrada_ExportarXml::abreNotas()
+{
     const auto data = [](const QLineEdit *e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")).startOfDay(); };
+    const double codigo = Combo_Empresa->currentData().toDouble();
     Q_Nota_Entrada->Close();
-    Q_Nota_Entrada->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(CodigoEmpresa);
+    Q_Nota_Entrada->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(codigo);
+    Q_Nota_Entrada->ParamByName(QStringLiteral("TODAS")).SetValue(codigo == 0 ? 1 : 0);
     Q_Nota_Entrada->ParamByName(QStringLiteral("DATA_INICIAL")).SetValue(data(DataInicialEd));
     Q_Nota_Entrada->ParamByName(QStringLiteral("DATA_FINAL")).SetValue(data(DataFinalEd));
     Q_Nota_Entrada->Open();
@@ -114,7 +251,7 @@ void TF_Nota_Entrada_ExportarXml::aplicaFormatos()
     if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860) {
         const QString mascara = Q_Nota_Entrada->connection()
                                     .scalar(QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :E"),
-                                            db::Params{}.set(QStringLiteral("E"), double(CodigoEmpresa), db::ParamType::Float))
+                                            db::Params{}.set(QStringLiteral("E"), double(Combo_Empresa->currentData().toDouble()), db::ParamType::Float))
                                     .toString();
         if (dataset::Field *f = Q_Nota_Entrada->FindField(QStringLiteral("NOTA_ENTRADA"))) {
             f->SetDisplayFormat(mascara);
@@ -123,35 +260,99 @@ void TF_Nota_Entrada_ExportarXml::aplicaFormatos()
     }
 }
 
-int TF_Nota_Entrada_ExportarXml::ExportaPara(const QString &pasta)
+void TF_Nota_Entrada_ExportarXml::marca(int valor)
+{
+    if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty())
+        return;
+    const int atual = Q_Nota_Entrada->RecNo();
+    Q_Nota_Entrada->DisableControls();
+    const auto volta = [&] {
+        Q_Nota_Entrada->SetRecNo(atual);
+        Q_Nota_Entrada->EnableControls();
+    };
+    try {
+        for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next()) {
+            dataset::Field &check = Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR"));
+            const int novo = valor < 0 ? (check.AsString() == QLatin1String("1") ? 0 : 1) : valor;
+            Q_Nota_Entrada->Edit();
+            check.SetValue(novo);
+            Q_Nota_Entrada->Post();
+        }
+    } catch (...) {
+        volta();
+        throw;
+    }
+    volta();
+}
+
+void TF_Nota_Entrada_ExportarXml::defineSelecao(int valor)
+{
+    marca(valor);
+}
+
+void TF_Nota_Entrada_ExportarXml::inverteSelecao()
+{
+    marca(-1);
+}
+
+int TF_Nota_Entrada_ExportarXml::contaSelecionados() const
 {
     if (!Q_Nota_Entrada->Active())
         return 0;
-    const QDir dir(pasta);
-    int gravados = 0;
-    for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next()) {
-        // The file's name is the key's digits only: nothing of the stored text chooses a path.
-        const QString chave = ApenasDigitos(Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).AsString());
-        if (chave.isEmpty())
-            continue;
-        QSaveFile file(dir.filePath(chave + QStringLiteral(".xml")));
-        if (!file.open(QIODevice::WriteOnly))
-            throw core::Error(QStringLiteral("Não foi possível gravar o arquivo ") + file.fileName());
-        file.write(Q_Nota_Entrada->FieldByName(QStringLiteral("ARQUIVO_XML")).AsString().toUtf8());
-        if (!file.commit())
-            throw core::Error(QStringLiteral("Não foi possível gravar o arquivo ") + file.fileName());
-        ++gravados;
-    }
-    return gravados;
+    const dataset::Field &check = Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR"));
+    int n = 0;
+    for (int i = 0; i < Q_Nota_Entrada->RecordCount(); ++i)
+        if (Q_Nota_Entrada->valueAt(i, check).toString() == QLatin1String("1"))
+            ++n;
+    return n;
 }
 
-void TF_Nota_Entrada_ExportarXml::btnExportarClick()
+void TF_Nota_Entrada_ExportarXml::B_GravaClick()
 {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Exportar XML"));
-    if (pasta.isEmpty())
+    if (contaSelecionados() == 0) {
+        core::MessageBox(QStringLiteral("Não há notas fiscais selecionadas."), Informacao, core::MB_OK | core::MB_ICONINFORMATION);
         return;
-    const int n = ExportaPara(pasta);
-    core::MessageDlg(QStringLiteral("%1 arquivo(s) XML exportado(s).").arg(n), core::mtInformation, core::mbOK);
+    }
+    const QString base = caminhoBase();
+    if (base.isEmpty()) {
+        core::MessageBox(QStringLiteral("É necessário configurar o Caminho Base na aba \"Importação XML\" dos Parâmetros Fiscais."), Informacao,
+                         core::MB_OK | core::MB_ICONINFORMATION);
+        return;
+    }
+    if (core::MessageDlg(QStringLiteral("Deseja exportar o arquivo XML das Notas selecionadas?"), core::mtConfirmation, core::mbYes | core::mbNo)
+        != core::mrYes)
+        return;
+    const QString cgc = cgcEmpresa();
+    const int atual = Q_Nota_Entrada->RecNo();
+    Q_Nota_Entrada->DisableControls();
+    const auto volta = [&] {
+        Q_Nota_Entrada->SetRecNo(atual);
+        Q_Nota_Entrada->EnableControls();
+    };
+    try {
+        for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next()) {
+            dataset::Field &check = Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR"));
+            if (check.AsString() == QLatin1String("1")) {
+                const QString chave = Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+                const QDate entrada = Q_Nota_Entrada->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().date();
+                // Nothing stored chooses a folder: a key or CNPJ that would leave the base folder is refused.
+                const QString arquivo = caminhoExportacaoXml(base, cgc, entrada, chave);
+                if (arquivo.isEmpty())
+                    throw core::Error(QStringLiteral("Não foi possível exportar o XML do documento %1: a chave de acesso \"%2\" ou o CNPJ \"%3\" "
+                                                     "não formam um caminho válido dentro de \"%4\".")
+                                          .arg(Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString(), chave, cgc, base));
+                gravaXmlExportado(arquivo, Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString().toUtf8());
+            }
+            Q_Nota_Entrada->Edit();
+            check.SetValue(0);
+            Q_Nota_Entrada->Post();
+        }
+    } catch (...) {
+        volta();
+        throw;
+    }
+    volta();
+    core::MessageBox(QStringLiteral("Arquivos exportados com sucesso no caminho \"%1\"!").arg(base), Informacao, core::MB_OK | core::MB_ICONINFORMATION);
 }
 
 } // namespace korva::entry_invoice

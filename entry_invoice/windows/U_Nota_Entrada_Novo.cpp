@@ -25,6 +25,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,9 +180,24 @@ ContextoNotaEntrada TF_Nota_Entrada_Novo::contextoRegistro()
 
 // --- Creation --------------------------------------------------------------------------------------------
 
+namespace {
+FabricaDadosXml &fabricaDadosXml()
+{
+    static FabricaDadosXml f;
+    return f;
+}
+} // namespace
+
+FabricaDadosXml SetFabricaDadosXml(FabricaDadosXml fabrica)
+{
+    return std::exchange(fabricaDadosXml(), std::move(fabrica));
+}
+
 void TF_Nota_Entrada_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Notas Entrada"));
+    if (fabricaDadosXml())
+        F_Dados_XML_Novo = fabricaDadosXml()(this);
     resize(1280, 700);
 
     // The record query is a child of the window, not a member: the base closes MainTable in its own

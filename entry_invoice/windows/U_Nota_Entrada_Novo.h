@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -80,6 +81,8 @@ public:
     korva::dotmatrix::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
     ConfiguracaoRDprint RDprintConfig;
     TF_Nota_Entrada_Detalhe_Novo *DetalheNota = nullptr; // owned; also F_Nota_Entrada_Detalhe_Novo
+    // --- "Dados XML": the one instance of the XML intake dialog, a child created with the window ---
+    QWidget *F_Dados_XML_Novo = nullptr;
 
     // --- Search bar ---
     QComboBox *Combo_Empresa = nullptr; // item data: CODIGO_EMPRESA (0 for "<Todas>")
@@ -178,5 +181,10 @@ private:
 };
 
 extern TF_Nota_Entrada_Novo *F_Nota_Entrada_Novo;
+
+// The creation of the "Dados XML" dialog, which lives in the XML import above this subsystem; it puts the
+// creation in place when the module loads. Gives back the one it replaces.
+using FabricaDadosXml = std::function<QWidget *(QWidget *owner)>;
+FabricaDadosXml SetFabricaDadosXml(FabricaDadosXml fabrica);
 
 } // namespace korva::entry_invoice

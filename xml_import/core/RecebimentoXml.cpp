@@ -1,6 +1,7 @@
 #include "xml_import/core/RecebimentoXml.h"
 
 #include "entry_invoice/core/DocumentosDestinados.h"
+#include "entry_invoice/core/ExportacaoXml.h"
 #include "entry_invoice/core/ManifestacaoDestinatario.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -26,6 +27,8 @@
 namespace korva::xml_import {
 
 using namespace korva;
+using entry_invoice::caminhoAbaixoDe;
+using entry_invoice::nomeArquivoSimples;
 
 namespace {
 
@@ -292,35 +295,6 @@ std::optional<double> fornecedorDoEmitente(db::Connection &conexao, const QStrin
     if (f.isNull())
         return std::nullopt;
     return f.toDouble();
-}
-
-// --- Names from outside ------------------------------------------------------------------------------------
-
-bool nomeArquivoSimples(const QString &nome)
-{
-    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String(".."))
-        return false;
-    for (const QChar c : nome)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
-            return false;
-    return true;
-}
-
-QString caminhoAbaixoDe(const QString &base, const QStringList &partes)
-{
-    if (base.trimmed().isEmpty())
-        return {};
-    const QString raiz = QDir::cleanPath(QDir(base).absolutePath());
-    QString caminho = raiz;
-    for (const QString &p : partes) {
-        if (!nomeArquivoSimples(p))
-            return {};
-        caminho += QLatin1Char('/') + p;
-    }
-    caminho = QDir::cleanPath(caminho);
-    if (!caminho.startsWith(raiz + QLatin1Char('/')))
-        return {};
-    return caminho;
 }
 
 // --- Folders remembered per user ---------------------------------------------------------------------------

@@ -77,12 +77,7 @@ bool destinatarioConfere(korva::db::Connection &conexao, double codigoEmpresa, c
 // The supplier registered for the issuer's CNPJ or CPF.
 std::optional<double> fornecedorDoEmitente(korva::db::Connection &conexao, const QString &cnpjEmitente);
 
-// --- Names from outside ------------------------------------------------------------------------------------
-
-// A plain file name: not empty, no folder separator, not "." or "..", no control character.
-bool nomeArquivoSimples(const QString &nome);
-// `base` + the parts as one path, or empty when a part is not a plain name or the result would leave `base`.
-QString caminhoAbaixoDe(const QString &base, const QStringList &partes);
+// The names from outside are checked with entry_invoice's nomeArquivoSimples / caminhoAbaixoDe.
 
 // --- Folders remembered per user ---------------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -179,22 +180,31 @@ TEST_F(DocumentosDestinadosJanelaTest, MultiCteRowWithoutXmlShowsItsErrorAfterTh
     EXPECT_FALSE(vImportacaoMultiCTe);
 }
 
-TEST_F(DocumentosDestinadosJanelaTest, XmlExportWritesOneFilePerKey)
+// "Exportar XML" opens the export on the list's company and today's date, with the list's legend colours;
+// the stored XML of an invoice entered today is listed.
+TEST_F(DocumentosDestinadosJanelaTest, XmlExportOpensOnTheListsCompanyAndToday)
 {
-    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = '<nfeProc/>' WHERE CHAVE_ACESSO_NFE IS NOT NULL AND CODIGO_EMPRESA = 1"));
-    const int comXml = host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE ARQUIVO_XML IS NOT NULL")).toInt();
-    ASSERT_GT(comXml, 0);
-    TF_Nota_Entrada_ExportarXml janela(w);
-    janela.CodigoEmpresa = 1;
-    janela.DataInicialEd->setText(QStringLiteral("01/01/2000"));
-    janela.DataFinalEd->setText(QStringLiteral("31/12/2099"));
-    janela.AtualizaDados();
-    QTemporaryDir pasta;
-    EXPECT_EQ(janela.ExportaPara(pasta.path()), comXml);
-    const QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files);
-    EXPECT_EQ(arquivos.size(), comXml);
-    for (const QString &a : arquivos)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.xml$")).match(a).hasMatch()) << a.toStdString();
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = 'M', DATA_ENTRADA = :D WHERE SEQUENCIAL_NOTA_ENTRADA = 101"),
+                  db::Params{}.set(QStringLiteral("D"), test::kHoje.date().startOfDay()));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CODIGO_EMPRESA, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, 1, :K, '<nfeProc/>')"),
+                  db::Params{}.set(QStringLiteral("K"), test::kChave101));
+    QPalette p = w->CaixasSituacao[0]->palette();
+    p.setColor(QPalette::WindowText, QColor(1, 2, 3));
+    w->CaixasSituacao[0]->setPalette(p);
+    int vistos = 0;
+    test::onModal([&](QWidget *m) {
+        auto *janela = qobject_cast<TF_Nota_Entrada_ExportarXml *>(m);
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->Combo_Empresa->currentData().toDouble(), w->Combo_Empresa->currentData().toDouble());
+        EXPECT_EQ(janela->DataInicialEd->text(), test::kHoje.date().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(janela->DataFinalEd->text(), test::kHoje.date().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(janela->lbLegendaAbertas->palette().color(QPalette::WindowText), QColor(1, 2, 3));
+        EXPECT_TRUE(janela->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 101));
+        EXPECT_EQ(janela->Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString(), QStringLiteral("<nfeProc/>"));
+        janela->reject();
+    }, &vistos);
+    aba->btnExportarXml->click();
+    EXPECT_EQ(vistos, 1);
 }
 
 // A document that is not authorised is struck through in black; an issuer's CNPJ stored with a carriage
@@ -236,7 +246,9 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
 // The export window's amounts read with the thousands mask and the key with its edit mask.
 TEST_F(DocumentosDestinadosJanelaTest, XmlExportShowsAmountsAndKeyWithTheirMasks)
 {
-    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = '<nfeProc/>', VALOR_TOTAL = 1234567.5 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = 'M', VALOR_TOTAL = 1234567.5 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CODIGO_EMPRESA, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, 1, :K, '<nfeProc/>')"),
+                  db::Params{}.set(QStringLiteral("K"), test::kChave101));
     TF_Nota_Entrada_ExportarXml janela(w);
     janela.CodigoEmpresa = 1;
     janela.DataInicialEd->setText(QStringLiteral("01/01/2000"));

@@ -1,5 +1,7 @@
 #include "xml_import/core/RecebimentoXml.h"
 
+#include "entry_invoice/core/ExportacaoXml.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
@@ -14,6 +16,8 @@
 
 using namespace korva;
 using namespace korva::xml_import;
+using korva::entry_invoice::caminhoAbaixoDe;
+using korva::entry_invoice::caminhoExportacaoXml;
 
 namespace {
 
@@ -136,6 +140,26 @@ TEST(RecebimentoXmlTextos, PathsFromOutsideStayBelowTheirFolder)
     for (const QStringList &p : fora)
         EXPECT_TRUE(caminhoAbaixoDe(base, p).isEmpty()) << p.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(caminhoAbaixoDe(QString(), {QStringLiteral("a")}).isEmpty());
+    // The export's file: base / CNPJ digits / year-month / NF<key>.xml; a key or CNPJ that is not one is refused.
+    const QString k = RecebimentoChaveNFe;
+    const QDate marco(2026, 3, 10);
+    EXPECT_EQ(caminhoExportacaoXml(base, QStringLiteral("11.222.333/0001-81"), marco, k),
+              QStringLiteral("/srv/xml/11222333000181/2026-03/NF") + k + QStringLiteral(".xml"));
+    EXPECT_EQ(caminhoExportacaoXml(base, QStringLiteral("11222333000181"), QDate(2026, 11, 1), k),
+              QStringLiteral("/srv/xml/11222333000181/2026-11/NF") + k + QStringLiteral(".xml"));
+    const struct
+    {
+        const char *cgc;
+        const char *chave;
+    } recusados[] = {{"11222333000181", "../../../../etc/passwd"},
+                     {"11222333000181", "4126031144477700016155001000004567100004567"}, // 43 digits
+                     {"11222333000181", "41260311444777000161550010000045671000045674/x"},
+                     {"../11222333000181", "41260311444777000161550010000045671000045674"},
+                     {"", "41260311444777000161550010000045671000045674"}};
+    for (const auto &r : recusados)
+        EXPECT_TRUE(caminhoExportacaoXml(base, QString::fromUtf8(r.cgc), marco, QString::fromUtf8(r.chave)).isEmpty()) << r.cgc << " " << r.chave;
+    EXPECT_TRUE(caminhoExportacaoXml(QString(), QStringLiteral("11222333000181"), marco, k).isEmpty());
+    EXPECT_TRUE(caminhoExportacaoXml(base, QStringLiteral("11222333000181"), QDate(), k).isEmpty());
     EXPECT_EQ(enderecoServidor(QStringLiteral(" https://dm.local "), QStringLiteral("8443")), QStringLiteral("https://dm.local:8443"));
     EXPECT_EQ(enderecoServidor(QStringLiteral("dm.local"), QStringLiteral("80")), QStringLiteral("http://dm.local:80"));
 }

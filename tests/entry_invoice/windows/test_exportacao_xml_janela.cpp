@@ -247,7 +247,7 @@ TEST_F(ExportacaoXmlJanelaTest, AKeyOrCnpjThatWouldLeaveTheBaseFolderIsRefused)
         const char *chave;
         const char *cgc;
     } casos[] = {{"key climbing out", "../../../../fora", "11222333000181"},
-                 {"key with a folder", "41260311444777000161550010000045671000045674/x", "11222333000181"},
+                 {"key with a folder", "4126031144477700016155001000004567100/../..x", "11222333000181"},
                  {"CNPJ climbing out", nullptr, "../../fora"}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);

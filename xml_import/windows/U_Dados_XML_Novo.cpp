@@ -8,7 +8,6 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
-#include "platform/ui/DataControls.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -23,6 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <memory>
@@ -62,6 +64,33 @@ QToolButton *botao(QWidget *parent, const char *nome, const QString &texto)
 
 } // namespace
 
+GrupoOpcoes::GrupoOpcoes(const QString &titulo, const QStringList &itens, QWidget *parent) : QGroupBox(titulo, parent)
+{
+    auto *l = new QVBoxLayout(this);
+    for (int i = 0; i < itens.size(); ++i) {
+        auto *b = new QRadioButton(itens[i], this);
+        l->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this] { Q_EMIT changed(); });
+        m_botoes << b;
+    }
+}
+
+int GrupoOpcoes::ItemIndex() const
+{
+    for (int i = 0; i < m_botoes.size(); ++i)
+        if (m_botoes[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void GrupoOpcoes::SetItemIndex(int index)
+{
+    if (index < 0 || index >= m_botoes.size() || index == ItemIndex())
+        return;
+    m_botoes[index]->setChecked(true);
+    Q_EMIT changed();
+}
+
 TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget *parent) : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_Dados_XML_Novo"));
@@ -76,12 +105,10 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget *parent) : TF_Single_Form5(parent)
     PopupMenu3->insertSeparator(primeiro);
 
     auto *grade = new QGridLayout(Client);
-    RGPTIPO = forms::control<ui::DBRadioGroup>(Client, "RGPTIPO", ui::ControlKind::TRadioGroup);
-    RGPTIPO->setTitle(QStringLiteral("Tipo Documento"));
-    RGPTIPO->SetItems({QStringLiteral("NFe"), QStringLiteral("CTe")});
-    RGTipoImportacao = forms::control<ui::DBRadioGroup>(Client, "RGTipoImportacao", ui::ControlKind::TRadioGroup);
-    RGTipoImportacao->setTitle(QStringLiteral("Tipo Importação"));
-    RGTipoImportacao->SetItems({QStringLiteral("Arquivo"), QStringLiteral("Pasta")});
+    RGPTIPO = new GrupoOpcoes(QStringLiteral("Tipo Documento"), {QStringLiteral("NFe"), QStringLiteral("CTe")}, Client);
+    RGPTIPO->setObjectName(QStringLiteral("RGPTIPO"));
+    RGTipoImportacao = new GrupoOpcoes(QStringLiteral("Tipo Importação"), {QStringLiteral("Arquivo"), QStringLiteral("Pasta")}, Client);
+    RGTipoImportacao->setObjectName(QStringLiteral("RGTipoImportacao"));
     lblComando = forms::control<QLabel>(Client, "lblComando", ui::ControlKind::TLabel);
     edt_ChaveAcesso = forms::control<QLineEdit>(Client, "edt_ChaveAcesso", ui::ControlKind::TEdit);
     lblChaveAcesso = forms::control<QLabel>(Client, "lblChaveAcesso", ui::ControlKind::TLabel);
@@ -118,8 +145,8 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget *parent) : TF_Single_Form5(parent)
     liga(btnImportacaoPasta, &TF_Dados_XML_Novo::btnImportacaoPastaClick);
     liga(btnCaminhoBackup, &TF_Dados_XML_Novo::btnCaminhoBackupClick);
     connect(Importar1, &QAction::triggered, this, [this] { forms::guarded([this] { Importar1Click(); }); });
-    connect(RGPTIPO, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { RGPTIPOClick(); }); });
-    connect(RGTipoImportacao, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { RGTipoImportacaoClick(); }); });
+    connect(RGPTIPO, &GrupoOpcoes::changed, this, [this] { forms::guarded([this] { RGPTIPOClick(); }); });
+    connect(RGTipoImportacao, &GrupoOpcoes::changed, this, [this] { forms::guarded([this] { RGTipoImportacaoClick(); }); });
     connect(edt_ChaveAcesso, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_ChaveAcessoExit(); }); });
     connect(edtCaminhoBackup, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edtCaminhoBackupExit(); }); });
 

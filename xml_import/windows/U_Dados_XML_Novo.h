@@ -1,6 +1,9 @@
 #pragma once
 
 #include "forms/bases/U_Single_Form5.h"
+
+#include <QGroupBox>
+#include <QList>
 #include "xml_import/core/RecebimentoXml.h"
 
 #include <QByteArray>
@@ -14,11 +17,27 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace korva::ui {
-class DBRadioGroup;
-}
+class QRadioButton;
 
 namespace korva::xml_import {
+
+// A group of radio buttons of its own value (not bound to a field): the index of the one chosen.
+class GrupoOpcoes : public QGroupBox
+{
+    Q_OBJECT
+public:
+    GrupoOpcoes(const QString &titulo, const QStringList &itens, QWidget *parent = nullptr);
+    int ItemIndex() const;
+    // Chooses the button and reports the change, as a click does.
+    void SetItemIndex(int index);
+    QRadioButton *button(int index) const { return m_botoes.value(index); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QList<QRadioButton *> m_botoes;
+};
 
 class TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
 
@@ -68,8 +87,8 @@ public:
     std::function<QString(const QString &inicio)> escolheArquivo;
     std::function<QString(const QString &inicio)> escolhePasta;
 
-    korva::ui::DBRadioGroup *RGPTIPO = nullptr;          // "NFe" (0), "CTe" (1)
-    korva::ui::DBRadioGroup *RGTipoImportacao = nullptr; // "Arquivo" (0), "Pasta" (1)
+    GrupoOpcoes *RGPTIPO = nullptr;          // "NFe" (0), "CTe" (1)
+    GrupoOpcoes *RGTipoImportacao = nullptr; // "Arquivo" (0), "Pasta" (1)
     QLabel *lblComando = nullptr;
     QLineEdit *edt_ChaveAcesso = nullptr;
     QLabel *lblChaveAcesso = nullptr;

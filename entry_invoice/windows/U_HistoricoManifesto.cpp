@@ -8,8 +8,12 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+
+#include <QLabel>
 
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace korva::entry_invoice {
@@ -23,17 +27,48 @@ TF_HistoricoManifesto::TF_HistoricoManifesto(QWidget *parent) : QDialog(parent)
     Q_Historico = new dataset::Query(this);
     Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
     Q_Historico->SQL().SetText(SQLHistoricoManifesto());
+    Q_Historico->SetCachedUpdates(true);
     DS_Historico = new dataset::DataSource(Q_Historico, this);
     auto *layout = new QVBoxLayout(this);
-    Grid = forms::control<ui::DBGrid>(this, "Grid", ui::ControlKind::None);
-    Grid->SetDataSource(DS_Historico);
-    Grid->SetReadOnly(true);
-    adicionaColunas(Grid, {{"DATA_EVENTO", "Data", true}, {"EVENTO", "Evento", true}, {"DESCRICAO_EVENTO", "Descrição", true},
-                           {"USUARIO", "Usuário", true}, {"WEBSERVICE_RETORNO", "Retorno", true}});
-    layout->addWidget(Grid);
+    auto *barra = new QHBoxLayout;
+    B_Sair = forms::control<QPushButton>(this, "B_Sair", ui::ControlKind::TBitBtn);
+    B_Sair->setText(QStringLiteral("&Sair"));
     B_Grava = forms::control<QPushButton>(this, "B_Grava", ui::ControlKind::TBitBtn);
     B_Grava->setText(QStringLiteral("&Sincronizar"));
-    layout->addWidget(B_Grava, 0, Qt::AlignLeft);
+    B_Grava->setToolTip(QStringLiteral("Envia Ciencia da Operação para verificar situação da nota"));
+    B_Grava->setVisible(false);
+    barra->addWidget(B_Sair);
+    barra->addWidget(B_Grava);
+    barra->addStretch();
+    layout->addLayout(barra);
+    view_Historico = forms::control<ui::DBGrid>(this, "view_Historico", ui::ControlKind::None);
+    view_Historico->SetDataSource(DS_Historico);
+    const struct
+    {
+        const char *campo, *titulo;
+        bool visivel, somenteLeitura;
+    } colunas[] = {{"CHAVE_ACESSO", "Chave", true, true},        {"DESCRICAO_EVENTO", "Evento", true, false},
+                   {"DATA_EVENTO", "Data Evento", true, true},  {"USUARIO", "Usuário", true, true},
+                   {"JUSTIFICATIVA", "Justificativa", true, false}, {"ID_HISTORICO_MANIFESTO", "ID_HISTORICO_MANIFESTO", false, true},
+                   {"EVENTO", "EVENTO", false, true}};
+    for (const auto &c : colunas) {
+        ui::GridColumn g;
+        g.FieldName = QString::fromLatin1(c.campo);
+        g.Title = QString::fromUtf8(c.titulo);
+        g.Visible = c.visivel;
+        g.ReadOnly = c.somenteLeitura;
+        view_Historico->AddColumn(g);
+    }
+    layout->addWidget(view_Historico, 1);
+    lbRetorno = forms::control<QLabel>(this, "lbRetorno", ui::ControlKind::TLabel);
+    lbRetorno->setText(QStringLiteral("   Retorno Web Service"));
+    layout->addWidget(lbRetorno);
+    memoRetorno = forms::control<ui::DBMemo>(this, "memoRetorno", ui::ControlKind::TDBMemo);
+    memoRetorno->SetDataSource(DS_Historico);
+    memoRetorno->SetDataField(QStringLiteral("WEBSERVICE_RETORNO"));
+    memoRetorno->setMaximumHeight(120);
+    layout->addWidget(memoRetorno);
+    connect(B_Sair, &QPushButton::clicked, this, [this] { reject(); });
     connect(B_Grava, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_GravaClick(); }); });
     resize(760, 360);
 }
@@ -47,7 +82,9 @@ void TF_HistoricoManifesto::AbreHistorico(const QString &chave)
 
 void TF_HistoricoManifesto::B_GravaClick()
 {
+    chave = Q_Historico->ParamByName(QStringLiteral("CHAVE")).Value().toString();
     Q_Historico->Close();
+    Q_Historico->ParamByName(QStringLiteral("CHAVE")).SetValue(chave);
     Q_Historico->Open();
 }
 

@@ -26,6 +26,7 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(QWidget *parent) : TFilter5(par
     edFuso->setText(QStringLiteral("-03:00"));
     Memo1 = forms::control<QPlainTextEdit>(Client, "Memo1", ui::ControlKind::TMemo);
     Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ComboBox1 = forms::control<QComboBox>(Client, "ComboBox1", ui::ControlKind::TComboBox);
     ComboBox1->addItems(EventosManifesto());
     Memo2 = forms::control<QPlainTextEdit>(Client, "Memo2", ui::ControlKind::TMemo);
@@ -34,8 +35,11 @@ TF_Notas_Destinadas_Mde::TF_Notas_Destinadas_Mde(QWidget *parent) : TFilter5(par
     form->addRow(QStringLiteral("Chaves"), Memo1);
     form->addRow(QStringLiteral("Evento"), ComboBox1);
     form->addRow(QStringLiteral("Justificativa"), Memo2);
-    form->addRow(QStringLiteral("Data do Evento"), cxDataEvento);
-    form->addRow(QStringLiteral("Fuso Horário"), edFuso);
+    form->addRow(QStringLiteral("Data Evento"), cxDataEvento);
+    form->addRow(QStringLiteral("Fuso"), edFuso);
+    // The event box takes the focus first.
+    setTabOrder(ComboBox1, Memo2);
+    ComboBox1->setFocus();
     resize(560, 420);
 }
 

@@ -260,10 +260,11 @@ void TF_Nota_Entrada_ExportarXml::aplicaFormatos()
     }
 }
 
-void TF_Nota_Entrada_ExportarXml::marca(int valor)
+void TF_Nota_Entrada_ExportarXml::visitaLinhas(const std::function<void(dataset::Field &check)> &porLinha)
 {
     if (!Q_Nota_Entrada->Active() || Q_Nota_Entrada->IsEmpty())
         return;
+    // The visits stay hidden from the grid, which returns to the current row also when one fails.
     const int atual = Q_Nota_Entrada->RecNo();
     Q_Nota_Entrada->DisableControls();
     const auto volta = [&] {
@@ -271,18 +272,23 @@ void TF_Nota_Entrada_ExportarXml::marca(int valor)
         Q_Nota_Entrada->EnableControls();
     };
     try {
-        for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next()) {
-            dataset::Field &check = Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR"));
-            const int novo = valor < 0 ? (check.AsString() == QLatin1String("1") ? 0 : 1) : valor;
-            Q_Nota_Entrada->Edit();
-            check.SetValue(novo);
-            Q_Nota_Entrada->Post();
-        }
+        for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next())
+            porLinha(Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR")));
     } catch (...) {
         volta();
         throw;
     }
     volta();
+}
+
+void TF_Nota_Entrada_ExportarXml::marca(int valor)
+{
+    visitaLinhas([&](dataset::Field &check) {
+        const int novo = valor < 0 ? (check.AsString() == QLatin1String("1") ? 0 : 1) : valor;
+        Q_Nota_Entrada->Edit();
+        check.SetValue(novo);
+        Q_Nota_Entrada->Post();
+    });
 }
 
 void TF_Nota_Entrada_ExportarXml::defineSelecao(int valor)
@@ -323,35 +329,22 @@ void TF_Nota_Entrada_ExportarXml::B_GravaClick()
         != core::mrYes)
         return;
     const QString cgc = cgcEmpresa();
-    const int atual = Q_Nota_Entrada->RecNo();
-    Q_Nota_Entrada->DisableControls();
-    const auto volta = [&] {
-        Q_Nota_Entrada->SetRecNo(atual);
-        Q_Nota_Entrada->EnableControls();
-    };
-    try {
-        for (Q_Nota_Entrada->First(); !Q_Nota_Entrada->Eof(); Q_Nota_Entrada->Next()) {
-            dataset::Field &check = Q_Nota_Entrada->FieldByName(QStringLiteral("MARCA_EXPORTAR"));
-            if (check.AsString() == QLatin1String("1")) {
-                const QString chave = Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
-                const QDate entrada = Q_Nota_Entrada->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().date();
-                // Nothing stored chooses a folder: a key or CNPJ that would leave the base folder is refused.
-                const QString arquivo = caminhoExportacaoXml(base, cgc, entrada, chave);
-                if (arquivo.isEmpty())
-                    throw core::Error(QStringLiteral("Não foi possível exportar o XML do documento %1: a chave de acesso \"%2\" ou o CNPJ \"%3\" "
-                                                     "não formam um caminho válido dentro de \"%4\".")
-                                          .arg(Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString(), chave, cgc, base));
-                gravaXmlExportado(arquivo, Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString().toUtf8());
-            }
-            Q_Nota_Entrada->Edit();
-            check.SetValue(0);
-            Q_Nota_Entrada->Post();
+    visitaLinhas([&](dataset::Field &check) {
+        if (check.AsString() == QLatin1String("1")) {
+            const QString chave = Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+            const QDate entrada = Q_Nota_Entrada->FieldByName(QStringLiteral("DATA_ENTRADA")).AsDateTime().date();
+            // Nothing stored chooses a folder: a key or CNPJ that would leave the base folder is refused.
+            const QString arquivo = caminhoExportacaoXml(base, cgc, entrada, chave);
+            if (arquivo.isEmpty())
+                throw core::Error(QStringLiteral("Não foi possível exportar o XML do documento %1: a chave de acesso \"%2\" ou o CNPJ \"%3\" "
+                                                 "não formam um caminho válido dentro de \"%4\".")
+                                      .arg(Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString(), chave, cgc, base));
+            gravaXmlExportado(arquivo, Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString().toUtf8());
         }
-    } catch (...) {
-        volta();
-        throw;
-    }
-    volta();
+        Q_Nota_Entrada->Edit();
+        check.SetValue(0);
+        Q_Nota_Entrada->Post();
+    });
     core::MessageBox(QStringLiteral("Arquivos exportados com sucesso no caminho \"%1\"!").arg(base), Informacao, core::MB_OK | core::MB_ICONINFORMATION);
 }
 

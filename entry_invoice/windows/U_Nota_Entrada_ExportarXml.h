@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -10,6 +12,7 @@ class QPushButton;
 
 namespace korva::dataset {
 class DataSource;
+class Field;
 class Query;
 }
 namespace korva::ui {
@@ -66,6 +69,8 @@ public:
 
 private:
     void abreNotas();
+    // Visits every row with its CHECK field.
+    void visitaLinhas(const std::function<void(korva::dataset::Field &check)> &porLinha);
     void marca(int valor); // valor < 0: flip
 };
 

@@ -8,6 +8,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "integrations/core/Reclassificacao.h"
 #include "platform/core/Messages.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
@@ -81,6 +82,7 @@ void load()
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::xml_import::registraDadosXml();
+    korva::integrations::registraReclassificacao();
     korva::shell::registerDetailDialogs();
     registerItemDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);

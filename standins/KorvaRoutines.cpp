@@ -87,6 +87,7 @@ void registerImportacaoXmlRoutines(RoutineRegistry &r); // below
 void registerDistribuicaoItemRoutines(RoutineRegistry &r); // below
 void registerValidacaoNotaRoutines(RoutineRegistry &r); // below
 void registerDialogosDetalheRoutines(RoutineRegistry &r); // below
+void registerFechamentoNotaRoutines(RoutineRegistry &r); // below
 // The lines of an allocation table, each its percentage of a total in cents; 100 % gives the last the rest.
 void rateiaTabela(Connection &c, const QVariant &idTabela, qint64 totalCentavos,
                   const std::function<void(const QVariant &empenho, const QVariant &objeto, double valor)> &grava); // below
@@ -121,6 +122,7 @@ void registerRoutines()
     registerDistribuicaoItemRoutines(r);
     registerValidacaoNotaRoutines(r);
     registerDialogosDetalheRoutines(r);
+    registerFechamentoNotaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -227,9 +229,6 @@ void registerNotaEntradaRoutines(RoutineRegistry &r)
                   c.scalar(QStringLiteral("SELECT ULTIMO_NUMERO FROM KORVA_MAT.NUMERACAO_NFE WHERE CODIGO_EMPRESA = :E AND TIPO = :T"), k));
         },
         QStringLiteral("RESULT")});
-    // The console occurrences of an invoice are kept outside the stand-in: unlinking them succeeds.
-    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
-                         [](Connection &, Params &) {}, {}});
     // 1 when the account has child accounts, else 0. The account comes as its code (the entry invoice's
     // commitment, CODIGO_CONTA_PAI) or as its classification text (the payables' ledger account, CONTA_PAI).
     r.addFunction(ScalarFunction{
@@ -1097,6 +1096,133 @@ void registerDialogosDetalheRoutines(RoutineRegistry &r)
                        "WHEN EXISTS (SELECT 1 FROM korva_mat.nota_entrada_documentos d WHERE d.sequencial_nota_entrada = p_nota "
                        "AND d.nota_saida_relacionada IS NOT NULL) THEN 2 ELSE 0 END $$"),
         false});
+}
+
+} // namespace korva::standins
+
+// --- Closing an entry invoice ----------------------------------------------------------------------------
+
+namespace korva::standins {
+
+namespace {
+
+// The stock rows of a closed invoice, written by the database itself: one row per item when the invoice's
+// SITUACAO becomes 'F' (material, warehouse, stock quantity, the invoice's number as the document) and
+// removed again when it leaves 'F'. The rows of other origins that name the invoice stay.
+void instalaGatilhoEstoqueNota(Connection &c)
+{
+    const QString insere = QStringLiteral(
+        "INSERT INTO %1conta_corrente_estoque (sequencial_conta_corrente, sequencial_material, sequencial_nota_entrada, documento, "
+        "sequencial_item_entrada, codigo_almoxarifado, quantidade) "
+        "SELECT (SELECT COALESCE(MAX(cc.sequencial_conta_corrente), 0) FROM %1conta_corrente_estoque cc) "
+        "+ ROW_NUMBER() OVER (ORDER BY i.sequencial_item_entrada), "
+        "COALESCE(i.sequencial_material, (SELECT m.sequencial_material FROM %1material m WHERE m.codigo_material = i.codigo_material)), "
+        "NEW.sequencial_nota_entrada, NEW.nota_entrada, i.sequencial_item_entrada, i.codigo_almoxarifado, COALESCE(i.quantidade_und, i.quantidade) "
+        "FROM %1item_entrada i WHERE i.sequencial_nota_entrada = NEW.sequencial_nota_entrada; ");
+    const QString remove = QStringLiteral("DELETE FROM %1conta_corrente_estoque WHERE sequencial_nota_entrada = OLD.sequencial_nota_entrada "
+                                          "AND sequencial_item_entrada IS NOT NULL; ");
+    if (c.backend() == db::Backend::SQLite) {
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TG_NOTA_ENTRADA_ESTOQUE_FECHA AFTER UPDATE OF SITUACAO ON NOTA_ENTRADA "
+                                 "WHEN NEW.SITUACAO = 'F' AND COALESCE(OLD.SITUACAO, ' ') <> 'F' BEGIN ") +
+                  insere.arg(QString()) + QStringLiteral("END"));
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TG_NOTA_ENTRADA_ESTOQUE_REABRE AFTER UPDATE OF SITUACAO ON NOTA_ENTRADA "
+                                 "WHEN OLD.SITUACAO = 'F' AND COALESCE(NEW.SITUACAO, ' ') <> 'F' BEGIN ") +
+                  remove.arg(QString()) + QStringLiteral("END"));
+        return;
+    }
+    const QString s = QStringLiteral("korva_mat.");
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.tg_nota_entrada_estoque() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "IF NEW.situacao = 'F' AND COALESCE(OLD.situacao, ' ') <> 'F' THEN ") +
+              insere.arg(s) + QStringLiteral("ELSIF OLD.situacao = 'F' AND COALESCE(NEW.situacao, ' ') <> 'F' THEN ") + remove.arg(s) +
+              QStringLiteral("END IF; RETURN NEW; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER tg_nota_entrada_estoque AFTER UPDATE OF situacao ON korva_mat.nota_entrada "
+                             "FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_nota_entrada_estoque()"));
+}
+
+double chaveRotina(const Params &p, const char *nome)
+{
+    return p.value(QString::fromLatin1(nome)).toDouble();
+}
+
+// The pending console items of an invoice: the codes of the material of each occurrence item of its
+// divergences that is not finished ('F'), in order, joined by ", "; "NENHUMA" when there is none.
+QVariant ocorrenciaPendente(Connection &c, const QVector<QVariant> &a)
+{
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT I.CODIGO_MATERIAL FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM I "
+                                                    "JOIN KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = I.ID_NOTA_ENTRADA_DIVERGENCIA "
+                                                    "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(I.SITUACAO, 'P') <> 'F' "
+                                                    "ORDER BY I.ID_NOTA_ENTRADA_OCORR_ITEM"),
+                                     Params{}.set(QStringLiteral("N"), a.value(0).toDouble(), db::ParamType::Float));
+    QStringList itens;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        itens << QStringLiteral("Item ") + rs.value(i, 0).toString();
+    return itens.isEmpty() ? QStringLiteral("NENHUMA") : itens.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA(complement, origin): the origin's console occurrences name
+// the complement; DESVINCULAR_OCORRENCIA(invoice): the occurrences that name the invoice as their
+// complement name none. KORVA_MAT.PKG_NOTA_ENTRADA_OCORR_ITEM.VERIFICA_OCORRENCIA_PENDENTE(invoice): see
+// ocorrenciaPendente. KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(invoice): the invoice's titles
+// (through its due dates, or its own titles when it has none) get "Itens: " and the item's material codes
+// in item order, joined by ", "; APAGAR_ITENS_OBS_TITULO(invoice) clears them again.
+void registerFechamentoNotaRoutines(RoutineRegistry &r)
+{
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.STANDIN_GATILHOS.ESTOQUE_NOTA_ENTRADA"), {},
+                         [](Connection &c, Params &) { instalaGatilhoEstoqueNota(c); }, {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.VINCULAR_OCORRENCIA"),
+                         {QStringLiteral("P_SEQUENCIAL_NOTA_COMPLEMENTO"), QStringLiteral("P_SEQUENCIAL_NOTA_VINCULADA")},
+                         [](Connection &c, Params &p) {
+                             Params k;
+                             k.set(QStringLiteral("C"), chaveRotina(p, "P_SEQUENCIAL_NOTA_COMPLEMENTO"), db::ParamType::Float);
+                             k.set(QStringLiteral("V"), chaveRotina(p, "P_SEQUENCIAL_NOTA_VINCULADA"), db::ParamType::Float);
+                             c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_COMPLEMENTO = :C "
+                                                      "WHERE SEQUENCIAL_NOTA_ENTRADA = :V"),
+                                       k);
+                         },
+                         {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA.DESVINCULAR_OCORRENCIA"), {QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA")},
+                         [](Connection &c, Params &p) {
+                             c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_OCORRENCIA SET SEQUENCIAL_NOTA_COMPLEMENTO = NULL "
+                                                      "WHERE SEQUENCIAL_NOTA_COMPLEMENTO = :N"),
+                                       Params{}.set(QStringLiteral("N"), chaveRotina(p, "P_SEQUENCIAL_NOTA_ENTRADA"), db::ParamType::Float));
+                         },
+                         {}});
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_MAT.PKG_NOTA_ENTRADA_OCORR_ITEM.VERIFICA_OCORRENCIA_PENDENTE"), 1, ocorrenciaPendente,
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION korva_mat.pkg_nota_entrada_ocorr_item__verifica_ocorrencia_pendente(p_nota NUMERIC)
+RETURNS TEXT LANGUAGE sql STABLE AS $$
+SELECT COALESCE((SELECT string_agg('Item ' || i.codigo_material, ', ' ORDER BY i.id_nota_entrada_ocorr_item)
+                   FROM korva_mat.nota_entrada_ocorr_item i
+                   JOIN korva_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = i.id_nota_entrada_divergencia
+                  WHERE d.sequencial_nota_entrada = p_nota AND COALESCE(i.situacao, 'P') <> 'F'), 'NENHUMA') $$)"),
+        false});
+    const auto titulos = QStringLiteral("WHERE SEQUENCIAL_TITULO_PAGAR IN (SELECT V.SEQUENCIAL_TITULO_PAGAR FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                                        "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N) "
+                                        "OR (SEQUENCIAL_NOTA_ENTRADA = :N AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                                        "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N))");
+    r.addRoutine(Routine{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO"), {QStringLiteral("P_SEQUENCIAL_NOTA")},
+                         [titulos](Connection &c, Params &p) {
+                             Params k;
+                             k.set(QStringLiteral("N"), chaveRotina(p, "P_SEQUENCIAL_NOTA"), db::ParamType::Float);
+                             const db::ResultSet itens = c.query(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA "
+                                                                                "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                                                                 k);
+                             QStringList codigos;
+                             for (int i = 0; i < itens.rowCount(); ++i)
+                                 codigos << itens.value(i, 0).toString();
+                             k.set(QStringLiteral("O"), codigos.isEmpty() ? QVariant() : QVariant(QStringLiteral("Itens: ") + codigos.join(QStringLiteral(", "))),
+                                   db::ParamType::String);
+                             c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET OBSERVACAO_ITENS = :O ") + titulos, k);
+                         },
+                         {}});
+    r.addRoutine(Routine{QStringLiteral("KORVA_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO"), {QStringLiteral("P_SEQUENCIAL_NOTA")},
+                         [titulos](Connection &c, Params &p) {
+                             c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET OBSERVACAO_ITENS = NULL ") + titulos,
+                                       Params{}.set(QStringLiteral("N"), chaveRotina(p, "P_SEQUENCIAL_NOTA"), db::ParamType::Float));
+                         },
+                         {}});
 }
 
 } // namespace korva::standins

@@ -119,6 +119,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
         m_dialogos.emplace_back(classe, std::move(dialogo));
     }
     montaOrdensCompra();
+    montaFechamento();
 
     auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
@@ -409,6 +410,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
         m_parceiro->v_codigo_fornecedor_old = campo(q, "CODIGO_FORNECEDOR");
     }
     FirstTabField = DBEdit1;
+    instalaGravacaoFechamento();
     TF_DetailGrid2::FormShow();
     auxT = q.State() == dataset::dsInsert ? 0 : 1;
     GERAR_ITEM_ENTRADA = int(LeConfiguracao(QStringLiteral("GERAR_ITEM_ENTRADA")).toDouble());

@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ChaveAcessoNota.h"
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
+#include "entry_invoice/core/FechamentoNota.h"
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
@@ -560,6 +561,27 @@ public:
     void btnExcluiOrdemAbastecimentoClick();
     // Shows "Histórico OC" while the current item's material is in a linked purchase order.
     void atualizaBotaoHistoricoOC();
+
+    // --- Closing and reopening the invoice (U_Nota_Entrada_Detalhe_Novo_Fechamento.cpp)
+    bool encontrouDivergencia = false;       // a close met a divergence (automatic mode mostly)
+    double SequenceNotaEntradaImportacao = 0; // the invoice an XML import wants closed
+    QString V_Ressarcimento_Automatico = QStringLiteral("N");
+    // The physical reception's difference, the divergence list, the fiscal components, the statement hook
+    // of the close (tests; the defaults of the close's context when empty).
+    std::function<bool(double sequencialNota)> possuiDiferencaRecepcaoFisica;
+    std::function<void(double sequencialNota)> mostraDivergenciasFechamento;
+    std::function<std::unique_ptr<korva::fiscal::TspdNFe>(int codigoEmpresa)> componenteNFeFechamento;
+    std::function<std::unique_ptr<korva::fiscal::TspdCTe>(int codigoEmpresa)> componenteCTeFechamento;
+    GanchoComando ganchoFechamento;
+    std::unique_ptr<FechamentoNota> fechamento; // the last action (Tipo_Operacao, EnviaWebHooks)
+    void montaFechamento();
+    void instalaGravacaoFechamento();
+    void b_conferir_notaClick();
+    void Verifica_Divergencia();
+    void verificaDivergenciaRateioItem();
+    // The automatic close of an invoice an XML import wrote, over the list's record query `lista` on it.
+    void fechaNotaImportada(korva::dataset::Query &lista, double sequencialNota);
+    ContextoFechamento contextoFechamento();
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo;

@@ -236,7 +236,7 @@ std::optional<double> vizinha(db::Connection &c, double chave, bool adiante)
     return numero(r.value(0, 0));
 }
 
-std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QString &material)
+std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QString &material, const QVariant &item = QVariant())
 {
     const db::ResultSet r = c.query(
         QStringLiteral("SELECT /*PRG #1757*/ I.VALOR_MERCADORIA, I.VALOR_DESCONTO_ITEM, N.TOTAL_PRODUTOS, N.DESCONTOS, N.DESPESAS_ACESSORIAS, "
@@ -244,8 +244,9 @@ std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QStri
                        "I.VALOR_COFINS_NFE, I.CREDITA_COFINS, I.VALOR_ICMS_ST, I.VALOR_ICMS_ST_RETIDO, I.CREDITA_ICMS_ST, "
                        "I.VALOR_DIFERENCIAL_ALIQUOTA, I.QUANTIDADE_UND "
                        "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
-                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K AND I.CODIGO_MATERIAL = :M ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        Params{}.set(QStringLiteral("K"), chave, ParamType::Float).set(QStringLiteral("M"), material, ParamType::String));
+                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K AND I.CODIGO_MATERIAL = :M AND (:I IS NULL OR I.SEQUENCIAL_ITEM_ENTRADA = :I) "
+                       "ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        Params{}.set(QStringLiteral("K"), chave, ParamType::Float).set(QStringLiteral("M"), material, ParamType::String).set(QStringLiteral("I"), item, ParamType::Float));
     if (r.isEmpty())
         return std::nullopt;
     const auto v = [&](int i) { return r.value(0, i); };
@@ -288,6 +289,11 @@ std::vector<ItemCusto> CadeiaCustoItem(db::Connection &c, double sequencialNota,
             linhas.push_back(*linha);
     }
     return linhas;
+}
+
+std::optional<ItemCusto> LinhaCustoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double sequencialItem)
+{
+    return linhaCusto(c, sequencialNota, codigoMaterial, sequencialItem);
 }
 
 } // namespace korva::items

@@ -126,5 +126,7 @@ CabecalhoNotaCusto LeCabecalhoNotaCusto(db::Connection &conexao, double sequenci
 // copies refreshed), that of every other invoice its first stored row of the material (none: nothing). An
 // invoice met a second time ends each walk.
 std::vector<ItemCusto> CadeiaCustoItem(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial, const ItemCusto &atual);
+// The stored cost row of one item of an invoice (its invoice's header totals with it); nothing when not found.
+std::optional<ItemCusto> LinhaCustoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double sequencialItem);
 
 } // namespace korva::items

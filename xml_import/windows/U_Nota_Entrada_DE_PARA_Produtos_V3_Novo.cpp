@@ -348,10 +348,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
             pnlGerandoNota->repaint();
     };
     if (!s.fechaNota)
-        s.fechaNota = [](double) {
-            // The detail window's closing action is not available from here yet: the invoice stays open and
-            // the import says it has inconsistencies instead of reporting a closed invoice.
-            throw core::Error(QStringLiteral("Fechamento da nota pela importação não disponível."));
+        s.fechaNota = [this](double nota) {
+            // The detail window's close over the list's record of the new invoice; whatever it raises makes
+            // the import one with inconsistencies.
+            dataset::Query *lista = listaNaNota(nota);
+            if (!lista)
+                throw core::Error(QStringLiteral("Fechamento da nota pela importação não disponível."));
+            entry_invoice::F_Nota_Entrada_Novo->DetalheNota->fechaNotaImportada(*lista, nota);
         };
     const auto abre = s.abreNota;
     s.abreNota = [this, abre](double nota) {
@@ -367,9 +370,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)
 {
     // The list window holds exactly the new invoice and the detail window opens it for change.
+    if (dataset::Query *q = listaNaNota(nota))
+        entry_invoice::F_Nota_Entrada_Novo->DetalheNota->AlteraRegistro(*q);
+}
+
+dataset::Query *TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::listaNaNota(double nota)
+{
     entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
     if (!lista || !lista->Q_Nota_Entrada || !lista->DetalheNota)
-        return;
+        return nullptr;
     dataset::Query &q = *lista->Q_Nota_Entrada;
     q.Close();
     const auto poe = [&q](const char *nome, const QVariant &valor) {
@@ -382,7 +391,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)
     poe("CODIGO_EMPRESA", Modelo.CodigoEmpresa);
     poe("SEQUENCIAL_NOTA_ENTRADA", nota);
     q.Open();
-    lista->DetalheNota->AlteraRegistro(q);
+    return &q;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()

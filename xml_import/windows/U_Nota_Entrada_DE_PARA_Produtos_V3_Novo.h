@@ -135,6 +135,8 @@ private:
     int colunaGrade(const QString &campo) const;
     QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1);
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
+    // The list window's record query opened on exactly that invoice; null without the list window.
+    korva::dataset::Query *listaNaNota(double nota);
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

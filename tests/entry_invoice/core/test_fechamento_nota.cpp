@@ -1,0 +1,628 @@
+#include "entry_invoice/core/FechamentoNota.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "forms/kit/RecordProtocol.h"
+#include "integrations/core/Reclassificacao.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Errors.h"
+#include "platform/db/ResultSet.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "standins/webhooks/WebhooksStandin.h"
+#include "tests/entry_invoice/AutoridadeTeste.h"
+#include "tests/entry_invoice/core/NotaEntradaFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+// The record protocol's commit call-back of these tests: the close whose save runs.
+void fechamentoAoGravar(bool exclusao)
+{
+    if (FechamentoNota *f = fechamentoAtual())
+        f->aoGravar(exclusao);
+}
+
+const QString kCnpjEmpresa = QStringLiteral("12345678000195");
+
+QString fechamentoChave(int n)
+{
+    return QStringLiteral("352603987654320001985500100") + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')) + QStringLiteral("100000001") +
+           QString::number(n % 10);
+}
+
+// Company 1 (CNPJ 12345678000195, SP); supplier 701; category 1 (stock updated), category 2 (a complement).
+// Invoice 1: number 1001, series 1, entry 10/03/2026, total 300.00, open ('A'), two items:
+//   item 11 MAT1, 10 units of 10.00 = 100.00, warehouse 5 (material 101);
+//   item 12 MAT2, 20 units of 10.00 = 200.00, warehouse 5 (material 102);
+// and one payable title 900 of 300.00 linked through its due dates. So the validation finds nothing and the
+// close reaches F; the database then writes one stock row per item.
+class FechamentoNotaTest : public test::BancoNotaEntradaTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoNotaEntradaTest::SetUp();
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        const char *sqls[] = {
+            "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, ID_PAIS) VALUES (1, 'FRIGORIFICO', '12345678000195', 'SP', 1058)",
+            "INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SP', 'SAO PAULO', 35, '-03:00')",
+            "INSERT INTO KORVA.CONFIG_KORVA (VALIDA_SITUACAO_NE_FECHAMENTO, APROVACAO_PAGAMENTO) VALUES (0, 0)",
+            "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (50, 701, 'SAL BOM', 1)",
+            "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'SAL BOM LTDA', '98765432000198', 'SP', 50, 'A')",
+            "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, ATUALIZA_ESTOQUE_ENTRADA) VALUES (1, 'COMPRA', 1, 'S')",
+            "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, NOTA_COMPLEMENTO) VALUES (2, 'COMPLEMENTO', 1, 1)",
+            "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (5, 'CENTRAL', 1)",
+            "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (101, 'MAT1', 'SAL GROSSO')",
+            "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (102, 'MAT2', 'SAL FINO')",
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+            "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (11, 1, 101, 'MAT1', 5, 10, 10, 10, 100.00, 100.00)",
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+            "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (12, 1, 102, 'MAT2', 5, 20, 20, 10, 200.00, 200.00)",
+            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO, ORIGEM, "
+            "SITUACAO_APROVACAO) VALUES (900, 1, 701, 1, 300.00, 'M', 'N')",
+            "INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO, CODIGO_FORNECEDOR) VALUES (1, 900, 0, 701)",
+        };
+        for (const char *sql : sqls)
+            exec(QString::fromUtf8(sql));
+        exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"), db::Params{}.set(QStringLiteral("U"), conn().user()));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                            "NOTA_ENTRADA, SERIE, ESPECIE, ORIGEM, SITUACAO, IMPORTADA, VALOR_TOTAL, TOTAL_PRODUTOS, CODIGO_INDICE, DATA_ENTRADA, DATA_EMISSAO) "
+                            "VALUES (1, 1, 701, 1, 1001, '1', 'NF', 'M', 'A', '0', 300.00, 300.00, 1, :E, :E)"),
+             db::Params{}.set(QStringLiteral("E"), QDate(2026, 3, 10)));
+    }
+    void liberaConsultas() override
+    {
+        fechamento.reset();
+        query.reset();
+        servicoReclassificacao() = {};
+    }
+
+    void abre()
+    {
+        query = std::make_unique<dataset::Query>();
+        PreparaNotaEntrada(*query, *new dataset::UpdateSQL(query.get()), 1);
+        query->Open();
+        ASSERT_TRUE(query->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 1));
+    }
+
+    ContextoFechamento contexto()
+    {
+        if (!query)
+            abre();
+        ContextoFechamento ctx;
+        ctx.nota = query.get();
+        ctx.grava = [this] { forms::gravaRegistro(*query, &fechamentoAoGravar); };
+        ctx.cnpjEmpresa = kCnpjEmpresa;
+        return ctx;
+    }
+
+    // Runs the action; the error it raised ("" when it ended normally, "abort" for a silent abort).
+    QString executa(AcaoNota acao, ContextoFechamento ctx)
+    {
+        if (!query)
+            abre();
+        ctx.nota = query.get();
+        fechamento = std::make_unique<FechamentoNota>(std::move(ctx));
+        try {
+            fechamento->executa(acao);
+        } catch (...) {
+            const std::exception_ptr e = std::current_exception();
+            return core::isSilentAbort(e) ? QStringLiteral("abort") : core::exceptionMessage(e);
+        }
+        return {};
+    }
+    QString executa(AcaoNota acao) { return executa(acao, contexto()); }
+
+    QString situacao() { return conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toString(); }
+    QStringList linhas(const QString &sql)
+    {
+        const db::ResultSet r = conn().query(sql);
+        QStringList l;
+        for (int i = 0; i < r.rowCount(); ++i) {
+            QStringList c;
+            for (int j = 0; j < r.columnCount(); ++j)
+                c << r.value(i, j).toString();
+            l << c.join(QLatin1Char('|'));
+        }
+        return l;
+    }
+    // Every row a close or reopen may write.
+    QStringList retrato()
+    {
+        QStringList r;
+        for (const char *t : {"KORVA_MAT.NOTA_ENTRADA", "KORVA_MAT.ITEM_ENTRADA", "KORVA_FIN.TITULO_PAGAR", "KORVA_MAT.CONTA_CORRENTE_ESTOQUE",
+                              "KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA", "KORVA_VEN.LOTE_DEVOLUCAO", "KORVA_MAT.TRIBUTACAO_ENTRADA", "KORVA_NFE.HISTORICO_MANIFESTO",
+                              "KORVA_MAT.NOTA_ENTRADA_OCORRENCIA", "KORVA_FIS.MDE_CONSULTARETORNO"})
+            r << QString::fromLatin1(t) << linhas(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
+        return r;
+    }
+    QStringList estoque()
+    {
+        return linhas(QStringLiteral("SELECT SEQUENCIAL_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, DOCUMENTO, SEQUENCIAL_ITEM_ENTRADA, CODIGO_ALMOXARIFADO, QUANTIDADE "
+                                     "FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE ORDER BY SEQUENCIAL_ITEM_ENTRADA"));
+    }
+
+    // The webhooks API with its resource, and composite item 11 (stocked as CMP, whose stock material 99 has a
+    // row of its own).
+    void comWebhooks()
+    {
+        ASSERT_TRUE(webhooks.listen());
+        webhooks.registra(conn());
+        integrations::registraReclassificacao();
+        const char *sqls[] = {
+            "INSERT INTO KORVA_FIS.TIPO_ITEM_EFD (ID_TIPO_ITEM_EFD, CODIGO, DESCRICAO) VALUES (4, '04', 'PRODUTO ACABADO')",
+            "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, ID_TIPO_ITEM_EFD) VALUES (99, 'CMP', 'SAL TEMPERADO', 4)",
+            "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (201, 'MAT1')",
+            "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (299, 'CMP')",
+            "INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_MATERIAL, DOCUMENTO) VALUES (5000, 99, 1)",
+            "INSERT INTO KORVA_MAT.ITEM_ENTRADA_COMPOSTO (ID_ITEM_ENTRADA_COMPOSTO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, "
+            "SEQUENCIAL_ESTOQUE, QUANTIDADE) VALUES (1, 1, 11, 'CMP', 99, 10)",
+        };
+        for (const char *sql : sqls)
+            exec(QString::fromUtf8(sql));
+    }
+
+    std::unique_ptr<core::DialogScript> dialogos;
+    std::unique_ptr<dataset::Query> query;
+    std::unique_ptr<FechamentoNota> fechamento;
+    standins::WebhooksStandin webhooks;
+};
+
+TEST(FechamentoNotaRegras, SituationOfTheCloseAndTheClosedTaxPeriods)
+{
+    const struct
+    {
+        bool obrigatorias, advertencias;
+        const char *situacao, *descricao;
+    } casos[] = {{true, true, "D", "DIVERGÊNCIAS"}, {true, false, "D", "DIVERGÊNCIAS"}, {false, true, "V", "ADVERTÊNCIAS"}, {false, false, "F", "FECHADA"}};
+    for (const auto &c : casos) {
+        const SituacaoFechamento s = situacaoDoFechamento(c.obrigatorias, c.advertencias);
+        EXPECT_EQ(s.situacao, QLatin1String(c.situacao));
+        EXPECT_EQ(s.descricao, QString::fromUtf8(c.descricao));
+    }
+    EXPECT_TRUE(mensagemApuracaoFechada(0, 0).isEmpty());
+    EXPECT_TRUE(mensagemApuracaoFechada(2, 1).startsWith(QStringLiteral("Não é possível reabrir a nota porque as Apurações ICMS/IPI e PIS/COFINS")));
+    EXPECT_TRUE(mensagemApuracaoFechada(1, 0).contains(QStringLiteral("a Apuração ICMS/IPI deste período já está fechada")));
+    EXPECT_TRUE(mensagemApuracaoFechada(0, 3).contains(QStringLiteral("a Apuração PIS/COFINS deste período já está fechada")));
+}
+
+TEST(FechamentoNotaRegras, DistributionComparedAsFormattedAmounts)
+{
+    const struct
+    {
+        double valorTotal, custo, distribuido;
+        bool divergente;
+    } casos[] = {
+        {100.00, 100.00, 100.00, false},
+        {100.00, 100.004, 100.00, false}, // the same to the cent
+        {100.00, 100.00, 99.99, true},
+        {0.00, 0.00, 0.00, true},         // an item of value 0 always differs
+        {0.00, 12.00, 12.00, true},       // even with freight distributed
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(itemComDivergenciaRateio(c.valorTotal, c.custo, c.distribuido), c.divergente) << c.valorTotal << " " << c.custo << " " << c.distribuido;
+}
+
+TEST_F(FechamentoNotaTest, CloseWritesTheStockAndTitleObservationsAndReopenRemovesThemAgain)
+{
+    ASSERT_EQ(executa(AcaoNota::Fechar), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+    EXPECT_EQ(fechamento->Tipo_Operacao, QStringLiteral("I"));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("F"));
+    EXPECT_EQ(estoque(), (QStringList{QStringLiteral("101|1|1001|11|5|10"), QStringLiteral("102|1|1001|12|5|20")}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT OBSERVACAO_ITENS FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 900")).toString(),
+              QStringLiteral("Itens: MAT1, MAT2"));
+
+    ASSERT_EQ(executa(AcaoNota::Reabrir).toStdString(), std::string());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(fechamento->Tipo_Operacao, QStringLiteral("D"));
+    EXPECT_TRUE(estoque().isEmpty());
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT OBSERVACAO_ITENS FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 900")).isNull());
+}
+
+TEST_F(FechamentoNotaTest, ValidationDecidesDivergencesWarningsOrClosed)
+{
+    const struct
+    {
+        const char *titulo;
+        const char *preparo;
+        const char *situacao;
+    } casos[] = {
+        {"nothing", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 300.00", "F"},
+        {"titles 250.00 against 300.00: a warning", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 250.00", "V"},
+        {"no items as well: a mandatory divergence", "DELETE FROM KORVA_MAT.ITEM_ENTRADA", "D"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
+        exec(QString::fromLatin1(c.preparo));
+        query.reset();
+        ASSERT_EQ(executa(AcaoNota::Fechar), QString());
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+        // Stock rows only for a closed invoice.
+        EXPECT_EQ(estoque().isEmpty(), QLatin1String(c.situacao) != QLatin1String("F"));
+        // A close that does not reach F has nothing to report to the webhooks.
+        EXPECT_EQ(fechamento->EnviaWebHooks, QLatin1String(c.situacao) == QLatin1String("F") ? QStringLiteral("S") : QStringLiteral("N"));
+    }
+}
+
+// An imported invoice (its tax lines generated again, its unit costs recomputed) with a return bulletin and its
+// batch, a complement of invoice 2 with the purchase-divergence console on, and composite items reported to
+// the webhooks: a failure at any statement of the close, the save and the post included, leaves every row as
+// it was and posts nothing; without a failure the close reaches F and posts once.
+TEST_F(FechamentoNotaTest, AFailureAtAnyStatementOfTheCloseLeavesEverythingAsItWasAndSendsNothing)
+{
+    comWebhooks();
+    const char *sqls[] = {
+        "UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1', SEQUENCIAL_CATEGORIA_ENTRADA = 2, NOTA_COMPLEMENTO = '900', SERIE_COMPLEMENTO = '1' "
+        "WHERE SEQUENCIAL_NOTA_ENTRADA = 1",
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, SERIE, "
+        "ORIGEM, SITUACAO, VALOR_TOTAL, CODIGO_INDICE) VALUES (2, 1, 701, 1, 900, '1', 'M', 'F', 50.00, 1)",
+        "INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 2)",
+        "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_ENTRADA) VALUES (70, 1, 3000, 1)",
+        "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SEQUENCIAL_PEDIDO) VALUES (60, 1, 5001, '1', 3000)",
+        "INSERT INTO KORVA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (80, 70)",
+    };
+    for (const char *sql : sqls)
+        exec(QString::fromUtf8(sql));
+    const QStringList antes = retrato();
+    ContextoFechamento ctx = contexto();
+    ctx.utilizaConsoleDivergencia = 1;
+    int alvo = 0;
+    bool falhou = true;
+    ctx.gancho = [&alvo, &falhou](int indice, const QString &sql) {
+        if (indice == alvo) {
+            falhou = true;
+            throw db::DatabaseError(QStringLiteral("falha provocada em ") + sql.left(60));
+        }
+    };
+    for (; alvo < 300 && falhou; ++alvo) {
+        falhou = false;
+        query.reset();
+        const QString erro = executa(AcaoNota::Fechar, ctx);
+        if (!falhou)
+            break;
+        SCOPED_TRACE(alvo);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("falha provocada"))) << erro.toStdString();
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(query->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
+        EXPECT_TRUE(webhooks.posts().isEmpty());
+    }
+    ASSERT_FALSE(falhou);
+    // The statements counted: the link, tax lines, batches, validation, observations, counts, costs, the save.
+    EXPECT_GT(alvo, 10);
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_COMPLEMENTO FROM KORVA_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1")).toInt(), 1);
+    EXPECT_FALSE(conn().scalar(QStringLiteral("SELECT DATA_FIM_PROCESSO FROM KORVA_VEN.LOTE_DEVOLUCAO WHERE ID_LOTE_DEVOLUCAO = 80")).isNull());
+    ASSERT_EQ(webhooks.posts().size(), 1);
+    EXPECT_EQ(webhooks.posts().at(0).value(QStringLiteral("operacao")).toString(), QStringLiteral("insert"));
+    EXPECT_EQ(webhooks.posts().at(0).value(QStringLiteral("id_integracao")).toDouble(), 1.0);
+}
+
+TEST_F(FechamentoNotaTest, WebhooksHearOfAClosedInvoiceAndOfEveryReopenOnlyWithCompositeItems)
+{
+    comWebhooks();
+    ASSERT_EQ(executa(AcaoNota::Fechar), QString());
+    ASSERT_EQ(executa(AcaoNota::Reabrir), QString());
+    ASSERT_EQ(webhooks.posts().size(), 2);
+    EXPECT_EQ(webhooks.posts().at(0).value(QStringLiteral("operacao")).toString(), QStringLiteral("insert"));
+    EXPECT_EQ(webhooks.posts().at(1).value(QStringLiteral("operacao")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(fechamento->EnviaWebHooks, QStringLiteral("N"));
+
+    // Warnings: nothing to report.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 250.00"));
+    query.reset();
+    ASSERT_EQ(executa(AcaoNota::Fechar), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("V"));
+    EXPECT_EQ(webhooks.posts().size(), 2);
+
+    // Without composite items nothing is reported either.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 300.00"));
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO"));
+    query.reset();
+    ASSERT_EQ(executa(AcaoNota::Fechar), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+    EXPECT_EQ(webhooks.posts().size(), 2);
+}
+
+TEST_F(FechamentoNotaTest, AWebhookAnswerOtherThanOkRollsTheCloseBack)
+{
+    comWebhooks();
+    webhooks.responde("ESTOQUE BLOQUEADO");
+    const QStringList antes = retrato();
+    EXPECT_EQ(executa(AcaoNota::Fechar), QStringLiteral("Erro ao comunicar com o WebHooks ESTOQUE BLOQUEADO"));
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(fechamento->EnviaWebHooks, QStringLiteral("N"));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
+    EXPECT_EQ(webhooks.posts().size(), 1);
+}
+
+// Refusals before anything is written, each with its message; the invoice stays as it was.
+TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
+{
+    const auto data = [](int d) { return QDate(2026, 3, d); };
+    const struct
+    {
+        const char *titulo;
+        AcaoNota acao;
+        const char *situacaoInicial;
+        std::function<void(FechamentoNotaTest &)> preparo;
+        QString mensagem;
+    } casos[] = {
+        {"imported by the accounting API", AcaoNota::Fechar, "A",
+         [](FechamentoNotaTest &t) { t.exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTACAO_BRENVIKA_API = 7")); },
+         QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o cadastro de Manutenção Nota Entrada! ")},
+        {"no issue date", AcaoNota::Fechar, "A",
+         [](FechamentoNotaTest &t) { t.exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_EMISSAO = NULL")); },
+         QStringLiteral("Data de Emissão deve ser preenchida! ")},
+        {"made by the system", AcaoNota::Reabrir, "F",
+         [](FechamentoNotaTest &t) { t.exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = 'A'")); },
+         QStringLiteral("Essa Nota de Entrada foi gerada automaticamente pelo sistema e não poderá ser reaberta. Por favor Verifique.")},
+        {"closed ICMS period", AcaoNota::Reabrir, "F",
+         [data](FechamentoNotaTest &t) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.V_NOTA_ENTRADA_ICMS (ID_ITEM_NOTA, SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA) VALUES (11, 1, :D)"),
+                    db::Params{}.set(QStringLiteral("D"), data(10)));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, DATA_FECHAMENTO) "
+                                   "VALUES (1, 1, :I, :F, :F)"),
+                    db::Params{}.set(QStringLiteral("I"), data(1)).set(QStringLiteral("F"), data(31)));
+         },
+         mensagemApuracaoFechada(1, 0)},
+        {"an open ICMS period does not stop it, a closed PIS/COFINS one does", AcaoNota::Reabrir, "F",
+         [data](FechamentoNotaTest &t) {
+             for (const char *livro : {"V_NOTA_ENTRADA_ICMS", "V_NOTA_ENTRADA_PIS_COFINS"})
+                 t.exec(QStringLiteral("INSERT INTO KORVA_FIS.%1 (ID_ITEM_NOTA, SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA) VALUES (12, 1, :D)").arg(QLatin1String(livro)),
+                        db::Params{}.set(QStringLiteral("D"), data(10)));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.APURACAO_ICMS (ID_APURACAO_ICMS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL) VALUES (1, 1, :I, :F)"),
+                    db::Params{}.set(QStringLiteral("I"), data(1)).set(QStringLiteral("F"), data(31)));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIS.APURACAO_PIS_COFINS (ID_APURACAO_PIS_COFINS, CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, DATA_FECHAMENTO) "
+                                   "VALUES (1, 1, :I, :F, :F)"),
+                    db::Params{}.set(QStringLiteral("I"), data(1)).set(QStringLiteral("F"), data(31)));
+         },
+         mensagemApuracaoFechada(0, 1)},
+        {"a finished inventory counted after the entry", AcaoNota::Fechar, "A",
+         [data](FechamentoNotaTest &t) {
+             t.exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO, DATA_BASE_ESTOQUE, DATA_FIM_CONTAGEM) VALUES (41, 2, :B, :F)"),
+                    db::Params{}.set(QStringLiteral("B"), data(5)).set(QStringLiteral("F"), data(15)));
+             t.exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
+                                   "VALUES (1, 41, 202, 5)"));
+         },
+         QStringLiteral("Atenção! Não é possível Fechar a Nota pois existe o Inventário 41 finalizado com data posterior a data de Entrada da Nota.")},
+        {"approved titles, approval outside the close", AcaoNota::Reabrir, "F",
+         [](FechamentoNotaTest &t) {
+             t.exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, APROVA_TITULO_FECHAMENTO_NOTA, PERMITE_APROVACAO_CRIADOR) "
+                                   "VALUES (1, 1, 0, 0)"));
+             t.exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A'"));
+         },
+         QStringLiteral("Os títulos a pagar dessa nota já passaram por aprovação financeira! Por favor efetue o cancelamento da aprovação para depois "
+                        "reabrir a nota!")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        TearDown();
+        dialogos.reset();
+        SetUp();
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = :S"), db::Params{}.set(QStringLiteral("S"), QLatin1String(c.situacaoInicial)));
+        c.preparo(*this);
+        const QStringList antes = retrato();
+        dialogos->answer(core::mrOk, c.mensagem);
+        EXPECT_EQ(executa(c.acao), QStringLiteral("abort"));
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_EQ(retrato(), antes);
+    }
+}
+
+TEST_F(FechamentoNotaTest, ApprovedTitlesOfAnAutomaticInvoiceOrWithTheCreatorsApprovalLevel)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'V', SEQUENCIAL_ESPECIE_TITULO = 5"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO, NECESSITA_APROVACAO, ID_TIPO_ALCADA) "
+                        "VALUES (5, 'DP', 'DUPLICATA', 1, 3)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, APROVA_TITULO_FECHAMENTO_NOTA, PERMITE_APROVACAO_CRIADOR) VALUES (1, 1, 0, 1)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F'"));
+    // The creator may approve, the species needs approval: the user needs a level of his own.
+    dialogos->answer(core::mrOk, QStringLiteral("Os títulos a pagar dessa nota já passaram por aprovação financeira! Por favor efetue o cancelamento da "
+                                                "aprovação para depois reabrir a nota!"));
+    EXPECT_EQ(executa(AcaoNota::Reabrir), QStringLiteral("abort"));
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TIPO_ALCADA (ID_TIPO_ALCADA, DESCRICAO) VALUES (3, 'COMPRAS')"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA (ID_ALCADA, ID_TIPO_ALCADA, DESCRICAO) VALUES (7, 3, 'GERENTE')"));
+    exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (30, 'ANA', :U)"), db::Params{}.set(QStringLiteral("U"), conn().user()));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.ALCADA_HIERARQUIA (ID_ALCADA_HIERARQUIA, ID_ALCADA, CODIGO_FUNCIONARIO, TIPO) VALUES (1, 7, 30, 'V')"));
+    query.reset();
+    EXPECT_EQ(executa(AcaoNota::Reabrir), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+}
+
+TEST_F(FechamentoNotaTest, ReopenFinishesTheReturnBatchesAndLeavesThemWithoutEndDate)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_ENTRADA) "
+                        "VALUES (70, 1, 3000, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SEQUENCIAL_PEDIDO) VALUES (60, 1, 5001, '1', 3000)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.LOTE_DEVOLUCAO (ID_LOTE_DEVOLUCAO, ID_BOLETIM_OCORRENCIA_DEV, DATA_FIM_PROCESSO, USUARIO_FIM_PROCESSO) "
+                        "VALUES (80, 70, :D, 'ANA')"),
+         db::Params{}.set(QStringLiteral("D"), QDate(2026, 3, 11)));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE, DATA_FIM_PROCESSO, USUARIO_FIM_PROCESSO) "
+                        "VALUES (90, 1001, '1', :D, 'ANA')"),
+         db::Params{}.set(QStringLiteral("D"), QDate(2026, 3, 11)));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F'"));
+    ASSERT_EQ(executa(AcaoNota::Reabrir), QString());
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(CAST(DATA_FIM_PROCESSO AS VARCHAR(30)), '-'), COALESCE(USUARIO_FIM_PROCESSO, '-') FROM KORVA_VEN.LOTE_DEVOLUCAO")),
+              QStringList{QStringLiteral("-|-")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(CAST(DATA_FIM_PROCESSO AS VARCHAR(30)), '-'), COALESCE(USUARIO_FIM_PROCESSO, '-') FROM KORVA_VEN.RECEPCAO_PRODUTO")),
+              QStringList{QStringLiteral("-|-")});
+}
+
+TEST_F(FechamentoNotaTest, CostDistributionCheckListsTheItemsThatDiffer)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (103, 'MAT3', 'SAL MARINHO')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, VALOR_TOTAL) "
+                        "VALUES (13, 1, 'MAT3', 5, 0)"));
+    // MAT1 100.00 distributed in full; MAT2 200.00 with 150.00 distributed; MAT3 of value 0 with nothing.
+    const struct
+    {
+        int id;
+        const char *material;
+        double valor;
+    } rateio[] = {{1, "MAT1", 60.00}, {2, "MAT1", 40.00}, {3, "MAT2", 150.00}};
+    for (const auto &r : rateio)
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                            "CODIGO_ALMOXARIFADO, VALOR) VALUES (:I, 1, :M, 5, :V)"),
+             db::Params{}.set(QStringLiteral("I"), r.id).set(QStringLiteral("M"), QLatin1String(r.material)).set(QStringLiteral("V"), r.valor));
+    abre();
+    FechamentoNota f(contexto());
+    dialogos->answer(core::mrOk, QStringLiteral("Existem os itens (MAT2,MAT3) com divergência de rateio de custo. Necessário ajustar antes de adicionar os "
+                                                "títulos a pagar!"));
+    EXPECT_THROW(f.verificaDivergenciaRateioItem(), core::EAbort);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// --- The tax authority's answers ------------------------------------------------------------------------------------
+
+class FechamentoNotaAutoridadeTest : public FechamentoNotaTest
+{
+protected:
+    static void SetUpTestSuite() { test::AutoridadeTeste::criaPki(); }
+    static void TearDownTestSuite() { test::AutoridadeTeste::removePki(); }
+
+    void SetUp() override
+    {
+        FechamentoNotaTest::SetUp();
+        ASSERT_TRUE(autoridade.inicia({"SP", "AN"}));
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET VALIDA_SITUACAO_NE_FECHAMENTO = 1"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ESPECIE = 'NFE', CHAVE_ACESSO_NFE = :K"), db::Params{}.set(QStringLiteral("K"), fechamentoChave(1)));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.MDE_CONSULTARETORNO (ID_MDECONSULTARETORNO, CHAVE, SITUACAO_NFE, TIPO_CONSULTA, CODIGO_EMPRESA) "
+                            "VALUES (7, :K, 'AUTORIZADA', 'NFE', 1)"),
+             db::Params{}.set(QStringLiteral("K"), fechamentoChave(1)));
+    }
+    ContextoFechamento contextoAutoridade()
+    {
+        ContextoFechamento ctx = contexto();
+        ctx.componenteNFe = [this](int) { return autoridade.componente<fiscal::TspdNFe>(kCnpjEmpresa, QStringLiteral("SP")); };
+        return ctx;
+    }
+    standins::DocumentoAutoridade documento(standins::DocumentoAutoridade::Situacao s) const
+    {
+        standins::DocumentoAutoridade d;
+        d.chave = fechamentoChave(1);
+        d.situacao = s;
+        d.protocolo = QStringLiteral("135260000100001");
+        d.dhRecbto = QStringLiteral("2026-03-10T09:15:00-03:00");
+        d.protocoloCancelamento = QStringLiteral("135260000100009");
+        d.dhCancelamento = QStringLiteral("2026-03-11T09:15:00-03:00");
+        d.destinatario = kCnpjEmpresa;
+        return d;
+    }
+    QString marcaDocumento() { return conn().scalar(QStringLiteral("SELECT SITUACAO_NFE FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 7")).toString(); }
+
+    test::AutoridadeTeste autoridade;
+};
+
+TEST_F(FechamentoNotaAutoridadeTest, TheAuthoritysAnswerAllowsOrRefusesTheClose)
+{
+    using S = standins::DocumentoAutoridade::Situacao;
+    using Sefaz = standins::SefazStandin;
+    const QString inicio = QStringLiteral("Nota de Entrada 1001, Chave de Acesso ") + fechamentoChave(1);
+    enum class Resposta { Documento, Desconhecido, Travado };
+    const struct
+    {
+        const char *titulo;
+        Resposta resposta;
+        S situacaoDocumento;
+        QString mensagem; // empty: the close goes on
+        const char *marca;
+    } casos[] = {
+        {"authorised (100)", Resposta::Documento, S::Autorizado, QString(), "AUTORIZADA"},
+        {"cancelled (101)", Resposta::Documento, S::Cancelado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!"),
+         "CANCELADA"},
+        {"denied (110)", Resposta::Documento, S::Denegado, inicio + QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: DENEGADA!"),
+         "AUTORIZADA"},
+        {"not found (217)", Resposta::Desconhecido, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: 217"),
+         "AUTORIZADA"},
+        {"no answer", Resposta::Travado, S::Autorizado, inicio + QStringLiteral(" não pode ser fechada, pois a situação na sefaz não foi confirmada: "), "AUTORIZADA"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
+        exec(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'AUTORIZADA'"));
+        exec(QStringLiteral("DELETE FROM KORVA_NFE.HISTORICO_MANIFESTO"));
+        autoridade.sefaz.setModo(c.resposta == Resposta::Travado ? Sefaz::Modo::Travar : Sefaz::Modo::Responder);
+        autoridade.sefaz.carregar(c.resposta == Resposta::Desconhecido ? std::vector<standins::DocumentoAutoridade>{}
+                                                                      : std::vector<standins::DocumentoAutoridade>{documento(c.situacaoDocumento)});
+        query.reset();
+        if (!c.mensagem.isEmpty())
+            dialogos->answer(core::mrOk);
+        const QString erro = executa(AcaoNota::Fechar, contextoAutoridade());
+        EXPECT_EQ(marcaDocumento(), QLatin1String(c.marca));
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(erro, QString());
+            EXPECT_EQ(situacao(), QStringLiteral("F"));
+            // The recipient's confirmation went with the close, and its history row with the save.
+            ASSERT_EQ(autoridade.sefaz.eventos().size(), 1u);
+            EXPECT_EQ(autoridade.sefaz.eventos().at(0).tipo, QStringLiteral("210200"));
+            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
+        } else {
+            EXPECT_EQ(erro, QStringLiteral("abort"));
+            ASSERT_FALSE(dialogos->shown().empty());
+            EXPECT_TRUE(dialogos->shown().back().text.startsWith(c.mensagem)) << dialogos->shown().back().text.toStdString();
+            EXPECT_EQ(situacao(), QStringLiteral("A"));
+            EXPECT_TRUE(autoridade.sefaz.eventos().empty());
+            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
+        }
+    }
+}
+
+// The confirmation goes out only with a save that commits; a close that failed after sending it finds the
+// authority holding it (573) the next time, which counts as sent.
+TEST_F(FechamentoNotaAutoridadeTest, AConfirmationOfACloseThatFailedIsNotRecordedAndCountsAsSentTheNextTime)
+{
+    autoridade.sefaz.carregar({documento(standins::DocumentoAutoridade::Situacao::Autorizado)});
+    comWebhooks();
+    webhooks.responde("FORA DO AR");
+    EXPECT_EQ(executa(AcaoNota::Fechar, contextoAutoridade()), QStringLiteral("Erro ao comunicar com o WebHooks FORA DO AR"));
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
+
+    webhooks.responde("OK");
+    query.reset();
+    EXPECT_EQ(executa(AcaoNota::Fechar, contextoAutoridade()), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
+}
+
+// Automatic mode relies on what the import recorded of the document: a row marked cancelled refuses with an
+// error (the import then reports inconsistencies) and nothing is consulted.
+TEST_F(FechamentoNotaAutoridadeTest, AutomaticModeTakesTheImportsConsultationAndRaisesItsRefusal)
+{
+    autoridade.sefaz.carregar({documento(standins::DocumentoAutoridade::Situacao::Autorizado)});
+    ContextoFechamento ctx = contextoAutoridade();
+    ctx.automatico = true;
+    ctx.sequenceImportacao = 1;
+    EXPECT_EQ(executa(AcaoNota::Fechar, ctx), QString());
+    EXPECT_EQ(situacao(), QStringLiteral("F"));
+    EXPECT_TRUE(autoridade.sefaz.requisicoes().isEmpty());
+
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.MDE_CONSULTARETORNO SET SITUACAO_NFE = 'CANCELADA'"));
+    query.reset();
+    EXPECT_EQ(executa(AcaoNota::Fechar, ctx),
+              QStringLiteral("Nota de Entrada 1001, Chave de Acesso ") + fechamentoChave(1) +
+                  QStringLiteral(" não pode ser fechada, pois encontra-se com a situação na sefaz de: CANCELADA!"));
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_TRUE(autoridade.sefaz.requisicoes().isEmpty());
+}
+
+} // namespace

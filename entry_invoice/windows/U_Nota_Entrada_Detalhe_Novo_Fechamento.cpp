@@ -128,10 +128,9 @@ void TF_Nota_Entrada_Detalhe_Novo::fechaNotaImportada(dataset::Query &lista, dou
                 lista.Cancel();
         }
     } fim{*this, lista};
+    // A close that left divergences or warnings ends normally: encontrouDivergencia opens the conference tab
+    // when the invoice is shown; only a refusal raises.
     fechamento->executa(AcaoNota::Fechar);
-    // A close that left divergences or warnings is an import with inconsistencies.
-    if (fechamento->encontrouDivergencia)
-        throw core::Exception(QStringLiteral("A nota importada ficou com divergências."));
 }
 
 } // namespace korva::entry_invoice

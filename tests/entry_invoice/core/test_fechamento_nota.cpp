@@ -356,7 +356,35 @@ TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
         const char *situacaoInicial;
         std::function<void(FechamentoNotaTest &)> preparo;
         QString mensagem;
+        std::function<void(ContextoFechamento &)> ajuste = {};
     } casos[] = {
+        {"a console occurrence not finished", AcaoNota::Fechar, "A",
+         [](FechamentoNotaTest &t) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, TIPO, SITUACAO) "
+                                   "VALUES (1, 1, 'A', 'R')"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_DIVERGENCIA, CODIGO_MATERIAL, "
+                                   "SITUACAO) VALUES (1, 1, 'MAT2', 'P')"));
+         },
+         QStringLiteral("Operação não Permitida!\nFalta a finalização da ocorrência Resolvida pelo Console de Divergência de Compras:\nItem MAT2"),
+         [](ContextoFechamento &ctx) { ctx.utilizaConsoleDivergencia = 1; }},
+        {"a return bulletin without its financial rule", AcaoNota::Fechar, "A", [](FechamentoNotaTest &) {},
+         QStringLiteral("Atenção! Para continuar escolha a Regra Financeira na aba Dados!"),
+         [](ContextoFechamento &ctx) {
+             ctx.temBoletins = true;
+             ctx.regraFinanceiraVisivel = true;
+         }},
+        {"a weight-loss return whose reception differs", AcaoNota::Fechar, "A",
+         [](FechamentoNotaTest &t) {
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA (CODIGO_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO, QUEBRA_PESO) VALUES (3, 'QUEBRA', 1)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, "
+                                   "GERA_RECEPCAO_FISICA, CODIGO_MOTIVO_DEVOLUCAO_VENDA) VALUES (70, 1, 1, 0, 3)"));
+             t.exec(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, LIMITE_QUEBRA_PESO) VALUES (1, 2)"));
+         },
+         QStringLiteral("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"),
+         [](ContextoFechamento &ctx) {
+             ctx.boletimVisivel = true;
+             ctx.possuiDiferencaRecepcao = [](double nota) { return nota == 1; };
+         }},
         {"imported by the accounting API", AcaoNota::Fechar, "A",
          [](FechamentoNotaTest &t) { t.exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTACAO_BRENVIKA_API = 7")); },
          QStringLiteral("Esse Documento foi importado pela API Contábil e não pode ser Reaberto! Para manutenção utilizar o cadastro de Manutenção Nota Entrada! ")},
@@ -417,7 +445,10 @@ TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
         c.preparo(*this);
         const QStringList antes = retrato();
         dialogos->answer(core::mrOk, c.mensagem);
-        EXPECT_EQ(executa(c.acao), QStringLiteral("abort"));
+        ContextoFechamento ctx = contexto();
+        if (c.ajuste)
+            c.ajuste(ctx);
+        EXPECT_EQ(executa(c.acao, ctx), QStringLiteral("abort"));
         EXPECT_EQ(dialogos->pending(), 0);
         EXPECT_EQ(retrato(), antes);
     }
@@ -463,6 +494,37 @@ TEST_F(FechamentoNotaTest, ReopenFinishesTheReturnBatchesAndLeavesThemWithoutEnd
               QStringList{QStringLiteral("-|-")});
     EXPECT_EQ(linhas(QStringLiteral("SELECT COALESCE(CAST(DATA_FIM_PROCESSO AS VARCHAR(30)), '-'), COALESCE(USUARIO_FIM_PROCESSO, '-') FROM KORVA_VEN.RECEPCAO_PRODUTO")),
               QStringList{QStringLiteral("-|-")});
+}
+
+// An advance of 350.00 counted against the invoice of 300.00 leaves 50.00 to be paid back.
+TEST_F(FechamentoNotaTest, ReimbursementOfTheAdvancesBeyondTheTotal)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) "
+                        "VALUES (950, 1, 701, 350.00, 'A')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO, CODIGO_FORNECEDOR) "
+                        "VALUES (1, 950, 350.00, 701)"));
+    const QString pergunta = QStringLiteral("O(s) adiantamentos(s) selecionados(s) de (R$ 350,00) ultrapassam o Valor do Acerto (R$ 300,00), restando um "
+                                            "Saldo a Compensar de (R$ 50,00).  Deseja gerar um ressarcimento neste valor?");
+    const struct
+    {
+        const char *modo;
+        double anterior;
+        int resposta; // 0: no question
+        double esperado;
+    } casos[] = {{"N", 20.00, 0, 0.00}, {"S", 0.00, 0, 50.00}, {"P", 0.00, core::mrYes, 50.00}, {"P", 0.00, core::mrNo, 0.00}, {"P", 20.00, 0, 50.00}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.modo) + " " + std::to_string(c.anterior));
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A', VALOR_RESSARCIMENTO = :V"), db::Params{}.set(QStringLiteral("V"), c.anterior));
+        query.reset();
+        if (c.resposta)
+            dialogos->answer(c.resposta, pergunta);
+        ContextoFechamento ctx = contexto();
+        ctx.ressarcimentoAutomatico = QLatin1String(c.modo);
+        ASSERT_EQ(executa(AcaoNota::Fechar, ctx), QString());
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_DOUBLE_EQ(conn().scalar(QStringLiteral("SELECT VALOR_RESSARCIMENTO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1")).toDouble(),
+                         c.modo == std::string("N") ? c.anterior : c.esperado);
+    }
 }
 
 TEST_F(FechamentoNotaTest, CostDistributionCheckListsTheItemsThatDiffer)

@@ -2,6 +2,7 @@
 // an item typed in the item window, the freight instalments, the close, the single-invoice report and the
 // reopen; and a close whose statement fails.
 
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "forms/dialogs/U_Erro.h"
@@ -106,15 +107,11 @@ protected:
                fechamentoLinhas(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR, COALESCE(OBSERVACAO_ITENS, '-') FROM KORVA_FIN.TITULO_PAGAR ORDER BY 1")) +
                fechamentoLinhas(QStringLiteral("SELECT TIPO, DESCRICAO FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA ORDER BY 1"));
     }
-};
 
-// The item: 10 units of 10.00 with ICMS 12 %; the instalment: 201.00 at 30 days, as much as the invoice. The
-// validation finds nothing: the close reaches F, the database writes the item's stock row and the titles take
-// the item's code; the single-invoice report shows the closed invoice; the reopen removes what the close wrote.
-TEST_F(FechamentoJanelaTest, ItemInstalmentsCloseReportAndReopen)
-{
-    QStringList antesDoFechamento;
-    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    // The road of an invoice in the window `d`: the item (10 units of 10.00 with ICMS 12 %), the freight
+    // instalment (the invoice's whole total at 30 days), the close, the single-invoice report and the reopen.
+    void caminhoDaNota(TF_Nota_Entrada_Detalhe_Novo *d, double total, QStringList &antesDoFechamento)
+    {
         onModal([&](QWidget *modal) {
             auto *janela = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(modal);
             ASSERT_NE(janela, nullptr);
@@ -129,43 +126,88 @@ TEST_F(FechamentoJanelaTest, ItemInstalmentsCloseReportAndReopen)
         });
         d->b_adiciona_item->click();
         ASSERT_EQ(d->Q_Item_Entrada->RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT SUM(IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO = 1")).toDouble(), 12.00);
+        const double chave = d->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
+        const db::Params k = db::Params{}.set(QStringLiteral("N"), chave, db::ParamType::Float);
+        EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT SUM(IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO = 1 "
+                                                     "AND SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                      k)
+                             .toDouble(),
+                         12.00);
 
         d->PageControl1->setCurrentWidget(d->TabSheetCusto);
         ASSERT_TRUE(d->b_adiciona_titulo->isEnabled());
         d->b_adiciona_titulo->click();
         ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);
-        EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toDouble(), 201.00);
+        EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k).toDouble(), total);
         // The validation's stand-in adds up VALOR_TITULO, which the instalments do not fill (they write VALOR).
-        host->execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = VALOR WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        host->execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = VALOR WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
         d->PageControl1->setCurrentWidget(d->TabSheetItens);
 
         antesDoFechamento = escritosDoFechamento();
+        const QString situacaoSql = QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N");
         ASSERT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Fechar Nota"));
         d->b_conferir_nota->click();
-        EXPECT_EQ(situacao(), QStringLiteral("F"));
+        EXPECT_EQ(host->scalar(situacaoSql, k).toString(), QStringLiteral("F"));
         EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
-        EXPECT_EQ(fechamentoLinhas(QStringLiteral("SELECT SEQUENCIAL_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, DOCUMENTO, QUANTIDADE FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE")),
-                  QStringList{QStringLiteral("1|101|1001|10")});
-        EXPECT_EQ(host->scalar(QStringLiteral("SELECT OBSERVACAO_ITENS FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(),
+        const QString numero = d->MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString();
+        EXPECT_EQ(fechamentoLinhas(QStringLiteral("SELECT SEQUENCIAL_MATERIAL, DOCUMENTO, QUANTIDADE FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE")),
+                  QStringList{QStringLiteral("1|") + numero + QStringLiteral("|10")});
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT OBSERVACAO_ITENS FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k).toString(),
                   QStringLiteral("Itens: 101"));
 
         if (reporttest::havePdfToText()) {
             items::TF_Relatorio_Nota_Entrada_Unica relatorio;
-            relatorio.abre(101);
-            const QString arquivo = reporttest::artifactsDir() + QStringLiteral("/fechamento-nota-unica-") + QString::fromLatin1(test::testBackendName()) +
-                                    QStringLiteral(".pdf");
+            relatorio.abre(int(chave));
+            const QString arquivo = reporttest::artifactsDir() + QStringLiteral("/fechamento-nota-unica-") + numero + QLatin1Char('-') +
+                                    QString::fromLatin1(test::testBackendName()) + QStringLiteral(".pdf");
             ASSERT_TRUE(relatorio.ExportToPdf(arquivo));
             const QStringList paginas = reporttest::pdfPages(arquivo);
             ASSERT_EQ(paginas.size(), 1);
-            for (const char *t : {"Nota de Entrada", "1001", "101 - Sal grosso", "100,00", "201,00"})
-                EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t))) << t;
+            for (const QString &t : {QStringLiteral("Nota de Entrada"), numero, QStringLiteral("101 - Sal grosso"), QStringLiteral("100,00")})
+                EXPECT_TRUE(paginas[0].contains(t)) << t.toStdString();
         }
 
         d->b_conferir_nota->click();
-        EXPECT_EQ(situacao(), QStringLiteral("A"));
+        EXPECT_EQ(host->scalar(situacaoSql, k).toString(), QStringLiteral("A"));
         EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Fechar Nota"));
-    });
+    }
+};
+
+// Invoice 1001 (total 201.00) opened with Change: the road closes it (stock row, the titles take the item's
+// code) and the reopen removes what the close wrote.
+TEST_F(FechamentoJanelaTest, ItemInstalmentsCloseReportAndReopen)
+{
+    QStringList antesDoFechamento;
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) { caminhoDaNota(d, 201.00, antesDoFechamento); });
+    EXPECT_EQ(escritosDoFechamento(), antesDoFechamento);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A new invoice typed in the window (number 3001, series 1, supplier 701, the freight category, total 100.00):
+// adding its item saves it first; then the same road.
+TEST_F(FechamentoJanelaTest, ANewInvoiceTypedInTheWindowTakesTheSameRoad)
+{
+    QStringList antesDoFechamento;
+    int vistas = 0;
+    onModal(
+        [&](QWidget *modal) {
+            ASSERT_EQ(modal, detalhe);
+            dataset::Query &q = *lista->Q_Nota_Entrada;
+            ASSERT_EQ(q.State(), dataset::dsInsert);
+            for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+                     {"CODIGO_FORNECEDOR", 701}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 1}, {"NOTA_ENTRADA", 3001}, {"SERIE", QStringLiteral("1")},
+                     {"ESPECIE", QStringLiteral("NF")}, {"ID_MODELO_DOCUMENTO_EFD", 9}, {"CODIGO_MODELO_DOCUMENTO", QStringLiteral("01")},
+                     {"DATA_EMISSAO", QDateTime(QDate(2026, 3, 19), QTime())}, {"DATA_ENTRADA", QDateTime(QDate(2026, 3, 20), QTime())},
+                     {"TOTAL_PRODUTOS", 100.0}, {"VALOR_TOTAL", 100.0}})
+                fechamentoPoe(q, campo, v);
+            caminhoDaNota(detalhe, 100.00, antesDoFechamento);
+            if (detalhe->isVisible())
+                detalhe->done(0);
+        },
+        &vistas);
+    lista->B_Novo->click();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = 3001")).toInt(), 1);
     EXPECT_EQ(escritosDoFechamento(), antesDoFechamento);
     EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
 }
@@ -198,6 +240,44 @@ TEST_F(FechamentoJanelaTest, AFailedStatementShowsTheErrorAndLeavesTheInvoiceOpe
         EXPECT_EQ(situacao(), QStringLiteral("F"));
         EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE")).toInt(), 1);
     });
+}
+
+// The XML import's automatic close of the invoice it wrote, before the detail window was ever shown: no
+// question and no issue-date check; a close that leaves warnings ends normally and marks the divergence found
+// (the conference tab opens when the invoice is shown).
+TEST_F(FechamentoJanelaTest, TheImportsAutomaticCloseGoesWithoutQuestionsAndMarksWarnings)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, "
+                                 "CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (1, 101, 1, '101', 1, 10, 201.00, 201.00)"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_EMISSAO = NULL WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    const struct
+    {
+        const char *titulo;
+        double valorTitulo; // 0: no title
+        const char *situacao;
+        bool divergencia;
+    } casos[] = {{"nothing to warn of", 0, "F", false}, {"titles that do not add up", 150.00, "V", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        if (c.valorTitulo > 0)
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO, ORIGEM) "
+                                         "VALUES (9001, 1, 101, :V, 'M')"),
+                          {{QStringLiteral("V"), c.valorTitulo}});
+        lista->Q_Nota_Entrada->Close();
+        lista->Q_Nota_Entrada->Open();
+        detalhe->encontrouDivergencia = false;
+        vNotaImportadaXML = true;
+        try {
+            detalhe->fechaNotaImportada(*lista->Q_Nota_Entrada, 101);
+        } catch (const core::Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        vNotaImportadaXML = false;
+        EXPECT_EQ(detalhe->encontrouDivergencia, c.divergencia);
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

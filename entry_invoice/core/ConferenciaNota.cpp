@@ -1,0 +1,319 @@
+#include "entry_invoice/core/ConferenciaNota.h"
+
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+
+#include <cmath>
+
+namespace korva::entry_invoice {
+
+namespace {
+
+db::Params daNota(double sequencialNota, const char *nome = "S")
+{
+    return db::Params{}.set(QString::fromLatin1(nome), sequencialNota, db::ParamType::Float);
+}
+
+void poe(dataset::DataSet &ds, const char *campo, const QVariant &valor)
+{
+    ds.FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+}
+
+} // namespace
+
+// ---- Discharge ----
+
+ParametrosBaixa parametrosBaixa(db::Connection &c, double codigoEmpresa)
+{
+    const db::Params p = db::Params{}.set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float);
+    ParametrosBaixa r;
+    r.formaBaixar = c.scalar(QStringLiteral("SELECT COALESCE(FORMA_BAIXAR_DIVERGENCIA, 0) FROM KORVA_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = :E"), p)
+                        .toInt();
+    r.exigeUsuarioAutorizado =
+        c.scalar(QStringLiteral("SELECT COALESCE(PERMITE_BAIXAR_DIVERGENCIA_NE, 0) FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"), p).toInt() == 1;
+    return r;
+}
+
+bool temDivergenciaRecepcaoFisica(db::Connection &c, double sequencialNota)
+{
+    return !c.query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND TIPO_DIVERGENCIA = 'RF'"),
+                    daNota(sequencialNota))
+                .isEmpty();
+}
+
+bool usuarioPodeBaixar(db::Connection &c, double codigoEmpresa, const QString &usuario)
+{
+    return !c.query(QStringLiteral("SELECT USUARIO FROM KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP "
+                                   "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA AND USUARIO = TRIM(UPPER(:USUARIO))"),
+                    db::Params{}
+                        .set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, db::ParamType::Float)
+                        .set(QStringLiteral("USUARIO"), usuario, db::ParamType::String))
+                .isEmpty();
+}
+
+void validaNota(db::Connection &c, double sequencialNota)
+{
+    c.execute(QStringLiteral("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:SEQUENCIAL_NOTA); END;"),
+              db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA"), sequencialNota, db::ParamType::Integer));
+}
+
+bool temDivergenciaPendente(db::Connection &c, double sequencialNota, const QString &tipo)
+{
+    return !c.query(QStringLiteral("SELECT ID_NOTA_ENTRADA_DIVERGENCIA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND TIPO = :T AND COALESCE(SITUACAO, 'P') = 'P'"),
+                    daNota(sequencialNota).set(QStringLiteral("T"), tipo, db::ParamType::String))
+                .isEmpty();
+}
+
+QString recusaBaixa(const FatosBaixa &f)
+{
+    if (f.recepcaoFisica && f.versaoControleEstoque == 2)
+        return QString::fromUtf8(kRecusaBaixaRecepcaoFisica);
+    if (f.exigeUsuarioAutorizado && f.usuarioListado.has_value() && !*f.usuarioListado)
+        return QString::fromUtf8(kRecusaUsuarioSemPermissao);
+    if (f.obrigatoria.value_or(false))
+        return QString::fromUtf8(f.workflow ? kRecusaObrigatoriaWorkflow : kRecusaObrigatoria);
+    return {};
+}
+
+BaixaDireta leBaixaDireta(db::Connection &c, const QString &justificativa)
+{
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT USER, SYSDATE FROM DUAL"));
+    BaixaDireta b;
+    b.usuario = rs.value(0, 0).toString();
+    b.data = rs.value(0, 1).toDateTime();
+    b.justificativa = justificativa;
+    return b;
+}
+
+void aplicaBaixaDireta(dataset::DataSet &nota, const BaixaDireta &b)
+{
+    poe(nota, "USUARIO_BAIXA_DIVERGENCIA", b.usuario);
+    poe(nota, "DATA_BAIXA_DIVERGENCIA", b.data);
+    poe(nota, "JUSTIFICATIVA_BAIXA_DIVERGEN", b.justificativa);
+    poe(nota, "DESCRICAO_SITUACAO", QStringLiteral("FECHADA"));
+    poe(nota, "SITUACAO", QStringLiteral("F"));
+}
+
+double gravaWorkflowPendente(db::Connection &c, double sequencialNota, const QString &usuario, const QDateTime &data, const QString &justificativa)
+{
+    const double id = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_APROVACAO_DIVERG_WORKFLOW")));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW, SEQUENCIAL_NOTA_ENTRADA, DATA, "
+                             "USUARIO, SITUACAO, JUSTIFICATIVA) VALUES (:ID, :S, :D, :U, 'P', :J)"),
+              daNota(sequencialNota)
+                  .set(QStringLiteral("ID"), id, db::ParamType::Float)
+                  .set(QStringLiteral("D"), data, db::ParamType::DateTime)
+                  .set(QStringLiteral("U"), usuario, db::ParamType::String)
+                  .set(QStringLiteral("J"), justificativa, db::ParamType::String));
+    return id;
+}
+
+// ---- Workflow screen state ----
+
+QString SQLWorkflow()
+{
+    return QStringLiteral("SELECT W.DATA, W.USUARIO, CASE W.SITUACAO WHEN 'R' THEN 'Reprovado' WHEN 'A' THEN 'Aprovado' WHEN 'V' THEN 'Vistado' "
+                          "ELSE 'Pendente' END SITUACAO, W.JUSTIFICATIVA FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW W "
+                          "WHERE W.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY W.ID_APROVACAO_DIVERG_WORKFLOW DESC");
+}
+
+QString descricaoSituacaoWorkflow(const QVariant &situacao)
+{
+    const QString s = situacao.toString().trimmed();
+    if (s == QLatin1String("R"))
+        return QStringLiteral("Reprovado");
+    if (s == QLatin1String("A"))
+        return QStringLiteral("Aprovado");
+    if (s == QLatin1String("V"))
+        return QStringLiteral("Vistado");
+    return QStringLiteral("Pendente");
+}
+
+QString situacaoWorkflowAtual(db::Connection &c, double sequencialNota)
+{
+    const db::ResultSet rs = c.query(SQLWorkflow(), daNota(sequencialNota, "SEQUENCIAL_NOTA_ENTRADA"));
+    return rs.isEmpty() ? QString() : rs.value(0, QStringLiteral("SITUACAO")).toString().trimmed();
+}
+
+EfeitoWorkflow efeitoWorkflow(const QString &situacao)
+{
+    const QString s = situacao.trimmed();
+    if (s.isEmpty() || s == QLatin1String("Reprovado"))
+        return EfeitoWorkflow::Destrava;
+    if (s == QLatin1String("Pendente") || s == QLatin1String("Vistado"))
+        return EfeitoWorkflow::Trava;
+    return EfeitoWorkflow::Mantem;
+}
+
+// ---- Sending for analysis ----
+
+QString legendaEnviarAnalise(const QString &situacaoNota)
+{
+    return QString::fromUtf8(situacaoNota.trimmed() == QLatin1String("O") ? kLegendaDesfazerEnvio : kLegendaEnviarAnalise);
+}
+
+void enviaParaAnalise(db::Connection &c, double sequencialNota)
+{
+    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO_ANTERIOR = SITUACAO, SITUACAO = 'O' where sequencial_nota_entrada = :id_nota_entrada"),
+              daNota(sequencialNota, "id_nota_entrada"));
+}
+
+QString desfazEnvioAnalise(db::Connection &c, double sequencialNota)
+{
+    if (!c.query(QStringLiteral("SELECT ID_NOTA_ENTRADA_DIVERGENCIA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                                "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND COALESCE(SITUACAO, ' ') <> 'P'"),
+                 daNota(sequencialNota))
+             .isEmpty())
+        return QString::fromUtf8(kRecusaDesfazerEnvio);
+    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO = SITUACAO_ANTERIOR, SITUACAO_ANTERIOR = NULL where sequencial_nota_entrada = :id_nota_entrada"),
+              daNota(sequencialNota, "id_nota_entrada"));
+    return {};
+}
+
+// ---- Divergence lists ----
+
+QString SQLDivergenciasNota()
+{
+    return QStringLiteral(
+        "SELECT D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO, D.ID_NOTA_ENTRADA_DIVERGENCIA, "
+        "CASE WHEN N.SITUACAO IN ('F', 'C', 'R') THEN 'R' ELSE 'P' END SITUACAO, N.SITUACAO SITUACAO_NOTA "
+        "FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA "
+        "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND (:CONSOLE <> 1 OR NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM O "
+        "WHERE O.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA)) ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+}
+
+QString SQLDivergenciasCompra()
+{
+    return QStringLiteral(
+        "SELECT D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B, D.TIPO, D.ID_NOTA_ENTRADA_DIVERGENCIA, "
+        "CASE WHEN N.SITUACAO IN ('F', 'C', 'R') THEN 'R' ELSE 'P' END SITUACAO, N.SITUACAO SITUACAO_NOTA, O.ID_NOTA_ENTRADA_OCORRENCIA, "
+        "CASE COALESCE(O.SITUACAO, 'P') WHEN 'A' THEN 'Aguardando Aprovação' WHEN 'R' THEN 'Resolvida' ELSE 'Pendente' END SITUACAO_OCORRENCIA "
+        "FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA "
+        "JOIN KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM I ON I.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA "
+        "JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA O ON O.ID_NOTA_ENTRADA_OCORRENCIA = I.ID_NOTA_ENTRADA_OCORRENCIA "
+        "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND COALESCE(O.SITUACAO, 'P') <> 'R' ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
+}
+
+QString SQLItensOcorrencias()
+{
+    return QStringLiteral(
+        "SELECT I.ID_NOTA_ENTRADA_OCORR_ITEM, I.ID_NOTA_ENTRADA_OCORRENCIA, D.DESCRICAO, "
+        "CASE I.TIPO_DIVERGENCIA WHEN 'NF' THEN 'Nota Entrada x Físico' WHEN 'NO' THEN 'Nota Entrada x Ordem Compra' ELSE I.TIPO_DIVERGENCIA END "
+        "DESCRICAO_TIPO_DIVERGENCIA, CASE I.SITUACAO WHEN 'P' THEN 'Pendente' WHEN 'N' THEN 'Aguardando Aprovação' WHEN 'A' THEN 'Aprovada' "
+        "WHEN 'R' THEN 'Reprovada' END DESCRICAO_SITUACAO, C.DESCRICAO DESCRICAO_OCORRENCIA, C.NECESSITA_JUSTIFICATIVA, C.NECESSITA_APROVACAO, "
+        "C.OPERACAO, I.JUSTIFICATIVA, O.SITUACAO SITUACAO_OCORRENCIA "
+        "FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM I JOIN KORVA_MAT.NOTA_ENTRADA_OCORRENCIA O ON O.ID_NOTA_ENTRADA_OCORRENCIA = I.ID_NOTA_ENTRADA_OCORRENCIA "
+        "JOIN KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D ON D.ID_NOTA_ENTRADA_DIVERGENCIA = I.ID_NOTA_ENTRADA_DIVERGENCIA "
+        "LEFT JOIN KORVA_MAT.OCORRENCIAS_COMPRAS C ON C.ID_OCORRENCIAS_COMPRAS = I.ID_OCORRENCIAS_COMPRAS "
+        "WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND O.SITUACAO = 'R' ORDER BY I.ID_NOTA_ENTRADA_OCORRENCIA, I.ID_NOTA_ENTRADA_OCORR_ITEM");
+}
+
+// ---- Physical reception ----
+
+QString SQLDivergenciaRecepcaoFisica()
+{
+    // The comparison the ERP's package computes is kept per invoice in DIVERGENCIA_NOTA_RECEPCAO.
+    return QStringLiteral(
+        "SELECT D.*, SUBSTR(D.CODIGO_MATERIAL || ' - ' || COALESCE(D.DESCRICAO_MATERIAL, ''), 1, 255) PRODUTO "
+        "FROM KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :P_SEQUENCIAL_NOTA_ENTRADA ORDER BY D.CODIGO_MATERIAL");
+}
+
+QString SQLDivergenciaRecepcaoFisicaDet()
+{
+    return QStringLiteral(
+        "SELECT X.CODIGO_MATERIAL PRODUTO, M.NOME DESCRICAO_PRODUTO, M.CODIGO_UNIDADE_MEDIDA UNIDADE, X.CODIGO_MATERIAL CODIGO_MATERIAL_PAI, "
+        "X.CODIGO_MATERIAL, "
+        "CASE WHEN UPPER(COALESCE(M.CODIGO_UNIDADE_MEDIDA, '')) = 'KG' THEN SUM(X.PESO_NOTA) ELSE 0 END PESO_NOTA, SUM(X.QTDE_NOTA) QTDE_NOTA, "
+        "CASE WHEN UPPER(COALESCE(M.CODIGO_UNIDADE_MEDIDA, '')) = 'KG' THEN SUM(X.PESO_RECEPCAO) ELSE 0 END PESO_RECEPCAO, "
+        "SUM(X.QTDE_RECEPCAO) QTDE_RECEPCAO, 0 PESO_REFATURAMENTO, 0 QTDE_REFATURAMENTO, 0 PESO_DEVOLUCAO, 0 QTDE_DEVOLUCAO, "
+        "0 PESO_COMPLEMENTO, 0 QTDE_COMPLEMENTO, 0 QTDE_AJUSTE_ENTRADA, 0 QTDE_AJUSTE_SAIDA FROM ("
+        "SELECT I.CODIGO_MATERIAL, COALESCE(I.QUANTIDADE, 0) PESO_NOTA, COALESCE(I.QUANTIDADE_CAIXA, 0) QTDE_NOTA, 0 PESO_RECEPCAO, 0 QTDE_RECEPCAO "
+        "FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota "
+        "UNION ALL SELECT R.CODIGO_MATERIAL, 0, 0, COALESCE(R.PESO, 0), COALESCE(R.QUANTIDADE, 0) FROM KORVA_VEN.ITEM_RECEPCAO_MATERIAL R "
+        "JOIN KORVA_VEN.RECEPCAO_PRODUTO P ON P.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO "
+        "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = P.NUMERO_NOTA_ENTRADA AND N.SERIE = P.SERIE "
+        "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota) X LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL "
+        "GROUP BY X.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA ORDER BY X.CODIGO_MATERIAL");
+}
+
+bool possuiDiferencaRecepcaoFisica(db::Connection &c, double sequencialNota)
+{
+    return !c.query(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO "
+                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND DIFERENCA_AJUSTE_MANUAL >= 1"),
+                    daNota(sequencialNota))
+                .isEmpty();
+}
+
+QString toleranciaDesc(const QVariant &tolerancia)
+{
+    if (tolerancia.isNull() || !tolerancia.isValid())
+        return {};
+    QString t = QString::number(tolerancia.toDouble(), 'f', 2);
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    t += QLatin1Char('%');
+    return t.rightJustified(9, QLatin1Char(' '));
+}
+
+bool diferencaPesoNegativa(const QVariant &diferenca)
+{
+    // The whole-number value: -0.4 is 0 and not drawn as negative.
+    return !diferenca.isNull() && std::trunc(diferenca.toDouble()) < 0;
+}
+
+// ---- Payment protocol ----
+
+QString SQLProtocolo()
+{
+    return QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_PAGAR CHAVE, E.CODIGO_ESPECIE, T.NUMERO_TITULO TITULO, T.DATA_VENCIMENTO, T.DATA_EMISSAO, T.CODIGO_EMPRESA, "
+        "T.CODIGO_EMPRESA_LOCAL, T.CODIGO_BANCO, T.NUMERO_TITULO_BANCO, F.CGC CNPJ_FORNECEDOR, "
+        "F.CODIGO_FORNECEDOR || ' - ' || COALESCE(F.RAZAO_SOCIAL, '') RAZAO_SOCIAL_FORNECEDOR, F.NOME_FANTASIA FANTASIA_FORNECEDOR, "
+        "F.ENDERECO ENDERECO_FORNECEDOR1, F.UF ENDERECO_FORNECEDOR2, N.ESPECIE, N.NOTA_ENTRADA, N.DATA_ENTRADA DATA_ENTRADA_NOTA, "
+        "C.SEQUENCIAL_CATEGORIA_ENTRADA || ' - ' || COALESCE(C.DESCRICAO, '') CATEGORIA_NOTA, T.VALOR_TITULO, N.VALOR_TOTAL VALOR_NOTA, T.OBSERVACAO, "
+        "FAV.RAZAO_SOCIAL NOME_VENDEDOR_FAV, "
+        "CASE WHEN T.CODIGO_BANCO_FORNECEDOR IS NULL THEN NULL ELSE T.CODIGO_BANCO_FORNECEDOR || ' - ' || COALESCE(B.NOME, '') END BANCO_FAV, "
+        "T.CODIGO_AGENCIA_FORNECEDOR CODIGO_AGENCIA_FAV, T.DIGITO_AGENCIA_FORNECEDOR DIGITO_AGENCIA_FAV, "
+        "T.CONTA_CORRENTE_FORNECEDOR CONTA_CORRENTE_FORNECEDOR_FAV, T.DIGITO_CONTA_FORNECEDOR DIGITO_CONTA_CORRENTE_FAV "
+        "FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+        "LEFT JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO "
+        "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
+        "LEFT JOIN KORVA_MAT.FORNECEDOR FAV ON FAV.CODIGO_FORNECEDOR = T.CODIGO_FAVORECIDO "
+        "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+        "LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO_FORNECEDOR "
+        "WHERE COALESCE(T.ORIGEM, ' ') <> 'A' AND ((T.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND NOT EXISTS (SELECT 1 FROM "
+        "KORVA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)) OR EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+        "WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA)) "
+        "ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_PAGAR");
+}
+
+MascarasProtocolo mascarasProtocolo(int codigoPais)
+{
+    if (codigoPais == 5860)
+        return {QStringLiteral("000-###-#######"), QStringLiteral("000-###-#######-#")};
+    return {};
+}
+
+QString formataNumeroProtocolo(const QString &mascara, const QString &numero)
+{
+    if (mascara.isEmpty())
+        return numero;
+    QString digitos;
+    for (QChar ch : numero)
+        if (ch.isDigit())
+            digitos += ch;
+    const qsizetype posicoes = mascara.count(QLatin1Char('0')) + mascara.count(QLatin1Char('#'));
+    // A number longer than the mask is printed as it is rather than cut.
+    if (digitos.size() > posicoes)
+        return numero;
+    digitos = digitos.rightJustified(posicoes, QLatin1Char('0'));
+    QString out;
+    qsizetype i = 0;
+    for (QChar m : mascara)
+        out += (m == QLatin1Char('0') || m == QLatin1Char('#')) ? digitos.at(i++) : m;
+    return out;
+}
+
+} // namespace korva::entry_invoice

@@ -1,0 +1,328 @@
+// The conference of an entry invoice without widgets, on the backend under test: the discharge's
+// refusals in their order, the users who may discharge, the workflow row and the state it gives the
+// window, sending for analysis and undoing it, the physical-reception rows and the payment protocol.
+#include "entry_invoice/core/ConferenciaNota.h"
+#include "platform/db/ResultSet.h"
+#include "tests/items/core/ItemsFixture.h"
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+// Invoices 100 (company 1, situation V, number 5001 series 1) and 200 (company 1, situation D).
+class ConferenciaNotaTest : public test::ItemsDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemsDatabaseTest::SetUp();
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_EMPRESA", 1}, {"NOTA_ENTRADA", 5001}, {"SERIE", QStringLiteral("1")},
+                                                          {"SITUACAO", QStringLiteral("V")}, {"VALOR_TOTAL", 300.0}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 4}});
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"),
+               {{"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_EMPRESA", 1}, {"NOTA_ENTRADA", 5002}, {"SITUACAO", QStringLiteral("D")}});
+    }
+    void divergencia(int id, int nota, const char *tipo, const char *situacao, const char *tipoDivergencia = nullptr)
+    {
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA"),
+               {{"ID_NOTA_ENTRADA_DIVERGENCIA", id}, {"SEQUENCIAL_NOTA_ENTRADA", nota}, {"DESCRICAO", QStringLiteral("Divergência %1").arg(id)},
+                {"TIPO", QString::fromLatin1(tipo)}, {"SITUACAO", QString::fromLatin1(situacao)},
+                {"TIPO_DIVERGENCIA", tipoDivergencia ? QVariant(QString::fromLatin1(tipoDivergencia)) : QVariant()}});
+    }
+    QVariant valor(const QString &sql) { return conn().scalar(sql); }
+};
+
+TEST(ConferenciaNotaRegras, DischargeRefusalsInTheirOrder)
+{
+    const QString rf = QString::fromUtf8(kRecusaBaixaRecepcaoFisica);
+    const QString usuario = QString::fromUtf8(kRecusaUsuarioSemPermissao);
+    const QString direta = QString::fromUtf8(kRecusaObrigatoria);
+    const QString workflow = QString::fromUtf8(kRecusaObrigatoriaWorkflow);
+    const struct
+    {
+        const char *name;
+        FatosBaixa fatos;
+        QString esperado;
+    } rows[] = {
+        {"physical reception under stock control version 2", {true, 2, false, {}, false, {}}, rf},
+        {"physical reception under version 1", {true, 1, false, {}, false, {}}, {}},
+        {"version 2 without physical reception", {false, 2, false, {}, false, {}}, {}},
+        {"a supervisor not listed", {false, 2, true, false, false, {}}, usuario},
+        {"a listed supervisor", {false, 2, true, true, false, {}}, {}},
+        {"no one logged in yet", {false, 2, true, {}, false, {}}, {}},
+        {"the list is not asked for", {false, 2, false, false, false, {}}, {}},
+        {"a mandatory divergence, direct", {false, 1, false, {}, false, true}, direta},
+        {"a mandatory divergence, workflow", {false, 1, false, {}, true, true}, workflow},
+        {"warnings only, workflow", {false, 1, false, {}, true, false}, {}},
+        {"physical reception comes before the mandatory one", {true, 2, true, false, true, true}, rf},
+        {"the supervisor comes before the mandatory one", {false, 2, true, false, false, true}, usuario},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(recusaBaixa(row.fatos), row.esperado);
+    }
+    EXPECT_EQ(workflow, QStringLiteral("Para baixar divergências pelo workflow é necessário resolver todas as divergências do tipo \"Obrigatório!\""));
+}
+
+TEST(ConferenciaNotaRegras, WorkflowSituationLocksOrUnlocks)
+{
+    const struct
+    {
+        const char *situacao;
+        EfeitoWorkflow efeito;
+    } rows[] = {
+        {"", EfeitoWorkflow::Destrava},       {"Reprovado", EfeitoWorkflow::Destrava}, {"Pendente", EfeitoWorkflow::Trava},
+        {" Vistado ", EfeitoWorkflow::Trava}, {"Aprovado", EfeitoWorkflow::Mantem},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.situacao);
+        EXPECT_EQ(efeitoWorkflow(QString::fromLatin1(row.situacao)), row.efeito);
+    }
+    const struct
+    {
+        QVariant codigo;
+        const char *texto;
+    } descricoes[] = {{QStringLiteral("R"), "Reprovado"}, {QStringLiteral("A"), "Aprovado"}, {QStringLiteral("V"), "Vistado"},
+                      {QStringLiteral("P"), "Pendente"},  {QVariant(), "Pendente"},          {QStringLiteral("X"), "Pendente"}};
+    for (const auto &d : descricoes)
+        EXPECT_EQ(descricaoSituacaoWorkflow(d.codigo), QString::fromLatin1(d.texto));
+}
+
+TEST(ConferenciaNotaRegras, ToleranceWeightDifferenceAndProtocolMasks)
+{
+    EXPECT_EQ(toleranciaDesc(5.0), QStringLiteral("    5,00%"));
+    EXPECT_EQ(toleranciaDesc(12.5), QStringLiteral("   12,50%"));
+    EXPECT_EQ(toleranciaDesc(100.0), QStringLiteral("  100,00%"));
+    EXPECT_EQ(toleranciaDesc(QVariant()), QString());
+
+    const struct
+    {
+        QVariant diferenca;
+        bool negativa;
+    } pesos[] = {{-0.4, false}, {-1.0, true}, {-1.7, true}, {0.0, false}, {3.2, false}, {QVariant(), false}};
+    for (const auto &p : pesos) {
+        SCOPED_TRACE(p.diferenca.toString().toStdString());
+        EXPECT_EQ(diferencaPesoNegativa(p.diferenca), p.negativa);
+    }
+
+    const MascarasProtocolo py = mascarasProtocolo(5860);
+    const MascarasProtocolo br = mascarasProtocolo(1058);
+    const struct
+    {
+        const char *name;
+        QString mascara, numero, esperado;
+    } rows[] = {
+        {"Paraguayan invoice number", py.nota, QStringLiteral("10011234567"), QStringLiteral("001-001-1234567")},
+        {"Paraguayan title with its check digit", py.titulo, QStringLiteral("10011234567-8"), QStringLiteral("001-001-1234567-8")},
+        {"Paraguayan number longer than the mask", py.nota, QStringLiteral("99910011234567"), QStringLiteral("99910011234567")},
+        {"any other country: the plain title", br.titulo, QStringLiteral("1001/1"), QStringLiteral("1001/1")},
+        {"any other country: the plain invoice", br.nota, QStringLiteral("1001"), QStringLiteral("1001")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(formataNumeroProtocolo(row.mascara, row.numero), row.esperado);
+    }
+}
+
+TEST_F(ConferenciaNotaTest, ParametersAndAuthorisedUsers)
+{
+    EXPECT_EQ(parametrosBaixa(conn(), 1).formaBaixar, 0) << "no parameter row: direct";
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_PARAMETROS"), {{"CODIGO_EMPRESA", 1}, {"FORMA_BAIXAR_DIVERGENCIA", 3}});
+    insert(QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"), {{"CODIGO_EMPRESA", 1}, {"PERMITE_BAIXAR_DIVERGENCIA_NE", 1}});
+    insert(QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP"), {{"CODIGO_EMPRESA", 1}, {"USUARIO", QStringLiteral("SUPERVISOR")}});
+    const ParametrosBaixa p = parametrosBaixa(conn(), 1);
+    EXPECT_EQ(p.formaBaixar, 3);
+    EXPECT_TRUE(p.exigeUsuarioAutorizado);
+    EXPECT_FALSE(parametrosBaixa(conn(), 2).exigeUsuarioAutorizado);
+    const struct
+    {
+        double empresa;
+        const char *usuario;
+        bool pode;
+    } rows[] = {{1, "SUPERVISOR", true}, {1, " supervisor ", true}, {1, "OUTRO", false}, {2, "SUPERVISOR", false}, {1, "' OR '1'='1", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.usuario);
+        EXPECT_EQ(usuarioPodeBaixar(conn(), row.empresa, QString::fromLatin1(row.usuario)), row.pode);
+    }
+}
+
+// The validation leaves a mandatory divergence on an invoice without items; resolved rows do not count,
+// and a physical-reception row is found by its kind.
+TEST_F(ConferenciaNotaTest, PendingDivergencesAfterTheValidation)
+{
+    validaNota(conn(), 100);
+    EXPECT_TRUE(temDivergenciaPendente(conn(), 100, QStringLiteral("O")));
+    EXPECT_FALSE(temDivergenciaPendente(conn(), 200, QStringLiteral("O")));
+    divergencia(901, 200, "O", "R");
+    divergencia(902, 200, "A", "P", "RF");
+    EXPECT_FALSE(temDivergenciaPendente(conn(), 200, QStringLiteral("O")));
+    EXPECT_TRUE(temDivergenciaPendente(conn(), 200, QStringLiteral("A")));
+    EXPECT_TRUE(temDivergenciaRecepcaoFisica(conn(), 200));
+    EXPECT_FALSE(temDivergenciaRecepcaoFisica(conn(), 100));
+}
+
+TEST_F(ConferenciaNotaTest, WorkflowRowsDecideByTheLatest)
+{
+    EXPECT_EQ(situacaoWorkflowAtual(conn(), 100), QString());
+    const double id = gravaWorkflowPendente(conn(), 100, QStringLiteral("ANA"), test::at(2026, 3, 20, 9, 30), QStringLiteral("Peso conferido"));
+    const db::ResultSet rs = conn().query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, USUARIO, SITUACAO, JUSTIFICATIVA, DATA FROM "
+                                                         "KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW WHERE ID_APROVACAO_DIVERG_WORKFLOW = :I"),
+                                          db::Params{}.set(QStringLiteral("I"), id, db::ParamType::Float));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 100);
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(rs.value(0, 2).toString(), QStringLiteral("P"));
+    EXPECT_EQ(rs.value(0, 3).toString(), QStringLiteral("Peso conferido"));
+    EXPECT_EQ(rs.value(0, 4).toDateTime(), test::at(2026, 3, 20, 9, 30));
+    EXPECT_EQ(situacaoWorkflowAtual(conn(), 100), QStringLiteral("Pendente"));
+    EXPECT_EQ(situacaoWorkflowAtual(conn(), 200), QString());
+    // Rejected outside the module: a later row decides.
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'R'"));
+    gravaWorkflowPendente(conn(), 100, QStringLiteral("ANA"), test::at(2026, 3, 21), QStringLiteral("De novo"));
+    EXPECT_EQ(situacaoWorkflowAtual(conn(), 100), QStringLiteral("Pendente"));
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'V' WHERE JUSTIFICATIVA = 'De novo'"));
+    EXPECT_EQ(situacaoWorkflowAtual(conn(), 100), QStringLiteral("Vistado"));
+}
+
+// Sent, the invoice keeps its situation aside; undone, it gets it back, unless the console resolved one
+// of its divergences.
+TEST_F(ConferenciaNotaTest, SendForAnalysisAndUndo)
+{
+    auto situacoes = [&] {
+        const db::ResultSet rs = conn().query(QStringLiteral("SELECT SITUACAO, SITUACAO_ANTERIOR FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+        return std::pair{rs.value(0, 0).toString(), rs.value(0, 1).toString()};
+    };
+    divergencia(1, 100, "A", "P");
+    EXPECT_EQ(legendaEnviarAnalise(QStringLiteral("V")), QStringLiteral("Enviar para Análise"));
+    enviaParaAnalise(conn(), 100);
+    EXPECT_EQ(situacoes(), (std::pair{QStringLiteral("O"), QStringLiteral("V")}));
+    EXPECT_EQ(legendaEnviarAnalise(QStringLiteral("O")), QStringLiteral("Desfazer Envio"));
+
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_DIVERGENCIA = 1"));
+    EXPECT_EQ(desfazEnvioAnalise(conn(), 100), QString::fromUtf8(kRecusaDesfazerEnvio));
+    EXPECT_EQ(situacoes(), (std::pair{QStringLiteral("O"), QStringLiteral("V")})) << "refused: nothing changed";
+
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'P' WHERE ID_NOTA_ENTRADA_DIVERGENCIA = 1"));
+    EXPECT_EQ(desfazEnvioAnalise(conn(), 100), QString());
+    EXPECT_EQ(situacoes(), (std::pair{QStringLiteral("V"), QString()}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 200")).toString(), QStringLiteral("D"));
+}
+
+// The conference lists: the console takes divergences off the invoice's page and shows those not resolved.
+TEST_F(ConferenciaNotaTest, DivergenceListsWithAndWithoutTheConsole)
+{
+    divergencia(1, 100, "O", "P");
+    divergencia(2, 100, "A", "P");
+    divergencia(3, 100, "A", "P");
+    divergencia(4, 200, "A", "P");
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_OCORRENCIA"), {{"ID_NOTA_ENTRADA_OCORRENCIA", 10}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"SITUACAO", QStringLiteral("A")}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_OCORRENCIA"), {{"ID_NOTA_ENTRADA_OCORRENCIA", 11}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"SITUACAO", QStringLiteral("R")}});
+    insert(QStringLiteral("KORVA_MAT.OCORRENCIAS_COMPRAS"), {{"ID_OCORRENCIAS_COMPRAS", 7}, {"DESCRICAO", QStringLiteral("Devolver")}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"), {{"ID_NOTA_ENTRADA_OCORR_ITEM", 1}, {"ID_NOTA_ENTRADA_OCORRENCIA", 10}, {"ID_NOTA_ENTRADA_DIVERGENCIA", 2},
+                                                                 {"TIPO_DIVERGENCIA", QStringLiteral("NO")}, {"SITUACAO", QStringLiteral("N")}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM"), {{"ID_NOTA_ENTRADA_OCORR_ITEM", 2}, {"ID_NOTA_ENTRADA_OCORRENCIA", 11}, {"ID_NOTA_ENTRADA_DIVERGENCIA", 3},
+                                                                 {"TIPO_DIVERGENCIA", QStringLiteral("NF")}, {"SITUACAO", QStringLiteral("A")}, {"ID_OCORRENCIAS_COMPRAS", 7}});
+    auto ids = [&](const QString &sql, int console) {
+        db::Params p = db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer);
+        if (console >= 0)
+            p.set(QStringLiteral("CONSOLE"), console, db::ParamType::Integer);
+        const db::ResultSet rs = conn().query(sql, p);
+        QList<int> out;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            out << rs.value(i, QStringLiteral("ID_NOTA_ENTRADA_DIVERGENCIA")).toInt();
+        return out;
+    };
+    EXPECT_EQ(ids(SQLDivergenciasNota(), 0), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(ids(SQLDivergenciasNota(), 1), (QList<int>{1}));
+    EXPECT_EQ(ids(SQLDivergenciasCompra(), -1), (QList<int>{2}));
+    const db::ResultSet compra = conn().query(SQLDivergenciasCompra(), db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    EXPECT_EQ(compra.value(0, QStringLiteral("SITUACAO_OCORRENCIA")).toString(), QStringLiteral("Aguardando Aprovação"));
+    EXPECT_EQ(compra.value(0, QStringLiteral("SITUACAO")).toString(), QStringLiteral("P")) << "the invoice is not closed";
+    const db::ResultSet resolvidas = conn().query(SQLItensOcorrencias(), db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    ASSERT_EQ(resolvidas.rowCount(), 1);
+    EXPECT_EQ(resolvidas.value(0, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Divergência 3"));
+    EXPECT_EQ(resolvidas.value(0, QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA")).toString(), QStringLiteral("Nota Entrada x Físico"));
+    EXPECT_EQ(resolvidas.value(0, QStringLiteral("DESCRICAO_SITUACAO")).toString(), QStringLiteral("Aprovada"));
+    EXPECT_EQ(resolvidas.value(0, QStringLiteral("DESCRICAO_OCORRENCIA")).toString(), QStringLiteral("Devolver"));
+}
+
+// Comparison rows by material, the manual-adjustment check the close asks, and the detail sums of the
+// invoice's items and of its reception (weights only in KG).
+TEST_F(ConferenciaNotaTest, PhysicalReceptionRows)
+{
+    auto comparacao = [&](int nota, const char *material, double ajuste) {
+        insert(QStringLiteral("KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO"), {{"SEQUENCIAL_NOTA_ENTRADA", nota}, {"CODIGO_MATERIAL", QString::fromLatin1(material)},
+                                                                        {"DESCRICAO_MATERIAL", QStringLiteral("Couro")}, {"DIFERENCA_AJUSTE_MANUAL", ajuste}});
+    };
+    comparacao(100, "M2", 0.5);
+    comparacao(100, "M1", 0);
+    comparacao(200, "M1", 1);
+    EXPECT_FALSE(possuiDiferencaRecepcaoFisica(conn(), 100)) << "0.5 is below one";
+    EXPECT_TRUE(possuiDiferencaRecepcaoFisica(conn(), 200));
+    EXPECT_FALSE(possuiDiferencaRecepcaoFisica(conn(), 300));
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO SET DIFERENCA_AJUSTE_MANUAL = 1 WHERE CODIGO_MATERIAL = 'M2'"));
+    EXPECT_TRUE(possuiDiferencaRecepcaoFisica(conn(), 100)) << "exactly one counts";
+    const db::ResultSet mestre = conn().query(SQLDivergenciaRecepcaoFisica(), db::Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    ASSERT_EQ(mestre.rowCount(), 2);
+    EXPECT_EQ(mestre.value(0, QStringLiteral("PRODUTO")).toString(), QStringLiteral("M1 - Couro"));
+    EXPECT_EQ(mestre.value(1, QStringLiteral("PRODUTO")).toString(), QStringLiteral("M2 - Couro"));
+
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 1}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"NOME", QStringLiteral("Sebo")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")}});
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 2}, {"CODIGO_MATERIAL", QStringLiteral("M2")}, {"NOME", QStringLiteral("Caixa")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("UN")}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"QUANTIDADE", 120.5}, {"QUANTIDADE_CAIXA", 4}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 2}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("M2")}, {"QUANTIDADE", 10}, {"QUANTIDADE_CAIXA", 10}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 3}, {"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"QUANTIDADE", 999}});
+    insert(QStringLiteral("KORVA_VEN.RECEPCAO_PRODUTO"), {{"ID_RECEPCAO_PRODUTO", 60}, {"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", QStringLiteral("1")}});
+    insert(QStringLiteral("KORVA_VEN.RECEPCAO_PRODUTO"), {{"ID_RECEPCAO_PRODUTO", 61}, {"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", QStringLiteral("2")}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL"), {{"ID_ITEM_RECEPCAO_MATERIAL", 1}, {"ID_RECEPCAO_PRODUTO", 60}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"PESO", 70}, {"QUANTIDADE", 2}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL"), {{"ID_ITEM_RECEPCAO_MATERIAL", 2}, {"ID_RECEPCAO_PRODUTO", 60}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"PESO", 48}, {"QUANTIDADE", 1}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL"), {{"ID_ITEM_RECEPCAO_MATERIAL", 3}, {"ID_RECEPCAO_PRODUTO", 60}, {"CODIGO_MATERIAL", QStringLiteral("M2")}, {"PESO", 9}, {"QUANTIDADE", 9}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL"), {{"ID_ITEM_RECEPCAO_MATERIAL", 4}, {"ID_RECEPCAO_PRODUTO", 61}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"PESO", 500}, {"QUANTIDADE", 50}});
+    const db::ResultSet det = conn().query(SQLDivergenciaRecepcaoFisicaDet(), db::Params{}.set(QStringLiteral("p_sequencial_nota"), 100, db::ParamType::Integer));
+    ASSERT_EQ(det.rowCount(), 2);
+    const struct
+    {
+        const char *material;
+        double pesoNota, qtdeNota, pesoRecepcao, qtdeRecepcao;
+    } esperado[] = {{"M1", 120.5, 4, 118, 3}, {"M2", 0, 10, 0, 9}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(esperado[i].material);
+        EXPECT_EQ(det.value(i, QStringLiteral("CODIGO_MATERIAL_PAI")).toString(), QString::fromLatin1(esperado[i].material));
+        EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("PESO_NOTA")).toDouble(), esperado[i].pesoNota);
+        EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("QTDE_NOTA")).toDouble(), esperado[i].qtdeNota);
+        EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("PESO_RECEPCAO")).toDouble(), esperado[i].pesoRecepcao);
+        EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("QTDE_RECEPCAO")).toDouble(), esperado[i].qtdeRecepcao);
+    }
+}
+
+// The protocol: the invoice's own titles and those reached through its instalment links, not the
+// advances, by due date; the payee's bank only when the title names one.
+TEST_F(ConferenciaNotaTest, ProtocolRows)
+{
+    insert(QStringLiteral("KORVA_MAT.FORNECEDOR"), {{"CODIGO_FORNECEDOR", 701}, {"RAZAO_SOCIAL", QStringLiteral("CURTUME D'OESTE LTDA")}, {"CGC", QStringLiteral("04252011000110")}});
+    insert(QStringLiteral("KORVA_FIN.BANCO"), {{"CODIGO_BANCO", 237}, {"NOME", QStringLiteral("BANCO DO OESTE")}});
+    auto titulo = [&](int seq, QVariant nota, const char *numero, QDate vencimento, const char *origem, QVariant banco = {}) {
+        insert(QStringLiteral("KORVA_FIN.TITULO_PAGAR"), {{"SEQUENCIAL_TITULO_PAGAR", seq}, {"SEQUENCIAL_NOTA_ENTRADA", nota}, {"NUMERO_TITULO", QString::fromLatin1(numero)},
+                                                          {"DATA_VENCIMENTO", QDateTime(vencimento, QTime(0, 0))}, {"ORIGEM", origem ? QVariant(QString::fromLatin1(origem)) : QVariant()},
+                                                          {"CODIGO_FORNECEDOR", 701}, {"VALOR_TITULO", 100.0}, {"CODIGO_BANCO_FORNECEDOR", banco}});
+    };
+    titulo(1, 100, "5001/2", QDate(2026, 5, 10), "N", 237);
+    titulo(2, 100, "5001/1", QDate(2026, 4, 10), nullptr);
+    titulo(3, 100, "5001/A", QDate(2026, 4, 1), "A");
+    titulo(4, QVariant(), "GRUPO/1", QDate(2026, 4, 20), "N");
+    titulo(5, 100, "OUTRA/1", QDate(2026, 4, 5), "N"); // linked to invoice 200 through VENCIMENTOS_NOTA
+    insert(QStringLiteral("KORVA_MAT.VENCIMENTOS_NOTA"), {{"SEQUENCIAL_NOTA_ENTRADA", 100}, {"SEQUENCIAL_TITULO_PAGAR", 4}});
+    insert(QStringLiteral("KORVA_MAT.VENCIMENTOS_NOTA"), {{"SEQUENCIAL_NOTA_ENTRADA", 200}, {"SEQUENCIAL_TITULO_PAGAR", 5}});
+    const db::ResultSet rs = conn().query(SQLProtocolo(), db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    QStringList titulos;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        titulos << rs.value(i, QStringLiteral("TITULO")).toString();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("5001/1"), QStringLiteral("GRUPO/1"), QStringLiteral("5001/2")}));
+    ASSERT_EQ(rs.rowCount(), 3);
+    EXPECT_TRUE(rs.value(0, QStringLiteral("BANCO_FAV")).isNull());
+    EXPECT_EQ(rs.value(2, QStringLiteral("BANCO_FAV")).toString(), QStringLiteral("237 - BANCO DO OESTE"));
+    EXPECT_EQ(rs.value(2, QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).toString(), QStringLiteral("701 - CURTUME D'OESTE LTDA"));
+    EXPECT_DOUBLE_EQ(rs.value(2, QStringLiteral("VALOR_NOTA")).toDouble(), 300.0);
+}
+
+} // namespace

@@ -120,6 +120,7 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     }
     montaOrdensCompra();
     montaFechamento();
+    montaAbaConferencia();
 
     auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
@@ -472,6 +473,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     QWidget *foco = auxT == 0 ? static_cast<QWidget *>(DBEdit28) : static_cast<QWidget *>(DBEdit_NOTA_ENTRADA);
     if (foco->isEnabled() && foco->isVisible())
         foco->setFocus();
+    verificaWorkflow();
 }
 
 bool TF_Nota_Entrada_Detalhe_Novo::temItensOuTitulos() const
@@ -830,6 +832,7 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change()
         abreTributacao();
     m_abaAnterior = atual;
     aplicaEstado();
+    verificaWorkflow();
 }
 
 // --- Closing, saving, new ----------------------------------------------------------------------------------

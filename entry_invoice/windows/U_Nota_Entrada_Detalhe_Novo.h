@@ -38,6 +38,9 @@ class DataSource;
 namespace korva::dataset {
 class Query;
 }
+namespace korva::reports {
+class Report;
+}
 namespace korva::ui {
 class DBGrid;
 class DBEdit;
@@ -582,6 +585,51 @@ public:
     // The automatic close of an invoice an XML import wrote, over the list's record query `lista` on it.
     void fechaNotaImportada(korva::dataset::Query &lista, double sequencialNota);
     ContextoFechamento contextoFechamento();
+    // --- "Conferência" tab: the divergence pages, the physical-reception comparison, discharging and reopening
+    // divergences, the workflow state, sending for analysis, the payment protocol and the item selection
+    // buttons (U_Nota_Entrada_Detalhe_Novo_Conferencia.cpp)
+    QTabWidget *pgcConferencia = nullptr;
+    QWidget *tbsDivergenciaNota = nullptr, *tbsDivergenciaCompra = nullptr, *tbsDivergenciaResolvida = nullptr;
+    korva::dataset::Query *Q_Compra = nullptr, *Q_DivergenciaCompra = nullptr, *Q_ItensOcorencias = nullptr, *Q_Divergencias = nullptr,
+                          *Q_DivergenciaRecepcaoFisica = nullptr, *Q_DivergenciaRecepcaoFisicaDet = nullptr, *qryWorkflow = nullptr,
+                          *Q_Protocolo = nullptr;
+    korva::ui::DBGrid *view_Conferencia = nullptr, *view_DivergenciaCompra = nullptr, *view_ItensOcorencias = nullptr,
+                      *view_RecepcaoFisica = nullptr, *view_RecepcaoFisicaDet = nullptr, *view_Workflow = nullptr;
+    QWidget *pnlBaixaDivergencia = nullptr; // date, user and justification of a direct discharge
+    QWidget *pnlWorkflow = nullptr;
+    QGroupBox *grpRecepcaoFisica = nullptr; // "Detalhes da Recepção Física"
+    QLineEdit *memoComoResolver = nullptr;  // " Resolução da Divergência "
+    QToolButton *b_MarcarTodos = nullptr, *b_DesmarcarTodos = nullptr;
+    bool vSelecao = false;           // all items are being marked
+    bool itemRecepcaoSelect = false; // the weight-difference cell keeps its colours on the selected row
+    // The justification of a discharge: the text, nothing when cancelled (tests replace it).
+    std::function<std::optional<QString>()> pedeJustificativa;
+    // Shows the payment protocol (tests replace it; empty: the preview window).
+    std::function<void(korva::reports::Report &)> mostraProtocolo;
+    void montaAbaConferencia();
+    void TabSheetConferenciaShow();
+    void pgcConferenciaChange();
+    void b_baixarClick();
+    void verificaAdvertencia();
+    void verificaAdvertenciaObrigatoria();
+    void verificaWorkflow();
+    void b_reabrirClick();
+    void b_EnviarAnaliseClick();
+    void recarregaNota();
+    void btnProtocoloClick();
+    void marcaItens(int valor);
+    void b_MarcarTodosClick() { marcaItens(1); }
+    void b_DesmarcarTodosClick() { marcaItens(0); }
+    // filled by the close: the reimbursement value of a discharged invoice
+    void baixaAtualizaRessarcimento() {}
+    // filled by the close: whether the save reports to the webhooks ("S"/"N") and the operation ("I")
+    void baixaMarcaWebHooks(const QString &envia, const QString &tipoOperacao) { (void)envia, (void)tipoOperacao; }
+
+private:
+    void travaPeloWorkflow();
+    void destravaPeloWorkflow();
+    void abreRecepcaoFisica();
+    double empresaNota() const;
 };
 
 extern TF_Nota_Entrada_Detalhe_Novo *F_Nota_Entrada_Detalhe_Novo;

@@ -1,0 +1,635 @@
+// The detail window's "Conferência" tab: the invoice's divergences, those handed to the purchase-divergence
+// console and those it resolved, the physical-reception comparison, discharging divergences (directly with
+// a justification or through the approval workflow), reopening them, the lock the workflow puts on the
+// window, sending the invoice for analysis, the payment protocol and the item selection buttons. The rules
+// and statements are the core's (ConferenciaNota.h); this file reads the controls and shows the answers.
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+
+#include "entry_invoice/core/ConferenciaNota.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/windows/RelatorioProtocolo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
+#include "forms/dialogs/U_Login_Confirmacao.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/reports/U_Preview.h"
+#include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace korva::core;
+using namespace korva::globals;
+using namespace korva::entry_invoice::internal;
+
+namespace korva::entry_invoice {
+
+namespace {
+
+const QColor kSelecionado(10, 36, 106);
+
+dataset::Query *consultaConferencia(QObject *dono, const char *nome, const QString &sql)
+{
+    auto *q = new dataset::Query(dono);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SQL().SetText(sql);
+    return q;
+}
+
+ui::DBGrid *gradeConferencia(QWidget *pai, const char *nome, dataset::Query *q, std::initializer_list<ColunaGrade> colunas)
+{
+    auto *fonte = new dataset::DataSource(pai);
+    fonte->SetDataSet(q);
+    auto *g = forms::control<ui::DBGrid>(pai, nome, ControlKind::None);
+    g->SetDataSource(fonte);
+    g->SetReadOnly(true);
+    colunasDe(g, colunas);
+    return g;
+}
+
+void reabreConferencia(dataset::Query *q, const char *parametro, const QVariant &valor)
+{
+    q->Close();
+    q->ParamByName(QString::fromLatin1(parametro)).SetValue(valor);
+    q->Open();
+}
+
+void formatos(dataset::Query *q, const char *formato, std::initializer_list<const char *> campos)
+{
+    for (const char *c : campos)
+        if (dataset::Field *f = q->FindField(QString::fromLatin1(c)))
+            f->SetDisplayFormat(QString::fromLatin1(formato));
+}
+
+bool editando(const dataset::Query &q)
+{
+    return q.State() == dataset::dsEdit || q.State() == dataset::dsInsert;
+}
+
+// The divergence grids: a mandatory divergence in red.
+void corDivergencia(ui::DBGrid *g)
+{
+    g->OnCellColor = [g](int, int, dataset::Field *, ui::CellStyle &s) {
+        s.foreground = texto(*g->DataSet(), "TIPO") == QLatin1String("O") ? QColor(Qt::red) : QColor(Qt::black);
+    };
+}
+
+} // namespace
+
+// --- Building ----------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
+{
+    auto guard = [this](void (TF_Nota_Entrada_Detalhe_Novo::*f)()) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
+    b_baixar->setText(QStringLiteral("&Baixar Divergências da Nota"));
+    b_reabrir->setText(QStringLiteral("Rea&brir Divergências da Nota"));
+    pedeJustificativa = []() -> std::optional<QString> {
+        QString texto;
+        if (!InputQuery(QStringLiteral("Baixar Divergências"), QStringLiteral("Justificativa"), texto))
+            return std::nullopt;
+        return texto;
+    };
+
+    auto *aba = new QVBoxLayout(TabSheetConferencia);
+    pgcConferencia = forms::control<QTabWidget>(TabSheetConferencia, "pgcConferencia", ControlKind::TPageControl);
+    aba->addWidget(pgcConferencia);
+    auto pagina = [&](const char *nome, const char *legenda) {
+        auto *w = forms::control<QWidget>(pgcConferencia, nome, ControlKind::TTabSheet);
+        pgcConferencia->addTab(w, QString::fromUtf8(legenda));
+        return w;
+    };
+    tbsDivergenciaNota = pagina("tbsDivergenciaNota", "Divergências Nota");
+    tbsDivergenciaCompra = pagina("tbsDivergenciaCompra", "Divergências Ordem Compra x Nota");
+    tbsDivergenciaResolvida = pagina("tbsDivergenciaResolvida", "Divergências Resolvidas pelo Console");
+
+    Q_Compra = consultaConferencia(this, "Q_Compra", SQLDivergenciasNota());
+    Q_DivergenciaCompra = consultaConferencia(this, "Q_DivergenciaCompra", SQLDivergenciasCompra());
+    Q_ItensOcorencias = consultaConferencia(this, "Q_ItensOcorencias", SQLItensOcorrencias());
+    Q_Divergencias = consultaConferencia(this, "Q_Divergencias",
+                                         QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND TIPO_DIVERGENCIA = 'RF'"));
+    Q_DivergenciaRecepcaoFisica = consultaConferencia(this, "Q_DivergenciaRecepcaoFisica", SQLDivergenciaRecepcaoFisica());
+    Q_DivergenciaRecepcaoFisica->AddCalculatedField(QStringLiteral("TOLERANCIA_DESC"), dataset::ftString, 9);
+    Q_DivergenciaRecepcaoFisica->OnCalcFields = [](dataset::DataSet &d) {
+        d.FieldByName(QStringLiteral("TOLERANCIA_DESC")).SetValue(toleranciaDesc(campo(d, "TOLERANCIA")));
+    };
+    Q_DivergenciaRecepcaoFisicaDet = consultaConferencia(this, "Q_DivergenciaRecepcaoFisicaDet", SQLDivergenciaRecepcaoFisicaDet());
+    qryWorkflow = consultaConferencia(this, "qryWorkflow", SQLWorkflow());
+    Q_Protocolo = consultaConferencia(this, "Q_Protocolo", SQLProtocolo());
+
+    // "Divergências Nota": the divergences, the discharge data or the workflow, the physical reception.
+    auto *notaLayout = new QVBoxLayout(tbsDivergenciaNota);
+    view_Conferencia = gradeConferencia(tbsDivergenciaNota, "view_Conferencia", Q_Compra,
+                                        {{"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}, {"TIPO", "Tipo"}});
+    corDivergencia(view_Conferencia);
+    notaLayout->addWidget(view_Conferencia, 1);
+    dataset::DataSource *fonteNota = DBEdit1->DataSource();
+    pnlBaixaDivergencia = linhaDe(tbsDivergenciaNota, "pnlBaixaDivergencia", "Baixa",
+                                  {editDe(tbsDivergenciaNota, "DBEditDataBaixa", "DATA_BAIXA_DIVERGENCIA", fonteNota, true),
+                                   editDe(tbsDivergenciaNota, "DBEditUsuarioBaixa", "USUARIO_BAIXA_DIVERGENCIA", fonteNota, true),
+                                   editDe(tbsDivergenciaNota, "DBEditJustificativaBaixa", "JUSTIFICATIVA_BAIXA_DIVERGEN", fonteNota, true)});
+    notaLayout->addWidget(pnlBaixaDivergencia);
+    pnlWorkflow = forms::control<QWidget>(tbsDivergenciaNota, "pnlWorkflow", ControlKind::TPanel);
+    auto *workflow = new QVBoxLayout(pnlWorkflow);
+    view_Workflow = gradeConferencia(pnlWorkflow, "view_Workflow", qryWorkflow,
+                                     {{"DATA", "Data"}, {"USUARIO", "Usuário"}, {"SITUACAO", "Situação"}, {"JUSTIFICATIVA", "Justificativa"}});
+    workflow->addWidget(view_Workflow);
+    notaLayout->addWidget(pnlWorkflow);
+    pnlWorkflow->setVisible(false);
+
+    grpRecepcaoFisica = forms::control<QGroupBox>(tbsDivergenciaNota, "grpRecepcaoFisica", ControlKind::TGroupBox);
+    grpRecepcaoFisica->setTitle(QStringLiteral("Detalhes da Recepção Física"));
+    auto *recepcao = new QVBoxLayout(grpRecepcaoFisica);
+    view_RecepcaoFisica = gradeConferencia(grpRecepcaoFisica, "view_RecepcaoFisica", Q_DivergenciaRecepcaoFisica,
+                                           {{"CODIGO_MATERIAL", "Produto"},
+                                            {"PRODUTO", "Descrição"},
+                                            {"UNIDADE", "Und."},
+                                            {"TOLERANCIA_DESC", "Tolerância"},
+                                            {"QTDE_NOTA", "Nota Fiscal Pç"},
+                                            {"PESO_NOTA", "Nota Fiscal Kg"},
+                                            {"QTDE_RECEPCAO", "Recepção Pç"},
+                                            {"PESO_RECEPCAO", "Recepção Kg"},
+                                            {"QTDE_REFATURAMENTO", "Refaturamento Pç"},
+                                            {"PESO_REFATURAMENTO", "Refaturamento Kg"},
+                                            {"AJUSTE_ENTRADA_PC", "Ajus.Entrada(-) Pç"},
+                                            {"AJUSTE_ENTRADA", "Ajus.Entrada(-) Kg"},
+                                            {"AJUSTE_SAIDA_PC", "Ajus.Saída(+) Pç"},
+                                            {"AJUSTE_SAIDA", "Ajus.Saída(+) Kg"},
+                                            {"QUANTIDADE_SAIDA", "NF Saída Pç"},
+                                            {"PESO_SAIDA", "NF Saída Kg"},
+                                            {"QTDE_NF_COMPLEMENTO", "NF Compl. Pç"},
+                                            {"PESO_NF_COMPLEMENTO", "NF Compl. Kg"},
+                                            {"QTDE_NF_DEVOLUCAO", "NF Dev. Pç"},
+                                            {"PESO_NF_DEVOLUCAO", "NF Dev. Kg"},
+                                            {"DIFERENCA_QTDE", "Diferença Pç"},
+                                            {"DIFERENCA_PESO", "Diferença Kg"}});
+    // A material left out is struck through; a negative weight difference is red and bold.
+    view_RecepcaoFisica->OnCellColor = [this](int, int, dataset::Field *f, ui::CellStyle &s) {
+        const dataset::DataSet &d = *view_RecepcaoFisica->DataSet();
+        if (texto(d, "DESCONSIDERAR") == QLatin1String("1")) {
+            s.foreground = Qt::black;
+            s.strikeOut = true;
+        }
+        if (f && f->FieldName().compare(QLatin1String("DIFERENCA_PESO"), Qt::CaseInsensitive) == 0) {
+            const bool negativa = diferencaPesoNegativa(f->Value());
+            s.foreground = negativa ? QColor(Qt::red) : QColor(Qt::black);
+            s.bold = negativa;
+        }
+    };
+    recepcao->addWidget(view_RecepcaoFisica, 1);
+    view_RecepcaoFisicaDet = gradeConferencia(grpRecepcaoFisica, "view_RecepcaoFisicaDet", Q_DivergenciaRecepcaoFisicaDet,
+                                              {{"PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"UNIDADE", "Und."},
+                                               {"QTDE_NOTA", "Nota Fiscal Pç"}, {"PESO_NOTA", "Nota Fiscal Kg"}, {"QTDE_RECEPCAO", "Recepção Pç"},
+                                               {"PESO_RECEPCAO", "Recepção Kg"}});
+    view_RecepcaoFisicaDet->horizontalHeader()->setVisible(false);
+    recepcao->addWidget(view_RecepcaoFisicaDet);
+    // Under the master row: the detail rows of its material.
+    Q_DivergenciaRecepcaoFisicaDet->OnFilterRecord = [this](dataset::DataSet &d) {
+        return Q_DivergenciaRecepcaoFisica->Active() && !Q_DivergenciaRecepcaoFisica->IsEmpty() &&
+               texto(d, "CODIGO_MATERIAL_PAI") == texto(*Q_DivergenciaRecepcaoFisica, "CODIGO_MATERIAL");
+    };
+    memoComoResolver = forms::control<QLineEdit>(grpRecepcaoFisica, "memoComoResolver", ControlKind::None);
+    memoComoResolver->setReadOnly(true);
+    memoComoResolver->setPlaceholderText(QStringLiteral(" Resolução da Divergência "));
+    recepcao->addWidget(memoComoResolver);
+    Q_DivergenciaRecepcaoFisica->AfterScroll = [this](dataset::DataSet &d) {
+        itemRecepcaoSelect = false;
+        memoComoResolver->setText(texto(d, "COMO_RESOLVER"));
+        if (Q_DivergenciaRecepcaoFisicaDet->Active()) {
+            Q_DivergenciaRecepcaoFisicaDet->SetFiltered(false);
+            Q_DivergenciaRecepcaoFisicaDet->SetFiltered(true);
+        }
+    };
+    notaLayout->addWidget(grpRecepcaoFisica, 1);
+
+    // "Divergências Ordem Compra x Nota".
+    auto *compra = new QVBoxLayout(tbsDivergenciaCompra);
+    view_DivergenciaCompra = gradeConferencia(tbsDivergenciaCompra, "view_DivergenciaCompra", Q_DivergenciaCompra,
+                                              {{"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}, {"TIPO", "Tipo"},
+                                               {"SITUACAO_OCORRENCIA", "Situação"}});
+    corDivergencia(view_DivergenciaCompra);
+    compra->addWidget(view_DivergenciaCompra, 1);
+
+    // "Divergências Resolvidas pelo Console", grouped by occurrence.
+    auto *resolvidas = new QVBoxLayout(tbsDivergenciaResolvida);
+    view_ItensOcorencias = gradeConferencia(tbsDivergenciaResolvida, "view_ItensOcorencias", Q_ItensOcorencias,
+                                            {{"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência"}, {"DESCRICAO", "Divergência"},
+                                             {"DESCRICAO_TIPO_DIVERGENCIA", "Tipo"}, {"DESCRICAO_OCORRENCIA", "Ação"},
+                                             {"DESCRICAO_SITUACAO", "Situação"}, {"JUSTIFICATIVA", "Justificativa"}});
+    resolvidas->addWidget(view_ItensOcorencias, 1);
+
+    // The item selection buttons under the item grid.
+    if (auto *itens = qobject_cast<QBoxLayout *>(TabSheetItens->layout())) {
+        auto *linha = new QHBoxLayout;
+        for (auto [b, nome, legenda] : {std::tuple{&b_MarcarTodos, "b_MarcarTodos", "Selecionar Todos"},
+                                        std::tuple{&b_DesmarcarTodos, "b_DesmarcarTodos", "Desmarcar Todos"}}) {
+            *b = forms::control<QToolButton>(TabSheetItens, nome, ControlKind::TSpeedButton);
+            (*b)->setText(QString::fromUtf8(legenda));
+            linha->addWidget(*b);
+        }
+        itens->addLayout(linha);
+    }
+
+    connect(b_baixar, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_baixarClick));
+    connect(BaixarDivergncias1, &QAction::triggered, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_baixarClick));
+    connect(b_reabrir, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_reabrirClick));
+    connect(ReabrirDivergncias1, &QAction::triggered, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_reabrirClick));
+    connect(b_EnviarAnalise, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_EnviarAnaliseClick));
+    connect(btnProtocolo, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick));
+    connect(Protocolo1, &QAction::triggered, this, guard(&TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick));
+    if (b_MarcarTodos) {
+        connect(b_MarcarTodos, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_MarcarTodosClick));
+        connect(b_DesmarcarTodos, &QToolButton::clicked, this, guard(&TF_Nota_Entrada_Detalhe_Novo::b_DesmarcarTodosClick));
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheetConferencia && MainTable && isVisible())
+            forms::guarded([this] { TabSheetConferenciaShow(); });
+    });
+    connect(pgcConferencia, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange));
+}
+
+double TF_Nota_Entrada_Detalhe_Novo::empresaNota() const
+{
+    return campo(nota(), "CODIGO_EMPRESA").toDouble();
+}
+
+// --- The tab and its pages ---------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::TabSheetConferenciaShow()
+{
+    const bool console = UtilizaConsoleDivergencia(empresaNota()) == 1;
+    mostraAba(pgcConferencia, tbsDivergenciaCompra, console);
+    mostraAba(pgcConferencia, tbsDivergenciaResolvida, console);
+    if (!console && pgcConferencia->currentWidget() != tbsDivergenciaNota)
+        pgcConferencia->setCurrentWidget(tbsDivergenciaNota);
+    pgcConferenciaChange();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
+{
+    if (!MainTable)
+        return;
+    const double seq = sequencialNota();
+    const bool console = UtilizaConsoleDivergencia(empresaNota()) == 1;
+    Q_Compra->SetFiltered(false);
+    QWidget *pagina = pgcConferencia->currentWidget();
+    if (pagina == tbsDivergenciaNota || !console) {
+        Q_Compra->Close();
+        Q_Compra->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(seq);
+        Q_Compra->ParamByName(QStringLiteral("CONSOLE")).SetValue(console ? 1 : 0);
+        Q_Compra->Open();
+        abreRecepcaoFisica();
+    } else if (pagina == tbsDivergenciaCompra) {
+        reabreConferencia(Q_DivergenciaCompra, "SEQUENCIAL_NOTA_ENTRADA", seq);
+        b_EnviarAnalise->setEnabled(!Q_DivergenciaCompra->IsEmpty());
+        b_EnviarAnalise->setText(legendaEnviarAnalise(texto(nota(), "SITUACAO_NOTA")));
+    } else if (pagina == tbsDivergenciaResolvida) {
+        reabreConferencia(Q_ItensOcorencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
+        view_ItensOcorencias->SetGroupField(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"));
+        view_ItensOcorencias->resizeColumnsToContents();
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::abreRecepcaoFisica()
+{
+    const double seq = sequencialNota();
+    reabreConferencia(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", seq);
+    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.0000",
+             {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO", "PESO_NF_COMPLEMENTO", "AJUSTE_ENTRADA", "AJUSTE_SAIDA",
+              "DIFERENCA_PESO"});
+    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.000", {"PESO_SAIDA"});
+    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.00",
+             {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO", "QTDE_NF_COMPLEMENTO", "DIFERENCA_QTDE", "QUANTIDADE_SAIDA",
+              "AJUSTE_SAIDA_PC", "AJUSTE_ENTRADA_PC"});
+    view_RecepcaoFisica->resizeColumnsToContents();
+    reabreConferencia(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", seq);
+    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.000",
+             {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_DEVOLUCAO", "PESO_COMPLEMENTO", "QTDE_AJUSTE_ENTRADA", "QTDE_AJUSTE_SAIDA"});
+    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.00", {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_DEVOLUCAO", "QTDE_COMPLEMENTO"});
+    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0", {"QTDE_REFATURAMENTO"});
+    Q_DivergenciaRecepcaoFisicaDet->SetFiltered(true);
+    Q_DivergenciaRecepcaoFisica->First();
+    memoComoResolver->setText(Q_DivergenciaRecepcaoFisica->IsEmpty() ? QString() : texto(*Q_DivergenciaRecepcaoFisica, "COMO_RESOLVER"));
+}
+
+// --- Discharging -------------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    const double seq = sequencialNota();
+    const double empresa = empresaNota();
+    baixaMarcaWebHooks(QStringLiteral("N"), QString());
+
+    FatosBaixa fatos;
+    reabreConferencia(Q_Divergencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
+    fatos.recepcaoFisica = !Q_Divergencias->IsEmpty();
+    fatos.versaoControleEstoque = LeConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt();
+    QString recusa = recusaBaixa(fatos);
+    if (!recusa.isEmpty()) {
+        MessageDlg(recusa, mtWarning, mbOK);
+        Abort();
+    }
+    const ParametrosBaixa parametros = parametrosBaixa(c, empresa);
+    fatos.exigeUsuarioAutorizado = parametros.exigeUsuarioAutorizado;
+    fatos.workflow = parametros.formaBaixar != 0;
+    if (parametros.exigeUsuarioAutorizado) {
+        // The supervisor proves his password; only a listed supervisor may discharge.
+        auto login = std::make_unique<forms::TF_Login_Confirmacao>(this);
+        forms::F_Login_Confirmacao = login.get();
+        struct Solta
+        {
+            std::unique_ptr<forms::TF_Login_Confirmacao> &login;
+            ~Solta()
+            {
+                forms::F_Login_Confirmacao = nullptr;
+                login.reset();
+            }
+        } solta{login};
+        login->exec();
+        if (!login->conectou)
+            Abort();
+        fatos.usuarioListado = usuarioPodeBaixar(c, empresa, login->current_user);
+        recusa = recusaBaixa(fatos);
+        if (!recusa.isEmpty()) {
+            MessageDlg(recusa, mtWarning, mbOK);
+            Abort();
+        }
+    }
+    if (fatos.workflow) {
+        verificaAdvertencia();
+        verificaWorkflow();
+        return;
+    }
+    verificaAdvertenciaObrigatoria();
+    const std::optional<QString> justificativa = pedeJustificativa ? pedeJustificativa() : std::nullopt;
+    if (justificativa) {
+        const BaixaDireta baixa = leBaixaDireta(c, *justificativa);
+        if (!editando(q))
+            q.Edit();
+        aplicaBaixaDireta(q, baixa);
+        baixaMarcaWebHooks(QStringLiteral("S"), QStringLiteral("I"));
+        baixaAtualizaRessarcimento();
+        Grava();
+        q.Edit();
+    }
+    aplicaEstado();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertencia()
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    const double seq = sequencialNota();
+    validaNota(c, seq);
+    if (temDivergenciaPendente(c, seq, QStringLiteral("O"))) {
+        FatosBaixa f;
+        f.workflow = true;
+        f.obrigatoria = true;
+        MessageDlg(recusaBaixa(f), mtInformation, mbOK);
+        Abort();
+    }
+    if (!temDivergenciaPendente(c, seq, QStringLiteral("A")))
+        return;
+    const std::optional<QString> justificativa = pedeJustificativa ? pedeJustificativa() : std::nullopt;
+    if (!justificativa)
+        return;
+    if (!editando(q))
+        q.Edit();
+    q.FieldByName(QStringLiteral("JUSTIFICATIVA_BAIXA_DIVERGEN")).SetValue(*justificativa);
+    // The pending row and the invoice's justification are saved together.
+    db::Transaction t(c);
+    gravaWorkflowPendente(c, seq, UsuarioAtual(), DataHoraServidor(), *justificativa);
+    Grava();
+    t.commit();
+    q.Edit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::verificaAdvertenciaObrigatoria()
+{
+    db::Connection &c = nota().connection();
+    const double seq = sequencialNota();
+    validaNota(c, seq);
+    if (temDivergenciaPendente(c, seq, QStringLiteral("O"))) {
+        FatosBaixa f;
+        f.obrigatoria = true;
+        MessageDlg(recusaBaixa(f), mtInformation, mbOK);
+        Abort();
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_reabrirClick()
+{
+    validaNota(nota().connection(), sequencialNota());
+    verificaWorkflow();
+}
+
+// --- The workflow's state of the window --------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow()
+{
+    if (!MainTable)
+        return;
+    const ParametrosBaixa p = parametrosBaixa(nota().connection(), empresaNota());
+    if (p.formaBaixar == 0) {
+        b_reabrir->setEnabled(false);
+        b_reabrir->setVisible(false);
+        ReabrirDivergncias1->setEnabled(false);
+        pnlBaixaDivergencia->setVisible(true);
+        pnlWorkflow->setVisible(false);
+        return;
+    }
+    b_reabrir->setVisible(true);
+    pnlBaixaDivergencia->setVisible(false);
+    pnlWorkflow->setVisible(true);
+    reabreConferencia(qryWorkflow, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
+    if (b_conferir_nota->text() != QLatin1String("&Fechar Nota")) {
+        b_reabrir->setEnabled(false);
+        return;
+    }
+    const QString situacao = qryWorkflow->IsEmpty() ? QString() : texto(*qryWorkflow, "SITUACAO");
+    switch (efeitoWorkflow(situacao)) {
+    case EfeitoWorkflow::Destrava:
+        destravaPeloWorkflow();
+        break;
+    case EfeitoWorkflow::Trava:
+        travaPeloWorkflow();
+        break;
+    case EfeitoWorkflow::Mantem:
+        break;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::travaPeloWorkflow()
+{
+    FecharNota1->setEnabled(false);
+    BaixarDivergncias1->setEnabled(false);
+    ReabrirDivergncias1->setEnabled(true);
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const ControlKind k = ui::controlKind(w);
+        if (k == ControlKind::TDBEdit || k == ControlKind::TDBLookupComboBox || k == ControlKind::TDBMemo || k == ControlKind::TDBComboBox ||
+            k == ControlKind::TComboBox || k == ControlKind::TEdit || k == ControlKind::TDBRadioGroup || k == ControlKind::TDBDateEdit)
+            w->setEnabled(false);
+    }
+    for (QToolButton *b : findChildren<QToolButton *>())
+        b->setEnabled(b == B_Novo || b == B_Grava || b == B_Sair || b == b_reabrir);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::destravaPeloWorkflow()
+{
+    FecharNota1->setEnabled(true);
+    BaixarDivergncias1->setEnabled(true);
+    ReabrirDivergncias1->setEnabled(false);
+    const dataset::Query &q = nota();
+    const bool inserindo = q.State() == dataset::dsInsert;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const ControlKind k = ui::controlKind(w);
+        const QString n = w->objectName();
+        if (k == ControlKind::TDBEdit) {
+            if ((n == QLatin1String("DBEdtCNPJPessoa") || n == QLatin1String("DBEdit1")) && inserindo)
+                w->setEnabled(true);
+            else if (QStringList{QStringLiteral("DBEdit5"), QStringLiteral("DBEdit28"), QStringLiteral("DBEdit6"), QStringLiteral("DBEdit31"),
+                                 QStringLiteral("DBEdtCNPJPessoa"), QStringLiteral("DBEdit1"), QStringLiteral("DBEdit26")}
+                         .contains(n))
+                continue;
+            else if (n == QLatin1String("DBDateEdit1") || n == QLatin1String("dbDataEmissao"))
+                w->setEnabled(inserindo);
+            else
+                w->setEnabled(!QStringList{QStringLiteral("DBEdit4"), QStringLiteral("DBEdit25"), QStringLiteral("DBEdit30"), QStringLiteral("DBEdit32"),
+                                           QStringLiteral("DBEdit2"), QStringLiteral("DBEdit3")}
+                                   .contains(n));
+        } else if (k == ControlKind::TDBLookupComboBox || k == ControlKind::TDBMemo || k == ControlKind::TDBComboBox || k == ControlKind::TComboBox ||
+                   k == ControlKind::TEdit || k == ControlKind::TDBRadioGroup) {
+            w->setEnabled(true);
+        } else if (k == ControlKind::TDBDateEdit) {
+            w->setEnabled(inserindo);
+        }
+    }
+    for (QToolButton *b : findChildren<QToolButton *>())
+        b->setEnabled(b != b_reabrir);
+    // The invoice's situation still decides what may change.
+    ativaDesativaTela(estado.editavel);
+    habilitaDesabilitaCampos();
+    const QString situacao = texto(q, "SITUACAO");
+    const bool baixa = situacao == QLatin1String("D") || (situacao == QLatin1String("V") && !inserindo);
+    b_baixar->setEnabled(baixa);
+    BaixarDivergncias1->setEnabled(baixa);
+    ExibeChaveAcesso();
+}
+
+// --- Sending for analysis ----------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::b_EnviarAnaliseClick()
+{
+    dataset::Query &q = nota();
+    db::Connection &c = q.connection();
+    const double seq = sequencialNota();
+    if (b_EnviarAnalise->text() == QString::fromUtf8(kLegendaEnviarAnalise)) {
+        if (MessageDlg(QString::fromUtf8(kPerguntaEnviarAnalise), mtConfirmation, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
+            Abort();
+        enviaParaAnalise(c, seq);
+        b_EnviarAnalise->setText(QString::fromUtf8(kLegendaDesfazerEnvio));
+        recarregaNota();
+        aplicaEstado();
+    } else {
+        if (MessageDlg(QString::fromUtf8(kPerguntaDesfazerEnvio), mtConfirmation, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
+            Abort();
+        const QString recusa = desfazEnvioAnalise(c, seq);
+        if (!recusa.isEmpty()) {
+            MessageDlg(recusa, mtError, mbOK);
+            Abort();
+        }
+        b_EnviarAnalise->setText(QString::fromUtf8(kLegendaEnviarAnalise));
+        recarregaNota();
+        aplicaEstado();
+    }
+    b_conferir_nota->setText(QStringLiteral("&Fechar Nota"));
+    FecharNota1->setText(QStringLiteral("Fechar Nota"));
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::recarregaNota()
+{
+    dataset::Query &q = nota();
+    const QVariant chave = campo(q, "SEQUENCIAL_NOTA_ENTRADA");
+    const bool editava = editando(q);
+    if (editava)
+        q.Cancel();
+    q.DisableControls();
+    struct Libera
+    {
+        dataset::Query &q;
+        ~Libera() { q.EnableControls(); }
+    } libera{q};
+    q.Close();
+    q.Open();
+    q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
+    if (editava)
+        q.Edit();
+}
+
+// --- Payment protocol --------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick()
+{
+    reabreConferencia(Q_Protocolo, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
+    if (Q_Protocolo->IsEmpty()) {
+        MessageDlg(QString::fromUtf8(kSemProtocolo), mtWarning, mbOK);
+        return;
+    }
+    RelatorioProtocolo relatorio(*Q_Protocolo, LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt());
+    if (mostraProtocolo) {
+        mostraProtocolo(relatorio);
+        return;
+    }
+    forms::TF_Preview preview(this);
+    preview.Execute(&relatorio);
+}
+
+// --- Item selection ----------------------------------------------------------------------------------------
+
+void TF_Nota_Entrada_Detalhe_Novo::marcaItens(int valor)
+{
+    dataset::Query &itens = *Q_Item_Entrada;
+    if (!itens.Active())
+        return;
+    const int linha = itens.RecNo();
+    itens.DisableControls();
+    vSelecao = true;
+    contextoItens.vSelecao = true;
+    struct Fim
+    {
+        TF_Nota_Entrada_Detalhe_Novo &w;
+        dataset::Query &itens;
+        int linha;
+        ~Fim()
+        {
+            if (!itens.IsEmpty())
+                itens.SetRecNo(linha);
+            itens.EnableControls();
+            w.vSelecao = false;
+            w.contextoItens.vSelecao = false;
+        }
+    } fim{*this, itens, linha};
+    // The selection is the window's own: it is not written to the stored items.
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("SELECIONADO")).SetValue(valor);
+        itens.Post();
+        if (itens.CachedUpdates())
+            itens.CommitUpdates();
+    }
+}
+
+} // namespace korva::entry_invoice

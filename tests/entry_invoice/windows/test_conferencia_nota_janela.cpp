@@ -1,0 +1,417 @@
+// The detail window's conference tab offscreen, on the backend under test: discharging divergences
+// directly and through the workflow, the refusals that change no row, the lock the workflow row gives,
+// sending for analysis and undoing it, the physical-reception grid's drawing, the payment protocol read
+// back from its PDF and the item selection buttons.
+#include "entry_invoice/core/ConferenciaNota.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/dialogs/U_Login_Confirmacao.h"
+#include "forms/kit/ModuleApplication.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/ResultSet.h"
+#include "platform/reports/Report.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "standins/DemoData.h"
+#include "tests/entry_invoice/windows/DetalheNotaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/ReportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::entry_invoice;
+
+namespace {
+
+// Invoice 1002 (key 102, situation V, total 202.00) with two items and no titles, so the validation
+// leaves it a warning only; invoice 1001 (key 101, situation A) has no item, so the validation gives it a
+// mandatory divergence. Company 1 discharges directly unless a test says otherwise.
+class ConferenciaJanelaTest : public test::DetalheNotaFixture
+{
+protected:
+    void dados() override
+    {
+        for (const char *sql : {
+                 "INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA, VERSAO_CONTROLE_ESTOQUE) VALUES (1058, 1)",
+                 "INSERT INTO KORVA_MAT.NOTA_ENTRADA_PARAMETROS (CODIGO_EMPRESA, FORMA_BAIXAR_DIVERGENCIA) VALUES (1, 0)",
+                 "INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, PERMITE_BAIXAR_DIVERGENCIA_NE) VALUES (1, 0)",
+                 "INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (1, 'CENTRAL', 1)",
+                 "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (1, 'M1', 'Sebo', 'KG')",
+                 "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (2, 'M2', 'Couro', 'KG')",
+                 "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, "
+                 "VALOR_TOTAL) VALUES (9001, 102, 'M1', 1, 10, 100)",
+                 "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, "
+                 "VALOR_TOTAL) VALUES (9002, 102, 'M2', 1, 5, 102)",
+             })
+            host->execute(QString::fromLatin1(sql));
+    }
+    void exec(const char *sql) { host->execute(QString::fromUtf8(sql)); }
+    QVariant valor(const QString &sql) { return host->scalar(sql); }
+    QString situacao(int seq)
+    {
+        return valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(seq)).toString();
+    }
+    int workflows() { return valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toInt(); }
+    // Runs `passo` in the detail window of invoice `numero`, opened by the list's Change; closed unsaved.
+    void conferenciaNaNota(int numero, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        bool achou = false;
+        for (q.First(); !q.Eof() && !achou; q.Next())
+            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero;
+        ASSERT_TRUE(achou) << numero;
+        q.Prior();
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                passo(detalhe);
+                if (detalhe->isVisible()) {
+                    if (detalhe->MainTable && detalhe->MainTable->State() != dataset::dsBrowse)
+                        detalhe->MainTable->Cancel();
+                    detalhe->done(0);
+                }
+            },
+            &vistas);
+        lista->B_Altera->click();
+        EXPECT_EQ(vistas, 1);
+    }
+};
+
+// A direct discharge of an invoice with warnings only: the justification asked, the invoice closed with
+// the database user, its time and the text.
+TEST_F(ConferenciaJanelaTest, DirectDischargeClosesTheInvoiceWithUserTimeAndJustification)
+{
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_FALSE(d->b_reabrir->isVisible()) << "direct mode has no reopen button";
+        EXPECT_TRUE(d->b_baixar->isEnabled());
+        dialogs->input(QStringLiteral("Peso conferido na balança"));
+        d->b_baixar->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+    });
+    const db::ResultSet rs = host->query(QStringLiteral("SELECT SITUACAO, USUARIO_BAIXA_DIVERGENCIA, DATA_BAIXA_DIVERGENCIA, JUSTIFICATIVA_BAIXA_DIVERGEN "
+                                                        "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+    EXPECT_EQ(rs.value(0, 0).toString(), QStringLiteral("F"));
+    EXPECT_EQ(rs.value(0, 1).toString(), host->user());
+    EXPECT_EQ(rs.value(0, 2).toDateTime(), test::kHoje);
+    EXPECT_EQ(rs.value(0, 3).toString(), QStringLiteral("Peso conferido na balança"));
+    EXPECT_EQ(workflows(), 0);
+}
+
+TEST_F(ConferenciaJanelaTest, CancelledJustificationChangesNothing)
+{
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dialogs->cancelInput();
+        d->b_baixar->click();
+    });
+    EXPECT_EQ(situacao(102), QStringLiteral("V"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT JUSTIFICATIVA_BAIXA_DIVERGEN FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).isNull());
+}
+
+// The refusals of a discharge, each with its message; the invoice keeps its situation and no workflow row
+// is written.
+TEST_F(ConferenciaJanelaTest, RefusedDischargesChangeNoRow)
+{
+    const struct
+    {
+        const char *name;
+        int numero, seq;
+        int forma, versao;
+        bool recepcaoFisica;
+        const char *mensagem;
+    } rows[] = {
+        {"mandatory divergence, direct", 1001, 101, 0, 1, false, kRecusaObrigatoria},
+        {"mandatory divergence, workflow", 1001, 101, 1, 1, false, kRecusaObrigatoriaWorkflow},
+        {"physical reception under stock control version 2", 1002, 102, 0, 2, true, kRecusaBaixaRecepcaoFisica},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F"), {{QStringLiteral("F"), row.forma}});
+        host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET VERSAO_CONTROLE_ESTOQUE = :V"), {{QStringLiteral("V"), row.versao}});
+        exec("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA");
+        if (row.recepcaoFisica)
+            exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO, "
+                 "TIPO_DIVERGENCIA) VALUES (77, 102, 'Peso recebido', 'A', 'P', 'RF')");
+        const QString antes = situacao(row.seq);
+        conferenciaNaNota(row.numero, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            dialogs->answer(core::mrOk, QString::fromUtf8(row.mensagem));
+            forms::guarded([&] { d->b_baixarClick(); });
+        });
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(situacao(row.seq), antes);
+        EXPECT_EQ(workflows(), 0);
+    }
+}
+
+// A supervisor who proves his password but is not listed for the company cannot discharge.
+TEST_F(ConferenciaJanelaTest, SupervisorNotListedIsRefusedAfterAGoodLogin)
+{
+    const QString supervisor = QStringLiteral("SUPB%1").arg(QCoreApplication::applicationPid());
+    standins::createDatabaseUser(*host, supervisor, QStringLiteral("Segredo1"), true);
+    exec("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET PERMITE_BAIXAR_DIVERGENCIA_NE = 1");
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) VALUES (2, :U)"), {{QStringLiteral("U"), supervisor}});
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        int logins = 0;
+        test::onModal(
+            [&](QWidget *modal) {
+                auto *login = qobject_cast<forms::TF_Login_Confirmacao *>(modal);
+                ASSERT_NE(login, nullptr);
+                login->Usuario->setText(supervisor);
+                login->Senha->setText(QStringLiteral("Segredo1"));
+                login->B_OK->click();
+            },
+            &logins);
+        dialogs->answer(core::mrOk, QString::fromUtf8(kRecusaUsuarioSemPermissao));
+        forms::guarded([&] { d->b_baixarClick(); });
+        EXPECT_EQ(logins, 1);
+        EXPECT_EQ(forms::F_Login_Confirmacao, nullptr) << "the login window is released";
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(situacao(102), QStringLiteral("V"));
+}
+
+// In workflow mode a discharge with warnings writes one pending row, keeps the situation and locks the
+// window until the workflow answers.
+TEST_F(ConferenciaJanelaTest, WorkflowDischargeWritesAPendingRowAndLocks)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 1");
+    // A title that does not add up to the total: the validation's warning.
+    exec("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO) VALUES (802, 102, '1002/1', 50)");
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        EXPECT_TRUE(d->b_reabrir->isVisible());
+        EXPECT_TRUE(d->pnlWorkflow->isVisibleTo(d->tbsDivergenciaNota));
+        dialogs->input(QStringLiteral("Aguardando o comprador"));
+        d->b_baixar->click();
+        EXPECT_FALSE(d->DBEdit_NOTA_ENTRADA->isEnabled());
+        EXPECT_FALSE(d->BaixarDivergncias1->isEnabled());
+        EXPECT_TRUE(d->ReabrirDivergncias1->isEnabled());
+        EXPECT_TRUE(d->b_reabrir->isEnabled());
+        EXPECT_TRUE(d->B_Grava->isEnabled());
+        EXPECT_FALSE(d->b_adiciona_item->isEnabled());
+        EXPECT_EQ(d->qryWorkflow->RecordCount(), 1);
+        EXPECT_EQ(d->qryWorkflow->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("Pendente"));
+    });
+    const db::ResultSet rs = host->query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, SITUACAO, JUSTIFICATIVA, USUARIO FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 102);
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("P"));
+    EXPECT_EQ(rs.value(0, 2).toString(), QStringLiteral("Aguardando o comprador"));
+    EXPECT_EQ(rs.value(0, 3).toString().toUpper(), host->user().toUpper());
+    EXPECT_EQ(situacao(102), QStringLiteral("V"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT JUSTIFICATIVA_BAIXA_DIVERGEN FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).toString(),
+              QStringLiteral("Aguardando o comprador"));
+}
+
+// The workflow's latest answer locks or unlocks the window; an approval leaves it as it was.
+TEST_F(ConferenciaJanelaTest, WorkflowSituationLocksOrUnlocksTheWindow)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 1");
+    const struct
+    {
+        const char *name;
+        const char *situacao; // nullptr: no row
+        bool travada;
+    } rows[] = {{"no row", nullptr, false}, {"rejected", "R", false}, {"pending", "P", true}, {"endorsed", "V", true}};
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            exec("DELETE FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW");
+            if (row.situacao)
+                host->execute(QStringLiteral("INSERT INTO KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW (ID_APROVACAO_DIVERG_WORKFLOW, SEQUENCIAL_NOTA_ENTRADA, "
+                                             "SITUACAO) VALUES (1, 102, :S)"),
+                              {{QStringLiteral("S"), QString::fromLatin1(row.situacao)}});
+            d->verificaWorkflow();
+            EXPECT_EQ(d->ReabrirDivergncias1->isEnabled(), row.travada);
+            EXPECT_EQ(d->b_reabrir->isEnabled(), row.travada);
+            EXPECT_EQ(d->FecharNota1->isEnabled(), !row.travada);
+            EXPECT_EQ(d->DBEdit12->isEnabled(), !row.travada);
+            EXPECT_EQ(d->b_baixar->isEnabled(), !row.travada) << "an open V invoice may be discharged when unlocked";
+            EXPECT_TRUE(d->B_Sair->isEnabled());
+        }
+        // Approved: the lock of the pending row before stays.
+        exec("UPDATE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'A'");
+        d->verificaWorkflow();
+        EXPECT_TRUE(d->ReabrirDivergncias1->isEnabled());
+        EXPECT_FALSE(d->DBEdit12->isEnabled());
+        // Rejected elsewhere: reopening reads the workflow again and unlocks.
+        exec("UPDATE KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW SET SITUACAO = 'R'");
+        d->b_reabrir->click();
+        EXPECT_FALSE(d->ReabrirDivergncias1->isEnabled());
+        EXPECT_TRUE(d->DBEdit12->isEnabled());
+    });
+}
+
+// Sending for analysis puts the invoice in O with its situation kept aside; undoing is refused while the
+// console resolved one of its divergences, and then gives the situation back.
+TEST_F(ConferenciaJanelaTest, SendForAnalysisAndUndo)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 1");
+    exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+         "VALUES (51, 102, 'Preço acima da ordem', 'A', 'P')");
+    exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (5, 102, 'P')");
+    exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, "
+         "TIPO_DIVERGENCIA, SITUACAO) VALUES (1, 5, 51, 'NO', 'P')");
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        EXPECT_TRUE(d->pgcConferencia->isTabVisible(d->pgcConferencia->indexOf(d->tbsDivergenciaCompra)));
+        EXPECT_EQ(d->Q_Compra->RecordCount(), 0) << "the divergence handed to the console is on its own page";
+        d->pgcConferencia->setCurrentWidget(d->tbsDivergenciaCompra);
+        EXPECT_EQ(d->Q_DivergenciaCompra->RecordCount(), 1);
+        EXPECT_TRUE(d->b_EnviarAnalise->isEnabled());
+        EXPECT_EQ(d->b_EnviarAnalise->text(), QStringLiteral("Enviar para Análise"));
+
+        dialogs->answer(core::mrNo, QString::fromUtf8(kPerguntaEnviarAnalise));
+        forms::guarded([&] { d->b_EnviarAnaliseClick(); });
+        EXPECT_EQ(situacao(102), QStringLiteral("V")) << "not confirmed";
+
+        dialogs->answer(core::mrYes, QString::fromUtf8(kPerguntaEnviarAnalise));
+        forms::guarded([&] { d->b_EnviarAnaliseClick(); });
+        EXPECT_EQ(situacao(102), QStringLiteral("O"));
+        EXPECT_EQ(d->b_EnviarAnalise->text(), QStringLiteral("Desfazer Envio"));
+        EXPECT_EQ(d->MainTable->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("O")) << "the record is read again";
+
+        exec("UPDATE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'R'");
+        dialogs->answer(core::mrYes, QString::fromUtf8(kPerguntaDesfazerEnvio));
+        dialogs->answer(core::mrOk, QString::fromUtf8(kRecusaDesfazerEnvio));
+        forms::guarded([&] { d->b_EnviarAnaliseClick(); });
+        EXPECT_EQ(situacao(102), QStringLiteral("O"));
+        EXPECT_EQ(d->b_EnviarAnalise->text(), QStringLiteral("Desfazer Envio"));
+
+        exec("UPDATE KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA SET SITUACAO = 'P'");
+        dialogs->answer(core::mrYes, QString::fromUtf8(kPerguntaDesfazerEnvio));
+        forms::guarded([&] { d->b_EnviarAnaliseClick(); });
+        EXPECT_EQ(d->b_EnviarAnalise->text(), QStringLiteral("Enviar para Análise"));
+        EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Fechar Nota"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(situacao(102), QStringLiteral("V"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT SITUACAO_ANTERIOR FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).isNull());
+}
+
+// The physical-reception grid: a material left out struck through, the weight difference red and bold
+// only below a whole unit, the formats and the tolerance text; the detail follows the master row.
+TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
+{
+    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
+         "DIFERENCA_PESO, DESCONSIDERAR, COMO_RESOLVER) VALUES (102, 'M1', 'Sebo', 5, 1234.5, -0.5, '1', 'Ajustar o estoque')");
+    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
+         "DIFERENCA_PESO, DESCONSIDERAR) VALUES (102, 'M2', 'Couro', 12.5, 10, -2.25, '0')");
+    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, DIFERENCA_PESO) VALUES (102, 'M3', 'Osso', 3)");
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        dataset::Query &q = *d->Q_DivergenciaRecepcaoFisica;
+        ASSERT_EQ(q.RecordCount(), 3);
+        ui::DBGrid *g = d->view_RecepcaoFisica;
+        int colDif = -1, colProduto = -1;
+        for (int c = 0; c < g->ColumnCount(); ++c) {
+            if (g->Columns(c).FieldName == QLatin1String("DIFERENCA_PESO"))
+                colDif = c;
+            if (g->Columns(c).FieldName == QLatin1String("PRODUTO"))
+                colProduto = c;
+        }
+        ASSERT_GE(colDif, 0);
+        const struct
+        {
+            int row;
+            bool vermelho, negrito, riscado;
+        } esperado[] = {{0, false, false, true}, {1, true, true, false}, {2, false, false, false}};
+        for (const auto &e : esperado) {
+            SCOPED_TRACE(e.row);
+            const QModelIndex dif = g->model()->index(e.row, colDif);
+            EXPECT_EQ(g->model()->data(dif, Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::red), e.vermelho);
+            EXPECT_EQ(g->model()->data(dif, Qt::FontRole).value<QFont>().bold(), e.negrito);
+            EXPECT_EQ(g->model()->data(g->model()->index(e.row, colProduto), Qt::FontRole).value<QFont>().strikeOut(), e.riscado);
+        }
+        q.First();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PESO_NOTA")).DisplayText(), QStringLiteral("1.234,5000"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("TOLERANCIA_DESC")).AsString(), QStringLiteral("    5,00%"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PRODUTO")).AsString(), QStringLiteral("M1 - Sebo"));
+        EXPECT_EQ(d->memoComoResolver->text(), QStringLiteral("Ajustar o estoque"));
+        // The detail rows of the invoice's items, under the master row of their material.
+        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->RecordCount(), 1);
+        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->FieldByName(QStringLiteral("CODIGO_MATERIAL_PAI")).AsString(), QStringLiteral("M1"));
+        q.Next();
+        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->FieldByName(QStringLiteral("CODIGO_MATERIAL_PAI")).AsString(), QStringLiteral("M2"));
+        q.Next();
+        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->RecordCount(), 0) << "no item of M3";
+    });
+}
+
+// The protocol of the invoice's titles read back from its PDF: the Paraguayan company prints the numbers
+// through its masks, any other the plain title; an invoice without titles has none to print.
+TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)
+{
+    if (!reporttest::havePdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) não instalado";
+    exec("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BANCO DO OESTE')");
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
+                                 "DATA_VENCIMENTO, VALOR_TITULO, ORIGEM, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR) "
+                                 "VALUES (801, 102, 702, '10011234567-8', :D, 1234.56, 'N', 237, 42)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 4, 15), QTime(0, 0))}});
+    const struct
+    {
+        const char *name;
+        int pais;
+        std::initializer_list<const char *> textos;
+    } rows[] = {
+        {"Paraguay", 5860, {"Protocolo de Pagamento", "Vencimento:", "001-001-1234567-8", "000-000-0001002", "1.234,56", "15/04/2026", "Banco:", "237 - BANCO DO OESTE", "Agência:", "42", "Recepção", "Conferência", "Autorização"}},
+        {"Brazil", 1058, {"Protocolo de Pagamento", "10011234567-8", "1002", "CNPJ:", "11444777000161"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = :P"), {{QStringLiteral("P"), row.pais}});
+        QStringList paginas;
+        conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->mostraProtocolo = [&](reports::Report &r) {
+                const QString arquivo = reporttest::artifactsDir() + QStringLiteral("/protocolo-%1-%2.pdf").arg(row.pais).arg(QString::fromLatin1(test::testBackendName()));
+                ASSERT_TRUE(r.ExportToPdf(arquivo));
+                paginas = reporttest::pdfPages(arquivo);
+            };
+            forms::guarded([&] { d->btnProtocoloClick(); });
+            d->mostraProtocolo = {};
+        });
+        ASSERT_EQ(paginas.size(), 1);
+        for (const char *t : row.textos)
+            EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(t))) << t << "\n" << paginas[0].toStdString();
+        if (row.pais != 5860) {
+            EXPECT_FALSE(paginas[0].contains(QStringLiteral("001-001-1234567-8")));
+        }
+    }
+    conferenciaNaNota(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dialogs->answer(core::mrOk, QString::fromUtf8(kSemProtocolo));
+        forms::guarded([&] { d->btnProtocoloClick(); });
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// "Selecionar Todos" and "Desmarcar Todos" mark every item and come back to the row the user was on;
+// the stored items are not written.
+TEST_F(ConferenciaJanelaTest, MarkAndClearAllItems)
+{
+    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        dataset::Query &itens = *d->Q_Item_Entrada;
+        ASSERT_EQ(itens.RecordCount(), 2);
+        itens.Last();
+        for (int valor : {1, 0}) {
+            SCOPED_TRACE(valor);
+            (valor == 1 ? d->b_MarcarTodos : d->b_DesmarcarTodos)->click();
+            EXPECT_EQ(itens.RecNo(), 2);
+            EXPECT_FALSE(d->vSelecao);
+            for (itens.First(); !itens.Eof(); itens.Next())
+                EXPECT_EQ(itens.FieldByName(QStringLiteral("SELECIONADO")).AsInteger(), valor);
+            itens.Last();
+        }
+    });
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).toDouble(), 202.0);
+}
+
+} // namespace

@@ -36,42 +36,52 @@ RelatorioProtocolo::RelatorioProtocolo(dataset::DataSet &protocolo, int codigoPa
         return t;
     };
     d.AddLabel(QStringLiteral("Protocolo de Pagamento"), {0, 0, 190, 8}).SetFontSize(13).SetBold(true).SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    rotulo("Vencimento:", 0, 10, 22);
-    dado("DATA_VENCIMENTO", 25, 10, 25).SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    rotulo("Chave:", 50, 10, 12);
-    dado("CHAVE", 62, 10, 20);
-    DataText &titulo = dado("TITULO", 85, 10, 45);
-    titulo.OnGetText = [m = mascaras.titulo](const dataset::DataSet &ds) { return formataNumeroProtocolo(m, textoDe(ds, "TITULO")); };
-    dado("CODIGO_ESPECIE", 132, 10, 18);
-    dado("VALOR_TITULO", 150, 10, 40).SetDisplayFormat(QStringLiteral("#,0.00")).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rotulo("CNPJ:", 0, 17, 22);
-    dado("CNPJ_FORNECEDOR", 25, 17, 60);
-    rotulo("Fornecedor:", 0, 23, 22);
-    dado("RAZAO_SOCIAL_FORNECEDOR", 25, 23, 165);
-    dado("FANTASIA_FORNECEDOR", 25, 28, 165);
-    dado("ENDERECO_FORNECEDOR1", 25, 33, 165);
-    dado("ENDERECO_FORNECEDOR2", 25, 38, 165);
-    rotulo("Emissão:", 0, 45, 22);
-    dado("DATA_EMISSAO", 25, 45, 25).SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    rotulo("Empresa:", 50, 45, 16);
-    dado("CODIGO_EMPRESA", 66, 45, 15);
-    rotulo("Empresa Local", 85, 45, 25);
-    dado("CODIGO_EMPRESA_LOCAL", 110, 45, 15);
-    rotulo("Banco:", 0, 51, 22);
-    dado("CODIGO_BANCO", 25, 51, 25);
-    rotulo("Número Boleto:", 50, 51, 25);
-    dado("NUMERO_TITULO_BANCO", 75, 51, 80);
-    rotulo("Nota Entrada:", 0, 57, 22);
-    DataText &nota = dado("NOTA_ENTRADA", 25, 57, 40);
-    nota.OnGetText = [m = mascaras.nota](const dataset::DataSet &ds) { return formataNumeroProtocolo(m, textoDe(ds, "NOTA_ENTRADA")); };
-    rotulo("Data Entrada:", 65, 57, 23);
-    dado("DATA_ENTRADA_NOTA", 88, 57, 25).SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    rotulo("Categoria:", 0, 63, 22);
-    dado("CATEGORIA_NOTA", 25, 63, 110);
-    rotulo("Valor Nota:", 135, 63, 20);
-    dado("VALOR_NOTA", 155, 63, 35).SetDisplayFormat(QStringLiteral("#,0.00")).SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The title's lines: caption (its left and width) and field (its left and width) on one line.
+    const struct
+    {
+        const char *rotulo;
+        double xRotulo, wRotulo;
+        const char *campo;
+        double xCampo, wCampo, y;
+        const char *formato;
+    } linhas[] = {
+        {"Vencimento:", 0, 22, "DATA_VENCIMENTO", 25, 25, 10, "dd/mm/yyyy"},
+        {"Chave:", 50, 12, "CHAVE", 62, 20, 10, nullptr},
+        {nullptr, 0, 0, "TITULO", 85, 45, 10, nullptr},
+        {nullptr, 0, 0, "CODIGO_ESPECIE", 132, 18, 10, nullptr},
+        {nullptr, 0, 0, "VALOR_TITULO", 150, 40, 10, "#,0.00"},
+        {"CNPJ:", 0, 22, "CNPJ_FORNECEDOR", 25, 60, 17, nullptr},
+        {"Fornecedor:", 0, 22, "RAZAO_SOCIAL_FORNECEDOR", 25, 165, 23, nullptr},
+        {nullptr, 0, 0, "FANTASIA_FORNECEDOR", 25, 165, 28, nullptr},
+        {nullptr, 0, 0, "ENDERECO_FORNECEDOR1", 25, 165, 33, nullptr},
+        {nullptr, 0, 0, "ENDERECO_FORNECEDOR2", 25, 165, 38, nullptr},
+        {"Emissão:", 0, 22, "DATA_EMISSAO", 25, 25, 45, "dd/mm/yyyy"},
+        {"Empresa:", 50, 16, "CODIGO_EMPRESA", 66, 15, 45, nullptr},
+        {"Empresa Local", 85, 25, "CODIGO_EMPRESA_LOCAL", 110, 15, 45, nullptr},
+        {"Banco:", 0, 22, "CODIGO_BANCO", 25, 25, 51, nullptr},
+        {"Número Boleto:", 50, 25, "NUMERO_TITULO_BANCO", 75, 80, 51, nullptr},
+        {"Nota Entrada:", 0, 22, "NOTA_ENTRADA", 25, 40, 57, nullptr},
+        {"Data Entrada:", 65, 23, "DATA_ENTRADA_NOTA", 88, 25, 57, "dd/mm/yyyy"},
+        {"Categoria:", 0, 22, "CATEGORIA_NOTA", 25, 110, 63, nullptr},
+        {"Valor Nota:", 135, 20, "VALOR_NOTA", 155, 35, 63, "#,0.00"},
+        {nullptr, 0, 0, "OBSERVACAO", 0, 190, 74, nullptr},
+    };
     rotulo("Observações", 0, 69, 30);
-    dado("OBSERVACAO", 0, 74, 190);
+    for (const auto &l : linhas) {
+        if (l.rotulo)
+            rotulo(l.rotulo, l.xRotulo, l.y, l.wRotulo);
+        DataText &t = dado(l.campo, l.xCampo, l.y, l.wCampo);
+        if (l.formato)
+            t.SetDisplayFormat(QString::fromLatin1(l.formato));
+        if (l.formato && l.formato[0] == '#')
+            t.SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The numbers through the country's masks.
+        const QString campo = QString::fromLatin1(l.campo);
+        if (campo == QLatin1String("TITULO") || campo == QLatin1String("NOTA_ENTRADA")) {
+            const QString mascara = campo == QLatin1String("TITULO") ? mascaras.titulo : mascaras.nota;
+            t.OnGetText = [mascara, campo](const dataset::DataSet &ds) { return formataNumeroProtocolo(mascara, textoDe(ds, campo.toLatin1().constData())); };
+        }
+    }
     // The payee's bank and seller.
     Element *banco[] = {&rotulo("Banco:", 0, 81, 22), &dado("BANCO_FAV", 25, 81, 80), &rotulo("Agência:", 0, 87, 22), &dado("CODIGO_AGENCIA_FAV", 25, 87, 25),
                         &rotulo("Dígito:", 50, 87, 14), &dado("DIGITO_AGENCIA_FAV", 64, 87, 10), &rotulo("Conta:", 0, 93, 22),

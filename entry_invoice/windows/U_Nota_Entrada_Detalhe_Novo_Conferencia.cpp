@@ -39,32 +39,6 @@ namespace {
 
 const QColor kSelecionado(10, 36, 106);
 
-dataset::Query *consultaConferencia(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *q = new dataset::Query(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SQL().SetText(sql);
-    return q;
-}
-
-ui::DBGrid *gradeConferencia(QWidget *pai, const char *nome, dataset::Query *q, std::initializer_list<ColunaGrade> colunas)
-{
-    auto *fonte = new dataset::DataSource(pai);
-    fonte->SetDataSet(q);
-    auto *g = forms::control<ui::DBGrid>(pai, nome, ControlKind::None);
-    g->SetDataSource(fonte);
-    g->SetReadOnly(true);
-    colunasDe(g, colunas);
-    return g;
-}
-
-void reabreConferencia(dataset::Query *q, const char *parametro, const QVariant &valor)
-{
-    q->Close();
-    q->ParamByName(QString::fromLatin1(parametro)).SetValue(valor);
-    q->Open();
-}
-
 void formatos(dataset::Query *q, const char *formato, std::initializer_list<const char *> campos)
 {
     for (const char *c : campos)
@@ -113,24 +87,24 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     tbsDivergenciaCompra = pagina("tbsDivergenciaCompra", "Divergências Ordem Compra x Nota");
     tbsDivergenciaResolvida = pagina("tbsDivergenciaResolvida", "Divergências Resolvidas pelo Console");
 
-    Q_Compra = consultaConferencia(this, "Q_Compra", SQLDivergenciasNota());
-    Q_DivergenciaCompra = consultaConferencia(this, "Q_DivergenciaCompra", SQLDivergenciasCompra());
-    Q_ItensOcorencias = consultaConferencia(this, "Q_ItensOcorencias", SQLItensOcorrencias());
-    Q_Divergencias = consultaConferencia(this, "Q_Divergencias",
+    Q_Compra = consultaDe(this, "Q_Compra", SQLDivergenciasNota());
+    Q_DivergenciaCompra = consultaDe(this, "Q_DivergenciaCompra", SQLDivergenciasCompra());
+    Q_ItensOcorencias = consultaDe(this, "Q_ItensOcorencias", SQLItensOcorrencias());
+    Q_Divergencias = consultaDe(this, "Q_Divergencias",
                                          QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
                                                         "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND TIPO_DIVERGENCIA = 'RF'"));
-    Q_DivergenciaRecepcaoFisica = consultaConferencia(this, "Q_DivergenciaRecepcaoFisica", SQLDivergenciaRecepcaoFisica());
+    Q_DivergenciaRecepcaoFisica = consultaDe(this, "Q_DivergenciaRecepcaoFisica", SQLDivergenciaRecepcaoFisica());
     Q_DivergenciaRecepcaoFisica->AddCalculatedField(QStringLiteral("TOLERANCIA_DESC"), dataset::ftString, 9);
     Q_DivergenciaRecepcaoFisica->OnCalcFields = [](dataset::DataSet &d) {
         d.FieldByName(QStringLiteral("TOLERANCIA_DESC")).SetValue(toleranciaDesc(campo(d, "TOLERANCIA")));
     };
-    Q_DivergenciaRecepcaoFisicaDet = consultaConferencia(this, "Q_DivergenciaRecepcaoFisicaDet", SQLDivergenciaRecepcaoFisicaDet());
-    qryWorkflow = consultaConferencia(this, "qryWorkflow", SQLWorkflow());
-    Q_Protocolo = consultaConferencia(this, "Q_Protocolo", SQLProtocolo());
+    Q_DivergenciaRecepcaoFisicaDet = consultaDe(this, "Q_DivergenciaRecepcaoFisicaDet", SQLDivergenciaRecepcaoFisicaDet());
+    qryWorkflow = consultaDe(this, "qryWorkflow", SQLWorkflow());
+    Q_Protocolo = consultaDe(this, "Q_Protocolo", SQLProtocolo());
 
     // "Divergências Nota": the divergences, the discharge data or the workflow, the physical reception.
     auto *notaLayout = new QVBoxLayout(tbsDivergenciaNota);
-    view_Conferencia = gradeConferencia(tbsDivergenciaNota, "view_Conferencia", Q_Compra,
+    view_Conferencia = gradeSobre(tbsDivergenciaNota, "view_Conferencia", Q_Compra,
                                         {{"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}, {"TIPO", "Tipo"}});
     corDivergencia(view_Conferencia);
     notaLayout->addWidget(view_Conferencia, 1);
@@ -142,7 +116,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     notaLayout->addWidget(pnlBaixaDivergencia);
     pnlWorkflow = forms::control<QWidget>(tbsDivergenciaNota, "pnlWorkflow", ControlKind::TPanel);
     auto *workflow = new QVBoxLayout(pnlWorkflow);
-    view_Workflow = gradeConferencia(pnlWorkflow, "view_Workflow", qryWorkflow,
+    view_Workflow = gradeSobre(pnlWorkflow, "view_Workflow", qryWorkflow,
                                      {{"DATA", "Data"}, {"USUARIO", "Usuário"}, {"SITUACAO", "Situação"}, {"JUSTIFICATIVA", "Justificativa"}});
     workflow->addWidget(view_Workflow);
     notaLayout->addWidget(pnlWorkflow);
@@ -151,7 +125,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     grpRecepcaoFisica = forms::control<QGroupBox>(tbsDivergenciaNota, "grpRecepcaoFisica", ControlKind::TGroupBox);
     grpRecepcaoFisica->setTitle(QStringLiteral("Detalhes da Recepção Física"));
     auto *recepcao = new QVBoxLayout(grpRecepcaoFisica);
-    view_RecepcaoFisica = gradeConferencia(grpRecepcaoFisica, "view_RecepcaoFisica", Q_DivergenciaRecepcaoFisica,
+    view_RecepcaoFisica = gradeSobre(grpRecepcaoFisica, "view_RecepcaoFisica", Q_DivergenciaRecepcaoFisica,
                                            {{"CODIGO_MATERIAL", "Produto"},
                                             {"PRODUTO", "Descrição"},
                                             {"UNIDADE", "Und."},
@@ -188,7 +162,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
         }
     };
     recepcao->addWidget(view_RecepcaoFisica, 1);
-    view_RecepcaoFisicaDet = gradeConferencia(grpRecepcaoFisica, "view_RecepcaoFisicaDet", Q_DivergenciaRecepcaoFisicaDet,
+    view_RecepcaoFisicaDet = gradeSobre(grpRecepcaoFisica, "view_RecepcaoFisicaDet", Q_DivergenciaRecepcaoFisicaDet,
                                               {{"PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"UNIDADE", "Und."},
                                                {"QTDE_NOTA", "Nota Fiscal Pç"}, {"PESO_NOTA", "Nota Fiscal Kg"}, {"QTDE_RECEPCAO", "Recepção Pç"},
                                                {"PESO_RECEPCAO", "Recepção Kg"}});
@@ -215,7 +189,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
 
     // "Divergências Ordem Compra x Nota".
     auto *compra = new QVBoxLayout(tbsDivergenciaCompra);
-    view_DivergenciaCompra = gradeConferencia(tbsDivergenciaCompra, "view_DivergenciaCompra", Q_DivergenciaCompra,
+    view_DivergenciaCompra = gradeSobre(tbsDivergenciaCompra, "view_DivergenciaCompra", Q_DivergenciaCompra,
                                               {{"OCORRENCIA", "Ocorrência"}, {"VALOR_A", "Valor A"}, {"VALOR_B", "Valor B"}, {"TIPO", "Tipo"},
                                                {"SITUACAO_OCORRENCIA", "Situação"}});
     corDivergencia(view_DivergenciaCompra);
@@ -223,7 +197,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
 
     // "Divergências Resolvidas pelo Console", grouped by occurrence.
     auto *resolvidas = new QVBoxLayout(tbsDivergenciaResolvida);
-    view_ItensOcorencias = gradeConferencia(tbsDivergenciaResolvida, "view_ItensOcorencias", Q_ItensOcorencias,
+    view_ItensOcorencias = gradeSobre(tbsDivergenciaResolvida, "view_ItensOcorencias", Q_ItensOcorencias,
                                             {{"ID_NOTA_ENTRADA_OCORRENCIA", "Ocorrência"}, {"DESCRICAO", "Divergência"},
                                              {"DESCRICAO_TIPO_DIVERGENCIA", "Tipo"}, {"DESCRICAO_OCORRENCIA", "Ação"},
                                              {"DESCRICAO_SITUACAO", "Situação"}, {"JUSTIFICATIVA", "Justificativa"}});
@@ -291,11 +265,11 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
         Q_Compra->Open();
         abreRecepcaoFisica();
     } else if (pagina == tbsDivergenciaCompra) {
-        reabreConferencia(Q_DivergenciaCompra, "SEQUENCIAL_NOTA_ENTRADA", seq);
+        reabreCom(Q_DivergenciaCompra, "SEQUENCIAL_NOTA_ENTRADA", seq);
         b_EnviarAnalise->setEnabled(!Q_DivergenciaCompra->IsEmpty());
         b_EnviarAnalise->setText(legendaEnviarAnalise(texto(nota(), "SITUACAO_NOTA")));
     } else if (pagina == tbsDivergenciaResolvida) {
-        reabreConferencia(Q_ItensOcorencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
+        reabreCom(Q_ItensOcorencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
         view_ItensOcorencias->SetGroupField(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"));
         view_ItensOcorencias->resizeColumnsToContents();
     }
@@ -304,7 +278,7 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
 void TF_Nota_Entrada_Detalhe_Novo::abreRecepcaoFisica()
 {
     const double seq = sequencialNota();
-    reabreConferencia(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", seq);
+    reabreCom(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", seq);
     formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.0000",
              {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO", "PESO_NF_COMPLEMENTO", "AJUSTE_ENTRADA", "AJUSTE_SAIDA",
               "DIFERENCA_PESO"});
@@ -313,7 +287,7 @@ void TF_Nota_Entrada_Detalhe_Novo::abreRecepcaoFisica()
              {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO", "QTDE_NF_COMPLEMENTO", "DIFERENCA_QTDE", "QUANTIDADE_SAIDA",
               "AJUSTE_SAIDA_PC", "AJUSTE_ENTRADA_PC"});
     view_RecepcaoFisica->resizeColumnsToContents();
-    reabreConferencia(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", seq);
+    reabreCom(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", seq);
     formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.000",
              {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_DEVOLUCAO", "PESO_COMPLEMENTO", "QTDE_AJUSTE_ENTRADA", "QTDE_AJUSTE_SAIDA"});
     formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.00", {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_DEVOLUCAO", "QTDE_COMPLEMENTO"});
@@ -334,7 +308,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
     baixaMarcaWebHooks(QStringLiteral("N"), QString());
 
     FatosBaixa fatos;
-    reabreConferencia(Q_Divergencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
+    reabreCom(Q_Divergencias, "SEQUENCIAL_NOTA_ENTRADA", seq);
     fatos.recepcaoFisica = !Q_Divergencias->IsEmpty();
     fatos.versaoControleEstoque = LeConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt();
     QString recusa = recusaBaixa(fatos);
@@ -454,7 +428,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow()
     b_reabrir->setVisible(true);
     pnlBaixaDivergencia->setVisible(false);
     pnlWorkflow->setVisible(true);
-    reabreConferencia(qryWorkflow, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
+    reabreCom(qryWorkflow, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
     if (b_conferir_nota->text() != QLatin1String("&Fechar Nota")) {
         b_reabrir->setEnabled(false);
         return;
@@ -583,7 +557,7 @@ void TF_Nota_Entrada_Detalhe_Novo::recarregaNota()
 
 void TF_Nota_Entrada_Detalhe_Novo::btnProtocoloClick()
 {
-    reabreConferencia(Q_Protocolo, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
+    reabreCom(Q_Protocolo, "SEQUENCIAL_NOTA_ENTRADA", sequencialNota());
     if (Q_Protocolo->IsEmpty()) {
         MessageDlg(QString::fromUtf8(kSemProtocolo), mtWarning, mbOK);
         return;

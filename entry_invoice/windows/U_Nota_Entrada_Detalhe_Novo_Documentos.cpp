@@ -38,16 +38,8 @@ namespace {
 ui::DBGrid *gradeDe(QWidget *dono, QWidget *pai, const char *nome, dataset::Query *&query, const char *nomeQuery, const QString &sql,
                     std::initializer_list<ColunaGrade> colunas)
 {
-    query = new dataset::Query(dono);
-    query->setObjectName(QString::fromLatin1(nomeQuery));
-    query->SQL().SetText(sql);
-    auto *fonte = new dataset::DataSource(dono);
-    fonte->SetDataSet(query);
-    auto *grade = forms::control<ui::DBGrid>(pai, nome, ControlKind::None);
-    grade->SetDataSource(fonte);
-    grade->SetReadOnly(true);
-    colunasDe(grade, colunas);
-    return grade;
+    query = consultaDe(dono, nomeQuery, sql);
+    return gradeSobre(pai, nome, query, colunas);
 }
 
 // Buttons in a row above the grid of a tab.
@@ -62,13 +54,6 @@ void botoesDe(QWidget *aba, QVBoxLayout *layout, std::initializer_list<std::tupl
     }
     linha->addStretch();
     layout->addLayout(linha);
-}
-
-void reabre(dataset::Query *q, const char *parametro, const QVariant &chave)
-{
-    q->Close();
-    q->ParamByName(QString::fromLatin1(parametro)).SetValue(chave);
-    q->Open();
 }
 
 double numero(const dataset::Query &q, const char *nome)
@@ -197,12 +182,12 @@ void TF_Nota_Entrada_Detalhe_Novo::abreListasDocumentos()
     if (!MainTable)
         return;
     const QVariant chave = campo(nota(), "SEQUENCIAL_NOTA_ENTRADA");
-    reabre(q_DocumentosRelacionados, "SEQUENCIAL_NOTA_ENTRADA", chave);
-    reabre(Q_Frete_Nota, "SEQUENCIAL_NOTA_FRETE", chave);
-    reabre(Q_HistoricoEquip, "SEQUENCIAL_NOTA_ENTRADA", chave);
-    reabre(Q_NotaEntradaInvoice, "SEQUENCIAL_NOTA_ENTRADA", chave);
-    reabre(Q_NotaEntradaAnexos, "SEQUENCIAL_NOTA_ENTRADA", chave);
-    reabre(Q_BO, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    reabreCom(q_DocumentosRelacionados, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    reabreCom(Q_Frete_Nota, "SEQUENCIAL_NOTA_FRETE", chave);
+    reabreCom(Q_HistoricoEquip, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    reabreCom(Q_NotaEntradaInvoice, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    reabreCom(Q_NotaEntradaAnexos, "SEQUENCIAL_NOTA_ENTRADA", chave);
+    reabreCom(Q_BO, "SEQUENCIAL_NOTA_ENTRADA", chave);
     valor_total_invoice = somaInvoices(nota().connection(), chave.toDouble());
     // One kind of related documents per invoice: fixed while it has rows.
     const int i = dbcomboTipo->findData(texto(nota(), "TIPO_DOCUMENTOS_RELACIONADOS"));

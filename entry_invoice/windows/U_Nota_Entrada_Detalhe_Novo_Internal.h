@@ -4,6 +4,8 @@
 
 #include "forms/kit/FormKit.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
@@ -96,6 +98,33 @@ inline void colunasDe(ui::DBGrid *grade, std::initializer_list<ColunaGrade> colu
         col.Title = QString::fromUtf8(c.titulo);
         grade->AddColumn(col);
     }
+}
+
+// A query of the window over `sql`, named `nome`.
+inline dataset::Query *consultaDe(QObject *dono, const char *nome, const QString &sql)
+{
+    auto *q = new dataset::Query(dono);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SQL().SetText(sql);
+    return q;
+}
+// A read-only grid over `q` (a data source of its own), with the columns given.
+inline ui::DBGrid *gradeSobre(QWidget *pai, const char *nome, dataset::Query *q, std::initializer_list<ColunaGrade> colunas)
+{
+    auto *fonte = new dataset::DataSource(pai);
+    fonte->SetDataSet(q);
+    auto *g = forms::control<ui::DBGrid>(pai, nome, ControlKind::None);
+    g->SetDataSource(fonte);
+    g->SetReadOnly(true);
+    colunasDe(g, colunas);
+    return g;
+}
+// Opens `q` again with `parametro` set to `valor`.
+inline void reabreCom(dataset::Query *q, const char *parametro, const QVariant &valor)
+{
+    q->Close();
+    q->ParamByName(QString::fromLatin1(parametro)).SetValue(valor);
+    q->Open();
 }
 
 } // namespace korva::entry_invoice::internal

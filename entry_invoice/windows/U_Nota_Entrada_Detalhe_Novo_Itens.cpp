@@ -40,14 +40,6 @@ using namespace internal;
 
 namespace {
 
-dataset::Query *consulta(QObject *dono, const char *nome, const QString &sql)
-{
-    auto *q = new dataset::Query(dono);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->SQL().SetText(sql);
-    return q;
-}
-
 ui::DBGrid *grade(QWidget *pai, const char *nome, dataset::DataSource *ds, std::initializer_list<internal::ColunaGrade> colunas)
 {
     auto *g = forms::control<ui::DBGrid>(pai, nome, ui::ControlKind::None);
@@ -89,7 +81,7 @@ bool editando(const dataset::DataSet &d)
 
 void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
 {
-    Q_Item_Entrada = consulta(this, "Q_Item_Entrada", SQLItemEntrada());
+    Q_Item_Entrada = internal::consultaDe(this, "Q_Item_Entrada", SQLItemEntrada());
     Q_Item_Entrada->SetCachedUpdates(true);
     DS_Item_Entrada = new dataset::DataSource(Q_Item_Entrada, this);
     // A new item takes the invoice's defaults; an item put in edit its IPI CST abroad.
@@ -154,9 +146,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
 
 void TF_Nota_Entrada_Detalhe_Novo::montaAbaImpostos()
 {
-    Q_Grid_Tributacao = consulta(this, "Q_Grid_Tributacao", SQLGridTributacao());
+    Q_Grid_Tributacao = internal::consultaDe(this, "Q_Grid_Tributacao", SQLGridTributacao());
     ds_grid_tributacao = new dataset::DataSource(Q_Grid_Tributacao, this);
-    Q_Outra_Tributacao = consulta(this, "Q_Outra_Tributacao", SQLOutraTributacao());
+    Q_Outra_Tributacao = internal::consultaDe(this, "Q_Outra_Tributacao", SQLOutraTributacao());
     DS_Outra_Tributacao = new dataset::DataSource(Q_Outra_Tributacao, this);
 
     auto *icms = new QVBoxLayout(GrIcmsIpi);

@@ -7,13 +7,19 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
+#include <functional>
 #include <memory>
 
 namespace korva::test {
@@ -46,6 +52,29 @@ protected:
         ::LibExit();
         shell::unload();
         dialogs.reset();
+    }
+
+    // Runs `passo` in the detail window of the invoice numbered `numero`, opened by the list's Change;
+    // closed unsaved.
+    void naDetalheDaNota(qint64 numero, const std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> &passo)
+    {
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        bool achou = false;
+        for (q.First(); !q.Eof() && !achou; q.Next())
+            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero;
+        ASSERT_TRUE(achou) << numero;
+        q.Prior();
+        int vistas = 0;
+        onModal(
+            [&](QWidget *modal) {
+                EXPECT_EQ(modal, detalhe);
+                passo(detalhe);
+                if (detalhe->isVisible())
+                    detalhe->done(0);
+            },
+            &vistas);
+        lista->B_Altera->click();
+        EXPECT_EQ(vistas, 1);
     }
 
     std::unique_ptr<core::DialogScript> dialogs;

@@ -59,39 +59,16 @@ protected:
     QVariant valor(const QString &sql) { return host->scalar(sql); }
     QString situacao(int seq)
     {
-        return valor(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(seq)).toString();
+        return host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), {{QStringLiteral("S"), seq}}).toString();
     }
     int workflows() { return valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW")).toInt(); }
-    // Runs `passo` in the detail window of invoice `numero`, opened by the list's Change; closed unsaved.
-    void conferenciaNaNota(int numero, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
-    {
-        dataset::Query &q = *lista->Q_Nota_Entrada;
-        bool achou = false;
-        for (q.First(); !q.Eof() && !achou; q.Next())
-            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero;
-        ASSERT_TRUE(achou) << numero;
-        q.Prior();
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                passo(detalhe);
-                if (detalhe->isVisible()) {
-                    if (detalhe->MainTable && detalhe->MainTable->State() != dataset::dsBrowse)
-                        detalhe->MainTable->Cancel();
-                    detalhe->done(0);
-                }
-            },
-            &vistas);
-        lista->B_Altera->click();
-        EXPECT_EQ(vistas, 1);
-    }
 };
 
 // A direct discharge of an invoice with warnings only: the justification asked, the invoice closed with
 // the database user, its time and the text.
 TEST_F(ConferenciaJanelaTest, DirectDischargeClosesTheInvoiceWithUserTimeAndJustification)
 {
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_FALSE(d->b_reabrir->isVisible()) << "direct mode has no reopen button";
         EXPECT_TRUE(d->b_baixar->isEnabled());
         dialogs->input(QStringLiteral("Peso conferido na balança"));
@@ -109,7 +86,7 @@ TEST_F(ConferenciaJanelaTest, DirectDischargeClosesTheInvoiceWithUserTimeAndJust
 
 TEST_F(ConferenciaJanelaTest, CancelledJustificationChangesNothing)
 {
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         dialogs->cancelInput();
         d->b_baixar->click();
     });
@@ -142,7 +119,7 @@ TEST_F(ConferenciaJanelaTest, RefusedDischargesChangeNoRow)
             exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO, "
                  "TIPO_DIVERGENCIA) VALUES (77, 102, 'Peso recebido', 'A', 'P', 'RF')");
         const QString antes = situacao(row.seq);
-        conferenciaNaNota(row.numero, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        naDetalheDaNota(row.numero, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
             dialogs->answer(core::mrOk, QString::fromUtf8(row.mensagem));
             forms::guarded([&] { d->b_baixarClick(); });
         });
@@ -159,7 +136,7 @@ TEST_F(ConferenciaJanelaTest, SupervisorNotListedIsRefusedAfterAGoodLogin)
     standins::createDatabaseUser(*host, supervisor, QStringLiteral("Segredo1"), true);
     exec("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET PERMITE_BAIXAR_DIVERGENCIA_NE = 1");
     host->execute(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS_USUARIO_CP (CODIGO_EMPRESA, USUARIO) VALUES (2, :U)"), {{QStringLiteral("U"), supervisor}});
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         int logins = 0;
         test::onModal(
             [&](QWidget *modal) {
@@ -186,7 +163,7 @@ TEST_F(ConferenciaJanelaTest, WorkflowDischargeWritesAPendingRowAndLocks)
     exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 1");
     // A title that does not add up to the total: the validation's warning.
     exec("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO) VALUES (802, 102, '1002/1', 50)");
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_TRUE(d->b_reabrir->isVisible());
         EXPECT_TRUE(d->pnlWorkflow->isVisibleTo(d->tbsDivergenciaNota));
         dialogs->input(QStringLiteral("Aguardando o comprador"));
@@ -221,7 +198,7 @@ TEST_F(ConferenciaJanelaTest, WorkflowSituationLocksOrUnlocksTheWindow)
         const char *situacao; // nullptr: no row
         bool travada;
     } rows[] = {{"no row", nullptr, false}, {"rejected", "R", false}, {"pending", "P", true}, {"endorsed", "V", true}};
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
             exec("DELETE FROM KORVA_MAT.APROVACAO_DIVERGENCIA_WORKFLOW");
@@ -260,7 +237,7 @@ TEST_F(ConferenciaJanelaTest, SendForAnalysisAndUndo)
     exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO) VALUES (5, 102, 'P')");
     exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, "
          "TIPO_DIVERGENCIA, SITUACAO) VALUES (1, 5, 51, 'NO', 'P')");
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
         EXPECT_TRUE(d->pgcConferencia->isTabVisible(d->pgcConferencia->indexOf(d->tbsDivergenciaCompra)));
         EXPECT_EQ(d->Q_Compra->RecordCount(), 0) << "the divergence handed to the console is on its own page";
@@ -306,7 +283,7 @@ TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
     exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
          "DIFERENCA_PESO, DESCONSIDERAR) VALUES (102, 'M2', 'Couro', 12.5, 10, -2.25, '0')");
     exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, DIFERENCA_PESO) VALUES (102, 'M3', 'Osso', 3)");
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
         dataset::Query &q = *d->Q_DivergenciaRecepcaoFisica;
         ASSERT_EQ(q.RecordCount(), 3);
@@ -370,7 +347,7 @@ TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)
         SCOPED_TRACE(row.name);
         host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = :P"), {{QStringLiteral("P"), row.pais}});
         QStringList paginas;
-        conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
             d->mostraProtocolo = [&](reports::Report &r) {
                 const QString arquivo = reporttest::artifactsDir() + QStringLiteral("/protocolo-%1-%2.pdf").arg(row.pais).arg(QString::fromLatin1(test::testBackendName()));
                 ASSERT_TRUE(r.ExportToPdf(arquivo));
@@ -386,7 +363,7 @@ TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)
             EXPECT_FALSE(paginas[0].contains(QStringLiteral("001-001-1234567-8")));
         }
     }
-    conferenciaNaNota(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         dialogs->answer(core::mrOk, QString::fromUtf8(kSemProtocolo));
         forms::guarded([&] { d->btnProtocoloClick(); });
     });
@@ -397,7 +374,7 @@ TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)
 // the stored items are not written.
 TEST_F(ConferenciaJanelaTest, MarkAndClearAllItems)
 {
-    conferenciaNaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         dataset::Query &itens = *d->Q_Item_Entrada;
         ASSERT_EQ(itens.RecordCount(), 2);
         itens.Last();

@@ -68,22 +68,7 @@ protected:
     // Runs `passo` in the detail window of invoice 1001, opened by the list's Change; closed unsaved.
     void naNota(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
     {
-        dataset::Query &q = *lista->Q_Nota_Entrada;
-        bool achou = false;
-        for (q.First(); !q.Eof() && !achou; q.Next())
-            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == 1001;
-        ASSERT_TRUE(achou);
-        q.Prior();
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                passo(detalhe);
-                if (detalhe->isVisible())
-                    detalhe->done(0);
-            },
-            &vistas);
-        lista->B_Altera->click();
-        EXPECT_EQ(vistas, 1);
+        naDetalheDaNota(1001, passo);
     }
     bool vaiParaAnexo(dataset::Query *q, const char *tipo)
     {

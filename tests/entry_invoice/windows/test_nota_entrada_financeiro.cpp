@@ -54,23 +54,7 @@ protected:
     }
     void abre(qint64 numero, const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
     {
-        dataset::Query &q = *lista->Q_Nota_Entrada;
-        bool achou = false;
-        for (q.First(); !q.Eof() && !achou; q.Next())
-            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == numero;
-        ASSERT_TRUE(achou) << numero;
-        q.Prior();
-        int vistas = 0;
-        onModal(
-            [&](QWidget *modal) {
-                EXPECT_EQ(modal, detalhe);
-                passo(detalhe);
-                if (detalhe->isVisible())
-                    detalhe->done(0);
-            },
-            &vistas);
-        lista->B_Altera->click();
-        EXPECT_EQ(vistas, 1);
+        naDetalheDaNota(numero, passo);
     }
     int titulos() { return host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toInt(); }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -37,13 +38,23 @@ namespace korva::entry_invoice {
 
 namespace {
 
-const QColor kSelecionado(10, 36, 106);
-
 void formatos(dataset::Query *q, const char *formato, std::initializer_list<const char *> campos)
 {
     for (const char *c : campos)
         if (dataset::Field *f = q->FindField(QString::fromLatin1(c)))
             f->SetDisplayFormat(QString::fromLatin1(formato));
+}
+
+// A control locked by the workflow takes the menu colour; unlocked, the window's.
+void corDeMenu(QWidget *w, bool menu)
+{
+    if (!menu) {
+        w->setPalette(QPalette());
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    w->setPalette(p);
 }
 
 bool editando(const dataset::Query &q)
@@ -454,8 +465,11 @@ void TF_Nota_Entrada_Detalhe_Novo::travaPeloWorkflow()
     for (QWidget *w : findChildren<QWidget *>()) {
         const ControlKind k = ui::controlKind(w);
         if (k == ControlKind::TDBEdit || k == ControlKind::TDBLookupComboBox || k == ControlKind::TDBMemo || k == ControlKind::TDBComboBox ||
-            k == ControlKind::TComboBox || k == ControlKind::TEdit || k == ControlKind::TDBRadioGroup || k == ControlKind::TDBDateEdit)
+            k == ControlKind::TComboBox || k == ControlKind::TEdit || k == ControlKind::TDBRadioGroup || k == ControlKind::TDBDateEdit) {
             w->setEnabled(false);
+            if (k != ControlKind::TDBRadioGroup)
+                corDeMenu(w, true);
+        }
     }
     for (QToolButton *b : findChildren<QToolButton *>())
         b->setEnabled(b == B_Novo || b == B_Grava || b == B_Sair || b == b_reabrir);
@@ -468,27 +482,35 @@ void TF_Nota_Entrada_Detalhe_Novo::destravaPeloWorkflow()
     ReabrirDivergncias1->setEnabled(false);
     const dataset::Query &q = nota();
     const bool inserindo = q.State() == dataset::dsInsert;
+    // The identifying edits keep their state; the document, complement, property and origin edits stay locked.
+    const QStringList intocados{QStringLiteral("DBEdit5"),  QStringLiteral("DBEdit28"),        QStringLiteral("DBEdit6"), QStringLiteral("DBEdit31"),
+                                QStringLiteral("DBEdtCNPJPessoa"), QStringLiteral("DBEdit1"), QStringLiteral("DBEdit26")};
+    const QStringList desabilitados{QStringLiteral("DBEdit4"),  QStringLiteral("DBEdit25"), QStringLiteral("DBEdit30"),
+                                    QStringLiteral("DBEdit32"), QStringLiteral("DBEdit2"),  QStringLiteral("DBEdit3")};
     for (QWidget *w : findChildren<QWidget *>()) {
         const ControlKind k = ui::controlKind(w);
         const QString n = w->objectName();
         if (k == ControlKind::TDBEdit) {
-            if ((n == QLatin1String("DBEdtCNPJPessoa") || n == QLatin1String("DBEdit1")) && inserindo)
+            const bool data = n == QLatin1String("DBDateEdit1") || n == QLatin1String("dbDataEmissao");
+            if ((n == QLatin1String("DBEdtCNPJPessoa") || n == QLatin1String("DBEdit1")) && inserindo) {
                 w->setEnabled(true);
-            else if (QStringList{QStringLiteral("DBEdit5"), QStringLiteral("DBEdit28"), QStringLiteral("DBEdit6"), QStringLiteral("DBEdit31"),
-                                 QStringLiteral("DBEdtCNPJPessoa"), QStringLiteral("DBEdit1"), QStringLiteral("DBEdit26")}
-                         .contains(n))
+                corDeMenu(w, false);
+            } else if (intocados.contains(n)) {
                 continue;
-            else if (n == QLatin1String("DBDateEdit1") || n == QLatin1String("dbDataEmissao"))
+            } else if (data) {
                 w->setEnabled(inserindo);
-            else
-                w->setEnabled(!QStringList{QStringLiteral("DBEdit4"), QStringLiteral("DBEdit25"), QStringLiteral("DBEdit30"), QStringLiteral("DBEdit32"),
-                                           QStringLiteral("DBEdit2"), QStringLiteral("DBEdit3")}
-                                   .contains(n));
+                corDeMenu(w, !inserindo);
+            } else {
+                w->setEnabled(!desabilitados.contains(n));
+                corDeMenu(w, false);
+            }
         } else if (k == ControlKind::TDBLookupComboBox || k == ControlKind::TDBMemo || k == ControlKind::TDBComboBox || k == ControlKind::TComboBox ||
                    k == ControlKind::TEdit || k == ControlKind::TDBRadioGroup) {
             w->setEnabled(true);
+            corDeMenu(w, false);
         } else if (k == ControlKind::TDBDateEdit) {
             w->setEnabled(inserindo);
+            corDeMenu(w, !inserindo);
         }
     }
     for (QToolButton *b : findChildren<QToolButton *>())

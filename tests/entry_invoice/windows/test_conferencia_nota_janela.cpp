@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QLineEdit>
@@ -211,6 +212,8 @@ TEST_F(ConferenciaJanelaTest, WorkflowSituationLocksOrUnlocksTheWindow)
             EXPECT_EQ(d->b_reabrir->isEnabled(), row.travada);
             EXPECT_EQ(d->FecharNota1->isEnabled(), !row.travada);
             EXPECT_EQ(d->DBEdit12->isEnabled(), !row.travada);
+            EXPECT_EQ(d->DBEdit12->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Button), row.travada)
+                << "locked in the menu colour, unlocked in the window's";
             EXPECT_EQ(d->b_baixar->isEnabled(), !row.travada) << "an open V invoice may be discharged when unlocked";
             EXPECT_TRUE(d->B_Sair->isEnabled());
         }

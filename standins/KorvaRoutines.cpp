@@ -1030,7 +1030,7 @@ void validarNota(Connection &c, Params &p)
     if (itens == 0)
         grava("O", QStringLiteral("Nota de entrada sem itens."), QVariant(), QVariant());
     const db::ResultSet titulos = c.query(
-        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(T.VALOR_TITULO), 0) FROM KORVA_FIN.TITULO_PAGAR T "
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(T.VALOR), 0) FROM KORVA_FIN.TITULO_PAGAR T "
                        "WHERE T.SEQUENCIAL_TITULO_PAGAR IN (SELECT V.SEQUENCIAL_TITULO_PAGAR FROM KORVA_MAT.VENCIMENTOS_NOTA V "
                        "WHERE V.SEQUENCIAL_NOTA_ENTRADA = :N) "
                        "OR (T.SEQUENCIAL_NOTA_ENTRADA = :N AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V "

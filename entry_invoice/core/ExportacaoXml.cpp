@@ -44,8 +44,8 @@ QString caminhoExportacaoXml(const QString &caminhoBase, const QString &cgc, con
 {
     static const QRegularExpression chaveValida(QStringLiteral("^[0-9]{44}$"));
     const QString cnpj = ApenasDigitos(cgc);
-    // The CNPJ may be stored with its punctuation; anything else in it is not a CNPJ.
-    static const QRegularExpression cgcValido(QStringLiteral("^[0-9./ -]+$"));
+    // The CNPJ may be stored with its punctuation ("11.222.333/0001-81"); anything else in it is not a CNPJ.
+    static const QRegularExpression cgcValido(QStringLiteral("^[0-9]{2}\\.?[0-9]{3}\\.?[0-9]{3}/?[0-9]{4}-?[0-9]{2}$"));
     if (cnpj.isEmpty() || !cgcValido.match(cgc.trimmed()).hasMatch() || !dataEntrada.isValid() || !chaveValida.match(chave).hasMatch())
         return {};
     return caminhoAbaixoDe(caminhoBase, {cnpj, dataEntrada.toString(QStringLiteral("yyyy-MM")), QStringLiteral("NF") + chave + QStringLiteral(".xml")});

@@ -620,10 +620,12 @@ public:
     void marcaItens(int valor);
     void b_MarcarTodosClick() { marcaItens(1); }
     void b_DesmarcarTodosClick() { marcaItens(0); }
-    // filled by the close: the reimbursement value of a discharged invoice
-    void baixaAtualizaRessarcimento() {}
-    // filled by the close: whether the save reports to the webhooks ("S"/"N") and the operation ("I")
-    void baixaMarcaWebHooks(const QString &envia, const QString &tipoOperacao) { (void)envia, (void)tipoOperacao; }
+    // The reimbursement value of a discharged invoice, as the close sets it (U_Nota_Entrada_Detalhe_Novo_Fechamento.cpp).
+    void baixaAtualizaRessarcimento();
+    // Whether the discharge's save reports to the webhooks ("S"/"N") and the operation ("I"), as for a close.
+    void baixaMarcaWebHooks(const QString &envia, const QString &tipoOperacao);
+    // The discharge's save, with the close's commit call-back reporting it.
+    void gravaBaixa();
 
 private:
     void travaPeloWorkflow();

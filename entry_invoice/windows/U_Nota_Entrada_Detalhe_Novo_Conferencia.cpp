@@ -367,7 +367,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
         aplicaBaixaDireta(q, baixa);
         baixaMarcaWebHooks(QStringLiteral("S"), QStringLiteral("I"));
         baixaAtualizaRessarcimento();
-        Grava();
+        gravaBaixa();
         q.Edit();
     }
     aplicaEstado();

@@ -4,6 +4,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 
+#include "entry_invoice/core/ConferenciaNota.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "forms/kit/ModuleApplication.h"
@@ -62,7 +63,9 @@ ContextoFechamento TF_Nota_Entrada_Detalhe_Novo::contextoFechamento()
                           .scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
                                   db::Params{}.set(QStringLiteral("E"), campo(q, "CODIGO_EMPRESA").toDouble(), db::ParamType::Float))
                           .toString();
-    ctx.possuiDiferencaRecepcao = possuiDiferencaRecepcaoFisica;
+    ctx.possuiDiferencaRecepcao = possuiDiferencaRecepcaoFisica ? possuiDiferencaRecepcaoFisica : [&q](double sequencialNota) {
+        return entry_invoice::possuiDiferencaRecepcaoFisica(q.connection(), sequencialNota);
+    };
     ctx.mostraDivergencias = mostraDivergenciasFechamento;
     ctx.componenteNFe = componenteNFeFechamento;
     ctx.componenteCTe = componenteCTeFechamento;
@@ -131,6 +134,38 @@ void TF_Nota_Entrada_Detalhe_Novo::fechaNotaImportada(dataset::Query &lista, dou
     // A close that left divergences or warnings ends normally: encontrouDivergencia opens the conference tab
     // when the invoice is shown; only a refusal raises.
     fechamento->executa(AcaoNota::Fechar);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::baixaMarcaWebHooks(const QString &envia, const QString &tipoOperacao)
+{
+    if (!fechamento)
+        fechamento = std::make_unique<FechamentoNota>(contextoFechamento());
+    fechamento->EnviaWebHooks = envia;
+    if (!tipoOperacao.isEmpty())
+        fechamento->Tipo_Operacao = tipoOperacao;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::baixaAtualizaRessarcimento()
+{
+    if (V_Ressarcimento_Automatico == QLatin1String("N"))
+        return;
+    if (!fechamento)
+        fechamento = std::make_unique<FechamentoNota>(contextoFechamento());
+    ComandosNota cmd(nota().connection());
+    fechamento->atualizaValorRessarcimento(cmd);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::gravaBaixa()
+{
+    FechamentoNota *&atual = fechamentoAtual();
+    struct Volta
+    {
+        FechamentoNota *&atual;
+        FechamentoNota *antes;
+        ~Volta() { atual = antes; }
+    } volta{atual, atual};
+    atual = fechamento.get();
+    Grava();
 }
 
 } // namespace korva::entry_invoice

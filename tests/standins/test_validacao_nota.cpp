@@ -43,7 +43,7 @@ TEST(StandinValidacaoNotaTest, ItemsAndTitlesGiveEachOutcome)
 
     // Two instalments of 100.00 and 199.99 against 300.00 by the due dates; a title of the invoice that
     // is not among them does not count while the invoice has due dates.
-    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO) "
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, VALOR) "
                              "VALUES (20, 1, 100.00), (21, 1, 199.99), (22, 1, 0.01)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 20), (1, 21)"));
     d = valida(c, 1);

@@ -304,7 +304,7 @@ TEST_F(ConferenciaNotaTest, ProtocolRows)
     auto titulo = [&](int seq, QVariant nota, const char *numero, QDate vencimento, const char *origem, QVariant banco = {}) {
         insert(QStringLiteral("KORVA_FIN.TITULO_PAGAR"), {{"SEQUENCIAL_TITULO_PAGAR", seq}, {"SEQUENCIAL_NOTA_ENTRADA", nota}, {"NUMERO_TITULO", QString::fromLatin1(numero)},
                                                           {"DATA_VENCIMENTO", QDateTime(vencimento, QTime(0, 0))}, {"ORIGEM", origem ? QVariant(QString::fromLatin1(origem)) : QVariant()},
-                                                          {"CODIGO_FORNECEDOR", 701}, {"VALOR_TITULO", 100.0}, {"CODIGO_BANCO_FORNECEDOR", banco}});
+                                                          {"CODIGO_FORNECEDOR", 701}, {"VALOR", 100.0}, {"CODIGO_BANCO_FORNECEDOR", banco}});
     };
     titulo(1, 100, "5001/2", QDate(2026, 5, 10), "N", 237);
     titulo(2, 100, "5001/1", QDate(2026, 4, 10), nullptr);

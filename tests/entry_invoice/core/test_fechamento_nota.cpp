@@ -66,7 +66,7 @@ protected:
             "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (11, 1, 101, 'MAT1', 5, 10, 10, 10, 100.00, 100.00)",
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
             "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (12, 1, 102, 'MAT2', 5, 20, 20, 10, 200.00, 200.00)",
-            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO, ORIGEM, "
+            "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA, VALOR, ORIGEM, "
             "SITUACAO_APROVACAO) VALUES (900, 1, 701, 1, 300.00, 'M', 'N')",
             "INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO, CODIGO_FORNECEDOR) VALUES (1, 900, 0, 701)",
         };
@@ -236,8 +236,8 @@ TEST_F(FechamentoNotaTest, ValidationDecidesDivergencesWarningsOrClosed)
         const char *preparo;
         const char *situacao;
     } casos[] = {
-        {"nothing", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 300.00", "F"},
-        {"titles 250.00 against 300.00: a warning", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 250.00", "V"},
+        {"nothing", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 300.00", "F"},
+        {"titles 250.00 against 300.00: a warning", "UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 250.00", "V"},
         {"no items as well: a mandatory divergence", "DELETE FROM KORVA_MAT.ITEM_ENTRADA", "D"},
     };
     for (const auto &c : casos) {
@@ -318,14 +318,14 @@ TEST_F(FechamentoNotaTest, WebhooksHearOfAClosedInvoiceAndOfEveryReopenOnlyWithC
     EXPECT_EQ(fechamento->EnviaWebHooks, QStringLiteral("N"));
 
     // Warnings: nothing to report.
-    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 250.00"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 250.00"));
     query.reset();
     ASSERT_EQ(executa(AcaoNota::Fechar), QString());
     EXPECT_EQ(situacao(), QStringLiteral("V"));
     EXPECT_EQ(webhooks.posts().size(), 2);
 
     // Without composite items nothing is reported either.
-    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = 300.00"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 300.00"));
     exec(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_COMPOSTO"));
     query.reset();
     ASSERT_EQ(executa(AcaoNota::Fechar), QString());

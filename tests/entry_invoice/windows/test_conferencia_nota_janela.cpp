@@ -163,7 +163,7 @@ TEST_F(ConferenciaJanelaTest, WorkflowDischargeWritesAPendingRowAndLocks)
 {
     exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = 1");
     // A title that does not add up to the total: the validation's warning.
-    exec("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO) VALUES (802, 102, '1002/1', 50)");
+    exec("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR) VALUES (802, 102, '1002/1', 50)");
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_TRUE(d->b_reabrir->isVisible());
         EXPECT_TRUE(d->pnlWorkflow->isVisibleTo(d->tbsDivergenciaNota));
@@ -334,7 +334,7 @@ TEST_F(ConferenciaJanelaTest, PaymentProtocolPrintsEachTitle)
         GTEST_SKIP() << "pdftotext (poppler-utils) não instalado";
     exec("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'BANCO DO OESTE')");
     host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
-                                 "DATA_VENCIMENTO, VALOR_TITULO, ORIGEM, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR) "
+                                 "DATA_VENCIMENTO, VALOR, ORIGEM, CODIGO_BANCO_FORNECEDOR, CODIGO_AGENCIA_FORNECEDOR) "
                                  "VALUES (801, 102, 702, '10011234567-8', :D, 1234.56, 'N', 237, 42)"),
                   {{QStringLiteral("D"), QDateTime(QDate(2026, 4, 15), QTime(0, 0))}});
     const struct

@@ -139,8 +139,6 @@ protected:
         d->b_adiciona_titulo->click();
         ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);
         EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k).toDouble(), total);
-        // The validation's stand-in adds up VALOR_TITULO, which the instalments do not fill (they write VALOR).
-        host->execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR_TITULO = VALOR WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
         d->PageControl1->setCurrentWidget(d->TabSheetItens);
 
         antesDoFechamento = escritosDoFechamento();
@@ -261,7 +259,7 @@ TEST_F(FechamentoJanelaTest, TheImportsAutomaticCloseGoesWithoutQuestionsAndMark
         SCOPED_TRACE(c.titulo);
         host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
         if (c.valorTitulo > 0)
-            host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, VALOR_TITULO, ORIGEM) "
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, VALOR, ORIGEM) "
                                          "VALUES (9001, 1, 101, :V, 'M')"),
                           {{QStringLiteral("V"), c.valorTitulo}});
         lista->Q_Nota_Entrada->Close();

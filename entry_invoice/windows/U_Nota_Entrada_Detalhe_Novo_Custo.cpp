@@ -420,6 +420,8 @@ void TF_Nota_Entrada_Detalhe_Novo::btnAplicaTabelaClick()
 
 void TF_Nota_Entrada_Detalhe_Novo::b_add_vencimentoClick()
 {
+    // No title while an item's cost distribution differs from its cost.
+    verificaDivergenciaRateioItem();
     if (!b_add_vencimento->isEnabled())
         return;
     dataset::Query &q = nota();

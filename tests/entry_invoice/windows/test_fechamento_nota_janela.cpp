@@ -64,28 +64,7 @@ protected:
     }
 
     // Runs `passo` in the detail window of invoice 1001, opened with the list's Change; closed afterwards.
-    void abre(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
-    {
-        dataset::Query &q = *lista->Q_Nota_Entrada;
-        bool achou = false;
-        for (q.First(); !q.Eof(); q.Next())
-            if (q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == 1001) {
-                achou = true;
-                break;
-            }
-        ASSERT_TRUE(achou);
-        int vistas = 0;
-        onModal(
-            [&](QWidget *modal) {
-                EXPECT_EQ(modal, detalhe);
-                passo(detalhe);
-                if (detalhe->isVisible())
-                    detalhe->done(0);
-            },
-            &vistas);
-        lista->B_Altera->click();
-        EXPECT_EQ(vistas, 1);
-    }
+    void abre(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo) { naDetalheDaNota(1001, passo); }
     static void fechamentoPoe(dataset::DataSet &d, const char *campo, const QVariant &v) { d.FieldByName(QString::fromLatin1(campo)).SetValue(v); }
     QString situacao() { return host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(); }
     QStringList fechamentoLinhas(const QString &sql)
@@ -238,6 +217,25 @@ TEST_F(FechamentoJanelaTest, AFailedStatementShowsTheErrorAndLeavesTheInvoiceOpe
         EXPECT_EQ(situacao(), QStringLiteral("F"));
         EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE")).toInt(), 1);
     });
+}
+
+// The instalment action refuses while an item's cost distribution (120.00 of 201.00) differs from its
+// cost, under a category that distributes each item: no title is made.
+TEST_F(FechamentoJanelaTest, TheInstalmentActionRefusesWhileAnItemsDistributionDiffersFromItsCost)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, "
+                                 "CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (1, 101, 1, '101', 1, 10, 201.00, 201.00)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                                 "CODIGO_ALMOXARIFADO, VALOR) VALUES (1, 101, '101', 1, 120.00)"));
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        dialogs->answer(core::mrOk, QStringLiteral("Existem os itens (101) com divergência de rateio de custo. Necessário ajustar antes de adicionar "
+                                                   "os títulos a pagar!"));
+        d->b_adiciona_titulo->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+    });
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR")).toInt(), 0);
 }
 
 // The XML import's automatic close of the invoice it wrote, before the detail window was ever shown: no

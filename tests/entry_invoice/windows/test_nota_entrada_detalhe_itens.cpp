@@ -83,28 +83,7 @@ protected:
                        {QStringLiteral("I"), std::round(mercadoria * 12) / 100}});
     }
     // Runs `passo` in the detail window of invoice 1001; the window is closed without saving afterwards.
-    void abre(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo)
-    {
-        dataset::Query &q = *lista->Q_Nota_Entrada;
-        bool achou = false;
-        for (q.First(); !q.Eof() && !achou; q.Next())
-            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == 1001;
-        for (q.First(); !q.Eof(); q.Next())
-            if (q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == 1001)
-                break;
-        ASSERT_TRUE(achou);
-        int vistas = 0;
-        onModal(
-            [&](QWidget *modal) {
-                EXPECT_EQ(modal, detalhe);
-                passo(detalhe);
-                if (detalhe->isVisible())
-                    detalhe->done(0);
-            },
-            &vistas);
-        lista->B_Altera->click();
-        EXPECT_EQ(vistas, 1);
-    }
+    void abre(const std::function<void(TF_Nota_Entrada_Detalhe_Novo *)> &passo) { naDetalheDaNota(1001, passo); }
     double valor(const QString &sql) { return host->scalar(sql).toDouble(); }
     double icmsGerado() { return valor(QStringLiteral("SELECT SUM(IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE CODIGO_TIPO_IMPOSTO = 1")); }
     static void poe(dataset::DataSet &d, const char *campo, const QVariant &v) { d.FieldByName(QString::fromLatin1(campo)).SetValue(v); }

@@ -8,6 +8,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
 #include <QPushButton>
@@ -21,26 +22,7 @@ namespace {
 class ItemRestantes : public test::ItemNovoWindow
 {
 protected:
-    // Answers the next look-up with the row whose first column is `codigo` (empty: cancels it) and gives
-    // back the codes it listed.
-    void escolhe(const QString &codigo, QStringList *listados)
-    {
-        test::onModal([codigo, listados](QWidget *w) {
-            auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(w);
-            ASSERT_NE(p, nullptr);
-            dataset::Query &q = *p->Query;
-            for (q.First(); !q.Eof(); q.Next())
-                *listados << q.Fields(0).Value().toString();
-            if (codigo.isEmpty()) {
-                p->reject();
-                return;
-            }
-            for (q.First(); !q.Eof(); q.Next())
-                if (q.Fields(0).Value().toString() == codigo)
-                    break;
-            p->B_OK->click();
-        });
-    }
+    void escolhe(const QString &codigo, QStringList *listados) { test::escolhePesquisa(codigo, listados); }
     void abreItem(const std::function<void()> &corpo, const NotaItemEntrada &n = nota())
     {
         int vistas = 0;

@@ -7,6 +7,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
@@ -93,28 +94,7 @@ protected:
     {
         return m_janela->Modelo.RxMemoryData.FieldByName(QString::fromLatin1(nome)).Value().toString();
     }
-    // Answers the next look-up with the row whose first column is `codigo` (empty: cancels it); what it
-    // listed in that column goes to `listados`.
-    static void escolhe(const QString &codigo, QStringList *listados, int *vistas = nullptr)
-    {
-        test::onModal(
-            [codigo, listados](QWidget *w) {
-                auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(w);
-                ASSERT_NE(p, nullptr);
-                dataset::Query &q = *p->Query;
-                for (q.First(); !q.Eof(); q.Next())
-                    *listados << q.Fields(0).Value().toString();
-                if (codigo.isEmpty()) {
-                    p->reject();
-                    return;
-                }
-                for (q.First(); !q.Eof(); q.Next())
-                    if (q.Fields(0).Value().toString() == codigo)
-                        break;
-                p->B_OK->click();
-            },
-            vistas);
-    }
+    static void escolhe(const QString &codigo, QStringList *listados, int *vistas = nullptr) { test::escolhePesquisa(codigo, listados, vistas); }
 
     QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> m_janela;
 };

@@ -125,13 +125,13 @@ void RawWrites(benchmark::State &state, const char *name)
                                  "KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"),
                   k);
         c.query(QStringLiteral("SELECT TIPO, COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND SITUACAO <> 'R' GROUP BY TIPO"), k);
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F', DESCRICAO_SITUACAO = 'FECHADA' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
         c.commit();
         c.startTransaction();
         c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; KORVA_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(:N); "
                                  "KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"),
                   k);
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A', DESCRICAO_SITUACAO = 'Aberta', VALOR_RESSARCIMENTO = 0 "
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A', VALOR_RESSARCIMENTO = 0 "
                                  "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                   k);
         c.commit();

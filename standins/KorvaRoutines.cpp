@@ -1212,8 +1212,11 @@ SELECT COALESCE((SELECT string_agg('Item ' || i.codigo_material, ', ' ORDER BY i
                              QStringList codigos;
                              for (int i = 0; i < itens.rowCount(); ++i)
                                  codigos << itens.value(i, 0).toString();
-                             k.set(QStringLiteral("O"), codigos.isEmpty() ? QVariant() : QVariant(QStringLiteral("Itens: ") + codigos.join(QStringLiteral(", "))),
-                                   db::ParamType::String);
+                             // The column holds 4,000 characters: a longer list ends in "...".
+                             QString texto = QStringLiteral("Itens: ") + codigos.join(QStringLiteral(", "));
+                             if (texto.size() > 4000)
+                                 texto = texto.left(3997) + QStringLiteral("...");
+                             k.set(QStringLiteral("O"), codigos.isEmpty() ? QVariant() : QVariant(texto), db::ParamType::String);
                              c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET OBSERVACAO_ITENS = :O ") + titulos, k);
                          },
                          {}});

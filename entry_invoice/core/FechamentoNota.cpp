@@ -15,6 +15,8 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/formats/Numbers.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace korva::entry_invoice {
@@ -829,6 +831,17 @@ void FechamentoNota::verificaDivergenciaRateioItem()
                                                        "VALOR_FRETE, DESPESAS_ACESSORIAS FROM KORVA_MAT.ITEM_ENTRADA "
                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
                                         chaveNumerica(QStringLiteral("N"), k));
+    // What is distributed per material and warehouse, in one statement (a row without warehouse matches no item).
+    const db::ResultSet rateio = c.query(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, SUM(VALOR) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_ALMOXARIFADO IS NOT NULL "
+                                                        "GROUP BY CODIGO_MATERIAL, CODIGO_ALMOXARIFADO"),
+                                         chaveNumerica(QStringLiteral("N"), k));
+    const auto chaveRateio = [](const QVariant &material, const QVariant &almoxarifado) -> QString {
+        return valorTexto(material) + QLatin1Char('|') + QString::number(valorNumero(almoxarifado), 'f', 0);
+    };
+    QHash<QString, double> distribuidos;
+    for (int i = 0; i < rateio.rowCount(); ++i)
+        distribuidos.insert(chaveRateio(rateio.value(i, 0), rateio.value(i, 1)), valorNumero(rateio.value(i, 2)));
     QStringList divergentes;
     for (int i = 0; i < itens.rowCount(); ++i) {
         if (!categoria && valorNumero(itens.value(i, 2)) != 1)
@@ -836,13 +849,7 @@ void FechamentoNota::verificaDivergenciaRateioItem()
         const double valorTotal = valorNumero(itens.value(i, 3));
         const double custo = (semDesconto ? valorTotal : valorTotal - valorNumero(itens.value(i, 4))) + valorNumero(itens.value(i, 5)) +
                              valorNumero(itens.value(i, 6));
-        Params p;
-        p.set(QStringLiteral("N"), k, ParamType::Float);
-        p.set(QStringLiteral("M"), valorTexto(itens.value(i, 0)), ParamType::String);
-        p.set(QStringLiteral("A"), numeroOuNulo(itens.value(i, 1)), ParamType::Float);
-        const double distribuido = valorNumero(c.scalar(QStringLiteral("SELECT NVL(SUM(VALOR),0) TOTAL FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA "
-                                                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_MATERIAL = :M AND CODIGO_ALMOXARIFADO = :A"),
-                                                        p));
+        const double distribuido = itens.value(i, 1).isNull() ? 0.0 : distribuidos.value(chaveRateio(itens.value(i, 0), itens.value(i, 1)), 0.0);
         if (itemComDivergenciaRateio(valorTotal, custo, distribuido))
             divergentes << valorTexto(itens.value(i, 0));
     }

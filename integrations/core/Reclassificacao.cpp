@@ -5,16 +5,17 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/ResultSet.h"
+#include "platform/soap/SoapClient.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace korva::integrations {
 
@@ -108,14 +109,12 @@ QString TReclassificacao::Post_Reclassificacao(const QString &AId_Reclassificaca
         QNetworkRequest pedido(QUrl(base + caminho));
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         pedido.setTransferTimeout(m_tempoLimiteMs);
-        QNetworkReply *resposta = rede.post(pedido, texto.toUtf8());
-        QEventLoop espera;
-        QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-        espera.exec();
+        const std::unique_ptr<QNetworkReply> resposta(rede.post(pedido, texto.toUtf8()));
+        // The answer is a short text: a larger one is refused like a broken connection.
+        soap::waitForReply(resposta.get(), m_tempoLimiteMs, 1024 * 1024);
         const QString corpoResposta = QString::fromUtf8(resposta->readAll()).trimmed();
         const bool erro = resposta->error() != QNetworkReply::NoError;
         const QString erroTexto = resposta->errorString();
-        resposta->deleteLater();
         if (erro)
             return corpoResposta.isEmpty() ? erroTexto : corpoResposta;
         if (AJsonRetorno == QLatin1String("S"))

@@ -41,11 +41,6 @@ QUrl enderecoServidor(const ServidorDocumentos &s)
     return url;
 }
 
-QString descricaoServidor(const QUrl &url)
-{
-    return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
-}
-
 struct Resposta
 {
     bool ok = false;
@@ -83,6 +78,21 @@ Resposta obtem(QNetworkAccessManager &rede, QNetworkRequest pedido, const Servid
 }
 
 } // namespace
+
+QNetworkRequest pedidoGerenciador(const QUrl &url, const QString &cnpj, const QString &grupo, const QString &usuario, const QString &senha)
+{
+    QNetworkRequest pedido(url);
+    pedido.setRawHeader("encode", "true");
+    pedido.setRawHeader("cnpj", cnpj.toUtf8());
+    pedido.setRawHeader("grupo", grupo.toUtf8());
+    pedido.setRawHeader("Authorization", "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64());
+    return pedido;
+}
+
+QString descricaoServidor(const QUrl &url)
+{
+    return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+}
 
 std::optional<ServidorDocumentos> servidorDocumentos(double codigoEmpresa)
 {
@@ -147,11 +157,7 @@ std::optional<QString> visualizaDanfe(const ServidorDocumentos &s, const QString
     consulta.addQueryItem(QStringLiteral("ChaveNota"), chave);
     consulta.addQueryItem(QStringLiteral("Url"), QStringLiteral("1"));
     url.setQuery(consulta);
-    QNetworkRequest pedido(url);
-    pedido.setRawHeader("encode", "true");
-    pedido.setRawHeader("cnpj", s.cnpj.toUtf8());
-    pedido.setRawHeader("grupo", s.grupo.toUtf8());
-    pedido.setRawHeader("Authorization", "Basic " + (s.usuario + QLatin1Char(':') + s.senha).toUtf8().toBase64());
+    const QNetworkRequest pedido = pedidoGerenciador(url, s.cnpj, s.grupo, s.usuario, s.senha);
     const Resposta endereco = obtem(rede, pedido, s, QStringLiteral("o endereço do DANFE"));
     if (!endereco.ok)
         return std::nullopt;

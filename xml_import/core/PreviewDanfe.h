@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkRequest>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,12 @@ struct ServidorDocumentos
 // "... Grupo não configurado!", "... Usuario não configurado!" or "... Senha não configurada!" shown, the
 // first that applies) when it is not configured.
 std::optional<ServidorDocumentos> servidorDocumentos(double codigoEmpresa);
+
+// A request to the company's document manager: the manager knows the company by the headers "encode", "cnpj",
+// "grupo" and the basic authentication.
+QNetworkRequest pedidoGerenciador(const QUrl &url, const QString &cnpj, const QString &grupo, const QString &usuario, const QString &senha);
+// "host:port" (or the host alone) of an address, for the messages.
+QString descricaoServidor(const QUrl &url);
 
 // Opens a downloaded file with the desktop's viewer; true when it was handed over.
 using AbreArquivoVisualizador = std::function<bool(const QString &caminho)>;

@@ -1,5 +1,7 @@
 #include "xml_import/core/RecebimentoXml.h"
 
+#include "xml_import/core/PreviewDanfe.h"
+
 #include "entry_invoice/core/DocumentosDestinados.h"
 #include "entry_invoice/core/ExportacaoXml.h"
 #include "entry_invoice/core/ManifestacaoDestinatario.h"
@@ -100,13 +102,9 @@ QByteArray buscaXmlNFe(const ParametrosRecebimento &p, const QString &chave, int
     const QUrl url = enderecoXmlNFe(p, chave);
     if (!url.isValid() || url.host().isEmpty())
         throw core::Error(QStringLiteral("O endereço do gerenciador de documentos configurado não é válido."));
-    const QString servidor = url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
+    const QString servidor = descricaoServidor(url);
     QNetworkAccessManager rede;
-    QNetworkRequest pedido(url);
-    pedido.setRawHeader("encode", "true");
-    pedido.setRawHeader("cnpj", p.cnpj.toUtf8());
-    pedido.setRawHeader("grupo", p.grupo.toUtf8());
-    pedido.setRawHeader("Authorization", "Basic " + (p.usuario + QLatin1Char(':') + p.senha).toUtf8().toBase64());
+    QNetworkRequest pedido = pedidoGerenciador(url, p.cnpj, p.grupo, p.usuario, p.senha);
     pedido.setTransferTimeout(tempoLimiteMs);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(rede.get(pedido));

@@ -6,7 +6,11 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "tests/globals/GlobalsFixture.h"
+#include "tests/support/OnModal.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +147,20 @@ protected:
         janela->Q_Item_Entrada->Cancel();
         janela->Q_Item_Entrada->CancelUpdates();
         janela->close();
+    }
+    // Opens stored item 1000 and runs `corpo` while the window is shown; a window still open is then left unsaved.
+    void abreItem(const std::function<void()> &corpo, const NotaItemEntrada &n = nota())
+    {
+        int vistas = 0;
+        onModal(
+            [&](QWidget *) {
+                corpo();
+                if (janela->isVisible())
+                    descarta();
+            },
+            &vistas);
+        abre(n, 1000, false);
+        EXPECT_EQ(vistas, 1);
     }
 
     std::vector<std::unique_ptr<dataset::Query>> conjuntos;

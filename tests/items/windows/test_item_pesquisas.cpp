@@ -35,19 +35,6 @@ protected:
         exec(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES (1, 'Aquisição de bens para revenda')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES (7, 'Armazenagem')"));
     }
-    void abreItem(const std::function<void()> &corpo, const NotaItemEntrada &n = nota())
-    {
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                corpo();
-                if (janela->isVisible())
-                    descarta();
-            },
-            &vistas);
-        abre(n, 1000, false);
-        EXPECT_EQ(vistas, 1);
-    }
     // Answers the next look-up with the row whose result column is `codigo` (empty: cancels it) and
     // gives back what it listed in that column.
     void escolhe(const QString &codigo, QStringList *listados, int resultado = 2)

@@ -23,19 +23,6 @@ class ItemRestantes : public test::ItemNovoWindow
 {
 protected:
     void escolhe(const QString &codigo, QStringList *listados) { test::escolhePesquisa(codigo, listados); }
-    void abreItem(const std::function<void()> &corpo, const NotaItemEntrada &n = nota())
-    {
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                corpo();
-                if (janela->isVisible())
-                    descarta();
-            },
-            &vistas);
-        abre(n, 1000, false);
-        EXPECT_EQ(vistas, 1);
-    }
     void formato(int indice)
     {
         janela->cbFormatoST->setCurrentIndex(indice);

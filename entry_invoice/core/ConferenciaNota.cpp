@@ -221,22 +221,148 @@ QString SQLDivergenciaRecepcaoFisica()
         "FROM KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :P_SEQUENCIAL_NOTA_ENTRADA ORDER BY D.CODIGO_MATERIAL");
 }
 
+namespace {
+
+// The sums of the detail rows: one movement fills one pair, the others are 0.
+const char *const kSomasRecepcao[] = {"PESO_NOTA",        "QTDE_NOTA",        "PESO_RECEPCAO",   "QTDE_RECEPCAO",       "PESO_REFATURAMENTO",
+                                      "QTDE_REFATURAMENTO", "PESO_DEVOLUCAO", "QTDE_DEVOLUCAO",  "PESO_COMPLEMENTO",    "QTDE_COMPLEMENTO",
+                                      "QTDE_AJUSTE_ENTRADA", "QTDE_AJUSTE_SAIDA"};
+// Weighed only in kilograms.
+bool somaDePeso(const QString &soma)
+{
+    return soma.startsWith(QLatin1String("PESO_"));
+}
+
+// One movement: the product key, the material code and the columns it fills, from its source.
+QString movimento(const QString &produto, const QString &material, const QList<std::pair<const char *, QString>> &valores, const QString &origem)
+{
+    QString sql = QStringLiteral("SELECT ") + produto + QStringLiteral(" SEQUENCIAL_PRODUTO, ") + material + QStringLiteral(" CODIGO_MATERIAL");
+    for (const char *soma : kSomasRecepcao) {
+        QString valor = QStringLiteral("0");
+        for (const auto &[coluna, expressao] : valores)
+            if (qstrcmp(coluna, soma) == 0)
+                valor = QStringLiteral("COALESCE(") + expressao + QStringLiteral(", 0)");
+        sql += QStringLiteral(", ") + valor + QLatin1Char(' ') + QLatin1String(soma);
+    }
+    return sql + QStringLiteral(" FROM ") + origem;
+}
+
+// The pieces of a received product (alias P) whose item counts `quantidade`: a composition counts its
+// components, a product that counts shipped quantities the item's (1 for none), any other 1.
+QString pecasRecebidas(const QString &quantidade)
+{
+    return QStringLiteral("CASE WHEN COALESCE(P.ROMANEIO_COMPOSICAO, 0) = 1 THEN COALESCE((SELECT SUM(PC.QUANTIDADE) FROM KORVA_VEN.COMPOSICAO PC "
+                          "WHERE PC.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO), 0) WHEN COALESCE(P.APURACAO_QUANTIDADE_EXPEDIDA, 0) = 1 THEN "
+                          "CASE WHEN COALESCE(%1, 0) = 0 THEN 1 ELSE %1 END ELSE 1 END")
+        .arg(quantidade);
+}
+
+// The grouped sums of the movements `x` for one key, weights only for the unit KG (alias `unidade`).
+QString somasAgrupadas(const QString &unidade)
+{
+    QString sql;
+    for (const char *soma : kSomasRecepcao) {
+        const QString s = QLatin1String(soma);
+        sql += somaDePeso(s) ? QStringLiteral(", CASE WHEN UPPER(COALESCE(%1, '')) = 'KG' THEN SUM(X.%2) ELSE 0 END %2").arg(unidade, s)
+                             : QStringLiteral(", SUM(X.%1) %1").arg(s);
+    }
+    return sql;
+}
+
+} // namespace
+
 QString SQLDivergenciaRecepcaoFisicaDet()
 {
-    return QStringLiteral(
-        "SELECT X.CODIGO_MATERIAL PRODUTO, M.NOME DESCRICAO_PRODUTO, M.CODIGO_UNIDADE_MEDIDA UNIDADE, X.CODIGO_MATERIAL CODIGO_MATERIAL_PAI, "
-        "X.CODIGO_MATERIAL, "
-        "CASE WHEN UPPER(COALESCE(M.CODIGO_UNIDADE_MEDIDA, '')) = 'KG' THEN SUM(X.PESO_NOTA) ELSE 0 END PESO_NOTA, SUM(X.QTDE_NOTA) QTDE_NOTA, "
-        "CASE WHEN UPPER(COALESCE(M.CODIGO_UNIDADE_MEDIDA, '')) = 'KG' THEN SUM(X.PESO_RECEPCAO) ELSE 0 END PESO_RECEPCAO, "
-        "SUM(X.QTDE_RECEPCAO) QTDE_RECEPCAO, 0 PESO_REFATURAMENTO, 0 QTDE_REFATURAMENTO, 0 PESO_DEVOLUCAO, 0 QTDE_DEVOLUCAO, "
-        "0 PESO_COMPLEMENTO, 0 QTDE_COMPLEMENTO, 0 QTDE_AJUSTE_ENTRADA, 0 QTDE_AJUSTE_SAIDA FROM ("
-        "SELECT I.CODIGO_MATERIAL, COALESCE(I.QUANTIDADE, 0) PESO_NOTA, COALESCE(I.QUANTIDADE_CAIXA, 0) QTDE_NOTA, 0 PESO_RECEPCAO, 0 QTDE_RECEPCAO "
-        "FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota "
-        "UNION ALL SELECT R.CODIGO_MATERIAL, 0, 0, COALESCE(R.PESO, 0), COALESCE(R.QUANTIDADE, 0) FROM KORVA_VEN.ITEM_RECEPCAO_MATERIAL R "
-        "JOIN KORVA_VEN.RECEPCAO_PRODUTO P ON P.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO "
-        "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = P.NUMERO_NOTA_ENTRADA AND N.SERIE = P.SERIE "
-        "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota) X LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL "
-        "GROUP BY X.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA ORDER BY X.CODIGO_MATERIAL");
+    const QString nota = QStringLiteral("N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota");
+    const QStringList movimentos{
+        // The invoice's items.
+        movimento(QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("I.CODIGO_MATERIAL"), {{"PESO_NOTA", QStringLiteral("I.QUANTIDADE")}, {"QTDE_NOTA", QStringLiteral("I.QUANTIDADE_CAIXA")}},
+                  QStringLiteral("KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota")),
+        // The material items of the reception of the invoice's number and series.
+        movimento(QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("R.CODIGO_MATERIAL"), {{"PESO_RECEPCAO", QStringLiteral("R.PESO")}, {"QTDE_RECEPCAO", QStringLiteral("R.QUANTIDADE")}},
+                  QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL R JOIN KORVA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO "
+                                 "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = RP.NUMERO_NOTA_ENTRADA AND N.SERIE = RP.SERIE WHERE ") + nota),
+        // The product items of the reception of the invoice's number, series and supplier.
+        movimento(QStringLiteral("P.SEQUENCIAL_PRODUTO"), QStringLiteral("P.CODIGO_MATERIAL"),
+                  {{"PESO_RECEPCAO", QStringLiteral("R.PESO")}, {"QTDE_RECEPCAO", pecasRecebidas(QStringLiteral("R.QUANTIDADE"))}},
+                  QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_PRODUTO R JOIN KORVA_VEN.RECEPCAO_PRODUTO RP ON RP.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO "
+                                 "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = RP.NUMERO_NOTA_ENTRADA AND N.SERIE = RP.SERIE "
+                                 "JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR AND F.ID_ENTIDADE = RP.ID_ENTIDADE "
+                                 "JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = COALESCE(R.SEQUENCIAL_PRODUTO_ORIGEM, R.SEQUENCIAL_PRODUTO) WHERE ") + nota),
+        // The orders re-invoiced for the invoice's bulletins without a physical reception of their own.
+        movimento(QStringLiteral("P.SEQUENCIAL_PRODUTO"), QStringLiteral("P.CODIGO_MATERIAL"),
+                  {{"PESO_REFATURAMENTO", QStringLiteral("IP.PESO")}, {"QTDE_REFATURAMENTO", QStringLiteral("IP.QUANTIDADE")}},
+                  QStringLiteral("KORVA_VEN.BOLETIM_OCORRENCIA_DEV B JOIN KORVA_VEN.BOLETIM_PEDIDO_REFATURADO BR ON BR.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
+                                 "AND BR.REFATURAMENTO = 1 AND COALESCE(BR.RECEPCAO_FISICA, 0) = 0 "
+                                 "JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = BR.SEQUENCIAL_PEDIDO "
+                                 "JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO WHERE B.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota")),
+        // What the return batches received of the invoice's bulletin items.
+        movimento(QStringLiteral("P.SEQUENCIAL_PRODUTO"), QStringLiteral("P.CODIGO_MATERIAL"),
+                  {{"PESO_RECEPCAO", QStringLiteral("L.PESO")}, {"QTDE_RECEPCAO", pecasRecebidas(QStringLiteral("L.QUANTIDADE"))}},
+                  QStringLiteral("KORVA_VEN.BOLETIM_OCORRENCIA_DEV B JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI ON BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
+                                 "JOIN KORVA_VEN.ITEM_LOTE_DEVOLUCAO L ON L.ID_BOLETIM_OCORRENCIA_DEV_ITEM = BI.ID_BOLETIM_OCORRENCIA_DEV_ITEM "
+                                 "JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO WHERE B.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota")),
+        // The items of the closed complement invoices of the same partner (the client for a return category).
+        movimento(QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("IC.CODIGO_MATERIAL"),
+                  {{"PESO_COMPLEMENTO", QStringLiteral("IC.QUANTIDADE")}, {"QTDE_COMPLEMENTO", QStringLiteral("IC.QUANTIDADE_CAIXA")}},
+                  QStringLiteral("KORVA_MAT.NOTA_ENTRADA N LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                                 "JOIN KORVA_MAT.NOTA_ENTRADA NC ON NC.NOTA_COMPLEMENTO = N.NOTA_ENTRADA AND NC.SERIE_COMPLEMENTO = N.SERIE AND NC.SITUACAO = 'F' "
+                                 "AND NC.SEQUENCIAL_NOTA_ENTRADA <> N.SEQUENCIAL_NOTA_ENTRADA AND ((COALESCE(C.DEVOLUCAO, 0) = 1 AND NC.CODIGO_CLIENTE = N.CODIGO_CLIENTE) "
+                                 "OR (COALESCE(C.DEVOLUCAO, 0) <> 1 AND NC.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR)) "
+                                 "JOIN KORVA_MAT.ITEM_ENTRADA IC ON IC.SEQUENCIAL_NOTA_ENTRADA = NC.SEQUENCIAL_NOTA_ENTRADA WHERE ") + nota),
+        // The items of the invoice's returns whose output invoice is issued.
+        movimento(QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("ID.CODIGO_MATERIAL"), {{"PESO_DEVOLUCAO", QStringLiteral("ID.PESO")}, {"QTDE_DEVOLUCAO", QStringLiteral("ID.QUANTIDADE")}},
+                  QStringLiteral("KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO E JOIN KORVA_MAT.NOTA_DEVOLUCAO D ON D.ID_NOTA_DEVOLUCAO = E.ID_NOTA_DEVOLUCAO "
+                                 "JOIN KORVA_MAT.NOTA_SAIDA S ON S.SEQUENCIAL_NOTA_SAIDA = D.SEQUENCIAL_NOTA_SAIDA AND S.SITUACAO = 'I' "
+                                 "JOIN KORVA_MAT.ITEM_NOTA_DEVOLUCAO ID ON ID.ID_NOTA_DEVOLUCAO = D.ID_NOTA_DEVOLUCAO WHERE E.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota")),
+        // The invoice's stock adjustments of components of the invoice's compositions.
+        movimento(QStringLiteral("CAST(NULL AS INTEGER)"), QStringLiteral("A.CODIGO_MATERIAL"),
+                  {{"QTDE_AJUSTE_ENTRADA", QStringLiteral("CASE WHEN A.OPERACAO = 'E' THEN A.QUANTIDADE ELSE 0 END")},
+                   {"QTDE_AJUSTE_SAIDA", QStringLiteral("CASE WHEN COALESCE(A.OPERACAO, ' ') <> 'E' THEN A.QUANTIDADE ELSE 0 END")}},
+                  QStringLiteral("KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE A WHERE A.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota AND A.CODIGO_MATERIAL IN ("
+                                 "SELECT FC.CODIGO_MATERIAL FROM KORVA_VEN.COMPOSICAO CA JOIN KORVA_VEN.PRODUTO FC ON FC.SEQUENCIAL_PRODUTO = CA.SEQUENCIAL_PRODUTO_COMPONENTE "
+                                 "JOIN KORVA_VEN.PRODUTO PA ON PA.SEQUENCIAL_PRODUTO = CA.SEQUENCIAL_PRODUTO JOIN KORVA_MAT.ITEM_ENTRADA IA ON IA.CODIGO_MATERIAL = PA.CODIGO_MATERIAL "
+                                 "AND IA.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota)")),
+    };
+    // The parent material of a movement: the largest of the invoice's materials that is the movement's
+    // own or a composition containing it; a material outside them is its own parent.
+    const QString materiaisNota = QStringLiteral("SELECT MI.CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA MI WHERE MI.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota");
+    const QString composicoes = QStringLiteral("KORVA_VEN.COMPOSICAO CP JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO "
+                                               "AND PP.CODIGO_MATERIAL IN (") + materiaisNota + QLatin1Char(')');
+    const QString paisDoMaterial =
+        QStringLiteral("SELECT FILHO, MAX(PAI) PAI FROM (SELECT PF.CODIGO_MATERIAL FILHO, PP.CODIGO_MATERIAL PAI FROM ") + composicoes +
+        QStringLiteral(" JOIN KORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO_COMPONENTE UNION ALL SELECT MI.CODIGO_MATERIAL, MI.CODIGO_MATERIAL ") +
+        materiaisNota.mid(materiaisNota.indexOf(QLatin1String("FROM"))) + QStringLiteral(") PM GROUP BY FILHO");
+    const QString paisDoProduto = QStringLiteral("SELECT CP.SEQUENCIAL_PRODUTO_COMPONENTE FILHO, MAX(PP.CODIGO_MATERIAL) PAI FROM ") + composicoes +
+                                  QStringLiteral(" GROUP BY CP.SEQUENCIAL_PRODUTO_COMPONENTE");
+    const QString x = QLatin1Char('(') + movimentos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") X ");
+    // The movements of a material, then those of received products without a material code.
+    return QStringLiteral("SELECT X.CODIGO_MATERIAL PRODUTO, M.NOME DESCRICAO_PRODUTO, M.CODIGO_UNIDADE_MEDIDA UNIDADE, "
+                          "COALESCE(PM.PAI, X.CODIGO_MATERIAL) CODIGO_MATERIAL_PAI, X.CODIGO_MATERIAL") +
+           somasAgrupadas(QStringLiteral("M.CODIGO_UNIDADE_MEDIDA")) + QStringLiteral(" FROM ") + x +
+           QStringLiteral("LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = X.CODIGO_MATERIAL LEFT JOIN (") + paisDoMaterial +
+           QStringLiteral(") PM ON PM.FILHO = X.CODIGO_MATERIAL WHERE X.CODIGO_MATERIAL IS NOT NULL "
+                          "GROUP BY X.CODIGO_MATERIAL, M.NOME, M.CODIGO_UNIDADE_MEDIDA, PM.PAI UNION ALL "
+                          "SELECT COALESCE(P.CODIGO_PRODUTO, CAST(P.SEQUENCIAL_PRODUTO AS VARCHAR(20))) PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO, "
+                          "P.CODIGO_UNIDADE_MEDIDA UNIDADE, PP.PAI CODIGO_MATERIAL_PAI, CAST(NULL AS VARCHAR(20)) CODIGO_MATERIAL") +
+           somasAgrupadas(QStringLiteral("P.CODIGO_UNIDADE_MEDIDA")) + QStringLiteral(" FROM ") + x +
+           QStringLiteral("JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO LEFT JOIN (") + paisDoProduto +
+           QStringLiteral(") PP ON PP.FILHO = X.SEQUENCIAL_PRODUTO WHERE X.CODIGO_MATERIAL IS NULL "
+                          "GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.CODIGO_UNIDADE_MEDIDA, PP.PAI ORDER BY 4, 1");
+}
+
+DiferencaRecepcao diferencaRecepcao(const db::ResultSet &detalhe, const QString &materialPai)
+{
+    DiferencaRecepcao d;
+    auto v = [&](int linha, const char *coluna) { return detalhe.value(linha, QString::fromLatin1(coluna)).toDouble(); };
+    for (int i = 0; i < detalhe.rowCount(); ++i) {
+        if (detalhe.value(i, QStringLiteral("CODIGO_MATERIAL_PAI")).toString() != materialPai)
+            continue;
+        d.peso += v(i, "PESO_RECEPCAO") + v(i, "PESO_REFATURAMENTO") + v(i, "PESO_COMPLEMENTO") + v(i, "PESO_DEVOLUCAO") + v(i, "QTDE_AJUSTE_SAIDA") -
+                  v(i, "QTDE_AJUSTE_ENTRADA") - v(i, "PESO_NOTA");
+        d.qtde += v(i, "QTDE_RECEPCAO") + v(i, "QTDE_REFATURAMENTO") + v(i, "QTDE_COMPLEMENTO") + v(i, "QTDE_DEVOLUCAO") - v(i, "QTDE_NOTA");
+    }
+    return d;
 }
 
 bool possuiDiferencaRecepcaoFisica(db::Connection &c, double sequencialNota)
@@ -259,8 +385,28 @@ QString toleranciaDesc(const QVariant &tolerancia)
 
 bool diferencaPesoNegativa(const QVariant &diferenca)
 {
-    // The whole-number value: -0.4 is 0 and not drawn as negative.
-    return !diferenca.isNull() && std::trunc(diferenca.toDouble()) < 0;
+    // The whole-number value of what is shown (four decimals): -0.4 is 0 and not drawn as negative,
+    // -0.99996 shows as -1,0000 and is.
+    return !diferenca.isNull() && std::trunc(std::round(diferenca.toDouble() * 10000.0) / 10000.0) < 0;
+}
+
+EstiloCelulaRecepcao estiloCelulaRecepcao(const CelulaRecepcao &c)
+{
+    EstiloCelulaRecepcao e;
+    if (c.desconsiderar) {
+        e.texto = QColor(Qt::black);
+        e.riscado = true;
+    }
+    if (c.diferencaPeso) {
+        e.negrito = diferencaPesoNegativa(c.valor);
+        e.texto = e.negrito ? QColor(Qt::red) : QColor(Qt::black);
+    }
+    // The selected row: white on navy, except the weight difference while the highlight switch is on.
+    if (c.selecionada && !(c.diferencaPeso && c.itemRecepcaoSelect)) {
+        e.fundo = QColor(10, 36, 106);
+        e.texto = QColor(Qt::white);
+    }
+    return e;
 }
 
 // ---- Payment protocol ----

@@ -6,6 +6,7 @@
 // the payment protocol of its payable titles. No widgets: the window asks, shows and saves; these
 // functions decide and run the statements.
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -122,15 +123,44 @@ QString SQLItensOcorrencias();
 
 // The comparison rows per material (:P_SEQUENCIAL_NOTA_ENTRADA), PRODUTO "code - description".
 QString SQLDivergenciaRecepcaoFisica();
-// Per material the invoice's and the reception's weight and pieces (:P_SEQUENCIAL_NOTA), tied to the
-// master row by CODIGO_MATERIAL_PAI.
+// Per material the weight and pieces of the invoice (:p_sequencial_nota), of its reception (material and
+// product items, and what the return batches of its bulletins received), of the orders its bulletins
+// re-invoiced, of its closed complement invoices, of its issued return invoices and of its stock
+// adjustments (entry and output), tied to the master row by CODIGO_MATERIAL_PAI; weights only for the
+// unit KG. Received products without a material code follow as rows of their own (CODIGO_MATERIAL null).
 QString SQLDivergenciaRecepcaoFisicaDet();
+// What arrived against what was invoiced, over the detail rows of one parent material: reception,
+// re-invoicing, complement, return and output adjustments count as arrived, entry adjustments and the
+// invoice's own as invoiced.
+struct DiferencaRecepcao
+{
+    double peso = 0;
+    double qtde = 0;
+};
+DiferencaRecepcao diferencaRecepcao(const db::ResultSet &detalhe, const QString &materialPai);
 // Whether a comparison row of the invoice has DIFERENCA_AJUSTE_MANUAL >= 1.
 bool possuiDiferencaRecepcaoFisica(db::Connection &c, double sequencialNota);
 // The tolerance as "990.00" with a decimal comma and "%", left-padded to 9; empty for no value.
 QString toleranciaDesc(const QVariant &tolerancia);
-// The weight difference is drawn red and bold when its whole-number value is negative.
+// The weight difference is drawn red and bold when the whole-number value of what is shown is negative.
 bool diferencaPesoNegativa(const QVariant &diferenca);
+// One cell of the physical-reception grid and how it is drawn.
+struct CelulaRecepcao
+{
+    bool desconsiderar = false; // a master row left out (DESCONSIDERAR = "1")
+    bool diferencaPeso = false; // the weight-difference column of a master row
+    QVariant valor;             // the cell's value
+    bool selecionada = false;   // the row is the current one
+    bool itemRecepcaoSelect = false;
+};
+struct EstiloCelulaRecepcao
+{
+    QColor fundo; // invalid: the grid's own
+    QColor texto; // invalid: the grid's own
+    bool negrito = false;
+    bool riscado = false;
+};
+EstiloCelulaRecepcao estiloCelulaRecepcao(const CelulaRecepcao &celula);
 
 // ---- Payment protocol ----
 

@@ -295,6 +295,194 @@ TEST_F(ConferenciaNotaTest, PhysicalReceptionRows)
     }
 }
 
+// Every source of the detail rows, on invoice 100 of supplier 7 (entity 70): the invoice's items M1
+// (1,000 kg, 20 boxes), P05 (1 kg, 1 box) and the composition P10 (50 kg, 2 boxes), made of C1 (3) and
+// of the product X13 without a material code (2); C1 is also a component of P05. Each source also has a
+// row it must leave out. Sums and differences worked out by hand:
+//   M1: reception 900 (material) + 50 (shipped quantities, 0 pieces counted as 1) + 5 (an item of C1's
+//       product whose origin is M1's) = 955 kg, 18 + 1 + 1 = 20 pieces; re-invoiced 10 kg / 1; complement
+//       15 kg / 1; return 15 kg / 1. Difference 955 + 10 + 15 + 15 - 1000 = -5 kg, 20 + 1 + 1 + 1 - 20 = 3.
+//   P10: reception 40 kg, 5 pieces (its composition 3 + 2); C1 under P10 (the larger of P05 and P10):
+//        the return batch's 12 kg / 1, adjustments entry 2 and output 0.5; X13 under P10: 6 kg / 1.
+//        Difference 40 + 12 + 6 + 0.5 - 2 - 50 = 6.5 kg, 5 + 1 + 1 - 2 = 5 pieces.
+TEST_F(ConferenciaNotaTest, PhysicalReceptionDetailSources)
+{
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_FORNECEDOR = 7 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+    insert(QStringLiteral("KORVA_MAT.FORNECEDOR"), {{"CODIGO_FORNECEDOR", 7}, {"ID_ENTIDADE", 70}});
+    int seqMaterial = 0;
+    for (const char *m : {"M1", "P05", "P10", "C1"})
+        insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", ++seqMaterial}, {"CODIGO_MATERIAL", QString::fromLatin1(m)},
+                                                      {"NOME", QStringLiteral("Material %1").arg(QLatin1String(m))}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")}});
+    auto produto = [&](int seq, QVariant material, int composicao = 0, int expedida = 0) {
+        insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", seq}, {"CODIGO_MATERIAL", material}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")},
+                                                     {"ROMANEIO_COMPOSICAO", composicao}, {"APURACAO_QUANTIDADE_EXPEDIDA", expedida}});
+    };
+    produto(10, QStringLiteral("P10"), 1);
+    produto(11, QStringLiteral("M1"));
+    produto(12, QStringLiteral("C1"));
+    produto(13, QVariant());
+    conn().execute(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET CODIGO_PRODUTO = 'X13', DESCRICAO = 'Miúdo' WHERE SEQUENCIAL_PRODUTO = 13"));
+    produto(15, QStringLiteral("M1"), 0, 1);
+    produto(16, QStringLiteral("P05"));
+    insert(QStringLiteral("KORVA_VEN.COMPOSICAO"), {{"ID_COMPOSICAO", 1}, {"SEQUENCIAL_PRODUTO", 10}, {"SEQUENCIAL_PRODUTO_COMPONENTE", 12}, {"QUANTIDADE", 3}});
+    insert(QStringLiteral("KORVA_VEN.COMPOSICAO"), {{"ID_COMPOSICAO", 2}, {"SEQUENCIAL_PRODUTO", 10}, {"SEQUENCIAL_PRODUTO_COMPONENTE", 13}, {"QUANTIDADE", 2}});
+    insert(QStringLiteral("KORVA_VEN.COMPOSICAO"), {{"ID_COMPOSICAO", 3}, {"SEQUENCIAL_PRODUTO", 16}, {"SEQUENCIAL_PRODUTO_COMPONENTE", 12}, {"QUANTIDADE", 1}});
+    auto item = [&](int seq, int nota, const char *material, double peso, double caixas) {
+        insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", seq}, {"SEQUENCIAL_NOTA_ENTRADA", nota}, {"CODIGO_MATERIAL", QString::fromLatin1(material)},
+                                                          {"QUANTIDADE", peso}, {"QUANTIDADE_CAIXA", caixas}});
+    };
+    item(1, 100, "M1", 1000, 20);
+    item(2, 100, "P05", 1, 1);
+    item(3, 100, "P10", 50, 2);
+
+    // The reception of number 5001 series 1: of supplier 7's entity, and one of another entity.
+    insert(QStringLiteral("KORVA_VEN.RECEPCAO_PRODUTO"), {{"ID_RECEPCAO_PRODUTO", 60}, {"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", QStringLiteral("1")}, {"ID_ENTIDADE", 70}});
+    insert(QStringLiteral("KORVA_VEN.RECEPCAO_PRODUTO"), {{"ID_RECEPCAO_PRODUTO", 61}, {"NUMERO_NOTA_ENTRADA", 5001}, {"SERIE", QStringLiteral("1")}, {"ID_ENTIDADE", 99}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_MATERIAL"), {{"ID_ITEM_RECEPCAO_MATERIAL", 1}, {"ID_RECEPCAO_PRODUTO", 60}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"PESO", 900}, {"QUANTIDADE", 18}});
+    auto recebido = [&](int id, int recepcao, int prod, QVariant origem, double peso, double quantidade) {
+        insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_PRODUTO"), {{"ID_ITEM_RECEPCAO_PRODUTO", id}, {"ID_RECEPCAO_PRODUTO", recepcao}, {"SEQUENCIAL_PRODUTO", prod},
+                                                                   {"SEQUENCIAL_PRODUTO_ORIGEM", origem}, {"PESO", peso}, {"QUANTIDADE", quantidade}});
+    };
+    recebido(1, 60, 15, {}, 50, 0);
+    recebido(2, 60, 12, 11, 5, 7);
+    recebido(3, 60, 10, {}, 40, 9);
+    recebido(4, 60, 13, {}, 6, 0);
+    recebido(5, 61, 11, {}, 500, 5); // another supplier's
+
+    // Bulletin 80: one order re-invoiced without a reception of its own, one with, one not re-invoiced;
+    // what the return batch received of its item of C1's product.
+    insert(QStringLiteral("KORVA_VEN.BOLETIM_OCORRENCIA_DEV"), {{"ID_BOLETIM_OCORRENCIA_DEV", 80}, {"SEQUENCIAL_NOTA_ENTRADA", 100}});
+    const struct
+    {
+        int pedido, refaturamento, recepcaoFisica;
+        double peso;
+    } pedidos[] = {{300, 1, 0, 10}, {301, 1, 1, 700}, {302, 0, 0, 800}};
+    for (const auto &p : pedidos) {
+        insert(QStringLiteral("KORVA_VEN.BOLETIM_PEDIDO_REFATURADO"), {{"ID_BOLETIM_PEDIDO_REFATURADO", p.pedido}, {"ID_BOLETIM_OCORRENCIA_DEV", 80}, {"SEQUENCIAL_PEDIDO", p.pedido},
+                                                                       {"REFATURAMENTO", p.refaturamento}, {"RECEPCAO_FISICA", p.recepcaoFisica}});
+        insert(QStringLiteral("KORVA_VEN.ITEM_PEDIDO"), {{"ID_ITEM_PEDIDO", p.pedido}, {"SEQUENCIAL_PEDIDO", p.pedido}, {"SEQUENCIAL_PRODUTO", 11}, {"PESO", p.peso}, {"QUANTIDADE", 1}});
+    }
+    insert(QStringLiteral("KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM"), {{"ID_BOLETIM_OCORRENCIA_DEV_ITEM", 81}, {"ID_BOLETIM_OCORRENCIA_DEV", 80}, {"SEQUENCIAL_PRODUTO", 12}});
+    insert(QStringLiteral("KORVA_VEN.ITEM_LOTE_DEVOLUCAO"), {{"ID_ITEM_LOTE_DEVOLUCAO", 1}, {"ID_BOLETIM_OCORRENCIA_DEV_ITEM", 81}, {"PESO", 12}, {"QUANTIDADE", 4}});
+
+    // Complements of 5001/1: closed and of supplier 7; still open; of another supplier.
+    const struct
+    {
+        int seq, fornecedor;
+        const char *situacao;
+        double peso;
+    } complementos[] = {{101, 7, "F", 15}, {102, 7, "A", 100}, {103, 8, "F", 200}};
+    for (const auto &c : complementos) {
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", c.seq}, {"CODIGO_EMPRESA", 1}, {"NOTA_ENTRADA", 7000 + c.seq}, {"SITUACAO", QString::fromLatin1(c.situacao)},
+                                                          {"CODIGO_FORNECEDOR", c.fornecedor}, {"NOTA_COMPLEMENTO", 5001}, {"SERIE_COMPLEMENTO", QStringLiteral("1")}});
+        item(c.seq, c.seq, "M1", c.peso, 1);
+    }
+
+    // Returns: one issued, one cancelled.
+    for (const auto &[devolucao, saida, situacao, peso] : {std::tuple{90, 900, "I", 15.0}, std::tuple{91, 901, "C", 400.0}}) {
+        insert(QStringLiteral("KORVA_MAT.NOTA_SAIDA"), {{"SEQUENCIAL_NOTA_SAIDA", saida}, {"CODIGO_EMPRESA", 1}, {"SITUACAO", QString::fromLatin1(situacao)}});
+        insert(QStringLiteral("KORVA_MAT.NOTA_DEVOLUCAO"), {{"ID_NOTA_DEVOLUCAO", devolucao}, {"SEQUENCIAL_NOTA_SAIDA", saida}});
+        insert(QStringLiteral("KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO"), {{"ID_ENTRADA_NOTA_DEVOLUCAO", devolucao}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"ID_NOTA_DEVOLUCAO", devolucao}});
+        insert(QStringLiteral("KORVA_MAT.ITEM_NOTA_DEVOLUCAO"), {{"ID_ITEM_NOTA_DEVOLUCAO", devolucao}, {"ID_NOTA_DEVOLUCAO", devolucao}, {"CODIGO_MATERIAL", QStringLiteral("M1")},
+                                                               {"PESO", peso}, {"QUANTIDADE", 1}});
+    }
+
+    // Adjustments: of the component C1 (entry and output), of M1 (no component: left out), of another invoice.
+    const struct
+    {
+        int id, nota;
+        const char *material, *operacao;
+        double quantidade;
+    } ajustes[] = {{1, 100, "C1", "E", 2}, {2, 100, "C1", "S", 0.5}, {3, 100, "M1", "E", 9}, {4, 200, "C1", "E", 30}};
+    for (const auto &a : ajustes)
+        insert(QStringLiteral("KORVA_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE"), {{"ID_AJUSTE", a.id}, {"SEQUENCIAL_NOTA_ENTRADA", a.nota}, {"CODIGO_MATERIAL", QString::fromLatin1(a.material)},
+                                                                            {"OPERACAO", QString::fromLatin1(a.operacao)}, {"QUANTIDADE", a.quantidade}});
+
+    const db::ResultSet det = conn().query(SQLDivergenciaRecepcaoFisicaDet(), db::Params{}.set(QStringLiteral("p_sequencial_nota"), 100, db::ParamType::Integer));
+    const struct
+    {
+        const char *produto, *pai, *material;
+        double pesoNota, qtdeNota, pesoRecepcao, qtdeRecepcao, pesoRefat, qtdeRefat, pesoCompl, qtdeCompl, pesoDev, qtdeDev, ajusteEntrada, ajusteSaida;
+    } esperado[] = {
+        {"M1", "M1", "M1", 1000, 20, 955, 20, 10, 1, 15, 1, 15, 1, 0, 0},
+        {"P05", "P05", "P05", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"C1", "P10", "C1", 0, 0, 12, 1, 0, 0, 0, 0, 0, 0, 2, 0.5},
+        {"P10", "P10", "P10", 50, 2, 40, 5, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"X13", "P10", nullptr, 0, 0, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(det.rowCount(), int(std::size(esperado)));
+    for (int i = 0; i < det.rowCount(); ++i) {
+        const auto &e = esperado[i];
+        SCOPED_TRACE(e.produto);
+        auto v = [&](const char *coluna) { return det.value(i, QString::fromLatin1(coluna)).toDouble(); };
+        EXPECT_EQ(det.value(i, QStringLiteral("PRODUTO")).toString(), QString::fromLatin1(e.produto));
+        EXPECT_EQ(det.value(i, QStringLiteral("CODIGO_MATERIAL_PAI")).toString(), QString::fromLatin1(e.pai));
+        EXPECT_EQ(det.value(i, QStringLiteral("CODIGO_MATERIAL")).toString(), e.material ? QString::fromLatin1(e.material) : QString());
+        EXPECT_DOUBLE_EQ(v("PESO_NOTA"), e.pesoNota);
+        EXPECT_DOUBLE_EQ(v("QTDE_NOTA"), e.qtdeNota);
+        EXPECT_DOUBLE_EQ(v("PESO_RECEPCAO"), e.pesoRecepcao);
+        EXPECT_DOUBLE_EQ(v("QTDE_RECEPCAO"), e.qtdeRecepcao);
+        EXPECT_DOUBLE_EQ(v("PESO_REFATURAMENTO"), e.pesoRefat);
+        EXPECT_DOUBLE_EQ(v("QTDE_REFATURAMENTO"), e.qtdeRefat);
+        EXPECT_DOUBLE_EQ(v("PESO_COMPLEMENTO"), e.pesoCompl);
+        EXPECT_DOUBLE_EQ(v("QTDE_COMPLEMENTO"), e.qtdeCompl);
+        EXPECT_DOUBLE_EQ(v("PESO_DEVOLUCAO"), e.pesoDev);
+        EXPECT_DOUBLE_EQ(v("QTDE_DEVOLUCAO"), e.qtdeDev);
+        EXPECT_DOUBLE_EQ(v("QTDE_AJUSTE_ENTRADA"), e.ajusteEntrada);
+        EXPECT_DOUBLE_EQ(v("QTDE_AJUSTE_SAIDA"), e.ajusteSaida);
+    }
+    EXPECT_EQ(det.value(4, QStringLiteral("DESCRICAO_PRODUTO")).toString(), QStringLiteral("Miúdo"));
+
+    const struct
+    {
+        const char *pai;
+        double peso, qtde;
+    } diferencas[] = {{"M1", -5, 3}, {"P05", -1, -1}, {"P10", 6.5, 5}, {"ZZ", 0, 0}};
+    for (const auto &d : diferencas) {
+        SCOPED_TRACE(d.pai);
+        const DiferencaRecepcao r = diferencaRecepcao(det, QString::fromLatin1(d.pai));
+        EXPECT_DOUBLE_EQ(r.peso, d.peso);
+        EXPECT_DOUBLE_EQ(r.qtde, d.qtde);
+    }
+}
+
+// How a cell of the reception grid is drawn: a material left out struck through in black; the weight
+// difference red and bold when what is shown, as a whole number, is below zero; the selected row white
+// on navy, the weight difference keeping its colours while the highlight switch is on.
+TEST(ConferenciaNotaRegras, PhysicalReceptionCellStyle)
+{
+    const QColor navy(10, 36, 106), red(Qt::red), black(Qt::black), white(Qt::white), none;
+    const struct
+    {
+        const char *name;
+        CelulaRecepcao celula;
+        QColor fundo, texto;
+        bool negrito, riscado;
+    } rows[] = {
+        {"a plain cell", {false, false, 12.0, false, false}, none, none, false, false},
+        {"a material left out", {true, false, 12.0, false, false}, none, black, false, true},
+        {"difference -2.25", {false, true, -2.25, false, false}, none, red, true, false},
+        {"difference -0.5 is 0 as a whole number", {false, true, -0.5, false, false}, none, black, false, false},
+        {"difference -0.99996 shows as -1,0000", {false, true, -0.99996, false, false}, none, red, true, false},
+        {"difference -0.99994 shows as -0,9999", {false, true, -0.99994, false, false}, none, black, false, false},
+        {"difference 3", {false, true, 3.0, false, false}, none, black, false, false},
+        {"no difference", {false, true, QVariant(), false, false}, none, black, false, false},
+        {"left out with a negative difference", {true, true, -4.0, false, false}, none, red, true, true},
+        {"selected plain cell", {false, false, 12.0, true, false}, navy, white, false, false},
+        {"selected negative difference", {false, true, -4.0, true, false}, navy, white, true, false},
+        {"selected negative difference, switch on", {false, true, -4.0, true, true}, none, red, true, false},
+        {"selected plain cell, switch on", {false, false, 12.0, true, true}, navy, white, false, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const EstiloCelulaRecepcao e = estiloCelulaRecepcao(row.celula);
+        EXPECT_EQ(e.fundo, row.fundo);
+        EXPECT_EQ(e.texto, row.texto);
+        EXPECT_EQ(e.negrito, row.negrito);
+        EXPECT_EQ(e.riscado, row.riscado);
+    }
+}
+
 // The protocol: the invoice's own titles and those reached through its instalment links, not the
 // advances, by due date; the payee's bank only when the title names one.
 TEST_F(ConferenciaNotaTest, ProtocolRows)

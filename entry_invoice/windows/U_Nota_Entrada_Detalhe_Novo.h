@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -29,6 +30,7 @@ class QTabWidget;
 class QThread;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 class QWidget;
 
 namespace korva::dataset {
@@ -594,10 +596,16 @@ public:
                           *Q_DivergenciaRecepcaoFisica = nullptr, *Q_DivergenciaRecepcaoFisicaDet = nullptr, *qryWorkflow = nullptr,
                           *Q_Protocolo = nullptr;
     korva::ui::DBGrid *view_Conferencia = nullptr, *view_DivergenciaCompra = nullptr, *view_ItensOcorencias = nullptr,
-                      *view_RecepcaoFisica = nullptr, *view_RecepcaoFisicaDet = nullptr, *view_Workflow = nullptr;
+                      *view_Workflow = nullptr;
     QWidget *pnlBaixaDivergencia = nullptr; // date, user and justification of a direct discharge
     QWidget *pnlWorkflow = nullptr;
     QGroupBox *grpRecepcaoFisica = nullptr; // "Detalhes da Recepção Física"
+    // --- Physical-reception comparison: master rows per material opening to their detail rows
+    // (U_Nota_Entrada_Detalhe_Novo_Recepcao.cpp)
+    QTreeWidget *view_RecepcaoFisica = nullptr;
+    void montaRecepcaoFisica(QBoxLayout *pagina);
+    // The grid again from the two open queries, every master row open, the first one current.
+    void preencheRecepcaoFisica();
     QLineEdit *memoComoResolver = nullptr;  // " Resolução da Divergência "
     QToolButton *b_MarcarTodos = nullptr, *b_DesmarcarTodos = nullptr;
     bool vSelecao = false;           // all items are being marked

@@ -38,13 +38,6 @@ namespace korva::entry_invoice {
 
 namespace {
 
-void formatos(dataset::Query *q, const char *formato, std::initializer_list<const char *> campos)
-{
-    for (const char *c : campos)
-        if (dataset::Field *f = q->FindField(QString::fromLatin1(c)))
-            f->SetDisplayFormat(QString::fromLatin1(formato));
-}
-
 // A control locked by the workflow takes the menu colour; unlocked, the window's.
 void corDeMenu(QWidget *w, bool menu)
 {
@@ -104,12 +97,6 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     Q_Divergencias = consultaDe(this, "Q_Divergencias",
                                          QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA "
                                                         "WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND TIPO_DIVERGENCIA = 'RF'"));
-    Q_DivergenciaRecepcaoFisica = consultaDe(this, "Q_DivergenciaRecepcaoFisica", SQLDivergenciaRecepcaoFisica());
-    Q_DivergenciaRecepcaoFisica->AddCalculatedField(QStringLiteral("TOLERANCIA_DESC"), dataset::ftString, 9);
-    Q_DivergenciaRecepcaoFisica->OnCalcFields = [](dataset::DataSet &d) {
-        d.FieldByName(QStringLiteral("TOLERANCIA_DESC")).SetValue(toleranciaDesc(campo(d, "TOLERANCIA")));
-    };
-    Q_DivergenciaRecepcaoFisicaDet = consultaDe(this, "Q_DivergenciaRecepcaoFisicaDet", SQLDivergenciaRecepcaoFisicaDet());
     qryWorkflow = consultaDe(this, "qryWorkflow", SQLWorkflow());
     Q_Protocolo = consultaDe(this, "Q_Protocolo", SQLProtocolo());
 
@@ -133,70 +120,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
     notaLayout->addWidget(pnlWorkflow);
     pnlWorkflow->setVisible(false);
 
-    grpRecepcaoFisica = forms::control<QGroupBox>(tbsDivergenciaNota, "grpRecepcaoFisica", ControlKind::TGroupBox);
-    grpRecepcaoFisica->setTitle(QStringLiteral("Detalhes da Recepção Física"));
-    auto *recepcao = new QVBoxLayout(grpRecepcaoFisica);
-    view_RecepcaoFisica = gradeSobre(grpRecepcaoFisica, "view_RecepcaoFisica", Q_DivergenciaRecepcaoFisica,
-                                           {{"CODIGO_MATERIAL", "Produto"},
-                                            {"PRODUTO", "Descrição"},
-                                            {"UNIDADE", "Und."},
-                                            {"TOLERANCIA_DESC", "Tolerância"},
-                                            {"QTDE_NOTA", "Nota Fiscal Pç"},
-                                            {"PESO_NOTA", "Nota Fiscal Kg"},
-                                            {"QTDE_RECEPCAO", "Recepção Pç"},
-                                            {"PESO_RECEPCAO", "Recepção Kg"},
-                                            {"QTDE_REFATURAMENTO", "Refaturamento Pç"},
-                                            {"PESO_REFATURAMENTO", "Refaturamento Kg"},
-                                            {"AJUSTE_ENTRADA_PC", "Ajus.Entrada(-) Pç"},
-                                            {"AJUSTE_ENTRADA", "Ajus.Entrada(-) Kg"},
-                                            {"AJUSTE_SAIDA_PC", "Ajus.Saída(+) Pç"},
-                                            {"AJUSTE_SAIDA", "Ajus.Saída(+) Kg"},
-                                            {"QUANTIDADE_SAIDA", "NF Saída Pç"},
-                                            {"PESO_SAIDA", "NF Saída Kg"},
-                                            {"QTDE_NF_COMPLEMENTO", "NF Compl. Pç"},
-                                            {"PESO_NF_COMPLEMENTO", "NF Compl. Kg"},
-                                            {"QTDE_NF_DEVOLUCAO", "NF Dev. Pç"},
-                                            {"PESO_NF_DEVOLUCAO", "NF Dev. Kg"},
-                                            {"DIFERENCA_QTDE", "Diferença Pç"},
-                                            {"DIFERENCA_PESO", "Diferença Kg"}});
-    // A material left out is struck through; a negative weight difference is red and bold.
-    view_RecepcaoFisica->OnCellColor = [this](int, int, dataset::Field *f, ui::CellStyle &s) {
-        const dataset::DataSet &d = *view_RecepcaoFisica->DataSet();
-        if (texto(d, "DESCONSIDERAR") == QLatin1String("1")) {
-            s.foreground = Qt::black;
-            s.strikeOut = true;
-        }
-        if (f && f->FieldName().compare(QLatin1String("DIFERENCA_PESO"), Qt::CaseInsensitive) == 0) {
-            const bool negativa = diferencaPesoNegativa(f->Value());
-            s.foreground = negativa ? QColor(Qt::red) : QColor(Qt::black);
-            s.bold = negativa;
-        }
-    };
-    recepcao->addWidget(view_RecepcaoFisica, 1);
-    view_RecepcaoFisicaDet = gradeSobre(grpRecepcaoFisica, "view_RecepcaoFisicaDet", Q_DivergenciaRecepcaoFisicaDet,
-                                              {{"PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"}, {"UNIDADE", "Und."},
-                                               {"QTDE_NOTA", "Nota Fiscal Pç"}, {"PESO_NOTA", "Nota Fiscal Kg"}, {"QTDE_RECEPCAO", "Recepção Pç"},
-                                               {"PESO_RECEPCAO", "Recepção Kg"}});
-    view_RecepcaoFisicaDet->horizontalHeader()->setVisible(false);
-    recepcao->addWidget(view_RecepcaoFisicaDet);
-    // Under the master row: the detail rows of its material.
-    Q_DivergenciaRecepcaoFisicaDet->OnFilterRecord = [this](dataset::DataSet &d) {
-        return Q_DivergenciaRecepcaoFisica->Active() && !Q_DivergenciaRecepcaoFisica->IsEmpty() &&
-               texto(d, "CODIGO_MATERIAL_PAI") == texto(*Q_DivergenciaRecepcaoFisica, "CODIGO_MATERIAL");
-    };
-    memoComoResolver = forms::control<QLineEdit>(grpRecepcaoFisica, "memoComoResolver", ControlKind::None);
-    memoComoResolver->setReadOnly(true);
-    memoComoResolver->setPlaceholderText(QStringLiteral(" Resolução da Divergência "));
-    recepcao->addWidget(memoComoResolver);
-    Q_DivergenciaRecepcaoFisica->AfterScroll = [this](dataset::DataSet &d) {
-        itemRecepcaoSelect = false;
-        memoComoResolver->setText(texto(d, "COMO_RESOLVER"));
-        if (Q_DivergenciaRecepcaoFisicaDet->Active()) {
-            Q_DivergenciaRecepcaoFisicaDet->SetFiltered(false);
-            Q_DivergenciaRecepcaoFisicaDet->SetFiltered(true);
-        }
-    };
-    notaLayout->addWidget(grpRecepcaoFisica, 1);
+    montaRecepcaoFisica(notaLayout);
 
     // "Divergências Ordem Compra x Nota".
     auto *compra = new QVBoxLayout(tbsDivergenciaCompra);
@@ -284,28 +208,6 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
         view_ItensOcorencias->SetGroupField(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"));
         view_ItensOcorencias->resizeColumnsToContents();
     }
-}
-
-void TF_Nota_Entrada_Detalhe_Novo::abreRecepcaoFisica()
-{
-    const double seq = sequencialNota();
-    reabreCom(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", seq);
-    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.0000",
-             {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_NF_DEVOLUCAO", "PESO_NF_COMPLEMENTO", "AJUSTE_ENTRADA", "AJUSTE_SAIDA",
-              "DIFERENCA_PESO"});
-    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.000", {"PESO_SAIDA"});
-    formatos(Q_DivergenciaRecepcaoFisica, "#,###,###,##0.00",
-             {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_REFATURAMENTO", "QTDE_NF_DEVOLUCAO", "QTDE_NF_COMPLEMENTO", "DIFERENCA_QTDE", "QUANTIDADE_SAIDA",
-              "AJUSTE_SAIDA_PC", "AJUSTE_ENTRADA_PC"});
-    view_RecepcaoFisica->resizeColumnsToContents();
-    reabreCom(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", seq);
-    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.000",
-             {"PESO_NOTA", "PESO_RECEPCAO", "PESO_REFATURAMENTO", "PESO_DEVOLUCAO", "PESO_COMPLEMENTO", "QTDE_AJUSTE_ENTRADA", "QTDE_AJUSTE_SAIDA"});
-    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0.00", {"QTDE_NOTA", "QTDE_RECEPCAO", "QTDE_DEVOLUCAO", "QTDE_COMPLEMENTO"});
-    formatos(Q_DivergenciaRecepcaoFisicaDet, "#,###,###,##0", {"QTDE_REFATURAMENTO"});
-    Q_DivergenciaRecepcaoFisicaDet->SetFiltered(true);
-    Q_DivergenciaRecepcaoFisica->First();
-    memoComoResolver->setText(Q_DivergenciaRecepcaoFisica->IsEmpty() ? QString() : texto(*Q_DivergenciaRecepcaoFisica, "COMO_RESOLVER"));
 }
 
 // --- Discharging -------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -278,51 +279,86 @@ TEST_F(ConferenciaJanelaTest, SendForAnalysisAndUndo)
 }
 
 // The physical-reception grid: a material left out struck through, the weight difference red and bold
-// only below a whole unit, the formats and the tolerance text; the detail follows the master row.
+// only below a whole unit, the formats and the tolerance text; every master row open to the detail
+// rows of its material (the invoice's items M1 10 kg and M2 5 kg; nothing of M3); focusing a master row
+// makes it current and clears the highlight switch, focusing a detail row leaves both.
 TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
 {
     exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
          "DIFERENCA_PESO, DESCONSIDERAR, COMO_RESOLVER) VALUES (102, 'M1', 'Sebo', 5, 1234.5, -0.5, '1', 'Ajustar o estoque')");
     exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
-         "DIFERENCA_PESO, DESCONSIDERAR) VALUES (102, 'M2', 'Couro', 12.5, 10, -2.25, '0')");
+         "DIFERENCA_PESO, DESCONSIDERAR, COMO_RESOLVER) VALUES (102, 'M2', 'Couro', 12.5, 10, -2.25, '0', 'Pedir complemento')");
     exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, DIFERENCA_PESO) VALUES (102, 'M3', 'Osso', 3)");
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
         dataset::Query &q = *d->Q_DivergenciaRecepcaoFisica;
         ASSERT_EQ(q.RecordCount(), 3);
-        ui::DBGrid *g = d->view_RecepcaoFisica;
-        int colDif = -1, colProduto = -1;
-        for (int c = 0; c < g->ColumnCount(); ++c) {
-            if (g->Columns(c).FieldName == QLatin1String("DIFERENCA_PESO"))
+        QTreeWidget *g = d->view_RecepcaoFisica;
+        ASSERT_EQ(g->topLevelItemCount(), 3);
+        int colDif = -1, colProduto = -1, colPesoNota = -1, colCodigo = -1;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString t = g->headerItem()->text(c);
+            if (t == QStringLiteral("Diferença Kg"))
                 colDif = c;
-            if (g->Columns(c).FieldName == QLatin1String("PRODUTO"))
+            if (t == QStringLiteral("Descrição"))
                 colProduto = c;
+            if (t == QStringLiteral("Nota Fiscal Kg"))
+                colPesoNota = c;
+            if (t == QStringLiteral("Produto"))
+                colCodigo = c;
         }
         ASSERT_GE(colDif, 0);
+        ASSERT_GE(colPesoNota, 0);
         const struct
         {
             int row;
             bool vermelho, negrito, riscado;
-        } esperado[] = {{0, false, false, true}, {1, true, true, false}, {2, false, false, false}};
+            const char *detalhe; // the material of its one detail row, nullptr for none
+            const char *pesoNotaDetalhe;
+        } esperado[] = {{0, false, false, true, "M1", "10,000"}, {1, true, true, false, "M2", "5,000"}, {2, false, false, false, nullptr, nullptr}};
         for (const auto &e : esperado) {
             SCOPED_TRACE(e.row);
-            const QModelIndex dif = g->model()->index(e.row, colDif);
-            EXPECT_EQ(g->model()->data(dif, Qt::ForegroundRole).value<QBrush>().color() == QColor(Qt::red), e.vermelho);
-            EXPECT_EQ(g->model()->data(dif, Qt::FontRole).value<QFont>().bold(), e.negrito);
-            EXPECT_EQ(g->model()->data(g->model()->index(e.row, colProduto), Qt::FontRole).value<QFont>().strikeOut(), e.riscado);
+            QTreeWidgetItem *m = g->topLevelItem(e.row);
+            EXPECT_EQ(m->foreground(colDif).color() == QColor(Qt::red), e.vermelho);
+            EXPECT_EQ(m->font(colDif).bold(), e.negrito);
+            EXPECT_EQ(m->font(colProduto).strikeOut(), e.riscado);
+            ASSERT_EQ(m->childCount(), e.detalhe ? 1 : 0);
+            if (e.detalhe) {
+                EXPECT_TRUE(m->isExpanded());
+                EXPECT_EQ(m->child(0)->text(colCodigo), QString::fromLatin1(e.detalhe));
+                EXPECT_EQ(m->child(0)->text(colPesoNota), QString::fromLatin1(e.pesoNotaDetalhe));
+                EXPECT_EQ(m->child(0)->text(colDif), QString()) << "the detail has no difference of its own";
+            }
         }
-        q.First();
-        EXPECT_EQ(q.FieldByName(QStringLiteral("PESO_NOTA")).DisplayText(), QStringLiteral("1.234,5000"));
+        EXPECT_EQ(g->topLevelItem(0)->text(colPesoNota), QStringLiteral("1.234,5000"));
+        EXPECT_EQ(g->currentItem(), g->topLevelItem(0));
         EXPECT_EQ(q.FieldByName(QStringLiteral("TOLERANCIA_DESC")).AsString(), QStringLiteral("    5,00%"));
         EXPECT_EQ(q.FieldByName(QStringLiteral("PRODUTO")).AsString(), QStringLiteral("M1 - Sebo"));
         EXPECT_EQ(d->memoComoResolver->text(), QStringLiteral("Ajustar o estoque"));
-        // The detail rows of the invoice's items, under the master row of their material.
-        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->RecordCount(), 1);
-        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->FieldByName(QStringLiteral("CODIGO_MATERIAL_PAI")).AsString(), QStringLiteral("M1"));
-        q.Next();
-        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->FieldByName(QStringLiteral("CODIGO_MATERIAL_PAI")).AsString(), QStringLiteral("M2"));
-        q.Next();
-        EXPECT_EQ(d->Q_DivergenciaRecepcaoFisicaDet->RecordCount(), 0) << "no item of M3";
+
+        d->itemRecepcaoSelect = true;
+        g->setCurrentItem(g->topLevelItem(1)->child(0));
+        EXPECT_TRUE(d->itemRecepcaoSelect) << "a detail row leaves the switch";
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString(), QStringLiteral("M1"));
+        g->setCurrentItem(g->topLevelItem(1));
+        EXPECT_FALSE(d->itemRecepcaoSelect);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString(), QStringLiteral("M2"));
+        EXPECT_EQ(d->memoComoResolver->text(), QStringLiteral("Pedir complemento"));
+
+        // The selected row is drawn white on navy; its weight difference keeps the grid's background
+        // while the highlight switch is on.
+        g->resize(3000, 400);
+        const QColor navy(10, 36, 106);
+        auto fundo = [&](int linha, int coluna) {
+            const QRect r = g->visualRect(g->model()->index(linha, coluna));
+            return g->viewport()->grab().toImage().pixelColor(r.left() + 1, r.top() + 1);
+        };
+        EXPECT_EQ(fundo(1, colDif), navy);
+        EXPECT_EQ(fundo(1, colPesoNota), navy);
+        EXPECT_NE(fundo(0, colDif), navy);
+        d->itemRecepcaoSelect = true;
+        EXPECT_NE(fundo(1, colDif), navy);
+        EXPECT_EQ(fundo(1, colPesoNota), navy);
     });
 }
 

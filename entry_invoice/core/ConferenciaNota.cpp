@@ -326,13 +326,14 @@ QString SQLDivergenciaRecepcaoFisicaDet()
     };
     // The parent material of a movement: the largest of the invoice's materials that is the movement's
     // own or a composition containing it; a material outside them is its own parent.
-    const QString materiaisNota = QStringLiteral("SELECT MI.CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA MI WHERE MI.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota");
+    const QString itensNota = QStringLiteral("KORVA_MAT.ITEM_ENTRADA MI WHERE MI.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota");
+    const QString materiaisNota = QStringLiteral("SELECT MI.CODIGO_MATERIAL FROM ") + itensNota;
     const QString composicoes = QStringLiteral("KORVA_VEN.COMPOSICAO CP JOIN KORVA_VEN.PRODUTO PP ON PP.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO "
                                                "AND PP.CODIGO_MATERIAL IN (") + materiaisNota + QLatin1Char(')');
     const QString paisDoMaterial =
         QStringLiteral("SELECT FILHO, MAX(PAI) PAI FROM (SELECT PF.CODIGO_MATERIAL FILHO, PP.CODIGO_MATERIAL PAI FROM ") + composicoes +
-        QStringLiteral(" JOIN KORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO_COMPONENTE UNION ALL SELECT MI.CODIGO_MATERIAL, MI.CODIGO_MATERIAL ") +
-        materiaisNota.mid(materiaisNota.indexOf(QLatin1String("FROM"))) + QStringLiteral(") PM GROUP BY FILHO");
+        QStringLiteral(" JOIN KORVA_VEN.PRODUTO PF ON PF.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO_COMPONENTE UNION ALL SELECT MI.CODIGO_MATERIAL, MI.CODIGO_MATERIAL FROM ") +
+        itensNota + QStringLiteral(") PM GROUP BY FILHO");
     const QString paisDoProduto = QStringLiteral("SELECT CP.SEQUENCIAL_PRODUTO_COMPONENTE FILHO, MAX(PP.CODIGO_MATERIAL) PAI FROM ") + composicoes +
                                   QStringLiteral(" GROUP BY CP.SEQUENCIAL_PRODUTO_COMPONENTE");
     const QString x = QLatin1Char('(') + movimentos.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") X ");

@@ -587,6 +587,7 @@ void FechamentoNota::gravaComRestauracao()
     db::Connection::DeferCommits adiados(c);
     ComandosNota cmd(c, m_ctx.gancho);
     m_cmd = &cmd;
+    m_mostraDivergencias = m_validou = false;
     struct Fim
     {
         ComandosNota *&cmd;
@@ -624,6 +625,7 @@ void FechamentoNota::gravaComRestauracao()
             recusa(r.message(), r.tipo);
         }
     }
+    mostraConferencia();
 }
 
 void FechamentoNota::escreveFechamento(ComandosNota &cmd)
@@ -708,8 +710,22 @@ void FechamentoNota::Verifica_Divergencia(ComandosNota &cmd)
         encontrouDivergencia = true;
     if (m_ctx.ressarcimentoAutomatico != QLatin1String("N"))
         atualizaValorRessarcimento(cmd);
-    if (s.situacao != QLatin1String("F") && !m_ctx.automatico && m_ctx.utilizaConsoleDivergencia == 0 && m_ctx.mostraDivergencias)
-        m_ctx.mostraDivergencias(k);
+    // Shown after the commit: a modal list must not hold the transaction open, and a save that fails takes
+    // the divergences it would list back with it.
+    m_mostraDivergencias = s.situacao != QLatin1String("F") && !m_ctx.automatico && m_ctx.utilizaConsoleDivergencia == 0;
+    m_validou = true;
+}
+
+void FechamentoNota::mostraConferencia()
+{
+    const bool mostra = m_mostraDivergencias, validou = m_validou;
+    m_mostraDivergencias = m_validou = false;
+    if (!validou || m_ctx.automatico)
+        return;
+    if (mostra && m_ctx.mostraDivergencias)
+        m_ctx.mostraDivergencias(chave());
+    if (m_ctx.reabreConferencia)
+        m_ctx.reabreConferencia();
 }
 
 void FechamentoNota::Verifica_Divergencia()
@@ -725,11 +741,13 @@ void FechamentoNota::Verifica_Divergencia()
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
     ComandosNota cmd(c, m_ctx.gancho);
+    m_mostraDivergencias = m_validou = false;
     Verifica_Divergencia(cmd);
     const AtualDuranteGravacao atual(this);
     m_ctx.grava();
     transacao.commit();
     emEdicao();
+    mostraConferencia();
 }
 
 void FechamentoNota::atualizaDadosCustoMedioUnitario(ComandosNota &cmd)

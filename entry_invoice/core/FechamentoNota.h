@@ -93,8 +93,11 @@ struct ContextoFechamento
     QString cnpjEmpresa;                 // the company's CNPJ (the confirmation's sender)
     // The physical reception differs from the invoice (none given: no difference).
     std::function<bool(double sequencialNota)> possuiDiferencaRecepcao;
-    // The divergence list of the invoice, shown when the close leaves divergences (none given: not shown).
+    // The divergence list of the invoice, shown once the close or the validation that left divergences or
+    // warnings has committed (not in automatic mode, nor with the console on; none given: not shown); then
+    // the window's own conference lists are read again (after every validation that committed).
     std::function<void(double sequencialNota)> mostraDivergencias;
+    std::function<void()> reabreConferencia;
     // The fiscal components of the company (the kit's own when empty).
     std::function<std::unique_ptr<fiscal::TspdNFe>(int codigoEmpresa)> componenteNFe;
     std::function<std::unique_ptr<fiscal::TspdCTe>(int codigoEmpresa)> componenteCTe;
@@ -160,6 +163,8 @@ private:
     void escreveReabertura(ComandosNota &cmd);
     void gravaComRestauracao();
     void enviaConfirmacao();
+    // After the commit: the divergence list the validation asked for, then the conference lists.
+    void mostraConferencia();
 
     ContextoFechamento m_ctx;
     AcaoNota m_acao = AcaoNota::Fechar;
@@ -169,6 +174,8 @@ private:
     double m_origem = 0;
     bool m_confirmar = false;
     ComandosNota *m_cmd = nullptr;
+    bool m_mostraDivergencias = false;
+    bool m_validou = false;
 };
 
 // The commit call-back the window installs points here while its close runs.

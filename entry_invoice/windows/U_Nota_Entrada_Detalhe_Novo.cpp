@@ -872,6 +872,8 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick()
 {
     dataset::Query &q = nota();
     const QString situacao = texto(q, "SITUACAO");
+    // A closed or cancelled invoice is saved as it is: validating it again would write a situation over it
+    // (a discharged invoice back to warnings, a cancelled one to closed).
     if (situacao != QLatin1String("F") && situacao != QLatin1String("C") && situacao != QLatin1String("R")) {
         if (GroupBox1->isVisible() && panel_Solicitante->isVisible() && campo(q, "CODIGO_FUNCIONARIO").isNull() &&
             q.connection()
@@ -884,6 +886,15 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick()
         }
         if (DBEdit1->isEnabled() && DBEdit1->isVisible())
             DBEdit1->setFocus();
+        // The record's own rules first (its save, back to edit); then the close action, whose checks run
+        // before the validation so that no save reaches F past them; the validation alone only where no
+        // close can run.
+        if (q.State() == dataset::dsEdit || q.State() == dataset::dsInsert) {
+            Grava();
+            q.Edit();
+        }
+        if (!fechaAoGravar())
+            Verifica_Divergencia();
         if (auxT == 1 && q.State() == dataset::dsEdit && campo(q, "NOTA_ENTRADA").toDouble() != numero_antigo) {
             db::Connection &c = q.connection();
             const QString usuario = c.scalar(QStringLiteral("select /*PRG #1754*/ user from dual")).toString();
@@ -902,6 +913,13 @@ void TF_Nota_Entrada_Detalhe_Novo::B_NovoClick()
         DBEdit1->setEnabled(true);
         DBEdtCNPJPessoa->setEnabled(true);
         DBEdtCNPJPessoa->setFocus();
+        Edit1->clear();
+        // An invoice the close leaves with mandatory divergences is neither left nor followed by a new one.
+        if (fechaAoGravar() && texto(q, "SITUACAO") == QLatin1String("D")) {
+            if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
+                q.Edit();
+            Abort();
+        }
     }
     ativaDesativaTela(true);
     TF_DetailGrid2::B_NovoClick();

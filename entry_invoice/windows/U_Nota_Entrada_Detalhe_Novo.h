@@ -587,6 +587,16 @@ public:
     // The automatic close of an invoice an XML import wrote, over the list's record query `lista` on it.
     void fechaNotaImportada(korva::dataset::Query &lista, double sequencialNota);
     ContextoFechamento contextoFechamento();
+    // The save and new buttons' close of an invoice that is neither closed nor cancelled: the close action
+    // when no divergence was discharged and the close button is enabled; whether it ran.
+    bool fechaAoGravar();
+    // The conference lists read again after a validation: the divergences, and with the console on the
+    // physical reception.
+    void reabreConferenciaFechamento();
+    // The conference tab's page filter and the place of "Protocolo" by the discharge's form
+    // (U_Nota_Entrada_Detalhe_Novo_Conferencia.cpp).
+    void filtraDivergenciasPagina(QWidget *pagina);
+    void posicionaProtocolo(bool depoisDoReabrir);
     // --- "Conferência" tab: the divergence pages, the physical-reception comparison, discharging and reopening
     // divergences, the workflow state, sending for analysis, the payment protocol and the item selection
     // buttons (U_Nota_Entrada_Detalhe_Novo_Conferencia.cpp)

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -193,6 +194,7 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
     const bool console = UtilizaConsoleDivergencia(empresaNota()) == 1;
     Q_Compra->SetFiltered(false);
     QWidget *pagina = pgcConferencia->currentWidget();
+    filtraDivergenciasPagina(pagina);
     if (pagina == tbsDivergenciaNota || !console) {
         Q_Compra->Close();
         Q_Compra->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(seq);
@@ -208,6 +210,16 @@ void TF_Nota_Entrada_Detalhe_Novo::pgcConferenciaChange()
         view_ItensOcorencias->SetGroupField(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"));
         view_ItensOcorencias->resizeColumnsToContents();
     }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::filtraDivergenciasPagina(QWidget *pagina)
+{
+    // "Divergências Ordem Compra x Nota" lists only the pending divergences; "Divergências Nota" all of them
+    // (the change has switched the filter off).
+    if (pagina != tbsDivergenciaCompra)
+        return;
+    Q_Compra->SetFilter(QStringLiteral("Situacao = 'P' "));
+    Q_Compra->SetFiltered(true);
 }
 
 // --- Discharging -------------------------------------------------------------------------------------------
@@ -330,6 +342,7 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow()
     if (!MainTable)
         return;
     const ParametrosBaixa p = parametrosBaixa(nota().connection(), empresaNota());
+    posicionaProtocolo(p.formaBaixar != 0);
     if (p.formaBaixar == 0) {
         b_reabrir->setEnabled(false);
         b_reabrir->setVisible(false);
@@ -357,6 +370,34 @@ void TF_Nota_Entrada_Detalhe_Novo::verificaWorkflow()
     case EfeitoWorkflow::Mantem:
         break;
     }
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::posicionaProtocolo(bool depoisDoReabrir)
+{
+    // Direct discharge: "Protocolo" takes the place of the hidden "Reabrir"; the workflow's discharge shows
+    // "Reabrir" and "Protocolo" comes after it.
+    QToolBar *barra = m_layout.ToolBar1;
+    QList<QAction *> acoes = barra->actions();
+    const auto acaoDe = [&](QWidget *w) {
+        for (QAction *a : acoes)
+            if (barra->widgetForAction(a) == w)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QAction *protocolo = acaoDe(btnProtocolo), *reabrir = acaoDe(b_reabrir);
+    if (!protocolo || !reabrir)
+        return;
+    const qsizetype r = acoes.indexOf(reabrir);
+    if (acoes.indexOf(protocolo) == (depoisDoReabrir ? r + 1 : r - 1))
+        return;
+    const bool habilitado = btnProtocolo->isEnabled();
+    barra->removeAction(protocolo);
+    acoes = barra->actions();
+    const qsizetype i = acoes.indexOf(reabrir) + (depoisDoReabrir ? 1 : 0);
+    barra->insertAction(i < acoes.size() ? acoes[i] : nullptr, protocolo);
+    // The bar hides the widget of an item it gives up and does not show it again by itself.
+    btnProtocolo->setVisible(protocolo->isVisible());
+    btnProtocolo->setEnabled(habilitado);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::travaPeloWorkflow()

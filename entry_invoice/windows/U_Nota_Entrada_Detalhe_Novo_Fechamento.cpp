@@ -9,6 +9,7 @@
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/RecordProtocol.h"
+#include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -66,11 +67,37 @@ ContextoFechamento TF_Nota_Entrada_Detalhe_Novo::contextoFechamento()
     ctx.possuiDiferencaRecepcao = possuiDiferencaRecepcaoFisica ? possuiDiferencaRecepcaoFisica : [&q](double sequencialNota) {
         return entry_invoice::possuiDiferencaRecepcaoFisica(q.connection(), sequencialNota);
     };
-    ctx.mostraDivergencias = mostraDivergenciasFechamento;
+    ctx.mostraDivergencias = mostraDivergenciasFechamento ? mostraDivergenciasFechamento : [this](double sequencialNota) {
+        if (auto *lista = dynamic_cast<items::TF_Consulta_Divergencia_Detalhe_Novo *>(dialogo(QStringLiteral("TF_Consulta_Divergencia_Detalhe_Novo"))))
+            lista->abre(sequencialNota);
+    };
+    ctx.reabreConferencia = [this] { reabreConferenciaFechamento(); };
     ctx.componenteNFe = componenteNFeFechamento;
     ctx.componenteCTe = componenteCTeFechamento;
     ctx.gancho = ganchoFechamento;
     return ctx;
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::reabreConferenciaFechamento()
+{
+    const double k = campo(nota(), "SEQUENCIAL_NOTA_ENTRADA").toDouble();
+    const bool console = UtilizaConsoleDivergencia(campo(nota(), "CODIGO_EMPRESA").toDouble()) == 1;
+    Q_Compra->Close();
+    Q_Compra->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(k);
+    Q_Compra->ParamByName(QStringLiteral("CONSOLE")).SetValue(console ? 1 : 0);
+    Q_Compra->Open();
+    if (console) {
+        reabreCom(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", k);
+        reabreCom(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", k);
+    }
+}
+
+bool TF_Nota_Entrada_Detalhe_Novo::fechaAoGravar()
+{
+    if (!campo(nota(), "DATA_BAIXA_DIVERGENCIA").isNull() || !b_conferir_nota->isEnabled())
+        return false;
+    b_conferir_notaClick();
+    return true;
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick()

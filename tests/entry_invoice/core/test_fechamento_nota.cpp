@@ -254,6 +254,64 @@ TEST_F(FechamentoNotaTest, ValidationDecidesDivergencesWarningsOrClosed)
     }
 }
 
+// The divergence list is shown once the close that left divergences or warnings has committed (the situation
+// is then stored and no transaction is open), and not for a clean close, with the console on or in automatic
+// mode; the conference lists are read again after every close of the window (not an automatic one).
+TEST_F(FechamentoNotaTest, TheDivergenceListWaitsForTheCommitOfACloseThatLeftSomething)
+{
+    const struct
+    {
+        const char *titulo;
+        double valorTitulo;
+        int console;
+        bool automatico;
+        const char *situacao;
+        QStringList mostradas; // "key|stored situation|in a transaction" per showing
+        int releituras;
+    } casos[] = {
+        {"nothing left", 300.00, 0, false, "F", {}, 1},
+        {"a warning", 250.00, 0, false, "V", {QStringLiteral("1|V|0")}, 1},
+        {"a warning with the console on", 250.00, 1, false, "V", {}, 1},
+        {"a warning in automatic mode", 250.00, 0, true, "V", {}, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A'"));
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = :V"), db::Params{}.set(QStringLiteral("V"), c.valorTitulo));
+        query.reset();
+        QStringList mostradas;
+        int releituras = 0;
+        ContextoFechamento ctx = contexto();
+        ctx.utilizaConsoleDivergencia = c.console;
+        ctx.automatico = c.automatico;
+        ctx.sequenceImportacao = c.automatico ? 1 : 0;
+        ctx.mostraDivergencias = [&](double k) {
+            mostradas << QStringLiteral("%1|%2|%3").arg(k).arg(situacao()).arg(conn().inTransaction() ? 1 : 0);
+        };
+        ctx.reabreConferencia = [&] { ++releituras; };
+        ASSERT_EQ(executa(AcaoNota::Fechar, std::move(ctx)), QString());
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+        EXPECT_EQ(mostradas, c.mostradas);
+        EXPECT_EQ(releituras, c.releituras);
+    }
+}
+
+// A save that fails takes the divergences back with it: nothing is listed.
+TEST_F(FechamentoNotaTest, AFailedSaveListsNoDivergence)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET VALOR = 250.00"));
+    int mostradas = 0;
+    ContextoFechamento ctx = contexto();
+    ctx.mostraDivergencias = [&](double) { ++mostradas; };
+    ctx.gancho = [](int, const QString &comando) {
+        if (comando == QLatin1String("Grava"))
+            throw db::DatabaseError(QStringLiteral("falha provocada"));
+    };
+    EXPECT_TRUE(executa(AcaoNota::Fechar, std::move(ctx)).contains(QStringLiteral("falha provocada")));
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(mostradas, 0);
+}
+
 // An imported invoice (its tax lines generated again, its unit costs recomputed) with a return bulletin and its
 // batch, a complement of invoice 2 with the purchase-divergence console on, and composite items reported to
 // the webhooks: a failure at any statement of the close, the save and the post included, leaves every row as

@@ -27,6 +27,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -428,6 +429,69 @@ TEST_F(ConferenciaJanelaTest, MarkAndClearAllItems)
         }
     });
     EXPECT_EQ(valor(QStringLiteral("SELECT SUM(VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).toDouble(), 202.0);
+}
+
+// With the console on, the page "Divergências Ordem Compra x Nota" keeps only the pending divergences of the
+// invoice's list (pending while the invoice is neither closed nor cancelled); "Divergências Nota" shows them all.
+TEST_F(ConferenciaJanelaTest, ThePurchaseDivergencePageKeepsOnlyThePendingDivergences)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET UTILIZA_CONSOLE_DIVERGENCIA = 1");
+    // Resolved rows: the validation the tab runs leaves them.
+    exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+         "VALUES (61, 102, 'Preço acima da ordem', 'A', 'R')");
+    exec("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+         "VALUES (62, 102, 'Quantidade acima da ordem', 'A', 'R')");
+    const struct
+    {
+        const char *situacao;
+        int pendentes;
+    } casos[] = {{"V", 2}, {"F", 0}, {"V", 2}};
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.situacao);
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = :S WHERE SEQUENCIAL_NOTA_ENTRADA = 102"),
+                          {{QStringLiteral("S"), QString::fromLatin1(c.situacao)}});
+            // "Divergências Nota" reads the list again.
+            d->pgcConferencia->setCurrentWidget(d->tbsDivergenciaResolvida);
+            d->pgcConferencia->setCurrentWidget(d->tbsDivergenciaNota);
+            EXPECT_EQ(d->Q_Compra->RecordCount(), 2);
+            d->pgcConferencia->setCurrentWidget(d->tbsDivergenciaCompra);
+            EXPECT_EQ(d->Q_Compra->RecordCount(), c.pendentes);
+            d->pgcConferencia->setCurrentWidget(d->tbsDivergenciaNota);
+            EXPECT_EQ(d->Q_Compra->RecordCount(), 2);
+        }
+    });
+}
+
+// "Protocolo" follows the discharge's form: with the direct discharge it takes the place of the hidden
+// "Reabrir" (just before it on the tool bar); with the workflow's it comes after the visible "Reabrir".
+TEST_F(ConferenciaJanelaTest, TheProtocolButtonTakesItsPlaceByTheDischargeForm)
+{
+    const struct
+    {
+        int forma;
+        int distancia; // the protocol's place on the tool bar less the reopen button's
+        bool reabrirVisivel;
+    } casos[] = {{0, -1, false}, {1, 1, true}, {0, -1, false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.forma);
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_PARAMETROS SET FORMA_BAIXAR_DIVERGENCIA = :F"), {{QStringLiteral("F"), c.forma}});
+        naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            auto *barra = qobject_cast<QToolBar *>(d->btnProtocolo->parentWidget());
+            ASSERT_NE(barra, nullptr);
+            const auto lugar = [barra](QWidget *w) {
+                const QList<QAction *> acoes = barra->actions();
+                for (int i = 0; i < acoes.size(); ++i)
+                    if (barra->widgetForAction(acoes[i]) == w)
+                        return i;
+                return -1;
+            };
+            EXPECT_EQ(lugar(d->btnProtocolo) - lugar(d->b_reabrir), c.distancia);
+            EXPECT_EQ(d->b_reabrir->isVisible(), c.reabrirVisivel);
+            EXPECT_TRUE(d->btnProtocolo->isVisible());
+        });
+    }
 }
 
 } // namespace

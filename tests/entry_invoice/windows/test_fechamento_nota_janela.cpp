@@ -6,6 +6,8 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "forms/dialogs/U_Erro.h"
+#include "entry_invoice/core/NotaEntradaDetalhe.h"
+#include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "platform/core/Messages.h"
@@ -22,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -273,6 +277,134 @@ TEST_F(FechamentoJanelaTest, TheImportsAutomaticCloseGoesWithoutQuestionsAndMark
         EXPECT_EQ(detalhe->encontrouDivergencia, c.divergencia);
         EXPECT_EQ(situacao(), QLatin1String(c.situacao));
         EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// The divergence list of the close: whenever it is the modal window it is closed, and what it listed is kept
+// ("TIPO|OCORRENCIA|VALOR_A|VALOR_B" per row).
+struct FechamentoListaVista
+{
+    QTimer timer;
+    int vezes = 0;
+    QStringList linhas;
+    FechamentoListaVista()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *lista = qobject_cast<items::TF_Consulta_Divergencia_Detalhe_Novo *>(QApplication::activeModalWidget());
+            if (!lista)
+                return;
+            ++vezes;
+            dataset::Query &q = *lista->Q_Compra;
+            for (q.First(); !q.Eof(); q.Next()) {
+                QStringList c;
+                for (const char *f : {"TIPO", "OCORRENCIA", "VALOR_A", "VALOR_B"})
+                    c << q.FieldByName(QString::fromLatin1(f)).AsString();
+                linhas << c.join(QLatin1Char('|'));
+            }
+            lista->done(0);
+        });
+        timer.start();
+    }
+};
+
+// Invoice 1001 (total 201.00) put back open with what each case gives it: an item of 201.00 and one title.
+class FechamentoGravacaoTest : public FechamentoJanelaTest
+{
+protected:
+    void preparaNota(bool item, double valorTitulo)
+    {
+        host->execute(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR"));
+        host->execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA"));
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'A' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        if (item)
+            host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, "
+                                         "CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE_UND, VALOR_MERCADORIA, VALOR_TOTAL) "
+                                         "VALUES (1, 101, 1, '101', 1, 10, 201.00, 201.00)"));
+        if (valorTitulo > 0)
+            host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, VALOR, ORIGEM) "
+                                         "VALUES (9001, 1, 101, :V, 'M')"),
+                          {{QStringLiteral("V"), valorTitulo}});
+        lista->Q_Nota_Entrada->Close();
+        lista->Q_Nota_Entrada->Open();
+    }
+    int estoque() { return host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.CONTA_CORRENTE_ESTOQUE")).toInt(); }
+};
+
+// "&Grava" closes the invoice as the close button does: a clean close shows no divergence list and leaves the
+// window; a warning is listed, the invoice stays V and the window is left; a mandatory divergence is listed
+// and then the window asks whether to leave with it (No keeps the invoice in the window, being edited).
+TEST_F(FechamentoGravacaoTest, SavingClosesTheInvoiceAndListsWhatTheValidationFound)
+{
+    const QString titulos = QStringLiteral("A|Valor dos títulos a pagar diferente do valor total da nota.|150.00|201.00");
+    const QString semItens = QStringLiteral("O|Nota de entrada sem itens.||");
+    const struct
+    {
+        const char *titulo;
+        bool item;
+        double valorTitulo;
+        const char *situacao;
+        QStringList listadas;
+        bool pergunta; // the question of leaving with divergences, answered No
+        int estoque;
+    } casos[] = {
+        {"titles equal to the total", true, 201.00, "F", {}, false, 1},
+        {"titles 150.00 against 201.00", true, 150.00, "V", {titulos}, false, 0},
+        {"no item", false, 0, "D", {semItens}, true, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        preparaNota(c.item, c.valorTitulo);
+        FechamentoListaVista vista;
+        bool abertaDepois = false;
+        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            if (c.pergunta)
+                dialogs->answer(core::mrNo, QString::fromUtf8(kPerguntaDivergencias));
+            d->B_Grava->click();
+            abertaDepois = d->isVisible();
+            if (abertaDepois) {
+                EXPECT_EQ(d->MainTable->State(), dataset::dsEdit);
+            }
+        });
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+        EXPECT_EQ(vista.vezes, c.listadas.isEmpty() ? 0 : 1);
+        EXPECT_EQ(vista.linhas, c.listadas);
+        EXPECT_EQ(abertaDepois, c.pergunta);
+        EXPECT_EQ(estoque(), c.estoque);
+    }
+}
+
+// "&Novo" closes the invoice before starting the next one: left with a mandatory divergence it stops there
+// (listed, the invoice still in the window being edited, no new record); closed, the next invoice is started.
+TEST_F(FechamentoGravacaoTest, TheNewButtonStopsAtMandatoryDivergencesAndStartsTheNextInvoiceOnceClosed)
+{
+    const struct
+    {
+        const char *titulo;
+        bool item;
+        double valorTitulo;
+        const char *situacao;
+        int listas;
+        dataset::TDataSetState estado;
+    } casos[] = {
+        {"no item", false, 0, "D", 1, dataset::dsEdit},
+        {"titles equal to the total", true, 201.00, "F", 0, dataset::dsInsert},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        preparaNota(c.item, c.valorTitulo);
+        FechamentoListaVista vista;
+        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->B_Novo->click();
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->MainTable->State(), c.estado);
+            if (d->MainTable->State() == dataset::dsInsert) {
+                d->MainTable->Cancel();
+            }
+        });
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+        EXPECT_EQ(vista.vezes, c.listas);
     }
 }
 

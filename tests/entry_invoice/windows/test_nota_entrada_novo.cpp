@@ -1,3 +1,4 @@
+#include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,18 @@ using namespace korva::test;
 using namespace korva;
 
 namespace {
+
+// The save closes an invoice without items with a mandatory divergence: the divergence list is shown (and
+// closed here) and leaving the window with it is confirmed.
+void novoAceitaDivergencias(core::DialogScript &dialogs)
+{
+    onModal([](QWidget *lista) {
+        EXPECT_EQ(lista->objectName(), QStringLiteral("F_Consulta_Divergencia_Detalhe_Novo"));
+        if (auto *d = qobject_cast<QDialog *>(lista))
+            d->done(0);
+    });
+    dialogs.answer(core::mrYes, QString::fromUtf8(kPerguntaDivergencias));
+}
 
 // The module loaded as the host loads it over the invoices of NotaEntradaFixture.h, with company 1
 // current and the server's clock on kHoje; the list window opened through the main export.
@@ -326,7 +340,9 @@ TEST_F(NotaEntradaNovoTest, NewChangeAndDeleteGoThroughTheRecordProtocol)
                 q.FieldByName(QString::fromLatin1(campo)).SetValue(v);
             digita(detalhe->DBEdit_NOTA_ENTRADA, QStringLiteral("3000"));
             digita(detalhe->DBEdit_DATA_ENTRADA, QStringLiteral("19/03/2026"));
+            novoAceitaDivergencias(*dialogs);
             detalhe->B_Grava->click();
+            EXPECT_EQ(dialogs->pending(), 0);
             detalhe->B_Sair->click();
         },
         &seen);
@@ -345,7 +361,9 @@ TEST_F(NotaEntradaNovoTest, NewChangeAndDeleteGoThroughTheRecordProtocol)
             EXPECT_FALSE(detalhe->DBEdit_DATA_ENTRADA->isEnabled());
             EXPECT_EQ(detalhe->PageControl1->currentWidget(), detalhe->TabSheetItens);
             digita(detalhe->DBEdit_SERIE, QStringLiteral("9"));
+            novoAceitaDivergencias(*dialogs);
             detalhe->B_Grava->click();
+            EXPECT_EQ(dialogs->pending(), 0);
             detalhe->B_Sair->click();
         },
         &seen);

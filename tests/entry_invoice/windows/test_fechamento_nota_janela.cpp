@@ -376,7 +376,8 @@ TEST_F(FechamentoGravacaoTest, SavingClosesTheInvoiceAndListsWhatTheValidationFo
 }
 
 // "&Novo" closes the invoice before starting the next one: left with a mandatory divergence it stops there
-// (listed, the invoice still in the window being edited, no new record); closed, the next invoice is started.
+// (listed, the window's own conference list read again with it, the invoice still in the window being
+// edited, no new record); closed, the next invoice is started.
 TEST_F(FechamentoGravacaoTest, TheNewButtonStopsAtMandatoryDivergencesAndStartsTheNextInvoiceOnceClosed)
 {
     const struct
@@ -399,6 +400,11 @@ TEST_F(FechamentoGravacaoTest, TheNewButtonStopsAtMandatoryDivergencesAndStartsT
             d->B_Novo->click();
             EXPECT_TRUE(d->isVisible());
             EXPECT_EQ(d->MainTable->State(), c.estado);
+            if (c.estado == dataset::dsEdit) {
+                ASSERT_TRUE(d->Q_Compra->Active());
+                ASSERT_EQ(d->Q_Compra->RecordCount(), 1);
+                EXPECT_EQ(d->Q_Compra->FieldByName(QStringLiteral("OCORRENCIA")).AsString(), QStringLiteral("Nota de entrada sem itens."));
+            }
             if (d->MainTable->State() == dataset::dsInsert) {
                 d->MainTable->Cancel();
             }

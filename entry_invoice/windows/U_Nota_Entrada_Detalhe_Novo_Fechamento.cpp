@@ -1,6 +1,7 @@
 // Closing and reopening the invoice: the tool-bar button "&Fechar Nota" / "&Reabrir Nota" (and its popup
 // entry) over the close's rules of the core, the save's commit call-back that sends what goes out of the
-// database, and the automatic close of an invoice an XML import wrote.
+// database, the close the save and new buttons run, the divergence list and the conference lists read again
+// after a close, and the automatic close of an invoice an XML import wrote.
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 

@@ -64,6 +64,17 @@ QString recusaNovaOrdemCompra(bool permiteVariasOrdens, bool temOrdem);
 // button).
 bool materialNasOrdensDaNota(db::Connection &c, double sequencialNota, const QVariant &codigoMaterial);
 
+// The purchase-order history of an item ("Histórico OC").
+// The lines of the material in the invoice's linked purchase orders (parameters CODIGO_MATERIAL, the
+// material code as text, and SEQUENCIAL_NOTA_ENTRADA), each with its taxes (ICMS-ST + IPI), its open
+// quantity (ordered less received), "year/number" and "code - name" of the material.
+QString sqlItensOrdemCompra();
+// The invoices linked to one purchase order (parameters ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA and
+// CODIGO_MATERIAL), newest number first: model (the invoice's, else its category's), species, series,
+// number, dates, situation text, sender, and the quantity, unit, unit value and total of the invoice's
+// item of that material.
+QString sqlNotasItemOrdemCompra();
+
 // Cattle purchase orders linked to the invoice (parameter SEQUENCIAL_NOTA_ENTRADA) with the breeder and
 // the rural property.
 QString sqlOrdensGadoNota();

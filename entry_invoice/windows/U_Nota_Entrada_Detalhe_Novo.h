@@ -566,6 +566,13 @@ public:
     void btnExcluiOrdemAbastecimentoClick();
     // Shows "Histórico OC" while the current item's material is in a linked purchase order.
     void atualizaBotaoHistoricoOC();
+    // The current item's purchase-order lines (parameters CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA), read by
+    // "Histórico OC", which shows the history window over the first of them.
+    korva::dataset::Query *Q_ItensOrdemCompra = nullptr;
+    korva::dataset::DataSource *DS_ItensOrdemCompra = nullptr;
+    void b_Historico_OCClick();
+    // The invoice's weights and totals after a purchase order was linked.
+    void recalculaTotaisOrdemCompra();
 
     // --- Closing and reopening the invoice (U_Nota_Entrada_Detalhe_Novo_Fechamento.cpp)
     bool encontrouDivergencia = false;       // a close met a divergence (automatic mode mostly)

@@ -1,12 +1,16 @@
 // The orders of the detail window: purchase-order links (made in the purchase-order dialog, whose post is
 // checked here: supplier group, one order per invoice, the category's issue-date rule), cattle purchase
 // orders and the supply orders of transport trips, each with its grid and add and remove buttons; and the
-// items' "Histórico OC" button. Links are written at once, apart from the invoice's own save.
+// items' "Histórico OC" button with its history window. Links are written at once, apart from the
+// invoice's own save; a purchase-order link is followed by the invoice's weights and totals.
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 
+#include "entry_invoice/core/NotaEntradaCampos.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "entry_invoice/core/NotaEntradaTotais.h"
 #include "entry_invoice/core/OrdemCompraNota.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/RecordProtocol.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -142,6 +146,12 @@ void TF_Nota_Entrada_Detalhe_Novo::montaOrdensCompra()
                 break;
             }
     b_Historico_OC->setVisible(false);
+    connect(b_Historico_OC, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_Historico_OCClick(); }); });
+    Q_ItensOrdemCompra = new dataset::Query(this);
+    Q_ItensOrdemCompra->setObjectName(QStringLiteral("Q_ItensOrdemCompra"));
+    Q_ItensOrdemCompra->SQL().SetText(sqlItensOrdemCompra());
+    Q_ItensOrdemCompra->AfterScroll = [this](dataset::DataSet &) { forms::guarded([this] { atualizaBotaoHistoricoOC(); }); };
+    DS_ItensOrdemCompra = new dataset::DataSource(Q_ItensOrdemCompra, this);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::abreListasOrdens()
@@ -198,8 +208,44 @@ void TF_Nota_Entrada_Detalhe_Novo::b_add_ordemClick()
         core::Abort();
     }
     ordem->abre();
+    // The dialog may have generated the invoice's items from the order.
+    if (Q_Item_Entrada)
+        abreItens(Q_Item_Entrada->Active() && !Q_Item_Entrada->IsEmpty() ? campo(*Q_Item_Entrada, "SEQUENCIAL_ITEM_ENTRADA") : QVariant());
+    recalculaTotaisOrdemCompra();
     abreListasOrdens();
     forms::gravaPaiAntesDoFilho(q, OnCommit);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::recalculaTotaisOrdemCompra()
+{
+    dataset::Query &q = nota();
+    if (!editando(q))
+        q.Edit();
+    PesoNota(q, q.connection());
+    // The products-total and services exits, as if the user had left them.
+    ContextoTotais ctx;
+    ctx.v_nf_importacao_cat108 = categoria.v_nf_importacao_cat108;
+    ctx.RecalculaImpostoItens = [this] { saiTotalCabecalho(); };
+    TotaisNotaEntrada totais(q, std::move(ctx));
+    totais.DBEdit7Exit();
+    totais.DBEdit29Exit();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::b_Historico_OCClick()
+{
+    const QString material = Q_Item_Entrada && Q_Item_Entrada->Active() && !Q_Item_Entrada->IsEmpty() ? texto(*Q_Item_Entrada, "CODIGO_MATERIAL").trimmed() : QString();
+    Q_ItensOrdemCompra->Close();
+    Q_ItensOrdemCompra->ParamByName(QStringLiteral("CODIGO_MATERIAL")).SetValue(material);
+    Q_ItensOrdemCompra->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(campo(nota(), "SEQUENCIAL_NOTA_ENTRADA").toDouble());
+    Q_ItensOrdemCompra->Open();
+    for (const char *c : {"VALOR_UNITARIO", "FRETE", "VALOR_IMPOSTOS", "ACRESCIMO_VALOR", "DESCONTO_VALOR", "VALOR_TOTAL"})
+        formato(Q_ItensOrdemCompra, c, "#,###,###,##0.00");
+    for (const char *c : {"QUANTIDADE", "QUANTIDADE_RECEBIDA", "QUANTIDADE_SALDO"})
+        formato(Q_ItensOrdemCompra, c, "#,###,###,##0.0000 UN");
+    TF_Nota_Entrada_Detalhe_OC_Novo janela(this);
+    janela.mostraItem(*Q_ItensOrdemCompra);
+    janela.DBText3->setText(Q_ItensOrdemCompra->IsEmpty() ? QString() : texto(*Q_ItensOrdemCompra, "CODIGO_DESCRICAO_MATERIAL"));
+    janela.exec();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_ordemClick()

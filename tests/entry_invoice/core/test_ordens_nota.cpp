@@ -1,5 +1,5 @@
 // The invoice's order lists and links: cattle purchase orders, supply orders of transport trips, the
-// purchase-order history button and the refusal of a second purchase order.
+// purchase-order history button and its lists, and the refusal of a second purchase order.
 #include "entry_invoice/core/OrdemCompraNota.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
@@ -136,6 +136,94 @@ TEST_F(OrdensDaNota, HistoryButtonFollowsTheMaterialsOfTheLinkedOrders)
                  {11, QStringLiteral("M1"), false}, {10, QVariant(), false}, {10, QStringLiteral(""), false}};
     for (const auto &caso : casos)
         EXPECT_EQ(materialNasOrdensDaNota(*c, caso.nota, caso.material), caso.visivel) << caso.nota << " " << caso.material.toString().toStdString();
+}
+
+// The history of material "100": invoice 10 settles orders 2026/5 and 2026/6, invoice 11 and 12 settle 2026/5
+// too, invoice 13 only 2026/6. Order 2026/5 has material "100" (10 bought, 4 received at 2.50) and "200";
+// 2026/6 has "100" (3 bought, nothing received).
+TEST_F(OrdensDaNota, PurchaseOrderHistoryOfAMaterial)
+{
+    executa("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (1, '100', 'COURO SALGADO')");
+    executa("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (2, '200', 'SAL GROSSO')");
+    executa("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (1, '55', 'NF-e', 1)");
+    executa("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (2, '01', 'Nota Fiscal', 0)");
+    executa("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ID_MODELO_DOCUMENTO_EFD) VALUES (1, 'COMPRAS', 2)");
+    executa("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (701, 'CURTUME', '04252011000110')");
+    executa("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (801, 'ACOUGUE CENTRAL', '12345678909')");
+    const struct
+    {
+        int seq, numero;
+        QVariant fornecedor, cliente, modelo, baixa;
+        const char *situacao;
+    } notas[] = {{10, 1001, 701, {}, 1, {}, "A"},
+                 {11, 1003, 701, {}, {}, QDate(2026, 3, 20), "D"},
+                 {12, 1002, {}, 801, 1, {}, "R"},
+                 {13, 1004, 701, {}, 1, {}, "A"}};
+    for (const auto &n : notas)
+        executa("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, ESPECIE, CODIGO_FORNECEDOR, CODIGO_CLIENTE, "
+                "SEQUENCIAL_CATEGORIA_ENTRADA, ID_MODELO_DOCUMENTO_EFD, SITUACAO, DATA_BAIXA_DIVERGENCIA) VALUES (:S, :N, '1', 'NF', :F, :C, 1, :M, :SIT, :B)",
+                {{QStringLiteral("S"), n.seq}, {QStringLiteral("N"), n.numero}, {QStringLiteral("F"), n.fornecedor}, {QStringLiteral("C"), n.cliente},
+                 {QStringLiteral("M"), n.modelo}, {QStringLiteral("SIT"), QString::fromLatin1(n.situacao)}, {QStringLiteral("B"), n.baixa}});
+    int id = 0;
+    for (auto [nota, ordem] : {std::pair{10, 5}, std::pair{10, 6}, std::pair{11, 5}, std::pair{12, 5}, std::pair{13, 6}})
+        executa("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) "
+                "VALUES (:I, :N, 2026, :O)",
+                {{QStringLiteral("I"), ++id}, {QStringLiteral("N"), nota}, {QStringLiteral("O"), ordem}});
+    executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, QUANTIDADE_RECEBIDA, "
+            "CODIGO_UNIDADE_MEDIDA, VALOR_UNITARIO, FRETE, VALOR_ICMS_ST, VALOR_IPI, DESCONTO_VALOR, ACRESCIMO_VALOR, VALOR_TOTAL) "
+            "VALUES (51, 2026, 5, '100', 10, 4, 'KG', 2.5, 1.5, 0.7, 0.3, 0.25, 0.1, 25)");
+    executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO) "
+            "VALUES (52, 2026, 5, '200', 1, 9)");
+    executa("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, QUANTIDADE_RECEBIDA, "
+            "VALOR_UNITARIO, VALOR_TOTAL) VALUES (61, 2026, 6, '100', 3, NULL, 4, 12)");
+    // The invoices' items: invoice 10 took 2 of "100" and 1 of "200", invoice 11 took 4 of "100" in two lines.
+    for (auto [item, nota, material, quantidade] : {std::tuple{1, 10, "100", 2.0}, std::tuple{2, 10, "200", 1.0}, std::tuple{3, 11, "100", 3.0},
+                                                    std::tuple{4, 11, "100", 1.0}})
+        executa("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE, UNIDADE_ENTRADA, "
+                "VALOR_UNITARIO_ITEM, VALOR_TOTAL) VALUES (:I, :N, :M, :Q, 'KG', 2.5, :T)",
+                {{QStringLiteral("I"), item}, {QStringLiteral("N"), nota}, {QStringLiteral("M"), QString::fromLatin1(material)},
+                 {QStringLiteral("Q"), quantidade}, {QStringLiteral("T"), quantidade * 2.5}});
+
+    db::Params p = chaveNotaOrdens(10);
+    p.set(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("100"), db::ParamType::String);
+    const db::ResultSet itens = c->query(sqlItensOrdemCompra(), p);
+    ASSERT_EQ(itens.rowCount(), 2) << "the material's line of each linked order, not the other material";
+    EXPECT_EQ(itens.value(0, QStringLiteral("ANO_NUMERO_ORDEM_COMPRA")).toString(), QStringLiteral("2026/5"));
+    EXPECT_EQ(itens.value(1, QStringLiteral("ANO_NUMERO_ORDEM_COMPRA")).toString(), QStringLiteral("2026/6"));
+    EXPECT_EQ(itens.value(0, QStringLiteral("CODIGO_DESCRICAO_MATERIAL")).toString(), QStringLiteral("100 - COURO SALGADO"));
+    EXPECT_NEAR(itens.value(0, QStringLiteral("VALOR_IMPOSTOS")).toDouble(), 1.0, 1e-9) << "ICMS-ST 0.70 + IPI 0.30";
+    EXPECT_DOUBLE_EQ(itens.value(0, QStringLiteral("QUANTIDADE_SALDO")).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(itens.value(1, QStringLiteral("QUANTIDADE_SALDO")).toDouble(), 3) << "nothing received counts as 0";
+    EXPECT_EQ(itens.value(0, QStringLiteral("DESCR_MATERIAL")).toString(), QStringLiteral("COURO SALGADO"));
+
+    db::Params q;
+    q.set(QStringLiteral("ANO_ORDEM_COMPRA"), 2026.0, db::ParamType::Float);
+    q.set(QStringLiteral("NUMERO_ORDEM_COMPRA"), 5.0, db::ParamType::Float);
+    q.set(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("100"), db::ParamType::String);
+    const db::ResultSet notasOrdem = c->query(sqlNotasItemOrdemCompra(), q);
+    const struct
+    {
+        int numero;
+        const char *modelo, *situacao, *remetente;
+        int codigo;
+        QVariant quantidade;
+    } esperadas[] = {{1003, "01", "FECHADA", "CURTUME", 701, 3.0}, // no model of its own: its category's; divergences discharged
+                     {1003, "01", "FECHADA", "CURTUME", 701, 1.0},
+                     {1002, "55", "DENEGADA", "ACOUGUE CENTRAL", 801, QVariant()}, // no item of the material
+                     {1001, "55", "ABERTA", "CURTUME", 701, 2.0}};
+    ASSERT_EQ(notasOrdem.rowCount(), 4) << "invoice 13 is not linked to the order";
+    for (int i = 0; i < 4; ++i) {
+        const auto &e = esperadas[i];
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("NOTA_ENTRADA")).toInt(), e.numero) << i;
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("CODIGO_MODELO_DOCUMENTO")).toString(), QString::fromLatin1(e.modelo)) << i;
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("DESCRICAO_SITUACAO")).toString(), QString::fromUtf8(e.situacao)) << i;
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("NOME_REMETENTE")).toString(), QString::fromLatin1(e.remetente)) << i;
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("CODIGO_REMETENTE")).toInt(), e.codigo) << i;
+        EXPECT_EQ(notasOrdem.value(i, QStringLiteral("QUANTIDADE")).isNull(), e.quantidade.isNull()) << i;
+        if (!e.quantidade.isNull()) {
+            EXPECT_DOUBLE_EQ(notasOrdem.value(i, QStringLiteral("QUANTIDADE")).toDouble(), e.quantidade.toDouble()) << i;
+        }
+    }
 }
 
 TEST(NovaOrdemCompra, SecondOrderRefusedOnlyWhenOneOrderPerInvoice)

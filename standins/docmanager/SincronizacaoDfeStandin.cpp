@@ -17,6 +17,11 @@ bool SincronizacaoDfeStandin::listen()
     return m_recorder.listen();
 }
 
+bool SincronizacaoDfeStandin::listen(const QSslConfiguration &tls)
+{
+    return m_recorder.listen(tls);
+}
+
 CannedResponse SincronizacaoDfeStandin::responde(const RecordedRequest &r)
 {
     CannedResponse resposta;

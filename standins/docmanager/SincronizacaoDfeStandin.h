@@ -8,12 +8,15 @@
 
 #include <functional>
 
+class QSslConfiguration;
+
 namespace korva::standins {
 
 // A loopback stand-in of the document manager's synchronisation request: HTTP on 127.0.0.1,
 // "POST /ManagerAPIWeb/nfe/envia" answers the text a test sets (by default "137|Sincronismo OK|"). A test
 // may run a step when the request arrives (to make the XML database stand-in hold the key afterwards),
-// make the stand-in never answer, or answer an error status. Other paths answer 404.
+// make the stand-in never answer, or answer an error status. Other paths answer 404. It may listen over TLS
+// with a certificate the test makes, as a server configured with https.
 class SincronizacaoDfeStandin : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
     ~SincronizacaoDfeStandin() override;
 
     bool listen();
+    // The same over TLS with the certificate and key of the configuration.
+    bool listen(const QSslConfiguration &tls);
     quint16 porta() const { return m_recorder.port(); }
 
     void setResposta(const QByteArray &corpo) { m_resposta = corpo; }

@@ -460,6 +460,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     if (m_parceiro)
         m_parceiro->verificaPropriedadeParceiro();
     aplicaEstado();
+    assumeContratoImportado();
     aplicaPaineis(true);
     exibePageControlInferior();
     // The header discount, as the item window sets it.

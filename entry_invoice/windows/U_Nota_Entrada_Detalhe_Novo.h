@@ -604,6 +604,10 @@ public:
     // (U_Nota_Entrada_Detalhe_Novo_Conferencia.cpp).
     void filtraDivergenciasPagina(QWidget *pagina);
     void posicionaProtocolo(bool depoisDoReabrir);
+    // --- The expense contract of an invoice the XML import has just created
+    // (U_Nota_Entrada_Detalhe_Novo_ContratoImportado.cpp)
+    // The instalment the import chose (the list's v_numero_titulo) into the invoice, then its exit.
+    void assumeContratoImportado();
     // --- "Conferência" tab: the divergence pages, the physical-reception comparison, discharging and reopening
     // divergences, the workflow state, sending for analysis, the payment protocol and the item selection
     // buttons (U_Nota_Entrada_Detalhe_Novo_Conferencia.cpp)

@@ -4,6 +4,7 @@
 #include "entry_invoice/core/NotaEntradaLista.h"
 #include "entry_invoice/windows/AbaDocumentosDestinados.h"
 #include "entry_invoice/windows/NotaEntradaDialogos.h"
+#include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "forms/dialogs/U_Login_Confirmacao.h"
 #include "forms/kit/FormKit.h"
@@ -476,8 +477,11 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
         column.FieldName = QString::fromLatin1(c.campo);
         column.Title = QString::fromUtf8(c.titulo);
         column.Visible = c.visivel;
+        column.ButtonStyle = column.FieldName == QLatin1String("ULTIMO_EVENTO");
         view_NotasEntrada->AddColumn(column);
     }
+    connect(view_NotasEntrada, &ui::DBGrid::EditButtonClick, this,
+            [this](int) { forms::guarded([this] { cxEditRepository1ButtonItem1PropertiesButtonClick(); }); });
     // Each row in the font colour of its situation's filter; the selected row white on navy.
     view_NotasEntrada->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &style) {
         style.bold = false;
@@ -904,6 +908,20 @@ void TF_Nota_Entrada_Novo::done(int result)
     // Closing (the close box, B_Sair, Esc) only hides the window; whoever created it frees it.
     TF_EntryGrid2::done(result);
     Q_EMIT closed();
+}
+
+void TF_Nota_Entrada_Novo::cxEditRepository1ButtonItem1PropertiesButtonClick()
+{
+    if (pgPrincipal->currentWidget() == tsImportacaoXML) {
+        if (Q_ImportaXML && Q_ImportaXML->Active() && !Q_ImportaXML->IsEmpty())
+            AbaDocumentos->HistoricoClick(Q_ImportaXML->FieldByName(QStringLiteral("CHAVE")).AsString());
+        return;
+    }
+    TF_HistoricoManifesto janela(this);
+    janela.B_Grava->setVisible(true);
+    janela.AbreHistorico(Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty() ? Q_Nota_Entrada->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).AsString()
+                                                                               : QString());
+    janela.exec();
 }
 
 } // namespace korva::entry_invoice

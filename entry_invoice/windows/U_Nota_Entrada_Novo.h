@@ -78,6 +78,12 @@ public:
     korva::dataset::Query *Q_ImportaXML = nullptr;
     korva::dataset::Query *Q_MultiCTE = nullptr;
     AbaDocumentosDestinados *AbaDocumentos = nullptr; // the controls and actions of those two tabs
+    // The instalment number of the expense contract the XML import chose; the detail window takes it into
+    // the invoice the import created.
+    QString v_numero_titulo;
+    // The "MDe" column's button: the manifestation history of the current invoice with "&Sincronizar" on the
+    // invoices tab; of the current document without it on the XML-import tab.
+    void cxEditRepository1ButtonItem1PropertiesButtonClick();
     korva::dotmatrix::TRDprint *RDprint = nullptr; // the dot-matrix report object (with RDprintConfig)
     ConfiguracaoRDprint RDprintConfig;
     TF_Nota_Entrada_Detalhe_Novo *DetalheNota = nullptr; // owned; also F_Nota_Entrada_Detalhe_Novo

@@ -60,7 +60,7 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m)
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SC");
     m.nEspecie = QStringLiteral("NFE");
-    m.nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045674");
+    m.nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045670");
     m.SetXML(documentoImportacao("nfe_tres_itens.xml"));
     m.ExecutaWS(m.nEspecie);
     {

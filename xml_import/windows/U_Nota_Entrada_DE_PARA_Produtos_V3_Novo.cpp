@@ -105,6 +105,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     gbBoletimOcorrencia = caixa("gbBoletimOcorrencia", "Boletim Ocorrência");
     gbOrdemCompra = caixa("gbOrdemCompra", "Ordem Compra");
     gbContratoDespesas = caixa("gbContratoDespesas", "Contrato Despesas");
+    montaContrato();
 
     auto grade = [&](QWidget *pai, const char *nome, dataset::DataSet &tabela, dataset::DataSource *&fonte) {
         fonte = new dataset::DataSource(&tabela, this);
@@ -309,8 +310,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
 {
     lblCategoria->clear();
     try {
-        if (const auto categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text()))
+        if (const auto categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text())) {
             lblCategoria->setText(categoria->descricao);
+            limpaContrato();
+        }
     } catch (...) {
         edt_CategoriaEntrada->setFocus();
         atualizaLembrete();
@@ -364,7 +367,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
             abreNotaImportada(nota);
         close();
     };
-    gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), QString(), QString()}, s);
+    gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), edtContrato->text(), edtDataVencimento->text()}, s);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)

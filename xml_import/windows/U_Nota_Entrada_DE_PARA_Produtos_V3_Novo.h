@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "forms/bases/U_DetailGrid5.h"
+#include "xml_import/core/ContratoImportacao.h"
 #include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PesquisasImportacao.h"
@@ -85,6 +86,24 @@ public:
     void btnVisualizaRegrasImpostosClick();
     QToolButton *b_adiciona_ordem = nullptr;
 
+    // --- The expense contract box (gbContratoDespesas), in its own source file ---
+    ContratoImportacao Contrato; // what the box holds; NumeroTitulo and SeqTituloPagar among it
+    QLineEdit *edtContrato = nullptr;
+    QToolButton *btnContrato = nullptr;
+    QLabel *txtContrato = nullptr;
+    QLineEdit *edtParcela = nullptr; // disabled: filled by the instalment look-up
+    QToolButton *btnParcela = nullptr;
+    QLabel *txtValor = nullptr;
+    QLineEdit *edtDataVencimento = nullptr; // dd/mm/yyyy
+    // The supplier's contracts with a pending value; the chosen one into the edit, then its exit.
+    void btnContratoClick();
+    void edtContratoExit();
+    // The contract's open instalments; the chosen one's title, then the instalment's exit.
+    void btnParcelaClick();
+    void edtParcelaExit();
+    // A due date before the entry date is refused (the save checks it again).
+    void edtDataVencimentoExit();
+
     // --- Controls ---
     QWidget *Panel_Dados = nullptr;
     QLabel *L_Documento = nullptr;
@@ -135,6 +154,10 @@ private:
     int colunaGrade(const QString &campo) const;
     QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1);
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
+    // The expense contract box's controls and events; the box shows `Contrato`, emptied by a category.
+    void montaContrato();
+    void mostraContrato();
+    void limpaContrato();
     // The list window's record query opened on exactly that invoice; null without the list window.
     korva::dataset::Query *listaNaNota(double nota);
     RelatorioDivergencia m_divergencias;

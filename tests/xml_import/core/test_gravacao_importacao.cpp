@@ -336,7 +336,7 @@ TEST_F(GravacaoTest, ACTeIsRefusedUntilItsReferencedInvoicesAreInTheCompanyAndCl
         cte.CarregaDadosNotaFiscal();
     }
     ASSERT_EQ(cte.RxMemoryDocRelacionados.RecordCount(), 2);
-    const QString primeira = QStringLiteral("41260311444777000161550010000045671000045674");
+    const QString primeira = QStringLiteral("41260311444777000161550010000045671000045670");
     const QString segunda = QStringLiteral("41260311444777000161550010000099991000099995");
     const auto recusa = [&]() {
         core::DialogScript d;

@@ -19,7 +19,7 @@ QByteArray fixture(const char *nome)
     return test::documentoImportacao(nome);
 }
 
-const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045674");
+const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
 const QString kChaveNaoLancada = QStringLiteral("41260311444777000161550010000099991000099995");
 
 // Company 1 in SC. The NF-e issuer: entity 50 (PR), supplier 701, a manufacturer, not in the simple

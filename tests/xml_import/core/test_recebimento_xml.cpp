@@ -21,7 +21,7 @@ using korva::entry_invoice::caminhoExportacaoXml;
 
 namespace {
 
-const QString RecebimentoChaveNFe = QStringLiteral("41260311444777000161550010000045671000045674");
+const QString RecebimentoChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
 const QString RecebimentoChaveCTe = QStringLiteral("42260322333444000172570010000008811000008810");
 
 QString recebimentoErro(const std::function<void()> &f)
@@ -153,9 +153,9 @@ TEST(RecebimentoXmlTextos, PathsFromOutsideStayBelowTheirFolder)
         const char *chave;
     } recusados[] = {{"11222333000181", "../../../../etc/passwd"},
                      {"11222333000181", "4126031144477700016155001000004567100004567"}, // 43 digits
-                     {"11222333000181", "41260311444777000161550010000045671000045674/x"},
-                     {"../11222333000181", "41260311444777000161550010000045671000045674"},
-                     {"", "41260311444777000161550010000045671000045674"}};
+                     {"11222333000181", "41260311444777000161550010000045671000045670/x"},
+                     {"../11222333000181", "41260311444777000161550010000045671000045670"},
+                     {"", "41260311444777000161550010000045671000045670"}};
     for (const auto &r : recusados)
         EXPECT_TRUE(caminhoExportacaoXml(base, QString::fromUtf8(r.cgc), marco, QString::fromUtf8(r.chave)).isEmpty()) << r.cgc << " " << r.chave;
     EXPECT_TRUE(caminhoExportacaoXml(QString(), QStringLiteral("11222333000181"), marco, k).isEmpty());

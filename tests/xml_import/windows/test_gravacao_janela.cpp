@@ -2,9 +2,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
-#include "tests/entry_invoice/core/NotaEntradaFixture.h"
-#include "tests/xml_import/GravacaoFixture.h"
-#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "tests/xml_import/windows/GravacaoJanelaFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +16,7 @@ namespace {
 
 // "&Importar" of the import window over the fixture NF-e: the window reads its dates and category, the save
 // runs on the model, and after the commit the window closes.
-class GravacaoJanelaTest : public test::BancoNotaEntradaTest
-{
-protected:
-    void SetUp() override
-    {
-        BancoNotaEntradaTest::SetUp();
-        janela = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create();
-        {
-            // Shown first: showing loads the document, which the model gets next.
-            core::DialogScript d;
-            janela->show();
-        }
-        test::preparaGravacao(conn(), janela->Modelo);
-        janela->edt_Data->setText(QStringLiteral("10/03/2026"));
-        janela->edt_DataEmi->setText(QStringLiteral("09/03/2026"));
-        janela->edt_CategoriaEntrada->setText(QStringLiteral("7"));
-        ASSERT_EQ(janela->Modelo.RxMemoryData.RecordCount(), 2);
-    }
-    void liberaConsultas() override { delete janela.data(); }
-
-    int notas() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(); }
-
-    core::ScopedClock relogio{[] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }};
-    QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> janela;
-};
+using GravacaoJanelaTest = test::GravacaoJanelaFixture;
 
 TEST_F(GravacaoJanelaTest, ARefusedDateStopsSilentlyAndTheWindowStaysOpen)
 {

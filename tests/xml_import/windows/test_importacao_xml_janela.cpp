@@ -64,7 +64,7 @@ protected:
 };
 
 const QString kChaveCTe = QStringLiteral("42260322333444000172570010000008811000008810");
-const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045674");
+const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
 
 TEST_F(JanelaImportacaoTest, ChosenCTeOpensTheWindowLoadedAndLeavesTheStoredTextAlone)
 {

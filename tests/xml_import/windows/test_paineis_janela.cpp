@@ -20,7 +20,7 @@ using namespace korva::xml_import;
 
 namespace {
 
-const QString Chave = QStringLiteral("41260311444777000161550010000045671000045674");
+const QString Chave = QStringLiteral("41260311444777000161550010000045671000045670");
 
 // The import window over nfe_mapeamento.xml with category 7 confirmed (four rows), company 1 pointing at the
 // document manager's stand-in, which serves the document's DANFE to user "importa" / "s3nha".

@@ -7,6 +7,8 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include <QToolButton> // before the look-up helper, which clicks the dialog's OK button
+
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 #include "tests/xml_import/ImportacaoFixture.h"

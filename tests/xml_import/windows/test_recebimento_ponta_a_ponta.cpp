@@ -1,9 +1,14 @@
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
-#include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/entry_invoice/AutoridadeTeste.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/OnModal.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
@@ -11,19 +16,43 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 using namespace korva;
 using namespace korva::xml_import;
 
 namespace {
 
-// The situation an imported invoice ends in. The import cannot close the invoice yet (the closing action is
-// not reachable from it), so an open invoice is accepted next to a closed one; once the closing runs from the
-// import, this is where only 'F' is expected.
+// Runs `passo` on the detail window once it is the modal window (the import window stays modal under it until
+// then); counts it in `vistas`.
+void pontaNaDetalhe(std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> passo, int *vistas)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto espera = std::make_shared<std::function<void()>>();
+    *espera = [passo, tentativas, espera, vistas] {
+        if (auto *d = qobject_cast<entry_invoice::TF_Nota_Entrada_Detalhe_Novo *>(QApplication::activeModalWidget())) {
+            ++*vistas;
+            passo(d);
+            *espera = nullptr;
+        } else if (++*tentativas < 1000)
+            QTimer::singleShot(5, *espera);
+        else
+            *espera = nullptr;
+    };
+    QTimer::singleShot(0, *espera);
+}
+
+// The situation an imported invoice ends in: the detail window's automatic close ran after the save.
 void esperaFechada(const QString &situacao)
 {
-    EXPECT_TRUE(situacao == QLatin1String("A") || situacao == QLatin1String("F")) << situacao.toStdString();
+    EXPECT_EQ(situacao, QStringLiteral("F"));
 }
 
 struct PontaItem
@@ -40,6 +69,7 @@ struct PontaTitulo
 };
 struct PontaDocumento
 {
+    bool cte; // a CT-e from its file; an NF-e by key from the document manager
     const char *fixture;
     QString chave;
     QString numero;
@@ -47,38 +77,50 @@ struct PontaDocumento
     double valorTotal;
     std::vector<PontaItem> itens;
     std::vector<PontaTitulo> titulos;
+    QString categoria = QStringLiteral("7");
 };
 
-// Supplier documents entering one after another through "Dados XML" and the import window, offscreen: the
-// NF-e 4.00 of two issuers fetched from the document manager by key. Company 1 (SC); issuers 701 (PR) and 703
-// (PR) with their product codes mapped to materials; category 7 maps CFOP 5101 to 1101 and ICMS 000 to 000.
-class RecebimentoPontaAPontaTest : public test::BancoNotaEntradaTest
+// Supplier documents entering one after another through the entry-invoice list's "Dados XML" and the import
+// window, offscreen, with the module loaded as the host loads it: the save hands each invoice over to the list's
+// detail window, whose automatic close runs, and the detail window opens it. The NF-e 4.00 of two issuers are
+// fetched from the document manager by key and confirmed at the stand-in authority. Company 1 (SC); issuers 701
+// (PR) and 703 (PR) with their product codes mapped to materials; category 7 maps CFOP 5101 to 1101 and ICMS 000
+// to 000.
+class RecebimentoPontaAPontaTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { test::AutoridadeTeste::criaPki(); }
+    static void TearDownTestSuite() { test::AutoridadeTeste::removePki(); }
+    void exec(const QString &sql, const db::Params &p = {}) { conn().execute(sql, p); }
+    db::Connection &conn() { return *m_db.connection; }
+
     void SetUp() override
     {
-        BancoNotaEntradaTest::SetUp();
+        m_db = test::freshDatabase();
+        conn().session().setServerClockOverride(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
         test::cadastraEmpresaEEmitente(conn());
+        // The list window shows (and so closes) the invoices of the companies the user may see.
+        exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+             db::Params{}.set(QStringLiteral("U"), conn().user()));
         exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
         exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL, ATIVA) "
                             "VALUES (51, 7, 'PALETES CAMPO LARGO LTDA', '33444555000172', 'PR', 0, 1)"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, NATUREZA_ESTABELECIMENTO) "
                             "VALUES (703, 'CAMPO LARGO', '33444555000172', 'PR', 51, '2')"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, "
-                            "CODIGO_NATUREZA_OPERACAO_DE, CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 7, '5101', '1101')"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA (ID_DEPARA_ST, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_ST_DE, CODIGO_ST_PARA) "
-                            "VALUES (1, 7, '000', '000')"));
+        categoriaMapeada(7, "COMPRAS", 0, "5101", "1101", "000");
         exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('000', 'TRIBUTADA', 1)"));
         // Items without IPI ("000") enter as 03; PIS/COFINS 07 (exempt) as 70.
         exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (ID_DEPARA_ST_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_IPI_DE, "
-                            "CODIGO_SITUACAO_IPI_PARA) VALUES (1, 7, '000', '03')"));
+                            "CODIGO_SITUACAO_IPI_PARA) VALUES (901, 7, '000', '03')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO) VALUES ('03', 'ENTRADA NAO TRIBUTADA', 'E')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_ST_PIS_COFINS (ID_DEPARA_ST_PIS_COFINS, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_ST_PIS_COFINS_DE, "
-                            "CODIGO_ST_PIS_COFINS_PARA) VALUES (1, 7, '07', '70')"));
+                            "CODIGO_ST_PIS_COFINS_PARA) VALUES (901, 7, '07', '70')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO) "
                             "VALUES ('70', 'SEM CREDITO', 'E')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+        // The document models the invoices take (the close refuses an invoice without one).
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (55, '55', 'NF-e', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (57, '57', 'CT-e', 1)"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
         const struct
         {
@@ -106,32 +148,88 @@ protected:
         if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
             exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+        // The issuers' state: the close checks that the supplier's state is registered.
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('PR', 'PARANA', 41, '-03:00')"));
         ASSERT_TRUE(gerenciador.listen());
         gerenciador.setCredenciais(QStringLiteral("importa"), QStringLiteral("s3nha"));
         exec(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, XML_HOST, XML_PORTA, XML_GRUPO, XML_USUARIO, XML_SENHA, "
                             "EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, '127.0.0.1', :P, 'G1', 'importa', 's3nha', '|', '1')"),
              db::Params{}.set(QStringLiteral("P"), int(gerenciador.porta())));
-        dialogo = std::make_unique<TF_Dados_XML_Novo>();
+        ASSERT_TRUE(autoridade.inicia({"SC", "AN"}));
+        dados();
+        shell::load();
+        ::DBSync(nullptr, &conn(), nullptr);
+        conn().session().setEmpresa(1);
+        ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = entry_invoice::F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        ASSERT_NE(entry_invoice::F_Nota_Entrada_Detalhe_Novo, nullptr);
+        // The list window's own "Dados XML".
+        dialogo = qobject_cast<TF_Dados_XML_Novo *>(lista->F_Dados_XML_Novo);
+        ASSERT_NE(dialogo, nullptr);
         dialogo->preparaEmpresa(1);
         dialogo->vAtivaModoDesenvolvedor = false;
     }
-    void liberaConsultas() override { dialogo.reset(); }
+    void TearDown() override
+    {
+        ::LibExit();
+        shell::unload();
+        m_db = {};
+    }
+    // The suite's own registers, before the module loads.
+    virtual void dados() {}
+    // An entry category (freight or not) mapping one CFOP and one ICMS situation (to 000); the mappings' keys
+    // (894 + the category) stay clear of the sequences the import's mapping memory draws from.
+    void categoriaMapeada(int categoria, const char *descricao, int frete, const char *cfopDe, const char *cfopPara, const char *icmsDe)
+    {
+        const auto texto = [](const char *t) { return QString::fromLatin1(t); };
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, FRETE) VALUES (:C, :D, 1, :F)"),
+             db::Params{}.set(QStringLiteral("C"), categoria).set(QStringLiteral("D"), texto(descricao)).set(QStringLiteral("F"), frete));
+        const db::Params p = db::Params{}.set(QStringLiteral("I"), categoria + 894).set(QStringLiteral("C"), categoria);
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                            "CODIGO_NATUREZA_OPERACAO_DE, CODIGO_NATUREZA_OPERACAO_PARA) VALUES (:I, :C, :DE, :PARA)"),
+             db::Params(p).set(QStringLiteral("DE"), texto(cfopDe)).set(QStringLiteral("PARA"), texto(cfopPara)));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA (ID_DEPARA_ST, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_ST_DE, CODIGO_ST_PARA) "
+                            "VALUES (:I, :C, :DE, '000')"),
+             db::Params(p).set(QStringLiteral("DE"), texto(icmsDe)));
+    }
 
     // The document through the dialog: the import window gets the entry date and the category as the user
     // types them, builds its grid from the category and saves.
     void importa(const PontaDocumento &d)
     {
-        gerenciador.adicionaXml(d.chave, test::documentoImportacao(d.fixture));
-        dialogo->edt_ChaveAcesso->setText(d.chave);
+        if (d.cte) {
+            dialogo->RGPTIPO->button(1)->click();
+            dialogo->RGTipoImportacao->button(0)->click();
+            dialogo->edt_ChaveAcesso->setText(QStringLiteral(KORVA_XML_IMPORT_FIXTURES "/") + QString::fromLatin1(d.fixture));
+        } else {
+            gerenciador.adicionaXml(d.chave, test::documentoImportacao(d.fixture));
+            standins::DocumentoAutoridade doc;
+            doc.chave = d.chave;
+            doc.destinatario = QStringLiteral("11222333000181");
+            autoridade.sefaz.carregar({doc});
+            dialogo->RGPTIPO->button(0)->click();
+            dialogo->edt_ChaveAcesso->setText(d.chave);
+        }
         core::DialogScript dialogos([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
-        dialogos.answer(core::IDOK, QStringLiteral("Documento %1 - Importado com inconsistências!").arg(d.numero));
-        int vistos = 0;
+        dialogos.answer(core::IDOK, QStringLiteral("Documento %1 - Dados Importados com sucesso.").arg(d.numero));
+        int vistos = 0, detalhes = 0;
         test::onModal(
             [&](QWidget *w) {
                 auto *janela = qobject_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *>(w);
                 ASSERT_NE(janela, nullptr);
+                janela->servicosGravacao.componenteNFe = [this](int) {
+                    return autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC"));
+                };
+                // The detail window opens the new invoice for change once it is closed.
+                pontaNaDetalhe(
+                    [](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) {
+                        EXPECT_EQ(detalhe->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+                        detalhe->done(0);
+                    },
+                    &detalhes);
                 janela->edt_Data->setText(QStringLiteral("10/03/2026"));
-                janela->edt_CategoriaEntrada->setText(QStringLiteral("7"));
+                janela->edt_CategoriaEntrada->setText(d.categoria);
                 janela->edt_CategoriaEntradaExit();
                 EXPECT_EQ(janela->Modelo.RxMemoryData.RecordCount(), int(d.itens.size()));
                 try {
@@ -145,6 +243,7 @@ protected:
             &vistos);
         dialogo->B_ImportaClick();
         EXPECT_EQ(vistos, 1);
+        EXPECT_EQ(detalhes, 1);
         EXPECT_EQ(dialogos.pending(), 0);
     }
     void confere(const PontaDocumento &d)
@@ -171,12 +270,13 @@ protected:
             EXPECT_DOUBLE_EQ(itens.value(i, 1).toDouble(), e.quantidade);
             EXPECT_DOUBLE_EQ(itens.value(i, 2).toDouble(), e.valor);
             EXPECT_EQ(itens.value(i, 3).toString(), e.cfop);
-            // The ICMS as the document gives it, the situations as category 7 maps them.
+            // The ICMS as the document gives it, the situations as the category maps them.
             EXPECT_EQ(itens.value(i, 4).toString(), QStringLiteral("000"));
             EXPECT_DOUBLE_EQ(itens.value(i, 5).toDouble(), e.baseIcms);
             EXPECT_DOUBLE_EQ(itens.value(i, 6).toDouble(), e.aliquotaIcms);
             EXPECT_DOUBLE_EQ(itens.value(i, 7).toDouble(), e.valorIcms);
-            // IPI 03: the first import stores the category's "03", a later one the remembered "003"; compared as a number.
+            // IPI 03: the first import stores the category's (or the freight parameter's) "03", a later one the
+            // remembered "003"; compared as a number.
             EXPECT_EQ(itens.value(i, 8).toString().toInt(), 3) << itens.value(i, 8).toString().toStdString();
             EXPECT_EQ(itens.value(i, 9).toString(), QStringLiteral("70"));
             EXPECT_EQ(itens.value(i, 10).toString(), QStringLiteral("70"));
@@ -195,8 +295,11 @@ protected:
     }
 
     core::ScopedClock relogio{[] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); }};
+    test::FreshDatabase m_db;
+    test::AutoridadeTeste autoridade;
     standins::GerenciadorDocumentosStandin gerenciador;
-    std::unique_ptr<TF_Dados_XML_Novo> dialogo;
+    entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
+    TF_Dados_XML_Novo *dialogo = nullptr;
 };
 
 TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirItemsAndTitles)
@@ -204,8 +307,9 @@ TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirIt
     // nfe_tres_itens: 100 x 4.50, 30 x 5.00 and 1000 x 0.30 at 12 % ICMS; 907.50 in three instalments of 302.50.
     // nfe_outro_emitente: 20 x 12.50 = 250.00 at 12 %; one instalment of 250.00.
     const PontaDocumento documentos[] = {
-        {"nfe_tres_itens.xml",
-         QStringLiteral("41260311444777000161550010000045671000045674"),
+        {false,
+         "nfe_tres_itens.xml",
+         QStringLiteral("41260311444777000161550010000045671000045670"),
          QStringLiteral("4567"),
          701,
          907.50,
@@ -215,8 +319,9 @@ TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirIt
          {{QStringLiteral("4567-1"), QDate(2026, 4, 5), 302.50},
           {QStringLiteral("4567-2"), QDate(2026, 5, 5), 302.50},
           {QStringLiteral("4567-3"), QDate(2026, 6, 5), 302.50}}},
-        {"nfe_outro_emitente.xml",
-         QStringLiteral("41260333444555000172550010000012341000012349"),
+        {false,
+         "nfe_outro_emitente.xml",
+         QStringLiteral("41260333444555000172550010000012341000012340"),
          QStringLiteral("1234"),
          703,
          250.00,
@@ -230,6 +335,92 @@ TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirIt
     for (const PontaDocumento &d : documentos)
         confere(d);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 2);
+    // Each NF-e confirmed once and recorded.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 2);
+}
+
+// The registers' keys stay clear of the sequences the import's mapping memory draws from.
+// The carrier 704 (SC) with its freight rule: 60 % at 30 days and 40 % at 60 days from the issue; category 8
+// is a freight category whose "FRETE" parameter maps the CT-e to material 9001 and which maps CFOP 6352 to 1352 (a carrier of the company's state)
+// and the CT-e's ICMS 00 to 000.
+class RecebimentoPontaAPontaCTeTest : public RecebimentoPontaAPontaTest
+{
+protected:
+    void dados() override
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL, ATIVA) "
+                            "VALUES (52, 8, 'TRANSPORTES SERRA GERAL LTDA', '55333666000153', 'SC', 0, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, NATUREZA_ESTABELECIMENTO) "
+                            "VALUES (704, 'SERRA GERAL', '55333666000153', 'SC', 52, '2')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_REGRAS (ID_TRANSP_PARAMETROS_REGRAS, DESCRICAO, CRITERIO_APROVACAO_PARCELAS) "
+                            "VALUES (1, '30/60', 'T')"));
+        const struct
+        {
+            int numero, percentual, dias;
+        } parcelas[] = {{1, 60, 30}, {2, 40, 60}};
+        for (const auto &p : parcelas)
+            exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                                "PERCENTUAL, DIAS_VENCIMENTO) VALUES (:N, 1, :N, :P, :D)"),
+                 db::Params{}.set(QStringLiteral("N"), p.numero).set(QStringLiteral("P"), p.percentual).set(QStringLiteral("D"), p.dias));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
+                            "VALUES (1, 52, 'TRANSPORTES SERRA GERAL LTDA', 1)"));
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_FECHAMENTO_FIN_FRETE = 1"));
+        // The service's start and end towns by their IBGE codes.
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES (31, 'CURITIBA', 'PR', 4106902)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES (32, 'FLORIANOPOLIS', 'SC', 4205407)"));
+        categoriaMapeada(8, "FRETES", 1, "6352", "1352", "00");
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, "
+                            "CODIGO_ALMOXARIFADO, APLICACAO_DIRETA) VALUES (9, '9001', 'FRETE', 'UN', 'D', 10, 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '9001')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                            "VALUES ('9001', 'UN', 1, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                            "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, ALIQUOTA_IPI, CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+                            "VALUES (901, 8, 'FRETE', '9001', 'UN', '000', 12, '03', 0, '70', 0, 0)"));
+    }
+};
+
+TEST_F(RecebimentoPontaAPontaCTeTest, CTeOfLayouts400And300BecomeClosedFreightInvoicesWithTheCarriersInstalments)
+{
+    // cte400: 250.00 at 12 % ICMS, issued 08/03 -> 150.00 on 07/04 and 100.00 on 07/05.
+    // cte300: 123.45 at 12 %, issued 09/03 -> 74.07 on 08/04 and 49.38 on 08/05 (together 123.45).
+    // The freight row mapped by the parameter takes the parameter's rate and no ICMS value of the document;
+    // the item's ICMS base is the invoice total.
+    const PontaDocumento documentos[] = {
+        {true,
+         "cte400_frete_sem_nfe.xml",
+         QStringLiteral("42260355333666000153570010000009011000009012"),
+         QStringLiteral("901"),
+         704,
+         250.00,
+         {{QStringLiteral("9001"), 1, 250.00, 250.00, 12, 0, QStringLiteral("1352")}},
+         {{QStringLiteral("901-1"), QDate(2026, 4, 7), 150.00}, {QStringLiteral("901-2"), QDate(2026, 5, 7), 100.00}},
+         QStringLiteral("8")},
+        {true,
+         "cte300_frete_sem_nfe.xml",
+         QStringLiteral("42260355333666000153570010000009021000009028"),
+         QStringLiteral("902"),
+         704,
+         123.45,
+         {{QStringLiteral("9001"), 1, 123.45, 123.45, 12, 0, QStringLiteral("1352")}},
+         {{QStringLiteral("902-1"), QDate(2026, 4, 8), 74.07}, {QStringLiteral("902-2"), QDate(2026, 5, 8), 49.38}},
+         QStringLiteral("8")},
+    };
+    for (const PontaDocumento &d : documentos) {
+        SCOPED_TRACE(d.fixture);
+        importa(d);
+    }
+    for (const PontaDocumento &d : documentos)
+        confere(d);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 2);
+    // Both from Curitiba to Florianópolis.
+    const db::ResultSet fretes = conn().query(QStringLiteral("SELECT ORIGEM_FRETE, DESTINO_FRETE FROM KORVA_MAT.NOTA_ENTRADA"));
+    for (int i = 0; i < fretes.rowCount(); ++i) {
+        EXPECT_EQ(fretes.value(i, 0).toInt(), 31);
+        EXPECT_EQ(fretes.value(i, 1).toInt(), 32);
+    }
+    // A CT-e is not confirmed.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
 }
 
 } // namespace

@@ -120,6 +120,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraContrato()
     poe(edtDataVencimento, Contrato.vencimento);
 }
 
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::terminaParcela(const std::optional<QString> &aviso, bool achou)
+{
+    mostraContrato();
+    if (aviso)
+        core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
+    else if (achou && entry_invoice::F_Nota_Entrada_Novo)
+        entry_invoice::F_Nota_Entrada_Novo->v_numero_titulo = Contrato.numeroTitulo;
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::limpaContrato()
 {
     Contrato.limpaTudo();
@@ -169,11 +178,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnParcelaClick()
         return;
     bool achou = false;
     const auto aviso = escolheParcela(internal::conexao(), Contrato, escolhido.toDouble(), &achou);
-    mostraContrato();
-    if (aviso)
-        core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
-    else if (achou && entry_invoice::F_Nota_Entrada_Novo)
-        entry_invoice::F_Nota_Entrada_Novo->v_numero_titulo = Contrato.numeroTitulo;
+    terminaParcela(aviso, achou);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtParcelaExit()
@@ -182,11 +187,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtParcelaExit()
     Contrato.parcela = edtParcela->text();
     bool achou = false;
     const auto aviso = saiParcela(internal::conexao(), Contrato, &achou);
-    mostraContrato();
-    if (aviso)
-        core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
-    else if (achou && entry_invoice::F_Nota_Entrada_Novo)
-        entry_invoice::F_Nota_Entrada_Novo->v_numero_titulo = Contrato.numeroTitulo;
+    terminaParcela(aviso, achou);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtDataVencimentoExit()

@@ -158,6 +158,8 @@ private:
     void montaContrato();
     void mostraContrato();
     void limpaContrato();
+    // An instalment read: shown, and its number kept by the list for the detail window; or the warning.
+    void terminaParcela(const std::optional<QString> &aviso, bool achou);
     // The list window's record query opened on exactly that invoice; null without the list window.
     korva::dataset::Query *listaNaNota(double nota);
     RelatorioDivergencia m_divergencias;

@@ -96,6 +96,7 @@ namespace {
 void registerItensNotaRoutines(RoutineRegistry &r); // below
 }
 void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
+void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // below
 
 void registerRoutines()
 {
@@ -123,6 +124,7 @@ void registerRoutines()
     registerValidacaoNotaRoutines(r);
     registerDialogosDetalheRoutines(r);
     registerFechamentoNotaRoutines(r);
+    registerVinculoAdiantamentoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -1226,6 +1228,101 @@ SELECT COALESCE((SELECT string_agg('Item ' || i.codigo_material, ', ' ORDER BY i
                                        Params{}.set(QStringLiteral("N"), chaveRotina(p, "P_SEQUENCIAL_NOTA"), db::ParamType::Float));
                          },
                          {}});
+}
+
+} // namespace korva::standins
+
+// --- Advances linked to an entry invoice ------------------------------------------------------------------
+
+namespace korva::standins {
+
+namespace {
+
+// KORVA_MAT.STANDIN.CONTA_ADIANTAMENTO_NOTA(invoice, title): what an advance or contract title linked to
+// the invoice counts against it, recorded once in KORVA_MAT.VENCIMENTOS_NOTA: the advance's open value
+// (its value less what invoices counted of it, its offsets and its reimbursement) up to what the invoice's
+// total still lacks, never below 0, to the cent. Returns the amount counted, null when nothing was recorded.
+QVariant contaAdiantamentoNota(Connection &c, const QVector<QVariant> &a)
+{
+    Params k;
+    k.set(QStringLiteral("N"), valorItem(a.value(0)), db::ParamType::Float);
+    k.set(QStringLiteral("T"), valorItem(a.value(1)), db::ParamType::Float);
+    if (!c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND SEQUENCIAL_TITULO_PAGAR = :T"), k).isEmpty())
+        return {};
+    const db::ResultSet t = c.query(
+        QStringLiteral("SELECT COALESCE(T.VALOR, 0) - COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                       "WHERE V.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR), 0) "
+                       "- COALESCE(KORVA_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO(T.SEQUENCIAL_TITULO_PAGAR), 0) "
+                       "- KORVA_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO(T.ID_ADIANTAMENTO_FORNECEDOR), T.CODIGO_FORNECEDOR, "
+                       "(SELECT COALESCE(N.VALOR_TOTAL, 0) - COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V "
+                       "WHERE V.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA), 0) FROM KORVA_MAT.NOTA_ENTRADA N "
+                       "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :N) "
+                       "FROM KORVA_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :T"),
+        k);
+    if (t.isEmpty() || t.value(0, 2).isNull())
+        return {};
+    const double valor = std::max(0.0, std::min(t.value(0, 0).toDouble(), t.value(0, 2).toDouble()));
+    k.set(QStringLiteral("F"), t.value(0, 1), db::ParamType::Float);
+    k.set(QStringLiteral("V"), double(qRound64(valor * 100.0)) / 100.0, db::ParamType::Float);
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, VALOR_PAGO) "
+                             "VALUES (:N, :T, :F, :V)"),
+              k);
+    return k.value(QStringLiteral("V"));
+}
+
+const char *kContaAdiantamentoPostgres = R"(CREATE OR REPLACE FUNCTION korva_mat.standin__conta_adiantamento_nota(p_nota NUMERIC, p_titulo NUMERIC)
+RETURNS NUMERIC LANGUAGE plpgsql AS $$
+DECLARE v_aberto NUMERIC; v_falta NUMERIC; v_fornecedor NUMERIC; v_valor NUMERIC;
+BEGIN
+  IF EXISTS (SELECT 1 FROM korva_mat.vencimentos_nota v WHERE v.sequencial_nota_entrada = p_nota AND v.sequencial_titulo_pagar = p_titulo) THEN
+    RETURN NULL;
+  END IF;
+  SELECT COALESCE(t.valor, 0) - COALESCE((SELECT SUM(v.valor_pago) FROM korva_mat.vencimentos_nota v
+                                           WHERE v.sequencial_titulo_pagar = t.sequencial_titulo_pagar), 0)
+         - COALESCE(korva_fin.pkg_titulo_pagar__valorcompensacaoadiantamento(t.sequencial_titulo_pagar), 0)
+         - korva_fin.pkg_adiantamento_fornecedor__valor_ressarcimento(t.id_adiantamento_fornecedor), t.codigo_fornecedor
+    INTO v_aberto, v_fornecedor FROM korva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_titulo;
+  SELECT COALESCE(n.valor_total, 0) - COALESCE((SELECT SUM(v.valor_pago) FROM korva_mat.vencimentos_nota v
+                                                 WHERE v.sequencial_nota_entrada = n.sequencial_nota_entrada), 0)
+    INTO v_falta FROM korva_mat.nota_entrada n WHERE n.sequencial_nota_entrada = p_nota;
+  IF v_aberto IS NULL OR v_falta IS NULL THEN
+    RETURN NULL;
+  END IF;
+  v_valor := ROUND(GREATEST(0, LEAST(v_aberto, v_falta)), 2);
+  INSERT INTO korva_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar, codigo_fornecedor, valor_pago)
+  VALUES (p_nota, p_titulo, v_fornecedor, v_valor);
+  RETURN v_valor;
+END $$)";
+
+// The trigger: an advance or contract title that takes an invoice (SEQUENCIAL_NOTA_ENTRADA set or changed)
+// counts against it. Unlinking (the column set to null) records nothing; the caller removes the due date.
+void instalaGatilhoVinculoAdiantamento(Connection &c)
+{
+    const QString quando = QStringLiteral("NEW.ORIGEM IN ('A', 'T') AND NEW.SEQUENCIAL_NOTA_ENTRADA IS NOT NULL "
+                                          "AND (OLD.SEQUENCIAL_NOTA_ENTRADA IS NULL OR OLD.SEQUENCIAL_NOTA_ENTRADA <> NEW.SEQUENCIAL_NOTA_ENTRADA)");
+    if (c.backend() == db::Backend::SQLite) {
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_FIN.TG_TITULO_PAGAR_VINCULO_NOTA AFTER UPDATE OF SEQUENCIAL_NOTA_ENTRADA ON TITULO_PAGAR WHEN ") +
+                  quando + QStringLiteral(" BEGIN SELECT ") + db::sqliteFunctionName(QStringLiteral("KORVA_MAT.STANDIN.CONTA_ADIANTAMENTO_NOTA")) +
+                  QStringLiteral("(NEW.SEQUENCIAL_NOTA_ENTRADA, NEW.SEQUENCIAL_TITULO_PAGAR); END"));
+        return;
+    }
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.tg_titulo_pagar_vinculo_nota() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                             "IF ") +
+              quando +
+              QStringLiteral(" THEN PERFORM korva_mat.standin__conta_adiantamento_nota(NEW.sequencial_nota_entrada, NEW.sequencial_titulo_pagar); "
+                             "END IF; RETURN NEW; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER tg_titulo_pagar_vinculo_nota AFTER UPDATE OF sequencial_nota_entrada ON korva_fin.titulo_pagar "
+                             "FOR EACH ROW EXECUTE FUNCTION korva_fin.tg_titulo_pagar_vinculo_nota()"));
+}
+
+} // namespace
+
+void registerVinculoAdiantamentoRoutines(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_MAT.STANDIN.CONTA_ADIANTAMENTO_NOTA"), 2, contaAdiantamentoNota,
+                                 QString::fromUtf8(kContaAdiantamentoPostgres), false});
+    r.addRoutine(Routine{QStringLiteral("KORVA_FIN.STANDIN_GATILHOS.VINCULO_ADIANTAMENTO_NOTA"), {},
+                         [](Connection &c, Params &) { instalaGatilhoVinculoAdiantamento(c); }, {}});
 }
 
 } // namespace korva::standins

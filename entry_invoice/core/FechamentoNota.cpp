@@ -3,6 +3,7 @@
 #include "edoc/core/EdocComponentes.h"
 #include "edoc/core/RetornoSefaz.h"
 #include "entry_invoice/core/ListaChavesSessao.h"
+#include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "globals/U_KORVA.h"
 #include "items/core/CustoUnitario.h"
@@ -797,20 +798,13 @@ void FechamentoNota::atualizaValorRessarcimento(ComandosNota &cmd)
 {
     double valor = 0;
     if (m_ctx.ressarcimentoAutomatico != QLatin1String("N")) {
-        // The advances counted against the invoice: what they hold beyond the invoice's total is to be paid
-        // back to the company.
-        const db::ResultSet r = cmd.consulta(
-            QStringLiteral("SELECT COALESCE(SUM(V.VALOR_PAGO), 0) SALDO_ADIANTAMENTO FROM KORVA_MAT.VENCIMENTOS_NOTA V\n"
-                           "  JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = V.SEQUENCIAL_TITULO_PAGAR\n"
-                           " WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND T.ORIGEM IN ('A', 'T')"),
-            chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave()));
-        const double adiantamento = r.isEmpty() ? 0 : valorNumero(r.value(0, 0));
-        const double total = numeroCampo(nota(), "VALOR_TOTAL");
-        valor = adiantamento > total ? std::round((adiantamento - total) * 100.0) / 100.0 : 0.0;
+        // What the advances linked to the invoice hold beyond it, less what already reimburses them.
+        const RessarcimentoNota r = LeRessarcimentoNota(cmd, chave());
+        valor = r.totalSaldoCompensar;
         if (valor > 0 && m_ctx.ressarcimentoAutomatico == QLatin1String("P") && numeroCampo(nota(), "VALOR_RESSARCIMENTO") == 0) {
             const QString f = QStringLiteral("#,###,##0.00");
-            if (core::MessageDlg(QStringLiteral("O(s) adiantamentos(s) selecionados(s) de (R$ ") + formats::FormatFloat(f, adiantamento) +
-                                     QStringLiteral(") ultrapassam o Valor do Acerto (R$ ") + formats::FormatFloat(f, total) +
+            if (core::MessageDlg(QStringLiteral("O(s) adiantamentos(s) selecionados(s) de (R$ ") + formats::FormatFloat(f, r.saldoAdiantamento) +
+                                     QStringLiteral(") ultrapassam o Valor do Acerto (R$ ") + formats::FormatFloat(f, numeroCampo(nota(), "VALOR_TOTAL")) +
                                      QStringLiteral("), restando um Saldo a Compensar de (R$ ") + formats::FormatFloat(f, valor) +
                                      QStringLiteral(").  Deseja gerar um ressarcimento neste valor?"),
                                  core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)

@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ListaChavesSessao.h"
 #include "entry_invoice/core/TributacaoNota.h"
+#include "entry_invoice/core/VinculosNota.h"
 #include "items/core/DialogosNota.h"
 #include "platform/db/Connection.h"
 
@@ -300,6 +301,48 @@ QDate DataVencimentoPedido(const QString &texto, const QDate &hoje)
     return d.isValid() ? d : hoje;
 }
 
+QString VencimentoCondicaoPagamento(db::Connection &c, const NotaParcelas &n)
+{
+    const auto vencimento = [&n](const db::ResultSet &dias) {
+        if (dias.isEmpty() || !n.dataEmissao.isValid())
+            return QString();
+        return n.dataEmissao.addDays(qint64(valorNumero(dias.value(0, 0)))).toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    ComandosNota cmd(c);
+    LimpaListaSessao(cmd, ChaveListaPedidosBoletim);
+    const db::ResultSet boletins = c.query(SQLBoletinsNota(), nota(n.sequencial));
+    if (!boletins.isEmpty()) {
+        const int coluna = boletins.columnIndex(QStringLiteral("SEQUENCIAL_PEDIDO"));
+        for (int i = 0; i < boletins.rowCount(); ++i)
+            if (!boletins.value(i, coluna).isNull())
+                InsereListaSessao(cmd, ChaveListaPedidosBoletim, valorNumero(boletins.value(i, coluna)));
+        return vencimento(c.query(QStringLiteral("SELECT PC.QUANTIDADE_DIAS FROM KORVA_VEN.PEDIDO P "
+                                                 "JOIN KORVA_VEN.CONDICAO_PAGAMENTO CP ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO "
+                                                 "JOIN KORVA_VEN.PARCELA_CONDICAO PC ON PC.SEQUENCIAL_CONDICAO_PAGAMENTO = CP.SEQUENCIAL_CONDICAO_PAGAMENTO "
+                                                 "WHERE ") +
+                                      CondicaoListaSessao(QStringLiteral("P.SEQUENCIAL_PEDIDO")) +
+                                      QStringLiteral(" ORDER BY PC.QUANTIDADE_DIAS"),
+                                  Params{}.set(QStringLiteral("CHAVE_LISTA"), ChaveListaPedidosBoletim, ParamType::Integer)));
+    }
+    if (c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"), nota(n.sequencial))
+            .isEmpty())
+        return QString();
+    // A payment form without days gives no date, as one that would fall before the issue.
+    const QString doProcesso = vencimento(c.query(
+        QStringLiteral("SELECT FP.DIAS FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE O "
+                       "JOIN KORVA_MAT.ORDEM_COMPRA OC ON OC.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND OC.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA "
+                       "JOIN KORVA_MAT.PAGAMENTO_COMPRA PC ON PC.ANO_PROCESSO = OC.ANO_PROCESSO AND PC.NUMERO_PROCESSO = OC.NUMERO_PROCESSO "
+                       "AND PC.CODIGO_FORNECEDOR = OC.CODIGO_FORNECEDOR "
+                       "JOIN KORVA_MAT.FORMA_PAGAMENTO FP ON FP.ID_FORMA_PAGAMENTO = PC.ID_FORMA_PAGAMENTO "
+                       "WHERE O.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND FP.DIAS >= 0 "
+                       "ORDER BY PC.DATA_VENCIMENTO, PC.ID_PAGAMENTO_COMPRA"),
+        nota(n.sequencial)));
+    if (!doProcesso.isEmpty())
+        return doProcesso;
+    return vencimento(c.query(QStringLiteral("SELECT DIAS_MINIMO_VENCIMENTO FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E AND DIAS_MINIMO_VENCIMENTO > 0"),
+                              Params{}.set(QStringLiteral("E"), numeroOuNulo(n.codigoEmpresa), ParamType::Float)));
+}
+
 TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado &pedido)
 {
     const NotaParcelas &n = pedido.nota;
@@ -447,6 +490,47 @@ int VinculaAdiantamentosOrdens(db::Connection &c, double sequencialNota, const Q
         }
     }
     return vinculados;
+}
+
+QString SQLRessarcimentoNota()
+{
+    const QString vinculado = QStringLiteral(
+        "(EXISTS (SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA V WHERE V.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR "
+        "AND V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA) OR EXISTS (SELECT 1 FROM KORVA_FIN.TITULO_PAGAR P "
+        "WHERE P.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR AND P.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA))");
+    const QString contado = QStringLiteral(
+        "COALESCE((SELECT SUM(V.VALOR_PAGO) FROM KORVA_MAT.VENCIMENTOS_NOTA V JOIN KORVA_FIN.TITULO_PAGAR P "
+        "ON P.SEQUENCIAL_TITULO_PAGAR = V.SEQUENCIAL_TITULO_PAGAR WHERE V.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+        "AND P.ORIGEM IN ('A', 'T')), 0)");
+    return QStringLiteral("SELECT R.SEQUENCIAL_TITULO_PAGAR, R.NUMERO_TITULO, R.VALOR_SALDO, R.SALDO_ADIANTAMENTO, R.SALDO_COMPENSAR, "
+                          "SUM(R.SALDO_COMPENSAR) OVER () TOTAL_SALDO_COMPENSAR FROM (SELECT A.SEQUENCIAL_TITULO_PAGAR, A.NUMERO_TITULO, "
+                          "A.VALOR_ABERTO VALOR_SALDO, A.VALOR_ABERTO - A.RESSARCIMENTO_ABERTO SALDO_COMPENSAR, ") +
+           contado + QStringLiteral(" + SUM(A.VALOR_ABERTO) OVER () SALDO_ADIANTAMENTO FROM (") + items::sqlTitulosAdiantamento() +
+           QStringLiteral(") A WHERE ") + vinculado +
+           QStringLiteral(") R WHERE R.SALDO_COMPENSAR > 0 ORDER BY R.SEQUENCIAL_TITULO_PAGAR");
+}
+
+RessarcimentoNota LeRessarcimentoNota(ComandosNota &cmd, double sequencialNota)
+{
+    const db::ResultSet n = cmd.consulta(QStringLiteral("SELECT N.CODIGO_EMPRESA, F.CGC, F.CGC_MATRIZ FROM KORVA_MAT.NOTA_ENTRADA N "
+                                                        "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                                                        "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+                                         nota(sequencialNota));
+    RessarcimentoNota r;
+    if (n.isEmpty())
+        return r;
+    items::NotaDialogo grupo;
+    grupo.cgcFornecedor = valorTexto(n.value(0, 1));
+    grupo.cgcMatriz = valorTexto(n.value(0, 2));
+    const db::ResultSet q = cmd.consulta(SQLRessarcimentoNota(), nota(sequencialNota)
+                                                                     .set(QStringLiteral("CGC_FORNECEDOR"), items::chaveGrupoFornecedor(grupo))
+                                                                     .set(QStringLiteral("CODIGO_EMPRESA"), numeroOuNulo(n.value(0, 0)), ParamType::Float));
+    if (q.isEmpty())
+        return r;
+    r.temLinhas = true;
+    r.saldoAdiantamento = valorNumero(q.value(0, q.columnIndex(QStringLiteral("SALDO_ADIANTAMENTO"))));
+    r.totalSaldoCompensar = valorNumero(q.value(0, q.columnIndex(QStringLiteral("TOTAL_SALDO_COMPENSAR"))));
+    return r;
 }
 
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa)

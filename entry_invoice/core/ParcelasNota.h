@@ -129,6 +129,15 @@ struct EspecieTitulo
 EspecieTitulo EspecieTituloPreparado(db::Connection &c, const NotaParcelas &nota);
 // The due date of a text from the orders ("dd/mm/yyyy"; a text that is not a date counts as `hoje`).
 QDate DataVencimentoPedido(const QString &texto, const QDate &hoje);
+// The list of KORVA.CLAUSULA_IN (per session) holding the sales orders of the invoice's occurrence bulletins.
+inline constexpr int ChaveListaPedidosBoletim = 70;
+// The first due date of the payment condition of the orders behind the invoice, "dd/mm/yyyy" counted from
+// its issue date; empty when there is none. With occurrence bulletins: the earliest instalment of their
+// sales orders' payment conditions (the orders listed under this session's key 70). Otherwise, with
+// delivered purchase orders: the first payment of their purchase processes (by the payment's own due
+// date) whose payment form gives a date not before the issue, else the company's minimum due term when
+// it is above 0.
+QString VencimentoCondicaoPagamento(db::Connection &c, const NotaParcelas &nota);
 // The values of the prepared title.
 struct PedidoTituloPreparado
 {
@@ -155,6 +164,21 @@ int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double ti
 // invoice; `informa` is told each one linked. Returns how many were linked.
 int VinculaAdiantamentosOrdens(db::Connection &c, double sequencialNota, const QVariant &codigoEmpresa, const QString &chaveGrupo,
                                double valorTotal, const std::function<void(const QString &)> &informa);
+
+// What the advances linked to the invoice hold beyond it (the close's reimbursement): per advance or
+// contract title of the supplier's tax-number group and the company group counted against the invoice,
+// VALOR_SALDO (its open value now), SALDO_COMPENSAR (that value less the open receivables that already
+// reimburse it; only rows above 0), and over all rows SALDO_ADIANTAMENTO (what the linked advances brought
+// to the invoice: what they count against it plus what stays open of them) and TOTAL_SALDO_COMPENSAR.
+// Bound :CGC_FORNECEDOR (the group's key), :CODIGO_EMPRESA and :SEQUENCIAL_NOTA_ENTRADA.
+QString SQLRessarcimentoNota();
+struct RessarcimentoNota
+{
+    bool temLinhas = false;
+    double saldoAdiantamento = 0;
+    double totalSaldoCompensar = 0;
+};
+RessarcimentoNota LeRessarcimentoNota(ComandosNota &cmd, double sequencialNota);
 
 // Whether the company offsets receivables against its payable titles (UTILIZA_COMPENSACAO_FINANCEIRA).
 bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa);

@@ -530,7 +530,7 @@ double TF_Nota_Entrada_Detalhe_Novo::tituloPreparado(const NotaParcelas &n, doub
         MessageDlg(*especie.erro, mtError, mbOK);
         Abort();
     }
-    const TituloPreparado preparado = PreparaTituloNota(c, PedidoTituloPreparado{n, total, base, retido, dados, QString(), DataHoraServidor().date()});
+    const TituloPreparado preparado = PreparaTituloNota(c, PedidoTituloPreparado{n, total, base, retido, dados, VencimentoCondicaoPagamento(c, n), DataHoraServidor().date()});
     InsereDataVencimentoTitulo = preparado.vencimentoDoPedido ? QStringLiteral("S") : QString();
 
     const std::unique_ptr<JanelaTituloNota> janela = janelasDoTitulo(*this, 1);

@@ -4,6 +4,7 @@
 
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
+#include "entry_invoice/windows/RateioJanelaItem.h"
 
 #include "entry_invoice/core/ItemEntrada.h"
 #include "entry_invoice/core/RateioNota.h"
@@ -285,8 +286,10 @@ items::TF_Nota_Entrada_Detalhe_Item_Novo &janelaItem(TF_Nota_Entrada_Detalhe_Nov
     auto *j = dynamic_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(d.dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Item_Novo")));
     if (!j)
         throw core::Exception(QStringLiteral("A janela do item da nota de entrada não está disponível."));
-    if (!j->GravaItemNota)
+    if (!j->GravaItemNota) {
         j->GravaItemNota = [&d](dataset::Query &itens) { d.gravaItemDaJanela(itens); };
+        LigaRateioJanelaItem(d.contextoItens, *j);
+    }
     return *j;
 }
 

@@ -23,6 +23,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abre(dataset::Query &itens, const NotaIt
     DS_Item_Entrada->SetDataSet(&itens);
     m_nota = nota;
     m_somenteLeitura = somenteLeitura;
+    m_chaveDistribuicao.reset();
     if (!m_nota.cteDifal)
         m_nota.cteDifal = VerificaDifalCte(itens.connection(), m_nota.modeloDocumento, m_nota.sequencialNota);
     if (novo) {

@@ -77,9 +77,22 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaDistribuicao()
     abreDistribuicao();
 }
 
+std::optional<TF_Nota_Entrada_Detalhe_Item_Novo::ChaveDistribuicao> TF_Nota_Entrada_Detalhe_Item_Novo::chaveDistribuicao() const
+{
+    if (!isVisible())
+        return std::nullopt;
+    return m_chaveDistribuicao;
+}
+
+int TF_Nota_Entrada_Detalhe_Item_Novo::linhasDistribuicao() const
+{
+    return chaveDistribuicao() ? GridDistribuicao->rowCount() : 0;
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
 {
     GridDistribuicao->setRowCount(0);
+    m_chaveDistribuicao = ChaveDistribuicao{texto("CODIGO_MATERIAL"), numero("CODIGO_ALMOXARIFADO"), m_nota.sequencialNota};
     const db::ResultSet rs = conexao().query(
         QStringLiteral("SELECT D.CODIGO_OBJETO_CUSTO, O.DESCRICAO, D.CODIGO_EMPENHO, E.DESCRICAO, B.CODIGO_BEM, D.VALOR, D.ID_OBJETO_CUSTO_ITEM_ENTRADA "
                        "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA D JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = D.CODIGO_EMPENHO "
@@ -88,9 +101,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
                        "WHERE D.CODIGO_MATERIAL = :M AND D.CODIGO_ALMOXARIFADO = :A AND D.SEQUENCIAL_NOTA_ENTRADA = :N "
                        "ORDER BY D.ID_OBJETO_CUSTO_ITEM_ENTRADA"),
         db::Params{}
-            .set(QStringLiteral("M"), texto("CODIGO_MATERIAL"), db::ParamType::String)
-            .set(QStringLiteral("A"), numero("CODIGO_ALMOXARIFADO"), db::ParamType::Float)
-            .set(QStringLiteral("N"), m_nota.sequencialNota, db::ParamType::Float));
+            .set(QStringLiteral("M"), m_chaveDistribuicao->codigoMaterial, db::ParamType::String)
+            .set(QStringLiteral("A"), m_chaveDistribuicao->codigoAlmoxarifado, db::ParamType::Float)
+            .set(QStringLiteral("N"), m_chaveDistribuicao->sequencialNota, db::ParamType::Float));
     GridDistribuicao->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int col = 0; col < 7; ++col) {

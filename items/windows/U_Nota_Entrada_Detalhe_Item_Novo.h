@@ -408,6 +408,17 @@ public:
     void montaAbaDistribuicao();
     void mostraAbaDistribuicao();
     void abreDistribuicao();
+    // The cost-object lines the tab shows, for the invoice's cost-distribution check: their key (material,
+    // warehouse and invoice as the tab read them, which the item may have changed since) and how many
+    // there are; no key (and no lines) while the window is not showing an item or before the tab read them.
+    struct ChaveDistribuicao
+    {
+        QString codigoMaterial;
+        double codigoAlmoxarifado = 0;
+        double sequencialNota = 0;
+    };
+    std::optional<ChaveDistribuicao> chaveDistribuicao() const;
+    int linhasDistribuicao() const;
     void B_ExcluiDistribuicaoClick();
     void B_TabelaRateioClick();
     QString descricaoTabelaRateio() const;
@@ -486,6 +497,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    std::optional<ChaveDistribuicao> m_chaveDistribuicao; // the key the distribution tab last read
     TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, korva::db::Database *database);
     void FormCreate();
     ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);

@@ -6,6 +6,7 @@
 #include "tests/support/OnModal.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QStringList>
 
 #include <gtest/gtest.h>

@@ -554,13 +554,12 @@ TEST_F(FechamentoNotaTest, ReopenFinishesTheReturnBatchesAndLeavesThemWithoutEnd
               QStringList{QStringLiteral("-|-")});
 }
 
-// An advance of 350.00 counted against the invoice of 300.00 leaves 50.00 to be paid back.
+// An advance of 350.00 linked to the invoice of 300.00 counts 300.00 against it and leaves 50.00 to be paid back.
 TEST_F(FechamentoNotaTest, ReimbursementOfTheAdvancesBeyondTheTotal)
 {
     exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) "
                         "VALUES (950, 1, 701, 350.00, 'A')"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO, CODIGO_FORNECEDOR) "
-                        "VALUES (1, 950, 350.00, 701)"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_TITULO_PAGAR = 950"));
     const QString pergunta = QStringLiteral("O(s) adiantamentos(s) selecionados(s) de (R$ 350,00) ultrapassam o Valor do Acerto (R$ 300,00), restando um "
                                             "Saldo a Compensar de (R$ 50,00).  Deseja gerar um ressarcimento neste valor?");
     const struct

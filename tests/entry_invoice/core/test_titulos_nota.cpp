@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -431,3 +433,172 @@ TEST_F(TitulosNotaTest, ExpenseContractFields)
 }
 
 } // namespace
+
+namespace {
+
+// The fixture's invoice (issued 09/03/2026) as the due-date reading sees it.
+QString titulosVencimentoPedido(db::Connection &c)
+{
+    return VencimentoCondicaoPagamento(c, LeNotaParcelas(c, 1));
+}
+
+} // namespace
+
+// The first due date of the orders' payment condition, from the issue date 09/03/2026 (Monday):
+// 30 days → 08/04/2026, 60 days → 08/05/2026, 15 days → 24/03/2026. No weekend or holiday shift.
+TEST_F(TitulosNotaTest, DueDateFromThePaymentConditionOfTheOrders)
+{
+    EXPECT_EQ(titulosVencimentoPedido(conn()), QString()) << "no orders, no bulletins";
+
+    // Purchase order 2026/15 of the purchase process 2026/4, delivered with the invoice.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, ANO_PROCESSO, "
+                        "NUMERO_PROCESSO) VALUES (2026, 15, 1, 701, 2026, 4)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA) "
+                        "VALUES (1, 1, 15, 2026)"));
+    EXPECT_EQ(titulosVencimentoPedido(conn()), QString()) << "an order without payments and no minimum term";
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, DIAS_MINIMO_VENCIMENTO) VALUES (1, 1, 15)"));
+    EXPECT_EQ(titulosVencimentoPedido(conn()), QStringLiteral("24/03/2026")) << "the company's minimum term";
+
+    for (const char *sql : {"INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (1, '30 DIAS', 30)",
+                            "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (2, '60 DIAS', 60)",
+                            "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (3, 'ANTECIPADO', -5)",
+                            "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (4, 'A COMBINAR', NULL)"})
+        exec(QString::fromLatin1(sql));
+    // Each case: the process's payments as (id, supplier, form, the payment's own due date).
+    const struct
+    {
+        const char *caso;
+        std::vector<std::tuple<int, int, int, const char *>> pagamentos;
+        const char *esperado;
+    } casos[] = {
+        {"30/60 days in their order", {{1, 701, 1, "2026-04-08"}, {2, 701, 2, "2026-05-08"}}, "08/04/2026"},
+        {"the payment due first by its own date comes first", {{1, 701, 1, "2026-04-08"}, {2, 701, 2, "2026-03-20"}}, "08/05/2026"},
+        {"a form that falls before the issue or has no days is skipped", {{1, 701, 3, "2026-03-01"}, {2, 701, 4, "2026-03-02"}, {3, 701, 2, "2026-05-08"}},
+         "08/05/2026"},
+        {"another supplier's payment of the same process is not the order's", {{1, 702, 1, "2026-04-01"}, {2, 701, 2, "2026-05-08"}}, "08/05/2026"},
+        {"no payment that qualifies: the minimum term", {{1, 701, 3, "2026-03-01"}}, "24/03/2026"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.PAGAMENTO_COMPRA"));
+        for (const auto &[id, fornecedor, forma, data] : c.pagamentos)
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_FORNECEDOR, "
+                                "ID_FORMA_PAGAMENTO, DATA_VENCIMENTO) VALUES (:I, 2026, 4, :F, :P, :D)"),
+                 {{QStringLiteral("I"), id}, {QStringLiteral("F"), fornecedor}, {QStringLiteral("P"), forma}, {QStringLiteral("D"), QDate::fromString(QString::fromLatin1(data), Qt::ISODate)}});
+        EXPECT_EQ(titulosVencimentoPedido(conn()), QString::fromLatin1(c.esperado));
+    }
+
+    // An occurrence bulletin of the sales order 3000 (condition 60/30 days) takes the place of the purchase
+    // orders: its earliest instalment, 30 days. The order is listed under this session's key 70.
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (9, '60/30')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (ID_PARCELA_CONDICAO, SEQUENCIAL_CONDICAO_PAGAMENTO, QUANTIDADE_DIAS) VALUES (1, 9, 60)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PARCELA_CONDICAO (ID_PARCELA_CONDICAO, SEQUENCIAL_CONDICAO_PAGAMENTO, QUANTIDADE_DIAS) VALUES (2, 9, 30)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (3000, 9)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, SEQUENCIAL_PEDIDO) VALUES (60, 1, 5001, '1', 3000)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_ENTRADA, "
+                        "OPERACAO) VALUES (70, 1, 3000, 1, 'I')"));
+    EXPECT_EQ(titulosVencimentoPedido(conn()), QStringLiteral("08/04/2026"));
+    ComandosNota cmd(conn());
+    EXPECT_EQ(ListaSessao(cmd, ChaveListaPedidosBoletim), std::vector<double>{3000});
+    // A bulletin order without a payment condition gives no date, whatever the purchase orders say.
+    exec(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = NULL"));
+    EXPECT_EQ(titulosVencimentoPedido(conn()), QString());
+}
+
+// Linking an advance or contract title to the invoice (the database's own count in its due dates): the
+// invoice of 1000.00 already counts 350.00, so it lacks 650.00.
+TEST_F(TitulosNotaTest, ALinkedAdvanceCountsAgainstTheInvoiceUpToWhatItsTotalLacks)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO, CODIGO_FORNECEDOR) "
+                        "VALUES (2, 913, 200.00, 701)"));
+    const struct
+    {
+        int titulo;
+        const char *origem;
+        double valor;
+        const char *contado; // "-": no due date recorded
+    } casos[] = {
+        {913, "A", 300.00, "100.00"}, // 200.00 of it went to invoice 2: its open 100.00; lacking 550.00 after
+        {910, "A", 400.00, "400.00"}, // lacking 150.00 after
+        {911, "T", 500.00, "150.00"}, // a contract title, up to what is lacking
+        {912, "A", 100.00, "0.00"},   // nothing lacking any more
+        {914, "M", 80.00, "-"},       // an own title linked is no count
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) "
+                            "VALUES (:T, 1, 701, :V, :O)"),
+             {{QStringLiteral("T"), c.titulo}, {QStringLiteral("V"), c.valor}, {QStringLiteral("O"), QString::fromLatin1(c.origem)}});
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_TITULO_PAGAR = :T"), {{QStringLiteral("T"), c.titulo}});
+        const QVariant contado = conn().scalar(QStringLiteral("SELECT VALOR_PAGO FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 1 "
+                                                              "AND SEQUENCIAL_TITULO_PAGAR = :T"),
+                                               {{QStringLiteral("T"), c.titulo}});
+        EXPECT_EQ(contado.isNull() ? QStringLiteral("-") : QString::number(contado.toDouble(), 'f', 2), QString::fromLatin1(c.contado));
+    }
+    // Linking again, or saving the linked title, records nothing more.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 1, VALOR = 400.00 WHERE SEQUENCIAL_TITULO_PAGAR = 910"));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = 910"), 1);
+    EXPECT_DOUBLE_EQ(ValorPagoNota(conn(), 1), 1000.00);
+}
+
+// The paid advance of the delivered order 2026/15 (800.00) is linked by the instalment action's first step
+// and counts what the invoice lacks, 650.00: the message says so.
+TEST_F(TitulosNotaTest, TheAdvanceOfADeliveredOrderIsLinkedWithTheAmountItCounts)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA) "
+                        "VALUES (1, 1, 15, 2026)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (9, 2026, 15)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM, NUMERO_TITULO, "
+                        "ID_ADIANTAMENTO_FORNECEDOR, DATA_BAIXA) VALUES (920, 1, 701, 800.00, 'A', 'AD-15', 9, '2026-03-05')"));
+    QStringList mensagens;
+    EXPECT_EQ(VinculaAdiantamentosOrdens(conn(), 1, 1, QStringLiteral("04252011000110"), 1000.00, [&](const QString &m) { mensagens << m; }), 1);
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Atenção! Adiantamento gerado a partir da Ordem de Compra 2026/15 incluído automaticamente.\r"
+                                                    "Título: AD-15 Valor Compensado: 650.00")});
+    EXPECT_DOUBLE_EQ(ValorPagoNota(conn(), 1), 1000.00);
+}
+
+// What the linked advances hold beyond the invoice (1000.00, of which the fixture's advance 900 counts
+// 300.00 and holds nothing more). Linked now, in this order:
+//   910 advance 400.00 → counts 400.00, open 0;
+//   911 contract title 500.00 → counts 250.00, open 250.00; a receivable of 80.00 (20.00 received) already
+//       reimburses it, 60.00 open, so 190.00 is left to offset;
+//   912 advance 100.00 of another supplier group, and 913 advance 70.00 of company 2 (no branch of
+//       company 1): they count 0.00 but are none of the invoice's group.
+// So one row (911): VALOR_SALDO 250.00, SALDO_COMPENSAR 190.00; the advances brought 300 + 400 + 500 =
+// 1200.00 (SALDO_ADIANTAMENTO); TOTAL_SALDO_COMPENSAR 190.00.
+TEST_F(TitulosNotaTest, ReimbursementOfWhatTheLinkedAdvancesHoldBeyondTheInvoice)
+{
+    const char *sqls[] = {
+        "INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, SITUACAO) VALUES (702, 'OUTRO GRUPO LTDA', '11222333000181', 'SC', 'A')",
+        "INSERT INTO KORVA_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR) VALUES (5)",
+        "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_CLIENTE, CODIGO_EMPRESA, VALOR, VALOR_RECEBIDO) VALUES (600, 701, 1, 80.00, 20.00)",
+        "INSERT INTO KORVA_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO, ID_ADIANTAMENTO_FORNECEDOR, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 5, 600)",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) VALUES (910, 1, 701, 400.00, 'A')",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM, ID_ADIANTAMENTO_FORNECEDOR) "
+        "VALUES (911, 1, 701, 500.00, 'T', 5)",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) VALUES (912, 1, 702, 100.00, 'A')",
+        "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR, ORIGEM) VALUES (913, 2, 701, 70.00, 'A')",
+    };
+    for (const char *sql : sqls)
+        exec(QString::fromUtf8(sql));
+    ComandosNota cmd(conn());
+    EXPECT_FALSE(LeRessarcimentoNota(cmd, 1).temLinhas) << "the fixture's advance holds nothing beyond the invoice";
+    for (int titulo : {910, 911, 912, 913})
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_TITULO_PAGAR = :T"), {{QStringLiteral("T"), titulo}});
+
+    const db::ResultSet r = conn().query(SQLRessarcimentoNota(), {{QStringLiteral("CGC_FORNECEDOR"), QStringLiteral("04252011000110")},
+                                                                  {QStringLiteral("CODIGO_EMPRESA"), 1},
+                                                                  {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 1}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, r.columnIndex(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))).toInt(), 911);
+    EXPECT_DOUBLE_EQ(r.value(0, r.columnIndex(QStringLiteral("VALOR_SALDO"))).toDouble(), 250.00);
+    EXPECT_DOUBLE_EQ(r.value(0, r.columnIndex(QStringLiteral("SALDO_COMPENSAR"))).toDouble(), 190.00);
+    const RessarcimentoNota total = LeRessarcimentoNota(cmd, 1);
+    EXPECT_TRUE(total.temLinhas);
+    EXPECT_DOUBLE_EQ(total.saldoAdiantamento, 1200.00);
+    EXPECT_DOUBLE_EQ(total.totalSaldoCompensar, 190.00);
+
+    // Once the receivables reimburse all that is open (60.00 + 190.00), nothing is left to offset.
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET VALOR = 270.00 WHERE SEQUENCIAL_TITULO_RECEBER = 600"));
+    EXPECT_FALSE(LeRessarcimentoNota(cmd, 1).temLinhas);
+}

@@ -340,10 +340,11 @@ TEST_F(TituloPreparadoTest, TheOfferOfReceivablesBeforeThePreparedTitle)
 }
 
 // The purchase order 2026/7 delivered with the invoice raised the advance title 600 of 50.00, paid on
-// 05/03/2026: the instalment action links it to the invoice by itself and says so.
+// 05/03/2026: the instalment action links it to the invoice by itself and says what it counts (all of it:
+// the invoice lacks 201.00). Nothing of it stays open, so the advance dialog is not offered, and the prepared
+// title is worth 201.00 - 50.00 - 15.00 = 136.00.
 TEST_F(TituloPreparadoTest, ThePaidAdvanceOfADeliveredOrderIsLinkedByTheInstalmentAction)
 {
-    int adiantamentos = 0;
     host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR_TOTAL) "
                                  "VALUES (2026, 7, 1, 701, 201.00)"));
     host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, "
@@ -355,20 +356,57 @@ TEST_F(TituloPreparadoTest, ThePaidAdvanceOfADeliveredOrderIsLinkedByTheInstalme
     int vistas = 0;
     abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
         dialogs->answer(core::mrOk, QStringLiteral("Atenção! Adiantamento gerado a partir da Ordem de Compra 2026/7 incluído automaticamente.\r"
-                                                   "Título: AD-7 Valor Compensado: 0.00"));
-        // Nothing is counted against the invoice yet, so the advance dialog is still offered; the user closes it.
-        preparadoNaJanela<items::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento>(
-            [&](items::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento *a) {
-                naJanelaDoTitulo([](payables::TF_Titulo_Pagar_Detalhe *, dataset::Query &t) { t.Cancel(); }, &vistas);
-                a->reject();
+                                                   "Título: AD-7 Valor Compensado: 50.00"));
+        naJanelaDoTitulo(
+            [](payables::TF_Titulo_Pagar_Detalhe *, dataset::Query &t) {
+                EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("VALOR")).AsFloat(), 136.00);
+                t.Cancel();
             },
-            &adiantamentos);
+            &vistas);
         d->b_adiciona_titulo->click();
         EXPECT_EQ(dialogs->pending(), 0);
     });
-    EXPECT_EQ(adiantamentos, 1);
     EXPECT_EQ(vistas, 1);
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 600")).toInt(), 101);
+    EXPECT_DOUBLE_EQ(host->scalar(QStringLiteral("SELECT VALOR_PAGO FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = 101 "
+                                                 "AND SEQUENCIAL_TITULO_PAGAR = 600"))
+                         .toDouble(),
+                     50.00);
+}
+
+// The delivered order 2026/7 is paid through its purchase process 2026/4 in 30 and 60 days from the issue
+// (10/03/2026): the prepared title falls due on the first, 09/04/2026, later than the entry, and the payables
+// window keeps that date instead of leaving it for the user.
+TEST_F(TituloPreparadoTest, ThePreparedTitleFallsDueOnTheOrdersPaymentCondition)
+{
+    const char *sqls[] = {
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, VALOR_TOTAL, ANO_PROCESSO, "
+        "NUMERO_PROCESSO) VALUES (2026, 7, 1, 701, 201.00, 2026, 4)",
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA) "
+        "VALUES (1, 101, 7, 2026)",
+        "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (1, '30 DIAS', 30)",
+        "INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (ID_FORMA_PAGAMENTO, DESCRICAO, DIAS) VALUES (2, '60 DIAS', 60)",
+        "INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_FORNECEDOR, ID_FORMA_PAGAMENTO, "
+        "DATA_VENCIMENTO) VALUES (1, 2026, 4, 701, 1, '2026-04-09')",
+        "INSERT INTO KORVA_MAT.PAGAMENTO_COMPRA (ID_PAGAMENTO_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO, CODIGO_FORNECEDOR, ID_FORMA_PAGAMENTO, "
+        "DATA_VENCIMENTO) VALUES (2, 2026, 4, 701, 2, '2026-05-09')",
+    };
+    for (const char *sql : sqls)
+        host->execute(QString::fromLatin1(sql));
+    int vistas = 0;
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        naJanelaDoTitulo(
+            [](payables::TF_Titulo_Pagar_Detalhe *, dataset::Query &t) {
+                EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime().date(), QDate(2026, 4, 9));
+                EXPECT_EQ(t.FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL")).AsDateTime().date(), QDate(2026, 4, 9));
+                t.Cancel();
+            },
+            &vistas);
+        d->b_adiciona_titulo->click();
+        EXPECT_EQ(d->InsereDataVencimentoTitulo, QStringLiteral("S"));
+        EXPECT_EQ(dialogs->pending(), 0);
+    });
+    EXPECT_EQ(vistas, 1);
 }
 
 // The distribution line dialog runs the line checks when it saves: a cost object the user may not use with

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_invoice/core/ItemEntrada.h"
+#include "entry_invoice/windows/RateioJanelaItem.h"
 #include "globals/U_KORVA.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/dataset/Field.h"
@@ -122,6 +123,7 @@ protected:
         }
         janela->GravaItemNota = [this, n](dataset::Query &q) {
             entry_invoice::ContextoItemEntrada ctx;
+            entry_invoice::LigaRateioJanelaItem(ctx, *janela);
             entry_invoice::GravaItemDoDataSet(*c, q, entry_invoice::LeNotaItens(*c, n.sequencialNota),
                                               entry_invoice::LeCategoriaItens(*c, n.categoria), ctx);
         };

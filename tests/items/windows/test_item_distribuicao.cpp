@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
+
+#include <vector>
 
 using namespace korva;
 using namespace korva::items;
@@ -115,6 +118,64 @@ TEST_F(ItemDistribuicaoWindow, AllocationTableAfterTheItemIsSaved)
     });
     abre(nota(), 1000, false);
     EXPECT_EQ(linhas(), 2) << "the table's block commits";
+}
+
+// The invoice's cost-distribution check when the item is saved reads the lines the tab shows: under the
+// material and warehouse the tab read them with (also once the item moved to another warehouse), and for an
+// item without goods it warns with the value 0,00 whenever the tab shows lines.
+TEST_F(ItemDistribuicaoWindow, TheSaveChecksTheDistributionTheTabShows)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (4, 'Almoxarifado Norte', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, ATIVO) VALUES ('100', 4, '1')"));
+    const QString quebra = QStringLiteral(" não confere com o \r\nvalor da nota ( ");
+    const struct
+    {
+        const char *caso;
+        std::vector<double> linhas; // of warehouse 3, budget 4101
+        int almoxarifado;           // the item's warehouse when it is saved
+        bool semMercadoria;
+        const char *aviso;          // the warning's amounts, "distributed|item"; null: none
+    } casos[] = {
+        {"the lines cover the item's 200.00", {120, 80}, 3, false, nullptr},
+        {"they come to 150.00", {120, 30}, 3, false, "150,00|200,00"},
+        {"the item moved to warehouse 4: the tab's lines of warehouse 3 are checked", {120, 80}, 4, false, nullptr},
+        {"no goods, lines shown", {120, 30}, 3, true, "150,00|0,00"},
+        {"no goods, no lines", {}, 3, true, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"));
+        int id = 300;
+        for (double v : c.linhas)
+            linha(++id, 4101, v);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_ALMOXARIFADO = 3, VALOR_UNITARIO_ITEM = :U, VALOR_MERCADORIA = :V, VALOR_TOTAL = :V "
+                            "WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"),
+             {{QStringLiteral("U"), c.semMercadoria ? 0.0 : 100.0}, {QStringLiteral("V"), c.semMercadoria ? 0.0 : 200.0}});
+        QStringList esperadas;
+        if (c.aviso) {
+            const QStringList v = QString::fromLatin1(c.aviso).split(QLatin1Char('|'));
+            esperadas << QStringLiteral("warning:O total do rateio custo ( ") + v[0] + QStringLiteral(" )") + quebra + v[1] + QStringLiteral(" ) !");
+        }
+        clearMessages();
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                EXPECT_EQ(janela->GridDistribuicao->rowCount(), int(c.linhas.size()));
+                if (c.almoxarifado != 3)
+                    campo("CODIGO_ALMOXARIFADO").SetValue(c.almoxarifado);
+                janela->B_Grava->click();
+                if (janela->isVisible())
+                    descarta();
+            },
+            &vistas);
+        abre(nota(), 1000, false);
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(messages(), esperadas);
+        EXPECT_EQ(armazenado("CODIGO_ALMOXARIFADO", 1000).toInt(), c.almoxarifado) << "the warning does not stop the save";
+    }
+    // Outside the window (no item shown) the rules take the item's own key and count no lines.
+    EXPECT_FALSE(janela->chaveDistribuicao());
+    EXPECT_EQ(janela->linhasDistribuicao(), 0);
 }
 
 } // namespace

@@ -870,6 +870,42 @@ void DataSet::AppendRecord(const QVariantList &values)
     }
 }
 
+void DataSet::appendValues(QVector<QVariant> values)
+{
+    checkActive();
+    CheckBrowseMode();
+    checkCanModify();
+    if (values.size() > m_dataFieldCount)
+        throw DatasetError(QStringLiteral("%1: %2 valores para %3 campos").arg(objectName()).arg(values.size()).arg(m_dataFieldCount));
+    values.resize(m_dataFieldCount);
+    for (const auto &f : m_fields) {
+        if (f->m_kind != fkData)
+            continue;
+        QVariant &v = values[f->m_slot];
+        try {
+            v = coerceToType(v, f->m_type);
+        } catch (const formats::ConvertError &e) {
+            throw DatasetError(QStringLiteral("%1 (campo %2)").arg(e.message(), f->DisplayName()));
+        }
+        if (f->m_required && v.isNull())
+            throw DatasetError(QStringLiteral("O campo '%1' deve ter um valor").arg(f->DisplayName()));
+    }
+    m_pool.emplace_back();
+    Record *r = &m_pool.back();
+    r->values = std::move(values);
+    if (!m_cachedUpdates)
+        applyNow(ukInsert, *r, r->values);
+    else
+        markChanged(*r, usInserted);
+    m_order.push_back(r);
+    if (recordPasses(r)) {
+        m_view.push_back(r);
+        m_cursor = int(m_view.size()) - 1;
+        m_bof = m_eof = false;
+    }
+    dataEvent(deDataSetChange);
+}
+
 // ---------------------------------------------------------------- cached updates
 
 void DataSet::SetCachedUpdates(bool cached)

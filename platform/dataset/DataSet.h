@@ -192,6 +192,11 @@ protected:
     // Makes the data fields those given, reusing the field objects of the same name.
     void setDataFields(const QVector<FieldDef> &defs);
     void appendRows(std::vector<QVector<QVariant>> &&rows);
+    // Appends a complete record (data values in field order, missing ones NULL) without the per-field work
+    // of Append/Post: values are converted to their field's type and required fields checked, no event
+    // runs and no field check or change handler; the record becomes the current one and bound controls
+    // get one data-change notification. A pending edit is posted first.
+    void appendValues(QVector<QVariant> values);
     // Records with cached changes, in the order they were first changed.
     std::vector<Record *> changedRecords() const;
     // The values of a record with an update: new values, and the original ones.

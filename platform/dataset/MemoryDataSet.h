@@ -19,6 +19,13 @@ public:
     void CopyStructure(const DataSet &source);
     // Removes every record (the dataset stays open).
     void EmptyTable();
+    // Appends a whole record in one call: `values` holds the data fields' values in field order (Field::Index;
+    // missing ones NULL). For building many rows: no event, field check or change handler runs per row; the
+    // values are converted to their fields' types, required fields are checked, the record becomes the current
+    // one and bound controls are notified once. A pending edit is posted first.
+    void AppendRow(QVector<QVariant> values) { appendValues(std::move(values)); }
+    // The number of data fields (the values a record holds).
+    int DataFieldCount() const { return dataFieldCount(); }
 
 protected:
     void internalOpen() override;

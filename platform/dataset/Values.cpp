@@ -167,8 +167,25 @@ bool valueToBoolean(const QVariant &v, TFieldType)
     return b;
 }
 
+// Whether `v` already is what coerceToType gives for `type` (the common case of values built in code).
+static bool alreadyOfType(const QVariant &v, TFieldType type)
+{
+    switch (type) {
+    case ftString: case ftWideString: case ftMemo:
+        return v.typeId() == QMetaType::QString && !v.toString().isEmpty();
+    case ftFloat:
+        return v.typeId() == QMetaType::Double;
+    case ftInteger: case ftLargeint:
+        return v.typeId() == QMetaType::LongLong;
+    default:
+        return false;
+    }
+}
+
 QVariant coerceToType(const QVariant &v, TFieldType type)
 {
+    if (alreadyOfType(v, type))
+        return v;
     if (v.isNull() || !v.isValid())
         return QVariant();
     if (v.typeId() == QMetaType::QString && v.toString().isEmpty())

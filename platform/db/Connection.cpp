@@ -396,26 +396,47 @@ QVariant postgresValue(const char *text, int length, ColumnType type)
     }
 }
 
+// The rows of a PostgreSQL result, one at a time, converted by their column's type.
+class PostgresRows
+{
+public:
+    explicit PostgresRows(PGresult *res) : m_res(res), m_columns(std::max(0, PQnfields(res))), m_rows(std::max(0, PQntuples(res)))
+    {
+        m_cols.resize(m_columns);
+        m_types.resize(m_columns);
+        for (int c = 0; c < m_columns; ++c) {
+            m_cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
+            m_cols[c].type = m_types[c] = postgresColumnType(PQftype(res, c));
+        }
+    }
+    int rowCount() const { return m_rows; }
+    const QVector<Column> &columns() const { return m_cols; }
+    // Fills `row` (sized to the columns) with row `r`.
+    void read(int r, ResultSet::Row &row) const
+    {
+        row.resize(m_columns);
+        for (int c = 0; c < m_columns; ++c)
+            row[c] = PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
+    }
+
+private:
+    PGresult *m_res;
+    int m_columns, m_rows;
+    QVector<Column> m_cols;
+    QVector<ColumnType> m_types;
+};
+
 ResultSet readPostgresRows(PGresult *res)
 {
     ResultSet rs;
-    const int columns = PQnfields(res);
-    const int rows = PQntuples(res);
-    QVector<Column> cols(std::max(0, columns));
-    QVector<ColumnType> types(std::max(0, columns));
-    for (int c = 0; c < columns; ++c) {
-        cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
-        cols[c].type = types[c] = postgresColumnType(PQftype(res, c));
-    }
-    rs.reserveRows(std::size_t(std::max(0, rows)));
-    for (int r = 0; r < rows; ++r) {
-        ResultSet::Row row(std::max(0, columns));
-        for (int c = 0; c < columns; ++c)
-            if (!PQgetisnull(res, r, c))
-                row[c] = postgresValue(PQgetvalue(res, r, c), PQgetlength(res, r, c), types[c]);
+    PostgresRows rows(res);
+    rs.reserveRows(std::size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ResultSet::Row row;
+        rows.read(r, row);
         rs.appendRow(std::move(row));
     }
-    rs.setColumns(std::move(cols));
+    rs.setColumns(rows.columns());
     return rs;
 }
 
@@ -802,42 +823,74 @@ ResultSet Connection::run(const QString &sql, Params &params)
     return runPostgres(t, params);
 }
 
-static ResultSet readRows(QSqlQuery &q, const QVector<ColumnType> &declared)
-{
-    ResultSet rs;
-    const QSqlRecord rec = q.record();
-    const qsizetype n = std::max<qsizetype>(0, rec.count());
-    QVector<Column> cols(n);
-    QVector<ColumnType> types(n);
-    for (int i = 0; i < n; ++i) {
-        cols[i].name = columnName(rec.fieldName(i), false);
-        types[i] = i < declared.size() && declared[i] != ColumnType::Unknown ? declared[i] : ColumnType::Unknown;
-        cols[i].type = types[i];
-    }
-    QVector<bool> typeKnown(n);
-    for (int i = 0; i < n; ++i)
-        typeKnown[i] = types[i] != ColumnType::Unknown;
-    while (q.next()) {
-        ResultSet::Row row(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = convertValue(q.value(i), types[i]);
-            if (!typeKnown[i] && !v.isNull()) {
-                // An expression column takes the class of its first value.
-                types[i] = cols[i].type = columnTypeFromMeta(v.typeId());
-                typeKnown[i] = true;
-            }
-            row[i] = v;
-        }
-        rs.appendRow(std::move(row));
-    }
-    rs.setColumns(std::move(cols));
-    return rs;
-}
+namespace {
 
-ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
+// The rows of an executed SQLite statement, one at a time: values converted by the declared type of their
+// column; an expression column takes the class of its first value.
+class SqliteRows
+{
+public:
+    explicit SqliteRows(QSqlQuery &q) : m_q(q)
+    {
+        QVector<ColumnType> declared;
+        const QVariant hv = q.result()->handle();
+        if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
+            sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
+            const int n = sqlite3_column_count(stmt);
+            declared.resize(n);
+            for (int i = 0; i < n; ++i)
+                declared[i] = columnTypeFromDecl(sqlite3_column_decltype(stmt, i));
+        }
+        const QSqlRecord rec = q.record();
+        m_n = int(std::max<qsizetype>(0, rec.count()));
+        m_cols.resize(m_n);
+        m_types.resize(m_n);
+        m_known.resize(m_n);
+        for (int i = 0; i < m_n; ++i) {
+            m_cols[i].name = columnName(rec.fieldName(i), false);
+            m_cols[i].type = m_types[i] = i < declared.size() ? declared[i] : ColumnType::Unknown;
+            m_known[i] = m_types[i] != ColumnType::Unknown;
+        }
+    }
+    const QVector<Column> &columns() const { return m_cols; }
+    // Reads the next row into `row`; false after the last.
+    bool next(ResultSet::Row &row)
+    {
+        if (!m_q.next())
+            return false;
+        row.resize(m_n);
+        for (int i = 0; i < m_n; ++i) {
+            QVariant v = convertValue(m_q.value(i), m_types[i]);
+            if (!m_known[i] && !v.isNull()) {
+                m_types[i] = m_cols[i].type = columnTypeFromMeta(v.typeId());
+                m_known[i] = true;
+            }
+            row[i] = std::move(v);
+        }
+        return true;
+    }
+
+private:
+    QSqlQuery &m_q;
+    int m_n = 0;
+    QVector<Column> m_cols;
+    QVector<ColumnType> m_types;
+    QVector<bool> m_known;
+};
+
+// A prepared statement of the cache, executed; released when the guard goes.
+struct SqliteRun
+{
+    StatementCache &cache;
+    StatementCache::Entry *entry;
+    ~SqliteRun() { cache.release(entry); }
+};
+
+// Binds and executes a statement of the cache; the entry stays busy until released. Throws DatabaseError.
+StatementCache::Entry *execSqlite(StatementCache &cache, const TranslatedStatement &t, Params &params)
 {
     QString error;
-    StatementCache::Entry *e = m_cache->get(t.sql, &error);
+    StatementCache::Entry *e = cache.get(t.sql, &error);
     if (!e)
         throw DatabaseError(error, t.sql);
     e->busy = true;
@@ -848,29 +901,32 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     }
     if (!q.exec()) {
         const QSqlError err = q.lastError();
-        m_cache->release(e);
+        cache.release(e);
         throw DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
     }
+    return e;
+}
+
+} // namespace
+
+ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
+{
+    SqliteRun run{*m_cache, execSqlite(*m_cache, t, params)};
+    QSqlQuery &q = *run.entry->query;
     ResultSet rs;
     if (q.isSelect()) {
-        QVector<ColumnType> declared;
-        const QVariant hv = q.result()->handle();
-        if (hv.isValid() && qstrcmp(hv.typeName(), "sqlite3_stmt*") == 0) {
-            sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(hv.data());
-            const int n = sqlite3_column_count(stmt);
-            declared.resize(n);
-            for (int i = 0; i < n; ++i)
-                declared[i] = columnTypeFromDecl(sqlite3_column_decltype(stmt, i));
-        }
-        rs = readRows(q, declared);
+        SqliteRows rows(q);
+        ResultSet::Row row;
+        while (rows.next(row))
+            rs.appendRow(std::exchange(row, {}));
+        rs.setColumns(rows.columns());
     } else {
         rs.setRowsAffected(q.numRowsAffected());
     }
-    m_cache->release(e);
     return rs;
 }
 
-ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
+PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
 {
     QString text;
     if (t.parameters.isEmpty()) {
@@ -908,13 +964,54 @@ ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
             PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
         throw DatabaseError(message, t.sql, code);
     }
+    return res;
+}
+
+ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
+{
+    PGresult *res = execPostgres(t, params);
     ResultSet rs;
-    if (status == PGRES_TUPLES_OK)
+    if (PQresultStatus(res) == PGRES_TUPLES_OK)
         rs = readPostgresRows(res);
     else
         rs.setRowsAffected(QByteArray(PQcmdTuples(res)).toInt());
     PQclear(res);
     return rs;
+}
+
+void Connection::forEachRow(const QString &sql, const Params &params, const RowVisitor &each)
+{
+    if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
+        installSqliteFunctions();
+    const TranslatedStatement &t = m_dialect->translate(sql);
+    if (t.isBlock)
+        throw DatabaseError(QStringLiteral("Um bloco anônimo não é lido linha a linha."), sql);
+    if (t.isNoOp)
+        return;
+    Params copy = params;
+    ResultSet::Row row;
+    if (m_backend == Backend::SQLite) {
+        SqliteRun run{*m_cache, execSqlite(*m_cache, t, copy)};
+        QSqlQuery &q = *run.entry->query;
+        if (!q.isSelect())
+            return;
+        SqliteRows rows(q);
+        while (rows.next(row))
+            each(row);
+        return;
+    }
+    struct Clear
+    {
+        PGresult *res;
+        ~Clear() { PQclear(res); }
+    } res{execPostgres(t, copy)};
+    if (PQresultStatus(res.res) != PGRES_TUPLES_OK)
+        return;
+    PostgresRows rows(res.res);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        rows.read(r, row);
+        each(row);
+    }
 }
 
 ResultSet Connection::runBlock(const QString &sql, Params &params)

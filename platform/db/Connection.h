@@ -9,10 +9,14 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct pg_result; // libpq's PGresult
 
 namespace korva::db {
 
@@ -58,6 +62,12 @@ public:
     int execute(const QString &sql, const Params &params = {});
     // First column of the first row (null when no row).
     QVariant scalar(const QString &sql, const Params &params = {});
+    // Forward-only reading: runs a statement and hands its rows to `each` one at a time, in order, without
+    // keeping them (the row passed is refilled for the next one: copy what you keep). Values are those
+    // query() gives. For large reads whose rows are turned into something else at once. Not for anonymous
+    // blocks (DatabaseError). An exception thrown by `each` stops the reading and goes to the caller.
+    using RowVisitor = std::function<void(const ResultSet::Row &)>;
+    void forEachRow(const QString &sql, const Params &params, const RowVisitor &each);
     // Runs several statements separated by ';' (schema scripts). No parameters.
     void executeScript(const QString &script);
 
@@ -129,6 +139,8 @@ private:
     ResultSet run(const QString &sql, Params &params);
     ResultSet runSqlite(const TranslatedStatement &t, Params &params);
     ResultSet runPostgres(const TranslatedStatement &t, Params &params);
+    // Binds and executes on the server; the result is the caller's to clear. Throws DatabaseError.
+    ::pg_result *execPostgres(const TranslatedStatement &t, Params &params);
     ResultSet runBlock(const QString &sql, Params &params);
     QVariant evaluateLiteral(const QString &text, Params &params);
     void rawExec(const QString &sql);

@@ -135,6 +135,7 @@ public:
     double calcula_qtd = 0;          // the category's INFORMAR_QTDE_AUX_MOV_ESTOQUE, set by the grid build
     int IdClassificacaoFiscal = 0;   // the fiscal classification of the row being built (0 unmapped)
     bool montandoGrade = false;      // the grid is being built: its field checks and change events wait
+    QVector<QVariant> *linhaMontagem = nullptr; // while the grid is built: the values of the row being built
     bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;
     bool Confere = false;

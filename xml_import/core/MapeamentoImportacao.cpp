@@ -8,7 +8,9 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/dataset/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
 #include "platform/formats/Rounding.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
@@ -42,6 +44,14 @@ db::ResultSet consulta(const QString &sql, const db::Params &p = {})
     return conexao().query(sql, p);
 }
 
+// Same, reading the rows once as they come (for the reads that become the build's look-up tables).
+void consultaLinhas(const QString &sql, const db::Params &p, const db::Connection::RowVisitor &cada)
+{
+    ++g_consultas;
+    g_instrucoes.push_back({sql, p});
+    conexao().forEachRow(sql, p, cada);
+}
+
 // The first present sub-group of `grupo` among `nomes` (its situation element has text).
 xml::Node primeiroPresente(const xml::Node &grupo, std::initializer_list<const char *> nomes, const char *situacao = "CST")
 {
@@ -63,7 +73,8 @@ QString semMenosUm(const QString &cst)
     return r.remove(QStringLiteral("-1"));
 }
 
-// The grid's field `campo` of the current row.
+// The grid's field `campo` of the current row; while the grid is built, of the row being built (the
+// model's linhaMontagem, appended whole when complete).
 struct Linha
 {
     ImportacaoXml &m;
@@ -72,13 +83,28 @@ struct Linha
     void set(const char *campo, const QVariant &v) const
     {
         dataset::Field &x = f(campo);
+        if (QVector<QVariant> *linha = m.linhaMontagem) {
+            QVariant &valor = (*linha)[x.Index()];
+            if (v.isNull() && valor.isNull())
+                return;
+            try {
+                valor = dataset::coerceToType(v, x.DataType());
+            } catch (const formats::ConvertError &e) {
+                throw dataset::DatasetError(QStringLiteral("%1 (campo %2)").arg(e.message(), x.DisplayName()));
+            }
+            return;
+        }
         if (v.isNull() && x.IsNull())
             return;
         x.SetValue(v);
     }
-    QVariant get(const char *campo) const { return f(campo).Value(); }
-    QString texto(const char *campo) const { return f(campo).Value().toString(); }
-    double num(const char *campo) const { return numero(f(campo).Value()); }
+    QVariant get(const char *campo) const
+    {
+        dataset::Field &x = f(campo);
+        return m.linhaMontagem ? m.linhaMontagem->at(x.Index()) : x.Value();
+    }
+    QString texto(const char *campo) const { return get(campo).toString(); }
+    double num(const char *campo) const { return numero(get(campo)); }
     void setOpt(const char *campo, const std::optional<double> &v) const
     {
         if (v)
@@ -92,7 +118,7 @@ struct Linha
     }
     void editar() const
     {
-        if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
+        if (!m.linhaMontagem && t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
             t.Edit();
     }
     // While the grid is built the row stays in insert until it is complete: the intermediate posts of the
@@ -139,7 +165,7 @@ Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
     p.set(QStringLiteral("CODIGO_EMPRESA"), empresa);
     // The warehouse: the material's own when it belongs to the company; else the lowest warehouse of the
     // company (or of no company) that holds the material; else the material's own.
-    const db::ResultSet m = consulta(
+    consultaLinhas(
         QStringLiteral("SELECT V.CODIGO_MATERIAL, V.NOME, V.CODIGO_UNIDADE_MEDIDA, COALESCE(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, "
                        "       CASE WHEN A.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN M.CODIGO_ALMOXARIFADO "
                        "            ELSE COALESCE((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E "
@@ -151,33 +177,30 @@ Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
                        "  LEFT JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO "
                        " WHERE V.SITUACAO = 'D' AND ")
             + filtro.arg(QStringLiteral("V.CODIGO_MATERIAL")),
-        p);
-    r.reserve(qsizetype(m.rows().size()));
-    for (const auto &row : m.rows()) {
-        DadosMaterial d;
-        d.nome = row.at(1).toString();
-        d.unidadePrincipal = row.at(2).toString();
-        d.aplicacaoDireta = row.at(3).toInt();
-        d.almoxarifado = numero(row.at(4));
-        r.insert(row.at(0).toString(), std::move(d));
-    }
+        p, [&](const db::ResultSet::Row &row) {
+            DadosMaterial d;
+            d.nome = row.at(1).toString();
+            d.unidadePrincipal = row.at(2).toString();
+            d.aplicacaoDireta = row.at(3).toInt();
+            d.almoxarifado = numero(row.at(4));
+            r.insert(row.at(0).toString(), std::move(d));
+        });
     if (r.isEmpty())
         return r;
-    const db::ResultSet c = consulta(QStringLiteral("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, "
+    consultaLinhas(QStringLiteral("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, "
                                                     "       CASE WHEN U.CODIGO_UNIDADE_MEDIDA IS NULL THEN 0 ELSE 1 END CADASTRADA "
                                                     "  FROM KORVA_MAT.V_CONVERSAO_UNIDADE C "
                                                     "  LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO "
                                                     " WHERE ")
                                          + filtro.arg(QStringLiteral("C.CODIGO_MATERIAL")),
-                                     p);
-    for (const auto &row : c.rows()) {
-        auto it = r.find(row.at(0).toString());
-        if (it == r.end())
-            continue;
-        const QString unidade = row.at(1).toString();
-        if (!it->conversao(unidade))
-            it->conversoes.push_back({unidade, row.at(2), row.at(3).toInt() == 1});
-    }
+                   p, [&](const db::ResultSet::Row &row) {
+                       auto it = r.find(row.at(0).toString());
+                       if (it == r.end())
+                           return;
+                       const QString unidade = row.at(1).toString();
+                       if (!it->conversao(unidade))
+                           it->conversoes.push_back({unidade, row.at(2), row.at(3).toInt() == 1});
+                   });
     return r;
 }
 
@@ -283,17 +306,15 @@ public:
     void carregaFornecedor()
     {
         const db::Params cgc{{QStringLiteral("CGC"), m_modelo.CNPJEmitente}};
-        const db::ResultSet r = consulta(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL "
-                                                        "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
-                                                        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-                                                        " WHERE MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC)"),
-                                         cgc);
-        m_fornecedor.reserve(qsizetype(r.rows().size()));
-        for (const auto &row : r.rows()) {
-            const QString codigo = row.at(0).toString();
-            if (!m_fornecedor.contains(codigo))
-                m_fornecedor.insert(codigo, {row.at(1).toString(), numero(row.at(2)), row.at(3).toInt()});
-        }
+        consultaLinhas(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR, MF.CODIGO_MATERIAL, MF.CODIGO_FORNECEDOR, M.ID_CLASSIFICACAO_FISCAL "
+                                      "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
+                                      "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                      " WHERE MF.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC)"),
+                       cgc, [&](const db::ResultSet::Row &row) {
+                           const QString codigo = row.at(0).toString();
+                           if (!m_fornecedor.contains(codigo))
+                               m_fornecedor.insert(codigo, {row.at(1).toString(), numero(row.at(2)), row.at(3).toInt()});
+                       });
         if (!m_fornecedor.isEmpty())
             m_materiais = carregaMateriais(QStringLiteral("%1 IN (SELECT MF.CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL_FORNECEDOR MF WHERE MF.CODIGO_FORNECEDOR IN "
                                                           "(SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :CGC))"),
@@ -504,25 +525,24 @@ TextosProd leProd(const xml::Node &prod)
     TextosProd t;
     if (!prod.exists())
         return t;
-    t.cProd = prod.childText("cProd");
-    t.xProd = prod.childText("xProd");
-    t.qCom = prod.childText("qCom");
-    t.uCom = prod.childText("uCom");
-    t.vUnCom = prod.childText("vUnCom");
-    t.vProd = prod.childText("vProd");
-    t.vFrete = prod.childText("vFrete");
-    t.vDesc = prod.childText("vDesc");
-    t.vOutro = prod.childText("vOutro");
-    t.CFOP = prod.childText("CFOP");
+    t.cProd = prod.childText(xml::Tag("cProd"));
+    t.xProd = prod.childText(xml::Tag("xProd"));
+    t.qCom = prod.childText(xml::Tag("qCom"));
+    t.uCom = prod.childText(xml::Tag("uCom"));
+    t.vUnCom = prod.childText(xml::Tag("vUnCom"));
+    t.vProd = prod.childText(xml::Tag("vProd"));
+    t.vFrete = prod.childText(xml::Tag("vFrete"));
+    t.vDesc = prod.childText(xml::Tag("vDesc"));
+    t.vOutro = prod.childText(xml::Tag("vOutro"));
+    t.CFOP = prod.childText(xml::Tag("CFOP"));
     return t;
 }
 
 void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &det)
 {
     Linha l{m};
-    const TextosProd prod = leProd(det.child("prod"));
-    const xml::Node imposto = det.child("imposto");
-    m.RxMemoryData.Append();
+    const TextosProd prod = leProd(det.child(xml::Tag("prod")));
+    const xml::Node imposto = det.child(xml::Tag("imposto"));
     l.set("ProdutoDe", prod.cProd);
     l.set("ProdutoDescricao", prod.xProd.left(40));
     l.set("id_item", det.attribute("nItem").toInt());
@@ -963,11 +983,33 @@ void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
     m.calcula_qtd = cat.isEmpty() ? 0 : numero(cat.value(0, QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")));
     mem.carregaFornecedor();
     const xml::Node inf = m.DocXML().Get_NFe().Get_infNFe();
+    // Each row is built apart and appended whole: no field event runs while it is filled.
+    const int campos = m.RxMemoryData.DataFieldCount();
+    QVector<QVariant> linha;
+    struct Solta
+    {
+        QVector<QVariant> *&l;
+        ~Solta() { l = nullptr; }
+    } solta{m.linhaMontagem};
     for (xml::Node det = inf.child("det"); det.exists(); det = det.nextSibling()) {
         if (!det.matches("det"))
             continue;
-        linhaNFe(m, mem, regras, det);
-        m.RxMemoryData.Post();
+        m.RxMemoryData.CheckBrowseMode();
+        linha = QVector<QVariant>(campos);
+        m.linhaMontagem = &linha;
+        try {
+            // The grid's new-row handler (the window's defaults) writes into the row being built.
+            if (m.RxMemoryData.OnNewRecord)
+                m.RxMemoryData.OnNewRecord(m.RxMemoryData);
+            linhaNFe(m, mem, regras, det);
+        } catch (...) {
+            // The row that stopped the build stays, as far as it got, for the clerk to see.
+            m.linhaMontagem = nullptr;
+            m.RxMemoryData.AppendRow(std::move(linha));
+            throw;
+        }
+        m.linhaMontagem = nullptr;
+        m.RxMemoryData.AppendRow(std::move(linha));
     }
 }
 

@@ -448,3 +448,62 @@ TEST(Strings, LinesCommaTextAndChanges)
 }
 
 } // namespace
+
+TEST(MemoryDataSet, AppendRowStoresAWholeRecordWithoutPerFieldWork)
+{
+    auto ds = people();
+    DataSource source(ds.get());
+    int eventos = 0, mudancas = 0;
+    for (auto *e : {&ds->OnNewRecord, &ds->BeforeInsert, &ds->BeforePost, &ds->AfterPost, &ds->AfterScroll})
+        *e = [&](DataSet &) { ++eventos; };
+    ds->FieldByName(QStringLiteral("NOME")).OnValidate = [&](Field &) { ++eventos; };
+    ds->FieldByName(QStringLiteral("NOME")).OnChange = [&](Field &) { ++eventos; };
+    QObject::connect(&source, &DataSource::DataChange, [&](Field *) { ++mudancas; });
+
+    // Texts are converted to the fields' types, an empty text is NULL and missing values are NULL.
+    ds->AppendRow({QStringLiteral("4"), QString(), QStringLiteral("2,5")});
+    EXPECT_EQ(eventos, 0);
+    EXPECT_EQ(mudancas, 1);
+    EXPECT_EQ(ds->RecordCount(), 4);
+    EXPECT_EQ(ds->RecNo(), 4) << "the appended record is the current one";
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ID")).Value(), QVariant(qint64(4)));
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("NOME")).IsNull());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR")).AsFloat(), 2.5);
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("DATA")).IsNull());
+
+    // A pending edit is posted first; the new record keeps its own values.
+    ds->First();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("VALOR")).SetAsFloat(99);
+    ds->AppendRow({5, QStringLiteral("NOVO"), 1.0});
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("NOVO"));
+    ds->First();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR")).AsFloat(), 99.0);
+
+    // Refused: more values than fields, a required field without a value, a text that is no number.
+    ds->FieldByName(QStringLiteral("ID")).SetRequired(true);
+    EXPECT_THROW(ds->AppendRow({6, QStringLiteral("A"), 1.0, QVariant(), 7}), DatasetError);
+    EXPECT_THROW(ds->AppendRow({QVariant(), QStringLiteral("SEM ID")}), DatasetError);
+    EXPECT_THROW(ds->AppendRow({7, QStringLiteral("X"), QStringLiteral("abc")}), DatasetError);
+    EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+TEST(MemoryDataSet, AppendRowKeepsTheCacheAndTheFilter)
+{
+    auto ds = people(true);
+    ds->AppendRow({4, QStringLiteral("QUARTO")});
+    EXPECT_EQ(ds->UpdateStatus(), usInserted);
+    EXPECT_TRUE(ds->UpdatesPending());
+    ds->CancelUpdates();
+    EXPECT_EQ(names(*ds), QStringList({QStringLiteral("BOI GORDO"), QStringLiteral("Carne de boi"), QStringLiteral("GOTA D'AGUA")}));
+
+    // A record the filter refuses is kept but not shown; the current record stays where it was.
+    ds->SetFilter(QStringLiteral("ID = 2"));
+    ds->SetFiltered(true);
+    ds->AppendRow({5, QStringLiteral("ESCONDIDO")});
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    ds->SetFiltered(false);
+    EXPECT_EQ(ds->RecordCount(), 4);
+}

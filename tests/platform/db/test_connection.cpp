@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <stdexcept>
 #include <thread>
 
 using namespace korva;
@@ -129,6 +130,47 @@ TEST_F(ConnectionTest, TypedValuesRoundTrip)
     const ResultSet v = c->query(QStringLiteral("SELECT VALOR_TOTAL FROM KORVA_MAT.NOTA_ENTRADA"));
     EXPECT_EQ(v.columns()[0].type, ColumnType::Float);
     EXPECT_DOUBLE_EQ(v.value(0, 0).toDouble(), 1234.56);
+}
+
+TEST_F(ConnectionTest, ForwardReadingGivesEachRowOnceWithTheValuesOfAQuery)
+{
+    const QDateTime d1(QDate(2026, 3, 1), QTime(8, 0)), d2(QDate(2026, 3, 2), QTime(9, 30));
+    const QString sql = QStringLiteral("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, DATA_CRIACAO, ASSUNTO, ENVIADO) VALUES (:I, :D, :S, :N)");
+    c->execute(sql, Params{{QStringLiteral("I"), 1}, {QStringLiteral("D"), d1}, {QStringLiteral("S"), QStringLiteral("primeira")}, {QStringLiteral("N"), 0}});
+    c->execute(sql, Params{{QStringLiteral("I"), 2}, {QStringLiteral("D"), d2}, {QStringLiteral("S"), QString()}, {QStringLiteral("N"), 1}});
+    c->execute(sql, Params{{QStringLiteral("I"), 3}, {QStringLiteral("D"), d2}, {QStringLiteral("S"), QStringLiteral("terceira")}, {QStringLiteral("N"), 1}});
+    const QString leitura = QStringLiteral("SELECT ID_NOTIFICACAO, DATA_CRIACAO, ASSUNTO, ENVIADO + 10 MAIS FROM KORVA.NOTIFICACAO WHERE ID_NOTIFICACAO >= :DE ORDER BY ID_NOTIFICACAO");
+    const Params de{{QStringLiteral("DE"), 2}};
+
+    std::vector<ResultSet::Row> lidas;
+    c->forEachRow(leitura, de, [&](const ResultSet::Row &r) { lidas.push_back(r); });
+    ASSERT_EQ(lidas.size(), 2u);
+    EXPECT_EQ(lidas[0].at(0).toInt(), 2);
+    EXPECT_EQ(lidas[0].at(1).toDateTime(), d2);
+    EXPECT_TRUE(lidas[0].at(2).isNull());
+    EXPECT_EQ(lidas[0].at(3).toInt(), 11);
+    EXPECT_EQ(lidas[1].at(0).toInt(), 3);
+    EXPECT_EQ(lidas[1].at(2).toString(), QStringLiteral("terceira"));
+    // The same values as the cached reading.
+    const ResultSet r = c->query(leitura, de);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(lidas[std::size_t(i)], r.row(i)) << i;
+
+    // A reader that stops with an exception leaves the statement usable, in and out of a transaction.
+    for (const bool transacao : {false, true}) {
+        Transaction t(*c);
+        if (!transacao)
+            t.commit();
+        int vistas = 0;
+        EXPECT_THROW(c->forEachRow(leitura, de, [&](const ResultSet::Row &) { throw std::runtime_error("parou"); }), std::runtime_error);
+        c->forEachRow(leitura, de, [&](const ResultSet::Row &) { ++vistas; });
+        EXPECT_EQ(vistas, 2) << transacao;
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")).toInt(), 3);
+    }
+
+    // Errors: an unknown table, an anonymous block.
+    EXPECT_THROW(c->forEachRow(QStringLiteral("SELECT * FROM KORVA.TABELA_QUE_NAO_EXISTE"), {}, [](const ResultSet::Row &) {}), DatabaseError);
+    EXPECT_THROW(c->forEachRow(QStringLiteral("BEGIN NULL; END;"), {}, [](const ResultSet::Row &) {}), DatabaseError);
 }
 
 TEST_F(ConnectionTest, DatabaseErrorsCarryTheBackendsMessage)

@@ -6,6 +6,10 @@
 #include "globals/U_KORVA.h"
 #include "items/core/DistribuicaoItem.h"
 #include "items/core/LinhaDistribuicao.h"
+#include "items/core/DialogosNota.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "platform/dataset/Field.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace korva::items {
 
@@ -39,6 +44,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
     lbADistribuir = new QLabel(TSDistribuicao);
     lbADistribuir->setObjectName(QStringLiteral("lbADistribuir"));
     layout->addRow(QStringLiteral("A Distribuir R$"), lbADistribuir);
+    auto botao = [&](const char *nome, const QString &texto, const QString &dica) {
+        auto *b = new QPushButton(texto, TSDistribuicao);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setToolTip(dica);
+        layout->addRow(b);
+        return b;
+    };
+    B_AdicionaDistribuicao = botao("B_AdicionaDistribuicao", QStringLiteral("Adiciona"), QStringLiteral("Adiciona um novo registro"));
+    B_ModificaDistribuicao = botao("B_ModificaDistribuicao", QStringLiteral("Modifica"), QStringLiteral("Edita o registro corrente"));
+    B_DespesaDistribuicao = botao("B_DespesaDistribuicao", QStringLiteral("Despesa"), QStringLiteral("Incluir despesas de viagem"));
+    connect(B_AdicionaDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaDistribuicaoClick(); }); });
+    connect(B_ModificaDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ModificaDistribuicaoClick(); }); });
+    connect(B_DespesaDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_DespesaDistribuicaoClick(); }); });
+    connect(GridDistribuicao, &QTableWidget::cellDoubleClicked, this, [this] { forms::guarded([this] { B_ModificaDistribuicaoClick(); }); });
     B_ExcluiDistribuicao = new QPushButton(QStringLiteral("Exclui"), TSDistribuicao);
     B_ExcluiDistribuicao->setObjectName(QStringLiteral("B_ExcluiDistribuicao"));
     B_ExcluiDistribuicao->setToolTip(QStringLiteral("Exclui o registro corrente"));
@@ -128,6 +147,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
     lbDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), v.valorDistribuido));
     lbADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), ADistribuir(v)));
     B_ExcluiDistribuicao->setEnabled(rs.rowCount() > 0 && m_nota.origem != QLatin1String("R"));
+    B_ModificaDistribuicao->setEnabled(B_ExcluiDistribuicao->isEnabled() && !m_somenteLeitura);
+    B_AdicionaDistribuicao->setEnabled(m_nota.origem != QLatin1String("R") && !m_somenteLeitura);
+    B_DespesaDistribuicao->setEnabled(B_ExcluiDistribuicao->isEnabled());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiDistribuicaoClick()
@@ -152,7 +174,7 @@ QString TF_Nota_Entrada_Detalhe_Item_Novo::descricaoTabelaRateio() const
         .toString();
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
+bool TF_Nota_Entrada_Detalhe_Item_Novo::gravaItemParaDistribuicao()
 {
     // The rows take the item's key values: the item is stored first and put back in edit.
     if (Q_Item_Entrada->State() != dataset::dsBrowse) {
@@ -164,9 +186,86 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
             throw;
         }
         if (Q_Item_Entrada->State() != dataset::dsBrowse)
-            return; // the save was refused and has said why
+            return false; // the save was refused and has said why
     }
     Q_Item_Entrada->Edit();
+    return true;
+}
+
+ItemLinhaDistribuicao TF_Nota_Entrada_Detalhe_Item_Novo::itemLinhaDistribuicao() const
+{
+    ItemLinhaDistribuicao item;
+    item.sequencialNota = m_nota.sequencialNota;
+    item.codigoEmpresa = m_nota.codigoEmpresa;
+    item.situacaoNota = m_nota.situacao;
+    item.codigoMaterial = texto("CODIGO_MATERIAL");
+    item.codigoAlmoxarifado = numero("CODIGO_ALMOXARIFADO");
+    item.aplicacaoDireta = cbTipoAplicacao->isChecked();
+    item.referenciada = referenciaDaNota(conexao(), m_nota.sequencialNota).tipo;
+    ValoresADistribuir &v = item.totais;
+    v.valorTotal = numero("VALOR_TOTAL");
+    v.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
+    v.valorFrete = numero("VALOR_FRETE");
+    v.valorMercadoria = numero("VALOR_MERCADORIA");
+    v.descontosItens = DescontosOutrosItens(conexao(), m_nota.sequencialNota, numero("SEQUENCIAL_ITEM_ENTRADA")) + numero("VALOR_DESCONTO_ITEM");
+    v.totalProdutos = m_nota.totalProdutos;
+    v.valorServico = m_nota.valorServico;
+    v.descontos = m_nota.descontos;
+    SaldoLinhaDistribuicao &s = item.saldo;
+    s.valorMercadoria = numero("VALOR_MERCADORIA");
+    s.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
+    s.valorIpi = numero("VALOR_IPI");
+    s.valorFrete = numero("VALOR_FRETE");
+    s.valorIcmsSt = numero("VALOR_ICMS_ST");
+    return item;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaDistribuicaoClick()
+{
+    if (!B_AdicionaDistribuicao->isEnabled() || !gravaItemParaDistribuicao())
+        return;
+    if (!F_LinhaDistribuicao)
+        F_LinhaDistribuicao = new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this);
+    F_LinhaDistribuicao->abre(itemLinhaDistribuicao());
+    abreDistribuicao();
+    // The material may change only while nothing is distributed.
+    DBEdit1->setEnabled(GridDistribuicao->rowCount() == 0);
+    b_fornecedor->setEnabled(GridDistribuicao->rowCount() == 0);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_ModificaDistribuicaoClick()
+{
+    const int r = GridDistribuicao->currentRow();
+    if (!B_ModificaDistribuicao->isEnabled() || r < 0)
+        return;
+    const double id = GridDistribuicao->item(r, 6)->text().toDouble();
+    if (!gravaItemParaDistribuicao())
+        return;
+    if (!F_LinhaDistribuicao)
+        F_LinhaDistribuicao = new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this);
+    F_LinhaDistribuicao->abre(itemLinhaDistribuicao(), id);
+    abreDistribuicao();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_DespesaDistribuicaoClick()
+{
+    if (!B_DespesaDistribuicao->isEnabled() || !gravaItemParaDistribuicao())
+        return;
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::Item item;
+    item.codigoFornecedor = m_nota.codigoFornecedor;
+    item.codigoEmpresa = m_nota.codigoEmpresa;
+    item.sequencialNota = m_nota.sequencialNota;
+    item.codigoMaterial = texto("CODIGO_MATERIAL");
+    item.codigoAlmoxarifado = numero("CODIGO_ALMOXARIFADO");
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo despesas(conexao(), item, this);
+    despesas.exec();
+    abreDistribuicao();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
+{
+    if (!gravaItemParaDistribuicao())
+        return;
     const QString t = edTabelaRateio->text().trimmed();
     if (t.isEmpty())
         return;

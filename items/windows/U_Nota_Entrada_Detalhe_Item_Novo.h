@@ -40,6 +40,8 @@ class DBLookupComboBox;
 namespace korva::items {
 
 class DependentesItem;
+class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
+struct ItemLinhaDistribuicao;
 
 // What the item window reads of the invoice (the detail window's header record and state).
 struct NotaItemEntrada
@@ -422,6 +424,17 @@ public:
     void B_ExcluiDistribuicaoClick();
     void B_TabelaRateioClick();
     QString descricaoTabelaRateio() const;
+    // Adding and changing rows through the line dialog, and the trip-expense picker (both after the item is saved).
+    QPushButton *B_AdicionaDistribuicao = nullptr;  // "Adiciona"
+    QPushButton *B_ModificaDistribuicao = nullptr;  // "Modifica" (also the grid's double-click)
+    QPushButton *B_DespesaDistribuicao = nullptr;   // "Despesa"
+    TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *F_LinhaDistribuicao = nullptr; // created once, reused
+    void B_AdicionaDistribuicaoClick();
+    void B_ModificaDistribuicaoClick();
+    void B_DespesaDistribuicaoClick();
+    ItemLinhaDistribuicao itemLinhaDistribuicao() const;
+    // Stores the item and puts it back in edit; false when the save was refused.
+    bool gravaItemParaDistribuicao();
     // Look-ups of the codes and the exits of the credit codes (U_Nota_Entrada_Detalhe_Item_Pesquisas.cpp).
     QToolButton *b_baseCredito = nullptr;
     QToolButton *b_tipoCredito = nullptr;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QStringList>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

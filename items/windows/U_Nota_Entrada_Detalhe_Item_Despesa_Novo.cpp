@@ -1,0 +1,112 @@
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/ControlKind.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace korva::items {
+
+namespace {
+QString numeroTexto(const QVariant &v)
+{
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+} // namespace
+
+TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo(db::Connection &conexao, const Item &item, QWidget *parent)
+    : TF_Single_Form(parent), m_conexao(conexao), m_item(item)
+{
+    setWindowTitle(QStringLiteral("Distribuição Financiera de Despesa"));
+    auto *layout = new QVBoxLayout(Client);
+    GridDespesa = new QTableWidget(0, 6, Client);
+    GridDespesa->setObjectName(QStringLiteral("GridDespesa"));
+    GridDespesa->setHorizontalHeaderLabels({QStringLiteral("Selecionado"), QStringLiteral("Viagem"), QStringLiteral("Cód. Veiculo"), QStringLiteral("Conta"),
+                                            QStringLiteral("Cód. Obj. Custo"), QStringLiteral("Valor Despesa")});
+    GridDespesa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(GridDespesa);
+    lbTotalDespesa = forms::control<QLabel>(Client, "lbTotalDespesa", ui::ControlKind::TLabel);
+    layout->addWidget(lbTotalDespesa);
+    auto *rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("Total Selecionado:"), Client));
+    lbTotalSelecionado = forms::control<QLabel>(Client, "lbTotalSelecionado", ui::ControlKind::TLabel);
+    rodape->addWidget(lbTotalSelecionado);
+    auto botao = [&](const char *nome, const QString &texto) {
+        auto *b = new QPushButton(texto, Client);
+        b->setObjectName(QString::fromLatin1(nome));
+        rodape->addWidget(b);
+        return b;
+    };
+    B_SelecionaTodos = botao("B_SelecionaTodos", QStringLiteral("Selecionar Todos"));
+    B_DesmarcaTodos = botao("B_DesmarcaTodos", QStringLiteral("Desmarcar Todos"));
+    B_InverteSelecao = botao("B_InverteSelecao", QStringLiteral("Inverter Seleção"));
+    B_Grava = botao("B_Grava", QStringLiteral("&Grava"));
+    layout->addLayout(rodape);
+
+    m_despesas = DespesasViagemNaoDistribuidas(m_conexao, m_item.codigoFornecedor, m_item.codigoEmpresa);
+    GridDespesa->setRowCount(int(m_despesas.size()));
+    double soma = 0;
+    for (int r = 0; r < int(m_despesas.size()); ++r) {
+        const DespesaViagem &d = m_despesas[r];
+        auto *marcado = new QTableWidgetItem;
+        marcado->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        marcado->setCheckState(Qt::Unchecked);
+        GridDespesa->setItem(r, 0, marcado);
+        GridDespesa->setItem(r, 1, new QTableWidgetItem(QString::number(qint64(d.idViagem))));
+        GridDespesa->setItem(r, 2, new QTableWidgetItem(numeroTexto(d.idBem)));
+        GridDespesa->setItem(r, 3, new QTableWidgetItem(numeroTexto(d.codigoContaContabil)));
+        GridDespesa->setItem(r, 4, new QTableWidgetItem(numeroTexto(d.codigoObjetoCusto)));
+        GridDespesa->setItem(r, 5, new QTableWidgetItem(formats::FormatFloat(QStringLiteral("0.00"), d.valor)));
+        soma += d.valor;
+    }
+    lbTotalDespesa->setText(formats::FormatFloat(QStringLiteral(",0.00;- ,0.00"), soma));
+    totaliza();
+    connect(GridDespesa, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+        if (i->column() == 0)
+            totaliza();
+    });
+    connect(B_SelecionaTodos, &QPushButton::clicked, this, [this] { marca(1); });
+    connect(B_DesmarcaTodos, &QPushButton::clicked, this, [this] { marca(0); });
+    connect(B_InverteSelecao, &QPushButton::clicked, this, [this] { marca(-1); });
+    connect(B_Grava, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_GravaClick(); }); });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::marca(int modo)
+{
+    for (int r = 0; r < GridDespesa->rowCount(); ++r) {
+        QTableWidgetItem *i = GridDespesa->item(r, 0);
+        const bool marcado = modo < 0 ? i->checkState() != Qt::Checked : modo == 1;
+        i->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    }
+    totaliza();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::totaliza()
+{
+    double soma = 0;
+    for (int r = 0; r < GridDespesa->rowCount(); ++r)
+        if (GridDespesa->item(r, 0)->checkState() == Qt::Checked)
+            soma += m_despesas[r].valor;
+    lbTotalSelecionado->setText(formats::FormatFloat(QStringLiteral(",00000000.00"), soma));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::B_GravaClick()
+{
+    QVector<double> escolhidas;
+    for (int r = 0; r < GridDespesa->rowCount(); ++r)
+        if (GridDespesa->item(r, 0)->checkState() == Qt::Checked)
+            escolhidas.push_back(m_despesas[r].idDespesa);
+    // One transaction for the lines and the links: a failure writes nothing and keeps the window open.
+    m_gravadas = escolhidas.isEmpty() ? 0
+                                      : GravaDespesasViagem(m_conexao, m_item.sequencialNota, m_item.codigoMaterial, m_item.codigoAlmoxarifado, escolhidas);
+    accept();
+}
+
+} // namespace korva::items

@@ -1,0 +1,426 @@
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "globals/U_KORVA.h"
+#include "items/core/CamposItem.h"
+#include "items/core/DetalheLinhaDistribuicao.h"
+#include "items/core/DialogosNota.h"
+#include "items/core/LinhaDistribuicao.h"
+#include "items/windows/LinhaEditada.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/UpdateSQL.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+#include "platform/ui/DataControls.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korva::items {
+
+using ui::ControlKind;
+
+TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(QWidget *parent) : TF_DetailGrid2(parent)
+{
+    setWindowTitle(QStringLiteral("Detalhes da Distribuição Financeira"));
+    Q_Linha = new dataset::Query(this);
+    Q_Linha->setObjectName(QStringLiteral("Q_Objeto_Custo_Empenho"));
+    Q_Linha->SQL().SetText(QStringLiteral(
+        "SELECT /*PRG# 5049*/ D.ID_OBJETO_CUSTO_ITEM_ENTRADA, D.SEQUENCIAL_NOTA_ENTRADA, D.CODIGO_MATERIAL, D.CODIGO_ALMOXARIFADO, D.CODIGO_OBJETO_CUSTO, "
+        "O.DESCRICAO DESCRICAO_OBJETO_CUSTO, D.CODIGO_EMPENHO, E.DESCRICAO DESCRICAO_EMPENHO, D.VALOR, D.ID_BEM, B.CODIGO_BEM, B.DESCRICAO DESCRICAO_BEM, "
+        "D.QUANTIDADE_COMBUSTIVEL, D.KM_ATUAL, D.NUM_OS_MANUTENCAO_INDUSTRIAL, D.QUANTIDADE_OS_MANUTENCAO, D.NUM_OS_FROTAS "
+        "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA D LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = D.CODIGO_EMPENHO "
+        "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = D.CODIGO_OBJETO_CUSTO LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = D.ID_BEM "
+        "WHERE D.ID_OBJETO_CUSTO_ITEM_ENTRADA = :ID"));
+    m_upd = new dataset::UpdateSQL(this);
+    m_upd->InsertSQL().SetText(QStringLiteral(
+        "INSERT /*PRG# 5049*/ INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+        "CODIGO_ALMOXARIFADO, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ID_BEM, QUANTIDADE_COMBUSTIVEL, KM_ATUAL, NUM_OS_MANUTENCAO_INDUSTRIAL, "
+        "QUANTIDADE_OS_MANUTENCAO, NUM_OS_FROTAS) VALUES (:ID_OBJETO_CUSTO_ITEM_ENTRADA, :SEQUENCIAL_NOTA_ENTRADA, :CODIGO_MATERIAL, :CODIGO_ALMOXARIFADO, "
+        ":CODIGO_OBJETO_CUSTO, :CODIGO_EMPENHO, :VALOR, :ID_BEM, :QUANTIDADE_COMBUSTIVEL, :KM_ATUAL, :NUM_OS_MANUTENCAO_INDUSTRIAL, "
+        ":QUANTIDADE_OS_MANUTENCAO, :NUM_OS_FROTAS)"));
+    m_upd->ModifySQL().SetText(QStringLiteral(
+        "UPDATE /*PRG# 5049*/ KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO = :CODIGO_EMPENHO, "
+        "VALOR = :VALOR, ID_BEM = :ID_BEM, QUANTIDADE_COMBUSTIVEL = :QUANTIDADE_COMBUSTIVEL, KM_ATUAL = :KM_ATUAL, "
+        "NUM_OS_MANUTENCAO_INDUSTRIAL = :NUM_OS_MANUTENCAO_INDUSTRIAL, QUANTIDADE_OS_MANUTENCAO = :QUANTIDADE_OS_MANUTENCAO, NUM_OS_FROTAS = :NUM_OS_FROTAS "
+        "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA"));
+    m_upd->DeleteSQL().SetText(QStringLiteral(
+        "DELETE /*PRG# 5049*/ FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :OLD_ID_OBJETO_CUSTO_ITEM_ENTRADA"));
+    Q_Linha->SetUpdateObject(m_upd);
+    Q_Linha->SetCachedUpdates(true);
+    Q_Linha->OnNewRecord = [this](dataset::DataSet &d) {
+        d.FieldByName(QStringLiteral("ID_OBJETO_CUSTO_ITEM_ENTRADA")).SetValue(globals::ProximoSequencial(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA")));
+        d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_item.sequencialNota);
+        d.FieldByName(QStringLiteral("CODIGO_MATERIAL")).SetValue(m_item.codigoMaterial);
+        d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(m_item.codigoAlmoxarifado);
+        d.FieldByName(QStringLiteral("VALOR")).SetValue(ADistribuir(m_item.totais));
+    };
+    Q_Linha->BeforePost = [this](dataset::DataSet &) { verificaLinha(); };
+    Q_Linha->AfterPost = [this](dataset::DataSet &) { m_gravou = true; };
+    DS_Objeto_Custo_Empenho = new dataset::DataSource(Q_Linha, this);
+
+    auto edit = [&](QWidget *pai, const char *name, const char *field, bool somenteLeitura = false) {
+        auto *e = forms::control<ui::DBEdit>(pai, name, somenteLeitura ? ControlKind::None : ControlKind::TDBEdit);
+        e->SetDataSource(DS_Objeto_Custo_Empenho);
+        e->SetDataField(QString::fromLatin1(field));
+        if (somenteLeitura) {
+            e->SetReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        return e;
+    };
+    auto botao = [](ui::DBEdit *e, const char *nome) {
+        auto *b = forms::control<QToolButton>(e->parentWidget(), nome, ControlKind::TSpeedButton);
+        e->SetLookupButton(b);
+        return b;
+    };
+    auto *layout = new QVBoxLayout(Client);
+    auto *topo = forms::control<QWidget>(Client, "pnlTotais", ControlKind::TPanel);
+    auto *totais = new QFormLayout(topo);
+    lbDistribuido = forms::control<QLabel>(topo, "lbDistribuido", ControlKind::TLabel);
+    lbADistribuir = forms::control<QLabel>(topo, "lbADistribuir", ControlKind::TLabel);
+    totais->addRow(QStringLiteral("Distribuído R$"), lbDistribuido);
+    totais->addRow(QStringLiteral("A Distribuir R$"), lbADistribuir);
+    layout->addWidget(topo);
+
+    gbDestino = forms::control<QGroupBox>(Client, "gbDestino", ControlKind::TGroupBox);
+    gbDestino->setTitle(QStringLiteral("Destino"));
+    auto *destino = new QFormLayout(gbDestino);
+    lbEmpenho = forms::control<QLabel>(gbDestino, "lbEmpenho", ControlKind::TLabel);
+    lbEmpenho->setText(QStringLiteral("Conta Contábil"));
+    DBEdit_Empenho = edit(gbDestino, "DBEdit_Empenho", "CODIGO_EMPENHO");
+    b_empenho = botao(DBEdit_Empenho, "b_empenho");
+    DBText_Empenho = edit(gbDestino, "DBText_Empenho", "DESCRICAO_EMPENHO", true);
+    destino->addRow(lbEmpenho, DBEdit_Empenho);
+    destino->addRow(QString(), b_empenho);
+    destino->addRow(QString(), DBText_Empenho);
+    pnlBem = forms::control<QWidget>(gbDestino, "pnlBem", ControlKind::TPanel);
+    auto *bem = new QFormLayout(pnlBem);
+    DBEdit_Bem = edit(pnlBem, "DBEdit_Bem", "CODIGO_BEM");
+    b_bem = botao(DBEdit_Bem, "b_bem");
+    DBText_Bem = edit(pnlBem, "DBText_Bem", "DESCRICAO_BEM", true);
+    bem->addRow(QStringLiteral("Bem"), DBEdit_Bem);
+    bem->addRow(QString(), b_bem);
+    bem->addRow(QString(), DBText_Bem);
+    destino->addRow(pnlBem);
+    DBEdit_Objeto = edit(gbDestino, "DBEdit_Objeto", "CODIGO_OBJETO_CUSTO");
+    b_objeto = botao(DBEdit_Objeto, "b_objeto");
+    DBText_Objeto = edit(gbDestino, "DBText_Objeto", "DESCRICAO_OBJETO_CUSTO", true);
+    destino->addRow(QStringLiteral("Objeto Custo"), DBEdit_Objeto);
+    destino->addRow(QString(), b_objeto);
+    destino->addRow(QString(), DBText_Objeto);
+    DBEdit_Valor = edit(gbDestino, "DBEdit_Valor", "VALOR");
+    destino->addRow(QStringLiteral("Valor"), DBEdit_Valor);
+    layout->addWidget(gbDestino);
+
+    gbFrotas = forms::control<QGroupBox>(Client, "gbFrotas", ControlKind::TGroupBox);
+    gbFrotas->setTitle(QStringLiteral("Frotas"));
+    auto *frotas = new QFormLayout(gbFrotas);
+    DBEdit_Quantidade = edit(gbFrotas, "DBEdit_Quantidade", "QUANTIDADE_COMBUSTIVEL");
+    DBEdit_Km = edit(gbFrotas, "DBEdit_Km", "KM_ATUAL");
+    frotas->addRow(QStringLiteral("Quantidade"), DBEdit_Quantidade);
+    frotas->addRow(QStringLiteral("KM Atual"), DBEdit_Km);
+    layout->addWidget(gbFrotas);
+
+    FirstTabField = DBEdit_Valor;
+    DBEdit_Empenho->OnExit = [this](QObject *) { DBEdit_EmpenhoExit(); };
+    DBEdit_Objeto->OnExit = [this](QObject *) { DBEdit_ObjetoExit(); };
+    DBEdit_Bem->OnExit = [this](QObject *) { DBEdit_BemExit(); };
+    DBEdit_Valor->OnExit = [this](QObject *) { atualizaTotais(); };
+    connect(b_empenho, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_empenhoClick(); }); });
+    connect(b_objeto, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_objetoClick(); }); });
+    connect(b_bem, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_bemClick(); }); });
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::abre(const ItemLinhaDistribuicao &item, std::optional<double> id)
+{
+    m_item = item;
+    m_gravou = false;
+    db::Connection &c = Q_Linha->connection();
+    m_item.totais.valorDistribuido = ValorDistribuidoItem(c, item.sequencialNota, item.codigoMaterial);
+    if (!id && !PodeAdicionarDistribuicao(ADistribuir(m_item.totais), m_item.totais.valorDistribuido))
+        return false;
+    Q_Linha->Close();
+    Q_Linha->ParamByName(QStringLiteral("ID")).SetValue(id ? *id : -1.0);
+    Q_Linha->Open();
+    if (id && Q_Linha->IsEmpty())
+        throw core::Exception(QStringLiteral("Distribuição financeira não encontrada."));
+    possuiDespesas = id && c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = :I"),
+                                    db::Params{}.set(QStringLiteral("I"), *id, db::ParamType::Float))
+                                     .toInt() > 0;
+    if (id)
+        AlteraRegistro(*Q_Linha);
+    else
+        NovoRegistro(*Q_Linha);
+    return m_gravou;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::atualizaTotais()
+{
+    m_item.totais.valorDistribuido = ValorDistribuidoItem(Q_Linha->connection(), m_item.sequencialNota, m_item.codigoMaterial);
+    lbDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), m_item.totais.valorDistribuido));
+    lbADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), ADistribuir(m_item.totais)));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow()
+{
+    db::Connection &c = Q_Linha->connection();
+    plano_contas_unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() != 0;
+    informarEquipamento = InformaEquipamentoNota(c, m_item.sequencialNota);
+    combustivel = MaterialFamiliaCombustivel(c, m_item.codigoMaterial, m_item.codigoEmpresa);
+    TF_DetailGrid2::FormShow();
+    atualizaTotais();
+    lbEmpenho->setText(plano_contas_unificado || m_item.aplicacaoDireta ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+    pnlBem->setVisible(informarEquipamento);
+    gbFrotas->setVisible(combustivel && informarEquipamento);
+    if (Q_Linha->State() == dataset::dsEdit && plano_contas_unificado)
+        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    // A line written from trip expenses keeps the destination the expenses gave it.
+    const bool livre = !possuiDespesas;
+    for (QToolButton *b : {b_empenho, b_objeto, b_bem})
+        b->setEnabled(livre);
+    for (ui::DBEdit *e : {DBEdit_Empenho, DBEdit_Objeto, DBEdit_Valor, DBEdit_Bem, DBEdit_Quantidade, DBEdit_Km}) {
+        e->setEnabled(livre);
+        QFont f = e->font();
+        f.setBold(!livre);
+        e->setFont(f);
+    }
+    if (livre && plano_contas_unificado && Q_Linha->State() == dataset::dsEdit)
+        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::podeSair(QWidget *w) const
+{
+    return w->isVisibleTo(const_cast<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *>(this)) && w->isEnabled();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_contabil(const QVariant &codigo_empenho)
+{
+    dataset::Query &q = *Q_Linha;
+    if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
+        q.Edit();
+    const ContaDoEmpenho conta = contaDoEmpenho(q.connection(), codigo_empenho, m_item.codigoEmpresa);
+    switch (objetoCustoDaConta(conta)) {
+    case ObjetoCustoConta::Preenche:
+        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(conta.codigoObjetoCusto);
+        q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(conta.descricaoObjetoCusto);
+        b_objeto->setEnabled(false);
+        DBEdit_Objeto->SetReadOnly(true);
+        break;
+    case ObjetoCustoConta::Libera:
+        b_objeto->setEnabled(!possuiDespesas);
+        DBEdit_Objeto->SetReadOnly(false);
+        break;
+    case ObjetoCustoConta::Limpa:
+        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
+        q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
+        b_objeto->setEnabled(false);
+        DBEdit_Objeto->SetReadOnly(true);
+        break;
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_EmpenhoExit()
+{
+    if (!podeSair(DBEdit_Empenho) || DBEdit_Empenho->text().trimmed().isEmpty())
+        return;
+    dataset::Query &q = *Q_Linha;
+    const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    std::optional<QString> descricao;
+    const char *recusa = nullptr;
+    if (m_item.aplicacaoDireta) {
+        descricao = EmpenhoAplicacaoDireta(q.connection(), empenho, m_item.codigoMaterial);
+        recusa = kEmpenhoInvalidoAplicacaoDireta;
+    } else {
+        if (plano_contas_unificado)
+            verifica_conta_contabil(empenho);
+        ReferenciaNota referencia;
+        referencia.tipo = m_item.referenciada;
+        referencia.sequencialNota = m_item.sequencialNota;
+        descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho, m_item.codigoEmpresa, referencia);
+        recusa = plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico;
+    }
+    if (!descricao)
+        internal::recusaSaida(DBEdit_Empenho, QString::fromUtf8(recusa));
+    q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).SetValue(*descricao);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_ObjetoExit()
+{
+    if (!podeSair(DBEdit_Objeto) || DBEdit_Objeto->text().trimmed().isEmpty())
+        return;
+    dataset::Query &q = *Q_Linha;
+    const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    if (plano_contas_unificado)
+        verifica_conta_contabil(empenho);
+    const ContaDoEmpenho conta = plano_contas_unificado ? contaDoEmpenho(q.connection(), empenho, m_item.codigoEmpresa) : ContaDoEmpenho{};
+    const auto objeto = objetoCustoValido(q.connection(), plano_contas_unificado, q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), empenho,
+                                          m_item.codigoEmpresa, conta);
+    if (!objeto || !objeto->ativo)
+        internal::recusaSaida(DBEdit_Objeto->ReadOnly() ? DBEdit_Bem : DBEdit_Objeto,
+                              QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"));
+    q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(objeto->descricao);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_BemExit()
+{
+    if (!podeSair(DBEdit_Bem))
+        return;
+    dataset::Query &q = *Q_Linha;
+    const QString codigo = DBEdit_Bem->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    const QVariant codigoBem = q.FieldByName(QStringLiteral("CODIGO_BEM")).Value();
+    QVariant objetoDoBem = 0;
+    if (numeroCampo(codigoBem) != 0) {
+        const BemLinhaDistribuicao bem = LeBemLinhaDistribuicao(q.connection(), codigoBem, m_item.codigoEmpresa);
+        if (!bem.encontrado || !bem.ativo) {
+            core::MessageDlg(bem.encontrado ? QStringLiteral("ATENÇÃO: O Bem encontra-se Inativo no sistema. Verifique!")
+                                            : QStringLiteral("ATENÇÃO: O Bem não foi localizado !"),
+                             core::mtError, core::mbOK);
+            DBEdit_Bem->setFocus();
+            core::Abort();
+        }
+        q.FieldByName(QStringLiteral("DESCRICAO_BEM")).SetValue(bem.descricao);
+        objetoDoBem = bem.codigoObjetoCusto.isNull() ? QVariant(0) : bem.codigoObjetoCusto;
+    }
+    if (!DBEdit_Objeto->ReadOnly()) {
+        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objetoDoBem);
+        DBEdit_ObjetoExit();
+    }
+}
+
+namespace {
+
+// Opens the look-up and gives the chosen value (Null when cancelled).
+QVariant escolheLinha(QWidget *dono, const QString &sql, const db::Params &params, int resultado)
+{
+    forms::TF_PesquisaGlobal5 dialogo(dono);
+    return dialogo.Open(sql, params, resultado, 1, 1, forms::pgWordSearch);
+}
+
+} // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
+{
+    db::Params p;
+    QString sql;
+    if (m_item.aplicacaoDireta) {
+        p.set(QStringLiteral("M"), m_item.codigoMaterial, db::ParamType::String);
+        sql = QStringLiteral(
+            "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
+            "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
+            "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
+            "WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ((COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
+            "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO "
+            "WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
+            "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)");
+    } else if (plano_contas_unificado) {
+        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+        p.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float);
+        sql = QStringLiteral(
+            "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
+            "JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) "
+            "LEFT JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+            "WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND GE.TIPO IN ('D', 'I') "
+            "AND (CC.CODIGO_EMPRESA = :EMP OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMP)) "
+            "AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0");
+    } else {
+        p.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float);
+        p.set(QStringLiteral("USUARIO"), Q_Linha->connection().user(), db::ParamType::String);
+        sql = QStringLiteral(
+            "SELECT DISTINCT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código Empenho\" FROM KORVA_GER.EMPENHO E "
+            "JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :EMP "
+            "JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO "
+            "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND UPPER(FU.USERNAME) = UPPER(:USUARIO) "
+            "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+            "WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND GE.TIPO IN ('D', 'I')");
+    }
+    if (DBEdit_Empenho->isEnabled())
+        DBEdit_Empenho->setFocus();
+    const QVariant escolhido = escolheLinha(this, sql, p, 2);
+    if (escolhido.isNull())
+        return;
+    Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(escolhido);
+    DBEdit_EmpenhoExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objetoClick()
+{
+    if (!b_objeto->isEnabled())
+        return;
+    if (plano_contas_unificado)
+        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    const QVariant escolhido = escolheLinha(this,
+                                            QStringLiteral("SELECT /*PRG# 5049*/ O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" "
+                                                           "FROM KORVA_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1"),
+                                            db::Params{}, 2);
+    if (escolhido.isNull())
+        return;
+    Q_Linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(escolhido);
+    DBEdit_ObjetoExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_bemClick()
+{
+    const QVariant escolhido =
+        escolheLinha(this,
+                     QStringLiteral("SELECT /*PRG# 5049*/ SUBSTR(B.DESCRICAO, 1, 40) \"Descrição\", B.CODIGO_BEM \"Código\" FROM KORVA_FIS.BEM B "
+                                    "WHERE B.DATA_BAIXA IS NULL AND B.CODIGO_EMPRESA = :EMP"),
+                     db::Params{}.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float), 2);
+    if (escolhido.isNull())
+        return;
+    Q_Linha->FieldByName(QStringLiteral("CODIGO_BEM")).SetValue(escolhido);
+    DBEdit_BemExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verificaLinha()
+{
+    dataset::Query &q = *Q_Linha;
+    db::Connection &c = q.connection();
+    SaldoLinhaDistribuicao saldo = m_item.saldo;
+    saldo.outrasLinhas = SomaOutrasLinhasDistribuicao(c, m_item.codigoMaterial, m_item.codigoAlmoxarifado, m_item.sequencialNota,
+                                                      numeroCampo(q.FieldByName(QStringLiteral("ID_OBJETO_CUSTO_ITEM_ENTRADA")).Value()));
+    if (!VerificaValorLinhaDistribuicao(numeroCampo(q.FieldByName(QStringLiteral("VALOR")).Value()), SaldoDistribuicao(saldo)))
+        core::Abort();
+    if (informarEquipamento) {
+        QVariant idBem;
+        const bool ok = VerificaBemLinhaDistribuicao(c, q.FieldByName(QStringLiteral("CODIGO_BEM")).Value(),
+                                                     q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), idBem);
+        q.FieldByName(QStringLiteral("ID_BEM")).SetValue(idBem);
+        if (!ok) {
+            if (DBEdit_Bem->isVisible() && DBEdit_Bem->isEnabled())
+                DBEdit_Bem->setFocus();
+            core::Abort();
+        }
+    } else if (q.FieldByName(QStringLiteral("CODIGO_BEM")).IsNull()) {
+        q.FieldByName(QStringLiteral("ID_BEM")).Clear();
+    }
+    if (plano_contas_unificado) {
+        verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+        ContaLinhaDistribuicao linha;
+        linha.codigoEmpenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+        linha.codigoEmpresa = m_item.codigoEmpresa;
+        linha.sequencialNota = m_item.sequencialNota;
+        linha.codigoMaterial = m_item.codigoMaterial;
+        linha.referenciada = m_item.referenciada;
+        QVariant objeto = q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value();
+        if (!VerificaContaLinhaDistribuicao(c, linha, objeto))
+            core::Abort();
+        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objeto);
+    }
+    if (gbFrotas->isVisibleTo(this) &&
+        !VerificaCombustivelLinha(q.FieldByName(QStringLiteral("QUANTIDADE_COMBUSTIVEL")).Value(), q.FieldByName(QStringLiteral("KM_ATUAL")).Value()))
+        core::Abort();
+}
+
+} // namespace korva::items

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "forms/bases/U_DetailGrid2.h"
+#include "items/core/DistribuicaoItem.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QToolButton;
+
+namespace korva::dataset {
+class DataSource;
+class Query;
+class UpdateSQL;
+} // namespace korva::dataset
+namespace korva::ui {
+class DBEdit;
+}
+
+namespace korva::items {
+
+// What the line dialog knows of the item whose distribution it edits, read from the item window when it opens.
+struct ItemLinhaDistribuicao
+{
+    double sequencialNota = 0;
+    double codigoEmpresa = 0;
+    QString situacaoNota;
+    QString codigoMaterial;
+    double codigoAlmoxarifado = 0;
+    bool aplicacaoDireta = false;    // the item's "Aplicação Direta"
+    int referenciada = 0;            // the invoice's reference kind
+    ValoresADistribuir totais;       // "A Distribuir" (what is distributed is read again on every show)
+    SaldoLinhaDistribuicao saldo;    // the row's balance (the other rows are read when it is posted)
+};
+
+// "Detalhes da Distribuição Financeira": one line of an item's financial distribution (account, cost object,
+// asset, value and fuel data), over its own query of the line. Each field is checked as the user leaves it;
+// the save checks the balance, the asset and, under the unified chart, the account before it writes.
+class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo : public korva::forms::TF_DetailGrid2
+{
+    Q_OBJECT
+public:
+    explicit TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(QWidget *parent = nullptr);
+
+    korva::dataset::Query *Q_Linha = nullptr;
+    korva::dataset::DataSource *DS_Objeto_Custo_Empenho = nullptr;
+    QLabel *lbDistribuido = nullptr;       // "Distribuído R$"
+    QLabel *lbADistribuir = nullptr;       // "A Distribuir R$"
+    QGroupBox *gbDestino = nullptr;        // "Destino"
+    QLabel *lbEmpenho = nullptr;           // "Conta Contábil" / "Empenho"
+    korva::ui::DBEdit *DBEdit_Empenho = nullptr;   // CODIGO_EMPENHO
+    QToolButton *b_empenho = nullptr;
+    korva::ui::DBEdit *DBText_Empenho = nullptr;   // DESCRICAO_EMPENHO
+    QWidget *pnlBem = nullptr;
+    korva::ui::DBEdit *DBEdit_Bem = nullptr;       // CODIGO_BEM
+    QToolButton *b_bem = nullptr;
+    korva::ui::DBEdit *DBText_Bem = nullptr;       // DESCRICAO_BEM
+    korva::ui::DBEdit *DBEdit_Objeto = nullptr;    // CODIGO_OBJETO_CUSTO
+    QToolButton *b_objeto = nullptr;
+    korva::ui::DBEdit *DBText_Objeto = nullptr;    // DESCRICAO_OBJETO_CUSTO
+    korva::ui::DBEdit *DBEdit_Valor = nullptr;     // VALOR
+    QGroupBox *gbFrotas = nullptr;                 // "Frotas"
+    korva::ui::DBEdit *DBEdit_Quantidade = nullptr; // QUANTIDADE_COMBUSTIVEL
+    korva::ui::DBEdit *DBEdit_Km = nullptr;         // KM_ATUAL
+
+    bool plano_contas_unificado = false;
+    bool informarEquipamento = false;
+    bool combustivel = false;
+    bool possuiDespesas = false;   // the line came from trip expenses: its destination is fixed
+
+    // A new line (refused with a warning when nothing is left to distribute), or the stored line `id`.
+    // Returns whether a line was written.
+    bool abre(const ItemLinhaDistribuicao &item, std::optional<double> id = std::nullopt);
+    void verifica_conta_contabil(const QVariant &codigo_empenho);
+    void DBEdit_EmpenhoExit();
+    void DBEdit_ObjetoExit();
+    void DBEdit_BemExit();
+    void b_empenhoClick();
+    void b_objetoClick();
+    void b_bemClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    void atualizaTotais();
+    void verificaLinha();
+    bool podeSair(QWidget *w) const;
+    ItemLinhaDistribuicao m_item;
+    korva::dataset::UpdateSQL *m_upd = nullptr;
+    bool m_gravou = false;
+};
+
+} // namespace korva::items

@@ -1,0 +1,304 @@
+// The distribution line dialog offscreen, opened over item 1000 (200.00 of material 100 in warehouse 3) under
+// the unified chart: the value proposed and checked against the balance, the account's cost object, the
+// asset of a category that asks for one, a line fixed by its trip expenses; and the item window's "Adiciona"
+// and "Despesa", which store the item first.
+#include "items/core/DialogosNota.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+#include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+// Runs `action` on the first modal window of class T to open (the item window stays modal under it).
+template <class T>
+void linhaDistQuandoAbrir(std::function<void(T *)> action)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, tentativas, poll] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            action(w);
+            *poll = nullptr;
+        } else if (++*tentativas < 400)
+            QTimer::singleShot(5, *poll);
+        else
+            *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Accounts (budget items of a 'D' group): 3101 (ledger 31: cost centre, one object, 7), 3102 (ledger 32:
+// no cost centre), 3103 (ledger 33: cost centre, objects 7 and 9). Cost objects 7, 8 and 9 are the
+// connected user's.
+class LinhaDistJanela : public test::ItemNovoWindow
+{
+protected:
+    void SetUp() override
+    {
+        ItemNovoWindow::SetUp();
+        itemNoBanco(1000, 100, 2, 100, 200, 2);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_TOTAL = 200 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBJETO_CUSTO_ITEM_NOTA_ENTRADA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'Despesas', 'D')"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO, CODIGO_CONTA_CONTABIL) "
+                            "VALUES (3101, 'Manutenção', 1, 1, 1, 31), (3102, 'Escritório', 1, 1, 1, 32), (3103, 'Abate e desossa', 1, 1, 1, 33)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO) "
+                            "VALUES (31, 1, 'Manutenção de máquinas', '3101', 1), (32, 1, 'Escritório', '3102', 0), (33, 1, 'Produção', '3103', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, 'Abate', 1), (8, 'Desossa', 1), (9, 'Graxaria', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (31, 7), (33, 7), (33, 9)"));
+        exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME) VALUES (9501, 'Comprador', :U)"),
+             {{QStringLiteral("U"), c->user()}});
+        exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (7, 9501), (8, 9501), (9, 9501)"));
+        dialogo = std::make_unique<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>();
+    }
+    void TearDown() override
+    {
+        dialogo.reset();
+        ItemNovoWindow::TearDown();
+    }
+    void linhaNoBanco(int id, int empenho, const QVariant &objeto, double valor)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                            "CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (:K, 100, '100', 3, :E, :O, :V)"),
+             {{QStringLiteral("K"), id}, {QStringLiteral("E"), empenho}, {QStringLiteral("O"), objeto}, {QStringLiteral("V"), valor}});
+    }
+    // Item 1000 as the item window hands it: goods 200.00, nothing else.
+    static ItemLinhaDistribuicao item()
+    {
+        ItemLinhaDistribuicao i;
+        i.sequencialNota = 100;
+        i.codigoEmpresa = 1;
+        i.situacaoNota = QStringLiteral("A");
+        i.codigoMaterial = QStringLiteral("100");
+        i.codigoAlmoxarifado = 3;
+        i.totais.valorTotal = 200;
+        i.totais.valorMercadoria = 200;
+        i.totais.totalProdutos = 200;
+        i.saldo.valorMercadoria = 200;
+        return i;
+    }
+    dataset::Field &linha(const char *nome) { return dialogo->Q_Linha->FieldByName(QString::fromLatin1(nome)); }
+    void conta(const QVariant &codigo)
+    {
+        linha("CODIGO_EMPENHO").SetValue(codigo);
+        dialogo->DBEdit_EmpenhoExit();
+    }
+    int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")).toInt(); }
+
+    std::unique_ptr<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo> dialogo;
+};
+
+TEST_F(LinhaDistJanela, ANewLineProposesWhatIsLeftAndIsRefusedAboveTheBalance)
+{
+    linhaNoBanco(301, 3102, QVariant(), 120);
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(dialogo->lbDistribuido->text(), QStringLiteral("120,00"));
+        EXPECT_EQ(dialogo->lbADistribuir->text(), QStringLiteral("80,00"));
+        EXPECT_DOUBLE_EQ(linha("VALOR").AsFloat(), 80);
+        EXPECT_EQ(dialogo->lbEmpenho->text(), QStringLiteral("Conta Contábil"));
+        EXPECT_FALSE(dialogo->pnlBem->isVisibleTo(dialogo.get())) << "the category asks for no asset";
+        conta(3101);
+        EXPECT_EQ(linha("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 7) << "the account's only cost object";
+        EXPECT_TRUE(dialogo->DBEdit_Objeto->ReadOnly());
+        EXPECT_FALSE(dialogo->b_objeto->isEnabled());
+        // 200.00 of goods less the other line's 120.00 leaves 80.00.
+        linha("VALOR").SetValue(80.01);
+        dialogs->answer(core::mrOk, QStringLiteral("Valor maior que saldo a ser Distribuído!!!"));
+        dialogo->B_Grava->click();
+        EXPECT_TRUE(dialogo->isVisible());
+        EXPECT_EQ(linhas(), 1);
+        linha("VALOR").SetValue(80);
+        dialogo->B_Grava->click();
+    });
+    EXPECT_TRUE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+    const db::ResultSet rs = c->query(QStringLiteral("SELECT CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO "
+                                                     "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA <> 301"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 3101);
+    EXPECT_EQ(rs.value(0, 1).toInt(), 7);
+    EXPECT_DOUBLE_EQ(rs.value(0, 2).toDouble(), 80);
+    EXPECT_EQ(rs.value(0, 3).toString(), QStringLiteral("100"));
+    EXPECT_EQ(rs.value(0, 4).toInt(), 3);
+}
+
+TEST_F(LinhaDistJanela, NothingLeftToDistributeOnlyWarns)
+{
+    linhaNoBanco(301, 3102, QVariant(), 200);
+    dialogs->answer(core::mrOk, QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
+    // The dialog does not open (it would wait here for a user).
+    EXPECT_FALSE(dialogo->abre(item()));
+    EXPECT_FALSE(dialogo->isVisible());
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+TEST_F(LinhaDistJanela, TheAccountDecidesTheCostObject)
+{
+    test::onModal([&](QWidget *) {
+        // No cost centre: the object goes and stays locked.
+        linha("CODIGO_OBJETO_CUSTO").SetValue(8);
+        conta(3102);
+        EXPECT_TRUE(linha("CODIGO_OBJETO_CUSTO").IsNull());
+        EXPECT_TRUE(dialogo->DBEdit_Objeto->ReadOnly());
+        // Several allowed objects: the user chooses, but only among the account's.
+        conta(3103);
+        EXPECT_FALSE(dialogo->DBEdit_Objeto->ReadOnly());
+        linha("CODIGO_OBJETO_CUSTO").SetValue(9);
+        dialogo->DBEdit_ObjetoExit();
+        EXPECT_EQ(linha("DESCRICAO_OBJETO_CUSTO").AsString(), QStringLiteral("Graxaria"));
+        linha("CODIGO_OBJETO_CUSTO").SetValue(8);
+        dialogs->answer(core::mrOk, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"));
+        EXPECT_THROW(dialogo->DBEdit_ObjetoExit(), core::EAbort);
+        // Saving with an object the account does not allow is refused as well.
+        dialogs->answer(core::mrOk, QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+        dialogo->B_Grava->click();
+        EXPECT_EQ(linhas(), 0);
+        // An account that is not a leaf of the company is refused on leaving the edit.
+        dialogs->answer(core::mrOk, QString::fromUtf8(kEmpenhoInvalidoUnificado));
+        EXPECT_THROW(conta(3999), core::EAbort);
+        dialogs->answer(core::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        dialogo->B_Sair->click();
+    });
+    EXPECT_FALSE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// A category that asks for an asset: assets 50 (cost object 8), 51 (written off) of company 1, 52 of company 2.
+TEST_F(LinhaDistJanela, TheAssetOfALine)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, DATA_BAIXA) VALUES "
+                        "(1050, 50, 'Caminhão baú', 1, 8, NULL), (1051, 51, 'Empilhadeira', 1, NULL, :D), (1052, 52, 'Trator', 2, NULL, NULL)"),
+         {{QStringLiteral("D"), QDate(2025, 1, 31)}});
+    struct Caso
+    {
+        int codigo;
+        const char *mensagem;
+    };
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(dialogo->pnlBem->isVisibleTo(dialogo.get()));
+        conta(3103);
+        for (const Caso &k : {Caso{51, "ATENÇÃO: O Bem encontra-se Inativo no sistema. Verifique!"}, {52, "ATENÇÃO: O Bem não foi localizado !"},
+                              {77, "ATENÇÃO: O Bem não foi localizado !"}}) {
+            linha("CODIGO_BEM").SetValue(k.codigo);
+            dialogs->answer(core::mrOk, QString::fromUtf8(k.mensagem));
+            EXPECT_THROW(dialogo->DBEdit_BemExit(), core::EAbort) << k.codigo;
+        }
+        // Without an asset the save is refused.
+        linha("CODIGO_BEM").Clear();
+        linha("CODIGO_OBJETO_CUSTO").SetValue(7);
+        dialogs->answer(core::mrOk, QStringLiteral("É obrigatório a escolha um patrimônio.!"));
+        dialogo->B_Grava->click();
+        EXPECT_EQ(linhas(), 0);
+        // A good asset gives its description and its cost object (the account allows objects 7 and 9 only).
+        linha("CODIGO_BEM").SetValue(50);
+        dialogs->answer(core::mrOk, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"));
+        EXPECT_THROW(dialogo->DBEdit_BemExit(), core::EAbort);
+        EXPECT_EQ(linha("DESCRICAO_BEM").AsString(), QStringLiteral("Caminhão baú"));
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 8);
+        linha("CODIGO_OBJETO_CUSTO").SetValue(9);
+        dialogo->B_Grava->click();
+    });
+    EXPECT_TRUE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ID_BEM FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA")).toInt(), 1050);
+}
+
+TEST_F(LinhaDistJanela, ALineOfTripExpensesKeepsItsDestination)
+{
+    linhaNoBanco(301, 3103, 9, 50);
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, ID_OBJETO_CUSTO_ITEM_ENTRADA) VALUES (1, 9, 301)"));
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 9);
+        for (QWidget *w : std::initializer_list<QWidget *>{dialogo->DBEdit_Empenho, dialogo->DBEdit_Objeto, dialogo->DBEdit_Valor, dialogo->b_empenho,
+                                                           dialogo->b_objeto})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        dialogo->B_Sair->click();
+    });
+    dialogo->abre(item(), 301);
+}
+
+// --- The item window's buttons
+
+class LinhaDistItem : public LinhaDistJanela
+{
+};
+
+TEST_F(LinhaDistItem, AddingStoresTheItemFirstAndListsTheNewLine)
+{
+    abreItem([&] {
+        const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
+        dialogs->answer(core::mrOk, aviso);
+        linhaDistQuandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
+            ASSERT_EQ(w, janela->F_LinhaDistribuicao);
+            EXPECT_DOUBLE_EQ(janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("VALOR")).AsFloat(), 200);
+            janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(3102);
+            janela->F_LinhaDistribuicao->DBEdit_EmpenhoExit();
+            janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("VALOR")).SetValue(150);
+            janela->F_LinhaDistribuicao->B_Grava->click();
+        });
+        janela->B_AdicionaDistribuicao->click();
+        ASSERT_EQ(janela->GridDistribuicao->rowCount(), 1);
+        EXPECT_EQ(janela->GridDistribuicao->item(0, 5)->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(janela->lbADistribuir->text(), QStringLiteral("50,00"));
+        EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsEdit) << "back in edit after the save";
+    });
+    EXPECT_EQ(linhas(), 1);
+}
+
+// Supplier 701's expenses 1 (40.00) and 2 (25.50) on ledger accounts of company 1; 3 on company 2's account,
+// 4 already distributed.
+TEST_F(LinhaDistItem, TripExpensesPickedBecomeLinesLinkedToThem)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO) "
+                        "VALUES (41, 2, 'Outra empresa', '4101', 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, CODIGO_FORNECEDOR, CODIGO_CONTA_CONTABIL, "
+                        "CODIGO_OBJETO_CUSTO, QUANTIDADE, DESPESA_VALOR, ID_OBJETO_CUSTO_ITEM_ENTRADA) VALUES "
+                        "(1, 9, 701, 31, 7, 100, 40, NULL), (2, 9, 701, 32, NULL, 0, 25.5, NULL), (3, 9, 701, 41, NULL, 0, 10, NULL), "
+                        "(4, 9, 701, 31, 7, 0, 5, 999)"));
+    linhaNoBanco(301, 3102, QVariant(), 10);
+    abreItem([&] {
+        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 10,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
+        linhaDistQuandoAbrir<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Despesa_Novo *p) {
+            ASSERT_EQ(p->GridDespesa->rowCount(), 2) << "only the undistributed expenses of the company";
+            p->B_SelecionaTodos->click();
+            EXPECT_EQ(p->lbTotalSelecionado->text(), QStringLiteral("00.000.065,50"));
+            p->B_InverteSelecao->click();
+            EXPECT_EQ(p->lbTotalSelecionado->text(), QStringLiteral("00.000.000,00"));
+            p->B_SelecionaTodos->click();
+            p->B_Grava->click();
+        });
+        janela->B_DespesaDistribuicao->click();
+        EXPECT_EQ(janela->GridDistribuicao->rowCount(), 3);
+    });
+    const db::ResultSet rs = c->query(QStringLiteral("SELECT D.ID_CTE_VIAGEM_DESPESA, L.CODIGO_EMPENHO, L.CODIGO_OBJETO_CUSTO, L.VALOR, L.QUANTIDADE_COMBUSTIVEL "
+                                                     "FROM KORVA_FIS.CTE_VIAGEM_DESPESA D JOIN KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA L "
+                                                     "ON L.ID_OBJETO_CUSTO_ITEM_ENTRADA = D.ID_OBJETO_CUSTO_ITEM_ENTRADA WHERE D.ID_CTE_VIAGEM_DESPESA IN (1, 2) "
+                                                     "ORDER BY D.ID_CTE_VIAGEM_DESPESA"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, 1).toInt(), 3101);
+    EXPECT_EQ(rs.value(0, 2).toInt(), 7);
+    EXPECT_DOUBLE_EQ(rs.value(0, 3).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(rs.value(0, 4).toDouble(), 100);
+    EXPECT_EQ(rs.value(1, 1).toInt(), 3102);
+    EXPECT_DOUBLE_EQ(rs.value(1, 3).toDouble(), 25.5);
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 3")).isNull());
+}
+
+} // namespace

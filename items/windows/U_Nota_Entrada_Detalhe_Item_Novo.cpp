@@ -243,6 +243,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     montaAbaPatrimonio();
     montaAbaLote();
     montaAbaDistribuicao();
+    montaAbaImportacao();
     montaPesquisas();
     montaComplementos();
     montaRestantes();
@@ -479,6 +480,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     mostraAbaPatrimonio();
     mostraAbaLote();
     mostraAbaDistribuicao();
+    mostraAbaImportacao();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
     VerificaAplicacaoDireta();

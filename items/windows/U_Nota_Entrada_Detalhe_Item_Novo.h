@@ -35,12 +35,14 @@ namespace korva::ui {
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
+class DBRadioGroup;
 }
 
 namespace korva::items {
 
 class DependentesItem;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
+class TF_NotaEntradaDetalheItemAdicao_Novo;
 struct ItemLinhaDistribuicao;
 
 // What the item window reads of the invoice (the detail window's header record and state).
@@ -435,6 +437,43 @@ public:
     ItemLinhaDistribuicao itemLinhaDistribuicao() const;
     // Stores the item and puts it back in edit; false when the save was refused.
     bool gravaItemParaDistribuicao();
+    // Tab "Importação" (U_Nota_Entrada_Detalhe_Item_Importacao.cpp): the import declaration, its values, the
+    // intermediary with the transport route, and the additions through their dialog.
+    QWidget *TSImportacao = nullptr;
+    ui::DBRadioGroup *rgTipoDi = nullptr;              // TIPO_DI
+    ui::DBEdit *DBEdit_NumeroDi = nullptr;             // NUMERO_DI
+    ui::DBEdit *DBEdit_UfDesembaraco = nullptr;        // UF_DESEMBARACO
+    QToolButton *b_ufDesembaraco = nullptr;
+    QLabel *lbUfDesembaraco = nullptr;                 // the state's name
+    QLineEdit *edExportador = nullptr;                 // the exporter's supplier code (ID_ENTIDADE_EXPORTADOR stored)
+    QToolButton *b_exportador = nullptr;
+    QLabel *lbExportador = nullptr;                    // the exporter's name
+    ui::DBRadioGroup *rgViaTransporte = nullptr;       // TPVIA_TRANSPORTE_INTERMEDIARIO
+    ui::DBEdit *DBEdit_AdicionalRenovacao = nullptr;   // IMPORT_VALOR_ADICIONAL_RENOV, "Marítima" only
+    ui::DBRadioGroup *rgTipoIntermediador = nullptr;   // IMPORT_TIPO_INTERMEDIADOR
+    QWidget *pnlIntermediador = nullptr;
+    ui::DBEdit *DBEdit_Intermediador = nullptr;        // IMPORT_ID_ENTIDADE_INTER
+    QToolButton *b_intermediador = nullptr;
+    QLabel *lbIntermediador = nullptr;                 // the intermediary's name
+    QTableWidget *GridAdicao = nullptr;                // "Número Adição", "Código Fabricante", "Desconto", the key hidden
+    QPushButton *B_AdicionaAdicao = nullptr;
+    QPushButton *B_ModificaAdicao = nullptr;
+    QPushButton *B_ExcluiAdicao = nullptr;
+    TF_NotaEntradaDetalheItemAdicao_Novo *F_Adicao = nullptr; // created once, reused
+    void montaAbaImportacao();
+    void mostraAbaImportacao();
+    void abreAdicoes();
+    void rgViaTransporteClick();
+    void rgTipoIntermediadorClick();
+    void DBEdit_UfDesembaracoExit();
+    void edExportadorExit();
+    void DBEdit_IntermediadorExit();
+    void b_ufDesembaracoClick();
+    void b_exportadorClick();
+    void b_intermediadorClick();
+    void B_AdicionaAdicaoClick();
+    void B_ModificaAdicaoClick();
+    void B_ExcluiAdicaoClick();
     // Look-ups of the codes and the exits of the credit codes (U_Nota_Entrada_Detalhe_Item_Pesquisas.cpp).
     QToolButton *b_baseCredito = nullptr;
     QToolButton *b_tipoCredito = nullptr;

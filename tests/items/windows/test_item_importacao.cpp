@@ -1,0 +1,177 @@
+// The item window's import tab offscreen: shown by the category, the route and intermediary choices that
+// show and clear their fields, the exits of the state, exporter and intermediary, and the additions written
+// through their dialog.
+#include "items/windows/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
+#include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/OnModal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::items;
+
+namespace {
+
+// Runs `action` on the addition dialog once it is the modal window (the item window stays modal under it).
+void importacaoQuandoAbrir(std::function<void(TF_NotaEntradaDetalheItemAdicao_Novo *)> action)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, tentativas, poll] {
+        if (auto *w = qobject_cast<TF_NotaEntradaDetalheItemAdicao_Novo *>(QApplication::activeModalWidget())) {
+            action(w);
+            *poll = nullptr;
+        } else if (++*tentativas < 400)
+            QTimer::singleShot(5, *poll);
+        else
+            *poll = nullptr;
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Item 1000 of an import: its declaration complete, shipped by sea (12.50 of renewal), imported on behalf
+// of entity 6001. Suppliers 801 (active, entity 5801) and 802 (inactive, entity 5802).
+class ImportacaoItemJanela : public test::ItemNovoWindow
+{
+protected:
+    void SetUp() override
+    {
+        ItemNovoWindow::SetUp();
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE, SITUACAO) VALUES "
+                            "(801, 'Exportadora do Porto Lda', 5801, 'A'), (802, 'Antiga Comercial SA', 5802, 'I')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (6001, 'Agente Comercial'), (6002, 'Trading Sul')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME) VALUES ('PR', 'Paraná'), ('EX', 'Exterior')"));
+        itemNoBanco(1000, 100, 2, 100, 200, 2);
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET TIPO_DI = 0, NUMERO_DI = '2411223344', DATA_REGISTRO_DI = :D, ID_ENTIDADE_EXPORTADOR = 5801, "
+                            "UF_DESEMBARACO = 'PR', LOCAL_DESEMBARACO = 'Paranaguá', DATA_DESEMBARACO = :D, BASE_CALCULO_IMPORTACAO = 200, "
+                            "DESPESAS_ADUANEIRAS = 0, IOF = 0, TPVIA_TRANSPORTE_INTERMEDIARIO = 1, IMPORT_VALOR_ADICIONAL_RENOV = 12.5, "
+                            "IMPORT_TIPO_INTERMEDIADOR = 2, IMPORT_ID_ENTIDADE_INTER = 6001 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"),
+             {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+    }
+    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSImportacao)); }
+    int adicoes() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt(); }
+};
+
+TEST_F(ImportacaoItemJanela, TheTabIsForImportCategoriesOnly)
+{
+    abreItem([&] { EXPECT_TRUE(abaVisivel()); });
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    abreItem([&] { EXPECT_FALSE(abaVisivel()); });
+}
+
+TEST_F(ImportacaoItemJanela, TheRouteAndTheIntermediaryTypeShowAndClearTheirFields)
+{
+    abreItem([&] {
+        // As stored: by sea with its renewal value, on behalf of the intermediary shown by name.
+        EXPECT_FALSE(janela->DBEdit_AdicionalRenovacao->isHidden());
+        EXPECT_FALSE(janela->pnlIntermediador->isHidden());
+        EXPECT_EQ(janela->lbIntermediador->text(), QStringLiteral("Agente Comercial"));
+        EXPECT_EQ(janela->edExportador->text(), QStringLiteral("801"));
+        EXPECT_EQ(janela->lbUfDesembaraco->text(), QStringLiteral("Paraná"));
+        janela->rgViaTransporte->button(3)->click(); // "Aérea"
+        EXPECT_TRUE(janela->DBEdit_AdicionalRenovacao->isHidden());
+        EXPECT_DOUBLE_EQ(valor("IMPORT_VALOR_ADICIONAL_RENOV"), 0);
+        EXPECT_EQ(valor("TPVIA_TRANSPORTE_INTERMEDIARIO"), 4);
+        janela->rgTipoIntermediador->button(2)->click(); // "Importação por encomenda" keeps it
+        EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6001);
+        janela->rgTipoIntermediador->button(0)->click(); // "Importação por conta própria"
+        EXPECT_TRUE(janela->pnlIntermediador->isHidden());
+        EXPECT_TRUE(campo("IMPORT_ID_ENTIDADE_INTER").IsNull());
+        EXPECT_TRUE(janela->lbIntermediador->text().isEmpty());
+    });
+}
+
+TEST_F(ImportacaoItemJanela, TheExitsOfTheStateTheExporterAndTheIntermediary)
+{
+    abreItem([&] {
+        struct Estado
+        {
+            const char *uf, *nome;
+        };
+        for (const Estado &k : {Estado{"PR", "Paraná"}, {"EX", ""}, {"ZZ", ""}}) {
+            campo("UF_DESEMBARACO").SetValue(QString::fromLatin1(k.uf));
+            janela->DBEdit_UfDesembaracoExit();
+            EXPECT_EQ(janela->lbUfDesembaraco->text(), QString::fromUtf8(k.nome)) << k.uf;
+        }
+        struct Exportador
+        {
+            const char *codigo;
+            const char *nome;
+            QVariant entidade;
+        };
+        for (const Exportador &k : {Exportador{"802", "", QVariant()}, {"801", "Exportadora do Porto Lda", 5801}, {"abc", "", QVariant()}}) {
+            janela->edExportador->setText(QString::fromLatin1(k.codigo));
+            janela->edExportadorExit();
+            EXPECT_EQ(janela->lbExportador->text(), QString::fromUtf8(k.nome)) << k.codigo;
+            EXPECT_EQ(campo("ID_ENTIDADE_EXPORTADOR").IsNull(), k.entidade.isNull()) << k.codigo;
+            if (!k.entidade.isNull()) {
+                EXPECT_EQ(campo("ID_ENTIDADE_EXPORTADOR").AsInteger(), k.entidade.toInt());
+            }
+        }
+        campo("IMPORT_ID_ENTIDADE_INTER").SetValue(6002);
+        janela->DBEdit_IntermediadorExit();
+        EXPECT_EQ(janela->lbIntermediador->text(), QStringLiteral("Trading Sul"));
+        campo("IMPORT_ID_ENTIDADE_INTER").SetValue(6999);
+        janela->DBEdit_IntermediadorExit();
+        EXPECT_TRUE(campo("IMPORT_ID_ENTIDADE_INTER").IsNull());
+        EXPECT_TRUE(janela->lbIntermediador->text().isEmpty());
+    });
+}
+
+TEST_F(ImportacaoItemJanela, AnAdditionNeedsItsNumberAndAnActiveManufacturer)
+{
+    abreItem([&] {
+        importacaoQuandoAbrir([&](TF_NotaEntradaDetalheItemAdicao_Novo *d) {
+            dataset::Field &fabricante = d->Q_Adicao->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"));
+            d->DBEdit_NumeroAdicao->setFocus();
+            QTest::keyClicks(d->DBEdit_NumeroAdicao, QStringLiteral("1234"));
+            EXPECT_EQ(d->DBEdit_NumeroAdicao->text(), QStringLiteral("123")) << "three characters at most";
+            d->Q_Adicao->FieldByName(QStringLiteral("NUMERO_ADICAO")).Clear();
+            dialogs->answer(core::mrOk, QStringLiteral("O campo número adição deve ser informado!"));
+            d->B_Grava->click();
+            d->Q_Adicao->FieldByName(QStringLiteral("NUMERO_ADICAO")).SetValue(QStringLiteral("001"));
+            // An inactive supplier: the name and the manufacturer go, the code stays; the save is refused.
+            fabricante.SetValue(802);
+            d->DBEdit_FabricanteExit();
+            EXPECT_TRUE(d->Q_Adicao->FieldByName(QStringLiteral("CODIGO_FABRICANTE")).IsNull());
+            EXPECT_TRUE(d->Q_Adicao->FieldByName(QStringLiteral("RAZAO_SOCIAL_FABRICANTE")).IsNull());
+            EXPECT_EQ(fabricante.AsInteger(), 802);
+            dialogs->answer(core::mrOk, QStringLiteral("Código do Fabricante inválido ou não informado!"));
+            d->B_Grava->click();
+            EXPECT_EQ(adicoes(), 0);
+            fabricante.SetValue(801);
+            d->DBEdit_FabricanteExit();
+            EXPECT_EQ(d->Q_Adicao->FieldByName(QStringLiteral("RAZAO_SOCIAL_FABRICANTE")).AsString(), QStringLiteral("Exportadora do Porto Lda"));
+            d->Q_Adicao->FieldByName(QStringLiteral("DESCONTO")).SetValue(1234.5);
+            d->B_Grava->click();
+        });
+        janela->B_AdicionaAdicao->click();
+        ASSERT_EQ(janela->GridAdicao->rowCount(), 1);
+        EXPECT_EQ(janela->GridAdicao->item(0, 0)->text(), QStringLiteral("001"));
+        EXPECT_EQ(janela->GridAdicao->item(0, 1)->text(), QStringLiteral("801"));
+        EXPECT_EQ(janela->GridAdicao->item(0, 2)->text(), QStringLiteral("1.234,50"));
+        EXPECT_EQ(adicoes(), 1);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT CODIGO_FABRICANTE FROM KORVA_MAT.ITEM_ENTRADA_ADICAO")).toInt(), 5801);
+        janela->GridAdicao->setCurrentCell(0, 0);
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+        janela->B_ExcluiAdicao->click();
+        EXPECT_EQ(janela->GridAdicao->rowCount(), 0);
+        EXPECT_EQ(adicoes(), 0);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+} // namespace

@@ -386,6 +386,23 @@ public:
     // What the item carries (assets, CIAP, lots), for the item save to check, write and delete with it.
     std::unique_ptr<DependentesItem> dependentesItem() const;
     ControlePatrimonial m_controlePatrimonial{};
+    // The asset tab's grids: "Série e Placa (Registro)" and the location by cost object, each change written at once.
+    QTableWidget *GridSeriePlaca = nullptr;        // "Seq", "Código Bem", "Número de Série", "Número Placa (Registro)", the key hidden
+    QTableWidget *GridLocalizacao = nullptr;       // "Objeto Custo", "Descrição", "Quantidade", the key hidden
+    QLabel *lbTotalLocalizacao = nullptr;          // the sum of "Quantidade"
+    QPushButton *B_AdicionaLocalizacao = nullptr;  // "Adiciona"
+    QPushButton *B_ExcluiLocalizacao = nullptr;    // "Exclui"
+    double qtde_objeto = 0;                        // the last sum of the location quantities
+    void montaGradesPatrimonio();
+    void abreSeriePlaca();
+    void abreLocalizacao();
+    void GridSeriePlacaChanged(int linha);
+    void GridLocalizacaoChanged(int linha, int coluna);
+    void B_AdicionaLocalizacaoClick();
+    void B_ExcluiLocalizacaoClick();
+    // At close: the location quantities against the purchase quantity (the user may go on), then the
+    // item's assets take their cost objects; false keeps the window open.
+    bool fechamentoLocalizacao();
 
     // Tab "Lote Validade" (U_Nota_Entrada_Detalhe_Item_Lote.cpp): the item's lots and their total.
     QWidget *TSLoteValidade = nullptr;

@@ -121,6 +121,8 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::fechamentoAbasInferiores()
         return true;
     if (!validaSomaParcelaCIAPBem())
         return false;
+    if (!fechamentoLocalizacao())
+        return false;
     return verificaLotesItem();
 }
 

@@ -22,6 +22,22 @@ bool MaterialFamiliaCombustivel(db::Connection &c, const QString &codigoMaterial
                 .isEmpty();
 }
 
+QString SqlEmpenhosAplicacaoDireta(bool porCodigo)
+{
+    return QStringLiteral(
+               "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
+               "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+               "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
+               "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
+               "WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ("
+               "(COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
+               "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 "
+               "FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO "
+               "AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
+               "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)")
+           + (porCodigo ? QStringLiteral(" AND E.CODIGO_EMPENHO = :E") : QString());
+}
+
 std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const QString &codigoMaterial)
 {
     if (campoVazio(codigoEmpenho))
@@ -31,16 +47,7 @@ std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant 
     if (!numero)
         return std::nullopt;
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT /*PRG# 5049*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E "
-                       "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-                       "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
-                       "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
-                       "WHERE E.CODIGO_EMPENHO = :E AND E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ("
-                       "(COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
-                       "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 "
-                       "FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO "
-                       "AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
-                       "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)"),
+        SqlEmpenhosAplicacaoDireta(true),
         db::Params{}.set(QStringLiteral("M"), codigoMaterial, db::ParamType::String).set(QStringLiteral("E"), codigo, db::ParamType::Float));
     if (rs.isEmpty())
         return std::nullopt;

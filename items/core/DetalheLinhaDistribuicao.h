@@ -23,6 +23,9 @@ bool MaterialFamiliaCombustivel(db::Connection &c, const QString &codigoMaterial
 // Direct application: the account must be one of the item material's group: the group's own account, else
 // the accounts listed for the group, or any account when the group allows every consumption account; in
 // each case an active account of a "D" or "I" group. Its description, or nothing.
+// The statement of those accounts ("Descrição", "Conta Contábil") for the material bound as :M; `porCodigo`
+// adds the account bound as :E.
+QString SqlEmpenhosAplicacaoDireta(bool porCodigo);
 std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const QString &codigoMaterial);
 inline const char *kEmpenhoInvalidoAplicacaoDireta = "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
                                                      "grupo famila deste material! Verifique o cadastro de Conta Contábil!";

@@ -134,15 +134,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
                 t = QString::number(v.toLongLong());
             GridDistribuicao->setItem(r, col, new QTableWidgetItem(t));
         }
-    ValoresADistribuir v;
-    v.valorTotal = numero("VALOR_TOTAL");
-    v.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
-    v.valorFrete = numero("VALOR_FRETE");
-    v.valorMercadoria = numero("VALOR_MERCADORIA");
-    v.descontosItens = DescontosOutrosItens(conexao(), m_nota.sequencialNota, numero("SEQUENCIAL_ITEM_ENTRADA")) + numero("VALOR_DESCONTO_ITEM");
-    v.totalProdutos = m_nota.totalProdutos;
-    v.valorServico = m_nota.valorServico;
-    v.descontos = m_nota.descontos;
+    ValoresADistribuir v = valoresADistribuir();
     v.valorDistribuido = ValorDistribuidoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"));
     lbDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), v.valorDistribuido));
     lbADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), ADistribuir(v)));
@@ -192,6 +184,20 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::gravaItemParaDistribuicao()
     return true;
 }
 
+ValoresADistribuir TF_Nota_Entrada_Detalhe_Item_Novo::valoresADistribuir() const
+{
+    ValoresADistribuir v;
+    v.valorTotal = numero("VALOR_TOTAL");
+    v.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
+    v.valorFrete = numero("VALOR_FRETE");
+    v.valorMercadoria = numero("VALOR_MERCADORIA");
+    v.descontosItens = DescontosOutrosItens(conexao(), m_nota.sequencialNota, numero("SEQUENCIAL_ITEM_ENTRADA")) + numero("VALOR_DESCONTO_ITEM");
+    v.totalProdutos = m_nota.totalProdutos;
+    v.valorServico = m_nota.valorServico;
+    v.descontos = m_nota.descontos;
+    return v;
+}
+
 ItemLinhaDistribuicao TF_Nota_Entrada_Detalhe_Item_Novo::itemLinhaDistribuicao() const
 {
     ItemLinhaDistribuicao item;
@@ -202,15 +208,7 @@ ItemLinhaDistribuicao TF_Nota_Entrada_Detalhe_Item_Novo::itemLinhaDistribuicao()
     item.codigoAlmoxarifado = numero("CODIGO_ALMOXARIFADO");
     item.aplicacaoDireta = cbTipoAplicacao->isChecked();
     item.referenciada = referenciaDaNota(conexao(), m_nota.sequencialNota).tipo;
-    ValoresADistribuir &v = item.totais;
-    v.valorTotal = numero("VALOR_TOTAL");
-    v.despesasAcessorias = numero("DESPESAS_ACESSORIAS");
-    v.valorFrete = numero("VALOR_FRETE");
-    v.valorMercadoria = numero("VALOR_MERCADORIA");
-    v.descontosItens = DescontosOutrosItens(conexao(), m_nota.sequencialNota, numero("SEQUENCIAL_ITEM_ENTRADA")) + numero("VALOR_DESCONTO_ITEM");
-    v.totalProdutos = m_nota.totalProdutos;
-    v.valorServico = m_nota.valorServico;
-    v.descontos = m_nota.descontos;
+    item.totais = valoresADistribuir();
     SaldoLinhaDistribuicao &s = item.saldo;
     s.valorMercadoria = numero("VALOR_MERCADORIA");
     s.despesasAcessorias = numero("DESPESAS_ACESSORIAS");

@@ -44,6 +44,7 @@ class DependentesItem;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
 struct ItemLinhaDistribuicao;
+struct ValoresADistribuir;
 
 // What the item window reads of the invoice (the detail window's header record and state).
 struct NotaItemEntrada
@@ -452,6 +453,7 @@ public:
     void B_ModificaDistribuicaoClick();
     void B_DespesaDistribuicaoClick();
     ItemLinhaDistribuicao itemLinhaDistribuicao() const;
+    ValoresADistribuir valoresADistribuir() const; // the item's "A Distribuir" inputs, what is distributed apart
     // Stores the item and puts it back in edit; false when the save was refused.
     bool gravaItemParaDistribuicao();
     // Tab "Importação" (U_Nota_Entrada_Detalhe_Item_Importacao.cpp): the import declaration, its values, the

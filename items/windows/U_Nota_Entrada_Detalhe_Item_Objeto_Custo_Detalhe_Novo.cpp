@@ -316,14 +316,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
     QString sql;
     if (m_item.aplicacaoDireta) {
         p.set(QStringLiteral("M"), m_item.codigoMaterial, db::ParamType::String);
-        sql = QStringLiteral(
-            "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
-            "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
-            "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
-            "WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ((COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
-            "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO "
-            "WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
-            "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)");
+        sql = SqlEmpenhosAplicacaoDireta(false);
     } else if (plano_contas_unificado) {
         verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
         p.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float);

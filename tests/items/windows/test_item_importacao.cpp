@@ -24,23 +24,6 @@ using namespace korva::items;
 
 namespace {
 
-// Runs `action` on the addition dialog once it is the modal window (the item window stays modal under it).
-void importacaoQuandoAbrir(std::function<void(TF_NotaEntradaDetalheItemAdicao_Novo *)> action)
-{
-    auto tentativas = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tentativas, poll] {
-        if (auto *w = qobject_cast<TF_NotaEntradaDetalheItemAdicao_Novo *>(QApplication::activeModalWidget())) {
-            action(w);
-            *poll = nullptr;
-        } else if (++*tentativas < 400)
-            QTimer::singleShot(5, *poll);
-        else
-            *poll = nullptr;
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 // Item 1000 of an import: its declaration complete, shipped by sea (12.50 of renewal), imported on behalf
 // of entity 6001. Suppliers 801 (active, entity 5801) and 802 (inactive, entity 5802).
 class ImportacaoItemJanela : public test::ItemNovoWindow
@@ -134,7 +117,7 @@ TEST_F(ImportacaoItemJanela, TheExitsOfTheStateTheExporterAndTheIntermediary)
 TEST_F(ImportacaoItemJanela, AnAdditionNeedsItsNumberAndAnActiveManufacturer)
 {
     abreItem([&] {
-        importacaoQuandoAbrir([&](TF_NotaEntradaDetalheItemAdicao_Novo *d) {
+        test::quandoAbrir<TF_NotaEntradaDetalheItemAdicao_Novo>([&](TF_NotaEntradaDetalheItemAdicao_Novo *d) {
             dataset::Field &fabricante = d->Q_Adicao->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"));
             d->DBEdit_NumeroAdicao->setFocus();
             QTest::keyClicks(d->DBEdit_NumeroAdicao, QStringLiteral("1234"));

@@ -23,24 +23,6 @@ using namespace korva::items;
 
 namespace {
 
-// Runs `action` on the first modal window of class T to open (the item window stays modal under it).
-template <class T>
-void linhaDistQuandoAbrir(std::function<void(T *)> action)
-{
-    auto tentativas = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tentativas, poll] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            action(w);
-            *poll = nullptr;
-        } else if (++*tentativas < 400)
-            QTimer::singleShot(5, *poll);
-        else
-            *poll = nullptr;
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 // Accounts (budget items of a 'D' group): 3101 (ledger 31: cost centre, one object, 7), 3102 (ledger 32:
 // no cost centre), 3103 (ledger 33: cost centre, objects 7 and 9). Cost objects 7, 8 and 9 are the
 // connected user's.
@@ -245,7 +227,7 @@ TEST_F(LinhaDistItem, AddingStoresTheItemFirstAndListsTheNewLine)
     abreItem([&] {
         const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
         dialogs->answer(core::mrOk, aviso);
-        linhaDistQuandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
+        test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
             ASSERT_EQ(w, janela->F_LinhaDistribuicao);
             EXPECT_DOUBLE_EQ(janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("VALOR")).AsFloat(), 200);
             janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(3102);
@@ -275,7 +257,7 @@ TEST_F(LinhaDistItem, TripExpensesPickedBecomeLinesLinkedToThem)
     linhaNoBanco(301, 3102, QVariant(), 10);
     abreItem([&] {
         dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 10,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
-        linhaDistQuandoAbrir<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Despesa_Novo *p) {
+        test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Despesa_Novo *p) {
             ASSERT_EQ(p->GridDespesa->rowCount(), 2) << "only the undistributed expenses of the company";
             p->B_SelecionaTodos->click();
             EXPECT_EQ(p->lbTotalSelecionado->text(), QStringLiteral("00.000.065,50"));

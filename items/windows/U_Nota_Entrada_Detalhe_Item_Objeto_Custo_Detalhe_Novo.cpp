@@ -182,12 +182,12 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow()
     lbEmpenho->setText(plano_contas_unificado || m_item.aplicacaoDireta ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
     pnlBem->setVisible(informarEquipamento);
     gbFrotas->setVisible(combustivel && informarEquipamento);
-    if (Q_Linha->State() == dataset::dsEdit && plano_contas_unificado)
-        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-    // A line written from trip expenses keeps the destination the expenses gave it.
+    // The dialog is reused: every line starts with its fields free. A line written from trip expenses keeps
+    // the destination the expenses gave it; a changed one then takes its account's cost-object settings.
     const bool livre = !possuiDespesas;
     for (QToolButton *b : {b_empenho, b_objeto, b_bem})
         b->setEnabled(livre);
+    DBEdit_Objeto->SetReadOnly(false);
     for (ui::DBEdit *e : {DBEdit_Empenho, DBEdit_Objeto, DBEdit_Valor, DBEdit_Bem, DBEdit_Quantidade, DBEdit_Km}) {
         e->setEnabled(livre);
         QFont f = e->font();

@@ -216,6 +216,26 @@ TEST_F(LinhaDistJanela, ALineOfTripExpensesKeepsItsDestination)
     dialogo->abre(item(), 301);
 }
 
+TEST_F(LinhaDistJanela, TheReusedDialogStartsEveryLineFree)
+{
+    // Account 3101 locks its only cost object on the stored line; the next, new line is free again.
+    linhaNoBanco(301, 3101, 7, 50);
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(dialogo->DBEdit_Objeto->ReadOnly());
+        EXPECT_FALSE(dialogo->b_objeto->isEnabled());
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(item(), 301);
+    test::onModal([&](QWidget *) {
+        EXPECT_FALSE(dialogo->DBEdit_Objeto->ReadOnly());
+        EXPECT_TRUE(dialogo->b_objeto->isEnabled());
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(item());
+}
+
 // --- The item window's buttons
 
 class LinhaDistItem : public LinhaDistJanela

@@ -69,4 +69,9 @@ QString NormalizaChavePix(const QString &chave)
     return chave.toUpper();
 }
 
+bool ContaBloqueadaPorChavePix(bool grupoHabilitado, TipoChavePix tipo)
+{
+    return grupoHabilitado && (tipo == TipoChavePix::Telefone || tipo == TipoChavePix::Email || tipo == TipoChavePix::CpfCnpj || tipo == TipoChavePix::Aleatoria);
+}
+
 } // namespace korva::payables

@@ -39,4 +39,9 @@ QString VerificaChavePix(TipoChavePix tipo, const QString &chave);
 // The key as it is kept once it passed: upper case, whatever the kind.
 QString NormalizaChavePix(const QString &chave);
 
+// Banrisul: whether the favoured party's account (bank, agency and account with their digits, and the bank's
+// look-up) is locked for the key type chosen. A real key (telephone, e-mail, CPF/CNPJ, random) locks it while the
+// key-type group is enabled; "Dados Bancários", no type or a disabled group leave it free.
+bool ContaBloqueadaPorChavePix(bool grupoHabilitado, TipoChavePix tipo);
+
 } // namespace korva::payables

@@ -1,6 +1,16 @@
 #include "payables/core/CodigoBarras.h"
 
 #include "globals/U_Strings.h"
+#include "payables/core/TipoCodBar.h"
+#include "platform/core/Errors.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace korva::payables {
 
@@ -122,6 +132,86 @@ QString CodigoBarraDosBlocos(const QStringList &blocos)
         codigo += b.left(11);
     }
     return codigo;
+}
+
+QList<CampoBoleto> CamposBoleto(db::Connection &c, const QVariant &idTipoCodBar, int layout)
+{
+    QList<CampoBoleto> mapa;
+    if (idTipoCodBar.isNull() || idTipoCodBar.toString().isEmpty())
+        return mapa;
+    const db::ResultSet r = c.query(QStringLiteral("SELECT DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO FROM KORVA_FIN.V_CONFIG_BOLETO "
+                                                   "WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR AND TIPO = :TIPO ORDER BY ORDEM"),
+                                    {{QStringLiteral("ID_TIPO_CODBAR"), idTipoCodBar}, {QStringLiteral("TIPO"), layout}});
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString nome = r.value(i, 1).toString().trimmed().toUpper();
+        if (!nome.isEmpty() && !NomeCampoValido(c, nome))
+            continue;
+        mapa.append({r.value(i, 0).toString(), nome, r.value(i, 2).toInt(), r.value(i, 3).toInt()});
+    }
+    return mapa;
+}
+
+QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho)
+{
+    return QString::fromUtf8("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\r"
+             "Existem campos parametrizados que vão até a posição %1 e o código de barras informado possui apenas %2 posições.")
+        .arg(posicaoMaxima)
+        .arg(tamanho);
+}
+
+QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha)
+{
+    int alcance = 0;
+    for (const CampoBoleto &c : mapa)
+        alcance = std::max(alcance, c.posicao + c.tamanho - 1);
+    if (codigo.size() < alcance)
+        return MensagemCodigoInsuficiente(alcance, codigo.size());
+    for (const CampoBoleto &c : mapa)
+        if (korva::dataset::Field *f = linha.FindField(c.nomeCampo))
+            f->Clear();
+    for (const CampoBoleto &c : mapa) {
+        korva::dataset::Field *f = linha.FindField(c.nomeCampo);
+        if (!f || c.posicao < 1 || c.tamanho < 1)
+            continue;
+        const QString pedaco = codigo.mid(c.posicao - 1, c.tamanho);
+        if (!f->IsNull() && !f->AsString().isEmpty()) {
+            // A column the map names more than once gathers its pieces in the map's order.
+            const bool flutuante = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD
+                                   || f->DataType() == korva::dataset::ftCurrency;
+            f->SetValue(QString((flutuante ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat()) : f->AsString()) + pedaco));
+        } else if (c.nomeCampo == QLatin1String("VALOR_DOCUMENTO")) {
+            bool ok = false;
+            const qlonglong centavos = pedaco.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw core::Exception(QString::fromUtf8("O valor do documento \"%1\" do código de barras não é um número.").arg(pedaco));
+            f->SetValue(centavos / 100.0);
+        } else {
+            f->SetValue(pedaco);
+        }
+    }
+    return {};
+}
+
+QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha)
+{
+    QList<LinhaGradeBoleto> grade;
+    QSet<QString> vistos;
+    for (const CampoBoleto &c : mapa) {
+        const QString chave = c.descricao + QLatin1Char('\x1f') + c.nomeCampo;
+        if (vistos.contains(chave))
+            continue;
+        vistos.insert(chave);
+        QString texto = QStringLiteral(" ");
+        if (korva::dataset::Field *f = linha.FindField(c.nomeCampo)) {
+            const QVariant v = f->Value();
+            if (!v.isNull() && !v.toString().isEmpty())
+                texto = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD || f->DataType() == korva::dataset::ftCurrency
+                            ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat())
+                            : f->AsString();
+        }
+        grade.append({c.descricao, texto, c.nomeCampo});
+    }
+    return grade;
 }
 
 } // namespace korva::payables

@@ -1,8 +1,17 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
+
+namespace korva::dataset {
+class DataSet;
+}
+namespace korva::db {
+class Connection;
+}
 
 namespace korva::payables {
 
@@ -62,5 +71,35 @@ QString VerificaBlocoLinhaDigitavel(const QStringList &blocos, int indice);
 
 // The bar code of four complete blocks (the first eleven digits of each); empty unless each holds 12 characters.
 QString CodigoBarraDosBlocos(const QStringList &blocos);
+
+// The boleto field map of a bar-code type for one layout (0 bar code, 1 digitable line), by the lines'
+// order; lines naming a column a boleto may not fill are left out.
+struct CampoBoleto
+{
+    QString descricao;
+    QString nomeCampo;
+    int posicao = 0;
+    int tamanho = 0;
+};
+QList<CampoBoleto> CamposBoleto(korva::db::Connection &c, const QVariant &idTipoCodBar, int layout);
+
+// The message of a code of `tamanho` characters shorter than its field map reaches (`posicaoMaxima`).
+QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho);
+// Takes the code apart into the record by the field map: every mapped column cleared, then filled with its
+// piece in the map's order (VALOR_DOCUMENTO as that number divided by 100; a column named again gets the next
+// piece appended, a floating-point value written as "0.##" first). A code shorter than the highest position
+// the map reaches gives the message above and changes nothing; returns the message or empty. A piece of
+// VALOR_DOCUMENTO that is no number raises (the columns stay cleared).
+QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
+
+// One row of the boleto field grid: the field's description, the record's value as text (floating-point
+// values as "0.##", an empty value as one blank) and its column.
+struct LinhaGradeBoleto
+{
+    QString descricao;
+    QString valor;
+    QString nomeCampo;
+};
+QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha);
 
 } // namespace korva::payables

@@ -825,6 +825,181 @@ EstadoModalidade DefineFormaLancamentoBB(int indice, bool novo)
     return e;
 }
 
+EscolhaFormaLancamento EscolheFormaLancamento(int banco, bool cnab240, const QString &m, bool novo, int pagamentoFgts, bool observacaoPagfor)
+{
+    EscolhaFormaLancamento r;
+    EstadoModalidade &e = r.estado;
+    if (banco == 237 && !cnab240)
+        return r;
+    const auto limpa = [&](std::initializer_list<const char *> colunas) {
+        for (const char *c : colunas)
+            grava(e, c, QVariant());
+    };
+    const auto esvazia = [&](std::initializer_list<const char *> colunas) {
+        for (const char *c : colunas)
+            grava(e, c, QString());
+    };
+    const auto inss = [&] { limpa({"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS"}); };
+    const auto contribuinte = [&] { limpa({"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}); };
+    const auto agenciaConta = [&] { limpa({"CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"}); };
+    const auto contaFornecedor = [&] {
+        limpa({"CODIGO_BANCO_FORNECEDOR", "BANCO_CREDITO"});
+        agenciaConta();
+    };
+    const auto pessoaContribuinteFinalidade = [&](const char *finalidade) {
+        if (!novo)
+            return;
+        grava(e, "TIPO_PESSOA_FAVORECIDO", QStringLiteral("F"));
+        grava(e, "TIPO_CONTRIBUINTE", 2);
+        grava(e, "FINALIDADE_DOC", QString::fromLatin1(finalidade));
+    };
+    const auto finalidadeNova = [&](const char *finalidade) {
+        if (novo)
+            grava(e, "FINALIDADE_DOC", QString::fromLatin1(finalidade));
+    };
+    // The PIX entries of Itaú and Bradesco: the sheet, the supplier's key or the QR code's own data.
+    const auto pix = [&](const char *folhaPix) {
+        if (m == QLatin1String("45")) {
+            r.chaveFornecedor = true;
+            contaFornecedor();
+            limpa({"PIX_QRCODE"});
+        } else {
+            contaFornecedor();
+            limpa({"TIPO_CHAVE", "CHAVE_PIX"});
+        }
+        e.pagina = QString::fromLatin1(folhaPix);
+    };
+    const auto codigo = [&] { grava(e, "MODALIDADE_PAGAMENTO", m); };
+
+    switch (banco) {
+    case 356:
+        inss();
+        pessoaContribuinteFinalidade("20");
+        codigo();
+        if (em(m, {"01", "10"}))
+            grava(e, "CODIGO_BANCO_FORNECEDOR", 356);
+        if (em(m, {"02", "10"}))
+            esvazia({"CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"});
+        if (em(m, {"01", "02", "03", "10", "31", "41", "43"}))
+            contribuinte();
+        if (m == QLatin1String("11"))
+            finalidadeNova(pagamentoFgts == 0 ? "98" : "22");
+        else if (em(m, {"16", "17", "18", "22", "23", "24", "25"}))
+            finalidadeNova("22");
+        else if (em(m, {"26", "27"}))
+            grava(e, "FINALIDADE_DOC", QStringLiteral("22"));
+        else if (em(m, {"30", "31"}))
+            grava(e, "FINALIDADE_DOC", QStringLiteral("98"));
+        if (m == QLatin1String("18") && novo) {
+            grava(e, "CODIGO_RECEITA_TRIBUTO", QStringLiteral("6106"));
+            grava(e, "VALOR_RECEITA_BRUTA_ACUMULADA", 0);
+        }
+        if (m == QLatin1String("27"))
+            grava(e, "NUMERO_PARCELA_NOTIFICACAO", QStringLiteral("5"));
+        // The taxes and the authenticated payment pay no favoured party.
+        if (em(m, {"16", "17", "18", "20", "22", "23", "24", "25", "26", "27"}))
+            esvazia({"RAZAO_SOCIAL_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO"});
+        break;
+    case 409:
+        inss();
+        if (novo) {
+            grava(e, "TIPO_PESSOA_FAVORECIDO", QStringLiteral("F"));
+            grava(e, "CODIGO_COMPENSACAO", QStringLiteral("5"));
+        }
+        codigo();
+        if (em(m, {"01", "02", "03", "04", "30", "31"}))
+            contribuinte();
+        if (em(m, {"01", "02"}))
+            finalidadeNova("2");
+        if (m == QLatin1String("02") && novo)
+            grava(e, "CODIGO_COMPENSACAO", QStringLiteral("5"));
+        if (m == QLatin1String("03"))
+            esvazia({"FINALIDADE_DOC"});
+        if (em(m, {"02", "03", "04"}))
+            grava(e, "CODIGO_BANCO_FORNECEDOR", 409);
+        if (m == QLatin1String("04"))
+            finalidadeNova("7");
+        if (m == QLatin1String("31"))
+            grava(e, "FINALIDADE_DOC", QStringLiteral("9"));
+        if (em(m, {"05", "06", "07"})) {
+            grava(e, "TIPO_CONTRIBUINTE", 1);
+            grava(e, "FINALIDADE_DOC", QStringLiteral("6"));
+        }
+        if (m == QLatin1String("05") && novo)
+            grava(e, "CODIGO_RECEITA_TRIBUTO", QStringLiteral("6106"));
+        break;
+    case 745:
+        inss();
+        limpa({"FINALIDADE_DOC", "CODIGO_COMPENSACAO"});
+        if (novo)
+            grava(e, "TIPO_PESSOA_FAVORECIDO", QStringLiteral("F"));
+        codigo();
+        if (em(m, {"071", "072", "081", "083"}))
+            limpa({"CODIGO_FILIAL"});
+        break;
+    case 341:
+        pessoaContribuinteFinalidade("20");
+        codigo();
+        if (em(m, {"02", "10"}))
+            agenciaConta();
+        if (em(m, {"45", "47"})) {
+            pix("tbPIX");
+            grava(e, "FINALIDADE_DOC", QStringLiteral("20")); // "Fornecedores"
+        }
+        if (m != QLatin1String("16"))
+            inss();
+        mostra(e, "TabCreditoCCItau", false);
+        break;
+    case 33:
+        inss();
+        r.propostaBancoFornecedor = m != QLatin1String("01");
+        finalidadeNova("20");
+        codigo();
+        if (m == QLatin1String("01")) {
+            grava(e, "CODIGO_COMPENSACAO", QStringLiteral("000"));
+            r.contaSantander = true;
+        } else if (m == QLatin1String("03")) {
+            grava(e, "CODIGO_COMPENSACAO", QStringLiteral("700"));
+        } else if (m == QLatin1String("10")) {
+            agenciaConta();
+        }
+        if (m != QLatin1String("16"))
+            inss();
+        if (observacaoPagfor && !em(m, {"01", "03", "05", "10", "20"}))
+            r.aviso = s("Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não permite o envio.\nPor Favor verificar.");
+        break;
+    case 237:
+        pessoaContribuinteFinalidade("01");
+        codigo();
+        if (m == QLatin1String("02"))
+            agenciaConta();
+        if (em(m, {"45", "47"}))
+            pix("TabPix");
+        if (m != QLatin1String("16"))
+            inss();
+        break;
+    default: break;
+    }
+    return r;
+}
+
+bool ExigeContaSantander(const QVariant &bancoFornecedor)
+{
+    bool numero = false;
+    const int banco = bancoFornecedor.toString().trimmed().toInt(&numero);
+    return !numero || banco != 33;
+}
+
+QString MensagemContaSantander()
+{
+    return s("Atenção !\n\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o pagamento!!");
+}
+
+QString TituloContaSantander()
+{
+    return s(".:: Somente Transferência Bancária ::.");
+}
+
 void AplicaGravacoes(const EstadoModalidade &estado, korva::dataset::DataSet &linha)
 {
     for (const auto &[coluna, v] : estado.grava) {
@@ -1022,6 +1197,52 @@ QString SQLFilialCitiBank()
     return linhas.join(QStringLiteral(" UNION ALL "));
 }
 
+QString SQLTipoDocUnb()
+{
+    struct Grupo
+    {
+        const char *tipo;
+        const char *identificador;
+        std::initializer_list<int> codigos;
+    };
+    static const Grupo grupos[] = {
+        {"1", "DEBCAD", {1201, 3204, 4006, 6440}},
+        {"2", "Referência", {6009, 6106, 6203, 6300, 8001, 8109, 8133, 8141, 8150, 8168, 8176, 8206, 8257}},
+        {"3", "CNPJ", {2003, 2011, 2020, 2100, 2119, 2305, 2402, 2437, 2445, 2500, 2607, 2615, 2631, 2640, 2909,
+                       2917, 3000, 4103, 4316, 5037, 5045, 5053, 5061, 5088, 5096, 5100, 5118, 5126, 5134, 6408}},
+        {"6", "CEI", {2208, 2216, 2321, 2429, 2658, 2682, 2704, 2712, 2801, 2810, 3107, 6432}},
+        {"7", "NIT/PIS/PASEP", {1007, 1104, 1120, 1147, 1406, 1457, 1503, 1554, 1600, 1651, 1708, 6467}},
+        {"8", "NB", {6459, 9008, 9016}},
+        {"9", "Número do Título de Cobrança", {4200, 4308}},
+    };
+    // The codes whose own text is known; the others are described by the identifier they ask for.
+    static const QMap<int, const char *> descricoes{
+        {1007, "Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP"},
+        {2100, "Empresas em Geral CNPJ"},
+        {2208, "Empresas em Geral CEI"},
+        {2631, "Contribuição retida sobre a NF/Fatura da Empresa Prestadora de Serviço CNPJ"},
+        {4006, "Pagamento de Débito DEBCAD (Preenchimento exclusivo pelo INSS)"},
+    };
+    QStringList linhas;
+    for (const Grupo &g : grupos)
+        for (int codigo : g.codigos) {
+            QString descricao = QString::fromUtf8(descricoes.value(codigo, g.identificador));
+            linhas << QStringLiteral("SELECT %1 \"Código\", CAST('%2' AS VARCHAR(100)) \"Descrição\", CAST('%3' AS VARCHAR(1)) \"Tipo documento\"")
+                          .arg(codigo)
+                          .arg(descricao.replace(QLatin1Char('\''), QStringLiteral("''")), QLatin1String(g.tipo));
+        }
+    return linhas.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 3, 1");
+}
+
+EstadoModalidade TipoDocTedBradesco(const QString &campoLivre)
+{
+    EstadoModalidade e;
+    const bool mesma = campoLivre == QLatin1String("D");
+    mostra(e, "AdrockRadioGroup3", !mesma);
+    mostra(e, "AdrockRadioGroup4", mesma);
+    return e;
+}
+
 QString FilialCitiBank(db::Connection &c, const QString &codigoFilial)
 {
     if (codigoFilial.trimmed().isEmpty())
@@ -1093,86 +1314,6 @@ void AtualizaContaFornecedor(db::Connection &c, const korva::dataset::DataSet &l
                {QStringLiteral("FORNECEDOR"), fornecedor}});
 }
 
-QList<CampoBoleto> CamposBoleto(db::Connection &c, const QVariant &idTipoCodBar, int layout)
-{
-    QList<CampoBoleto> mapa;
-    if (idTipoCodBar.isNull() || idTipoCodBar.toString().isEmpty())
-        return mapa;
-    const db::ResultSet r = c.query(QStringLiteral("SELECT DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO FROM KORVA_FIN.V_CONFIG_BOLETO "
-                                                   "WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR AND TIPO = :TIPO ORDER BY ORDEM"),
-                                    {{QStringLiteral("ID_TIPO_CODBAR"), idTipoCodBar}, {QStringLiteral("TIPO"), layout}});
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString nome = r.value(i, 1).toString().trimmed().toUpper();
-        if (!nome.isEmpty() && !NomeCampoValido(c, nome))
-            continue;
-        mapa.append({r.value(i, 0).toString(), nome, r.value(i, 2).toInt(), r.value(i, 3).toInt()});
-    }
-    return mapa;
-}
-
-QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho)
-{
-    return s("Atenção! Quantidade de dígitos do Código de Barra é insuficiente para a parametrização desse banco!\r"
-             "Existem campos parametrizados que vão até a posição %1 e o código de barras informado possui apenas %2 posições.")
-        .arg(posicaoMaxima)
-        .arg(tamanho);
-}
-
-QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha)
-{
-    int alcance = 0;
-    for (const CampoBoleto &c : mapa)
-        alcance = std::max(alcance, c.posicao + c.tamanho - 1);
-    if (codigo.size() < alcance)
-        return MensagemCodigoInsuficiente(alcance, codigo.size());
-    for (const CampoBoleto &c : mapa)
-        if (korva::dataset::Field *f = linha.FindField(c.nomeCampo))
-            f->Clear();
-    for (const CampoBoleto &c : mapa) {
-        korva::dataset::Field *f = linha.FindField(c.nomeCampo);
-        if (!f || c.posicao < 1 || c.tamanho < 1)
-            continue;
-        const QString pedaco = codigo.mid(c.posicao - 1, c.tamanho);
-        if (!f->IsNull() && !f->AsString().isEmpty()) {
-            // A column the map names more than once gathers its pieces in the map's order.
-            const bool flutuante = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD
-                                   || f->DataType() == korva::dataset::ftCurrency;
-            f->SetValue(QString((flutuante ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat()) : f->AsString()) + pedaco));
-        } else if (c.nomeCampo == QLatin1String("VALOR_DOCUMENTO")) {
-            bool ok = false;
-            const qlonglong centavos = pedaco.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw core::Exception(s("O valor do documento \"%1\" do código de barras não é um número.").arg(pedaco));
-            f->SetValue(centavos / 100.0);
-        } else {
-            f->SetValue(pedaco);
-        }
-    }
-    return {};
-}
-
-QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha)
-{
-    QList<LinhaGradeBoleto> grade;
-    QSet<QString> vistos;
-    for (const CampoBoleto &c : mapa) {
-        const QString chave = c.descricao + QLatin1Char('\x1f') + c.nomeCampo;
-        if (vistos.contains(chave))
-            continue;
-        vistos.insert(chave);
-        QString texto = QStringLiteral(" ");
-        if (korva::dataset::Field *f = linha.FindField(c.nomeCampo)) {
-            const QVariant v = f->Value();
-            if (!v.isNull() && !v.toString().isEmpty())
-                texto = f->DataType() == korva::dataset::ftFloat || f->DataType() == korva::dataset::ftBCD || f->DataType() == korva::dataset::ftCurrency
-                            ? korva::formats::FormatFloat(QStringLiteral("0.##"), f->AsFloat())
-                            : f->AsString();
-        }
-        grade.append({c.descricao, texto, c.nomeCampo});
-    }
-    return grade;
-}
-
 bool CodigoPagamentoInformado(const QVariant &codigo)
 {
     const QString t = codigo.toString().trimmed();
@@ -1212,6 +1353,20 @@ QString DescricaoTipoCodBar(db::Connection &c, const QVariant &id, const QVarian
 bool AtualizaChavePixNoFornecedor(int banco, const QString &modalidade)
 {
     return (banco == 341 || banco == 237 || banco == 41 || banco == 637) && em(modalidade, {"45", "47"});
+}
+
+void PropoeChavePixFornecedor(db::Connection &c, korva::dataset::DataSet &linha, const QVariant &fornecedor)
+{
+    if (!vazio(linha, "CHAVE_PIX") && !vazio(linha, "TIPO_CHAVE"))
+        return;
+    const db::ResultSet r = c.query(QStringLiteral("SELECT CHAVE_PIX, TIPO_CHAVE FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :FORNECEDOR"),
+                                    {{QStringLiteral("FORNECEDOR"), fornecedor}});
+    if (r.rowCount() == 0)
+        return;
+    if (vazio(linha, "CHAVE_PIX"))
+        define(linha, "CHAVE_PIX", r.value(0, 0));
+    if (vazio(linha, "TIPO_CHAVE"))
+        define(linha, "TIPO_CHAVE", r.value(0, 1));
 }
 
 void AtualizaChavePixFornecedor(db::Connection &c, const QString &tipoChave, const QString &chave, const QVariant &fornecedor)
@@ -1314,6 +1469,9 @@ void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha)
         const QString livre = valor(linha, "CAMPO_LIVRE").toString();
         if (livre != QLatin1String("C") && livre != QLatin1String("D"))
             define(linha, "CAMPO_LIVRE", QStringLiteral("C"));
+    } else if (controle == QLatin1String("AdrockRadioGroup2")) {
+        if (vazio(linha, "FINALIDADE_DOC"))
+            define(linha, "FINALIDADE_DOC", 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payables/core/BancoCadastro.h"
+#include "payables/core/CodigoBarras.h"
 
 #include <QList>
 #include <QMap>
@@ -73,6 +74,28 @@ EstadoModalidade HabilitaCamposModalidade(const EntradaModalidade &e);
 // The Banco do Brasil list's entry `indice` (-1: none chosen) on a record of bank 1: its code and writes.
 EstadoModalidade DefineFormaLancamentoBB(int indice, bool novo);
 
+// What choosing the form of entry `codigo` in a fixed list with a page set-up writes (Real, Unibanco, Citibank,
+// Itaú, Santander, Bradesco "CNAB 240"), before the page is set up again: the bank's opening writes, the code, the
+// entry's own writes and the bank's closing writes, in that order (`estado.grava`), with the sheet a PIX entry
+// makes active; and what the editor still has to do with the database or the user: the supplier's PIX key when
+// the row has none (Itaú and Bradesco "45"), Santander's supplier-bank proposal (any entry but the first, while
+// the row is edited), its account check (the first entry) and the warning of an entry that cannot be sent
+// electronically when the title carries an electronic-payment observation.
+struct EscolhaFormaLancamento
+{
+    EstadoModalidade estado;
+    bool chaveFornecedor = false;
+    bool propostaBancoFornecedor = false;
+    bool contaSantander = false;
+    QString aviso;
+};
+EscolhaFormaLancamento EscolheFormaLancamento(int banco, bool cnab240, const QString &codigo, bool novo, int pagamentoFgts, bool observacaoPagfor);
+// Santander's account check: a supplier bank other than Santander's (33, however it is written) is told and
+// becomes 33. The message and its caption.
+bool ExigeContaSantander(const QVariant &bancoFornecedor);
+QString MensagemContaSantander();
+QString TituloContaSantander();
+
 // Writes `estado.grava` into the record in order.
 void AplicaGravacoes(const EstadoModalidade &estado, korva::dataset::DataSet &linha);
 
@@ -131,6 +154,15 @@ std::optional<QVariant> BancoFornecedorProposto(bool insercao, bool edicao, bool
 QString SQLFilialCitiBank();
 QString FilialCitiBank(korva::db::Connection &c, const QString &codigoFilial);
 
+// Unibanco's GPS payment codes for its tax sheet: a statement of constant rows with the columns "Código" (the
+// code), "Descrição" and "Tipo documento" (the kind of identifier the code asks for: "1" DEBCAD, "2" reference,
+// "3" CNPJ, "6" CEI, "7" NIT/PIS/PASEP, "8" NB, "9" collection title number), ordered by "Tipo documento".
+QString SQLTipoDocUnb();
+
+// The old Bradesco DOC sheet's "Tipo DOC/TED" (CAMPO_LIVRE, "C" other holder, "D" same holder) chosen: the full
+// purpose group (AdrockRadioGroup3) shown unless "D", the short one (AdrockRadioGroup4) only with "D".
+EstadoModalidade TipoDocTedBradesco(const QString &campoLivre);
+
 // A click on Banrisul's clearing house (Safra's group runs the same, reading Banrisul's): the PIX key controls
 // follow the choice of PIX (item 2) while the group is enabled (no value when it is not); a form of entry other
 // than the PIX transfer (any code found within "45") clears the row's key and key type while it is edited, and
@@ -145,36 +177,6 @@ CamaraCompensacaoBanrisul CamaraCompensacaoClick(bool grupoHabilitado, int item,
 
 // The supplier's account in its register from the record (bank, agency and account with their digits).
 void AtualizaContaFornecedor(korva::db::Connection &c, const korva::dataset::DataSet &linha, const QVariant &fornecedor);
-
-// The boleto field map of a bar-code type for one layout (0 bar code, 1 digitable line), by the lines'
-// order; lines naming a column a boleto may not fill are left out.
-struct CampoBoleto
-{
-    QString descricao;
-    QString nomeCampo;
-    int posicao = 0;
-    int tamanho = 0;
-};
-QList<CampoBoleto> CamposBoleto(korva::db::Connection &c, const QVariant &idTipoCodBar, int layout);
-
-// The message of a code of `tamanho` characters shorter than its field map reaches (`posicaoMaxima`).
-QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho);
-// Takes the code apart into the record by the field map: every mapped column cleared, then filled with its
-// piece in the map's order (VALOR_DOCUMENTO as that number divided by 100; a column named again gets the next
-// piece appended, a floating-point value written as "0.##" first). A code shorter than the highest position
-// the map reaches gives the message above and changes nothing; returns the message or empty. A piece of
-// VALOR_DOCUMENTO that is no number raises (the columns stay cleared).
-QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
-
-// One row of the boleto field grid: the field's description, the record's value as text (floating-point
-// values as "0.##", an empty value as one blank) and its column.
-struct LinhaGradeBoleto
-{
-    QString descricao;
-    QString valor;
-    QString nomeCampo;
-};
-QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha);
 
 // The payment code of a tax (CODIGO of KORVA_RH.PARAMETRO_PAGAMENTO_INSS, bound as text): its key and its
 // description; none for an empty code, a code of 0 or one that is not registered.
@@ -194,6 +196,9 @@ QString DescricaoTipoCodBar(korva::db::Connection &c, const QVariant &id, const 
 // Whether the supplier's registry takes the row's PIX key instead of its account: banks 341, 237, 41 and 637
 // with the PIX forms "45" and "47".
 bool AtualizaChavePixNoFornecedor(int banco, const QString &modalidade);
+// The supplier's PIX key proposed to a row (the PIX transfer's entry): a row without a key takes the supplier's key,
+// then a row without a key type the supplier's type; a supplier without them leaves both as they are.
+void PropoeChavePixFornecedor(korva::db::Connection &c, korva::dataset::DataSet &linha, const QVariant &fornecedor);
 // The supplier's PIX key type and key in its register.
 void AtualizaChavePixFornecedor(korva::db::Connection &c, const QString &tipoChave, const QString &chave, const QVariant &fornecedor);
 

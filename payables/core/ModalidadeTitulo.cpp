@@ -453,4 +453,142 @@ void Q_Titulo_ModalidadeBeforePost(dataset::Query &linha, const dataset::DataSet
     }
 }
 
+InicializacaoBanco InicializaCamposBanco(const dataset::DataSet &linha, int banco, bool novo, const QString &anterior)
+{
+    InicializacaoBanco r;
+    if (!novo || (banco != 41 && banco != 422 && banco != 637 && banco != 756))
+        return r;
+    EstadoModalidade &e = r.estado;
+    const auto valor = [&](const char *coluna) {
+        const dataset::Field *f = linha.FindField(QString::fromLatin1(coluna));
+        return f ? f->Value() : QVariant();
+    };
+    const auto vazio = [&](const char *coluna) { return valor(coluna).toString().trimmed().isEmpty(); };
+    const auto grava = [&](const char *coluna, const QVariant &v) { e.grava.append({QString::fromLatin1(coluna), v}); };
+    const auto limpa = [&](std::initializer_list<const char *> colunas) {
+        for (const char *c : colunas)
+            grava(c, QVariant());
+    };
+    // A plain text search of the code in a list text, as the code groups are written.
+    const QString m = valor("MODALIDADE_PAGAMENTO").toString();
+    const auto em = [&](const char *lista) { return !m.isEmpty() && QString::fromLatin1(lista).contains(m); };
+    const auto boleto = [&] {
+        limpa({"CODIGO_BARRA_BOLETO", "LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3", "LINHA_DIGITAVEL_BLOCO4",
+               "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO"});
+    };
+    const auto fgts = [&] { limpa({"ID_FGTS", "NUMERO_LACRE_CONECT_SOCIAL", "DIGITO_LACRE_CONECT_SOCIAL"}); };
+    const auto tributo = [&] {
+        limpa({"CODIGO_RECEITA_TRIBUTO", "NUMERO_REFERENCIA_TRIBUTO", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE", "NOME_CONTRIBUINTE", "EXERCICIO",
+               "VALOR_OUTRAS_ENTIDADES"});
+    };
+    const auto inss = [&] { limpa({"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS", "DESCRICAO_PARAMETRO_PAG_INSS"}); };
+    const auto contaFornecedor = [&] {
+        limpa({"CODIGO_BANCO_FORNECEDOR", "BANCO_CREDITO", "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR",
+               "DIGITO_CONTA_FORNECEDOR"});
+    };
+
+    grava("TIPO_PESSOA_FAVORECIDO", QStringLiteral("F"));
+    grava("TIPO_CONTRIBUINTE", 2);
+    if (valor("CODIGO_BANCO_FORNECEDOR").toLongLong() == 0)
+        limpa({"CODIGO_BANCO_FORNECEDOR"});
+    if (banco == 422) {
+        grava("INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
+        grava("TIPO_DOCUMENTO", QStringLiteral("OUT"));
+    }
+
+    struct Grupos
+    {
+        const char *conta, *cobranca, *tributo, *pix, *anteriores, *docTed, *camara;
+    };
+    const Grupos g = banco == 41    ? Grupos{"01, 03, 10, 41, 43, 45", "20, 30, 31", "16, 17, 18", nullptr, "01, 10, 03, 41, 43, 45", "03, 41, 43, 10",
+                                             "rgpBanrisulCamaraCompensacao"}
+                     : banco == 422 ? Grupos{"CC, DOC, TED, CHQ", "CAB, COB", nullptr, nullptr, nullptr, nullptr, nullptr}
+                     : banco == 637 ? Grupos{"01, 03, 05, 41, 43, 44, 50, 70", "30, 31", "16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27", "45, 47",
+                                             "01, 03, 05, 41, 43, 44", "03, 41, 43, 44", "rgpSofisaCamaraCompensacao"}
+                                    : Grupos{"01, 03, 05, 41, 43", "30, 31", "16, 17, 18", nullptr, "01, 03, 05, 41, 43", "03, 41, 43", "cxDBRadioGroup28"};
+
+    if (em(g.conta) && banco == 422) {
+        boleto();
+        fgts();
+        tributo();
+        inss();
+        limpa({"VALOR_DOCUMENTO", "FINALIDADE_DOC"});
+        r.limpaCodigoBarra = true;
+        r.fechaGrade = true;
+        r.modalidade = m;
+    } else if (em(g.conta)) {
+        e.habilitado[QString::fromLatin1(g.camara)] = true;
+        boleto();
+        fgts();
+        limpa({"INDICATIVO_FORMA_PAGAMENTO"});
+        tributo();
+        inss();
+        limpa({"VALOR_DOCUMENTO"});
+        r.limpaCodigoBarra = true;
+        if (!anterior.isEmpty() && !QString::fromLatin1(g.anteriores).contains(anterior)) {
+            limpa({"ID_TIPO_CODBAR"});
+            r.limpaRotulos = true;
+        }
+        r.fechaGrade = true;
+        // Banrisul keeps a purpose or service type already given.
+        const auto padrao = [&](const char *coluna, const char *v) {
+            if (banco != 41 || vazio(coluna))
+                grava(coluna, QString::fromLatin1(v));
+        };
+        padrao("FINALIDADE_TED", "5");
+        padrao("FINALIDADE_DOC", "20");
+        padrao("COMP_TIPO_SERVICO", "01");
+        grava("INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01")); // blank: cleared just above
+        if (em(g.docTed)) {
+            e.habilitado[QString::fromLatin1(g.camara)] = false;
+            grava("CODIGO_COMPENSACAO", m == QLatin1String("03") ? QStringLiteral("700") : QStringLiteral("018"));
+        } else {
+            limpa({"CODIGO_COMPENSACAO"});
+        }
+        r.modalidade = m;
+        if (banco == 41 && m == QLatin1String("45")) {
+            grava("CODIGO_COMPENSACAO", QStringLiteral("009"));
+            if (valor("TIPO_CHAVE").toString().trimmed() != QLatin1String("05")) {
+                contaFornecedor();
+                limpa({"TIPO_CHAVE", "CHAVE_PIX"});
+            }
+            limpa({"PIX_QRCODE", "LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3", "LINHA_DIGITAVEL_BLOCO4",
+                   "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO"});
+            r.chaveFornecedor = true;
+        }
+    } else if (em(g.cobranca)) {
+        limpa({"CODIGO_COMPENSACAO", "COMP_TIPO_SERVICO", "FINALIDADE_TED"});
+        fgts();
+        tributo();
+        inss();
+        boleto();
+        if (banco == 422) {
+            limpa({"FINALIDADE_DOC", "ID_TIPO_CODBAR"});
+            r.limpaRotulos = true;
+        } else {
+            limpa({"INDICATIVO_FORMA_PAGAMENTO"});
+            grava("FINALIDADE_DOC", QStringLiteral("3"));
+        }
+        r.modalidade = m;
+    } else if (g.tributo && em(g.tributo)) {
+        limpa({"CODIGO_COMPENSACAO", "COMP_TIPO_SERVICO", "FINALIDADE_TED", "INDICATIVO_FORMA_PAGAMENTO"});
+        boleto();
+        limpa({"ID_TIPO_CODBAR", "VALOR_DOCUMENTO"});
+        r.limpaCodigoBarra = true;
+        r.limpaRotulos = true;
+        r.fechaGrade = true;
+        if (m != QLatin1String("16")) {
+            limpa({"NUMERO_REFERENCIA_TRIBUTO"});
+            inss();
+        }
+        grava("FINALIDADE_DOC", QStringLiteral("3"));
+        r.modalidade = m;
+    } else if (g.pix && em(g.pix)) {
+        contaFornecedor();
+        limpa({"TIPO_CHAVE", "CHAVE_PIX", "PIX_QRCODE", "LINHA_DIGITAVEL_BLOCO1", "LINHA_DIGITAVEL_BLOCO2", "LINHA_DIGITAVEL_BLOCO3",
+               "LINHA_DIGITAVEL_BLOCO4", "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO"});
+    }
+    return r;
+}
+
 } // namespace korva::payables

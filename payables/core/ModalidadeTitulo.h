@@ -1,5 +1,7 @@
 #pragma once
 
+#include "payables/core/FormaLancamento.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -86,5 +88,23 @@ QString VerificaCnpjCpfFavorecido(const korva::dataset::DataSet &linha);
 // clearing of fields that do not belong to the form of entry. A refusal shows its message and aborts
 // with the row still in edit.
 void Q_Titulo_ModalidadeBeforePost(korva::dataset::Query &linha, const korva::dataset::DataSet &titulo, EditorModalidadeRegras *editor);
+
+// The new-row defaults of a bank whose forms of entry are the database's (41 Banrisul, 422 Safra, 637 Sofisa, 756
+// Sicoob), run after the page set-up while the row is inserted, for the row's MODALIDADE_PAGAMENTO: the person "F"
+// and contributor 2 with a bank of 0 cleared, then by the code's group (account credit, collection, tax, Sofisa's
+// PIX; a code in no group gets only those first writes) the columns cleared and defaulted (`estado.grava`, in
+// order, with the clearing-house group enabled or not). `anterior` is the code the defaults last ran for (the
+// editor's V_ModalidadePagamento): an account credit coming from a code outside the bank's previous-code list drops
+// the bar-code type. Nothing for a row not inserted or another bank.
+struct InicializacaoBanco
+{
+    EstadoModalidade estado;
+    bool limpaCodigoBarra = false;       // the collection sheet's bar-code edit emptied
+    bool limpaRotulos = false;           // its supplier-bank name and bar-code-type labels emptied
+    bool fechaGrade = false;             // the boleto field grid closed
+    bool chaveFornecedor = false;        // Banrisul's PIX transfer: the supplier's key
+    std::optional<QString> modalidade;   // what V_ModalidadePagamento becomes (no value: unchanged)
+};
+InicializacaoBanco InicializaCamposBanco(const korva::dataset::DataSet &linha, int banco, bool novo, const QString &anterior);
 
 } // namespace korva::payables

@@ -560,6 +560,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraFormaLancamento()
         dbeFilialCitiBankExit();
     if (estado.grade)
         CarregaCamposBoleto();
+    InicializaCamposBanco();
+    if (e.banco == 41)
+        TipoChaveBanrisulClick();
     if (!editando())
         return;
     DefaultsFavorecido(linha(), titulo(), entrada(), [this](const QString &n) { return visivel(n); }, [this]() {
@@ -597,9 +600,38 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int b, int indice
     linha().FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).SetValue(lista->itemText(indice));
     if (b == 1)
         DefineFormaLancamentoBB();
+    else if (b == 33 || b == 341 || b == 356 || b == 409 || b == 745 || (b == 237 && p->cnab240))
+        EscolheFormaLancamento(b, lista->itemData(indice).toString());
     else
         linha().FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(lista->itemData(indice));
     ConfiguraFormaLancamento();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::EscolheFormaLancamento(int b, const QString &codigo)
+{
+    dataset::Query &m = linha();
+    const dataset::Field *observacao = titulo().FindField(QStringLiteral("OBSERVACAO_PAGFOR"));
+    const EscolhaFormaLancamento r = payables::EscolheFormaLancamento(b, m_leiautePagfor == QLatin1String("CNAB 240"), codigo, m.State() == dataset::dsInsert,
+                                                                      m.FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger(),
+                                                                      observacao && !observacao->AsString().trimmed().isEmpty());
+    aplica(r.estado);
+    dataset::Field &bancoFornecedor = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+    if (r.propostaBancoFornecedor) {
+        if (const std::optional<QVariant> proposta = PropostaBancoFornecedor(m.connection(), m.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value(),
+                                                                             m.FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value())) {
+            bancoFornecedor.SetValue(*proposta);
+            if (dataset::Field *credito = m.FindField(QStringLiteral("BANCO_CREDITO")))
+                credito->SetValue(NomeBanco(m.connection(), *proposta));
+        }
+    }
+    if (r.contaSantander && ExigeContaSantander(bancoFornecedor.Value())) {
+        core::MessageBox(MensagemContaSantander(), TituloContaSantander(), core::MB_OK | core::MB_ICONINFORMATION);
+        bancoFornecedor.SetValue(33);
+    }
+    if (!r.aviso.isEmpty())
+        core::MessageDlg(r.aviso, core::mtWarning, core::mbOK);
+    if (r.chaveFornecedor)
+        PropoeChavePixFornecedor(m.connection(), m, titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
 }
 
 QLineEdit *TF_Titulo_Pagar_Detalhe_Modalidade::codigoDoBanco() const

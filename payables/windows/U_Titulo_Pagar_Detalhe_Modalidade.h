@@ -78,6 +78,8 @@ public:
     void AtualizaContaFornecedor();
     // A form of entry chosen in a bank's list (its index).
     void FormaLancamentoChange(int banco, int indice);
+    // The writes, proposals and messages of a form of entry chosen in a fixed list with a page set-up.
+    void EscolheFormaLancamento(int banco, const QString &codigo);
     // Leaving a boleto code edit and Enter in it; false when the exit is refused.
     bool CodigoBarraExit(const QString &edit);
     void CodigoBarraEnter(const QString &edit);
@@ -127,6 +129,18 @@ public:
     void rgpBanrisulCamaraCompensacaoClick();
     // "Pagamento de FGTS" changed: a new row's contributor type, the page set up again.
     void PagamentoFgtsChange();
+    // The PIX key-type groups (bound to TIPO_CHAVE): the key's length limit, Itaú's key emptied; on Banrisul the
+    // favoured account locked for a real key.
+    void TipoChavePixChange(const QString &grupo);
+    void TipoChaveBanrisulClick();
+    // Unibanco's tax sheet: the GPS code (CODIGO_RECEITA_TRIBUTO) or the document type (TIPO_DOCUMENTO) looked up
+    // in the GPS list.
+    void PesquisaGpsUnibanco(bool tipoDocumento);
+    // The new-row defaults of the banks whose forms of entry are the database's, after their page set-up.
+    void InicializaCamposBanco();
+    // The old Bradesco DOC sheet: "Tipo DOC/TED" chosen (the purpose groups) and left (the purpose defaulted).
+    void TipoDocTedClick();
+    void TipoDocTedExit();
 
 protected:
     void FormShow() override;
@@ -154,6 +168,7 @@ private:
     void mostraPix();
     void montaBancosConta();
     void montaBancos();
+    void montaEscolhas();
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;

@@ -6,6 +6,7 @@
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
+#include "payables/core/ChavePix.h"
 #include "payables/core/TipoCodBar.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QCheckBox>
 #include <QFrame>
@@ -22,15 +24,23 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace korva::payables {
 
 using namespace korva;
 
 namespace {
+
+QString latin(const char *s)
+{
+    return QString::fromLatin1(s);
+}
 
 // F3 in a look-up edit clicks its button when `pode` allows; the key still reaches the edit.
 class TeclaF3 : public QObject
@@ -88,6 +98,58 @@ ui::DBRadioGroup *grupoLigado(QWidget *janela, dataset::DataSource *origem, cons
     return grupo;
 }
 
+// The focus leaving a group (from one of its items to a control outside it) runs `saida`.
+class SaidaGrupo : public QObject
+{
+public:
+    SaidaGrupo(ui::DBRadioGroup *grupo, std::function<void()> saida) : QObject(grupo), m_grupo(grupo), m_saida(std::move(saida))
+    {
+        for (int i = 0; i < grupo->Items().size(); ++i)
+            grupo->button(i)->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            QWidget *destino = QApplication::focusWidget();
+            if (!destino || !m_grupo->isAncestorOf(destino))
+                forms::guarded(m_saida);
+        }
+        return false;
+    }
+
+private:
+    ui::DBRadioGroup *m_grupo;
+    std::function<void()> m_saida;
+};
+
+// A sheet's (or page's) vertical layout, made when it has none.
+QBoxLayout *colunaDe(QWidget *folha)
+{
+    if (!folha->layout())
+        new QVBoxLayout(folha);
+    return qobject_cast<QBoxLayout *>(folha->layout());
+}
+
+// The PIX pages' key-type groups with their key edit; the account-type groups beside them.
+struct GrupoChavePix
+{
+    const char *grupo;
+    const char *chave;
+    const char *conta;
+    bool dadosBancarios; // Banrisul's fifth type
+};
+
+const GrupoChavePix kGruposChavePix[] = {
+    {"cxTipoChave", "memoChave", "rgTipoConta", false},
+    {"cxDBRG_tipo_chave_pix", "DBM_chave_pix", "cxDBRG_tipo_conta", false},
+    {"ckb_Sofisa_tipo_chave_pix", "edt_Sofisa_chave_pix", "cxDBRadioGroup34", false},
+    {"ckb_Banrisul_tipo_chave_pix", "edt_Banrisul_chave_pix", "ckb_Banrisul_tipo_conta_pix", true},
+};
+
+// Banrisul's favoured account, locked while a real PIX key pays.
+const char *const kContaBanrisul[] = {"edtBanrisulBancoFornecedor", "edtBanrisulAgencia", "edtBanrisulDigitoAgencia", "edtBanrisulConta",
+                                      "edtBanrisulDigitoConta"};
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
@@ -101,16 +163,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
         if (g)
             for (int i = 0; i < g->Items().size(); ++i)
                 connect(g->button(i), &QRadioButton::clicked, this, [this] { forms::guarded([this] { rgpBanrisulCamaraCompensacaoClick(); }); });
-    // "Pagamento de FGTS" on the boleto pages of Banco do Brasil and Banco Real.
-    for (const char *nome : {"ckPagFGTSBB", "ckPagFGTSReal"})
-        if (auto *caixa = substitui<ui::DBCheckBox>(this, nome)) {
-            caixa->setText(QStringLiteral("Pagamento de FGTS"));
-            caixa->SetValueChecked(QStringLiteral("1"));
-            caixa->SetValueUnchecked(QStringLiteral("0"));
-            caixa->SetDataSource(origem);
-            caixa->SetDataField(QStringLiteral("PAGAMENTO_FGTS"));
-            connect(caixa, &QCheckBox::clicked, this, [this] { forms::guarded([this] { PagamentoFgtsChange(); }); });
-        }
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton6Click(); }); });
     new TeclaF3(DBEdit2, SpeedButton6);
     // Citibank's branch, shown for the credit of form "073".
@@ -129,6 +181,220 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
         connect(botao, &QToolButton::clicked, this, [this] { forms::guarded([this] { psqFilialCitiBankClick(); }); });
         new TeclaF3(filial, botao);
     }
+    montaEscolhas();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaEscolhas()
+{
+    dataset::DataSource *origem = m_detalhe->DS_Titulo_Modalidade;
+    // "Pagamento de FGTS": the rules' boxes on the boleto pages of Banco do Brasil and Banco Real, and one on the
+    // bills-and-taxes sheets of SICOOB, Sofisa and Banrisul.
+    const std::pair<const char *, const char *> fgts[] = {{nullptr, "ckPagFGTSBB"},
+                                                          {nullptr, "ckPagFGTSReal"},
+                                                          {"TbSContasTributosComCodigoBarrasSicoob", "CkBPgtoFGTSSicoob"},
+                                                          {"tabSofisaContasTributosComCodigoBarras", "cxDBCheckBox1"},
+                                                          {"tabBanrisulContasTributosComCodigoBarras", "cxDBCheckBox2"}};
+    for (const auto &[folha, nome] : fgts) {
+        ui::DBCheckBox *caixa = nullptr;
+        if (!folha) {
+            caixa = substitui<ui::DBCheckBox>(this, nome);
+        } else if (QWidget *f = controle(latin(folha)); f && !controle(latin(nome))) {
+            caixa = forms::control<ui::DBCheckBox>(f, nome, ui::ControlKind::TDBCheckBox);
+            colunaDe(f)->addWidget(caixa);
+        }
+        if (!caixa)
+            continue;
+        caixa->setText(QStringLiteral("Pagamento de FGTS"));
+        caixa->SetValueChecked(QStringLiteral("1"));
+        caixa->SetValueUnchecked(QStringLiteral("0"));
+        caixa->SetDataSource(origem);
+        caixa->SetDataField(QStringLiteral("PAGAMENTO_FGTS"));
+        connect(caixa, &QCheckBox::clicked, this, [this] { forms::guarded([this] { PagamentoFgtsChange(); }); });
+    }
+
+    // The PIX key types and account types, bound to the row.
+    for (const GrupoChavePix &g : kGruposChavePix) {
+        std::initializer_list<std::pair<const char *, const char *>> tipos = {{"Telefone", "01"}, {"E-mail", "02"}, {"CPF/CNPJ", "03"}, {"Chave Aleatória", "04"}};
+        std::initializer_list<std::pair<const char *, const char *>> tiposBanrisul = {
+            {"Telefone", "01"}, {"E-mail", "02"}, {"CPF/CNPJ", "03"}, {"Chave Aleatória", "04"}, {"Dados Bancários", "05"}};
+        if (ui::DBRadioGroup *grupo = grupoLigado(this, origem, g.grupo, "TIPO_CHAVE", g.dadosBancarios ? tiposBanrisul : tipos)) {
+            const QString n = latin(g.grupo);
+            for (int i = 0; i < grupo->Items().size(); ++i)
+                connect(grupo->button(i), &QRadioButton::clicked, this, [this, n] { forms::guarded([this, n] { TipoChavePixChange(n); }); });
+        }
+        grupoLigado(this, origem, g.conta, "TIPO_CONTA", {{"Conta Corrente", "01"}, {"Conta Pagamento", "02"}, {"Conta Poupança", "03"}});
+    }
+    // The account fields BloqueiaCampo locks are edits of the row.
+    for (const char *nome : kContaBanrisul)
+        if (QWidget *w = controle(latin(nome)); w && ui::controlKind(w) == ui::ControlKind::None)
+            ui::setControlKind(w, ui::ControlKind::TDBEdit);
+    if (QWidget *chave = controle(QStringLiteral("edt_Banrisul_chave_pix")); chave && ui::controlKind(chave) == ui::ControlKind::None)
+        ui::setControlKind(chave, ui::ControlKind::TDBEdit);
+
+    // Unibanco's tax sheet: the GPS code and the document type, both looked up in the GPS list.
+    if (QWidget *folha = controle(QStringLiteral("TabTributoUnb"))) {
+        const struct
+        {
+            const char *edit;
+            const char *botao;
+            const char *coluna;
+            const char *legenda;
+            bool tipoDocumento;
+        } gps[] = {{"dbeCodReceitaUnb", "psqCodPagGPSUnb", "CODIGO_RECEITA_TRIBUTO", "Código Receita", false},
+                   {"dbeTipoDocUnb", "psqTipoDocUnb", "TIPO_DOCUMENTO", "Tipo Documento", true}};
+        for (const auto &c : gps) {
+            auto *fila = new QHBoxLayout;
+            colunaDe(folha)->addLayout(fila);
+            auto *edit = controle<ui::DBEdit>(latin(c.edit));
+            if (!edit) {
+                edit = forms::control<ui::DBEdit>(folha, c.edit, ui::ControlKind::TDBEdit);
+                edit->SetDataSource(origem);
+                edit->SetDataField(latin(c.coluna));
+                fila->addWidget(new QLabel(latin(c.legenda), folha));
+                fila->addWidget(edit);
+            }
+            auto *botao = controle<QToolButton>(latin(c.botao));
+            if (!botao) {
+                botao = forms::control<QToolButton>(folha, c.botao, ui::ControlKind::TSpeedButton);
+                fila->addWidget(botao);
+            }
+            botao->setText(QStringLiteral("..."));
+            const bool tipo = c.tipoDocumento;
+            const QString b = latin(c.botao);
+            connect(botao, &QToolButton::clicked, this, [this, tipo] { forms::guarded([this, tipo] { PesquisaGpsUnibanco(tipo); }); });
+            new TeclaF3(edit, botao, [this, b] { return visivel(b); });
+        }
+    }
+
+    // The old Bradesco DOC sheet: "Tipo DOC/TED" and the two purpose groups it chooses between.
+    if (QWidget *folha = controle(QStringLiteral("TabSheet_doc")); folha && !controle(QStringLiteral("AdrockRadioGroup2"))) {
+        QBoxLayout *coluna = colunaDe(folha);
+        for (const char *nome : {"AdrockRadioGroup2", "AdrockRadioGroup3", "AdrockRadioGroup4"})
+            coluna->addWidget(forms::control<QGroupBox>(folha, nome, ui::ControlKind::None));
+        auto *tipo = grupoLigado(this, origem, "AdrockRadioGroup2", "CAMPO_LIVRE", {{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}});
+        tipo->setTitle(QStringLiteral("Tipo DOC/TED"));
+        for (int i = 0; i < tipo->Items().size(); ++i)
+            connect(tipo->button(i), &QRadioButton::clicked, this, [this] { forms::guarded([this] { TipoDocTedClick(); }); });
+        new SaidaGrupo(tipo, [this] { TipoDocTedExit(); });
+        // The purposes of the layout, shown by their codes.
+        auto *completo = grupoLigado(this, origem, "AdrockRadioGroup3", "FINALIDADE_DOC",
+                                     {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"}, {"7", "7"}, {"8", "8"},
+                                      {"9", "9"}, {"10", "10"}, {"11", "11"}, {"12", "12"}, {"13", "13"}, {"14", "14"}, {"99", "99"}});
+        completo->setTitle(QStringLiteral("Finalidade"));
+        auto *curto = grupoLigado(this, m_detalhe->DS_TituloPagar, "AdrockRadioGroup4", "FINALIDADE_DOC",
+                                  {{"Crédito em Conta Corrente", "1"}, {"DOC para Depósito Judicial", "12"}});
+        curto->setTitle(QStringLiteral("Finalidade"));
+        curto->setVisible(false);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChavePixChange(const QString &nome)
+{
+    auto *grupo = controle<ui::DBRadioGroup>(nome);
+    if (!grupo || !MainTable || !MainTable->Active())
+        return;
+    for (const GrupoChavePix &g : kGruposChavePix) {
+        if (nome != latin(g.grupo))
+            continue;
+        auto *chave = controle<QLineEdit>(latin(g.chave));
+        if (!chave)
+            return;
+        // Itaú starts the key afresh with every type.
+        if (nome == QLatin1String("cxTipoChave")) {
+            chave->clear();
+            if (editando())
+                linha().FieldByName(QStringLiteral("CHAVE_PIX")).Clear();
+        }
+        // A key already longer than the new limit is kept whole (a shorter limit would cut the stored key).
+        chave->setMaxLength(std::max<int>(LimiteChavePix(TipoChavePixDeItem(grupo->ItemIndex())), int(chave->text().size())));
+        if (g.dadosBancarios)
+            TipoChaveBanrisulClick();
+        return;
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChaveBanrisulClick()
+{
+    auto *grupo = controle<ui::DBRadioGroup>(QStringLiteral("ckb_Banrisul_tipo_chave_pix"));
+    if (!grupo)
+        return;
+    const bool bloqueia = ContaBloqueadaPorChavePix(!grupo->testAttribute(Qt::WA_ForceDisabled), TipoChavePixDeItem(grupo->ItemIndex()));
+    for (const char *nome : kContaBanrisul)
+        if (QWidget *w = controle(latin(nome)))
+            forms::BloqueiaCampo(w, bloqueia ? 0 : 1);
+    if (QWidget *botao = controle(QStringLiteral("btnBanrisulBancoFornecedor")))
+        botao->setEnabled(!bloqueia);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGpsUnibanco(bool tipoDocumento)
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    controle(tipoDocumento ? QStringLiteral("dbeTipoDocUnb") : QStringLiteral("dbeCodReceitaUnb"))->setFocus();
+    PesquisaCadastro p;
+    p.sql = SQLTipoDocUnb();
+    p.resultado = tipoDocumento ? 3 : 1;
+    const QVariant escolhido = escolhePesquisa(this, abrePesquisa, p);
+    if (escolhido.isNull())
+        return;
+    if (!editando())
+        linha().Edit();
+    linha().FieldByName(tipoDocumento ? QStringLiteral("TIPO_DOCUMENTO") : QStringLiteral("CODIGO_RECEITA_TRIBUTO")).SetValue(escolhido.toString());
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::InicializaCamposBanco()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    dataset::Query &m = linha();
+    const InicializacaoBanco r = payables::InicializaCamposBanco(m, banco(), m.State() == dataset::dsInsert, V_ModalidadePagamento);
+    if (r.estado.grava.isEmpty())
+        return;
+    aplica(r.estado);
+    // The collection sheet's unbound controls of the bank.
+    const struct
+    {
+        int banco;
+        const char *codigo, *nomeBanco, *tipo;
+    } cobrancas[] = {{41, "edtBanrisulCodBarraTT", "LblBancoFornBanrisul", "LblTipoCodigoBarraBanrisul"},
+                     {422, "edtSafraCodBarraTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra"},
+                     {637, "edtSofisaCodBarraTT", "LblBancoFornSofisa", "LblTipoCodigoBarraSofisa"},
+                     {756, "EdtCodBarraSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob"}};
+    for (const auto &c : cobrancas) {
+        if (c.banco != banco())
+            continue;
+        if (r.limpaCodigoBarra)
+            if (auto *edit = controle<QLineEdit>(latin(c.codigo)))
+                edit->clear();
+        if (r.limpaRotulos)
+            for (const char *nome : {c.nomeBanco, c.tipo})
+                if (auto *rotulo = controle<QLabel>(latin(nome)))
+                    rotulo->clear();
+    }
+    if (r.fechaGrade) {
+        grdBoleto->setRowCount(0);
+        m_mapa.clear();
+    }
+    if (r.chaveFornecedor)
+        PropoeChavePixFornecedor(m.connection(), m, titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
+    if (r.modalidade)
+        V_ModalidadePagamento = *r.modalidade;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoDocTedClick()
+{
+    if (MainTable && MainTable->Active())
+        aplica(TipoDocTedBradesco(linha().FieldByName(QStringLiteral("CAMPO_LIVRE")).AsString()));
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TipoDocTedExit()
+{
+    if (!editando() || !linha().FieldByName(QStringLiteral("FINALIDADE_DOC")).AsString().trimmed().isEmpty())
+        return;
+    DefaultSaidaCampo(QStringLiteral("AdrockRadioGroup2"), linha());
+    const QString grupo = visivel(QStringLiteral("AdrockRadioGroup4")) ? QStringLiteral("AdrockRadioGroup4") : QStringLiteral("AdrockRadioGroup3");
+    if (QWidget *w = controle(grupo))
+        w->setFocus();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click()

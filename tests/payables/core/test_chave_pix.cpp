@@ -98,4 +98,21 @@ TEST(ChavePix, LeavingTheKey)
     EXPECT_EQ(NormalizaChavePix(QStringLiteral("7d9f-ab")), QStringLiteral("7D9F-AB"));
 }
 
+// Banrisul's favoured account: a real key locks it while the key-type group is enabled.
+TEST(ChavePix, BanrisulAccountLockedByAKey)
+{
+    const struct
+    {
+        bool habilitado;
+        TipoChavePix tipo;
+        bool bloqueada;
+    } casos[] = {
+        {true, TipoChavePix::Telefone, true},        {true, TipoChavePix::Email, true},           {true, TipoChavePix::CpfCnpj, true},
+        {true, TipoChavePix::Aleatoria, true},       {true, TipoChavePix::DadosBancarios, false}, {true, TipoChavePix::Nenhum, false},
+        {false, TipoChavePix::CpfCnpj, false},       {false, TipoChavePix::DadosBancarios, false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ContaBloqueadaPorChavePix(c.habilitado, c.tipo), c.bloqueada) << c.habilitado << ' ' << int(c.tipo);
+}
+
 } // namespace

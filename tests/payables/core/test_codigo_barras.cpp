@@ -275,6 +275,10 @@ TEST_F(DefaultsSaida, ByTheControlLeft)
         {"AdrockDBDateTimeEdit4", "", "", "", "", "X", "CAMPO_LIVRE", "C"},
         {"AdrockDBDateTimeEdit4", "", "", "", "", "D", "CAMPO_LIVRE", "D"},
         {"edtCodBarBB", "Curtume", "", "", "", "", "TIPO_PESSOA_FAVORECIDO", ""},
+        // Leaving the old Bradesco page's "Tipo DOC/TED": an empty purpose becomes 1, a chosen one stays.
+        {"AdrockRadioGroup2", "", "", "", "", "C", "FINALIDADE_DOC", "1"},
+        {"AdrockRadioGroup2", "", "", "", "12", "D", "FINALIDADE_DOC", "12"},
+        {"AdrockRadioGroup2", "", "", "", "", "D", "CAMPO_LIVRE", "D"},
     };
     int id = 0;
     for (const auto &c : casos) {

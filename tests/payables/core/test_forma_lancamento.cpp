@@ -1,7 +1,11 @@
 #include "tests/payables/core/BancoFixture.h"
 
 #include "payables/core/FormaLancamento.h"
+#include "payables/core/ModalidadeTitulo.h"
 #include "platform/dataset/Field.h"
+
+#include <QMap>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +575,280 @@ TEST_F(FormaLancamentoBanco, CitibankBranches)
                  {"002", ""},          {"01", ""},          {"", ""},               {"1'; --", ""}};
     for (const auto &k : casos)
         EXPECT_EQ(FilialCitiBank(*c, QString::fromUtf8(k.codigo)), QString::fromUtf8(k.filial)) << k.codigo;
+}
+
+// A form of entry chosen in a fixed list: "COL=VALUE" the last value written (VALUE "null" cleared, "empty" the
+// empty text), "nowrite:COL", "page:X", "hide:X", "on:X" / "off:X", and the flags "key" (the supplier's PIX key), "proposal"
+// (Santander's supplier bank), "account" (Santander's account check), "warning".
+struct EscolhaCaso
+{
+    int banco;
+    const char *codigo;
+    bool novo;
+    int fgts;
+    bool observacao;
+    const char *espera;
+};
+
+// Checks the writes and sheets of `e` against `espera`; the words that are neither go back as flags.
+QSet<QString> confereGravacoes(const EstadoModalidade &e, const char *espera)
+{
+    QSet<QString> flags;
+    for (const QString &item : QString::fromLatin1(espera).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (item.startsWith(QLatin1String("nowrite:"))) {
+            EXPECT_FALSE(e.gravado(item.mid(8)).isValid()) << item.toStdString();
+        } else if (item.startsWith(QLatin1String("page:"))) {
+            EXPECT_EQ(e.pagina, item.mid(5));
+        } else if (item.startsWith(QLatin1String("hide:"))) {
+            EXPECT_TRUE(e.visivel.contains(item.mid(5)) && !e.visivel.value(item.mid(5))) << item.toStdString();
+        } else if (item.startsWith(QLatin1String("on:")) || item.startsWith(QLatin1String("off:"))) {
+            const QString nome = item.section(QLatin1Char(':'), 1);
+            EXPECT_TRUE(e.habilitado.contains(nome) && e.habilitado.value(nome) == item.startsWith(QLatin1String("on:"))) << item.toStdString();
+        } else if (item.contains(QLatin1Char('='))) {
+            const QString coluna = item.section(QLatin1Char('='), 0, 0), valor = item.section(QLatin1Char('='), 1);
+            const QVariant v = e.gravado(coluna);
+            if (!v.isValid()) {
+                ADD_FAILURE() << "not written: " << item.toStdString();
+                continue;
+            }
+            if (valor == QLatin1String("null"))
+                EXPECT_TRUE(v.isNull()) << item.toStdString();
+            else if (valor == QLatin1String("empty"))
+                EXPECT_TRUE(!v.isNull() && v.toString().isEmpty()) << item.toStdString();
+            else
+                EXPECT_EQ(v.toString(), valor) << item.toStdString();
+        } else {
+            flags.insert(item);
+        }
+    }
+    return flags;
+}
+
+void confereEscolha(const EscolhaCaso &c)
+{
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.banco).arg(QString::fromLatin1(c.codigo)).arg(c.novo).arg(QString::fromLatin1(c.espera)).toStdString());
+    const EscolhaFormaLancamento r = EscolheFormaLancamento(c.banco, c.banco == 237, QString::fromLatin1(c.codigo), c.novo, c.fgts, c.observacao);
+    const QSet<QString> flags = confereGravacoes(r.estado, c.espera);
+    EXPECT_EQ(r.chaveFornecedor, flags.contains(QStringLiteral("key")));
+    EXPECT_EQ(r.propostaBancoFornecedor, flags.contains(QStringLiteral("proposal")));
+    EXPECT_EQ(r.contaSantander, flags.contains(QStringLiteral("account")));
+    EXPECT_EQ(!r.aviso.isEmpty(), flags.contains(QStringLiteral("warning")));
+}
+
+TEST(EscolheFormaLancamento, OpeningEntryAndClosingWritesByBank)
+{
+    const EscolhaCaso casos[] = {
+        // Real: the INSS parameter always goes; a new row opens as person "F", contributor 2, purpose 20.
+        {356, "18", true, 0, false,
+         "MODALIDADE_PAGAMENTO=18 CODIGO_PARAMETRO_PAG_INSS=null ID_PARAMETRO_PAGAMENTO_INSS=null TIPO_CONTRIBUINTE=2 FINALIDADE_DOC=22 "
+         "CODIGO_RECEITA_TRIBUTO=6106 VALOR_RECEITA_BRUTA_ACUMULADA=0 RAZAO_SOCIAL_FAVORECIDO=empty TIPO_PESSOA_FAVORECIDO=empty"},
+        {356, "18", false, 0, false,
+         "MODALIDADE_PAGAMENTO=18 nowrite:FINALIDADE_DOC nowrite:CODIGO_RECEITA_TRIBUTO RAZAO_SOCIAL_FAVORECIDO=empty TIPO_PESSOA_FAVORECIDO=empty"},
+        {356, "11", true, 0, false, "FINALIDADE_DOC=98 TIPO_PESSOA_FAVORECIDO=F"},
+        {356, "11", true, 1, false, "FINALIDADE_DOC=22"},
+        {356, "01", true, 0, false, "CODIGO_BANCO_FORNECEDOR=356 TIPO_CONTRIBUINTE=null ID_CONTRIBUINTE=null FINALIDADE_DOC=20 TIPO_PESSOA_FAVORECIDO=F"},
+        {356, "10", false, 0, false, "CODIGO_BANCO_FORNECEDOR=356 CONTA_CORRENTE_FORNECEDOR=empty DIGITO_CONTA_FORNECEDOR=empty TIPO_CONTRIBUINTE=null"},
+        {356, "27", false, 0, false, "FINALIDADE_DOC=22 NUMERO_PARCELA_NOTIFICACAO=5 RAZAO_SOCIAL_FAVORECIDO=empty"},
+        {356, "30", false, 0, false, "FINALIDADE_DOC=98 nowrite:TIPO_CONTRIBUINTE nowrite:RAZAO_SOCIAL_FAVORECIDO"},
+        {356, "31", false, 0, false, "FINALIDADE_DOC=98 TIPO_CONTRIBUINTE=null"},
+        // Unibanco: a new row opens with clearing "5"; its own account entries go to bank 409.
+        {409, "02", true, 0, false, "TIPO_PESSOA_FAVORECIDO=F CODIGO_COMPENSACAO=5 FINALIDADE_DOC=2 CODIGO_BANCO_FORNECEDOR=409 TIPO_CONTRIBUINTE=null"},
+        {409, "01", false, 0, false, "nowrite:FINALIDADE_DOC nowrite:CODIGO_BANCO_FORNECEDOR TIPO_CONTRIBUINTE=null CODIGO_PARAMETRO_PAG_INSS=null"},
+        {409, "03", false, 0, false, "FINALIDADE_DOC=empty CODIGO_BANCO_FORNECEDOR=409"},
+        {409, "04", true, 0, false, "FINALIDADE_DOC=7 CODIGO_BANCO_FORNECEDOR=409"},
+        {409, "31", false, 0, false, "FINALIDADE_DOC=9 TIPO_CONTRIBUINTE=null"},
+        {409, "05", true, 0, false, "TIPO_CONTRIBUINTE=1 FINALIDADE_DOC=6 CODIGO_RECEITA_TRIBUTO=6106"},
+        {409, "07", false, 0, false, "TIPO_CONTRIBUINTE=1 FINALIDADE_DOC=6 nowrite:CODIGO_RECEITA_TRIBUTO"},
+        // Citibank: purpose and clearing always cleared; the branch kept only by the administrative cheque.
+        {745, "071", true, 0, false, "FINALIDADE_DOC=null CODIGO_COMPENSACAO=null TIPO_PESSOA_FAVORECIDO=F CODIGO_FILIAL=null MODALIDADE_PAGAMENTO=071"},
+        {745, "073", false, 0, false, "nowrite:CODIGO_FILIAL nowrite:TIPO_PESSOA_FAVORECIDO"},
+        // Itaú: the INSS parameter only for DARF Normal; PIX on its sheet with the supplier's key; the credit sheet
+        // hidden until the page is set up again.
+        {341, "16", false, 0, false, "nowrite:CODIGO_PARAMETRO_PAG_INSS hide:TabCreditoCCItau"},
+        {341, "17", false, 0, false, "CODIGO_PARAMETRO_PAG_INSS=null"},
+        {341, "02", false, 0, false, "CODIGO_AGENCIA_FORNECEDOR=null DIGITO_CONTA_FORNECEDOR=null nowrite:CODIGO_BANCO_FORNECEDOR"},
+        {341, "45", true, 0, false,
+         "key page:tbPIX CODIGO_BANCO_FORNECEDOR=null BANCO_CREDITO=null CONTA_CORRENTE_FORNECEDOR=null PIX_QRCODE=null FINALIDADE_DOC=20 "
+         "TIPO_PESSOA_FAVORECIDO=F nowrite:CHAVE_PIX"},
+        {341, "47", false, 0, false, "page:tbPIX CODIGO_BANCO_FORNECEDOR=null TIPO_CHAVE=null CHAVE_PIX=null FINALIDADE_DOC=20 nowrite:PIX_QRCODE"},
+        // Santander: the supplier bank proposed for every entry but the current account, which checks it instead;
+        // an entry that cannot be sent electronically warns when the title asks for it.
+        {33, "01", true, 0, false, "account CODIGO_COMPENSACAO=000 FINALIDADE_DOC=20"},
+        {33, "03", false, 0, true, "proposal CODIGO_COMPENSACAO=700"},
+        {33, "17", false, 0, true, "proposal warning CODIGO_PARAMETRO_PAG_INSS=null"},
+        {33, "20", false, 0, true, "proposal"},
+        {33, "17", false, 0, false, "proposal"},
+        {33, "10", false, 0, false, "proposal CODIGO_AGENCIA_FORNECEDOR=null CONTA_CORRENTE_FORNECEDOR=null"},
+        // Bradesco "CNAB 240": a new row opens with purpose "01"; PIX entries on their sheet.
+        {237, "01", true, 0, false, "TIPO_PESSOA_FAVORECIDO=F TIPO_CONTRIBUINTE=2 FINALIDADE_DOC=01 CODIGO_PARAMETRO_PAG_INSS=null"},
+        {237, "16", false, 0, false, "nowrite:CODIGO_PARAMETRO_PAG_INSS nowrite:FINALIDADE_DOC"},
+        {237, "45", false, 0, false, "key page:TabPix CODIGO_BANCO_FORNECEDOR=null PIX_QRCODE=null nowrite:TIPO_CHAVE"},
+        {237, "47", false, 0, false, "page:TabPix TIPO_CHAVE=null CHAVE_PIX=null nowrite:PIX_QRCODE"},
+    };
+    for (const EscolhaCaso &c : casos)
+        confereEscolha(c);
+    // The old Bradesco page, HSBC, Banco do Brasil and the database lists have their own handlers.
+    for (int banco : {1, 399, 41, 756})
+        EXPECT_TRUE(EscolheFormaLancamento(banco, false, QStringLiteral("01"), true, 0, true).estado.grava.isEmpty()) << banco;
+    EXPECT_TRUE(EscolheFormaLancamento(237, false, QStringLiteral("01"), true, 0, true).estado.grava.isEmpty());
+}
+
+// Santander's account check: only a supplier bank that is Santander's passes, however it is written.
+TEST(EscolheFormaLancamento, SantanderAccountCheck)
+{
+    for (const QVariant &banco : {QVariant(33), QVariant(QStringLiteral("033")), QVariant(QStringLiteral("33"))})
+        EXPECT_FALSE(ExigeContaSantander(banco)) << banco.toString().toStdString();
+    for (const QVariant &banco : {QVariant(341), QVariant(), QVariant(QString()), QVariant(QStringLiteral("x"))})
+        EXPECT_TRUE(ExigeContaSantander(banco)) << banco.toString().toStdString();
+}
+
+// The new-row defaults of the database-list banks, on a stored row read back; the flags say what the editor empties
+// ("codbar" the collection bar-code edit, "labels" its two labels, "grid" the field grid) and "key" the supplier's
+// PIX key; `depois` what the editor keeps as the last code handled (nullptr: unchanged).
+TEST_F(FormaLancamentoBanco, NewRowDefaultsOfTheDatabaseListBanks)
+{
+    const struct
+    {
+        int banco;
+        const char *codigo, *anterior, *tipoChave, *finalidadeTed;
+        int bancoFornecedor;
+        bool novo;
+        const char *depois;
+        const char *espera;
+    } casos[] = {
+        // Account credit: Banrisul keeps a TED purpose already given and fills the empty ones; the other banks always set them.
+        {41, "01", "", "", "9", 0, true, "01",
+         "TIPO_PESSOA_FAVORECIDO=F CODIGO_BANCO_FORNECEDOR=null TIPO_CONTRIBUINTE=null on:rgpBanrisulCamaraCompensacao nowrite:FINALIDADE_TED "
+         "FINALIDADE_DOC=20 COMP_TIPO_SERVICO=01 INDICATIVO_FORMA_PAGAMENTO=01 CODIGO_COMPENSACAO=null CODIGO_BARRA_BOLETO=null "
+         "VALOR_DOCUMENTO=null CODIGO_PARAMETRO_PAG_INSS=null ID_FGTS=null nowrite:ID_TIPO_CODBAR codbar grid"},
+        {637, "01", "", "", "9", 341, true, "01", "FINALIDADE_TED=5 FINALIDADE_DOC=20 nowrite:CODIGO_BANCO_FORNECEDOR codbar grid"},
+        {756, "03", "", "", "", 0, true, "03", "off:cxDBRadioGroup28 CODIGO_COMPENSACAO=700 codbar grid"},
+        {637, "44", "", "", "", 0, true, "44", "off:rgpSofisaCamaraCompensacao CODIGO_COMPENSACAO=018 codbar grid"},
+        // From a code outside the bank's previous list the bar-code type goes too.
+        {637, "01", "31", "", "", 0, true, "01", "ID_TIPO_CODBAR=null codbar labels grid"},
+        {637, "01", "03", "", "", 0, true, "01", "nowrite:ID_TIPO_CODBAR codbar grid"},
+        // Banrisul's PIX transfer: clearing "009", the account and key dropped unless the key type is bank data.
+        {41, "45", "", "", "", 341, true, "45",
+         "CODIGO_COMPENSACAO=009 CODIGO_BANCO_FORNECEDOR=null TIPO_CHAVE=null CHAVE_PIX=null PIX_QRCODE=null LINHA_DIGITAVEL_BLOCO1=null codbar grid key"},
+        {41, "45", "", "05", "", 341, true, "45", "CODIGO_COMPENSACAO=009 nowrite:CODIGO_BANCO_FORNECEDOR nowrite:TIPO_CHAVE PIX_QRCODE=null codbar grid key"},
+        // Codes in no group: only the first writes.
+        {41, "05", "", "", "", 0, true, nullptr, "TIPO_PESSOA_FAVORECIDO=F TIPO_CONTRIBUINTE=2 nowrite:CODIGO_COMPENSACAO nowrite:FINALIDADE_DOC"},
+        {756, "11", "", "", "", 0, true, nullptr, "TIPO_CONTRIBUINTE=2 nowrite:CODIGO_BARRA_BOLETO"},
+        // Safra.
+        {422, "DOC", "", "", "", 0, true, "DOC",
+         "INDICATIVO_FORMA_PAGAMENTO=01 TIPO_DOCUMENTO=OUT FINALIDADE_DOC=null VALOR_DOCUMENTO=null nowrite:CODIGO_COMPENSACAO codbar grid"},
+        {422, "COB", "", "", "", 0, true, "COB", "INDICATIVO_FORMA_PAGAMENTO=01 FINALIDADE_DOC=null ID_TIPO_CODBAR=null CODIGO_COMPENSACAO=null labels"},
+        // Collection, tax and Sofisa's PIX.
+        {637, "31", "", "", "", 0, true, "31", "CODIGO_COMPENSACAO=null INDICATIVO_FORMA_PAGAMENTO=null FINALIDADE_DOC=3 CODIGO_BARRA_BOLETO=null nowrite:ID_TIPO_CODBAR"},
+        {756, "17", "", "", "", 0, true, "17", "FINALIDADE_DOC=3 NUMERO_REFERENCIA_TRIBUTO=null CODIGO_PARAMETRO_PAG_INSS=null ID_TIPO_CODBAR=null codbar labels grid"},
+        {756, "16", "", "", "", 0, true, "16", "FINALIDADE_DOC=3 nowrite:NUMERO_REFERENCIA_TRIBUTO nowrite:CODIGO_PARAMETRO_PAG_INSS codbar labels grid"},
+        {637, "47", "", "", "", 341, true, nullptr, "CODIGO_BANCO_FORNECEDOR=null TIPO_CHAVE=null PIX_QRCODE=null nowrite:FINALIDADE_DOC"},
+        // A stored row, or a bank with its own list, is left alone.
+        {41, "01", "", "", "", 0, false, nullptr, ""},
+        {341, "01", "", "", "", 0, true, nullptr, ""},
+    };
+    int id = 100;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(testing::Message() << k.banco << ' ' << k.codigo << " after " << k.anterior << ' ' << k.espera);
+        ++id;
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, MODALIDADE_PAGAMENTO, "
+                            "TIPO_CHAVE, FINALIDADE_TED, CODIGO_BANCO_FORNECEDOR) VALUES (:I, 70, :M, :T, :F, :B)"),
+             {{QStringLiteral("I"), id},
+              {QStringLiteral("M"), QString::fromLatin1(k.codigo)},
+              {QStringLiteral("T"), QString::fromLatin1(k.tipoChave)},
+              {QStringLiteral("F"), QString::fromLatin1(k.finalidadeTed)},
+              {QStringLiteral("B"), k.bancoFornecedor ? QVariant(k.bancoFornecedor) : QVariant()}});
+        dataset::Query &q = registro(QStringLiteral("SELECT MODALIDADE_PAGAMENTO, TIPO_CHAVE, FINALIDADE_TED, FINALIDADE_DOC, COMP_TIPO_SERVICO, "
+                                                    "CODIGO_BANCO_FORNECEDOR FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = %1")
+                                         .arg(id));
+        const InicializacaoBanco r = InicializaCamposBanco(q, k.banco, k.novo, QString::fromLatin1(k.anterior));
+        const QSet<QString> flags = confereGravacoes(r.estado, k.espera);
+        EXPECT_EQ(r.limpaCodigoBarra, flags.contains(QStringLiteral("codbar")));
+        EXPECT_EQ(r.limpaRotulos, flags.contains(QStringLiteral("labels")));
+        EXPECT_EQ(r.fechaGrade, flags.contains(QStringLiteral("grid")));
+        EXPECT_EQ(r.chaveFornecedor, flags.contains(QStringLiteral("key")));
+        EXPECT_EQ(r.modalidade, k.depois ? std::optional<QString>(QString::fromLatin1(k.depois)) : std::nullopt);
+        if (!*k.espera) {
+            EXPECT_TRUE(r.estado.grava.isEmpty());
+        }
+    }
+}
+
+// The supplier's PIX key fills only what the row lacks.
+TEST_F(FormaLancamentoBanco, SuppliersPixKeyFillsWhatTheRowLacks)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, TIPO_CHAVE, CHAVE_PIX) VALUES (701, 'F', '02', 'PAGAR@CURTUME.COM.BR')"));
+    const struct
+    {
+        const char *tipo, *chave;
+        int fornecedor;
+        const char *tipoDepois, *chaveDepois;
+    } casos[] = {
+        {"", "", 701, "02", "PAGAR@CURTUME.COM.BR"},
+        {"03", "", 701, "03", "PAGAR@CURTUME.COM.BR"},
+        {"", "39053344705", 701, "02", "39053344705"},
+        {"01", "+5511999998888", 701, "01", "+5511999998888"},
+        {"", "", 999, "", ""},
+    };
+    int id = 200;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(testing::Message() << k.tipo << ' ' << k.chave << ' ' << k.fornecedor);
+        ++id;
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, TIPO_CHAVE, CHAVE_PIX) "
+                            "VALUES (:I, 70, :T, :C)"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("T"), QString::fromLatin1(k.tipo)}, {QStringLiteral("C"), QString::fromLatin1(k.chave)}});
+        dataset::Query &q = registro(
+            QStringLiteral("SELECT TIPO_CHAVE, CHAVE_PIX FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = %1").arg(id));
+        q.Edit();
+        PropoeChavePixFornecedor(*c, q, k.fornecedor);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("TIPO_CHAVE")).AsString(), QString::fromLatin1(k.tipoDepois));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CHAVE_PIX")).AsString(), QString::fromLatin1(k.chaveDepois));
+    }
+}
+
+// Unibanco's GPS list: every code once, grouped by the identifier it asks for, in that order.
+TEST_F(FormaLancamentoBanco, UnibancoGpsCodes)
+{
+    const db::ResultSet r = c->query(SQLTipoDocUnb());
+    ASSERT_EQ(r.rowCount(), 76);
+    QMap<QString, int> porTipo;
+    QSet<int> codigos;
+    QString anterior;
+    QMap<int, QString> linhas;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString tipo = r.value(i, 2).toString();
+        EXPECT_LE(anterior, tipo) << "row " << i;
+        anterior = tipo;
+        ++porTipo[tipo];
+        codigos.insert(r.value(i, 0).toInt());
+        linhas.insert(r.value(i, 0).toInt(), tipo + QLatin1Char(' ') + r.value(i, 1).toString());
+    }
+    EXPECT_EQ(codigos.size(), 76);
+    const QMap<QString, int> esperado{{QStringLiteral("1"), 4},  {QStringLiteral("2"), 13}, {QStringLiteral("3"), 30}, {QStringLiteral("6"), 12},
+                                      {QStringLiteral("7"), 12}, {QStringLiteral("8"), 3},  {QStringLiteral("9"), 2}};
+    EXPECT_EQ(porTipo, esperado);
+    EXPECT_EQ(linhas.value(1007), QStringLiteral("7 Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP"));
+    EXPECT_EQ(linhas.value(2631), QStringLiteral("3 Contribuição retida sobre a NF/Fatura da Empresa Prestadora de Serviço CNPJ"));
+    EXPECT_EQ(linhas.value(4006), QStringLiteral("1 Pagamento de Débito DEBCAD (Preenchimento exclusivo pelo INSS)"));
+    EXPECT_TRUE(linhas.value(2658).startsWith(QLatin1String("6 ")));
+    EXPECT_TRUE(linhas.value(4308).startsWith(QLatin1String("9 ")));
+    EXPECT_FALSE(codigos.contains(1000));
+}
+
+// The old Bradesco DOC sheet: the full purpose group unless "D (Mesma Titularidade)", the short one only with it.
+TEST(TipoDocTedBradesco, PurposeGroupByTitularity)
+{
+    const struct
+    {
+        const char *livre;
+        bool completo, curto;
+    } casos[] = {{"C", true, false}, {"D", false, true}, {"", true, false}, {"d", true, false}};
+    for (const auto &k : casos) {
+        const EstadoModalidade e = TipoDocTedBradesco(QString::fromLatin1(k.livre));
+        EXPECT_EQ(e.visivel.value(QStringLiteral("AdrockRadioGroup3")), k.completo) << k.livre;
+        EXPECT_EQ(e.visivel.value(QStringLiteral("AdrockRadioGroup4")), k.curto) << k.livre;
+        EXPECT_TRUE(e.grava.isEmpty());
+    }
 }
 
 // Banrisul's clearing house: the PIX controls follow the PIX choice only while the group is enabled; any

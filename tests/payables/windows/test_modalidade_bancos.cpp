@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataControls.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -210,6 +211,221 @@ TEST_F(ModalidadeBancos, FgtsPaymentSetsTheContributorTypeOfANewRow)
         marca();
         EXPECT_TRUE(campo("TIPO_CONTRIBUINTE").IsNull());
     });
+}
+
+// The other banks' "Pagamento de FGTS" boxes, on their bills-and-taxes sheets, do the same on a new row.
+TEST_F(ModalidadeBancos, FgtsBoxesOfTheDatabaseListBanks)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) VALUES (756, 'Sicoob', 'PAGFOR', 'S'), "
+                        "(637, 'Sofisa', 'PAGFOR', 'S')"));
+    const struct
+    {
+        int banco;
+        const char *caixa;
+    } casos[] = {{756, "CkBPgtoFGTSSicoob"}, {637, "cxDBCheckBox1"}, {41, "cxDBCheckBox2"}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caixa);
+        novo([&] {
+            campo("CODIGO_BANCO_MODALIDADE").SetValue(k.banco);
+            ASSERT_TRUE(editor->DBEdit2Exit());
+            campo("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("11"));
+            auto *caixa = editor->controle<ui::DBCheckBox>(QString::fromLatin1(k.caixa));
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->text(), QStringLiteral("Pagamento de FGTS"));
+            caixa->click();
+            EXPECT_EQ(campo("PAGAMENTO_FGTS").AsInteger(), 1);
+            EXPECT_EQ(campo("TIPO_CONTRIBUINTE").AsInteger(), 2);
+        });
+    }
+}
+
+// The PIX key-type groups are bound to the row: a type chosen is stored, the key's limit follows it; Itaú
+// empties the key, Bradesco keeps it.
+TEST_F(ModalidadeBancos, PixKeyTypeGroupsStoreTheTypeAndSetTheLimit)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237"));
+    linha(1, 341, "45");
+    linha(2, 237, "45");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CHAVE = '02', CHAVE_PIX = 'A@B.COM' WHERE ID_TITULO_PAGAR_MODALIDADE IN (1, 2)"));
+    const struct
+    {
+        int id;
+        const char *grupo;
+        const char *chave;
+        bool esvazia;
+    } casos[] = {{1, "cxTipoChave", "memoChave", true}, {2, "cxDBRG_tipo_chave_pix", "DBM_chave_pix", false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.grupo);
+        edita(k.id, [&] {
+            auto *grupo = editor->controle<ui::DBRadioGroup>(QString::fromLatin1(k.grupo));
+            ASSERT_NE(grupo, nullptr);
+            EXPECT_EQ(grupo->ItemIndex(), 1); // "E-mail" read from the row
+            ASSERT_TRUE(grupo->isEnabled());
+            QLineEdit *chave = edit(k.chave);
+            ASSERT_NE(chave, nullptr);
+            EXPECT_EQ(chave->text(), QStringLiteral("A@B.COM"));
+            grupo->button(3)->click(); // "Chave Aleatória"
+            EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("04"));
+            EXPECT_EQ(chave->maxLength(), 40);
+            EXPECT_EQ(campo("CHAVE_PIX").AsString(), k.esvazia ? QString() : QStringLiteral("A@B.COM"));
+            EXPECT_EQ(chave->text(), k.esvazia ? QString() : QStringLiteral("A@B.COM"));
+            grupo->button(0)->click(); // "Telefone"
+            EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("01"));
+            EXPECT_EQ(chave->maxLength(), 14);
+        });
+    }
+}
+
+// Banrisul: a real key locks the favoured account and its bank look-up; "Dados Bancários" frees them.
+TEST_F(ModalidadeBancos, BanrisulKeyTypeLocksTheFavouredAccount)
+{
+    linha(1, 41, "45");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CHAVE = '03', CHAVE_PIX = '39053344705' WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    const char *const conta[] = {"edtBanrisulBancoFornecedor", "edtBanrisulAgencia", "edtBanrisulDigitoAgencia", "edtBanrisulConta", "edtBanrisulDigitoConta"};
+    edita(1, [&] {
+        const auto bloqueada = [&](bool espera) {
+            for (const char *c : conta) {
+                QLineEdit *e = edit(c);
+                ASSERT_NE(e, nullptr) << c;
+                EXPECT_EQ(e->isReadOnly(), espera) << c;
+            }
+            EXPECT_EQ(editor->controle(QStringLiteral("btnBanrisulBancoFornecedor"))->isEnabled(), !espera);
+        };
+        auto *grupo = editor->controle<ui::DBRadioGroup>(QStringLiteral("ckb_Banrisul_tipo_chave_pix"));
+        ASSERT_NE(grupo, nullptr);
+        ASSERT_EQ(grupo->Items().size(), 5);
+        EXPECT_EQ(grupo->ItemIndex(), 2);
+        bloqueada(true); // as shown: CPF/CNPJ
+        grupo->button(4)->click();
+        EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("05"));
+        bloqueada(false);
+        grupo->button(1)->click();
+        bloqueada(true);
+        // Another form of entry turns the group off and frees the account.
+        campo("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("01"));
+        editor->ConfiguraFormaLancamento();
+        bloqueada(false);
+    });
+}
+
+// Unibanco's tax sheet: the GPS code and the document type come from the GPS list, each writing its own column;
+// F3 asks only while the GPS button is offered (form "07").
+TEST_F(ModalidadeBancos, UnibancoGpsCodeAndDocumentTypeLookUps)
+{
+    linha(1, 409, "07");
+    edita(1, [&] {
+        QList<payables::PesquisaCadastro> pedidos;
+        QVariant resposta = QStringLiteral("2100");
+        editor->abrePesquisa = [&](const payables::PesquisaCadastro &p) {
+            pedidos << p;
+            return resposta;
+        };
+        ASSERT_TRUE(editor->visivel(QStringLiteral("psqCodPagGPSUnb")));
+        QTest::keyClick(editor->controle(QStringLiteral("dbeCodReceitaUnb")), Qt::Key_F3);
+        ASSERT_EQ(pedidos.size(), 1);
+        EXPECT_EQ(pedidos[0].sql, SQLTipoDocUnb());
+        EXPECT_EQ(pedidos[0].resultado, 1);
+        EXPECT_FALSE(pedidos[0].palavra);
+        EXPECT_EQ(campo("CODIGO_RECEITA_TRIBUTO").AsString(), QStringLiteral("2100"));
+        EXPECT_TRUE(campo("TIPO_DOCUMENTO").IsNull());
+        resposta = QStringLiteral("3");
+        QTest::keyClick(editor->controle(QStringLiteral("dbeTipoDocUnb")), Qt::Key_F3);
+        ASSERT_EQ(pedidos.size(), 2);
+        EXPECT_EQ(pedidos[1].resultado, 3);
+        EXPECT_EQ(campo("TIPO_DOCUMENTO").AsString(), QStringLiteral("3"));
+        EXPECT_EQ(campo("CODIGO_RECEITA_TRIBUTO").AsString(), QStringLiteral("2100"));
+        // A cancelled look-up writes nothing.
+        resposta = QVariant();
+        editor->PesquisaGpsUnibanco(false);
+        EXPECT_EQ(campo("CODIGO_RECEITA_TRIBUTO").AsString(), QStringLiteral("2100"));
+        // Another tax form hides the GPS button: F3 no longer asks.
+        campo("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("05"));
+        editor->ConfiguraFormaLancamento();
+        ASSERT_FALSE(editor->visivel(QStringLiteral("psqCodPagGPSUnb")));
+        QTest::keyClick(editor->controle(QStringLiteral("dbeCodReceitaUnb")), Qt::Key_F3);
+        EXPECT_EQ(pedidos.size(), 3);
+        editor->abrePesquisa = {};
+    });
+}
+
+// The old Bradesco DOC sheet: the titularity chooses the purpose group; leaving it gives an empty purpose 1.
+TEST_F(ModalidadeBancos, BradescoDocTedTitularityAndPurpose)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    linha(1, 237, "03");
+    edita(1, [&] {
+        auto *tipo = editor->controle<ui::DBRadioGroup>(QStringLiteral("AdrockRadioGroup2"));
+        ASSERT_NE(tipo, nullptr);
+        tipo->button(1)->click();
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), QStringLiteral("D"));
+        EXPECT_TRUE(editor->visivel(QStringLiteral("AdrockRadioGroup4")));
+        EXPECT_FALSE(editor->visivel(QStringLiteral("AdrockRadioGroup3")));
+        editor->TipoDocTedExit();
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("1"));
+        tipo->button(0)->click();
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), QStringLiteral("C"));
+        EXPECT_TRUE(editor->visivel(QStringLiteral("AdrockRadioGroup3")));
+        EXPECT_FALSE(editor->visivel(QStringLiteral("AdrockRadioGroup4")));
+        campo("FINALIDADE_DOC").SetValue(QStringLiteral("12"));
+        editor->TipoDocTedExit();
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("12"));
+    });
+}
+
+// Santander's list: another entry proposes the supplier's bank and warns when the title asks for an electronic
+// payment the entry cannot send; the current account asks for a Santander account and takes bank 33.
+TEST_F(ModalidadeBancos, SantanderChoiceProposesTheSupplierBankAndWarns)
+{
+    janela->Q_TituloPagar->FieldByName(QStringLiteral("OBSERVACAO_PAGFOR")).SetValue(QStringLiteral("PAGAR VIA REMESSA"));
+    linha(1, 33, "03");
+    edita(1, [&] {
+        auto *lista = editor->controle<QComboBox>(QStringLiteral("dbFormaLancamentoSantander"));
+        ASSERT_NE(lista, nullptr);
+        clearMessages();
+        editor->FormaLancamentoChange(33, lista->findData(QStringLiteral("17")));
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("17"));
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 237); // the supplier's
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("warning:Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade "
+                                                          "selecionada não permite o envio.\nPor Favor verificar.")});
+        clearMessages();
+        editor->FormaLancamentoChange(33, lista->findData(QStringLiteral("20")));
+        EXPECT_EQ(mostrados(), QStringList());
+        editor->FormaLancamentoChange(33, lista->findData(QStringLiteral("01")));
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("info:Atenção !\n\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
+                                                          "efetuar o pagamento!!")});
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 33);
+        EXPECT_EQ(campo("CODIGO_COMPENSACAO").AsString(), QStringLiteral("000"));
+        clearMessages();
+        editor->FormaLancamentoChange(33, lista->findData(QStringLiteral("01")));
+        EXPECT_EQ(mostrados(), QStringList()); // now a Santander account
+    });
+}
+
+// Itaú's PIX transfer takes the supplier's key into a row without one; a key already typed stays.
+TEST_F(ModalidadeBancos, PixTransferTakesTheSuppliersKey)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CHAVE_PIX = 'FORN@EXEMPLO.COM', TIPO_CHAVE = '02' WHERE CODIGO_FORNECEDOR = 701"));
+    linha(1, 341, "01");
+    linha(2, 341, "01");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CHAVE_PIX = 'MINHA-CHAVE', CODIGO_BANCO_FORNECEDOR = 341 "
+                        "WHERE ID_TITULO_PAGAR_MODALIDADE = 2"));
+    const struct
+    {
+        int id;
+        const char *chave;
+    } casos[] = {{1, "FORN@EXEMPLO.COM"}, {2, "MINHA-CHAVE"}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.id);
+        edita(k.id, [&] {
+            auto *lista = editor->controle<QComboBox>(QStringLiteral("dbFormaLancamentoItau"));
+            editor->FormaLancamentoChange(341, lista->findData(QStringLiteral("45")));
+            EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("45"));
+            EXPECT_EQ(campo("CHAVE_PIX").AsString(), QString::fromLatin1(k.chave));
+            EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("02"));
+            EXPECT_TRUE(campo("CODIGO_BANCO_FORNECEDOR").IsNull());
+            EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("20"));
+        });
+    }
 }
 
 } // namespace

@@ -428,4 +428,23 @@ TEST_F(ModalidadeBancos, PixTransferTakesTheSuppliersKey)
     }
 }
 
+// A new Banrisul row set to the PIX transfer: clearing "009", the favoured account dropped, the supplier's key taken,
+// and the account locked by the key's type; the last code handled is kept for the next change.
+TEST_F(ModalidadeBancos, NewBanrisulPixTransferTakesTheDefaults)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CHAVE_PIX = '39053344705', TIPO_CHAVE = '03' WHERE CODIGO_FORNECEDOR = 701"));
+    novo([&] {
+        campo("CODIGO_BANCO_MODALIDADE").SetValue(41);
+        ASSERT_TRUE(editor->DBEdit2Exit());
+        campo("MODALIDADE_PAGAMENTO").SetValue(QStringLiteral("45"));
+        editor->ConfiguraFormaLancamento();
+        EXPECT_EQ(campo("CODIGO_COMPENSACAO").AsString(), QStringLiteral("009"));
+        EXPECT_TRUE(campo("CODIGO_BANCO_FORNECEDOR").IsNull());
+        EXPECT_EQ(campo("CHAVE_PIX").AsString(), QStringLiteral("39053344705"));
+        EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("03"));
+        EXPECT_EQ(editor->V_ModalidadePagamento, QStringLiteral("45"));
+        EXPECT_TRUE(edit("edtBanrisulConta")->isReadOnly());
+    });
+}
+
 } // namespace

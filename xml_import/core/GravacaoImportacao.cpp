@@ -680,7 +680,8 @@ void Gravacao::insereVinculos()
                                 .set(QStringLiteral("N"), nota, ParamType::Float)
                                 .set(QStringLiteral("IMPRIME"), imprimeNotaDevolucao, ParamType::Integer)
                                 .set(QStringLiteral("B"), num(b.valueAt(i, b.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")))), ParamType::Float));
-            if (boletimPedidoCartao(nota))
+            // The card rule only while the financial-rule choice applies (its box is shown).
+            if (usaNovaDevolucaoFinanceira(dataTela(e.dataEntrada)) && boletimPedidoCartao(nota))
                 cmd.executa(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
                             Params{}.set(QStringLiteral("N"), nota, ParamType::Float));
         } catch (const core::Error &err) {

@@ -106,6 +106,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     gbOrdemCompra = caixa("gbOrdemCompra", "Ordem Compra");
     gbContratoDespesas = caixa("gbContratoDespesas", "Contrato Despesas");
     montaContrato();
+    montaPaineis();
 
     auto grade = [&](QWidget *pai, const char *nome, dataset::DataSet &tabela, dataset::DataSource *&fonte) {
         fonte = new dataset::DataSource(&tabela, this);
@@ -313,16 +314,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
         if (const auto categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text())) {
             lblCategoria->setText(categoria->descricao);
             limpaContrato();
+            limpaDadosCategoria(Modelo);
         }
     } catch (...) {
         edt_CategoriaEntrada->setFocus();
         atualizaLembrete();
         throw;
     }
-    gbBoletimOcorrencia->setVisible(Modelo.solicita_boletim_ocorrencia == 1);
-    gbContratoDespesas->setVisible(Modelo.contrato_despesa == 1);
-    gbOrdemCompraAnimais->setVisible(Modelo.ordem_compra_animais == 1);
-    gbOrdemCompra->setVisible(Modelo.painelOrdemCompra);
+    mostraPaineisCategoria();
     atualizaLembrete();
     HabilitaDesabilitaImpostoEntradaAutomatico();
     // The grid is built by the first category confirmed; a later category keeps its rows.

@@ -4,6 +4,7 @@
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ContratoImportacao.h"
 #include "xml_import/core/GravacaoImportacao.h"
+#include "xml_import/core/PaineisImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PesquisasImportacao.h"
 #include "xml_import/core/PreviewDanfe.h"
@@ -13,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QToolButton;
 class QWidget;
 
@@ -104,6 +106,27 @@ public:
     // A due date before the entry date is refused (the save checks it again).
     void edtDataVencimentoExit();
 
+    // --- The side boxes: return bulletins with the financial rule and cattle orders (in their own source file) ---
+    ClienteBoletim ClienteBO; // the partner's customer, found when a bulletin is added
+    korva::ui::DBGrid *grd_BoletimOcorrencia = nullptr;
+    QToolButton *btnAdicionaBO = nullptr;
+    QToolButton *btnExcluiBO = nullptr;
+    QGroupBox *GRB_RegraFinanceira = nullptr; // shown with the bulletins while the new return rule applies
+    QWidget *cxDB_RegraFinanceira = nullptr;  // "Reembolso" (R) and "Compensação" (C)
+    QRadioButton *rbRegraReembolso = nullptr;
+    QRadioButton *rbRegraCompensacao = nullptr;
+    korva::ui::DBGrid *grd_OrdCompAnimais = nullptr;
+    QToolButton *btnAdicionaOcAnimais = nullptr;
+    QToolButton *btnExcluiOcAnimais = nullptr;
+    // The chosen financial rule, "R", "C" or empty.
+    QString regraFinanceira() const;
+    // The partner's customer's open bulletins; the chosen one appended.
+    void btnAdicionaBOClick();
+    void btnExcluiBOClick();
+    // The cattle purchase orders; the chosen one appended.
+    void btnAdicionaOcAnimaisClick();
+    void btnExcluiOcAnimaisClick();
+
     // --- Controls ---
     QWidget *Panel_Dados = nullptr;
     QLabel *L_Documento = nullptr;
@@ -152,7 +175,7 @@ private:
     void montaBotoesPesquisa();
     void mostraColunasCategoria();
     int colunaGrade(const QString &campo) const;
-    QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1);
+    QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1, int operador = 3);
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
     // The expense contract box's controls and events; the box shows `Contrato`, emptied by a category.
     void montaContrato();
@@ -162,6 +185,9 @@ private:
     void terminaParcela(const std::optional<QString> &aviso, bool achou);
     // The list window's record query opened on exactly that invoice; null without the list window.
     korva::dataset::Query *listaNaNota(double nota);
+    // The side boxes' grids and buttons, the CFOP check; the boxes the confirmed category shows.
+    void montaPaineis();
+    void mostraPaineisCategoria();
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

@@ -198,7 +198,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::retornaPesquisa(int tipo)
     return p ? executaPesquisa(*p) : QString();
 }
 
-QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa &p, int colunaResultado)
+QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa &p, int colunaResultado, int operador)
 {
     db::Params valores;
     for (const auto &[nome, valor] : p.parametros)
@@ -208,7 +208,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa
     forms::TF_PesquisaGlobal5 *dialogo = forms::F_PesquisaGlobal5;
     if (!dialogo)
         dialogo = (proprio = std::make_unique<forms::TF_PesquisaGlobal5>(this)).get();
-    const QVariant v = dialogo->Open(p.sql, valores, colunaResultado, p.colunaPadrao, 3, forms::pgWordSearch);
+    const QVariant v = dialogo->Open(p.sql, valores, colunaResultado, p.colunaPadrao, operador, forms::pgWordSearch);
     return v.isNull() ? QString() : v.toString();
 }
 

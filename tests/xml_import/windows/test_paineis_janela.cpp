@@ -1,5 +1,7 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <memory>
@@ -141,6 +144,131 @@ TEST_F(PaineisJanelaTest, OrderDeleteButtonAsksFirst)
     j.b_exclui_ordem->click();
     EXPECT_EQ(o.RecordCount(), 0);
     EXPECT_TRUE(j.Modelo.Memo_OrdemCompra.isEmpty());
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
+// Categories 8 (bulletins), 9 (expense contract) and 10 (cattle orders) confirmed in turn show their boxes; the
+// financial rule only while the return rule's start (2026-03-01) is not after the entry date. The bulletin
+// box's add lists the partner's customer's bulletins and appends the chosen one, its delete asks first; the
+// cattle box likewise; a new category empties both lists.
+TEST_F(PaineisJanelaTest, SideBoxesFollowTheCategoryAndTheirButtonsAddAndDelete)
+{
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_NOVA_DEV_FINANCEIRA = :D"), {{QStringLiteral("D"), QDate(2026, 3, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, SOLICITAR_BOLETIM_OCORRENCIA) VALUES (8, 'DEVOLUCAO', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, CONTRATO_DESPESA) VALUES (9, 'DESPESAS', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, EXIGE_ORDEM_COMPRA_ANIMAIS) VALUES (10, 'GADO', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (30, 'SERRA AZUL', '11444777000161', 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, CODIGO_EMPRESA, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, "
+                        "NOTA_ENTRADA, OPERACAO) VALUES (5, :D, 1, 30, 900, 0, 'P')"),
+         {{QStringLiteral("D"), QDate(2026, 3, 2)}});
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (51, 5, 9)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (80, 'JOAO BOI')"));
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE) VALUES (3, 'FAZENDA BOA VISTA', 80)"));
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, VALOR_TOTAL, DATA_EMISSAO, ID_PROPRIEDADE_RURAL) VALUES (40, 1500, :D, 3)"),
+         {{QStringLiteral("D"), QDate(2026, 3, 1)}});
+    auto &j = janela();
+    const auto confirma = [&j](const char *categoria, const char *entrada = "10/03/2026") {
+        j.edt_Data->setText(QString::fromLatin1(entrada));
+        j.edt_CategoriaEntrada->setText(QString::fromLatin1(categoria));
+        j.edt_CategoriaEntradaExit();
+    };
+    struct Caso
+    {
+        const char *categoria, *entrada;
+        bool boletim, regra, contrato, ordem, animais;
+    } casos[] = {
+        {"7", "10/03/2026", false, false, false, true, false},
+        {"8", "10/03/2026", true, true, false, false, false},
+        {"8", "28/02/2026", true, false, false, false, false},
+        {"9", "10/03/2026", false, false, true, false, false},
+        {"10", "10/03/2026", false, false, false, false, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.categoria) + " " + c.entrada);
+        confirma(c.categoria, c.entrada);
+        EXPECT_EQ(!j.gbBoletimOcorrencia->isHidden(), c.boletim);
+        EXPECT_EQ(!j.GRB_RegraFinanceira->isHidden(), c.regra);
+        EXPECT_EQ(!j.gbContratoDespesas->isHidden(), c.contrato);
+        EXPECT_EQ(!j.gbOrdemCompra->isHidden(), c.ordem);
+        EXPECT_EQ(!j.gbOrdemCompraAnimais->isHidden(), c.animais);
+    }
+    EXPECT_EQ(j.rbRegraReembolso->text(), QStringLiteral("Reembolso"));
+    EXPECT_EQ(j.rbRegraCompensacao->text(), QStringLiteral("Compensação"));
+
+    // The cattle box (category 10 is confirmed).
+    QStringList listados;
+    test::escolhePesquisa(QStringLiteral("40"), &listados);
+    j.btnAdicionaOcAnimais->click();
+    EXPECT_EQ(listados, QStringList{QStringLiteral("40")});
+    auto &gado = j.Modelo.RxMemoryOcAnimais;
+    ASSERT_EQ(gado.RecordCount(), 1);
+    EXPECT_EQ(gado.FieldByName(QStringLiteral("PECUARISTA")).AsString(), QStringLiteral("JOAO BOI"));
+    EXPECT_EQ(j.grd_OrdCompAnimais->Columns(3).Title, QStringLiteral("Valor Total"));
+    dialogos.answer(core::mrNo, QStringLiteral("Confirma exclusão do registro selecionado?"));
+    j.btnExcluiOcAnimais->click();
+    EXPECT_EQ(gado.RecordCount(), 1);
+    dialogos.answer(core::mrYes, QStringLiteral("Confirma exclusão do registro selecionado?"));
+    j.btnExcluiOcAnimais->click();
+    EXPECT_EQ(gado.RecordCount(), 0);
+
+    // The bulletin box: the partner (entity 50) is customer 30.
+    confirma("8");
+    listados.clear();
+    test::escolhePesquisa(QStringLiteral("5"), &listados);
+    j.btnAdicionaBO->click();
+    EXPECT_EQ(listados, QStringList{QStringLiteral("5")});
+    auto &bo = j.Modelo.RxMemoryBO;
+    ASSERT_EQ(bo.RecordCount(), 1);
+    EXPECT_EQ(bo.FieldByName(QStringLiteral("TIPO_DEVOLUCAO")).AsString(), QStringLiteral("Parcial"));
+    listados.clear();
+    test::escolhePesquisa(QString(), &listados);
+    j.btnAdicionaBO->click();
+    EXPECT_EQ(bo.RecordCount(), 1) << "a cancelled look-up adds nothing";
+    dialogos.answer(core::mrYes, QStringLiteral("Confirma exclusão do registro selecionado?"));
+    j.btnExcluiBO->click();
+    EXPECT_EQ(bo.RecordCount(), 0);
+    test::escolhePesquisa(QStringLiteral("5"), &listados);
+    j.btnAdicionaBO->click();
+    ASSERT_EQ(bo.RecordCount(), 1);
+    confirma("7");
+    EXPECT_EQ(bo.RecordCount(), 0) << "a new category empties the list";
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
+// Under the operation-code rule a typed plant's CFOP outside the rule's reach is refused with the scope's
+// message and one not registered with the warning; the row keeps its former code.
+TEST_F(PaineisJanelaTest, TypedPlantsCfopIsCheckedAgainstTheRule)
+{
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    int n = 0;
+    for (const char *nat : {"1101E", "2101E"})
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+                            "VALUES (:S, :C, 'NATUREZA', 'FE', :O)"),
+             {{QStringLiteral("S"), ++n}, {QStringLiteral("C"), QString::fromLatin1(nat, 4)}, {QStringLiteral("O"), QString::fromLatin1(nat + 4)}});
+    auto &j = janela();
+    auto &g = j.Modelo.RxMemoryData;
+    g.First();
+    ASSERT_TRUE(g.FieldByName(QStringLiteral("CfopDe")).AsString().startsWith(QLatin1Char('5')));
+    const auto digita = [&g](const char *cfop) {
+        g.Edit();
+        g.FieldByName(QStringLiteral("CfopPara")).SetValue(QString::fromLatin1(cfop));
+        g.Post();
+    };
+    digita("1101");
+    EXPECT_EQ(g.FieldByName(QStringLiteral("CfopPara")).AsString(), QStringLiteral("1101"));
+    dialogos.answer(core::mrOk, QStringLiteral("CFOP Inválido, ou não cadastrado!"));
+    EXPECT_ANY_THROW(digita("1999"));
+    g.Cancel();
+    EXPECT_EQ(g.FieldByName(QStringLiteral("CfopPara")).AsString(), QStringLiteral("1101"));
+    try {
+        digita("2101");
+        ADD_FAILURE() << "accepted";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Dentro do Estado"))) << e.message().toStdString();
+    }
+    g.Cancel();
+    EXPECT_EQ(g.FieldByName(QStringLiteral("CfopPara")).AsString(), QStringLiteral("1101"));
     EXPECT_EQ(dialogos.pending(), 0);
 }
 

@@ -272,4 +272,70 @@ TEST_F(PaineisJanelaTest, TypedPlantsCfopIsCheckedAgainstTheRule)
     EXPECT_EQ(dialogos.pending(), 0);
 }
 
+// The order box's "Adiciona registro " lists the open orders of the issuer's supplier group only (2026/15 of
+// supplier 701, not 2026/17 of 703) and adds the chosen one to the list; the titles' supplier button puts the
+// chosen supplier into the current title; the cost table's account button the chosen account with its
+// description.
+TEST_F(PaineisJanelaTest, OrderSupplierAndAccountButtonsTakeTheChosenCodes)
+{
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF) VALUES (703, 'OUTRA EMBALAGENS', '22333444000105', 'SP')"));
+    for (const auto &[numero, fornecedor] : std::initializer_list<std::pair<int, int>>{{15, 701}, {17, 703}}) {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR, "
+                            "ENVIADA, APROVADO, DIRETA, CODIGO_EMPENHO) VALUES (2026, :N, :DOC, 1, :F, 1, 'S', 0, 10)"),
+             {{QStringLiteral("N"), numero}, {QStringLiteral("DOC"), QStringLiteral("OC-%1").arg(numero)}, {QStringLiteral("F"), fornecedor}});
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, APROVADO, "
+                            "QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_TOTAL, APLICACAO_DIRETA) VALUES (:N, 2026, :N, '2001', 1, 10, 0, 100, 0)"),
+             {{QStringLiteral("N"), numero}});
+    }
+    // Material 2001 of a group that allows every consumption account; account 10 of company 1.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME, PERMITE_TODAS_CONTAS_CONSUMO) VALUES (1, 2, 'EMBALAGENS', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO) "
+                        "VALUES (2001, '2001', 'FITA', 'D', 1, 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'DESPESAS', 'D')"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO) VALUES (10, 'CONSUMO', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA) VALUES (10, 1, 'CONSUMO GERAL', '10')"));
+    auto &j = janela();
+
+    QStringList listados;
+    test::escolhePesquisa(QStringLiteral("2026/15"), &listados);
+    j.b_adiciona_ordem->click();
+    EXPECT_EQ(listados, QStringList{QStringLiteral("2026/15")});
+    EXPECT_EQ(j.Modelo.RxMemoryOrdemCompra.RecordCount(), 1);
+    EXPECT_EQ(j.Modelo.Memo_OrdemCompra, QStringList{QStringLiteral("2026/15")});
+
+    auto &titulos = j.Modelo.RxMTitulos;
+    if (titulos.IsEmpty()) {
+        titulos.Append();
+        titulos.FieldByName(QStringLiteral("Valor")).SetValue(10.0);
+        titulos.Post();
+    }
+    listados.clear();
+    test::escolhePesquisa(QStringLiteral("703"), &listados);
+    j.botaoFornecedorTitulo();
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("701"), QStringLiteral("703")}));
+    EXPECT_EQ(titulos.FieldByName(QStringLiteral("Fornecedor")).Value().toInt(), 703);
+    EXPECT_EQ(titulos.FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("OUTRA EMBALAGENS"));
+
+    auto &g = j.Modelo.RxMemoryData;
+    g.First();
+    j.Modelo.montandoGrade = true; // the material put in place without its change events
+    g.Edit();
+    g.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("2001"));
+    g.Post();
+    j.Modelo.montandoGrade = false;
+    auto &d = j.Modelo.RxMDistribuicaoCusto;
+    d.Append();
+    d.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("2001"));
+    d.FieldByName(QStringLiteral("Valor")).SetValue(5.0);
+    d.Post();
+    listados.clear();
+    test::escolhePesquisa(QStringLiteral("10"), &listados);
+    j.botaoColunaCusto(QStringLiteral("CodigoContaContabil"));
+    EXPECT_EQ(listados, QStringList{QStringLiteral("10")});
+    EXPECT_EQ(d.FieldByName(QStringLiteral("CodigoContaContabil")).Value().toInt(), 10);
+    EXPECT_EQ(d.FieldByName(QStringLiteral("ContaContabil")).AsString(), QStringLiteral("CONSUMO GERAL"));
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
 } // namespace

@@ -213,14 +213,6 @@ QString SQLItensOcorrencias()
 
 // ---- Physical reception ----
 
-QString SQLDivergenciaRecepcaoFisica()
-{
-    // The comparison the ERP's package computes is kept per invoice in DIVERGENCIA_NOTA_RECEPCAO.
-    return QStringLiteral(
-        "SELECT D.*, SUBSTR(D.CODIGO_MATERIAL || ' - ' || COALESCE(D.DESCRICAO_MATERIAL, ''), 1, 255) PRODUTO "
-        "FROM KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :P_SEQUENCIAL_NOTA_ENTRADA ORDER BY D.CODIGO_MATERIAL");
-}
-
 namespace {
 
 // The sums of the detail rows: one movement fills one pair, the others are 0.
@@ -269,9 +261,8 @@ QString somasAgrupadas(const QString &unidade)
     return sql;
 }
 
-} // namespace
-
-QString SQLDivergenciaRecepcaoFisicaDet()
+// The detail rows of the invoice :p_sequencial_nota, in no order.
+QString detalheRecepcao()
 {
     const QString nota = QStringLiteral("N.SEQUENCIAL_NOTA_ENTRADA = :p_sequencial_nota");
     const QStringList movimentos{
@@ -349,7 +340,90 @@ QString SQLDivergenciaRecepcaoFisicaDet()
            somasAgrupadas(QStringLiteral("P.CODIGO_UNIDADE_MEDIDA")) + QStringLiteral(" FROM ") + x +
            QStringLiteral("JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO LEFT JOIN (") + paisDoProduto +
            QStringLiteral(") PP ON PP.FILHO = X.SEQUENCIAL_PRODUTO WHERE X.CODIGO_MATERIAL IS NULL "
-                          "GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.CODIGO_UNIDADE_MEDIDA, PP.PAI ORDER BY 4, 1");
+                          "GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO, P.CODIGO_UNIDADE_MEDIDA, PP.PAI");
+}
+
+// What arrived against what was invoiced: each detail column with its sign, in the weight or the pieces.
+struct TermoDiferenca
+{
+    const char *coluna;
+    int sinal;
+    bool peso;
+};
+const TermoDiferenca kTermosDiferenca[] = {
+    {"PESO_RECEPCAO", 1, true},     {"PESO_REFATURAMENTO", 1, true}, {"PESO_COMPLEMENTO", 1, true}, {"PESO_DEVOLUCAO", 1, true},
+    {"QTDE_AJUSTE_SAIDA", 1, true}, {"QTDE_AJUSTE_ENTRADA", -1, true}, {"PESO_NOTA", -1, true},      {"QTDE_RECEPCAO", 1, false},
+    {"QTDE_REFATURAMENTO", 1, false}, {"QTDE_COMPLEMENTO", 1, false}, {"QTDE_DEVOLUCAO", 1, false},  {"QTDE_NOTA", -1, false},
+};
+
+// The difference of the weight or the pieces of the detail rows of alias `a`.
+QString expressaoDiferenca(bool peso, const QString &a)
+{
+    QString e;
+    for (const TermoDiferenca &t : kTermosDiferenca)
+        if (t.peso == peso)
+            e += (t.sinal > 0 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + a + QLatin1Char('.') + QLatin1String(t.coluna);
+    return QStringLiteral("(0") + e + QLatin1Char(')');
+}
+
+// The comparison per parent material of the invoice :P_SEQUENCIAL_NOTA_ENTRADA, in no order: the sums of
+// its detail rows, the company's weight-loss limit as the tolerance, and a difference to settle when the
+// weight or the pieces differ by more than the tolerance (percent of the invoice's); a material the
+// invoice leaves out of the comparison is struck through and never has one.
+QString comparacaoRecepcao()
+{
+    const QString p = QStringLiteral(":P_SEQUENCIAL_NOTA_ENTRADA");
+    QString detalhe = detalheRecepcao();
+    detalhe.replace(QStringLiteral(":p_sequencial_nota"), p);
+    const struct
+    {
+        const char *mestre, *detalhe;
+    } somas[] = {{"PESO_NOTA", "PESO_NOTA"},
+                 {"QTDE_NOTA", "QTDE_NOTA"},
+                 {"PESO_RECEPCAO", "PESO_RECEPCAO"},
+                 {"QTDE_RECEPCAO", "QTDE_RECEPCAO"},
+                 {"PESO_REFATURAMENTO", "PESO_REFATURAMENTO"},
+                 {"QTDE_REFATURAMENTO", "QTDE_REFATURAMENTO"},
+                 {"AJUSTE_ENTRADA", "QTDE_AJUSTE_ENTRADA"},
+                 {"AJUSTE_SAIDA", "QTDE_AJUSTE_SAIDA"},
+                 {"PESO_NF_COMPLEMENTO", "PESO_COMPLEMENTO"},
+                 {"QTDE_NF_COMPLEMENTO", "QTDE_COMPLEMENTO"},
+                 {"PESO_NF_DEVOLUCAO", "PESO_DEVOLUCAO"},
+                 {"QTDE_NF_DEVOLUCAO", "QTDE_DEVOLUCAO"}};
+    QString colunas;
+    for (const auto &s : somas)
+        colunas += QStringLiteral("SUM(D.%1) %2, ").arg(QLatin1String(s.detalhe), QLatin1String(s.mestre));
+    const QString foraDaTolerancia =
+        QStringLiteral("G.DESCONSIDERAR = '0' AND (ABS(G.DIFERENCA_PESO) > G.PESO_NOTA * COALESCE(G.TOLERANCIA, 0) / 100.0 "
+                       "OR ABS(G.DIFERENCA_QTDE) > G.QTDE_NOTA * COALESCE(G.TOLERANCIA, 0) / 100.0)");
+    return QStringLiteral("SELECT G.*, SUBSTR(G.CODIGO_MATERIAL || ' - ' || COALESCE(G.DESCRICAO_MATERIAL, ''), 1, 255) PRODUTO, "
+                          "CASE WHEN %1 THEN 1 ELSE 0 END DIFERENCA_AJUSTE_MANUAL, "
+                          "CASE WHEN %1 THEN '%2' END COMO_RESOLVER FROM (")
+               .arg(foraDaTolerancia, QString::fromUtf8(kComoResolverRecepcao)) +
+           QStringLiteral("SELECT D.CODIGO_MATERIAL_PAI CODIGO_MATERIAL, M.NOME DESCRICAO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA UNIDADE, T.TOLERANCIA, ") +
+           colunas +
+           QStringLiteral("0 AJUSTE_ENTRADA_PC, 0 AJUSTE_SAIDA_PC, 0 PESO_SAIDA, 0 QUANTIDADE_SAIDA, SUM%1 DIFERENCA_PESO, SUM%2 DIFERENCA_QTDE, "
+                          "CASE WHEN MAX(DC.CODIGO_MATERIAL) IS NULL THEN '0' ELSE '1' END DESCONSIDERAR FROM (")
+               .arg(expressaoDiferenca(true, QStringLiteral("D")), expressaoDiferenca(false, QStringLiteral("D"))) +
+           detalhe +
+           QStringLiteral(") D LEFT JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = D.CODIGO_MATERIAL_PAI "
+                          "LEFT JOIN KORVA_MAT.RECEPCAO_FISICA_DESCONSIDERADA DC ON DC.SEQUENCIAL_NOTA_ENTRADA = %1 AND DC.CODIGO_MATERIAL = D.CODIGO_MATERIAL_PAI "
+                          "CROSS JOIN (SELECT MAX(PR.LIMITE_QUEBRA_PESO) TOLERANCIA FROM KORVA_MAT.NOTA_ENTRADA N LEFT JOIN KORVA_VEN.PARAMETROS PR "
+                          "ON PR.CODIGO_EMPRESA = N.CODIGO_EMPRESA WHERE N.SEQUENCIAL_NOTA_ENTRADA = %1) T WHERE D.CODIGO_MATERIAL_PAI IS NOT NULL "
+                          "GROUP BY D.CODIGO_MATERIAL_PAI, M.NOME, M.CODIGO_UNIDADE_MEDIDA, T.TOLERANCIA) G")
+               .arg(p);
+}
+
+} // namespace
+
+QString SQLDivergenciaRecepcaoFisica()
+{
+    return QStringLiteral("SELECT R.* FROM (") + comparacaoRecepcao() + QStringLiteral(") R ORDER BY R.CODIGO_MATERIAL");
+}
+
+QString SQLDivergenciaRecepcaoFisicaDet()
+{
+    return QStringLiteral("SELECT R.* FROM (") + detalheRecepcao() + QStringLiteral(") R ORDER BY R.CODIGO_MATERIAL_PAI, R.PRODUTO");
 }
 
 DiferencaRecepcao diferencaRecepcao(const db::ResultSet &detalhe, const QString &materialPai)
@@ -359,18 +433,16 @@ DiferencaRecepcao diferencaRecepcao(const db::ResultSet &detalhe, const QString 
     for (int i = 0; i < detalhe.rowCount(); ++i) {
         if (detalhe.value(i, QStringLiteral("CODIGO_MATERIAL_PAI")).toString() != materialPai)
             continue;
-        d.peso += v(i, "PESO_RECEPCAO") + v(i, "PESO_REFATURAMENTO") + v(i, "PESO_COMPLEMENTO") + v(i, "PESO_DEVOLUCAO") + v(i, "QTDE_AJUSTE_SAIDA") -
-                  v(i, "QTDE_AJUSTE_ENTRADA") - v(i, "PESO_NOTA");
-        d.qtde += v(i, "QTDE_RECEPCAO") + v(i, "QTDE_REFATURAMENTO") + v(i, "QTDE_COMPLEMENTO") + v(i, "QTDE_DEVOLUCAO") - v(i, "QTDE_NOTA");
+        for (const TermoDiferenca &t : kTermosDiferenca)
+            (t.peso ? d.peso : d.qtde) += t.sinal * v(i, t.coluna);
     }
     return d;
 }
 
 bool possuiDiferencaRecepcaoFisica(db::Connection &c, double sequencialNota)
 {
-    return !c.query(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO "
-                                   "WHERE SEQUENCIAL_NOTA_ENTRADA = :S AND DIFERENCA_AJUSTE_MANUAL >= 1"),
-                    daNota(sequencialNota))
+    return !c.query(QStringLiteral("SELECT R.CODIGO_MATERIAL FROM (") + comparacaoRecepcao() + QStringLiteral(") R WHERE R.DIFERENCA_AJUSTE_MANUAL >= 1"),
+                    daNota(sequencialNota, "P_SEQUENCIAL_NOTA_ENTRADA"))
                 .isEmpty();
 }
 

@@ -37,6 +37,8 @@ inline const char *const kPerguntaDesfazerEnvio = "Deseja \"desfazer\" o envio d
 inline const char *const kRecusaDesfazerEnvio =
     "É necessário desfazer a Resolução no Console de Divergências Compras Suprimentos antes de Desfazer o Envio!";
 inline const char *const kSemProtocolo = "Não existe Protocolo a ser impresso!";
+inline const char *const kComoResolverRecepcao =
+    "Diferença fora da tolerância: confira a recepção física e ajuste o estoque, ou lance a nota de complemento ou de devolução.";
 inline const char *const kLegendaEnviarAnalise = "Enviar para Análise";
 inline const char *const kLegendaDesfazerEnvio = "Desfazer Envio";
 
@@ -121,7 +123,12 @@ QString SQLItensOcorrencias();
 
 // ---- Physical reception ----
 
-// The comparison rows per material (:P_SEQUENCIAL_NOTA_ENTRADA), PRODUTO "code - description".
+// The comparison rows per parent material of the detail rows below (:P_SEQUENCIAL_NOTA_ENTRADA), by
+// material: PRODUTO "code - description", the sums of its detail rows, DIFERENCA_PESO and DIFERENCA_QTDE
+// (what arrived less what was invoiced, as `diferencaRecepcao`), the company's LIMITE_QUEBRA_PESO as
+// TOLERANCIA, DESCONSIDERAR "1" for a material listed in RECEPCAO_FISICA_DESCONSIDERADA for the invoice,
+// and DIFERENCA_AJUSTE_MANUAL 1 with COMO_RESOLVER when a material not left out differs by more than the
+// tolerance, in percent of the invoice's weight or pieces.
 QString SQLDivergenciaRecepcaoFisica();
 // Per material the weight and pieces of the invoice (:p_sequencial_nota), of its reception (material and
 // product items, and what the return batches of its bulletins received), of the orders its bulletins
@@ -138,7 +145,7 @@ struct DiferencaRecepcao
     double qtde = 0;
 };
 DiferencaRecepcao diferencaRecepcao(const db::ResultSet &detalhe, const QString &materialPai);
-// Whether a comparison row of the invoice has DIFERENCA_AJUSTE_MANUAL >= 1.
+// Whether a comparison row of the invoice has DIFERENCA_AJUSTE_MANUAL >= 1 (a difference out of tolerance).
 bool possuiDiferencaRecepcaoFisica(db::Connection &c, double sequencialNota);
 // The tolerance as "990.00" with a decimal comma and "%", left-padded to 9; empty for no value.
 QString toleranciaDesc(const QVariant &tolerancia);

@@ -2,6 +2,7 @@
 
 #include "edoc/core/EdocComponentes.h"
 #include "edoc/core/RetornoSefaz.h"
+#include "entry_invoice/core/ConferenciaNota.h"
 #include "entry_invoice/core/ListaChavesSessao.h"
 #include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
@@ -367,7 +368,9 @@ void FechamentoNota::verificaRecepcaoFisica()
                                                chaveNumerica(QStringLiteral("E"), numeroCampo(nota(), "CODIGO_EMPRESA"))));
     if (geraRecepcao != 0 || quebraPeso != 1 || limite <= 0)
         return;
-    if (!m_ctx.possuiDiferencaRecepcao || !m_ctx.possuiDiferencaRecepcao(chave()))
+    // The comparison's rows as the database computes them, unless the context answers for it.
+    const bool diferenca = m_ctx.possuiDiferencaRecepcao ? m_ctx.possuiDiferencaRecepcao(chave()) : possuiDiferencaRecepcaoFisica(c, chave());
+    if (!diferenca)
         return;
     if (m_ctx.automatico) {
         encontrouDivergencia = true;

@@ -91,7 +91,8 @@ struct ContextoFechamento
     bool regraFinanceiraVisivel = false; // the group "Regra Financeira" is shown
     bool temBoletins = false;            // the invoice's bulletin list is not empty
     QString cnpjEmpresa;                 // the company's CNPJ (the confirmation's sender)
-    // The physical reception differs from the invoice (none given: no difference).
+    // The physical reception differs from the invoice beyond the tolerance (none given: the comparison's
+    // rows say, `possuiDiferencaRecepcaoFisica`).
     std::function<bool(double sequencialNota)> possuiDiferencaRecepcao;
     // The divergence list of the invoice, shown once the close or the validation that left divergences or
     // warnings has committed (not in automatic mode, nor with the console on; none given: not shown); then

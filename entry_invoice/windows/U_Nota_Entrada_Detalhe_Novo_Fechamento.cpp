@@ -65,9 +65,7 @@ ContextoFechamento TF_Nota_Entrada_Detalhe_Novo::contextoFechamento()
                           .scalar(QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
                                   db::Params{}.set(QStringLiteral("E"), campo(q, "CODIGO_EMPRESA").toDouble(), db::ParamType::Float))
                           .toString();
-    ctx.possuiDiferencaRecepcao = possuiDiferencaRecepcaoFisica ? possuiDiferencaRecepcaoFisica : [&q](double sequencialNota) {
-        return entry_invoice::possuiDiferencaRecepcaoFisica(q.connection(), sequencialNota);
-    };
+    ctx.possuiDiferencaRecepcao = possuiDiferencaRecepcaoFisica;
     ctx.mostraDivergencias = mostraDivergenciasFechamento ? mostraDivergenciasFechamento : [this](double sequencialNota) {
         if (auto *lista = dynamic_cast<items::TF_Consulta_Divergencia_Detalhe_Novo *>(dialogo(QStringLiteral("TF_Consulta_Divergencia_Detalhe_Novo"))))
             lista->abre(sequencialNota);
@@ -113,7 +111,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_conferir_notaClick()
         ~Divergencia() { w.encontrouDivergencia = w.encontrouDivergencia || w.fechamento->encontrouDivergencia; }
     } divergencia{*this};
     fechamento->executa(acao);
-    // The invoice as the save left it: the screen state of its situation, the items, the open tab.
+    // The invoice as the save left it: the reception comparison, the screen state of its situation, the
+    // items, the open tab.
+    abreRecepcaoFisica();
     aplicaEstado();
     abreItens();
     if (PageControl1->currentWidget() == TabSheetCusto)
@@ -194,6 +194,7 @@ void TF_Nota_Entrada_Detalhe_Novo::gravaBaixa()
     } volta{atual, atual};
     atual = fechamento.get();
     Grava();
+    abreRecepcaoFisica();
 }
 
 } // namespace korva::entry_invoice

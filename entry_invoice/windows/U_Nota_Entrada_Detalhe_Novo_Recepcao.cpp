@@ -175,6 +175,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRecepcaoFisica(QBoxLayout *pagina)
 
 void TF_Nota_Entrada_Detalhe_Novo::abreRecepcaoFisica()
 {
+    if (!Q_DivergenciaRecepcaoFisica || !Q_DivergenciaRecepcaoFisicaDet)
+        return;
     const double seq = sequencialNota();
     reabreCom(Q_DivergenciaRecepcaoFisica, "P_SEQUENCIAL_NOTA_ENTRADA", seq);
     reabreCom(Q_DivergenciaRecepcaoFisicaDet, "p_sequencial_nota", seq);

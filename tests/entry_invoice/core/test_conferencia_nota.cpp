@@ -246,27 +246,20 @@ TEST_F(ConferenciaNotaTest, DivergenceListsWithAndWithoutTheConsole)
     EXPECT_EQ(resolvidas.value(0, QStringLiteral("DESCRICAO_OCORRENCIA")).toString(), QStringLiteral("Devolver"));
 }
 
-// Comparison rows by material, the manual-adjustment check the close asks, and the detail sums of the
-// invoice's items and of its reception (weights only in KG).
+// Each column's number in row `linha` of `rs`.
+void conferenciaValores(const db::ResultSet &rs, int linha, std::initializer_list<std::pair<const char *, double>> valores)
+{
+    for (const auto &[coluna, valor] : valores)
+        EXPECT_DOUBLE_EQ(rs.value(linha, QString::fromLatin1(coluna)).toDouble(), valor) << coluna;
+}
+
+// The detail sums of the invoice's items and of its reception (weights only in KG), the comparison rows
+// the sums give per material, and the close's check of a difference out of the company's tolerance.
+// Invoice 100: M1 (KG) 120.5 kg / 4 boxes, M2 (UN) 10 / 10; its reception 5001/1 received M1 70 + 48 =
+// 118 kg / 3 and M2 9 / 9; a reception of series 2 is another invoice's. Differences: M1 -2.5 kg, -1
+// piece; M2 no weight, -1 piece. Invoice 200 (M1 999 kg) has no reception.
 TEST_F(ConferenciaNotaTest, PhysicalReceptionRows)
 {
-    auto comparacao = [&](int nota, const char *material, double ajuste) {
-        insert(QStringLiteral("KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO"), {{"SEQUENCIAL_NOTA_ENTRADA", nota}, {"CODIGO_MATERIAL", QString::fromLatin1(material)},
-                                                                        {"DESCRICAO_MATERIAL", QStringLiteral("Couro")}, {"DIFERENCA_AJUSTE_MANUAL", ajuste}});
-    };
-    comparacao(100, "M2", 0.5);
-    comparacao(100, "M1", 0);
-    comparacao(200, "M1", 1);
-    EXPECT_FALSE(possuiDiferencaRecepcaoFisica(conn(), 100)) << "0.5 is below one";
-    EXPECT_TRUE(possuiDiferencaRecepcaoFisica(conn(), 200));
-    EXPECT_FALSE(possuiDiferencaRecepcaoFisica(conn(), 300));
-    conn().execute(QStringLiteral("UPDATE KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO SET DIFERENCA_AJUSTE_MANUAL = 1 WHERE CODIGO_MATERIAL = 'M2'"));
-    EXPECT_TRUE(possuiDiferencaRecepcaoFisica(conn(), 100)) << "exactly one counts";
-    const db::ResultSet mestre = conn().query(SQLDivergenciaRecepcaoFisica(), db::Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
-    ASSERT_EQ(mestre.rowCount(), 2);
-    EXPECT_EQ(mestre.value(0, QStringLiteral("PRODUTO")).toString(), QStringLiteral("M1 - Couro"));
-    EXPECT_EQ(mestre.value(1, QStringLiteral("PRODUTO")).toString(), QStringLiteral("M2 - Couro"));
-
     insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 1}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"NOME", QStringLiteral("Sebo")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")}});
     insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 2}, {"CODIGO_MATERIAL", QStringLiteral("M2")}, {"NOME", QStringLiteral("Caixa")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("UN")}});
     insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("M1")}, {"QUANTIDADE", 120.5}, {"QUANTIDADE_CAIXA", 4}});
@@ -293,6 +286,54 @@ TEST_F(ConferenciaNotaTest, PhysicalReceptionRows)
         EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("PESO_RECEPCAO")).toDouble(), esperado[i].pesoRecepcao);
         EXPECT_DOUBLE_EQ(det.value(i, QStringLiteral("QTDE_RECEPCAO")).toDouble(), esperado[i].qtdeRecepcao);
     }
+
+    insert(QStringLiteral("KORVA_VEN.PARAMETROS"), {{"CODIGO_EMPRESA", 1}, {"LIMITE_QUEBRA_PESO", 10}});
+    const db::ResultSet mestre = conn().query(SQLDivergenciaRecepcaoFisica(), db::Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    ASSERT_EQ(mestre.rowCount(), 2);
+    const struct
+    {
+        const char *material, *produto, *unidade;
+        double pesoNota, qtdeNota, pesoRecepcao, qtdeRecepcao, difPeso, difQtde;
+    } comparacao[] = {{"M1", "M1 - Sebo", "KG", 120.5, 4, 118, 3, -2.5, -1}, {"M2", "M2 - Caixa", "UN", 0, 10, 0, 9, 0, -1}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &e = comparacao[i];
+        SCOPED_TRACE(e.material);
+        EXPECT_EQ(mestre.value(i, QStringLiteral("CODIGO_MATERIAL")).toString(), QString::fromLatin1(e.material));
+        EXPECT_EQ(mestre.value(i, QStringLiteral("PRODUTO")).toString(), QString::fromUtf8(e.produto));
+        EXPECT_EQ(mestre.value(i, QStringLiteral("UNIDADE")).toString(), QString::fromLatin1(e.unidade));
+        conferenciaValores(mestre, i,
+                           {{"TOLERANCIA", 10}, {"PESO_NOTA", e.pesoNota}, {"QTDE_NOTA", e.qtdeNota}, {"PESO_RECEPCAO", e.pesoRecepcao},
+                            {"QTDE_RECEPCAO", e.qtdeRecepcao}, {"DIFERENCA_PESO", e.difPeso}, {"DIFERENCA_QTDE", e.difQtde}});
+        EXPECT_EQ(mestre.value(i, QStringLiteral("DESCONSIDERAR")).toString(), QStringLiteral("0"));
+    }
+    // 10 %: M1's one piece of four is out (0.4 allowed), M2's one of ten is not (1 allowed).
+    EXPECT_DOUBLE_EQ(mestre.value(0, QStringLiteral("DIFERENCA_AJUSTE_MANUAL")).toDouble(), 1);
+    EXPECT_EQ(mestre.value(0, QStringLiteral("COMO_RESOLVER")).toString(), QString::fromUtf8(kComoResolverRecepcao));
+    EXPECT_DOUBLE_EQ(mestre.value(1, QStringLiteral("DIFERENCA_AJUSTE_MANUAL")).toDouble(), 0);
+    EXPECT_TRUE(mestre.value(1, QStringLiteral("COMO_RESOLVER")).toString().isEmpty());
+
+    // The close's check for each tolerance: 25 % allows M1's one piece of four exactly (not more than 1)
+    // and its 2.5 kg (30.125 allowed); 24 % allows 0.96 pieces; no limit allows nothing. Invoice 200's
+    // 999 kg never arrived; a material left out never counts.
+    const struct
+    {
+        QVariant limite;
+        int nota;
+        bool diferenca;
+    } casos[] = {{10, 100, true}, {25, 100, false}, {24, 100, true}, {QVariant(), 100, true}, {1000, 200, false}, {99, 200, true}, {0, 300, false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.limite.toString()).arg(c.nota).toStdString());
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET LIMITE_QUEBRA_PESO = :L WHERE CODIGO_EMPRESA = 1"),
+                       db::Params{}.set(QStringLiteral("L"), c.limite, db::ParamType::Float));
+        EXPECT_EQ(possuiDiferencaRecepcaoFisica(conn(), c.nota), c.diferenca);
+    }
+    insert(QStringLiteral("KORVA_MAT.RECEPCAO_FISICA_DESCONSIDERADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_MATERIAL", QStringLiteral("M1")}});
+    EXPECT_FALSE(possuiDiferencaRecepcaoFisica(conn(), 200));
+    const db::ResultSet deixado = conn().query(SQLDivergenciaRecepcaoFisica(), db::Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), 200, db::ParamType::Integer));
+    ASSERT_EQ(deixado.rowCount(), 1);
+    EXPECT_EQ(deixado.value(0, QStringLiteral("DESCONSIDERAR")).toString(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(deixado.value(0, QStringLiteral("DIFERENCA_PESO")).toDouble(), -999);
+    EXPECT_TRUE(deixado.value(0, QStringLiteral("COMO_RESOLVER")).toString().isEmpty());
 }
 
 // Every source of the detail rows, on invoice 100 of supplier 7 (entity 70): the invoice's items M1
@@ -414,22 +455,14 @@ TEST_F(ConferenciaNotaTest, PhysicalReceptionDetailSources)
     for (int i = 0; i < det.rowCount(); ++i) {
         const auto &e = esperado[i];
         SCOPED_TRACE(e.produto);
-        auto v = [&](const char *coluna) { return det.value(i, QString::fromLatin1(coluna)).toDouble(); };
         EXPECT_EQ(det.value(i, QStringLiteral("PRODUTO")).toString(), QString::fromLatin1(e.produto));
         EXPECT_EQ(det.value(i, QStringLiteral("CODIGO_MATERIAL_PAI")).toString(), QString::fromLatin1(e.pai));
         EXPECT_EQ(det.value(i, QStringLiteral("CODIGO_MATERIAL")).toString(), e.material ? QString::fromLatin1(e.material) : QString());
-        EXPECT_DOUBLE_EQ(v("PESO_NOTA"), e.pesoNota);
-        EXPECT_DOUBLE_EQ(v("QTDE_NOTA"), e.qtdeNota);
-        EXPECT_DOUBLE_EQ(v("PESO_RECEPCAO"), e.pesoRecepcao);
-        EXPECT_DOUBLE_EQ(v("QTDE_RECEPCAO"), e.qtdeRecepcao);
-        EXPECT_DOUBLE_EQ(v("PESO_REFATURAMENTO"), e.pesoRefat);
-        EXPECT_DOUBLE_EQ(v("QTDE_REFATURAMENTO"), e.qtdeRefat);
-        EXPECT_DOUBLE_EQ(v("PESO_COMPLEMENTO"), e.pesoCompl);
-        EXPECT_DOUBLE_EQ(v("QTDE_COMPLEMENTO"), e.qtdeCompl);
-        EXPECT_DOUBLE_EQ(v("PESO_DEVOLUCAO"), e.pesoDev);
-        EXPECT_DOUBLE_EQ(v("QTDE_DEVOLUCAO"), e.qtdeDev);
-        EXPECT_DOUBLE_EQ(v("QTDE_AJUSTE_ENTRADA"), e.ajusteEntrada);
-        EXPECT_DOUBLE_EQ(v("QTDE_AJUSTE_SAIDA"), e.ajusteSaida);
+        conferenciaValores(det, i,
+                           {{"PESO_NOTA", e.pesoNota}, {"QTDE_NOTA", e.qtdeNota}, {"PESO_RECEPCAO", e.pesoRecepcao}, {"QTDE_RECEPCAO", e.qtdeRecepcao},
+                            {"PESO_REFATURAMENTO", e.pesoRefat}, {"QTDE_REFATURAMENTO", e.qtdeRefat}, {"PESO_COMPLEMENTO", e.pesoCompl},
+                            {"QTDE_COMPLEMENTO", e.qtdeCompl}, {"PESO_DEVOLUCAO", e.pesoDev}, {"QTDE_DEVOLUCAO", e.qtdeDev},
+                            {"QTDE_AJUSTE_ENTRADA", e.ajusteEntrada}, {"QTDE_AJUSTE_SAIDA", e.ajusteSaida}});
     }
     EXPECT_EQ(det.value(4, QStringLiteral("DESCRICAO_PRODUTO")).toString(), QStringLiteral("Miúdo"));
 
@@ -443,6 +476,36 @@ TEST_F(ConferenciaNotaTest, PhysicalReceptionDetailSources)
         const DiferencaRecepcao r = diferencaRecepcao(det, QString::fromLatin1(d.pai));
         EXPECT_DOUBLE_EQ(r.peso, d.peso);
         EXPECT_DOUBLE_EQ(r.qtde, d.qtde);
+    }
+
+    // The comparison rows: one per parent material with the sums of its detail rows. Tolerance 20 %: M1's
+    // 5 kg of 1,000 and 3 pieces of 20 (4 allowed) are within it, P05's 1 kg of 1 is not; P10 is left out.
+    insert(QStringLiteral("KORVA_VEN.PARAMETROS"), {{"CODIGO_EMPRESA", 1}, {"LIMITE_QUEBRA_PESO", 20}});
+    insert(QStringLiteral("KORVA_MAT.RECEPCAO_FISICA_DESCONSIDERADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("P10")}});
+    const db::ResultSet mestre = conn().query(SQLDivergenciaRecepcaoFisica(), db::Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), 100, db::ParamType::Integer));
+    const struct
+    {
+        const char *material;
+        double pesoNota, qtdeNota, pesoRecepcao, qtdeRecepcao, pesoRefat, qtdeRefat, pesoCompl, qtdeCompl, pesoDev, qtdeDev, ajusteEntrada, ajusteSaida,
+            difPeso, difQtde, ajusteManual;
+        const char *desconsiderar;
+    } comparacao[] = {
+        {"M1", 1000, 20, 955, 20, 10, 1, 15, 1, 15, 1, 0, 0, -5, 3, 0, "0"},
+        {"P05", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, 1, "0"},
+        {"P10", 50, 2, 58, 7, 0, 0, 0, 0, 0, 0, 2, 0.5, 6.5, 5, 0, "1"},
+    };
+    ASSERT_EQ(mestre.rowCount(), int(std::size(comparacao)));
+    for (int i = 0; i < mestre.rowCount(); ++i) {
+        const auto &e = comparacao[i];
+        SCOPED_TRACE(e.material);
+        EXPECT_EQ(mestre.value(i, QStringLiteral("PRODUTO")).toString(), QStringLiteral("%1 - Material %1").arg(QLatin1String(e.material)));
+        conferenciaValores(mestre, i,
+                           {{"PESO_NOTA", e.pesoNota}, {"QTDE_NOTA", e.qtdeNota}, {"PESO_RECEPCAO", e.pesoRecepcao}, {"QTDE_RECEPCAO", e.qtdeRecepcao},
+                            {"PESO_REFATURAMENTO", e.pesoRefat}, {"QTDE_REFATURAMENTO", e.qtdeRefat}, {"PESO_NF_COMPLEMENTO", e.pesoCompl},
+                            {"QTDE_NF_COMPLEMENTO", e.qtdeCompl}, {"PESO_NF_DEVOLUCAO", e.pesoDev}, {"QTDE_NF_DEVOLUCAO", e.qtdeDev},
+                            {"AJUSTE_ENTRADA", e.ajusteEntrada}, {"AJUSTE_SAIDA", e.ajusteSaida}, {"DIFERENCA_PESO", e.difPeso},
+                            {"DIFERENCA_QTDE", e.difQtde}, {"DIFERENCA_AJUSTE_MANUAL", e.ajusteManual}});
+        EXPECT_EQ(mestre.value(i, QStringLiteral("DESCONSIDERAR")).toString(), QString::fromLatin1(e.desconsiderar));
     }
 }
 

@@ -512,6 +512,56 @@ TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
     }
 }
 
+// A weight-loss return's close against the reception computed from its rows: MAT1 invoiced 1,000 kg, its
+// reception of 1001/1 weighed; the company allows 1 % (10 kg) either way; MAT2 (no unit of weight, no
+// pieces) is never a difference. Out of it the close is refused and nothing changes; within it, or with
+// MAT1 left out of the comparison, the invoice closes.
+TEST_F(FechamentoNotaTest, AWeightLossReturnClosesOnlyWithinTheReceptionTolerance)
+{
+    const struct
+    {
+        const char *titulo;
+        double recebido;
+        bool desconsiderado, recusa;
+    } casos[] = {
+        {"980 kg received", 980, false, true},          {"1,000 kg received", 1000, false, false}, {"990 kg, exactly the tolerance", 990, false, false},
+        {"1,011 kg, 11 kg too many", 1011, false, true}, {"980 kg of a material left out", 980, true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        TearDown();
+        dialogos.reset();
+        SetUp();
+        for (const char *sql : {
+                 "UPDATE KORVA_MAT.MATERIAL SET CODIGO_UNIDADE_MEDIDA = 'KG' WHERE CODIGO_MATERIAL = 'MAT1'",
+                 "UPDATE KORVA_MAT.ITEM_ENTRADA SET QUANTIDADE = 1000, QUANTIDADE_UND = 1000, VALOR_UNITARIO = 0.1 WHERE SEQUENCIAL_ITEM_ENTRADA = 11",
+                 "INSERT INTO KORVA_VEN.MOTIVO_DEVOLUCAO_VENDA (CODIGO_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO, QUEBRA_PESO) VALUES (3, 'QUEBRA', 1)",
+                 "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, GERA_RECEPCAO_FISICA, "
+                 "CODIGO_MOTIVO_DEVOLUCAO_VENDA) VALUES (70, 1, 1, 0, 3)",
+                 "INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, LIMITE_QUEBRA_PESO) VALUES (1, 1)",
+                 "INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE) VALUES (60, 1001, '1')",
+             })
+            exec(QString::fromLatin1(sql));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) VALUES (1, 60, 'MAT1', :P)"),
+             db::Params{}.set(QStringLiteral("P"), c.recebido, db::ParamType::Float));
+        if (c.desconsiderado)
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.RECEPCAO_FISICA_DESCONSIDERADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL) VALUES (1, 'MAT1')"));
+        const QStringList antes = retrato();
+        ContextoFechamento ctx = contexto();
+        ctx.boletimVisivel = true;
+        if (c.recusa) {
+            dialogos->answer(core::mrOk, QStringLiteral("Existe divergência, por favor verificar na aba conferência, detalhes da recepção física (Diferença)!"));
+            EXPECT_EQ(executa(AcaoNota::Fechar, ctx), QStringLiteral("abort"));
+            EXPECT_EQ(retrato(), antes);
+            EXPECT_EQ(situacao(), QStringLiteral("A"));
+        } else {
+            EXPECT_EQ(executa(AcaoNota::Fechar, ctx), QString());
+            EXPECT_EQ(situacao(), QStringLiteral("F"));
+        }
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 TEST_F(FechamentoNotaTest, ApprovedTitlesOfAnAutomaticInvoiceOrWithTheCreatorsApprovalLevel)
 {
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET APROVACAO_PAGAMENTO = 1"));

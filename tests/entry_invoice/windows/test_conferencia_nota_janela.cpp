@@ -279,24 +279,28 @@ TEST_F(ConferenciaJanelaTest, SendForAnalysisAndUndo)
     EXPECT_TRUE(valor(QStringLiteral("SELECT SITUACAO_ANTERIOR FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 102")).isNull());
 }
 
-// The physical-reception grid: a material left out struck through, the weight difference red and bold
-// only below a whole unit, the formats and the tolerance text; every master row open to the detail
-// rows of its material (the invoice's items M1 10 kg and M2 5 kg; nothing of M3); focusing a master row
-// makes it current and clears the highlight switch, focusing a detail row leaves both.
+// The physical-reception grid from the invoice's items (M1 10 kg, M2 5 kg) and its reception (M1 9.5 kg,
+// M2 2.75 kg, M3 1,234.5 kg), tolerance 5 %: M1 left out, struck through, its -0.5 kg not red (no whole
+// unit below zero); M2 -2.25 kg red and bold, out of tolerance with its resolution text; M3, received but
+// not invoiced, its own parent, +1,234.5 kg in black. Every master row open to its detail row; the
+// formats and the tolerance text; focusing a master row makes it current and clears the highlight
+// switch, focusing a detail row leaves both.
 TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
 {
-    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
-         "DIFERENCA_PESO, DESCONSIDERAR, COMO_RESOLVER) VALUES (102, 'M1', 'Sebo', 5, 1234.5, -0.5, '1', 'Ajustar o estoque')");
-    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, TOLERANCIA, PESO_NOTA, "
-         "DIFERENCA_PESO, DESCONSIDERAR, COMO_RESOLVER) VALUES (102, 'M2', 'Couro', 12.5, 10, -2.25, '0', 'Pedir complemento')");
-    exec("INSERT INTO KORVA_MAT.DIVERGENCIA_NOTA_RECEPCAO (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, DESCRICAO_MATERIAL, DIFERENCA_PESO) VALUES (102, 'M3', 'Osso', 3)");
+    exec("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES (3, 'M3', 'Osso', 'KG')");
+    exec("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, LIMITE_QUEBRA_PESO) VALUES (1, 5)");
+    exec("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE) VALUES (70, 1002, '1')");
+    exec("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) VALUES (1, 70, 'M1', 9.5)");
+    exec("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) VALUES (2, 70, 'M2', 2.75)");
+    exec("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) VALUES (3, 70, 'M3', 1234.5)");
+    exec("INSERT INTO KORVA_MAT.RECEPCAO_FISICA_DESCONSIDERADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL) VALUES (102, 'M1')");
     naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
         dataset::Query &q = *d->Q_DivergenciaRecepcaoFisica;
         ASSERT_EQ(q.RecordCount(), 3);
         QTreeWidget *g = d->view_RecepcaoFisica;
         ASSERT_EQ(g->topLevelItemCount(), 3);
-        int colDif = -1, colProduto = -1, colPesoNota = -1, colCodigo = -1;
+        int colDif = -1, colProduto = -1, colPesoNota = -1, colCodigo = -1, colPesoRecepcao = -1;
         for (int c = 0; c < g->columnCount(); ++c) {
             const QString t = g->headerItem()->text(c);
             if (t == QStringLiteral("Diferença Kg"))
@@ -305,37 +309,41 @@ TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
                 colProduto = c;
             if (t == QStringLiteral("Nota Fiscal Kg"))
                 colPesoNota = c;
+            if (t == QStringLiteral("Recepção Kg"))
+                colPesoRecepcao = c;
             if (t == QStringLiteral("Produto"))
                 colCodigo = c;
         }
         ASSERT_GE(colDif, 0);
         ASSERT_GE(colPesoNota, 0);
+        ASSERT_GE(colPesoRecepcao, 0);
         const struct
         {
             int row;
             bool vermelho, negrito, riscado;
-            const char *detalhe; // the material of its one detail row, nullptr for none
-            const char *pesoNotaDetalhe;
-        } esperado[] = {{0, false, false, true, "M1", "10,000"}, {1, true, true, false, "M2", "5,000"}, {2, false, false, false, nullptr, nullptr}};
+            const char *detalhe; // the material of its one detail row
+            const char *pesoNotaDetalhe, *pesoRecepcao;
+        } esperado[] = {{0, false, false, true, "M1", "10,000", "9,5000"},
+                        {1, true, true, false, "M2", "5,000", "2,7500"},
+                        {2, false, false, false, "M3", "0,000", "1.234,5000"}};
         for (const auto &e : esperado) {
             SCOPED_TRACE(e.row);
             QTreeWidgetItem *m = g->topLevelItem(e.row);
             EXPECT_EQ(m->foreground(colDif).color() == QColor(Qt::red), e.vermelho);
             EXPECT_EQ(m->font(colDif).bold(), e.negrito);
             EXPECT_EQ(m->font(colProduto).strikeOut(), e.riscado);
-            ASSERT_EQ(m->childCount(), e.detalhe ? 1 : 0);
-            if (e.detalhe) {
-                EXPECT_TRUE(m->isExpanded());
-                EXPECT_EQ(m->child(0)->text(colCodigo), QString::fromLatin1(e.detalhe));
-                EXPECT_EQ(m->child(0)->text(colPesoNota), QString::fromLatin1(e.pesoNotaDetalhe));
-                EXPECT_EQ(m->child(0)->text(colDif), QString()) << "the detail has no difference of its own";
-            }
+            EXPECT_EQ(m->text(colPesoRecepcao), QString::fromLatin1(e.pesoRecepcao));
+            ASSERT_EQ(m->childCount(), 1);
+            EXPECT_TRUE(m->isExpanded());
+            EXPECT_EQ(m->child(0)->text(colCodigo), QString::fromLatin1(e.detalhe));
+            EXPECT_EQ(m->child(0)->text(colPesoNota), QString::fromLatin1(e.pesoNotaDetalhe));
+            EXPECT_EQ(m->child(0)->text(colDif), QString()) << "the detail has no difference of its own";
         }
-        EXPECT_EQ(g->topLevelItem(0)->text(colPesoNota), QStringLiteral("1.234,5000"));
+        EXPECT_EQ(g->topLevelItem(0)->text(colPesoNota), QStringLiteral("10,0000"));
         EXPECT_EQ(g->currentItem(), g->topLevelItem(0));
         EXPECT_EQ(q.FieldByName(QStringLiteral("TOLERANCIA_DESC")).AsString(), QStringLiteral("    5,00%"));
         EXPECT_EQ(q.FieldByName(QStringLiteral("PRODUTO")).AsString(), QStringLiteral("M1 - Sebo"));
-        EXPECT_EQ(d->memoComoResolver->text(), QStringLiteral("Ajustar o estoque"));
+        EXPECT_EQ(d->memoComoResolver->text(), QString()) << "a material left out has nothing to settle";
 
         d->itemRecepcaoSelect = true;
         g->setCurrentItem(g->topLevelItem(1)->child(0));
@@ -344,7 +352,7 @@ TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
         g->setCurrentItem(g->topLevelItem(1));
         EXPECT_FALSE(d->itemRecepcaoSelect);
         EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_MATERIAL")).AsString(), QStringLiteral("M2"));
-        EXPECT_EQ(d->memoComoResolver->text(), QStringLiteral("Pedir complemento"));
+        EXPECT_EQ(d->memoComoResolver->text(), QString::fromUtf8(kComoResolverRecepcao));
 
         // The selected row is drawn white on navy; its weight difference keeps the grid's background
         // while the highlight switch is on.
@@ -360,6 +368,57 @@ TEST_F(ConferenciaJanelaTest, PhysicalReceptionGridDrawing)
         d->itemRecepcaoSelect = true;
         EXPECT_NE(fundo(1, colDif), navy);
         EXPECT_EQ(fundo(1, colPesoNota), navy);
+    });
+}
+
+// The reception grid is read again after a discharge, a reopen and a close of invoice 1002 (M1 10 kg,
+// M2 5 kg, nothing received when the window opens): before each action the reception of 1002/1 weighs
+// one more item, and the action's end shows its material's difference moved.
+TEST_F(ConferenciaJanelaTest, TheReceptionGridShowsTheRowsAfterADischargeAReopenOrAClose)
+{
+    exec("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE) VALUES (70, 1002, '1')");
+    naDetalheDaNota(1002, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetConferencia);
+        // Whatever the close's validation lists is not what this test is about.
+        d->mostraDivergenciasFechamento = [](double) {};
+        QTreeWidget *g = d->view_RecepcaoFisica;
+        int colDif = -1;
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (g->headerItem()->text(c) == QStringLiteral("Diferença Kg"))
+                colDif = c;
+        ASSERT_GE(colDif, 0);
+        auto diferencas = [&] {
+            QStringList l;
+            for (int i = 0; i < g->topLevelItemCount(); ++i)
+                l << g->topLevelItem(i)->text(colDif);
+            return l;
+        };
+        EXPECT_EQ(diferencas(), (QStringList{QStringLiteral("-10,0000"), QStringLiteral("-5,0000")}));
+        const struct
+        {
+            const char *acao, *material;
+            double peso;
+            QStringList depois;
+        } passos[] = {
+            {"discharge", "M1", 10, {QStringLiteral("0,0000"), QStringLiteral("-5,0000")}},
+            {"reopen", "M2", 5, {QStringLiteral("0,0000"), QStringLiteral("0,0000")}},
+            {"close", "M1", 1, {QStringLiteral("1,0000"), QStringLiteral("0,0000")}},
+        };
+        int id = 0;
+        for (const auto &p : passos) {
+            SCOPED_TRACE(p.acao);
+            host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) "
+                                         "VALUES (:I, 70, :M, :P)"),
+                          {{QStringLiteral("I"), ++id}, {QStringLiteral("M"), QString::fromLatin1(p.material)}, {QStringLiteral("P"), p.peso}});
+            if (qstrcmp(p.acao, "discharge") == 0) {
+                dialogs->input(QStringLiteral("Recebido"));
+                d->b_baixar->click();
+            } else {
+                d->b_conferir_nota->click();
+            }
+            EXPECT_EQ(dialogs->pending(), 0);
+            EXPECT_EQ(diferencas(), p.depois);
+        }
     });
 }
 

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QStringList>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

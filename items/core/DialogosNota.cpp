@@ -108,7 +108,7 @@ TotaisOrdens totaisOrdensNota(db::Connection &c, double sequencialNota)
                        "WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND M.TIPO_MATERIAL = 'S'), 0) "
                        "FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE E "
                        "JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = E.ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = E.NUMERO_ORDEM_COMPRA "
-                       "JOIN KORVA_MAT.PARAMETRO_MATERIAIS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA "
+                       "LEFT JOIN KORVA_MAT.PARAMETRO_MATERIAIS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA "
                        "WHERE E.SEQUENCIAL_NOTA_ENTRADA = :N"),
         p);
     TotaisOrdens t;
@@ -166,15 +166,19 @@ void anexaAdiantamentos(db::Connection &c, double sequencialNota, const std::vec
 {
     if (titulos.empty())
         throw core::Exception(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"));
-    for (const TituloSelecionado &t : titulos) {
+    // Every chosen title is checked before any is attached: an unsettled one leaves all of them as they were.
+    for (const TituloSelecionado &t : titulos)
         if (t.dataBaixa.isNull())
             throw core::Exception(QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (") + t.numeroTitulo
                                   + QStringLiteral(") para poder inclui-lo nos Vencimentos desta Nota!"));
+    db::Transaction tr(c);
+    for (const TituloSelecionado &t : titulos) {
         Params p;
         p.set(QStringLiteral("NOTA"), sequencialNota, ParamType::Float);
         p.set(QStringLiteral("TITULO"), t.sequencialTitulo, ParamType::Float);
         c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = :NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :TITULO"), p);
     }
+    tr.commit();
 }
 
 void verificaJustificativa(const QString &texto)
@@ -187,6 +191,8 @@ QString sqlDivergenciasNota()
 {
     return QStringLiteral("SELECT D.TIPO, D.DESCRICAO OCORRENCIA, D.VALOR_A, D.VALOR_B FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA D "
                           "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND COALESCE(D.SITUACAO, ' ') <> 'R' "
+                          "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM O "
+                          "WHERE O.ID_NOTA_ENTRADA_DIVERGENCIA = D.ID_NOTA_ENTRADA_DIVERGENCIA) "
                           "ORDER BY D.ID_NOTA_ENTRADA_DIVERGENCIA");
 }
 
@@ -233,6 +239,14 @@ bool linhaTributacaoEditavel(bool ehFrete, bool inserindo, const QString &origem
     return !ehFrete && (inserindo || origem == QLatin1String("M"));
 }
 
+namespace {
+// The kinds an other-tax line never takes: the invoice's own taxes.
+QString tiposExcluidos(bool ehFrete)
+{
+    return ehFrete ? QStringLiteral("(1, 2)") : QStringLiteral("(1, 2, 3, 4, 8, 11)");
+}
+} // namespace
+
 TipoImpostoOutro tipoImpostoOutro(db::Connection &c, const QVariant &codigo, bool ehFrete, double categoriaEntrada)
 {
     TipoImpostoOutro t;
@@ -249,7 +263,7 @@ TipoImpostoOutro tipoImpostoOutro(db::Connection &c, const QVariant &codigo, boo
                        "(SELECT COUNT(*) FROM KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA C WHERE C.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO "
                        "AND C.SEQUENCIAL_CATEGORIA_ENTRADA = :CAT) "
                        "FROM KORVA_FIS.TIPO_IMPOSTO T WHERE T.CODIGO_TIPO_IMPOSTO = :K AND T.CODIGO_TIPO_IMPOSTO NOT IN ")
-            + (ehFrete ? QStringLiteral("(1, 2)") : QStringLiteral("(1, 2, 3, 4, 8, 11)")),
+            + tiposExcluidos(ehFrete),
         p);
     if (rs.isEmpty())
         return t;
@@ -279,6 +293,33 @@ QString descricaoRetencao(db::Connection &c, const QVariant &codigoTipoImposto, 
     if (rs.isEmpty())
         throw core::Exception(QStringLiteral("Atenção! Este tipo de retenção não é permitido para este imposto! Verifique o cadastro de Tipo Imposto!"));
     return rs.value(0, 0).toString();
+}
+
+PesquisaItem pesquisaTipoImpostoOutro(double codigoPais, bool ehFrete, double categoriaEntrada)
+{
+    PesquisaItem p;
+    p.sql = QStringLiteral("SELECT T.CODIGO_TIPO_IMPOSTO \"Código\", T.DESCRICAO \"Nome\" FROM KORVA_FIS.TIPO_IMPOSTO T WHERE T.ENTRADA = 1 "
+                           "AND EXISTS (SELECT 1 FROM KORVA_FIS.PAIS_TIPO_IMPOSTO PT JOIN KORVA_FIS.PAIS PA ON PA.ID_PAIS = PT.ID_PAIS "
+                           "WHERE PT.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO AND PA.CODIGO_PAIS = :CODIGO_PAIS) "
+                           "AND (COALESCE(T.PERMITIR_TODAS_CATEGORIAS, 1) = 1 OR EXISTS (SELECT 1 FROM KORVA_FIS.TIPO_IMPOSTO_CATEGORIA_ENTRADA C "
+                           "WHERE C.CODIGO_TIPO_IMPOSTO = T.CODIGO_TIPO_IMPOSTO AND C.SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA)) "
+                           "AND T.CODIGO_TIPO_IMPOSTO NOT IN ")
+            + tiposExcluidos(ehFrete) + QStringLiteral(" ORDER BY T.CODIGO_TIPO_IMPOSTO");
+    p.params.set(QStringLiteral("CODIGO_PAIS"), codigoPais, ParamType::Float);
+    p.params.set(QStringLiteral("CATEGORIA"), categoriaEntrada, ParamType::Float);
+    p.resultado = 1;
+    return p;
+}
+
+PesquisaItem pesquisaCodigoRetencao(const QVariant &codigoTipoImposto)
+{
+    PesquisaItem p;
+    p.sql = QStringLiteral("SELECT R.CODIGO_RETENCAO \"Código Retenção\", R.DESCRICAO \"Descrição\" FROM KORVA_FIS.TIPO_IMPOSTO_RET_PERMITIDO P "
+                           "JOIN KORVA_FIS.TIPO_RETENCAO_IRRF R ON R.ID_TIPO_RETENCAO_IRRF = P.ID_TIPO_RETENCAO_IRRF "
+                           "WHERE P.CODIGO_TIPO_IMPOSTO = :CODIGO_TIPO_IMPOSTO ORDER BY R.CODIGO_RETENCAO");
+    p.params.set(QStringLiteral("CODIGO_TIPO_IMPOSTO"), numero(codigoTipoImposto), ParamType::Float);
+    p.resultado = 1;
+    return p;
 }
 
 std::optional<double> valorImpostoCalculado(double aliquota, double base)
@@ -395,40 +436,92 @@ bool contaDaReferencia(db::Connection &c, const ReferenciaNota &referencia, cons
 
 } // namespace
 
+namespace {
+
+// What the budget items of the mode must be, over E (KORVA_GER.EMPENHO): active, financial, of a 'D' or 'I'
+// group; unified: numbering an account without children of the company or its head company, within the
+// reference kind; classic: tied for the company to a cost object of the connected user. Parameters :EMP,
+// :USUARIO and, for a restricting reference kind, :SEQUENCIAL_NOTA_ENTRADA and :CODIGO_EMPRESA.
+QString condicaoEmpenho(bool unificado, int tipoReferencia)
+{
+    const QString comum = QStringLiteral("E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 "
+                                         "AND EXISTS (SELECT 1 FROM KORVA_GER.GRUPO_EMPENHO G WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                                         "AND G.TIPO IN ('D', 'I')) ");
+    if (unificado)
+        return comum + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) AND ")
+               + QString::fromLatin1(kEmpresaOuMatriz) + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0")
+               + condicaoReferenciaConta(tipoReferencia, QStringLiteral("CC.CONTA")) + QLatin1Char(')');
+    return comum + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF "
+                                  "ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO JOIN KORVA_RH.FUNCIONARIO F "
+                                  "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO "
+                                  "AND EC.CODIGO_EMPRESA = :EMP AND UPPER(F.USERNAME) = UPPER(:USUARIO))");
+}
+
+Params parametrosEmpenho(const QString &usuario, bool unificado, double codigoEmpresa, const ReferenciaNota &referencia)
+{
+    Params p;
+    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    if (!unificado)
+        p.set(QStringLiteral("USUARIO"), usuario, ParamType::String);
+    else if (!condicaoReferenciaConta(referencia.tipo, {}).isEmpty()) {
+        p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
+        p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    }
+    return p;
+}
+
+} // namespace
+
 std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa,
                                      const ReferenciaNota &referencia)
 {
     const QString codigo = codigoTexto(codigoEmpenho);
     if (codigo.isEmpty())
         return std::nullopt;
-    Params p;
+    Params p = parametrosEmpenho(c.user(), unificado, codigoEmpresa, referencia);
     p.set(QStringLiteral("EMPENHO"), codigo.toDouble(), ParamType::Float);
-    p.set(QStringLiteral("CONTA"), codigo, ParamType::String);
-    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
-    const QString comum = QStringLiteral("E.CODIGO_EMPENHO = :EMPENHO AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 "
-                                         "AND EXISTS (SELECT 1 FROM KORVA_GER.GRUPO_EMPENHO G WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-                                         "AND G.TIPO IN ('D', 'I')) ");
-    const QString sql = unificado
-                            ? QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
-                                  + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = :CONTA AND ")
-                                  + QString::fromLatin1(kEmpresaOuMatriz)
-                                  + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0")
-                                  + condicaoReferenciaConta(referencia.tipo, QStringLiteral("CC.CONTA")) + QLatin1Char(')'))
-                            : QString(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE ") + comum
-                                  + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF "
-                                                   "ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO JOIN KORVA_RH.FUNCIONARIO F "
-                                                   "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO "
-                                                   "AND EC.CODIGO_EMPRESA = :EMP AND UPPER(F.USERNAME) = UPPER(:USUARIO))"));
-    if (!unificado)
-        p.set(QStringLiteral("USUARIO"), c.user(), ParamType::String);
-    else if (!condicaoReferenciaConta(referencia.tipo, {}).isEmpty()) {
-        p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
-        p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
-    }
-    const db::ResultSet rs = c.query(sql, p);
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE E.CODIGO_EMPENHO = :EMPENHO AND ")
+                                         + condicaoEmpenho(unificado, referencia.tipo),
+                                     p);
     if (rs.isEmpty())
         return std::nullopt;
     return rs.value(0, 0).toString();
+}
+
+PesquisaItem pesquisaEmpenho(const QString &usuario, bool unificado, double codigoEmpresa, const ReferenciaNota &referencia)
+{
+    PesquisaItem p;
+    p.sql = QStringLiteral("SELECT /*PRG# 7093*/ DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO ")
+            + (unificado ? QStringLiteral("\"Conta Contábil\"") : QStringLiteral("\"Código Empenho\""))
+            + QStringLiteral(" FROM KORVA_GER.EMPENHO E WHERE ") + condicaoEmpenho(unificado, referencia.tipo) + QStringLiteral(" ORDER BY E.CODIGO_EMPENHO");
+    p.params = parametrosEmpenho(usuario, unificado, codigoEmpresa, referencia);
+    p.resultado = 2;
+    return p;
+}
+
+namespace {
+// An active account (CC) without children of the company :EMP or its head company.
+QString condicaoContaAtiva()
+{
+    return QStringLiteral("COALESCE(CC.ATIVA, 1) = 1 AND ") + QString::fromLatin1(kEmpresaOuMatriz)
+           + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0");
+}
+} // namespace
+
+PesquisaItem pesquisaContaContabil(double codigoEmpresa, const ReferenciaNota &referencia)
+{
+    PesquisaItem p;
+    const QString restricao = condicaoReferenciaConta(referencia.tipo, QStringLiteral("CC.CONTA"));
+    p.sql = QStringLiteral("SELECT /*PRG# 7093*/ CC.CONTA \"Conta\", MIN(CC.CLASSIFICACAO) \"Classificação\", MIN(CC.DESCRICAO) \"Descrição\" "
+                           "FROM KORVA_FIS.CONTA_CONTABIL CC WHERE ")
+            + condicaoContaAtiva() + restricao + QStringLiteral(" GROUP BY CC.CONTA ORDER BY MIN(CC.CLASSIFICACAO), CC.CONTA");
+    p.params.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
+    if (!restricao.isEmpty()) {
+        p.params.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
+        p.params.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    }
+    p.resultado = 1;
+    return p;
 }
 
 std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString &conta, double codigoEmpresa)
@@ -439,9 +532,8 @@ std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString
     p.set(QStringLiteral("CONTA"), conta.trimmed(), ParamType::String);
     p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
     const db::ResultSet rs = c.query(QStringLiteral("SELECT /*PRG# 7093*/ CC.CODIGO_CONTA_CONTABIL, CC.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL CC "
-                                                    "WHERE CC.CONTA = :CONTA AND COALESCE(CC.ATIVA, 1) = 1 AND ")
-                                         + QString::fromLatin1(kEmpresaOuMatriz)
-                                         + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0 ORDER BY CC.CODIGO_EMPRESA"),
+                                                    "WHERE CC.CONTA = :CONTA AND ")
+                                         + condicaoContaAtiva() + QStringLiteral(" ORDER BY CC.CODIGO_EMPRESA"),
                                      p);
     if (rs.isEmpty())
         return std::nullopt;
@@ -469,17 +561,16 @@ QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, dou
     return conta && permitida(codigo) ? codigo : QString();
 }
 
-std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,
-                                                  double codigoEmpresa, const ContaDoEmpenho &conta)
+namespace {
+
+// What a line's cost object (O, KORVA_GER.OBJETO_CUSTO) must be, its active flag aside: assigned to the
+// connected user :USUARIO; classic: tied to the budget item :EMPENHO for the company :EMP; unified, when the
+// account has several cost objects: tied to the account :CONTA.
+QString condicaoObjetoCusto(bool unificado, const ContaDoEmpenho &conta, Params &p, const QString &usuario, const QVariant &codigoEmpenho,
+                            double codigoEmpresa)
 {
-    const QString codigo = codigoTexto(codigoObjetoCusto);
-    if (codigo.isEmpty())
-        return std::nullopt;
-    Params p;
-    p.set(QStringLiteral("OBJ"), codigo.toDouble(), ParamType::Float);
-    p.set(QStringLiteral("USUARIO"), c.user(), ParamType::String);
-    QString sql = QStringLiteral("SELECT /*PRG# 7093*/ O.ATIVO, O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO = :OBJ "
-                                 "AND EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF JOIN KORVA_RH.FUNCIONARIO F "
+    p.set(QStringLiteral("USUARIO"), usuario, ParamType::String);
+    QString sql = QStringLiteral("EXISTS (SELECT 1 FROM KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF JOIN KORVA_RH.FUNCIONARIO F "
                                  "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
                                  "AND UPPER(F.USERNAME) = UPPER(:USUARIO))");
     if (!unificado) {
@@ -492,10 +583,36 @@ std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unific
                               "AND CO.CODIGO_CONTA_CONTABIL = :CONTA)");
         p.set(QStringLiteral("CONTA"), numero(conta.codigoContaContabil), ParamType::Float);
     }
+    return sql;
+}
+
+} // namespace
+
+std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,
+                                                  double codigoEmpresa, const ContaDoEmpenho &conta)
+{
+    const QString codigo = codigoTexto(codigoObjetoCusto);
+    if (codigo.isEmpty())
+        return std::nullopt;
+    Params p;
+    p.set(QStringLiteral("OBJ"), codigo.toDouble(), ParamType::Float);
+    const QString sql = QStringLiteral("SELECT /*PRG# 7093*/ O.ATIVO, O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O WHERE O.CODIGO_OBJETO_CUSTO = :OBJ AND ")
+                        + condicaoObjetoCusto(unificado, conta, p, c.user(), codigoEmpenho, codigoEmpresa);
     const db::ResultSet rs = c.query(sql, p);
     if (rs.isEmpty())
         return std::nullopt;
     return ObjetoCustoLinha{numero(rs.value(0, 0)) == 1, rs.value(0, 1).toString()};
+}
+
+PesquisaItem pesquisaObjetoCusto(const QString &usuario, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa,
+                                 const ContaDoEmpenho &conta)
+{
+    PesquisaItem p;
+    p.sql = QStringLiteral("SELECT /*PRG# 7093*/ O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" FROM KORVA_GER.OBJETO_CUSTO O "
+                           "WHERE O.ATIVO = 1 AND ")
+            + condicaoObjetoCusto(unificado, conta, p.params, usuario, codigoEmpenho, codigoEmpresa) + QStringLiteral(" ORDER BY O.CODIGO_OBJETO_CUSTO");
+    p.resultado = 2;
+    return p;
 }
 
 } // namespace korva::items

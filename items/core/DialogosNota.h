@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/core/PesquisasItem.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -154,6 +156,12 @@ inline const char *kTipoImpostoNaoPermitido =
 // allowed for the kind raises with its message.
 QString descricaoRetencao(db::Connection &c, const QVariant &codigoTipoImposto, const QVariant &codigoRetencao);
 
+// The tax-kind look-up of an other-tax line (columns "Código", "Nome"; result column 1): the entry kinds of
+// the company's country allowed for every category or for the invoice's, under the freight-dependent exclusion.
+PesquisaItem pesquisaTipoImpostoOutro(double codigoPais, bool ehFrete, double categoriaEntrada);
+// The withholding codes allowed for the line's kind (columns "Código Retenção", "Descrição"; result column 1).
+PesquisaItem pesquisaCodigoRetencao(const QVariant &codigoTipoImposto);
+
 // The value of a tax not released by hand: rate % of the base, unrounded; nothing when the rate is 0.
 std::optional<double> valorImpostoCalculado(double aliquota, double base);
 
@@ -229,5 +237,15 @@ struct ObjetoCustoLinha
 };
 std::optional<ObjetoCustoLinha> objetoCustoValido(db::Connection &c, bool unificado, const QVariant &codigoObjetoCusto, const QVariant &codigoEmpenho,
                                                   double codigoEmpresa, const ContaDoEmpenho &conta);
+
+// The look-ups of a cost line, each offering what the edit's check accepts: the budget items of the mode
+// (columns "Descrição" and "Conta Contábil" or "Código Empenho"; result column 2), the active cost objects of
+// the connected user (columns "Descrição", "Código"; result column 2) and the active accounts without children
+// of the company or its head company (columns "Conta", "Classificação", "Descrição"; result column 1). The
+// unified budget items and the accounts keep within the invoice's reference kind.
+PesquisaItem pesquisaEmpenho(const QString &usuario, bool unificado, double codigoEmpresa, const ReferenciaNota &referencia = {});
+PesquisaItem pesquisaObjetoCusto(const QString &usuario, bool unificado, const QVariant &codigoEmpenho, double codigoEmpresa,
+                                 const ContaDoEmpenho &conta);
+PesquisaItem pesquisaContaContabil(double codigoEmpresa, const ReferenciaNota &referencia = {});
 
 } // namespace korva::items

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/core/PesquisasItem.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSet.h"
@@ -46,6 +48,22 @@ inline void gravaLinha(dataset::Query &q, const std::function<void(QVariantMap &
     if (foco->isVisible() && foco->isEnabled())
         foco->setFocus();
     core::Abort();
+}
+
+// A look-up button of a line's code edit: the edit takes the focus, the look-up lists `p`, and a chosen
+// code goes into `campo` of the line (while it is being edited), after which the edit's exit runs.
+inline void pesquisaCampo(QWidget *dono, QWidget *edit, dataset::Query &q, const char *campo, const PesquisaItem &p, forms::pgStyle estilo,
+                          const std::function<void()> &saida, int colunaPesquisa = 1)
+{
+    if (edit->isVisible() && edit->isEnabled())
+        edit->setFocus();
+    forms::TF_PesquisaGlobal5 dialogo(dono);
+    const QVariant escolhido = dialogo.Open(p.sql, p.params, p.resultado, colunaPesquisa, 1, estilo);
+    if (escolhido.isNull() || (q.State() != dataset::dsInsert && q.State() != dataset::dsEdit))
+        return;
+    q.FieldByName(QString::fromLatin1(campo)).SetValue(escolhido);
+    if (saida)
+        saida();
 }
 
 } // namespace korva::items::internal

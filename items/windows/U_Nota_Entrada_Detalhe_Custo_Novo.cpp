@@ -1,6 +1,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
 #include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
 #include "items/windows/LinhaEditada.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -93,8 +94,11 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     LabelEmpenho = forms::control<QLabel>(GroupBox1, "LabelEmpenho", ControlKind::TLabel);
     LabelEmpenho->setText(QStringLiteral("Empenho"));
     DBEdit2 = edit(GroupBox1, "DBEdit2", "CODIGO_EMPENHO");
+    b_empenho = forms::control<QToolButton>(GroupBox1, "b_empenho", ControlKind::TSpeedButton);
+    DBEdit2->SetLookupButton(static_cast<QToolButton *>(b_empenho));
     DBText2 = edit(GroupBox1, "DBText2", "DESCRICAO_EMPENHO", true);
     destino->addRow(LabelEmpenho, DBEdit2);
+    destino->addRow(QString(), b_empenho);
     destino->addRow(QString(), DBText2);
     DBEdit3 = edit(GroupBox1, "DBEdit3", "CODIGO_OBJETO_CUSTO");
     b_objeto = forms::control<QToolButton>(GroupBox1, "b_objeto", ControlKind::TSpeedButton);
@@ -107,7 +111,10 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     auto *conta = new QFormLayout(pnlConta);
     DBEdit4 = edit(pnlConta, "DBEdit4", "CONTA");
     DBText4 = edit(pnlConta, "DBText4", "DESCRICAO_CONTA_CONTABIL", true);
+    b_conta = forms::control<QToolButton>(pnlConta, "b_conta", ControlKind::TSpeedButton);
+    DBEdit4->SetLookupButton(static_cast<QToolButton *>(b_conta));
     conta->addRow(QStringLiteral("Conta Contábil"), DBEdit4);
+    conta->addRow(QString(), b_conta);
     conta->addRow(QString(), DBText4);
     destino->addRow(pnlConta);
     layout->addWidget(GroupBox1);
@@ -116,6 +123,38 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     DBEdit3->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit4->OnExit = [this](QObject *) { DBEdit4Exit(); };
     DBEdit2->installEventFilter(this);
+    for (auto [botao, acao] : {std::pair{b_empenho, &TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick},
+                               {b_objeto, &TF_Nota_Entrada_Detalhe_Custo_Novo::b_objetoClick},
+                               {b_conta, &TF_Nota_Entrada_Detalhe_Custo_Novo::b_contaClick}})
+        connect(static_cast<QToolButton *>(botao), &QToolButton::clicked, this, [this, acao = acao] { forms::guarded([this, acao] { (this->*acao)(); }); });
+}
+
+void TF_Nota_Entrada_Detalhe_Custo_Novo::b_empenhoClick()
+{
+    dataset::Query &q = *Q_DistribuicaoCusto;
+    internal::pesquisaCampo(this, DBEdit2, q, "CODIGO_EMPENHO",
+                            pesquisaEmpenho(q.connection().user(), plano_contas_unificado, m_nota.codigoEmpresa, referencia), forms::pgWordSearch,
+                            [this] { DBEdit2Exit(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Custo_Novo::b_objetoClick()
+{
+    dataset::Query &q = *Q_DistribuicaoCusto;
+    const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
+    ContaDoEmpenho conta;
+    if (plano_contas_unificado) {
+        verifica_conta_contabil(empenho);
+        conta = contaDoEmpenho(q.connection(), empenho, m_nota.codigoEmpresa);
+    }
+    internal::pesquisaCampo(this, DBEdit3, q, "CODIGO_OBJETO_CUSTO",
+                            pesquisaObjetoCusto(q.connection().user(), plano_contas_unificado, empenho, m_nota.codigoEmpresa, conta),
+                            forms::pgWordSearch, [this] { DBEdit3Exit(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Custo_Novo::b_contaClick()
+{
+    internal::pesquisaCampo(this, DBEdit4, *Q_DistribuicaoCusto, "CONTA", pesquisaContaContabil(m_nota.codigoEmpresa, referencia), forms::pgWordSearch,
+                            [this] { DBEdit4Exit(); }, 3);
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::abre(std::optional<double> id)

@@ -38,12 +38,14 @@ public:
     QGroupBox *GroupBox1 = nullptr;       // "Destino"
     QLabel *LabelEmpenho = nullptr;       // "Empenho" / "Conta Contábil"
     korva::ui::DBEdit *DBEdit2 = nullptr; // CODIGO_EMPENHO
+    QWidget *b_empenho = nullptr;         // the budget-item look-up button
     korva::ui::DBEdit *DBText2 = nullptr; // DESCRICAO_EMPENHO
     korva::ui::DBEdit *DBEdit3 = nullptr; // CODIGO_OBJETO_CUSTO
     QWidget *b_objeto = nullptr;          // the cost-object look-up button
     korva::ui::DBEdit *DBText3 = nullptr; // DESCRICAO_OBJETO_CUSTO
     QWidget *pnlConta = nullptr;
     korva::ui::DBEdit *DBEdit4 = nullptr; // CONTA
+    QWidget *b_conta = nullptr;           // the account look-up button
     korva::ui::DBEdit *DBText4 = nullptr; // DESCRICAO_CONTA_CONTABIL
     QLabel *LabelDistribuido = nullptr;
     QLabel *LabelADistribuir = nullptr;
@@ -64,6 +66,11 @@ public:
     void DBEdit2Exit();
     void DBEdit3Exit();
     void DBEdit4Exit();
+    // The look-ups of the budget item, the cost object and the account (F3 in their edits), each followed by
+    // the edit's exit.
+    void b_empenhoClick();
+    void b_objetoClick();
+    void b_contaClick();
 
 protected:
     void FormShow() override;

@@ -95,6 +95,22 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     DBEdit3->OnExit = [this](QObject *) { DBEdit3Exit(); };
     DBEdit4->OnExit = [this](QObject *) { DBEdit4Exit(); };
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { forms::guarded([this] { CheckBox1Click(); }); });
+    connect(b_imposto, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_impostoClick(); }); });
+    connect(b_retencao, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_retencaoClick(); }); });
+}
+
+void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_impostoClick()
+{
+    internal::pesquisaCampo(this, DBEdit1, *Q_Outra_Tributacao, "CODIGO_TIPO_IMPOSTO",
+                            pesquisaTipoImpostoOutro(m_nota.codigoPais, m_nota.ehFrete, m_nota.categoriaEntrada), forms::pgSingle,
+                            [this] { DBEdit1Exit(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_retencaoClick()
+{
+    internal::pesquisaCampo(this, DBEdit2, *Q_Outra_Tributacao, "CODIGO_RETENCAO",
+                            pesquisaCodigoRetencao(Q_Outra_Tributacao->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).Value()), forms::pgSingle,
+                            [this] { DBEdit2Exit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::abre(std::optional<double> sequencialTributacao)

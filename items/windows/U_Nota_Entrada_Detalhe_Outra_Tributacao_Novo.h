@@ -68,6 +68,9 @@ public:
     void abre(std::optional<double> sequencialTributacao = std::nullopt);
     void DBEdit1Exit();
     void DBEdit2Exit();
+    // The look-ups of the tax kind and of the withholding code (F3 in their edits).
+    void b_impostoClick();
+    void b_retencaoClick();
     void CheckBox1Click();
     void DBEdit3Exit();
     void DBEdit4Exit();

@@ -97,20 +97,11 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::B_AdicionaClick()
                                q.FieldByName(QStringLiteral("DATA_BAIXA")).Value()});
     if (titulos.empty())
         DBGrid1->setFocus();
-    struct Recarrega
-    {
-        TF_Nota_Entrada_Detalhe_Titulo_Adiantamento *self;
-        bool anexou;
-        ~Recarrega()
-        {
-            if (anexou) {
-                self->abreLista();
-                if (self->m_titulosAtualizados)
-                    self->m_titulosAtualizados();
-            }
-        }
-    } recarrega{this, !titulos.empty() && !titulos.front().dataBaixa.isNull()};
+    // A refusal attaches nothing, so only a completed attach reads the list and the titles again.
     anexaAdiantamentos(q.connection(), m_nota.sequencial, titulos);
+    abreLista();
+    if (m_titulosAtualizados)
+        m_titulosAtualizados();
 }
 
 } // namespace korva::items

@@ -4,6 +4,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal2.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -146,8 +147,13 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota()
         q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(chaves.front());
         return;
     }
-    if (chaves.empty())
-        return;
+    // A link without its goods invoice would apportion the freight to nothing: refused, nothing saved.
+    if (chaves.empty()) {
+        core::MessageDlg(QStringLiteral("Nota de entrada não localizada"), core::mtWarning, core::mbOK);
+        if (DBEdit2->isVisible() && DBEdit2->isEnabled())
+            DBEdit2->setFocus();
+        core::Abort();
+    }
     core::MessageBox(QStringLiteral("Existe  mais de uma Nota de Entrada com o Número ") + numero.trimmed()
                          + QStringLiteral(" cadastrada para este Fornecedor\nPor favor clique em OK e selecione a Nota desejada"),
                      QStringLiteral("Atenção"), core::MB_OK | core::MB_ICONWARNING);
@@ -160,6 +166,8 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota()
                                                .arg(lista.join(QLatin1Char(','))));
     if (!escolhida.isNull())
         q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(escolhida.toDouble());
+    else if (q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).IsNull())
+        core::Abort(); // the pick cancelled on a link without its goods invoice: nothing saved
 }
 
 void TF_Nota_Entrada_Frete_Novo::B_GravaClick()

@@ -2,6 +2,7 @@
 // link (check, refusals, item generation with the order's quantities and prices, the totals of the linked
 // orders), the advance-title picker (offered only below the invoice total, settled titles only) and the
 // write-off justification.
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/core/DialogosNota.h"
 #include "items/windows/U_Consulta_Divergencia_Baixar.h"
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
@@ -103,6 +104,29 @@ protected:
             &vistas);
         abre();
         EXPECT_EQ(vistas, 1);
+    }
+    // Answers the next look-up with the row whose result column holds `codigo` and gives back what that column
+    // listed.
+    static void dialogosEscolhe(const QString &codigo, QStringList *listados, int resultado)
+    {
+        test::onModal([codigo, listados, resultado](QWidget *w) {
+            auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(w);
+            ASSERT_NE(p, nullptr);
+            dataset::Query &q = *p->Query;
+            for (q.First(); !q.Eof(); q.Next())
+                *listados << q.Fields(resultado - 1).Value().toString();
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.Fields(resultado - 1).Value().toString() == codigo)
+                    break;
+            p->B_OK->click();
+        });
+    }
+    static QStringList codigos(db::ResultSet rs, int coluna)
+    {
+        QStringList l;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            l << rs.value(i, coluna).toString();
+        return l;
     }
     // Types `texto` over the edit's text as the user does and writes it into the field.
     static void digita(ui::DBEdit *edit, const QString &texto)
@@ -250,6 +274,23 @@ TEST_F(OrdemNotaTest, TheLookupOffersTheGroupsOpenOrdersNotLinkedToAnOpenInvoice
     EXPECT_EQ(c->query(sqlPesquisaOrdemCompra(), p).rowCount(), 0);
 }
 
+// Order 2026/9 of company 2 (no materials parameters): 2 KG of 100 at 10.00, discount 5, IPI 2, surcharge 1.
+TEST_F(OrdemNotaTest, AnOrderOfACompanyWithoutMaterialsParametersCountsItsValuesButNotItsDiscount)
+{
+    ordem(9, "OC-9", 702);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_EMPRESA = 2 WHERE NUMERO_ORDEM_COMPRA = 9"));
+    item(91, 9, "100", 2, 0, 10);
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
+                        "NUMERO_ORDEM_COMPRA) VALUES (1, 100, 2026, 7), (2, 100, 2026, 9)"));
+    const TotaisOrdens t = totaisOrdensNota(*c, 100);
+    // Products 25 + 20, services 45 (order 7 only), IPI 2 + 2, surcharge 1 + 1, discount 5 of order 7 only.
+    EXPECT_DOUBLE_EQ(t.produtos, 45);
+    EXPECT_DOUBLE_EQ(t.servicos, 45);
+    EXPECT_DOUBLE_EQ(t.ipi, 4);
+    EXPECT_DOUBLE_EQ(t.acrescimos, 2);
+    EXPECT_DOUBLE_EQ(t.descontos, 5);
+}
+
 TEST(ChaveGrupoFornecedor, TheRootCnpjWinsOverTheSuppliersOwn)
 {
     NotaDialogo n;
@@ -357,20 +398,27 @@ TEST_F(AdiantamentoNotaTest, TheReimbursementStillOpenSumsTheAdvancesReceivables
     EXPECT_EQ(vistas, 1);
 }
 
+// The unsettled title 2 is refused with its number, alone or chosen with the settled title 1: every chosen
+// title is checked before any is attached, so title 1 stays free too.
 TEST_F(AdiantamentoNotaTest, AnUnsettledTitleIsRefusedWithItsNumber)
 {
-    dialogs->answer(core::mrOk, QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADT-2) para poder inclui-lo nos "
-                                               "Vencimentos desta Nota!"));
-    test::onModal(
-        [&](QWidget *) {
-            seleciona(1);
-            janela->B_Adiciona->click();
-            janela->done(0);
-        },
-        nullptr);
-    janela->abre(nota(), 0);
-    EXPECT_EQ(dialogs->pending(), 0);
-    EXPECT_TRUE(notaDoTitulo(2).isNull());
+    for (const std::vector<int> &linhas : {std::vector<int>{1}, {0, 1}}) {
+        dialogs->answer(core::mrOk, QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADT-2) para poder inclui-lo nos "
+                                                   "Vencimentos desta Nota!"));
+        test::onModal(
+            [&](QWidget *) {
+                for (int l : linhas)
+                    seleciona(l);
+                janela->B_Adiciona->click();
+                janela->done(0);
+            },
+            nullptr);
+        janela->abre(nota(), 0);
+        EXPECT_EQ(dialogs->pending(), 0) << linhas.size();
+        EXPECT_TRUE(notaDoTitulo(1).isNull()) << linhas.size();
+        EXPECT_TRUE(notaDoTitulo(2).isNull()) << linhas.size();
+        EXPECT_EQ(atualizadas, 0) << linhas.size();
+    }
 }
 
 TEST_F(AdiantamentoNotaTest, InstalmentsCoveringTheInvoiceTotalOfferNothingAndCancelAttachesNothing)
@@ -499,6 +547,26 @@ TEST_F(FreteNotaTest, ANumberThatIsNotAnIntegerIsRefusedAndCancelLinksNothing)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.FRETE_NOTA_ENTRADA")), 0);
 }
 
+// A number no invoice of the supplier and company has, or a pick cancelled, saves no link without its goods
+// invoice; the dialog stays open.
+TEST_F(FreteNotaTest, ANumberWithoutAnInvoiceOrACancelledPickSavesNoLink)
+{
+    dialogs->answer(core::mrOk, QStringLiteral("Nota de entrada não localizada"));
+    dialogs->answer(core::mrOk, QStringLiteral("Existe  mais de uma Nota de Entrada com o Número 300 cadastrada para este Fornecedor\n"
+                                               "Por favor clique em OK e selecione a Nota desejada"));
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        fornecedorENota(QStringLiteral("702"), QStringLiteral("302"));
+        janela->B_Grava->click();
+        EXPECT_TRUE(janela->isVisible());
+        fornecedorENota(QStringLiteral("702"), QStringLiteral("300"));
+        janela->B_Grava->click();
+        EXPECT_TRUE(janela->isVisible());
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.FRETE_NOTA_ENTRADA")), 0);
+}
+
 TEST_F(FreteNotaTest, AnotherCompanysInvoiceIsNotFound)
 {
     EXPECT_TRUE(notasDoFornecedor(*c, QStringLiteral("302"), 702, 1).empty());
@@ -575,6 +643,17 @@ TEST_F(DialogosNotaTest, TheDivergenceListLeavesResolvedOnesOutAndIsNotShownEmpt
     EXPECT_TRUE(janela.abre(100));
     EXPECT_EQ(linhas, 2);
     EXPECT_FALSE(janela.abre(98));
+}
+
+TEST_F(DialogosNotaTest, ADivergenceTiedToAnItemOccurrenceIsNotListed)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+                        "VALUES (1, 100, 'Quantidade divergente', 'O', 'P'), (2, 100, 'Preço divergente', 'O', 'P')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_DIVERGENCIA, CODIGO_MATERIAL) "
+                        "VALUES (1, 2, '100')"));
+    const db::ResultSet rs = c->query(sqlDivergenciasNota(), {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 100}});
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("Quantidade divergente"));
 }
 
 // --- Tax lines
@@ -693,6 +772,41 @@ TEST_F(OutraTributacaoTest, AChangedBaseUnchecksTheReleasedValueAndAKindOutsideT
         EXPECT_TRUE(campo("CODIGO_RETENCAO").IsNull());
         janela->B_Sair->click();
     });
+    EXPECT_FALSE(gravada);
+}
+
+// Kinds 3 (PIS), 20, 21 and 22 are registered for country 55, 23 is not, and 24 is not an entry kind.
+TEST_F(OutraTributacaoTest, TheKindLookupOffersTheCountrysEntryKindsOfTheCategoryOutsideTheInvoicesOwnTaxes)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (55, 55, 'BRASIL')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA) VALUES (23, 'CIDE', 1), (24, 'SAIDA', 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS_TIPO_IMPOSTO (ID_PAIS, CODIGO_TIPO_IMPOSTO) VALUES (55, 3), (55, 20), (55, 21), (55, 22), (55, 24)"));
+    struct Caso
+    {
+        bool frete;
+        double categoria;
+        QStringList esperados;
+    };
+    for (const Caso &k : {Caso{false, 5, {"20", "22"}}, {true, 5, {"3", "20", "22"}}, {false, 9, {"20", "21", "22"}}}) {
+        const PesquisaItem p = pesquisaTipoImpostoOutro(55, k.frete, k.categoria);
+        EXPECT_EQ(p.resultado, 1);
+        EXPECT_EQ(codigos(c->query(p.sql, p.params), 0), k.esperados) << k.frete << "/" << k.categoria;
+    }
+    // The window: the chosen kind runs the kind check, the withholding look-up lists the kind's allowed codes.
+    QStringList tipos, retencoes;
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        dialogosEscolhe(QStringLiteral("20"), &tipos, 1);
+        janela->b_imposto->click();
+        EXPECT_EQ(campo("CODIGO_TIPO_IMPOSTO").AsInteger(), 20);
+        EXPECT_EQ(campo("NOME_IMPOSTO").AsString(), QStringLiteral("IRRF"));
+        EXPECT_TRUE(janela->pnlRetencao->isVisibleTo(janela.get()));
+        dialogosEscolhe(QStringLiteral("1708"), &retencoes, 1);
+        janela->b_retencao->click();
+        EXPECT_EQ(campo("DESCRICAO_CODIGO_RETENCAO").AsString(), QStringLiteral("Serviços"));
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(tipos, (QStringList{"20", "22"}));
+    EXPECT_EQ(retencoes, (QStringList{"1708"}));
     EXPECT_FALSE(gravada);
 }
 
@@ -952,6 +1066,62 @@ TEST_F(CustoNotaTest, TheReferenceKindFollowsTheReferencedDocumentsAndRestrictsT
         EXPECT_EQ(contaPadraoEmpenho(*c, 3101, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3101)) << k.caso;
         EXPECT_EQ(contaPadraoEmpenho(*c, 3102, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3102)) << k.caso;
     }
+}
+
+// The cost line's look-ups offer what the checks accept. Budget item 3103 is inactive; account 33 ("3103")
+// has a child; the connected user is assigned cost objects 7 and 9 (9 inactive), and in the classic chart
+// budget item 3101 is tied to cost object 7 for company 1.
+TEST_F(CustoNotaTest, TheLookupsOfferTheBudgetItemsCostObjectsAndAccountsTheChecksAccept)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                        "VALUES (3103, 'Inativo', 0, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO, CLASSIFICACAO) "
+                        "VALUES (33, 1, 'Inativo', '3103', 1, '3.1.03'), (34, 1, 'Filha', '310301', 1, '3.1.03.01'), (35, 1, 'Inativa', '3105', 1, '3.1.05')"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CODIGO_CONTA_PAI = 33 WHERE CODIGO_CONTA_CONTABIL = 34"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET ATIVA = 0 WHERE CODIGO_CONTA_CONTABIL = 35"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CLASSIFICACAO = '3.1.02' WHERE CODIGO_CONTA_CONTABIL = 32"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.CONTA_CONTABIL SET CLASSIFICACAO = '3.1.01' WHERE CODIGO_CONTA_CONTABIL = 31"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (9, 'Graxaria', 0)"));
+    exec(QStringLiteral("DELETE FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 77"));
+    exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME) VALUES (77, :U)"), {{QStringLiteral("U"), c->user()}});
+    exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (7, 77), (9, 77)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) VALUES (3101, 1, 7, '3101')"));
+    const auto lista = [&](const PesquisaItem &p) { return codigos(c->query(p.sql, p.params), p.resultado - 1); };
+    // Unified: the active financial items numbering a leaf account; the reference kind 1 of an invoice whose
+    // related invoice's cost line carries 3102 keeps only that one.
+    EXPECT_EQ(lista(pesquisaEmpenho(c->user(), true, 1)), (QStringList{"3101", "3102"}));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, SITUACAO) "
+                        "VALUES (200, 1, 701, 4001, '1', 'F')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR) "
+                        "VALUES (800, 200, 3102, 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO, "
+                        "NOTA_ENTRADA_RELACIONADA) VALUES (1, 100, 'E', 200)"));
+    const ReferenciaNota referencia = referenciaDaNota(*c, 100);
+    ASSERT_EQ(referencia.tipo, 1);
+    EXPECT_EQ(lista(pesquisaEmpenho(c->user(), true, 1, referencia)), (QStringList{"3102"}));
+    EXPECT_EQ(lista(pesquisaContaContabil(1, referencia)), (QStringList{"3102"}));
+    // Classic: the company's items tied to a cost object of the user.
+    EXPECT_EQ(lista(pesquisaEmpenho(c->user(), false, 1)), (QStringList{"3101"}));
+    EXPECT_TRUE(lista(pesquisaEmpenho(QStringLiteral("outro"), false, 1)).isEmpty());
+    // Active accounts without children, by classification.
+    EXPECT_EQ(lista(pesquisaContaContabil(1)), (QStringList{"3101", "3102", "310301"}));
+    // Cost objects: active ones of the user; classic, tied to the budget item.
+    EXPECT_EQ(lista(pesquisaObjetoCusto(c->user(), true, 3101, 1, ContaDoEmpenho{})), (QStringList{"7"}));
+    EXPECT_EQ(lista(pesquisaObjetoCusto(c->user(), false, 3102, 1, ContaDoEmpenho{})), QStringList{});
+
+    // The window (unified): the chosen budget item runs its exit, which fills the account's one cost object.
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+    QStringList empenhos;
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        dialogosEscolhe(QStringLiteral("3101"), &empenhos, 2);
+        qobject_cast<QToolButton *>(janela->b_empenho)->click();
+        EXPECT_EQ(campo("CODIGO_EMPENHO").AsInteger(), 3101);
+        EXPECT_EQ(campo("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(campo("CODIGO_OBJETO_CUSTO").AsInteger(), 7);
+        janela->B_Sair->click();
+    });
+    EXPECT_EQ(empenhos, (QStringList{"3101", "3102"}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 100")), 0);
 }
 
 TEST(ObjetoCustoDaConta, ByCostCentreAndCostObjects)

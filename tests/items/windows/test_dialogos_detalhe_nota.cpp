@@ -221,6 +221,30 @@ TEST_F(OrdemNotaTest, AnOrderOfTheSupplierGroupGeneratesItsOpenItemsWithTheOrder
     EXPECT_DOUBLE_EQ(totais->acrescimos, 1);
 }
 
+// "Novo" after a valid order saves its link and generates its items even with the item generation off,
+// sets the totals and leaves an empty link for the next order.
+TEST_F(OrdemNotaTest, NovoSavesTheOrderGeneratesItsItemsAndLeavesAnEmptyLink)
+{
+    geraItens = false;
+    naJanela([&] {
+        digitaOrdem(QStringLiteral("OC-7"));
+        janela->B_Novo->click();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(janela->Q_Ordem_Compra_Entregue->State(), dataset::dsInsert);
+        EXPECT_TRUE(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM")).IsNull());
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE WHERE NUMERO_ORDEM_COMPRA = 7")), 1);
+    // 10 ordered less 4 received, and 3.
+    const db::ResultSet itens =
+        c->query(QStringLiteral("SELECT QUANTIDADE FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100 ORDER BY CODIGO_MATERIAL"));
+    ASSERT_EQ(itens.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(itens.value(0, 0).toDouble(), 6);
+    EXPECT_DOUBLE_EQ(itens.value(1, 0).toDouble(), 3);
+    ASSERT_TRUE(totais);
+    EXPECT_DOUBLE_EQ(totais->produtos, 25);
+    EXPECT_DOUBLE_EQ(totais->servicos, 45);
+}
+
 TEST_F(OrdemNotaTest, AnOrderOutsideTheSupplierGroupIsRefusedAndSavingWithoutOneIsInvalid)
 {
     dialogs->answer(core::mrOk, QStringLiteral("Ordem de Compra não cadastrada ou já baixada!"));

@@ -85,6 +85,9 @@ QString sqlPesquisaOrdemCompra()
 
 void geraItemEntrada(db::Connection &c, double sequencialNota, int anoOrdem, int numeroOrdem)
 {
+    // The block's own COMMIT would also commit whatever the caller's transaction holds: the generation
+    // commits with the transaction it runs in, once, through its owner.
+    db::Connection::DeferCommits semCommitNoBloco(c);
     db::Transaction t(c);
     Params p;
     p.set(QStringLiteral("sequencial_nota"), sequencialNota, ParamType::Float);

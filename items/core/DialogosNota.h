@@ -49,7 +49,7 @@ std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, cons
 QString sqlPesquisaOrdemCompra();
 
 // Generates the invoice's items from the order's open items inside one transaction (started here when
-// none is open); a failure rolls it back and raises again.
+// none is open, else the caller's, which then alone commits it); a failure rolls it back and raises again.
 void geraItemEntrada(db::Connection &c, double sequencialNota, int anoOrdem, int numeroOrdem);
 
 // The invoice totals from all orders linked to it; an order whose company has no materials parameters

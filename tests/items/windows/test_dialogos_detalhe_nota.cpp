@@ -245,6 +245,18 @@ TEST_F(OrdemNotaTest, NovoSavesTheOrderGeneratesItsItemsAndLeavesAnEmptyLink)
     EXPECT_DOUBLE_EQ(totais->servicos, 45);
 }
 
+// Inside a transaction of the caller the generation commits nothing of its own: rolling the caller's
+// transaction back leaves no item.
+TEST_F(OrdemNotaTest, TheGenerationCommitsOnlyWithTheTransactionItRunsIn)
+{
+    c->startTransaction();
+    geraItemEntrada(*c, 100, 2026, 7);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")), 2);
+    EXPECT_TRUE(c->inTransaction());
+    c->rollback();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")), 0);
+}
+
 TEST_F(OrdemNotaTest, AnOrderOutsideTheSupplierGroupIsRefusedAndSavingWithoutOneIsInvalid)
 {
     dialogs->answer(core::mrOk, QStringLiteral("Ordem de Compra não cadastrada ou já baixada!"));

@@ -247,6 +247,7 @@ void TF_Nota_Entrada_Novo::FormCreate()
     tsMultiCte = forms::control<QWidget>(pgPrincipal, "tsMultiCte", ui::ControlKind::TTabSheet);
     pgPrincipal->addTab(tsMultiCte, QStringLiteral("Multi CTe"));
     criaAbaNotas();
+    ligaAcoesImpressao();
     AbaDocumentos = new AbaDocumentosDestinados(this);
 
     BtneDoc = addSpeedButton(m_layout, QStringLiteral("BtneDoc"), QStringLiteral("e&Doc"), QStringLiteral("Abrir gerenciador eDoc"), false);

@@ -149,6 +149,11 @@ public:
     void b_imprime_notaClick();
     void b_reciboClick();
     void BtnImprime1Click();
+    // Print actions (U_Nota_Entrada_Novo_Impressao.cpp): bound to no visible control, reached by their keys
+    // (Ctrl+Shift+P the invoice document, Ctrl+Shift+R the materials receipt, Ctrl+Shift+U the
+    // single-invoice report).
+    QAction *b_imprime_nota = nullptr, *b_recibo = nullptr, *BtnImprime1 = nullptr;
+    void ligaAcoesImpressao();
     void b_cancela_notaClick();
 
 Q_SIGNALS:

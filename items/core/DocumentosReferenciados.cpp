@@ -1,7 +1,9 @@
 #include "items/core/DocumentosReferenciados.h"
 
+#include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -53,6 +55,41 @@ const char *const CteDoParceiro = "C.SITUACAO = 'A' AND :E IN (C.ID_ENTIDADE_EMI
                                   "C.ID_ENTIDADE_DESTINATARIO, C.ID_ENTIDADE_TOMADOR, C.ID_ENTIDADE_EXPEDIDOR) "
                                   "AND (COALESCE(C.SEQUENCIAL_NOTA_ENTRADA, 0) = :N OR NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
                                   "     WHERE D.ID_CTE = C.ID_CTE AND D.SEQUENCIAL_NOTA_ENTRADA <> :N))";
+
+// The shipping list R carried by a carrier whose entity is the invoice's supplier (:F), or holding an output
+// invoice to a customer whose entity is that supplier (the customer code itself when it has no supplier).
+const char *const RomaneioDoFornecedor =
+    "(EXISTS (SELECT 1 FROM KORVA_MAT.TRANSPORTADORA T JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = T.ID_ENTIDADE "
+    "         WHERE T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA AND F.CODIGO_FORNECEDOR = :F)"
+    " OR EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE "
+    "            LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CL.ID_ENTIDADE "
+    "            WHERE S.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND (F.CODIGO_FORNECEDOR = :F OR "
+    "                  (F.CODIGO_FORNECEDOR IS NULL AND CL.CODIGO_CLIENTE = :F))))";
+
+// The output invoice S of the shipping list :ROM or of a list it is master of (:QR = 1), or, without a list
+// (:QR = 0), carried by the invoice's supplier (:F) as carrier or sent to a customer that is the supplier.
+const char *const SaidaDoRomaneioOuFornecedor =
+    "((:QR = 1 AND S.SEQUENCIAL_ROMANEIO IN (SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R "
+    "                                        WHERE R.SEQUENCIAL_ROMANEIO = :ROM OR R.SEQUENCIAL_ROMANEIO_MESTRE = :ROM))"
+    " OR (:QR = 0 AND (EXISTS (SELECT 1 FROM KORVA_VEN.ROMANEIO R JOIN KORVA_MAT.TRANSPORTADORA T "
+    "                          ON T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA "
+    "                          JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = T.ID_ENTIDADE "
+    "                          WHERE R.SEQUENCIAL_ROMANEIO = S.SEQUENCIAL_ROMANEIO AND F.CODIGO_FORNECEDOR = :F)"
+    "   OR EXISTS (SELECT 1 FROM KORVA_FIN.CLIENTE CL LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CL.ID_ENTIDADE "
+    "              WHERE CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE AND (F.CODIGO_FORNECEDOR = :F OR "
+    "                    (F.CODIGO_FORNECEDOR IS NULL AND CL.CODIGO_CLIENTE = :F))))))";
+
+Params paramsSaida(const NotaReferenciadora &nota, const QVariant &romaneio)
+{
+    const bool comLista = !vazio(romaneio);
+    return {{QStringLiteral("QR"), comLista ? 1 : 0},
+            {QStringLiteral("ROM"), comLista ? romaneio.toDouble() : 0.0},
+            {QStringLiteral("F"), nota.codigoFornecedor}};
+}
+
+// The producers: entities related to the entity type of code 5.
+const char *const EhPecuarista = "EXISTS (SELECT 1 FROM KORVA_VEN.RELACIONAMENTO_ENTIDADE RE JOIN KORVA_VEN.TIPO_ENTIDADE TE "
+                                 "ON TE.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE WHERE RE.ID_ENTIDADE = E.ID_ENTIDADE AND TE.CODIGO_TIPO_ENTIDADE = 5)";
 
 const char *const MaisDeUmaLinha2 = "Por favor, localize a nota desejada pelo botão de pesquisa!";
 
@@ -229,13 +266,8 @@ bool preencheNotaEntrada(db::Connection &c, const QVariant &chave, LinhaDocument
 
 QString verificaRomaneio(db::Connection &c, const NotaReferenciadora &nota, const QVariant &romaneio)
 {
-    const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :ROM AND ("
-                                          " EXISTS (SELECT 1 FROM KORVA_MAT.TRANSPORTADORA T JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = T.ID_ENTIDADE "
-                                          "         WHERE T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA AND F.CODIGO_FORNECEDOR = :F)"
-                                          " OR EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_SAIDA S JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE "
-                                          "            LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CL.ID_ENTIDADE "
-                                          "            WHERE S.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND (F.CODIGO_FORNECEDOR = :F OR "
-                                          "                  (F.CODIGO_FORNECEDOR IS NULL AND CL.CODIGO_CLIENTE = :F))))"),
+    const int n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :ROM AND ") +
+                               QString::fromLatin1(RomaneioDoFornecedor),
                            {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("F"), nota.codigoFornecedor}})
                     .toInt();
     if (n > 0)
@@ -446,6 +478,10 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             if (chave.size() != 44 || (cnpj != digitos(produtor.value(0, 2)).rightJustified(14, QLatin1Char('0')) &&
                                        cnpj != digitos(produtor.value(0, 1)).rightJustified(14, QLatin1Char('0'))))
                 recusa(QStringLiteral("A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "));
+            // The key itself (length and check digit) as an NF-e key of model 55.
+            const QString invalida = globals::ValidaChaveAcesso(chave, 0, QString(), QDate(), 55, 0, 0, QString()).trimmed();
+            if (!invalida.isEmpty())
+                recusa(invalida);
         }
         l[QStringLiteral("TIPO")] = QStringLiteral("P");
     } else {
@@ -496,6 +532,191 @@ std::vector<LinhaDocumento> documentosDaNota(db::Connection &c, double sequencia
         linhas.push_back(l);
     }
     return linhas;
+}
+
+// --- The look-ups and fills of the other tabs -------------------------------------------------------------
+
+PesquisaDocumento pesquisaParceiroNota()
+{
+    return {QStringLiteral("SELECT CL.RAZAO_SOCIAL \"Razão Social\", CL.CGC \"CNPJ\", CL.CODIGO_CLIENTE \"Código\" FROM KORVA_FIN.CLIENTE CL "
+                           "WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_CLIENTE = CL.CODIGO_CLIENTE) UNION "
+                           "SELECT F.RAZAO_SOCIAL, F.CGC, F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F "
+                           "WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR)"),
+            {},
+            2};
+}
+
+PesquisaDocumento pesquisaRomaneio(const NotaReferenciadora &nota)
+{
+    return {QStringLiteral("SELECT R.SEQUENCIAL_ROMANEIO \"Romaneio\", R.DATA \"Data\", COALESCE(R.PLACA, '') || ' / ' || COALESCE(R.UF, '') \"Placa / U.F.\" "
+                           "FROM KORVA_VEN.ROMANEIO R WHERE ") +
+                QString::fromLatin1(RomaneioDoFornecedor) + QStringLiteral(" ORDER BY R.DATA DESC, R.SEQUENCIAL_ROMANEIO DESC"),
+            {{QStringLiteral("F"), nota.codigoFornecedor}},
+            1};
+}
+
+PesquisaDocumento pesquisaNotaSaida(const NotaReferenciadora &nota, const QVariant &romaneio)
+{
+    return {QStringLiteral("SELECT S.NOTA_SAIDA \"Número Documento\", CL.RAZAO_SOCIAL \"Cliente\", S.SEQUENCIAL_ROMANEIO \"Romaneio\", S.SERIE \"Série\", "
+                           "S.ESPECIE \"Espécie\", S.SEQUENCIAL_NOTA_SAIDA \"Sequencial\" FROM KORVA_MAT.NOTA_SAIDA S "
+                           "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = S.CODIGO_CLIENTE "
+                           "WHERE COALESCE(S.SITUACAO, ' ') NOT IN ('R', 'C') AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                           "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA) AND ") +
+                QString::fromLatin1(SaidaDoRomaneioOuFornecedor) + QStringLiteral(" ORDER BY S.NOTA_SAIDA"),
+            paramsSaida(nota, romaneio).set(QStringLiteral("N"), nota.sequencial),
+            6};
+}
+
+QVariant buscaNotaSaida(db::Connection &c, const NotaReferenciadora &nota, const QString &numero, const QVariant &romaneio)
+{
+    Params p = paramsSaida(nota, romaneio);
+    p.set(QStringLiteral("NUM"), numero.trimmed());
+    return c.scalar(QStringLiteral("SELECT MIN(S.SEQUENCIAL_NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA S WHERE CAST(S.NOTA_SAIDA AS VARCHAR(20)) = :NUM "
+                                   "AND ") +
+                        QString::fromLatin1(SaidaDoRomaneioOuFornecedor),
+                    p);
+}
+
+PesquisaDocumento pesquisaFornecedorRecebimento()
+{
+    return {QStringLiteral("SELECT * FROM (SELECT 0 \"Código\", '<Todos>' \"Razão Social\", '' \"Fantasia\" UNION "
+                           "SELECT F.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL, F.NOME_FANTASIA FROM KORVA_MAT.FORNECEDOR F) X ORDER BY 1"),
+            {},
+            1};
+}
+
+void preencheFornecedorRecebimento(db::Connection &c, LinhaDocumento &l)
+{
+    const QVariant codigo = l.value(QStringLiteral("CODIGO_FORNECEDOR"));
+    if (vazio(codigo)) {
+        l[QStringLiteral("CODIGO_FORNECEDOR")] = QStringLiteral("0");
+        l[QStringLiteral("DESCRICAO_FORNECEDOR")] = QStringLiteral("<Todos>");
+        return;
+    }
+    l[QStringLiteral("DESCRICAO_FORNECEDOR")] = c.scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :F"),
+                                                         {{QStringLiteral("F"), codigo.toDouble()}});
+}
+
+PesquisaDocumento pesquisaNotaProdutor(const NotaReferenciadora &nota, const QVariant &fornecedor, const QVariant &recebimento)
+{
+    const bool comRecebimento = !vazio(recebimento);
+    return {QStringLiteral("SELECT P.ID_NOTA_FISCAL_PRODUTOR \"Código\", P.NUMERO \"Número\", P.DATA_EMISSAO \"Data\", P.ESPECIE \"Espécie\" "
+                           "FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR P JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = P.ID_ORDEM_COMPRA_GADO "
+                           "WHERE O.TIPO_FRETE = 'C' AND EXISTS (SELECT 1 FROM KORVA_PEC.RECEBIMENTO_GADO R WHERE R.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO "
+                           "                                     AND (:QR = 0 OR R.ID_RECEBIMENTO_GADO = :REC)) "
+                           "AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N "
+                           "                AND D.ID_NOTA_FISCAL_PRODUTOR = P.ID_NOTA_FISCAL_PRODUTOR) "
+                           "AND (:F = 0 OR COALESCE(P.ID_ENTIDADE, O.ID_ENTIDADE) IN (SELECT F.ID_ENTIDADE FROM KORVA_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = :F)) "
+                           "ORDER BY P.DATA_EMISSAO DESC, P.ID_NOTA_FISCAL_PRODUTOR DESC"),
+            {{QStringLiteral("QR"), comRecebimento ? 1 : 0},
+             {QStringLiteral("REC"), comRecebimento ? recebimento.toDouble() : 0.0},
+             {QStringLiteral("N"), nota.sequencial},
+             {QStringLiteral("F"), vazio(fornecedor) ? 0.0 : fornecedor.toDouble()}},
+            1};
+}
+
+PesquisaDocumento pesquisaRecebimentoGado(const QVariant &notaProdutor)
+{
+    const bool comNota = !vazio(notaProdutor);
+    return {QStringLiteral("SELECT R.ID_RECEBIMENTO_GADO \"Código\", R.DATA_EMISSAO \"Data Emissão\", R.VALOR_FRETE \"Valor\" "
+                           "FROM KORVA_PEC.RECEBIMENTO_GADO R JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = R.ID_ORDEM_COMPRA_GADO "
+                           "WHERE O.TIPO_FRETE = 'C' AND EXISTS (SELECT 1 FROM KORVA_PEC.NOTA_FISCAL_PRODUTOR P WHERE P.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO "
+                           "                                     AND (:QP = 0 OR P.ID_NOTA_FISCAL_PRODUTOR = :P)) "
+                           "ORDER BY R.DATA_EMISSAO DESC, R.ID_RECEBIMENTO_GADO DESC"),
+            {{QStringLiteral("QP"), comNota ? 1 : 0}, {QStringLiteral("P"), comNota ? notaProdutor.toDouble() : 0.0}},
+            1};
+}
+
+bool preencheRecebimento(db::Connection &c, const QVariant &id, LinhaDocumento &l)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT VALOR_FRETE FROM KORVA_PEC.RECEBIMENTO_GADO WHERE ID_RECEBIMENTO_GADO = :R"),
+                                    {{QStringLiteral("R"), id.toDouble()}});
+    if (r.isEmpty())
+        return false;
+    l[QStringLiteral("ID_RECEBIMENTO_GADO")] = id;
+    l[QStringLiteral("VALOR_FRETE")] = r.value(0, 0).isNull() ? 0.0 : r.value(0, 0).toDouble();
+    return true;
+}
+
+ModeloDocumento modeloDocumento(int modelo)
+{
+    switch (modelo) {
+    case 5:
+        return {QStringLiteral("NFe"), true};
+    case 6:
+        return {QStringLiteral("NF"), false};
+    case 7:
+        return {QStringLiteral("GTA"), false};
+    case 1:
+    case 4:
+        return {QStringLiteral("NFP"), false};
+    default:
+        return {QString(), false};
+    }
+}
+
+PesquisaDocumento pesquisaPecuarista()
+{
+    return {QStringLiteral("SELECT E.CODIGO_ENTIDADE \"Entidade\", E.NOME \"Nome\", E.CPF_CNPJ \"CPF/CNPJ\" FROM KORVA_VEN.ENTIDADE E WHERE ") +
+                QString::fromLatin1(EhPecuarista) + QStringLiteral(" ORDER BY E.NOME"),
+            {},
+            1,
+            2};
+}
+
+QString preenchePecuarista(db::Connection &c, LinhaDocumento &l, const QVariant &anterior)
+{
+    const QVariant codigo = l.value(QStringLiteral("CODIGO_ENTIDADE"));
+    if (vazio(codigo)) {
+        l.remove(QStringLiteral("CLIENTE_FORNECEDOR"));
+        return {};
+    }
+    const db::ResultSet e = c.query(QStringLiteral("SELECT E.ID_ENTIDADE, E.NOME FROM KORVA_VEN.ENTIDADE E WHERE E.CODIGO_ENTIDADE = :C AND ") +
+                                        QString::fromLatin1(EhPecuarista),
+                                    {{QStringLiteral("C"), codigo.toDouble()}});
+    if (e.isEmpty()) {
+        l.remove(QStringLiteral("CLIENTE_FORNECEDOR"));
+        return QStringLiteral("O Código selecionado não é um pecuarista válido! ");
+    }
+    l[QStringLiteral("CLIENTE_FORNECEDOR")] = e.value(0, 1);
+    l[QStringLiteral("NP_ID_ENTIDADE")] = e.value(0, 0);
+    if (!vazio(anterior) && anterior.toDouble() == codigo.toDouble())
+        return {};
+    const db::ResultSet p = c.query(QStringLiteral("SELECT ID_PROPRIEDADE_RURAL, DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL WHERE ID_ENTIDADE = :E "
+                                                   "ORDER BY ID_PROPRIEDADE_RURAL"),
+                                    {{QStringLiteral("E"), e.value(0, 0)}});
+    if (p.isEmpty()) {
+        for (const char *col : {"CLIENTE_FORNECEDOR", "NP_ID_PROPRIEDADE_RURAL", "DESC_PROPRIEDADE_RURAL"})
+            l.remove(QString::fromLatin1(col));
+        return QStringLiteral("Não existe Propriedade Rural cadastrada para o Pecuarista! ");
+    }
+    l[QStringLiteral("NP_ID_PROPRIEDADE_RURAL")] = p.value(0, 0);
+    l[QStringLiteral("DESC_PROPRIEDADE_RURAL")] = p.value(0, 1);
+    return {};
+}
+
+PesquisaDocumento pesquisaPropriedadePecuarista(const QVariant &codigoEntidade)
+{
+    return {QStringLiteral("SELECT P.ID_PROPRIEDADE_RURAL \"Propriedade Rural\", P.INSCRICAO_PRODUTOR \"Inscrição Produtor\", P.CEP \"Cep\", "
+                           "P.CNPJ_PROPRIEDADE \"CNPJ\", COALESCE(P.ENDERECO, '') || ', ' || COALESCE(P.NUMERO, '') \"Endereço\", P.TELEFONE \"Telefone\" "
+                           "FROM KORVA_PEC.PROPRIEDADE_RURAL P JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE "
+                           "WHERE E.CODIGO_ENTIDADE = :C ORDER BY P.ID_PROPRIEDADE_RURAL"),
+            {{QStringLiteral("C"), vazio(codigoEntidade) ? 0.0 : codigoEntidade.toDouble()}},
+            1,
+            2};
+}
+
+void preenchePropriedade(db::Connection &c, LinhaDocumento &l)
+{
+    const QVariant propriedade = l.value(QStringLiteral("NP_ID_PROPRIEDADE_RURAL"));
+    if (vazio(propriedade))
+        return;
+    l[QStringLiteral("DESC_PROPRIEDADE_RURAL")] =
+        c.scalar(QStringLiteral("SELECT P.DESCRICAO FROM KORVA_PEC.PROPRIEDADE_RURAL P JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = P.ID_ENTIDADE "
+                                "WHERE P.ID_PROPRIEDADE_RURAL = :P AND E.CODIGO_ENTIDADE = :C"),
+                 {{QStringLiteral("P"), propriedade.toDouble()},
+                  {QStringLiteral("C"), vazio(l.value(QStringLiteral("CODIGO_ENTIDADE"))) ? 0.0 : l.value(QStringLiteral("CODIGO_ENTIDADE")).toDouble()}})
+            .toString();
 }
 
 } // namespace korva::items

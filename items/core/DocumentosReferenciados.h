@@ -75,6 +75,7 @@ struct PesquisaDocumento
     QString sql;
     korva::db::Params params;
     int resultado = 1;
+    int colunaPesquisa = 1; // the column searched at first
 };
 // The entry invoices of customers and suppliers the invoice may reference (only the partner's of CNPJ
 // `cgc` when given): neither cancelled nor denied, not the invoice itself, not yet referenced by it;
@@ -83,6 +84,45 @@ PesquisaDocumento pesquisaNotaEntradaReferenciada(const NotaReferenciadora &nota
 // The authorised CT-e in which the invoice's partner takes part, not referenced by another entry
 // invoice; answers with the CT-e's id (column 1). The same conditions preencheCte checks.
 PesquisaDocumento pesquisaCte(korva::db::Connection &c, const NotaReferenciadora &nota);
+
+// The customers and suppliers that have entry invoices; answers with the CNPJ (column 2).
+PesquisaDocumento pesquisaParceiroNota();
+// The shipping lists the invoice's supplier carried or received output invoices of, newest first (column 1).
+PesquisaDocumento pesquisaRomaneio(const NotaReferenciadora &nota);
+// The output invoices of the shipping list `romaneio` (or of a list it is master of), or without one those
+// the supplier carried or received; neither cancelled nor denied and not yet referenced by the invoice;
+// answers with the output invoice's key (column 6).
+PesquisaDocumento pesquisaNotaSaida(const NotaReferenciadora &nota, const QVariant &romaneio);
+// The output invoice typed by its number among those the look-up above restricts to by list or supplier
+// (cancelled and referenced ones too: the save refuses them); none when there is none.
+QVariant buscaNotaSaida(korva::db::Connection &c, const NotaReferenciadora &nota, const QString &numero, const QVariant &romaneio);
+// The suppliers after a first row 0 "<Todos>" (column 1); a code empty or 0 becomes "0" "<Todos>", another
+// one gets the supplier's name as DESCRICAO_FORNECEDOR.
+PesquisaDocumento pesquisaFornecedorRecebimento();
+void preencheFornecedorRecebimento(korva::db::Connection &c, LinhaDocumento &linha);
+// The producer invoices of cattle orders with freight 'C' that have a receipt (`recebimento` when given),
+// not yet referenced by the invoice, of the supplier's entity (all for supplier 0), newest first (column 1).
+PesquisaDocumento pesquisaNotaProdutor(const NotaReferenciadora &nota, const QVariant &fornecedor, const QVariant &recebimento);
+// The receipts of the producer invoice's cattle order, or without one every receipt of an order with freight
+// 'C' that has a producer invoice, newest first (column 1); the receipt's freight into the row.
+PesquisaDocumento pesquisaRecebimentoGado(const QVariant &notaProdutor);
+bool preencheRecebimento(korva::db::Connection &c, const QVariant &id, LinhaDocumento &linha);
+// A typed producer invoice's document model: its species and whether the access key is typed.
+struct ModeloDocumento
+{
+    QString especie;
+    bool chave = false;
+};
+ModeloDocumento modeloDocumento(int modelo);
+// The producers (entity type 5), by name (column 1).
+PesquisaDocumento pesquisaPecuarista();
+// The producer CODIGO_ENTIDADE of the row: its name and entity and, when the code differs from `anterior`,
+// its first rural property. The refusal's message (not a producer, no property), empty when filled.
+QString preenchePecuarista(korva::db::Connection &c, LinhaDocumento &linha, const QVariant &anterior);
+// The rural properties of the producer with code `codigoEntidade` (column 1); the description of the row's
+// property when it is one of the row's producer, empty otherwise.
+PesquisaDocumento pesquisaPropriedadePecuarista(const QVariant &codigoEntidade);
+void preenchePropriedade(korva::db::Connection &c, LinhaDocumento &linha);
 
 // The invoice's referenced documents, by key.
 std::vector<LinhaDocumento> documentosDaNota(korva::db::Connection &c, double sequencialNota);

@@ -3,6 +3,8 @@
 #include "forms/kit/FormKit.h"
 #include "globals/AnexoTemporario.h"
 #include "globals/U_KORVA.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/core/ImpressaoNota.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
@@ -20,6 +22,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -244,6 +247,7 @@ void TF_Nota_Entrada_Detalhe_Titulos_Compensacao::B_CancelaClick()
 
 // --- Print options -----------------------------------------------------------------------------------------
 
+
 TF_Nota_Entrada_Impressao::TF_Nota_Entrada_Impressao(dataset::Query &nota, const QString &calculoFaturamento, QWidget *parent)
     : TFilter(parent), m_nota(nota), m_metodo(calculoFaturamento.trimmed())
 {
@@ -251,7 +255,7 @@ TF_Nota_Entrada_Impressao::TF_Nota_Entrada_Impressao(dataset::Query &nota, const
     setWindowTitle(QStringLiteral("Impressão"));
     auto *layout = new QVBoxLayout(Client);
     const auto linhaCom = [this, layout](QWidget *&painel, const char *nome, const char *rotulo, QLineEdit *&edit, const char *nomeEdit, QLabel *&descricao,
-                                        const char *nomeDescricao) {
+                                        const char *nomeDescricao, QToolButton *&botao, const char *nomeBotao, void (TF_Nota_Entrada_Impressao::*pesquisa)()) {
         painel = new QWidget(Client);
         painel->setObjectName(QString::fromLatin1(nome));
         auto *h = new QHBoxLayout(painel);
@@ -259,14 +263,21 @@ TF_Nota_Entrada_Impressao::TF_Nota_Entrada_Impressao(dataset::Query &nota, const
         h->addWidget(new QLabel(QString::fromUtf8(rotulo), painel));
         edit = forms::control<QLineEdit>(painel, nomeEdit, ui::ControlKind::None);
         h->addWidget(edit);
+        botao = forms::control<QToolButton>(painel, nomeBotao, ui::ControlKind::TSpeedButton);
+        botao->setText(QStringLiteral("..."));
+        h->addWidget(botao);
+        connect(botao, &QToolButton::clicked, this, [this, pesquisa] { Guarded([&] { (this->*pesquisa)(); }); });
+        ligaF3(edit, botao);
         descricao = forms::control<QLabel>(painel, nomeDescricao, ui::ControlKind::None, QStringLiteral("-"));
         h->addWidget(descricao, 1);
         layout->addWidget(painel);
     };
     QWidget *pnTransportadora = nullptr;
-    linhaCom(pnCliente, "pnCliente", "Cliente", DBEdit1, "DBEdit1", DBText1, "DBText1");
-    linhaCom(pnPropriedade, "pnPropriedade", "Propriedade", Edit_Propriedade, "Edit_Propriedade", lblPropriedade, "lblPropriedade");
-    linhaCom(pnTransportadora, "pnTransportadora", "Transportadora", DBEdit2, "DBEdit2", lblTransportadora, "lblTransportadora");
+    linhaCom(pnCliente, "pnCliente", "Cliente", DBEdit1, "DBEdit1", DBText1, "DBText1", b_cliente, "b_cliente", &TF_Nota_Entrada_Impressao::b_clienteClick);
+    linhaCom(pnPropriedade, "pnPropriedade", "Propriedade", Edit_Propriedade, "Edit_Propriedade", lblPropriedade, "lblPropriedade", b_propriedade,
+             "b_propriedade", &TF_Nota_Entrada_Impressao::b_propriedadeClick);
+    linhaCom(pnTransportadora, "pnTransportadora", "Transportadora", DBEdit2, "DBEdit2", lblTransportadora, "lblTransportadora", b_transportadora,
+             "b_transportadora", &TF_Nota_Entrada_Impressao::b_transportadoraClick);
     aoSair(DBEdit1, this, [this] { DBEdit1Exit(); });
     aoSair(Edit_Propriedade, this, [this] { Edit_PropriedadeExit(); });
     aoSair(DBEdit2, this, [this] { DBEdit2Exit(); });
@@ -291,6 +302,35 @@ void TF_Nota_Entrada_Impressao::mostra()
     }
     if (m_nota.State() == dataset::dsBrowse)
         m_nota.Edit();
+}
+
+namespace {
+// The look-up's code into `edit`, then the edit's exit; a cancelled look-up changes nothing.
+void pesquisaImpressao(const PesquisaDocumento &p, QWidget *dono, QLineEdit *edit, const std::function<void()> &saida)
+{
+    forms::TF_PesquisaGlobal5 dialogo(dono);
+    const QVariant codigo = dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
+    if (codigo.isNull())
+        return;
+    edit->setText(codigo.toString());
+    saida();
+}
+} // namespace
+
+void TF_Nota_Entrada_Impressao::b_clienteClick()
+{
+    pesquisaImpressao(pesquisaClienteImpressao(), this, DBEdit1, [this] { DBEdit1Exit(); });
+}
+
+void TF_Nota_Entrada_Impressao::b_propriedadeClick()
+{
+    pesquisaImpressao(pesquisaPropriedadeImpressao(m_metodo, m_nota.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Value()), this, Edit_Propriedade,
+                      [this] { Edit_PropriedadeExit(); });
+}
+
+void TF_Nota_Entrada_Impressao::b_transportadoraClick()
+{
+    pesquisaImpressao(pesquisaTransportadoraImpressao(), this, DBEdit2, [this] { DBEdit2Exit(); });
 }
 
 void TF_Nota_Entrada_Impressao::DBEdit1Exit()
@@ -466,6 +506,12 @@ void TF_Nota_Entrada_Detalhe_Documentos_Novo::B_GravaClick()
 {
     m_nota.tipoDocumentos = PageControl1->currentWidget() == tsNotaSaida ? QStringLiteral("NS") : QStringLiteral("NE");
     TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick();
+}
+
+void TF_Nota_Entrada_Detalhe_Documentos_Novo::B_NovoClick()
+{
+    m_nota.tipoDocumentos = PageControl1->currentWidget() == tsNotaSaida ? QStringLiteral("NS") : QStringLiteral("NE");
+    TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_NovoClick();
 }
 
 } // namespace korva::items

@@ -102,6 +102,11 @@ public:
     QLabel *lblPropriedade = nullptr;
     QLineEdit *DBEdit2 = nullptr;        // SEQUENCIAL_TRANSPORTADORA
     QLabel *lblTransportadora = nullptr;
+    // The look-up buttons of the three rows (F3 in the edit presses the row's button while it is enabled).
+    QToolButton *b_cliente = nullptr, *b_propriedade = nullptr, *b_transportadora = nullptr;
+    void b_clienteClick();
+    void b_propriedadeClick();
+    void b_transportadoraClick();
     // The property chosen for the print that follows: 0 when opened and after Cancel.
     double propriedadeEscolhida = 0;
 
@@ -149,7 +154,9 @@ class TF_Nota_Entrada_Detalhe_Documentos_Novo : public TF_Nota_entrada_Detalhe_D
 public:
     TF_Nota_Entrada_Detalhe_Documentos_Novo(korva::db::Connection &connection, const NotaReferenciadora &nota, QWidget *parent = nullptr);
     void FormShow() override;
+    // Relate and close, relate and stay, by the tab's kind.
     void B_GravaClick() override;
+    void B_NovoClick() override;
 };
 
 } // namespace korva::items

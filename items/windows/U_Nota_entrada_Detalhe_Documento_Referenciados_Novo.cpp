@@ -9,6 +9,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QDate>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -18,6 +19,30 @@
 namespace korva::items {
 
 using namespace korva::core;
+
+namespace {
+class TeclaPesquisa : public QObject
+{
+public:
+    TeclaPesquisa(QWidget *edit, QAbstractButton *botao) : QObject(edit), m_botao(botao) { edit->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3 && m_botao->isEnabled()) {
+            m_botao->click();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton *m_botao;
+};
+} // namespace
+
+void ligaF3(QWidget *edit, QAbstractButton *botao)
+{
+    new TeclaPesquisa(edit, botao);
+}
 
 TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(db::Connection &connection,
                                                                                                        const NotaReferenciadora &nota, QWidget *parent)
@@ -53,6 +78,8 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     campo(tsNotaSaida, "edtChaveSaida", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
 
     tsRecebimento = aba("tsRecebimento", "Recebimento de Gado");
+    campo(tsRecebimento, "edtFornecedorRG", "CODIGO_FORNECEDOR", QStringLiteral("Fornecedor"));
+    campo(tsRecebimento, "edtDescricaoFornecedor", "DESCRICAO_FORNECEDOR", QString(), false);
     campo(tsRecebimento, "edtNotaProdutor", "ID_NOTA_FISCAL_PRODUTOR", QStringLiteral("Nota"));
     campo(tsRecebimento, "edtDescricaoNota", "DESCRICAO_NOTA", QString(), false);
     campo(tsRecebimento, "edtRecebimento", "ID_RECEBIMENTO_GADO", QStringLiteral("Recebimento"));
@@ -66,7 +93,9 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     campo(tsNotaProdutor, "edtNumeroNP", "NUMERO_DOCUMENTO", QStringLiteral(" Número"))->setMaxLength(9);
     campo(tsNotaProdutor, "edtSerieNP", "SERIE", QStringLiteral("Série / Sub-Série"));
     campo(tsNotaProdutor, "edtPecuarista", "CODIGO_ENTIDADE", QStringLiteral("Pecuarista"));
+    campo(tsNotaProdutor, "edtNomePecuarista", "CLIENTE_FORNECEDOR", QString(), false);
     campo(tsNotaProdutor, "edtPropriedade", "NP_ID_PROPRIEDADE_RURAL", QStringLiteral("Propriedade Rural"));
+    campo(tsNotaProdutor, "edtDescPropriedade", "DESC_PROPRIEDADE_RURAL", QString(), false);
     campo(tsNotaProdutor, "edtEmissaoNP", "DATA_EMISSAO", QStringLiteral("Data Emissão"));
 
     tsCte = aba("tsCte", "CT-e");
@@ -85,6 +114,11 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     sai("edtNumeroSaida", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroSaidaExit);
     sai("edtNotaProdutor", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit);
     sai("edtCte", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit);
+    sai("edtFornecedorRG", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtFornecedorExit);
+    sai("edtRecebimento", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRecebimentoExit);
+    sai("edtModelo", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtModeloExit);
+    sai("edtPecuarista", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPecuaristaExit);
+    sai("edtPropriedade", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPropriedadeExit);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
     const auto botao = [this](QWidget *aba, const char *nome, const char *dica, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
         auto *b = forms::control<QToolButton>(aba, nome, ui::ControlKind::TSpeedButton);
@@ -96,13 +130,29 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     };
     b_pesquisaNotaEntrada = botao(tsNotaEntrada, "b_pesquisaNotaEntrada", "Pesquisa Notas de Entrada", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaNotaEntradaClick);
     b_pesquisaCte = botao(tsCte, "b_pesquisaCte", "Pesquisa CT-e", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaCteClick);
+    using Self = TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo;
+    b_pesquisaParceiro = botao(tsNotaEntrada, "b_pesquisaParceiro", "Pesquisa Fornecedores/Clientes", &Self::b_pesquisaParceiroClick);
+    b_pesquisaRomaneio = botao(tsNotaSaida, "b_pesquisaRomaneio", "Pesquisa Romaneios", &Self::b_pesquisaRomaneioClick);
+    b_pesquisaNotaSaida = botao(tsNotaSaida, "b_pesquisaNotaSaida", "Pesquisa Notas de Saída", &Self::b_pesquisaNotaSaidaClick);
+    b_pesquisaFornecedor = botao(tsRecebimento, "b_pesquisaFornecedor", "Pesquisa Fornecedores", &Self::b_pesquisaFornecedorClick);
+    b_pesquisaNotaProdutor = botao(tsRecebimento, "b_pesquisaNotaProdutor", "Pesquisa Notas de Produtor", &Self::b_pesquisaNotaProdutorClick);
+    b_pesquisaRecebimento = botao(tsRecebimento, "b_pesquisaRecebimento", "Pesquisa Recebimentos", &Self::b_pesquisaRecebimentoClick);
+    b_pesquisaPecuarista = botao(tsNotaProdutor, "b_pesquisaPecuarista", "Pesquisa Proprietários", &Self::b_pesquisaPecuaristaClick);
+    b_pesquisaPropriedade = botao(tsNotaProdutor, "b_pesquisaPropriedade", "Pesquisa Propriedades Rurais", &Self::b_pesquisaPropriedadeClick);
+    // F3 in a code edit presses its look-up button.
+    for (const auto &[nome, b] : std::initializer_list<std::pair<const char *, QToolButton *>>{
+             {"edtCnpj", b_pesquisaParceiro}, {"edtNumeroEntrada", b_pesquisaNotaEntrada}, {"edtRomaneio", b_pesquisaRomaneio},
+             {"edtNumeroSaida", b_pesquisaNotaSaida}, {"edtFornecedorRG", b_pesquisaFornecedor}, {"edtNotaProdutor", b_pesquisaNotaProdutor},
+             {"edtRecebimento", b_pesquisaRecebimento}, {"edtPecuarista", b_pesquisaPecuarista}, {"edtPropriedade", b_pesquisaPropriedade},
+             {"edtCte", b_pesquisaCte}})
+        ligaF3(findChild<QLineEdit *>(QString::fromLatin1(nome)), b);
 }
 
 namespace {
 QVariant pesquisa(const PesquisaDocumento &p, QWidget *dono)
 {
     forms::TF_PesquisaGlobal5 dialogo(dono);
-    return dialogo.Open(p.sql, p.params, p.resultado, 1, 3, forms::pgWordSearch);
+    return dialogo.Open(p.sql, p.params, p.resultado, p.colunaPesquisa, 3, forms::pgWordSearch);
 }
 } // namespace
 
@@ -211,14 +261,24 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
     } else {
         limparCampos();
     }
-    if (aba == tsNotaProdutor && linha.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).isNull()) {
+    preparaAba();
+    if (QLineEdit *r = findChild<QLineEdit *>(QStringLiteral("edtValorRateio")))
+        r->setVisible(m_nota.rateioManual == 1);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::preparaAba()
+{
+    if (abaAtiva() != tsNotaProdutor)
+        return;
+    // A new producer invoice starts today, model 4, species "NFP".
+    if (linha.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).isNull()) {
         linha[QStringLiteral("DATA_EMISSAO")] = m_c.serverDateTime();
         linha[QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")] = 4;
         linha[QStringLiteral("ESPECIE")] = QStringLiteral("NFP");
-        mostra();
     }
-    if (QLineEdit *r = findChild<QLineEdit *>(QStringLiteral("edtValorRateio")))
-        r->setVisible(m_nota.rateioManual == 1);
+    aplicaModelo();
+    vPecuaristaOld = linha.value(QStringLiteral("CODIGO_ENTIDADE"));
+    mostra();
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::limparCampos()
@@ -231,7 +291,13 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::limparCampos()
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCnpjExit()
 {
+    if (!mudou("CODIGO_FORNECEDOR"))
+        return;
     le();
+    // Another partner: nothing of the invoice chosen before stays.
+    for (const char *c : {"CLIENTE_FORNECEDOR", "NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA", "NOTA_ENTRADA_RELACIONADA", "TIPO"})
+        linha.remove(QString::fromLatin1(c));
+    nota_entrada_relacionada = QVariant();
     const QString cgc = linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString();
     linha[QStringLiteral("CLIENTE_FORNECEDOR")] =
         cgc.isEmpty() ? QVariant()
@@ -242,19 +308,32 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCnpjExit()
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroEntradaExit()
 {
+    if (!mudou("NUMERO_DOCUMENTO"))
+        return;
     le();
     const QString numero = linha.value(QStringLiteral("NUMERO_DOCUMENTO")).toString();
-    if (numero.isEmpty())
-        return;
-    nota_entrada_relacionada = buscaNotaEntrada(m_c, m_nota, linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString(), numero, QString(), QString());
-    if (!nota_entrada_relacionada.isNull())
+    nota_entrada_relacionada = numero.isEmpty() ? QVariant()
+                                                : buscaNotaEntrada(m_c, m_nota, linha.value(QStringLiteral("CODIGO_FORNECEDOR")).toString(), numero, QString(), QString());
+    if (!nota_entrada_relacionada.isNull()) {
         preencheNotaEntrada(m_c, nota_entrada_relacionada, linha);
+    } else {
+        // Not found: the invoice related before does not stay behind a number that is no longer its own.
+        for (const char *c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "DATA_ENTRADA", "NOTA_ENTRADA_RELACIONADA", "TIPO"})
+            linha.remove(QString::fromLatin1(c));
+    }
     mostra();
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRomaneioExit()
 {
+    const bool mudouRomaneio = mudou("SEQUENCIAL_ROMANEIO");
     le();
+    if (mudouRomaneio) {
+        for (const char *c : {"NUMERO_DOCUMENTO", "SERIE", "ESPECIE", "CHAVE_ACESSO", "CLIENTE_FORNECEDOR", "NOTA_SAIDA_RELACIONADA", "TIPO"})
+            linha.remove(QString::fromLatin1(c));
+        nota_saida_relacionada = QVariant();
+        mostra();
+    }
     const QVariant romaneio = linha.value(QStringLiteral("SEQUENCIAL_ROMANEIO"));
     if (romaneio.isNull())
         return;
@@ -269,7 +348,17 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRomaneioExit()
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNumeroSaidaExit()
 {
+    if (!mudou("NUMERO_DOCUMENTO"))
+        return;
     le();
+    const QString numero = linha.value(QStringLiteral("NUMERO_DOCUMENTO")).toString();
+    // A number that finds nothing keeps no output invoice chosen before: the save resolves what is typed.
+    for (const char *c : {"SERIE", "ESPECIE", "CHAVE_ACESSO", "CLIENTE_FORNECEDOR", "NOTA_SAIDA_RELACIONADA", "TIPO"})
+        linha.remove(QString::fromLatin1(c));
+    nota_saida_relacionada = numero.isEmpty() ? QVariant() : buscaNotaSaida(m_c, m_nota, numero, linha.value(QStringLiteral("SEQUENCIAL_ROMANEIO")));
+    if (!nota_saida_relacionada.isNull())
+        preencheNotaSaida(m_c, nota_saida_relacionada, linha);
+    mostra();
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit()
@@ -294,7 +383,160 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCteExit()
     mostra();
 }
 
+bool TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::mudou(const char *coluna) const
+{
+    const QLineEdit *e = edit(QString::fromLatin1(coluna));
+    return e && e->text().trimmed() != linha.value(QString::fromLatin1(coluna)).toString().trimmed();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::pesquisaPara(const char *coluna, const PesquisaDocumento &p,
+                                                                       void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*saida)())
+{
+    le();
+    const QVariant v = pesquisa(p, this);
+    QLineEdit *e = edit(QString::fromLatin1(coluna));
+    if (!e)
+        return;
+    e->setText(v.isNull() ? QString() : v.toString());
+    (this->*saida)();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaParceiroClick()
+{
+    pesquisaPara("CODIGO_FORNECEDOR", pesquisaParceiroNota(), &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtCnpjExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaRomaneioClick()
+{
+    pesquisaPara("SEQUENCIAL_ROMANEIO", pesquisaRomaneio(m_nota), &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRomaneioExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaNotaSaidaClick()
+{
+    le();
+    const QVariant chave = pesquisa(pesquisaNotaSaida(m_nota, linha.value(QStringLiteral("SEQUENCIAL_ROMANEIO"))), this);
+    if (chave.isNull()) {
+        if (QLineEdit *e = edit(QStringLiteral("NUMERO_DOCUMENTO")))
+            e->clear();
+        edtNumeroSaidaExit();
+        return;
+    }
+    // The look-up answers with the output invoice's key: it is read by that key.
+    nota_saida_relacionada = chave;
+    preencheNotaSaida(m_c, chave, linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaFornecedorClick()
+{
+    pesquisaPara("CODIGO_FORNECEDOR", pesquisaFornecedorRecebimento(), &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtFornecedorExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaNotaProdutorClick()
+{
+    le();
+    pesquisaPara("ID_NOTA_FISCAL_PRODUTOR",
+                 pesquisaNotaProdutor(m_nota, linha.value(QStringLiteral("CODIGO_FORNECEDOR")), linha.value(QStringLiteral("ID_RECEBIMENTO_GADO"))),
+                 &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtNotaProdutorExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaRecebimentoClick()
+{
+    le();
+    pesquisaPara("ID_RECEBIMENTO_GADO", pesquisaRecebimentoGado(linha.value(QStringLiteral("ID_NOTA_FISCAL_PRODUTOR"))),
+                 &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRecebimentoExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaPecuaristaClick()
+{
+    pesquisaPara("CODIGO_ENTIDADE", pesquisaPecuarista(), &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPecuaristaExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_pesquisaPropriedadeClick()
+{
+    le();
+    pesquisaPara("NP_ID_PROPRIEDADE_RURAL", pesquisaPropriedadePecuarista(linha.value(QStringLiteral("CODIGO_ENTIDADE"))),
+                 &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPropriedadeExit);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtFornecedorExit()
+{
+    le();
+    preencheFornecedorRecebimento(m_c, linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtRecebimentoExit()
+{
+    le();
+    const QVariant recebimento = linha.value(QStringLiteral("ID_RECEBIMENTO_GADO"));
+    if (!recebimento.isNull())
+        preencheRecebimento(m_c, recebimento, linha);
+    mostra();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::aplicaModelo()
+{
+    const ModeloDocumento m = modeloDocumento(linha.value(QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")).toInt());
+    if (!m.especie.isEmpty())
+        linha[QStringLiteral("ESPECIE")] = m.especie;
+    if (!m.chave)
+        linha.remove(QStringLiteral("CHAVE_ACESSO"));
+    if (QLineEdit *chave = findChild<QLineEdit *>(QStringLiteral("edtChaveNP")))
+        chave->setReadOnly(!m.chave);
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtModeloExit()
+{
+    le();
+    aplicaModelo();
+    mostra();
+    if (modeloDocumento(linha.value(QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")).toInt()).chave)
+        if (QLineEdit *chave = findChild<QLineEdit *>(QStringLiteral("edtChaveNP")))
+            chave->setFocus();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPecuaristaExit()
+{
+    le();
+    const QString recusa = preenchePecuarista(m_c, linha, vPecuaristaOld);
+    vPecuaristaOld = linha.value(QStringLiteral("CODIGO_ENTIDADE"));
+    mostra();
+    if (!recusa.isEmpty()) {
+        MessageDlg(recusa, mtInformation, mbOK);
+        if (QLineEdit *e = edit(QStringLiteral("CODIGO_ENTIDADE")))
+            e->setFocus();
+    }
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPropriedadeExit()
+{
+    le();
+    preenchePropriedade(m_c, linha);
+    mostra();
+}
+
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick()
+{
+    if (grava())
+        accept();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_NovoClick()
+{
+    if (!grava())
+        return;
+    // Stored: the tab starts a new document, the first edit focused.
+    limparCampos();
+    preparaAba();
+    for (const auto &[chave, e] : m_edits)
+        if (chave.startsWith(abaAtiva()->objectName() + QLatin1Char(':')) && !e->isReadOnly() && e->isVisibleTo(this)) {
+            e->setFocus();
+            break;
+        }
+}
+
+bool TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::grava()
 {
     le();
     if (!nota_entrada_relacionada.isNull())
@@ -302,12 +544,12 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_GravaClick()
     if (!nota_saida_relacionada.isNull())
         linha[QStringLiteral("NOTA_SAIDA_RELACIONADA")] = nota_saida_relacionada;
     try {
-        gravadas = gravaDocumentoReferenciado(m_c, m_nota, linha);
+        gravadas += gravaDocumentoReferenciado(m_c, m_nota, linha);
     } catch (const RecusaDocumento &r) {
         MessageDlg(r.mensagem, mtInformation, mbOK);
-        return;
+        return false;
     }
-    accept();
+    return true;
 }
 
 } // namespace korva::items

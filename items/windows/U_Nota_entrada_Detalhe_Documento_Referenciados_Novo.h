@@ -5,6 +5,7 @@
 
 #include <map>
 
+class QAbstractButton;
 class QLineEdit;
 class QToolButton;
 class QTabWidget;
@@ -14,6 +15,9 @@ class Connection;
 }
 
 namespace korva::items {
+
+// F3 in `edit` presses `botao` while the button is enabled (the look-up beside a code edit).
+void ligaF3(QWidget *edit, QAbstractButton *botao);
 
 // "Detalhes Documentos Relacionados": one new reference of the entry invoice, on the tab of the invoice's
 // kind of referenced documents ("Nota Entrada", "Nota Saída", "Recebimento de Gado", "Nota Fiscal
@@ -36,10 +40,13 @@ public:
     LinhaDocumento linha;
     QVariant nota_entrada_relacionada;
     QVariant nota_saida_relacionada;
-    int gravadas = 0;
+    int gravadas = 0; // rows stored since the dialog opened
 
     void FormShow() override;
+    // "Grava" stores the row and closes; "Novo" stores it and starts another one on the same tab. A refused
+    // row keeps the dialog as it was.
     void B_GravaClick() override;
+    void B_NovoClick() override;
     // Exits of the code edits.
     void edtCnpjExit();
     void edtNumeroEntradaExit();
@@ -56,11 +63,44 @@ public:
     // Empties the row (every change of tab).
     void limparCampos();
 
+    // The other tabs' look-ups (F3 in the code edit presses its button) and exits.
+    QToolButton *b_pesquisaParceiro = nullptr;     // "Fornecedor/Cliente" of "Nota Entrada"
+    QToolButton *b_pesquisaRomaneio = nullptr;     // "Romaneio"
+    QToolButton *b_pesquisaNotaSaida = nullptr;    // "Nº Nota" of "Nota Saída"
+    QToolButton *b_pesquisaFornecedor = nullptr;   // "Fornecedor" of "Recebimento de Gado"
+    QToolButton *b_pesquisaNotaProdutor = nullptr; // "Nota"
+    QToolButton *b_pesquisaRecebimento = nullptr;  // "Recebimento"
+    QToolButton *b_pesquisaPecuarista = nullptr;   // "Pecuarista" of "Nota Fiscal Produtor"
+    QToolButton *b_pesquisaPropriedade = nullptr;  // "Propriedade Rural"
+    void b_pesquisaParceiroClick();
+    void b_pesquisaRomaneioClick();
+    void b_pesquisaNotaSaidaClick();
+    void b_pesquisaFornecedorClick();
+    void b_pesquisaNotaProdutorClick();
+    void b_pesquisaRecebimentoClick();
+    void b_pesquisaPecuaristaClick();
+    void b_pesquisaPropriedadeClick();
+    void edtFornecedorExit();
+    void edtRecebimentoExit();
+    void edtModeloExit();
+    void edtPecuaristaExit();
+    void edtPropriedadeExit();
+    // The producer code when the producer edit was last left: its change brings the producer's first property.
+    QVariant vPecuaristaOld;
+
 protected:
     NotaReferenciadora m_nota;
 
 private:
     QLineEdit *campo(QWidget *aba, const char *nome, const char *coluna, const QString &rotulo, bool editavel = true);
+    // Whether the active tab's edit of `coluna` no longer shows the row's value (read before le()).
+    bool mudou(const char *coluna) const;
+    // A look-up's answer into the edit of `coluna` (emptied when cancelled), then the edit's exit.
+    void pesquisaPara(const char *coluna, const PesquisaDocumento &p, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*saida)());
+    void aplicaModelo();
+    // The new row's start on the active tab (a producer invoice's date, model and species).
+    void preparaAba();
+    bool grava();
     void mostra();
     void le();
     korva::db::Connection &m_c;

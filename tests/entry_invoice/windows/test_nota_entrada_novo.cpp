@@ -18,6 +18,7 @@
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -586,6 +587,49 @@ TEST_F(NotaEntradaNovoTest, ReceiptAndSingleInvoiceReport)
     w->BtnImprime1Click();
     EXPECT_EQ(relatorio, w->Q_Nota_Entrada);
     EXPECT_EQ(F_Nota_Entrada_Detalhe_Novo->MainTable, w->Q_Nota_Entrada);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// The three print actions are the window's own, reached by their keys, and sit in no menu and on no button;
+// each works on the current invoice.
+TEST_F(NotaEntradaNovoTest, ThePrintActionsAreReachedByTheirKeysOnly)
+{
+    dataset::Query *relatorio = nullptr;
+    dialogosNotaEntrada().relatorioNotaUnica = [&](QWidget *, dataset::Query &nota) { relatorio = &nota; };
+    int opcoes = 0;
+    dialogosNotaEntrada().opcoesImpressao = [&](QWidget *) {
+        ++opcoes;
+        return false;
+    };
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        QAction *acao;
+        const char *tecla;
+    } casos[] = {{w->b_imprime_nota, "Ctrl+Shift+P"}, {w->b_recibo, "Ctrl+Shift+R"}, {w->BtnImprime1, "Ctrl+Shift+U"}};
+    for (const auto &c : casos) {
+        ASSERT_NE(c.acao, nullptr) << c.tecla;
+        EXPECT_EQ(c.acao->shortcut(), QKeySequence(QString::fromLatin1(c.tecla)));
+        EXPECT_TRUE(w->actions().contains(c.acao)) << c.tecla;
+        // Only the window holds it: no menu, no button.
+        EXPECT_EQ(c.acao->associatedObjects(), (QList<QObject *>{w})) << c.tecla;
+    }
+    w->BtnImprime1->trigger();
+    EXPECT_EQ(relatorio, w->Q_Nota_Entrada);
+    w->b_imprime_nota->trigger();
+    EXPECT_EQ(opcoes, 1);
+    // The receipt asks the password first.
+    int logins = 0;
+    onModal(
+        [&](QWidget *modal) {
+            auto *login = qobject_cast<TF_Login_Confirmacao *>(modal);
+            ASSERT_NE(login, nullptr);
+            login->B_Cancela->click();
+        },
+        &logins);
+    w->b_recibo->trigger();
+    EXPECT_EQ(logins, 1);
     EXPECT_TRUE(dialogs->shown().empty());
 }
 

@@ -8,7 +8,8 @@ namespace korva::test {
 // An invoice (100, number 5001, supplier 701) that references documents, and the documents it may
 // reference: its supplier's earlier invoice 101 (and a cancelled one, 102), the output invoices 301 and 302
 // of shipping list 55 (302 on list 56, of which 55 is the master; 303 cancelled), the producer invoice 27
-// of cattle receipt 17, the producer 800 with property 40 and the CT-e 9 the supplier issued.
+// of cattle receipt 17, the producer 800 (a producer by its entity type) with property 40 and the CT-e 9 the
+// supplier issued.
 class DocumentosFixture : public ItemsDatabaseTest
 {
 protected:
@@ -21,6 +22,9 @@ protected:
         insert(QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 70}, {"CODIGO_ENTIDADE", 700}, {"NOME", QStringLiteral("Transportes Rio Claro")}});
         insert(QStringLiteral("KORVA_VEN.ENTIDADE"),
                {{"ID_ENTIDADE", 80}, {"CODIGO_ENTIDADE", 800}, {"NOME", QStringLiteral("João Pecuarista")}, {"CPF_CNPJ", QStringLiteral("11.222.333/0001-81")}});
+        // Entity 80 is a producer (entity type code 5).
+        insert(QStringLiteral("KORVA_VEN.TIPO_ENTIDADE"), {{"ID_TIPO_ENTIDADE", 5005}, {"CODIGO_TIPO_ENTIDADE", 5}, {"DESCRICAO", QStringLiteral("Pecuarista")}});
+        insert(QStringLiteral("KORVA_VEN.RELACIONAMENTO_ENTIDADE"), {{"ID_ENTIDADE", 80}, {"ID_TIPO_ENTIDADE", 5005}});
         insert(QStringLiteral("KORVA_MAT.FORNECEDOR"),
                {{"CODIGO_FORNECEDOR", 701}, {"RAZAO_SOCIAL", QStringLiteral("Transportes Rio Claro")}, {"CGC", QStringLiteral("12345678000199")}, {"ID_ENTIDADE", 70}});
         insert(QStringLiteral("KORVA_FIN.CLIENTE"), {{"CODIGO_CLIENTE", 900}, {"RAZAO_SOCIAL", QStringLiteral("Açougue Central")}, {"CGC", QStringLiteral("99888777000166")}});

@@ -31,6 +31,11 @@ TEST_F(DocumentosReferenciados, EachKindIsStoredAndReadBack)
          {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("123")}, {"SERIE", QStringLiteral("U")},
           {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)}},
          {{"TIPO", QStringLiteral("P")}, {"NP_ID_ENTIDADE", 80}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"NP_MODELO_DOCUMENTO_FISCAL", 4}}},
+        {"electronic producer invoice with the property's key", "NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("1")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)},
+          {"CHAVE_ACESSO", QStringLiteral("35260311222333000181550010000000011000000019")}},
+         {{"TIPO", QStringLiteral("P")}, {"CHAVE_ACESSO", QStringLiteral("35260311222333000181550010000000011000000019")}}},
         {"CT-e of the supplier", "CT", {{"ID_CTE", 9}},
          {{"TIPO", QStringLiteral("C")}, {"NUMERO_DOCUMENTO", QStringLiteral("7788")}, {"SERIE", QStringLiteral("2")}, {"ESPECIE", QStringLiteral("CTe")},
           {"CHAVE_ACESSO", QString(44, QLatin1Char('3'))}}},
@@ -97,6 +102,12 @@ TEST_F(DocumentosReferenciados, RefusalsWriteNothing)
           {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)},
           {"CHAVE_ACESSO", QString(QStringLiteral("352603") + QStringLiteral("99999999000199") + QString(24, QLatin1Char('1')))}},
          "A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "},
+        // The property's CNPJ, but the last digit is not the key's check digit (9).
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)},
+          {"CHAVE_ACESSO", QStringLiteral("35260311222333000181550010000000011000000018")}},
+         "Chave de Acesso Inválida!"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.mensagem);

@@ -1,5 +1,6 @@
 // The attachments, receivable-offset and print-options dialogs and the single-invoice report window offscreen
 // on the backend under test.
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/windows/DialogosNota.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "platform/core/Application.h"
@@ -7,12 +8,16 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "tests/globals/GlobalsFixture.h"
+#include "tests/support/OnModal.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace korva;
 using namespace korva::items;
@@ -243,6 +248,52 @@ TEST_F(DialogosNota, PrintOptionsCompleteAndSaveTheInvoice)
         EXPECT_TRUE(armazenado("ID_PROPRIEDADE_RURAL").isNull());
         EXPECT_EQ(opcoes.propriedadeEscolhida, 0);
     }
+}
+
+// The three look-ups (button or F3): what each lists, the chosen code in the edit with its name; the
+// cooperative's properties of method A only of the invoice client's entity.
+TEST_F(DialogosNota, PrintOptionsLookUpsFillTheirRows)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.CLIENTE SET ID_ENTIDADE = 70 WHERE CODIGO_CLIENTE = 900"));
+    exec(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO, ID_ENTIDADE) VALUES (41, 'Linha Alta', 70)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (31, 'Frota Própria')"));
+    std::unique_ptr<dataset::Query> nota = notaDaLista();
+    TF_Nota_Entrada_Impressao opcoes(*nota, QStringLiteral("METODO_A"));
+    opcoes.mostra();
+    // Answers the next look-up with the row whose column 2 (the code) reads `codigo`; what it listed.
+    const auto responde = [](const QString &codigo, QStringList *listados) {
+        test::onModal(
+            [codigo, listados](QWidget *modal) {
+                auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(modal);
+                ASSERT_NE(p, nullptr);
+                dataset::Query &q = *p->Query;
+                for (q.First(); !q.Eof(); q.Next())
+                    *listados << q.Fields(1).Value().toString();
+                for (q.First(); !q.Eof() && q.Fields(1).Value().toString() != codigo; q.Next()) {
+                }
+                p->B_OK->click();
+            },
+            nullptr);
+    };
+    QStringList clientes, propriedades, transportadoras;
+    responde(QStringLiteral("900"), &clientes);
+    opcoes.b_cliente->click();
+    EXPECT_TRUE(clientes.contains(QStringLiteral("900"))) << clientes.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(opcoes.DBEdit1->text(), QStringLiteral("900"));
+    EXPECT_EQ(opcoes.DBText1->text(), QStringLiteral("Matadouro Serra Azul"));
+    responde(QStringLiteral("41"), &propriedades);
+    opcoes.b_propriedade->click();
+    EXPECT_EQ(propriedades, QStringList{QStringLiteral("41")}); // 40 belongs to no entity of the client
+    EXPECT_EQ(opcoes.lblPropriedade->text(), QStringLiteral("Linha Alta"));
+    responde(QStringLiteral("31"), &transportadoras);
+    QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QApplication::sendEvent(opcoes.DBEdit2, &f3);
+    EXPECT_TRUE(transportadoras.contains(QStringLiteral("30")) && transportadoras.contains(QStringLiteral("31")));
+    EXPECT_EQ(opcoes.lblTransportadora->text(), QStringLiteral("Frota Própria"));
+    opcoes.B_OKClick();
+    EXPECT_EQ(armazenado("CODIGO_CLIENTE").toInt(), 900);
+    EXPECT_EQ(armazenado("ID_PROPRIEDADE_RURAL").toInt(), 41);
+    EXPECT_EQ(armazenado("SEQUENCIAL_TRANSPORTADORA").toInt(), 31);
 }
 
 TEST_F(DialogosNota, TheSingleInvoiceReportNeedsAnExistingDestination)

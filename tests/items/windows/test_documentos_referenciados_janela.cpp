@@ -1,5 +1,6 @@
 // The referenced-documents dialog offscreen on the backend under test: each kind of the invoice typed into
 // its tab, saved and read back; the tab of the kind is the only one shown; a refusal keeps the dialog open.
+#include "items/windows/DialogosNota.h"
 #include "items/windows/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "platform/core/Messages.h"
 #include "tests/items/core/DocumentosFixture.h"
@@ -124,6 +125,162 @@ TEST_F(DocumentosJanela, AShippingListOfAnotherPartnerIsRefusedAndEmptied)
     janela.linha[QStringLiteral("NUMERO_DOCUMENTO")] = QStringLiteral("81001");
     janela.PageControl1->setCurrentWidget(janela.tsNotaEntrada);
     EXPECT_TRUE(janela.linha.isEmpty());
+}
+
+// A stored row of each kind handed in to be changed (as the detail window hands it) shows its document on
+// its tab and is saved again under its own key with the same document.
+TEST_F(DocumentosJanela, AStoredRowOfEachKindIsSavedAgainUnderItsKeyWithItsDocument)
+{
+    const struct
+    {
+        const char *tipo;
+        LinhaDocumento linha;
+        const char *coluna; // the document's column, shown on the tab
+        QString mostrado;
+        int esperado;
+    } casos[] = {
+        {"NE", {{"NOTA_ENTRADA_RELACIONADA", 101}}, "NUMERO_DOCUMENTO", QStringLiteral("4400"), 101},
+        {"NS", {{"NOTA_SAIDA_RELACIONADA", 302}}, "NUMERO_DOCUMENTO", QStringLiteral("81002"), 302},
+        {"RG", {{"ID_NOTA_FISCAL_PRODUTOR", 27}}, "ID_NOTA_FISCAL_PRODUTOR", QStringLiteral("27"), 27},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("123")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 1)}},
+         "NP_ID_PROPRIEDADE_RURAL", QStringLiteral("40"), 40},
+        {"CT", {{"ID_CTE", 9}}, "ID_CTE", QStringLiteral("9"), 9},
+    };
+    const char *colunaDocumento[] = {"NOTA_ENTRADA_RELACIONADA", "NOTA_SAIDA_RELACIONADA", "ID_NOTA_FISCAL_PRODUTOR", "NP_ID_PROPRIEDADE_RURAL", "ID_CTE"};
+    int i = 0;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const char *documento = colunaDocumento[i++];
+        conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+        ASSERT_EQ(gravaDocumentoReferenciado(conn(), referenciadora(caso.tipo), caso.linha), 1);
+        const std::vector<LinhaDocumento> antes = documentosDaNota(conn(), 100);
+        ASSERT_EQ(antes.size(), 1u);
+        const int chave = antes[0].value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).toInt();
+        Janela janela(conn(), referenciadora(caso.tipo));
+        janela.linha = antes[0];
+        janela.show();
+        QApplication::processEvents();
+        EXPECT_EQ(janela.edit(QString::fromLatin1(caso.coluna))->text(), caso.mostrado);
+        janela.B_GravaClick();
+        EXPECT_EQ(janela.result(), QDialog::Accepted);
+        const std::vector<LinhaDocumento> depois = documentosDaNota(conn(), 100);
+        ASSERT_EQ(depois.size(), 1u);
+        EXPECT_EQ(depois[0].value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).toInt(), chave);
+        EXPECT_EQ(depois[0].value(QString::fromLatin1(documento)).toInt(), caso.esperado);
+        EXPECT_EQ(depois[0].value(QStringLiteral("TIPO")), antes[0].value(QStringLiteral("TIPO")));
+    }
+    EXPECT_EQ(dialogos.shown().size(), 0u);
+}
+
+// Typing another number over a stored entry-invoice row that finds nothing leaves no invoice chosen: the
+// save refuses instead of storing the old invoice behind the new number.
+TEST_F(DocumentosJanela, ANumberThatFindsNothingDropsTheInvoiceChosenBefore)
+{
+    ASSERT_EQ(gravaDocumentoReferenciado(conn(), referenciadora("NE"), {{"NOTA_ENTRADA_RELACIONADA", 101}}), 1);
+    Janela janela(conn(), referenciadora("NE"));
+    janela.linha = documentosDaNota(conn(), 100)[0];
+    janela.show();
+    QApplication::processEvents();
+    digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("9999"));
+    EXPECT_TRUE(janela.nota_entrada_relacionada.isNull());
+    EXPECT_TRUE(janela.edit(QStringLiteral("SERIE"))->text().isEmpty());
+    dialogos.answer(core::mrOk, QStringLiteral("Operação não permitida! Uma nota de entrada deve ser informada!"));
+    janela.B_GravaClick();
+    EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_EQ(documentosDaNota(conn(), 100)[0].value(QStringLiteral("NOTA_ENTRADA_RELACIONADA")).toInt(), 101);
+    // Another partner empties what the earlier one's invoice filled.
+    digita(janela, "CODIGO_FORNECEDOR", QStringLiteral("12345678000199"));
+    digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("4400"));
+    EXPECT_EQ(janela.nota_entrada_relacionada.toInt(), 101);
+    digita(janela, "CODIGO_FORNECEDOR", QStringLiteral("99888777000166"));
+    EXPECT_EQ(janela.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text(), QStringLiteral("Açougue Central"));
+    EXPECT_TRUE(janela.edit(QStringLiteral("NUMERO_DOCUMENTO"))->text().isEmpty());
+    EXPECT_TRUE(janela.nota_entrada_relacionada.isNull());
+}
+
+TEST_F(DocumentosJanela, TheOtherTabsFillFromWhatIsTyped)
+{
+    {
+        SCOPED_TRACE("NS: a number within the typed list");
+        Janela janela(conn(), referenciadora("NS"));
+        janela.show();
+        QApplication::processEvents();
+        digita(janela, "SEQUENCIAL_ROMANEIO", QStringLiteral("55"));
+        digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("81002"));
+        EXPECT_EQ(janela.nota_saida_relacionada.toInt(), 302);
+        EXPECT_EQ(janela.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text(), QStringLiteral("Açougue Central"));
+        EXPECT_EQ(janela.edit(QStringLiteral("SEQUENCIAL_ROMANEIO"))->text(), QStringLiteral("56"));
+        // Another list empties the invoice of the one before.
+        digita(janela, "SEQUENCIAL_ROMANEIO", QStringLiteral("55"));
+        EXPECT_TRUE(janela.edit(QStringLiteral("NUMERO_DOCUMENTO"))->text().isEmpty());
+        EXPECT_TRUE(janela.nota_saida_relacionada.isNull());
+    }
+    {
+        SCOPED_TRACE("RG: supplier, producer invoice and receipt");
+        Janela janela(conn(), referenciadora("RG"));
+        janela.show();
+        QApplication::processEvents();
+        digita(janela, "CODIGO_FORNECEDOR", QString());
+        EXPECT_EQ(janela.edit(QStringLiteral("CODIGO_FORNECEDOR"))->text(), QStringLiteral("0"));
+        EXPECT_EQ(janela.edit(QStringLiteral("DESCRICAO_FORNECEDOR"))->text(), QStringLiteral("<Todos>"));
+        digita(janela, "ID_NOTA_FISCAL_PRODUTOR", QStringLiteral("27"));
+        EXPECT_EQ(janela.edit(QStringLiteral("ID_RECEBIMENTO_GADO"))->text(), QStringLiteral("17"));
+        EXPECT_EQ(janela.edit(QStringLiteral("VALOR_TOTAL"))->text(), QStringLiteral("48000"));
+        conn().execute(QStringLiteral("UPDATE KORVA_PEC.RECEBIMENTO_GADO SET VALOR_FRETE = 400 WHERE ID_RECEBIMENTO_GADO = 17"));
+        digita(janela, "ID_RECEBIMENTO_GADO", QStringLiteral("17"));
+        EXPECT_DOUBLE_EQ(janela.linha.value(QStringLiteral("VALOR_FRETE")).toDouble(), 400.0);
+    }
+    {
+        SCOPED_TRACE("NP: models, producer and property");
+        Janela janela(conn(), referenciadora("NP"));
+        janela.show();
+        QApplication::processEvents();
+        QLineEdit *chave = janela.edit(QStringLiteral("CHAVE_ACESSO"));
+        EXPECT_TRUE(chave->isReadOnly());
+        digita(janela, "NP_MODELO_DOCUMENTO_FISCAL", QStringLiteral("5"));
+        EXPECT_EQ(janela.edit(QStringLiteral("ESPECIE"))->text(), QStringLiteral("NFe"));
+        EXPECT_FALSE(chave->isReadOnly());
+        chave->setText(QString(44, QLatin1Char('1')));
+        digita(janela, "NP_MODELO_DOCUMENTO_FISCAL", QStringLiteral("6"));
+        EXPECT_EQ(janela.edit(QStringLiteral("ESPECIE"))->text(), QStringLiteral("NF"));
+        EXPECT_TRUE(chave->isReadOnly());
+        EXPECT_TRUE(chave->text().isEmpty());
+        digita(janela, "CODIGO_ENTIDADE", QStringLiteral("800"));
+        EXPECT_EQ(janela.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text(), QStringLiteral("João Pecuarista"));
+        EXPECT_EQ(janela.edit(QStringLiteral("NP_ID_PROPRIEDADE_RURAL"))->text(), QStringLiteral("40"));
+        EXPECT_EQ(janela.edit(QStringLiteral("DESC_PROPRIEDADE_RURAL"))->text(), QStringLiteral("Fazenda Boa Vista"));
+        dialogos.answer(core::mrOk, QStringLiteral("O Código selecionado não é um pecuarista válido! "));
+        digita(janela, "CODIGO_ENTIDADE", QStringLiteral("700"));
+        EXPECT_EQ(dialogos.pending(), 0);
+        EXPECT_TRUE(janela.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text().isEmpty());
+    }
+}
+
+// The older dialog relates by its tab: "Novo" stores and stays with the tab emptied, "Grava" stores and
+// closes.
+TEST_F(DocumentosJanela, TheOlderDialogRelatesAndStaysWithNovoAndClosesWithGrava)
+{
+    TF_Nota_Entrada_Detalhe_Documentos_Novo janela(conn(), referenciadora(""));
+    janela.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(janela.PageControl1->isTabVisible(janela.PageControl1->indexOf(janela.tsNotaSaida)));
+    janela.PageControl1->setCurrentWidget(janela.tsNotaSaida);
+    digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("81001"));
+    janela.B_NovoClick();
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_TRUE(janela.edit(QStringLiteral("NUMERO_DOCUMENTO"))->text().isEmpty());
+    janela.PageControl1->setCurrentWidget(janela.tsNotaEntrada);
+    digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("4400"));
+    janela.B_GravaClick();
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
+    EXPECT_EQ(janela.gravadas, 2);
+    const std::vector<LinhaDocumento> lidas = documentosDaNota(conn(), 100);
+    ASSERT_EQ(lidas.size(), 2u);
+    EXPECT_EQ(lidas[0].value(QStringLiteral("NOTA_SAIDA_RELACIONADA")).toInt(), 301);
+    EXPECT_EQ(lidas[1].value(QStringLiteral("NOTA_ENTRADA_RELACIONADA")).toInt(), 101);
+    EXPECT_EQ(dialogos.shown().size(), 0u);
 }
 
 } // namespace

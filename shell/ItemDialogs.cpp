@@ -3,6 +3,7 @@
 #include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "forms/kit/RecordProtocol.h"
+#include "entry_invoice/core/ItemEntrada.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "globals/U_KORVA.h"
 #include "items/core/DependentesItem.h"
@@ -143,6 +144,7 @@ void registerItemDialogs()
         };
         // The item is saved with what it carries (assets, CIAP instalments, lots) in one transaction; a
         // refusal of the rules focuses the field in this window.
+        janela->ValidaAlmoxarifadoNota = entry_invoice::ValidaAlmoxarifado;
         janela->GravaItemNota = [&d, j = janela.get()](dataset::Query &itens) {
             const std::unique_ptr<items::DependentesItem> dependentes = j->dependentesItem();
             entry_invoice::ContextoItemEntrada &ctx = d.contextoItens;

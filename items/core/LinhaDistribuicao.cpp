@@ -123,6 +123,38 @@ bool ValidaNotaAlmoxarifado(const ItemAlmoxarifado &item, const RecepcaoAlmoxari
                          recepcao.nomeAlmoxarifado, item.numeroNota, item.serie, item.dataEmissao.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
+RecepcaoNota LeRecepcaoNota(db::Connection &c, double sequencialNota)
+{
+    RecepcaoNota r;
+    const db::ResultSet nota = c.query(QStringLiteral("SELECT NOTA_ENTRADA, SERIE, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_FORNECEDOR "
+                                                      "FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                       um("N", sequencialNota));
+    if (nota.isEmpty())
+        return r;
+    r.numeroNota = nota.value(0, 0).isNull() ? QString() : QString::number(nota.value(0, 0).toLongLong());
+    r.serie = nota.value(0, 1).toString();
+    r.dataEmissao = nota.value(0, 2).toDate();
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT I.CODIGO_MATERIAL, R.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO "
+                       "FROM KORVA_MAT.NOTA_ENTRADA N "
+                       "JOIN KORVA_MAT.ITEM_ENTRADA I ON I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA "
+                       "JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                       "JOIN KORVA_VEN.RECEPCAO_PRODUTO P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA AND P.NUMERO_DOCUMENTO = N.NOTA_ENTRADA "
+                       "AND P.SERIE = N.SERIE AND P.ID_ENTIDADE = F.ID_ENTIDADE "
+                       "JOIN KORVA_VEN.ITEM_RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = P.ID_RECEPCAO_PRODUTO AND R.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
+                       "JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = R.CODIGO_ALMOXARIFADO "
+                       "WHERE N.CODIGO_EMPRESA = :E AND N.CODIGO_FORNECEDOR = :F AND N.NOTA_ENTRADA = :NUM AND N.SERIE = :S "
+                       "ORDER BY I.SEQUENCIAL_ITEM_ENTRADA, R.ID_ITEM_RECEPCAO_PRODUTO"),
+        db::Params{}
+            .set(QStringLiteral("E"), nota.value(0, 3), db::ParamType::Float)
+            .set(QStringLiteral("F"), nota.value(0, 4), db::ParamType::Float)
+            .set(QStringLiteral("NUM"), nota.value(0, 0), db::ParamType::Float)
+            .set(QStringLiteral("S"), r.serie, db::ParamType::String));
+    if (!rs.isEmpty())
+        r.recepcao = RecepcaoAlmoxarifado{true, rs.value(0, 0).toString(), numeroCampo(rs.value(0, 1)), rs.value(0, 2).toString()};
+    return r;
+}
+
 void ExcluiLinhaDistribuicao(db::Connection &c, double idLinha)
 {
     db::Transaction t(c);

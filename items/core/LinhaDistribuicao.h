@@ -59,6 +59,17 @@ struct ItemAlmoxarifado
 };
 // True when nothing disagrees; otherwise the divergence error and false.
 bool ValidaNotaAlmoxarifado(const ItemAlmoxarifado &item, const RecepcaoAlmoxarifado &recepcao);
+// What that check reads for a stored invoice: its number, series and emission date, and the first of its
+// items (by company, supplier, number and series) whose material a physical reception of the invoice
+// received, with the reception's warehouse and that warehouse's name.
+struct RecepcaoNota
+{
+    QString numeroNota;
+    QString serie;
+    QDate dataEmissao;
+    RecepcaoAlmoxarifado recepcao;
+};
+RecepcaoNota LeRecepcaoNota(db::Connection &c, double sequencialNota);
 
 // Deletes a distribution row and frees every trip expense linked to it, in one transaction, so that no
 // expense keeps pointing at a row that is gone.

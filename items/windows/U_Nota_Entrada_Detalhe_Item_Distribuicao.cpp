@@ -218,13 +218,39 @@ ItemLinhaDistribuicao TF_Nota_Entrada_Detalhe_Item_Novo::itemLinhaDistribuicao()
     return item;
 }
 
+bool TF_Nota_Entrada_Detalhe_Item_Novo::validaAlmoxarifadoDistribuicao()
+{
+    const double almoxarifado = numero("CODIGO_ALMOXARIFADO");
+    if (almoxarifado <= 0 || !ValidaAlmoxarifadoNota ||
+        !ValidaAlmoxarifadoNota(conexao(), almoxarifado, m_nota.codigoEmpresa, texto("CODIGO_MATERIAL").toDouble()).isEmpty())
+        return true;
+    if (DBEdit1->isEnabled() && DBEdit1->isVisible())
+        DBEdit1->setFocus();
+    if (Q_Item_Entrada->State() == dataset::dsBrowse)
+        Q_Item_Entrada->Edit();
+    Q_Item_Entrada->FieldByName(QStringLiteral("APLICACAO_DIRETA")).SetValue(QStringLiteral("0"));
+    return false;
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::validaNotaAlmoxarifado()
+{
+    const RecepcaoNota r = LeRecepcaoNota(conexao(), m_nota.sequencialNota);
+    const double almoxarifado = numero("CODIGO_ALMOXARIFADO");
+    const ItemAlmoxarifado item{texto("CODIGO_MATERIAL"), almoxarifado,
+                                globals::BuscaValorCampo(QStringLiteral("KORVA_MAT.ALMOXARIFADO"), QStringLiteral("NOME"),
+                                                         QStringLiteral("CODIGO_ALMOXARIFADO"), QString(), almoxarifado)
+                                    .toString(),
+                                r.numeroNota, r.serie, r.dataEmissao};
+    return ValidaNotaAlmoxarifado(item, r.recepcao);
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaDistribuicaoClick()
 {
-    if (!B_AdicionaDistribuicao->isEnabled() || !gravaItemParaDistribuicao())
+    if (!B_AdicionaDistribuicao->isEnabled() || !validaAlmoxarifadoDistribuicao() || !gravaItemParaDistribuicao())
         return;
     if (!F_LinhaDistribuicao)
         F_LinhaDistribuicao = new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this);
-    F_LinhaDistribuicao->abre(itemLinhaDistribuicao());
+    F_LinhaDistribuicao->abreNovo(itemLinhaDistribuicao(), [this] { return validaNotaAlmoxarifado(); });
     abreDistribuicao();
     // The material may change only while nothing is distributed.
     DBEdit1->setEnabled(GridDistribuicao->rowCount() == 0);

@@ -108,6 +108,10 @@ public:
     // it stores the item and leaves the record posted, or raises with the record still being edited.
     // Not set: the record protocol's save of the dataset through its update object.
     std::function<void(korva::dataset::Query &itens)> GravaItemNota;
+    // The invoice's warehouse check of the item (set by the layer that opens the window): the warehouse's
+    // name, or nothing once it has said why the warehouse does not serve the company and material. Not set:
+    // the distribution's "Adiciona" checks only the invoice's receptions.
+    std::function<QString(korva::db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)> ValidaAlmoxarifadoNota;
     void Grava() override;
     // Brings the control of item column `coluna` to view (its tab first) and focuses it; nothing when the
     // window has no control for it or the control cannot take the focus.
@@ -456,6 +460,10 @@ public:
     ValoresADistribuir valoresADistribuir() const; // the item's "A Distribuir" inputs, what is distributed apart
     // Stores the item and puts it back in edit; false when the save was refused.
     bool gravaItemParaDistribuicao();
+    // Distribution's warehouse checks: the item's warehouse for the company and material before anything is
+    // stored, and the invoice's receptions once it is.
+    bool validaAlmoxarifadoDistribuicao();
+    bool validaNotaAlmoxarifado();
     // Tab "Importação" (U_Nota_Entrada_Detalhe_Item_Importacao.cpp): the import declaration, its values, the
     // intermediary with the transport route, and the additions through their dialog.
     QWidget *TSImportacao = nullptr;

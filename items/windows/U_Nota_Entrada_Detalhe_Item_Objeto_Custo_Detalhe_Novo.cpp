@@ -143,11 +143,24 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
 
 bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::abre(const ItemLinhaDistribuicao &item, std::optional<double> id)
 {
+    return id ? abreLinha(item, id, {}) : abreNovo(item, {});
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::abreNovo(const ItemLinhaDistribuicao &item, const std::function<bool()> &antesDeAbrir)
+{
+    return abreLinha(item, std::nullopt, antesDeAbrir);
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::abreLinha(const ItemLinhaDistribuicao &item, std::optional<double> id,
+                                                                     const std::function<bool()> &antesDeAbrir)
+{
     m_item = item;
     m_gravou = false;
     db::Connection &c = Q_Linha->connection();
     m_item.totais.valorDistribuido = ValorDistribuidoItem(c, item.sequencialNota, item.codigoMaterial);
     if (!id && !PodeAdicionarDistribuicao(ADistribuir(m_item.totais), m_item.totais.valorDistribuido))
+        return false;
+    if (antesDeAbrir && !antesDeAbrir())
         return false;
     Q_Linha->Close();
     Q_Linha->ParamByName(QStringLiteral("ID")).SetValue(id ? *id : -1.0);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -75,6 +76,8 @@ public:
     // A new line (refused with a warning when nothing is left to distribute), or the stored line `id`.
     // Returns whether a line was written.
     bool abre(const ItemLinhaDistribuicao &item, std::optional<double> id = std::nullopt);
+    // A new line once the balance allows it and `antesDeAbrir` passes (it has said why when it does not).
+    bool abreNovo(const ItemLinhaDistribuicao &item, const std::function<bool()> &antesDeAbrir);
     void verifica_conta_contabil(const QVariant &codigo_empenho);
     void DBEdit_EmpenhoExit();
     void DBEdit_ObjetoExit();
@@ -87,6 +90,7 @@ protected:
     void FormShow() override;
 
 private:
+    bool abreLinha(const ItemLinhaDistribuicao &item, std::optional<double> id, const std::function<bool()> &antesDeAbrir);
     void atualizaTotais();
     void verificaLinha();
     bool podeSair(QWidget *w) const;

@@ -78,6 +78,42 @@ class LinhaDistribuicaoTest : public test::ItemsDatabaseTest
 {
 };
 
+// Invoice 100 (company 1, supplier 701 = entity 9001, number 5001 series "1") with items 1000 (material 100)
+// and 1001 (material 200); reception 50 is its own, 51 another supplier's, 52 of series "2".
+TEST_F(LinhaDistribuicaoTest, TheInvoicesReceptionIsItsFirstItemReceived)
+{
+    insert(QStringLiteral("KORVA_MAT.FORNECEDOR"), {{"CODIGO_FORNECEDOR", 701}, {"ID_ENTIDADE", 9001}});
+    insert(QStringLiteral("KORVA_MAT.FORNECEDOR"), {{"CODIGO_FORNECEDOR", 702}, {"ID_ENTIDADE", 9002}});
+    for (const auto &[k, numero] : {std::pair{100, 5001}, {101, 5002}})
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", k}, {"CODIGO_EMPRESA", 1}, {"CODIGO_FORNECEDOR", 701},
+                                                          {"NOTA_ENTRADA", numero}, {"SERIE", QStringLiteral("1")}, {"DATA_EMISSAO", QDate(2024, 11, 20)}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1000}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("100")}});
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1001}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("200")}});
+    insert(QStringLiteral("KORVA_MAT.ALMOXARIFADO"), {{"CODIGO_ALMOXARIFADO", 3}, {"NOME", QStringLiteral("CENTRAL")}});
+    insert(QStringLiteral("KORVA_MAT.ALMOXARIFADO"), {{"CODIGO_ALMOXARIFADO", 8}, {"NOME", QStringLiteral("CAMARA FRIA")}});
+    for (const auto &[id, entidade, serie] : {std::tuple{50, 9001, "1"}, {51, 9002, "1"}, {52, 9001, "2"}})
+        insert(QStringLiteral("KORVA_VEN.RECEPCAO_PRODUTO"), {{"ID_RECEPCAO_PRODUTO", id}, {"CODIGO_EMPRESA", 1}, {"NUMERO_DOCUMENTO", 5001},
+                                                              {"SERIE", QString::fromLatin1(serie)}, {"ID_ENTIDADE", entidade}});
+    // The lower keys belong to the receptions that are not the invoice's, so that taking them shows.
+    for (const auto &[id, recepcao, material, almoxarifado] :
+         {std::tuple{10, 51, "100", 3}, {11, 52, "100", 3}, {20, 50, "200", 3}, {21, 50, "100", 8}})
+        insert(QStringLiteral("KORVA_VEN.ITEM_RECEPCAO_PRODUTO"), {{"ID_ITEM_RECEPCAO_PRODUTO", id}, {"ID_RECEPCAO_PRODUTO", recepcao},
+                                                                   {"CODIGO_MATERIAL", QString::fromLatin1(material)}, {"CODIGO_ALMOXARIFADO", almoxarifado}});
+    const RecepcaoNota r = LeRecepcaoNota(conn(), 100);
+    EXPECT_EQ(r.numeroNota, QStringLiteral("5001"));
+    EXPECT_EQ(r.serie, QStringLiteral("1"));
+    EXPECT_EQ(r.dataEmissao, QDate(2024, 11, 20));
+    ASSERT_TRUE(r.recepcao.existe);
+    EXPECT_EQ(r.recepcao.codigoMaterial, QStringLiteral("100")) << "item 1000 comes first";
+    EXPECT_EQ(r.recepcao.codigoAlmoxarifado, 8);
+    EXPECT_EQ(r.recepcao.nomeAlmoxarifado, QStringLiteral("CAMARA FRIA"));
+    // Invoice 101 was not received; an unknown invoice reads nothing.
+    const RecepcaoNota semRecepcao = LeRecepcaoNota(conn(), 101);
+    EXPECT_EQ(semRecepcao.numeroNota, QStringLiteral("5002"));
+    EXPECT_FALSE(semRecepcao.recepcao.existe);
+    EXPECT_FALSE(LeRecepcaoNota(conn(), 999).recepcao.existe);
+}
+
 TEST_F(LinhaDistribuicaoTest, AssetRequiredAndNeitherItNorTheCostObjectsAssetWrittenOff)
 {
     insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1001}, {"CODIGO_BEM", 10}, {"DESCRICAO", QStringLiteral("Trator")}, {"CODIGO_OBJETO_CUSTO", 21}});

@@ -143,6 +143,7 @@ protected:
             itens->ParamByName(QStringLiteral("sequencial_nota_entrada")).SetValue(-1.0);
             itens->Open();
         }
+        janela->ValidaAlmoxarifadoNota = entry_invoice::ValidaAlmoxarifado;
         janela->GravaItemNota = [this, n](dataset::Query &q) {
             entry_invoice::ContextoItemEntrada ctx;
             entry_invoice::LigaRateioJanelaItem(ctx, *janela);

@@ -264,6 +264,43 @@ TEST_F(LinhaDistItem, AddingStoresTheItemFirstAndListsTheNewLine)
     EXPECT_EQ(linhas(), 1);
 }
 
+TEST_F(LinhaDistItem, AddingChecksTheWarehouseBeforeStoringAndTheReceptionsAfter)
+{
+    // Warehouse 3 no longer stocks material 100: nothing is stored and the direct application goes.
+    exec(QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET CODIGO_ALMOXARIFADO = 6"));
+    abreItem([&] {
+        campo("APLICACAO_DIRETA").SetValue(QStringLiteral("1"));
+        dialogs->answer(core::mrOk, QStringLiteral("ATENÇÃO: O almoxarifado 3 não pertence a empresa 1, ou não pertence ao material 100! "
+                                                   "Por favor, verifique! "));
+        janela->B_AdicionaDistribuicao->click();
+        EXPECT_EQ(campo("APLICACAO_DIRETA").AsString(), QStringLiteral("0"));
+        EXPECT_EQ(dialogs->pending(), 0);
+    });
+    EXPECT_EQ(linhas(), 0);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ESTOQUE SET CODIGO_ALMOXARIFADO = 3"));
+
+    // Invoice 5001 of supplier 701 was received in warehouse 8: the item of warehouse 3 diverges, and the
+    // line dialog does not open once the item is stored.
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET DATA_EMISSAO = :D WHERE SEQUENCIAL_NOTA_ENTRADA = 100"),
+         {{QStringLiteral("D"), QDate(2026, 3, 9)}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, ID_ENTIDADE) VALUES (701, 9001)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (8, 'Câmara fria', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, ID_ENTIDADE) "
+                        "VALUES (50, 1, 5001, '1', 9001)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) "
+                        "VALUES (1, 50, '100', 8)"));
+    abreItem([&] {
+        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
+        dialogs->answer(core::mrOk, QStringLiteral("O Almoxarifado: 3 - Almoxarifado Central está Divergente do Almoxarifado 8 - Câmara fria "
+                                                   "Informado nos Itens da Nota: 5001 Série: 1 Emitida Dia: 09/03/2026 Por Favor, Verifique o Almoxarifado!"));
+        janela->B_AdicionaDistribuicao->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_FALSE(janela->F_LinhaDistribuicao && janela->F_LinhaDistribuicao->isVisible());
+        EXPECT_EQ(janela->GridDistribuicao->rowCount(), 0);
+    });
+    EXPECT_EQ(linhas(), 0);
+}
+
 // Supplier 701's expenses 1 (40.00) and 2 (25.50) on ledger accounts of company 1; 3 on company 2's account,
 // 4 already distributed.
 TEST_F(LinhaDistItem, TripExpensesPickedBecomeLinesLinkedToThem)

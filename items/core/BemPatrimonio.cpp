@@ -180,4 +180,134 @@ void AtribuiObjetoCustoBens(db::Connection &c, double sequencialItem)
     }
 }
 
+PesquisaBem PesquisaBensNaoBaixados()
+{
+    return {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_BEM \"Código\" FROM KORVA_FIS.BEM WHERE DATA_BAIXA IS NULL ORDER BY DESCRICAO"),
+            {}, 2, 1};
+}
+
+PesquisaBem PesquisaCategoriasBem()
+{
+    return {QStringLiteral("SELECT ID_CATEGORIA \"Categoria\", DESCRICAO \"Descrição\" FROM KORVA_FIS.CATEGORIA ORDER BY DESCRICAO"), {}, 1, 2};
+}
+
+PesquisaBem PesquisaMarcasBem()
+{
+    return {QStringLiteral("SELECT CODIGO_MARCA_BEM \"Código\", DESCRICAO \"Marca\" FROM KORVA_FIS.MARCA_BEM ORDER BY DESCRICAO"), {}, 1, 2};
+}
+
+PesquisaBem PesquisaModelosBem(const QVariant &idMarca)
+{
+    return {QStringLiteral("SELECT CODIGO_MODELO_BEM \"Código\", DESCRICAO \"Modelo\" FROM KORVA_FIS.MODELO_BEM WHERE ID_MARCA_BEM = :MARCA "
+                           "ORDER BY DESCRICAO"),
+            db::Params{}.set(QStringLiteral("MARCA"), campoVazio(idMarca) ? QVariant() : idMarca, db::ParamType::Float), 1, 2};
+}
+
+PesquisaBem PesquisaObjetosCustoBem()
+{
+    return {QStringLiteral("SELECT DESCRICAO \"Objeto Custo\", CODIGO_OBJETO_CUSTO \"Código\" FROM KORVA_GER.OBJETO_CUSTO WHERE ATIVO = 1 "
+                           "ORDER BY DESCRICAO"),
+            {}, 2, 1};
+}
+
+PesquisaBem PesquisaLocaisBem(bool porObjetoCusto, const QVariant &codigoObjetoCusto, double sequencialItem)
+{
+    if (porObjetoCusto)
+        return {QStringLiteral("SELECT DESCRICAO \"Local\", ID_LOCAL \"Código\" FROM KORVA_FIS.LOCAL "
+                               "WHERE CODIGO_OBJETO_CUSTO = :OBJETO OR CODIGO_OBJETO_CUSTO IS NULL ORDER BY DESCRICAO"),
+                db::Params{}.set(QStringLiteral("OBJETO"), campoVazio(codigoObjetoCusto) ? QVariant() : codigoObjetoCusto, db::ParamType::Float), 2, 1};
+    return {QStringLiteral("SELECT DESCRICAO \"Local\", ID_LOCAL \"Código\" FROM KORVA_FIS.LOCAL "
+                           "WHERE CODIGO_OBJETO_CUSTO IS NULL OR CODIGO_OBJETO_CUSTO IN (SELECT CODIGO_OBJETO_CUSTO FROM KORVA_FIS.LOCALIZACAO_BEM "
+                           "WHERE SEQUENCIAL_ITEM_ENTRADA = :ITEM) ORDER BY DESCRICAO"),
+            db::Params{}.set(QStringLiteral("ITEM"), sequencialItem, db::ParamType::Float), 2, 1};
+}
+
+PesquisaBem PesquisaResponsaveisBem()
+{
+    return {QStringLiteral("SELECT CODIGO_FUNCIONARIO \"Código\", NOME \"Nome\" FROM KORVA_RH.FUNCIONARIO ORDER BY NOME"), {}, 2, 2};
+}
+
+CategoriaBem LeCategoriaBem(db::Connection &c, const QVariant &idCategoria)
+{
+    CategoriaBem r;
+    if (campoVazio(idCategoria))
+        return r;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT DESCRICAO, COALESCE(CALCULAR_DEPRECIACAO, 0), COALESCE(TAXA_DEPRECIACAO, 0) "
+                                                    "FROM KORVA_FIS.CATEGORIA WHERE ID_CATEGORIA = :C"),
+                                     db::Params{}.set(QStringLiteral("C"), idCategoria, db::ParamType::Float));
+    if (rs.isEmpty())
+        return r;
+    return {true, rs.value(0, 0).toString(), rs.value(0, 1).toInt(), numeroCampo(rs.value(0, 2))};
+}
+
+DepreciacaoCategoria DepreciacaoDaCategoria(const CategoriaBem &categoria)
+{
+    DepreciacaoCategoria d;
+    if (categoria.calcularDepreciacao != 1)
+        return d;
+    d.mostra = true;
+    if (categoria.taxa != 0) {
+        d.bloqueia = true;
+        d.taxa = categoria.taxa;
+        d.vidaUtil = VidaUtilPorTaxa(categoria.taxa);
+    }
+    return d;
+}
+
+std::optional<CadastroBem> MarcaBemPorCodigo(db::Connection &c, const QVariant &codigoMarca)
+{
+    if (campoVazio(codigoMarca))
+        return std::nullopt;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT ID_MARCA_BEM, DESCRICAO FROM KORVA_FIS.MARCA_BEM WHERE CODIGO_MARCA_BEM = :C"),
+                                     db::Params{}.set(QStringLiteral("C"), codigoMarca.toString().trimmed(), db::ParamType::String));
+    if (rs.isEmpty())
+        return std::nullopt;
+    return CadastroBem{rs.value(0, 0), rs.value(0, 1).toString()};
+}
+
+std::optional<CadastroBem> ModeloBemPorCodigo(db::Connection &c, const QVariant &codigoModelo, const QVariant &idMarca)
+{
+    if (campoVazio(codigoModelo) || campoVazio(idMarca))
+        return std::nullopt;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT ID_MODELO_BEM, DESCRICAO FROM KORVA_FIS.MODELO_BEM WHERE CODIGO_MODELO_BEM = :C "
+                                                    "AND ID_MARCA_BEM = :M"),
+                                     db::Params{}
+                                         .set(QStringLiteral("C"), codigoModelo.toString().trimmed(), db::ParamType::String)
+                                         .set(QStringLiteral("M"), idMarca, db::ParamType::Float));
+    if (rs.isEmpty())
+        return std::nullopt;
+    return CadastroBem{rs.value(0, 0), rs.value(0, 1).toString()};
+}
+
+std::optional<BemExistente> LeBemPorCodigo(db::Connection &c, const QVariant &codigoBem)
+{
+    if (campoVazio(codigoBem))
+        return std::nullopt;
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT B.DESCRICAO, B.ID_BEM, B.COMPLEMENTO, B.ID_CATEGORIA, B.ID_MARCA_BEM, B.ID_MODELO_BEM, B.NUMERO_SERIE, "
+                       "B.VALOR_BASE_DEPRECIACAO, B.VIDA_UTIL, B.TAXA_DEPRECIACAO, B.VALOR_DEPRECIACAO_ACUMULADA, B.CODIGO_OBJETO_CUSTO, B.ID_LOCAL, "
+                       "B.RESPONSAVEL, MA.CODIGO_MARCA_BEM, MO.CODIGO_MODELO_BEM, CA.DESCRICAO, MA.DESCRICAO, MO.DESCRICAO, O.DESCRICAO, L.DESCRICAO "
+                       "FROM KORVA_FIS.BEM B LEFT JOIN KORVA_FIS.CATEGORIA CA ON CA.ID_CATEGORIA = B.ID_CATEGORIA "
+                       "LEFT JOIN KORVA_FIS.MARCA_BEM MA ON MA.ID_MARCA_BEM = B.ID_MARCA_BEM "
+                       "LEFT JOIN KORVA_FIS.MODELO_BEM MO ON MO.ID_MODELO_BEM = B.ID_MODELO_BEM "
+                       "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = B.CODIGO_OBJETO_CUSTO "
+                       "LEFT JOIN KORVA_FIS.LOCAL L ON L.ID_LOCAL = B.ID_LOCAL WHERE B.CODIGO_BEM = :C ORDER BY B.ID_BEM"),
+        db::Params{}.set(QStringLiteral("C"), numeroCampo(codigoBem), db::ParamType::Float));
+    if (rs.isEmpty())
+        return std::nullopt;
+    static const char *const colunas[] = {"DESCRICAO_BEM", "ID_BEM", "COMPLEMENTO_BEM", "ID_CATEGORIA_BEM", "ID_MARCA_BEM", "ID_MODELO_BEM",
+                                          "NUMERO_SERIE_BEM", "VALOR_BASE_DEPRECIACAO_BEM", "VIDA_UTIL_BEM", "TAXA_DEPRECIACAO_BEM",
+                                          "VALOR_DEPRECIACAO_ACUMULADA", "CODIGO_OBJETO_CUSTO_BEM", "ID_LOCAL_BEM", "RESPONSAVEL_BEM",
+                                          "CODIGO_MARCA_BEM", "CODIGO_MODELO_BEM"};
+    BemExistente b;
+    for (int i = 0; i < int(std::size(colunas)); ++i)
+        b.colunas.insert(QString::fromLatin1(colunas[i]), rs.value(0, i));
+    b.descCategoria = rs.value(0, 16).toString();
+    b.descMarca = rs.value(0, 17).toString();
+    b.descModelo = rs.value(0, 18).toString();
+    b.descObjetoCusto = rs.value(0, 19).toString();
+    b.descLocal = rs.value(0, 20).toString();
+    return b;
+}
+
 } // namespace korva::items

@@ -2,6 +2,8 @@
 
 #include "items/core/CiapItem.h"
 
+#include "platform/db/Params.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -51,5 +53,66 @@ bool VerificaSomaLocalizacao(double soma, const QVariant &quantidadeCompra);
 // At close: each location row gives its cost object to the next assets of the item, as many as its whole
 // quantity (0: all that are left).
 void AtribuiObjetoCustoBens(db::Connection &c, double sequencialItem);
+
+// --- The asset tab's look-ups and what its edits read
+
+// One look-up: its statement, the values of its :name parameters (bound, never written into the text), the
+// column it returns and the column it searches on (1-based).
+struct PesquisaBem
+{
+    QString sql{};
+    db::Params params{};
+    int resultado = 1;
+    int busca = 1;
+};
+// Assets not written off ("Descrição", "Código"): the existing asset of operation R and the aggregate.
+PesquisaBem PesquisaBensNaoBaixados();
+// Categories ("Categoria", "Descrição"), brands ("Código", "Marca"), the models of a brand ("Código", "Modelo").
+PesquisaBem PesquisaCategoriasBem();
+PesquisaBem PesquisaMarcasBem();
+PesquisaBem PesquisaModelosBem(const QVariant &idMarca);
+// Active cost objects ("Objeto Custo", "Código").
+PesquisaBem PesquisaObjetosCustoBem();
+// Places ("Local", "Código"): with the asset's own cost object, those of that object or of none; without it,
+// those whose cost object is among the item's location rows or that have none.
+PesquisaBem PesquisaLocaisBem(bool porObjetoCusto, const QVariant &codigoObjetoCusto, double sequencialItem);
+// Employees ("Código", "Nome"); the name is taken.
+PesquisaBem PesquisaResponsaveisBem();
+
+// A category and the depreciation it gives the item.
+struct CategoriaBem
+{
+    bool existe = false;
+    QString descricao;
+    int calcularDepreciacao = 0;
+    double taxa = 0;
+};
+CategoriaBem LeCategoriaBem(db::Connection &c, const QVariant &idCategoria);
+struct DepreciacaoCategoria
+{
+    bool mostra = false;     // the item depreciates: the "Depreciação" page is shown
+    bool bloqueia = false;   // rate and life come from the category and may not be typed
+    double taxa = 0;         // with bloqueia: the rate and the life it implies
+    double vidaUtil = 0;
+};
+DepreciacaoCategoria DepreciacaoDaCategoria(const CategoriaBem &categoria);
+
+// A brand by its code, a model by its code within a brand: the key and the description.
+struct CadastroBem
+{
+    QVariant id;
+    QString descricao;
+};
+std::optional<CadastroBem> MarcaBemPorCodigo(db::Connection &c, const QVariant &codigoMarca);
+std::optional<CadastroBem> ModeloBemPorCodigo(db::Connection &c, const QVariant &codigoModelo, const QVariant &idMarca);
+
+// An asset by its code (any company), as an item of operation R takes it: the item's columns and the
+// descriptions the tab shows beside the codes.
+struct BemExistente
+{
+    QVariantMap colunas;      // DESCRICAO_BEM, ID_BEM, COMPLEMENTO_BEM, ... keyed by the item's columns
+    QString descCategoria, descMarca, descModelo, descObjetoCusto, descLocal;
+};
+std::optional<BemExistente> LeBemPorCodigo(db::Connection &c, const QVariant &codigoBem);
 
 } // namespace korva::items

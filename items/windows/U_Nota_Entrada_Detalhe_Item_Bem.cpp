@@ -8,6 +8,7 @@
 #include "items/core/DependentesItem.h"
 #include "items/core/GradesBem.h"
 #include "forms/kit/ModuleApplication.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -20,9 +21,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace korva::items {
 
@@ -175,6 +178,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
     B_ExcluiLocalizacao = new QPushButton(QStringLiteral("Exclui"), TSPatrimonio);
     B_ExcluiLocalizacao->setObjectName(QStringLiteral("B_ExcluiLocalizacao"));
     layout->addRow(B_ExcluiLocalizacao);
+    b_objetoLocalizacao = new QToolButton(TSPatrimonio);
+    b_objetoLocalizacao->setObjectName(QStringLiteral("b_objetoLocalizacao"));
+    b_objetoLocalizacao->setText(QStringLiteral("..."));
+    layout->addRow(b_objetoLocalizacao);
+    connect(b_objetoLocalizacao, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_objetoLocalizacaoClick(); }); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), GridLocalizacao, nullptr, nullptr, Qt::WidgetWithChildrenShortcut), &QShortcut::activated, this,
+            [this] { forms::guarded([this] { b_objetoLocalizacaoClick(); }); });
     connect(GridSeriePlaca, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) { forms::guarded([this, i] { GridSeriePlacaChanged(i->row()); }); });
     connect(GridLocalizacao, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem *i) { forms::guarded([this, i] { GridLocalizacaoChanged(i->row(), i->column()); }); });
@@ -247,6 +257,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreLocalizacao()
     lbTotalLocalizacao->setText(formats::FormatFloat(QStringLiteral("0.####"), qtde_objeto));
     B_ExcluiLocalizacao->setEnabled(editavel && !linhas.isEmpty());
     B_AdicionaLocalizacao->setEnabled(editavel);
+    b_objetoLocalizacao->setEnabled(editavel && !linhas.isEmpty());
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::GridLocalizacaoChanged(int linha, int coluna)
@@ -262,6 +273,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::GridLocalizacaoChanged(int linha, int co
     abreLocalizacao();
     if (!VerificaSomaLocalizacao(qtde_objeto, Q_Item_Entrada->FieldByName(QStringLiteral("QUANTIDADE_CONVERSAO")).Value()))
         GridLocalizacao->setFocus();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_objetoLocalizacaoClick()
+{
+    const int r = GridLocalizacao->currentRow();
+    if (!b_objetoLocalizacao->isEnabled() || r < 0)
+        return;
+    const PesquisaBem p = PesquisaObjetosCustoBem();
+    forms::TF_PesquisaGlobal5 dialogo(this);
+    const QVariant escolhido = dialogo.Open(p.sql, p.params, p.resultado, p.busca, 1, forms::pgWordSearch);
+    if (!escolhido.isNull())
+        GridLocalizacao->item(r, 0)->setText(codigoTexto(escolhido)); // written as if typed
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaLocalizacaoClick()

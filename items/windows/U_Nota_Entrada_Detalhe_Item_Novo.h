@@ -397,6 +397,7 @@ public:
     QLabel *lbTotalLocalizacao = nullptr;          // the sum of "Quantidade"
     QPushButton *B_AdicionaLocalizacao = nullptr;  // "Adiciona"
     QPushButton *B_ExcluiLocalizacao = nullptr;    // "Exclui"
+    QToolButton *b_objetoLocalizacao = nullptr;    // the current row's cost-object look-up (also F3 in the grid)
     double qtde_objeto = 0;                        // the last sum of the location quantities
     void montaGradesPatrimonio();
     void abreSeriePlaca();
@@ -405,6 +406,7 @@ public:
     void GridLocalizacaoChanged(int linha, int coluna);
     void B_AdicionaLocalizacaoClick();
     void B_ExcluiLocalizacaoClick();
+    void b_objetoLocalizacaoClick();
     // At close: the location quantities against the purchase quantity (the user may go on), then the
     // item's assets take their cost objects; false keeps the window open.
     bool fechamentoLocalizacao();

@@ -6,6 +6,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
 #include <QApplication>
@@ -111,6 +112,42 @@ TEST_F(ImportacaoItemJanela, TheExitsOfTheStateTheExporterAndTheIntermediary)
         janela->DBEdit_IntermediadorExit();
         EXPECT_TRUE(campo("IMPORT_ID_ENTIDADE_INTER").IsNull());
         EXPECT_TRUE(janela->lbIntermediador->text().isEmpty());
+    });
+}
+
+TEST_F(ImportacaoItemJanela, TheLookUpButtonsOfferWhatEachFieldMayTakeAndRunItsExit)
+{
+    abreItem([&] {
+        campo("UF_DESEMBARACO").Clear();
+        janela->DBEdit_UfDesembaracoExit();
+        QStringList listados;
+        test::escolhePesquisa(QStringLiteral("PR"), &listados);
+        janela->b_ufDesembaraco->click();
+        EXPECT_TRUE(listados.contains(QStringLiteral("PR")));
+        EXPECT_FALSE(listados.contains(QStringLiteral("EX"))) << "abroad is not a clearance state";
+        EXPECT_EQ(campo("UF_DESEMBARACO").AsString(), QStringLiteral("PR"));
+        EXPECT_EQ(janela->lbUfDesembaraco->text(), QStringLiteral("Paraná"));
+
+        janela->edExportador->clear();
+        janela->edExportadorExit();
+        listados.clear();
+        test::escolhePesquisa(QStringLiteral("801"), &listados);
+        janela->b_exportador->click();
+        EXPECT_TRUE(listados.contains(QStringLiteral("801")));
+        EXPECT_FALSE(listados.contains(QStringLiteral("802"))) << "an inactive supplier is not offered";
+        EXPECT_EQ(janela->edExportador->text(), QStringLiteral("801"));
+        EXPECT_EQ(janela->lbExportador->text(), QStringLiteral("Exportadora do Porto Lda"));
+        EXPECT_EQ(campo("ID_ENTIDADE_EXPORTADOR").AsInteger(), 5801);
+
+        listados.clear();
+        test::escolhePesquisa(QStringLiteral("6002"), &listados);
+        janela->b_intermediador->click();
+        EXPECT_TRUE(listados.contains(QStringLiteral("6001")) && listados.contains(QStringLiteral("6002")));
+        EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6002);
+        EXPECT_EQ(janela->lbIntermediador->text(), QStringLiteral("Trading Sul"));
+        test::escolhePesquisa(QString(), &listados);
+        janela->b_intermediador->click();
+        EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6002) << "cancelled: the intermediary stays";
     });
 }
 

@@ -5,11 +5,13 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace korva;
 using namespace korva::items;
@@ -120,6 +122,24 @@ TEST_F(GradesBemJanela, DeletingALocationRowAsksFirst)
         EXPECT_EQ(janela->GridLocalizacao->rowCount(), 0);
     });
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM")).toInt(), 0);
+}
+
+TEST_F(GradesBemJanela, TheCostObjectLookUpOffersTheActiveOnesAndWritesTheChosenOne)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.LOCALIZACAO_BEM (ID_LOCALIZACAO_BEM, SEQUENCIAL_ITEM_ENTRADA, CODIGO_OBJETO_CUSTO, QUANTIDADE) VALUES (5, 1000, NULL, 4)"));
+    abreItem([&] {
+        janela->GridLocalizacao->setCurrentCell(0, 0);
+        QStringList listados;
+        test::escolhePesquisa(QString(), &listados);
+        janela->b_objetoLocalizacao->click();
+        EXPECT_EQ(listados, (QStringList{QStringLiteral("Abate"), QStringLiteral("Desossa")})) << "the inactive one is not offered";
+        EXPECT_TRUE(janela->GridLocalizacao->item(0, 0)->text().isEmpty()) << "cancelled: nothing taken";
+        test::escolhePesquisa(QStringLiteral("Desossa"), &listados);
+        janela->b_objetoLocalizacao->click();
+        EXPECT_EQ(janela->GridLocalizacao->item(0, 0)->text(), QStringLiteral("12"));
+        EXPECT_EQ(janela->GridLocalizacao->item(0, 1)->text(), QStringLiteral("Desossa"));
+    });
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT CODIGO_OBJETO_CUSTO FROM KORVA_FIS.LOCALIZACAO_BEM WHERE ID_LOCALIZACAO_BEM = 5")).toInt(), 12);
 }
 
 } // namespace

@@ -314,6 +314,8 @@ PortasConsultaChave portasConsultaChave(int tempoLimiteMs, const QString &endere
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         pedido.setRawHeader("Accept", "text/html, */*");
         pedido.setRawHeader("Cookie", cookie);
+        // The cookie is for this server only: a redirect is not followed, so it never reaches another host.
+        pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         std::unique_ptr<QNetworkReply> resposta(rede.post(pedido, corpo));
         const soap::BoundedWait espera = soap::waitForReply(resposta.get(), tempoLimiteMs, 1 << 20);
         if (espera.timedOut)
@@ -322,7 +324,7 @@ PortasConsultaChave portasConsultaChave(int tempoLimiteMs, const QString &endere
             throw core::Exception(QStringLiteral("Falha ao contatar o gerenciador de documentos: ") + resposta->errorString());
         const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString texto = QString::fromUtf8(resposta->readAll());
-        if (status >= 400)
+        if (status >= 300)
             throw core::Exception(QStringLiteral("O gerenciador de documentos respondeu com o erro HTTP %1.").arg(status));
         return texto;
     };

@@ -246,6 +246,12 @@ TEST(ChaveAcessoStandins, SynchronisationRequestAndSilentServer)
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(recebido, golden.readAll());
 
+    // A redirect is not followed, so the cookie never reaches another host: it fails as an error status does.
+    gerenciador.setStatusForcado(302);
+    const ResultadoConsultaChave desviado = sincronizaDocumentosSefaz(e, portas, QStringLiteral("N"));
+    EXPECT_TRUE(desviado.falha.contains(QStringLiteral("HTTP 302"))) << desviado.falha.toStdString();
+    gerenciador.setStatusForcado(0);
+
     tvq.setNotas({});
     gerenciador.setSemResposta(true);
     QElapsedTimer relogio;

@@ -50,6 +50,13 @@ inline void gravaLinha(dataset::Query &q, const std::function<void(QVariantMap &
     core::Abort();
 }
 
+// Opens the word-search look-up of `p` over `dono` and gives the chosen code (Null when cancelled).
+inline QVariant escolhePesquisa(QWidget *dono, const PesquisaItem &p)
+{
+    forms::TF_PesquisaGlobal5 dialogo(dono);
+    return dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
+}
+
 // A look-up button of a line's code edit: the edit takes the focus, the look-up lists `p`, and a chosen
 // code goes into `campo` of the line (while it is being edited), after which the edit's exit runs.
 inline void pesquisaCampo(QWidget *dono, QWidget *edit, dataset::Query &q, const char *campo, const PesquisaItem &p, forms::pgStyle estilo,

@@ -2,6 +2,7 @@
 // of derived, the values an occurrence report of the invoice locks, the remittance note, the IVA
 // parameters of a material, the book observation of the ICMS tab and the DIFAL base release box.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/windows/LinhaEditada.h"
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -194,8 +195,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::btnNotaRemessaClick()
     if (podeFocar(edtNotaRemessa))
         edtNotaRemessa->setFocus();
     const PesquisaItem p = PesquisaNotaRemessa(m_nota.codigoFornecedor, texto("CODIGO_MATERIAL"));
-    forms::TF_PesquisaGlobal5 dialogo(this);
-    const QVariant escolhido = dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
+    const QVariant escolhido = internal::escolhePesquisa(this, p);
     if (escolhido.isNull() || !editando())
         return;
     edtNotaRemessa->setText(escolhido.toString());
@@ -284,8 +284,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_obsCstClick()
     if (podeFocar(DBEdit_ObsCst))
         DBEdit_ObsCst->setFocus();
     const PesquisaItem p = PesquisaSituacaoIcms();
-    forms::TF_PesquisaGlobal5 dialogo(this);
-    const QVariant escolhido = dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
+    const QVariant escolhido = internal::escolhePesquisa(this, p);
     if (escolhido.isNull() || !editando())
         return;
     Q_Item_Entrada->FieldByName(QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA")).SetValue(escolhido);

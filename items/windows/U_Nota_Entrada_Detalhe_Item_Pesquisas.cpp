@@ -2,6 +2,7 @@
 // bound, never written into the statement), writes the chosen one and runs the edit's exit, which refuses
 // a code typed that is not registered. Also the exits of the PIS/COFINS credit base and credit type.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/windows/LinhaEditada.h"
 
 #include "forms/kit/FormKit.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -22,13 +23,6 @@ namespace korva::items {
 
 namespace {
 
-// Opens the look-up and gives the chosen code (Null when cancelled).
-QVariant escolhe(QWidget *dono, const PesquisaItem &p)
-{
-    forms::TF_PesquisaGlobal5 dialogo(dono);
-    return dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
-}
-
 bool editandoItem(const dataset::Query &q)
 {
     return q.State() == dataset::dsEdit || q.State() == dataset::dsInsert;
@@ -41,7 +35,7 @@ void pesquisa(TF_Nota_Entrada_Detalhe_Item_Novo &j, QWidget *edit, const Pesquis
 {
     if (edit->isEnabled() && edit->isVisible())
         edit->setFocus();
-    const QVariant escolhido = escolhe(&j, p);
+    const QVariant escolhido = internal::escolhePesquisa(&j, p);
     if (escolhido.isNull() || !editandoItem(*j.Q_Item_Entrada))
         return;
     j.Q_Item_Entrada->FieldByName(QString::fromLatin1(coluna)).SetValue(escolhido);
@@ -92,7 +86,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_fornecedorClick()
     const PesquisaItem p = PesquisaMaterial(porFornecedor, m_nota.codigoFornecedor, m_nota.solicitaBoletimOcorrencia == 1);
     if (DBEdit1->isEnabled() && DBEdit1->isVisible())
         DBEdit1->setFocus();
-    const QVariant escolhido = escolhe(this, p);
+    const QVariant escolhido = internal::escolhePesquisa(this, p);
     dataset::Field &material = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL"));
     if (escolhido.isNull() || material.ReadOnly() || !editando())
         return;
@@ -128,7 +122,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_cstPisClick()
     EntraCampoImposto(QStringLiteral("SITUACAO_TRIBUTARIA_PIS"));
     if (DBEdit_CSTPIS->isEnabled() && DBEdit_CSTPIS->isVisible())
         DBEdit_CSTPIS->setFocus();
-    const QVariant escolhido = escolhe(this, PesquisaSituacaoPisCofins());
+    const QVariant escolhido = internal::escolhePesquisa(this, PesquisaSituacaoPisCofins());
     if (escolhido.isNull() || !editando())
         return;
     // One situation serves both taxes.

@@ -1,6 +1,7 @@
 // The item window's purchase-unit look-up, the format combo of the ICMS ST retained earlier, the copy of
 // the delivered orders' grade rows onto the item, and the closing steps of the asset and lot tabs.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/windows/LinhaEditada.h"
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -90,8 +91,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_unidadeClick()
         DBEdit_Unidade->setFocus();
     EntraCampoValor(CampoValor::Quantidade);
     const PesquisaItem p = PesquisaUnidadeCompra(texto("CODIGO_MATERIAL"));
-    forms::TF_PesquisaGlobal5 dialogo(this);
-    const QVariant escolhido = dialogo.Open(p.sql, p.params, p.resultado, 1, 1, forms::pgWordSearch);
+    const QVariant escolhido = internal::escolhePesquisa(this, p);
     dataset::Field &unidade = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
     if (escolhido.isNull() || !editando() || unidade.ReadOnly())
         return;

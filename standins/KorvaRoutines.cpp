@@ -97,6 +97,7 @@ void registerItensNotaRoutines(RoutineRegistry &r); // below
 }
 void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // below
+void registerPesquisaOrdemRoutines(RoutineRegistry &r); // below
 
 void registerRoutines()
 {
@@ -125,6 +126,7 @@ void registerRoutines()
     registerDialogosDetalheRoutines(r);
     registerFechamentoNotaRoutines(r);
     registerVinculoAdiantamentoRoutines(r);
+    registerPesquisaOrdemRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -1323,6 +1325,40 @@ void registerVinculoAdiantamentoRoutines(RoutineRegistry &r)
                                  QString::fromUtf8(kContaAdiantamentoPostgres), false});
     r.addRoutine(Routine{QStringLiteral("KORVA_FIN.STANDIN_GATILHOS.VINCULO_ADIANTAMENTO_NOTA"), {},
                          [](Connection &c, Params &) { instalaGatilhoVinculoAdiantamento(c); }, {}});
+}
+
+// --- Order look-up ---
+
+namespace {
+
+// The calendar day of a date argument as SQLite hands it over (a date-time, or the layer's text).
+QDate diaDoArgumento(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+// KORVA.DIAS_ENTRE(start, end): the whole days from the start's calendar day to the end's, negative when the
+// end comes first; null when either is missing. The day arithmetic the order look-up's delay needs.
+void registerPesquisaOrdemRoutines(RoutineRegistry &r)
+{
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA.DIAS_ENTRE"), 2,
+        [](Connection &, const QVector<QVariant> &a) -> QVariant {
+            const QDate inicio = a.value(0).isNull() ? QDate() : diaDoArgumento(a.value(0));
+            const QDate fim = a.value(1).isNull() ? QDate() : diaDoArgumento(a.value(1));
+            if (!inicio.isValid() || !fim.isValid())
+                return QVariant();
+            return QVariant(inicio.daysTo(fim));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva.dias_entre(p_inicio TIMESTAMP, p_fim TIMESTAMP) RETURNS INTEGER LANGUAGE sql "
+                       "IMMUTABLE AS $$ SELECT CAST(p_fim AS DATE) - CAST(p_inicio AS DATE) $$"),
+        true});
 }
 
 } // namespace korva::standins

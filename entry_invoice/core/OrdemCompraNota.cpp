@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ChaveAcessoNota.h"
 
+#include "items/core/DialogosNota.h"
 #include "platform/db/Connection.h"
 
 namespace korva::entry_invoice {
@@ -14,14 +15,6 @@ namespace {
 const QString kMensagemVariasOrdens =
     QStringLiteral("Operação não permitida! Está configurado nos Parâmetros Nota Entrada que não permite Várias Ordens de Compra para a mesma "
                    "nota fiscal. Por favor verifique.");
-
-// The payment terms of an order as its own supplier's quotation row names them, or its instalments.
-const QString kPrazoPagamento = QStringLiteral(
-    "SUBSTR(COALESCE((SELECT MIN(CP.DESCRICAO) FROM KORVA_MAT.COTACAO_COMPRA CC "
-    "  JOIN KORVA_MAT.COTACAO_COMPRA_FORNECEDOR CF ON CF.ID_COTACAO_COMPRA = CC.ID_COTACAO_COMPRA AND CF.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
-    "  JOIN KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA CP ON CP.ID_CONDICAO_PAGAMENTO_COMPRA = CF.ID_CONDICAO_PAGAMENTO_COMPRA "
-    " WHERE CC.ANO_PROCESSO = O.ANO_PROCESSO AND CC.NUMERO_PROCESSO = O.NUMERO_PROCESSO), "
-    " KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA)), 1, 40)");
 
 } // namespace
 
@@ -64,7 +57,7 @@ ResultadoVinculoOrdem verificaVinculoOrdemCompra(db::Connection &c, const NotaVi
     // The supplier group of :FORNECEDOR: itself, the suppliers of its head office, the head office, and
     // the branches of a head office.
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPENHO, O.DATA_EMISSAO, ") + kPrazoPagamento +
+        QStringLiteral("SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPENHO, O.DATA_EMISSAO, ") + items::sqlPrazoPagamentoOrdem() +
             QStringLiteral(" PRAZO_PAGAMENTO FROM KORVA_MAT.ORDEM_COMPRA O "
                            " WHERE TRIM(O.NUMERO_ORDEM) = :NUMERO_ORDEM AND O.CODIGO_FORNECEDOR IN ("
                            "   SELECT F.CODIGO_FORNECEDOR FROM KORVA_MAT.FORNECEDOR F WHERE F.CGC = :FORNECEDOR "
@@ -107,7 +100,7 @@ QString sqlOrdensCompraNota()
 {
     return QStringLiteral("SELECT /*PRG #1754*/ OC.ID_ORDEM_COMPRA_ENTREGUE, OC.SEQUENCIAL_NOTA_ENTRADA, OC.ANO_ORDEM_COMPRA, OC.NUMERO_ORDEM_COMPRA, "
                           "O.NUMERO_ORDEM, O.CODIGO_EMPENHO, O.VALOR_TOTAL, ") +
-           kPrazoPagamento +
+           items::sqlPrazoPagamentoOrdem() +
            QStringLiteral(" PRAZO_PAGAMENTO FROM KORVA_MAT.V_ORDEM_COMPRA_ENTREGUE OC "
                           " LEFT JOIN KORVA_MAT.ORDEM_COMPRA O ON O.ANO_ORDEM_COMPRA = OC.ANO_ORDEM_COMPRA AND O.NUMERO_ORDEM_COMPRA = OC.NUMERO_ORDEM_COMPRA "
                           " WHERE OC.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA ORDER BY OC.ID_ORDEM_COMPRA_ENTREGUE");

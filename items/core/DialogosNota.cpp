@@ -30,16 +30,18 @@ QString chaveGrupoFornecedor(const NotaDialogo &nota)
     return nota.cgcMatriz.trimmed().isEmpty() ? nota.cgcFornecedor : nota.cgcMatriz;
 }
 
-std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem)
+std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem,
+                                                         const QDateTime &dataEmissaoNota)
 {
     if (numeroOrdem.trimmed().isEmpty())
         return std::nullopt;
     Params p;
     p.set(QStringLiteral("CHAVE"), chaveGrupo, ParamType::String);
     p.set(QStringLiteral("NUMERO"), numeroOrdem.trimmed(), ParamType::String);
+    p.set(QStringLiteral("DATA_EMISSAO"), dataEmissaoNota, ParamType::DateTime);
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.DATA_EMISSAO, O.ANO_PROCESSO, O.NUMERO_PROCESSO, "
-                       "COALESCE(O.VALOR_TOTAL, 0) * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, O.DATA_EMISSAO), 1) "
+                       "COALESCE(O.VALOR_TOTAL, 0) * COALESCE(NULLIF(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 0), 1) "
                        "FROM KORVA_MAT.ORDEM_COMPRA O JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
                        "WHERE TRIM(O.NUMERO_ORDEM) = :NUMERO AND O.ENVIADA = 1 AND O.DATA_BAIXA IS NULL AND O.APROVADO = 'S' "
                        "AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
@@ -59,20 +61,35 @@ std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, cons
     return o;
 }
 
+QString sqlPrazoPagamentoOrdem()
+{
+    return QStringLiteral(
+        "SUBSTR(COALESCE((SELECT MIN(CP.DESCRICAO) FROM KORVA_MAT.COTACAO_COMPRA CC "
+        "  JOIN KORVA_MAT.COTACAO_COMPRA_FORNECEDOR CF ON CF.ID_COTACAO_COMPRA = CC.ID_COTACAO_COMPRA AND CF.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
+        "  JOIN KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA CP ON CP.ID_CONDICAO_PAGAMENTO_COMPRA = CF.ID_CONDICAO_PAGAMENTO_COMPRA "
+        " WHERE CC.ANO_PROCESSO = O.ANO_PROCESSO AND CC.NUMERO_PROCESSO = O.NUMERO_PROCESSO), "
+        " KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA)), 1, 40)");
+}
+
 QString sqlPesquisaOrdemCompra()
 {
     const QString aberta = QStringLiteral("I.APROVADO = 1 AND COALESCE(I.QUANTIDADE_RECEBIDA, 0) < COALESCE(I.QUANTIDADE, 0)");
+    const QString fator = QStringLiteral("COALESCE(NULLIF(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 0), 1)");
+    const QString atraso = QStringLiteral("KORVA.DIAS_ENTRE(O.PREVISAO_ENTREGA, SYSDATE)");
     return QStringLiteral("SELECT SUBSTR(CAST(O.ANO_ORDEM_COMPRA AS VARCHAR(10)) || '/' || CAST(O.NUMERO_ORDEM_COMPRA AS VARCHAR(10)), 1, 12) \"Ordem Compra\", "
-                          "O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\", "
+                          "O.NUMERO_ORDEM \"Documento\", O.DATA_EMISSAO \"Data\", O.ID_INTEGRACAO \"Cód. NIMBI\", "
                           "CASE WHEN O.ANO_PROCESSO IS NOT NULL THEN SUBSTR(CAST(O.ANO_PROCESSO AS VARCHAR(10)) || '/' || CAST(O.NUMERO_PROCESSO AS VARCHAR(10)), 1, 12) "
-                          "END \"Processo Compra\", "
-                          "COALESCE(O.VALOR_TOTAL, 0) * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 1) \"Valor\", "
-                          "(SELECT SUM((COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0)) * COALESCE(I.VALOR_UNITARIO, 0)) "
-                          "FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND ")
-        + aberta
-        + QStringLiteral(") * COALESCE(KORVA_FIN.VALOR_INDICE(O.CODIGO_INDICE, :DATA_EMISSAO), 1) \"Vr.Pendente\", O.VALOR_TOTAL \"Valor Índice\", "
-                         "SUBSTR(KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO(O.NUMERO_ORDEM_COMPRA, O.ANO_ORDEM_COMPRA), 1, 40) \"Prazo Pagamento\" "
+                          "END \"Processo Compra\", O.PREVISAO_ENTREGA \"Previsão Entrega\", "
+                          "CASE WHEN ")
+        + atraso + QStringLiteral(" > 0 THEN ") + atraso + QStringLiteral(" ELSE 0 END \"Atraso\", COALESCE(O.VALOR_TOTAL, 0) * ") + fator
+        + QStringLiteral(" \"Valor\", "
+                         "(SELECT SUM((COALESCE(I.QUANTIDADE, 0) - COALESCE(I.QUANTIDADE_RECEBIDA, 0)) * COALESCE(I.VALOR_UNITARIO, 0)) "
+                         "FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND ")
+        + aberta + QStringLiteral(") * ") + fator
+        + QStringLiteral(" \"Vr.Pendente\", X.DESCRICAO \"Índice\", O.VALOR_TOTAL \"Valor Índice\", ") + sqlPrazoPagamentoOrdem()
+        + QStringLiteral(" \"Prazo Pagamento\" "
                          "FROM KORVA_MAT.ORDEM_COMPRA O JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR "
+                         "LEFT JOIN KORVA_FIN.INDICE X ON X.CODIGO_INDICE = O.CODIGO_INDICE "
                          "WHERE O.ENVIADA = 1 AND O.DATA_BAIXA IS NULL AND O.APROVADO = 'S' AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                          "AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_COMPRA I WHERE I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA "
                          "AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA AND ")

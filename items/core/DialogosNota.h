@@ -39,14 +39,22 @@ struct OrdemCompraEncontrada
     int numero = 0;
     QDateTime dataEmissao;
     QString processo; // "year/number", empty without a purchase process
-    double valor = 0; // the order's total converted by its index
+    double valor = 0; // the order's total converted by its index on the invoice's issue date
 };
-std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem);
+std::optional<OrdemCompraEncontrada> verificaOrdemCompra(db::Connection &c, const QString &chaveGrupo, const QString &numeroOrdem,
+                                                         const QDateTime &dataEmissaoNota);
 
 // The order look-up: the supplier group's open orders of the invoice's company that no open invoice links
 // yet, their values converted by the index on the invoice's issue date; its parameters are :FORNECEDOR
-// (the group key), :DATA_EMISSAO and :CODIGO_EMPRESA, its second column the document number.
+// (the group key), :DATA_EMISSAO and :CODIGO_EMPRESA, its second column the document number. Its columns:
+// order, document, date, outside-platform id, process, expected delivery, delay in days to the server's
+// date (0 when not yet due), converted value, pending value, index, unconverted value, payment term.
 QString sqlPesquisaOrdemCompra();
+
+// The payment term of an order aliased O, first 40 characters: the payment condition of the order's supplier
+// in the quotation of the order's purchase process, else the order's instalments
+// (KORVA_MAT.PKG_ORDEM_COMPRA.CONCATENA_FORMA_PAGAMENTO).
+QString sqlPrazoPagamentoOrdem();
 
 // Generates the invoice's items from the order's open items inside one transaction (started here when
 // none is open, else the caller's, which then alone commits it); a failure rolls it back and raises again.

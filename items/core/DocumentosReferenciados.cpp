@@ -719,4 +719,14 @@ void preenchePropriedade(db::Connection &c, LinhaDocumento &l)
             .toString();
 }
 
+QString empresaSessaoDocumentos(db::Connection &c)
+{
+    const QVariant codigo = c.scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL"));
+    if (codigo.isNull() || codigo.toDouble() <= 0)
+        return QString();
+    const QVariant nome = c.scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E"),
+                                   db::Params{}.set(QStringLiteral("E"), codigo.toDouble(), db::ParamType::Float));
+    return QStringLiteral("%1 %2").arg(qlonglong(std::llround(codigo.toDouble())), 2, 10, QLatin1Char('0')).arg(nome.toString());
+}
+
 } // namespace korva::items

@@ -24,7 +24,12 @@ struct NotaReferenciadora
     double codigoCliente = 0;
     int categoria = 0;
     double valorTotal = 0; // the invoice record's VALOR_TOTAL: the limit of the shares under manual apportionment
+    QString empresa;       // what the tabs' "Empresa" label shows (the invoice record's RAZAO_SOCIAL_EMPRESA)
 };
+
+// The session's company as the older related-documents dialog shows it: its code with two digits, a blank
+// and its name; empty when the session has no company.
+QString empresaSessaoDocumentos(korva::db::Connection &c);
 
 // One row of KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS by column name (upper case); display columns
 // (CLIENTE_FORNECEDOR, DESCRICAO_FORNECEDOR, DESCRICAO_NOTA, DESC_PROPRIEDADE_RURAL) are kept but not stored.
@@ -114,6 +119,17 @@ struct ModeloDocumento
     bool chave = false;
 };
 ModeloDocumento modeloDocumento(int modelo);
+// The models a typed producer invoice offers, in the list's order: code and caption.
+struct ModeloOferecido
+{
+    int codigo;
+    const char *titulo;
+};
+inline constexpr ModeloOferecido kModelosNotaProdutor[] = {{1, "1B - Nota Fiscal Avulsa"},
+                                                          {4, "04 - Nota Fiscal de Produtor"},
+                                                          {5, "55 - Nota Fiscal Eletrônica"},
+                                                          {6, "01 - Nota Fiscal Modelo 1"},
+                                                          {7, "GTA - Guia Trânsito Animal"}};
 // The producers (entity type 5), by name (column 1).
 PesquisaDocumento pesquisaPecuarista();
 // The producer CODIGO_ENTIDADE of the row: its name and entity and, when the code differs from `anterior`,

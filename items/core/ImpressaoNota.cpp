@@ -25,7 +25,7 @@ PesquisaDocumento pesquisaPropriedadeImpressao(const QString &metodoFaturamento,
 
 PesquisaDocumento pesquisaTransportadoraImpressao()
 {
-    return {QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", SEQUENCIAL_TRANSPORTADORA \"Código\" FROM KORVA_MAT.TRANSPORTADORA ORDER BY RAZAO_SOCIAL"),
+    return {QStringLiteral("SELECT RAZAO_SOCIAL \"Razão Social\", SEQUENCIAL_TRANSPORTADORA \"Código\" FROM KORVA_VEN.TRANSPORTADORA WHERE SEQUENCIAL_TRANSPORTADORA IS NOT NULL ORDER BY RAZAO_SOCIAL"),
             {},
             2};
 }

@@ -10,7 +10,8 @@ PesquisaDocumento pesquisaClienteImpressao();
 // The rural properties: under billing method "METODO_A" the cooperative's ("Endereço", "Código"), only the
 // invoice client's entity's when the invoice has a client; otherwise the register's ("Descrição", "Código").
 PesquisaDocumento pesquisaPropriedadeImpressao(const QString &metodoFaturamento, const QVariant &codigoCliente);
-// The carriers, with "Razão Social" and "Código".
+// The carriers of the sales-side register (keyed by the carrier code the invoice keeps), with "Razão Social"
+// and "Código".
 PesquisaDocumento pesquisaTransportadoraImpressao();
 
 } // namespace korva::items

@@ -368,7 +368,7 @@ void TF_Nota_Entrada_Impressao::DBEdit2Exit()
     if (m_nota.State() != dataset::dsBrowse)
         m_nota.FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA")).SetValue(codigo.isEmpty() ? QVariant() : QVariant(codigo.toDouble()));
     const QVariant nome = codigo.isEmpty() ? QVariant()
-                                           : m_nota.connection().scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_MAT.TRANSPORTADORA WHERE SEQUENCIAL_TRANSPORTADORA = :T"),
+                                           : m_nota.connection().scalar(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_VEN.TRANSPORTADORA WHERE SEQUENCIAL_TRANSPORTADORA = :T"),
                                                                         {{QStringLiteral("T"), codigo.toDouble()}});
     lblTransportadora->setText(nome.isNull() ? QStringLiteral("-") : nome.toString());
 }
@@ -493,11 +493,14 @@ TF_Nota_Entrada_Detalhe_Documentos_Novo::TF_Nota_Entrada_Detalhe_Documentos_Novo
     : TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo(connection, nota, parent)
 {
     setObjectName(QStringLiteral("F_Nota_Entrada_Detalhe_Documentos_Novo"));
+    // Another tab starts in its first edit.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { focaPrimeiroEdit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Documentos_Novo::FormShow()
 {
     m_nota.tipoDocumentos = QStringLiteral("NE");
+    m_nota.empresa = empresaSessaoDocumentos(m_c);
     TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow();
     PageControl1->setTabVisible(PageControl1->indexOf(tsNotaSaida), true);
 }

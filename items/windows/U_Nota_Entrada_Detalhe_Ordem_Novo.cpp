@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -53,6 +54,15 @@ TF_Nota_Entrada_Detalhe_Ordem_Novo::TF_Nota_Entrada_Detalhe_Ordem_Novo(ServicosO
     DBEdit1->SetDataSource(DS_Ordem_Compra_Entregue);
     DBEdit1->SetDataField(QStringLiteral("NUMERO_ORDEM"));
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
+    // Enter checks the typed order where it stands, before the window's Enter moves the focus on.
+    Verifica1 = new QAction(QStringLiteral("Verifica"), DBEdit1);
+    Verifica1->setObjectName(QStringLiteral("Verifica1"));
+    Verifica1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Verifica1->setShortcutContext(Qt::WidgetShortcut);
+    DBEdit1->addAction(Verifica1);
+    connect(Verifica1, &QAction::triggered, this, [this] {
+        forms::guarded([this] { DBEdit1Exit(); });
+    });
     form->addRow(QStringLiteral("Ordem Compra"), DBEdit1);
     b_pesquisa = forms::control<QToolButton>(Client, "b_pesquisa", ControlKind::TSpeedButton);
     DBEdit1->SetLookupButton(b_pesquisa);
@@ -93,7 +103,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit()
     dataset::Field &numero = Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM"));
     if (!DBEdit1->text().isEmpty())
         numero.SetValue(DBEdit1->text());
-    const auto ordem = verificaOrdemCompra(Q_Ordem_Compra_Entregue->connection(), chaveGrupoFornecedor(m_nota), numero.AsString());
+    const auto ordem = verificaOrdemCompra(Q_Ordem_Compra_Entregue->connection(), chaveGrupoFornecedor(m_nota), numero.AsString(), m_nota.dataEmissao);
     if (!ordem) {
         core::MessageDlg(QStringLiteral("Ordem de Compra não cadastrada ou já baixada!"), core::mtWarning, core::mbOK);
         numero.Clear();

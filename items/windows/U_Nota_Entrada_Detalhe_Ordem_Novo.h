@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QToolButton;
 
@@ -49,6 +50,8 @@ public:
     QLabel *LabelData = nullptr;
     QLabel *LabelProcesso = nullptr;
     QLabel *LabelValor = nullptr;
+    // The hidden pop-up item of the order edit: Enter runs the order check.
+    QAction *Verifica1 = nullptr;
 
     // Inserts a link for the invoice the services name and shows the dialog modally.
     void abre();

@@ -8,8 +8,10 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -60,16 +62,24 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
         PageControl1->addTab(w, QString::fromUtf8(titulo));
         return w;
     };
+    const auto empresa = [](QWidget *aba, const char *nome) {
+        auto *l = forms::control<QLabel>(aba, nome, ui::ControlKind::TLabel);
+        static_cast<QFormLayout *>(aba->layout())->addRow(QStringLiteral("Empresa"), l);
+        return l;
+    };
     tsNotaEntrada = aba("tsNotaEntrada", "Nota Entrada");
+    lblEmpresaEntrada = empresa(tsNotaEntrada, "lblEmpresaEntrada");
     campo(tsNotaEntrada, "edtCnpj", "CODIGO_FORNECEDOR", QStringLiteral("Fornecedor/Cliente"))->setProperty("saida", 1);
     campo(tsNotaEntrada, "edtClienteFornecedor", "CLIENTE_FORNECEDOR", QString(), false);
     campo(tsNotaEntrada, "edtNumeroEntrada", "NUMERO_DOCUMENTO", QStringLiteral("Nº Nota"));
     campo(tsNotaEntrada, "edtSerieEntrada", "SERIE", QStringLiteral("Série"), false);
     campo(tsNotaEntrada, "edtEspecieEntrada", "ESPECIE", QStringLiteral("Espécie"), false);
     campo(tsNotaEntrada, "edtChaveEntrada", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
+    campo(tsNotaEntrada, "edtDataEntrada", "DATA_ENTRADA", QStringLiteral("Data Entrada"), false);
     campo(tsNotaEntrada, "edtValorRateio", "VALOR_RATEIO", QStringLiteral("Valor Rateio"));
 
     tsNotaSaida = aba("tsNotaSaida", "Nota Saída");
+    lblEmpresaSaida = empresa(tsNotaSaida, "lblEmpresaSaida");
     campo(tsNotaSaida, "edtRomaneio", "SEQUENCIAL_ROMANEIO", QStringLiteral("Romaneio"));
     campo(tsNotaSaida, "edtNumeroSaida", "NUMERO_DOCUMENTO", QStringLiteral("Nº Nota"));
     campo(tsNotaSaida, "edtCliente", "CLIENTE_FORNECEDOR", QString(), false);
@@ -78,6 +88,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     campo(tsNotaSaida, "edtChaveSaida", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
 
     tsRecebimento = aba("tsRecebimento", "Recebimento de Gado");
+    lblEmpresaRecebimento = empresa(tsRecebimento, "lblEmpresaRecebimento");
     campo(tsRecebimento, "edtFornecedorRG", "CODIGO_FORNECEDOR", QStringLiteral("Fornecedor"));
     campo(tsRecebimento, "edtDescricaoFornecedor", "DESCRICAO_FORNECEDOR", QString(), false);
     campo(tsRecebimento, "edtNotaProdutor", "ID_NOTA_FISCAL_PRODUTOR", QStringLiteral("Nota"));
@@ -87,7 +98,12 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     campo(tsRecebimento, "edtValor", "VALOR_TOTAL", QStringLiteral("Valor"), false);
 
     tsNotaProdutor = aba("tsNotaProdutor", "Nota Fiscal Produtor");
-    campo(tsNotaProdutor, "edtModelo", "NP_MODELO_DOCUMENTO_FISCAL", QStringLiteral("Modelo Documento Fiscal"));
+    // The model is chosen from its list; the edit behind it keeps the code for the row.
+    cbModelo = forms::control<QComboBox>(tsNotaProdutor, "cbModelo", ui::ControlKind::None);
+    for (const ModeloOferecido &m : kModelosNotaProdutor)
+        cbModelo->addItem(QString::fromUtf8(m.titulo), m.codigo);
+    static_cast<QFormLayout *>(tsNotaProdutor->layout())->addRow(QStringLiteral("Modelo Documento Fiscal"), cbModelo);
+    campo(tsNotaProdutor, "edtModelo", "NP_MODELO_DOCUMENTO_FISCAL", QString())->hide();
     campo(tsNotaProdutor, "edtEspecieNP", "ESPECIE", QStringLiteral("Espécie"), false);
     campo(tsNotaProdutor, "edtChaveNP", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"));
     campo(tsNotaProdutor, "edtNumeroNP", "NUMERO_DOCUMENTO", QStringLiteral(" Número"))->setMaxLength(9);
@@ -103,6 +119,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     campo(tsCte, "edtNumeroCte", "NUMERO_DOCUMENTO", QStringLiteral("Número Documento"), false);
     campo(tsCte, "edtEspecieCte", "ESPECIE", QStringLiteral("Espécie"), false);
     campo(tsCte, "edtSerieCte", "SERIE", QStringLiteral("Série"), false);
+    campo(tsCte, "edtEmissaoCte", "DATA_EMISSAO", QStringLiteral("Data Emissão"), false);
     campo(tsCte, "edtChaveCte", "CHAVE_ACESSO", QStringLiteral("Chave de Acesso"), false);
 
     const auto sai = [this](const char *nome, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
@@ -119,6 +136,12 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     sai("edtModelo", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtModeloExit);
     sai("edtPecuarista", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPecuaristaExit);
     sai("edtPropriedade", &TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edtPropriedadeExit);
+    connect(cbModelo, &QComboBox::activated, this, [this](int i) {
+        Guarded([&] {
+            findChild<QLineEdit *>(QStringLiteral("edtModelo"))->setText(cbModelo->itemData(i).toString());
+            edtModeloExit();
+        });
+    });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
     const auto botao = [this](QWidget *aba, const char *nome, const char *dica, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
         auto *b = forms::control<QToolButton>(aba, nome, ui::ControlKind::TSpeedButton);
@@ -216,6 +239,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::mostra()
         const QVariant v = linha.value(e->property("coluna").toString());
         e->setText(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
     }
+    if (abaAtiva() == tsNotaProdutor)
+        cbModelo->setCurrentIndex(cbModelo->findData(linha.value(QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")).toInt()));
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::le()
@@ -248,8 +273,10 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
         aba = tsCte;
     else if (t == QLatin1String("NP"))
         aba = tsNotaProdutor;
+    // Another kind (none chosen yet) leaves the entry, exit and cattle-receipt tabs to choose from.
+    const bool outroTipo = !QStringList{QStringLiteral("NE"), QStringLiteral("NS"), QStringLiteral("RG"), QStringLiteral("CT"), QStringLiteral("NP")}.contains(t);
     for (QWidget *w : {tsNotaEntrada, tsNotaSaida, tsRecebimento, tsNotaProdutor, tsCte})
-        PageControl1->setTabVisible(PageControl1->indexOf(w), w == aba);
+        PageControl1->setTabVisible(PageControl1->indexOf(w), w == aba || (outroTipo && (w == tsNotaSaida || w == tsRecebimento)));
     PageControl1->setCurrentWidget(aba);
     // A stored row handed in to be changed is shown as it is, with the documents it relates; a new row
     // starts empty.
@@ -262,8 +289,14 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::FormShow()
         limparCampos();
     }
     preparaAba();
+    for (QLabel *l : {lblEmpresaEntrada, lblEmpresaSaida, lblEmpresaRecebimento})
+        l->setText(m_nota.empresa);
+    // The share of the invoice, label and edit, only under manual apportionment.
     if (QLineEdit *r = findChild<QLineEdit *>(QStringLiteral("edtValorRateio")))
-        r->setVisible(m_nota.rateioManual == 1);
+        static_cast<QFormLayout *>(tsNotaEntrada->layout())->setRowVisible(r, m_nota.rateioManual == 1);
+    // A new row starts in the tab's first edit; a stored one handed in to be changed keeps the focus where it is.
+    if (dada.value(QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")).isNull())
+        focaPrimeiroEdit();
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::preparaAba()
@@ -529,11 +562,19 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_NovoClick()
     // Stored: the tab starts a new document, the first edit focused.
     limparCampos();
     preparaAba();
-    for (const auto &[chave, e] : m_edits)
-        if (chave.startsWith(abaAtiva()->objectName() + QLatin1Char(':')) && !e->isReadOnly() && e->isVisibleTo(this)) {
+    focaPrimeiroEdit();
+}
+
+void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::focaPrimeiroEdit()
+{
+    auto *form = static_cast<QFormLayout *>(abaAtiva()->layout());
+    for (int i = 0; i < form->rowCount(); ++i) {
+        auto *e = qobject_cast<QLineEdit *>(form->itemAt(i, QFormLayout::FieldRole) ? form->itemAt(i, QFormLayout::FieldRole)->widget() : nullptr);
+        if (e && !e->isReadOnly() && e->isEnabled() && !e->isHidden()) {
             e->setFocus();
-            break;
+            return;
         }
+    }
 }
 
 bool TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::grava()

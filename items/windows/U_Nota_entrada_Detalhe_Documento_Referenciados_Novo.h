@@ -6,6 +6,8 @@
 #include <map>
 
 class QAbstractButton;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTabWidget;
@@ -33,6 +35,10 @@ public:
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *tsNotaEntrada = nullptr, *tsNotaSaida = nullptr, *tsRecebimento = nullptr, *tsNotaProdutor = nullptr, *tsCte = nullptr;
+    // The "Empresa" labels of the entry, exit and cattle-receipt tabs.
+    QLabel *lblEmpresaEntrada = nullptr, *lblEmpresaSaida = nullptr, *lblEmpresaRecebimento = nullptr;
+    // The producer invoice's document model list ("Modelo Documento Fiscal").
+    QComboBox *cbModelo = nullptr;
     // The edit of a column, by the column's name (CODIGO_FORNECEDOR of the entry tab is "edtCnpj").
     QLineEdit *edit(const QString &coluna) const;
 
@@ -89,7 +95,10 @@ public:
     QVariant vPecuaristaOld;
 
 protected:
+    // The focus to the first edit the user types into on the active tab.
+    void focaPrimeiroEdit();
     NotaReferenciadora m_nota;
+    korva::db::Connection &m_c;
 
 private:
     QLineEdit *campo(QWidget *aba, const char *nome, const char *coluna, const QString &rotulo, bool editavel = true);
@@ -103,7 +112,6 @@ private:
     bool grava();
     void mostra();
     void le();
-    korva::db::Connection &m_c;
     std::map<QString, QLineEdit *> m_edits; // "aba:COLUNA"
     QWidget *abaAtiva() const;
 };

@@ -20,7 +20,9 @@
 #include "tests/globals/GlobalsFixture.h"
 #include "tests/support/OnModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QItemSelectionModel>
 #include <QRadioButton>
 #include <QLabel>
@@ -303,11 +305,89 @@ TEST_F(OrdemNotaTest, TheLookupOffersTheGroupsOpenOrdersNotLinkedToAnOpenInvoice
     EXPECT_EQ(rs.value(0, 0).toString(), QStringLiteral("2026/7"));
     EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("OC-7"));
     // Pending: 6 at 2.50 and 3 at 15.00.
-    EXPECT_DOUBLE_EQ(rs.value(0, 5).toDouble(), 60);
-    EXPECT_EQ(rs.value(0, 7).toString(), QStringLiteral("30/60"));
+    EXPECT_DOUBLE_EQ(rs.value(0, 8).toDouble(), 60);
+    EXPECT_EQ(rs.value(0, 11).toString(), QStringLiteral("30/60"));
     exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, ANO_ORDEM_COMPRA, "
                         "NUMERO_ORDEM_COMPRA) VALUES (1, 100, 2026, 7)"));
     EXPECT_EQ(c->query(sqlPesquisaOrdemCompra(), p).rowCount(), 0);
+}
+
+// Order OC-7 issued 2026-02-20, due 2026-03-20, in dollars (4.00 from 2026-02-01, 5.00 from 2026-03-01), of
+// process 2026/3 whose quotation gives its supplier 702 "28 DDL" (and supplier 709 "A vista"); order OC-9 of
+// 702 due 2026-04-10 in an index quoted 0, without process, its instalments 45 days: 2 KG at 10.00. The server
+// date is 2026-03-25; the invoice is of 2026-03-10.
+TEST_F(OrdemNotaTest, TheLookupListsTheOrdersPlatformIdDeliveryDelayIndexAndTheQuotationsPaymentTerm)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (2, 'Dólar'), (3, 'Sem cotação')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (2, :A, 4), (2, :B, 5), (3, :A, 0)"),
+         {{QStringLiteral("A"), QDateTime(QDate(2026, 2, 1), QTime(0, 0))}, {QStringLiteral("B"), QDateTime(QDate(2026, 3, 1), QTime(0, 0))}});
+    exec(QStringLiteral("UPDATE KORVA_MAT.ORDEM_COMPRA SET ID_INTEGRACAO = 'NB-5521', PREVISAO_ENTREGA = :P, CODIGO_INDICE = 2, DATA_EMISSAO = :E, "
+                        "ANO_PROCESSO = 2026, NUMERO_PROCESSO = 3 WHERE NUMERO_ORDEM_COMPRA = 7"),
+         {{QStringLiteral("P"), QDateTime(QDate(2026, 3, 20), QTime(0, 0))}, {QStringLiteral("E"), QDateTime(QDate(2026, 2, 20), QTime(0, 0))}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO) VALUES (1, '28 DDL'), (2, 'A vista')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.COTACAO_COMPRA (ID_COTACAO_COMPRA, ANO_PROCESSO, NUMERO_PROCESSO) VALUES (1, 2026, 3)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.COTACAO_COMPRA_FORNECEDOR (ID_COTACAO_COMPRA_FORNECEDOR, ID_COTACAO_COMPRA, CODIGO_FORNECEDOR, "
+                        "ID_CONDICAO_PAGAMENTO_COMPRA) VALUES (1, 1, 709, 2), (2, 1, 702, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.PARCELA_ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, PARCELA, DIAS) VALUES (2026, 7, 1, 30), "
+                        "(2026, 9, 1, 45)"));
+    ordem(9, "OC-9", 702);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 20, PREVISAO_ENTREGA = :P, CODIGO_INDICE = 3 WHERE NUMERO_ORDEM_COMPRA = 9"),
+         {{QStringLiteral("P"), QDateTime(QDate(2026, 4, 10), QTime(0, 0))}});
+    item(91, 9, "100", 2, 0, 10);
+    c->session().setServerClockOverride(QDateTime(QDate(2026, 3, 25), QTime(18, 30)));
+    const db::ResultSet rs = c->query(sqlPesquisaOrdemCompra(), {{QStringLiteral("FORNECEDOR"), QStringLiteral("11222333000144")},
+                                                                 {QStringLiteral("DATA_EMISSAO"), kEmissao},
+                                                                 {QStringLiteral("CODIGO_EMPRESA"), 1}});
+    c->session().setServerClockOverride(std::nullopt);
+    const QStringList titulos{QStringLiteral("Ordem Compra"), QStringLiteral("Documento"),   QStringLiteral("Data"),
+                              QStringLiteral("Cód. NIMBI"),   QStringLiteral("Processo Compra"), QStringLiteral("Previsão Entrega"),
+                              QStringLiteral("Atraso"),       QStringLiteral("Valor"),       QStringLiteral("Vr.Pendente"),
+                              QStringLiteral("Índice"),       QStringLiteral("Valor Índice"), QStringLiteral("Prazo Pagamento")};
+    ASSERT_EQ(rs.columnCount(), titulos.size());
+    for (int i = 0; i < titulos.size(); ++i)
+        EXPECT_EQ(rs.columns().at(i).name.compare(titulos.at(i), Qt::CaseInsensitive), 0) << rs.columns().at(i).name.toStdString();
+    ASSERT_EQ(rs.rowCount(), 2);
+    // OC-7: 5 days late; 70 and the pending 60 at the 5.00 of the invoice's date; its supplier's quoted term.
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("OC-7"));
+    EXPECT_EQ(rs.value(0, 3).toString(), QStringLiteral("NB-5521"));
+    EXPECT_EQ(rs.value(0, 4).toString(), QStringLiteral("2026/3"));
+    EXPECT_EQ(rs.value(0, 5).toDateTime().date(), QDate(2026, 3, 20));
+    EXPECT_EQ(rs.value(0, 6).toInt(), 5);
+    EXPECT_DOUBLE_EQ(rs.value(0, 7).toDouble(), 350);
+    EXPECT_DOUBLE_EQ(rs.value(0, 8).toDouble(), 300);
+    EXPECT_EQ(rs.value(0, 9).toString(), QStringLiteral("Dólar"));
+    EXPECT_DOUBLE_EQ(rs.value(0, 10).toDouble(), 70);
+    EXPECT_EQ(rs.value(0, 11).toString(), QStringLiteral("28 DDL"));
+    // OC-9: not yet due; an index quoted 0 converts by 1; no quotation: its instalments.
+    EXPECT_EQ(rs.value(1, 1).toString(), QStringLiteral("OC-9"));
+    EXPECT_TRUE(rs.value(1, 3).isNull());
+    EXPECT_TRUE(rs.value(1, 4).isNull());
+    EXPECT_EQ(rs.value(1, 6).toInt(), 0);
+    EXPECT_DOUBLE_EQ(rs.value(1, 7).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(rs.value(1, 8).toDouble(), 20);
+    EXPECT_EQ(rs.value(1, 9).toString(), QStringLiteral("Sem cotação"));
+    EXPECT_EQ(rs.value(1, 11).toString(), QStringLiteral("45"));
+    // The order check converts by the index of the invoice's date too: 70 at 5.00, not the 4.00 of the order's.
+    const auto ordem = verificaOrdemCompra(*c, QStringLiteral("11222333000144"), QStringLiteral("OC-7"), kEmissao);
+    ASSERT_TRUE(ordem);
+    EXPECT_DOUBLE_EQ(ordem->valor, 350);
+}
+
+// Enter in the order edit checks the typed order where it stands: the labels and the order key are filled and
+// the focus stays in the edit.
+TEST_F(OrdemNotaTest, EnterInTheOrderEditChecksTheOrder)
+{
+    naJanela([&] {
+        QApplication::setActiveWindow(janela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela->DBEdit1->setFocus();
+        QTest::keyClicks(janela->DBEdit1, QStringLiteral("OC-7"));
+        QTest::keyClick(janela->DBEdit1, Qt::Key_Return);
+        EXPECT_EQ(janela->LabelData->text(), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70.00"));
+        EXPECT_EQ(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsInteger(), 7);
+        EXPECT_EQ(QApplication::focusWidget(), janela->DBEdit1);
+    });
 }
 
 // Order 2026/9 of company 2 (no materials parameters): 2 KG of 100 at 10.00, discount 5, IPI 2, surcharge 1.

@@ -32,7 +32,10 @@ protected:
         GlobalsFixture::SetUp();
         exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (701, 'Matadouro Serra Azul', '12345678000199')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (900, 'Matadouro Serra Azul', '12345678000199')"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (30, 'Transportes Rio Claro')"));
+        // The carrier's name is the sales-side register's; the materials-side one carries another.
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) "
+                            "VALUES (3, 30, 'Transportes Rio Claro')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (30, 'Rio Claro (compras)')"));
         exec(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO) VALUES (40, 'Estrada do Pinhal km 12')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SITUACAO, VALOR_TOTAL) "
                             "VALUES (100, 1, 701, 5001, 'A', 1500)"));
@@ -228,6 +231,8 @@ TEST_F(DialogosNota, PrintOptionsCompleteAndSaveTheInvoice)
         TF_Nota_Entrada_Impressao opcoes(*nota, QStringLiteral("METODO_C"));
         opcoes.mostra();
         EXPECT_FALSE(opcoes.pnCliente->isVisibleTo(&opcoes));
+        // Shown with the carrier the invoice now holds.
+        EXPECT_EQ(opcoes.lblTransportadora->text(), QStringLiteral("Transportes Rio Claro"));
         opcoes.B_OKClick();
         EXPECT_EQ(opcoes.result(), QDialog::Accepted);
         EXPECT_EQ(armazenado("ID_PROPRIEDADE_RURAL").toInt(), 40);
@@ -256,7 +261,7 @@ TEST_F(DialogosNota, PrintOptionsLookUpsFillTheirRows)
 {
     exec(QStringLiteral("UPDATE KORVA_FIN.CLIENTE SET ID_ENTIDADE = 70 WHERE CODIGO_CLIENTE = 900"));
     exec(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO, ID_ENTIDADE) VALUES (41, 'Linha Alta', 70)"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (31, 'Frota Própria')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (4, 31, 'Frota Própria')"));
     std::unique_ptr<dataset::Query> nota = notaDaLista();
     TF_Nota_Entrada_Impressao opcoes(*nota, QStringLiteral("METODO_A"));
     opcoes.mostra();

@@ -6,6 +6,10 @@
 #include "tests/items/core/DocumentosFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -50,6 +54,7 @@ TEST_F(DocumentosJanela, EachKindIsTypedSavedAndReadBack)
              EXPECT_EQ(j.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text(), QStringLiteral("Transportes Rio Claro"));
              digita(j, "NUMERO_DOCUMENTO", QStringLiteral("4400"));
              EXPECT_EQ(j.edit(QStringLiteral("SERIE"))->text(), QStringLiteral("1"));
+             EXPECT_EQ(j.edit(QStringLiteral("DATA_ENTRADA"))->text(), QStringLiteral("10/03/2026"));
          },
          "NOTA_ENTRADA_RELACIONADA", 101, QStringLiteral("E")},
         {"NS", "tsNotaSaida", [](Janela &j) { digita(j, "NUMERO_DOCUMENTO", QStringLiteral("81002")); }, "NOTA_SAIDA_RELACIONADA", 302, QStringLiteral("S")},
@@ -74,6 +79,7 @@ TEST_F(DocumentosJanela, EachKindIsTypedSavedAndReadBack)
          [](Janela &j) {
              digita(j, "ID_CTE", QStringLiteral("9"));
              EXPECT_EQ(j.edit(QStringLiteral("NUMERO_DOCUMENTO"))->text(), QStringLiteral("7788"));
+             EXPECT_EQ(j.edit(QStringLiteral("DATA_EMISSAO"))->text(), QStringLiteral("02/03/2026"));
          },
          "ID_CTE", 9, QStringLiteral("C")},
     };
@@ -281,6 +287,115 @@ TEST_F(DocumentosJanela, TheOlderDialogRelatesAndStaysWithNovoAndClosesWithGrava
     EXPECT_EQ(lidas[0].value(QStringLiteral("NOTA_SAIDA_RELACIONADA")).toInt(), 301);
     EXPECT_EQ(lidas[1].value(QStringLiteral("NOTA_ENTRADA_RELACIONADA")).toInt(), 101);
     EXPECT_EQ(dialogos.shown().size(), 0u);
+}
+
+// The "Empresa" label of the entry, exit and cattle tabs shows the invoice's company; the share row ("Valor
+// Rateio", label and edit) is there only under manual apportionment.
+TEST_F(DocumentosJanela, TheTabsShowTheInvoicesCompanyAndTheShareRowOnlyUnderManualApportionment)
+{
+    const struct
+    {
+        const char *tipo;
+        int rateioManual;
+        bool comRateio;
+    } casos[] = {{"NE", 0, false}, {"NE", 1, true}, {"NS", 0, false}, {"RG", 0, false}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(caso.tipo) + " " + std::to_string(caso.rateioManual));
+        NotaReferenciadora n = referenciadora(caso.tipo);
+        n.rateioManual = caso.rateioManual;
+        n.empresa = QStringLiteral("Frigorífico Vale Verde");
+        Janela janela(conn(), n);
+        janela.show();
+        QApplication::processEvents();
+        QWidget *aba = janela.PageControl1->currentWidget();
+        const QList<QLabel *> rotulos = aba->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^lblEmpresa")));
+        ASSERT_EQ(rotulos.size(), 1);
+        EXPECT_TRUE(rotulos.first()->isVisible());
+        EXPECT_EQ(rotulos.first()->text(), QStringLiteral("Frigorífico Vale Verde"));
+        auto *formulario = static_cast<QFormLayout *>(janela.tsNotaEntrada->layout());
+        QLineEdit *rateio = janela.tsNotaEntrada->findChild<QLineEdit *>(QStringLiteral("edtValorRateio"));
+        ASSERT_NE(rateio, nullptr);
+        QWidget *rotuloRateio = formulario->labelForField(rateio);
+        ASSERT_NE(rotuloRateio, nullptr);
+        EXPECT_EQ(qobject_cast<QLabel *>(rotuloRateio)->text(), QStringLiteral("Valor Rateio"));
+        EXPECT_EQ(rateio->isVisibleTo(janela.tsNotaEntrada), caso.comRateio);
+        EXPECT_EQ(rotuloRateio->isVisibleTo(janela.tsNotaEntrada), caso.comRateio);
+    }
+}
+
+// The older dialog's tabs show the session's company as its two-digit code and name.
+TEST_F(DocumentosJanela, TheOlderDialogShowsTheSessionsCompanyOnBothTabs)
+{
+    conn().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Frigorífico Vale Verde')"));
+    const double antes = conn().session().empresa();
+    conn().session().setEmpresa(7);
+    TF_Nota_Entrada_Detalhe_Documentos_Novo janela(conn(), referenciadora(""));
+    janela.show();
+    QApplication::processEvents();
+    EXPECT_EQ(janela.lblEmpresaEntrada->text(), QStringLiteral("07 Frigorífico Vale Verde"));
+    EXPECT_EQ(janela.lblEmpresaSaida->text(), QStringLiteral("07 Frigorífico Vale Verde"));
+    conn().session().setEmpresa(0);
+    EXPECT_TRUE(empresaSessaoDocumentos(conn()).isEmpty());
+    conn().session().setEmpresa(antes);
+}
+
+// The producer invoice's model comes from its list of five; the model chosen sets the species and whether the
+// access key is typed.
+TEST_F(DocumentosJanela, TheProducerInvoiceModelIsChosenFromItsList)
+{
+    Janela janela(conn(), referenciadora("NP"));
+    janela.show();
+    QApplication::processEvents();
+    QStringList titulos;
+    for (int i = 0; i < janela.cbModelo->count(); ++i)
+        titulos << janela.cbModelo->itemText(i);
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("1B - Nota Fiscal Avulsa"), QStringLiteral("04 - Nota Fiscal de Produtor"),
+                                    QStringLiteral("55 - Nota Fiscal Eletrônica"), QStringLiteral("01 - Nota Fiscal Modelo 1"),
+                                    QStringLiteral("GTA - Guia Trânsito Animal")}));
+    EXPECT_EQ(janela.cbModelo->currentText(), QStringLiteral("04 - Nota Fiscal de Produtor"));
+    const struct
+    {
+        int indice;
+        int modelo;
+        const char *especie;
+        bool chave;
+    } casos[] = {{2, 5, "NFe", true}, {3, 6, "NF", false}, {4, 7, "GTA", false}, {0, 1, "NFP", false}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.indice);
+        Q_EMIT janela.cbModelo->activated(caso.indice);
+        EXPECT_EQ(janela.edit(QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL"))->text().toInt(), caso.modelo);
+        EXPECT_EQ(janela.edit(QStringLiteral("ESPECIE"))->text(), QString::fromLatin1(caso.especie));
+        EXPECT_EQ(!janela.edit(QStringLiteral("CHAVE_ACESSO"))->isReadOnly(), caso.chave);
+        EXPECT_EQ(janela.cbModelo->currentIndex(), caso.indice);
+    }
+}
+
+// An invoice without a kind of referenced documents offers the entry, exit and cattle tabs; the focus starts in
+// the first edit typed into on the tab shown.
+TEST_F(DocumentosJanela, TheTabsOfAnInvoiceWithoutAKindAndTheFirstFocusedEdit)
+{
+    const struct
+    {
+        const char *tipo;
+        QStringList abas;
+        const char *focado;
+    } casos[] = {{"", {QStringLiteral("tsNotaEntrada"), QStringLiteral("tsNotaSaida"), QStringLiteral("tsRecebimento")}, "edtCnpj"},
+                 {"NS", {QStringLiteral("tsNotaSaida")}, "edtRomaneio"},
+                 {"RG", {QStringLiteral("tsRecebimento")}, "edtFornecedorRG"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        Janela janela(conn(), referenciadora(caso.tipo));
+        janela.show();
+        janela.activateWindow();
+        QApplication::processEvents();
+        QStringList visiveis;
+        for (int i = 0; i < janela.PageControl1->count(); ++i)
+            if (janela.PageControl1->isTabVisible(i))
+                visiveis << janela.PageControl1->widget(i)->objectName();
+        EXPECT_EQ(visiveis, caso.abas);
+        ASSERT_NE(janela.focusWidget(), nullptr);
+        EXPECT_EQ(janela.focusWidget()->objectName(), QString::fromLatin1(caso.focado));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
@@ -84,6 +85,25 @@ std::optional<CategoriaEntrada> carregaCategoria(ImportacaoXml &m, const QString
         m.painelOrdemCompra = false;
     }
     return c;
+}
+
+Pesquisa pesquisaCategorias()
+{
+    return Pesquisa{QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA \"Código\", DESCRICAO \"Descrição\" "
+                                   "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA ORDER BY DESCRICAO"),
+                    {}, 2};
+}
+
+bool exibeReducaoIcms(ImportacaoXml &m)
+{
+    if (m.RxMemoryData.IsEmpty())
+        return false;
+    bool ok = false;
+    const int cst = m.campoGrade("IcmsDe").AsString().trimmed().toInt(&ok);
+    const db::ResultSet r = conexao().query(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO TIPO_TRIBUTACAO_ICMS, CODIGO_TIPO_REDUCAO TIPO_REDUCAO_ICMS "
+                                                           "  FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
+                                            {{QStringLiteral("C"), QString::number(ok ? cst : 0).rightJustified(3, QLatin1Char('0'))}});
+    return !r.isEmpty() && r.value(0, 0).toInt() == 1 && !r.value(0, 1).isNull() && r.value(0, 1).toInt() != 0;
 }
 
 bool categoriaExigeOrdemCompra(double categoria)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xml_import/core/PesquisasImportacao.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,6 +25,20 @@ struct CategoriaEntrada
 // value of 0 or less changes nothing but the remittance flag; a category that does not exist raises
 // "Categoria de entrada não cadastrada". Returns the flags read (nothing for 0 or less).
 std::optional<CategoriaEntrada> carregaCategoria(ImportacaoXml &modelo, const QString &texto);
+
+// The category look-up ("b_Pesquisa", F3 in the edit): every category, "Código" and "Descrição", ordered by
+// description; the search starts on "Descrição".
+Pesquisa pesquisaCategorias();
+
+// The grid's "% Redução" column shows for the current row's supplier ICMS situation (IcmsDe as a number, 0
+// when empty) when that situation is taxed (tax type 1) with a reduction type other than 0. No row: false.
+bool exibeReducaoIcms(ImportacaoXml &modelo);
+
+// The grid's "Qtde Estoque" and "Qtde Compra" are edited for a return or complementary category.
+inline bool quantidadesEditaveis(const CategoriaEntrada &c)
+{
+    return c.devolucao == 1 || c.notaComplemento == 1;
+}
 
 // OBRIGATORIO_ORDEM_COMPRA of the category is 1.
 bool categoriaExigeOrdemCompra(double categoria);

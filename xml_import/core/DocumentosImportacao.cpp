@@ -140,15 +140,32 @@ bool usaNovaDevolucaoFinanceira(const QDate &dataEntrada)
     return d.isValid() && dataEntrada >= d;
 }
 
+namespace {
+
+// Bulletins whose sales order is charged by card (charge kind "CT"); the caller adds its condition.
+const char kBoletinsCartao[] = "SELECT 1 FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B "
+                               "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
+                               "  JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA "
+                               " WHERE E.TIPO = 'CT' ";
+
+} // namespace
+
 bool boletimPedidoCartao(double nota)
 {
     return !conexao()
-                .query(QStringLiteral("SELECT 1 FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B "
-                                      "  JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
-                                      "  JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA "
-                                      " WHERE B.SEQUENCIAL_NOTA_ENTRADA = :NOTA AND E.TIPO = 'CT'"),
-                       {{QStringLiteral("NOTA"), nota}})
+                .query(QLatin1String(kBoletinsCartao) + QStringLiteral("AND B.SEQUENCIAL_NOTA_ENTRADA = :NOTA"), {{QStringLiteral("NOTA"), nota}})
                 .isEmpty();
+}
+
+bool boletinsListadosCartao(const ImportacaoXml &m)
+{
+    const auto &bo = m.RxMemoryBO;
+    const dataset::Field &id = bo.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"));
+    const QString sql = QLatin1String(kBoletinsCartao) + QStringLiteral("AND B.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM");
+    for (int i = 0; i < bo.RecordCount(); ++i)
+        if (!conexao().query(sql, {{QStringLiteral("BOLETIM"), bo.valueAt(i, id).toDouble()}}).isEmpty())
+            return true;
+    return false;
 }
 
 void distribuiCustoMultiCTe(ImportacaoXml &m)

@@ -37,6 +37,10 @@ bool usaNovaDevolucaoFinanceira(const QDate &dataEntrada);
 // Whether a return bulletin of the invoice belongs to a sales order charged by card (charge kind "CT").
 bool boletimPedidoCartao(double nota);
 
+// Whether one of the bulletins listed in the window (RxMemoryBO) belongs to a sales order charged by card: the
+// financial rule of such an invoice is "Reembolso" and the window fixes its choice on it.
+bool boletinsListadosCartao(const ImportacaoXml &modelo);
+
 // --- Automatic cost rows of the save ----------------------------------------------------------------------------
 
 // The multi-CT-e batch's row (only while vImportacaoMultiCTe is set): the first item's value to the cent, on the

@@ -7,6 +7,7 @@
 #include "platform/formats/Rounding.h"
 #include "platform/xml/XmlErrors.h"
 #include "xml_import/core/ImportacaoInterno.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
 
 #include <QLocale>
 
@@ -182,6 +183,8 @@ void ImportacaoXml::criaTabelas()
         t.FieldByName(QStringLiteral("Sequencial")).SetValue(0);
     };
     RxMTitulos.Open();
+    // A supplier typed, chosen or put by the loading must exist; its name follows.
+    RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).OnChange = [this](dataset::Field &f) { fornecedorTituloAlterado(f); };
     define(RxMemoryDocRelacionados,
            {{"Nota", ftFloat, 0},           {"DataEmissao", ftString, 100},    {"especie", ftString, 7},
             {"serie", ftString, 19},        {"chaveacesso", ftString, 44},     {"Mod", ftString, 20},
@@ -196,6 +199,16 @@ void ImportacaoXml::criaTabelas()
         const QVariant valor = t.FieldByName(QStringLiteral("Valor")).Value();
         if ((valor.isNull() || valor.toDouble() == 0) && t.FieldByName(QStringLiteral("CodigoContaContabil")).Value().toDouble() > 0)
             throw core::Error(QStringLiteral("É necessário informar o Valor! "));
+    };
+    // A typed or chosen account or cost object brings its description; an unknown one is refused with the
+    // code left in the row.
+    RxMDistribuicaoCusto.FieldByName(QStringLiteral("CodigoContaContabil")).OnChange = [this](dataset::Field &f) {
+        const QVariant v = f.Value();
+        if (!defineContaContabilCusto(*this, v.isNull() ? QString() : QString::number(qint64(v.toDouble()))))
+            core::Abort();
+    };
+    RxMDistribuicaoCusto.FieldByName(QStringLiteral("CodigoObjetoCusto")).OnChange = [this](dataset::Field &f) {
+        defineObjetoCustoCusto(*this, f.AsString());
     };
     define(RxMemoryOrdemCompra, {{"NUMERO_ORDEM_COMPRA", ftString, 15}, {"ANO_ORDEM_COMPRA", ftFloat, 0},
                                  {"CODIGO_EMPENHO", ftFloat, 0},       {"PRAZO_PAGAMENTO", ftString, 40}});
@@ -450,13 +463,47 @@ double ImportacaoXml::retornaTotalAdiantamento() const
     return total;
 }
 
+bool ImportacaoXml::insereTitulo()
+{
+    if (ehNFe() || !titulosEditaveis)
+        return false;
+    RxMTitulos.Append();
+    try {
+        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(0.0);
+        RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetValue(QStringLiteral("0"));
+        RxMTitulos.FieldByName(QStringLiteral("Aprovado")).SetValue(0);
+        RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(QDate::fromString(DataEmissao, QStringLiteral("dd/MM/yyyy")));
+        defineFornecedorTitulo(codFornec);
+        RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(NomeParceiro);
+        RxMTitulos.Post();
+    } catch (...) {
+        RxMTitulos.Cancel();
+        throw;
+    }
+    return true;
+}
+
+bool ImportacaoXml::excluiTitulo()
+{
+    if (ehNFe() || !titulosEditaveis || RxMTitulos.IsEmpty())
+        return false;
+    RxMTitulos.Delete();
+    return true;
+}
+
 void ImportacaoXml::defineFornecedorTitulo(double fornecedor)
 {
+    RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).SetValue(fornecedor); // its change event reads the name
+}
+
+void ImportacaoXml::fornecedorTituloAlterado(const dataset::Field &fornecedor)
+{
+    if (fornecedor.Value().isNull() || fornecedor.AsString().trimmed().isEmpty())
+        return;
     const auto q = abre(QStringLiteral("SELECT RAZAO_SOCIAL FROM KORVA_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
-                        {{QStringLiteral("CODIGO_FORNECEDOR"), fornecedor}});
+                        {{QStringLiteral("CODIGO_FORNECEDOR"), fornecedor.Value().toDouble()}});
     if (q->IsEmpty())
         throw core::Error(QStringLiteral("Fornecedor não existe!"));
-    RxMTitulos.FieldByName(QStringLiteral("Fornecedor")).SetValue(fornecedor);
     RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
 }
 
@@ -492,7 +539,11 @@ std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantament
         "       CASE WHEN T.SITUACAO_APROVACAO = 'A' THEN 1 ELSE 0 END SITUACAO_APROVACAO, "
         "       CASE WHEN COALESCE(A.ANO_ORDEM_COMPRA, 0) <> 0 AND COALESCE(A.NUMERO_ORDEM_COMPRA, 0) <> 0 "
         "            THEN CAST(A.ANO_ORDEM_COMPRA AS VARCHAR(4)) || '/' || CAST(A.NUMERO_ORDEM_COMPRA AS VARCHAR(10)) END OC, "
-        "       A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA "
+        "       A.ANO_ORDEM_COMPRA, A.NUMERO_ORDEM_COMPRA, "
+        "       CASE T.ORIGEM WHEN 'T' THEN 'Contratos' WHEN 'A' THEN 'Adiantamento' END DESCRICAO_ORIGEM, "
+        "       COALESCE((SELECT SUM(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.SEQUENCIAL_TITULO_RECEBER)) "
+        "                   FROM KORVA_FIN.ADIANTAMENTO_RESARCIMENTO R WHERE R.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR), 0) "
+        "           RESSARCIMENTO_ABERTO "
         "  FROM KORVA_FIN.TITULO_PAGAR T "
         "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR "
         "  LEFT JOIN KORVA_FIN.ADIANTAMENTO_FORNECEDOR A ON A.ID_ADIANTAMENTO_FORNECEDOR = T.ID_ADIANTAMENTO_FORNECEDOR "
@@ -523,6 +574,8 @@ std::vector<ImportacaoXml::TituloAdiantamento> ImportacaoXml::titulosAdiantament
         t.numeroTitulo = v("NUMERO_TITULO").toString();
         t.razaoSocialFornecedor = v("RAZAO_SOCIAL_FORNECEDOR").toString();
         t.oc = v("OC").toString();
+        t.descricaoOrigem = v("DESCRICAO_ORIGEM").toString();
+        t.ressarcimentoAberto = numero(v("RESSARCIMENTO_ABERTO"));
         t.emissao = v("DATA_EMISSAO").toDate();
         t.vencimento = v("DATA_VENCIMENTO").toDate();
         if (!v("DATA_BAIXA").isNull())
@@ -557,11 +610,11 @@ void ImportacaoXml::adicionaAdiantamento(const TituloAdiantamento &t, double val
     InsereClausulaIn(1, t.sequencial);
 }
 
-int ImportacaoXml::adicionaNoVencimento(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL)
+bool ImportacaoXml::selecaoAdiantamentosAceita(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL) const
 {
     if (selecionados.empty()) {
         core::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Titulo(s) !"), core::mtError, core::mbOK);
-        return 0;
+        return false;
     }
     if (selecionados.size() > 1) {
         double soma = 0;
@@ -569,14 +622,21 @@ int ImportacaoXml::adicionaNoVencimento(const std::vector<TituloAdiantamento> &s
             soma += t.valorAberto;
         if (rVALOR_TOTAL == 0) {
             core::MessageDlg(QStringLiteral("Atenção! Não é possível adicionar título, pois o valor total da nota é igual a zero!"), core::mtWarning, core::mbOK);
-            return 0;
+            return false;
         }
         if (formats::RoundHalfEven(soma, 2) > formats::RoundHalfEven(rVALOR_TOTAL, 2)) {
             core::MessageDlg(QStringLiteral("Atenção! Não é possível adicionar título, pois a somatória dos títulos é superior ao valor total da nota!"),
                              core::mtWarning, core::mbOK);
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+int ImportacaoXml::adicionaNoVencimento(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL)
+{
+    if (!selecaoAdiantamentosAceita(selecionados, rVALOR_TOTAL))
+        return 0;
     LimpaClausulaIn(1);
     int adicionados = 0;
     const dataset::Field &sequencial = RxMTitulos.FieldByName(QStringLiteral("SequencialTitulo"));

@@ -163,16 +163,23 @@ public:
 
     // Sum of Valor over the advance rows of RxMTitulos.
     double retornaTotalAdiantamento() const;
-    // Sets the current title row's supplier: a code KORVA_MAT.FORNECEDOR does not hold raises
-    // "Fornecedor não existe!"; a known one fills RazaoSocial.
+    // The titles grid's add and delete (a CT-e's only, while the carrier's rule does not lock the titles;
+    // otherwise nothing happens and false): a title of
+    // value 0, number "0", due on the issue date, of the document's supplier and partner name; the current
+    // title deleted when there is one.
+    bool insereTitulo();
+    bool excluiTitulo();
+    // Sets the current title row's supplier; the field's change event (whoever sets it, the grid included)
+    // raises "Fornecedor não existe!" for a code KORVA_MAT.FORNECEDOR does not hold, the code staying, and
+    // fills RazaoSocial for a known one.
     void defineFornecedorTitulo(double fornecedor);
 
     // The open advance titles of the issuer's supplier group for the company (the advance-title picker lists
     // them). Rows carry the columns of the list; titles under key 1 of KORVA.CLAUSULA_IN are left out.
     struct TituloAdiantamento
     {
-        double codigoEmpresa = 0, sequencial = 0, valor = 0, valorAberto = 0, codigoFornecedor = 0;
-        QString numeroTitulo, razaoSocialFornecedor, oc;
+        double codigoEmpresa = 0, sequencial = 0, valor = 0, valorAberto = 0, codigoFornecedor = 0, ressarcimentoAberto = 0;
+        QString numeroTitulo, razaoSocialFornecedor, oc, descricaoOrigem;
         QDate emissao, vencimento;
         std::optional<QDate> baixa;
         int situacaoAprovacao = 0;
@@ -186,6 +193,8 @@ public:
     // is 0 or their open values exceed it; then adds each title not yet among the rows. An unsettled title
     // is shown and stops the adding (those added before it stay). Returns how many were added.
     int adicionaNoVencimento(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL);
+    // The refusals of adicionaNoVencimento alone: their message and false, else true (nothing shown).
+    bool selecaoAdiantamentosAceita(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL) const;
 
 private:
     void criaTabelas();
@@ -199,6 +208,7 @@ private:
     void carregaParcelasCTe(double adiantamentos);
     void carregaDocumentosReferenciados();
     void novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado);
+    void fornecedorTituloAlterado(const korva::dataset::Field &fornecedor);
 
     QHash<const char *, korva::dataset::Field *> m_camposGrade;
     // The grid's fields by the address of their names, in front of m_camposGrade (a row asks for its fields

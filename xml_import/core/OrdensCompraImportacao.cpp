@@ -386,15 +386,11 @@ void insereLinhaCusto(ImportacaoXml &m, const QVariant &material, double conta, 
         campo(d, "id_item").SetValue(m.campoGrade("id_item").Value());
         campo(d, "ProdutoPara").SetValue(material);
         campo(d, "CodigoAlmoxarifado").SetValue(m.campoGrade("CodigoAlmoxarifado").Value());
-        campo(d, "CodigoContaContabil").SetValue(conta);
-        if (!defineContaContabilCusto(m, QString::number(qint64(conta))))
-            core::Abort();
+        campo(d, "CodigoContaContabil").SetValue(conta); // its check brings the description
         if (descricaoConta)
             campo(d, "ContaContabil").SetValue(*descricaoConta);
-        if (objeto > 0) {
+        if (objeto > 0)
             campo(d, "CodigoObjetoCusto").SetValue(QString::number(qint64(objeto)));
-            defineObjetoCustoCusto(m, QString::number(qint64(objeto)));
-        }
         if (descricaoObjeto)
             campo(d, "ObjetoCusto").SetValue(*descricaoObjeto);
         campo(d, "Valor").SetValue(valor);
@@ -446,6 +442,34 @@ bool exibeDistribuicaoLinha(ImportacaoXml &m)
     const qint64 codigo = inteiro(m.campoGrade("ProdutoPara").AsString());
     d.OnFilterRecord = [codigo](dataset::DataSet &t) { return inteiro(t.FieldByName(QStringLiteral("ProdutoPara")).AsString()) == codigo; };
     d.SetFiltered(true);
+    return true;
+}
+
+bool incluiDistribuicao(ImportacaoXml &m)
+{
+    if (m.RxMemoryData.IsEmpty())
+        return false;
+    auto &d = m.RxMDistribuicaoCusto;
+    d.Append();
+    try {
+        campo(d, "Valor").SetValue(0.0);
+        campo(d, "id_item").SetValue(m.campoGrade("id_item").Value());
+        campo(d, "ProdutoPara").SetValue(m.campoGrade("ProdutoPara").Value());
+        campo(d, "CodigoAlmoxarifado").SetValue(m.campoGrade("CodigoAlmoxarifado").Value());
+        d.Post();
+    } catch (...) {
+        d.Cancel();
+        throw;
+    }
+    return true;
+}
+
+bool excluiDistribuicao(ImportacaoXml &m)
+{
+    auto &d = m.RxMDistribuicaoCusto;
+    if (d.IsEmpty())
+        return false;
+    d.Delete();
     return true;
 }
 

@@ -98,6 +98,14 @@ void distribuiCustoOrdemCompra(ImportacaoXml &modelo);
 // otherwise false (the panel is hidden).
 bool exibeDistribuicaoLinha(ImportacaoXml &modelo);
 
+// "Inclui Distribuição Financeira": a cost row of value 0 for the current grid row (its id_item, material and
+// warehouse), posted at once, without account or cost object. Nothing without a grid row.
+bool incluiDistribuicao(ImportacaoXml &modelo);
+// "Exclui Distribuição Financeira": the current cost row deleted when the (filtered) table shows one.
+bool excluiDistribuicao(ImportacaoXml &modelo);
+
+// The two checks below run as the change events of the cost table's CodigoContaContabil and
+// CodigoObjetoCusto (set up by the model), whoever sets the code: the grid, its look-ups or the fills.
 // The cost row's account (RxMDistribuicaoCustoCodigoContaContabilChange): a code other than empty and 0 is
 // looked up among the accounts of the company and of the companies it is a branch of; unknown: "Conta
 // Contábil não existe!" (information, titled ".:: Informação ::.", raised in a multi-CT-e batch) and false;

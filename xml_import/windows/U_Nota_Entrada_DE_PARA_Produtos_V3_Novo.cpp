@@ -196,6 +196,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     connect(b_exclui_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_exclui_ordemClick(); }); });
     ligaEventosGrade();
     montaBotoesPesquisa();
+    montaTitulosCusto();
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
     Modelo.Confere = false;
@@ -226,7 +227,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
     };
     t.OnNewRecord = [this](dataset::DataSet &) { novaLinhaMapeamento(Modelo); };
     // The current row's cost rows: shown, filtered to its material, for a row of direct application.
-    t.AfterScroll = [this](dataset::DataSet &) { GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo)); };
+    t.AfterScroll = [this](dataset::DataSet &) { mostraDistribuicaoLinha(); };
     campo("ReducaoIcms").OnValidate = [this, recusa](dataset::Field &f) {
         if (!Modelo.montandoGrade)
             recusa(validaReducaoIcms(Modelo, f.Value()));
@@ -272,10 +273,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
     grpDocReferenciados->setVisible(!nfe);
     cxGrid1DBBandedTableView1->setMinimumHeight(nfe ? 262 : 210);
     DialogosCarga dialogos;
-    // The picker's dialog is not in place yet: say so rather than ignore the user's Yes.
-    dialogos.seletorAdiantamentos = [](ImportacaoXml &) {
-        core::MessageDlg(QStringLiteral("A seleção de títulos de adiantamento ainda não está disponível nesta versão."), core::mtInformation, core::mbOK);
-    };
+    dialogos.seletorAdiantamentos = [this](ImportacaoXml &) { abreSeletorAdiantamentos(); };
     try {
         Modelo.CarregaDadosNotaFiscal(dialogos);
     } catch (...) {
@@ -310,9 +308,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaLembrete()
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
 {
     lblCategoria->clear();
+    std::optional<CategoriaEntrada> categoria;
     try {
-        if (const auto categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text())) {
+        if ((categoria = carregaCategoria(Modelo, edt_CategoriaEntrada->text())))
             lblCategoria->setText(categoria->descricao);
+        // Every load with items in the grid starts the side boxes afresh, an emptied category included.
+        if (categoria || !Modelo.RxMemoryData.IsEmpty()) {
             limpaContrato();
             limpaDadosCategoria(Modelo);
         }
@@ -328,12 +329,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     if (Modelo.old_Categoria == 0)
         buscaDeParaCategoria(Modelo, {edt_CategoriaEntrada->text(), dataEntrada()});
     mostraColunasCategoria();
+    mostraColunasQuantidade(categoria);
     // A CT-e's titles follow the confirmed category (the carrier's rule locks them).
     if (Modelo.SeqCategoriaEntrada.toDouble() > 0 && !Modelo.ehNFe()) {
         Modelo.geraTitulosAutomaticos();
         sbInserirTitulo->setEnabled(Modelo.titulosEditaveis);
         sbExcluirTitulo->setEnabled(Modelo.titulosEditaveis);
-        cxGrid2DBTableView1->SetReadOnly(!Modelo.titulosEditaveis);
+        travaTituloAtual(Modelo.RxMTitulos.RecNo() - 1);
     }
 }
 
@@ -405,6 +407,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()
     });
     pnlDocRefNaoEncontrado->hide();
     pnlDocRefNaoEncontradoSaida->hide();
+    Modelo.vCategoriaServico = 0;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ShowModal()

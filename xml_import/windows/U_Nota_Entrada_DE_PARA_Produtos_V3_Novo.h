@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "forms/bases/U_DetailGrid5.h"
+#include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/core/ContratoImportacao.h"
 #include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/PaineisImportacao.h"
@@ -10,6 +11,7 @@
 #include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -126,6 +128,23 @@ public:
     // The cattle purchase orders; the chosen one appended.
     void btnAdicionaOcAnimaisClick();
     void btnExcluiOcAnimaisClick();
+    // A listed bulletin of a sales order charged by card fixes the financial rule on "Reembolso" (the save
+    // records it); without one the choice is free again.
+    void travaRegraFinanceiraCartao();
+
+    // --- Titles, cost rows, the advance picker and the category's columns (in their own source file) ---
+    // "Inclui Titulo" / "Exclui Titulo" and the grid's popup "Adiciona" / "Exclui": a CT-e's titles only.
+    void sbInserirTituloClick();
+    void sbExcluirTituloClick();
+    QAction *Adiciona1 = nullptr;
+    QAction *Exclui1 = nullptr;
+    // "Inclui Distribuição Financeira" / "Exclui Distribuição Financeira".
+    QToolButton *BIncluirDistribuicao = nullptr;
+    QToolButton *BExcluirDistribuicao = nullptr;
+    void BIncluirDistribuicaoClick();
+    void BExcluirDistribuicaoClick();
+    // The category look-up (also F3 in the edit): the chosen category typed in and loaded.
+    void b_PesquisaClick();
 
     // --- Controls ---
     QWidget *Panel_Dados = nullptr;
@@ -188,6 +207,14 @@ private:
     // The side boxes' grids and buttons, the CFOP check; the boxes the confirmed category shows.
     void montaPaineis();
     void mostraPaineisCategoria();
+    // Titles, cost rows, the advance picker and the category's columns.
+    void montaTitulosCusto();
+    void travaTituloAtual(int registro);
+    void abreSeletorAdiantamentos();
+    void mostraColunasQuantidade(const std::optional<CategoriaEntrada> &categoria);
+    // The current row's cost rows (shown for a direct-application row) and its "Aplicação Direta" column,
+    // edited only while the row's material is not of direct application.
+    void mostraDistribuicaoLinha();
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsDados = nullptr;
     korva::dataset::DataSource *m_dsTitulos = nullptr;

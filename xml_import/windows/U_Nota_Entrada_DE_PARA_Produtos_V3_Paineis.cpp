@@ -10,6 +10,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
+#include "xml_import/core/DocumentosImportacao.h"
 #include "xml_import/core/PaineisImportacao.h"
 
 #include <QBoxLayout>
@@ -111,18 +112,29 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraPaineisCategoria()
     gbContratoDespesas->setVisible(p.contrato);
     gbOrdemCompraAnimais->setVisible(p.ordemCompraAnimais);
     gbOrdemCompra->setVisible(p.ordemCompra);
+    travaRegraFinanceiraCartao(); // the category emptied the bulletins
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaRegraFinanceiraCartao()
+{
+    const bool cartao = boletinsListadosCartao(Modelo);
+    if (cartao)
+        rbRegraReembolso->setChecked(true);
+    cxDB_RegraFinanceira->setEnabled(!cartao);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaBOClick()
 {
     if (!buscaClienteBoletim(Modelo, ClienteBO))
         return;
-    adicionaBoletim(Modelo, executaPesquisa(pesquisaBoletins(Modelo, ClienteBO), 1, 1));
+    if (adicionaBoletim(Modelo, executaPesquisa(pesquisaBoletins(Modelo, ClienteBO), 1, 1)))
+        travaRegraFinanceiraCartao();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnExcluiBOClick()
 {
-    excluiLinhaConfirmada(Modelo.RxMemoryBO);
+    if (excluiLinhaConfirmada(Modelo.RxMemoryBO))
+        travaRegraFinanceiraCartao();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnAdicionaOcAnimaisClick()

@@ -9,6 +9,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
+#include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/core/PesquisasImportacao.h"
@@ -116,6 +117,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
     if (auto *l = qobject_cast<QBoxLayout *>(gbOrdemCompra->layout()))
         l->insertWidget(1, b_adiciona_ordem, 0, Qt::AlignTop);
     connect(b_adiciona_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_adiciona_ordemClick(); }); });
+    // The category's look-up button, also F3 in the category edit.
+    connect(b_Pesquisa, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_PesquisaClick(); }); });
+    edt_CategoriaEntrada->installEventFilter(new TeclaF3([this] { b_Pesquisa->click(); }, edt_CategoriaEntrada));
     // The titles' supplier and the cost rows' account and cost object have a look-up button.
     auto botoes = [this](ui::DBGrid *g, std::initializer_list<const char *> campos, std::function<void(const QString &)> clique) {
         dataset::DataSet *t = g->DataSet();
@@ -262,6 +266,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::teclaF3Grade()
         botaoColunaGrade(f->FieldName());
 }
 
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick()
+{
+    const QString codigo = executaPesquisa(pesquisaCategorias(), 1, 3);
+    if (codigo.isEmpty())
+        return;
+    edt_CategoriaEntrada->setText(codigo);
+    edt_CategoriaEntradaExit();
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_adiciona_ordemClick()
 {
     adicionaOrdemCompra(Modelo, executaPesquisa(pesquisaOrdensCompra(Modelo, dataEntrada())), dataEntrada());
@@ -269,7 +282,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_adiciona_ordemClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoFornecedorTitulo()
 {
-    if (Modelo.RxMTitulos.IsEmpty() || !Modelo.titulosEditaveis)
+    // An advance title is not changed.
+    if (Modelo.RxMTitulos.IsEmpty() || !Modelo.titulosEditaveis || Modelo.RxMTitulos.FieldByName(QStringLiteral("Adiantamento")).Value().toInt() == 1)
         return;
     const QString codigo = retornaPesquisa(6);
     if (codigo.isEmpty())
@@ -300,13 +314,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaCusto(const QString &c
     auto &t = Modelo.RxMDistribuicaoCusto;
     if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
         t.Edit();
-    if (conta) {
-        if (defineContaContabilCusto(Modelo, codigo))
-            t.FieldByName(campo).SetValue(codigo.toDouble());
-    } else {
-        defineObjetoCustoCusto(Modelo, codigo);
+    // The field's change event looks the code up and fills its description.
+    if (conta)
+        t.FieldByName(campo).SetValue(codigo.toDouble());
+    else
         t.FieldByName(campo).SetValue(codigo);
-    }
 }
 
 } // namespace korva::xml_import

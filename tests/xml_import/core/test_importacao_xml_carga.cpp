@@ -271,6 +271,32 @@ TEST_F(CargaImportacaoTest, CarrierRuleGivesFreightTitles)
                                         {"33.34", "881", "05/06/2026", "0", "3"}}));
 }
 
+// While the carrier's rule gives the titles, the grid's add and delete change nothing; without it they add a
+// title of value 0 numbered "0" and delete the current one.
+TEST_F(CargaImportacaoTest, CarrierRuleLocksTheTitlesAgainstAddAndDelete)
+{
+    setConfigFrete(1);
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    m->SeqCategoriaEntrada = 5;
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal();
+    ASSERT_EQ(m->RxMTitulos.RecordCount(), 3);
+    EXPECT_FALSE(m->insereTitulo());
+    EXPECT_FALSE(m->excluiTitulo());
+    EXPECT_EQ(m->RxMTitulos.RecordCount(), 3);
+
+    setConfigFrete(0);
+    m->geraTitulosAutomaticos();
+    ASSERT_EQ(m->RxMTitulos.RecordCount(), 1);
+    EXPECT_TRUE(m->insereTitulo());
+    EXPECT_EQ(linhas(m->RxMTitulos, camposTitulo),
+              (std::vector<QStringList>{{"100.00", "881", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "1", "0", "0", ""},
+                                        {"0.00", "0", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "0", "0", "0", ""}}));
+    EXPECT_TRUE(m->excluiTitulo());
+    EXPECT_TRUE(m->excluiTitulo());
+    EXPECT_FALSE(m->excluiTitulo()) << "nothing left to delete";
+}
+
 TEST_F(CargaImportacaoTest, ConfirmedCategoryRebuildsTheCTeTitlesFromScratch)
 {
     auto m = importa("cte_toma4_icms20.xml", "CTE");

@@ -236,6 +236,65 @@ TEST_F(PaineisJanelaTest, SideBoxesFollowTheCategoryAndTheirButtonsAddAndDelete)
     EXPECT_EQ(dialogos.pending(), 0);
 }
 
+// Bulletin 6 of a sales order paid by bank slip leaves the financial rule free; bulletin 5, whose order was
+// paid by card, fixes it on "Reembolso" until it leaves the list (deleted, or emptied by a new category).
+TEST_F(PaineisJanelaTest, ACardPaidBulletinFixesTheFinancialRuleOnReimbursement)
+{
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_NOVA_DEV_FINANCEIRA = :D"), {{QStringLiteral("D"), QDate(2026, 3, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, SOLICITAR_BOLETIM_OCORRENCIA) VALUES (8, 'DEVOLUCAO', 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC, ID_ENTIDADE) VALUES (30, 'SERRA AZUL', '11444777000161', 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'CARTAO', 'CT'), (2, 'BOLETO', 'BL')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (900, 1), (901, 2)"));
+    for (const auto &[boletim, pedido] : std::initializer_list<std::pair<int, int>>{{5, 900}, {6, 901}}) {
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, DATA, CODIGO_EMPRESA, CODIGO_CLIENTE, SEQUENCIAL_PEDIDO, "
+                            "NOTA_ENTRADA, OPERACAO) VALUES (:B, :D, 1, 30, :P, 0, 'I')"),
+             {{QStringLiteral("B"), boletim}, {QStringLiteral("D"), QDate(2026, 3, 2)}, {QStringLiteral("P"), pedido}});
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) "
+                            "VALUES (:I, :B, 9)"),
+             {{QStringLiteral("I"), boletim * 10}, {QStringLiteral("B"), boletim}});
+    }
+    auto &j = janela();
+    const auto confirma = [&j](const char *categoria) {
+        j.edt_CategoriaEntrada->setText(QString::fromLatin1(categoria));
+        j.edt_CategoriaEntradaExit();
+    };
+    const auto adiciona = [&j](const char *boletim) {
+        QStringList listados;
+        test::escolhePesquisa(QString::fromLatin1(boletim), &listados);
+        j.btnAdicionaBO->click();
+    };
+    confirma("8");
+    ASSERT_FALSE(j.GRB_RegraFinanceira->isHidden());
+    auto &bo = j.Modelo.RxMemoryBO;
+
+    adiciona("6");
+    ASSERT_EQ(bo.RecordCount(), 1);
+    EXPECT_TRUE(j.cxDB_RegraFinanceira->isEnabled()) << "a bulletin paid by slip leaves the rule free";
+    j.rbRegraCompensacao->setChecked(true);
+    EXPECT_EQ(j.regraFinanceira(), QStringLiteral("C"));
+
+    adiciona("5");
+    ASSERT_EQ(bo.RecordCount(), 2);
+    EXPECT_EQ(j.regraFinanceira(), QStringLiteral("R"));
+    EXPECT_FALSE(j.cxDB_RegraFinanceira->isEnabled());
+
+    // The card bulletin is the current row: deleting it frees the rule, which stays where it was put.
+    ASSERT_EQ(bo.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value().toInt(), 5);
+    dialogos.answer(core::mrYes, QStringLiteral("Confirma exclusão do registro selecionado?"));
+    j.btnExcluiBO->click();
+    ASSERT_EQ(bo.RecordCount(), 1);
+    EXPECT_TRUE(j.cxDB_RegraFinanceira->isEnabled());
+    EXPECT_EQ(j.regraFinanceira(), QStringLiteral("R"));
+
+    adiciona("5");
+    EXPECT_FALSE(j.cxDB_RegraFinanceira->isEnabled());
+    confirma("8");
+    EXPECT_EQ(bo.RecordCount(), 0);
+    EXPECT_TRUE(j.cxDB_RegraFinanceira->isEnabled()) << "the category emptied the bulletins";
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
 // Under the operation-code rule a typed plant's CFOP outside the rule's reach is refused with the scope's
 // message and one not registered with the warning; the row keeps its former code.
 TEST_F(PaineisJanelaTest, TypedPlantsCfopIsCheckedAgainstTheRule)
@@ -335,6 +394,79 @@ TEST_F(PaineisJanelaTest, OrderSupplierAndAccountButtonsTakeTheChosenCodes)
     EXPECT_EQ(listados, QStringList{QStringLiteral("10")});
     EXPECT_EQ(d.FieldByName(QStringLiteral("CodigoContaContabil")).Value().toInt(), 10);
     EXPECT_EQ(d.FieldByName(QStringLiteral("ContaContabil")).AsString(), QStringLiteral("CONSUMO GERAL"));
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
+// The cost table's cost-object button lists the connected user's active cost objects (7, 8 and 12; 9 is
+// inactive, 11 another user's) while the row's account 10 has a single cost object, and only the account's
+// own (7 and 12) once the row is on account 20, which has two; the chosen code goes into the row with its
+// description, a cancelled look-up changes nothing. A typed unknown code is refused with the code kept.
+TEST_F(PaineisJanelaTest, CostObjectButtonOffersTheUsersObjectsOfTheAccountAndFillsTheRow)
+{
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    exec(QStringLiteral("DELETE FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO IN (61, 62)"));
+    exec(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME) VALUES (61, :U), (62, 'OUTRO')"), {{QStringLiteral("U"), conn().user()}});
+    exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES "
+                        "(7, 'GRAXARIA', 1), (8, 'CALDEIRA', 1), (9, 'INATIVO', 0), (11, 'EXPEDICAO', 1), (12, 'ABATE', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, CODIGO_FUNCIONARIO) VALUES (7, 61), (8, 61), (9, 61), (12, 61), (11, 62)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA) VALUES "
+                        "(10, 1, 'CONSUMO GERAL', '10'), (20, 1, 'MANUTENCAO', '20')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (10, 7), (20, 7), (20, 12)"));
+    auto &j = janela();
+    auto &d = j.Modelo.RxMDistribuicaoCusto;
+    d.Append();
+    d.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("2001"));
+    d.FieldByName(QStringLiteral("CodigoContaContabil")).SetValue(10.0);
+    d.FieldByName(QStringLiteral("Valor")).SetValue(5.0);
+    d.Post();
+    ASSERT_EQ(d.FieldByName(QStringLiteral("ContaContabil")).AsString(), QStringLiteral("CONSUMO GERAL"));
+    const auto texto = [&d](const char *campo) { return d.FieldByName(QString::fromLatin1(campo)).AsString(); };
+
+    struct Caso
+    {
+        double conta;
+        QStringList listados;
+        const char *escolhido, *descricao;
+    } casos[] = {
+        {10, {QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("8")}, "8", "CALDEIRA"},
+        {20, {QStringLiteral("12"), QStringLiteral("7")}, "12", "ABATE"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.conta);
+        d.Edit();
+        d.FieldByName(QStringLiteral("CodigoContaContabil")).SetValue(c.conta);
+        d.Post();
+        const QString antes = texto("CodigoObjetoCusto");
+        QStringList listados;
+        test::escolhePesquisa(QString(), &listados);
+        j.botaoColunaCusto(QStringLiteral("CodigoObjetoCusto"));
+        listados.sort();
+        EXPECT_EQ(listados, c.listados);
+        EXPECT_EQ(texto("CodigoObjetoCusto"), antes) << "cancelled";
+
+        listados.clear();
+        test::escolhePesquisa(QString::fromLatin1(c.escolhido), &listados);
+        j.botaoColunaCusto(QStringLiteral("CodigoObjetoCusto"));
+        d.Post();
+        EXPECT_EQ(texto("CodigoObjetoCusto"), QString::fromLatin1(c.escolhido));
+        EXPECT_EQ(texto("ObjetoCusto"), QString::fromLatin1(c.descricao));
+    }
+
+    // Typed codes run the same checks: an unknown cost object raises, an unknown account is reported; the row
+    // keeps the typed code and stays in edit.
+    d.Edit();
+    try {
+        d.FieldByName(QStringLiteral("CodigoObjetoCusto")).SetValue(QStringLiteral("99"));
+        ADD_FAILURE() << "accepted";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Objeto de Custo não existe!"));
+    }
+    EXPECT_EQ(texto("CodigoObjetoCusto"), QStringLiteral("99"));
+    EXPECT_EQ(d.State(), dataset::dsEdit);
+    dialogos.answer(core::mrOk, QStringLiteral("Conta Contábil não existe!"));
+    EXPECT_ANY_THROW(d.FieldByName(QStringLiteral("CodigoContaContabil")).SetValue(30.0));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("CodigoContaContabil")).Value().toInt(), 30);
+    d.Cancel();
     EXPECT_EQ(dialogos.pending(), 0);
 }
 

@@ -1,0 +1,141 @@
+// The import window's titles and cost boxes: the titles' add and delete (a CT-e's), the advance titles drawn
+// in blue and kept from editing, the advance-title picker, the cost rows' add and delete, and the grid columns
+// the confirmed category edits or shows.
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+#include "xml_import/core/CategoriaImportacao.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
+#include "xml_import/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace korva::xml_import {
+
+using namespace korva;
+
+namespace {
+
+bool ehAdiantamento(const dataset::DataSet &t, int registro)
+{
+    return registro >= 0 && registro < t.RecordCount() && t.valueAt(registro, t.FieldByName(QStringLiteral("Adiantamento"))).toInt() == 1;
+}
+
+} // namespace
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
+{
+    // The reminder follows every change of the entry date and the category.
+    connect(edt_Data, &QLineEdit::textChanged, this, [this] { atualizaLembrete(); });
+    connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, [this] { atualizaLembrete(); });
+
+    sbInserirTitulo->setToolTip(QStringLiteral("Inclui Titulo"));
+    sbExcluirTitulo->setToolTip(QStringLiteral("Exclui Titulo"));
+    connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
+    connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
+    // The grid's popup menu does the same.
+    Adiciona1 = new QAction(QStringLiteral("Adiciona"), cxGrid2DBTableView1);
+    Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
+    Exclui1 = new QAction(QStringLiteral("Exclui"), cxGrid2DBTableView1);
+    Exclui1->setObjectName(QStringLiteral("Exclui1"));
+    cxGrid2DBTableView1->addAction(Adiciona1);
+    cxGrid2DBTableView1->addAction(Exclui1);
+    cxGrid2DBTableView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(Adiciona1, &QAction::triggered, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
+    connect(Exclui1, &QAction::triggered, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
+    // An advance title is drawn in blue and cannot be changed in the grid.
+    cxGrid2DBTableView1->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &estilo) {
+        if (ehAdiantamento(Modelo.RxMTitulos, row))
+            estilo.foreground = QColor(Qt::blue);
+    };
+    Modelo.RxMTitulos.AfterScroll = [this](dataset::DataSet &t) { travaTituloAtual(t.RecNo() - 1); };
+
+    // "Distribuição Financeira": its add and delete beside the grid.
+    BIncluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BIncluirDistribuicao", ui::ControlKind::TSpeedButton);
+    BIncluirDistribuicao->setToolTip(QStringLiteral("Inclui Distribuição Financeira"));
+    BExcluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BExcluirDistribuicao", ui::ControlKind::TSpeedButton);
+    BExcluirDistribuicao->setToolTip(QStringLiteral("Exclui Distribuição Financeira"));
+    if (auto *l = qobject_cast<QBoxLayout *>(GBDistribuicao->layout())) {
+        auto *botoes = new QHBoxLayout;
+        botoes->addWidget(BIncluirDistribuicao);
+        botoes->addWidget(BExcluirDistribuicao);
+        botoes->addStretch();
+        l->insertLayout(0, botoes);
+    }
+    connect(BIncluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BIncluirDistribuicaoClick(); }); });
+    connect(BExcluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BExcluirDistribuicaoClick(); }); });
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaTituloAtual(int registro)
+{
+    cxGrid2DBTableView1->SetReadOnly(!Modelo.titulosEditaveis || ehAdiantamento(Modelo.RxMTitulos, registro));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbInserirTituloClick()
+{
+    if (!Modelo.insereTitulo())
+        return;
+    cxGrid2DBTableView1->setFocus();
+    for (int c = 0; c < cxGrid2DBTableView1->ColumnCount(); ++c)
+        if (cxGrid2DBTableView1->Columns(c).FieldName == QLatin1String("Fornecedor"))
+            cxGrid2DBTableView1->SetSelectedIndex(c);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbExcluirTituloClick()
+{
+    Modelo.excluiTitulo();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreSeletorAdiantamentos()
+{
+    TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3 seletor(Modelo, this);
+    seletor.rVALOR_TOTAL = Modelo.nValotTotalNF;
+    seletor.exec();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick()
+{
+    if (!incluiDistribuicao(Modelo))
+        return;
+    cxGridDBDistribuicaoFinanceira->setFocus();
+    if (cxGridDBDistribuicaoFinanceira->ColumnCount() > 0)
+        cxGridDBDistribuicaoFinanceira->SetSelectedIndex(0);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BExcluirDistribuicaoClick()
+{
+    excluiDistribuicao(Modelo);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraDistribuicaoLinha()
+{
+    GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
+    // A row without a material keeps the column closed: there is nothing to apply yet.
+    if (Modelo.RxMemoryData.IsEmpty() || Modelo.campoGrade("ProdutoPara").AsString().trimmed().isEmpty())
+        return;
+    if (const int c = colunaGrade(QStringLiteral("AplicacaoDireta")); c >= 0)
+        cxGrid1DBBandedTableView1->Columns(c).ReadOnly = Modelo.campoGrade("AplicacaoDireta").Value().toInt() != 0;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraColunasQuantidade(const std::optional<CategoriaEntrada> &categoria)
+{
+    ui::DBGrid &g = *cxGrid1DBBandedTableView1;
+    if (categoria)
+        for (const char *campo : {"QuantidadeConvertida", "QuantidadeCompra"})
+            if (const int c = colunaGrade(QString::fromLatin1(campo)); c >= 0)
+                g.Columns(c).ReadOnly = !quantidadesEditaveis(*categoria);
+    if (!Modelo.RxMemoryData.IsEmpty())
+        if (const int c = colunaGrade(QStringLiteral("ReducaoIcms")); c >= 0)
+            g.Columns(c).Visible = exibeReducaoIcms(Modelo);
+    g.SetDataSource(g.DataSource()); // the columns shown again
+}
+
+} // namespace korva::xml_import

@@ -24,6 +24,45 @@ using namespace korva;
 
 namespace {
 
+// A column of the titles or cost grid: its caption, whether it is read-only, and a summed footer.
+struct ColunaCaixa
+{
+    const char *campo, *titulo;
+    bool somenteLeitura, soma;
+};
+
+const ColunaCaixa kColunasTitulos[] = {
+    {"Fornecedor", "Fornecedor", false, false},       {"RazaoSocial", "Razão Social", true, false},
+    {"NumeroDuplicata", "Número", false, false},      {"DataVencimento", "Data Vencimento", false, false},
+    {"Valor", "Valor", false, true},                  {"AdiantamentoDescricao", "Observação", true, false},
+};
+const ColunaCaixa kColunasCusto[] = {
+    {"CodigoContaContabil", "Código", false, false}, {"ContaContabil", "Conta Contábil", true, false},
+    {"CodigoObjetoCusto", "Código", false, false},   {"ObjetoCusto", "Objeto Custo", true, false},
+    {"Valor", "Valor", false, true},
+};
+
+// Captions, read-only columns and the summed value of a box's grid; its other columns are not shown.
+template <std::size_t N>
+void ajustaColunas(ui::DBGrid &g, const ColunaCaixa (&colunas)[N])
+{
+    for (int c = 0; c < g.ColumnCount(); ++c) {
+        ui::GridColumn &col = g.Columns(c);
+        col.Visible = false;
+        for (const ColunaCaixa &k : colunas)
+            if (col.FieldName == QLatin1String(k.campo)) {
+                col.Visible = true;
+                col.Title = QString::fromUtf8(k.titulo);
+                col.ReadOnly = k.somenteLeitura;
+                if (k.soma) {
+                    col.FooterKind = ui::GridColumn::Sum;
+                    col.FooterFormat = QStringLiteral("###,###,###,##0.00");
+                }
+            }
+    }
+    g.SetDataSource(g.DataSource()); // the columns shown again
+}
+
 bool ehAdiantamento(const dataset::DataSet &t, int registro)
 {
     return registro >= 0 && registro < t.RecordCount() && t.valueAt(registro, t.FieldByName(QStringLiteral("Adiantamento"))).toInt() == 1;
@@ -37,6 +76,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
     connect(edt_Data, &QLineEdit::textChanged, this, [this] { atualizaLembrete(); });
     connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, [this] { atualizaLembrete(); });
 
+    ajustaColunas(*cxGrid2DBTableView1, kColunasTitulos);
+    ajustaColunas(*cxGridDBDistribuicaoFinanceira, kColunasCusto);
     sbInserirTitulo->setToolTip(QStringLiteral("Inclui Titulo"));
     sbExcluirTitulo->setToolTip(QStringLiteral("Exclui Titulo"));
     connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });

@@ -332,6 +332,18 @@ TEST_F(TitulosJanelaTest, CostRowButtonsAddARowOfTheCurrentItemAndDeleteIt)
     EXPECT_DOUBLE_EQ(d.FieldByName(QStringLiteral("Valor")).Value().toDouble(), 0.0);
     EXPECT_TRUE(d.FieldByName(QStringLiteral("CodigoContaContabil")).Value().isNull());
     EXPECT_EQ(j.cxGridDBDistribuicaoFinanceira->SelectedField()->FieldName(), QStringLiteral("CodigoContaContabil"));
+    // The grid's captions, its read-only descriptions and the summed value.
+    auto &grade = *j.cxGridDBDistribuicaoFinanceira;
+    QStringList colunas;
+    for (int c = 0; c < grade.ColumnCount(); ++c)
+        if (grade.Columns(c).Visible)
+            colunas << grade.Columns(c).Title + (grade.Columns(c).ReadOnly ? QStringLiteral("*") : QString());
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("Código"), QStringLiteral("Conta Contábil*"), QStringLiteral("Código"),
+                                    QStringLiteral("Objeto Custo*"), QStringLiteral("Valor")}));
+    d.Edit();
+    d.FieldByName(QStringLiteral("Valor")).SetValue(1234.5);
+    d.Post();
+    EXPECT_EQ(grade.FooterText(4), QStringLiteral("1.234,50"));
     j.BExcluirDistribuicao->click();
     EXPECT_EQ(d.RecordCount(), 0);
     j.BExcluirDistribuicao->click();

@@ -49,6 +49,8 @@ struct EstadoModalidade
     QMap<QString, bool> habilitado;
     QMap<QString, QString> texto;
     QVector<QPair<QString, QVariant>> grava;
+    // Edits and groups made editable (true) or locked, read-only with the menu colour (false).
+    QMap<QString, bool> editavel;
     bool grade = false;
     // The value the run writes last into `coluna` (invalid: not written).
     QVariant gravado(const QString &coluna) const;
@@ -235,5 +237,21 @@ ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &co
 // AdrockDBRadioGroup6) an empty FINALIDADE_DOC 20; the old Bradesco page's balance-check time
 // (AdrockDBDateTimeEdit4) a CAMPO_LIVRE other than "C" or "D" "C". Other controls write nothing.
 void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha);
+
+// The old Bradesco page (bank 237 in a layout other than "CNAB 240") and HSBC's (399) arrange their sheets
+// themselves from the form of entry: when an entry of their list is chosen (`mostrando` false: the code and the
+// entry's writes with it) and again when the window is shown (`mostrando` true: only the codes the showing
+// knows, without writes but the old Bradesco account credit's instruction and a new row's document type, and
+// without HSBC's bank defaults; the old Bradesco tracked titles' sheet keeps its state). What the window still
+// runs: the exit of a supplier-bank edit ("edBanco" on the old Bradesco boleto sheet, "DBEdit6" on HSBC's account
+// sheet, "DBEdit13" on its collection sheet) and the old Bradesco DOC/TED type's click.
+struct FolhaFormaLancamento
+{
+    EstadoModalidade estado;
+    QString saidaBanco;
+    bool tipoDocTed = false;
+};
+FolhaFormaLancamento FolhaBradescoPagfor(const QString &codigo, bool novo, const QVariant &bancoFornecedor, bool mostrando);
+FolhaFormaLancamento FolhaHSBC(const QString &codigo, bool novo, const QVariant &bancoFornecedor, bool mostrando);
 
 } // namespace korva::payables

@@ -3,6 +3,7 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "forms/kit/U_Controles.h"
 #include "globals/U_Controles.h"
 #include "globals/U_KORVA.h"
 #include "payables/core/TipoCodBar.h"
@@ -450,6 +451,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const EstadoModalidade &e)
     for (auto it = e.habilitado.begin(); it != e.habilitado.end(); ++it)
         if (QWidget *w = controle(it.key()))
             w->setEnabled(it.value());
+    for (auto it = e.editavel.begin(); it != e.editavel.end(); ++it) {
+        QWidget *w = controle(it.key());
+        if (auto *grupo = qobject_cast<ui::DBRadioGroup *>(w))
+            grupo->SetReadOnly(!it.value());
+        else if (w)
+            forms::BloqueiaCampo(w, it.value() ? 1 : 0);
+    }
     for (auto it = e.texto.begin(); it != e.texto.end(); ++it) {
         if (it.key().endsWith(QLatin1String(".maxLength"))) {
             if (auto *edit = controle<QLineEdit>(it.key().section(QLatin1Char('.'), 0, 0)))
@@ -598,6 +606,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int b, int indice
         return;
     lista->setCurrentIndex(indice);
     linha().FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).SetValue(lista->itemText(indice));
+    // The old Bradesco page and HSBC's arrange their sheets themselves; no page set-up follows.
+    if (b == 399 || (b == 237 && !p->cnab240)) {
+        ArrumaFolhasBanco(lista->itemData(indice).toString(), false);
+        return;
+    }
     if (b == 1)
         DefineFormaLancamentoBB();
     else if (b == 33 || b == 341 || b == 356 || b == 409 || b == 745 || (b == 237 && p->cnab240))
@@ -878,6 +891,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
                 controle<QLineEdit>(latin(e))->clear();
         controle<QRadioButton>(latin(p.leiaute) + QStringLiteral(".0"))->setChecked(true);
     }
+    // The boleto pages' names and captions start afresh before the pages are arranged (their exits fill them).
+    mostraCodBar();
+    MostraFolhasBanco();
     if (QWidget *pix = controle(QStringLiteral("TabPix")))
         if (QTabWidget *abas = abasDe(pix))
             abas->setTabVisible(abas->indexOf(pix), false);
@@ -930,8 +946,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
         for (QWidget *w : std::initializer_list<QWidget *>{DBEdit2, SpeedButton6, SpeedButton7, B_Novo, B_Grava, B_AtualizaCadForn, B_Leitor})
             w->setEnabled(false);
     }
+    BloqueiaFavorecido();
     NovoCodBanco = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
-    mostraCodBar();
     mostraPix();
 }
 

@@ -141,6 +141,12 @@ public:
     // The old Bradesco DOC sheet: "Tipo DOC/TED" chosen (the purpose groups) and left (the purpose defaulted).
     void TipoDocTedClick();
     void TipoDocTedExit();
+    // The sheets of the old Bradesco page and HSBC's, which those pages arrange themselves: for the entry chosen in
+    // their list (with its writes) or, at showing, for the stored code; the bank name of the old Bradesco account
+    // sheet and the sheets at showing; a title with a favoured party locks the favoured account everywhere.
+    void ArrumaFolhasBanco(const QString &codigo, bool mostrando);
+    void MostraFolhasBanco();
+    void BloqueiaFavorecido();
 
 protected:
     void FormShow() override;
@@ -169,6 +175,7 @@ private:
     void montaBancosConta();
     void montaBancos();
     void montaEscolhas();
+    void montaFolhasBanco();
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;

@@ -17,6 +17,7 @@
 #include "platform/ui/DataControls.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QEvent>
 #include <QCheckBox>
 #include <QFrame>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,6 +184,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
         new TeclaF3(filial, botao);
     }
     montaEscolhas();
+    montaFolhasBanco();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaEscolhas()
@@ -505,6 +508,141 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
     }
     MostraTabBanco();
     return true;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhasBanco()
+{
+    dataset::DataSource *origem = m_detalhe->DS_Titulo_Modalidade;
+    // An edit of the row with its caption, put on `pai` unless the window has it already.
+    const auto edit = [&](QWidget *pai, const char *nome, const char *coluna, const char *legenda, const char *rotulo = nullptr) -> ui::DBEdit * {
+        if (!pai || controle(latin(nome)))
+            return controle<ui::DBEdit>(latin(nome));
+        auto *e = forms::control<ui::DBEdit>(pai, nome, ui::ControlKind::TDBEdit);
+        e->SetDataSource(origem);
+        e->SetDataField(latin(coluna));
+        auto *fila = new QHBoxLayout;
+        if (rotulo)
+            fila->addWidget(forms::control<QLabel>(pai, rotulo, ui::ControlKind::None, QString::fromUtf8(legenda)));
+        else
+            fila->addWidget(new QLabel(QString::fromUtf8(legenda), pai));
+        fila->addWidget(e);
+        if (auto *forma = qobject_cast<QFormLayout *>(pai->layout()))
+            forma->addRow(fila);
+        else
+            colunaDe(pai)->addLayout(fila);
+        return e;
+    };
+
+    // The old Bradesco page: the value, the account sheet's document type and balance-check time, the DOC sheet's
+    // balance-check time, and the tracked title's bar-code data.
+    if (QWidget *aba = controle(QStringLiteral("TabBradesco"))) {
+        edit(aba, "DBEdit1", "VALOR", "Valor");
+        if (QWidget *cc = controle(QStringLiteral("TabSheet_cc")); cc && !controle(QStringLiteral("AdrockRadioGroup5"))) {
+            colunaDe(cc)->addWidget(forms::control<QLabel>(cc, "Label45", ui::ControlKind::None, QStringLiteral("Tipo Documento")));
+            colunaDe(cc)->addWidget(forms::control<QGroupBox>(cc, "AdrockRadioGroup5", ui::ControlKind::None));
+        }
+        edit(controle(QStringLiteral("TabSheet_cc")), "AdrockDBDateTimeEdit1", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "Label3");
+        if (ui::DBEdit *hora = edit(controle(QStringLiteral("TabSheet_doc")), "AdrockDBDateTimeEdit4", "HORA_CONSULTA_SALDO", "Hora Consulta Saldo", "Label2"))
+            hora->OnExit = [this](QObject *) {
+                if (!editando())
+                    return;
+                DefaultSaidaCampo(QStringLiteral("AdrockDBDateTimeEdit4"), linha());
+                if (QWidget *tipo = controle(QStringLiteral("AdrockRadioGroup2")))
+                    tipo->setFocus();
+            };
+        if (QWidget *painel = controle(QStringLiteral("Panel14")); painel && !painel->layout()) {
+            new QFormLayout(painel);
+            const struct
+            {
+                const char *nome, *coluna, *legenda;
+            } dda[] = {{"dbeMoedaDDA", "MOEDA", "Moeda"},
+                       {"dbeCampoLivreDDA", "CAMPO_LIVRE", "Campo Livre"},
+                       {"dbeDigitoCodigoBarraDDA", "DIGITO_CODIGO_BARRA", "Dígito Código Barra"},
+                       {"dbeReconhecimentoDividaDDA", "RECONHECIMENTO_DIVIDA", "Reconhecimento Dívida"},
+                       {"dbeCodigoMotivoAlegacaoDDA", "CODIGO_MOTIVO_ALEGACAO", "Código Motivo Alegação"}};
+            for (const auto &c : dda)
+                edit(painel, c.nome, c.coluna, c.legenda);
+        }
+    }
+    // HSBC's account sheet: branch and account with their digits, the purpose and the value; the INSS payment
+    // code's caption.
+    if (QWidget *conta = controle(QStringLiteral("TabSheet1"))) {
+        edit(conta, "DBEdit7", "CODIGO_AGENCIA_FORNECEDOR", "Agência");
+        edit(conta, "DBEdit9", "DIGITO_AGENCIA_FORNECEDOR", "Dígito");
+        edit(conta, "DBEdit8", "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente");
+        edit(conta, "DBEdit10", "DIGITO_CONTA_FORNECEDOR", "Dígito");
+        if (!controle(QStringLiteral("AdrockDBRadioGroup12"))) {
+            auto *finalidade = forms::control<ui::DBRadioGroup>(conta, "AdrockDBRadioGroup12", ui::ControlKind::TDBRadioGroup);
+            finalidade->setTitle(QStringLiteral("Finalidade"));
+            finalidade->SetDataSource(origem);
+            finalidade->SetDataField(QStringLiteral("FINALIDADE_DOC"));
+            colunaDe(conta)->addWidget(finalidade);
+        }
+    }
+    if (QWidget *aba = controle(QStringLiteral("TabHSBC"))) {
+        edit(aba, "DBEdit3", "VALOR", "Valor");
+        if (!controle(QStringLiteral("Label17")))
+            colunaDe(aba)->addWidget(forms::control<QLabel>(aba, "Label17", ui::ControlKind::None, QStringLiteral("Código Pagamento INSS")));
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ArrumaFolhasBanco(const QString &codigo, bool mostrando)
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    dataset::Query &m = linha();
+    const QVariant fornecedor = m.FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();
+    const bool novo = m.State() == dataset::dsInsert;
+    const FolhaFormaLancamento r =
+        banco() == 399 ? FolhaHSBC(codigo, novo, fornecedor, mostrando) : FolhaBradescoPagfor(codigo, novo, fornecedor, mostrando);
+    aplica(r.estado);
+    if (r.tipoDocTed)
+        TipoDocTedClick();
+    if (r.saidaBanco == QLatin1String("DBEdit6"))
+        BancoContaExit(r.saidaBanco);
+    else if (!r.saidaBanco.isEmpty())
+        BancoBoletoExit(r.saidaBanco);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraFolhasBanco()
+{
+    if (!MainTable || !MainTable->Active())
+        return;
+    const QString m = modalidade();
+    // The old Bradesco account bank's name, for every row but a PIX one.
+    if (auto *contaBradesco = controle<QLineEdit>(QStringLiteral("DBEdit19"));
+        contaBradesco && m != QLatin1String("45") && m != QLatin1String("47") && !contaBradesco->text().isEmpty())
+        BancoContaExit(QStringLiteral("DBEdit19"));
+    if (abaVisivel(controle(QStringLiteral("TabBradesco"))) && m_leiautePagfor != QLatin1String("CNAB 240"))
+        ArrumaFolhasBanco(m, true);
+    else if (abaVisivel(controle(QStringLiteral("TabHSBC"))))
+        ArrumaFolhasBanco(m, true);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::BloqueiaFavorecido()
+{
+    if (!MainTable || titulo().FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).AsInteger() <= 0)
+        return;
+    // The supplier-bank look-ups of every page but Banrisul's, Safra's and Sofisa's.
+    for (const char *nome : {"SpeedButton2", "SpeedButton8", "psqBancoBB1", "psqBancoReal1", "psqBancoUnb1", "psqBancoCtb1", "psqBancoItau1",
+                             "psqBancoSantander1", "psqBancoBradesco", "SpeedButton29"})
+        if (QWidget *w = controle(latin(nome)))
+            w->setEnabled(false);
+    const QSet<QString> colunas{QStringLiteral("CODIGO_BANCO_FORNECEDOR"),   QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"),
+                                QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("DIGITO_CONTA_FORNECEDOR"),
+                                QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"),   QStringLiteral("CONTA_CORRENTE_FORNECEDOR"),
+                                QStringLiteral("CNPJ_CPF_FAVORECIDO")};
+    const QList<ui::DBEdit *> edits = findChildren<ui::DBEdit *>();
+    for (ui::DBEdit *e : edits)
+        if (colunas.contains(e->DataField().toUpper()))
+            e->SetReadOnly(true);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (ui::DBEdit *e : edits)
+        if (e->isReadOnly())
+            ui::setControlColor(e, face);
+    for (ui::DBRadioGroup *g : findChildren<ui::DBRadioGroup *>())
+        if (g->Field() && g->Field()->FieldName().compare(QLatin1String("TIPO_PESSOA_FAVORECIDO"), Qt::CaseInsensitive) == 0)
+            g->SetReadOnly(true);
 }
 
 } // namespace korva::payables

@@ -885,4 +885,146 @@ TEST(CamaraCompensacaoClick, PixOnlyForThePixTransfer)
     }
 }
 
+// The old Bradesco page and HSBC's arrange their own sheets, for the entry chosen and at showing. Beyond the words
+// of the choices above: "show:X" shown, "edit:X" editable, "lock:X" locked, "untouched:X" neither shown, enabled nor
+// locked, "exit:X" the supplier-bank edit whose exit runs (none without the word), "doc" the DOC/TED type's click,
+// "none" nothing at all. `legenda` is the caption the active sheet takes (none: its caption is left).
+struct FolhaCaso
+{
+    int banco;
+    const char *codigo;
+    bool novo;
+    const char *fornecedor; // CODIGO_BANCO_FORNECEDOR ("": null)
+    bool mostrando;
+    const char *legenda;
+    const char *espera;
+};
+
+void confereFolha(const FolhaCaso &c)
+{
+    SCOPED_TRACE(QStringLiteral("%1 %2 novo %3 banco '%4' mostrando %5")
+                     .arg(c.banco)
+                     .arg(QString::fromLatin1(c.codigo))
+                     .arg(c.novo)
+                     .arg(QString::fromLatin1(c.fornecedor))
+                     .arg(c.mostrando)
+                     .toStdString());
+    const QVariant fornecedor = *c.fornecedor ? QVariant(QString::fromLatin1(c.fornecedor)) : QVariant();
+    const FolhaFormaLancamento r = c.banco == 399 ? FolhaHSBC(QString::fromLatin1(c.codigo), c.novo, fornecedor, c.mostrando)
+                                                  : FolhaBradescoPagfor(QString::fromLatin1(c.codigo), c.novo, fornecedor, c.mostrando);
+    const EstadoModalidade &e = r.estado;
+    QStringList resto;
+    QString saida;
+    bool doc = false;
+    for (const QString &item : QString::fromLatin1(c.espera).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString nome = item.section(QLatin1Char(':'), 1);
+        if (item.startsWith(QLatin1String("show:")))
+            EXPECT_TRUE(e.visivel.value(nome, false)) << item.toStdString();
+        else if (item.startsWith(QLatin1String("edit:")))
+            EXPECT_TRUE(e.editavel.contains(nome) && e.editavel.value(nome)) << item.toStdString();
+        else if (item.startsWith(QLatin1String("lock:")))
+            EXPECT_TRUE(e.editavel.contains(nome) && !e.editavel.value(nome)) << item.toStdString();
+        else if (item.startsWith(QLatin1String("untouched:")))
+            EXPECT_FALSE(e.visivel.contains(nome) || e.editavel.contains(nome) || e.habilitado.contains(nome) || e.texto.contains(nome))
+                << item.toStdString();
+        else if (item.startsWith(QLatin1String("exit:")))
+            saida = nome;
+        else if (item == QLatin1String("doc"))
+            doc = true;
+        else if (item == QLatin1String("none"))
+            EXPECT_TRUE(e.pagina.isEmpty() && e.visivel.isEmpty() && e.habilitado.isEmpty() && e.editavel.isEmpty() && e.texto.isEmpty() && e.grava.isEmpty());
+        else
+            resto << item;
+    }
+    const QByteArray outros = resto.join(QLatin1Char(' ')).toLatin1();
+    EXPECT_TRUE(confereGravacoes(e, outros.constData()).isEmpty());
+    EXPECT_EQ(r.saidaBanco, saida);
+    EXPECT_EQ(r.tipoDocTed, doc);
+    if (c.legenda)
+        EXPECT_EQ(e.texto.value(e.pagina), QString::fromUtf8(c.legenda));
+    else
+        EXPECT_FALSE(e.texto.contains(e.pagina));
+}
+
+TEST(FolhaFormaLancamento, OldBradescoSheetsByEntryAndAtShowing)
+{
+    const FolhaCaso casos[] = {
+        // Chosen in the list: the code, the sheet alone among the five, the value, document type and balance-check time.
+        {237, "01", true, "", false, "Crédito em Conta Corrente",
+         "page:TabSheet_cc show:PageControl2 hide:TabSheet_doc hide:TabSheet_terceiro hide:TabSheet_ChequeOp hide:TabDDA MODALIDADE_PAGAMENTO=01 "
+         "INSTRUCAO=empty TIPO_DOCUMENTO=05 show:Label45 show:AdrockRadioGroup5 edit:DBEdit1 hide:Label3 hide:AdrockDBDateTimeEdit1"},
+        {237, "01", false, "", false, "Crédito em Conta Corrente", "INSTRUCAO=empty nowrite:TIPO_DOCUMENTO"},
+        {237, "02", false, "", false, nullptr, "page:TabSheet_ChequeOp hide:TabSheet_cc hide:TabDDA MODALIDADE_PAGAMENTO=02 lock:DBEdit1 nowrite:INSTRUCAO"},
+        {237, "03", false, "", false, "DOC - Documento de Ordem de Crédito",
+         "page:TabSheet_doc doc on:AdrockRadioGroup2 on:AdrockRadioGroup3 on:AdrockRadioGroup4 edit:DBEdit1 hide:Label2 hide:AdrockDBDateTimeEdit4"},
+        {237, "05", false, "", false, "Crédito em Conta Corrente Real Time",
+         "page:TabSheet_cc hide:Label45 hide:AdrockRadioGroup5 edit:DBEdit1 show:Label3 show:AdrockDBDateTimeEdit1"},
+        {237, "07", true, "", false, "TED CIP", "page:TabSheet_doc doc CAMPO_LIVRE=C lock:DBEdit1 show:Label2 show:AdrockDBDateTimeEdit4"},
+        {237, "07", false, "", false, "TED CIP", "doc nowrite:CAMPO_LIVRE lock:DBEdit1"},
+        {237, "08", false, "", false, "TED STR", "page:TabSheet_doc doc edit:DBEdit1 show:AdrockDBDateTimeEdit4"},
+        // The third party's boleto runs the boleto bank's exit only for a bank given.
+        {237, "31", false, "341", false, nullptr, "page:TabSheet_terceiro hide:TabSheet_cc hide:TabDDA exit:edBanco lock:DBEdit1"},
+        {237, "31", false, "", false, nullptr, "page:TabSheet_terceiro"},
+        {237, "31", false, "0", false, nullptr, "page:TabSheet_terceiro"},
+        // Tracked titles: the bar-code data only for a bank other than Bradesco.
+        {237, "30", false, "341", false, "Rastreamento de Titulos (DDA)", "page:TabDDA hide:TabSheet_cc show:Panel14 MODALIDADE_PAGAMENTO=30"},
+        {237, "30", false, "237", false, "Rastreamento de Titulos (DDA)", "page:TabDDA hide:Panel14"},
+        {237, "30", false, "", false, "Rastreamento de Titulos (DDA)", "page:TabDDA hide:Panel14"},
+        // At showing: no code written, no TED CIP titularity; the tracked titles' sheet left as it is.
+        {237, "01", true, "", true, "Crédito em Conta Corrente", "page:TabSheet_cc untouched:TabDDA nowrite:MODALIDADE_PAGAMENTO INSTRUCAO=empty TIPO_DOCUMENTO=05"},
+        {237, "07", true, "", true, "TED CIP", "page:TabSheet_doc untouched:TabDDA doc nowrite:CAMPO_LIVRE lock:DBEdit1"},
+        {237, "31", false, "341", true, nullptr, "page:TabSheet_terceiro untouched:TabDDA exit:edBanco"},
+        {237, "30", false, "341", true, nullptr, "none"},
+        {237, "45", false, "341", true, nullptr, "none"},
+    };
+    for (const FolhaCaso &c : casos)
+        confereFolha(c);
+}
+
+TEST(FolhaFormaLancamento, HsbcSheetsByEntryAndAtShowing)
+{
+    const FolhaCaso casos[] = {
+        // Account entries: HSBC's bank into an empty one (its exit always), branch and account editable or locked,
+        // the INSS code cleared and hidden.
+        {399, "01", true, "", false, "Crédito em Conta Corrente",
+         "page:TabSheet1 hide:TabSheet2 MODALIDADE_PAGAMENTO=01 TIPO_CONTA=1 edit:AdrockDBRadioGroup12 CODIGO_BANCO_FORNECEDOR=399 exit:DBEdit6 "
+         "edit:DBEdit7 edit:DBEdit9 edit:DBEdit8 edit:DBEdit10 edit:DBEdit3 CODIGO_PARAMETRO_PAG_INSS=null ID_PARAMETRO_PAGAMENTO_INSS=null "
+         "hide:Label17 hide:DBEdit11 hide:SpeedButton9"},
+        {399, "01", false, "341", false, "Crédito em Conta Corrente", "nowrite:TIPO_CONTA nowrite:CODIGO_BANCO_FORNECEDOR exit:DBEdit6"},
+        {399, "02", false, "", false, "Crédito Administrativo",
+         "CODIGO_BANCO_FORNECEDOR=399 exit:DBEdit6 edit:DBEdit7 edit:DBEdit9 lock:DBEdit8 lock:DBEdit10 untouched:DBEdit3 hide:DBEdit11"},
+        {399, "03", false, "", false, "DOC - Documento de Ordem de Crédito",
+         "nowrite:CODIGO_BANCO_FORNECEDOR edit:DBEdit7 edit:DBEdit8 edit:DBEdit3 CODIGO_PARAMETRO_PAG_INSS=null"},
+        {399, "05", false, "341", false, "Crédito em Conta Poupança",
+         "TIPO_CONTA=2 nowrite:CODIGO_BANCO_FORNECEDOR exit:DBEdit6 lock:DBEdit7 lock:DBEdit9 edit:DBEdit8 edit:DBEdit10 edit:DBEdit3"},
+        {399, "07", false, "", false, "Emissão de Cheque Salário",
+         "CODIGO_BANCO_FORNECEDOR=399 exit:DBEdit6 lock:DBEdit7 lock:DBEdit9 lock:DBEdit8 lock:DBEdit10 untouched:DBEdit3"},
+        {399, "34", false, "", false, "Arrecadação de Tributos Federeais",
+         "page:TabSheet1 FINALIDADE_DOC=95 lock:AdrockDBRadioGroup12 CODIGO_BANCO_FORNECEDOR=399 exit:DBEdit6 lock:DBEdit7 lock:DBEdit10 "
+         "show:Label17 show:DBEdit11 show:SpeedButton9 nowrite:CODIGO_PARAMETRO_PAG_INSS"},
+        // Collection: own bank's titles take HSBC; other banks' titles drop HSBC as the bank.
+        {399, "30", false, "", false, "Liquidação de Títulos em Carteira de Cobrança no HSBC",
+         "page:TabSheet2 hide:TabSheet1 TIPO_CONTA=1 FINALIDADE_DOC=1 CODIGO_BANCO_FORNECEDOR=399 exit:DBEdit13"},
+        {399, "30", false, "341", false, "Liquidação de Títulos em Carteira de Cobrança no HSBC", "nowrite:CODIGO_BANCO_FORNECEDOR exit:DBEdit13"},
+        {399, "31", false, "399", false, "Liquidação de Títulos em Carteira de Cobrança em outros Bancos",
+         "page:TabSheet2 CODIGO_BANCO_FORNECEDOR=null TIPO_CONTA=1 FINALIDADE_DOC=1"},
+        {399, "31", false, "341", false, "Liquidação de Títulos em Carteira de Cobrança em outros Bancos", "nowrite:CODIGO_BANCO_FORNECEDOR"},
+        // The empty entry does nothing.
+        {399, "", false, "", false, nullptr, "none"},
+        // At showing: the same sheets without any write or bank default; the value also editable for "02".
+        {399, "01", true, "", true, "Crédito em Conta Corrente",
+         "page:TabSheet1 nowrite:MODALIDADE_PAGAMENTO nowrite:TIPO_CONTA nowrite:CODIGO_BANCO_FORNECEDOR nowrite:CODIGO_PARAMETRO_PAG_INSS "
+         "edit:DBEdit3 hide:DBEdit11"},
+        {399, "02", false, "", true, "Crédito Administrativo", "edit:DBEdit3 lock:DBEdit8"},
+        {399, "05", false, "", true, "Crédito em Conta Poupança", "nowrite:TIPO_CONTA"},
+        {399, "07", false, "", true, "Emissão de Cheque Salário", "untouched:DBEdit3 lock:DBEdit7"},
+        {399, "34", false, "", true, "Arrecadação de Tributos Federeais", "nowrite:FINALIDADE_DOC lock:AdrockDBRadioGroup12 show:DBEdit11"},
+        {399, "31", false, "341", true, "Liquidação de Títulos em Carteira em outros Bancos", "page:TabSheet2 hide:TabSheet1 exit:DBEdit13 nowrite:TIPO_CONTA"},
+        {399, "30", false, "", true, "Liquidação de Títulos em Carteira de Cobrança no HSBC", "nowrite:CODIGO_BANCO_FORNECEDOR"},
+        {399, "99", false, "", true, nullptr, "none"},
+    };
+    for (const FolhaCaso &c : casos)
+        confereFolha(c);
+}
+
 } // namespace

@@ -1,0 +1,223 @@
+#include "tests/payables/windows/ModalidadeFixture.h"
+
+#include "platform/ui/DataControls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace korva::payables;
+using namespace korva;
+
+namespace {
+
+using test::ModalidadeEditor;
+
+// The old Bradesco page (bank 237 with a layout other than "CNAB 240") and HSBC's, which arrange their own sheets,
+// and the showing steps that touch them, the old Bradesco account bank's name and the favoured party's lock.
+class ModalidadeFolhas : public ModalidadeEditor
+{
+protected:
+    void SetUp() override
+    {
+        ModalidadeEditor::SetUp();
+        exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (341, 'Itau', NULL), (399, 'HSBC', NULL)"));
+    }
+    dataset::Field &campo(const char *nome) { return editor->MainTable->FieldByName(QString::fromLatin1(nome)); }
+    void bancoFornecedor(int id, const char *banco)
+    {
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = %1 WHERE ID_TITULO_PAGAR_MODALIDADE = :I")
+                 .arg(QString::fromLatin1(banco)),
+             {{QStringLiteral("I"), id}});
+    }
+    // The entry of the page's list, chosen as the user chooses it.
+    void escolhe(const char *lista, int indice)
+    {
+        auto *combo = editor->controle<QComboBox>(QString::fromLatin1(lista));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_LT(indice, combo->count());
+        combo->activated(indice);
+    }
+    // The sheet control holding sheet `folha`, its current sheet's name and caption, and whether `folha` is offered.
+    QTabWidget *abas(const char *folha) const
+    {
+        return qobject_cast<QTabWidget *>(editor->controle(QString::fromLatin1(folha))->parentWidget()->parentWidget());
+    }
+    QString atual(const char *folha) const { return abas(folha)->currentWidget()->objectName(); }
+    QString legenda(const char *folha) const
+    {
+        QTabWidget *t = abas(folha);
+        return t->tabText(t->indexOf(editor->controle(QString::fromLatin1(folha))));
+    }
+    bool oferecida(const char *folha) const { return abaOferecida(folha); }
+    bool somenteLeitura(const char *nome) const { return editor->controle<QLineEdit>(QString::fromLatin1(nome))->isReadOnly(); }
+    bool mostrado(const char *nome) const { return editor->visivel(QString::fromLatin1(nome)); }
+};
+
+// Choosing entries of the old Bradesco list: the sheet alone, the value, the balance-check times, the DOC/TED type,
+// the tracked titles' bar-code data by the supplier bank and the boleto bank's exit.
+TEST_F(ModalidadeFolhas, OldBradescoListArrangesItsSheets)
+{
+    linha(1, 237, "01");
+    bancoFornecedor(1, "341");
+    edita(1, [&] {
+        ASSERT_TRUE(oferecida("TabBradesco"));
+        escolhe("DBComboBox1", 4); // TED CIP
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("07"));
+        EXPECT_EQ(campo("DESCRICAO_MODALIDADE").AsString(), QStringLiteral("TED CIP"));
+        EXPECT_EQ(atual("TabSheet_doc"), QStringLiteral("TabSheet_doc"));
+        EXPECT_EQ(legenda("TabSheet_doc"), QStringLiteral("TED CIP"));
+        for (const char *f : {"TabSheet_cc", "TabSheet_terceiro", "TabSheet_ChequeOp", "TabDDA"})
+            EXPECT_FALSE(oferecida(f)) << f;
+        EXPECT_TRUE(somenteLeitura("DBEdit1"));
+        EXPECT_TRUE(mostrado("AdrockDBDateTimeEdit4"));
+        // An edited row keeps its titularity; the click shows the full purpose group for an empty one.
+        EXPECT_TRUE(campo("CAMPO_LIVRE").IsNull());
+        EXPECT_TRUE(mostrado("AdrockRadioGroup3"));
+        EXPECT_FALSE(mostrado("AdrockRadioGroup4"));
+        // Leaving the DOC sheet's balance-check time gives the empty titularity "C".
+        auto *hora = editor->controle<ui::DBEdit>(QStringLiteral("AdrockDBDateTimeEdit4"));
+        ASSERT_TRUE(hora->OnExit);
+        hora->OnExit(hora);
+        EXPECT_EQ(campo("CAMPO_LIVRE").AsString(), QStringLiteral("C"));
+
+        escolhe("DBComboBox1", 3); // Crédito Conta Corrente Real Time
+        EXPECT_EQ(atual("TabSheet_cc"), QStringLiteral("TabSheet_cc"));
+        EXPECT_EQ(legenda("TabSheet_cc"), QStringLiteral("Crédito em Conta Corrente Real Time"));
+        EXPECT_FALSE(somenteLeitura("DBEdit1"));
+        EXPECT_TRUE(mostrado("AdrockDBDateTimeEdit1"));
+        EXPECT_FALSE(mostrado("AdrockRadioGroup5"));
+
+        escolhe("DBComboBox1", 0); // Crédito Conta Corrente
+        EXPECT_FALSE(mostrado("AdrockDBDateTimeEdit1"));
+        EXPECT_TRUE(mostrado("AdrockRadioGroup5"));
+        EXPECT_EQ(campo("INSTRUCAO").AsString(), QString());
+
+        // Tracked titles: the bar-code data for another bank's title, not for Bradesco's own.
+        escolhe("DBComboBox1", 7);
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("30"));
+        EXPECT_EQ(atual("TabDDA"), QStringLiteral("TabDDA"));
+        EXPECT_EQ(legenda("TabDDA"), QStringLiteral("Rastreamento de Titulos (DDA)"));
+        EXPECT_TRUE(mostrado("Panel14"));
+        EXPECT_NE(editor->controle(QStringLiteral("dbeReconhecimentoDividaDDA")), nullptr);
+        campo("CODIGO_BANCO_FORNECEDOR").SetValue(237);
+        escolhe("DBComboBox1", 7);
+        EXPECT_FALSE(mostrado("Panel14"));
+
+        // A third party's boleto: the boleto bank's exit names the bank.
+        campo("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+        escolhe("DBComboBox1", 6);
+        EXPECT_EQ(atual("TabSheet_terceiro"), QStringLiteral("TabSheet_terceiro"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lbbanco"))->text(), QStringLiteral("Itau"));
+        EXPECT_TRUE(somenteLeitura("DBEdit1"));
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+}
+
+// Choosing entries of HSBC's list: HSBC's bank into an empty one with the bank's exit, branch and account locked
+// by the entry, the INSS code shown only for federal taxes; other banks' titles drop HSBC; the empty entry does
+// nothing.
+TEST_F(ModalidadeFolhas, HsbcListArrangesItsSheetsAndItsBank)
+{
+    linha(1, 399, "01");
+    edita(1, [&] {
+        ASSERT_TRUE(oferecida("TabHSBC"));
+        escolhe("DBComboBox2", 1); // Crédito Administrativo
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("02"));
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 399);
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblNomeDBEdit6"))->text(), QStringLiteral("HSBC"));
+        EXPECT_EQ(legenda("TabSheet1"), QStringLiteral("Crédito Administrativo"));
+        EXPECT_FALSE(somenteLeitura("DBEdit7"));
+        EXPECT_TRUE(somenteLeitura("DBEdit8"));
+        EXPECT_FALSE(mostrado("DBEdit11"));
+
+        campo("CODIGO_BANCO_FORNECEDOR").SetValue(341);
+        escolhe("DBComboBox2", 5); // Arrecadação de Tributos Federais
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 341);
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("95"));
+        EXPECT_TRUE(editor->controle<ui::DBRadioGroup>(QStringLiteral("AdrockDBRadioGroup12"))->ReadOnly());
+        EXPECT_TRUE(somenteLeitura("DBEdit7"));
+        EXPECT_TRUE(mostrado("DBEdit11"));
+        EXPECT_TRUE(mostrado("Label17"));
+
+        campo("CODIGO_BANCO_FORNECEDOR").SetValue(399);
+        escolhe("DBComboBox2", 7); // other banks' titles
+        EXPECT_TRUE(campo("CODIGO_BANCO_FORNECEDOR").IsNull());
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("1"));
+        EXPECT_EQ(campo("TIPO_CONTA").AsInteger(), 1);
+        EXPECT_EQ(atual("TabSheet2"), QStringLiteral("TabSheet2"));
+        EXPECT_FALSE(oferecida("TabSheet1"));
+
+        escolhe("DBComboBox2", 8); // the empty entry
+        EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QStringLiteral("31"));
+        EXPECT_EQ(atual("TabSheet2"), QStringLiteral("TabSheet2"));
+        EXPECT_EQ(mostrados(), QStringList());
+    });
+}
+
+// Showing a stored row arranges the old Bradesco and HSBC sheets from its code without writing; the old Bradesco
+// account bank gets its name.
+TEST_F(ModalidadeFolhas, ShowingArrangesTheStoredCodeWithoutWrites)
+{
+    linha(1, 237, "05");
+    linha(2, 399, "34");
+    linha(3, 399, "31");
+    bancoFornecedor(1, "341");
+    bancoFornecedor(3, "341");
+    edita(1, [&] {
+        EXPECT_EQ(atual("TabSheet_cc"), QStringLiteral("TabSheet_cc"));
+        EXPECT_EQ(legenda("TabSheet_cc"), QStringLiteral("Crédito em Conta Corrente Real Time"));
+        EXPECT_TRUE(mostrado("AdrockDBDateTimeEdit1"));
+        EXPECT_FALSE(mostrado("AdrockRadioGroup5"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblNomeDBEdit19"))->text(), QStringLiteral("Itau"));
+    });
+    edita(2, [&] {
+        EXPECT_EQ(legenda("TabSheet1"), QStringLiteral("Arrecadação de Tributos Federeais"));
+        EXPECT_TRUE(mostrado("DBEdit11"));
+        EXPECT_TRUE(somenteLeitura("DBEdit8"));
+        EXPECT_TRUE(editor->controle<ui::DBRadioGroup>(QStringLiteral("AdrockDBRadioGroup12"))->ReadOnly());
+        EXPECT_TRUE(campo("FINALIDADE_DOC").IsNull());
+        EXPECT_TRUE(campo("CODIGO_BANCO_FORNECEDOR").IsNull());
+    });
+    edita(3, [&] {
+        EXPECT_EQ(atual("TabSheet2"), QStringLiteral("TabSheet2"));
+        EXPECT_EQ(legenda("TabSheet2"), QStringLiteral("Liquidação de Títulos em Carteira em outros Bancos"));
+        EXPECT_FALSE(oferecida("TabSheet1"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("Label21"))->text(), QStringLiteral("Itau"));
+        EXPECT_TRUE(campo("TIPO_CONTA").IsNull());
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 341);
+    });
+}
+
+// A title naming a favoured party: its account and document cannot be changed on any page, their edits take the
+// button face; the supplier-bank look-ups are off but Banrisul's, Safra's and Sofisa's. Without one all stay usable.
+TEST_F(ModalidadeFolhas, FavouredPartyLocksTheFavouredAccount)
+{
+    linha(1, 237, "01");
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    const char *const edits[] = {"DBEdit19", "DBEdit6", "DBEdit7", "DBEdit4", "DBEdit5", "edtSofisaFavorecido"};
+    const char *const desligados[] = {"SpeedButton2", "SpeedButton8", "psqBancoBB1", "psqBancoItau1", "psqBancoBradesco", "SpeedButton29"};
+    edita(1, [&] {
+        for (const char *e : edits)
+            EXPECT_FALSE(somenteLeitura(e)) << e;
+        for (const char *b : desligados)
+            EXPECT_TRUE(editor->controle(QString::fromLatin1(b))->isEnabled()) << b;
+    });
+    detalhe->MainTable->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(5);
+    edita(1, [&] {
+        for (const char *e : edits) {
+            EXPECT_TRUE(somenteLeitura(e)) << e;
+            EXPECT_EQ(editor->controle(QString::fromLatin1(e))->palette().color(QPalette::Base), face) << e;
+        }
+        for (const char *b : desligados)
+            EXPECT_FALSE(editor->controle(QString::fromLatin1(b))->isEnabled()) << b;
+        for (const char *b : {"btnBanrisulBancoFornecedor", "btnSafraBancoFornecedor", "btnSofisaBancoFornecedor"})
+            EXPECT_TRUE(editor->controle(QString::fromLatin1(b))->isEnabled()) << b;
+        EXPECT_FALSE(editor->B_AtualizaCadForn->isEnabled());
+    });
+}
+
+} // namespace

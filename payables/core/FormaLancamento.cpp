@@ -197,6 +197,11 @@ void santander(EstadoModalidade &e, const EntradaModalidade &in)
         e.grade = true;
     }
     Q_UNUSED(todos);
+    // The sheet shown is captioned with the form of entry; the sheets of taxes without a bar code say so.
+    if (e.pagina.startsWith(QLatin1String("Tab")) && e.pagina != QLatin1String("TabSantander"))
+        e.texto[e.pagina] = e.pagina == QLatin1String("TabTributoSantander") || e.pagina == QLatin1String("TabIpvaSantander")
+                                ? s("Tributos e Impostos SEM código de barras - ") + in.descricao
+                                : in.descricao;
     const bool banco = m != QLatin1String("01") && in.codigoFavorecido == 0;
     habilita(e, "dbeCodBancoFornSantander", banco);
     habilita(e, "psqBancoSantander1", banco);

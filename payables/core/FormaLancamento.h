@@ -62,6 +62,7 @@ struct EntradaModalidade
     int banco = 0;
     bool cnab240 = false;           // bank 237: the paying bank's layout is "CNAB 240"
     QString modalidade;             // MODALIDADE_PAGAMENTO
+    QString descricao;              // the form of entry as the page's list shows it, else DESCRICAO_MODALIDADE
     int pagamentoFgts = 0;          // PAGAMENTO_FGTS
     bool novo = false;              // the record is being inserted
     bool editando = false;          // in edit or insert

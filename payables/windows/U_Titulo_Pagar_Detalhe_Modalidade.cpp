@@ -401,6 +401,11 @@ EntradaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::entrada() const
     e.banco = banco();
     e.cnab240 = m_leiautePagfor == QLatin1String("CNAB 240");
     e.modalidade = modalidade();
+    if (const PaginaBanco *p = paginaDoBanco(e.banco, e.cnab240))
+        if (auto *lista = controle<QComboBox>(latin(p->lista)))
+            e.descricao = lista->currentText();
+    if (e.descricao.isEmpty())
+        e.descricao = linha().FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).AsString();
     e.pagamentoFgts = linha().FieldByName(QStringLiteral("PAGAMENTO_FGTS")).AsInteger();
     e.novo = linha().State() == dataset::dsInsert;
     e.editando = editando();
@@ -860,6 +865,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick()
 {
+    // A PIX transfer's key is checked as leaving its edit checks it (on the row's own PIX page).
+    if (modalidade() == QLatin1String("45")) {
+        const int b = banco();
+        const char *chave = b == 341 ? "memoChave" : b == 237 ? "DBM_chave_pix" : b == 637 ? "edt_Sofisa_chave_pix" : b == 41 ? "edt_Banrisul_chave_pix" : nullptr;
+        if (chave && !ChavePixExit(latin(chave)))
+            return;
+    }
     SetaValorCampoBoleto(true);
     TF_DetailGrid2::B_GravaClick();
 }

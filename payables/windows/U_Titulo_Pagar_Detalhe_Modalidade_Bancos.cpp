@@ -537,6 +537,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhasBanco()
     // balance-check time, and the tracked title's bar-code data.
     if (QWidget *aba = controle(QStringLiteral("TabBradesco"))) {
         edit(aba, "DBEdit1", "VALOR", "Valor");
+        // The boleto code's clear button: the code edit emptied and focused.
+        if (auto *codigo = controle<QLineEdit>(QStringLiteral("ed_Codigo_Barra")); codigo && !controle(QStringLiteral("SpeedButton1"))) {
+            auto *limpa = forms::control<QToolButton>(aba, "SpeedButton1", ui::ControlKind::TSpeedButton);
+            limpa->setText(QStringLiteral("Limpar"));
+            if (QLayout *fila = codigo->parentWidget()->layout())
+                fila->addWidget(limpa);
+            connect(limpa, &QToolButton::clicked, this, [codigo] {
+                codigo->clear();
+                codigo->setFocus();
+            });
+        }
         if (QWidget *cc = controle(QStringLiteral("TabSheet_cc")); cc && !controle(QStringLiteral("AdrockRadioGroup5"))) {
             colunaDe(cc)->addWidget(forms::control<QLabel>(cc, "Label45", ui::ControlKind::None, QStringLiteral("Tipo Documento")));
             colunaDe(cc)->addWidget(forms::control<QGroupBox>(cc, "AdrockRadioGroup5", ui::ControlKind::None));

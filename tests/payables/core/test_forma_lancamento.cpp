@@ -1027,4 +1027,38 @@ TEST(FolhaFormaLancamento, HsbcSheetsByEntryAndAtShowing)
         confereFolha(c);
 }
 
+// Santander's sheet shown is captioned with the form of entry; its tax sheets without a bar code say so.
+TEST(HabilitaCamposModalidade, SantanderSheetCaptionIsTheFormOfEntry)
+{
+    const struct
+    {
+        const char *codigo;
+        const char *descricao;
+        const char *folha;
+        const char *legenda;
+    } casos[] = {
+        {"01", "Crédito em Conta Corrente", "TabCreditoCCSantander", "Crédito em Conta Corrente"},
+        {"17", "Tributo - GPS (Guia da Previdência Social)", "TabTributoSantander",
+         "Tributos e Impostos SEM código de barras - Tributo - GPS (Guia da Previdência Social)"},
+        {"26", "Tributo - LICENCIAMENTO SP, RS e MG", "TabIpvaSantander", "Tributos e Impostos SEM código de barras - Tributo - LICENCIAMENTO SP, RS e MG"},
+        {"31", "Liquidação de Títulos outros Bancos", "TabDupBancariaSantander", "Liquidação de Títulos outros Bancos"},
+    };
+    for (const auto &c : casos) {
+        EntradaModalidade e;
+        e.banco = 33;
+        e.modalidade = QString::fromLatin1(c.codigo);
+        e.descricao = QString::fromUtf8(c.descricao);
+        const EstadoModalidade r = HabilitaCamposModalidade(e);
+        EXPECT_EQ(r.pagina, QString::fromLatin1(c.folha)) << c.codigo;
+        EXPECT_EQ(r.texto.value(QString::fromLatin1(c.folha)), QString::fromUtf8(c.legenda)) << c.codigo;
+    }
+    // A form the page does not know shows no sheet and captions none.
+    EntradaModalidade e;
+    e.banco = 33;
+    e.modalidade = QStringLiteral("99");
+    e.descricao = QStringLiteral("Outra");
+    for (const QString &nome : HabilitaCamposModalidade(e).texto.keys())
+        EXPECT_FALSE(nome.startsWith(QLatin1String("Tab"))) << nome.toStdString();
+}
+
 } // namespace

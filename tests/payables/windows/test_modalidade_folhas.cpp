@@ -220,4 +220,31 @@ TEST_F(ModalidadeFolhas, FavouredPartyLocksTheFavouredAccount)
     });
 }
 
+// Saving a PIX transfer checks the key of the row's own PIX page first: a bad one is told and nothing is saved.
+// The old Bradesco boleto code's clear button empties the code.
+TEST_F(ModalidadeFolhas, SavingAPixTransferChecksItsKeyAndTheBoletoCodeClears)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 240' WHERE CODIGO_BANCO = 237"));
+    linha(1, 237, "45");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CHAVE = '02', CHAVE_PIX = 'sem.arroba' WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    edita(1, [&] {
+        ASSERT_TRUE(oferecida("TabBradescoCNAB240"));
+        clearMessages();
+        editor->B_Grava->click();
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:O padrão do Tipo Chave E-mail está incorreto\r\nFavor verificar.")});
+        EXPECT_EQ(editor->MainTable->State(), dataset::dsEdit);
+    });
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT CHAVE_PIX FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 1")).toString(),
+              QStringLiteral("sem.arroba"));
+
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 237"));
+    linha(2, 237, "31");
+    edita(2, [&] {
+        QLineEdit *codigo = edit("ed_Codigo_Barra");
+        codigo->setText(QStringLiteral("1234"));
+        editor->controle<QToolButton>(QStringLiteral("SpeedButton1"))->click();
+        EXPECT_TRUE(codigo->text().isEmpty());
+    });
+}
+
 } // namespace

@@ -545,11 +545,16 @@ void banrisul(EstadoModalidade &e, const EntradaModalidade &in)
         }
         if (pix && in.editando)
             grava(e, "CODIGO_COMPENSACAO", QStringLiteral("009"));
+        if (in.bancoFornecedor > 0)
+            e.saidas << QStringLiteral("edtBanrisulBancoFornecedor");
     } else if (noGrupo(m, "20, 30, 31")) {
         ativa("tabBanrisulTT");
         e.grade = true;
+        if (in.bancoFornecedor != 0)
+            e.saidas << QStringLiteral("edtBanrisulBancoFornecedorTT");
     } else if (m == QLatin1String("11")) {
         ativa("tabBanrisulContasTributosComCodigoBarras");
+        e.layoutContaTributo = true;
     } else if (noGrupo(m, "16, 17, 18")) {
         ativa("tabBanrisulTributo");
         folhaTributo(e, m, "PnlBanrisulFavorecido", "LblExercicioBanrisul", "edtExercicioBanrisul", "Banrisul");
@@ -576,12 +581,16 @@ void safra(EstadoModalidade &e, const EntradaModalidade &in)
         for (const char *c : {"edtSafraBancoFornecedor", "edtSafraAgencia", "edtSafraDigitoAgencia", "edtSafraConta", "edtSafraDigitoConta",
                               "btnSafraBancoFornecedor"})
             habilita(e, c, true);
+        if (in.bancoFornecedor > 0)
+            e.saidas << QStringLiteral("edtSafraBancoFornecedor");
         grava(e, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
         grava(e, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
     } else if (noGrupo(m, "CAB, COB")) {
         pagina.ativa("tabSafraTitulo");
         e.texto[QStringLiteral("tabSafraTitulo")] = s("Liquidação de cobrança");
         e.grade = true;
+        if (in.bancoFornecedor != 0)
+            e.saidas << QStringLiteral("edtSafraBancoFornecedorTT");
     }
 }
 
@@ -607,11 +616,16 @@ void sofisa(EstadoModalidade &e, const EntradaModalidade &in)
     if (noGrupo(m, "01, 03, 04, 05, 41, 43, 44, 50, 70")) {
         ativa("tabSofisaContaCorrente");
         contaSofisaSicoob(e, in, "rgpSofisaCamaraCompensacao", "03, 41, 43, 44");
+        if (in.bancoFornecedor > 0)
+            e.saidas << QStringLiteral("edtSofisaBancoFornecedor");
     } else if (noGrupo(m, "30, 31")) {
         ativa("tabSofisaTT");
         e.grade = true;
+        if (in.bancoFornecedor != 0)
+            e.saidas << QStringLiteral("edtSofisaBancoFornecedorTT");
     } else if (m == QLatin1String("11")) {
         ativa("tabSofisaContasTributosComCodigoBarras");
+        e.layoutContaTributo = true;
     } else if (noGrupo(m, "16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27")) {
         ativa("tabSofisaTributo");
         folhaTributo(e, m, "pnlSofisaFavorecido", "LblExercicioSofisa", "edtExercicioSofisa", "Sofisa");
@@ -634,11 +648,16 @@ void sicoob(EstadoModalidade &e, const EntradaModalidade &in)
     if (noGrupo(m, "01, 03, 05, 41, 43")) {
         ativa("TbSCreditoCCSicoob");
         contaSofisaSicoob(e, in, "cxDBRadioGroup28", "03, 41, 43");
+        if (in.bancoFornecedor > 0)
+            e.saidas << QStringLiteral("DBEdit156");
     } else if (noGrupo(m, "30, 31")) {
         ativa("TbSDupBancariaSicoob");
         e.grade = true;
+        if (in.bancoFornecedor != 0)
+            e.saidas << QStringLiteral("DBEdtCodBancoFornSicoob");
     } else if (m == QLatin1String("11")) {
         ativa("TbSContasTributosComCodigoBarrasSicoob");
+        e.layoutContaTributo = true;
     } else if (noGrupo(m, "16, 17, 18")) {
         ativa("TbSTributoSicoob");
         folhaTributo(e, m, "PnlFavorecidoCPF_CNPJSicoob", "LblExercicioSicoob", "DBEditExercicioSicoob", "Sicoob");

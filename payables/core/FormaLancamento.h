@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -52,6 +53,10 @@ struct EstadoModalidade
     // Edits and groups made editable (true) or locked, read-only with the menu colour (false).
     QMap<QString, bool> editavel;
     bool grade = false;
+    // The supplier-bank edits whose exit runs after the state is applied, in order.
+    QStringList saidas;
+    // The bills-and-taxes sheet is laid out again by the page's layout group (bar code or digitable line).
+    bool layoutContaTributo = false;
     // The value the run writes last into `coluna` (invalid: not written).
     QVariant gravado(const QString &coluna) const;
 };

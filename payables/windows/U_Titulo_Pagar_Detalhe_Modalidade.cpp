@@ -573,6 +573,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraFormaLancamento()
         dbeFilialCitiBankExit();
     if (estado.grade)
         CarregaCamposBoleto();
+    // The supplier bank's exits of the sheet shown, and the bills-and-taxes sheet by its layout group.
+    for (const QString &edit : estado.saidas)
+        SaidaBancoFornecedor(edit);
+    if (estado.layoutContaTributo) {
+        const char *grupo = e.banco == 41 ? "rgpBanrisulTipoLayout" : e.banco == 637 ? "rgpSofisaTipoLayout" : "RdGTipoLayoutTributosSicoob";
+        auto *linhaDigitavel = controle<QRadioButton>(latin(grupo) + QStringLiteral(".1"));
+        AjustaLayoutContaTributo(linhaDigitavel && linhaDigitavel->isChecked() ? QStringLiteral("L") : QStringLiteral("B"));
+    }
     InicializaCamposBanco();
     if (e.banco == 41)
         TipoChaveBanrisulClick();

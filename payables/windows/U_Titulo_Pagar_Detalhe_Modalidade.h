@@ -147,6 +147,8 @@ public:
     void ArrumaFolhasBanco(const QString &codigo, bool mostrando);
     void MostraFolhasBanco();
     void BloqueiaFavorecido();
+    // The exit of a supplier-bank edit (a favoured account's or a boleto's) that a page set-up runs.
+    void SaidaBancoFornecedor(const QString &edit);
 
 protected:
     void FormShow() override;

@@ -609,10 +609,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArrumaFolhasBanco(const QString &codigo
     aplica(r.estado);
     if (r.tipoDocTed)
         TipoDocTedClick();
-    if (r.saidaBanco == QLatin1String("DBEdit6"))
-        BancoContaExit(r.saidaBanco);
-    else if (!r.saidaBanco.isEmpty())
-        BancoBoletoExit(r.saidaBanco);
+    if (!r.saidaBanco.isEmpty())
+        SaidaBancoFornecedor(r.saidaBanco);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SaidaBancoFornecedor(const QString &edit)
+{
+    // The favoured account's bank edits and the boleto bank edits are told apart by their pages' tables; each exit
+    // passes over a name that is not its own.
+    BancoContaExit(edit);
+    BancoBoletoExit(edit);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraFolhasBanco()

@@ -1061,4 +1061,46 @@ TEST(HabilitaCamposModalidade, SantanderSheetCaptionIsTheFormOfEntry)
         EXPECT_FALSE(nome.startsWith(QLatin1String("Tab"))) << nome.toStdString();
 }
 
+// The database-list banks' page set-up runs the supplier bank's exit of the sheet shown (the account's for a bank
+// above 0, the collection's for any bank given) and lays the bills-and-taxes sheet out again.
+TEST(HabilitaCamposModalidade, DatabaseListBanksRunTheSheetsBankExits)
+{
+    const struct
+    {
+        int banco;
+        const char *codigo;
+        int fornecedor;
+        const char *saidas;
+        bool layout;
+    } casos[] = {
+        {41, "01", 341, "edtBanrisulBancoFornecedor", false},
+        {41, "01", 0, "", false},
+        {41, "31", 341, "edtBanrisulBancoFornecedorTT", false},
+        {41, "11", 341, "", true},
+        {41, "16", 341, "", false},
+        {422, "DOC", 341, "edtSafraBancoFornecedor", false},
+        {422, "COB", 341, "edtSafraBancoFornecedorTT", false},
+        {422, "COB", 0, "", false},
+        {637, "03", 341, "edtSofisaBancoFornecedor", false},
+        {637, "30", 341, "edtSofisaBancoFornecedorTT", false},
+        {637, "11", 0, "", true},
+        {637, "45", 341, "", false},
+        {756, "41", 341, "DBEdit156", false},
+        {756, "31", 341, "DBEdtCodBancoFornSicoob", false},
+        {756, "11", 341, "", true},
+        {756, "99", 341, "", false},
+    };
+    for (const auto &c : casos) {
+        EntradaModalidade e;
+        e.banco = c.banco;
+        e.modalidade = QString::fromLatin1(c.codigo);
+        e.bancoFornecedor = c.fornecedor;
+        e.editando = true;
+        const EstadoModalidade r = HabilitaCamposModalidade(e);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.banco).arg(QString::fromLatin1(c.codigo)).arg(c.fornecedor).toStdString());
+        EXPECT_EQ(r.saidas.join(QLatin1Char(' ')), QString::fromLatin1(c.saidas));
+        EXPECT_EQ(r.layoutContaTributo, c.layout);
+    }
+}
+
 } // namespace

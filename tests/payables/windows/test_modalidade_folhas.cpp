@@ -247,4 +247,15 @@ TEST_F(ModalidadeFolhas, SavingAPixTransferChecksItsKeyAndTheBoletoCodeClears)
     });
 }
 
+// Showing a database-list bank's collection row runs its boleto bank's exit: the bank's name stays on the sheet.
+TEST_F(ModalidadeFolhas, ShowingACollectionRowNamesItsBoletoBank)
+{
+    linha(1, 637, "30");
+    bancoFornecedor(1, "341");
+    edita(1, [&] {
+        EXPECT_TRUE(mostrado("tabSofisaTT"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("LblBancoFornSofisa"))->text(), QStringLiteral("Itau"));
+    });
+}
+
 } // namespace

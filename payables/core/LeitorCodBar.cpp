@@ -20,10 +20,10 @@ ConfiguracaoLeitor AplicaParametroLeitor(const ParametroLeitor &p, ConfiguracaoL
     cfg.porta = p.porta.toString().trimmed();
     bool ok = false;
     const int velocidade = p.velocidade.toInt(&ok);
-    if (ok && QList<int>{2400, 4800, 9600, 14400, 19200, 38400}.contains(velocidade))
+    if (ok && VelocidadesLeitor().contains(velocidade))
         cfg.velocidade = velocidade;
     const int dados = p.bitsDados.toInt(&ok);
-    if (ok && dados >= 5 && dados <= 8)
+    if (ok && BitsDadosLeitor().contains(dados))
         cfg.bitsDados = dados;
     const double parada = p.bitsParada.isNull() ? 0 : p.bitsParada.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
     cfg.parada = parada == 1 ? ParadaLeitor::Um : parada == 1.5 ? ParadaLeitor::UmEMeio : ParadaLeitor::Dois;
@@ -41,6 +41,38 @@ ConfiguracaoLeitor AplicaParametroLeitor(const ParametroLeitor &p, ConfiguracaoL
     else if (fluxo == QLatin1String("Software"))
         cfg.fluxo = FluxoLeitor::Software;
     return cfg;
+}
+
+QList<int> VelocidadesLeitor()
+{
+    return {2400, 4800, 9600, 14400, 19200, 38400};
+}
+
+QList<int> BitsDadosLeitor()
+{
+    return {5, 6, 7, 8};
+}
+
+QStringList ParadasLeitor()
+{
+    return {QStringLiteral("1"), QStringLiteral("1,5"), QStringLiteral("2")};
+}
+
+QStringList ParidadesLeitor()
+{
+    return {QStringLiteral("Nenhum"), QStringLiteral("Par"), QStringLiteral("Ímpar"), QStringLiteral("Marca"), QStringLiteral("Espaço")};
+}
+
+QStringList FluxosLeitor()
+{
+    return {QStringLiteral("Nenhum"), QStringLiteral("Hardware"), QStringLiteral("Software")};
+}
+
+ParametroLeitor ParametroDaConfiguracao(const ConfiguracaoLeitor &c)
+{
+    // The lists run in the order of the enumerations.
+    return ParametroLeitor{c.porta, c.velocidade, c.bitsDados, ParadasLeitor().value(int(c.parada)), ParidadesLeitor().value(int(c.paridade)),
+                           FluxosLeitor().value(int(c.fluxo))};
 }
 
 QStringList PacotesLeitor::recebe(const QByteArray &bytes)

@@ -28,6 +28,7 @@ struct ConfiguracaoLeitor
     ParadaLeitor parada = ParadaLeitor::Um;
     ParidadeLeitor paridade = ParidadeLeitor::Nenhuma;
     FluxoLeitor fluxo = FluxoLeitor::Hardware;
+    bool operator==(const ConfiguracaoLeitor &) const = default;
 };
 
 // One settings row as read from the database (any value may be null).
@@ -44,6 +45,16 @@ std::optional<ParametroLeitor> LeParametroLeitor(korva::db::Connection &c, const
 // stop bits 1 and 1.5 are themselves, anything else two; parity "Nenhum", "Par", "Ímpar", "Marca", any
 // other text space.
 ConfiguracaoLeitor AplicaParametroLeitor(const ParametroLeitor &parametro, ConfiguracaoLeitor anterior);
+
+// What the reader's set-up dialog offers, written as a settings row holds it: the rates the settings take,
+// data bits 5 to 8, the stop bits ("1", "1,5", "2"), the parities and the flow controls.
+QList<int> VelocidadesLeitor();
+QList<int> BitsDadosLeitor();
+QStringList ParadasLeitor();
+QStringList ParidadesLeitor();
+QStringList FluxosLeitor();
+// The settings as a row would hold them: AplicaParametroLeitor of it gives them back.
+ParametroLeitor ParametroDaConfiguracao(const ConfiguracaoLeitor &configuracao);
 
 // The packets received: bytes are gathered until CR LF; each complete packet is handed out without its
 // end, the rest kept for the next bytes.

@@ -244,7 +244,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
 
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { forms::guarded([this] { cadBancoClick(); }); });
     connect(B_AtualizaCadForn, &QToolButton::clicked, this, [this] { forms::guarded([this] { AtualizaContaFornecedor(); }); });
-    connect(B_Leitor, &QToolButton::clicked, this, [this] { forms::guarded([this] { ConfiguraLeitorCodBar(); }); });
+    connect(B_Leitor, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_LeitorClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         if (!m_mostrando)
             forms::guarded([this] { PageControl1Change(); });
@@ -265,6 +265,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     montaCodBar();
     montaPix();
     montaBancos();
+    montaPesquisas();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
@@ -773,22 +774,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()
             return;
         }
         m_configuracao = AplicaParametroLeitor(*parametro, m_configuracao);
-        ComPortLeitor->setPortName(m_configuracao.porta);
-        ComPortLeitor->setBaudRate(m_configuracao.velocidade);
-        ComPortLeitor->setDataBits(QSerialPort::DataBits(m_configuracao.bitsDados));
-        ComPortLeitor->setStopBits(m_configuracao.parada == ParadaLeitor::Um        ? QSerialPort::OneStop
-                                   : m_configuracao.parada == ParadaLeitor::UmEMeio ? QSerialPort::OneAndHalfStop
-                                                                                    : QSerialPort::TwoStop);
-        switch (m_configuracao.paridade) {
-        case ParidadeLeitor::Nenhuma: ComPortLeitor->setParity(QSerialPort::NoParity); break;
-        case ParidadeLeitor::Par: ComPortLeitor->setParity(QSerialPort::EvenParity); break;
-        case ParidadeLeitor::Impar: ComPortLeitor->setParity(QSerialPort::OddParity); break;
-        case ParidadeLeitor::Marca: ComPortLeitor->setParity(QSerialPort::MarkParity); break;
-        case ParidadeLeitor::Espaco: ComPortLeitor->setParity(QSerialPort::SpaceParity); break;
-        }
-        ComPortLeitor->setFlowControl(m_configuracao.fluxo == FluxoLeitor::Nenhum     ? QSerialPort::NoFlowControl
-                                      : m_configuracao.fluxo == FluxoLeitor::Hardware ? QSerialPort::HardwareControl
-                                                                                     : QSerialPort::SoftwareControl);
+        aplicaConfiguracaoLeitor();
         if (m_configuracao.porta.isEmpty() || !ComPortLeitor->open(QIODevice::ReadOnly))
             throw core::Exception(ComPortLeitor->errorString());
     } catch (const std::exception &) {

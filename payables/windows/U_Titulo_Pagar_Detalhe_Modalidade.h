@@ -106,6 +106,20 @@ public:
     bool TipoCodBarExit(const QString &edit);
     void PesquisaBancoBoleto(const QString &botao);
     void PesquisaTipoCodBar(const QString &botao);
+    // The reader's own set-up ("&Leitor"): the port closed, its settings chosen in the set-up dialog (port,
+    // rate, data bits, parity, stop bits, flow control; the port keeps them while the window lives, the next
+    // showing takes the station's settings again when it has any), the port opened again. Its failures are
+    // silent: the lamps tell.
+    void B_LeitorClick();
+    void aplicaConfiguracaoLeitor();
+    // The look-ups of the pages (U_Titulo_Pagar_Detalhe_Modalidade_Pesquisas.cpp): the focus into the edit, the
+    // dialog (`abrePesquisa` when a test answers), the value chosen written into the edit's column as a number or
+    // as text, the row put into edit as typing into a bound edit would; false when nothing was chosen or the
+    // row cannot take it (the caller then runs no exit).
+    bool PesquisaParaCampo(const QString &edit, const PesquisaCadastro &pesquisa, const QString &campo, bool numero);
+    // SICOOB's form-of-entry list chosen while the row is not being edited: the row goes into edit as a bound
+    // list would put it and takes the form; a row that cannot be edited keeps its form, shown again.
+    void DBLkC_ModalidadeSicoobChange(int indice);
     // The bills-and-taxes pages of banks 33, 41, 237 ("CNAB 240"), 637 and 756: the bar code, its four blocks,
     // the layout ("B" bar code, "L" digitable line) and the clear buttons.
     bool ContaTributoExit(int banco);
@@ -174,6 +188,7 @@ private:
     void mostraCodBar();
     void montaPix();
     void mostraPix();
+    void montaPesquisas();
     void montaBancosConta();
     void montaBancos();
     void montaEscolhas();

@@ -6,6 +6,7 @@
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "payables/core/CodigoBarras.h"
+#include "payables/core/LeitorCodBar.h"
 #include "payables/core/TipoCodBar.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -14,11 +15,18 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QToolButton>
 
 namespace korva::payables {
@@ -163,6 +171,71 @@ QGroupBox *grupoLeiaute(QWidget *aba, const char *nome)
     return grupo;
 }
 
+// The reader's set-up: its port (the ports the machine has are offered, any name may be typed), rate, data
+// bits, parity, stop bits and flow control, started from the port's settings.
+class DialogoLeitor : public QDialog
+{
+public:
+    DialogoLeitor(QWidget *dono, const ConfiguracaoLeitor &c) : QDialog(dono)
+    {
+        setObjectName(QStringLiteral("F_Configura_Leitor"));
+        setWindowTitle(QStringLiteral("Leitor CodBar"));
+        setModal(true);
+        auto *form = new QFormLayout(this);
+        m_porta = lista("cbPortaLeitor");
+        m_porta->setEditable(true);
+        for (const QSerialPortInfo &p : QSerialPortInfo::availablePorts())
+            m_porta->addItem(p.portName());
+        m_porta->setCurrentText(c.porta);
+        const ParametroLeitor atual = ParametroDaConfiguracao(c);
+        m_velocidade = lista("cbVelocidadeLeitor");
+        for (int v : VelocidadesLeitor())
+            m_velocidade->addItem(QString::number(v), v);
+        m_dados = lista("cbBitsDadosLeitor");
+        for (int b : BitsDadosLeitor())
+            m_dados->addItem(QString::number(b), b);
+        m_paridade = lista("cbParidadeLeitor");
+        m_paridade->addItems(ParidadesLeitor());
+        m_parada = lista("cbBitsParadaLeitor");
+        m_parada->addItems(ParadasLeitor());
+        m_fluxo = lista("cbFluxoLeitor");
+        m_fluxo->addItems(FluxosLeitor());
+        m_velocidade->setCurrentIndex(m_velocidade->findData(c.velocidade));
+        m_dados->setCurrentIndex(m_dados->findData(c.bitsDados));
+        m_paridade->setCurrentText(atual.paridade.toString());
+        m_parada->setCurrentText(atual.bitsParada.toString());
+        m_fluxo->setCurrentText(atual.controleFluxo.toString());
+        form->addRow(QStringLiteral("Porta"), m_porta);
+        form->addRow(QStringLiteral("Velocidade"), m_velocidade);
+        form->addRow(QStringLiteral("Bits de Dados"), m_dados);
+        form->addRow(QStringLiteral("Paridade"), m_paridade);
+        form->addRow(QStringLiteral("Bits de Parada"), m_parada);
+        form->addRow(QStringLiteral("Controle de Fluxo"), m_fluxo);
+        auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        botoes->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("B_OK"));
+        botoes->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("B_Cancela"));
+        connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(botoes);
+    }
+    // The choices read as the station's settings are: what they cannot hold keeps `anterior`.
+    ConfiguracaoLeitor configuracao(const ConfiguracaoLeitor &anterior) const
+    {
+        return AplicaParametroLeitor(ParametroLeitor{m_porta->currentText().trimmed(), m_velocidade->currentData(), m_dados->currentData(),
+                                                     m_parada->currentText(), m_paridade->currentText(), m_fluxo->currentText()},
+                                     anterior);
+    }
+
+private:
+    QComboBox *lista(const char *nome)
+    {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(nome));
+        return c;
+    }
+    QComboBox *m_porta, *m_velocidade, *m_dados, *m_paridade, *m_parada, *m_fluxo;
+};
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaCodBar()
@@ -193,7 +266,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCodBar()
         auto *tipo = edit(aba, p.tipo, "ID_TIPO_CODBAR");
         auto *botaoTipo = botao(aba, p.botaoTipo, QStringLiteral("..."));
         botaoTipo->setToolTip(QStringLiteral("Pesquisa Banco"));
-        tipo->SetLookupButton(botaoTipo);
+        // SICOOB's type has no F3 of its own.
+        if (qstrcmp(p.tipo, "DBEdTipoCodBarSicoob") != 0)
+            tipo->SetLookupButton(botaoTipo);
         for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), aba), banco, botaoBanco,
                                                            forms::control<QLabel>(aba, p.nomeBanco, ui::ControlKind::None), new QLabel(QStringLiteral("Tipo"), aba),
                                                            tipo, botaoTipo, forms::control<QLabel>(aba, p.nomeTipo, ui::ControlKind::None)})
@@ -204,6 +279,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCodBar()
         const QString b1 = latin(p.botaoBanco), b2 = latin(p.botaoTipo);
         connect(botaoBanco, &QToolButton::clicked, this, [this, b1] { forms::guarded([this, b1] { PesquisaBancoBoleto(b1); }); });
         connect(botaoTipo, &QToolButton::clicked, this, [this, b2] { forms::guarded([this, b2] { PesquisaTipoCodBar(b2); }); });
+        // HSBC's boleto page has its own "Cadastrar Bancos".
+        if (latin(p.aba) == QLatin1String("TabHSBC")) {
+            auto *cadastro = botao(aba, "SpeedButton11", QStringLiteral("Cadastrar Bancos"));
+            cadastro->setToolTip(QStringLiteral("Cadastrar Bancos"));
+            linha->addWidget(cadastro);
+            connect(cadastro, &QToolButton::clicked, this, [this] { forms::guarded([this] { cadBancoClick(); }); });
+        }
         if (p.limpa) {
             const QString l = latin(p.limpa);
             auto *limpa = botao(aba, p.limpa, QStringLiteral("Limpar"));
@@ -215,14 +297,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCodBar()
         if (!legenda)
             legenda = forms::control<QLabel>(aba, p.legenda, ui::ControlKind::None, QStringLiteral("Código de Barra"));
         linha->addWidget(legenda);
+        // The old Bradesco page runs its supplier bank's exit instead when a bank is given (it rebuilds the grid too).
+        const bool pelaSaidaDoBanco = latin(p.aba) == QLatin1String("TabBradesco");
         for (const char *item : {".0", ".1"})
             if (auto *r = controle<QRadioButton>(latin(p.leiaute) + latin(item)))
-                connect(r, &QRadioButton::toggled, this, [this, r, legenda](bool marcado) {
+                connect(r, &QRadioButton::toggled, this, [this, r, legenda, pelaSaidaDoBanco, nomeBanco](bool marcado) {
                     if (!marcado)
                         return;
                     legenda->setText(r->text());
-                    if (!m_mostrando)
-                        forms::guarded([this] { CarregaCamposBoleto(); });
+                    if (m_mostrando)
+                        return;
+                    forms::guarded([this, pelaSaidaDoBanco, nomeBanco] {
+                        if (pelaSaidaDoBanco && MainTable && !this->linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsString().trimmed().isEmpty())
+                            BancoBoletoExit(nomeBanco);
+                        else
+                            CarregaCamposBoleto();
+                    });
                 });
     }
 
@@ -375,20 +465,14 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(const QString &nome)
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaBancoBoleto(const QString &botao)
 {
     const BoletoPagina *p = boletoPorControle(botao);
-    if (!p || !editando())
-        return;
-    controle(latin(p->banco))->setFocus();
-    const QVariant escolhido = escolhePesquisa(this, abrePesquisa, PesquisaBancoModalidade(false));
-    if (escolhido.isNull())
-        return;
-    linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).SetValue(escolhido.toLongLong());
-    BancoBoletoExit(latin(p->banco));
+    if (p && PesquisaParaCampo(latin(p->banco), PesquisaBancoModalidade(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR"), true))
+        BancoBoletoExit(latin(p->banco));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaTipoCodBar(const QString &botao)
 {
     const BoletoPagina *p = boletoPorControle(botao);
-    if (!p || !editando())
+    if (!p || !MainTable || !MainTable->Active())
         return;
     controle(latin(p->tipo))->setFocus();
     const QVariant banco = linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).Value();
@@ -396,11 +480,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaTipoCodBar(const QString &botao
         controle(latin(p->banco))->setFocus();
         return;
     }
-    const QVariant escolhido = escolhePesquisa(this, abrePesquisa, PesquisaTipoCodBarBanco(banco));
-    if (escolhido.isNull())
-        return;
-    linha().FieldByName(QStringLiteral("ID_TIPO_CODBAR")).SetValue(escolhido.toLongLong());
-    TipoCodBarExit(latin(p->tipo));
+    if (PesquisaParaCampo(latin(p->tipo), PesquisaTipoCodBarBanco(banco), QStringLiteral("ID_TIPO_CODBAR"), true))
+        TipoCodBarExit(latin(p->tipo));
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::ContaTributoExit(int banco)
@@ -506,6 +587,42 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaContaTributo(const QString &botao)
             return;
         }
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::aplicaConfiguracaoLeitor()
+{
+    const ConfiguracaoLeitor &c = m_configuracao;
+    ComPortLeitor->setPortName(c.porta);
+    ComPortLeitor->setBaudRate(c.velocidade);
+    ComPortLeitor->setDataBits(QSerialPort::DataBits(c.bitsDados));
+    ComPortLeitor->setStopBits(c.parada == ParadaLeitor::Um ? QSerialPort::OneStop : c.parada == ParadaLeitor::UmEMeio ? QSerialPort::OneAndHalfStop : QSerialPort::TwoStop);
+    switch (c.paridade) {
+    case ParidadeLeitor::Nenhuma: ComPortLeitor->setParity(QSerialPort::NoParity); break;
+    case ParidadeLeitor::Par: ComPortLeitor->setParity(QSerialPort::EvenParity); break;
+    case ParidadeLeitor::Impar: ComPortLeitor->setParity(QSerialPort::OddParity); break;
+    case ParidadeLeitor::Marca: ComPortLeitor->setParity(QSerialPort::MarkParity); break;
+    case ParidadeLeitor::Espaco: ComPortLeitor->setParity(QSerialPort::SpaceParity); break;
+    }
+    ComPortLeitor->setFlowControl(c.fluxo == FluxoLeitor::Nenhum     ? QSerialPort::NoFlowControl
+                                  : c.fluxo == FluxoLeitor::Hardware ? QSerialPort::HardwareControl
+                                                                     : QSerialPort::SoftwareControl);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick()
+{
+    if (ComPortLeitor->isOpen())
+        ComPortLeitor->close();
+    {
+        DialogoLeitor dialogo(this, m_configuracao);
+        if (dialogo.exec() == QDialog::Accepted)
+            m_configuracao = dialogo.configuracao(m_configuracao);
+    }
+    m_pacotes.limpa();
+    aplicaConfiguracaoLeitor();
+    // A port that will not open is no error here: the lamps stay off.
+    if (!ComPortLeitor->isOpen() && !m_configuracao.porta.isEmpty())
+        ComPortLeitor->open(QIODevice::ReadOnly);
+    atualizaLampadas();
 }
 
 } // namespace korva::payables

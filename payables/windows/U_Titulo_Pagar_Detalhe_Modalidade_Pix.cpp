@@ -179,14 +179,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancosConta()
         }
         connect(botao, &QToolButton::clicked, this, [this, n, saida] {
             forms::guarded([this, n, saida] {
-                if (!editando())
-                    return;
-                controle(n)->setFocus();
-                const QVariant escolhido = escolhePesquisa(this, abrePesquisa, PesquisaBancoModalidade(false));
-                if (escolhido.isNull())
-                    return;
-                linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).SetValue(escolhido.toLongLong());
-                BancoContaExit(saida);
+                if (PesquisaParaCampo(n, PesquisaBancoModalidade(false), QStringLiteral("CODIGO_BANCO_FORNECEDOR"), true))
+                    BancoContaExit(saida);
             });
         });
     }
@@ -268,16 +262,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaPix()
             fila->addWidget(w);
         const QString n = latin(c.edit);
         edit->OnExit = [this, n](QObject *) { CodigoPagamentoExit(n); };
-        connect(botao, &QToolButton::clicked, this, [this, n] {
-            forms::guarded([this, n] {
-                if (!editando())
+        // F3 opens it only while the button is shown (HSBC's always).
+        const bool sempre = latin(c.aba) == QLatin1String("TabHSBC");
+        const QString b = latin(c.botao);
+        connect(botao, &QToolButton::clicked, this, [this, n, b, sempre] {
+            forms::guarded([this, n, b, sempre] {
+                if (!sempre && !visivel(b))
                     return;
-                controle(n)->setFocus();
-                const QVariant escolhido = escolhePesquisa(this, abrePesquisa, PesquisaCodigoPagamento());
-                if (escolhido.isNull())
-                    return;
-                linha().FieldByName(QStringLiteral("CODIGO_PARAMETRO_PAG_INSS")).SetValue(escolhido);
-                CodigoPagamentoExit(n);
+                if (PesquisaParaCampo(n, PesquisaCodigoPagamento(), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"), true))
+                    CodigoPagamentoExit(n);
             });
         });
     }

@@ -49,6 +49,45 @@ TEST(LeitorCodBar, SettingsFromTheRowStartingFromThePreviousOnes)
     EXPECT_EQ(AplicaParametroLeitor({QStringLiteral("COM1"), 57600, 8, 1, QStringLiteral("Nenhum"), QStringLiteral("Nenhum")}, anterior).velocidade, 4800);
 }
 
+// The set-up dialog writes its choices as a settings row would hold them; applied, they give the settings
+// back, whatever the previous ones were.
+TEST(LeitorCodBar, SetUpChoicesWrittenAsTheRowHoldsThem)
+{
+    const ConfiguracaoLeitor padrao;
+    const ParametroLeitor p = ParametroDaConfiguracao(padrao);
+    EXPECT_EQ(p.porta.toString(), QStringLiteral("COM2"));
+    EXPECT_EQ(p.velocidade.toInt(), 9600);
+    EXPECT_EQ(p.bitsDados.toInt(), 8);
+    EXPECT_EQ(p.bitsParada.toString(), QStringLiteral("1"));
+    EXPECT_EQ(p.paridade.toString(), QStringLiteral("Nenhum"));
+    EXPECT_EQ(p.controleFluxo.toString(), QStringLiteral("Hardware"));
+
+    const struct
+    {
+        ConfiguracaoLeitor cfg;
+        const char *parada;
+        const char *paridade;
+        const char *fluxo;
+    } casos[] = {
+        {{QStringLiteral("/dev/ttyS1"), 2400, 5, ParadaLeitor::UmEMeio, ParidadeLeitor::Impar, FluxoLeitor::Nenhum}, "1,5", "Ímpar", "Nenhum"},
+        {{QStringLiteral("COM4"), 38400, 7, ParadaLeitor::Dois, ParidadeLeitor::Espaco, FluxoLeitor::Software}, "2", "Espaço", "Software"},
+        {{QStringLiteral("COM1"), 14400, 6, ParadaLeitor::Um, ParidadeLeitor::Marca, FluxoLeitor::Hardware}, "1", "Marca", "Hardware"},
+        {{QStringLiteral("COM1"), 19200, 8, ParadaLeitor::Um, ParidadeLeitor::Par, FluxoLeitor::Nenhum}, "1", "Par", "Nenhum"},
+    };
+    ConfiguracaoLeitor outra;
+    outra.velocidade = 4800;
+    outra.bitsDados = 6;
+    outra.fluxo = FluxoLeitor::Software;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cfg.porta.toStdString());
+        const ParametroLeitor linha = ParametroDaConfiguracao(c.cfg);
+        EXPECT_EQ(linha.bitsParada.toString(), QString::fromUtf8(c.parada));
+        EXPECT_EQ(linha.paridade.toString(), QString::fromUtf8(c.paridade));
+        EXPECT_EQ(linha.controleFluxo.toString(), QString::fromUtf8(c.fluxo));
+        EXPECT_EQ(AplicaParametroLeitor(linha, outra), c.cfg);
+    }
+}
+
 TEST(LeitorCodBar, PacketsEndWithCrLfAcrossReads)
 {
     PacotesLeitor p;

@@ -120,6 +120,9 @@ public:
     // SICOOB's form-of-entry list chosen while the row is not being edited: the row goes into edit as a bound
     // list would put it and takes the form; a row that cannot be edited keeps its form, shown again.
     void DBLkC_ModalidadeSicoobChange(int indice);
+    // Leaving the old Bradesco DOC sheet's full purpose group: an empty account type, or the credit sheet's "1"
+    // or "2", becomes "01" and the account type takes the focus.
+    void FinalidadeDocExit();
     // The bills-and-taxes pages of banks 33, 41, 237 ("CNAB 240"), 637 and 756: the bar code, its four blocks,
     // the layout ("B" bar code, "L" digitable line) and the clear buttons.
     bool ContaTributoExit(int banco);

@@ -339,12 +339,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCodBar()
         }
         linha->addWidget(edit(aba, p.vencimento, "DATA_VENCIMENTO_BOLETO"));
         linha->addWidget(edit(aba, p.valor, "VALOR"));
-        for (const char *b : {p.limpaCodigo, p.limpaBlocos}) {
+        // Sofisa's code has a second clear button that does what the first does.
+        const bool sofisa = banco == 637;
+        for (const char *b : {p.limpaCodigo, p.limpaBlocos, sofisa ? "btnCodBarraSofisaCtaTriComCodigoBarra" : nullptr}) {
             if (!b)
                 continue;
             auto *limpa = botao(aba, b, QStringLiteral("Limpar"));
             linha->addWidget(limpa);
-            const QString n = latin(b);
+            const QString n = latin(b == p.limpaBlocos ? p.limpaBlocos : p.limpaCodigo);
             connect(limpa, &QToolButton::clicked, this, [this, n] { forms::guarded([this, n] { LimpaContaTributo(n); }); });
         }
         auto *barra = grupo->findChild<QRadioButton *>(latin(p.leiaute) + QStringLiteral(".0"));

@@ -12,12 +12,15 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -344,6 +347,87 @@ TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndAClosedInvoiceLocksTheEdit
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     });
     detalhe->v_nota_entrada_fechado = false;
+}
+
+// "&Leitor": the set-up dialog shows the port's settings, its choices go to the port, which is opened again; the
+// dialog opened again reads them back. Cancelled, the port is opened again as it was. What the reader then sends
+// lands in the bank's code edit and Enter takes it apart by the field map.
+TEST_F(ModalidadeEditor, TheReaderSetUpSetsThePortAndReadsItBack)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TIPO_CODBAR (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO) VALUES (95, 1, 'BB', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CONFIG_BOLETO (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO) "
+                        "VALUES (1, 95, 1, 'Valor', 'VALOR_DOCUMENTO', 10, 10, 0), (2, 95, 2, 'Campo Livre', 'CAMPO_LIVRE', 20, 25, 0)"));
+    linha(1, 1, "01");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET ID_TIPO_CODBAR = 95 WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    LeitorFalso leitor;
+    ASSERT_FALSE(leitor.porta().isEmpty());
+    // The dialog's lists by name; `escolhas` set before OK (empty: cancelled).
+    struct Leitura
+    {
+        QString porta, velocidade, dados, paridade, parada, fluxo;
+    };
+    const auto junta = [](const Leitura &l) { return QStringList{l.porta, l.velocidade, l.dados, l.paridade, l.parada, l.fluxo}.join(QLatin1Char('|')); };
+    const auto responde = [](Leitura *lida, const std::optional<Leitura> &escolhas) {
+        test::onModal([lida, escolhas](QWidget *w) {
+            const auto lista = [w](const char *nome) { return w->findChild<QComboBox *>(QString::fromLatin1(nome)); };
+            ASSERT_NE(lista("cbPortaLeitor"), nullptr);
+            *lida = {lista("cbPortaLeitor")->currentText(), lista("cbVelocidadeLeitor")->currentText(), lista("cbBitsDadosLeitor")->currentText(),
+                     lista("cbParidadeLeitor")->currentText(), lista("cbBitsParadaLeitor")->currentText(), lista("cbFluxoLeitor")->currentText()};
+            if (!escolhas) {
+                w->findChild<QPushButton *>(QStringLiteral("B_Cancela"))->click();
+                return;
+            }
+            lista("cbPortaLeitor")->setCurrentText(escolhas->porta);
+            for (const auto &[nome, texto] : {std::pair{"cbVelocidadeLeitor", escolhas->velocidade}, {"cbBitsDadosLeitor", escolhas->dados},
+                                              {"cbParidadeLeitor", escolhas->paridade}, {"cbBitsParadaLeitor", escolhas->parada},
+                                              {"cbFluxoLeitor", escolhas->fluxo}}) {
+                const int i = lista(nome)->findText(texto);
+                ASSERT_GE(i, 0) << nome;
+                lista(nome)->setCurrentIndex(i);
+            }
+            w->findChild<QPushButton *>(QStringLiteral("B_OK"))->click();
+        });
+    };
+    edita(1, [&] {
+        dataset::Query &m = *editor->MainTable;
+        // No settings for the station: the port closed; the dialog starts from the reader's defaults.
+        ASSERT_FALSE(editor->leitorConectado());
+        Leitura lida;
+        clearMessages();
+        responde(&lida, Leitura{leitor.porta(), QStringLiteral("19200"), QStringLiteral("7"), QStringLiteral("Par"), QStringLiteral("2"),
+                                QStringLiteral("Nenhum")});
+        editor->B_Leitor->click();
+        EXPECT_EQ(junta(lida), QStringLiteral("COM2|9600|8|Nenhum|1|Hardware"));
+        ASSERT_TRUE(editor->leitorConectado());
+        EXPECT_EQ(editor->ComPortLeitor->baudRate(), 19200);
+        EXPECT_EQ(editor->ComPortLeitor->dataBits(), QSerialPort::Data7);
+        EXPECT_EQ(editor->ComPortLeitor->parity(), QSerialPort::EvenParity);
+        EXPECT_EQ(editor->ComPortLeitor->stopBits(), QSerialPort::TwoStop);
+        EXPECT_EQ(editor->ComPortLeitor->flowControl(), QSerialPort::NoFlowControl);
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar ativado"));
+        EXPECT_EQ(mostrados(), QStringList());
+        // Opened again: the choices read back; cancelled, the port is open again with them.
+        responde(&lida, std::nullopt);
+        editor->B_Leitor->click();
+        EXPECT_EQ(junta(lida), leitor.porta() + QStringLiteral("|19200|7|Par|2|Nenhum"));
+        ASSERT_TRUE(editor->leitorConectado());
+        EXPECT_EQ(editor->ComPortLeitor->baudRate(), 19200);
+        // The reading lands in Banco do Brasil's code edit; Enter takes it apart.
+        leitor.envia("00196100000000123450000001234567890123456789\r\n");
+        EXPECT_TRUE(espera([&] { return edit("edtCodBarBB")->text() == QStringLiteral("00196100000000123450000001234567890123456789"); }));
+        editor->CodigoBarraEnter(QStringLiteral("edtCodBarBB"));
+        EXPECT_DOUBLE_EQ(m.FieldByName(QStringLiteral("VALOR_DOCUMENTO")).AsFloat(), 123.45);
+        EXPECT_EQ(m.FieldByName(QStringLiteral("CAMPO_LIVRE")).AsString(), QStringLiteral("0000001234567890123456789"));
+        // A port that cannot be opened is no message: the lamps go off, the editor goes on.
+        clearMessages();
+        responde(&lida, Leitura{QStringLiteral("/dev/korva-sem-leitor"), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("Nenhum"),
+                                QStringLiteral("1"), QStringLiteral("Nenhum")});
+        editor->B_Leitor->click();
+        EXPECT_FALSE(editor->leitorConectado());
+        EXPECT_EQ(mostrados(), QStringList());
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_TRUE(editor->B_Grava->isEnabled());
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "entry_invoice/core/ComandosNota.h"
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "items/core/ComplementosItem.h"
 #include "items/core/U_RegraImpostoEntrada.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/formats/Numbers.h"
 #include "platform/formats/Rounding.h"
+#include "platform/xml/XmlChildTexts.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
@@ -144,6 +146,7 @@ struct DadosMaterial
     QString nome, unidadePrincipal;
     int aplicacaoDireta = 0;
     double almoxarifado = 0;
+    QVariant empresaAlmoxarifado; // the company of that warehouse (null: of no company)
     std::vector<Conversao> conversoes; // a material has a handful
 
     const Conversao *conversao(const QString &unidade) const
@@ -158,14 +161,15 @@ struct DadosMaterial
 using Materiais = QHash<QString, DadosMaterial>;
 
 // The available materials chosen by `filtro` (a condition on M.CODIGO_MATERIAL with bound values), with
-// their conversions: two statements whatever their number.
-Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
+// their conversions: two statements whatever their number. With `comEmpresa`, also the company of each
+// material's warehouse.
+Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa, bool comEmpresa = false)
 {
     Materiais r;
     p.set(QStringLiteral("CODIGO_EMPRESA"), empresa);
     // The warehouse: the material's own when it belongs to the company; else the lowest warehouse of the
     // company (or of no company) that holds the material; else the material's own.
-    consultaLinhas(
+    QString sql =
         QStringLiteral("SELECT V.CODIGO_MATERIAL, V.NOME, V.CODIGO_UNIDADE_MEDIDA, COALESCE(M.APLICACAO_DIRETA, 0) APLICACAO_DIRETA, "
                        "       CASE WHEN A.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN M.CODIGO_ALMOXARIFADO "
                        "            ELSE COALESCE((SELECT MIN(E.CODIGO_ALMOXARIFADO) FROM KORVA_MAT.ESTOQUE E "
@@ -176,15 +180,20 @@ Materiais carregaMateriais(const QString &filtro, db::Params p, double empresa)
                        "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = V.CODIGO_MATERIAL "
                        "  LEFT JOIN KORVA_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO "
                        " WHERE V.SITUACAO = 'D' AND ")
-            + filtro.arg(QStringLiteral("V.CODIGO_MATERIAL")),
-        p, [&](const db::ResultSet::Row &row) {
-            DadosMaterial d;
-            d.nome = row.at(1).toString();
-            d.unidadePrincipal = row.at(2).toString();
-            d.aplicacaoDireta = row.at(3).toInt();
-            d.almoxarifado = numero(row.at(4));
-            r.insert(row.at(0).toString(), std::move(d));
-        });
+        + filtro.arg(QStringLiteral("V.CODIGO_MATERIAL"));
+    if (comEmpresa)
+        sql = QStringLiteral("SELECT X.*, (SELECT W.CODIGO_EMPRESA FROM KORVA_MAT.V_ALMOXARIFADO W WHERE W.CODIGO_ALMOXARIFADO = X.ALMOXARIFADO) EMPRESA_ALMOXARIFADO "
+                             "FROM (") + sql + QStringLiteral(") X");
+    consultaLinhas(sql, p, [&](const db::ResultSet::Row &row) {
+        DadosMaterial d;
+        d.nome = row.at(1).toString();
+        d.unidadePrincipal = row.at(2).toString();
+        d.aplicacaoDireta = row.at(3).toInt();
+        d.almoxarifado = numero(row.at(4));
+        if (comEmpresa)
+            d.empresaAlmoxarifado = row.at(5);
+        r.insert(row.at(0).toString(), std::move(d));
+    });
     if (r.isEmpty())
         return r;
     consultaLinhas(QStringLiteral("SELECT C.CODIGO_MATERIAL, C.UNIDADE_MEDIDA_CONVERSAO, C.FATOR_CONVERSAO, "
@@ -222,8 +231,9 @@ void aplicaFator(ImportacaoXml &m, const DadosMaterial &d, const QString &unidad
     recalculaQuantidades(m);
 }
 
-// The product choice of the current row from the material's data; nullptr clears the material.
-void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
+// The product choice of the current row from the material's data; nullptr clears the material. With
+// `almoxarifadoDaEmpresa` the row keeps its warehouse unless the material's belongs to the window's company.
+void escolheProduto(ImportacaoXml &m, const DadosMaterial *d, bool almoxarifadoDaEmpresa = false)
 {
     Linha l{m};
     l.editar();
@@ -242,7 +252,8 @@ void escolheProduto(ImportacaoXml &m, const DadosMaterial *d)
     if (!unidadeMaterial.isEmpty())
         aplicaFator(m, *d, unidadeMaterial);
     l.editar();
-    l.set("CodigoAlmoxarifado", d->almoxarifado);
+    if (!almoxarifadoDaEmpresa || (!d->empresaAlmoxarifado.isNull() && numero(d->empresaAlmoxarifado) == m.CodigoEmpresa))
+        l.set("CodigoAlmoxarifado", d->almoxarifado);
     l.set("AplicacaoDireta", d->aplicacaoDireta);
     l.gravar();
     // A conversion of the supplier's own unit decides the factor.
@@ -513,8 +524,8 @@ private:
 
 // --- The NF-e and CT-e rows -----------------------------------------------------------------------------------
 
-// The texts of an item's prod group that the grid takes (elements of the group's own namespace; the
-// look-ups go by the document's interned names, so each text is read once).
+// The texts of an item's prod group that the grid takes, read in one walk over the group (elements of the
+// group's own namespace).
 struct TextosProd
 {
     QString cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP;
@@ -522,30 +533,24 @@ struct TextosProd
 
 TextosProd leProd(const xml::Node &prod)
 {
-    TextosProd t;
-    if (!prod.exists())
-        return t;
-    t.cProd = prod.childText(xml::Tag("cProd"));
-    t.xProd = prod.childText(xml::Tag("xProd"));
-    t.qCom = prod.childText(xml::Tag("qCom"));
-    t.uCom = prod.childText(xml::Tag("uCom"));
-    t.vUnCom = prod.childText(xml::Tag("vUnCom"));
-    t.vProd = prod.childText(xml::Tag("vProd"));
-    t.vFrete = prod.childText(xml::Tag("vFrete"));
-    t.vDesc = prod.childText(xml::Tag("vDesc"));
-    t.vOutro = prod.childText(xml::Tag("vOutro"));
-    t.CFOP = prod.childText(xml::Tag("CFOP"));
-    return t;
+    auto t = xml::childTexts(prod, {xml::Tag("cProd"), xml::Tag("xProd"), xml::Tag("qCom"), xml::Tag("uCom"), xml::Tag("vUnCom"), xml::Tag("vProd"),
+                                    xml::Tag("vFrete"), xml::Tag("vDesc"), xml::Tag("vOutro"), xml::Tag("CFOP")});
+    return {std::move(t[0]), std::move(t[1]), std::move(t[2]), std::move(t[3]), std::move(t[4]),
+            std::move(t[5]), std::move(t[6]), std::move(t[7]), std::move(t[8]), std::move(t[9])};
 }
 
 void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &det)
 {
     Linha l{m};
-    const TextosProd prod = leProd(det.child(xml::Tag("prod")));
-    const xml::Node imposto = det.child(xml::Tag("imposto"));
+    using xml::Tag;
+    const auto grupos = xml::firstChildren(det, {Tag("prod"), Tag("imposto")});
+    const TextosProd prod = leProd(grupos[0]);
+    // The item's tax groups, found in one walk (a group the item lacks reads empty).
+    enum { ICMS, IPI, COFINS, PIS };
+    const auto impostos = xml::firstChildren(grupos[1], {Tag("ICMS"), Tag("IPI"), Tag("COFINS"), Tag("PIS")});
     l.set("ProdutoDe", prod.cProd);
     l.set("ProdutoDescricao", prod.xProd.left(40));
-    l.set("id_item", det.attribute("nItem").toInt());
+    l.set("id_item", det.attribute(Tag("nItem")).toInt());
     l.setXml("ProdutoQtde", prod.qCom);
     l.set("UnidadeMedida", prod.uCom);
     l.setXml("ProdutoUnitario", prod.vUnCom);
@@ -575,7 +580,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
 
     // Operation nature and ICMS.
     const std::optional<QString> natureza = mem.natureza(cfop);
-    const ImpostoIcms icms = retornaIcmsItemNFe(imposto.child("ICMS"));
+    const ImpostoIcms icms = retornaIcmsItemNFe(impostos[ICMS]);
     l.set("IcmsDe", semMenosUm(icms.CST));
     if (m.vImpostoEntradaAutomatico) {
         regras.icms(true, icms);
@@ -585,7 +590,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     }
 
     // IPI, with the earlier entry of the same supplier, material and nature when the item has none.
-    const ImpostoIpi ipi = retornaIpiItemNFe(imposto.child("IPI"));
+    const ImpostoIpi ipi = retornaIpiItemNFe(impostos[IPI]);
     l.set("IpiDe", semMenosUm(ipi.CST));
     if (m.vImpostoEntradaAutomatico) {
         regras.ipi();
@@ -597,8 +602,8 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     }
 
     // PIS/COFINS: the row shows and remembers the COFINS situation it is mapped by.
-    const ImpostoPisCofins cofins = retornaCofinsItemNFe(imposto.child("COFINS"));
-    const ImpostoPisCofins pis = retornaPisItemNFe(imposto.child("PIS"));
+    const ImpostoPisCofins cofins = retornaCofinsItemNFe(impostos[COFINS]);
+    const ImpostoPisCofins pis = retornaPisItemNFe(impostos[PIS]);
     l.set("CofinsDe", semMenosUm(cofins.CST));
     if (m.vImpostoEntradaAutomatico) {
         regras.pisCofins();
@@ -770,68 +775,74 @@ QString tipoTributacao(const QString &tabela, const QString &coluna, const QStri
 
 ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
 {
+    using xml::Tag;
     ImpostoIcms r;
-    // The sub-groups in the order they are tested; each is read once, its situation first.
-    enum Grupo { g00, g10, g20, g30, g40, g51, g60, g70, g90 };
-    static const char *const kCst[] = {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS60", "ICMS70", "ICMS90"};
-    for (int k = 0; k < int(std::size(kCst)); ++k) {
-        if (!icms.hasChild(kCst[k]))
+    // The sub-groups in the order they are tested, found in one walk; each is read once, its situation first.
+    enum Grupo { g00, g10, g20, g30, g40, g51, g60, g70, g90, sn101, sn102, sn201, sn202, sn500, sn900 };
+    const auto grupos = xml::firstChildren(icms, {Tag("ICMS00"), Tag("ICMS10"), Tag("ICMS20"), Tag("ICMS30"), Tag("ICMS40"), Tag("ICMS51"),
+                                                  Tag("ICMS60"), Tag("ICMS70"), Tag("ICMS90"), Tag("ICMSSN101"), Tag("ICMSSN102"),
+                                                  Tag("ICMSSN201"), Tag("ICMSSN202"), Tag("ICMSSN500"), Tag("ICMSSN900")});
+    for (int k = g00; k <= g90; ++k) {
+        if (grupos[k].isNull())
             continue;
-        const xml::Node g = icms.child(kCst[k]);
-        const QString cst = g.childText("CST");
-        if (cst.isEmpty())
+        enum { cst, orig, pICMS, vBC, vICMS, vICMSDeson, pICMSST, vBCST, vICMSST, pRedBCST, pRedBC };
+        const auto e = xml::firstChildren(grupos[k], {Tag("CST"), Tag("orig"), Tag("pICMS"), Tag("vBC"), Tag("vICMS"), Tag("vICMSDeson"),
+                                                      Tag("pICMSST"), Tag("vBCST"), Tag("vICMSST"), Tag("pRedBCST"), Tag("pRedBC")});
+        const QString situacao = e[cst].text();
+        if (situacao.isEmpty())
             continue;
-        r.CST = g.childText("orig") + cst;
+        r.CST = e[orig].text() + situacao;
         const bool proprio = k != g30 && k != g40 && k != g60;
         const bool st = k == g10 || k == g30 || k == g70 || k == g90;
         if (proprio) {
-            r.AliquotaICMS = g.childText("pICMS");
-            r.BaseICMS = g.childText("vBC");
-            r.ValorICMS = g.childText("vICMS");
+            r.AliquotaICMS = e[pICMS].text();
+            r.BaseICMS = e[vBC].text();
+            r.ValorICMS = e[vICMS].text();
         }
         if (k == g40)
-            r.ValorICMS = g.childText("vICMSDeson");
+            r.ValorICMS = e[vICMSDeson].text();
         if (st) {
-            r.AliquotaICMSST = g.childText("pICMSST");
-            r.BaseICMSST = g.childText("vBCST");
-            r.ValorICMSST = g.childText("vICMSST");
-            r.AliquotaICMSReducaoST = g.childText("pRedBCST");
+            r.AliquotaICMSST = e[pICMSST].text();
+            r.BaseICMSST = e[vBCST].text();
+            r.ValorICMSST = e[vICMSST].text();
+            r.AliquotaICMSReducaoST = e[pRedBCST].text();
         }
         if (k == g20 || k == g70)
-            r.AliquotaICMSReducao = g.childText("pRedBC");
+            r.AliquotaICMSReducao = e[pRedBC].text();
         return r;
     }
-    enum GrupoSn { sn101, sn102, sn201, sn202, sn500 };
-    static const char *const kSn[] = {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500"};
-    for (int k = 0; k < int(std::size(kSn)); ++k) {
-        if (!icms.hasChild(kSn[k]))
+    for (int k = sn101; k <= sn500; ++k) {
+        if (grupos[k].isNull())
             continue;
-        const xml::Node g = icms.child(kSn[k]);
-        const QString csosn = g.childText("CSOSN");
-        if (csosn.isEmpty())
+        enum { csosn, pCredSN, vCredICMSSN, vBCSTRet, vICMSSTRet };
+        const auto e = xml::firstChildren(grupos[k], {Tag("CSOSN"), Tag("pCredSN"), Tag("vCredICMSSN"), Tag("vBCSTRet"), Tag("vICMSSTRet")});
+        const QString situacao = e[csosn].text();
+        if (situacao.isEmpty())
             continue;
-        r.CST = csosn;
+        r.CST = situacao;
         if (k == sn101 || k == sn201) {
-            r.AliquotaICMS = g.childText("pCredSN");
-            r.ValorICMS = g.childText("vCredICMSSN");
+            r.AliquotaICMS = e[pCredSN].text();
+            r.ValorICMS = e[vCredICMSSN].text();
         } else if (k == sn500) {
-            r.BaseICMS = g.childText("vBCSTRet");
-            r.BaseICMSST = g.childText("vICMSSTRet");
+            r.BaseICMS = e[vBCSTRet].text();
+            r.BaseICMSST = e[vICMSSTRet].text();
         }
         return r;
     }
     // ICMSSN900 is taken without a test: an item with none of the groups above reads it absent.
-    if (!icms.hasChild("ICMSSN900"))
+    if (grupos[sn900].isNull())
         return r;
-    const xml::Node g = icms.child("ICMSSN900");
-    r.CST = g.childText("CSOSN");
-    r.AliquotaICMS = g.childText("pICMS");
-    r.BaseICMS = g.childText("vBC");
-    r.ValorICMS = g.childText("vICMS");
-    r.AliquotaICMSST = g.childText("pICMSST");
-    r.BaseICMSST = g.childText("vBCST");
-    r.ValorICMSST = g.childText("vICMSST");
-    r.AliquotaICMSReducaoST = g.childText("pRedBCST");
+    enum { csosn, pICMS, vBC, vICMS, pICMSST, vBCST, vICMSST, pRedBCST };
+    const auto e = xml::firstChildren(grupos[sn900], {Tag("CSOSN"), Tag("pICMS"), Tag("vBC"), Tag("vICMS"), Tag("pICMSST"), Tag("vBCST"),
+                                                      Tag("vICMSST"), Tag("pRedBCST")});
+    r.CST = e[csosn].text();
+    r.AliquotaICMS = e[pICMS].text();
+    r.BaseICMS = e[vBC].text();
+    r.ValorICMS = e[vICMS].text();
+    r.AliquotaICMSST = e[pICMSST].text();
+    r.BaseICMSST = e[vBCST].text();
+    r.ValorICMSST = e[vICMSST].text();
+    r.AliquotaICMSReducaoST = e[pRedBCST].text();
     return r;
 }
 
@@ -861,51 +872,49 @@ ImpostoIcms retornaIcmsCTe(const xml::Node &imp)
 
 ImpostoIpi retornaIpiItemNFe(const xml::Node &ipi)
 {
+    using xml::Tag;
     ImpostoIpi r;
-    if (ipi.hasChild("IPINT")) {
-        r.CST = ipi.child("IPINT").childText("CST");
+    const auto grupos = xml::firstChildren(ipi, {Tag("IPINT"), Tag("IPITrib")});
+    if (!grupos[0].isNull()) {
+        r.CST = grupos[0].childText(Tag("CST"));
         if (!r.CST.isEmpty())
             return r;
     }
-    if (!ipi.hasChild("IPITrib"))
+    if (grupos[1].isNull())
         return r;
-    const xml::Node trib = ipi.child("IPITrib");
-    r.CST = trib.childText("CST");
+    const auto e = xml::firstChildren(grupos[1], {Tag("CST"), Tag("pIPI"), Tag("vBC"), Tag("vIPI")});
+    r.CST = e[0].text();
     if (!r.CST.isEmpty()) {
-        r.AliquotaIPI = trib.childText("pIPI");
-        r.BaseIPI = trib.childText("vBC");
-        r.ValorIPI = trib.childText("vIPI");
+        r.AliquotaIPI = e[1].text();
+        r.BaseIPI = e[2].text();
+        r.ValorIPI = e[3].text();
     }
     return r;
 }
 
 namespace {
 
-// The sub-groups of PIS or COFINS in the order they are tested, with their rate and value elements.
-struct NomesPisCofins
+// PIS or COFINS: the sub-groups in the order they are tested (Aliq, NT, Outr, Qtde), each with its situation,
+// rate, base and value elements.
+ImpostoPisCofins lePisCofins(const std::array<xml::Node, 4> &subgrupos, xml::Tag aliquota, xml::Tag valor)
 {
-    const char *aliq, *nt, *outr, *qtde, *aliquota, *valor;
-};
-constexpr NomesPisCofins kPis{"PISAliq", "PISNT", "PISOutr", "PISQtde", "pPIS", "vPIS"};
-constexpr NomesPisCofins kCofins{"COFINSAliq", "COFINSNT", "COFINSOutr", "COFINSQtde", "pCOFINS", "vCOFINS"};
-
-ImpostoPisCofins lePisCofins(const xml::Node &grupo, const NomesPisCofins &n)
-{
+    using xml::Tag;
+    enum { aliq, nt, outr, qtde };
     ImpostoPisCofins r;
-    for (const char *sub : {n.aliq, n.nt, n.outr, n.qtde}) {
-        if (!grupo.hasChild(sub))
+    for (int k = aliq; k <= qtde; ++k) {
+        if (subgrupos[k].isNull())
             continue;
-        const xml::Node g = grupo.child(sub);
-        const QString cst = g.childText("CST");
+        const auto e = xml::firstChildren(subgrupos[k], {Tag("CST"), aliquota, Tag("vBC"), valor});
+        const QString cst = e[0].text();
         if (cst.isEmpty())
             continue;
         r.CST = cst;
-        if (sub == n.aliq || sub == n.outr) {
-            r.Aliquota = g.childText(n.aliquota);
-            r.Base = g.childText("vBC");
+        if (k == aliq || k == outr) {
+            r.Aliquota = e[1].text();
+            r.Base = e[2].text();
         }
-        if (sub != n.nt)
-            r.Valor = g.childText(n.valor);
+        if (k != nt)
+            r.Valor = e[3].text();
         return r;
     }
     return r;
@@ -915,12 +924,15 @@ ImpostoPisCofins lePisCofins(const xml::Node &grupo, const NomesPisCofins &n)
 
 ImpostoPisCofins retornaPisItemNFe(const xml::Node &pis)
 {
-    return lePisCofins(pis, kPis);
+    using xml::Tag;
+    return lePisCofins(xml::firstChildren(pis, {Tag("PISAliq"), Tag("PISNT"), Tag("PISOutr"), Tag("PISQtde")}), Tag("pPIS"), Tag("vPIS"));
 }
 
 ImpostoPisCofins retornaCofinsItemNFe(const xml::Node &cofins)
 {
-    return lePisCofins(cofins, kCofins);
+    using xml::Tag;
+    return lePisCofins(xml::firstChildren(cofins, {Tag("COFINSAliq"), Tag("COFINSNT"), Tag("COFINSOutr"), Tag("COFINSQtde")}),
+                       Tag("pCOFINS"), Tag("vCOFINS"));
 }
 
 QString chaveSituacaoIpi(const QString &cst)
@@ -1072,18 +1084,27 @@ void atualizaDadosMateriais(ImportacaoXml &m)
         t.Post();
     const int atual = t.RecNo();
     // The materials of every mapped row, read at once.
-    QStringList codigos;
+    QSet<QString> codigos;
     db::Params p;
     QStringList marcas;
+    dataset::Field &produtoPara = t.FieldByName(QStringLiteral("ProdutoPara"));
     for (int row = 0; row < t.RecordCount(); ++row) {
-        const QString c = t.valueAt(row, t.FieldByName(QStringLiteral("ProdutoPara"))).toString();
+        const QString c = t.valueAt(row, produtoPara).toString();
         if (!c.isEmpty() && !codigos.contains(c)) {
-            codigos << c;
+            codigos.insert(c);
             marcas << QStringLiteral(":M%1").arg(codigos.size());
             p.set(QStringLiteral("M%1").arg(codigos.size()), c);
         }
     }
-    const Materiais materiais = carregaMateriais(QStringLiteral("%1 IN (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'), p, m.CodigoEmpresa);
+    QString filtro = QStringLiteral("%1 IN (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // While the category asks for a return bulletin, only the materials of the current bulletin's products.
+    const double boletim = m.RxMemoryBO.IsEmpty() ? 0 : numero(m.RxMemoryBO.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).Value());
+    if (m.solicita_boletim_ocorrencia == 1 && boletim > 0) {
+        filtro += QStringLiteral(" AND %1 IN (SELECT P.CODIGO_MATERIAL FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM B "
+                                 "JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = B.SEQUENCIAL_PRODUTO WHERE B.ID_BOLETIM_OCORRENCIA_DEV = :BOLETIM)");
+        p.set(QStringLiteral("BOLETIM"), boletim);
+    }
+    const Materiais materiais = carregaMateriais(filtro, p, m.CodigoEmpresa, true);
     for (t.First(); !t.Eof(); t.Next()) {
         Linha l{m};
         const QString codigo = l.texto("ProdutoPara");
@@ -1100,7 +1121,7 @@ void atualizaDadosMateriais(ImportacaoXml &m)
             l.gravar();
             continue;
         }
-        escolheProduto(m, &*it);
+        escolheProduto(m, &*it, true);
         l.gravar();
         aplicaOrdensCompraLinha(m);
     }
@@ -1135,6 +1156,38 @@ double retornaQtd(const ImportacaoXml &m, double codigoMaterial, double produtoQ
                                                            "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
                                             db::Params{{QStringLiteral("M"), QString::number(codigoMaterial, 'f', 0)}, {QStringLiteral("U"), unidade.toUpper()}});
     return numero(fator) * produtoQtde;
+}
+
+bool aplicacaoDiretaProduto(ImportacaoXml &m, const QString &codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return m.RxMemoryData.FieldByName(QStringLiteral("AplicacaoDireta")).Value().toInt() == 0;
+    const qint64 material = formats::StrToInt(codigo.trimmed());
+    const QVariant direta = conexao().scalar(QStringLiteral("SELECT COALESCE(APLICACAO_DIRETA, 0) FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                                             db::Params{{QStringLiteral("M"), QString::number(material)}});
+    Linha l{m};
+    l.editar();
+    l.set("AplicacaoDireta", direta.isNull() ? 0 : direta.toInt());
+    return l.get("AplicacaoDireta").toInt() == 0;
+}
+
+bool validaNotaRemessa(ImportacaoXml &m, const QVariant &nota)
+{
+    Linha l{m};
+    l.editar();
+    if (nota.isNull() || nota.toString().trimmed().isEmpty()) {
+        l.set("SequencialNotaSaida", QVariant());
+        return true;
+    }
+    // The supplier's outgoing remittance for storage of that number holding the row's material.
+    if (const std::optional<double> saida =
+            items::BuscaNotaRemessa(conexao(), m.codigo_fornecedor, l.texto("ProdutoPara").trimmed(), double(nota.toLongLong()))) {
+        l.set("SequencialNotaSaida", *saida);
+        return true;
+    }
+    core::MessageBox(QStringLiteral("Nota Remessa inválido ou não localizada."), QStringLiteral("Nota Remessa"), core::MB_ICONINFORMATION);
+    l.set("SequencialNotaSaida", QVariant());
+    return false;
 }
 
 // --- Field checks -----------------------------------------------------------------------------------------------

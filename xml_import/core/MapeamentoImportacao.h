@@ -84,8 +84,9 @@ bool impostoEntradaAutomatico(const QDate &dataEntrada);
 // from the row without a message. Posts the row.
 void rxmDataProdutoChange(ImportacaoXml &modelo);
 // Refreshes the material data of every mapped row (the current row stays current). A material that is not
-// available is reported ("Material não existe ou está bloqueado!", raised during the multi-CT-e batch) and
-// cleared from its row; the other rows are still refreshed.
+// available, or not a product of the current return bulletin while the category asks for one, is reported
+// ("Material não existe ou está bloqueado!", raised during the multi-CT-e batch) and cleared from its row;
+// the other rows are still refreshed. A row keeps its warehouse unless the material's belongs to the company.
 void atualizaDadosMateriais(ImportacaoXml &modelo);
 // The factor of the material's conversion to `unidade` (upper-cased) into the current row, which recomputes
 // the quantities; nothing when there is none.
@@ -99,6 +100,15 @@ void validaUnidadeMedida(const QString &unidade);
 // Whether the unit may be stored in the current row's UnidadeMaterial (a conversion of the row's material);
 // otherwise the message is shown and false returned.
 bool validaUnidadeMaterial(const ImportacaoXml &modelo, const QString &unidade);
+// The check of a material code stored in ProdutoPara: the material's direct application (0 for a code no
+// material has) goes into the row; returns whether the "Aplicação Direta" column is editable (the flag is 0).
+// A code that is not a number raises the conversion error.
+bool aplicacaoDiretaProduto(ImportacaoXml &modelo, const QString &codigo);
+// The check of a remittance invoice number typed in NotaRemessa (at any time): an empty number clears
+// SequencialNotaSaida; otherwise the supplier's (codigo_fornecedor) outgoing remittance of that number that
+// holds the row's material gives its key; none: "Nota Remessa inválido ou não localizada." is shown, the key
+// cleared and false returned.
+bool validaNotaRemessa(ImportacaoXml &modelo, const QVariant &nota);
 // calcula_qtd 0: the material's purchase factor for the unit × produtoQtde; otherwise qtdeConvertida.
 double retornaQtd(const ImportacaoXml &modelo, double codigoMaterial, double produtoQtde, double qtdeConvertida, const QString &unidade);
 

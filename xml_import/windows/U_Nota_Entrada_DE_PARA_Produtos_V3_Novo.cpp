@@ -239,6 +239,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
         if (!Modelo.montandoGrade && !f.Value().toString().isEmpty())
             recusa(validaUnidadeMaterial(Modelo, f.Value().toString()));
     };
+    ligaEventosMapeamento();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_NovoClick()

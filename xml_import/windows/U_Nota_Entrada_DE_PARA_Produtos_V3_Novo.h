@@ -204,6 +204,10 @@ private:
     void terminaParcela(const std::optional<QString> &aviso, bool achou);
     // The list window's record query opened on exactly that invoice; null without the list window.
     korva::dataset::Query *listaNaNota(double nota);
+    // --- The mapping grid's field events (in their own source file) ---
+    // The material's data, the remittance check, the factor's quantities and the rate columns' locks.
+    void ligaEventosMapeamento();
+    void travaColunaMapeamento(const QString &campo, bool somenteLeitura);
     // The side boxes' grids and buttons, the CFOP check; the boxes the confirmed category shows.
     void montaPaineis();
     void mostraPaineisCategoria();

@@ -239,17 +239,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaGrade(const QString &c
             t.Post();
     };
     edita();
-    f.SetValue(codigo); // the field's check runs on the assignment
+    // The field's check runs on the assignment; a material's change event brings its data.
+    f.SetValue(codigo);
     switch (c->pesquisa) {
-    case 0: {
-        // The material's data, the direct application from the listed orders and its cost rows.
-        rxmDataProdutoChange(Modelo);
-        const bool direta = t.FieldByName(QStringLiteral("AplicacaoDireta")).Value().toInt() == 1;
-        if (const int col = colunaGrade(QStringLiteral("AplicacaoDireta")); col >= 0)
-            cxGrid1DBBandedTableView1->Columns(col).ReadOnly = direta;
-        GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
-        break;
-    }
     case 7:
         AtualizaFatorConversao(Modelo, t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString(), codigo);
         break;

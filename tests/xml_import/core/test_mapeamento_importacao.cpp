@@ -6,9 +6,12 @@
 #include "platform/xml/XmlDocument.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
+#include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "xml_import/core/ImportacaoXml.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace korva;
 using namespace korva::xml_import;
@@ -474,6 +477,130 @@ TEST_F(MapeamentoTest, FieldChecksOfThePlantSide)
     EXPECT_EQ(retornaQtd(*m, 1003, 10, 42, QStringLiteral("CX")), 42);
     m->calcula_qtd = 0;
     EXPECT_EQ(retornaQtd(*m, 1003, 10, 42, QStringLiteral("cx")), 50);
+}
+
+// Rows 1 to 3 mapped to 1001, 1002 and 1003, then the register changes: 1001 is renamed, 1002 blocked and
+// 1003 moved to a warehouse of another company. One pass refreshes every mapped row.
+TEST_F(MapeamentoTest, MaterialDataOfEveryMappedRowIsRefreshedInOnePass)
+{
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
+    buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    escolhe(*m, 0, {{"ProdutoPara", "1001"}});
+    escolhe(*m, 1, {{"ProdutoPara", "1002"}});
+    escolhe(*m, 2, {{"ProdutoPara", "1003"}});
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET NOME = 'CAIXA 12KG' WHERE CODIGO_MATERIAL = '1001'"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'B' WHERE CODIGO_MATERIAL = '1002'"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (20, 'FILIAL', 2)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_ALMOXARIFADO = 20 WHERE CODIGO_MATERIAL = '1003'"));
+    auto &t = m->RxMemoryData;
+    t.SetRecNo(2);
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    dialogs.answer(core::mrOk, QStringLiteral("Material não existe ou está bloqueado!"));
+    atualizaDadosMateriais(*m);
+    const QStringList campos{QStringLiteral("ProdutoPara"), QStringLiteral("DescricaoProdutoPara"), QStringLiteral("UnidadeMaterial"),
+                             QStringLiteral("FatorConversao"), QStringLiteral("CodigoAlmoxarifado")};
+    // The blocked material leaves its row (the row keeps the rest); 1003 keeps warehouse 10, as 20 is
+    // another company's; the unmapped row is left alone.
+    const std::vector<QStringList> esperadas = {
+        {"1001", "CAIXA 12KG", "UN", "", "10.00"},
+        {"", "", "UN", "", "10.00"},
+        {"1003", "SACO 5KG", "CX", "5.00", "10.00"},
+        {"", "", "", "", ""},
+    };
+    EXPECT_EQ(linhas(*m, campos), esperadas);
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // While the category asks for a return bulletin, only the current bulletin's materials stay.
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (900, '1001')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) "
+                        "VALUES (1, 5, 900)"));
+    m->solicita_boletim_ocorrencia = 1;
+    m->RxMemoryBO.Append();
+    m->RxMemoryBO.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")).SetValue(5);
+    m->RxMemoryBO.Post();
+    t.SetRecNo(1);
+    dialogs.answer(core::mrOk, QStringLiteral("Material não existe ou está bloqueado!"));
+    atualizaDadosMateriais(*m);
+    EXPECT_EQ(linhas(*m, {QStringLiteral("ProdutoPara")}), (std::vector<QStringList>{{"1001"}, {""}, {""}, {""}}));
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // In the multi-CT-e batch nobody answers: the refresh raises.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'B' WHERE CODIGO_MATERIAL = '1001'"));
+    entry_invoice::vImportacaoMultiCTe = true;
+    struct Repoe
+    {
+        ~Repoe() { entry_invoice::vImportacaoMultiCTe = false; }
+    } repoe;
+    try {
+        atualizaDadosMateriais(*m);
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Material não existe ou está bloqueado!"));
+    }
+}
+
+// Remittance 77 (number 9001) is a storage remittance to the supplier's entity holding material 1001; 78
+// (9002) holds it too but its order category is not one of storage.
+TEST_F(MapeamentoTest, RemittanceNumberAndDirectApplicationOfATypedMaterial)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (801, 'SERRA AZUL', 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, REMESSA_ARMAZENAGEM) VALUES (1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, REMESSA_ARMAZENAGEM) VALUES (2, 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (60, '1001')"));
+    for (const auto &[seq, numero, categoria] : {std::tuple{77, 9001, 1}, std::tuple{78, 9002, 2}}) {
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
+                            "SITUACAO) VALUES (:S, 1, :N, 801, :C, 'I')"),
+             {{QStringLiteral("S"), seq}, {QStringLiteral("N"), numero}, {QStringLiteral("C"), categoria}});
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (ID_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO) VALUES (:S, :S, 60)"),
+             {{QStringLiteral("S"), seq}});
+    }
+    auto m = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
+    buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    escolhe(*m, 0, {{"ProdutoPara", "1001"}});
+    escolhe(*m, 1, {{"ProdutoPara", "1002"}});
+    auto &t = m->RxMemoryData;
+    const QString naoLocalizada = QStringLiteral("Nota Remessa inválido ou não localizada.");
+    struct CasoRemessa
+    {
+        int linha;
+        QVariant nota;
+        bool aceita;
+        QString sequencial;
+    };
+    const CasoRemessa casos[] = {
+        {1, 9001, true, "77"},
+        {1, QVariant(), true, ""},
+        {1, 9002, false, ""}, // not a storage remittance
+        {1, 5555, false, ""},
+        {2, 9001, false, ""}, // the remittance does not hold the row's material
+    };
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    for (const CasoRemessa &c : casos) {
+        SCOPED_TRACE(c.nota.toString().toStdString() + " on row " + std::to_string(c.linha));
+        t.SetRecNo(c.linha);
+        t.Edit();
+        t.FieldByName(QStringLiteral("SequencialNotaSaida")).SetValue(1);
+        if (!c.aceita)
+            dialogs.answer(core::mrOk, naoLocalizada);
+        EXPECT_EQ(validaNotaRemessa(*m, c.nota), c.aceita);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("SequencialNotaSaida")).Value().toString(), c.sequencial);
+        t.Post();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+
+    // The typed material's direct application; the column stays open while it is 0.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET APLICACAO_DIRETA = 1 WHERE CODIGO_MATERIAL = '1003'"));
+    const std::tuple<const char *, bool, int> diretas[] = {{"1003", false, 1}, {"1001", true, 0}, {"9999", true, 0}};
+    t.SetRecNo(3);
+    for (const auto &[codigo, editavel, direta] : diretas) {
+        SCOPED_TRACE(codigo);
+        t.Edit();
+        EXPECT_EQ(aplicacaoDiretaProduto(*m, QString::fromLatin1(codigo)), editavel);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("AplicacaoDireta")).Value().toInt(), direta);
+        t.Post();
+    }
+    EXPECT_THROW(aplicacaoDiretaProduto(*m, QStringLiteral("10A")), core::Error);
 }
 
 } // namespace

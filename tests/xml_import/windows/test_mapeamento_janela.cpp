@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "tests/support/OnModal.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +160,96 @@ TEST_F(MapeamentoJanelaTest, DivergenceReportOfTheDayPrintsToPdf)
     ASSERT_EQ(paginasVazias.size(), 1);
     EXPECT_TRUE(paginasVazias.first().contains(QStringLiteral("Sistemas Corporativos - KORVA")));
     EXPECT_FALSE(paginasVazias.first().contains(QStringLiteral("COMPRAS01")));
+}
+
+// What the clerk types on the plant's side runs the grid's field events: the material brings its data, a
+// factor its quantities, a remittance number is checked, and a situation locks the NF-e's rate column.
+// Material 1003 is kept in KG, converts from CX at 5 kg and sits in warehouse 10 of company 1.
+TEST_F(MapeamentoJanelaTest, TypedPlantSideRunsTheGridsFieldEvents)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+    for (const char *u : {"KG", "CX"})
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES (:U, :U)"), {{QStringLiteral("U"), QString::fromLatin1(u)}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, ID_CLASSIFICACAO_FISCAL, "
+                        "CODIGO_ALMOXARIFADO, APLICACAO_DIRETA) VALUES (3, '1003', 'SACO 5KG', 'KG', 'D', 3, 10, 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('1003', 'CX', 5)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('049', 'OUTRAS', 'E', 2)"));
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janela();
+    j.edt_Data->setText(QStringLiteral("10/03/2026"));
+    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+    j.edt_CategoriaEntradaExit();
+    auto &t = j.Modelo.RxMemoryData;
+    auto f = [&](const char *nome) -> dataset::Field & { return t.FieldByName(QString::fromLatin1(nome)); };
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    auto somenteLeitura = [&](const char *nome) {
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName == QLatin1String(nome))
+                return g.Columns(i).ReadOnly;
+        ADD_FAILURE() << nome;
+        return false;
+    };
+
+    // SACO-05: 10 cx. The material typed in takes the supplier's unit, as it converts from it.
+    t.SetRecNo(3);
+    t.Edit();
+    f("ProdutoPara").SetValue(QStringLiteral("1003"));
+    EXPECT_EQ(t.State(), dataset::dsBrowse);
+    EXPECT_EQ(f("DescricaoProdutoPara").Value().toString(), QStringLiteral("SACO 5KG"));
+    EXPECT_EQ(f("UnidadeMaterial").Value().toString(), QStringLiteral("CX"));
+    EXPECT_EQ(f("QuantidadeConvertida").Value().toDouble(), 50.0);
+    EXPECT_EQ(f("CodigoAlmoxarifado").Value().toDouble(), 10.0);
+    EXPECT_FALSE(somenteLeitura("AplicacaoDireta")); // not of direct application: the clerk may tick it
+
+    // A factor typed in: 2.5 × 10 = 25 stock units.
+    t.Edit();
+    f("FatorConversao").SetValue(2.5);
+    EXPECT_EQ(f("QuantidadeCompra").Value().toDouble(), 10.0);
+    EXPECT_EQ(f("QuantidadeConvertida").Value().toDouble(), 25.0);
+
+    // A remittance the supplier never received is refused; the row stays in edit with its former number.
+    if (t.State() != dataset::dsEdit)
+        t.Edit();
+    dialogs.answer(core::mrOk, QStringLiteral("Nota Remessa inválido ou não localizada."));
+    EXPECT_THROW(f("NotaRemessa").SetValue(5555), core::EAbort);
+    EXPECT_TRUE(f("NotaRemessa").IsNull());
+    EXPECT_EQ(t.State(), dataset::dsEdit);
+
+    // For an NF-e a situation chosen afterwards locks the rate columns, unless the default PIS/COFINS rates
+    // keep them open.
+    f("IcmsPara").SetValue(QStringLiteral("000"));
+    EXPECT_TRUE(somenteLeitura("AliquotaIcms"));
+    f("IpiPara").SetValue(QStringLiteral("049"));
+    EXPECT_TRUE(somenteLeitura("AliquotaIPI"));
+    j.Modelo.permiteAlterarAliqPISCOFINS = false;
+    f("CofinsPara").SetValue(QString());
+    EXPECT_TRUE(somenteLeitura("AliquotaPis"));
+    EXPECT_TRUE(somenteLeitura("AliquotaCofins"));
+    j.Modelo.permiteAlterarAliqPISCOFINS = true;
+    f("CofinsPara").SetValue(QString());
+    EXPECT_FALSE(somenteLeitura("AliquotaPis"));
+    EXPECT_FALSE(somenteLeitura("AliquotaCofins"));
+    t.Post();
+
+    // The plant's side stands out: the "Material" band and the PARA columns, black on pale yellow.
+    auto estilo = [&](const char *nome) {
+        ui::CellStyle e;
+        for (int i = 0; i < g.ColumnCount(); ++i)
+            if (g.Columns(i).FieldName == QLatin1String(nome))
+                g.OnCellColor(0, i, &f(nome), e);
+        return e;
+    };
+    for (const char *para : {"ProdutoPara", "UnidadeEstoque", "CfopPara", "IcmsPara", "IpiPara", "CofinsPara"}) {
+        EXPECT_EQ(estilo(para).background, QColor(255, 255, 225)) << para;
+        EXPECT_EQ(estilo(para).foreground, QColor(Qt::black)) << para;
+    }
+    for (const char *de : {"ProdutoDe", "CfopDe", "AliquotaIcms", "BASE_CALCULO_ICMS_ST_RETIDO"})
+        EXPECT_FALSE(estilo(de).background.isValid()) << de;
+
+    // The rates' display: two integer digits at least.
+    EXPECT_EQ(f("AliquotaIcms").displayTextOf(7.6), QStringLiteral("07,60"));
+    EXPECT_EQ(f("AliquotaPis").displayTextOf(1.65), QStringLiteral("01,6500"));
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 } // namespace

@@ -113,9 +113,14 @@ TEST_F(PaineisJanelaTest, DistributionPanelFollowsTheRowsDirectApplication)
         d.FieldByName(QStringLiteral("Valor")).SetValue(5.0);
         d.Post();
     }
+    // The material's change event brings its data and posts the row.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO) "
+                        "VALUES (1, '1001', 'CAIXA 10KG', 'UN', 'D')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) VALUES ('1001', 'UN', 1, 1)"));
     g.SetRecNo(2);
     g.Edit();
     g.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("1001"));
+    g.Edit();
     g.FieldByName(QStringLiteral("AplicacaoDireta")).SetValue(1);
     g.Post();
     g.SetRecNo(1);

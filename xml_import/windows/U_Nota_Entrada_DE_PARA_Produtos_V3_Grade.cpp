@@ -1,0 +1,82 @@
+// The import window's mapping grid field events: the material's data on a change of the plant's material,
+// the remittance invoice check, the quantities of a factor change, the rate columns a situation locks or opens
+// the rates' display formats and the plant side's highlight.
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
+#include "xml_import/core/MapeamentoImportacao.h"
+#include "xml_import/core/OrdensCompraImportacao.h"
+
+#include <QColor>
+#include <QGroupBox>
+
+namespace korva::xml_import {
+
+using namespace korva;
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosMapeamento()
+{
+    auto &t = Modelo.RxMemoryData;
+    auto campo = [&](const char *nome) -> dataset::Field & { return t.FieldByName(QString::fromLatin1(nome)); };
+    // While the grid is built the build itself sets what these events would (they wait, as the checks do).
+    campo("ProdutoPara").OnValidate = [this](dataset::Field &f) {
+        if (!Modelo.montandoGrade)
+            travaColunaMapeamento(QStringLiteral("AplicacaoDireta"), !aplicacaoDiretaProduto(Modelo, f.Value().toString()));
+    };
+    // The material's data, the direct application from the listed orders and the row's cost rows.
+    campo("ProdutoPara").OnChange = [this](dataset::Field &) {
+        if (Modelo.montandoGrade)
+            return;
+        rxmDataProdutoChange(Modelo);
+        travaColunaMapeamento(QStringLiteral("AplicacaoDireta"), Modelo.campoGrade("AplicacaoDireta").Value().toInt() == 1);
+        GBDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
+    };
+    // A number refused keeps the field's former value.
+    campo("NotaRemessa").OnValidate = [this](dataset::Field &f) {
+        if (!Modelo.montandoGrade && !validaNotaRemessa(Modelo, f.Value()))
+            core::Abort();
+    };
+    campo("FatorConversao").OnChange = [this](dataset::Field &f) {
+        if (!Modelo.montandoGrade && !f.IsNull())
+            recalculaQuantidades(Modelo);
+    };
+    campo("IcmsPara").OnChange = [this](dataset::Field &f) {
+        if (!Modelo.montandoGrade)
+            travaColunaMapeamento(QStringLiteral("AliquotaIcms"), !aliquotaIcmsEditavel(Modelo, f.Value().toString()));
+    };
+    campo("IpiPara").OnChange = [this](dataset::Field &f) {
+        if (!Modelo.montandoGrade && Modelo.Confere)
+            travaColunaMapeamento(QStringLiteral("AliquotaIPI"), !aliquotaIpiEditavel(Modelo, f.Value().toString()));
+    };
+    campo("CofinsPara").OnChange = [this](dataset::Field &f) {
+        if (Modelo.montandoGrade)
+            return;
+        const bool trava = !aliquotasPisCofinsEditaveis(Modelo, f.Value().toString());
+        travaColunaMapeamento(QStringLiteral("AliquotaPis"), trava);
+        travaColunaMapeamento(QStringLiteral("AliquotaCofins"), trava);
+    };
+    // The "Material" band and every PARA column stand out: black on a pale yellow.
+    cxGrid1DBBandedTableView1->OnCellColor = [this](int, int coluna, dataset::Field *, ui::CellStyle &estilo) {
+        if (coluna < 0 || coluna >= cxGrid1DBBandedTableView1->ColumnCount())
+            return;
+        const QString &titulo = cxGrid1DBBandedTableView1->Columns(coluna).Title;
+        if (titulo.startsWith(QLatin1String("Material\n")) || titulo.endsWith(QLatin1String("\nPARA"))) {
+            estilo.background = QColor(255, 255, 225);
+            estilo.foreground = Qt::black;
+        }
+    };
+    for (const char *c : {"AliquotaIcms", "AliquotaIPI"})
+        campo(c).SetDisplayFormat(QStringLiteral(",00.00"));
+    for (const char *c : {"AliquotaPis", "AliquotaCofins"})
+        campo(c).SetDisplayFormat(QStringLiteral(",00.0000"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaColunaMapeamento(const QString &campo, bool somenteLeitura)
+{
+    if (const int col = colunaGrade(campo); col >= 0)
+        cxGrid1DBBandedTableView1->Columns(col).ReadOnly = somenteLeitura;
+}
+
+} // namespace korva::xml_import

@@ -208,6 +208,7 @@ ItemLinhaDistribuicao TF_Nota_Entrada_Detalhe_Item_Novo::itemLinhaDistribuicao()
     item.codigoAlmoxarifado = numero("CODIGO_ALMOXARIFADO");
     item.aplicacaoDireta = cbTipoAplicacao->isChecked();
     item.referenciada = referenciaDaNota(conexao(), m_nota.sequencialNota).tipo;
+    item.quantidadeConversao = numero("QUANTIDADE_CONVERSAO");
     item.totais = valoresADistribuir();
     SaldoLinhaDistribuicao &s = item.saldo;
     s.valorMercadoria = numero("VALOR_MERCADORIA");

@@ -37,9 +37,12 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     Q_Linha->SQL().SetText(QStringLiteral(
         "SELECT /*PRG# 5049*/ D.ID_OBJETO_CUSTO_ITEM_ENTRADA, D.SEQUENCIAL_NOTA_ENTRADA, D.CODIGO_MATERIAL, D.CODIGO_ALMOXARIFADO, D.CODIGO_OBJETO_CUSTO, "
         "O.DESCRICAO DESCRICAO_OBJETO_CUSTO, D.CODIGO_EMPENHO, E.DESCRICAO DESCRICAO_EMPENHO, D.VALOR, D.ID_BEM, B.CODIGO_BEM, B.DESCRICAO DESCRICAO_BEM, "
-        "D.QUANTIDADE_COMBUSTIVEL, D.KM_ATUAL, D.NUM_OS_MANUTENCAO_INDUSTRIAL, D.QUANTIDADE_OS_MANUTENCAO, D.NUM_OS_FROTAS "
+        "D.QUANTIDADE_COMBUSTIVEL, D.KM_ATUAL, D.NUM_OS_MANUTENCAO_INDUSTRIAL, D.QUANTIDADE_OS_MANUTENCAO, D.NUM_OS_FROTAS, "
+        "MO.DESCRICAO DESC_OS_MANUTENCAO, FO.DATA_ABERTURA ABERTURA_OS_FROTAS "
         "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA D LEFT JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = D.CODIGO_EMPENHO "
         "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = D.CODIGO_OBJETO_CUSTO LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = D.ID_BEM "
+        "LEFT JOIN KORVA_MAN.ORDEM_SERVICO MO ON MO.SEQUENCIAL_ORDEM_SERVICO = D.NUM_OS_MANUTENCAO_INDUSTRIAL "
+        "LEFT JOIN KORVA_FRO.ORDEM_SERVICO FO ON FO.SEQUENCIAL_ORDEM_SERVICO = D.NUM_OS_FROTAS "
         "WHERE D.ID_OBJETO_CUSTO_ITEM_ENTRADA = :ID"));
     m_upd = new dataset::UpdateSQL(this);
     m_upd->InsertSQL().SetText(QStringLiteral(
@@ -63,6 +66,13 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
         d.FieldByName(QStringLiteral("CODIGO_MATERIAL")).SetValue(m_item.codigoMaterial);
         d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(m_item.codigoAlmoxarifado);
         d.FieldByName(QStringLiteral("VALOR")).SetValue(ADistribuir(m_item.totais));
+    };
+    // What the line shows of its order: the fleet order's opening date, else the maintenance order's description.
+    Q_Linha->AddCalculatedField(QStringLiteral("DESC_ORDEM_SERVICO"), dataset::ftString, 255);
+    Q_Linha->OnCalcFields = [](dataset::DataSet &d) {
+        d.FieldByName(QStringLiteral("DESC_ORDEM_SERVICO"))
+            .SetValue(DescricaoOrdemServicoLinha(d.FieldByName(QStringLiteral("ABERTURA_OS_FROTAS")).Value(),
+                                                 d.FieldByName(QStringLiteral("DESC_OS_MANUTENCAO")).Value()));
     };
     Q_Linha->BeforePost = [this](dataset::DataSet &) { verificaLinha(); };
     Q_Linha->AfterPost = [this](dataset::DataSet &) { m_gravou = true; };
@@ -131,11 +141,44 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     frotas->addRow(QStringLiteral("KM Atual"), DBEdit_Km);
     layout->addWidget(gbFrotas);
 
+    // The service order a category asks for on a direct application: industrial maintenance or fleet.
+    auto ordem = [&](const char *caixa, const QString &titulo, const char *numero, const char *campo, const char *nomeBotao,
+                     const char *quantidade, const char *descricao, ui::DBEdit *&eNumero, QToolButton *&b, ui::DBEdit *&eQuantidade,
+                     ui::DBEdit *&eDescricao) {
+        auto *g = forms::control<QGroupBox>(Client, caixa, ControlKind::TGroupBox);
+        g->setTitle(titulo);
+        auto *f = new QFormLayout(g);
+        eNumero = edit(g, numero, campo);
+        b = botao(eNumero, nomeBotao);
+        eDescricao = edit(g, descricao, "DESC_ORDEM_SERVICO", true);
+        eQuantidade = edit(g, quantidade, "QUANTIDADE_OS_MANUTENCAO");
+        f->addRow(QStringLiteral("Ordem Serviço"), eNumero);
+        f->addRow(QString(), b);
+        f->addRow(QString(), eDescricao);
+        f->addRow(QStringLiteral("Quantidade"), eQuantidade);
+        g->setVisible(false);
+        layout->addWidget(g);
+        return g;
+    };
+    gbManutencao = ordem("gbManutencao", QStringLiteral("Manutenção Industrial"), "DBEdit_OsManutencao", "NUM_OS_MANUTENCAO_INDUSTRIAL",
+                         "b_osManutencao", "DBEdit_QtdeOsManutencao", "DBText_OsManutencao", DBEdit_OsManutencao, b_osManutencao,
+                         DBEdit_QtdeOsManutencao, DBText_OsManutencao);
+    gbOsFrotas = ordem("gbOsFrotas", QStringLiteral("Ordem de Serviço Frotas"), "DBEdit_OsFrotas", "NUM_OS_FROTAS", "b_osFrotas",
+                       "DBEdit_QtdeOsFrotas", "DBText_OsFrotas", DBEdit_OsFrotas, b_osFrotas, DBEdit_QtdeOsFrotas, DBText_OsFrotas);
+
     FirstTabField = DBEdit_Valor;
     DBEdit_Empenho->OnExit = [this](QObject *) { DBEdit_EmpenhoExit(); };
     DBEdit_Objeto->OnExit = [this](QObject *) { DBEdit_ObjetoExit(); };
     DBEdit_Bem->OnExit = [this](QObject *) { DBEdit_BemExit(); };
-    DBEdit_Valor->OnExit = [this](QObject *) { atualizaTotais(); };
+    for (ui::DBEdit *e : {DBEdit_Valor, DBEdit_Quantidade, DBEdit_Km, DBEdit_QtdeOsManutencao, DBEdit_QtdeOsFrotas})
+        e->OnExit = [this](QObject *) {
+            if (podeSair(DBEdit_Valor))
+                atualizaTotais();
+        };
+    DBEdit_OsManutencao->OnExit = [this](QObject *) { DBEdit_OsManutencaoExit(); };
+    DBEdit_OsFrotas->OnExit = [this](QObject *) { DBEdit_OsFrotasExit(); };
+    connect(b_osManutencao, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_osManutencaoClick(); }); });
+    connect(b_osFrotas, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_osFrotasClick(); }); });
     connect(b_empenho, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_empenhoClick(); }); });
     connect(b_objeto, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_objetoClick(); }); });
     connect(b_bem, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_bemClick(); }); });
@@ -188,7 +231,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow()
 {
     db::Connection &c = Q_Linha->connection();
     plano_contas_unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() != 0;
-    informarEquipamento = InformaEquipamentoNota(c, m_item.sequencialNota);
+    categoria = LeCategoriaLinhaDistribuicao(c, m_item.sequencialNota);
+    informarEquipamento = categoria.informarEquipamento;
     combustivel = MaterialFamiliaCombustivel(c, m_item.codigoMaterial, m_item.codigoEmpresa);
     TF_DetailGrid2::FormShow();
     atualizaTotais();
@@ -209,6 +253,19 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow()
     }
     if (livre && plano_contas_unificado && Q_Linha->State() == dataset::dsEdit)
         verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    gbManutencao->setVisible(categoria.manutencaoIndustrial());
+    gbOsFrotas->setVisible(categoria.ordemFrotas());
+    // A new line takes the invoice's open maintenance order with the item's quantity.
+    if (categoria.manutencaoIndustrial() && Q_Linha->State() == dataset::dsInsert) {
+        const QVector<double> abertas = OrdensServicoIndustrialNota(c, m_item.sequencialNota, true);
+        if (!abertas.isEmpty()) {
+            Q_Linha->FieldByName(QStringLiteral("QUANTIDADE_OS_MANUTENCAO")).SetValue(m_item.quantidadeConversao);
+            Q_Linha->FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).SetValue(abertas.first());
+            DBEdit_OsManutencaoExit();
+        }
+    }
+    if (!DBEdit_Empenho->text().trimmed().isEmpty())
+        forms::guarded([this] { DBEdit_EmpenhoExit(); });
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::podeSair(QWidget *w) const
@@ -264,7 +321,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_EmpenhoExit(
     }
     if (!descricao)
         internal::recusaSaida(DBEdit_Empenho, QString::fromUtf8(recusa));
-    q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).SetValue(*descricao);
+    if (q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).AsString() != *descricao)
+        q.FieldByName(QStringLiteral("DESCRICAO_EMPENHO")).SetValue(*descricao);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_ObjetoExit()
@@ -378,15 +436,65 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objetoClick()
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_bemClick()
 {
-    const QVariant escolhido =
-        escolheLinha(this,
-                     QStringLiteral("SELECT /*PRG# 5049*/ SUBSTR(B.DESCRICAO, 1, 40) \"Descrição\", B.CODIGO_BEM \"Código\" FROM KORVA_FIS.BEM B "
-                                    "WHERE B.DATA_BAIXA IS NULL AND B.CODIGO_EMPRESA = :EMP"),
-                     db::Params{}.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float), 2);
+    const QVariant escolhido = escolheLinha(this, SqlBensLinhaDistribuicao(), db::Params{}, 2);
     if (escolhido.isNull())
         return;
     Q_Linha->FieldByName(QStringLiteral("CODIGO_BEM")).SetValue(escolhido);
     DBEdit_BemExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_OsManutencaoExit()
+{
+    dataset::Query &q = *Q_Linha;
+    dataset::Field &numero = q.FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL"));
+    if (numero.IsNull())
+        return;
+    // An order that does not exist is dropped without a word.
+    const std::optional<QString> descricao = DescricaoOrdemServicoManutencao(q.connection(), numero.Value());
+    if (!descricao)
+        numero.Clear();
+    q.FieldByName(QStringLiteral("DESC_OS_MANUTENCAO")).SetValue(descricao ? QVariant(*descricao) : QVariant());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_OsFrotasExit()
+{
+    dataset::Query &q = *Q_Linha;
+    dataset::Field &numero = q.FieldByName(QStringLiteral("NUM_OS_FROTAS"));
+    if (numero.IsNull())
+        return;
+    const QVariant bem = q.FieldByName(QStringLiteral("CODIGO_BEM")).Value();
+    if (campoVazio(bem))
+        internal::recusaSaida(DBEdit_Bem, QStringLiteral("É Necessário Infromar o Bem!"));
+    if (numeroCampo(numero.Value()) == 0)
+        return;
+    const std::optional<QDate> abertura = AberturaOrdemServicoFrotas(q.connection(), bem, numero.Value());
+    if (!abertura) {
+        numero.Clear();
+        q.FieldByName(QStringLiteral("ABERTURA_OS_FROTAS")).Clear();
+        internal::recusaSaida(DBEdit_OsFrotas, QStringLiteral("ATENÇÃO! Ordem de Serviço não localizado. Por favor verifique."));
+    }
+    q.FieldByName(QStringLiteral("ABERTURA_OS_FROTAS")).SetValue(*abertura);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_osManutencaoClick()
+{
+    const QVariant escolhido = escolheLinha(this, SqlOrdensServicoManutencao(), db::Params{}, 1);
+    if (escolhido.isNull())
+        return;
+    Q_Linha->FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).SetValue(escolhido);
+    DBEdit_OsManutencaoExit();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_osFrotasClick()
+{
+    const QVariant bem = Q_Linha->FieldByName(QStringLiteral("CODIGO_BEM")).Value();
+    if (campoVazio(bem))
+        internal::recusaSaida(DBEdit_Bem, QStringLiteral("É Necessário Infromar o Bem!"));
+    const QVariant escolhido = escolheLinha(this, SqlOrdensServicoFrotas(), db::Params{}.set(QStringLiteral("B"), numeroCampo(bem), db::ParamType::Float), 1);
+    if (escolhido.isNull())
+        return;
+    Q_Linha->FieldByName(QStringLiteral("NUM_OS_FROTAS")).SetValue(escolhido);
+    DBEdit_OsFrotasExit();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verificaLinha()
@@ -426,6 +534,12 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verificaLinha()
     }
     if (gbFrotas->isVisibleTo(this) &&
         !VerificaCombustivelLinha(q.FieldByName(QStringLiteral("QUANTIDADE_COMBUSTIVEL")).Value(), q.FieldByName(QStringLiteral("KM_ATUAL")).Value()))
+        core::Abort();
+    if (gbManutencao->isVisibleTo(this) &&
+        !VerificaOrdemServicoLinha(q.FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).Value(),
+                                   q.FieldByName(QStringLiteral("QUANTIDADE_OS_MANUTENCAO")).Value(),
+                                   m_item.situacaoNota == QLatin1String("F") ? QVector<double>{} : OrdensServicoIndustrialNota(c, m_item.sequencialNota),
+                                   m_item.situacaoNota))
         core::Abort();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/bases/U_DetailGrid2.h"
+#include "items/core/DetalheLinhaDistribuicao.h"
 #include "items/core/DistribuicaoItem.h"
 
 #include <QString>
@@ -34,6 +35,7 @@ struct ItemLinhaDistribuicao
     double codigoAlmoxarifado = 0;
     bool aplicacaoDireta = false;    // the item's "Aplicação Direta"
     int referenciada = 0;            // the invoice's reference kind
+    double quantidadeConversao = 0;  // the item's QUANTIDADE_CONVERSAO (a maintenance order's quantity)
     ValoresADistribuir totais;       // "A Distribuir" (what is distributed is read again on every show)
     SaldoLinhaDistribuicao saldo;    // the row's balance (the other rows are read when it is posted)
 };
@@ -67,8 +69,19 @@ public:
     QGroupBox *gbFrotas = nullptr;                 // "Frotas"
     korva::ui::DBEdit *DBEdit_Quantidade = nullptr; // QUANTIDADE_COMBUSTIVEL
     korva::ui::DBEdit *DBEdit_Km = nullptr;         // KM_ATUAL
+    QGroupBox *gbManutencao = nullptr;                  // "Manutenção Industrial"
+    korva::ui::DBEdit *DBEdit_OsManutencao = nullptr;   // NUM_OS_MANUTENCAO_INDUSTRIAL
+    QToolButton *b_osManutencao = nullptr;
+    korva::ui::DBEdit *DBEdit_QtdeOsManutencao = nullptr; // QUANTIDADE_OS_MANUTENCAO
+    korva::ui::DBEdit *DBText_OsManutencao = nullptr;   // DESC_ORDEM_SERVICO
+    QGroupBox *gbOsFrotas = nullptr;                    // "Ordem de Serviço Frotas"
+    korva::ui::DBEdit *DBEdit_OsFrotas = nullptr;       // NUM_OS_FROTAS
+    QToolButton *b_osFrotas = nullptr;
+    korva::ui::DBEdit *DBEdit_QtdeOsFrotas = nullptr;   // QUANTIDADE_OS_MANUTENCAO
+    korva::ui::DBEdit *DBText_OsFrotas = nullptr;       // DESC_ORDEM_SERVICO
 
     bool plano_contas_unificado = false;
+    CategoriaLinhaDistribuicao categoria;
     bool informarEquipamento = false;
     bool combustivel = false;
     bool possuiDespesas = false;   // the line came from trip expenses: its destination is fixed
@@ -85,6 +98,10 @@ public:
     void b_empenhoClick();
     void b_objetoClick();
     void b_bemClick();
+    void DBEdit_OsManutencaoExit();
+    void DBEdit_OsFrotasExit();
+    void b_osManutencaoClick();
+    void b_osFrotasClick();
 
 protected:
     void FormShow() override;

@@ -1,6 +1,8 @@
 // What the distribution line dialog reads on leaving its fields: the accounts of a direct application by
-// the material's group, and the asset of a line among the companies of the invoice's group.
+// the material's group, the asset of a line among the companies of the invoice's group, what the category asks
+// of a line and its maintenance and fleet service orders.
 #include "items/core/DetalheLinhaDistribuicao.h"
+#include "platform/db/Connection.h"
 #include "tests/items/core/ItemsFixture.h"
 
 using namespace korva;
@@ -59,7 +61,10 @@ TEST_F(DetalheLinhaDistCore, DirectApplicationKeepsToTheAccountsOfTheMaterialsGr
     EXPECT_FALSE(EmpenhoAplicacaoDireta(conn(), QVariant(), QStringLiteral("C")).has_value());
 }
 
-// Company 1 is a branch of 10, which has another branch 2; company 3 is apart.
+// Company 1 is a branch of 10, which has another branch 2; company 3 is apart. A line's asset is fleet
+// equipment or an industrial object: 60 active equipment (cost object 8), 61 an industrial object of
+// company 10, 62 inactive equipment of company 2, 63 active equipment of company 3, 64 neither, 65 inactive
+// equipment that is an industrial object as well.
 TEST_F(DetalheLinhaDistCore, TheAssetOfALineAmongTheCompaniesOfTheGroup)
 {
     insert(QStringLiteral("KORVA_FIS.FILIAL"), {{"CODIGO_EMPRESA", 10}, {"CODIGO_EMPRESA_FILIAL", 1}});
@@ -67,17 +72,26 @@ TEST_F(DetalheLinhaDistCore, TheAssetOfALineAmongTheCompaniesOfTheGroup)
     struct Bem
     {
         int id, codigo, empresa;
-        QVariant objeto, baixa;
+        QVariant objeto;
+        const char *equipamento; // ATIVO_INATIVO of its fleet equipment, empty when none
+        bool industria;
     };
-    for (const Bem &b : {Bem{1, 60, 1, 8, QVariant()}, {2, 61, 10, QVariant(), QVariant()}, {3, 62, 2, QVariant(), QDate(2025, 6, 30)}, {4, 63, 3, QVariant(), QVariant()}})
+    for (const Bem &b : {Bem{1, 60, 1, 8, "A", false}, {2, 61, 10, QVariant(), "", true}, {3, 62, 2, QVariant(), "I", false},
+                         {4, 63, 3, QVariant(), "A", false}, {5, 64, 1, QVariant(), "", false}, {6, 65, 1, QVariant(), "I", true}}) {
         insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", b.id}, {"CODIGO_BEM", b.codigo}, {"DESCRICAO", QStringLiteral("Bem %1").arg(b.codigo)},
-                                                 {"CODIGO_EMPRESA", b.empresa}, {"CODIGO_OBJETO_CUSTO", b.objeto}, {"DATA_BAIXA", b.baixa}});
+                                                 {"CODIGO_EMPRESA", b.empresa}, {"CODIGO_OBJETO_CUSTO", b.objeto}});
+        if (*b.equipamento)
+            insert(QStringLiteral("KORVA_FRO.EQUIPAMENTO"), {{"CODIGO_EQUIPAMENTO", 100 + b.id}, {"ID_BEM", b.id}, {"ATIVO_INATIVO", QString::fromLatin1(b.equipamento)}});
+        if (b.industria)
+            insert(QStringLiteral("KORVA_MAN.OBJETO_INDUSTRIA"), {{"ID_OBJETO_INDUSTRIA", 200 + b.id}, {"ID_BEM", b.id}, {"DESCRICAO", QStringLiteral("Caldeira")}});
+    }
     struct Caso
     {
         int codigo;
         bool encontrado, ativo;
     };
-    for (const Caso &k : {Caso{60, true, true}, {61, true, true}, {62, true, false}, {63, false, false}, {99, false, false}}) {
+    for (const Caso &k : {Caso{60, true, true}, {61, true, true}, {62, true, false}, {63, false, false}, {64, false, false}, {65, true, true},
+                          {99, false, false}}) {
         const BemLinhaDistribuicao b = LeBemLinhaDistribuicao(conn(), k.codigo, 1);
         EXPECT_EQ(b.encontrado, k.encontrado) << k.codigo;
         EXPECT_EQ(b.ativo, k.ativo) << k.codigo;
@@ -85,6 +99,118 @@ TEST_F(DetalheLinhaDistCore, TheAssetOfALineAmongTheCompaniesOfTheGroup)
     const BemLinhaDistribuicao b = LeBemLinhaDistribuicao(conn(), 60, 1);
     EXPECT_EQ(b.descricao, QStringLiteral("Bem 60"));
     EXPECT_EQ(b.codigoObjetoCusto.toInt(), 8);
+
+    // The look-up offers the active equipment and the industrial objects of every company, by description.
+    const db::ResultSet rs = conn().query(SqlBensLinhaDistribuicao());
+    QStringList oferecidos;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        oferecidos << rs.value(r, 1).toString();
+    EXPECT_EQ(oferecidos, (QStringList{"60", "61", "63", "65"}));
+}
+
+// Invoice 100 of category 1 (assets, industrial maintenance), 101 of category 2 (fleet orders), 102 of
+// category 3 (orders not required).
+TEST_F(DetalheLinhaDistCore, WhatTheCategoryAsksOfALine)
+{
+    struct Caso
+    {
+        int nota, informar, exige;
+        const char *tipo;
+        bool equipamento, manutencao, frotas;
+    };
+    const Caso casos[] = {{100, 1, 1, "M", true, true, false}, {101, 0, 1, "f", false, false, true}, {102, 1, 0, "M", true, false, false}};
+    for (const Caso &k : casos) {
+        insert(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), {{"SEQUENCIAL_CATEGORIA_ENTRADA", k.nota - 99}, {"INFORMAR_EQUIPAMENTO_ITEM", k.informar},
+                                                                    {"EXIGE_OS_MNT_APLICACAO_DIRETA", k.exige}, {"TIPO_OS_APLICACAO_DIRETA", QString::fromLatin1(k.tipo)}});
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", k.nota}, {"SEQUENCIAL_CATEGORIA_ENTRADA", k.nota - 99}});
+    }
+    for (const Caso &k : casos) {
+        const CategoriaLinhaDistribuicao c = LeCategoriaLinhaDistribuicao(conn(), k.nota);
+        EXPECT_EQ(c.informarEquipamento, k.equipamento) << k.nota;
+        EXPECT_EQ(c.manutencaoIndustrial(), k.manutencao) << k.nota;
+        EXPECT_EQ(c.ordemFrotas(), k.frotas) << k.nota;
+    }
+    EXPECT_FALSE(LeCategoriaLinhaDistribuicao(conn(), 999).exigeOs);
+}
+
+// Maintenance orders 501 (open), 502 (closed), 503 (open, newer); purchase requests of invoice 100's orders
+// name 503 and 502, a request of another invoice names 501.
+TEST_F(DetalheLinhaDistCore, TheMaintenanceOrdersOfALine)
+{
+    insert(QStringLiteral("KORVA_MAN.OBJETO_INDUSTRIA"), {{"ID_OBJETO_INDUSTRIA", 1}, {"DESCRICAO", QStringLiteral("Caldeira")}});
+    insert(QStringLiteral("KORVA_MAN.ORDEM_SERVICO"), {{"SEQUENCIAL_ORDEM_SERVICO", 501}, {"ID_OBJETO_INDUSTRIA", 1}, {"DESCRICAO", QStringLiteral("Troca de válvula")},
+                                                      {"DATA_ABERTURA", QDate(2026, 1, 5)}});
+    insert(QStringLiteral("KORVA_MAN.ORDEM_SERVICO"), {{"SEQUENCIAL_ORDEM_SERVICO", 502}, {"DESCRICAO", QStringLiteral("Revisão")},
+                                                      {"DATA_ABERTURA", QDate(2026, 1, 2)}, {"DATA_ENCERRAMENTO", QDate(2026, 1, 3)}});
+    insert(QStringLiteral("KORVA_MAN.ORDEM_SERVICO"), {{"SEQUENCIAL_ORDEM_SERVICO", 503}, {"ID_OBJETO_INDUSTRIA", 1}, {"DATA_ABERTURA", QDate(2026, 2, 1)}});
+    struct Pedido
+    {
+        int nota, numero, item;
+        QVariant ordem;
+    };
+    for (const Pedido &p : {Pedido{100, 7, 71, 503}, {100, 8, 81, 502}, {100, 8, 82, QVariant()}, {200, 9, 91, 501}}) {
+        insert(QStringLiteral("KORVA_MAT.ORDEM_COMPRA_ENTREGUE"), {{"ID_ORDEM_COMPRA_ENTREGUE", p.item}, {"SEQUENCIAL_NOTA_ENTRADA", p.nota},
+                                                                   {"NUMERO_ORDEM_COMPRA", p.numero}, {"ANO_ORDEM_COMPRA", 2026}});
+        insert(QStringLiteral("KORVA_MAT.ITEM_COMPRA"), {{"ID_ITEM_COMPRA", p.item}, {"ANO_ORDEM_COMPRA", 2026}, {"NUMERO_ORDEM_COMPRA", p.numero},
+                                                         {"CODIGO_MATERIAL", QStringLiteral("A")}});
+        insert(QStringLiteral("KORVA_MAT.SOLICITACAO_COMPRA"), {{"ID_SOLICITACAO_COMPRA", p.item}, {"ID_ITEM_COMPRA", p.item}, {"SEQUENCIAL_ORDEM_SERVICO", p.ordem}});
+    }
+    EXPECT_EQ(OrdensServicoIndustrialNota(conn(), 100), (QVector<double>{502, 503}));
+    EXPECT_EQ(OrdensServicoIndustrialNota(conn(), 100, true), (QVector<double>{503})) << "502 is closed";
+    EXPECT_TRUE(OrdensServicoIndustrialNota(conn(), 300).isEmpty());
+
+    // An order is read by number whether open or not.
+    EXPECT_EQ(DescricaoOrdemServicoManutencao(conn(), 502).value_or(QStringLiteral("?")), QStringLiteral("Revisão"));
+    EXPECT_FALSE(DescricaoOrdemServicoManutencao(conn(), 599).has_value());
+    EXPECT_FALSE(DescricaoOrdemServicoManutencao(conn(), QVariant()).has_value());
+
+    // The look-up offers the open ones, newest first.
+    const db::ResultSet rs = conn().query(SqlOrdensServicoManutencao());
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 503);
+    EXPECT_EQ(rs.value(0, 1).toString(), QStringLiteral("Caldeira")) << "an order without a description shows its object's";
+    EXPECT_EQ(rs.value(1, 0).toInt(), 501);
+}
+
+// Asset 70 is equipment 170 with orders 601 (open, 10/03/2026), 602 (closed) and 604 (open, newer);
+// asset 71 is equipment 171 with order 603 (open).
+TEST_F(DetalheLinhaDistCore, TheFleetOrdersOfAnAsset)
+{
+    for (const auto &[id, codigo] : {std::pair{1, 70}, {2, 71}}) {
+        insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", id}, {"CODIGO_BEM", codigo}, {"DESCRICAO", QStringLiteral("Caminhão")}, {"CODIGO_EMPRESA", 1}});
+        insert(QStringLiteral("KORVA_FRO.EQUIPAMENTO"), {{"CODIGO_EQUIPAMENTO", 100 + codigo}, {"ID_BEM", id}, {"ATIVO_INATIVO", QStringLiteral("A")}});
+    }
+    struct Ordem
+    {
+        int numero, equipamento;
+        QDate abertura, encerramento;
+    };
+    for (const Ordem &o : {Ordem{601, 170, QDate(2026, 3, 10), QDate()}, {602, 170, QDate(2026, 3, 1), QDate(2026, 3, 2)},
+                           {603, 171, QDate(2026, 3, 11), QDate()}, {604, 170, QDate(2026, 4, 2), QDate()}})
+        insert(QStringLiteral("KORVA_FRO.ORDEM_SERVICO"), {{"SEQUENCIAL_ORDEM_SERVICO", o.numero}, {"CODIGO_EQUIPAMENTO", o.equipamento},
+                                                          {"DATA_ABERTURA", o.abertura}, {"DATA_ENCERRAMENTO", o.encerramento.isValid() ? QVariant(o.encerramento) : QVariant()}});
+    struct Caso
+    {
+        QVariant bem, ordem;
+        QDate abertura; // invalid: refused
+    };
+    for (const Caso &k : {Caso{70, 601, QDate(2026, 3, 10)}, {70, 602, QDate()}, {70, 603, QDate()}, {71, 603, QDate(2026, 3, 11)}, {QVariant(), 601, QDate()},
+                          {70, 0, QDate()}}) {
+        const std::optional<QDate> d = AberturaOrdemServicoFrotas(conn(), k.bem, k.ordem);
+        EXPECT_EQ(d.value_or(QDate()), k.abertura) << k.bem.toString().toStdString() << "/" << k.ordem.toInt();
+    }
+    const db::ResultSet rs = conn().query(SqlOrdensServicoFrotas(), db::Params{}.set(QStringLiteral("B"), 70, db::ParamType::Float));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 604);
+    EXPECT_EQ(rs.value(1, 0).toInt(), 601);
+}
+
+TEST(DetalheLinhaDistOrdem, WhatALineShowsOfItsOrder)
+{
+    EXPECT_EQ(DescricaoOrdemServicoLinha(QDate(2026, 3, 10), QStringLiteral("Revisão")), QStringLiteral("10/03/2026"));
+    EXPECT_EQ(DescricaoOrdemServicoLinha(QVariant(), QStringLiteral("Revisão")), QStringLiteral("Revisão"));
+    EXPECT_EQ(DescricaoOrdemServicoLinha(QVariant(), QString(300, QLatin1Char('x'))).size(), 255);
+    EXPECT_TRUE(DescricaoOrdemServicoLinha(QVariant(), QVariant()).isEmpty());
 }
 
 } // namespace

@@ -161,13 +161,15 @@ TEST_F(LinhaDistJanela, TheAccountDecidesTheCostObject)
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
-// A category that asks for an asset: assets 50 (cost object 8), 51 (written off) of company 1, 52 of company 2.
+// A category that asks for an asset: fleet equipment 50 (cost object 8) and 51 (inactive) of company 1, 52
+// of company 2.
 TEST_F(LinhaDistJanela, TheAssetOfALine)
 {
     exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
     exec(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, DATA_BAIXA) VALUES "
                         "(1050, 50, 'Caminhão baú', 1, 8, NULL), (1051, 51, 'Empilhadeira', 1, NULL, :D), (1052, 52, 'Trator', 2, NULL, NULL)"),
          {{QStringLiteral("D"), QDate(2025, 1, 31)}});
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, ID_BEM, ATIVO_INATIVO) VALUES (150, 1050, 'A'), (151, 1051, 'I'), (152, 1052, 'A')"));
     struct Caso
     {
         int codigo;
@@ -234,6 +236,103 @@ TEST_F(LinhaDistJanela, TheReusedDialogStartsEveryLineFree)
         dialogo->close();
     });
     dialogo->abre(item());
+}
+
+// A category that asks for an industrial maintenance order: invoice 100's purchase order 7 was requested for
+// open order 503; 501 is open as well but no request of the invoice names it.
+TEST_F(LinhaDistJanela, TheMaintenanceOrderOfALine)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1, TIPO_OS_APLICACAO_DIRETA = 'M' "
+                        "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, DESCRICAO, DATA_ABERTURA) VALUES "
+                        "(501, 'Troca de rolamento', :D), (503, 'Revisão da serra', :D)"),
+         {{QStringLiteral("D"), QDate(2026, 2, 1)}});
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA_ENTREGUE (ID_ORDEM_COMPRA_ENTREGUE, SEQUENCIAL_NOTA_ENTRADA, NUMERO_ORDEM_COMPRA, ANO_ORDEM_COMPRA) "
+                        "VALUES (1, 100, 7, 2026)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL) VALUES (71, 2026, 7, '100')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.SOLICITACAO_COMPRA (ID_SOLICITACAO_COMPRA, ID_ITEM_COMPRA, SEQUENCIAL_ORDEM_SERVICO) VALUES (1, 71, 503)"));
+    ItemLinhaDistribuicao i = item();
+    i.quantidadeConversao = 4;
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(dialogo->gbManutencao->isVisibleTo(dialogo.get()));
+        EXPECT_FALSE(dialogo->gbOsFrotas->isVisibleTo(dialogo.get()));
+        // A new line takes the invoice's open order with the item's quantity.
+        EXPECT_EQ(linha("NUM_OS_MANUTENCAO_INDUSTRIAL").AsInteger(), 503);
+        EXPECT_DOUBLE_EQ(linha("QUANTIDADE_OS_MANUTENCAO").AsFloat(), 4);
+        EXPECT_EQ(linha("DESC_ORDEM_SERVICO").AsString(), QStringLiteral("Revisão da serra"));
+        conta(3102);
+        // An order that does not exist goes without a word.
+        linha("NUM_OS_MANUTENCAO_INDUSTRIAL").SetValue(599);
+        dialogo->DBEdit_OsManutencaoExit();
+        EXPECT_TRUE(linha("NUM_OS_MANUTENCAO_INDUSTRIAL").IsNull());
+        EXPECT_TRUE(linha("DESC_ORDEM_SERVICO").AsString().isEmpty());
+        dialogs->answer(core::mrOk, QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item!"));
+        dialogo->B_Grava->click();
+        // An open order that none of the invoice's purchase requests names.
+        linha("NUM_OS_MANUTENCAO_INDUSTRIAL").SetValue(501);
+        dialogo->DBEdit_OsManutencaoExit();
+        EXPECT_EQ(linha("DESC_ORDEM_SERVICO").AsString(), QStringLiteral("Troca de rolamento"));
+        dialogs->answer(core::mrOk, QStringLiteral("Atenção! A categoria exige que seja informada a ordem de serviço na distribuição financeira do item "
+                                                   "que esteja relacionado com as Orden(s) de Compra(s) informado(s) na Nota de Entrada!"));
+        dialogo->B_Grava->click();
+        EXPECT_EQ(linhas(), 0);
+        linha("NUM_OS_MANUTENCAO_INDUSTRIAL").SetValue(503);
+        dialogo->DBEdit_OsManutencaoExit();
+        dialogo->B_Grava->click();
+    });
+    EXPECT_TRUE(dialogo->abre(i));
+    EXPECT_EQ(dialogs->pending(), 0);
+    const db::ResultSet rs = c->query(QStringLiteral("SELECT NUM_OS_MANUTENCAO_INDUSTRIAL, QUANTIDADE_OS_MANUTENCAO FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"));
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 503);
+    EXPECT_DOUBLE_EQ(rs.value(0, 1).toDouble(), 4);
+}
+
+// A category that asks for an asset and a fleet order: asset 50 is equipment 150 with open order 601 (opened
+// 10/03/2026); order 602 is of equipment 151.
+TEST_F(LinhaDistJanela, TheFleetOrderOfALineNeedsItsAsset)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1, EXIGE_OS_MNT_APLICACAO_DIRETA = 1, "
+                        "TIPO_OS_APLICACAO_DIRETA = 'F' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA) VALUES (1050, 50, 'Caminhão baú', 1), (1051, 51, 'Trator', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, ID_BEM, ATIVO_INATIVO) VALUES (150, 1050, 'A'), (151, 1051, 'A')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EQUIPAMENTO, DATA_ABERTURA) VALUES (601, 150, :D), (602, 151, :D)"),
+         {{QStringLiteral("D"), QDate(2026, 3, 10)}});
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(dialogo->gbOsFrotas->isVisibleTo(dialogo.get()));
+        EXPECT_FALSE(dialogo->gbManutencao->isVisibleTo(dialogo.get()));
+        conta(3101);
+        // Without an asset neither the look-up nor the order is taken; the number typed stays.
+        dialogs->answer(core::mrOk, QStringLiteral("É Necessário Infromar o Bem!"));
+        dialogo->b_osFrotas->click();
+        linha("NUM_OS_FROTAS").SetValue(601);
+        dialogs->answer(core::mrOk, QStringLiteral("É Necessário Infromar o Bem!"));
+        EXPECT_THROW(dialogo->DBEdit_OsFrotasExit(), core::EAbort);
+        EXPECT_EQ(linha("NUM_OS_FROTAS").AsInteger(), 601);
+        linha("CODIGO_BEM").SetValue(50);
+        dialogo->DBEdit_BemExit();
+        // Another equipment's order is refused and cleared.
+        linha("NUM_OS_FROTAS").SetValue(602);
+        dialogs->answer(core::mrOk, QStringLiteral("ATENÇÃO! Ordem de Serviço não localizado. Por favor verifique."));
+        EXPECT_THROW(dialogo->DBEdit_OsFrotasExit(), core::EAbort);
+        EXPECT_TRUE(linha("NUM_OS_FROTAS").IsNull());
+        linha("NUM_OS_FROTAS").SetValue(601);
+        dialogo->DBEdit_OsFrotasExit();
+        EXPECT_EQ(linha("DESC_ORDEM_SERVICO").AsString(), QStringLiteral("10/03/2026"));
+        dialogo->B_Grava->click();
+    });
+    EXPECT_TRUE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+    const double id = c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE NUM_OS_FROTAS = 601")).toDouble();
+    ASSERT_GT(id, 0);
+    // The stored line shows its order's opening date again.
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(linha("DESC_ORDEM_SERVICO").AsString(), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(linha("ID_BEM").AsInteger(), 1050);
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(item(), id);
 }
 
 // --- The item window's buttons

@@ -1,0 +1,2 @@
+-- An imported item's drawback concession act number.
+ALTER TABLE KORVA_MAT.ITEM_ENTRADA ADD COLUMN NUMERO_ACDRAW VARCHAR(20);

@@ -2,6 +2,8 @@
 
 #include "items/core/CamposItem.h"
 #include "payables/core/CustoTituloPagar.h"
+#include "payables/core/TituloPagarLista.h"
+#include "platform/formats/Numbers.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 
@@ -200,20 +202,98 @@ DespesaViagem despesaDaLinha(const db::ResultSet &rs, int r)
     return d;
 }
 
+// The column of each search field in the list's statement, and whether it holds a number.
+struct ColunaDespesa
+{
+    const char *coluna;
+    bool numero;
+};
+constexpr ColunaDespesa kColunasDespesa[] = {{"0", true},
+                                             {"D.ID_CTE_VIAGEM", true},
+                                             {"D.ID_BEM", true},
+                                             {"B.DESCRICAO", false},
+                                             {"CC.CONTA", false},
+                                             {"CC.DESCRICAO", false},
+                                             {"D.CODIGO_OBJETO_CUSTO", true},
+                                             {"O.DESCRICAO", false},
+                                             {"D.DESPESA_VALOR", true}};
+
 } // namespace
 
-QVector<DespesaViagem> DespesasViagemNaoDistribuidas(db::Connection &c, double codigoFornecedor, double codigoEmpresa)
+const QStringList &CamposPesquisaDespesa()
 {
-    const db::ResultSet rs = c.query(QString::fromLatin1(kDespesaViagem) +
-                                         QStringLiteral("JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = D.CODIGO_CONTA_CONTABIL "
-                                                        "WHERE D.CODIGO_FORNECEDOR = :F AND CC.CODIGO_EMPRESA = :E AND D.ID_OBJETO_CUSTO_ITEM_ENTRADA IS NULL "
-                                                        "ORDER BY D.ID_CTE_VIAGEM, D.ID_CTE_VIAGEM_DESPESA"),
-                                     db::Params{}
-                                         .set(QStringLiteral("F"), codigoFornecedor, db::ParamType::Float)
-                                         .set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float));
+    static const QStringList l = {QStringLiteral("Selecionado"),     QStringLiteral("Viagem"),          QStringLiteral("Cód. Veiculo"),
+                                  QStringLiteral("Descrição Veiculo"), QStringLiteral("Conta"),         QStringLiteral("Descrição Conta"),
+                                  QStringLiteral("Cód. Obj. Custo"), QStringLiteral("Descrição Objeto Custo"), QStringLiteral("Valor Despesa")};
+    return l;
+}
+
+const QStringList &OperadoresPesquisaDespesa()
+{
+    static const QStringList l = {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                  QStringLiteral("="),        QStringLiteral("<"),        QStringLiteral("<="),
+                                  QStringLiteral(">"),        QStringLiteral(">="),       QStringLiteral("<>")};
+    return l;
+}
+
+bool CondicaoPesquisaDespesa(int campo, int operador, QString &texto, std::optional<CondicaoDespesa> &condicao)
+{
+    const QString valor = texto.trimmed();
+    if (valor.isEmpty()) {
+        condicao.reset();
+        return true;
+    }
+    const ColunaDespesa &c = kColunasDespesa[qBound(0, campo, int(std::size(kColunasDespesa)) - 1)];
+    const QString op = OperadoresPesquisaDespesa().value(operador, OperadoresPesquisaDespesa().first());
+    const bool semelhanca = operador < 3;
+    CondicaoDespesa out;
+    QString alvo = QString::fromLatin1(c.coluna);
+    if (c.numero) {
+        double numero = 0;
+        if (!formats::TryStrToFloat(valor, numero))
+            return false;
+        texto = formats::FloatToStr(numero);
+        // A pattern compares the column's text; a comparison compares the numbers.
+        if (semelhanca) {
+            alvo = QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(alvo);
+            out.valor = payables::ValorPesquisa(QString::number(numero, 'g', 15), op, payables::CaixaPesquisa::Identico);
+        } else {
+            out.valor = numero;
+        }
+    } else {
+        alvo = QStringLiteral("UPPER(%1)").arg(alvo);
+        out.valor = payables::ValorPesquisa(valor, op, payables::CaixaPesquisa::Maiusculas);
+    }
+    out.sql = QStringLiteral(" AND ") + alvo + (semelhanca ? QStringLiteral(" LIKE") : QLatin1Char(' ') + op) + QStringLiteral(" :PESQUISA");
+    condicao = out;
+    return true;
+}
+
+QVector<DespesaViagem> DespesasViagemNaoDistribuidas(db::Connection &c, double codigoFornecedor, double codigoEmpresa,
+                                                     const std::optional<CondicaoDespesa> &pesquisa)
+{
+    db::Params p;
+    p.set(QStringLiteral("F"), codigoFornecedor, db::ParamType::Float).set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float);
+    if (pesquisa)
+        p.set(QStringLiteral("PESQUISA"), pesquisa->valor, pesquisa->valor.typeId() == QMetaType::Double ? db::ParamType::Float : db::ParamType::String);
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT D.ID_CTE_VIAGEM_DESPESA, D.ID_CTE_VIAGEM, D.ID_BEM, D.CODIGO_CONTA_CONTABIL, D.CODIGO_OBJETO_CUSTO, D.QUANTIDADE, "
+                       "D.DESPESA_VALOR, B.DESCRICAO, CC.CONTA, CC.DESCRICAO, O.DESCRICAO FROM KORVA_FIS.CTE_VIAGEM_DESPESA D "
+                       "JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CODIGO_CONTA_CONTABIL = D.CODIGO_CONTA_CONTABIL AND CC.CODIGO_EMPRESA = :E "
+                       "LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = D.ID_BEM "
+                       "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = D.CODIGO_OBJETO_CUSTO "
+                       "WHERE D.CODIGO_FORNECEDOR = :F AND D.ID_OBJETO_CUSTO_ITEM_ENTRADA IS NULL") +
+            (pesquisa ? pesquisa->sql : QString()) + QStringLiteral(" ORDER BY D.ID_CTE_VIAGEM, D.ID_CTE_VIAGEM_DESPESA"),
+        p);
     QVector<DespesaViagem> out;
-    for (int r = 0; r < rs.rowCount(); ++r)
-        out << despesaDaLinha(rs, r);
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        DespesaViagem d = despesaDaLinha(rs, r);
+        d.descricaoBem = rs.value(r, 7).toString();
+        d.conta = rs.value(r, 8).toString();
+        d.descricaoConta = rs.value(r, 9).toString();
+        d.descricaoObjetoCusto = rs.value(r, 10).toString();
+        out << d;
+    }
     return out;
 }
 

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 namespace korva::db {
 class Connection;
@@ -80,7 +83,8 @@ void ExcluiLinhaDistribuicao(db::Connection &c, double idLinha);
 double ValorDistribuidoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial);
 double DescontosOutrosItens(db::Connection &c, double sequencialNota, double sequencialItem);
 
-// The trip expenses of a supplier not yet distributed, whose ledger account is the company's.
+// The trip expenses of a supplier not yet distributed, whose ledger account is the company's, with what
+// the picker shows of their vehicle, ledger account and cost object.
 struct DespesaViagem
 {
     double idDespesa = 0;      // ID_CTE_VIAGEM_DESPESA
@@ -90,8 +94,31 @@ struct DespesaViagem
     QVariant codigoObjetoCusto;
     double quantidade = 0;
     double valor = 0;          // DESPESA_VALOR
+    QString descricaoBem;
+    QString conta;             // the ledger account's CONTA
+    QString descricaoConta;
+    QString descricaoObjetoCusto;
 };
-QVector<DespesaViagem> DespesasViagemNaoDistribuidas(db::Connection &c, double codigoFornecedor, double codigoEmpresa);
+// The picker's search bar: its fields are the grid's captions in order ("Selecionado", "Viagem", "Cód.
+// Veiculo", "Descrição Veiculo", "Conta", "Descrição Conta", "Cód. Obj. Custo", "Descrição Objeto Custo",
+// "Valor Despesa"), its operators "Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>".
+const QStringList &CamposPesquisaDespesa();
+const QStringList &OperadoresPesquisaDespesa();
+inline constexpr int kCampoPesquisaDespesaInicial = 2; // "Cód. Veiculo"
+// What a search adds to the list: a condition on the field's column against :PESQUISA, and its value.
+struct CondicaoDespesa
+{
+    QString sql;
+    QVariant valor;
+    bool operator==(const CondicaoDespesa &o) const { return sql == o.sql && valor == o.valor; }
+};
+// The condition for the text typed, trimmed: none for an empty text. A text field is compared upper-cased
+// (LIKE with "%" around, after or before for the first three operators); a number field needs a number:
+// `texto` is written back in the default number format, and the LIKE operators compare the column's text.
+// False (nothing changed) when the text is no number for a number field.
+bool CondicaoPesquisaDespesa(int campo, int operador, QString &texto, std::optional<CondicaoDespesa> &condicao);
+QVector<DespesaViagem> DespesasViagemNaoDistribuidas(db::Connection &c, double codigoFornecedor, double codigoEmpresa,
+                                                     const std::optional<CondicaoDespesa> &pesquisa = std::nullopt);
 // One distribution row of the item's invoice, material and warehouse for each picked expense (its cost
 // object, the commitment of its ledger account, its value, vehicle and quantity), each expense linked to
 // its row; all in one transaction. An expense distributed meanwhile is left out. Returns the rows written.

@@ -2,13 +2,19 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "platform/core/Application.h"
+#include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/formats/Numbers.h"
 #include "platform/ui/ControlKind.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,10 +32,21 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
 {
     setWindowTitle(QStringLiteral("Distribuição Financiera de Despesa"));
     auto *layout = new QVBoxLayout(Client);
-    GridDespesa = new QTableWidget(0, 6, Client);
+    auto *pesquisa = new QHBoxLayout;
+    ComboCampo = new QComboBox(Client);
+    ComboCampo->setObjectName(QStringLiteral("ComboCampo"));
+    ComboOperador = new QComboBox(Client);
+    ComboOperador->setObjectName(QStringLiteral("ComboOperador"));
+    Word_Search = new QLineEdit(Client);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    B_Localiza = new QPushButton(QStringLiteral("&Localizar"), Client);
+    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
+    for (QWidget *w : std::initializer_list<QWidget *>{ComboCampo, ComboOperador, Word_Search, B_Localiza})
+        pesquisa->addWidget(w);
+    layout->addLayout(pesquisa);
+    GridDespesa = new QTableWidget(0, int(CamposPesquisaDespesa().size()), Client);
     GridDespesa->setObjectName(QStringLiteral("GridDespesa"));
-    GridDespesa->setHorizontalHeaderLabels({QStringLiteral("Selecionado"), QStringLiteral("Viagem"), QStringLiteral("Cód. Veiculo"), QStringLiteral("Conta"),
-                                            QStringLiteral("Cód. Obj. Custo"), QStringLiteral("Valor Despesa")});
+    GridDespesa->setHorizontalHeaderLabels(CamposPesquisaDespesa());
     GridDespesa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(GridDespesa);
     lbTotalDespesa = forms::control<QLabel>(Client, "lbTotalDespesa", ui::ControlKind::TLabel);
@@ -50,24 +67,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     B_Grava = botao("B_Grava", QStringLiteral("&Grava"));
     layout->addLayout(rodape);
 
-    m_despesas = DespesasViagemNaoDistribuidas(m_conexao, m_item.codigoFornecedor, m_item.codigoEmpresa);
-    GridDespesa->setRowCount(int(m_despesas.size()));
-    double soma = 0;
-    for (int r = 0; r < int(m_despesas.size()); ++r) {
-        const DespesaViagem &d = m_despesas[r];
-        auto *marcado = new QTableWidgetItem;
-        marcado->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        marcado->setCheckState(Qt::Unchecked);
-        GridDespesa->setItem(r, 0, marcado);
-        GridDespesa->setItem(r, 1, new QTableWidgetItem(QString::number(qint64(d.idViagem))));
-        GridDespesa->setItem(r, 2, new QTableWidgetItem(numeroTexto(d.idBem)));
-        GridDespesa->setItem(r, 3, new QTableWidgetItem(numeroTexto(d.codigoContaContabil)));
-        GridDespesa->setItem(r, 4, new QTableWidgetItem(numeroTexto(d.codigoObjetoCusto)));
-        GridDespesa->setItem(r, 5, new QTableWidgetItem(formats::FormatFloat(QStringLiteral("0.00"), d.valor)));
-        soma += d.valor;
-    }
-    lbTotalDespesa->setText(formats::FormatFloat(QStringLiteral(",0.00;- ,0.00"), soma));
-    totaliza();
+    carrega();
     connect(GridDespesa, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
         if (i->column() == 0)
             totaliza();
@@ -76,6 +76,65 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     connect(B_DesmarcaTodos, &QPushButton::clicked, this, [this] { marca(0); });
     connect(B_InverteSelecao, &QPushButton::clicked, this, [this] { marca(-1); });
     connect(B_Grava, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_GravaClick(); }); });
+    connect(B_Localiza, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_LocalizaClick(); }); });
+    connect(Word_Search, &QLineEdit::editingFinished, this, [this] {
+        if (!Word_Search->text().trimmed().isEmpty())
+            forms::guarded([this] { B_LocalizaClick(); });
+    });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::FormShow()
+{
+    ComboCampo->clear();
+    ComboCampo->addItems(CamposPesquisaDespesa());
+    ComboCampo->setCurrentIndex(kCampoPesquisaDespesaInicial);
+    ComboOperador->clear();
+    ComboOperador->addItems(OperadoresPesquisaDespesa());
+    ComboOperador->setCurrentIndex(0);
+    lbTotalSelecionado->setText(formats::FormatFloat(QStringLiteral(",0000000000.00"), 0));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::carrega()
+{
+    m_despesas = DespesasViagemNaoDistribuidas(m_conexao, m_item.codigoFornecedor, m_item.codigoEmpresa, m_pesquisa);
+    const QSignalBlocker bloqueio(GridDespesa);
+    GridDespesa->setRowCount(int(m_despesas.size()));
+    double soma = 0;
+    for (int r = 0; r < int(m_despesas.size()); ++r) {
+        const DespesaViagem &d = m_despesas[r];
+        auto *marcado = new QTableWidgetItem;
+        marcado->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        marcado->setCheckState(Qt::Unchecked);
+        GridDespesa->setItem(r, 0, marcado);
+        const QStringList textos = {QString::number(qint64(d.idViagem)), numeroTexto(d.idBem), d.descricaoBem, d.conta, d.descricaoConta,
+                                    numeroTexto(d.codigoObjetoCusto), d.descricaoObjetoCusto, formats::FormatFloat(QStringLiteral("0.00"), d.valor)};
+        for (int col = 0; col < int(textos.size()); ++col)
+            GridDespesa->setItem(r, col + 1, new QTableWidgetItem(textos[col]));
+        soma += d.valor;
+    }
+    lbTotalDespesa->setText(formats::FormatFloat(QStringLiteral(",0.00;- ,0.00"), soma));
+    totaliza();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::B_LocalizaClick()
+{
+    if (m_pesquisando)
+        return;
+    const QScopedValueRollback guarda(m_pesquisando, true);
+    QString texto = Word_Search->text();
+    std::optional<CondicaoDespesa> pesquisa;
+    if (!CondicaoPesquisaDespesa(ComboCampo->currentIndex(), ComboOperador->currentIndex(), texto, pesquisa)) {
+        core::MessageDlg(QStringLiteral("Valor Inválido!"), core::mtError, core::mbOK);
+        return;
+    }
+    if (pesquisa)
+        Word_Search->setText(texto);
+    // The list is read again only for another search; the picks go with it.
+    if (pesquisa == m_pesquisa)
+        return;
+    const core::WaitCursor espera;
+    m_pesquisa = pesquisa;
+    carrega();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::marca(int modo)

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVector>
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -33,7 +35,13 @@ public:
     };
     TF_Nota_Entrada_Detalhe_Item_Despesa_Novo(korva::db::Connection &conexao, const Item &item, QWidget *parent = nullptr);
 
-    QTableWidget *GridDespesa = nullptr; // "Selecionado", "Viagem", "Cód. Veiculo", "Conta", "Cód. Obj. Custo", "Valor Despesa"
+    // The search bar: a column by its caption, an operator and the text.
+    QComboBox *ComboCampo = nullptr;
+    QComboBox *ComboOperador = nullptr;
+    QLineEdit *Word_Search = nullptr;
+    QPushButton *B_Localiza = nullptr;    // "&Localizar"
+    QTableWidget *GridDespesa = nullptr; // "Selecionado", "Viagem", "Cód. Veiculo", "Descrição Veiculo", "Conta", "Descrição Conta",
+                                         // "Cód. Obj. Custo", "Descrição Objeto Custo", "Valor Despesa"
     QLabel *lbTotalSelecionado = nullptr; // "Total Selecionado:"
     QLabel *lbTotalDespesa = nullptr;     // the footer sum of "Valor Despesa"
     QPushButton *B_SelecionaTodos = nullptr;
@@ -44,13 +52,20 @@ public:
     // The lines written by the last save.
     int gravadas() const { return m_gravadas; }
     void B_GravaClick();
+    void B_LocalizaClick();
     void totaliza();
 
+protected:
+    void FormShow() override;
+
 private:
+    void carrega();
     void marca(int modo); // 1 all, 0 none, -1 invert
     korva::db::Connection &m_conexao;
     Item m_item;
     QVector<DespesaViagem> m_despesas;
+    std::optional<CondicaoDespesa> m_pesquisa; // the search the list was read with
+    bool m_pesquisando = false;
     int m_gravadas = 0;
 };
 

@@ -316,6 +316,85 @@ TEST_F(LinhaDistribuicaoTest, PickedTripExpensesBecomeRowsLinkedToThemAndAreNotO
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA")).toInt(), 2);
 }
 
+// Supplier 701's expenses on company 1's accounts 70 ("4101", Combustivel) and 71 ("4199", Pedagio): 1 (trip 9,
+// vehicle 900 "Caminhao bau", object 11 "Frota", 651.07), 2 (trip 10, vehicle 901 "Carreta", no object, 80.00),
+// 3 (trip 11, no vehicle, object 12 "Abate", 9.50).
+TEST_F(LinhaDistribuicaoTest, TheSearchBarNarrowsTheListedExpenses)
+{
+    insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"), {{"CODIGO_CONTA_CONTABIL", 70}, {"CODIGO_EMPRESA", 1}, {"CONTA", QStringLiteral("4101")},
+                                                        {"DESCRICAO", QStringLiteral("Combustivel")}});
+    insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"), {{"CODIGO_CONTA_CONTABIL", 71}, {"CODIGO_EMPRESA", 1}, {"CONTA", QStringLiteral("4199")},
+                                                        {"DESCRICAO", QStringLiteral("Pedagio")}});
+    insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 900}, {"CODIGO_BEM", 1}, {"DESCRICAO", QStringLiteral("Caminhao bau")}, {"CODIGO_EMPRESA", 1}});
+    insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 901}, {"CODIGO_BEM", 2}, {"DESCRICAO", QStringLiteral("Carreta")}, {"CODIGO_EMPRESA", 1}});
+    insert(QStringLiteral("KORVA_GER.OBJETO_CUSTO"), {{"CODIGO_OBJETO_CUSTO", 11}, {"DESCRICAO", QStringLiteral("Frota")}, {"ATIVO", 1}});
+    insert(QStringLiteral("KORVA_GER.OBJETO_CUSTO"), {{"CODIGO_OBJETO_CUSTO", 12}, {"DESCRICAO", QStringLiteral("Abate")}, {"ATIVO", 1}});
+    const struct
+    {
+        int id, viagem, conta;
+        QVariant objeto, bem;
+        double valor;
+    } despesas[] = {{1, 9, 70, 11, 900, 651.07}, {2, 10, 71, QVariant(), 901, 80.0}, {3, 11, 70, 12, QVariant(), 9.5}};
+    for (const auto &d : despesas)
+        insert(QStringLiteral("KORVA_FIS.CTE_VIAGEM_DESPESA"), {{"ID_CTE_VIAGEM_DESPESA", d.id}, {"ID_CTE_VIAGEM", d.viagem}, {"CODIGO_FORNECEDOR", 701},
+                                                               {"CODIGO_CONTA_CONTABIL", d.conta}, {"CODIGO_OBJETO_CUSTO", d.objeto}, {"ID_BEM", d.bem},
+                                                               {"DESPESA_VALOR", d.valor}});
+    enum { Contendo, Iniciado, Finalizado, Igual, Menor, MenorIgual, Maior, MaiorIgual, Diferente };
+    struct Caso
+    {
+        const char *campo;
+        int operador;
+        const char *texto;
+        QVector<double> ids;
+    };
+    const Caso casos[] = {
+        {"Cód. Veiculo", Igual, "900", {1}},
+        {"Cód. Veiculo", Contendo, "90", {1, 2}},
+        {"Viagem", Iniciado, "1", {2, 3}},
+        {"Descrição Veiculo", Contendo, "carreta", {2}},
+        {"Descrição Veiculo", Iniciado, " cam ", {1}},
+        {"Conta", Finalizado, "99", {2}},
+        {"Descrição Conta", Igual, "pedagio", {2}},
+        {"Cód. Obj. Custo", Maior, "11", {3}},
+        {"Descrição Objeto Custo", Diferente, "frota", {3}},
+        {"Valor Despesa", MaiorIgual, "80", {1, 2}},
+        {"Valor Despesa", Menor, "9,6", {3}},
+        {"Valor Despesa", MenorIgual, "9,5", {3}},
+        {"Selecionado", Igual, "0", {1, 2, 3}},
+        {"Descrição Conta", Contendo, "  ", {1, 2, 3}},
+    };
+    for (const Caso &k : casos) {
+        QString texto = QString::fromUtf8(k.texto);
+        std::optional<CondicaoDespesa> condicao;
+        ASSERT_TRUE(CondicaoPesquisaDespesa(int(CamposPesquisaDespesa().indexOf(QString::fromUtf8(k.campo))), k.operador, texto, condicao)) << k.campo;
+        QVector<double> ids;
+        for (const DespesaViagem &d : DespesasViagemNaoDistribuidas(conn(), 701, 1, condicao))
+            ids << d.idDespesa;
+        EXPECT_EQ(ids, k.ids) << k.campo << " " << k.texto;
+    }
+    // What the grid shows besides the codes.
+    const QVector<DespesaViagem> todas = DespesasViagemNaoDistribuidas(conn(), 701, 1);
+    ASSERT_EQ(todas.size(), 3);
+    EXPECT_EQ(todas[0].descricaoBem, QStringLiteral("Caminhao bau"));
+    EXPECT_EQ(todas[0].conta, QStringLiteral("4101"));
+    EXPECT_EQ(todas[0].descricaoConta, QStringLiteral("Combustivel"));
+    EXPECT_EQ(todas[0].descricaoObjetoCusto, QStringLiteral("Frota"));
+
+    // A number field takes only a number, written back in the module's format; a refused text keeps the
+    // search as it was.
+    QString texto = QStringLiteral("9,60");
+    std::optional<CondicaoDespesa> condicao;
+    ASSERT_TRUE(CondicaoPesquisaDespesa(8, Menor, texto, condicao));
+    EXPECT_EQ(texto, QStringLiteral("9,6"));
+    for (const char *invalido : {"abc", "12x"}) {
+        texto = QString::fromLatin1(invalido);
+        EXPECT_FALSE(CondicaoPesquisaDespesa(2, Igual, texto, condicao)) << invalido;
+        EXPECT_EQ(texto, QString::fromLatin1(invalido));
+        ASSERT_TRUE(condicao.has_value());
+        EXPECT_DOUBLE_EQ(condicao->valor.toDouble(), 9.6);
+    }
+}
+
 TEST_F(LinhaDistribuicaoTest, AllocationTableSplitsTheItemAmountToTheCentAndCommits)
 {
     // The item of M1 in warehouse 3: 1,000.00 + 0.01 expenses + 0.00 freight = 1,000.01; another warehouse's item is not counted.

@@ -12,6 +12,8 @@
 #include "tests/support/OnModal.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
@@ -333,6 +335,38 @@ TEST_F(LinhaDistJanela, TheFleetOrderOfALineNeedsItsAsset)
         dialogo->close();
     });
     dialogo->abre(item(), id);
+}
+
+// The trip-expense picker's search bar over supplier 701's expenses 1 (account "3101", 40.00) and 2 ("3102", 25.50).
+TEST_F(LinhaDistJanela, ThePickersSearchBarNarrowsTheExpenses)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, CODIGO_FORNECEDOR, CODIGO_CONTA_CONTABIL, "
+                        "DESPESA_VALOR) VALUES (1, 9, 701, 31, 40), (2, 9, 701, 32, 25.5)"));
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo picker(*c, {701, 1, 100, QStringLiteral("100"), 3});
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(picker.ComboCampo->currentText(), QStringLiteral("Cód. Veiculo"));
+        EXPECT_EQ(picker.ComboOperador->currentText(), QStringLiteral("Contendo"));
+        ASSERT_EQ(picker.GridDespesa->rowCount(), 2);
+        // The vehicle code is a number.
+        picker.Word_Search->setText(QStringLiteral("abc"));
+        dialogs->answer(core::mrOk, QStringLiteral("Valor Inválido!"));
+        picker.B_Localiza->click();
+        EXPECT_EQ(picker.GridDespesa->rowCount(), 2);
+        picker.ComboCampo->setCurrentText(QStringLiteral("Conta"));
+        picker.ComboOperador->setCurrentText(QStringLiteral("Finalizado"));
+        picker.Word_Search->setText(QStringLiteral("02"));
+        picker.B_Localiza->click();
+        ASSERT_EQ(picker.GridDespesa->rowCount(), 1);
+        EXPECT_EQ(picker.GridDespesa->item(0, 4)->text(), QStringLiteral("3102"));
+        EXPECT_EQ(picker.GridDespesa->item(0, 8)->text(), QStringLiteral("25,50"));
+        picker.B_SelecionaTodos->click();
+        picker.B_Grava->click();
+    });
+    picker.exec();
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(picker.gravadas(), 1);
+    EXPECT_TRUE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 1")).isNull());
+    EXPECT_FALSE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 2")).isNull());
 }
 
 // --- The item window's buttons

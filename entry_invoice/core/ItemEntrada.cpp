@@ -31,6 +31,7 @@ const QSet<QString> &colunasTexto()
         QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("SITUACAO_TRIBUTARIA_PIS"), QStringLiteral("SITUACAO_TRIBUTARIA_COFINS"),
         QStringLiteral("CREDITA_ICMS"), QStringLiteral("CREDITA_IPI"), QStringLiteral("CREDITA_PIS"), QStringLiteral("CREDITA_COFINS"),
         QStringLiteral("DETALHES"), QStringLiteral("OPERACAO_ST_DIEF"), QStringLiteral("UF_DESEMBARACO"), QStringLiteral("NUMERO_DI"),
+        QStringLiteral("NUMERO_ACDRAW"),
         QStringLiteral("LOCAL_DESEMBARACO"), QStringLiteral("IMPRIME_OBS_CST_ICMS_NOTA"), QStringLiteral("CODIGO_MARCA_BEM"),
         QStringLiteral("CODIGO_MODELO_BEM"), QStringLiteral("DESC_AGREGADO"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
         QStringLiteral("CODIGO_PRODUTO_ANP"), QStringLiteral("UTILIZA_LOTE_VALIDADE"), QStringLiteral("COD_AJUSTE_ICMS_DESONERADO"),
@@ -247,7 +248,7 @@ const QStringList &ColunasItemEntrada()
         "LIBERA_RETENCAO_ADICIONAL", "BASE_DIFERENCIAL_ALIQUOTA", "LIBERA_BASE_DIF_ALIQUOTA", "ALIQUOTA_ESTADO_ORIGEM", 
         "VALOR_DIFERENCIAL_ALIQUOTA", "ADREMICMSRETEN", "QBCMONORET", "ADREMICMSRET", "VICMSMONORET", "PERCENTUAL_DESTINO", 
         "PREV_POSSUI_CONTRIBUICAO", "LIBERA_QBCMONORETEN", "LIBERA_VICMSMONORETEN", "LIBERA_QBCMONORET", "LIBERA_VICMSMONORET", 
-        "CODIGO_BEM", "CODIGO_AGREGADO", "OPERACAO_ST_DIEF", "UF_DESEMBARACO", "NUMERO_DI", "LOCAL_DESEMBARACO", 
+        "CODIGO_BEM", "CODIGO_AGREGADO", "OPERACAO_ST_DIEF", "UF_DESEMBARACO", "NUMERO_DI", "NUMERO_ACDRAW", "LOCAL_DESEMBARACO", 
         "IMPRIME_OBS_CST_ICMS_NOTA", "CODIGO_MARCA_BEM", "CODIGO_MODELO_BEM", "DESC_AGREGADO", "DATA_REGISTRO_DI", "DATA_DESEMBARACO",
         // What the item window edits besides: unit, fuel, rule keys, monophasic, relief, DIFAL split, IVA, the
         // PIS/COFINS base exceptions and the social-security retention.

@@ -3,7 +3,9 @@
 // accounts, the distribution from an allocation table after the item is saved.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
+#include "items/core/DetalheLinhaDistribuicao.h"
 #include "items/core/DistribuicaoItem.h"
 #include "items/core/LinhaDistribuicao.h"
 #include "items/core/DialogosNota.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -32,7 +35,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
 {
     TSDistribuicao = aba("TSDistribuicao", QStringLiteral("Distribuição Financeira"));
     auto *layout = static_cast<QFormLayout *>(TSDistribuicao->layout());
-    GridDistribuicao = new QTableWidget(0, 7, TSDistribuicao);
+    GridDistribuicao = new QTableWidget(0, 11, TSDistribuicao);
     GridDistribuicao->setObjectName(QStringLiteral("GridDistribuicao"));
     GridDistribuicao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridDistribuicao->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,6 +71,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
     edTabelaRateio = new QLineEdit(pnlTabelaRateio);
     edTabelaRateio->setObjectName(QStringLiteral("edTabelaRateio"));
     tabela->addRow(QStringLiteral("Tabela"), edTabelaRateio);
+    b_tabelaRateio = new QToolButton(pnlTabelaRateio);
+    b_tabelaRateio->setObjectName(QStringLiteral("b_tabelaRateio"));
+    tabela->addRow(QString(), b_tabelaRateio);
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), edTabelaRateio, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f3, &QShortcut::activated, b_tabelaRateio, &QToolButton::click);
+    connect(b_tabelaRateio, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_tabelaRateioClick(); }); });
     lbTabelaRateio = new QLabel(pnlTabelaRateio);
     lbTabelaRateio->setObjectName(QStringLiteral("lbTabelaRateio"));
     tabela->addRow(lbTabelaRateio);
@@ -92,7 +101,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaDistribuicao()
     pnlTabelaRateio->setVisible(unificado);
     GridDistribuicao->setHorizontalHeaderLabels({QStringLiteral("Objeto Custo"), QStringLiteral("Descrição"),
                                                  unificado ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"), QStringLiteral("Descrição"),
-                                                 QStringLiteral("Bem"), QStringLiteral("Valor"), QString()});
+                                                 QStringLiteral("Bem"), QStringLiteral("Valor"), QString(), QStringLiteral("Qtde. Comb"),
+                                                 QStringLiteral("Km Atual"), QStringLiteral("OS"), QStringLiteral("Qtde. OS")});
     abreDistribuicao();
 }
 
@@ -113,7 +123,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
     GridDistribuicao->setRowCount(0);
     m_chaveDistribuicao = ChaveDistribuicao{texto("CODIGO_MATERIAL"), numero("CODIGO_ALMOXARIFADO"), m_nota.sequencialNota};
     const db::ResultSet rs = conexao().query(
-        QStringLiteral("SELECT D.CODIGO_OBJETO_CUSTO, O.DESCRICAO, D.CODIGO_EMPENHO, E.DESCRICAO, B.CODIGO_BEM, D.VALOR, D.ID_OBJETO_CUSTO_ITEM_ENTRADA "
+        QStringLiteral("SELECT D.CODIGO_OBJETO_CUSTO, O.DESCRICAO, D.CODIGO_EMPENHO, E.DESCRICAO, B.CODIGO_BEM, D.VALOR, D.ID_OBJETO_CUSTO_ITEM_ENTRADA, "
+                       "D.QUANTIDADE_COMBUSTIVEL, D.KM_ATUAL, COALESCE(D.NUM_OS_FROTAS, D.NUM_OS_MANUTENCAO_INDUSTRIAL), D.QUANTIDADE_OS_MANUTENCAO "
                        "FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA D JOIN KORVA_GER.EMPENHO E ON E.CODIGO_EMPENHO = D.CODIGO_EMPENHO "
                        "LEFT JOIN KORVA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = D.CODIGO_OBJETO_CUSTO "
                        "LEFT JOIN KORVA_FIS.BEM B ON B.ID_BEM = D.ID_BEM "
@@ -125,15 +136,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
             .set(QStringLiteral("N"), m_chaveDistribuicao->sequencialNota, db::ParamType::Float));
     GridDistribuicao->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r)
-        for (int col = 0; col < 7; ++col) {
+        for (int col = 0; col < 11; ++col) {
             const QVariant v = rs.value(r, col);
             QString t = v.toString();
-            if (col == 5)
+            if (v.isNull())
+                t.clear();
+            else if (col == 5)
                 t = formats::FormatFloat(QStringLiteral(",0.00"), v.toDouble());
-            else if (!v.isNull() && (col == 0 || col == 2 || col == 4 || col == 6))
+            else if (col == 7)
+                t = formats::FormatFloat(QStringLiteral("##,###,##0.00"), v.toDouble());
+            else if (col == 8)
+                t = formats::FormatFloat(QStringLiteral("##,###,##0"), v.toDouble());
+            else if (col == 10)
+                t = formats::FormatFloat(QStringLiteral("###,###,##0.00"), v.toDouble());
+            else if (col == 0 || col == 2 || col == 4 || col == 6 || col == 9)
                 t = QString::number(v.toLongLong());
             GridDistribuicao->setItem(r, col, new QTableWidgetItem(t));
         }
+    // Fuel columns for a fuel material of a category that names the equipment; order columns where the
+    // category asks for a service order.
+    const CategoriaLinhaDistribuicao categoria = LeCategoriaLinhaDistribuicao(conexao(), m_nota.sequencialNota);
+    const bool combustivel = categoria.informarEquipamento && MaterialFamiliaCombustivel(conexao(), texto("CODIGO_MATERIAL"), m_nota.codigoEmpresa);
+    for (int col : {7, 8})
+        GridDistribuicao->setColumnHidden(col, !combustivel);
+    for (int col : {9, 10})
+        GridDistribuicao->setColumnHidden(col, !categoria.exigeOs);
     ValoresADistribuir v = valoresADistribuir();
     v.valorDistribuido = ValorDistribuidoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"));
     lbDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), v.valorDistribuido));
@@ -153,6 +180,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiDistribuicaoClick()
         return;
     ExcluiLinhaDistribuicao(conexao(), GridDistribuicao->item(r, 6)->text().toDouble());
     abreDistribuicao();
+    // The material may change again once nothing is distributed.
+    DBEdit1->setEnabled(GridDistribuicao->rowCount() == 0);
+    b_fornecedor->setEnabled(GridDistribuicao->rowCount() == 0);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_tabelaRateioClick()
+{
+    forms::TF_PesquisaGlobal5 dialogo(this);
+    const QVariant escolhido = dialogo.Open(QStringLiteral("SELECT ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO"),
+                                            db::Params{}, 1, 2, 1, forms::pgWordSearch);
+    if (escolhido.isNull())
+        return;
+    edTabelaRateio->setText(QString::number(escolhido.toLongLong()));
+    lbTabelaRateio->setText(descricaoTabelaRateio());
 }
 
 QString TF_Nota_Entrada_Detalhe_Item_Novo::descricaoTabelaRateio() const

@@ -71,13 +71,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     rgTipoDi = radio("rgTipoDi", "TIPO_DI", QStringLiteral("Tipo DI"),
                      {QStringLiteral("Declaração de Importação"), QStringLiteral("Declaração Simplificada de Importação")},
                      {QStringLiteral("0"), QStringLiteral("1")});
-    DBEdit_NumeroDi = edit(TSImportacao, "DBEdit_NumeroDi", "NUMERO_DI");
-    edit(TSImportacao, "DBEdit_DataRegistroDi", "DATA_REGISTRO_DI");
-    DBEdit_UfDesembaraco = edit(TSImportacao, "DBEdit_UfDesembaraco", "UF_DESEMBARACO");
+    // An edit of the item's column under its caption.
+    auto campo = [&](const char *nome, const char *coluna, const QString &legenda) {
+        ui::DBEdit *e = edit(TSImportacao, nome, coluna);
+        if (auto *l = qobject_cast<QLabel *>(layout->labelForField(e)))
+            l->setText(legenda);
+        return e;
+    };
+    DBEdit_NumeroDi = campo("DBEdit_NumeroDi", "NUMERO_DI", QStringLiteral("Número DI"));
+    DBEdit_NumeroAcDraw = campo("DBEdit_NumeroAcDraw", "NUMERO_ACDRAW", QStringLiteral("Ato Concessório Drawback"));
+    campo("DBEdit_DataRegistroDi", "DATA_REGISTRO_DI", QStringLiteral("Data Registro DI"));
+    DBEdit_UfDesembaraco = campo("DBEdit_UfDesembaraco", "UF_DESEMBARACO", QStringLiteral("UF Desembaraço"));
     b_ufDesembaraco = botao(DBEdit_UfDesembaraco, "b_ufDesembaraco");
     lbUfDesembaraco = rotulo("lbUfDesembaraco");
-    edit(TSImportacao, "DBEdit_LocalDesembaraco", "LOCAL_DESEMBARACO");
-    edit(TSImportacao, "DBEdit_DataDesembaraco", "DATA_DESEMBARACO");
+    campo("DBEdit_LocalDesembaraco", "LOCAL_DESEMBARACO", QStringLiteral("Local Desembaraço"));
+    campo("DBEdit_DataDesembaraco", "DATA_DESEMBARACO", QStringLiteral("Data Desembaraço"));
     edExportador = new QLineEdit(TSImportacao);
     edExportador->setObjectName(QStringLiteral("edExportador"));
     layout->addRow(QStringLiteral("Exportador"), edExportador);

@@ -425,7 +425,8 @@ public:
     bool verificaLotesItem();
     // Tab "Distribuição Financeira" (U_Nota_Entrada_Detalhe_Item_Distribuicao.cpp): the item's distribution rows.
     QWidget *TSDistribuicao = nullptr;
-    QTableWidget *GridDistribuicao = nullptr;      // "Objeto Custo" ... "Valor", the row's key hidden
+    QTableWidget *GridDistribuicao = nullptr;      // "Objeto Custo" ... "Valor", the row's key hidden, then "Qtde. Comb",
+                                                   // "Km Atual", "OS", "Qtde. OS" where the category asks for them
     QLabel *lbDistribuido = nullptr;               // "Distribuído R$"
     QLabel *lbADistribuir = nullptr;               // "A Distribuir R$"
     QPushButton *B_ExcluiDistribuicao = nullptr;   // "Exclui"
@@ -433,6 +434,8 @@ public:
     QLineEdit *edTabelaRateio = nullptr;
     QLabel *lbTabelaRateio = nullptr;              // the table's description
     QPushButton *B_TabelaRateio = nullptr;
+    QToolButton *b_tabelaRateio = nullptr;         // the allocation tables (also F3 in the edit)
+    void b_tabelaRateioClick();
     void montaAbaDistribuicao();
     void mostraAbaDistribuicao();
     void abreDistribuicao();
@@ -471,6 +474,7 @@ public:
     QWidget *TSImportacao = nullptr;
     ui::DBRadioGroup *rgTipoDi = nullptr;              // TIPO_DI
     ui::DBEdit *DBEdit_NumeroDi = nullptr;             // NUMERO_DI
+    ui::DBEdit *DBEdit_NumeroAcDraw = nullptr;         // NUMERO_ACDRAW, "Ato Concessório Drawback"
     ui::DBEdit *DBEdit_UfDesembaraco = nullptr;        // UF_DESEMBARACO
     QToolButton *b_ufDesembaraco = nullptr;
     QLabel *lbUfDesembaraco = nullptr;                 // the state's name

@@ -383,35 +383,22 @@ QVariant escolheLinha(QWidget *dono, const QString &sql, const db::Params &param
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
 {
-    db::Params p;
-    QString sql;
+    // Each look-up offers what the account's exit check accepts.
+    PesquisaItem p;
     if (m_item.aplicacaoDireta) {
-        p.set(QStringLiteral("M"), m_item.codigoMaterial, db::ParamType::String);
-        sql = SqlEmpenhosAplicacaoDireta(false);
-    } else if (plano_contas_unificado) {
-        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-        p.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float);
-        sql = QStringLiteral(
-            "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
-            "JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) "
-            "LEFT JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-            "WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND GE.TIPO IN ('D', 'I') "
-            "AND (CC.CODIGO_EMPRESA = :EMP OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMP)) "
-            "AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0");
+        p.params.set(QStringLiteral("M"), m_item.codigoMaterial, db::ParamType::String);
+        p.sql = SqlEmpenhosAplicacaoDireta(false);
     } else {
-        p.set(QStringLiteral("EMP"), m_item.codigoEmpresa, db::ParamType::Float);
-        p.set(QStringLiteral("USUARIO"), Q_Linha->connection().user(), db::ParamType::String);
-        sql = QStringLiteral(
-            "SELECT DISTINCT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código Empenho\" FROM KORVA_GER.EMPENHO E "
-            "JOIN KORVA_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :EMP "
-            "JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO "
-            "JOIN KORVA_RH.FUNCIONARIO FU ON FU.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND UPPER(FU.USERNAME) = UPPER(:USUARIO) "
-            "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-            "WHERE E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 AND GE.TIPO IN ('D', 'I')");
+        if (plano_contas_unificado)
+            verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+        ReferenciaNota referencia;
+        referencia.tipo = m_item.referenciada;
+        referencia.sequencialNota = m_item.sequencialNota;
+        p = pesquisaEmpenho(Q_Linha->connection().user(), plano_contas_unificado, m_item.codigoEmpresa, referencia);
     }
     if (DBEdit_Empenho->isEnabled())
         DBEdit_Empenho->setFocus();
-    const QVariant escolhido = escolheLinha(this, sql, p, 2);
+    const QVariant escolhido = escolheLinha(this, p.sql, p.params, 2);
     if (escolhido.isNull())
         return;
     Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(escolhido);
@@ -422,12 +409,13 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objetoClick()
 {
     if (!b_objeto->isEnabled())
         return;
+    const QVariant empenho = Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (plano_contas_unificado)
-        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-    const QVariant escolhido = escolheLinha(this,
-                                            QStringLiteral("SELECT /*PRG# 5049*/ O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" "
-                                                           "FROM KORVA_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1"),
-                                            db::Params{}, 2);
+        verifica_conta_contabil(empenho);
+    db::Connection &c = Q_Linha->connection();
+    const ContaDoEmpenho conta = plano_contas_unificado ? contaDoEmpenho(c, empenho, m_item.codigoEmpresa) : ContaDoEmpenho{};
+    const PesquisaItem p = pesquisaObjetoCusto(c.user(), plano_contas_unificado, empenho, m_item.codigoEmpresa, conta);
+    const QVariant escolhido = escolheLinha(this, p.sql, p.params, p.resultado);
     if (escolhido.isNull())
         return;
     Q_Linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(escolhido);

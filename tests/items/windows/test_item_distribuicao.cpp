@@ -4,6 +4,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/dataset/Query.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
 #include <QLabel>
@@ -118,6 +119,63 @@ TEST_F(ItemDistribuicaoWindow, AllocationTableAfterTheItemIsSaved)
     });
     abre(nota(), 1000, false);
     EXPECT_EQ(linhas(), 2) << "the table's block commits";
+}
+
+// Material 100 (family 2, group 5) is the fuel of company 1's fleet; the category names the equipment and
+// asks for a service order. Row 301 took 10.5 litres at 123,456 km on fleet order 601; row 302 maintenance
+// order 503 with 4 executed.
+TEST_F(ItemDistribuicaoWindow, FuelAndOrderColumnsWhereTheCategoryAsksForThem)
+{
+    linha(301, 4101, 120);
+    linha(302, 4102, 30);
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET QUANTIDADE_COMBUSTIVEL = 10.5, KM_ATUAL = 123456, NUM_OS_FROTAS = 601 "
+                        "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = 301"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET NUM_OS_MANUTENCAO_INDUSTRIAL = 503, QUANTIDADE_OS_MANUTENCAO = 4 "
+                        "WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = 302"));
+    auto colunas = [&] {
+        QStringList v;
+        for (int col = 7; col <= 10; ++col)
+            if (!janela->GridDistribuicao->isColumnHidden(col))
+                v << janela->GridDistribuicao->horizontalHeaderItem(col)->text();
+        return v;
+    };
+    test::onModal([&](QWidget *) {
+        EXPECT_TRUE(colunas().isEmpty());
+        descarta();
+    });
+    abre(nota(), 1000, false);
+
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 2, CODIGO_GRUPO = 5 WHERE CODIGO_MATERIAL = '100'"));
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.PARAMETRO_EMPRESA (CODIGO_EMPRESA, CODIGO_GRUPO_COMBUSTIVEL, CODIGO_FAMILIA_COMBUSTIVEL) VALUES (1, 5, 2)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1, EXIGE_OS_MNT_APLICACAO_DIRETA = 1 "
+                        "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(colunas(), (QStringList{"Qtde. Comb", "Km Atual", "OS", "Qtde. OS"}));
+        ASSERT_EQ(janela->GridDistribuicao->rowCount(), 2);
+        const char *esperadas[2][4] = {{"10,50", "123.456", "601", ""}, {"", "", "503", "4,00"}};
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(janela->GridDistribuicao->item(r, col + 7)->text(), QString::fromLatin1(esperadas[r][col])) << r << ":" << col;
+        descarta();
+    });
+    abre(nota(), 1000, false);
+}
+
+// The allocation table's look-up gives the table number and shows its description.
+TEST_F(ItemDistribuicaoWindow, TheAllocationTableLookUp)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Rateio abate'), (8, 'Rateio desossa')"));
+    test::onModal([&](QWidget *) {
+        QStringList listadas;
+        test::escolhePesquisa(QStringLiteral("8"), &listadas);
+        janela->b_tabelaRateio->click();
+        EXPECT_EQ(listadas, (QStringList{"7", "8"}));
+        EXPECT_EQ(janela->edTabelaRateio->text(), QStringLiteral("8"));
+        EXPECT_EQ(janela->lbTabelaRateio->text(), QStringLiteral("Rateio desossa"));
+        descarta();
+    });
+    abre(nota(), 1000, false);
 }
 
 // The invoice's cost-distribution check when the item is saved reads the lines the tab shows: under the

@@ -10,6 +10,7 @@
 #include "tests/support/OnModal.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,24 @@ TEST_F(ImportacaoItemJanela, TheTabIsForImportCategoriesOnly)
     abreItem([&] { EXPECT_TRUE(abaVisivel()); });
     exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPORTACAO = 0 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
     abreItem([&] { EXPECT_FALSE(abaVisivel()); });
+}
+
+TEST_F(ImportacaoItemJanela, TheDrawbackConcessionActIsStoredWithTheItem)
+{
+    abreItem([&] {
+        auto *layout = qobject_cast<QFormLayout *>(janela->TSImportacao->layout());
+        ASSERT_NE(layout, nullptr);
+        auto *legenda = qobject_cast<QLabel *>(layout->labelForField(janela->DBEdit_NumeroAcDraw));
+        ASSERT_NE(legenda, nullptr);
+        EXPECT_EQ(legenda->text(), QStringLiteral("Ato Concessório Drawback"));
+        EXPECT_TRUE(janela->DBEdit_NumeroAcDraw->isEnabled());
+        EXPECT_EQ(janela->DBEdit_NumeroAcDraw->DataField(), QStringLiteral("NUMERO_ACDRAW"));
+        campo("NUMERO_ACDRAW").SetValue(QStringLiteral("20260012345"));
+        janela->B_Grava->click();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT NUMERO_ACDRAW FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toString(),
+              QStringLiteral("20260012345"));
 }
 
 TEST_F(ImportacaoItemJanela, TheRouteAndTheIntermediaryTypeShowAndClearTheirFields)

@@ -20,6 +20,7 @@
 #include "platform/formats/Numbers.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,16 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
     tabela->addRow(B_TabelaRateio);
     layout->addRow(pnlTabelaRateio);
     connect(B_ExcluiDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiDistribuicaoClick(); }); });
+    // The grid's popup menu clicks the same buttons.
+    GridDistribuicao->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QPushButton *b : {B_AdicionaDistribuicao, B_ModificaDistribuicao, B_ExcluiDistribuicao, B_DespesaDistribuicao}) {
+        auto *acao = new QAction(b->text(), GridDistribuicao);
+        connect(acao, &QAction::triggered, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+        GridDistribuicao->addAction(acao);
+    }
     connect(B_TabelaRateio, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_TabelaRateioClick(); }); });
     connect(edTabelaRateio, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { lbTabelaRateio->setText(descricaoTabelaRateio()); }); });
 }

@@ -15,6 +15,7 @@
 #include "platform/formats/Numbers.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +139,20 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     B_AdicionaAdicao = acao("B_AdicionaAdicao", QStringLiteral("Adiciona"));
     B_ModificaAdicao = acao("B_ModificaAdicao", QStringLiteral("Modifica"));
     B_ExcluiAdicao = acao("B_ExcluiAdicao", QStringLiteral("Exclui"));
+    // The additions grid's popup menu: the same buttons, with Insert, Enter and Ctrl+Delete in the grid.
+    GridAdicao->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[b, tecla] : {std::pair{B_AdicionaAdicao, QKeySequence(Qt::Key_Insert)}, {B_ModificaAdicao, QKeySequence(Qt::Key_Return)},
+                                  {B_ExcluiAdicao, QKeySequence(Qt::CTRL | Qt::Key_Delete)}}) {
+        auto *item = new QAction(b->text(), GridAdicao);
+        item->setShortcut(tecla);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        QPushButton *botao = b;
+        connect(item, &QAction::triggered, botao, [botao] {
+            if (botao->isEnabled())
+                botao->click();
+        });
+        GridAdicao->addAction(item);
+    }
 
     connect(rgViaTransporte, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgViaTransporteClick(); }); });
     connect(rgTipoIntermediador, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgTipoIntermediadorClick(); }); });

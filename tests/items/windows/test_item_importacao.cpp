@@ -9,6 +9,7 @@
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -168,6 +169,27 @@ TEST_F(ImportacaoItemJanela, TheLookUpButtonsOfferWhatEachFieldMayTakeAndRunItsE
         janela->b_intermediador->click();
         EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6002) << "cancelled: the intermediary stays";
     });
+}
+
+// The additions grid's popup menu: Insert adds, Enter changes, Ctrl+Delete deletes, as the buttons do.
+TEST_F(ImportacaoItemJanela, TheAdditionsPopupMenuClicksTheButtons)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA_ADICAO (ID_ITEM_ENTRADA_ADICAO, SEQUENCIAL_ITEM_ENTRADA, NUMERO_ADICAO, CODIGO_FABRICANTE) "
+                        "VALUES (1, 1000, '001', 5801)"));
+    abreItem([&] {
+        const QList<QAction *> itens = janela->GridAdicao->actions();
+        ASSERT_EQ(itens.size(), 3);
+        EXPECT_EQ(itens[0]->shortcut(), QKeySequence(Qt::Key_Insert));
+        EXPECT_EQ(itens[1]->shortcut(), QKeySequence(Qt::Key_Return));
+        EXPECT_EQ(itens[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        ASSERT_EQ(janela->GridAdicao->rowCount(), 1);
+        janela->GridAdicao->setCurrentCell(0, 0);
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+        itens[2]->trigger();
+        EXPECT_EQ(janela->GridAdicao->rowCount(), 0);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(adicoes(), 0);
 }
 
 TEST_F(ImportacaoItemJanela, AnAdditionNeedsItsNumberAndAnActiveManufacturer)

@@ -310,4 +310,39 @@ std::optional<BemExistente> LeBemPorCodigo(db::Connection &c, const QVariant &co
     return b;
 }
 
+std::optional<QString> DescricaoLocalBem(db::Connection &c, const QVariant &idLocal)
+{
+    if (campoVazio(idLocal))
+        return std::nullopt;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS.LOCAL WHERE ID_LOCAL = :L"),
+                                     db::Params{}.set(QStringLiteral("L"), numeroCampo(idLocal), db::ParamType::Float));
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.value(0, 0).toString();
+}
+
+LayoutBem LayoutPorOperacao(const ControlePatrimonial &controle, bool codigoInicialNulo, bool codigoBemNulo, double quantidadeCompra,
+                            int calcularDepreciacao)
+{
+    LayoutBem l;
+    l.aba = controle.controle == 1;
+    if (!l.aba)
+        return l;
+    const QString &op = controle.operacao;
+    if (op == QLatin1String("A") || op == QLatin1String("T")) {
+        l.codigoInicialHabilitado = codigoInicialNulo;
+        l.codigoBem = l.codigoBemHabilitado = false;
+        l.depreciacao = calcularDepreciacao == 1;
+        l.acumulada = op == QLatin1String("T");
+        l.agregado = op == QLatin1String("A") && quantidadeCompra == 1;
+        l.geralObjetoCusto = false;
+    } else if (op == QLatin1String("R")) {
+        l.codigoInicial = l.codigoInicialHabilitado = false;
+        l.codigoBemHabilitado = codigoBemNulo;
+        l.descricaoSomenteLeitura = true;
+        l.cadastros = l.depreciacao = l.agregado = l.objetoCusto = l.seriePlacaCiap = false;
+    }
+    return l;
+}
+
 } // namespace korva::items

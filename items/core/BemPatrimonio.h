@@ -114,5 +114,31 @@ struct BemExistente
     QString descCategoria, descMarca, descModelo, descObjetoCusto, descLocal;
 };
 std::optional<BemExistente> LeBemPorCodigo(db::Connection &c, const QVariant &codigoBem);
+// A place's description; nothing when the key is empty or not registered.
+std::optional<QString> DescricaoLocalBem(db::Connection &c, const QVariant &idLocal);
+
+// --- The tab's layout
+
+// What the asset tab shows and lets the user change, by the category's control and operation.
+struct LayoutBem
+{
+    bool aba = false;                     // "Patrimônio" (also "Agregado" and the location pages exist only with it)
+    bool codigoInicial = true;            // CODIGO_BEM_INICIAL
+    bool codigoInicialHabilitado = true;  // only while the item has none
+    bool codigoBem = true;                // CODIGO_BEM with its look-up (the existing asset)
+    bool codigoBemHabilitado = true;      // only while the item refers to none
+    bool descricaoSomenteLeitura = false; // DESCRICAO_BEM
+    bool cadastros = true;                // the category, brand and model panel
+    bool depreciacao = true;              // page "Depreciação" and the depreciation-base panel
+    bool acumulada = true;                // "Acumulada" (VALOR_DEPRECIACAO_ACUMULADA)
+    bool agregado = true;                 // page "Agregado"
+    bool objetoCusto = true;              // page "Localização" > "Objeto Custo" (the location grid)
+    bool geralObjetoCusto = true;         // page "Geral": the asset's own cost object, its edit and look-up
+    bool seriePlacaCiap = true;           // pages "Série e Placa (Registro)" and "CIAP" with the CIAP panel
+};
+// `calcularDepreciacao`: the item's CALCULAR_DEPRECIACAO; `quantidadeCompra`: its QUANTIDADE_CONVERSAO.
+// An operation other than A, T and R leaves the tab as it is built.
+LayoutBem LayoutPorOperacao(const ControlePatrimonial &controle, bool codigoInicialNulo, bool codigoBemNulo, double quantidadeCompra,
+                            int calcularDepreciacao);
 
 } // namespace korva::items

@@ -6,7 +6,14 @@
 #include "items/core/BemPatrimonio.h"
 #include "items/core/CiapItem.h"
 #include "items/core/DependentesItem.h"
+#include "items/core/CamposItem.h"
+#include "items/core/CustoUnitario.h"
 #include "items/core/GradesBem.h"
+#include "items/windows/ControlesItem.h"
+#include "items/windows/LinhaEditada.h"
+#include "platform/core/Errors.h"
+#include "platform/ui/ControlKind.h"
+#include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Messages.h"
@@ -18,6 +25,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -33,36 +43,54 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonio()
 {
     TSPatrimonio = aba("TSPatrimonio", QStringLiteral("Patrimônio"));
     DBEdit_CodigoBemInicial = edit(TSPatrimonio, "DBEdit_CodigoBemInicial", "CODIGO_BEM_INICIAL");
-    DBEdit_DescricaoBem = edit(TSPatrimonio, "DBEdit_DescricaoBem", "DESCRICAO_BEM");
-    cbGerarCiap = caixa(TSPatrimonio, "cbGerarCiap", "GERAR_CIAP_BEM", QStringLiteral("Gerar CIAP"));
+    montaPaginasBem();
+
+    pnlCiap = new QGroupBox(TSCiap);
+    pnlCiap->setObjectName(QStringLiteral("pnlCiap"));
+    pnlCiap->setLayout(new QFormLayout);
+    static_cast<QFormLayout *>(TSCiap->layout())->addRow(pnlCiap);
+    auto *ciap = static_cast<QFormLayout *>(pnlCiap->layout());
+    cbGerarCiap = caixa(pnlCiap, "cbGerarCiap", "GERAR_CIAP_BEM", QStringLiteral("Gerar CIAP"));
     cbGerarCiap->SetValueChecked(QStringLiteral("1"));
     cbGerarCiap->SetValueUnchecked(QStringLiteral("0"));
-    DBEdit_ValorBaseCiap = edit(TSPatrimonio, "DBEdit_ValorBaseCiap", "VALOR_BASE_CIAP_BEM");
-    cbNumeroParcelaCiap = new QComboBox(TSPatrimonio);
+    DBEdit_ValorBaseCiap = edit(pnlCiap, "DBEdit_ValorBaseCiap", "VALOR_BASE_CIAP_BEM");
+    ciap->labelForField(DBEdit_ValorBaseCiap)->setProperty("text", QStringLiteral("Valor ICMS Unitário"));
+    cbNumeroParcelaCiap = new QComboBox(pnlCiap);
     cbNumeroParcelaCiap->setObjectName(QStringLiteral("cbNumeroParcelaCiap"));
     cbNumeroParcelaCiap->addItem(QString());
     for (int i = 1; i <= 48; ++i)
         cbNumeroParcelaCiap->addItem(QString::number(i));
     cbNumeroParcelaCiap->setMaxVisibleItems(13);
-    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(QStringLiteral("Número Parcela(s)"), cbNumeroParcelaCiap);
-    B_GerarParcelas = new QPushButton(QStringLiteral("Gerar Parcelas"), TSPatrimonio);
+    ciap->addRow(QStringLiteral("Número Parcela(s)"), cbNumeroParcelaCiap);
+    edValorParcelaCiap = new QLineEdit(pnlCiap);
+    edValorParcelaCiap->setObjectName(QStringLiteral("edValorParcelaCiap"));
+    ciap->addRow(QStringLiteral("Valor Parcela"), edValorParcelaCiap);
+    DBEdit_ValorOriginalCiap = edit(pnlCiap, "DBEdit_ValorOriginalCiap", "VALOR_ORIGINAL_CIAP_BEM");
+    ciap->labelForField(DBEdit_ValorOriginalCiap)->setProperty("text", QStringLiteral("Valor Original CIAP"));
+    B_GerarParcelas = new QPushButton(QStringLiteral("Gerar Parcelas"), pnlCiap);
     B_GerarParcelas->setObjectName(QStringLiteral("B_GerarParcelas"));
-    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(B_GerarParcelas);
-    GridCiap = new QTableWidget(0, 4, TSPatrimonio);
+    ciap->addRow(B_GerarParcelas);
+    GridCiap = new QTableWidget(0, 4, TSCiap);
     GridCiap->setObjectName(QStringLiteral("GridCiap"));
     GridCiap->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Ano"), QStringLiteral("Mês"), QStringLiteral("Valor")});
     GridCiap->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(GridCiap);
-    lbTotalCiap = new QLabel(TSPatrimonio);
+    static_cast<QFormLayout *>(TSCiap->layout())->addRow(GridCiap);
+    lbTotalCiap = new QLabel(TSCiap);
     lbTotalCiap->setObjectName(QStringLiteral("lbTotalCiap"));
-    static_cast<QFormLayout *>(TSPatrimonio->layout())->addRow(lbTotalCiap);
+    static_cast<QFormLayout *>(TSCiap->layout())->addRow(lbTotalCiap);
 
-    connect(cbGerarCiap, &QCheckBox::clicked, this, [this] { cbGerarCiapClick(); });
+    connect(cbGerarCiap, &QCheckBox::clicked, this, [this] { forms::guarded([this] { cbGerarCiapClick(); }); });
     connect(cbNumeroParcelaCiap, &QComboBox::activated, this, [this](int i) {
-        if (editando())
-            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(i == 0 ? QVariant() : QVariant(i));
+        forms::guarded([this, i] {
+            if (editando())
+                Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(i == 0 ? QVariant() : QVariant(i));
+            cbNumeroParcelaCiapChange();
+            cbNumeroParcelaCiapExit();
+        });
     });
-    connect(B_GerarParcelas, &QPushButton::clicked, this, [this] { B_GerarParcelasClick(); });
+    new cores::AoEntrar(DBEdit_ValorBaseCiap, [this] { DBEdit_ValorBaseCiapEnter(); });
+    DBEdit_ValorBaseCiap->OnExit = [this](QObject *) { DBEdit_ValorBaseCiapExit(); };
+    connect(B_GerarParcelas, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_GerarParcelasClick(); }); });
     montaGradesPatrimonio();
 }
 
@@ -79,44 +107,70 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaPatrimonio()
     m_controlePatrimonial = {};
     if (!rs.isEmpty() && rs.value(0, 0).toInt() == 1)
         m_controlePatrimonial = {1, rs.value(0, 1).toString().trimmed().left(1).toUpper()};
-    const int i = PageControl4->indexOf(TSPatrimonio);
-    PageControl4->setTabVisible(i, m_controlePatrimonial.controle == 1);
-    const bool aT = m_controlePatrimonial.geraBens();
-    DBEdit_CodigoBemInicial->setVisible(aT);
-    DBEdit_DescricaoBem->SetReadOnly(m_controlePatrimonial.operacao == QLatin1String("R"));
-    for (QWidget *w : std::initializer_list<QWidget *>{cbGerarCiap, DBEdit_ValorBaseCiap, cbNumeroParcelaCiap, B_GerarParcelas, GridCiap, lbTotalCiap})
-        w->setVisible(aT);
+    codBemOld = numero("CODIGO_BEM_INICIAL");
+    codBemNew = texto("CODIGO_BEM_INICIAL");
+    valorBaseCiapOld = valorBaseCiapNew = numero("VALOR_BASE_CIAP_BEM");
+    mostraPaginasBem();
     const int parcelas = numero("NUMERO_PARCELA_CIAP_BEM") > 0 ? int(numero("NUMERO_PARCELA_CIAP_BEM")) : 0;
     cbNumeroParcelaCiap->setCurrentIndex(parcelas <= 48 ? parcelas : 0);
-    cbNumeroParcelaCiap->setEnabled(m_controlePatrimonial.operacao == QLatin1String("T"));
-    abreParcelasCiap();
-    for (QWidget *w : std::initializer_list<QWidget *>{GridSeriePlaca, GridLocalizacao, lbTotalLocalizacao, B_AdicionaLocalizacao, B_ExcluiLocalizacao})
-        w->setVisible(aT);
+    edValorParcelaCiap->setText(formats::FormatFloat(QStringLiteral(",0.000"), 0));
+    // The box's state shown once without touching the data (an unchecked box only hides the CIAP fields).
+    cbGerarCiap->setProperty("tag", 0);
+    cbGerarCiapClick();
+    cbGerarCiap->setProperty("tag", 1);
     abreSeriePlaca();
     abreLocalizacao();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCiapClick()
 {
-    if (!m_controlePatrimonial.geraBens() || !editando())
+    if (!m_controlePatrimonial.geraBens())
         return;
-    if (numero("GERAR_CIAP_BEM") == 1) {
-        // Operation A fixes 48 instalments; T lets the user choose.
-        if (m_controlePatrimonial.operacao == QLatin1String("T")) {
-            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(QVariant());
-            cbNumeroParcelaCiap->setCurrentIndex(0);
-        } else {
-            Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(48);
+    const bool t = m_controlePatrimonial.operacao == QLatin1String("T");
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const auto mostra = [](QWidget *w, bool v) {
+        w->setVisible(v);
+        if (auto *f = qobject_cast<QFormLayout *>(w->parentWidget() ? w->parentWidget()->layout() : nullptr))
+            if (QWidget *rotulo = f->labelForField(w))
+                rotulo->setVisible(v);
+    };
+    if (numero("GERAR_CIAP_BEM") == 1 && editando()) {
+        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit_ValorBaseCiap, DBEdit_ValorOriginalCiap, B_GerarParcelas})
+            mostra(w, true);
+        GridCiap->setEnabled(true);
+        mostra(cbNumeroParcelaCiap, t);
+        mostra(edValorParcelaCiap, t);
+        // Operation A fixes 48 instalments; T lets the user choose them (a real click starts from none).
+        if (!t) {
+            mostra(DBEdit_ValorOriginalCiap, false);
+            d.FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(48);
             cbNumeroParcelaCiap->setCurrentIndex(48);
+        } else if (cbGerarCiap->property("tag").toInt() == 1) {
+            d.FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(QVariant());
+            cbNumeroParcelaCiap->setCurrentIndex(0);
         }
         abreParcelasCiap();
-        return;
+    } else {
+        for (QWidget *w : std::initializer_list<QWidget *>{DBEdit_ValorBaseCiap, DBEdit_ValorOriginalCiap, cbNumeroParcelaCiap, edValorParcelaCiap,
+                                                           B_GerarParcelas})
+            mostra(w, false);
+        edValorParcelaCiap->setText(formats::FormatFloat(QStringLiteral(",0.000"), 0));
+        GridCiap->setRowCount(0);
+        lbTotalCiap->clear();
+        GridCiap->setEnabled(false);
+        if (cbGerarCiap->property("tag").toInt() == 1 && editando()) {
+            d.FieldByName(QStringLiteral("GERAR_CIAP_BEM")).SetValue(0);
+            valorBaseCiapOld = numero("VALOR_BASE_CIAP_BEM");
+            valorBaseCiapNew = 0;
+            for (const char *c : {"VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM"})
+                d.FieldByName(QString::fromLatin1(c)).SetValue(0);
+            cbNumeroParcelaCiap->setCurrentIndex(0);
+            GravaItemAtual();
+            excluirCiapItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"));
+        }
     }
-    for (const char *c : {"VALOR_BASE_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM", "NUMERO_PARCELA_CIAP_BEM"})
-        Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).SetValue(0);
-    cbNumeroParcelaCiap->setCurrentIndex(0);
-    excluirCiapItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"));
-    abreParcelasCiap();
+    if (editando())
+        Base_Depreciacao_Bem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GerarParcelasClick()
@@ -157,28 +211,28 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
 {
-    auto *layout = static_cast<QFormLayout *>(TSPatrimonio->layout());
-    GridSeriePlaca = new QTableWidget(0, 5, TSPatrimonio);
+    GridSeriePlaca = new QTableWidget(0, 5, TSSeriePlaca);
     GridSeriePlaca->setObjectName(QStringLiteral("GridSeriePlaca"));
     GridSeriePlaca->setHorizontalHeaderLabels(
         {QStringLiteral("Seq"), QStringLiteral("Código Bem"), QStringLiteral("Número de Série"), QStringLiteral("Número Placa (Registro)"), QString()});
     GridSeriePlaca->setColumnHidden(4, true);
-    layout->addRow(QStringLiteral("Série e Placa (Registro)"), GridSeriePlaca);
-    GridLocalizacao = new QTableWidget(0, 4, TSPatrimonio);
+    static_cast<QFormLayout *>(TSSeriePlaca->layout())->addRow(GridSeriePlaca);
+    auto *layout = static_cast<QFormLayout *>(TSObjetoCusto->layout());
+    GridLocalizacao = new QTableWidget(0, 4, TSObjetoCusto);
     GridLocalizacao->setObjectName(QStringLiteral("GridLocalizacao"));
     GridLocalizacao->setHorizontalHeaderLabels({QStringLiteral("Objeto Custo"), QStringLiteral("Descrição"), QStringLiteral("Quantidade"), QString()});
     GridLocalizacao->setColumnHidden(3, true);
-    layout->addRow(QStringLiteral("Objeto Custo"), GridLocalizacao);
-    lbTotalLocalizacao = new QLabel(TSPatrimonio);
+    layout->addRow(GridLocalizacao);
+    lbTotalLocalizacao = new QLabel(TSObjetoCusto);
     lbTotalLocalizacao->setObjectName(QStringLiteral("lbTotalLocalizacao"));
     layout->addRow(lbTotalLocalizacao);
-    B_AdicionaLocalizacao = new QPushButton(QStringLiteral("Adiciona"), TSPatrimonio);
+    B_AdicionaLocalizacao = new QPushButton(QStringLiteral("Adiciona"), TSObjetoCusto);
     B_AdicionaLocalizacao->setObjectName(QStringLiteral("B_AdicionaLocalizacao"));
     layout->addRow(B_AdicionaLocalizacao);
-    B_ExcluiLocalizacao = new QPushButton(QStringLiteral("Exclui"), TSPatrimonio);
+    B_ExcluiLocalizacao = new QPushButton(QStringLiteral("Exclui"), TSObjetoCusto);
     B_ExcluiLocalizacao->setObjectName(QStringLiteral("B_ExcluiLocalizacao"));
     layout->addRow(B_ExcluiLocalizacao);
-    b_objetoLocalizacao = new QToolButton(TSPatrimonio);
+    b_objetoLocalizacao = new QToolButton(TSObjetoCusto);
     b_objetoLocalizacao->setObjectName(QStringLiteral("b_objetoLocalizacao"));
     b_objetoLocalizacao->setText(QStringLiteral("..."));
     layout->addRow(b_objetoLocalizacao);
@@ -324,10 +378,499 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::fechamentoLocalizacao()
     return true;
 }
 
+namespace {
+
+QFormLayout *formularioBem(QWidget *w)
+{
+    return static_cast<QFormLayout *>(w->layout());
+}
+
+QWidget *paginaBem(QTabWidget *abas, const char *nome, const QString &titulo)
+{
+    auto *w = new QWidget(abas);
+    w->setObjectName(QString::fromLatin1(nome));
+    w->setLayout(new QFormLayout);
+    abas->addTab(w, titulo);
+    return w;
+}
+
+// Shows or hides a control with the caption its form row gives it.
+void mostraLinhaBem(QWidget *w, bool visivel)
+{
+    w->setVisible(visivel);
+    if (auto *f = qobject_cast<QFormLayout *>(w->parentWidget() ? w->parentWidget()->layout() : nullptr))
+        if (QWidget *rotulo = f->labelForField(w))
+            rotulo->setVisible(visivel);
+}
+
+PesquisaItem pesquisaDoBem(const PesquisaBem &p)
+{
+    return PesquisaItem{p.sql, p.params, p.resultado};
+}
+
+// An intermediate save: what the item carries is written as usual, but the CIAP instalments, which the
+// user is still generating, are not checked against the credit.
+class DependentesGravacaoIntermediaria : public PatrimonioLotesItem
+{
+public:
+    DependentesGravacaoIntermediaria(ControlePatrimonial controle, bool usaLote) : PatrimonioLotesItem(std::move(controle), usaLote), m_usaLote(usaLote) {}
+    bool verifica(db::Connection &c, const QVariantMap &item, bool inserindo) override
+    {
+        return PatrimonioLotesItem(ControlePatrimonial{}, m_usaLote).verifica(c, item, inserindo);
+    }
+
+private:
+    bool m_usaLote = false;
+};
+
+} // namespace
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::montaPaginasBem()
+{
+    QFormLayout *principal = formularioBem(TSPatrimonio);
+    // A code edit with its look-up button (F3 too) and, when asked, the description beside it, as one row.
+    const auto linha = [this](QWidget *pagina, const char *nomeEdit, const char *campo, const QString &legenda, const char *nomeBotao,
+                              QToolButton *&botao, const char *nomeRotulo = nullptr, QLabel **rotulo = nullptr) {
+        auto *caixa = new QWidget(pagina);
+        auto *h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        ui::DBEdit *e = edit(caixa, nomeEdit, campo);
+        h->addWidget(e);
+        botao = forms::control<QToolButton>(caixa, nomeBotao, ui::ControlKind::TSpeedButton);
+        botao->setText(QStringLiteral("..."));
+        e->SetLookupButton(botao);
+        h->addWidget(botao);
+        if (rotulo) {
+            *rotulo = forms::control<QLabel>(caixa, nomeRotulo, ui::ControlKind::TLabel);
+            h->addWidget(*rotulo, 1);
+        }
+        formularioBem(pagina)->addRow(legenda, caixa);
+        return e;
+    };
+    DBEdit_CodigoBem = linha(TSPatrimonio, "DBEdit_CodigoBem", "CODIGO_BEM", QStringLiteral("Bem"), "b_bem", b_bem);
+    pnlCodigoBem = DBEdit_CodigoBem->parentWidget();
+    DBEdit_DescricaoBem = edit(TSPatrimonio, "DBEdit_DescricaoBem", "DESCRICAO_BEM");
+    principal->labelForField(DBEdit_DescricaoBem)->setProperty("text", QStringLiteral("Descrição"));
+
+    pnlCadastrosBem = new QGroupBox(TSPatrimonio);
+    pnlCadastrosBem->setObjectName(QStringLiteral("pnlCadastrosBem"));
+    pnlCadastrosBem->setLayout(new QFormLayout);
+    principal->addRow(pnlCadastrosBem);
+    DBEdit_CategoriaBem = linha(pnlCadastrosBem, "DBEdit_CategoriaBem", "ID_CATEGORIA_BEM", QStringLiteral("Categoria"), "b_categoriaBem", b_categoriaBem,
+                                "lbDescCategoria", &lbDescCategoria);
+    DBEdit_MarcaBem = linha(pnlCadastrosBem, "DBEdit_MarcaBem", "CODIGO_MARCA_BEM", QStringLiteral("Marca"), "b_marcaBem", b_marcaBem, "lbDescMarca",
+                            &lbDescMarca);
+    DBEdit_ModeloBem = linha(pnlCadastrosBem, "DBEdit_ModeloBem", "CODIGO_MODELO_BEM", QStringLiteral("Modelo"), "b_modeloBem", b_modeloBem,
+                             "lbDescModelo", &lbDescModelo);
+    pnlBaseDepreciacao = new QGroupBox(TSPatrimonio);
+    pnlBaseDepreciacao->setObjectName(QStringLiteral("pnlBaseDepreciacao"));
+    pnlBaseDepreciacao->setLayout(new QFormLayout);
+    principal->addRow(pnlBaseDepreciacao);
+    DBEdit_BaseDepreciacao = edit(pnlBaseDepreciacao, "DBEdit_BaseDepreciacao", "VALOR_BASE_DEPRECIACAO_BEM");
+
+    PageControlBem = new QTabWidget(TSPatrimonio);
+    PageControlBem->setObjectName(QStringLiteral("PageControlBem"));
+    principal->addRow(PageControlBem);
+    TSSeriePlaca = paginaBem(PageControlBem, "TSSeriePlaca", QStringLiteral("Série e Placa (Registro)"));
+    TSDepreciacao = paginaBem(PageControlBem, "TSDepreciacao", QStringLiteral("Depreciação"));
+    DBEdit_TaxaDepreciacao = edit(TSDepreciacao, "DBEdit_TaxaDepreciacao", "TAXA_DEPRECIACAO_BEM");
+    DBEdit_VidaUtil = edit(TSDepreciacao, "DBEdit_VidaUtil", "VIDA_UTIL_BEM");
+    pnlAcumulada = new QWidget(TSDepreciacao);
+    pnlAcumulada->setObjectName(QStringLiteral("pnlAcumulada"));
+    pnlAcumulada->setLayout(new QFormLayout);
+    formularioBem(TSDepreciacao)->addRow(pnlAcumulada);
+    DBEdit_DepreciacaoAcumulada = edit(pnlAcumulada, "DBEdit_DepreciacaoAcumulada", "VALOR_DEPRECIACAO_ACUMULADA");
+    formularioBem(pnlAcumulada)->labelForField(DBEdit_DepreciacaoAcumulada)->setProperty("text", QStringLiteral("Acumulada"));
+
+    TSLocalizacao = paginaBem(PageControlBem, "TSLocalizacao", QStringLiteral("Localização"));
+    PageControlLocalizacao = new QTabWidget(TSLocalizacao);
+    PageControlLocalizacao->setObjectName(QStringLiteral("PageControlLocalizacao"));
+    formularioBem(TSLocalizacao)->addRow(PageControlLocalizacao);
+    TSObjetoCusto = paginaBem(PageControlLocalizacao, "TSObjetoCusto", QStringLiteral("Objeto Custo"));
+    TSGeral = paginaBem(PageControlLocalizacao, "TSGeral", QStringLiteral("Geral"));
+    DBEdit_ObjetoCustoBem = linha(TSGeral, "DBEdit_ObjetoCustoBem", "CODIGO_OBJETO_CUSTO_BEM", QStringLiteral("Objeto Custo"), "b_objetoCustoBem",
+                                  b_objetoCustoBem, "lbDescObjetoCusto", &lbDescObjetoCusto);
+    pnlObjetoCustoBem = DBEdit_ObjetoCustoBem->parentWidget();
+    DBEdit_LocalBem = linha(TSGeral, "DBEdit_LocalBem", "ID_LOCAL_BEM", QStringLiteral("Local"), "b_localBem", b_localBem, "lbDescLocal", &lbDescLocal);
+    DBEdit_ResponsavelBem = linha(TSGeral, "DBEdit_ResponsavelBem", "RESPONSAVEL_BEM", QStringLiteral("Responsável"), "b_responsavelBem", b_responsavelBem);
+    DBEdit_ObservacaoLocalBem = edit(TSGeral, "DBEdit_ObservacaoLocalBem", "OBSERVACAO_LOCAL_BEM");
+    formularioBem(TSGeral)->labelForField(DBEdit_ObservacaoLocalBem)->setProperty("text", QStringLiteral("Observação"));
+
+    TSAgregado = paginaBem(PageControlBem, "TSAgregado", QStringLiteral("Agregado"));
+    DBEdit_Agregado = linha(TSAgregado, "DBEdit_Agregado", "CODIGO_AGREGADO", QStringLiteral("Agregado"), "b_agregado", b_agregado, "lbDescAgregado",
+                            &lbDescAgregado);
+    TSCiap = paginaBem(PageControlBem, "TSCiap", QStringLiteral("CIAP"));
+    TSComplemento = paginaBem(PageControlBem, "TSComplemento", QStringLiteral("Complemento"));
+    auto *complemento = forms::control<ui::DBMemo>(TSComplemento, "DBMemo_ComplementoBem", ui::ControlKind::None);
+    complemento->SetDataSource(DS_Item_Entrada);
+    complemento->SetDataField(QStringLiteral("COMPLEMENTO_BEM"));
+    formularioBem(TSComplemento)->addRow(complemento);
+
+    const auto liga = [this](QToolButton *b, void (TF_Nota_Entrada_Detalhe_Item_Novo::*h)()) {
+        connect(b, &QToolButton::clicked, this, [this, h] { forms::guarded([this, h] { (this->*h)(); }); });
+    };
+    liga(b_bem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_bemClick);
+    liga(b_categoriaBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_categoriaBemClick);
+    liga(b_marcaBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_marcaBemClick);
+    liga(b_modeloBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_modeloBemClick);
+    liga(b_objetoCustoBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_objetoCustoBemClick);
+    liga(b_localBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_localBemClick);
+    liga(b_responsavelBem, &TF_Nota_Entrada_Detalhe_Item_Novo::b_responsavelBemClick);
+    liga(b_agregado, &TF_Nota_Entrada_Detalhe_Item_Novo::b_agregadoClick);
+    DBEdit_CodigoBem->OnExit = [this](QObject *) { DBEdit_CodigoBemExit(); };
+    DBEdit_CategoriaBem->OnExit = [this](QObject *) { DBEdit_CategoriaBemExit(); };
+    DBEdit_MarcaBem->OnExit = [this](QObject *) { DBEdit_MarcaBemExit(); };
+    DBEdit_ModeloBem->OnExit = [this](QObject *) { DBEdit_ModeloBemExit(); };
+    DBEdit_ObjetoCustoBem->OnExit = [this](QObject *) { DBEdit_ObjetoCustoBemExit(); };
+    DBEdit_LocalBem->OnExit = [this](QObject *) { DBEdit_LocalBemExit(); };
+    DBEdit_Agregado->OnExit = [this](QObject *) { DBEdit_AgregadoExit(); };
+    DBEdit_TaxaDepreciacao->OnExit = [this](QObject *) { DBEdit_TaxaDepreciacaoExit(); };
+    new cores::AoEntrar(DBEdit_CodigoBemInicial, [this] { DBEdit_CodigoBemInicialEnter(); });
+    DBEdit_CodigoBemInicial->OnExit = [this](QObject *) { DBEdit_CodigoBemInicialExit(); };
+    // The user selecting the tab (not the tab becoming current as the window shows an item), or one of its pages.
+    connect(PageControl4, &QTabWidget::tabBarClicked, this, [this](int i) {
+        if (PageControl4->widget(i) == TSPatrimonio)
+            forms::guarded([this] { PageControlBemChange(); });
+    });
+    connect(PageControlBem, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl4->currentWidget() == TSPatrimonio)
+            forms::guarded([this] { PageControlBemChange(); });
+    });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::mostraPaginasBem()
+{
+    const LayoutBem l = LayoutPorOperacao(m_controlePatrimonial, campoVazio(Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).Value()),
+                                          campoVazio(Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM")).Value()), numero("QUANTIDADE_CONVERSAO"),
+                                          int(numero("CALCULAR_DEPRECIACAO")));
+    PageControl4->setTabVisible(PageControl4->indexOf(TSPatrimonio), l.aba);
+    mostraLinhaBem(DBEdit_CodigoBemInicial, l.codigoInicial);
+    estado(DBEdit_CodigoBemInicial, l.codigoInicialHabilitado ? EstadoCampo::Utilizavel : EstadoCampo::Bloqueado);
+    mostraLinhaBem(pnlCodigoBem, l.codigoBem);
+    DBEdit_CodigoBem->setEnabled(l.codigoBemHabilitado);
+    b_bem->setEnabled(l.codigoBemHabilitado);
+    DBEdit_DescricaoBem->SetReadOnly(l.descricaoSomenteLeitura);
+    pnlCadastrosBem->setVisible(l.cadastros);
+    PageControlBem->setTabVisible(PageControlBem->indexOf(TSDepreciacao), l.depreciacao);
+    pnlBaseDepreciacao->setVisible(l.depreciacao);
+    pnlAcumulada->setVisible(l.acumulada);
+    PageControlBem->setTabVisible(PageControlBem->indexOf(TSAgregado), l.agregado);
+    PageControlLocalizacao->setTabVisible(PageControlLocalizacao->indexOf(TSObjetoCusto), l.objetoCusto);
+    mostraLinhaBem(pnlObjetoCustoBem, l.geralObjetoCusto);
+    DBEdit_ObjetoCustoBem->setEnabled(l.geralObjetoCusto);
+    b_objetoCustoBem->setEnabled(l.geralObjetoCusto);
+    for (QWidget *w : {TSSeriePlaca, TSCiap})
+        PageControlBem->setTabVisible(PageControlBem->indexOf(w), l.seriePlacaCiap);
+    pnlCiap->setVisible(l.seriePlacaCiap);
+    if (m_controlePatrimonial.geraBens()) {
+        const QSignalBlocker bloqueio(PageControlBem);
+        PageControlBem->setCurrentWidget(TSSeriePlaca);
+        if (l.depreciacao)
+            travaDepreciacao(LeCategoriaBem(conexao(), Q_Item_Entrada->FieldByName(QStringLiteral("ID_CATEGORIA_BEM")).Value()).taxa != 0);
+    }
+    if (l.objetoCusto)
+        PageControlLocalizacao->setCurrentWidget(TSObjetoCusto);
+    mostraDescricoesBem();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::mostraDescricoesBem()
+{
+    const auto campo = [this](const char *c) { return Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value(); };
+    lbDescCategoria->setText(LeCategoriaBem(conexao(), campo("ID_CATEGORIA_BEM")).descricao);
+    const std::optional<CadastroBem> marca = MarcaBemPorCodigo(conexao(), campo("CODIGO_MARCA_BEM"));
+    lbDescMarca->setText(marca ? marca->descricao : QString());
+    const std::optional<CadastroBem> modelo = ModeloBemPorCodigo(conexao(), campo("CODIGO_MODELO_BEM"), campo("ID_MARCA_BEM"));
+    lbDescModelo->setText(modelo ? modelo->descricao : QString());
+    lbDescObjetoCusto->setText(DescricaoObjetoCustoAtivo(conexao(), campo("CODIGO_OBJETO_CUSTO_BEM")).value_or(QString()));
+    lbDescLocal->setText(DescricaoLocalBem(conexao(), campo("ID_LOCAL_BEM")).value_or(QString()));
+    lbDescAgregado->setText(texto("DESC_AGREGADO"));
+}
+
+// --- Look-ups
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_bemClick()
+{
+    const PesquisaBem p = PesquisaBensNaoBaixados();
+    internal::pesquisaCampo(this, DBEdit_CodigoBem, *Q_Item_Entrada, "CODIGO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_CodigoBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_categoriaBemClick()
+{
+    const PesquisaBem p = PesquisaCategoriasBem();
+    internal::pesquisaCampo(this, DBEdit_CategoriaBem, *Q_Item_Entrada, "ID_CATEGORIA_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_CategoriaBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_marcaBemClick()
+{
+    const PesquisaBem p = PesquisaMarcasBem();
+    internal::pesquisaCampo(this, DBEdit_MarcaBem, *Q_Item_Entrada, "CODIGO_MARCA_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_MarcaBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_modeloBemClick()
+{
+    const PesquisaBem p = PesquisaModelosBem(Q_Item_Entrada->FieldByName(QStringLiteral("ID_MARCA_BEM")).Value());
+    internal::pesquisaCampo(this, DBEdit_ModeloBem, *Q_Item_Entrada, "CODIGO_MODELO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_ModeloBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_objetoCustoBemClick()
+{
+    const PesquisaBem p = PesquisaObjetosCustoBem();
+    internal::pesquisaCampo(this, DBEdit_ObjetoCustoBem, *Q_Item_Entrada, "CODIGO_OBJETO_CUSTO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_ObjetoCustoBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_localBemClick()
+{
+    const PesquisaBem p = PesquisaLocaisBem(DBEdit_ObjetoCustoBem->isEnabled(), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_BEM")).Value(),
+                                            numero("SEQUENCIAL_ITEM_ENTRADA"));
+    internal::pesquisaCampo(this, DBEdit_LocalBem, *Q_Item_Entrada, "ID_LOCAL_BEM", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_LocalBemExit(); }, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_responsavelBemClick()
+{
+    const PesquisaBem p = PesquisaResponsaveisBem();
+    internal::pesquisaCampo(this, DBEdit_ResponsavelBem, *Q_Item_Entrada, "RESPONSAVEL_BEM", pesquisaDoBem(p), forms::pgWordSearch, {}, p.busca);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::b_agregadoClick()
+{
+    const PesquisaBem p = PesquisaBensNaoBaixados();
+    internal::pesquisaCampo(this, DBEdit_Agregado, *Q_Item_Entrada, "CODIGO_AGREGADO", pesquisaDoBem(p), forms::pgWordSearch,
+                            [this] { DBEdit_AgregadoExit(); }, p.busca);
+}
+
+// --- Exits
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CodigoBemExit()
+{
+    const std::optional<BemExistente> bem = LeBemPorCodigo(conexao(), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM")).Value());
+    if (!bem || !editando())
+        return;
+    internal::preencheCampos(*Q_Item_Entrada, bem->colunas);
+    lbDescCategoria->setText(bem->descCategoria);
+    lbDescMarca->setText(bem->descMarca);
+    lbDescModelo->setText(bem->descModelo);
+    lbDescObjetoCusto->setText(bem->descObjetoCusto);
+    lbDescLocal->setText(bem->descLocal);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CategoriaBemExit()
+{
+    const QVariant id = Q_Item_Entrada->FieldByName(QStringLiteral("ID_CATEGORIA_BEM")).Value();
+    if (campoVazio(id) || !editando())
+        return;
+    const CategoriaBem categoria = LeCategoriaBem(conexao(), id);
+    lbDescCategoria->setText(categoria.descricao);
+    grava("CALCULAR_DEPRECIACAO", categoria.calcularDepreciacao);
+    const DepreciacaoCategoria d = DepreciacaoDaCategoria(categoria);
+    PageControlBem->setTabVisible(PageControlBem->indexOf(TSDepreciacao), d.mostra);
+    if (!d.mostra)
+        return;
+    if (d.bloqueia) {
+        grava("TAXA_DEPRECIACAO_BEM", d.taxa);
+        grava("VIDA_UTIL_BEM", d.vidaUtil);
+    }
+    travaDepreciacao(d.bloqueia);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::travaDepreciacao(bool trava)
+{
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit_TaxaDepreciacao), static_cast<QWidget *>(DBEdit_VidaUtil)})
+        estado(w, trava ? EstadoCampo::Bloqueado : EstadoCampo::Utilizavel);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_MarcaBemExit()
+{
+    const QVariant codigo = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MARCA_BEM")).Value();
+    if (campoVazio(codigo))
+        return;
+    const std::optional<CadastroBem> marca = MarcaBemPorCodigo(conexao(), codigo);
+    if (editando())
+        Q_Item_Entrada->FieldByName(QStringLiteral("ID_MARCA_BEM")).SetValue(marca ? marca->id : QVariant());
+    lbDescMarca->setText(marca ? marca->descricao : QString());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ModeloBemExit()
+{
+    const QVariant codigo = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MODELO_BEM")).Value();
+    const QVariant marca = Q_Item_Entrada->FieldByName(QStringLiteral("ID_MARCA_BEM")).Value();
+    if (campoVazio(codigo) || campoVazio(marca))
+        return;
+    const std::optional<CadastroBem> modelo = ModeloBemPorCodigo(conexao(), codigo, marca);
+    if (editando())
+        Q_Item_Entrada->FieldByName(QStringLiteral("ID_MODELO_BEM")).SetValue(modelo ? modelo->id : QVariant());
+    lbDescModelo->setText(modelo ? modelo->descricao : QString());
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ObjetoCustoBemExit()
+{
+    const QVariant codigo = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_BEM")).Value();
+    if (!campoVazio(codigo))
+        lbDescObjetoCusto->setText(DescricaoObjetoCustoAtivo(conexao(), codigo).value_or(QString()));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_LocalBemExit()
+{
+    const QVariant id = Q_Item_Entrada->FieldByName(QStringLiteral("ID_LOCAL_BEM")).Value();
+    if (!campoVazio(id))
+        lbDescLocal->setText(DescricaoLocalBem(conexao(), id).value_or(QString()));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_AgregadoExit()
+{
+    if (!editando())
+        return;
+    dataset::DataSet &d = *Q_Item_Entrada;
+    const QVariant codigo = d.FieldByName(QStringLiteral("CODIGO_AGREGADO")).Value();
+    if (campoVazio(codigo)) {
+        d.FieldByName(QStringLiteral("DESC_AGREGADO")).SetValue(QVariant());
+        d.FieldByName(QStringLiteral("ID_AGREGADO")).SetValue(QVariant());
+    } else if (const std::optional<BemExistente> bem = LeBemPorCodigo(conexao(), codigo)) {
+        d.FieldByName(QStringLiteral("DESC_AGREGADO")).SetValue(bem->colunas.value(QStringLiteral("DESCRICAO_BEM")));
+        d.FieldByName(QStringLiteral("ID_AGREGADO")).SetValue(bem->colunas.value(QStringLiteral("ID_BEM")));
+    }
+    lbDescAgregado->setText(texto("DESC_AGREGADO"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_TaxaDepreciacaoExit()
+{
+    if (editando())
+        grava("VIDA_UTIL_BEM", VidaUtilPorTaxa(numero("TAXA_DEPRECIACAO_BEM")));
+}
+
+// --- The initial asset code
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CodigoBemInicialEnter()
+{
+    if (campoVazio(Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).Value()) && editando())
+        grava("CODIGO_BEM_INICIAL", ProximoCodigoBem(conexao()));
+    codBemNew = texto("CODIGO_BEM_INICIAL");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CodigoBemInicialExit()
+{
+    codBemNew = texto("CODIGO_BEM_INICIAL").trimmed();
+    if (codBemNew.isEmpty())
+        return;
+    if (!VerificaCodigoBemInicial(conexao(), numero("CODIGO_BEM_INICIAL"), m_nota.codigoEmpresa, numero("SEQUENCIAL_ITEM_ENTRADA"))) {
+        if (DBEdit_CodigoBemInicial->isVisible() && DBEdit_CodigoBemInicial->isEnabled())
+            DBEdit_CodigoBemInicial->setFocus();
+        core::Abort();
+    }
+    if (numero("CODIGO_BEM_INICIAL") != codBemOld && Q_Item_Entrada->State() == dataset::dsEdit) {
+        GravaItemAtual();
+        codBemOld = numero("CODIGO_BEM_INICIAL");
+        abreSeriePlaca();
+    }
+}
+
+// --- CIAP credit and number of instalments
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ValorBaseCiapEnter()
+{
+    valorBaseCiapOld = numero("VALOR_BASE_CIAP_BEM");
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ValorBaseCiapExit()
+{
+    if (!m_controlePatrimonial.geraBens() || !editando())
+        return;
+    const double credito = numero("VALOR_BASE_CIAP_BEM");
+    if (credito != 0) {
+        if (numero("NUMERO_PARCELA_CIAP_BEM") == 0)
+            grava("NUMERO_PARCELA_CIAP_BEM", 48);
+    } else {
+        Q_Item_Entrada->FieldByName(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")).SetValue(QVariant());
+    }
+    const int parcelas = int(numero("NUMERO_PARCELA_CIAP_BEM"));
+    cbNumeroParcelaCiap->setCurrentIndex(parcelas > 0 && parcelas <= 48 ? parcelas : 0);
+    valorBaseCiapNew = credito;
+    if (parcelas == 48)
+        grava("VALOR_ORIGINAL_CIAP_BEM", credito);
+    if (valorBaseCiapNew == valorBaseCiapOld)
+        return;
+    edValorParcelaCiap->setText(formats::FormatFloat(QStringLiteral(",0.000"), 0));
+    Base_Depreciacao_Bem();
+    if (m_controlePatrimonial.operacao == QLatin1String("T"))
+        cbNumeroParcelaCiapChange();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaCiapChange()
+{
+    edValorParcelaCiap->setText(formats::FormatFloat(QStringLiteral(",0.000"), ValorParcelaCiap(numero("VALOR_BASE_CIAP_BEM"), cbNumeroParcelaCiap->currentIndex())));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbNumeroParcelaCiapExit()
+{
+    if (!editando())
+        return;
+    // Fewer than 48 instalments: the asset's own original credit is typed.
+    const bool proprio = cbNumeroParcelaCiap->currentIndex() != 48;
+    estado(DBEdit_ValorOriginalCiap, proprio ? EstadoCampo::Utilizavel : EstadoCampo::Bloqueado);
+    if (!proprio)
+        grava("VALOR_ORIGINAL_CIAP_BEM", numero("VALOR_BASE_CIAP_BEM"));
+    else if (numero("VALOR_ORIGINAL_CIAP_BEM") == numero("VALOR_BASE_CIAP_BEM"))
+        grava("VALOR_ORIGINAL_CIAP_BEM", 0);
+}
+
+// --- Depreciation base and the intermediate save
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::Base_Depreciacao_Bem()
+{
+    if (m_controlePatrimonial.controle != 1 || !editando())
+        return;
+    grava("VALOR_BASE_DEPRECIACAO_BEM", BaseDepreciacaoBem(numero("VALOR_BASE_DEPRECIACAO_BEM"), valorBaseCiapOld == valorBaseCiapNew,
+                                                           numero("VALOR_UNITARIO"), numero("VALOR_BASE_CIAP_BEM")));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemAtual()
+{
+    QVariantMap item;
+    for (const char *c : {"VALOR_BASE_CIAP_BEM", "VALOR_UNITARIO_ITEM"})
+        item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
+    if (!CiapMenorQueUnitario(item))
+        core::Abort();
+    m_gravandoItemAtual = true;
+    struct Volta
+    {
+        bool &flag;
+        ~Volta() { flag = false; }
+    } volta{m_gravandoItemAtual};
+    if (!gravaItemParaDistribuicao())
+        core::Abort();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::PageControlBemChange()
+{
+    if (!m_controlePatrimonial.geraBens())
+        return;
+    // Asset data is typed on a stored item.
+    const auto vazio = [this](const char *c) { return campoVazio(Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value()); };
+    if (Q_Item_Entrada->State() == dataset::dsInsert && vazio("CODIGO_BEM_INICIAL") && vazio("DESCRICAO_BEM") && vazio("ID_CATEGORIA_BEM") &&
+        vazio("CODIGO_MARCA_BEM") && vazio("CODIGO_MODELO_BEM")) {
+        if (!gravaItemParaDistribuicao())
+            return;
+    }
+    if (PageControlBem->currentWidget() == TSSeriePlaca) {
+        abreSeriePlaca();
+        if (GridSeriePlaca->rowCount() == 0 && editando() && Q_Item_Entrada->State() == dataset::dsInsert) {
+            GravaItemAtual();
+            abreSeriePlaca();
+        }
+    }
+}
+
 std::unique_ptr<DependentesItem> TF_Nota_Entrada_Detalhe_Item_Novo::dependentesItem() const
 {
-    return std::make_unique<PatrimonioLotesItem>(m_controlePatrimonial, Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() ==
-                                                                             QLatin1String("S"));
+    const bool usaLote = Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == QLatin1String("S");
+    if (m_gravandoItemAtual)
+        return std::make_unique<DependentesGravacaoIntermediaria>(m_controlePatrimonial, usaLote);
+    return std::make_unique<PatrimonioLotesItem>(m_controlePatrimonial, usaLote);
 }
 
 } // namespace korva::items

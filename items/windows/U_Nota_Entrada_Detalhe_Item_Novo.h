@@ -410,6 +410,93 @@ public:
     // At close: the location quantities against the purchase quantity (the user may go on), then the
     // item's assets take their cost objects; false keeps the window open.
     bool fechamentoLocalizacao();
+    // The asset's own data (U_Nota_Entrada_Detalhe_Item_Bem.cpp): the existing asset of operation R, the
+    // category, brand and model, depreciation, location, aggregate and complement on the tab's pages, each
+    // code with its look-up button (also F3) and an exit that fills the description beside it.
+    QTabWidget *PageControlBem = nullptr;          // the tab's pages
+    QWidget *TSSeriePlaca = nullptr;               // "Série e Placa (Registro)"
+    QWidget *TSDepreciacao = nullptr;              // "Depreciação"
+    QWidget *TSLocalizacao = nullptr;              // "Localização", with its own pages
+    QTabWidget *PageControlLocalizacao = nullptr;
+    QWidget *TSObjetoCusto = nullptr;              // "Objeto Custo": the location grid
+    QWidget *TSGeral = nullptr;                    // "Geral": place, responsible person, remarks
+    QWidget *TSAgregado = nullptr;                 // "Agregado"
+    QWidget *TSCiap = nullptr;                     // "CIAP"
+    QWidget *TSComplemento = nullptr;              // "Complemento"
+    QWidget *pnlCodigoBem = nullptr;               // CODIGO_BEM and its look-up
+    QGroupBox *pnlCadastrosBem = nullptr;          // category, brand, model
+    QGroupBox *pnlBaseDepreciacao = nullptr;       // the depreciation base
+    QWidget *pnlObjetoCustoBem = nullptr;          // the asset's own cost object (operation R)
+    QGroupBox *pnlCiap = nullptr;                  // "Gerar CIAP" with the credit and the instalments
+    ui::DBEdit *DBEdit_CodigoBem = nullptr;        // CODIGO_BEM, the existing asset
+    ui::DBEdit *DBEdit_CategoriaBem = nullptr;     // ID_CATEGORIA_BEM
+    ui::DBEdit *DBEdit_MarcaBem = nullptr;         // CODIGO_MARCA_BEM
+    ui::DBEdit *DBEdit_ModeloBem = nullptr;        // CODIGO_MODELO_BEM
+    ui::DBEdit *DBEdit_BaseDepreciacao = nullptr;  // VALOR_BASE_DEPRECIACAO_BEM
+    ui::DBEdit *DBEdit_TaxaDepreciacao = nullptr;  // TAXA_DEPRECIACAO_BEM (% a year)
+    ui::DBEdit *DBEdit_VidaUtil = nullptr;         // VIDA_UTIL_BEM (years)
+    ui::DBEdit *DBEdit_DepreciacaoAcumulada = nullptr; // VALOR_DEPRECIACAO_ACUMULADA, "Acumulada"
+    QWidget *pnlAcumulada = nullptr;
+    ui::DBEdit *DBEdit_ObjetoCustoBem = nullptr;   // CODIGO_OBJETO_CUSTO_BEM
+    ui::DBEdit *DBEdit_LocalBem = nullptr;         // ID_LOCAL_BEM
+    ui::DBEdit *DBEdit_ResponsavelBem = nullptr;   // RESPONSAVEL_BEM (a name)
+    ui::DBEdit *DBEdit_ObservacaoLocalBem = nullptr; // OBSERVACAO_LOCAL_BEM
+    ui::DBEdit *DBEdit_Agregado = nullptr;         // CODIGO_AGREGADO
+    ui::DBEdit *DBEdit_ValorOriginalCiap = nullptr; // VALOR_ORIGINAL_CIAP_BEM, "Valor Original CIAP"
+    QLineEdit *edValorParcelaCiap = nullptr;       // "Valor Parcela", the window's own
+    QToolButton *b_bem = nullptr;
+    QToolButton *b_categoriaBem = nullptr;
+    QToolButton *b_marcaBem = nullptr;
+    QToolButton *b_modeloBem = nullptr;
+    QToolButton *b_objetoCustoBem = nullptr;
+    QToolButton *b_localBem = nullptr;
+    QToolButton *b_responsavelBem = nullptr;
+    QToolButton *b_agregado = nullptr;
+    QLabel *lbDescCategoria = nullptr;             // DESC_CATEGORIA
+    QLabel *lbDescMarca = nullptr;                 // DESC_MARCA_BEM
+    QLabel *lbDescModelo = nullptr;                // DESC_MODELO_BEM
+    QLabel *lbDescObjetoCusto = nullptr;           // DESC_OBJETO_CUSTO
+    QLabel *lbDescLocal = nullptr;                 // DESC_LOCAL
+    QLabel *lbDescAgregado = nullptr;              // DESC_AGREGADO
+    double codBemOld = 0;                          // the initial code when the window was shown
+    QString codBemNew;                             // the initial code being entered
+    double valorBaseCiapOld = 0, valorBaseCiapNew = 0; // the CIAP credit before and after its edit
+    void montaPaginasBem();
+    void mostraPaginasBem();
+    void mostraDescricoesBem();
+    void b_bemClick();
+    void b_categoriaBemClick();
+    void b_marcaBemClick();
+    void b_modeloBemClick();
+    void b_objetoCustoBemClick();
+    void b_localBemClick();
+    void b_responsavelBemClick();
+    void b_agregadoClick();
+    void DBEdit_CodigoBemExit();
+    void DBEdit_CategoriaBemExit();
+    void DBEdit_MarcaBemExit();
+    void DBEdit_ModeloBemExit();
+    void DBEdit_ObjetoCustoBemExit();
+    void DBEdit_LocalBemExit();
+    void DBEdit_AgregadoExit();
+    void DBEdit_TaxaDepreciacaoExit();
+    void DBEdit_CodigoBemInicialEnter();
+    void DBEdit_CodigoBemInicialExit();
+    void DBEdit_ValorBaseCiapEnter();
+    void DBEdit_ValorBaseCiapExit();
+    void cbNumeroParcelaCiapChange();
+    void cbNumeroParcelaCiapExit();
+    // Whether the category's rate decides rate and life (both locked) or the user types them.
+    void travaDepreciacao(bool trava);
+    // The depreciation base again (asset control only): kept while it is set and its inputs did not change.
+    void Base_Depreciacao_Bem();
+    // The intermediate save: refused while the unit CIAP credit is not below the unit value; the item is
+    // stored and put back in edit.
+    void GravaItemAtual();
+    // Selecting the tab or one of its pages: a new item without asset data is stored first; the serial
+    // and plate rows come with the stored item.
+    void PageControlBemChange();
+    bool m_gravandoItemAtual = false;              // an intermediate save: the CIAP instalments are not checked
 
     // Tab "Lote Validade" (U_Nota_Entrada_Detalhe_Item_Lote.cpp): the item's lots and their total.
     QWidget *TSLoteValidade = nullptr;

@@ -141,4 +141,44 @@ TEST_F(CadastrosBemTest, LookUpsOfferWhatTheTabMayTake)
     EXPECT_EQ(codigos(PesquisaCategoriasBem()), QVector<int>{4});
 }
 
+TEST_F(CadastrosBemTest, APlaceByItsKey)
+{
+    EXPECT_EQ(DescricaoLocalBem(conn(), 3).value_or(QStringLiteral("?")), QStringLiteral("Câmara"));
+    EXPECT_FALSE(DescricaoLocalBem(conn(), 9));
+    EXPECT_FALSE(DescricaoLocalBem(conn(), QVariant()));
+}
+
+// The tab by the category's operation: A and T describe new assets, R refers to an existing one.
+TEST(LayoutBemPatrimonio, WhatEachOperationShowsAndLetsChange)
+{
+    using F = bool LayoutBem::*;
+    const F campos[] = {&LayoutBem::aba,       &LayoutBem::codigoInicial, &LayoutBem::codigoInicialHabilitado, &LayoutBem::codigoBem,
+                        &LayoutBem::codigoBemHabilitado, &LayoutBem::descricaoSomenteLeitura, &LayoutBem::cadastros, &LayoutBem::depreciacao,
+                        &LayoutBem::acumulada, &LayoutBem::agregado, &LayoutBem::objetoCusto, &LayoutBem::geralObjetoCusto,
+                        &LayoutBem::seriePlacaCiap};
+    const struct
+    {
+        int controle;
+        const char *operacao;
+        bool codigoInicialNulo, codigoBemNulo;
+        double compra;
+        int calcula;
+        const char *esperado; // one letter per field above: 1 true, 0 false (only the tab's own flag counts when off)
+    } casos[] = {
+        {1, "A", true, true, 1, 1, "1110001101101"},
+        {1, "A", false, true, 2, 0, "1100001000101"},  // a code already given; 2 units: no aggregate; no depreciation
+        {1, "T", true, true, 1, 1, "1110001110101"},   // T shows the accumulated depreciation, never the aggregate
+        {1, "R", true, true, 1, 1, "1001110010010"},
+        {1, "R", true, false, 1, 1, "1001010010010"},  // the existing asset is chosen once
+        {1, "X", true, true, 1, 1, "1111101111111"},   // an unknown operation leaves the tab as built
+    };
+    for (const auto &c : casos) {
+        const LayoutBem l = LayoutPorOperacao(ControlePatrimonial{c.controle, QString::fromLatin1(c.operacao)}, c.codigoInicialNulo, c.codigoBemNulo,
+                                              c.compra, c.calcula);
+        for (int i = 0; i < int(std::size(campos)); ++i)
+            EXPECT_EQ(l.*campos[i], c.esperado[i] == '1') << c.operacao << " compra " << c.compra << " field " << i;
+    }
+    EXPECT_FALSE(LayoutPorOperacao(ControlePatrimonial{0, QString()}, true, true, 1, 1).aba);
+}
+
 } // namespace

@@ -70,10 +70,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonio()
     B_GerarParcelas = new QPushButton(QStringLiteral("Gerar Parcelas"), pnlCiap);
     B_GerarParcelas->setObjectName(QStringLiteral("B_GerarParcelas"));
     ciap->addRow(B_GerarParcelas);
-    GridCiap = new QTableWidget(0, 4, TSCiap);
+    GridCiap = new QTableWidget(0, 5, TSCiap);
     GridCiap->setObjectName(QStringLiteral("GridCiap"));
-    GridCiap->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Ano"), QStringLiteral("Mês"), QStringLiteral("Valor")});
+    GridCiap->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Ano"), QStringLiteral("Mês"), QStringLiteral("Valor"), QString()});
+    GridCiap->setColumnHidden(4, true);
     GridCiap->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(GridCiap, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem *i) { forms::guarded([this, i] { GridCiapChanged(i->row(), i->column()); }); });
     static_cast<QFormLayout *>(TSCiap->layout())->addRow(GridCiap);
     lbTotalCiap = new QLabel(TSCiap);
     lbTotalCiap->setObjectName(QStringLiteral("lbTotalCiap"));
@@ -178,27 +181,59 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_GerarParcelasClick()
     QVariantMap item;
     for (const char *c : {"SEQUENCIAL_ITEM_ENTRADA", "NUMERO_PARCELA_CIAP_BEM", "VALOR_BASE_CIAP_BEM", "VALOR_UNITARIO_ITEM"})
         item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
-    if (GeraParcelasCiap(conexao(), m_controlePatrimonial, item, 0))
+    // A value typed into "Valor Parcela" (operation T) is kept; otherwise the credit is shared evenly.
+    double valorParcela = 0;
+    if (!edValorParcelaCiap->isHidden() &&
+        !formats::TryStrToFloat(edValorParcelaCiap->text().trimmed().remove(formats::ModuleFormatSettings().ThousandSeparator), valorParcela))
+        valorParcela = 0;
+    if (GeraParcelasCiap(conexao(), m_controlePatrimonial, item, valorParcela))
         abreParcelasCiap();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::abreParcelasCiap()
 {
+    const QSignalBlocker bloqueio(GridCiap);
     GridCiap->setRowCount(0);
     double total = 0;
+    // Only operation T on an open invoice types the instalments' values.
+    const bool editavel = m_controlePatrimonial.operacao == QLatin1String("T") && m_nota.situacao.trimmed().toUpper() != QLatin1String("F") &&
+                          !m_somenteLeitura;
+    GridCiap->setEditTriggers(editavel ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
     if (m_controlePatrimonial.geraBens()) {
         const std::vector<ParcelaCiap> parcelas = ParcelasCiap(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), m_nota.dataEntrada.date());
         GridCiap->setRowCount(int(parcelas.size()));
+        const auto celula = [](const QString &texto, bool edita) {
+            auto *i = new QTableWidgetItem(texto);
+            i->setFlags(edita ? (i->flags() | Qt::ItemIsEditable) : (i->flags() & ~Qt::ItemIsEditable));
+            return i;
+        };
         for (int r = 0; r < int(parcelas.size()); ++r) {
             const ParcelaCiap &p = parcelas[r];
-            GridCiap->setItem(r, 0, new QTableWidgetItem(QString::number(p.parcela)));
-            GridCiap->setItem(r, 1, new QTableWidgetItem(QString::number(p.ano)));
-            GridCiap->setItem(r, 2, new QTableWidgetItem(QStringLiteral("%1").arg(p.mes, 2, 10, QLatin1Char('0'))));
-            GridCiap->setItem(r, 3, new QTableWidgetItem(formats::FormatFloat(QStringLiteral("R$ ,0.000;-R$ ,0.000"), p.valor)));
+            GridCiap->setItem(r, 0, celula(QString::number(p.parcela), false));
+            GridCiap->setItem(r, 1, celula(QString::number(p.ano), false));
+            GridCiap->setItem(r, 2, celula(QStringLiteral("%1").arg(p.mes, 2, 10, QLatin1Char('0')), false));
+            GridCiap->setItem(r, 3, celula(formats::FormatFloat(QStringLiteral("R$ ,0.000;-R$ ,0.000"), p.valor), editavel));
+            GridCiap->setItem(r, 4, celula(QString::number(qint64(p.id)), false));
             total += p.valor;
         }
     }
     lbTotalCiap->setText(formats::FormatFloat(QStringLiteral("R$ ,0.000;-R$ ,0.000"), total));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::GridCiapChanged(int linha, int coluna)
+{
+    if (coluna != 3 || !GridCiap->item(linha, 4))
+        return;
+    QString texto = GridCiap->item(linha, 3)->text().trimmed();
+    texto.remove(QStringLiteral("R$")).remove(QLatin1Char(' ')).remove(formats::ModuleFormatSettings().ThousandSeparator);
+    double valor = 0;
+    if (!formats::TryStrToFloat(texto, valor)) {
+        abreParcelasCiap(); // not a number: the stored value comes back
+        return;
+    }
+    GravaValorParcelaCiap(conexao(), GridCiap->item(linha, 4)->text().toDouble(), valor);
+    abreParcelasCiap();
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::validaSomaParcelaCIAPBem()

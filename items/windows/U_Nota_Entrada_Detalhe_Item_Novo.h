@@ -379,13 +379,14 @@ public:
     ui::DBEdit *DBEdit_ValorBaseCiap = nullptr;    // VALOR_BASE_CIAP_BEM, "Valor ICMS Unitário"
     QComboBox *cbNumeroParcelaCiap = nullptr;      // NUMERO_PARCELA_CIAP_BEM: empty, then 1 to 48
     QPushButton *B_GerarParcelas = nullptr;        // "Gerar Parcelas"
-    QTableWidget *GridCiap = nullptr;              // "Parcela", "Ano", "Mês", "Valor"
+    QTableWidget *GridCiap = nullptr;              // "Parcela", "Ano", "Mês", "Valor", the key hidden
     QLabel *lbTotalCiap = nullptr;                 // the sum of "Valor"
     void montaAbaPatrimonio();
     void mostraAbaPatrimonio();
     void cbGerarCiapClick();
     void B_GerarParcelasClick();
     void abreParcelasCiap();
+    void GridCiapChanged(int linha, int coluna);   // an instalment's value typed (operation T): written at once
     bool validaSomaParcelaCIAPBem();
     ControlePatrimonial controlePatrimonial() const;
     // What the item carries (assets, CIAP, lots), for the item save to check, write and delete with it.

@@ -108,4 +108,64 @@ TEST_F(ItemPatrimonioWindow, NoAssetControlHidesTheTab)
     abre(notaNovembro(), 1000, false);
 }
 
+// Operation A: a credit typed gives 48 instalments and is the original credit; the values are not typed.
+TEST_F(ItemPatrimonioWindow, OperationATakesTheCreditAsTheOriginalValueOfFortyEightInstalments)
+{
+    controle(1, "A");
+    itemNoBanco(1000, 100, 1, 5000, 5000, 1);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = 5000 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    test::onModal([&](QWidget *) {
+        janela->cbGerarCiap->click();
+        EXPECT_TRUE(janela->cbNumeroParcelaCiap->isHidden()) << "A does not choose the number";
+        janela->DBEdit_ValorBaseCiapEnter();
+        campo("VALOR_BASE_CIAP_BEM").SetValue(480);
+        janela->DBEdit_ValorBaseCiapExit();
+        EXPECT_DOUBLE_EQ(valor("NUMERO_PARCELA_CIAP_BEM"), 48);
+        EXPECT_DOUBLE_EQ(valor("VALOR_ORIGINAL_CIAP_BEM"), 480);
+        EXPECT_DOUBLE_EQ(valor("VALOR_BASE_DEPRECIACAO_BEM"), 4520) << "the unit cost less the credit";
+        janela->B_GerarParcelas->click();
+        ASSERT_EQ(janela->GridCiap->rowCount(), 48);
+        EXPECT_FALSE(janela->GridCiap->item(0, 3)->flags() & Qt::ItemIsEditable);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        descarta();
+    });
+    abre(notaNovembro(), 1000, false);
+}
+
+// Operation T: 12 instalments of a credit of 120.00 are 10.000 each; the original credit is the user's
+// to type (reset from the credit); an instalment's value typed is written at once.
+TEST_F(ItemPatrimonioWindow, OperationTChoosesTheNumberAndTypesTheInstalments)
+{
+    controle(1, "T");
+    itemNoBanco(1000, 100, 1, 5000, 5000, 1);
+    test::onModal([&](QWidget *) {
+        janela->cbGerarCiap->click();
+        EXPECT_FALSE(janela->cbNumeroParcelaCiap->isHidden());
+        EXPECT_FALSE(janela->edValorParcelaCiap->isHidden());
+        janela->DBEdit_ValorBaseCiapEnter();
+        campo("VALOR_BASE_CIAP_BEM").SetValue(120);
+        janela->DBEdit_ValorBaseCiapExit();
+        EXPECT_DOUBLE_EQ(valor("NUMERO_PARCELA_CIAP_BEM"), 48) << "a credit without a number starts at 48";
+        EXPECT_DOUBLE_EQ(valor("VALOR_ORIGINAL_CIAP_BEM"), 120);
+        janela->cbNumeroParcelaCiap->setCurrentIndex(12);
+        Q_EMIT janela->cbNumeroParcelaCiap->activated(12);
+        EXPECT_DOUBLE_EQ(valor("NUMERO_PARCELA_CIAP_BEM"), 12);
+        EXPECT_EQ(janela->edValorParcelaCiap->text(), QStringLiteral("10,000"));
+        EXPECT_TRUE(janela->DBEdit_ValorOriginalCiap->isEnabled());
+        EXPECT_DOUBLE_EQ(valor("VALOR_ORIGINAL_CIAP_BEM"), 0) << "reset: it equalled the credit";
+
+        janela->B_GerarParcelas->click();
+        ASSERT_EQ(janela->GridCiap->rowCount(), 12);
+        EXPECT_EQ(celula(11, 3), QStringLiteral("R$ 10,000"));
+        ASSERT_TRUE(janela->GridCiap->item(0, 3)->flags() & Qt::ItemIsEditable);
+        janela->GridCiap->item(0, 3)->setText(QStringLiteral("12,5"));
+        EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA_MAT.ITEM_ENTRADA_BEM_CIAP WHERE SEQUENCIAL_ITEM_ENTRADA = 1000 "
+                                                  "AND NUMERO_PARCELA = 1")).toDouble(), 12.5);
+        EXPECT_EQ(janela->lbTotalCiap->text(), QStringLiteral("R$ 122,500"));
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        descarta();
+    });
+    abre(notaNovembro(), 1000, false);
+}
+
 } // namespace

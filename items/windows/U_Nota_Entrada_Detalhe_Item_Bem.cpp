@@ -438,11 +438,6 @@ void mostraLinhaBem(QWidget *w, bool visivel)
             rotulo->setVisible(visivel);
 }
 
-PesquisaItem pesquisaDoBem(const PesquisaBem &p)
-{
-    return PesquisaItem{p.sql, p.params, p.resultado};
-}
-
 // An intermediate save: what the item carries is written as usual, but the CIAP instalments, which the
 // user is still generating, are not checked against the credit.
 class DependentesGravacaoIntermediaria : public PatrimonioLotesItem
@@ -623,60 +618,54 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraDescricoesBem()
 
 // --- Look-ups
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::pesquisaBem(ui::DBEdit *edit, const char *coluna, const PesquisaBem &p, void (TF_Nota_Entrada_Detalhe_Item_Novo::*saida)())
+{
+    internal::pesquisaCampo(this, edit, *Q_Item_Entrada, coluna, PesquisaItem{p.sql, p.params, p.resultado}, forms::pgWordSearch,
+                            saida ? std::function<void()>([this, saida] { (this->*saida)(); }) : std::function<void()>(), p.busca);
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_bemClick()
 {
-    const PesquisaBem p = PesquisaBensNaoBaixados();
-    internal::pesquisaCampo(this, DBEdit_CodigoBem, *Q_Item_Entrada, "CODIGO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_CodigoBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_CodigoBem, "CODIGO_BEM", PesquisaBensNaoBaixados(), &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CodigoBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_categoriaBemClick()
 {
-    const PesquisaBem p = PesquisaCategoriasBem();
-    internal::pesquisaCampo(this, DBEdit_CategoriaBem, *Q_Item_Entrada, "ID_CATEGORIA_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_CategoriaBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_CategoriaBem, "ID_CATEGORIA_BEM", PesquisaCategoriasBem(), &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CategoriaBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_marcaBemClick()
 {
-    const PesquisaBem p = PesquisaMarcasBem();
-    internal::pesquisaCampo(this, DBEdit_MarcaBem, *Q_Item_Entrada, "CODIGO_MARCA_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_MarcaBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_MarcaBem, "CODIGO_MARCA_BEM", PesquisaMarcasBem(), &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_MarcaBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_modeloBemClick()
 {
-    const PesquisaBem p = PesquisaModelosBem(Q_Item_Entrada->FieldByName(QStringLiteral("ID_MARCA_BEM")).Value());
-    internal::pesquisaCampo(this, DBEdit_ModeloBem, *Q_Item_Entrada, "CODIGO_MODELO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_ModeloBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_ModeloBem, "CODIGO_MODELO_BEM", PesquisaModelosBem(Q_Item_Entrada->FieldByName(QStringLiteral("ID_MARCA_BEM")).Value()),
+                &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ModeloBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_objetoCustoBemClick()
 {
-    const PesquisaBem p = PesquisaObjetosCustoBem();
-    internal::pesquisaCampo(this, DBEdit_ObjetoCustoBem, *Q_Item_Entrada, "CODIGO_OBJETO_CUSTO_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_ObjetoCustoBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_ObjetoCustoBem, "CODIGO_OBJETO_CUSTO_BEM", PesquisaObjetosCustoBem(), &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_ObjetoCustoBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_localBemClick()
 {
-    const PesquisaBem p = PesquisaLocaisBem(DBEdit_ObjetoCustoBem->isEnabled(), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_BEM")).Value(),
-                                            numero("SEQUENCIAL_ITEM_ENTRADA"));
-    internal::pesquisaCampo(this, DBEdit_LocalBem, *Q_Item_Entrada, "ID_LOCAL_BEM", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_LocalBemExit(); }, p.busca);
+    pesquisaBem(DBEdit_LocalBem, "ID_LOCAL_BEM",
+                PesquisaLocaisBem(DBEdit_ObjetoCustoBem->isEnabled(), Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_BEM")).Value(),
+                                  numero("SEQUENCIAL_ITEM_ENTRADA")),
+                &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_LocalBemExit);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_responsavelBemClick()
 {
-    const PesquisaBem p = PesquisaResponsaveisBem();
-    internal::pesquisaCampo(this, DBEdit_ResponsavelBem, *Q_Item_Entrada, "RESPONSAVEL_BEM", pesquisaDoBem(p), forms::pgWordSearch, {}, p.busca);
+    pesquisaBem(DBEdit_ResponsavelBem, "RESPONSAVEL_BEM", PesquisaResponsaveisBem(), nullptr);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::b_agregadoClick()
 {
-    const PesquisaBem p = PesquisaBensNaoBaixados();
-    internal::pesquisaCampo(this, DBEdit_Agregado, *Q_Item_Entrada, "CODIGO_AGREGADO", pesquisaDoBem(p), forms::pgWordSearch,
-                            [this] { DBEdit_AgregadoExit(); }, p.busca);
+    pesquisaBem(DBEdit_Agregado, "CODIGO_AGREGADO", PesquisaBensNaoBaixados(), &TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_AgregadoExit);
 }
 
 // --- Exits

@@ -3,6 +3,7 @@
 #include "forms/bases/U_DetailGrid2.h"
 #include "items/core/AbasImpostoItem.h"
 #include "items/core/ItemEntrada.h"
+#include "items/core/BemPatrimonio.h"
 #include "items/core/CiapItem.h"
 
 #include <QDateTime>
@@ -465,6 +466,8 @@ public:
     void montaPaginasBem();
     void mostraPaginasBem();
     void mostraDescricoesBem();
+    // A code's look-up: the chosen value goes into `coluna` and `saida` (when given) runs.
+    void pesquisaBem(ui::DBEdit *edit, const char *coluna, const PesquisaBem &p, void (TF_Nota_Entrada_Detalhe_Item_Novo::*saida)());
     void b_bemClick();
     void b_categoriaBemClick();
     void b_marcaBemClick();

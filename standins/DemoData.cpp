@@ -158,6 +158,10 @@ void installDemoData(db::Connection &c)
             QStringLiteral("UF_PLACA"), QStringLiteral("ID_ENTIDADE")},
            {201, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")), QStringLiteral("QAB1C23"),
             QStringLiteral("MS"), idEntidade});
+    // The sales-side register of the same carrier, which the print options read its name from.
+    insert(c, QStringLiteral("KORVA_VEN.TRANSPORTADORA"),
+           {QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("RAZAO_SOCIAL")},
+           {1, 201, idEntidade, QStringLiteral("Transportes Rota do Gado Ltda")});
     c.createSequence(QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), idEntidade + 1);
 
     // Units, materials and warehouses.

@@ -138,15 +138,9 @@ void ApplyUpdates1000(benchmark::State &state, const char *name)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char *name : {"sqlite", "postgres"}) {
-        const std::string suffix = std::string("/") + name;
-        benchmark::RegisterBenchmark(("RawQtWalk100k" + suffix).c_str(), RawQtWalk, name)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("DataSetOpenWalk100k" + suffix).c_str(), DataSetOpenWalk, name)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("ApplyUpdates1000" + suffix).c_str(), ApplyUpdates1000, name)->Unit(benchmark::kMillisecond);
-    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorBackend("RawQtWalk100k", RawQtWalk, benchmark::kMillisecond);
+    bench::registraPorBackend("DataSetOpenWalk100k", DataSetOpenWalk, benchmark::kMillisecond);
+    bench::registraPorBackend("ApplyUpdates1000", ApplyUpdates1000, benchmark::kMillisecond);
+    return bench::executa();
 }

@@ -144,16 +144,8 @@ void RawWrites(benchmark::State &state, const char *name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    for (const char *name : {"sqlite", "postgres"}) {
-        const std::string suffix = std::string("/") + name;
-        for (int itens : {500, 1000}) {
-            benchmark::RegisterBenchmark(("RawWrites" + suffix).c_str(), RawWrites, name)->Arg(itens)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("CloseRules" + suffix).c_str(), CloseRules, name)->Arg(itens)->Unit(benchmark::kMillisecond);
-        }
-    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorBackend("RawWrites", RawWrites, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("CloseRules", CloseRules, benchmark::kMillisecond, {500, 1000});
+    return bench::executa();
 }

@@ -214,16 +214,8 @@ void RawStatements(benchmark::State &state, const char *name)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char *name : {"sqlite", "postgres"}) {
-        const std::string suffix = std::string("/") + name;
-        for (int itens : {500, 1000}) {
-            benchmark::RegisterBenchmark(("RawStatements" + suffix).c_str(), RawStatements, name)->Arg(itens)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("ItemRules" + suffix).c_str(), ItemRules, name)->Arg(itens)->Unit(benchmark::kMillisecond);
-        }
-    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorBackend("RawStatements", RawStatements, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("ItemRules", ItemRules, benchmark::kMillisecond, {500, 1000});
+    return bench::executa();
 }

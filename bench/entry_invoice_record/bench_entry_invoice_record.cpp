@@ -114,14 +114,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const char *name : {"sqlite", "postgres"}) {
-        const std::string suffix = std::string("/") + name;
-        benchmark::RegisterBenchmark(("RawStatementsSave" + suffix).c_str(), RawStatementsSave, name)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("RecordRulesSave" + suffix).c_str(), RecordRulesSave, name)->Unit(benchmark::kMicrosecond);
-    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorBackend("RawStatementsSave", RawStatementsSave, benchmark::kMicrosecond);
+    bench::registraPorBackend("RecordRulesSave", RecordRulesSave, benchmark::kMicrosecond);
+    return bench::executa();
 }

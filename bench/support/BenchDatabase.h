@@ -12,6 +12,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,37 @@ inline Backend *backend(const char *name, const std::function<void(db::Connectio
     b->database->attach(b->db.connection.get());
     slot = std::move(b);
     return slot.get();
+}
+
+// Registers `fn` once for each backend, named "<nome>/sqlite" and "<nome>/postgres", over each of
+// `tamanhos` (none: a single run without argument).
+template <class Fn>
+inline void registraPorBackend(const std::string &nome, Fn fn, benchmark::TimeUnit unidade, std::initializer_list<int> tamanhos = {})
+{
+    for (const char *b : {"sqlite", "postgres"}) {
+        benchmark::internal::Benchmark *r = benchmark::RegisterBenchmark((nome + "/" + b).c_str(), fn, b)->Unit(unidade);
+        for (int t : tamanhos)
+            r->Arg(t);
+    }
+}
+
+// Registers `fn` once, over each of `tamanhos`, for a program that runs on the backend of KORVA_TEST_DB.
+template <class Fn>
+inline void registraPorTamanho(const char *nome, Fn fn, benchmark::TimeUnit unidade, std::initializer_list<int> tamanhos)
+{
+    benchmark::internal::Benchmark *r = benchmark::RegisterBenchmark(nome, fn)->Unit(unidade);
+    for (int t : tamanhos)
+        r->Arg(t);
+}
+
+// Runs what the command line selected (after benchmark::Initialize), then frees the databases while Qt's
+// SQL layer still exists.
+inline int executa()
+{
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    databases().clear();
+    return 0;
 }
 
 // False, with the run marked skipped, for PostgreSQL when no cluster is given (KORVA_TEST_PG).

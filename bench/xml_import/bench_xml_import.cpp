@@ -29,8 +29,6 @@ using namespace korva::xml_import;
 
 namespace {
 
-const int kTamanhos[] = {500, 1000};
-
 db::Connection *g_conexao = nullptr;
 
 db::Connection &conexao()
@@ -155,12 +153,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("backend", test::testBackendName());
     g_conexao = bench::backend(test::testBackendName(), preenche)->db.connection.get();
-    for (int n : kTamanhos) {
-        benchmark::RegisterBenchmark("Grade", BM_Grade)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RawQt", BM_RawQt)->Arg(n)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorTamanho("Grade", BM_Grade, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorTamanho("RawQt", BM_RawQt, benchmark::kMillisecond, {500, 1000});
+    return bench::executa();
 }

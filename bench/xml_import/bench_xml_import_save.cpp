@@ -28,8 +28,6 @@ using namespace korva::xml_import;
 
 namespace {
 
-const int kTamanhos[] = {100, 500};
-
 db::Connection *g_conexao = nullptr;
 int g_documento = 0; // the access keys already used
 
@@ -190,12 +188,7 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("backend", test::testBackendName());
     core::ScopedClock relogio([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
     g_conexao = bench::backend(test::testBackendName(), preenche)->db.connection.get();
-    for (int n : kTamanhos) {
-        benchmark::RegisterBenchmark("Importacao", BM_Importacao)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("RawQt", BM_RawQt)->Arg(n)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::databases().clear();
-    return 0;
+    bench::registraPorTamanho("Importacao", BM_Importacao, benchmark::kMillisecond, {100, 500});
+    bench::registraPorTamanho("RawQt", BM_RawQt, benchmark::kMillisecond, {100, 500});
+    return bench::executa();
 }

@@ -88,6 +88,15 @@ protected:
         m_janela->CarregaDadosNotaFiscal();
         return *m_janela;
     }
+    // The window over a document entered on 10/03/2026 under category 7.
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &janelaCategoria7(const char *documento)
+    {
+        auto &j = janela(documento);
+        j.edt_Data->setText(QStringLiteral("10/03/2026"));
+        j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+        j.edt_CategoriaEntradaExit();
+        return j;
+    }
     // The rows of the titles as "number value advance".
     QStringList titulos()
     {
@@ -305,10 +314,7 @@ TEST_F(TitulosJanelaTest, CategoryLookUpLoadsTheChosenCategoryAndItsColumns)
 TEST_F(TitulosJanelaTest, CostRowButtonsAddARowOfTheCurrentItemAndDeleteIt)
 {
     core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
-    auto &j = janela("nfe_mapeamento.xml");
-    j.edt_Data->setText(QStringLiteral("10/03/2026"));
-    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
-    j.edt_CategoriaEntradaExit();
+    auto &j = janelaCategoria7("nfe_mapeamento.xml");
     auto &g = j.Modelo.RxMemoryData;
     g.First();
     g.Next(); // the second item
@@ -356,10 +362,7 @@ TEST_F(TitulosJanelaTest, CostRowButtonsAddARowOfTheCurrentItemAndDeleteIt)
 TEST_F(TitulosJanelaTest, DirectApplicationColumnIsEditedOnlyOnARowThatIsNotDirect)
 {
     core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
-    auto &j = janela("nfe_mapeamento.xml");
-    j.edt_Data->setText(QStringLiteral("10/03/2026"));
-    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
-    j.edt_CategoriaEntradaExit();
+    auto &j = janelaCategoria7("nfe_mapeamento.xml");
     auto &g = j.Modelo.RxMemoryData;
     ASSERT_GE(g.RecordCount(), 2);
     j.Modelo.montandoGrade = true; // rows 1 and 2 mapped, row 2 of direct application; row 3 without material

@@ -3,6 +3,7 @@
 #include "items/core/CamposItem.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
 
 #include <cmath>
 #include <optional>
@@ -77,12 +78,14 @@ bool VerificaTotalLoteAposPost(double total, double quantidadeUnd)
     return false;
 }
 
-bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeUnd)
+bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeUnd, const std::function<bool()> &postaPendente)
 {
     if (std::abs(TotalLote(c, sequencialItem) - quantidadeUnd) > 1e-9) {
         core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
         return false;
     }
+    if (postaPendente && !postaPendente())
+        return false;
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA AND QUANTIDADE = 0"),
               chaveItemEntrada(sequencialItem));
     return true;
@@ -92,6 +95,86 @@ void GeraLotesItem(db::Connection &c, double sequencialItem, const QString &codi
 {
     c.execute(QStringLiteral("BEGIN\n  korva_mat.pkg_lote_validade.gera_lote_validade(:SEQUENCIAL_ITEM_ENTRADA, :CODIGO_MATERIAL);\n  COMMIT;\nEND;"),
               chaveItemEntrada(sequencialItem).set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String));
+}
+
+int ContaProdutosMaterial(db::Connection &c, const QString &codigoMaterial)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PRODUTO P1 "
+                                   "JOIN KORVA_VEN.PRODUTO P2 ON P2.CODIGO_MATERIAL = P1.CODIGO_MATERIAL "
+                                   "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P2.CODIGO_MATERIAL "
+                                   "AND M.CODIGO_UNIDADE_MEDIDA = P2.CODIGO_UNIDADE_MEDIDA "
+                                   "WHERE P1.CODIGO_MATERIAL = :CODIGO_MATERIAL AND P2.QUANTIDADE_CAIXA = 1"),
+                    db::Params{}.set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String))
+        .toInt();
+}
+
+PesquisaItem PesquisaProdutoLote(int contaProdutos, const QString &codigoMaterial)
+{
+    PesquisaItem p;
+    p.sql = QStringLiteral("SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\", U.DESCRICAO \"Unidade Medida\" "
+                           "FROM KORVA_VEN.PRODUTO P LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = P.CODIGO_UNIDADE_MEDIDA "
+                           "WHERE P.CODIGO_MATERIAL = :CODIGO_MATERIAL");
+    if (contaProdutos > 1)
+        p.sql += QStringLiteral(" AND P.CODIGO_UNIDADE_MEDIDA <> (SELECT M.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL M "
+                                "WHERE M.CODIGO_MATERIAL = P.CODIGO_MATERIAL)");
+    p.params.set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String);
+    p.resultado = 1;
+    return p;
+}
+
+std::optional<double> AdicionaLoteProduto(db::Connection &c, double sequencialItem, const QString &codigoMaterial, const QString &codigoProduto)
+{
+    const QVariant produto = c.scalar(
+        QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KORVA_VEN.PRODUTO WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL AND CODIGO_PRODUTO = :CODIGO_PRODUTO"),
+        db::Params{}
+            .set(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial, db::ParamType::String)
+            .set(QStringLiteral("CODIGO_PRODUTO"), codigoProduto, db::ParamType::String));
+    if (campoVazio(produto))
+        return std::nullopt;
+    const double id = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_LOTE_VALIDADE")));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
+                             "VALUES (:ID_LOTE_VALIDADE, :SEQUENCIAL_ITEM_ENTRADA, :SEQUENCIAL_PRODUTO, 0)"),
+              chaveItemEntrada(sequencialItem)
+                  .set(QStringLiteral("ID_LOTE_VALIDADE"), id, db::ParamType::Float)
+                  .set(QStringLiteral("SEQUENCIAL_PRODUTO"), numeroCampo(produto), db::ParamType::Float));
+    return id;
+}
+
+void GravaLote(db::Connection &c, double idLote, const DadosLote &d, bool somenteValidade)
+{
+    db::Params p;
+    p.set(QStringLiteral("ID_LOTE_VALIDADE"), idLote, db::ParamType::Float);
+    p.set(QStringLiteral("DATA_VALIDADE"), d.dataValidade, db::ParamType::DateTime);
+    if (somenteValidade) {
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = :DATA_VALIDADE WHERE ID_LOTE_VALIDADE = :ID_LOTE_VALIDADE"), p);
+        return;
+    }
+    p.set(QStringLiteral("QUANTIDADE"), d.quantidade, db::ParamType::Float);
+    for (const auto &[nome, valor] : {std::pair{"NUMERO_LOTE_FABRICA", &d.numeroLoteFabrica}, {"DOCUMENTO", &d.documento}, {"REFERENCIA", &d.referencia},
+                                      {"REFERENCIA2", &d.referencia2}})
+        p.set(QString::fromLatin1(nome), campoVazio(*valor) ? QVariant() : *valor, db::ParamType::String);
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.LOTE_VALIDADE SET QUANTIDADE = :QUANTIDADE, DATA_VALIDADE = :DATA_VALIDADE, "
+                             "NUMERO_LOTE_FABRICA = :NUMERO_LOTE_FABRICA, DOCUMENTO = :DOCUMENTO, REFERENCIA = :REFERENCIA, REFERENCIA2 = :REFERENCIA2 "
+                             "WHERE ID_LOTE_VALIDADE = :ID_LOTE_VALIDADE"),
+              p);
+}
+
+void ExcluiLote(db::Connection &c, double idLote, double sequencialItem)
+{
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = :ID_LOTE_VALIDADE AND SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
+              chaveItemEntrada(sequencialItem).set(QStringLiteral("ID_LOTE_VALIDADE"), idLote, db::ParamType::Float));
+}
+
+QVariant DataLoteDigitada(const QString &texto)
+{
+    const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+}
+
+double QuantidadeLoteDigitada(const QString &texto)
+{
+    double v = 0;
+    return formats::TryStrToFloat(QString(texto).remove(QLatin1Char('.')).trimmed(), v) ? v : 0;
 }
 
 } // namespace korva::items

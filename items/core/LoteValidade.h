@@ -1,9 +1,12 @@
 #pragma once
 
+#include "items/core/PesquisasItem.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace korva::db {
@@ -37,9 +40,38 @@ double TotalLote(db::Connection &c, double sequencialItem);
 // After a post: a total above the item's stock quantity is refused (error and false); the row stays.
 bool VerificaTotalLoteAposPost(double total, double quantidadeUnd);
 // The close of the window: a total other than the item's stock quantity is refused (error and false);
-// otherwise the item's lots left at quantity 0 are deleted.
-bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeUnd);
+// otherwise the pending lot edit is posted (`postaPendente`, false when refused) and the item's lots left
+// at quantity 0 are deleted.
+bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeUnd, const std::function<bool()> &postaPendente = {});
 // Selecting the lot tab: the database proposes the first lots of an item without any.
 void GeraLotesItem(db::Connection &c, double sequencialItem, const QString &codigoMaterial);
+
+// The pairs of the material's products whose second product is in the material's unit with a box of 1.
+int ContaProdutosMaterial(db::Connection &c, const QString &codigoMaterial);
+// The products "Adiciona" offers ("Código", "Descrição", "Unidade Medida"; the code chosen): with a count
+// of 0 or 1 every product of the material, with more only those whose unit differs from the material's.
+PesquisaItem PesquisaProdutoLote(int contaProdutos, const QString &codigoMaterial);
+// A lot added by hand: product `codigoProduto` of the material, quantity 0, the next key of the lot
+// sequence. Nothing (nullopt) for a code that is not one of the material's products.
+std::optional<double> AdicionaLoteProduto(db::Connection &c, double sequencialItem, const QString &codigoMaterial, const QString &codigoProduto);
+
+// What the grid writes of a lot.
+struct DadosLote
+{
+    QVariant quantidade;        // QUANTIDADE
+    QVariant dataValidade;      // DATA_VALIDADE
+    QVariant numeroLoteFabrica; // NUMERO_LOTE_FABRICA
+    QVariant documento;         // DOCUMENTO
+    QVariant referencia;        // REFERENCIA
+    QVariant referencia2;       // REFERENCIA2
+};
+// Writes lot `idLote`: its data, or only its validity date on an invoice of transferred lots (ORIGEM "R").
+void GravaLote(db::Connection &c, double idLote, const DadosLote &d, bool somenteValidade);
+// Deletes lot `idLote` of the item.
+void ExcluiLote(db::Connection &c, double idLote, double sequencialItem);
+// A validity date typed as "dd/mm/yyyy"; Null when blank (the mask's "  /  /    ") or not a date.
+QVariant DataLoteDigitada(const QString &texto);
+// A quantity typed as the grid shows it ("1.234,500"); 0 when blank or not a number.
+double QuantidadeLoteDigitada(const QString &texto);
 
 } // namespace korva::items

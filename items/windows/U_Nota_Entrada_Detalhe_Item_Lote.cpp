@@ -1,8 +1,13 @@
 // The item window's tab "Lote Validade": the item's lots (own and carried over) with their total in the
-// material's stock unit, the first lots proposed by the database when the tab is selected, the deletion
-// of a lot, and the total checked against the item's stock quantity before the item is saved.
+// material's stock unit, the first lots proposed by the database when the tab is selected, a lot added
+// for one of the material's products, the typing of a lot in the grid (written at once when posted, after
+// its checks), the deletion of a lot, and the total checked against the item's stock quantity before the
+// item is saved and the window closes.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
+#include "forms/kit/ModuleApplication.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "globals/U_KORVA.h"
 #include "items/core/LoteValidade.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -10,7 +15,9 @@
 #include "platform/db/Connection.h"
 #include "platform/formats/Numbers.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,29 +25,78 @@
 
 namespace korva::items {
 
+namespace {
+
+enum ColunaGridLote { LoteId = 0, LoteCodigo = 1, LoteQtde = 4, LoteValidade = 5, LoteFabrica = 6, LoteReferencia2 = 9, LoteColunas = 10 };
+
+QString textoCelula(const QTableWidget *g, int r, int col)
+{
+    const QTableWidgetItem *i = g->item(r, col);
+    return i ? i->text().trimmed() : QString();
+}
+
+QVariant textoOuNulo(const QTableWidget *g, int r, int col)
+{
+    const QString t = textoCelula(g, r, col);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+} // namespace
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLote()
 {
     TSLoteValidade = aba("TSLoteValidade", QStringLiteral("Lote Validade"));
-    GridLote = new QTableWidget(0, 10, TSLoteValidade);
+    auto *layout = static_cast<QFormLayout *>(TSLoteValidade->layout());
+    auto *botoes = new QHBoxLayout;
+    B_AdicionaLote = new QPushButton(QStringLiteral("Adiciona"), TSLoteValidade);
+    B_AdicionaLote->setObjectName(QStringLiteral("B_AdicionaLote"));
+    B_ModificaLote = new QPushButton(QStringLiteral("Modifica"), TSLoteValidade);
+    B_ModificaLote->setObjectName(QStringLiteral("B_ModificaLote"));
+    B_ExcluiLote = new QPushButton(QStringLiteral("Exclui"), TSLoteValidade);
+    B_ExcluiLote->setObjectName(QStringLiteral("B_ExcluiLote"));
+    for (QPushButton *b : {B_AdicionaLote, B_ModificaLote, B_ExcluiLote})
+        botoes->addWidget(b);
+    layout->addRow(botoes);
+    GridLote = new QTableWidget(0, LoteColunas, TSLoteValidade);
     GridLote->setObjectName(QStringLiteral("GridLote"));
     GridLote->setHorizontalHeaderLabels({QStringLiteral("Nº Lote"), QStringLiteral("Código"), QStringLiteral("Produto"), QStringLiteral("Unidade"),
                                          QStringLiteral("Qtde"), QStringLiteral("Validade"), QStringLiteral("N° Lote Fábrica"),
                                          QStringLiteral("At./Cert."), QStringLiteral("Pureza"), QStringLiteral("Germinação")});
-    GridLote->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridLote->setSelectionBehavior(QAbstractItemView::SelectRows);
-    static_cast<QFormLayout *>(TSLoteValidade->layout())->addRow(GridLote);
+    GridLote->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    layout->addRow(GridLote);
     lbTotalLote = new QLabel(TSLoteValidade);
     lbTotalLote->setObjectName(QStringLiteral("lbTotalLote"));
-    static_cast<QFormLayout *>(TSLoteValidade->layout())->addRow(QStringLiteral("Total do Lote"), lbTotalLote);
-    B_ExcluiLote = new QPushButton(QStringLiteral("Exclui"), TSLoteValidade);
-    B_ExcluiLote->setObjectName(QStringLiteral("B_ExcluiLote"));
-    static_cast<QFormLayout *>(TSLoteValidade->layout())->addRow(B_ExcluiLote);
-    connect(B_ExcluiLote, &QPushButton::clicked, this, [this] { B_ExcluiLoteClick(); });
+    layout->addRow(QStringLiteral("Total do Lote"), lbTotalLote);
+
+    connect(B_AdicionaLote, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaLoteClick(); }); });
+    connect(B_ModificaLote, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ModificaLoteClick(); }); });
+    connect(B_ExcluiLote, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiLoteClick(); }); });
+    // The grid's popup menu: "Adiciona" (Insert; F3 opens the same product look-up) and "Exclui" (Ctrl+Delete).
+    GridLote->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[b, teclas] : {std::pair{B_AdicionaLote, QList<QKeySequence>{QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F3)}},
+                                    std::pair{B_ExcluiLote, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Delete)}}}) {
+        auto *acao = new QAction(b->text(), GridLote);
+        acao->setShortcuts(teclas);
+        acao->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QPushButton *botao = b;
+        connect(acao, &QAction::triggered, botao, [botao] {
+            if (botao->isEnabled())
+                botao->click();
+        });
+        GridLote->addAction(acao);
+    }
+    // Typing in a lot row puts it in edit.
+    connect(GridLote, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+        if (!m_preenchendoLotes)
+            m_loteEditado = i->row();
+    });
+    connect(GridLote, &QTableWidget::currentCellChanged, this, [this](int, int, int linhaAnterior, int colunaAnterior) {
+        if (!m_preenchendoLotes && linhaAnterior >= 0)
+            forms::guarded([&] { GridLoteColExit(linhaAnterior, colunaAnterior); });
+    });
     connect(PageControl4, &QTabWidget::currentChanged, this, [this](int i) {
-        if (PageControl4->widget(i) == TSLoteValidade && usaLoteValidade()) {
-            GeraLotesItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), texto("CODIGO_MATERIAL"));
-            abreLotes();
-        }
+        if (PageControl4->widget(i) == TSLoteValidade)
+            forms::guarded([this] { selecionaAbaLote(); });
     });
 }
 
@@ -52,12 +108,46 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::usaLoteValidade() const
 void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaLote()
 {
     PageControl4->setTabVisible(PageControl4->indexOf(TSLoteValidade), usaLoteValidade());
-    B_ExcluiLote->setEnabled(m_nota.origem != QLatin1String("R"));
+    // Transferred lots: only their validity date may change.
+    const bool transferidos = m_nota.origem == QLatin1String("R");
+    B_AdicionaLote->setEnabled(!transferidos);
+    B_ModificaLote->setEnabled(true);
+    B_ExcluiLote->setEnabled(!transferidos);
+    ClickAdiciona = false;
+    m_lotePermiteInsercao = false;
     abreLotes();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::selecionaAbaLote()
+{
+    if (Q_Item_Entrada->State() == dataset::dsInsert) {
+        if (!gravaItemParaDistribuicao())
+            return;
+        m_lotePermiteInsercao = true;
+    }
+    const QString situacao = m_nota.situacao.trimmed().toUpper();
+    if (texto("UTILIZA_LOTE_VALIDADE") != QLatin1String("S") || m_nota.transferencia != 0 || situacao == QLatin1String("C") ||
+        situacao == QLatin1String("R"))
+        return;
+    GridLote->setEnabled(true);
+    if (m_nota.origem != QLatin1String("R"))
+        for (QPushButton *b : {B_AdicionaLote, B_ModificaLote, B_ExcluiLote})
+            b->setEnabled(true);
+    abreLotes();
+    if (GridLote->rowCount() == 0) {
+        GeraLotesItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), texto("CODIGO_MATERIAL"));
+        abreLotes();
+    }
+    if (GridLote->rowCount() > 0) {
+        GridLote->setCurrentCell(0, LoteId);
+        GridLote->setFocus();
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::abreLotes()
 {
+    m_preenchendoLotes = true;
+    m_loteEditado = -1;
     GridLote->setRowCount(0);
     const db::ResultSet rs = conexao().query(
         QStringLiteral("SELECT L.ID_LOTE_VALIDADE, P.CODIGO_PRODUTO, P.DESCRICAO, U.DESCRICAO, L.QUANTIDADE, L.DATA_VALIDADE, L.NUMERO_LOTE_FABRICA, "
@@ -76,19 +166,61 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreLotes()
         db::Params{}.set(QStringLiteral("I"), numero("SEQUENCIAL_ITEM_ENTRADA"), db::ParamType::Float));
     GridLote->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r)
-        for (int col = 0; col < 10; ++col) {
+        for (int col = 0; col < LoteColunas; ++col) {
             const QVariant v = rs.value(r, col);
             QString t = v.toString();
-            if (col == 4)
+            if (col == LoteQtde)
                 t = formats::FormatFloat(QStringLiteral("###,###,##0.000"), v.toDouble());
-            else if (col == 5)
+            else if (col == LoteValidade)
                 t = v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (col == 0)
+            else if (col == LoteId)
                 t = QString::number(v.toLongLong());
-            GridLote->setItem(r, col, new QTableWidgetItem(t));
+            auto *item = new QTableWidgetItem(t);
+            // Key, code, product and unit come from the lot's product.
+            if (col < LoteQtde)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            GridLote->setItem(r, col, item);
         }
     lbTotalLote->setText(formats::FormatFloat(QStringLiteral("###,###,##0.000"), TotalLote(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"))) +
                          QLatin1Char(' ') + texto("CODIGO_UNIDADE_MEDIDA"));
+    m_preenchendoLotes = false;
+}
+
+int TF_Nota_Entrada_Detalhe_Item_Novo::ContaProdutosMaterial()
+{
+    return items::ContaProdutosMaterial(conexao(), texto("CODIGO_MATERIAL"));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaLoteClick()
+{
+    ClickAdiciona = true;
+    if (!B_AdicionaLote->isEnabled() || !editando())
+        return;
+    // A new item is stored first (its lots take its key). A stored item's typing stays pending: its save
+    // checks the lot total, which is still being built here.
+    if (Q_Item_Entrada->State() == dataset::dsInsert && !gravaItemParaDistribuicao())
+        return;
+    m_lotePermiteInsercao = true;
+    const PesquisaItem p = PesquisaProdutoLote(ContaProdutosMaterial(), texto("CODIGO_MATERIAL"));
+    forms::TF_PesquisaGlobal5 dialogo(this);
+    const QVariant produto = dialogo.Open(p.sql, p.params, p.resultado, 2, 1, forms::pgWordSearch);
+    if (!produto.isNull() && AdicionaLoteProduto(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), texto("CODIGO_MATERIAL"), produto.toString())) {
+        abreLotes();
+        GridLote->setFocus();
+    }
+    if (GridLote->rowCount() > 0) {
+        m_preenchendoLotes = true;
+        GridLote->setCurrentCell(GridLote->rowCount() - 1, LoteQtde);
+        m_preenchendoLotes = false;
+        GridLote->setFocus();
+    }
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::B_ModificaLoteClick()
+{
+    ClickAdiciona = false;
+    if (GridLote->currentRow() >= 0)
+        m_loteEditado = GridLote->currentRow();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiLoteClick()
@@ -98,19 +230,80 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiLoteClick()
         return;
     if (core::MessageDlg(QStringLiteral("Deseja excluir registro?"), core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) != core::mrYes)
         return;
-    conexao().execute(QStringLiteral("DELETE FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = :K AND SEQUENCIAL_ITEM_ENTRADA = :I"),
-                      db::Params{}
-                          .set(QStringLiteral("K"), GridLote->item(r, 0)->text().toDouble(), db::ParamType::Float)
-                          .set(QStringLiteral("I"), numero("SEQUENCIAL_ITEM_ENTRADA"), db::ParamType::Float));
+    ExcluiLote(conexao(), textoCelula(GridLote, r, LoteId).toDouble(), numero("SEQUENCIAL_ITEM_ENTRADA"));
     abreLotes();
+}
+
+bool TF_Nota_Entrada_Detalhe_Item_Novo::postaLote(int linha)
+{
+    if (linha < 0 || linha >= GridLote->rowCount())
+        return true;
+    const QVariant quantidade = QuantidadeLoteDigitada(textoCelula(GridLote, linha, LoteQtde));
+    const QVariant validade = DataLoteDigitada(textoCelula(GridLote, linha, LoteValidade));
+    const LinhaLote checada{Q_Item_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value(), quantidade, validade,
+                            textoOuNulo(GridLote, linha, LoteFabrica)};
+    if (const std::optional<int> coluna = VerificaLinhaLote(checada, ClickAdiciona, globals::DataHoraServidor())) {
+        m_loteEditado = linha;
+        if (*coluna >= 0) {
+            m_preenchendoLotes = true;
+            GridLote->setCurrentCell(linha, *coluna);
+            m_preenchendoLotes = false;
+        }
+        return false;
+    }
+    const double id = textoCelula(GridLote, linha, LoteId).toDouble();
+    if (textoCelula(GridLote, linha, LoteCodigo).isEmpty()) {
+        ExcluiLote(conexao(), id, numero("SEQUENCIAL_ITEM_ENTRADA"));
+        abreLotes();
+        return false;
+    }
+    GravaLote(conexao(), id,
+              DadosLote{quantidade, validade, textoOuNulo(GridLote, linha, LoteFabrica), textoOuNulo(GridLote, linha, 7), textoOuNulo(GridLote, linha, 8),
+                        textoOuNulo(GridLote, linha, LoteReferencia2)},
+              m_nota.origem == QLatin1String("R"));
+    const int coluna = GridLote->currentColumn();
+    abreLotes();
+    m_preenchendoLotes = true;
+    GridLote->setCurrentCell(std::min(linha, GridLote->rowCount() - 1), std::max(coluna, 0));
+    m_preenchendoLotes = false;
+    // The lot stays written; the save and the close check the total again.
+    VerificaTotalLoteAposPost(TotalLote(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA")), numero("QUANTIDADE_UND"));
+    return true;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::GridLoteColExit(int linha, int coluna)
+{
+    if (GridLote->rowCount() == 0 || linha >= GridLote->rowCount())
+        return;
+    if (coluna == LoteFabrica || coluna == LoteReferencia2) {
+        if (textoCelula(GridLote, linha, LoteCodigo).isEmpty()) {
+            ExcluiLote(conexao(), textoCelula(GridLote, linha, LoteId).toDouble(), numero("SEQUENCIAL_ITEM_ENTRADA"));
+            abreLotes();
+        } else if (m_loteEditado == linha) {
+            postaLote(linha);
+        }
+        return;
+    }
+    if ((coluna == LoteQtde || coluna == LoteValidade) && m_loteEditado == linha) {
+        if (!DataLoteDigitada(textoCelula(GridLote, linha, LoteValidade)).isNull() &&
+            QuantidadeLoteDigitada(textoCelula(GridLote, linha, LoteQtde)) != 0 && !textoCelula(GridLote, linha, LoteFabrica).isEmpty())
+            postaLote(linha);
+        return;
+    }
+    // Leaving a row being edited posts it.
+    if (m_loteEditado == linha && GridLote->currentRow() != linha)
+        postaLote(linha);
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::verificaLotesItem()
 {
     if (!usaLoteValidade() || Q_Item_Entrada->State() == dataset::dsInsert)
         return true;
-    if (!FechaLotesItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), numero("QUANTIDADE_UND")))
+    if (!FechaLotesItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"), numero("QUANTIDADE_UND"), [this] { return postaLote(m_loteEditado); })) {
+        if (Q_Item_Entrada->State() == dataset::dsBrowse)
+            Q_Item_Entrada->Edit();
         return false;
+    }
     abreLotes();
     return true;
 }

@@ -506,12 +506,29 @@ public:
     QWidget *TSLoteValidade = nullptr;
     QTableWidget *GridLote = nullptr;              // "Nº Lote" ... "Germinação"
     QLabel *lbTotalLote = nullptr;                 // "Total do Lote" with the item's unit
+    QPushButton *B_AdicionaLote = nullptr;         // "Adiciona"
+    QPushButton *B_ModificaLote = nullptr;         // "Modifica"
     QPushButton *B_ExcluiLote = nullptr;           // "Exclui"
     void montaAbaLote();
     void mostraAbaLote();
     void abreLotes();
+    void B_AdicionaLoteClick();
+    void B_ModificaLoteClick();
     void B_ExcluiLoteClick();
     bool usaLoteValidade() const;
+    // Selecting the lot tab: a new item is stored first; the first lots proposed; the lots read again.
+    void selecionaAbaLote();
+    // The product look-up of "Adiciona" by the material's products.
+    int ContaProdutosMaterial();
+    // Posting the row being edited (or `linha`): the checks (the grid back on the column named), the
+    // write, the total against the stock quantity. False when refused (the row stays in edit).
+    bool postaLote(int linha);
+    // Leaving column `coluna` of row `linha` of the grid.
+    void GridLoteColExit(int linha, int coluna);
+    bool ClickAdiciona = false;                    // adding mode: only the item key is checked on post
+    bool m_lotePermiteInsercao = false;            // "Adiciona" ran or a new item was stored on the tab change
+    int m_loteEditado = -1;                        // the grid row being edited (-1: none)
+    bool m_preenchendoLotes = false;               // the grid is being filled: cell changes are no typing
     // The lot total against the stock quantity before the item is saved; the blank lots go when it agrees.
     bool verificaLotesItem();
     // Tab "Distribuição Financeira" (U_Nota_Entrada_Detalhe_Item_Distribuicao.cpp): the item's distribution rows.

@@ -113,6 +113,112 @@ TEST_F(LoteValidadeTest, GenerationProposesOneBlankLotOnlyForAnItemWithout)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 7")).toInt(), 1);
 }
 
+// The products "Adiciona" offers by how the material's products pair up: M1 (stocked in units) has its
+// unit product with a box of 1 and a box product (2 pairs: only the box product is offered); M2 has only its
+// unit product with a box of 1 (1 pair: offered); M3 has a unit product without a box of 1 and a bag
+// product (no pair: both offered).
+TEST_F(LoteValidadeTest, ProductLookUpByThePairsOfTheMaterialsProducts)
+{
+    conn().execute(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET QUANTIDADE_CAIXA = 1, CODIGO_PRODUTO = 'U1' WHERE SEQUENCIAL_PRODUTO = 1"));
+    conn().execute(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET QUANTIDADE_CAIXA = 12, CODIGO_PRODUTO = 'C12' WHERE SEQUENCIAL_PRODUTO = 2"));
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 2}, {"CODIGO_MATERIAL", QStringLiteral("M2")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")}});
+    insert(QStringLiteral("KORVA_MAT.MATERIAL"), {{"SEQUENCIAL_MATERIAL", 3}, {"CODIGO_MATERIAL", QStringLiteral("M3")}, {"CODIGO_UNIDADE_MEDIDA", QStringLiteral("KG")}});
+    for (const auto &[seq, material, unidade, caixa, codigo] :
+         {std::tuple{3, "M2", "KG", QVariant(1), "K1"}, {4, "M3", "KG", QVariant(), "K3"}, {5, "M3", "SC", QVariant(25), "S25"}})
+        insert(QStringLiteral("KORVA_VEN.PRODUTO"), {{"SEQUENCIAL_PRODUTO", seq},
+                                                     {"CODIGO_MATERIAL", QString::fromLatin1(material)},
+                                                     {"CODIGO_UNIDADE_MEDIDA", QString::fromLatin1(unidade)},
+                                                     {"QUANTIDADE_CAIXA", caixa},
+                                                     {"CODIGO_PRODUTO", QString::fromLatin1(codigo)}});
+    const struct
+    {
+        const char *material;
+        int pares;
+        QStringList oferecidos;
+    } casos[] = {
+        {"M1", 2, {QStringLiteral("C12")}},
+        {"M2", 1, {QStringLiteral("K1")}},
+        {"M3", 0, {QStringLiteral("K3"), QStringLiteral("S25")}},
+    };
+    for (const auto &caso : casos) {
+        const QString material = QString::fromLatin1(caso.material);
+        EXPECT_EQ(ContaProdutosMaterial(conn(), material), caso.pares) << caso.material;
+        const PesquisaItem p = PesquisaProdutoLote(ContaProdutosMaterial(conn(), material), material);
+        const db::ResultSet rs = conn().query(p.sql + QStringLiteral(" ORDER BY 1"), p.params);
+        QStringList codigos;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            codigos << rs.value(r, 0).toString();
+        EXPECT_EQ(codigos, caso.oferecidos) << caso.material;
+        EXPECT_EQ(p.resultado, 1) << "the code is what the look-up gives";
+    }
+}
+
+TEST_F(LoteValidadeTest, AddedLotIsBlankAndWritesKeepToTheirColumns)
+{
+    conn().execute(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET CODIGO_PRODUTO = 'C12' WHERE SEQUENCIAL_PRODUTO = 2"));
+    EXPECT_EQ(AdicionaLoteProduto(conn(), 9, QStringLiteral("M2"), QStringLiteral("C12")), std::nullopt) << "a product of another material";
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE")).toInt(), 0);
+    const std::optional<double> id = AdicionaLoteProduto(conn(), 9, QStringLiteral("M1"), QStringLiteral("C12"));
+    ASSERT_TRUE(id);
+    EXPECT_GE(*id, 1000) << "from the lot sequence";
+    const auto linha = [&] {
+        return conn().query(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE, DATA_VALIDADE, NUMERO_LOTE_FABRICA, DOCUMENTO, "
+                                           "REFERENCIA, REFERENCIA2 FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE = :K"),
+                            db::Params{}.set(QStringLiteral("K"), *id, db::ParamType::Float));
+    };
+    db::ResultSet rs = linha();
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toInt(), 9);
+    EXPECT_EQ(rs.value(0, 1).toInt(), 2);
+    EXPECT_EQ(rs.value(0, 2).toDouble(), 0);
+    EXPECT_TRUE(rs.value(0, 3).isNull());
+
+    const QDateTime validade(QDate(2027, 5, 31), QTime(0, 0));
+    GravaLote(conn(), *id, {7, validade, QStringLiteral("F-9"), QStringLiteral("AT 12"), QStringLiteral("98"), QString()}, false);
+    rs = linha();
+    EXPECT_EQ(rs.value(0, 2).toDouble(), 7);
+    EXPECT_EQ(rs.value(0, 3).toDateTime().date(), validade.date());
+    EXPECT_EQ(rs.value(0, 4).toString(), QStringLiteral("F-9"));
+    EXPECT_EQ(rs.value(0, 5).toString(), QStringLiteral("AT 12"));
+    EXPECT_EQ(rs.value(0, 6).toString(), QStringLiteral("98"));
+    EXPECT_TRUE(rs.value(0, 7).isNull()) << "a blank cell is stored as null";
+
+    // Transferred lots: the validity date only.
+    GravaLote(conn(), *id, {3, QDateTime(QDate(2027, 6, 30), QTime(0, 0)), QStringLiteral("X"), QVariant(), QVariant(), QVariant()}, true);
+    rs = linha();
+    EXPECT_EQ(rs.value(0, 2).toDouble(), 7);
+    EXPECT_EQ(rs.value(0, 3).toDateTime().date(), QDate(2027, 6, 30));
+    EXPECT_EQ(rs.value(0, 4).toString(), QStringLiteral("F-9"));
+
+    ExcluiLote(conn(), *id, 8);
+    EXPECT_EQ(linha().rowCount(), 1) << "another item's lot stays";
+    ExcluiLote(conn(), *id, 9);
+    EXPECT_EQ(linha().rowCount(), 0);
+}
+
+TEST(LinhaLote, TypedDateAndQuantity)
+{
+    const struct
+    {
+        const char *texto;
+        QVariant data;
+    } datas[] = {
+        {"31/05/2027", QDateTime(QDate(2027, 5, 31), QTime(0, 0))},
+        {"  /  /    ", QVariant()},
+        {"", QVariant()},
+        {"31/02/2027", QVariant()},
+    };
+    for (const auto &d : datas)
+        EXPECT_EQ(DataLoteDigitada(QString::fromLatin1(d.texto)), d.data) << d.texto;
+    const struct
+    {
+        const char *texto;
+        double quantidade;
+    } quantidades[] = {{"1.234,500", 1234.5}, {"5", 5}, {"0,250", 0.25}, {"", 0}, {"abc", 0}};
+    for (const auto &q : quantidades)
+        EXPECT_DOUBLE_EQ(QuantidadeLoteDigitada(QString::fromLatin1(q.texto)), q.quantidade) << q.texto;
+}
+
 TEST(DistribuicaoItem, BalanceToDistribute)
 {
     const struct

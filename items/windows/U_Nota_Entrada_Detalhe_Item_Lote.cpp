@@ -19,7 +19,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -34,6 +36,20 @@ QString textoCelula(const QTableWidget *g, int r, int col)
     const QTableWidgetItem *i = g->item(r, col);
     return i ? i->text().trimmed() : QString();
 }
+
+// The validity column is typed through the mask "99/99/9999".
+class DelegateValidadeLote : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setInputMask(QStringLiteral("99/99/9999;_"));
+        return w;
+    }
+};
 
 QVariant textoOuNulo(const QTableWidget *g, int r, int col)
 {
@@ -63,6 +79,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLote()
                                          QStringLiteral("Qtde"), QStringLiteral("Validade"), QStringLiteral("N° Lote Fábrica"),
                                          QStringLiteral("At./Cert."), QStringLiteral("Pureza"), QStringLiteral("Germinação")});
     GridLote->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    GridLote->setItemDelegateForColumn(LoteValidade, new DelegateValidadeLote(GridLote));
     layout->addRow(GridLote);
     lbTotalLote = new QLabel(TSLoteValidade);
     lbTotalLote->setObjectName(QStringLiteral("lbTotalLote"));
@@ -114,17 +131,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaLote()
     B_ModificaLote->setEnabled(true);
     B_ExcluiLote->setEnabled(!transferidos);
     ClickAdiciona = false;
-    m_lotePermiteInsercao = false;
     abreLotes();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::selecionaAbaLote()
 {
-    if (Q_Item_Entrada->State() == dataset::dsInsert) {
-        if (!gravaItemParaDistribuicao())
-            return;
-        m_lotePermiteInsercao = true;
-    }
+    if (Q_Item_Entrada->State() == dataset::dsInsert && !gravaItemParaDistribuicao())
+        return;
     const QString situacao = m_nota.situacao.trimmed().toUpper();
     if (texto("UTILIZA_LOTE_VALIDADE") != QLatin1String("S") || m_nota.transferencia != 0 || situacao == QLatin1String("C") ||
         situacao == QLatin1String("R"))
@@ -200,7 +213,6 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaLoteClick()
     // checks the lot total, which is still being built here.
     if (Q_Item_Entrada->State() == dataset::dsInsert && !gravaItemParaDistribuicao())
         return;
-    m_lotePermiteInsercao = true;
     const PesquisaItem p = PesquisaProdutoLote(ContaProdutosMaterial(), texto("CODIGO_MATERIAL"));
     forms::TF_PesquisaGlobal5 dialogo(this);
     const QVariant produto = dialogo.Open(p.sql, p.params, p.resultado, 2, 1, forms::pgWordSearch);

@@ -526,7 +526,6 @@ public:
     // Leaving column `coluna` of row `linha` of the grid.
     void GridLoteColExit(int linha, int coluna);
     bool ClickAdiciona = false;                    // adding mode: only the item key is checked on post
-    bool m_lotePermiteInsercao = false;            // "Adiciona" ran or a new item was stored on the tab change
     int m_loteEditado = -1;                        // the grid row being edited (-1: none)
     bool m_preenchendoLotes = false;               // the grid is being filled: cell changes are no typing
     // The lot total against the stock quantity before the item is saved; the blank lots go when it agrees.

@@ -260,4 +260,24 @@ TEST_F(ItemLoteWindow, TransferredLotsOnlyTakeTheirValidityDate)
     EXPECT_EQ(loteGravado(2).value(0, 0).toDouble(), 40) << "the lot of the item it came from";
 }
 
+// Saving with a lot typed but not yet posted: the total agrees, so the typing is written and the blank lot
+// goes.
+TEST_F(ItemLoteWindow, ThePendingLotEditIsPostedWhenTheItemIsSaved)
+{
+    itemDeLote(10);
+    lote(1, 10);
+    lote(2, 0);
+    exec(QStringLiteral("UPDATE KORVA_MAT.LOTE_VALIDADE SET DATA_VALIDADE = :D, NUMERO_LOTE_FABRICA = 'F1' WHERE ID_LOTE_VALIDADE = 1"),
+         {{QStringLiteral("D"), QDateTime(QDate(2099, 1, 31), QTime(0, 0))}});
+    abreItem([&] {
+        janela->GridLote->setCurrentCell(0, 0);
+        janela->B_ModificaLote->click();
+        digitaLote(0, 8, QStringLiteral("97"));
+        janela->B_Grava->click();
+        EXPECT_EQ(messages(), QStringList{});
+    });
+    EXPECT_EQ(loteGravado(1).value(0, 3).toString(), QStringLiteral("97"));
+    EXPECT_EQ(lotes(), 1);
+}
+
 } // namespace

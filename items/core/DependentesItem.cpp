@@ -46,11 +46,8 @@ bool PatrimonioLotesItem::verifica(db::Connection &c, const QVariantMap &item, b
     if (!validaSomaParcelaCIAPBem(c, m_controle, item))
         return false;
     if (m_usaLote && !inserindo) {
-        const double seq = numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
-        if (std::abs(TotalLote(c, seq) - numeroCampo(item.value(QStringLiteral("QUANTIDADE_UND")))) > 1e-9) {
-            core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
+        if (!TotalLoteConfere(c, numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))), numeroCampo(item.value(QStringLiteral("QUANTIDADE_UND")))))
             return false;
-        }
     }
     return true;
 }

@@ -78,12 +78,18 @@ bool VerificaTotalLoteAposPost(double total, double quantidadeUnd)
     return false;
 }
 
+bool TotalLoteConfere(db::Connection &c, double sequencialItem, double quantidadeUnd)
+{
+    if (std::abs(TotalLote(c, sequencialItem) - quantidadeUnd) <= 1e-9)
+        return true;
+    core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
+    return false;
+}
+
 bool FechaLotesItem(db::Connection &c, double sequencialItem, double quantidadeUnd, const std::function<bool()> &postaPendente)
 {
-    if (std::abs(TotalLote(c, sequencialItem) - quantidadeUnd) > 1e-9) {
-        core::MessageDlg(QStringLiteral("Quantidade da Nota divergente da Quantidade do Lote!"), core::mtError, core::mbOK);
+    if (!TotalLoteConfere(c, sequencialItem, quantidadeUnd))
         return false;
-    }
     if (postaPendente && !postaPendente())
         return false;
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA AND QUANTIDADE = 0"),

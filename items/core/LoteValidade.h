@@ -34,6 +34,10 @@ enum ColunaLote { ColunaQtde = 4, ColunaValidade = 5, ColunaLoteFabrica = 6 };
 // error of the first that fails; nullopt when the row passes, else the column to focus (-1: none).
 std::optional<int> VerificaLinhaLote(const LinhaLote &linha, bool modoAdicao, const QDateTime &agoraServidor);
 
+// True when the item's lots add up to its stock quantity; otherwise says "Quantidade da Nota divergente da
+// Quantidade do Lote!".
+bool TotalLoteConfere(db::Connection &c, double sequencialItem, double quantidadeUnd);
+
 // The item's lot total in the material's stock unit: its own lots (without a transfer row of the same lot
 // and item) and the lots carried over to it, with the transferred quantity.
 double TotalLote(db::Connection &c, double sequencialItem);

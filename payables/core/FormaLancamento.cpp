@@ -1460,6 +1460,9 @@ void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha)
         const QString livre = valor(linha, "CAMPO_LIVRE").toString();
         if (livre != QLatin1String("C") && livre != QLatin1String("D"))
             define(linha, "CAMPO_LIVRE", QStringLiteral("C"));
+    } else if (controle == QLatin1String("cxDBRadioGroup10")) {
+        if (vazio(linha, "TIPO_DOCUMENTO"))
+            define(linha, "TIPO_DOCUMENTO", QStringLiteral("01"));
     } else if (controle == QLatin1String("AdrockRadioGroup2")) {
         if (vazio(linha, "FINALIDADE_DOC"))
             define(linha, "FINALIDADE_DOC", 1);

@@ -241,7 +241,9 @@ ResultadoBancoConta VerificaBancoConta(RegraBancoConta regra, const QVariant &co
 // edtSofisaFavorecido, edtBanrisulFavorecido, edtSafraFavorecido) gives a name without a person type the type of
 // its document (14 digits "J", else "F"; a type chosen is kept); HSBC's document and account type (DBEdit5,
 // AdrockDBRadioGroup6) an empty FINALIDADE_DOC 20; the old Bradesco page's balance-check time
-// (AdrockDBDateTimeEdit4) a CAMPO_LIVRE other than "C" or "D" "C". Other controls write nothing.
+// (AdrockDBDateTimeEdit4) a CAMPO_LIVRE other than "C" or "D" "C"; the account type of its tracked titles' sheet
+// (cxDBRadioGroup10, while the document type is offered) an empty TIPO_DOCUMENTO "01"; the DOC/TED type
+// (AdrockRadioGroup2) an empty FINALIDADE_DOC 1. Other controls write nothing.
 void DefaultSaidaCampo(const QString &controle, korva::dataset::DataSet &linha);
 
 // The old Bradesco page (bank 237 in a layout other than "CNAB 240") and HSBC's (399) arrange their sheets

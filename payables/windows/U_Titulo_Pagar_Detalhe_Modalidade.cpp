@@ -609,19 +609,30 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DefineFormaLancamentoBB()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormaLancamentoChange(int b, int indice)
 {
-    if (!editando())
-        return;
     const PaginaBanco *p = paginaDoBanco(b, m_leiautePagfor == QLatin1String("CNAB 240"));
-    if (!p)
+    if (!p || !MainTable || !MainTable->Active())
         return;
     auto *lista = controle<QComboBox>(latin(p->lista));
+    const bool arrumaSozinha = b == 399 || (b == 237 && !p->cnab240);
     // The HSBC list's empty entry chooses nothing.
-    if (indice < 0 || indice >= lista->count() || lista->itemData(indice).toString().isEmpty())
+    const bool nada = indice < 0 || indice >= lista->count() || lista->itemData(indice).toString().isEmpty();
+    // Chosen while the row is not being edited: the row goes into edit as a bound list would put it; a row that
+    // cannot be edited keeps its form, and the list shows that one again.
+    if (!editando()) {
+        dataset::DataSource *origem = m_detalhe->DS_Titulo_Modalidade;
+        if (nada || !origem->AutoEdit() || !linha().CanModify() || !origem->Edit()) {
+            lista->setCurrentIndex(lista->findData(modalidade()));
+            if (!arrumaSozinha)
+                ConfiguraFormaLancamento();
+            return;
+        }
+    }
+    if (nada)
         return;
     lista->setCurrentIndex(indice);
     linha().FieldByName(QStringLiteral("DESCRICAO_MODALIDADE")).SetValue(lista->itemText(indice));
     // The old Bradesco page and HSBC's arrange their sheets themselves; no page set-up follows.
-    if (b == 399 || (b == 237 && !p->cnab240)) {
+    if (arrumaSozinha) {
         ArrumaFolhasBanco(lista->itemData(indice).toString(), false);
         return;
     }

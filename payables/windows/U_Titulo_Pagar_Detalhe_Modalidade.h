@@ -76,7 +76,9 @@ public:
     void SetarCodBarraBoleto();
     void ConfiguraLeitorCodBar();
     void AtualizaContaFornecedor();
-    // A form of entry chosen in a bank's list (its index).
+    // A form of entry chosen in a bank's list (its index). Chosen while the row is not being edited, the row goes
+    // into edit as a bound list would put it and takes the form; a row that cannot be edited keeps its form, shown
+    // again in the list.
     void FormaLancamentoChange(int banco, int indice);
     // The writes, proposals and messages of a form of entry chosen in a fixed list with a page set-up.
     void EscolheFormaLancamento(int banco, const QString &codigo);
@@ -117,9 +119,6 @@ public:
     // as text, the row put into edit as typing into a bound edit would; false when nothing was chosen or the
     // row cannot take it (the caller then runs no exit).
     bool PesquisaParaCampo(const QString &edit, const PesquisaCadastro &pesquisa, const QString &campo, bool numero);
-    // SICOOB's form-of-entry list chosen while the row is not being edited: the row goes into edit as a bound
-    // list would put it and takes the form; a row that cannot be edited keeps its form, shown again.
-    void DBLkC_ModalidadeSicoobChange(int indice);
     // Leaving the old Bradesco DOC sheet's full purpose group: an empty account type, or the credit sheet's "1"
     // or "2", becomes "01" and the account type takes the focus.
     void FinalidadeDocExit();
@@ -193,9 +192,13 @@ private:
     void mostraPix();
     void montaPesquisas();
     void montaBancosConta();
+    void montaContasFornecedor();
     void montaBancos();
     void montaEscolhas();
     void montaFolhasBanco();
+    // The rules' plain edit `nome` (a place holder) replaced in its place by an edit bound to the row's `campo`;
+    // null when the window has no such control.
+    korva::ui::DBEdit *editLigado(const char *nome, const QString &campo);
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;

@@ -100,28 +100,18 @@ ui::DBRadioGroup *grupoLigado(QWidget *janela, dataset::DataSource *origem, cons
     return grupo;
 }
 
-// The focus leaving a group (from one of its items to a control outside it) runs `saida`.
+// The focus leaving a group (from one of its items to a control outside it) runs `saida`, once the focus has
+// moved (so that `saida` can send it elsewhere).
 class SaidaGrupo : public QObject
 {
 public:
-    SaidaGrupo(ui::DBRadioGroup *grupo, std::function<void()> saida) : QObject(grupo), m_grupo(grupo), m_saida(std::move(saida))
+    SaidaGrupo(ui::DBRadioGroup *grupo, std::function<void()> saida) : QObject(grupo)
     {
-        for (int i = 0; i < grupo->Items().size(); ++i)
-            grupo->button(i)->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [grupo, saida = std::move(saida)](QWidget *antes, QWidget *agora) {
+            if (antes && grupo->isAncestorOf(antes) && (!agora || !grupo->isAncestorOf(agora)))
+                forms::guarded(saida);
+        });
     }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusOut) {
-            QWidget *destino = QApplication::focusWidget();
-            if (!destino || !m_grupo->isAncestorOf(destino))
-                forms::guarded(m_saida);
-        }
-        return false;
-    }
-
-private:
-    ui::DBRadioGroup *m_grupo;
-    std::function<void()> m_saida;
 };
 
 // A sheet's (or page's) vertical layout, made when it has none.
@@ -153,6 +143,16 @@ const char *const kContaBanrisul[] = {"edtBanrisulBancoFornecedor", "edtBanrisul
                                       "edtBanrisulDigitoConta"};
 
 } // namespace
+
+ui::DBEdit *TF_Titulo_Pagar_Detalhe_Modalidade::editLigado(const char *nome, const QString &campo)
+{
+    auto *edit = substitui<ui::DBEdit>(this, nome);
+    if (!edit)
+        return nullptr;
+    edit->SetDataSource(m_detalhe->DS_Titulo_Modalidade);
+    edit->SetDataField(campo);
+    return edit;
+}
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
 {
@@ -331,18 +331,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChaveBanrisulClick()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGpsUnibanco(bool tipoDocumento)
 {
-    if (!MainTable || !MainTable->Active())
-        return;
-    controle(tipoDocumento ? QStringLiteral("dbeTipoDocUnb") : QStringLiteral("dbeCodReceitaUnb"))->setFocus();
     PesquisaCadastro p;
     p.sql = SQLTipoDocUnb();
     p.resultado = tipoDocumento ? 3 : 1;
-    const QVariant escolhido = escolhePesquisa(this, abrePesquisa, p);
-    if (escolhido.isNull())
-        return;
-    if (!editando())
-        linha().Edit();
-    linha().FieldByName(tipoDocumento ? QStringLiteral("TIPO_DOCUMENTO") : QStringLiteral("CODIGO_RECEITA_TRIBUTO")).SetValue(escolhido.toString());
+    PesquisaParaCampo(tipoDocumento ? QStringLiteral("dbeTipoDocUnb") : QStringLiteral("dbeCodReceitaUnb"), p,
+                      tipoDocumento ? QStringLiteral("TIPO_DOCUMENTO") : QStringLiteral("CODIGO_RECEITA_TRIBUTO"), false);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::InicializaCamposBanco()
@@ -416,17 +409,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click()
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqFilialCitiBankClick()
 {
-    if (!MainTable || !MainTable->Active())
-        return;
-    controle(QStringLiteral("dbeFilialCitiBank"))->setFocus();
     PesquisaCadastro p;
     p.sql = SQLFilialCitiBank();
-    const QVariant escolhido = escolhePesquisa(this, abrePesquisa, p);
-    if (escolhido.isNull())
-        return;
-    if (!editando())
-        linha().Edit();
-    linha().FieldByName(QStringLiteral("CODIGO_FILIAL")).SetValue(escolhido.toString());
+    PesquisaParaCampo(QStringLiteral("dbeFilialCitiBank"), p, QStringLiteral("CODIGO_FILIAL"), false);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::dbeFilialCitiBankExit()
@@ -590,6 +575,40 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhasBanco()
             colunaDe(conta)->addWidget(finalidade);
         }
     }
+    // The account types of HSBC's account sheet and of the old Bradesco tracked titles' sheet, and that sheet's
+    // document type, shown by their codes; leaving them defaults the row.
+    const auto grupo = [&](const char *folha, const char *nome, const char *coluna, const QStringList &codigos) -> ui::DBRadioGroup * {
+        QWidget *f = controle(latin(folha));
+        if (!f || controle(latin(nome)))
+            return nullptr;
+        auto *g = forms::control<ui::DBRadioGroup>(f, nome, ui::ControlKind::TDBRadioGroup);
+        g->SetItems(codigos);
+        g->SetValues(codigos);
+        g->SetDataSource(origem);
+        g->SetDataField(latin(coluna));
+        colunaDe(f)->addWidget(g);
+        return g;
+    };
+    const QStringList tiposConta{QStringLiteral("1"), QStringLiteral("2")};
+    if (ui::DBRadioGroup *g = grupo("TabSheet1", "AdrockDBRadioGroup6", "TIPO_CONTA", tiposConta))
+        new SaidaGrupo(g, [this] {
+            if (editando())
+                DefaultSaidaCampo(QStringLiteral("AdrockDBRadioGroup6"), linha());
+        });
+    ui::DBRadioGroup *contaDda = grupo("TabDDA", "cxDBRadioGroup10", "TIPO_CONTA", tiposConta);
+    grupo("TabDDA", "cxDBRadioGroup18", "TIPO_DOCUMENTO",
+          {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")});
+    if (contaDda)
+        new SaidaGrupo(contaDda, [this] {
+            // Only while the document type is offered: it takes its default and the focus.
+            if (!editando() || !visivel(QStringLiteral("cxDBRadioGroup18")))
+                return;
+            DefaultSaidaCampo(QStringLiteral("cxDBRadioGroup10"), linha());
+            // The group takes the focus on its chosen item.
+            auto *documento = controle<ui::DBRadioGroup>(QStringLiteral("cxDBRadioGroup18"));
+            if (QRadioButton *item = documento->button(std::max(0, documento->ItemIndex())))
+                item->setFocus();
+        });
     if (QWidget *aba = controle(QStringLiteral("TabHSBC"))) {
         edit(aba, "DBEdit3", "VALOR", "Valor");
         if (!controle(QStringLiteral("Label17")))

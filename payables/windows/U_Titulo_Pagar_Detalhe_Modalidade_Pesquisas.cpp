@@ -1,6 +1,6 @@
-// The modality editor's look-ups: how a look-up button writes what was chosen into the row, SICOOB's
-// form-of-entry list chosen while the row is not being edited, the old Bradesco DOC sheet's account type
-// that leaving its purpose proposes, and the old Bradesco and HSBC form lists that take no keys.
+// The modality editor's look-ups: how a look-up button writes what was chosen into the row, the old Bradesco
+// DOC sheet's account type that leaving its purpose proposes, and the old Bradesco and HSBC form lists that
+// take no keys.
 
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
@@ -54,20 +54,6 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaParaCampo(const QString &edit, 
     return true;
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::DBLkC_ModalidadeSicoobChange(int indice)
-{
-    auto *lista = controle<QComboBox>(QStringLiteral("DBLkC_ModalidadeSicoob"));
-    if (!lista || !MainTable || !MainTable->Active() || banco() != 756)
-        return;
-    dataset::DataSource *origem = m_detalhe->DS_Titulo_Modalidade;
-    if (origem->AutoEdit() && linha().CanModify() && origem->Edit()) {
-        FormaLancamentoChange(756, indice);
-        return;
-    }
-    lista->setCurrentIndex(lista->findData(modalidade()));
-    ConfiguraFormaLancamento();
-}
-
 void TF_Titulo_Pagar_Detalhe_Modalidade::FinalidadeDocExit()
 {
     if (!editando())
@@ -109,12 +95,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaPesquisas()
         });
     }
 
-    // The list's own change handles a row being edited; this one runs after it and takes a row that is not.
-    if (auto *lista = controle<QComboBox>(QStringLiteral("DBLkC_ModalidadeSicoob")))
-        connect(lista, &QComboBox::activated, this, [this](int i) {
-            if (!editando())
-                forms::guarded([this, i] { DBLkC_ModalidadeSicoobChange(i); });
-        });
 }
 
 } // namespace korva::payables

@@ -144,6 +144,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancosConta()
         if (!aba)
             continue;
         QLineEdit *edit = controle<QLineEdit>(latin(b.edit));
+        // An edit the rules of the page name is bound to the row like the others (the favoured party's lock reads
+        // the edits' columns).
+        if (edit && !qobject_cast<ui::DBEdit *>(edit))
+            edit = editLigado(b.edit, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
         QToolButton *botao = controle<QToolButton>(latin(b.botao));
         {
             auto *fila = new QHBoxLayout;
@@ -186,6 +190,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancosConta()
     }
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaContasFornecedor()
+{
+    // The favoured account's branch and account edits of the pages whose rules name them, bound to the row.
+    const std::pair<const char *, const char *> campos[] = {{"dbAgForn", "CODIGO_AGENCIA_FORNECEDOR"},
+                                                            {"dbDigAgForn", "DIGITO_AGENCIA_FORNECEDOR"},
+                                                            {"dbCcForn", "CONTA_CORRENTE_FORNECEDOR"},
+                                                            {"dbDigCcForn", "DIGITO_CONTA_FORNECEDOR"}};
+    for (const char *banco : {"BB", "Bradesco", "Itau", "Real"})
+        for (const auto &[prefixo, campo] : campos)
+            editLigado(QByteArray(QByteArray(prefixo) + banco).constData(), latin(campo));
+}
+
 bool TF_Titulo_Pagar_Detalhe_Modalidade::BancoContaExit(const QString &nome)
 {
     const BancoConta *b = bancoConta(nome);
@@ -226,6 +242,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::BancoContaExit(const QString &nome)
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaPix()
 {
     montaBancosConta();
+    montaContasFornecedor();
     auto *filtro = new FiltroChavePix(this, [this] {
         return MainTable ? TipoChavePixDeCodigo(linha().FieldByName(QStringLiteral("TIPO_CHAVE")).AsString()) : TipoChavePix::Nenhum;
     });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -217,6 +218,97 @@ TEST_F(ModalidadeFolhas, FavouredPartyLocksTheFavouredAccount)
         for (const char *b : {"btnBanrisulBancoFornecedor", "btnSafraBancoFornecedor", "btnSofisaBancoFornecedor"})
             EXPECT_TRUE(editor->controle(QString::fromLatin1(b))->isEnabled()) << b;
         EXPECT_FALSE(editor->B_AtualizaCadForn->isEnabled());
+    });
+}
+
+// The favoured account's bank, branch and account edits that the pages' rules name are edits of the row: they show
+// and take its columns, and a title with a favoured party locks them as it locks the others.
+TEST_F(ModalidadeFolhas, RuleNamedAccountEditsAreBoundToTheRow)
+{
+    linha(1, 1, "03");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET CODIGO_BANCO_FORNECEDOR = 341, CODIGO_AGENCIA_FORNECEDOR = '1234', "
+                        "CONTA_CORRENTE_FORNECEDOR = '98765' WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    const struct
+    {
+        const char *edit, *mostra;
+    } casos[] = {{"dbeCodBancoForn", "341"},     {"dbeCodBancoFornSantander", "341"}, {"dbeCodBancoFornReal", "341"},
+                 {"dbAgFornBB", "1234"},         {"dbCcFornBB", "98765"},             {"dbCcFornItau", "98765"},
+                 {"dbAgFornBradesco", "1234"},   {"dbDigCcFornReal", ""}};
+    edita(1, [&] {
+        for (const auto &c : casos) {
+            auto *e = editor->controle<ui::DBEdit>(QString::fromLatin1(c.edit));
+            ASSERT_NE(e, nullptr) << c.edit;
+            EXPECT_EQ(e->text(), QString::fromLatin1(c.mostra)) << c.edit;
+            EXPECT_FALSE(e->isReadOnly()) << c.edit;
+        }
+        // Typing into Banco do Brasil's bank edit writes the row's column; leaving it names the bank.
+        auto *banco = editor->controle<ui::DBEdit>(QStringLiteral("dbeCodBancoForn"));
+        banco->setText(QStringLiteral("237"));
+        Q_EMIT banco->textEdited(banco->text());
+        banco->UpdateRecord();
+        ASSERT_TRUE(banco->OnExit);
+        banco->OnExit(banco);
+        EXPECT_EQ(campo("CODIGO_BANCO_FORNECEDOR").AsInteger(), 237);
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblNomedbeCodBancoForn"))->text(), QStringLiteral("Bradesco"));
+    });
+    detalhe->MainTable->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(5);
+    edita(1, [&] {
+        for (const auto &c : casos)
+            EXPECT_TRUE(somenteLeitura(c.edit)) << c.edit;
+    });
+}
+
+// HSBC's account type and the old Bradesco tracked titles' account and document types: the codes bound to the row,
+// and what leaving the account types writes.
+TEST_F(ModalidadeFolhas, AccountAndDocumentTypeGroupsAndTheirExits)
+{
+    // Each item is a code of the row's column: a click writes it.
+    const auto itens = [&](const char *nome, const char *coluna, const QStringList &codigos) {
+        auto *grupo = editor->controle<ui::DBRadioGroup>(QString::fromLatin1(nome));
+        ASSERT_NE(grupo, nullptr) << nome;
+        EXPECT_EQ(grupo->Items(), codigos) << nome;
+        for (int i = 0; i < codigos.size(); ++i) {
+            grupo->button(i)->click();
+            EXPECT_EQ(campo(coluna).AsString(), codigos[i]) << nome;
+        }
+        campo(coluna).Clear();
+    };
+    // Leaving a group: the focus from one of its items to a control outside it.
+    const auto sai = [&](const char *nome) {
+        auto *grupo = editor->controle<ui::DBRadioGroup>(QString::fromLatin1(nome));
+        editor->activateWindow();
+        grupo->button(0)->setFocus();
+        QApplication::processEvents();
+        editor->DBEdit2->setFocus();
+        QApplication::processEvents();
+    };
+    linha(1, 399, "01");
+    edita(1, [&] {
+        itens("AdrockDBRadioGroup6", "TIPO_CONTA", {QStringLiteral("1"), QStringLiteral("2")});
+        EXPECT_TRUE(campo("FINALIDADE_DOC").IsNull());
+        sai("AdrockDBRadioGroup6");
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("20"));
+        campo("FINALIDADE_DOC").SetValue(QStringLiteral("05"));
+        sai("AdrockDBRadioGroup6");
+        EXPECT_EQ(campo("FINALIDADE_DOC").AsString(), QStringLiteral("05"));
+    });
+    linha(2, 237, "01");
+    edita(2, [&] {
+        escolhe("DBComboBox1", 7); // tracked titles
+        itens("cxDBRadioGroup10", "TIPO_CONTA", {QStringLiteral("1"), QStringLiteral("2")});
+        itens("cxDBRadioGroup18", "TIPO_DOCUMENTO", {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")});
+        ASSERT_TRUE(mostrado("cxDBRadioGroup18"));
+        EXPECT_TRUE(campo("TIPO_DOCUMENTO").IsNull());
+        sai("cxDBRadioGroup10");
+        EXPECT_EQ(campo("TIPO_DOCUMENTO").AsString(), QStringLiteral("01"));
+        campo("TIPO_DOCUMENTO").SetValue(QStringLiteral("03"));
+        sai("cxDBRadioGroup10");
+        EXPECT_EQ(campo("TIPO_DOCUMENTO").AsString(), QStringLiteral("03"));
+        // With the document type hidden nothing is written.
+        campo("TIPO_DOCUMENTO").Clear();
+        editor->controle(QStringLiteral("cxDBRadioGroup18"))->hide();
+        sai("cxDBRadioGroup10");
+        EXPECT_TRUE(campo("TIPO_DOCUMENTO").IsNull());
     });
 }
 

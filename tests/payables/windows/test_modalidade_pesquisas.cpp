@@ -19,7 +19,7 @@ namespace {
 using test::ModalidadeEditor;
 
 // The editor's look-up buttons: what they write into the row, the exit they run after, the messages of a
-// refused exit, and SICOOB's form list chosen outside edit.
+// refused exit, and the banks' form lists chosen outside edit.
 class ModalidadePesquisas : public ModalidadeEditor
 {
 protected:
@@ -333,6 +333,84 @@ TEST_F(ModalidadePesquisas, SicoobFormListOutsideEdit)
         EXPECT_EQ(lista->currentIndex(), credito);
         detalhe->DS_Titulo_Modalidade->SetAutoEdit(true);
     });
+}
+
+// Every bank's form list behaves as SICOOB's outside edit: the row goes into edit and takes the form chosen; a row
+// that cannot be edited keeps its form and the list shows it again (HSBC's empty entry too).
+TEST_F(ModalidadePesquisas, FormListsOfEveryBankOutsideEdit)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (399, 'HSBC')"));
+    const struct
+    {
+        int banco;
+        const char *lista, *guardada, *escolhida;
+    } casos[] = {{1, "dbFormaLancamento", "01", "05"}, {341, "dbFormaLancamentoItau", "01", "05"}, {399, "DBComboBox2", "01", "05"},
+                 {399, "DBComboBox2", "01", ""}, {237, "DBCBFormaLancamentoBradesco", "01", "03"}};
+    int id = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.lista) + " " + c.escolhida);
+        linha(++id, c.banco, c.guardada);
+        edita(id, [&] {
+            dataset::Query &m = *editor->MainTable;
+            auto *lista = editor->controle<QComboBox>(QString::fromLatin1(c.lista));
+            ASSERT_NE(lista, nullptr);
+            const int guardada = lista->findData(QString::fromLatin1(c.guardada));
+            const int escolhida = lista->findData(QString::fromLatin1(c.escolhida));
+            ASSERT_GE(guardada, 0);
+            ASSERT_GE(escolhida, 0);
+            const bool vazia = *c.escolhida == '\0';
+            m.Cancel();
+            lista->setCurrentIndex(escolhida);
+            Q_EMIT lista->activated(escolhida);
+            EXPECT_EQ(m.State(), vazia ? dataset::dsBrowse : dataset::dsEdit);
+            EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QString::fromLatin1(vazia ? c.guardada : c.escolhida));
+            EXPECT_EQ(lista->currentIndex(), vazia ? guardada : escolhida);
+            m.Cancel();
+            detalhe->DS_Titulo_Modalidade->SetAutoEdit(false);
+            lista->setCurrentIndex(escolhida);
+            Q_EMIT lista->activated(escolhida);
+            EXPECT_EQ(m.State(), dataset::dsBrowse);
+            EXPECT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QString::fromLatin1(c.guardada));
+            EXPECT_EQ(lista->currentIndex(), guardada);
+            detalhe->DS_Titulo_Modalidade->SetAutoEdit(true);
+        });
+    }
+}
+
+// Citibank's branch and Unibanco's GPS look-ups outside edit: the row goes into edit and takes the value as text; a
+// row that cannot be edited asks nothing and takes nothing.
+TEST_F(ModalidadePesquisas, CitibankBranchAndUnibancoGpsLookUpsOutsideEdit)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (409, 'Unibanco'), (745, 'Citibank')"));
+    const struct
+    {
+        int banco;
+        const char *forma, *botao, *coluna, *valor;
+    } casos[] = {{745, "073", "psqFilialCitiBank", "CODIGO_FILIAL", "0012"},
+                 {409, "07", "psqCodPagGPSUnb", "CODIGO_RECEITA_TRIBUTO", "2100"},
+                 {409, "07", "psqTipoDocUnb", "TIPO_DOCUMENTO", "3"}};
+    int id = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.botao);
+        linha(++id, c.banco, c.forma);
+        edita(id, [&] {
+            dataset::Query &m = *editor->MainTable;
+            m.Cancel();
+            responde(QString::fromLatin1(c.valor));
+            clica(c.botao);
+            EXPECT_EQ(vezes, 1);
+            EXPECT_EQ(m.State(), dataset::dsEdit);
+            EXPECT_EQ(campo(c.coluna).AsString(), QString::fromLatin1(c.valor));
+            m.Cancel();
+            detalhe->DS_Titulo_Modalidade->SetAutoEdit(false);
+            clica(c.botao);
+            EXPECT_EQ(vezes, 1);
+            EXPECT_EQ(m.State(), dataset::dsBrowse);
+            EXPECT_TRUE(campo(c.coluna).IsNull());
+            detalhe->DS_Titulo_Modalidade->SetAutoEdit(true);
+            editor->abrePesquisa = {};
+        });
+    }
 }
 
 // The old Bradesco page's layout group: with a boleto bank it runs the bank's exit (the default type derived, the

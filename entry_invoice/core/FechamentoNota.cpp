@@ -782,16 +782,23 @@ void FechamentoNota::atualizaDadosCustoMedioUnitario(ComandosNota &cmd)
             recalcula = pis.isEmpty() || (valorNumero(pis.value(0, 0)) == 1 && valorNumero(pis.value(0, 1)) != 1);
         }
     }
-    if (!recalcula)
-        return;
+    if (recalcula)
+        RecalculaCustoUnitarioItens(cmd, k);
+}
+
+void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota)
+{
+    const db::ResultSet itens = cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA "
+                                                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                                             chaveNumerica(QStringLiteral("N"), nota));
     db::Connection &c = cmd.conexao();
     for (int i = 0; i < itens.rowCount(); ++i) {
         const double item = valorNumero(itens.value(i, 0));
         const QString material = valorTexto(itens.value(i, 1));
-        const std::optional<items::ItemCusto> atual = items::LinhaCustoItem(c, k, material, item);
+        const std::optional<items::ItemCusto> atual = items::LinhaCustoItem(c, nota, material, item);
         if (!atual)
             continue;
-        const double valor = items::CalculaCustoUnitario(items::CadeiaCustoItem(c, k, material, *atual)).valorUnitario;
+        const double valor = items::CalculaCustoUnitario(items::CadeiaCustoItem(c, nota, material, *atual)).valorUnitario;
         cmd.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
                     Params{}.set(QStringLiteral("V"), valor, ParamType::Float).set(QStringLiteral("I"), item, ParamType::Float));
     }

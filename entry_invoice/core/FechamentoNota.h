@@ -36,6 +36,11 @@ namespace korva::entry_invoice {
 
 // --- Small rules ----------------------------------------------------------------------------------------------
 
+// The unit cost of each item of the invoice `nota` recomputed as the item window computes it and written
+// through `cmd`, the items in the order of their keys; an item whose row is gone is passed over. The close
+// runs it when the first item's taxes ask for it, the import window after a save that asks for it.
+void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota);
+
 enum class AcaoNota { Fechar, Reabrir };
 // "Fechar" / "Reabrir", as the messages name the action.
 QString textoAcao(AcaoNota acao);

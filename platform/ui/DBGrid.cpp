@@ -6,6 +6,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -59,7 +60,45 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
+    // A pick-list column edits through a drop-down list of its captions.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const GridColumn *c = pickColumn(index);
+        if (!c)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        for (const GridColumn::PickItem &item : c->PickList)
+            combo->addItem(item.Caption);
+        // An item picked (by the mouse or the arrow keys) is stored at once.
+        auto *self = const_cast<GridDelegate *>(this);
+        QObject::connect(combo, &QComboBox::activated, self, [self, combo] { Q_EMIT self->commitData(combo); });
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor); combo && pickColumn(index))
+            combo->setCurrentIndex(index.data(Qt::EditRole).toInt());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor); combo && pickColumn(index)) {
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentIndex(), Qt::EditRole);
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
 private:
+    const GridColumn *pickColumn(const QModelIndex &index) const
+    {
+        if (!index.isValid() || index.column() >= m_grid->ColumnCount())
+            return nullptr;
+        const GridColumn &c = m_grid->columnAt(index.column());
+        return c.PickList.isEmpty() ? nullptr : &c;
+    }
     bool hasButton(const QModelIndex &index) const
     {
         return index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).ButtonStyle &&
@@ -101,6 +140,26 @@ private:
 };
 
 // ---------------------------------------------------------------- model
+
+int GridColumn::PickIndexOf(const QVariant &value) const
+{
+    for (int i = 0; i < PickList.size(); ++i) {
+        const QVariant &v = PickList[i].Value;
+        if (v.isNull() || value.isNull()) {
+            if (v.isNull() && value.isNull())
+                return i;
+            continue;
+        }
+        // A number matches whatever its type (a float field holding 1 is the item 1).
+        bool a = false;
+        bool b = false;
+        const double x = v.toDouble(&a);
+        const double y = value.toDouble(&b);
+        if (a && b ? x == y : v.toString() == value.toString())
+            return i;
+    }
+    return -1;
+}
 
 DataSetModel::DataSetModel(DBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
@@ -146,10 +205,21 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
     if (!f || record < 0 || record >= ds->RecordCount())
         return QVariant();
+    const GridColumn &column = m_grid->columnAt(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        if (!column.PickList.isEmpty()) {
+            const QVariant v = ds->valueAt(record, *f);
+            const int item = column.PickIndexOf(v);
+            if (item >= 0)
+                return column.PickList[item].Caption;
+            if (v.isNull())
+                return QString();
+        }
         return ds->displayTextAt(record, *f);
     case Qt::EditRole:
+        if (!column.PickList.isEmpty())
+            return column.PickIndexOf(ds->valueAt(record, *f));
         return f->editTextOf(ds->valueAt(record, *f));
     case Qt::TextAlignmentRole: {
         const GridColumn &c = m_grid->columnAt(index.column());
@@ -192,6 +262,13 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
             ds->SetRecNo(record + 1);
         if (!m_grid->DataSource()->Edit())
             return;
+        // A pick list's editor hands over the index of the item chosen.
+        if (const QList<GridColumn::PickItem> &list = m_grid->columnAt(index.column()).PickList; !list.isEmpty()) {
+            const int item = value.toInt();
+            if (item >= 0 && item < list.size())
+                f->SetValue(list[item].Value);
+            return;
+        }
         f->SetText(value.toString());
     });
 }

@@ -32,6 +32,16 @@ struct GridColumn
     bool ReadOnly = false;
     Qt::Alignment Alignment{}; // empty: the field's
     bool ButtonStyle = false; // an ellipsis button inside the cell of the current row
+    // A pick list: the cell shows the caption of the field's value and edits through a drop-down list of
+    // the captions; the item chosen stores its value (a null value clears the field). Empty: a plain cell.
+    struct PickItem
+    {
+        QVariant Value;
+        QString Caption;
+    };
+    QList<PickItem> PickList{};
+    // The item of the pick list that holds a value, -1 for none.
+    int PickIndexOf(const QVariant &value) const;
 
     // Footer: nothing, the sum or count of the rows, or a text of its own.
     enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;

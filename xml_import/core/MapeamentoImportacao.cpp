@@ -231,9 +231,12 @@ void aplicaFator(ImportacaoXml &m, const DadosMaterial &d, const QString &unidad
     recalculaQuantidades(m);
 }
 
-// The product choice of the current row from the material's data; nullptr clears the material. With
-// `almoxarifadoDaEmpresa` the row keeps its warehouse unless the material's belongs to the window's company.
-void escolheProduto(ImportacaoXml &m, const DadosMaterial *d, bool almoxarifadoDaEmpresa = false)
+// Which warehouse a product choice gives the row: the material's, the material's only when it belongs to
+// the window's company (else the row keeps its own), or none (the listed orders decide it afterwards).
+enum class AlmoxarifadoEscolha { DoMaterial, DaEmpresa, Mantem };
+
+// The product choice of the current row from the material's data; nullptr clears the material.
+void escolheProduto(ImportacaoXml &m, const DadosMaterial *d, AlmoxarifadoEscolha almoxarifado = AlmoxarifadoEscolha::DoMaterial)
 {
     Linha l{m};
     l.editar();
@@ -252,7 +255,8 @@ void escolheProduto(ImportacaoXml &m, const DadosMaterial *d, bool almoxarifadoD
     if (!unidadeMaterial.isEmpty())
         aplicaFator(m, *d, unidadeMaterial);
     l.editar();
-    if (!almoxarifadoDaEmpresa || (!d->empresaAlmoxarifado.isNull() && numero(d->empresaAlmoxarifado) == m.CodigoEmpresa))
+    if (almoxarifado == AlmoxarifadoEscolha::DoMaterial
+        || (almoxarifado == AlmoxarifadoEscolha::DaEmpresa && !d->empresaAlmoxarifado.isNull() && numero(d->empresaAlmoxarifado) == m.CodigoEmpresa))
         l.set("CodigoAlmoxarifado", d->almoxarifado);
     l.set("AplicacaoDireta", d->aplicacaoDireta);
     l.gravar();
@@ -1105,6 +1109,8 @@ void atualizaDadosMateriais(ImportacaoXml &m)
         p.set(QStringLiteral("BOLETIM"), boletim);
     }
     const Materiais materiais = carregaMateriais(filtro, p, m.CodigoEmpresa, true);
+    // With orders listed their lines decide the warehouse, and a material on none of them keeps the row's.
+    const bool comOrdens = !m.Memo_OrdemCompra.join(QString()).trimmed().isEmpty();
     for (t.First(); !t.Eof(); t.Next()) {
         Linha l{m};
         const QString codigo = l.texto("ProdutoPara");
@@ -1121,9 +1127,9 @@ void atualizaDadosMateriais(ImportacaoXml &m)
             l.gravar();
             continue;
         }
-        escolheProduto(m, &*it, true);
+        escolheProduto(m, &*it, comOrdens ? AlmoxarifadoEscolha::Mantem : AlmoxarifadoEscolha::DaEmpresa);
         l.gravar();
-        aplicaOrdensCompraLinha(m);
+        aplicaOrdensCompraLinha(m, true);
     }
     t.SetRecNo(atual);
 }

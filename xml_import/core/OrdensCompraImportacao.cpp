@@ -309,7 +309,7 @@ void atualizaOrdensCompra(ImportacaoXml &m)
     atualizaDadosMateriais(m);
 }
 
-void aplicaOrdensCompraLinha(ImportacaoXml &m)
+void aplicaOrdensCompraLinha(ImportacaoXml &m, bool almoxarifadoDaEmpresa)
 {
     const QString material = m.campoGrade("ProdutoPara").AsString().trimmed();
     if (material.isEmpty() || m.Memo_OrdemCompra.join(QString()).trimmed().isEmpty())
@@ -319,16 +319,24 @@ void aplicaOrdensCompraLinha(ImportacaoXml &m)
     const QString ordens = ordensListadas(m, textoOrdem(QStringLiteral("I")), p);
     p.set(QStringLiteral("MATERIAL"), material);
     p.set(QStringLiteral("CODIGO_EMPRESA"), m.CodigoEmpresa);
+    // DA_EMPRESA: the warehouse found is of the company (a line of the company's orders, whose material's
+    // own warehouse is the company's for direct orders); 0 when the material is on none of the lines.
     const QString sql =
         m.ordemCompraDireta == 1
             ? QStringLiteral("SELECT COALESCE(I.CODIGO_ALMOXARIFADO, M.CODIGO_ALMOXARIFADO) ALMOXARIFADO, "
-                             "       CASE I.TIPO_APLICACAO WHEN 'A' THEN 1 WHEN 'E' THEN 0 ELSE COALESCE(M.APLICACAO_DIRETA, 0) END APLICACAO_DIRETA "
+                             "       CASE I.TIPO_APLICACAO WHEN 'A' THEN 1 WHEN 'E' THEN 0 ELSE COALESCE(M.APLICACAO_DIRETA, 0) END APLICACAO_DIRETA, "
+                             "       1 DA_EMPRESA "
                              "  FROM KORVA_MAT.ITEM_COMPRA I "
                              "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL "
                              "  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = M.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                             " WHERE I.CODIGO_MATERIAL = :MATERIAL AND %1 ORDER BY I.ID_ITEM_COMPRA")
+                             " WHERE I.CODIGO_MATERIAL = :MATERIAL AND %1%2 ORDER BY I.ID_ITEM_COMPRA")
+                  .arg(ordens,
+                       almoxarifadoDaEmpresa ? QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA O WHERE O.ANO_ORDEM_COMPRA = I.ANO_ORDEM_COMPRA "
+                                                              "AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA)")
+                                             : QString())
             : QStringLiteral("SELECT COALESCE(L.CODIGO_ALMOXARIFADO, M.CODIGO_ALMOXARIFADO) ALMOXARIFADO, "
-                             "       CASE WHEN L.ID_ITEM_COMPRA IS NULL THEN COALESCE(M.APLICACAO_DIRETA, 0) WHEN L.TIPO = 2 THEN 1 ELSE 0 END APLICACAO_DIRETA "
+                             "       CASE WHEN L.ID_ITEM_COMPRA IS NULL THEN COALESCE(M.APLICACAO_DIRETA, 0) WHEN L.TIPO = 2 THEN 1 ELSE 0 END APLICACAO_DIRETA, "
+                             "       CASE WHEN L.ID_ITEM_COMPRA IS NULL THEN 0 ELSE 1 END DA_EMPRESA "
                              "  FROM KORVA_MAT.MATERIAL M "
                              "  LEFT JOIN (SELECT I.ID_ITEM_COMPRA, I.CODIGO_MATERIAL, S.TIPO, S.CODIGO_ALMOXARIFADO "
                              "               FROM KORVA_MAT.ITEM_COMPRA I "
@@ -336,12 +344,16 @@ void aplicaOrdensCompraLinha(ImportacaoXml &m)
                              "                    AND O.NUMERO_ORDEM_COMPRA = I.NUMERO_ORDEM_COMPRA AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA "
                              "               LEFT JOIN KORVA_MAT.SOLICITACAO_COMPRA S ON S.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA "
                              "              WHERE %1) L ON L.CODIGO_MATERIAL = M.CODIGO_MATERIAL "
-                             " WHERE M.CODIGO_MATERIAL = :MATERIAL ORDER BY L.ID_ITEM_COMPRA");
-    const db::ResultSet r = conexao().query(sql.arg(ordens), p);
+                             " WHERE M.CODIGO_MATERIAL = :MATERIAL ORDER BY L.ID_ITEM_COMPRA")
+                  .arg(ordens);
+    const db::ResultSet r = conexao().query(sql, p);
     auto &g = m.RxMemoryData;
     if (g.State() != dataset::dsEdit && g.State() != dataset::dsInsert)
         g.Edit();
-    m.campoGrade("CodigoAlmoxarifado").SetValue(r.isEmpty() ? 0.0 : numero(r.value(0, QStringLiteral("ALMOXARIFADO"))));
+    if (!almoxarifadoDaEmpresa)
+        m.campoGrade("CodigoAlmoxarifado").SetValue(r.isEmpty() ? 0.0 : numero(r.value(0, QStringLiteral("ALMOXARIFADO"))));
+    else if (!r.isEmpty() && r.value(0, QStringLiteral("DA_EMPRESA")).toInt() == 1)
+        m.campoGrade("CodigoAlmoxarifado").SetValue(numero(r.value(0, QStringLiteral("ALMOXARIFADO"))));
     m.campoGrade("AplicacaoDireta").SetValue(r.isEmpty() ? 0 : r.value(0, QStringLiteral("APLICACAO_DIRETA")).toInt());
     g.Post();
     if (m.campoGrade("AplicacaoDireta").Value().toInt() == 1)

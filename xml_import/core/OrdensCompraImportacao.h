@@ -55,7 +55,9 @@ void atualizaOrdensCompra(ImportacaoXml &modelo);
 // otherwise from the lines' purchase requests (kind 2 direct, another kind not; the request's warehouse, else
 // the material's), the material's own values when no listed line has it. A row that ends of direct
 // application gets its material's cost rows (distribuiCustoMaterial). Posts the row.
-void aplicaOrdensCompraLinha(ImportacaoXml &modelo);
+// With `almoxarifadoDaEmpresa` (the refresh of every row) only the company's orders count, and the row keeps
+// its warehouse unless a line of them gives one: a material on none of the lines leaves it as it was.
+void aplicaOrdensCompraLinha(ImportacaoXml &modelo, bool almoxarifadoDaEmpresa = false);
 
 // --- Cost rows of direct-application items ------------------------------------------------------------------
 

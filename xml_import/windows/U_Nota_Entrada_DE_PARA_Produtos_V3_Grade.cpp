@@ -3,9 +3,12 @@
 // the rates' display formats and the plant side's highlight.
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "entry_invoice/core/FechamentoNota.h"
 #include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DBGrid.h"
+#include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 
@@ -71,6 +74,63 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosMapeamento()
         campo(c).SetDisplayFormat(QStringLiteral(",00.00"));
     for (const char *c : {"AliquotaPis", "AliquotaCofins"})
         campo(c).SetDisplayFormat(QStringLiteral(",00.0000"));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasMapeamento()
+{
+    // The retained ST's format is picked from its list: none, retained by ST, or worked out at the entry.
+    if (const int col = colunaGrade(QStringLiteral("FORMATO_ICMS_ST_RETIDO")); col >= 0)
+        cxGrid1DBBandedTableView1->Columns(col).PickList = {
+            {QVariant(), QString()},
+            {1, QStringLiteral("ICMS Retido por ST")},
+            {2, QStringLiteral("ICMS/ST Apurado no Momento da Entrada no Estabelecimento")},
+        };
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaColunasImpostoAuto()
+{
+    // The tax columns the automatic rules decide, in the order they take the focus.
+    static const char *const impostos[] = {"CfopPara",    "IcmsPara",   "AliquotaIcms", "IpiPara", "AliquotaIPI", "CofinsPara",
+                                           "AliquotaPis", "AliquotaCofins", "CfopDe",   "IcmsDe",  "IpiDe",       "CofinsDe"};
+    ui::DBGrid &g = *cxGrid1DBBandedTableView1;
+    auto ehImposto = [&](int col) {
+        for (const char *c : impostos)
+            if (col >= 0 && col < g.ColumnCount() && g.Columns(col).FieldName == QLatin1String(c))
+                return true;
+        return false;
+    };
+    if (!g.currentIndex().isValid())
+        return;
+    if (!Modelo.vImpostoEntradaAutomatico) {
+        // Each takes the focus in turn: the supplier's PIS/COFINS ends focused.
+        for (const char *c : impostos)
+            if (const int col = colunaGrade(QString::fromLatin1(c)); col >= 0)
+                g.SetSelectedIndex(col);
+        return;
+    }
+    // Under the rules none of them keeps the focus: it passes to the next shown column that is not one.
+    const int atual = g.SelectedIndex();
+    if (!ehImposto(atual))
+        return;
+    for (int passo = 1; passo < g.ColumnCount(); ++passo) {
+        const int col = (atual + passo) % g.ColumnCount();
+        if (g.Columns(col).Visible && !ehImposto(col)) {
+            g.SetSelectedIndex(col);
+            return;
+        }
+    }
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaDadosCustoMedioUnitario(double SQ_NotaEntrada)
+{
+    if (!geraCustoMedio)
+        return;
+    // Every item's cost written, or none.
+    db::Connection &c = internal::conexao();
+    db::Transaction transacao(c);
+    entry_invoice::ComandosNota cmd(c);
+    entry_invoice::RecalculaCustoUnitarioItens(cmd, SQ_NotaEntrada);
+    transacao.commit();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaColunaMapeamento(const QString &campo, bool somenteLeitura)

@@ -196,6 +196,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     connect(b_exclui_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_exclui_ordemClick(); }); });
     ligaEventosGrade();
     montaBotoesPesquisa();
+    montaColunasMapeamento();
     montaTitulosCusto();
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
 
@@ -214,6 +215,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::HabilitaDesabilitaImpostoEntradaA
 {
     Modelo.vImpostoEntradaAutomatico = impostoEntradaAutomatico(dataEntrada());
     btnVisualizaRegrasImpostos->setVisible(Modelo.vImpostoEntradaAutomatico);
+    HabilitaDesabilitaColunasImpostoAuto();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
@@ -282,6 +284,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
         throw;
     }
     mostraCabecalho();
+    HabilitaDesabilitaColunasImpostoAuto();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraCabecalho()

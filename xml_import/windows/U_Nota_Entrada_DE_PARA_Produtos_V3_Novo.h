@@ -50,6 +50,14 @@ public:
     void CarregaDadosNotaFiscal();
     // The automatic entry-tax switch from the configuration and the entry date; shows the rules button.
     void HabilitaDesabilitaImpostoEntradaAutomatico();
+    // --- The mapping grid's tax columns under the automatic switch and the invoice's unit costs ---
+    // Off: each tax column takes the focus in turn (the supplier's PIS/COFINS ends focused); on: a tax
+    // column holding the focus gives it to the next column that is not one.
+    void HabilitaDesabilitaColunasImpostoAuto();
+    // After a save that asks for it (GravacaoImportacao's geraCustoMedio), every item's unit cost of the
+    // invoice recomputed as the item window computes it; nothing otherwise.
+    void atualizaDadosCustoMedioUnitario(double SQ_NotaEntrada);
+    bool geraCustoMedio = false;
     // Loads the typed category; the first confirmed one also builds the mapping grid.
     void edt_CategoriaEntradaExit();
     // "&Importar": the save of the import (GravacaoImportacao) with the window's dates and category; after
@@ -207,6 +215,7 @@ private:
     // --- The mapping grid's field events (in their own source file) ---
     // The material's data, the remittance check, the factor's quantities and the rate columns' locks.
     void ligaEventosMapeamento();
+    void montaColunasMapeamento();
     void travaColunaMapeamento(const QString &campo, bool somenteLeitura);
     // The side boxes' grids and buttons, the CFOP check; the boxes the confirmed category shows.
     void montaPaineis();

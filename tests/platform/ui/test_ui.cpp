@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
@@ -273,6 +274,55 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     const QRect cell = grid->visualRect(m->index(0, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 5, cell.center().y()));
     EXPECT_EQ(buttonClicks, 0);
+}
+
+TEST(DBGridTest, APickListColumnShowsCaptionsAndStoresTheChosenValue)
+{
+    // VALOR holds 1500.5, 980.25 and 450: only the first has an item; the third is made null below.
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    GridColumn formato;
+    formato.FieldName = QStringLiteral("VALOR");
+    formato.PickList = {{QVariant(), QString()}, {2, QStringLiteral("Dois")}, {1500.5, QStringLiteral("Mil e quinhentos")}};
+    grid->AddColumn(formato);
+    grid->SetDataSource(&source);
+    ds->Last();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("VALOR")).Clear();
+    ds->Post();
+    ds->First();
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    // The caption of the stored value; a value off the list shows as it is; null shows the empty item.
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("Mil e quinhentos"));
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("980,25"));
+    EXPECT_EQ(m->index(2, 0).data().toString(), QString());
+    EXPECT_EQ(m->index(0, 0).data(Qt::EditRole).toInt(), 2);
+    EXPECT_EQ(m->index(1, 0).data(Qt::EditRole).toInt(), -1);
+    EXPECT_EQ(m->index(2, 0).data(Qt::EditRole).toInt(), 0);
+
+    // The editor is a drop-down list of the captions, on the row's item.
+    const QModelIndex cell = m->index(0, 0);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *combo = grid->viewport()->findChild<QComboBox *>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Dois"));
+    EXPECT_EQ(combo->currentIndex(), 2);
+    // Choosing "Dois" (one item up) stores 2 at once; choosing the empty item clears the field.
+    QTest::keyClick(combo, Qt::Key_Up);
+    ASSERT_EQ(ds->RecNo(), 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("VALOR")).AsFloat(), 2.0);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("Dois"));
+    EXPECT_TRUE(m->setData(m->index(1, 0), 0));
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("VALOR")).IsNull());
+    // An index off the list changes nothing.
+    m->setData(m->index(1, 0), 7);
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("VALOR")).IsNull());
 }
 
 TEST(DBGridTest, GroupedRowsStandUnderTheirHeadersAndTheCurrentRowSkipsThem)

@@ -295,6 +295,60 @@ TEST_F(OrdensCompraTest, ListedOrdersDecideTheRowsWarehouseAndDirectApplication)
     EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), 0);
 }
 
+TEST_F(OrdensCompraTest, RefreshOfEveryRowKeepsTheWarehouseOfAMaterialOnNoLineOfTheListedOrders)
+{
+    // Warehouse 10 is company 1's, 20 company 2's. 1001 (own warehouse 10) is on the lines of 2026/16 (no
+    // request); 1002 (own warehouse 10) is on the line of the direct order 2026/19. Both rows start in 77.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (20, 'FILIAL', 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
+    for (const char *material : {"1001", "1002"})
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO, APLICACAO_DIRETA) "
+                            "VALUES (:S, :M, 'CAIXA', 'UN', 'D', 10, 0)"),
+             {{QStringLiteral("S"), QString::fromLatin1(material).toInt()}, {QStringLiteral("M"), QString::fromLatin1(material)}});
+    linhaGrade(1, "1001", 90);
+    linhaGrade(2, "1002", 90);
+    core::DialogScript dialogos([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    struct Caso
+    {
+        const char *ordem;
+        int almox1001, almox1002; // after the refresh
+    };
+    const Caso casos[] = {
+        {"2026/16", 10, 77}, // not direct: 1001's line gives its material's warehouse; 1002 is on none, keeps 77
+        {"2026/19", 77, 10}, // direct: 1002's line gives 10; 1001 is on none, keeps 77 (the item's own refresh gives 0)
+    };
+    auto &g = modelo.RxMemoryData;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ordem);
+        for (g.First(); !g.Eof(); g.Next()) {
+            g.Edit();
+            modelo.campoGrade("CodigoAlmoxarifado").SetValue(77);
+            modelo.campoGrade("AplicacaoDireta").SetValue(1);
+            g.Post();
+        }
+        g.First();
+        modelo.Memo_OrdemCompra = {QString::fromLatin1(c.ordem)};
+        atualizaDadosMateriais(modelo);
+        g.First();
+        EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), c.almox1001);
+        EXPECT_EQ(modelo.campoGrade("AplicacaoDireta").Value().toInt(), 0);
+        g.Next();
+        EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), c.almox1002);
+        EXPECT_EQ(modelo.campoGrade("AplicacaoDireta").Value().toInt(), 0);
+    }
+
+    // 1002's own warehouse moved to company 2: its direct line no longer counts, the row keeps its warehouse.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_ALMOXARIFADO = 20 WHERE CODIGO_MATERIAL = '1002'"));
+    g.Last();
+    g.Edit();
+    modelo.campoGrade("CodigoAlmoxarifado").SetValue(77);
+    g.Post();
+    atualizaDadosMateriais(modelo);
+    g.Last();
+    EXPECT_EQ(modelo.campoGrade("CodigoAlmoxarifado").Value().toInt(), 77);
+}
+
 TEST_F(OrdensCompraTest, OrderNumberOfAnOrderText)
 {
     EXPECT_EQ(retornaNumeroOrdem(QStringLiteral("2026/15")), QStringLiteral("OC-15"));

@@ -56,6 +56,23 @@ protected:
         m_janela->CarregaDadosNotaFiscal();
         return *m_janela;
     }
+    // The window with its grid built by category 7 for the entry date `data` (dd/mm/yyyy).
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &janelaMapeada(const char *data)
+    {
+        auto &j = janela();
+        j.edt_Data->setText(QString::fromLatin1(data));
+        j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+        j.edt_CategoriaEntradaExit();
+        return j;
+    }
+    // The mapping grid's column of a field, -1 for none.
+    static int colunaDe(ui::DBGrid &g, const char *campo)
+    {
+        for (int c = 0; c < g.ColumnCount(); ++c)
+            if (g.Columns(c).FieldName == QLatin1String(campo))
+                return c;
+        return -1;
+    }
     static QString campo(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &j, int row, const char *nome)
     {
         auto &t = j.Modelo.RxMemoryData;
@@ -108,6 +125,101 @@ TEST_F(MapeamentoJanelaTest, AutomaticRulesFollowTheEntryDate)
         EXPECT_EQ(j.Modelo.vImpostoEntradaAutomatico, ligado) << data;
         EXPECT_EQ(j.btnVisualizaRegrasImpostos->isHidden(), !ligado) << data;
     }
+}
+
+TEST_F(MapeamentoJanelaTest, TaxColumnsTakeTheFocusInTurnOffTheRulesAndGiveItUpUnderThem)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2026, 3, 10)}});
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    // Built under the tables (the day before the rules start).
+    auto &j = janelaMapeada("09/03/2026");
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    ASSERT_TRUE(g.currentIndex().isValid());
+    auto focada = [&] { return g.Columns(g.SelectedIndex()).FieldName; };
+    auto foca = [&](const char *campo) {
+        g.SetSelectedIndex(colunaDe(g, campo));
+        ASSERT_EQ(focada(), QLatin1String(campo));
+    };
+    // Off: whatever held the focus, the supplier's PIS/COFINS ends with it.
+    foca("ProdutoPara");
+    j.HabilitaDesabilitaColunasImpostoAuto();
+    EXPECT_EQ(focada(), QStringLiteral("CofinsDe"));
+
+    // On (the entry date moved onto the start): a tax column gives the focus to the next column that is not
+    // one and is shown ("% Redução" is hidden for ICMS 000); the PIS/COFINS band ends the grid, so the focus
+    // goes round to the first column; a column that is not a tax column keeps it.
+    struct Caso
+    {
+        const char *antes, *depois;
+    };
+    const Caso casos[] = {{"CofinsDe", "ProdutoDe"}, {"IcmsPara", "FORMATO_ICMS_ST_RETIDO"}, {"CfopDe", "FORMATO_ICMS_ST_RETIDO"}, {"ProdutoPara", "ProdutoPara"}};
+    j.edt_Data->setText(QStringLiteral("10/03/2026"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.antes);
+        foca(c.antes);
+        Q_EMIT j.edt_Data->editingFinished();
+        ASSERT_TRUE(j.Modelo.vImpostoEntradaAutomatico);
+        EXPECT_EQ(focada(), QLatin1String(c.depois));
+    }
+}
+
+TEST_F(MapeamentoJanelaTest, RetainedStFormatIsPickedFromItsList)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janelaMapeada("10/03/2026");
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    const int col = colunaDe(g, "FORMATO_ICMS_ST_RETIDO");
+    ASSERT_GE(col, 0);
+    QAbstractItemModel *m = g.model();
+    // No ST in the document: the empty item.
+    EXPECT_EQ(m->index(0, col).data().toString(), QString());
+    // The list's second item stores 2 and shows its caption; the first clears the format.
+    auto &t = j.Modelo.RxMemoryData;
+    dataset::Field &formato = t.FieldByName(QStringLiteral("FORMATO_ICMS_ST_RETIDO"));
+    ASSERT_TRUE(m->setData(m->index(0, col), 2));
+    t.Post();
+    EXPECT_EQ(formato.Value().toInt(), 2);
+    EXPECT_EQ(m->index(0, col).data().toString(), QStringLiteral("ICMS/ST Apurado no Momento da Entrada no Estabelecimento"));
+    ASSERT_TRUE(m->setData(m->index(0, col), 1));
+    t.Post();
+    EXPECT_EQ(m->index(0, col).data().toString(), QStringLiteral("ICMS Retido por ST"));
+    ASSERT_TRUE(m->setData(m->index(0, col), 0));
+    t.Post();
+    EXPECT_TRUE(formato.IsNull());
+}
+
+TEST_F(MapeamentoJanelaTest, UnitCostsOfTheSavedInvoiceAreRecomputedOnlyWhenTheSaveAsksForIt)
+{
+    // Invoice 1 of 300.00 in products: item 11 of 100.00 with 10.00 of IPI not credited over 8 stock units
+    // costs 110.00 / 8 = 13.75; item 12 of 200.00 over 16 units costs 12.50. Both stand at 10 before.
+    for (const char *sql : {
+             "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (101, 'MAT1', 'SAL GROSSO')",
+             "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME) VALUES (102, 'MAT2', 'SAL FINO')",
+             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, "
+             "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_IPI, VALOR_TOTAL) VALUES (11, 1, 101, 'MAT1', 8, 8, 10, 100.00, 10.00, 110.00)",
+             "INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, "
+             "QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL) VALUES (12, 1, 102, 'MAT2', 16, 16, 10, 200.00, 200.00)",
+         })
+        exec(QString::fromLatin1(sql));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, ESPECIE, "
+                        "ORIGEM, SITUACAO, IMPORTADA, VALOR_TOTAL, TOTAL_PRODUTOS, DATA_ENTRADA, DATA_EMISSAO) "
+                        "VALUES (1, 1, 701, 1001, '1', 'NF', 'M', 'A', '1', 310.00, 300.00, :E, :E)"),
+         {{QStringLiteral("E"), QDate(2026, 3, 10)}});
+    auto unitarios = [&] {
+        QStringList r;
+        const db::ResultSet linhas = conn().query(QStringLiteral("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 1 "
+                                                                 "ORDER BY SEQUENCIAL_ITEM_ENTRADA"));
+        for (const auto &row : linhas.rows())
+            r << QString::number(row.at(0).toDouble(), 'f', 4);
+        return r;
+    };
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m_janela = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create();
+    m_janela->atualizaDadosCustoMedioUnitario(1);
+    EXPECT_EQ(unitarios(), (QStringList{QStringLiteral("10.0000"), QStringLiteral("10.0000")})) << "the save did not ask for it";
+    m_janela->geraCustoMedio = true;
+    m_janela->atualizaDadosCustoMedioUnitario(1);
+    EXPECT_EQ(unitarios(), (QStringList{QStringLiteral("13.7500"), QStringLiteral("12.5000")}));
 }
 
 TEST_F(MapeamentoJanelaTest, DivergenceReportOfTheDayPrintsToPdf)

@@ -1,6 +1,7 @@
 #include "items/core/BemPatrimonio.h"
 
 #include "items/core/CamposItem.h"
+#include "items/core/CustoUnitario.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 
@@ -58,6 +59,13 @@ QVariant valorColuna(const QVariantMap &item, const char *coluna)
 double VidaUtilPorTaxa(double taxa)
 {
     return taxa != 0 ? 100.0 / taxa : 0.0;
+}
+
+double BaseDepreciacaoItem(double baseAtual, const EntradasDepreciacaoBem &e, double custoMedio, double creditoCiap)
+{
+    const auto igual = [](const AntesDepois &v) { return v.antes == v.depois; };
+    const bool inalteradas = igual(e.valorUnitario) && igual(e.quantidade) && igual(e.creditoCiap) && igual(e.custoMedio);
+    return BaseDepreciacaoBem(baseAtual, inalteradas, custoMedio, creditoCiap);
 }
 
 double ProximoCodigoBem(db::Connection &c)

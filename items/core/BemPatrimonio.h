@@ -19,7 +19,21 @@ namespace korva::items {
 
 // The useful life (years) of a yearly rate (%): 100 / rate, 0 for a rate of 0.
 double VidaUtilPorTaxa(double taxa);
-// (The depreciation base is BaseDepreciacaoBem of CustoUnitario.h.)
+
+// What the depreciation base compares, each as its value before and after the edit that may change it: the
+// item's unit value (VALOR_UNITARIO_ITEM), its purchase quantity, the CIAP credit and the average unit cost
+// (VALOR_UNITARIO).
+struct AntesDepois
+{
+    double antes = 0, depois = 0;
+};
+struct EntradasDepreciacaoBem
+{
+    AntesDepois valorUnitario, quantidade, creditoCiap, custoMedio;
+};
+// The item's depreciation base: the stored one while it is set and none of the inputs changed; else the
+// average unit cost less the CIAP credit.
+double BaseDepreciacaoItem(double baseAtual, const EntradasDepreciacaoBem &entradas, double custoMedio, double creditoCiap);
 
 // --- Asset codes
 

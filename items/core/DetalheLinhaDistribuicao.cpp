@@ -29,23 +29,33 @@ bool MaterialFamiliaCombustivel(db::Connection &c, const QString &codigoMaterial
                 .isEmpty();
 }
 
-QString SqlEmpenhosAplicacaoDireta(bool porCodigo)
+PesquisaItem PesquisaEmpenhosAplicacaoDireta(const ReferenciaNota &referencia, double codigoEmpresa, const QVariant &codigoEmpenho)
 {
-    return QStringLiteral(
-               "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
-               "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
-               "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
-               "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
-               "WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ("
-               "(COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
-               "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 "
-               "FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO "
-               "AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
-               "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)")
-           + (porCodigo ? QStringLiteral(" AND E.CODIGO_EMPENHO = :E") : QString());
+    const bool porCodigo = !codigoEmpenho.isNull();
+    PesquisaItem p;
+    p.sql = QStringLiteral(
+                "SELECT /*PRG# 5049*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Conta Contábil\" FROM KORVA_GER.EMPENHO E "
+                "JOIN KORVA_GER.GRUPO_EMPENHO GE ON GE.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+                "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = :M "
+                "JOIN KORVA_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO "
+                "WHERE E.ATIVO = 1 AND GE.TIPO IN ('D', 'I') AND ("
+                "(COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO = E.CODIGO_EMPENHO) "
+                "OR (COALESCE(G.PERMITE_TODAS_CONTAS_CONSUMO, 0) = 0 AND G.CODIGO_EMPENHO IS NULL AND EXISTS (SELECT 1 "
+                "FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO GO WHERE GO.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND GO.CODIGO_GRUPO = G.CODIGO_GRUPO "
+                "AND GO.CODIGO_EMPENHO = E.CODIGO_EMPENHO)) "
+                "OR G.PERMITE_TODAS_CONTAS_CONSUMO = 1)")
+            + condicaoReferenciaConta(referencia, QStringLiteral("CAST(E.CODIGO_EMPENHO AS VARCHAR(30))"),
+                                      porCodigo ? EmpresaReferencia::Propria : EmpresaReferencia::ComMatriz)
+            + (porCodigo ? QStringLiteral(" AND E.CODIGO_EMPENHO = :E") : QString());
+    p.params.set(QStringLiteral("M"), referencia.codigoMaterial, db::ParamType::String);
+    parametrosReferenciaConta(p.params, referencia, codigoEmpresa);
+    if (porCodigo)
+        p.params.set(QStringLiteral("E"), codigoEmpenho, db::ParamType::Float);
+    p.resultado = 2;
+    return p;
 }
 
-std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const QString &codigoMaterial)
+std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const ReferenciaNota &referencia, double codigoEmpresa)
 {
     if (campoVazio(codigoEmpenho))
         return std::nullopt;
@@ -53,9 +63,8 @@ std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant 
     const double codigo = codigoEmpenho.toString().trimmed().toDouble(&numero);
     if (!numero)
         return std::nullopt;
-    const db::ResultSet rs = c.query(
-        SqlEmpenhosAplicacaoDireta(true),
-        db::Params{}.set(QStringLiteral("M"), codigoMaterial, db::ParamType::String).set(QStringLiteral("E"), codigo, db::ParamType::Float));
+    const PesquisaItem p = PesquisaEmpenhosAplicacaoDireta(referencia, codigoEmpresa, codigo);
+    const db::ResultSet rs = c.query(p.sql, p.params);
     if (rs.isEmpty())
         return std::nullopt;
     return rs.value(0, 0).toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "items/core/DialogosNota.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -34,11 +36,13 @@ bool MaterialFamiliaCombustivel(db::Connection &c, const QString &codigoMaterial
 
 // Direct application: the account must be one of the item material's group: the group's own account, else
 // the accounts listed for the group, or any account when the group allows every consumption account; in
-// each case an active account of a "D" or "I" group. Its description, or nothing.
-// The statement of those accounts ("Descrição", "Conta Contábil") for the material bound as :M; `porCodigo`
-// adds the account bound as :E.
-QString SqlEmpenhosAplicacaoDireta(bool porCodigo);
-std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const QString &codigoMaterial);
+// each case an active account of a "D" or "I" group, within the invoice's reference kind (by the item's
+// material: `referencia.codigoMaterial` is the material). Its description, or nothing.
+// The statement of those accounts ("Descrição", "Conta Contábil") with its parameters: the look-up
+// (`codigoEmpenho` null) takes kind 2's account also from the head company's group, the check of the
+// account `codigoEmpenho` the invoice's company's alone.
+PesquisaItem PesquisaEmpenhosAplicacaoDireta(const ReferenciaNota &referencia, double codigoEmpresa, const QVariant &codigoEmpenho = {});
+std::optional<QString> EmpenhoAplicacaoDireta(db::Connection &c, const QVariant &codigoEmpenho, const ReferenciaNota &referencia, double codigoEmpresa);
 inline const char *kEmpenhoInvalidoAplicacaoDireta = "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
                                                      "grupo famila deste material! Verifique o cadastro de Conta Contábil!";
 

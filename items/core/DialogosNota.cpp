@@ -418,16 +418,25 @@ ReferenciaNota referenciaDaNota(db::Connection &c, double sequencialNota)
     return r;
 }
 
-QString condicaoReferenciaConta(int tipo, const QString &conta)
+QString condicaoReferenciaConta(const ReferenciaNota &referencia, const QString &conta, EmpresaReferencia empresa)
 {
-    if (tipo == 2)
-        return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA IE "
-                              "JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL "
-                              "JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_GRUPO = M.CODIGO_GRUPO AND GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
-                              "WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND GC.CODIGO_EMPRESA = :CODIGO_EMPRESA "
-                              "AND CAST(GC.CONTA_DESPESA_ESTOQUE AS VARCHAR(30)) = ")
-               + conta + QLatin1Char(')');
-    if (tipo == 1)
+    if (referencia.tipo == 2) {
+        const QString materiais =
+            referencia.codigoMaterial.isEmpty()
+                ? QStringLiteral("FROM KORVA_MAT.ITEM_ENTRADA IE JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL "
+                                 "JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_GRUPO = M.CODIGO_GRUPO AND GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                                 "WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
+                : QStringLiteral("FROM KORVA_MAT.MATERIAL M "
+                                 "JOIN KORVA_MAT.GRUPO_CONTA_CONTABIL GC ON GC.CODIGO_GRUPO = M.CODIGO_GRUPO AND GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+                                 "WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL");
+        const QString empresas = empresa == EmpresaReferencia::ComMatriz
+                                     ? QStringLiteral("(GC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR GC.CODIGO_EMPRESA IN (SELECT L.CODIGO_EMPRESA "
+                                                      "FROM KORVA_FIS.FILIAL L WHERE L.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))")
+                                     : QStringLiteral("GC.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+        return QStringLiteral(" AND EXISTS (SELECT 1 ") + materiais + QStringLiteral(" AND ") + empresas
+               + QStringLiteral(" AND CAST(GC.CONTA_DESPESA_ESTOQUE AS VARCHAR(30)) = ") + conta + QLatin1Char(')');
+    }
+    if (referencia.tipo == 1)
         return QStringLiteral(" AND EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
                               "JOIN KORVA_MAT.NOTA_ENTRADA_CUSTO NC ON NC.SEQUENCIAL_NOTA_ENTRADA = D.NOTA_ENTRADA_RELACIONADA "
                               "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA AND CAST(NC.CODIGO_EMPENHO AS VARCHAR(30)) = ")
@@ -435,17 +444,30 @@ QString condicaoReferenciaConta(int tipo, const QString &conta)
     return {};
 }
 
+QString condicaoReferenciaConta(int tipo, const QString &conta)
+{
+    ReferenciaNota r;
+    r.tipo = tipo;
+    return condicaoReferenciaConta(r, conta, EmpresaReferencia::Propria);
+}
+
+void parametrosReferenciaConta(Params &p, const ReferenciaNota &referencia, double codigoEmpresa)
+{
+    p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
+    p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    p.set(QStringLiteral("CODIGO_MATERIAL"), referencia.codigoMaterial, ParamType::String);
+}
+
 namespace {
 
 // Whether the account numbered `conta` keeps within the invoice's reference kind.
 bool contaDaReferencia(db::Connection &c, const ReferenciaNota &referencia, const QString &conta, double codigoEmpresa)
 {
-    const QString condicao = condicaoReferenciaConta(referencia.tipo, QStringLiteral(":CANDIDATA"));
+    const QString condicao = condicaoReferenciaConta(referencia, QStringLiteral(":CANDIDATA"), EmpresaReferencia::Propria);
     if (condicao.isEmpty())
         return false;
     Params p;
-    p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
-    p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
+    parametrosReferenciaConta(p, referencia, codigoEmpresa);
     p.set(QStringLiteral("CANDIDATA"), conta, ParamType::String);
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
                         + condicao,
@@ -462,7 +484,7 @@ namespace {
 // group; unified: numbering an account without children of the company or its head company, within the
 // reference kind; classic: tied for the company to a cost object of the connected user. Parameters :EMP,
 // :USUARIO and, for a restricting reference kind, :SEQUENCIAL_NOTA_ENTRADA and :CODIGO_EMPRESA.
-QString condicaoEmpenho(bool unificado, int tipoReferencia)
+QString condicaoEmpenho(bool unificado, const ReferenciaNota &referencia, EmpresaReferencia empresa)
 {
     const QString comum = QStringLiteral("E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1 "
                                          "AND EXISTS (SELECT 1 FROM KORVA_GER.GRUPO_EMPENHO G WHERE G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
@@ -470,7 +492,7 @@ QString condicaoEmpenho(bool unificado, int tipoReferencia)
     if (unificado)
         return comum + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_FIS.CONTA_CONTABIL CC WHERE CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) AND ")
                + QString::fromLatin1(kEmpresaOuMatriz) + QStringLiteral(" AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0")
-               + condicaoReferenciaConta(tipoReferencia, QStringLiteral("CC.CONTA")) + QLatin1Char(')');
+               + condicaoReferenciaConta(referencia, QStringLiteral("CC.CONTA"), empresa) + QLatin1Char(')');
     return comum + QStringLiteral("AND EXISTS (SELECT 1 FROM KORVA_GER.EMPENHO_CONTA EC JOIN KORVA_GER.OBJETO_CUSTO_FUNCIONARIO OCF "
                                   "ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO JOIN KORVA_RH.FUNCIONARIO F "
                                   "ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO "
@@ -483,10 +505,8 @@ Params parametrosEmpenho(const QString &usuario, bool unificado, double codigoEm
     p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
     if (!unificado)
         p.set(QStringLiteral("USUARIO"), usuario, ParamType::String);
-    else if (!condicaoReferenciaConta(referencia.tipo, {}).isEmpty()) {
-        p.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
-        p.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
-    }
+    else
+        parametrosReferenciaConta(p, referencia, codigoEmpresa);
     return p;
 }
 
@@ -501,7 +521,7 @@ std::optional<QString> empenhoValido(db::Connection &c, bool unificado, const QV
     Params p = parametrosEmpenho(c.user(), unificado, codigoEmpresa, referencia);
     p.set(QStringLiteral("EMPENHO"), codigo.toDouble(), ParamType::Float);
     const db::ResultSet rs = c.query(QStringLiteral("SELECT /*PRG# 7093*/ E.DESCRICAO FROM KORVA_GER.EMPENHO E WHERE E.CODIGO_EMPENHO = :EMPENHO AND ")
-                                         + condicaoEmpenho(unificado, referencia.tipo),
+                                         + condicaoEmpenho(unificado, referencia, EmpresaReferencia::Propria),
                                      p);
     if (rs.isEmpty())
         return std::nullopt;
@@ -513,7 +533,8 @@ PesquisaItem pesquisaEmpenho(const QString &usuario, bool unificado, double codi
     PesquisaItem p;
     p.sql = QStringLiteral("SELECT /*PRG# 7093*/ DISTINCT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO ")
             + (unificado ? QStringLiteral("\"Conta Contábil\"") : QStringLiteral("\"Código Empenho\""))
-            + QStringLiteral(" FROM KORVA_GER.EMPENHO E WHERE ") + condicaoEmpenho(unificado, referencia.tipo) + QStringLiteral(" ORDER BY E.CODIGO_EMPENHO");
+            + QStringLiteral(" FROM KORVA_GER.EMPENHO E WHERE ")
+            + condicaoEmpenho(unificado, referencia, referencia.codigoMaterial.isEmpty() ? EmpresaReferencia::Propria : EmpresaReferencia::ComMatriz) + QStringLiteral(" ORDER BY E.CODIGO_EMPENHO");
     p.params = parametrosEmpenho(usuario, unificado, codigoEmpresa, referencia);
     p.resultado = 2;
     return p;
@@ -531,15 +552,12 @@ QString condicaoContaAtiva()
 PesquisaItem pesquisaContaContabil(double codigoEmpresa, const ReferenciaNota &referencia)
 {
     PesquisaItem p;
-    const QString restricao = condicaoReferenciaConta(referencia.tipo, QStringLiteral("CC.CONTA"));
+    const QString restricao = condicaoReferenciaConta(referencia, QStringLiteral("CC.CONTA"), EmpresaReferencia::ComMatriz);
     p.sql = QStringLiteral("SELECT /*PRG# 7093*/ CC.CONTA \"Conta\", MIN(CC.CLASSIFICACAO) \"Classificação\", MIN(CC.DESCRICAO) \"Descrição\" "
                            "FROM KORVA_FIS.CONTA_CONTABIL CC WHERE ")
             + condicaoContaAtiva() + restricao + QStringLiteral(" GROUP BY CC.CONTA ORDER BY MIN(CC.CLASSIFICACAO), CC.CONTA");
     p.params.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
-    if (!restricao.isEmpty()) {
-        p.params.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), referencia.sequencialNota, ParamType::Float);
-        p.params.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, ParamType::Float);
-    }
+    parametrosReferenciaConta(p.params, referencia, codigoEmpresa);
     p.resultado = 1;
     return p;
 }

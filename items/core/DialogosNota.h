@@ -198,17 +198,29 @@ ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta);
 // kind of the invoice): 1 the accounts of the cost lines of the entry invoices it refers to, 2 the
 // stock-expense accounts of its items' material groups for the company, anything else nothing.
 // `temDocumentos` is whether it has referenced documents at all.
+// An item's distribution line sets `codigoMaterial`: kind 2 then keeps to the stock-expense account of that
+// material's group alone, and the line's look-ups also offer that group's account of the company the
+// invoice's company is a branch of (its checks want the invoice's company itself).
 struct ReferenciaNota
 {
     int tipo = 0;
     double sequencialNota = 0;
     bool temDocumentos = false;
+    QString codigoMaterial;
 };
 ReferenciaNota referenciaDaNota(db::Connection &c, double sequencialNota);
+
+// Where kind 2 takes the groups' stock-expense accounts from: the invoice's company, or also the company it
+// is a branch of.
+enum class EmpresaReferencia { Propria, ComMatriz };
 
 // The SQL condition (" AND ...", empty for no restriction) that keeps an account numbered by the expression
 // `conta` within the reference kind `tipo`; it reads the parameters SEQUENCIAL_NOTA_ENTRADA and CODIGO_EMPRESA.
 QString condicaoReferenciaConta(int tipo, const QString &conta);
+// The same for `referencia` (by its material when it names one); its parameters come from
+// `parametrosReferenciaConta`.
+QString condicaoReferenciaConta(const ReferenciaNota &referencia, const QString &conta, EmpresaReferencia empresa);
+void parametrosReferenciaConta(db::Params &p, const ReferenciaNota &referencia, double codigoEmpresa);
 
 // The budget item's description when the mode's check accepts it (unified: an active, financial budget
 // item of a 'D' or 'I' group whose code is an account without children of the company or its head;

@@ -23,6 +23,7 @@
 #include "platform/formats/Numbers.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -113,6 +114,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaPatrimonio()
     codBemOld = numero("CODIGO_BEM_INICIAL");
     codBemNew = texto("CODIGO_BEM_INICIAL");
     valorBaseCiapOld = valorBaseCiapNew = numero("VALOR_BASE_CIAP_BEM");
+    Custo_medio_unit_old = Custo_medio_unit_new = numero("VALOR_UNITARIO");
     mostraPaginasBem();
     const int parcelas = numero("NUMERO_PARCELA_CIAP_BEM") > 0 ? int(numero("NUMERO_PARCELA_CIAP_BEM")) : 0;
     cbNumeroParcelaCiap->setCurrentIndex(parcelas <= 48 ? parcelas : 0);
@@ -279,6 +281,19 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
             [this](QTableWidgetItem *i) { forms::guarded([this, i] { GridLocalizacaoChanged(i->row(), i->column()); }); });
     connect(B_AdicionaLocalizacao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaLocalizacaoClick(); }); });
     connect(B_ExcluiLocalizacao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiLocalizacaoClick(); }); });
+    // The location grid's popup menu: the same buttons, with Insert and Ctrl+Delete in the grid.
+    GridLocalizacao->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[b, tecla] : {std::pair{B_AdicionaLocalizacao, QKeySequence(Qt::Key_Insert)}, {B_ExcluiLocalizacao, QKeySequence(Qt::CTRL | Qt::Key_Delete)}}) {
+        auto *item = new QAction(b->text(), GridLocalizacao);
+        item->setShortcut(tecla);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        QPushButton *botao = b;
+        connect(item, &QAction::triggered, botao, [botao] {
+            if (botao->isEnabled())
+                botao->click();
+        });
+        GridLocalizacao->addAction(item);
+    }
 }
 
 namespace {
@@ -600,6 +615,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraPaginasBem()
     }
     if (l.objetoCusto)
         PageControlLocalizacao->setCurrentWidget(TSObjetoCusto);
+    // Operation R chooses no page: the first one it leaves ("Localização" > "Geral") shows rather than a hidden one.
+    for (QTabWidget *paginas : {PageControlBem, PageControlLocalizacao}) {
+        const QSignalBlocker bloqueio(paginas);
+        for (int i = 0; i < paginas->count() && !paginas->isTabVisible(paginas->currentIndex()); ++i)
+            if (paginas->isTabVisible(i))
+                paginas->setCurrentIndex(i);
+    }
     mostraDescricoesBem();
 }
 
@@ -848,8 +870,22 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Base_Depreciacao_Bem()
 {
     if (m_controlePatrimonial.controle != 1 || !editando())
         return;
-    grava("VALOR_BASE_DEPRECIACAO_BEM", BaseDepreciacaoBem(numero("VALOR_BASE_DEPRECIACAO_BEM"), valorBaseCiapOld == valorBaseCiapNew,
-                                                           numero("VALOR_UNITARIO"), numero("VALOR_BASE_CIAP_BEM")));
+    const auto par = [](const ValorLembrado &v) { return AntesDepois{v.old, v.novo}; };
+    EntradasDepreciacaoBem e;
+    e.valorUnitario = par(valores.value(CampoValor::ValorUnitario));
+    e.quantidade = par(valores.value(CampoValor::Quantidade));
+    e.creditoCiap = {valorBaseCiapOld, valorBaseCiapNew};
+    e.custoMedio = {Custo_medio_unit_old, Custo_medio_unit_new};
+    grava("VALOR_BASE_DEPRECIACAO_BEM", BaseDepreciacaoItem(numero("VALOR_BASE_DEPRECIACAO_BEM"), e, numero("VALOR_UNITARIO"), numero("VALOR_BASE_CIAP_BEM")));
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::gravaCustoMedio(double valorUnitario)
+{
+    Custo_medio_unit_old = numero("VALOR_UNITARIO");
+    grava("VALOR_UNITARIO", valorUnitario);
+    Custo_medio_unit_new = valorUnitario;
+    if (valorUnitario > 0)
+        Base_Depreciacao_Bem();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::GravaItemAtual()
@@ -882,7 +918,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControlBemChange()
     }
     if (PageControlBem->currentWidget() == TSSeriePlaca) {
         abreSeriePlaca();
-        if (GridSeriePlaca->rowCount() == 0 && editando() && Q_Item_Entrada->State() == dataset::dsInsert) {
+        if (GridSeriePlaca->rowCount() == 0 && editando()) {
             GravaItemAtual();
             abreSeriePlaca();
         }

@@ -920,7 +920,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Valor_Unitario()
     atual.creditaIcmsSt = credita("CREDITA_ICMS_ST");
     atual.valorDiferencialAliquota = numero("VALOR_DIFERENCIAL_ALIQUOTA");
     atual.quantidadeUnd = numero("QUANTIDADE_UND");
-    grava("VALOR_UNITARIO", CalculaCustoUnitario(CadeiaCustoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"), atual)).valorUnitario);
+    gravaCustoMedio(CalculaCustoUnitario(CadeiaCustoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"), atual)).valorUnitario);
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::configurarCampoDesconto(double sequencial_item_entrada, double desconto_item, bool gravar_valor)

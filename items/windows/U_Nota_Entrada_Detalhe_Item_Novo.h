@@ -463,6 +463,9 @@ public:
     double codBemOld = 0;                          // the initial code when the window was shown
     QString codBemNew;                             // the initial code being entered
     double valorBaseCiapOld = 0, valorBaseCiapNew = 0; // the CIAP credit before and after its edit
+    double Custo_medio_unit_old = 0, Custo_medio_unit_new = 0; // the average unit cost before and after its computation
+    // The average unit cost computed: stored, remembered, and the depreciation base refreshed when it is above 0.
+    void gravaCustoMedio(double valorUnitario);
     void montaPaginasBem();
     void mostraPaginasBem();
     void mostraDescricoesBem();

@@ -299,6 +299,15 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     }
 }
 
+ReferenciaNota TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::referenciaLinha() const
+{
+    ReferenciaNota r;
+    r.tipo = m_item.referenciada;
+    r.sequencialNota = m_item.sequencialNota;
+    r.codigoMaterial = m_item.codigoMaterial;
+    return r;
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_EmpenhoExit()
 {
     if (!podeSair(DBEdit_Empenho) || DBEdit_Empenho->text().trimmed().isEmpty())
@@ -308,15 +317,12 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_EmpenhoExit(
     std::optional<QString> descricao;
     const char *recusa = nullptr;
     if (m_item.aplicacaoDireta) {
-        descricao = EmpenhoAplicacaoDireta(q.connection(), empenho, m_item.codigoMaterial);
+        descricao = EmpenhoAplicacaoDireta(q.connection(), empenho, referenciaLinha(), m_item.codigoEmpresa);
         recusa = kEmpenhoInvalidoAplicacaoDireta;
     } else {
         if (plano_contas_unificado)
             verifica_conta_contabil(empenho);
-        ReferenciaNota referencia;
-        referencia.tipo = m_item.referenciada;
-        referencia.sequencialNota = m_item.sequencialNota;
-        descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho, m_item.codigoEmpresa, referencia);
+        descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho, m_item.codigoEmpresa, referenciaLinha());
         recusa = plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico;
     }
     if (!descricao)
@@ -386,15 +392,11 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
     // Each look-up offers what the account's exit check accepts.
     PesquisaItem p;
     if (m_item.aplicacaoDireta) {
-        p.params.set(QStringLiteral("M"), m_item.codigoMaterial, db::ParamType::String);
-        p.sql = SqlEmpenhosAplicacaoDireta(false);
+        p = PesquisaEmpenhosAplicacaoDireta(referenciaLinha(), m_item.codigoEmpresa);
     } else {
         if (plano_contas_unificado)
             verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
-        ReferenciaNota referencia;
-        referencia.tipo = m_item.referenciada;
-        referencia.sequencialNota = m_item.sequencialNota;
-        p = pesquisaEmpenho(Q_Linha->connection().user(), plano_contas_unificado, m_item.codigoEmpresa, referencia);
+        p = pesquisaEmpenho(Q_Linha->connection().user(), plano_contas_unificado, m_item.codigoEmpresa, referenciaLinha());
     }
     if (DBEdit_Empenho->isEnabled())
         DBEdit_Empenho->setFocus();

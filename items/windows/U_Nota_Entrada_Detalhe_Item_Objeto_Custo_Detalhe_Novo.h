@@ -111,6 +111,8 @@ private:
     void atualizaTotais();
     void verificaLinha();
     bool podeSair(QWidget *w) const;
+    // The invoice's reference kind as the line's account sources apply it (by the item's material).
+    ReferenciaNota referenciaLinha() const;
     ItemLinhaDistribuicao m_item;
     korva::dataset::UpdateSQL *m_upd = nullptr;
     bool m_gravou = false;

@@ -2,6 +2,7 @@
 // the material's group, the asset of a line among the companies of the invoice's group, what the category asks
 // of a line and its maintenance and fleet service orders.
 #include "items/core/DetalheLinhaDistribuicao.h"
+#include "items/core/DialogosNota.h"
 #include "platform/db/Connection.h"
 #include "tests/items/core/ItemsFixture.h"
 
@@ -52,13 +53,92 @@ TEST_F(DetalheLinhaDistCore, DirectApplicationKeepsToTheAccountsOfTheMaterialsGr
     };
     for (const Caso &k : {Caso{"A", 5101, "Sal"}, {"A", 5301, ""}, {"B", 5201, "Embalagens"}, {"B", 5101, ""}, {"C", 5301, "Limpeza"}, {"C", 5302, ""},
                           {"C", 5401, ""}, {"C", 9999, ""}}) {
-        const auto d = EmpenhoAplicacaoDireta(conn(), k.conta, QString::fromLatin1(k.material));
+        ReferenciaNota semReferencia;
+        semReferencia.codigoMaterial = QString::fromLatin1(k.material);
+        const auto d = EmpenhoAplicacaoDireta(conn(), k.conta, semReferencia, 1);
         if (*k.descricao)
             EXPECT_EQ(d.value_or(QString()), QString::fromLatin1(k.descricao)) << k.material << " " << k.conta;
         else
             EXPECT_FALSE(d.has_value()) << k.material << " " << k.conta;
     }
-    EXPECT_FALSE(EmpenhoAplicacaoDireta(conn(), QVariant(), QStringLiteral("C")).has_value());
+    ReferenciaNota c;
+    c.codigoMaterial = QStringLiteral("C");
+    EXPECT_FALSE(EmpenhoAplicacaoDireta(conn(), QVariant(), c, 1).has_value());
+}
+
+// The invoice's reference kind on the two account sources of a line that apply it. Company 1 is a branch of
+// 10. Invoice 100 refers to invoice 200, whose cost line carries 5201. The stock-expense account of group 30
+// (material 'C') is 5301 for company 1 and 5201 for company 10; group 10 (material 'A') has one only for
+// company 10 (5101). Under the unified chart 5101, 5201 and 5301 are leaf accounts of company 1.
+TEST_F(DetalheLinhaDistCore, TheReferenceKindOnTheLinesAccountSources)
+{
+    insert(QStringLiteral("KORVA_FIS.FILIAL"), {{"CODIGO_EMPRESA", 10}, {"CODIGO_EMPRESA_FILIAL", 1}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"),
+           {{"ID_NOTA_ENTRADA_DOCUMENTOS", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"TIPO", QStringLiteral("E")}, {"NOTA_ENTRADA_RELACIONADA", 200}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_CUSTO"),
+           {{"ID_NOTA_ENTRADA_CUSTO", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 200}, {"CODIGO_EMPENHO", 5201}, {"VALOR", 10}});
+    for (const auto &[empresa, grupo, conta] : {std::tuple{1, 30, 5301}, {10, 30, 5201}, {10, 10, 5101}})
+        insert(QStringLiteral("KORVA_MAT.GRUPO_CONTA_CONTABIL"),
+               {{"CODIGO_FAMILIA", 1}, {"CODIGO_GRUPO", grupo}, {"CODIGO_EMPRESA", empresa}, {"CONTA_DESPESA_ESTOQUE", conta}});
+    int id = 1;
+    for (const char *conta : {"5101", "5201", "5301"})
+        insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"),
+               {{"CODIGO_CONTA_CONTABIL", id++}, {"CODIGO_EMPRESA", 1}, {"CONTA", QString::fromLatin1(conta)}, {"DESCRICAO", QString::fromLatin1(conta)}});
+
+    struct Caso
+    {
+        bool unificado; // else direct application
+        int tipo;
+        const char *material;
+        QStringList oferecidas; // by the look-up
+        QStringList aceitas;    // by the check, among 5101, 5201 and 5301
+    };
+    const Caso casos[] = {
+        {false, 0, "C", {"5101", "5201", "5301"}, {"5101", "5201", "5301"}},
+        {false, 1, "C", {"5201"}, {"5201"}},
+        {false, 1, "A", {}, {}},
+        // Kind 2: the look-up also offers the head company's group account, the check wants the company's.
+        {false, 2, "C", {"5201", "5301"}, {"5301"}},
+        {false, 2, "A", {"5101"}, {}},
+        {true, 0, "C", {"5101", "5201", "5301"}, {"5101", "5201", "5301"}},
+        {true, 1, "C", {"5201"}, {"5201"}},
+        {true, 2, "C", {"5201", "5301"}, {"5301"}},
+        {true, 2, "A", {"5101"}, {}},
+    };
+    for (const Caso &k : casos) {
+        ReferenciaNota r;
+        r.tipo = k.tipo;
+        r.sequencialNota = 100;
+        r.codigoMaterial = QString::fromLatin1(k.material);
+        const PesquisaItem p = k.unificado ? pesquisaEmpenho(conn().user(), true, 1, r) : PesquisaEmpenhosAplicacaoDireta(r, 1);
+        const db::ResultSet rs = conn().query(p.sql, p.params);
+        QStringList oferecidas;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            oferecidas << QString::number(rs.value(i, p.resultado - 1).toInt());
+        oferecidas.sort();
+        QStringList aceitas;
+        for (int conta : {5101, 5201, 5301})
+            if (k.unificado ? empenhoValido(conn(), true, conta, 1, r).has_value() : EmpenhoAplicacaoDireta(conn(), conta, r, 1).has_value())
+                aceitas << QString::number(conta);
+        EXPECT_EQ(oferecidas, k.oferecidas) << k.unificado << " " << k.tipo << " " << k.material;
+        EXPECT_EQ(aceitas, k.aceitas) << k.unificado << " " << k.tipo << " " << k.material;
+    }
+
+    // The invoice's own cost line (no material): kind 2 takes the groups of the invoice's items, and its
+    // account look-up also the head company's.
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("C")}});
+    ReferenciaNota nota;
+    nota.tipo = 2;
+    nota.sequencialNota = 100;
+    const PesquisaItem contas = pesquisaContaContabil(1, nota);
+    const db::ResultSet rs = conn().query(contas.sql, contas.params);
+    QStringList oferecidas;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        oferecidas << rs.value(i, 0).toString();
+    oferecidas.sort();
+    EXPECT_EQ(oferecidas, (QStringList{"5201", "5301"}));
+    EXPECT_TRUE(empenhoValido(conn(), true, 5301, 1, nota).has_value());
+    EXPECT_FALSE(empenhoValido(conn(), true, 5201, 1, nota).has_value());
 }
 
 // Company 1 is a branch of 10, which has another branch 2; company 3 is apart. A line's asset is fleet

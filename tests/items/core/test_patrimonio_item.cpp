@@ -22,6 +22,30 @@ const ControlePatrimonial operacaoA{1, QStringLiteral("A")};
 const ControlePatrimonial operacaoT{1, QStringLiteral("T")};
 const QString verifiqueCiap = QStringLiteral("\r\nPor favor, verifique na aba CIAP dentro da aba Patrimônio!");
 
+// The stored depreciation base (50) stays only while none of the four inputs changed; any one changed
+// gives the average unit cost less the CIAP credit: 110 - 10 = 100. An unset base is always computed.
+TEST(BaseDepreciacaoItem, KeptOnlyWhileNoInputChanged)
+{
+    struct Caso
+    {
+        const char *caso;
+        double base;
+        EntradasDepreciacaoBem entradas;
+        double esperado;
+    };
+    const AntesDepois igual{7, 7}, mudou{7, 8};
+    const Caso casos[] = {
+        {"nothing changed", 50, {igual, igual, igual, igual}, 50},
+        {"unit value", 50, {mudou, igual, igual, igual}, 100},
+        {"quantity", 50, {igual, mudou, igual, igual}, 100},
+        {"CIAP credit", 50, {igual, igual, mudou, igual}, 100},
+        {"average unit cost", 50, {igual, igual, igual, mudou}, 100},
+        {"no base yet", 0, {igual, igual, igual, igual}, 100},
+    };
+    for (const Caso &k : casos)
+        EXPECT_DOUBLE_EQ(BaseDepreciacaoItem(k.base, k.entradas, 110, 10), k.esperado) << k.caso;
+}
+
 TEST(MesParcelaCiap, CountsMonthsFromTheEntryDate)
 {
     const struct

@@ -9,6 +9,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
 #include <QApplication>
@@ -160,6 +161,35 @@ TEST_F(LinhaDistJanela, TheAccountDecidesTheCostObject)
         dialogo->B_Sair->click();
     });
     EXPECT_FALSE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// Direct application on an invoice of reference kind 2: material 100's group allows every account, and its
+// stock-expense account is 3101 for company 1 and 3102 for company 10, of which company 1 is a branch. The
+// look-up offers both; leaving the edit accepts only the company's own.
+TEST_F(LinhaDistJanela, DirectApplicationOnAnInvoiceOfReferenceKindTwo)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 81, CODIGO_GRUPO = 82 WHERE CODIGO_MATERIAL = '100'"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME, PERMITE_TODAS_CONTAS_CONSUMO) VALUES (81, 82, 'Peças', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO_CONTA_CONTABIL (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPRESA, CONTA_DESPESA_ESTOQUE) "
+                        "VALUES (81, 82, 1, 3101), (81, 82, 10, 3102)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (10, 1)"));
+    ItemLinhaDistribuicao i = item();
+    i.aplicacaoDireta = true;
+    i.referenciada = 2;
+    QStringList listados;
+    test::onModal([&](QWidget *) {
+        test::escolhePesquisa(QStringLiteral("Escritório"), &listados);
+        dialogs->answer(core::mrOk, QString::fromUtf8(kEmpenhoInvalidoAplicacaoDireta));
+        EXPECT_THROW(dialogo->b_empenhoClick(), core::EAbort) << "offered, but not the company's";
+        listados.sort();
+        EXPECT_EQ(listados, (QStringList{QStringLiteral("Escritório"), QStringLiteral("Manutenção")}));
+        conta(3101);
+        EXPECT_EQ(linha("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        dialogs->answer(core::mrNo, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        dialogo->B_Sair->click();
+    });
+    EXPECT_FALSE(dialogo->abre(i));
     EXPECT_EQ(dialogs->pending(), 0);
 }
 

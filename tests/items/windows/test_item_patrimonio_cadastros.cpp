@@ -222,6 +222,9 @@ TEST_F(CadastrosBemJanela, OperationRAsksForTheExistingAssetAndTakesItsData)
         EXPECT_TRUE(janela->DBEdit_DescricaoBem->ReadOnly());
         EXPECT_FALSE(paginaVisivel(janela->TSSeriePlaca));
         EXPECT_FALSE(paginaVisivel(janela->TSAgregado));
+        // No hidden page is the one shown: the location's general page, with the asset's cost object.
+        EXPECT_EQ(janela->PageControlBem->currentWidget(), janela->TSLocalizacao);
+        EXPECT_EQ(janela->PageControlLocalizacao->currentWidget(), janela->TSGeral);
         escolheBem(QStringLiteral("500"), 2, &listados);
         janela->b_bem->click();
         const struct

@@ -1,6 +1,6 @@
 // The asset tab's grids offscreen: the serial and plate numbers of the item's four assets written as typed
 // (read-only on a closed invoice), and their location by cost object, whose quantities may not pass the
-// purchase quantity and which gives each asset its cost object when the window closes.
+// purchase quantity and which gives each asset its cost object when the window closes; its popup menu.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -8,6 +8,7 @@
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -121,6 +122,27 @@ TEST_F(GradesBemJanela, DeletingALocationRowAsksFirst)
         janela->B_ExcluiLocalizacao->click();
         EXPECT_EQ(janela->GridLocalizacao->rowCount(), 0);
     });
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM")).toInt(), 0);
+}
+
+// The location grid's popup menu: Insert adds a row, Ctrl+Delete deletes the current one after asking, as
+// the buttons do.
+TEST_F(GradesBemJanela, TheLocationPopupMenuClicksTheButtons)
+{
+    abreItem([&] {
+        const QList<QAction *> itens = janela->GridLocalizacao->actions();
+        ASSERT_EQ(itens.size(), 2);
+        EXPECT_EQ(itens[0]->shortcut(), QKeySequence(Qt::Key_Insert));
+        EXPECT_EQ(itens[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        itens[0]->trigger();
+        ASSERT_EQ(janela->GridLocalizacao->rowCount(), 1);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt(), 1);
+        janela->GridLocalizacao->setCurrentCell(0, 0);
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+        itens[1]->trigger();
+        EXPECT_EQ(janela->GridLocalizacao->rowCount(), 0);
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.LOCALIZACAO_BEM")).toInt(), 0);
 }
 

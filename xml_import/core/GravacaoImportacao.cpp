@@ -334,6 +334,7 @@ public:
     void verificaAntes();
     double grava(); // the transaction; returns the key
     void entrega(double nota, ResultadoGravacao &r);
+    bool geraCustoMedio() const { return m_geraCustoMedio; }
 
 private:
     int categoriaDevolucao() const;
@@ -373,6 +374,7 @@ public:
             d.Delete();
         }
     }
+    bool m_geraCustoMedio = false;
 };
 
 void Gravacao::verificaAntes()
@@ -719,6 +721,7 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
         validaUnidadeMedida(it.unidadeMaterial);
         const SituacoesItem sit = situacoes(it);
         const ImpostosItem r = calculaImpostosItem(it, sit, !m.ehNFe(), total);
+        m_geraCustoMedio = m_geraCustoMedio || r.geraCustoMedio;
         const bool automatico = m.vImpostoEntradaAutomatico;
         bool cfopNumerico = false;
         const double cfop = it.cfopPara.toDouble(&cfopNumerico);
@@ -1078,6 +1081,7 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
     try {
         try {
             r.nota = g.grava();
+            r.geraCustoMedio = g.geraCustoMedio();
         } catch (...) {
             g.desfazCustosAutomaticos();
             throw;

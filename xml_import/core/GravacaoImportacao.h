@@ -133,6 +133,7 @@ struct ResultadoGravacao
     double nota = 0;           // the new invoice's key (0 when nothing was written)
     bool inconsistente = false;
     bool manifestada = false;  // the confirmation was sent and recorded
+    bool geraCustoMedio = false; // an item was taxed or credits ICMS-ST: the unit costs want recomputing
 };
 
 // The import's save ("&Importar"): the checks, then the invoice with its items, mapping memory, costs,

@@ -372,7 +372,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
             abreNotaImportada(nota);
         close();
     };
-    gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), edtContrato->text(), edtDataVencimento->text()}, s);
+    geraCustoMedio = false;
+    geraCustoMedio = gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), edtContrato->text(), edtDataVencimento->text()}, s)
+                         .geraCustoMedio;
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)

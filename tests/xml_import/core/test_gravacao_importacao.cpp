@@ -293,7 +293,9 @@ TEST_F(GravacaoTest, TheStoredItemCarriesTheIpiRulesValues)
     m->ValorTotal = QStringLiteral("1049.99");
     core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
     d.answer(core::IDOK);
-    ASSERT_GT(grava().nota, 0);
+    const ResultadoGravacao gravada = grava();
+    ASSERT_GT(gravada.nota, 0);
+    EXPECT_TRUE(gravada.geraCustoMedio) << "an item taxed for IPI asks for its unit cost to be recomputed";
     const db::ResultSet r = conn().query(QStringLiteral("SELECT BASE_CALCULO_IPI, VALOR_IPI_NFE, VALOR_IPI, VALOR_TOTAL, VALOR_MERCADORIA, ALIQUOTA_IPI_NFE "
                                                         "FROM KORVA_MAT.ITEM_ENTRADA"));
     ASSERT_EQ(r.rowCount(), 1);

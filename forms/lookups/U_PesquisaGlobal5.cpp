@@ -29,7 +29,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : PanelLookupDialog(pare
     connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &t) { B_Localiza->setEnabled(!t.isEmpty()); });
     connect(B_Localiza, &QToolButton::clicked, this, [this] { guardedSearch(); });
     connect(Word_Search, &QLineEdit::returnPressed, this, [this] { searchThenFocusGrid(); });
-    Query->AfterOpen = [this](dataset::DataSet &) { hideRowId(); };
+    Query->AfterOpen = [this](dataset::DataSet &) {
+        hideRowId();
+        aplicaFormatos();
+    };
     connect(DBGrid1, &ui::DBGrid::TitleClick, this, [this](int column) { korva::core::Guarded([&] { TitleClick(column); }); });
 }
 
@@ -40,6 +43,19 @@ void TF_PesquisaGlobal5::hideRowId()
             Query->Fields(i).SetVisible(false);
 }
 
+// The formats go on at every opening (searches and sorts reopen the query).
+void TF_PesquisaGlobal5::aplicaFormatos()
+{
+    // The fields of the same statement outlive a reopening: a format of an earlier look-up goes away.
+    for (const QString &nome : std::as_const(m_formatados))
+        if (dataset::Field *campo = Query->FindField(nome); campo && !m_formatos.contains(nome))
+            campo->SetDisplayFormat(QString());
+    for (auto f = m_formatos.cbegin(); f != m_formatos.cend(); ++f)
+        if (dataset::Field *campo = Query->FindField(f.key()))
+            campo->SetDisplayFormat(f.value());
+    m_formatados = m_formatos.keys();
+}
+
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                                   const QString &OrderField)
 {
@@ -47,9 +63,10 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const db::Params &Valores, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString &OrderField)
+                                  pgStyle Style, const QString &OrderField, const FormatosColuna &Formatos)
 {
     Query->Close();
+    m_formatos = Formatos;
     Query->SQL().Assign(forms::lookupLines5(SQL, OrderField));
     // A value of an earlier look-up never carries over into this one.
     for (int i = 0; i < Query->Params().Count(); ++i)

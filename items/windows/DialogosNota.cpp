@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -515,6 +516,20 @@ void TF_Nota_Entrada_Detalhe_Documentos_Novo::B_NovoClick()
 {
     m_nota.tipoDocumentos = PageControl1->currentWidget() == tsNotaSaida ? QStringLiteral("NS") : QStringLiteral("NE");
     TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::B_NovoClick();
+}
+
+void TF_Nota_Entrada_Detalhe_Documentos_Novo::hideEvent(QHideEvent *event)
+{
+    TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    linha.clear();
+    nota_entrada_relacionada = QVariant();
+    nota_saida_relacionada = QVariant();
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->clear();
+    for (QLabel *l : {lblEmpresaEntrada, lblEmpresaSaida, lblEmpresaRecebimento})
+        l->clear();
 }
 
 } // namespace korva::items

@@ -157,6 +157,10 @@ public:
     // Relate and close, relate and stay, by the tab's kind.
     void B_GravaClick() override;
     void B_NovoClick() override;
+
+protected:
+    // However it closes, the dialog leaves no edit or label filled: the next showing starts from nothing.
+    void hideEvent(QHideEvent *event) override;
 };
 
 } // namespace korva::items

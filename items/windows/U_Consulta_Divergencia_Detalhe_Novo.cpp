@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrid.h"
 
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 namespace korva::items {
@@ -25,10 +26,19 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ControlKind::TDBGrid);
     DBGrid1->SetDataSource(DS_Compra);
     DBGrid1->SetReadOnly(true);
-    // Divergences (they block the closing) in red, warnings in black.
-    DBGrid1->OnCellColor = [this](int, int, dataset::Field *, ui::CellStyle &style) {
+    // The focused row white on dark blue; the others: divergences (they block the closing) in red, warnings
+    // in black.
+    DBGrid1->OnCellColor = [this](int registro, int, dataset::Field *, ui::CellStyle &style) {
+        const QModelIndex atual = DBGrid1->currentIndex();
+        if (atual.isValid() && DBGrid1->RecordOfRow(atual.row()) == registro) {
+            style.background = QColor(10, 36, 106);
+            style.foreground = QColor(Qt::white);
+            return;
+        }
         style.foreground = Q_Compra->FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("O") ? QColor(Qt::red) : QColor(Qt::black);
     };
+    // The focused row is drawn anew when the focus moves.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGrid1->viewport(), [this] { DBGrid1->viewport()->update(); });
     layout->addWidget(DBGrid1, 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
-#include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -118,18 +118,18 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit()
 
 void TF_Nota_Entrada_Detalhe_Ordem_Novo::b_pesquisaClick()
 {
-    if (!forms::F_PesquisaGlobal)
-        return;
     DBEdit1->setFocus();
-    forms::TF_PesquisaGlobal &p = *forms::F_PesquisaGlobal;
-    p.Query->Close();
-    p.Query->SQL().SetText(sqlPesquisaOrdemCompra());
-    p.Query->ParamByName(QStringLiteral("FORNECEDOR")).SetValue(chaveGrupoFornecedor(m_nota));
-    p.Query->ParamByName(QStringLiteral("DATA_EMISSAO")).SetValue(m_nota.dataEmissao);
-    p.Query->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(m_nota.codigoEmpresa);
-    p.ResultField = 2;
-    p.WordSearch = false;
-    const QVariant escolhida = p.Open();
+    forms::TF_PesquisaGlobal5 pesquisa(this);
+    pesquisa.resize(750, pesquisa.height());
+    // The money columns grouped with two decimals; the statement keeps the numbers.
+    const QString dinheiro = QStringLiteral("###,###,###,##0.00");
+    const QVariant escolhida =
+        pesquisa.Open(sqlPesquisaOrdemCompra(),
+                      db::Params{{QStringLiteral("FORNECEDOR"), chaveGrupoFornecedor(m_nota)},
+                                 {QStringLiteral("DATA_EMISSAO"), m_nota.dataEmissao},
+                                 {QStringLiteral("CODIGO_EMPRESA"), m_nota.codigoEmpresa}},
+                      2, 1, 1, forms::pgSingle, {},
+                      {{QStringLiteral("Valor"), dinheiro}, {QStringLiteral("Vr.Pendente"), dinheiro}, {QStringLiteral("Valor Índice"), dinheiro}});
     if (escolhida.isNull())
         return;
     Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM")).SetValue(escolhida.toString());

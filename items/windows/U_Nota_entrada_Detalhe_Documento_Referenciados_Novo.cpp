@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/EditMask.h"
 #include "platform/ui/ControlKind.h"
 
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -230,14 +232,35 @@ QLineEdit *TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edit(const QStr
     return f == m_edits.end() ? nullptr : f->second;
 }
 
+namespace {
+// The access key is shown grouped; the row keeps only its digits (the mask saves no literals).
+const QString kMascaraChave = QStringLiteral("99-9999-99.999.999/9999-99-99-999-999999999-999999999-9;0;_");
+} // namespace
+
+QString chaveMostrada(const QString &digitos)
+{
+    return digitos.isEmpty() ? QString() : formats::FormatMaskText(kMascaraChave, digitos);
+}
+
+QVariant chaveGuardada(const QString &mostrada)
+{
+    QString digitos = mostrada;
+    digitos.remove(QRegularExpression(QStringLiteral("\\D")));
+    return digitos.isEmpty() ? QVariant() : QVariant(digitos);
+}
+
 // The row's values into the active tab's edits, and back.
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::mostra()
 {
     for (const auto &[chave, e] : m_edits) {
         if (!chave.startsWith(abaAtiva()->objectName() + QLatin1Char(':')))
             continue;
-        const QVariant v = linha.value(e->property("coluna").toString());
-        e->setText(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+        const QString coluna = e->property("coluna").toString();
+        const QVariant v = linha.value(coluna);
+        if (coluna == QLatin1String("CHAVE_ACESSO"))
+            e->setText(chaveMostrada(v.toString()));
+        else
+            e->setText(v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
     }
     if (abaAtiva() == tsNotaProdutor)
         cbModelo->setCurrentIndex(cbModelo->findData(linha.value(QStringLiteral("NP_MODELO_DOCUMENTO_FISCAL")).toInt()));
@@ -252,6 +275,8 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::le()
         const QString t = e->text().trimmed();
         if (coluna == QLatin1String("DATA_EMISSAO"))
             linha[coluna] = t.isEmpty() ? QVariant() : QVariant(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).startOfDay());
+        else if (coluna == QLatin1String("CHAVE_ACESSO"))
+            linha[coluna] = chaveGuardada(t);
         else
             linha[coluna] = t.isEmpty() ? QVariant() : QVariant(t);
     }

@@ -20,6 +20,10 @@ namespace korva::items {
 
 // F3 in `edit` presses `botao` while the button is enabled (the look-up beside a code edit).
 void ligaF3(QWidget *edit, QAbstractButton *botao);
+// The access key as its edit shows it ("35-2106-12.345.678/0001-99-...": grouped, blanks for missing
+// digits; empty for none), and the value the row keeps of what the edit shows: its digits only (null for none).
+QString chaveMostrada(const QString &digitos);
+QVariant chaveGuardada(const QString &mostrada);
 
 // "Detalhes Documentos Relacionados": one new reference of the entry invoice, on the tab of the invoice's
 // kind of referenced documents ("Nota Entrada", "Nota Saída", "Recebimento de Gado", "Nota Fiscal

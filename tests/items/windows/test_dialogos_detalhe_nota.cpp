@@ -390,6 +390,36 @@ TEST_F(OrdemNotaTest, EnterInTheOrderEditChecksTheOrder)
     });
 }
 
+// The look-up button lists the group's open orders with the money columns grouped with two decimals (order
+// 2026/7 totals 12345.60; open: 6 x 2.50 + 3 x 15.00 = 60.00); the document picked fills the link as typing
+// it does.
+TEST_F(OrdemNotaTest, TheLookupButtonShowsTheMoneyColumnsGroupedAndThePickedOrderFillsTheLink)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 12345.6 WHERE NUMERO_ORDEM_COMPRA = 7"));
+    naJanela([&] {
+        std::map<QString, QString> mostrados;
+        test::onModal([&](QWidget *w) {
+            auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(w);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(p->Query->RecordCount(), 1) << "OC-8 is of another supplier";
+            QAbstractItemModel *m = p->DBGrid1->model();
+            for (int col = 0; col < m->columnCount(); ++col)
+                mostrados[m->headerData(col, Qt::Horizontal).toString().toUpper()] = m->index(0, col).data().toString();
+            p->B_OK->click();
+        });
+        janela->b_pesquisa->click();
+        // (captions compared in upper case: one backend gives plain captions in upper case)
+        EXPECT_EQ(mostrados[QStringLiteral("VALOR")], QStringLiteral("12.345,60"));
+        EXPECT_EQ(mostrados[QStringLiteral("VR.PENDENTE")], QStringLiteral("60,00"));
+        EXPECT_EQ(mostrados[QStringLiteral("VALOR ÍNDICE")], QStringLiteral("12.345,60"));
+        EXPECT_EQ(mostrados[QStringLiteral("DOCUMENTO")], QStringLiteral("OC-7"));
+        EXPECT_EQ(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM")).AsString(), QStringLiteral("OC-7"));
+        EXPECT_EQ(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsInteger(), 7);
+        EXPECT_EQ(janela->LabelData->text(), QStringLiteral("10/03/2026"));
+    });
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
 // Order 2026/9 of company 2 (no materials parameters): 2 KG of 100 at 10.00, discount 5, IPI 2, surcharge 1.
 TEST_F(OrdemNotaTest, AnOrderOfACompanyWithoutMaterialsParametersCountsItsValuesButNotItsDiscount)
 {
@@ -759,6 +789,39 @@ TEST_F(DialogosNotaTest, TheDivergenceListLeavesResolvedOnesOutAndIsNotShownEmpt
     EXPECT_TRUE(janela.abre(100));
     EXPECT_EQ(linhas, 2);
     EXPECT_FALSE(janela.abre(98));
+}
+
+// The focused row is white on dark blue; the other rows red for a divergence, black for a warning.
+TEST_F(DialogosNotaTest, TheDivergenceListPaintsTheFocusedRowAndDivergencesInRed)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+                        "VALUES (1, 100, 'Valor divergente', 'O', 'P'), (2, 100, 'Aviso', 'A', 'P'), (3, 100, 'Outra divergente', 'O', 'P'), "
+                        "(4, 100, 'Outro aviso', 'A', 'P')"));
+    TF_Consulta_Divergencia_Detalhe_Novo janela;
+    // Per row: TIPO, foreground, background (invalid: the grid's own).
+    std::vector<std::tuple<QString, QColor, QColor>> vistas;
+    test::onModal([&](QWidget *) {
+        QAbstractItemModel *m = janela.DBGrid1->model();
+        janela.DBGrid1->setCurrentIndex(m->index(1, 0));
+        for (int r = 0; r < m->rowCount(); ++r)
+            vistas.emplace_back(m->index(r, 0).data().toString(), m->index(r, 0).data(Qt::ForegroundRole).value<QColor>(),
+                                m->index(r, 0).data(Qt::BackgroundRole).value<QColor>());
+        janela.B_Sair->click();
+    }, nullptr);
+    ASSERT_TRUE(janela.abre(100));
+    ASSERT_EQ(vistas.size(), 4u);
+    const QColor azul(10, 36, 106);
+    for (size_t r = 0; r < vistas.size(); ++r) {
+        SCOPED_TRACE(r);
+        const auto &[tipo, frente, fundo] = vistas[r];
+        if (r == 1) {
+            EXPECT_EQ(frente, QColor(Qt::white));
+            EXPECT_EQ(fundo, azul);
+        } else {
+            EXPECT_EQ(frente, tipo == QLatin1String("O") ? QColor(Qt::red) : QColor(Qt::black));
+            EXPECT_FALSE(fundo.isValid());
+        }
+    }
 }
 
 TEST_F(DialogosNotaTest, ADivergenceTiedToAnItemOccurrenceIsNotListed)

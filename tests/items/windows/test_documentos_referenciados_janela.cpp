@@ -264,6 +264,51 @@ TEST_F(DocumentosJanela, TheOtherTabsFillFromWhatIsTyped)
     }
 }
 
+// The access key shows grouped in its edit; the row, its checks and the stored reference keep the 44 digits:
+// a CT-e's key read from the document, and a producer's NF-e key typed as the edit shows it.
+TEST_F(DocumentosJanela, TheAccessKeyShowsGroupedAndIsKeptAsItsDigits)
+{
+    const QString cteChave = QStringLiteral("35210612345678000199570010000012341000012345");
+    const QString cteMostrada = QStringLiteral("35-2106-12.345.678/0001-99-57-001-000001234-100001234-5");
+    // Issued by the property's CNPJ 11222333000181 (digits 7 to 20 of the key), check digit 9.
+    const QString npChave = QStringLiteral("35260311222333000181550010000001231000001239");
+    const QString npMostrada = QStringLiteral("35-2603-11.222.333/0001-81-55-001-000000123-100000123-9");
+    const auto gravada = [this] {
+        const std::vector<LinhaDocumento> lidas = documentosDaNota(conn(), 100);
+        return lidas.size() == 1 ? lidas[0].value(QStringLiteral("CHAVE_ACESSO")).toString() : QStringLiteral("<%1 linhas>").arg(lidas.size());
+    };
+    {
+        SCOPED_TRACE("CT: the CT-e's key");
+        conn().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET CHAVE_ACESSO = :C WHERE ID_CTE = 9"), {{QStringLiteral("C"), cteChave}});
+        Janela janela(conn(), referenciadora("CT"));
+        janela.show();
+        QApplication::processEvents();
+        digita(janela, "ID_CTE", QStringLiteral("9"));
+        EXPECT_EQ(janela.edit(QStringLiteral("CHAVE_ACESSO"))->text(), cteMostrada);
+        EXPECT_EQ(janela.linha.value(QStringLiteral("CHAVE_ACESSO")).toString(), cteChave);
+        janela.B_GravaClick();
+        EXPECT_EQ(janela.result(), QDialog::Accepted);
+        EXPECT_EQ(gravada(), cteChave);
+    }
+    {
+        SCOPED_TRACE("NP: a typed NF-e key");
+        conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+        Janela janela(conn(), referenciadora("NP"));
+        janela.show();
+        QApplication::processEvents();
+        digita(janela, "NP_MODELO_DOCUMENTO_FISCAL", QStringLiteral("5"));
+        digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("123"));
+        digita(janela, "SERIE", QStringLiteral("1"));
+        digita(janela, "CODIGO_ENTIDADE", QStringLiteral("800"));
+        digita(janela, "NP_ID_PROPRIEDADE_RURAL", QStringLiteral("40"));
+        digita(janela, "CHAVE_ACESSO", npMostrada);
+        janela.B_GravaClick();
+        EXPECT_EQ(janela.result(), QDialog::Accepted) << "the check reads the key's digits";
+        EXPECT_EQ(gravada(), npChave);
+    }
+    EXPECT_EQ(dialogos.shown().size(), 0u);
+}
+
 // The older dialog relates by its tab: "Novo" stores and stays with the tab emptied, "Grava" stores and
 // closes.
 TEST_F(DocumentosJanela, TheOlderDialogRelatesAndStaysWithNovoAndClosesWithGrava)
@@ -321,6 +366,55 @@ TEST_F(DocumentosJanela, TheTabsShowTheInvoicesCompanyAndTheShareRowOnlyUnderMan
         EXPECT_EQ(rateio->isVisibleTo(janela.tsNotaEntrada), caso.comRateio);
         EXPECT_EQ(rotuloRateio->isVisibleTo(janela.tsNotaEntrada), caso.comRateio);
     }
+}
+
+// Closing the older dialog, by "Sair" or after relating with "Grava", leaves every edit and label empty; the
+// next showing fills the company labels again.
+TEST_F(DocumentosJanela, ClosingTheOlderDialogClearsEveryEditAndLabel)
+{
+    conn().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Frigorífico Vale Verde')"));
+    const double antes = conn().session().empresa();
+    conn().session().setEmpresa(7);
+    const struct
+    {
+        const char *nome;
+        std::function<void(TF_Nota_Entrada_Detalhe_Documentos_Novo &)> fecha;
+        size_t gravadas;
+    } casos[] = {
+        {"Sair", [](TF_Nota_Entrada_Detalhe_Documentos_Novo &j) { j.B_SairClick(); }, 0},
+        {"Grava", [](TF_Nota_Entrada_Detalhe_Documentos_Novo &j) { j.B_GravaClick(); }, 1},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"));
+        TF_Nota_Entrada_Detalhe_Documentos_Novo janela(conn(), referenciadora(""));
+        janela.show();
+        QApplication::processEvents();
+        digita(janela, "CODIGO_FORNECEDOR", QStringLiteral("12345678000199"));
+        digita(janela, "NUMERO_DOCUMENTO", QStringLiteral("4400"));
+        ASSERT_EQ(janela.edit(QStringLiteral("CLIENTE_FORNECEDOR"))->text(), QStringLiteral("Transportes Rio Claro"));
+        ASSERT_EQ(janela.edit(QStringLiteral("SERIE"))->text(), QStringLiteral("1"));
+        caso.fecha(janela);
+        QApplication::processEvents();
+        EXPECT_FALSE(janela.isVisible());
+        EXPECT_EQ(documentosDaNota(conn(), 100).size(), caso.gravadas);
+        QStringList cheios;
+        for (QLineEdit *e : janela.findChildren<QLineEdit *>())
+            if (!e->text().isEmpty())
+                cheios << e->objectName() + QLatin1Char('=') + e->text();
+        for (QLabel *l : {janela.lblEmpresaEntrada, janela.lblEmpresaSaida, janela.lblEmpresaRecebimento})
+            if (!l->text().isEmpty())
+                cheios << l->objectName() + QLatin1Char('=') + l->text();
+        EXPECT_TRUE(cheios.isEmpty()) << cheios.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(janela.nota_entrada_relacionada.isNull());
+        janela.show();
+        QApplication::processEvents();
+        EXPECT_EQ(janela.lblEmpresaEntrada->text(), QStringLiteral("07 Frigorífico Vale Verde"));
+        EXPECT_TRUE(janela.edit(QStringLiteral("CODIGO_FORNECEDOR"))->text().isEmpty());
+        janela.hide();
+    }
+    conn().session().setEmpresa(antes);
+    EXPECT_EQ(dialogos.shown().size(), 0u);
 }
 
 // The older dialog's tabs show the session's company as its two-digit code and name.

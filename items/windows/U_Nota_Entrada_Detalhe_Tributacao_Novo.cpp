@@ -9,7 +9,9 @@
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/ui/DataControls.h"
 
+#include <QApplication>
 #include <QFormLayout>
+#include <QToolButton>
 #include <QRadioButton>
 
 namespace korva::items {
@@ -72,6 +74,15 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     FirstTabField = DBEdit1;
     connect(DBRadioGroup1, &ui::DBRadioGroup::changed, this, [this] { HabilitaDesabilita(); });
     connect(DBRadioGroup2, &ui::DBRadioGroup::changed, this, [this] { DBRadioGroup2Exit(); });
+    // Leaving the panel of the line for the tool bar saves and closes, as "Grava" does. Focus that goes to
+    // another window (a message, another program) is not a leaving of the panel.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        if (!isVisible() || !antes || !agora || !Client->isAncestorOf(antes) || Client->isAncestorOf(agora) || !isAncestorOf(agora))
+            return;
+        const dataset::TDataSetState estado = Q_Grid_Tributacao->State();
+        if (estado == dataset::dsInsert || estado == dataset::dsEdit)
+            QMetaObject::invokeMethod(B_Grava, &QToolButton::click, Qt::QueuedConnection);
+    });
 }
 
 void TF_Nota_Entrada_Detalhe_Tributacao_Novo::abre(std::optional<double> sequencialTributacao)

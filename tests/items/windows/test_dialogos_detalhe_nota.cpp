@@ -1047,6 +1047,36 @@ TEST_F(TributacaoNotaTest, ANewLineIsAnExemptIcmsLineWithOnlyExemptAndOtherOffer
     EXPECT_EQ(gravada->value(QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).toInt(), 3);
 }
 
+// The focus leaving the line's panel for the tool bar saves the line and closes the dialog; a message box
+// taking the focus from the panel saves nothing.
+TEST_F(TributacaoNotaTest, LeavingThePanelForTheToolBarSavesTheLine)
+{
+    cria(false);
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        janela->activateWindow();
+        campo("BASE_CALCULO").SetValue(80);
+        janela->DBEdit1->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(janela->DBEdit1->hasFocus());
+        QWidget vizinha;
+        vizinha.show();
+        vizinha.activateWindow();
+        vizinha.setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(gravada) << "focus gone to another window";
+        janela->activateWindow();
+        janela->DBEdit1->setFocus();
+        QApplication::processEvents();
+        janela->B_Grava->setFocusPolicy(Qt::StrongFocus);
+        janela->B_Grava->setFocus();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    });
+    ASSERT_TRUE(gravada);
+    EXPECT_TRUE(gravadaInserindo);
+    EXPECT_DOUBLE_EQ(gravada->value(QStringLiteral("BASE_CALCULO")).toDouble(), 80);
+}
+
 TEST_F(TributacaoNotaTest, OnAFreightInvoiceNothingIsEditableAndCancelWritesNothing)
 {
     cria(true);

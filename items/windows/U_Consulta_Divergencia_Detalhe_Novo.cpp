@@ -7,7 +7,10 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAction>
 #include <QColor>
+#include <QFrame>
+#include <QPlainTextEdit>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
@@ -40,6 +43,47 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     // The focused row is drawn anew when the focus moves.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGrid1->viewport(), [this] { DBGrid1->viewport()->update(); });
     layout->addWidget(DBGrid1, 1);
+
+    PopupOcorrencia = new QFrame(this, Qt::Popup);
+    PopupOcorrencia->setObjectName(QStringLiteral("PopupOcorrencia"));
+    PopupOcorrencia->setFrameShape(QFrame::Box);
+    auto *memo = new QVBoxLayout(PopupOcorrencia);
+    memo->setContentsMargins(0, 0, 0, 0);
+    MemoOcorrencia = new QPlainTextEdit(PopupOcorrencia);
+    MemoOcorrencia->setObjectName(QStringLiteral("MemoOcorrencia"));
+    MemoOcorrencia->setReadOnly(true);
+    MemoOcorrencia->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoOcorrencia->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoOcorrencia->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->addWidget(MemoOcorrencia);
+    PopupOcorrencia->resize(643, 160);
+    const auto ehOcorrencia = [this](int coluna) {
+        const dataset::Field *f = DBGrid1->ColumnField(coluna);
+        return f && f->FieldName().compare(QLatin1String("OCORRENCIA"), Qt::CaseInsensitive) == 0;
+    };
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this, ehOcorrencia](const QModelIndex &i) {
+        if (ehOcorrencia(i.column()))
+            mostraOcorrencia();
+    });
+    auto *abreMemo = new QAction(DBGrid1);
+    abreMemo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    abreMemo->setShortcutContext(Qt::WidgetShortcut);
+    connect(abreMemo, &QAction::triggered, this, [this, ehOcorrencia] {
+        if (ehOcorrencia(DBGrid1->currentIndex().column()))
+            mostraOcorrencia();
+    });
+    DBGrid1->addAction(abreMemo);
+}
+
+void TF_Consulta_Divergencia_Detalhe_Novo::mostraOcorrencia()
+{
+    if (!Q_Compra->Active() || Q_Compra->IsEmpty())
+        return;
+    MemoOcorrencia->setPlainText(Q_Compra->FieldByName(QStringLiteral("OCORRENCIA")).AsString());
+    const QModelIndex atual = DBGrid1->currentIndex();
+    const QRect celula = DBGrid1->visualRect(atual);
+    PopupOcorrencia->move(DBGrid1->viewport()->mapToGlobal(atual.isValid() ? celula.bottomLeft() : QPoint(0, 0)));
+    PopupOcorrencia->show();
 }
 
 bool TF_Consulta_Divergencia_Detalhe_Novo::abre(double sequencialNota)

@@ -9,6 +9,8 @@ class Query;
 namespace korva::ui {
 class DBGrid;
 }
+class QFrame;
+class QPlainTextEdit;
 
 namespace korva::items {
 
@@ -21,6 +23,11 @@ public:
     korva::dataset::Query *Q_Compra = nullptr;
     korva::dataset::DataSource *DS_Compra = nullptr;
     korva::ui::DBGrid *DBGrid1 = nullptr;
+    // The "Ocorrência" of the current row, read-only with both scroll bars, in a pop-up 643 wide under its
+    // cell (a double click on the cell, or Alt+Down in the grid).
+    QFrame *PopupOcorrencia = nullptr;
+    QPlainTextEdit *MemoOcorrencia = nullptr;
+    void mostraOcorrencia();
     // Opens the list for the invoice and shows it modally when it has rows; returns whether it was shown.
     bool abre(double sequencialNota);
 

@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QRadioButton>
 #include <QLabel>
+#include <QFrame>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -822,6 +823,38 @@ TEST_F(DialogosNotaTest, TheDivergenceListPaintsTheFocusedRowAndDivergencesInRed
             EXPECT_FALSE(fundo.isValid());
         }
     }
+}
+
+// A double click on a row's "Ocorrência" shows its whole text read-only in the 643-wide pop-up; a double click
+// on another column does not.
+TEST_F(DialogosNotaTest, TheOccurrenceOpensInAReadOnlyPopUp)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA (ID_NOTA_ENTRADA_DIVERGENCIA, SEQUENCIAL_NOTA_ENTRADA, DESCRICAO, TIPO, SITUACAO) "
+                        "VALUES (1, 100, 'Primeira', 'O', 'P'), (2, 100, 'Segunda linha um\nlinha dois', 'A', 'P')"));
+    TF_Consulta_Divergencia_Detalhe_Novo janela;
+    test::onModal([&](QWidget *) {
+        QAbstractItemModel *m = janela.DBGrid1->model();
+        int coluna = -1;
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (janela.DBGrid1->ColumnField(i)->FieldName().compare(QLatin1String("OCORRENCIA"), Qt::CaseInsensitive) == 0)
+                coluna = i;
+        ASSERT_GE(coluna, 0);
+        const int tipo = coluna == 0 ? 1 : 0;
+        janela.DBGrid1->setCurrentIndex(m->index(1, tipo));
+        Q_EMIT janela.DBGrid1->doubleClicked(m->index(1, tipo));
+        EXPECT_FALSE(janela.PopupOcorrencia->isVisible());
+        janela.DBGrid1->setCurrentIndex(m->index(1, coluna));
+        Q_EMIT janela.DBGrid1->doubleClicked(m->index(1, coluna));
+        EXPECT_TRUE(janela.PopupOcorrencia->isVisible());
+        EXPECT_EQ(janela.PopupOcorrencia->width(), 643);
+        EXPECT_TRUE(janela.MemoOcorrencia->isReadOnly());
+        EXPECT_EQ(janela.MemoOcorrencia->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(janela.MemoOcorrencia->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        EXPECT_EQ(janela.MemoOcorrencia->toPlainText(), QStringLiteral("Segunda linha um\nlinha dois"));
+        janela.PopupOcorrencia->hide();
+        janela.B_Sair->click();
+    }, nullptr);
+    ASSERT_TRUE(janela.abre(100));
 }
 
 TEST_F(DialogosNotaTest, ADivergenceTiedToAnItemOccurrenceIsNotListed)

@@ -558,6 +558,11 @@ void safra(EstadoModalidade &e, const EntradaModalidade &in)
         e.grade = true;
         if (in.bancoFornecedor != 0)
             e.saidas << QStringLiteral("edtSafraBancoFornecedorTT");
+        // The collection's document type and occurrence: "Outros" and "Inclusão" when none is chosen.
+        if (in.tipoDocumento.trimmed().isEmpty())
+            grava(e, "TIPO_DOCUMENTO", QStringLiteral("OUT"));
+        if (in.indicativoForma.trimmed().isEmpty())
+            grava(e, "INDICATIVO_FORMA_PAGAMENTO", QStringLiteral("01"));
     }
 }
 

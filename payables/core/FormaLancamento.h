@@ -73,6 +73,8 @@ struct EntradaModalidade
     bool editando = false;          // in edit or insert
     int codigoFavorecido = 0;       // the title's CODIGO_FAVORECIDO
     int bancoFornecedor = 0;        // CODIGO_BANCO_FORNECEDOR (0 when empty)
+    QString tipoDocumento;          // TIPO_DOCUMENTO
+    QString indicativoForma;        // INDICATIVO_FORMA_PAGAMENTO
 };
 
 // The control rules of the record's bank and form of entry (a bank without rules gives only the common

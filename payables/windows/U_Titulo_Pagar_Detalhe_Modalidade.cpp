@@ -266,6 +266,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     montaPix();
     montaBancos();
     montaPesquisas();
+    montaLampadas();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
@@ -319,9 +320,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
                 forms::guarded([this, n] { CodigoBarraExit(n); });
         });
     }
-    auto *lampada = forms::control<QLabel>(aba, QByteArray(QByteArray("lblLeitor") + p.aba).constData(), ui::ControlKind::None,
-                                           QStringLiteral("Leitor CodBar desativado"));
-    codigo->addWidget(lampada);
 
     // The panels, edits and groups the rules of the bank arrange.
     auto *campos = new QWidget(aba);
@@ -412,6 +410,8 @@ EntradaModalidade TF_Titulo_Pagar_Detalhe_Modalidade::entrada() const
     e.editando = editando();
     e.codigoFavorecido = titulo().FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).AsInteger();
     e.bancoFornecedor = linha().FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).AsInteger();
+    e.tipoDocumento = linha().FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsString();
+    e.indicativoForma = linha().FieldByName(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO")).AsString();
     return e;
 }
 
@@ -801,14 +801,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraLeitorCodBar()
 bool TF_Titulo_Pagar_Detalhe_Modalidade::leitorConectado() const
 {
     return ComPortLeitor && ComPortLeitor->isOpen();
-}
-
-void TF_Titulo_Pagar_Detalhe_Modalidade::atualizaLampadas()
-{
-    const QString texto = leitorConectado() ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado");
-    for (const PaginaBanco &p : kPaginas)
-        if (auto *l = controle<QLabel>(QStringLiteral("lblLeitor") + latin(p.aba)))
-            l->setText(texto);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::recebeLeitor()

@@ -7,6 +7,7 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QLabel;
@@ -182,6 +183,7 @@ private:
     QString modalidade() const;
     QLineEdit *codigoDoBanco() const;
     int leiauteDoBanco() const;
+    void montaLampadas();
     void atualizaLampadas();
     void recebeLeitor();
     void falhaLeitor();
@@ -196,6 +198,12 @@ private:
     void montaBancos();
     void montaEscolhas();
     void montaFolhasBanco();
+    // The pages' show handlers: the person-type and Banco Real groups back to the regular font.
+    void montaMostraAbas();
+    void fonteNormal(std::initializer_list<const char *> nomes);
+    void TabBrasilShow();
+    void TabRealShow();
+    void TabCreditoCCBBShow();
     // The rules' plain edit `nome` (a place holder) replaced in its place by an edit bound to the row's `campo`;
     // null when the window has no such control.
     korva::ui::DBEdit *editLigado(const char *nome, const QString &campo);

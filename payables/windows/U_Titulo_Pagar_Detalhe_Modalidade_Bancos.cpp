@@ -64,6 +64,22 @@ private:
     std::function<bool()> m_pode;
 };
 
+// Showing a page or sheet runs its handler.
+class AoMostrar : public QObject
+{
+public:
+    AoMostrar(QWidget *pagina, std::function<void()> acao) : QObject(pagina), m_acao(std::move(acao)) { pagina->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_acao();
+        return false;
+    }
+
+private:
+    std::function<void()> m_acao;
+};
+
 // The rules' plain control `nome` (a place holder) replaced by a control of type T in its place.
 template<class T>
 T *substitui(QWidget *janela, const char *nome)
@@ -185,6 +201,61 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
     }
     montaEscolhas();
     montaFolhasBanco();
+    montaMostraAbas();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaMostraAbas()
+{
+    // The favoured party's person type on the favoured-document panels of Banco do Brasil and Banco Real.
+    for (const auto &[painel, nome] : {std::pair{"pnlDadosFavorecidoBB", "rgTipoPessoaBB"}, std::pair{"pnlDadosFavorecidoReal", "rgTipoPessoaReal"}}) {
+        QWidget *p = controle(latin(painel));
+        if (!p || controle(latin(nome)))
+            continue;
+        auto *grupo = forms::control<ui::DBRadioGroup>(p, nome, ui::ControlKind::TDBRadioGroup);
+        grupo->setTitle(QStringLiteral("Tipo Pessoa"));
+        grupo->SetItems({QStringLiteral("Física"), QStringLiteral("Jurídica")});
+        grupo->SetValues({QStringLiteral("F"), QStringLiteral("J")});
+        grupo->SetDataSource(m_detalhe->DS_Titulo_Modalidade);
+        grupo->SetDataField(QStringLiteral("TIPO_PESSOA_FAVORECIDO"));
+        if (!p->layout())
+            new QVBoxLayout(p);
+        p->layout()->addWidget(grupo);
+    }
+    if (QWidget *aba = controle(QStringLiteral("TabBrasil")))
+        new AoMostrar(aba, [this] { TabBrasilShow(); });
+    if (QWidget *aba = controle(QStringLiteral("TabReal")))
+        new AoMostrar(aba, [this] { TabRealShow(); });
+    for (const char *folha : {"TabCreditoCCBB", "TabCreditoCCReal", "TabCreditoCCUnb", "TabCreditoCCItau", "TabCreditoCCSantander", "TabCreditoCCBradesco"})
+        if (QWidget *f = controle(latin(folha)))
+            new AoMostrar(f, [this] { TabCreditoCCBBShow(); });
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::fonteNormal(std::initializer_list<const char *> nomes)
+{
+    for (const char *nome : nomes)
+        if (QWidget *w = controle(latin(nome))) {
+            QFont f = w->font();
+            f.setBold(false);
+            f.setItalic(false);
+            f.setUnderline(false);
+            f.setStrikeOut(false);
+            w->setFont(f);
+        }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TabBrasilShow()
+{
+    fonteNormal({"rgTipoPessoaBB"});
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TabRealShow()
+{
+    fonteNormal({"rgTipoPessoaReal"});
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::TabCreditoCCBBShow()
+{
+    fonteNormal({"rgCamaraCompensacaoReal", "rgTipoServicoReal"});
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaEscolhas()
@@ -327,6 +398,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoChaveBanrisulClick()
             forms::BloqueiaCampo(w, bloqueia ? 0 : 1);
     if (QWidget *botao = controle(QStringLiteral("btnBanrisulBancoFornecedor")))
         botao->setEnabled(!bloqueia);
+    // A title's favoured party keeps its account locked whatever the key type.
+    BloqueiaFavorecido();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::PesquisaGpsUnibanco(bool tipoDocumento)

@@ -1,5 +1,6 @@
 // The modality editor's codes: the boleto pages' supplier bank and bar-code type with their look-ups, the
-// clear buttons and layout groups, and the bills-and-taxes pages with the collection bar code and its blocks.
+// clear buttons and layout groups, and the bills-and-taxes pages with the collection bar code and its blocks; the
+// reader's lamps.
 
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
@@ -28,6 +29,7 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace korva::payables {
 
@@ -39,6 +41,33 @@ QString latin(const char *s)
 {
     return QString::fromLatin1(s);
 }
+
+// The reader's lamps: each on its page, beside its label, which tells whether the reader is connected.
+struct LampadaLeitor
+{
+    const char *lampada;
+    const char *folha;
+    const char *rotulo;
+};
+
+const LampadaLeitor kLampadas[] = {
+    {"ComLed1", "TabSheet_terceiro", "lblCodBarBrd"},
+    {"ComLed2", "TabSheet2", "lblCodBarHSBC"},
+    {"ComLed3", "TabDupBancariaBB", "lblCodBarBrasil"},
+    {"ComLed4", "TabDupBancariaReal", "lblCodBarraReal"},
+    {"ComLed5", "TabDupBancariaUnb", "lblCodBarraUnb"},
+    {"ComLed6", "TabDupBancariaCtb", "lblCodBarraCtb"},
+    {"ComLed7", "TabDupBancariaItau", "lblCodBarraItau"},
+    {"ComLed8", "TabDupBancariaSantander", "lblCodBarraSantander"},
+    {"ComLed9", "TabDupBancariaBradesco", "Label235"},
+    {"ComLed10", "TabContasTributosComCodigoBarras", "Label263"},
+    {"ComLed11", "TabContasTributosComCodigoBarrasSantander", "Label269"},
+    {"ComLed12", "tabSofisaTT", "lblSofisaLeitorCodBarraDesativado"},
+    {"ComLed13", "tabBanrisulTT", "lblBanrisulLeitorCodBarraDesativado"},
+    {"ComLed14", "tabSafraTitulo", "lblSafraLeitorCodBarraDesativado"},
+    {"ComLedSicoob", "TbSDupBancariaSicoob", "LblCodBarSicoob"},
+    {"ComLedCtoSicoob", "TbSContasTributosComCodigoBarrasSicoob", "LblCodBarCtoSicoob"},
+};
 
 // A boleto page's supplier bank and bar-code type: the edits, their look-up buttons and labels; whether a
 // failing name look-up is told (else swallowed); the code edit, its clear button, its layout group and the
@@ -625,6 +654,48 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick()
     if (!ComPortLeitor->isOpen() && !m_configuracao.porta.isEmpty())
         ComPortLeitor->open(QIODevice::ReadOnly);
     atualizaLampadas();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaLampadas()
+{
+    for (const LampadaLeitor &l : kLampadas) {
+        QWidget *folha = controle(latin(l.folha));
+        if (!folha)
+            continue;
+        auto *fila = new QWidget(folha);
+        auto *linha = new QHBoxLayout(fila);
+        linha->setContentsMargins(0, 0, 0, 0);
+        auto *lampada = forms::control<QLabel>(fila, l.lampada, ui::ControlKind::None);
+        lampada->setFixedSize(12, 12);
+        lampada->setProperty("ligado", false);
+        lampada->setStyleSheet(QStringLiteral("background-color: #004000; border-radius: 6px;"));
+        // The first Bradesco tab's label starts saying so; the others just name the reader.
+        const bool bradesco = qstrcmp(l.lampada, "ComLed1") == 0;
+        auto *rotulo = forms::control<QLabel>(fila, l.rotulo, ui::ControlKind::None,
+                                              bradesco ? QStringLiteral("Leitor CodBar desativado") : QStringLiteral("Leitor CodBar"));
+        linha->addWidget(lampada);
+        linha->addWidget(rotulo);
+        linha->addStretch();
+        if (!folha->layout())
+            new QVBoxLayout(folha);
+        folha->layout()->addWidget(fila);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::atualizaLampadas()
+{
+    // The lamps follow the port's connection and their labels follow the lamps.
+    const bool ligado = leitorConectado();
+    const QString texto = ligado ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado");
+    for (const LampadaLeitor &l : kLampadas) {
+        if (auto *lampada = controle<QLabel>(latin(l.lampada))) {
+            lampada->setProperty("ligado", ligado);
+            lampada->setStyleSheet(ligado ? QStringLiteral("background-color: #00e000; border-radius: 6px;")
+                                          : QStringLiteral("background-color: #004000; border-radius: 6px;"));
+        }
+        if (auto *rotulo = controle<QLabel>(latin(l.rotulo)))
+            rotulo->setText(texto);
+    }
 }
 
 } // namespace korva::payables

@@ -200,6 +200,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaContasFornecedor()
     for (const char *banco : {"BB", "Bradesco", "Itau", "Real"})
         for (const auto &[prefixo, campo] : campos)
             editLigado(QByteArray(QByteArray(prefixo) + banco).constData(), latin(campo));
+    // Banrisul's and Safra's account sheets name theirs by the bank first.
+    const std::pair<const char *, const char *> conta[] = {{"Agencia", "CODIGO_AGENCIA_FORNECEDOR"},
+                                                           {"DigitoAgencia", "DIGITO_AGENCIA_FORNECEDOR"},
+                                                           {"Conta", "CONTA_CORRENTE_FORNECEDOR"},
+                                                           {"DigitoConta", "DIGITO_CONTA_FORNECEDOR"}};
+    for (const char *banco : {"edtBanrisul", "edtSafra"})
+        for (const auto &[sufixo, campo] : conta)
+            editLigado(QByteArray(QByteArray(banco) + sufixo).constData(), latin(campo));
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::BancoContaExit(const QString &nome)

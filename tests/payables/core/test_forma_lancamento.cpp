@@ -237,6 +237,43 @@ TEST(HabilitaCamposModalidade, DatabaseListBanksByGroup)
         confere(c);
 }
 
+// Safra's collection sheet: the document type "Outros" and the occurrence "Inclusão" only when none is chosen
+// (blanks are none); a chosen one stays.
+TEST(HabilitaCamposModalidade, SafraCollectionDefaultsOnlyWhatIsNotChosen)
+{
+    const struct
+    {
+        const char *modalidade, *tipoDocumento, *indicativo;
+        const char *esperaTipo, *esperaIndicativo; // nullptr: not written
+    } casos[] = {
+        {"COB", "", "", "OUT", "01"},
+        {"CAB", "  ", "", "OUT", "01"},
+        {"COB", "DPL", "", nullptr, "01"},
+        {"CAB", "", "02", "OUT", nullptr},
+        {"COB", "NF", "09", nullptr, nullptr},
+    };
+    for (const auto &c : casos) {
+        EntradaModalidade in;
+        in.banco = 422;
+        in.modalidade = QString::fromLatin1(c.modalidade);
+        in.editando = true;
+        in.tipoDocumento = QString::fromLatin1(c.tipoDocumento);
+        in.indicativoForma = QString::fromLatin1(c.indicativo);
+        const EstadoModalidade e = HabilitaCamposModalidade(in);
+        const QVariant tipo = e.gravado(QStringLiteral("TIPO_DOCUMENTO"));
+        const QVariant indicativo = e.gravado(QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"));
+        const std::string rotulo = std::string(c.modalidade) + " [" + c.tipoDocumento + "] [" + c.indicativo + "]";
+        EXPECT_EQ(tipo.isValid(), c.esperaTipo != nullptr) << rotulo;
+        EXPECT_EQ(indicativo.isValid(), c.esperaIndicativo != nullptr) << rotulo;
+        if (c.esperaTipo) {
+            EXPECT_EQ(tipo.toString(), QString::fromLatin1(c.esperaTipo)) << rotulo;
+        }
+        if (c.esperaIndicativo) {
+            EXPECT_EQ(indicativo.toString(), QString::fromLatin1(c.esperaIndicativo)) << rotulo;
+        }
+    }
+}
+
 TEST(DefineFormaLancamentoBB, EntryCodesAndTheirWrites)
 {
     // "Cartão Salário" sets purpose 30 even on a stored row; "Crédito em Conta Poupança" sets 20 only on a new one.

@@ -73,6 +73,32 @@ bool espera(const std::function<bool()> &condicao)
     return condicao();
 }
 
+// The reader's lamps and their labels, one of each on every page that reads.
+const std::pair<const char *, const char *> kLampadasLeitor[] = {
+    {"ComLed1", "lblCodBarBrd"},           {"ComLed2", "lblCodBarHSBC"},
+    {"ComLed3", "lblCodBarBrasil"},        {"ComLed4", "lblCodBarraReal"},
+    {"ComLed5", "lblCodBarraUnb"},         {"ComLed6", "lblCodBarraCtb"},
+    {"ComLed7", "lblCodBarraItau"},        {"ComLed8", "lblCodBarraSantander"},
+    {"ComLed9", "Label235"},               {"ComLed10", "Label263"},
+    {"ComLed11", "Label269"},              {"ComLed12", "lblSofisaLeitorCodBarraDesativado"},
+    {"ComLed13", "lblBanrisulLeitorCodBarraDesativado"}, {"ComLed14", "lblSafraLeitorCodBarraDesativado"},
+    {"ComLedSicoob", "LblCodBarSicoob"},   {"ComLedCtoSicoob", "LblCodBarCtoSicoob"},
+};
+
+// Every lamp lit (or not) and every label saying so.
+void leitorLampadasMostram(TF_Titulo_Pagar_Detalhe_Modalidade *editor, bool ligado)
+{
+    const QString texto = ligado ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado");
+    for (const auto &[lampada, rotulo] : kLampadasLeitor) {
+        auto *l = editor->controle<QLabel>(QString::fromLatin1(lampada));
+        ASSERT_NE(l, nullptr) << lampada;
+        EXPECT_EQ(l->property("ligado").toBool(), ligado) << lampada;
+        auto *r = editor->controle<QLabel>(QString::fromLatin1(rotulo));
+        ASSERT_NE(r, nullptr) << rotulo;
+        EXPECT_EQ(r->text(), texto) << rotulo;
+    }
+}
+
 const char *const kBancoLeitor = "error:Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!";
 const char *const kFalhaLeitor = "error:Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro de parâmetros "
                                  "ou no botão \"Leitor\" desta Tela!";
@@ -88,7 +114,7 @@ TEST_F(ModalidadeEditor, TheReaderThroughAPseudoTerminalFillsTheEditOfTheBank)
     // Bank 1: the packet, trimmed, in the Banco do Brasil code edit; nothing else shown.
     edita(1, [&] {
         ASSERT_TRUE(editor->leitorConectado());
-        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar ativado"));
+        leitorLampadasMostram(editor, true);
         clearMessages();
         leitor.envia("  12345  \r\n");
         EXPECT_TRUE(espera([&] { return edit("edtCodBarBB")->text() == QStringLiteral("12345"); })) << edit("edtCodBarBB")->text().toStdString();
@@ -126,7 +152,7 @@ TEST_F(ModalidadeEditor, ABrokenOrUnpluggedReaderIsToldAndTheEditorStaysUsable)
     edita(1, [&] {
         EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8(kFalhaLeitor)});
         EXPECT_FALSE(editor->leitorConectado());
-        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        leitorLampadasMostram(editor, false);
         EXPECT_TRUE(editor->B_Grava->isEnabled());
         clearMessages();
         edit("edtCodBarBB")->setText(QStringLiteral("00196100000000123450000001234567890123456789"));
@@ -144,7 +170,7 @@ TEST_F(ModalidadeEditor, ABrokenOrUnpluggedReaderIsToldAndTheEditorStaysUsable)
         leitor.desliga();
         EXPECT_TRUE(espera([&] { return !editor->leitorConectado(); }));
         EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8(kFalhaLeitor)});
-        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        leitorLampadasMostram(editor, false);
         EXPECT_TRUE(editor->B_Grava->isEnabled());
     });
     // A station without settings: no port, no message.
@@ -404,7 +430,7 @@ TEST_F(ModalidadeEditor, TheReaderSetUpSetsThePortAndReadsItBack)
         EXPECT_EQ(editor->ComPortLeitor->parity(), QSerialPort::EvenParity);
         EXPECT_EQ(editor->ComPortLeitor->stopBits(), QSerialPort::TwoStop);
         EXPECT_EQ(editor->ComPortLeitor->flowControl(), QSerialPort::NoFlowControl);
-        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar ativado"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblCodBarBrasil"))->text(), QStringLiteral("Leitor CodBar ativado"));
         EXPECT_EQ(mostrados(), QStringList());
         // Opened again: the choices read back; cancelled, the port is open again with them.
         responde(&lida, std::nullopt);
@@ -425,7 +451,7 @@ TEST_F(ModalidadeEditor, TheReaderSetUpSetsThePortAndReadsItBack)
         editor->B_Leitor->click();
         EXPECT_FALSE(editor->leitorConectado());
         EXPECT_EQ(mostrados(), QStringList());
-        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblLeitorTabBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
+        EXPECT_EQ(editor->controle<QLabel>(QStringLiteral("lblCodBarBrasil"))->text(), QStringLiteral("Leitor CodBar desativado"));
         EXPECT_TRUE(editor->B_Grava->isEnabled());
     });
 }

@@ -233,7 +233,9 @@ TEST_F(ModalidadeFolhas, RuleNamedAccountEditsAreBoundToTheRow)
         const char *edit, *mostra;
     } casos[] = {{"dbeCodBancoForn", "341"},     {"dbeCodBancoFornSantander", "341"}, {"dbeCodBancoFornReal", "341"},
                  {"dbAgFornBB", "1234"},         {"dbCcFornBB", "98765"},             {"dbCcFornItau", "98765"},
-                 {"dbAgFornBradesco", "1234"},   {"dbDigCcFornReal", ""}};
+                 {"dbAgFornBradesco", "1234"},   {"dbDigCcFornReal", ""},
+                 {"edtBanrisulAgencia", "1234"}, {"edtBanrisulConta", "98765"},       {"edtBanrisulDigitoAgencia", ""},
+                 {"edtSafraAgencia", "1234"},    {"edtSafraConta", "98765"},          {"edtSafraDigitoConta", ""}};
     edita(1, [&] {
         for (const auto &c : casos) {
             auto *e = editor->controle<ui::DBEdit>(QString::fromLatin1(c.edit));
@@ -255,6 +257,49 @@ TEST_F(ModalidadeFolhas, RuleNamedAccountEditsAreBoundToTheRow)
     edita(1, [&] {
         for (const auto &c : casos)
             EXPECT_TRUE(somenteLeitura(c.edit)) << c.edit;
+    });
+}
+
+// Banrisul's favoured account under a title's favoured party: choosing "Dados Bancários", which frees the account
+// of a title without one, leaves it locked; the bank look-up stays usable.
+TEST_F(ModalidadeFolhas, FavouredPartyKeepsBanrisulAccountLockedWhateverTheKeyType)
+{
+    linha(1, 41, "45");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CHAVE = '03', CHAVE_PIX = '39053344705' WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    detalhe->MainTable->FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).SetValue(5);
+    const char *const conta[] = {"edtBanrisulBancoFornecedor", "edtBanrisulAgencia", "edtBanrisulDigitoAgencia", "edtBanrisulConta", "edtBanrisulDigitoConta"};
+    edita(1, [&] {
+        auto *grupo = editor->controle<ui::DBRadioGroup>(QStringLiteral("ckb_Banrisul_tipo_chave_pix"));
+        ASSERT_NE(grupo, nullptr);
+        grupo->button(4)->click(); // "Dados Bancários"
+        EXPECT_EQ(campo("TIPO_CHAVE").AsString(), QStringLiteral("05"));
+        for (const char *c : conta)
+            EXPECT_TRUE(somenteLeitura(c)) << c;
+        EXPECT_TRUE(editor->controle(QStringLiteral("btnBanrisulBancoFornecedor"))->isEnabled());
+    });
+}
+
+// Showing the Banco do Brasil page puts its person-type group back to the regular font; the group shows and takes
+// the favoured party's person type.
+TEST_F(ModalidadeFolhas, ShowingTheBancoDoBrasilPageResetsItsPersonTypeFont)
+{
+    linha(1, 1, "01");
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_PESSOA_FAVORECIDO = 'J' WHERE ID_TITULO_PAGAR_MODALIDADE = 1"));
+    edita(1, [&] {
+        auto *grupo = editor->controle<ui::DBRadioGroup>(QStringLiteral("rgTipoPessoaBB"));
+        ASSERT_NE(grupo, nullptr);
+        EXPECT_EQ(grupo->ItemIndex(), 1);
+        grupo->button(0)->click();
+        EXPECT_EQ(campo("TIPO_PESSOA_FAVORECIDO").AsString(), QStringLiteral("F"));
+        QFont negrito = grupo->font();
+        negrito.setBold(true);
+        negrito.setItalic(true);
+        grupo->setFont(negrito);
+        QWidget *aba = editor->controle(QStringLiteral("TabBrasil"));
+        aba->hide();
+        aba->show();
+        EXPECT_FALSE(grupo->font().bold());
+        EXPECT_FALSE(grupo->font().italic());
     });
 }
 

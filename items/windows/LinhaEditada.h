@@ -8,10 +8,16 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace korva::items::internal {
 
@@ -71,6 +77,25 @@ inline void pesquisaCampo(QWidget *dono, QWidget *edit, dataset::Query &q, const
     q.FieldByName(QString::fromLatin1(campo)).SetValue(escolhido);
     if (saida)
         saida();
+}
+
+// A grid's popup menu of its tab's buttons: each item clicks its button while that is enabled, also by its
+// keys with the focus in the grid (`contexto` Qt::WidgetWithChildrenShortcut: in its cell editor too).
+inline void menuBotoesGrade(QWidget *grade, std::initializer_list<std::pair<QAbstractButton *, QList<QKeySequence>>> botoes,
+                            Qt::ShortcutContext contexto = Qt::WidgetShortcut)
+{
+    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[b, teclas] : botoes) {
+        auto *acao = new QAction(b->text(), grade);
+        acao->setShortcuts(teclas);
+        acao->setShortcutContext(contexto);
+        QAbstractButton *botao = b;
+        QObject::connect(acao, &QAction::triggered, botao, [botao] {
+            if (botao->isEnabled())
+                botao->click();
+        });
+        grade->addAction(acao);
+    }
 }
 
 } // namespace korva::items::internal

@@ -282,18 +282,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
     connect(B_AdicionaLocalizacao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaLocalizacaoClick(); }); });
     connect(B_ExcluiLocalizacao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiLocalizacaoClick(); }); });
     // The location grid's popup menu: the same buttons, with Insert and Ctrl+Delete in the grid.
-    GridLocalizacao->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const auto &[b, tecla] : {std::pair{B_AdicionaLocalizacao, QKeySequence(Qt::Key_Insert)}, {B_ExcluiLocalizacao, QKeySequence(Qt::CTRL | Qt::Key_Delete)}}) {
-        auto *item = new QAction(b->text(), GridLocalizacao);
-        item->setShortcut(tecla);
-        item->setShortcutContext(Qt::WidgetShortcut);
-        QPushButton *botao = b;
-        connect(item, &QAction::triggered, botao, [botao] {
-            if (botao->isEnabled())
-                botao->click();
-        });
-        GridLocalizacao->addAction(item);
-    }
+    internal::menuBotoesGrade(GridLocalizacao, {{B_AdicionaLocalizacao, {QKeySequence(Qt::Key_Insert)}}, {B_ExcluiLocalizacao, {QKeySequence(Qt::CTRL | Qt::Key_Delete)}}});
 }
 
 namespace {

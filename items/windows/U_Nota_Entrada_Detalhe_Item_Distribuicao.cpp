@@ -11,6 +11,7 @@
 #include "items/core/DialogosNota.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
+#include "items/windows/LinhaEditada.h"
 #include "platform/dataset/Field.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
@@ -87,15 +88,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
     layout->addRow(pnlTabelaRateio);
     connect(B_ExcluiDistribuicao, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiDistribuicaoClick(); }); });
     // The grid's popup menu clicks the same buttons.
-    GridDistribuicao->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (QPushButton *b : {B_AdicionaDistribuicao, B_ModificaDistribuicao, B_ExcluiDistribuicao, B_DespesaDistribuicao}) {
-        auto *acao = new QAction(b->text(), GridDistribuicao);
-        connect(acao, &QAction::triggered, b, [b] {
-            if (b->isEnabled())
-                b->click();
-        });
-        GridDistribuicao->addAction(acao);
-    }
+    internal::menuBotoesGrade(GridDistribuicao, {{B_AdicionaDistribuicao, {}}, {B_ModificaDistribuicao, {}}, {B_ExcluiDistribuicao, {}}, {B_DespesaDistribuicao, {}}});
     connect(B_TabelaRateio, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_TabelaRateioClick(); }); });
     connect(edTabelaRateio, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { lbTabelaRateio->setText(descricaoTabelaRateio()); }); });
 }

@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "items/core/ImportacaoItem.h"
 #include "items/windows/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "items/windows/LinhaEditada.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -140,19 +141,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     B_ModificaAdicao = acao("B_ModificaAdicao", QStringLiteral("Modifica"));
     B_ExcluiAdicao = acao("B_ExcluiAdicao", QStringLiteral("Exclui"));
     // The additions grid's popup menu: the same buttons, with Insert, Enter and Ctrl+Delete in the grid.
-    GridAdicao->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const auto &[b, tecla] : {std::pair{B_AdicionaAdicao, QKeySequence(Qt::Key_Insert)}, {B_ModificaAdicao, QKeySequence(Qt::Key_Return)},
-                                  {B_ExcluiAdicao, QKeySequence(Qt::CTRL | Qt::Key_Delete)}}) {
-        auto *item = new QAction(b->text(), GridAdicao);
-        item->setShortcut(tecla);
-        item->setShortcutContext(Qt::WidgetShortcut);
-        QPushButton *botao = b;
-        connect(item, &QAction::triggered, botao, [botao] {
-            if (botao->isEnabled())
-                botao->click();
-        });
-        GridAdicao->addAction(item);
-    }
+    internal::menuBotoesGrade(GridAdicao, {{B_AdicionaAdicao, {QKeySequence(Qt::Key_Insert)}},
+                                           {B_ModificaAdicao, {QKeySequence(Qt::Key_Return)}},
+                                           {B_ExcluiAdicao, {QKeySequence(Qt::CTRL | Qt::Key_Delete)}}});
 
     connect(rgViaTransporte, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgViaTransporteClick(); }); });
     connect(rgTipoIntermediador, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgTipoIntermediadorClick(); }); });

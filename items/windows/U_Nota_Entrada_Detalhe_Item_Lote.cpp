@@ -9,6 +9,7 @@
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "items/core/LoteValidade.h"
+#include "items/windows/LinhaEditada.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -89,19 +90,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLote()
     connect(B_ModificaLote, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ModificaLoteClick(); }); });
     connect(B_ExcluiLote, &QPushButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiLoteClick(); }); });
     // The grid's popup menu: "Adiciona" (Insert; F3 opens the same product look-up) and "Exclui" (Ctrl+Delete).
-    GridLote->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const auto &[b, teclas] : {std::pair{B_AdicionaLote, QList<QKeySequence>{QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F3)}},
-                                    std::pair{B_ExcluiLote, QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Delete)}}}) {
-        auto *acao = new QAction(b->text(), GridLote);
-        acao->setShortcuts(teclas);
-        acao->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        QPushButton *botao = b;
-        connect(acao, &QAction::triggered, botao, [botao] {
-            if (botao->isEnabled())
-                botao->click();
-        });
-        GridLote->addAction(acao);
-    }
+    internal::menuBotoesGrade(GridLote, {{B_AdicionaLote, {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::Key_F3)}}, {B_ExcluiLote, {QKeySequence(Qt::CTRL | Qt::Key_Delete)}}},
+                              Qt::WidgetWithChildrenShortcut);
     // Typing in a lot row puts it in edit.
     connect(GridLote, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
         if (!m_preenchendoLotes)

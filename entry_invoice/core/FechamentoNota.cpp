@@ -754,6 +754,26 @@ void FechamentoNota::Verifica_Divergencia()
     mostraConferencia();
 }
 
+namespace {
+
+// The loop of RecalculaCustoUnitarioItens over rows already read (the item key in column 0, its material in 1).
+void recalculaCustoItens(ComandosNota &cmd, double nota, const db::ResultSet &itens)
+{
+    db::Connection &c = cmd.conexao();
+    for (int i = 0; i < itens.rowCount(); ++i) {
+        const double item = valorNumero(itens.value(i, 0));
+        const QString material = valorTexto(itens.value(i, 1));
+        const std::optional<items::ItemCusto> atual = items::LinhaCustoItem(c, nota, material, item);
+        if (!atual)
+            continue;
+        const double valor = items::CalculaCustoUnitario(items::CadeiaCustoItem(c, nota, material, *atual)).valorUnitario;
+        cmd.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
+                    Params{}.set(QStringLiteral("V"), valor, ParamType::Float).set(QStringLiteral("I"), item, ParamType::Float));
+    }
+}
+
+} // namespace
+
 void FechamentoNota::atualizaDadosCustoMedioUnitario(ComandosNota &cmd)
 {
     const double k = chave();
@@ -783,25 +803,15 @@ void FechamentoNota::atualizaDadosCustoMedioUnitario(ComandosNota &cmd)
         }
     }
     if (recalcula)
-        RecalculaCustoUnitarioItens(cmd, k);
+        recalculaCustoItens(cmd, k, itens);
 }
 
 void RecalculaCustoUnitarioItens(ComandosNota &cmd, double nota)
 {
-    const db::ResultSet itens = cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA "
-                                                            "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
-                                             chaveNumerica(QStringLiteral("N"), nota));
-    db::Connection &c = cmd.conexao();
-    for (int i = 0; i < itens.rowCount(); ++i) {
-        const double item = valorNumero(itens.value(i, 0));
-        const QString material = valorTexto(itens.value(i, 1));
-        const std::optional<items::ItemCusto> atual = items::LinhaCustoItem(c, nota, material, item);
-        if (!atual)
-            continue;
-        const double valor = items::CalculaCustoUnitario(items::CadeiaCustoItem(c, nota, material, *atual)).valorUnitario;
-        cmd.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
-                    Params{}.set(QStringLiteral("V"), valor, ParamType::Float).set(QStringLiteral("I"), item, ParamType::Float));
-    }
+    recalculaCustoItens(cmd, nota,
+                        cmd.consulta(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA "
+                                                    "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                                     chaveNumerica(QStringLiteral("N"), nota)));
 }
 
 void FechamentoNota::atualizaValorRessarcimento(ComandosNota &cmd)

@@ -13,11 +13,6 @@ using db::ParamType;
 
 namespace {
 
-double centavos(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
 // The ledger accounts of the company and of the companies it is a branch of.
 const char *kContaDaEmpresa = "(CC.CODIGO_EMPRESA = :CODIGO_EMPRESA OR CC.CODIGO_EMPRESA IN "
                               "(SELECT FI.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL FI WHERE FI.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))";
@@ -75,29 +70,6 @@ QString SQLAlteraDistribuicaoCusto()
 QString SQLExcluiDistribuicaoCusto()
 {
     return QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE ID_NOTA_ENTRADA_CUSTO = :OLD_ID_NOTA_ENTRADA_CUSTO");
-}
-
-TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota)
-{
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT /*PRG #1754*/ COALESCE(N.VALOR_TOTAL, 0), "
-                       "COALESCE((SELECT SUM(C.VALOR) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C WHERE C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA), 0), "
-                       "CASE WHEN COALESCE(N.VALOR_TOTAL, 0) = 0 AND COALESCE(CN.NOTA_TRANSFERENCIA_ICMS, 0) = 1 THEN "
-                       "  COALESCE((SELECT SUM(T.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T "
-                       "            WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND T.CODIGO_TIPO_IMPOSTO = 1 "
-                       "              AND T.CODIGO_TIPO_TRIBUTACAO <> 2 AND T.IMPOSTO_CREDITADO > 0), 0) "
-                       "ELSE COALESCE(N.VALOR_TOTAL, 0) END "
-                       "FROM KORVA_MAT.NOTA_ENTRADA N "
-                       "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
-                       "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-        chaveNumerica(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota));
-    TotalCusto t;
-    if (r.isEmpty())
-        return t;
-    t.valorTotal = centavos(valorNumero(r.value(0, 0)));
-    t.valorDistribuido = centavos(valorNumero(r.value(0, 1)));
-    t.aDistribuir = centavos(valorNumero(r.value(0, 2)) - t.valorDistribuido);
-    return t;
 }
 
 std::optional<RecusaCusto> RecusaDataSistemaCusto(const QVariant &dataSistemaCusto, const QVariant &dataEntrada)

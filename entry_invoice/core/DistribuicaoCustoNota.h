@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_invoice/core/ComandosNota.h"
+#include "items/core/DialogosNota.h"
 #include "platform/core/Messages.h"
 
 #include <QDate>
@@ -29,15 +30,9 @@ QString SQLInsereDistribuicaoCusto();
 QString SQLAlteraDistribuicaoCusto();
 QString SQLExcluiDistribuicaoCusto();
 
-// What is distributed and what is left: the amount to distribute is the invoice's VALOR_TOTAL, or, for an
-// invoice of value 0 in an ICMS-transfer category, the credited ICMS of its tax lines. To the cent.
-struct TotalCusto
-{
-    double valorTotal = 0;       // the invoice's VALOR_TOTAL ("Valor Nota")
-    double valorDistribuido = 0; // "Distribuído"
-    double aDistribuir = 0;      // "A Distribuir"
-};
-TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota);
+// What is distributed and what is left (the cost-line dialog shows the same totals).
+using items::LeTotalCusto;
+using items::TotalCusto;
 
 // A refusal: its text, the dialog's icon and the field of the cost-line dialog that takes the focus.
 enum class CampoCusto { Nenhum, ObjetoCusto, ContaContabil };

@@ -262,6 +262,9 @@ void TF_Nota_Entrada_Detalhe_Novo::abreLinhaCusto(std::optional<double> id)
         // The line checks run before the dialog's line is stored; a refusal keeps the dialog open.
         d->Q_DistribuicaoCusto->BeforePost = [this, d](dataset::DataSet &linha) {
             dataset::Query &q = nota();
+            // Under the unified chart the line first takes its account's settings through the dialog.
+            if (plano_contas_unificado != 0)
+                d->verifica_conta_contabil(campo(linha, "CODIGO_EMPENHO"));
             const VerificacaoLinhaCusto v = VerificaLinhaCusto(
                 q.connection(), LinhaCusto{campo(linha, "CODIGO_EMPENHO"), campo(linha, "CODIGO_OBJETO_CUSTO"), campo(linha, "CONTA")},
                 ContextoLinhaCusto{sequencialNota(), campo(q, "CODIGO_EMPRESA"), plano_contas_unificado != 0, 0,

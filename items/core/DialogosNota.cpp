@@ -12,6 +12,11 @@ using db::ParamType;
 
 namespace {
 
+double centavos(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
 double numero(const QVariant &v)
 {
     return v.isNull() ? 0.0 : v.toDouble();
@@ -361,6 +366,29 @@ QString codigoTexto(const QVariant &v)
 }
 } // namespace
 
+TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota)
+{
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT /*PRG #1754*/ COALESCE(N.VALOR_TOTAL, 0), "
+                       "COALESCE((SELECT SUM(C.VALOR) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO C WHERE C.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA), 0), "
+                       "CASE WHEN COALESCE(N.VALOR_TOTAL, 0) = 0 AND COALESCE(CN.NOTA_TRANSFERENCIA_ICMS, 0) = 1 THEN "
+                       "  COALESCE((SELECT SUM(T.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA T "
+                       "            WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND T.CODIGO_TIPO_IMPOSTO = 1 "
+                       "              AND T.CODIGO_TIPO_TRIBUTACAO <> 2 AND T.IMPOSTO_CREDITADO > 0), 0) "
+                       "ELSE COALESCE(N.VALOR_TOTAL, 0) END "
+                       "FROM KORVA_MAT.NOTA_ENTRADA N "
+                       "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                       "WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+        Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, ParamType::Float));
+    TotalCusto t;
+    if (r.isEmpty())
+        return t;
+    t.valorTotal = centavos(numero(r.value(0, 0)));
+    t.valorDistribuido = centavos(numero(r.value(0, 1)));
+    t.aDistribuir = centavos(numero(r.value(0, 2)) - t.valorDistribuido);
+    return t;
+}
+
 ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa)
 {
     ContaDoEmpenho r;
@@ -458,25 +486,16 @@ void parametrosReferenciaConta(Params &p, const ReferenciaNota &referencia, doub
     p.set(QStringLiteral("CODIGO_MATERIAL"), referencia.codigoMaterial, ParamType::String);
 }
 
-namespace {
-
-// Whether the account numbered `conta` keeps within the invoice's reference kind.
-bool contaDaReferencia(db::Connection &c, const ReferenciaNota &referencia, const QString &conta, double codigoEmpresa)
+bool contaNaReferencia(db::Connection &c, const ReferenciaNota &referencia, const QString &conta, double codigoEmpresa)
 {
     const QString condicao = condicaoReferenciaConta(referencia, QStringLiteral(":CANDIDATA"), EmpresaReferencia::Propria);
     if (condicao.isEmpty())
-        return false;
+        return true;
     Params p;
     parametrosReferenciaConta(p, referencia, codigoEmpresa);
     p.set(QStringLiteral("CANDIDATA"), conta, ParamType::String);
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
-                        + condicao,
-                    p)
-               .toInt()
-           > 0;
+    return !c.query(QStringLiteral("SELECT 1 FROM DUAL WHERE 1 = 1") + condicao, p).isEmpty();
 }
-
-} // namespace
 
 namespace {
 
@@ -592,9 +611,23 @@ QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, dou
                                                     "AND EC.CODIGO_EMPRESA = :EMP AND (EC.CODIGO_OBJETO_CUSTO = :OBJ OR EC.CODIGO_OBJETO_CUSTO IS NULL) "
                                                     "ORDER BY CASE WHEN EC.CODIGO_OBJETO_CUSTO IS NULL THEN 1 ELSE 0 END"),
                                      p);
-    const auto permitida = [&](const QString &conta) { return !referencia.temDocumentos || contaDaReferencia(c, referencia, conta, codigoEmpresa); };
-    if (!rs.isEmpty() && !rs.value(0, 0).toString().trimmed().isEmpty() && permitida(rs.value(0, 0).toString().trimmed()))
+    // With referenced documents only kinds 1 and 2 give a candidate.
+    const bool restringe = referencia.tipo == 1 || referencia.tipo == 2;
+    const auto permitida = [&](const QString &conta) {
+        return !referencia.temDocumentos || (restringe && contaNaReferencia(c, referencia, conta, codigoEmpresa));
+    };
+    // The account fixed on the budget item; only a budget item without one takes its account for the company.
+    const QString fixa = c.scalar(QStringLiteral("SELECT /*PRG# 7093*/ CC.CONTA FROM KORVA_GER.EMPENHO E JOIN KORVA_FIS.CONTA_CONTABIL CC "
+                                                 "ON CC.CODIGO_CONTA_CONTABIL = E.CODIGO_CONTA_CONTABIL WHERE E.CODIGO_EMPENHO = :EMPENHO"),
+                                  Params{}.set(QStringLiteral("EMPENHO"), codigo.toDouble(), ParamType::Float))
+                             .toString()
+                             .trimmed();
+    if (!fixa.isEmpty()) {
+        if (permitida(fixa))
+            return fixa;
+    } else if (!rs.isEmpty() && !rs.value(0, 0).toString().trimmed().isEmpty() && permitida(rs.value(0, 0).toString().trimmed())) {
         return rs.value(0, 0).toString().trimmed();
+    }
     const auto conta = contaContabilAtiva(c, codigo, codigoEmpresa);
     return conta && permitida(codigo) ? codigo : QString();
 }

@@ -175,6 +175,16 @@ std::optional<double> valorImpostoCalculado(double aliquota, double base);
 
 // --- Cost distribution line
 
+// What is distributed and what is left: the amount to distribute is the invoice's VALOR_TOTAL, or, for an
+// invoice of value 0 in an ICMS-transfer category, the credited ICMS of its tax lines. To the cent.
+struct TotalCusto
+{
+    double valorTotal = 0;       // the invoice's VALOR_TOTAL ("Valor Nota")
+    double valorDistribuido = 0; // "Distribuído"
+    double aDistribuir = 0;      // "A Distribuir"
+};
+TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota);
+
 // The ledger account whose number is the budget item's code, of the company or its head company.
 struct ContaDoEmpenho
 {
@@ -221,6 +231,9 @@ QString condicaoReferenciaConta(int tipo, const QString &conta);
 // `parametrosReferenciaConta`.
 QString condicaoReferenciaConta(const ReferenciaNota &referencia, const QString &conta, EmpresaReferencia empresa);
 void parametrosReferenciaConta(db::Params &p, const ReferenciaNota &referencia, double codigoEmpresa);
+// Whether the account numbered `conta` keeps within `referencia` (kind 2 of the invoice's company itself);
+// a kind that restricts nothing keeps every account.
+bool contaNaReferencia(db::Connection &c, const ReferenciaNota &referencia, const QString &conta, double codigoEmpresa);
 
 // The budget item's description when the mode's check accepts it (unified: an active, financial budget
 // item of a 'D' or 'I' group whose code is an account without children of the company or its head;
@@ -241,8 +254,9 @@ struct ContaContabil
 };
 std::optional<ContaContabil> contaContabilAtiva(db::Connection &c, const QString &conta, double codigoEmpresa);
 
-// The default account of a budget item (classic mode): the one fixed for the company and the cost object,
-// else the one of the company without object, else the account numbered as the budget item. An invoice with
+// The default account of a budget item (classic mode): the account fixed on the budget item; for a budget
+// item without one, its account for the company and the cost object, else the one of the company without
+// object; else the account numbered as the budget item. An invoice with
 // referenced documents takes only a candidate its reference kind allows (none for a kind other than 1 or 2).
 QString contaPadraoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa, const QVariant &codigoObjetoCusto,
                            const ReferenciaNota &referencia = {});

@@ -1,6 +1,7 @@
 #include "items/core/LinhaDistribuicao.h"
 
 #include "items/core/CamposItem.h"
+#include "items/core/DialogosNota.h"
 #include "payables/core/CustoTituloPagar.h"
 #include "payables/core/TituloPagarLista.h"
 #include "platform/formats/Numbers.h"
@@ -75,23 +76,12 @@ bool VerificaContaLinhaDistribuicao(db::Connection &c, const ContaLinhaDistribui
     if (linha.codigoEmpenho.isNull())
         return true;
     bool valida = payables::DestinoPermitido(c, true, linha.codigoEmpenho, linha.codigoEmpresa);
-    if (valida && linha.referenciada == 1) {
-        valida = !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_CUSTO NC JOIN KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
-                                         "ON D.NOTA_ENTRADA_RELACIONADA = NC.SEQUENCIAL_NOTA_ENTRADA "
-                                         "WHERE D.SEQUENCIAL_NOTA_ENTRADA = :N AND NC.CODIGO_EMPENHO = :E"),
-                          db::Params{}
-                              .set(QStringLiteral("N"), numeroCampo(linha.sequencialNota), db::ParamType::Float)
-                              .set(QStringLiteral("E"), numeroCampo(linha.codigoEmpenho), db::ParamType::Float))
-                      .isEmpty();
-    } else if (valida && linha.referenciada == 2) {
-        valida = !c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.GRUPO_CONTA_CONTABIL G JOIN KORVA_MAT.MATERIAL M "
-                                         "ON M.CODIGO_GRUPO = G.CODIGO_GRUPO AND M.CODIGO_FAMILIA = G.CODIGO_FAMILIA "
-                                         "WHERE M.CODIGO_MATERIAL = :M AND G.CODIGO_EMPRESA = :EMP AND G.CONTA_DESPESA_ESTOQUE = :E"),
-                          db::Params{}
-                              .set(QStringLiteral("M"), linha.codigoMaterial.toString(), db::ParamType::String)
-                              .set(QStringLiteral("EMP"), numeroCampo(linha.codigoEmpresa), db::ParamType::Float)
-                              .set(QStringLiteral("E"), numeroCampo(linha.codigoEmpenho), db::ParamType::Float))
-                      .isEmpty();
+    if (valida) {
+        ReferenciaNota referencia;
+        referencia.tipo = linha.referenciada;
+        referencia.sequencialNota = numeroCampo(linha.sequencialNota);
+        referencia.codigoMaterial = linha.codigoMaterial.toString();
+        valida = contaNaReferencia(c, referencia, QString::number(numeroCampo(linha.codigoEmpenho), 'f', 0), numeroCampo(linha.codigoEmpresa));
     }
     if (!valida)
         return erro(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/core/DialogosNota.h"
 #include "items/core/PesquisasItem.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/ui/DataControls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -77,6 +79,21 @@ inline void pesquisaCampo(QWidget *dono, QWidget *edit, dataset::Query &q, const
     q.FieldByName(QString::fromLatin1(campo)).SetValue(escolhido);
     if (saida)
         saida();
+}
+
+// What a line's account does to its cost object (the account's only object filled in and locked, free for
+// the user's choice, or cleared and locked): `grava` is whether the line's values change (a cost line writes
+// them only for a new or changed budget item), `livre` whether the look-up may be enabled at all.
+inline void aplicaObjetoCustoConta(dataset::DataSet &q, const ContaDoEmpenho &conta, ui::DBEdit *edit, QWidget *botao, bool grava, bool livre = true)
+{
+    const ObjetoCustoConta acao = objetoCustoDaConta(conta);
+    if (grava && acao != ObjetoCustoConta::Libera) {
+        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(acao == ObjetoCustoConta::Preenche ? conta.codigoObjetoCusto : QVariant());
+        q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))
+            .SetValue(acao == ObjetoCustoConta::Preenche ? QVariant(conta.descricaoObjetoCusto) : QVariant());
+    }
+    botao->setEnabled(acao == ObjetoCustoConta::Libera && livre);
+    edit->SetReadOnly(acao != ObjetoCustoConta::Libera);
 }
 
 // A grid's popup menu of its tab's buttons: each item clicks its button while that is enabled, also by its

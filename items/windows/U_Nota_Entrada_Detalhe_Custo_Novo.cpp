@@ -11,6 +11,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
 #include "platform/ui/DataControls.h"
 
 #include <QEvent>
@@ -141,13 +142,11 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::b_objetoClick()
 {
     dataset::Query &q = *Q_DistribuicaoCusto;
     const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
-    ContaDoEmpenho conta;
-    if (plano_contas_unificado) {
+    if (plano_contas_unificado)
         verifica_conta_contabil(empenho);
-        conta = contaDoEmpenho(q.connection(), empenho, m_nota.codigoEmpresa);
-    }
     internal::pesquisaCampo(this, DBEdit3, q, "CODIGO_OBJETO_CUSTO",
-                            pesquisaObjetoCusto(q.connection().user(), plano_contas_unificado, empenho, m_nota.codigoEmpresa, conta),
+                            pesquisaObjetoCusto(q.connection().user(), plano_contas_unificado, empenho, m_nota.codigoEmpresa,
+                                                plano_contas_unificado ? Q_ContaContabil : ContaDoEmpenho{}),
                             forms::pgWordSearch, [this] { DBEdit3Exit(); });
 }
 
@@ -177,12 +176,10 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::abre(std::optional<double> id)
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::atualizaTotais()
 {
-    const QVariant soma = Q_DistribuicaoCusto->connection().scalar(
-        QStringLiteral("SELECT /*PRG# 7093*/ SUM(VALOR) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-        {{QStringLiteral("N"), m_nota.sequencial}});
-    const double distribuido = soma.isNull() ? 0.0 : soma.toDouble();
-    LabelDistribuido->setText(QString::number(distribuido, 'f', 2));
-    LabelADistribuir->setText(QString::number(m_nota.valorTotal - distribuido, 'f', 2));
+    // The detail window's totals: the invoice's amount to distribute (its credited ICMS on an ICMS transfer).
+    const TotalCusto total = LeTotalCusto(Q_DistribuicaoCusto->connection(), m_nota.sequencial);
+    LabelDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), total.valorDistribuido));
+    LabelADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), total.aDistribuir));
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow()
@@ -226,7 +223,8 @@ bool TF_Nota_Entrada_Detalhe_Custo_Novo::mudou() const
 void TF_Nota_Entrada_Detalhe_Custo_Novo::verifica_conta_contabil(const QVariant &codigo_empenho)
 {
     dataset::Query &q = *Q_DistribuicaoCusto;
-    const ContaDoEmpenho conta = contaDoEmpenho(q.connection(), codigo_empenho, m_nota.codigoEmpresa);
+    Q_ContaContabil = contaDoEmpenho(q.connection(), codigo_empenho, m_nota.codigoEmpresa);
+    const ContaDoEmpenho &conta = Q_ContaContabil;
     if (situacaoTravada(m_nota.situacao))
         return;
     const bool alterou = mudou();
@@ -234,28 +232,7 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::verifica_conta_contabil(const QVariant 
         q.FieldByName(QStringLiteral("CONTA")).SetValue(codigo_empenho.isNull() ? QVariant() : QVariant(codigo_empenho.toString()));
         q.FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL")).SetValue(conta.encontrada ? conta.codigoContaContabil.toString() : QVariant());
     }
-    switch (objetoCustoDaConta(conta)) {
-    case ObjetoCustoConta::Preenche:
-        if (alterou) {
-            q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(conta.codigoObjetoCusto);
-            q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(conta.descricaoObjetoCusto);
-        }
-        b_objeto->setEnabled(false);
-        DBEdit3->SetReadOnly(true);
-        break;
-    case ObjetoCustoConta::Libera:
-        b_objeto->setEnabled(true);
-        DBEdit3->SetReadOnly(false);
-        break;
-    case ObjetoCustoConta::Limpa:
-        if (alterou) {
-            q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-            q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
-        }
-        b_objeto->setEnabled(false);
-        DBEdit3->SetReadOnly(true);
-        break;
-    }
+    internal::aplicaObjetoCustoConta(q, conta, DBEdit3, b_objeto, alterou);
 }
 
 bool TF_Nota_Entrada_Detalhe_Custo_Novo::eventFilter(QObject *watched, QEvent *event)
@@ -308,9 +285,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::DBEdit3Exit()
     const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (plano_contas_unificado)
         verifica_conta_contabil(empenho);
-    const ContaDoEmpenho conta = plano_contas_unificado ? contaDoEmpenho(q.connection(), empenho, m_nota.codigoEmpresa) : ContaDoEmpenho{};
     const auto objeto = objetoCustoValido(q.connection(), plano_contas_unificado, q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), empenho,
-                                          m_nota.codigoEmpresa, conta);
+                                          m_nota.codigoEmpresa, plano_contas_unificado ? Q_ContaContabil : ContaDoEmpenho{});
     if (!objeto)
         internal::recusaSaida(DBEdit3, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário!"));
     if (!objeto->ativo)

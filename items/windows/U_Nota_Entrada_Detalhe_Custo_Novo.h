@@ -56,6 +56,8 @@ public:
     bool plano_contas_unificado = false;
     double old_conta = 0;
     double new_conta = 0;
+    // The ledger account of the budget item as `verifica_conta_contabil` last read it.
+    ContaDoEmpenho Q_ContaContabil;
     // The invoice's reference kind, read on every show.
     ReferenciaNota referencia;
 

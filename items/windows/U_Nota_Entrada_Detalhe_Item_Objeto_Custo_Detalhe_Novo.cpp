@@ -21,13 +21,43 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::items {
 
 using ui::ControlKind;
+
+namespace {
+
+// The layout's measures, in pixels: the "Destino" box starts 135 from the window's top and is 80 high with
+// the account and cost-object rows, 110 with the asset row between them; "Frotas" follows it; the window
+// is 276 high, 352 with "Frotas", and grows by the height of each service-order box shown.
+constexpr int kTopoDestino = 135;
+constexpr int kAlturaDestino = 80;
+constexpr int kAlturaDestinoComBem = 110;
+constexpr int kAlturaFrotas = 70;
+constexpr int kAlturaOrdemServico = 75;
+constexpr int kAlturaJanela = 276;
+constexpr int kAlturaJanelaFrotas = 352;
+
+// The text of the destination's edits: black on white while free, bold navy (locked, so clMenu) when the
+// line's trip expenses fix it.
+void pintaDestino(ui::DBEdit *e, bool fixo)
+{
+    QFont f = e->font();
+    f.setBold(fixo);
+    e->setFont(f);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Text, fixo ? QColor(0x00, 0x00, 0x80) : QColor(Qt::black));
+    e->setPalette(p);
+    e->setEnabled(!fixo);
+}
+
+} // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(QWidget *parent) : TF_DetailGrid2(parent)
 {
@@ -65,6 +95,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
         d.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(m_item.sequencialNota);
         d.FieldByName(QStringLiteral("CODIGO_MATERIAL")).SetValue(m_item.codigoMaterial);
         d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(m_item.codigoAlmoxarifado);
+        // What is left once the lines stored so far (also one just saved by "Novo") are counted.
+        m_item.totais.valorDistribuido = ValorDistribuidoItem(Q_Linha->connection(), m_item.sequencialNota, m_item.codigoMaterial);
         d.FieldByName(QStringLiteral("VALOR")).SetValue(ADistribuir(m_item.totais));
     };
     // What the line shows of its order: the fleet order's opening date, else the maintenance order's description.
@@ -90,72 +122,97 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     };
     auto botao = [](ui::DBEdit *e, const char *nome) {
         auto *b = forms::control<QToolButton>(e->parentWidget(), nome, ControlKind::TSpeedButton);
+        b->setFocusPolicy(Qt::NoFocus);
         e->SetLookupButton(b);
         return b;
     };
+    // One row of a box: caption, code edit, its look-up button and the description beside them.
+    auto linha = [](QWidget *pai, QLabel *legenda, ui::DBEdit *codigo, QToolButton *b, ui::DBEdit *descricao) {
+        auto *h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(4);
+        legenda->setParent(pai);
+        legenda->setFixedWidth(90);
+        h->addWidget(legenda);
+        codigo->setFixedWidth(90);
+        h->addWidget(codigo);
+        if (b)
+            h->addWidget(b);
+        if (descricao)
+            h->addWidget(descricao, 1);
+        else
+            h->addStretch(1);
+        return h;
+    };
+    auto caixa = [](QGroupBox *g) {
+        auto *v = new QVBoxLayout(g);
+        v->setContentsMargins(6, 2, 6, 2);
+        v->setSpacing(2);
+        return v;
+    };
     auto *layout = new QVBoxLayout(Client);
-    auto *topo = forms::control<QWidget>(Client, "pnlTotais", ControlKind::TPanel);
-    auto *totais = new QFormLayout(topo);
-    lbDistribuido = forms::control<QLabel>(topo, "lbDistribuido", ControlKind::TLabel);
-    lbADistribuir = forms::control<QLabel>(topo, "lbADistribuir", ControlKind::TLabel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlTotais = forms::control<QWidget>(Client, "pnlTotais", ControlKind::TPanel);
+    auto *totais = new QFormLayout(pnlTotais);
+    totais->setContentsMargins(6, 2, 6, 2);
+    totais->setVerticalSpacing(2);
+    lbDistribuido = forms::control<QLabel>(pnlTotais, "lbDistribuido", ControlKind::TLabel);
+    lbADistribuir = forms::control<QLabel>(pnlTotais, "lbADistribuir", ControlKind::TLabel);
     totais->addRow(QStringLiteral("Distribuído R$"), lbDistribuido);
     totais->addRow(QStringLiteral("A Distribuir R$"), lbADistribuir);
-    layout->addWidget(topo);
+    DBEdit_Valor = edit(pnlTotais, "DBEdit_Valor", "VALOR");
+    DBEdit_Valor->setFixedWidth(110);
+    totais->addRow(QStringLiteral("Valor"), DBEdit_Valor);
+    layout->addWidget(pnlTotais);
 
+    // "Destino": the account, the asset (where the category asks for one) and the cost object, in that
+    // order of the tab key.
     gbDestino = forms::control<QGroupBox>(Client, "gbDestino", ControlKind::TGroupBox);
     gbDestino->setTitle(QStringLiteral("Destino"));
-    auto *destino = new QFormLayout(gbDestino);
+    auto *destino = caixa(gbDestino);
     lbEmpenho = forms::control<QLabel>(gbDestino, "lbEmpenho", ControlKind::TLabel);
     lbEmpenho->setText(QStringLiteral("Conta Contábil"));
     DBEdit_Empenho = edit(gbDestino, "DBEdit_Empenho", "CODIGO_EMPENHO");
     b_empenho = botao(DBEdit_Empenho, "b_empenho");
     DBText_Empenho = edit(gbDestino, "DBText_Empenho", "DESCRICAO_EMPENHO", true);
-    destino->addRow(lbEmpenho, DBEdit_Empenho);
-    destino->addRow(QString(), b_empenho);
-    destino->addRow(QString(), DBText_Empenho);
+    destino->addLayout(linha(gbDestino, lbEmpenho, DBEdit_Empenho, b_empenho, DBText_Empenho));
     pnlBem = forms::control<QWidget>(gbDestino, "pnlBem", ControlKind::TPanel);
-    auto *bem = new QFormLayout(pnlBem);
     DBEdit_Bem = edit(pnlBem, "DBEdit_Bem", "CODIGO_BEM");
     b_bem = botao(DBEdit_Bem, "b_bem");
     DBText_Bem = edit(pnlBem, "DBText_Bem", "DESCRICAO_BEM", true);
-    bem->addRow(QStringLiteral("Bem"), DBEdit_Bem);
-    bem->addRow(QString(), b_bem);
-    bem->addRow(QString(), DBText_Bem);
-    destino->addRow(pnlBem);
+    pnlBem->setLayout(linha(pnlBem, new QLabel(QStringLiteral("Bem")), DBEdit_Bem, b_bem, DBText_Bem));
+    destino->addWidget(pnlBem);
     DBEdit_Objeto = edit(gbDestino, "DBEdit_Objeto", "CODIGO_OBJETO_CUSTO");
     b_objeto = botao(DBEdit_Objeto, "b_objeto");
     DBText_Objeto = edit(gbDestino, "DBText_Objeto", "DESCRICAO_OBJETO_CUSTO", true);
-    destino->addRow(QStringLiteral("Objeto Custo"), DBEdit_Objeto);
-    destino->addRow(QString(), b_objeto);
-    destino->addRow(QString(), DBText_Objeto);
-    DBEdit_Valor = edit(gbDestino, "DBEdit_Valor", "VALOR");
-    destino->addRow(QStringLiteral("Valor"), DBEdit_Valor);
+    destino->addLayout(linha(gbDestino, new QLabel(QStringLiteral("Objeto Custo")), DBEdit_Objeto, b_objeto, DBText_Objeto));
     layout->addWidget(gbDestino);
 
     gbFrotas = forms::control<QGroupBox>(Client, "gbFrotas", ControlKind::TGroupBox);
     gbFrotas->setTitle(QStringLiteral("Frotas"));
-    auto *frotas = new QFormLayout(gbFrotas);
+    gbFrotas->setFixedHeight(kAlturaFrotas);
+    auto *frotas = caixa(gbFrotas);
     DBEdit_Quantidade = edit(gbFrotas, "DBEdit_Quantidade", "QUANTIDADE_COMBUSTIVEL");
     DBEdit_Km = edit(gbFrotas, "DBEdit_Km", "KM_ATUAL");
-    frotas->addRow(QStringLiteral("Quantidade"), DBEdit_Quantidade);
-    frotas->addRow(QStringLiteral("KM Atual"), DBEdit_Km);
+    frotas->addLayout(linha(gbFrotas, new QLabel(QStringLiteral("Quantidade")), DBEdit_Quantidade, nullptr, nullptr));
+    frotas->addLayout(linha(gbFrotas, new QLabel(QStringLiteral("KM Atual")), DBEdit_Km, nullptr, nullptr));
     layout->addWidget(gbFrotas);
 
     // The service order a category asks for on a direct application: industrial maintenance or fleet.
-    auto ordem = [&](const char *caixa, const QString &titulo, const char *numero, const char *campo, const char *nomeBotao,
+    auto ordem = [&](const char *nomeCaixa, const QString &titulo, const char *numero, const char *campo, const char *nomeBotao,
                      const char *quantidade, const char *descricao, ui::DBEdit *&eNumero, QToolButton *&b, ui::DBEdit *&eQuantidade,
                      ui::DBEdit *&eDescricao) {
-        auto *g = forms::control<QGroupBox>(Client, caixa, ControlKind::TGroupBox);
+        auto *g = forms::control<QGroupBox>(Client, nomeCaixa, ControlKind::TGroupBox);
         g->setTitle(titulo);
-        auto *f = new QFormLayout(g);
+        g->setFixedHeight(kAlturaOrdemServico);
+        auto *f = caixa(g);
         eNumero = edit(g, numero, campo);
         b = botao(eNumero, nomeBotao);
         eDescricao = edit(g, descricao, "DESC_ORDEM_SERVICO", true);
         eQuantidade = edit(g, quantidade, "QUANTIDADE_OS_MANUTENCAO");
-        f->addRow(QStringLiteral("Ordem Serviço"), eNumero);
-        f->addRow(QString(), b);
-        f->addRow(QString(), eDescricao);
-        f->addRow(QStringLiteral("Quantidade"), eQuantidade);
+        f->addLayout(linha(g, new QLabel(QStringLiteral("Ordem Serviço")), eNumero, b, eDescricao));
+        f->addLayout(linha(g, new QLabel(QStringLiteral("Quantidade")), eQuantidade, nullptr, nullptr));
         g->setVisible(false);
         layout->addWidget(g);
         return g;
@@ -165,6 +222,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
                          DBEdit_QtdeOsManutencao, DBText_OsManutencao);
     gbOsFrotas = ordem("gbOsFrotas", QStringLiteral("Ordem de Serviço Frotas"), "DBEdit_OsFrotas", "NUM_OS_FROTAS", "b_osFrotas",
                        "DBEdit_QtdeOsFrotas", "DBText_OsFrotas", DBEdit_OsFrotas, b_osFrotas, DBEdit_QtdeOsFrotas, DBText_OsFrotas);
+    layout->addStretch(1);
+    resize(600, kAlturaJanela);
 
     FirstTabField = DBEdit_Valor;
     DBEdit_Empenho->OnExit = [this](QObject *) { DBEdit_EmpenhoExit(); };
@@ -230,42 +289,75 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::atualizaTotais()
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::FormShow()
 {
     db::Connection &c = Q_Linha->connection();
+    dataset::Query &q = *Q_Linha;
     plano_contas_unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() != 0;
-    categoria = LeCategoriaLinhaDistribuicao(c, m_item.sequencialNota);
-    informarEquipamento = categoria.informarEquipamento;
-    combustivel = MaterialFamiliaCombustivel(c, m_item.codigoMaterial, m_item.codigoEmpresa);
     TF_DetailGrid2::FormShow();
     atualizaTotais();
-    lbEmpenho->setText(plano_contas_unificado || m_item.aplicacaoDireta ? QStringLiteral("Conta Contábil") : QStringLiteral("Empenho"));
+
+    // The asset row where the category asks for one, between the account and the cost object.
+    categoria = LeCategoriaLinhaDistribuicao(c, m_item.sequencialNota);
+    informarEquipamento = categoria.informarEquipamento;
     pnlBem->setVisible(informarEquipamento);
-    gbFrotas->setVisible(combustivel && informarEquipamento);
-    // The dialog is reused: every line starts with its fields free. A line written from trip expenses keeps
-    // the destination the expenses gave it; a changed one then takes its account's cost-object settings.
-    const bool livre = !possuiDespesas;
-    for (QToolButton *b : {b_empenho, b_objeto, b_bem})
-        b->setEnabled(livre);
-    DBEdit_Objeto->SetReadOnly(false);
-    for (ui::DBEdit *e : {DBEdit_Empenho, DBEdit_Objeto, DBEdit_Valor, DBEdit_Bem, DBEdit_Quantidade, DBEdit_Km}) {
-        e->setEnabled(livre);
-        QFont f = e->font();
-        f.setBold(!livre);
-        e->setFont(f);
+    gbDestino->setFixedHeight(informarEquipamento ? kAlturaDestinoComBem : kAlturaDestino);
+    if (informarEquipamento) {
+        setTabOrder(DBEdit_Empenho, DBEdit_Bem);
+        setTabOrder(DBEdit_Bem, DBEdit_Objeto);
+    } else {
+        setTabOrder(DBEdit_Empenho, DBEdit_Objeto);
     }
-    if (livre && plano_contas_unificado && Q_Linha->State() == dataset::dsEdit)
-        verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+    // The dialog is reused: the cost object starts free, and a stored line takes its account's settings.
+    DBEdit_Objeto->SetReadOnly(false);
+    if (plano_contas_unificado && q.State() == dataset::dsEdit)
+        verifica_conta_contabil(q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
+
+    combustivel = MaterialFamiliaCombustivel(c, m_item.codigoMaterial, m_item.codigoEmpresa);
+    gbFrotas->setVisible(combustivel && informarEquipamento);
+    int altura = gbFrotas->isVisibleTo(this) ? kAlturaJanelaFrotas : kAlturaJanela;
+
+    for (QToolButton *b : {b_empenho, b_objeto, b_bem})
+        b->setEnabled(true);
+    for (ui::DBEdit *e : {DBEdit_Empenho, DBEdit_Objeto, DBEdit_Valor, DBEdit_Bem, DBEdit_Quantidade, DBEdit_Km})
+        pintaDestino(e, false);
+
     gbManutencao->setVisible(categoria.manutencaoIndustrial());
     gbOsFrotas->setVisible(categoria.ordemFrotas());
+    for (QGroupBox *g : {gbManutencao, gbOsFrotas})
+        if (g->isVisibleTo(this))
+            altura += g->height();
     // A new line takes the invoice's open maintenance order with the item's quantity.
-    if (categoria.manutencaoIndustrial() && Q_Linha->State() == dataset::dsInsert) {
+    if (categoria.manutencaoIndustrial() && q.State() == dataset::dsInsert) {
         const QVector<double> abertas = OrdensServicoIndustrialNota(c, m_item.sequencialNota, true);
         if (!abertas.isEmpty()) {
-            Q_Linha->FieldByName(QStringLiteral("QUANTIDADE_OS_MANUTENCAO")).SetValue(m_item.quantidadeConversao);
-            Q_Linha->FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).SetValue(abertas.first());
+            q.FieldByName(QStringLiteral("QUANTIDADE_OS_MANUTENCAO")).SetValue(m_item.quantidadeConversao);
+            q.FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).SetValue(abertas.first());
             DBEdit_OsManutencaoExit();
         }
     }
-    if (!DBEdit_Empenho->text().trimmed().isEmpty())
-        forms::guarded([this] { DBEdit_EmpenhoExit(); });
+
+    // A line written from trip expenses keeps the destination they gave it.
+    if (possuiDespesas) {
+        for (QToolButton *b : {b_empenho, b_objeto, b_bem})
+            b->setEnabled(false);
+        for (ui::DBEdit *e : {DBEdit_Empenho, DBEdit_Objeto, DBEdit_Valor, DBEdit_Bem, DBEdit_Quantidade, DBEdit_Km})
+            pintaDestino(e, true);
+    }
+
+    // "Destino" at its place below the totals, and the window's height for the boxes shown.
+    if (QLayout *l = layout())
+        l->activate();
+    pnlTotais->setFixedHeight(qMax(0, kTopoDestino - Client->mapTo(this, QPoint(0, 0)).y()));
+    resize(width(), altura);
+
+    forms::guarded([this] { DBEdit_EmpenhoExit(); });
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::B_NovoClick()
+{
+    // Another line only while something is left to distribute.
+    atualizaTotais();
+    if (!PodeAdicionarDistribuicao(ADistribuir(m_item.totais), m_item.totais.valorDistribuido))
+        return;
+    TF_DetailGrid2::B_NovoClick();
 }
 
 bool TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::podeSair(QWidget *w) const
@@ -278,25 +370,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verifica_conta_cont
     dataset::Query &q = *Q_Linha;
     if (q.State() != dataset::dsEdit && q.State() != dataset::dsInsert)
         q.Edit();
-    const ContaDoEmpenho conta = contaDoEmpenho(q.connection(), codigo_empenho, m_item.codigoEmpresa);
-    switch (objetoCustoDaConta(conta)) {
-    case ObjetoCustoConta::Preenche:
-        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(conta.codigoObjetoCusto);
-        q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).SetValue(conta.descricaoObjetoCusto);
-        b_objeto->setEnabled(false);
-        DBEdit_Objeto->SetReadOnly(true);
-        break;
-    case ObjetoCustoConta::Libera:
-        b_objeto->setEnabled(!possuiDespesas);
-        DBEdit_Objeto->SetReadOnly(false);
-        break;
-    case ObjetoCustoConta::Limpa:
-        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Clear();
-        q.FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO")).Clear();
-        b_objeto->setEnabled(false);
-        DBEdit_Objeto->SetReadOnly(true);
-        break;
-    }
+    Q_ContaContabil = contaDoEmpenho(q.connection(), codigo_empenho, m_item.codigoEmpresa);
+    internal::aplicaObjetoCustoConta(q, Q_ContaContabil, DBEdit_Objeto, b_objeto, true, !possuiDespesas);
 }
 
 ReferenciaNota TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::referenciaLinha() const
@@ -316,12 +391,12 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_EmpenhoExit(
     const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     std::optional<QString> descricao;
     const char *recusa = nullptr;
+    if (plano_contas_unificado)
+        verifica_conta_contabil(empenho);
     if (m_item.aplicacaoDireta) {
         descricao = EmpenhoAplicacaoDireta(q.connection(), empenho, referenciaLinha(), m_item.codigoEmpresa);
         recusa = kEmpenhoInvalidoAplicacaoDireta;
     } else {
-        if (plano_contas_unificado)
-            verifica_conta_contabil(empenho);
         descricao = empenhoValido(q.connection(), plano_contas_unificado, empenho, m_item.codigoEmpresa, referenciaLinha());
         recusa = plano_contas_unificado ? kEmpenhoInvalidoUnificado : kEmpenhoInvalidoClassico;
     }
@@ -339,9 +414,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_ObjetoExit()
     const QVariant empenho = q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (plano_contas_unificado)
         verifica_conta_contabil(empenho);
-    const ContaDoEmpenho conta = plano_contas_unificado ? contaDoEmpenho(q.connection(), empenho, m_item.codigoEmpresa) : ContaDoEmpenho{};
     const auto objeto = objetoCustoValido(q.connection(), plano_contas_unificado, q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).Value(), empenho,
-                                          m_item.codigoEmpresa, conta);
+                                          m_item.codigoEmpresa, plano_contas_unificado ? Q_ContaContabil : ContaDoEmpenho{});
     if (!objeto || !objeto->ativo)
         internal::recusaSaida(DBEdit_Objeto->ReadOnly() ? DBEdit_Bem : DBEdit_Objeto,
                               QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"));
@@ -376,17 +450,6 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_BemExit()
     }
 }
 
-namespace {
-
-// Opens the look-up and gives the chosen value (Null when cancelled).
-QVariant escolheLinha(QWidget *dono, const QString &sql, const db::Params &params, int resultado)
-{
-    forms::TF_PesquisaGlobal5 dialogo(dono);
-    return dialogo.Open(sql, params, resultado, 1, 1, forms::pgWordSearch);
-}
-
-} // namespace
-
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
 {
     // Each look-up offers what the account's exit check accepts.
@@ -398,13 +461,7 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_empenhoClick()
             verifica_conta_contabil(Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value());
         p = pesquisaEmpenho(Q_Linha->connection().user(), plano_contas_unificado, m_item.codigoEmpresa, referenciaLinha());
     }
-    if (DBEdit_Empenho->isEnabled())
-        DBEdit_Empenho->setFocus();
-    const QVariant escolhido = escolheLinha(this, p.sql, p.params, 2);
-    if (escolhido.isNull())
-        return;
-    Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(escolhido);
-    DBEdit_EmpenhoExit();
+    internal::pesquisaCampo(this, DBEdit_Empenho, *Q_Linha, "CODIGO_EMPENHO", p, forms::pgWordSearch, [this] { DBEdit_EmpenhoExit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objetoClick()
@@ -414,23 +471,15 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_objetoClick()
     const QVariant empenho = Q_Linha->FieldByName(QStringLiteral("CODIGO_EMPENHO")).Value();
     if (plano_contas_unificado)
         verifica_conta_contabil(empenho);
-    db::Connection &c = Q_Linha->connection();
-    const ContaDoEmpenho conta = plano_contas_unificado ? contaDoEmpenho(c, empenho, m_item.codigoEmpresa) : ContaDoEmpenho{};
-    const PesquisaItem p = pesquisaObjetoCusto(c.user(), plano_contas_unificado, empenho, m_item.codigoEmpresa, conta);
-    const QVariant escolhido = escolheLinha(this, p.sql, p.params, p.resultado);
-    if (escolhido.isNull())
-        return;
-    Q_Linha->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(escolhido);
-    DBEdit_ObjetoExit();
+    const PesquisaItem p = pesquisaObjetoCusto(Q_Linha->connection().user(), plano_contas_unificado, empenho, m_item.codigoEmpresa,
+                                               plano_contas_unificado ? Q_ContaContabil : ContaDoEmpenho{});
+    internal::pesquisaCampo(this, DBEdit_Objeto, *Q_Linha, "CODIGO_OBJETO_CUSTO", p, forms::pgWordSearch, [this] { DBEdit_ObjetoExit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_bemClick()
 {
-    const QVariant escolhido = escolheLinha(this, SqlBensLinhaDistribuicao(), db::Params{}, 2);
-    if (escolhido.isNull())
-        return;
-    Q_Linha->FieldByName(QStringLiteral("CODIGO_BEM")).SetValue(escolhido);
-    DBEdit_BemExit();
+    internal::pesquisaCampo(this, DBEdit_Bem, *Q_Linha, "CODIGO_BEM", PesquisaItem{SqlBensLinhaDistribuicao(), {}, 2}, forms::pgWordSearch,
+                            [this] { DBEdit_BemExit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_OsManutencaoExit()
@@ -468,11 +517,8 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::DBEdit_OsFrotasExit
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_osManutencaoClick()
 {
-    const QVariant escolhido = escolheLinha(this, SqlOrdensServicoManutencao(), db::Params{}, 1);
-    if (escolhido.isNull())
-        return;
-    Q_Linha->FieldByName(QStringLiteral("NUM_OS_MANUTENCAO_INDUSTRIAL")).SetValue(escolhido);
-    DBEdit_OsManutencaoExit();
+    internal::pesquisaCampo(this, DBEdit_OsManutencao, *Q_Linha, "NUM_OS_MANUTENCAO_INDUSTRIAL", PesquisaItem{SqlOrdensServicoManutencao(), {}, 1},
+                            forms::pgWordSearch, [this] { DBEdit_OsManutencaoExit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_osFrotasClick()
@@ -480,11 +526,9 @@ void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::b_osFrotasClick()
     const QVariant bem = Q_Linha->FieldByName(QStringLiteral("CODIGO_BEM")).Value();
     if (campoVazio(bem))
         internal::recusaSaida(DBEdit_Bem, QStringLiteral("É Necessário Infromar o Bem!"));
-    const QVariant escolhido = escolheLinha(this, SqlOrdensServicoFrotas(), db::Params{}.set(QStringLiteral("B"), numeroCampo(bem), db::ParamType::Float), 1);
-    if (escolhido.isNull())
-        return;
-    Q_Linha->FieldByName(QStringLiteral("NUM_OS_FROTAS")).SetValue(escolhido);
-    DBEdit_OsFrotasExit();
+    internal::pesquisaCampo(this, DBEdit_OsFrotas, *Q_Linha, "NUM_OS_FROTAS",
+                            PesquisaItem{SqlOrdensServicoFrotas(), db::Params{}.set(QStringLiteral("B"), numeroCampo(bem), db::ParamType::Float), 1},
+                            forms::pgWordSearch, [this] { DBEdit_OsFrotasExit(); });
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::verificaLinha()

@@ -2,6 +2,7 @@
 
 #include "forms/bases/U_DetailGrid2.h"
 #include "items/core/DetalheLinhaDistribuicao.h"
+#include "items/core/DialogosNota.h"
 #include "items/core/DistribuicaoItem.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ public:
 
     korva::dataset::Query *Q_Linha = nullptr;
     korva::dataset::DataSource *DS_Objeto_Custo_Empenho = nullptr;
+    QWidget *pnlTotais = nullptr;          // the totals and the value, above "Destino"
     QLabel *lbDistribuido = nullptr;       // "Distribuído R$"
     QLabel *lbADistribuir = nullptr;       // "A Distribuir R$"
     QGroupBox *gbDestino = nullptr;        // "Destino"
@@ -85,6 +87,8 @@ public:
     bool informarEquipamento = false;
     bool combustivel = false;
     bool possuiDespesas = false;   // the line came from trip expenses: its destination is fixed
+    // The ledger account of the line's account as `verifica_conta_contabil` last read it.
+    ContaDoEmpenho Q_ContaContabil;
 
     // A new line (refused with a warning when nothing is left to distribute), or the stored line `id`.
     // Returns whether a line was written.
@@ -102,6 +106,8 @@ public:
     void DBEdit_OsFrotasExit();
     void b_osManutencaoClick();
     void b_osFrotasClick();
+    // Saves the line and starts another, unless nothing is left to distribute.
+    void B_NovoClick() override;
 
 protected:
     void FormShow() override;

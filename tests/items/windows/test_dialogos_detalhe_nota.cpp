@@ -1186,10 +1186,12 @@ protected:
 
 TEST_F(CustoNotaTest, UnifiedModeFillsAndLocksTheAccountsOnlyCostObject)
 {
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 1300 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
     naJanela(janela.get(), [&] { janela->abre(); }, [&] {
         EXPECT_EQ(janela->LabelEmpenho->text(), QStringLiteral("Conta Contábil"));
         EXPECT_FALSE(janela->pnlConta->isVisibleTo(janela.get()));
-        EXPECT_EQ(janela->LabelADistribuir->text(), QStringLiteral("300.00"));
+        EXPECT_EQ(janela->LabelDistribuido->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(janela->LabelADistribuir->text(), QStringLiteral("1.300,00"));
         campo("VALOR").SetValue(120);
         empenho(QStringLiteral("3101"));
         EXPECT_EQ(campo("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
@@ -1244,6 +1246,43 @@ TEST_F(CustoNotaTest, AClosedInvoiceShowsTheLineReadOnly)
         EXPECT_FALSE(janela->pnlValor->isEnabled());
         EXPECT_FALSE(janela->B_Novo->isEnabled());
         EXPECT_FALSE(janela->B_Grava->isEnabled());
+    });
+}
+
+// The totals are the detail window's: an ICMS-transfer invoice of value 0 distributes its credited ICMS
+// (1,234.56 of the taxed line; the exempt line's 99.00 left out), less the stored line's 80.00.
+TEST_F(CustoNotaTest, TheTotalsAreTheInvoicesAmountToDistribute)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, NOTA_TRANSFERENCIA_ICMS) "
+                        "VALUES (91, 'TRANSF ICMS', 1)"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 0, SEQUENCIAL_CATEGORIA_ENTRADA = 91 WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, "
+                        "CODIGO_TIPO_TRIBUTACAO, IMPOSTO_CREDITADO) VALUES (1, 100, 1, 1, 1234.56), (2, 100, 1, 2, 99)"));
+    linha(900, 3102, QVariant());
+    naJanela(janela.get(), [&] { janela->abre(); }, [&] {
+        EXPECT_EQ(janela->LabelDistribuido->text(), QStringLiteral("80,00"));
+        EXPECT_EQ(janela->LabelADistribuir->text(), QStringLiteral("1.154,56"));
+        janela->Q_DistribuicaoCusto->Cancel();
+        janela->B_Sair->click();
+    });
+}
+
+// While the detail window sets the dialog up for a change the exits do nothing: no check, no message.
+TEST_F(CustoNotaTest, ExitsDoNothingWhileTheDialogIsSetUpForAChange)
+{
+    linha(900, 3101, 8);
+    naJanela(janela.get(), [&] { janela->abre(900); }, [&] {
+        janela->vchecaFormShow = false;
+        campo("CODIGO_EMPENHO").SetValue(3999);
+        janela->DBEdit2Exit();
+        campo("CODIGO_OBJETO_CUSTO").SetValue(9999);
+        janela->DBEdit3Exit();
+        campo("CONTA").SetValue(QStringLiteral("9999"));
+        janela->DBEdit4Exit();
+        EXPECT_EQ(campo("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(dialogs->pending(), 0);
+        janela->Q_DistribuicaoCusto->Cancel();
+        janela->B_Sair->click();
     });
 }
 
@@ -1308,6 +1347,20 @@ TEST_F(CustoNotaTest, TheReferenceKindFollowsTheReferencedDocumentsAndRestrictsT
         EXPECT_EQ(contaPadraoEmpenho(*c, 3101, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3101)) << k.caso;
         EXPECT_EQ(contaPadraoEmpenho(*c, 3102, 1, QVariant(), r), QString::fromLatin1(k.contaPadrao3102)) << k.caso;
     }
+}
+
+// Classic mode's default account: budget item 3101's account for company 1 is "3102"; once the budget item
+// has an account fixed on it (ledger 33, "3103"), that one is the default; a budget item with neither takes
+// the account numbered as itself.
+TEST_F(CustoNotaTest, TheDefaultAccountIsTheOneFixedOnTheBudgetItemFirst)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO) "
+                        "VALUES (33, 1, 'Produção', '3103', 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPENHO, CODIGO_EMPRESA, CODIGO_OBJETO_CUSTO, CONTA) VALUES (3101, 1, NULL, '3102')"));
+    EXPECT_EQ(contaPadraoEmpenho(*c, 3101, 1, QVariant()), QStringLiteral("3102"));
+    EXPECT_EQ(contaPadraoEmpenho(*c, 3102, 1, QVariant()), QStringLiteral("3102"));
+    exec(QStringLiteral("UPDATE KORVA_GER.EMPENHO SET CODIGO_CONTA_CONTABIL = 33 WHERE CODIGO_EMPENHO = 3101"));
+    EXPECT_EQ(contaPadraoEmpenho(*c, 3101, 1, QVariant()), QStringLiteral("3103"));
 }
 
 // The cost line's look-ups offer what the checks accept. Budget item 3103 is inactive; account 33 ("3103")

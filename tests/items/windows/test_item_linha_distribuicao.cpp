@@ -7,6 +7,7 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -365,6 +367,171 @@ TEST_F(LinhaDistJanela, TheFleetOrderOfALineNeedsItsAsset)
         dialogo->close();
     });
     dialogo->abre(item(), id);
+}
+
+// The next control the tab key reaches from `w` within `janela`.
+QWidget *proximoCampo(QWidget *janela, QWidget *w)
+{
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(janela) && n->isEnabled())
+            return n;
+    return nullptr;
+}
+
+// What the category asks shapes the dialog: the asset row between account and cost object in a taller
+// "Destino", "Frotas" below it for a fuel material, the window's height and the service-order boxes that
+// add theirs. Material 100 is of fuel group 5 / family 2 where the case says so.
+TEST_F(LinhaDistJanela, TheLayoutFollowsWhatTheCategoryAsks)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.PARAMETRO_EMPRESA (CODIGO_EMPRESA, CODIGO_GRUPO_COMBUSTIVEL, CODIGO_FAMILIA_COMBUSTIVEL) VALUES (1, 5, 2)"));
+    struct Caso
+    {
+        int equipamento;
+        bool combustivel;
+        const char *tipoOs; // "" for none
+        int alturaDestino;
+        bool frotas;
+        int altura;
+    };
+    const Caso casos[] = {
+        {0, false, "", 80, false, 276},
+        {0, true, "", 80, false, 276}, // a fuel material without an asset row: no "Frotas"
+        {1, false, "", 110, false, 276},
+        {1, true, "", 110, true, 352},
+        {0, false, "M", 80, false, 276 + 75},
+        {1, true, "F", 110, true, 352 + 75},
+    };
+    for (const Caso &k : casos) {
+        const std::string nome = std::to_string(k.equipamento) + (k.combustivel ? " fuel " : " ") + k.tipoOs;
+        exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = :F, CODIGO_GRUPO = 5 WHERE CODIGO_MATERIAL = '100'"),
+             {{QStringLiteral("F"), k.combustivel ? 2 : 3}});
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = :E, EXIGE_OS_MNT_APLICACAO_DIRETA = :X, "
+                            "TIPO_OS_APLICACAO_DIRETA = :T WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"),
+             {{QStringLiteral("E"), k.equipamento}, {QStringLiteral("X"), *k.tipoOs ? 1 : 0},
+              {QStringLiteral("T"), *k.tipoOs ? QVariant(QString::fromLatin1(k.tipoOs)) : QVariant()}});
+        test::onModal([&](QWidget *) {
+            QApplication::processEvents();
+            EXPECT_EQ(dialogo->gbDestino->height(), k.alturaDestino) << nome;
+            EXPECT_EQ(dialogo->gbDestino->mapTo(dialogo.get(), QPoint(0, 0)).y(), 135) << nome;
+            EXPECT_EQ(dialogo->pnlBem->isVisibleTo(dialogo.get()), k.equipamento == 1) << nome;
+            EXPECT_EQ(dialogo->gbFrotas->isVisibleTo(dialogo.get()), k.frotas) << nome;
+            if (k.frotas) {
+                EXPECT_EQ(dialogo->gbFrotas->mapTo(dialogo.get(), QPoint(0, 0)).y(), 245) << nome;
+            }
+            EXPECT_EQ(dialogo->height(), k.altura) << nome;
+            // The account row, then the asset row where there is one, then the cost object.
+            QWidget *depoisDaConta = proximoCampo(dialogo.get(), dialogo->DBEdit_Empenho);
+            EXPECT_EQ(depoisDaConta, k.equipamento == 1 ? static_cast<QWidget *>(dialogo->DBEdit_Bem) : dialogo->DBEdit_Objeto) << nome;
+            if (k.equipamento == 1) {
+                EXPECT_EQ(proximoCampo(dialogo.get(), dialogo->DBEdit_Bem), dialogo->DBEdit_Objeto) << nome;
+            }
+            EXPECT_EQ(proximoCampo(dialogo.get(), dialogo->DBEdit_Valor), dialogo->DBEdit_Empenho) << nome;
+            dialogo->Q_Linha->Cancel();
+            dialogo->close();
+        });
+        dialogo->abre(item());
+    }
+}
+
+// A line of trip expenses is shown fixed: bold navy text on the locked colour. Under the unified chart its
+// account still decides its cost object (account 3101 allows only 7), so that the line can be saved; the
+// next line of the reused dialog is black on white and free again.
+TEST_F(LinhaDistJanela, ATripExpenseLineIsShownFixedAndTheNextOneFree)
+{
+    linhaNoBanco(301, 3101, 9, 50);
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, ID_OBJETO_CUSTO_ITEM_ENTRADA) VALUES (1, 9, 301)"));
+    const auto edits = [&] {
+        return std::vector<ui::DBEdit *>{dialogo->DBEdit_Empenho, dialogo->DBEdit_Objeto, dialogo->DBEdit_Valor,
+                                         dialogo->DBEdit_Bem,     dialogo->DBEdit_Quantidade, dialogo->DBEdit_Km};
+    };
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 7);
+        for (ui::DBEdit *e : edits()) {
+            EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+            EXPECT_TRUE(e->font().bold()) << e->objectName().toStdString();
+            EXPECT_EQ(e->palette().color(QPalette::Text), QColor(0x00, 0x00, 0x80)) << e->objectName().toStdString();
+            EXPECT_EQ(e->palette().color(QPalette::Base), ui::clMenu()) << e->objectName().toStdString();
+        }
+        for (QToolButton *b : {dialogo->b_empenho, dialogo->b_objeto, dialogo->b_bem})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        dialogo->B_Grava->click();
+    });
+    EXPECT_TRUE(dialogo->abre(item(), 301));
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT CODIGO_OBJETO_CUSTO FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA = 301")).toInt(), 7);
+    test::onModal([&](QWidget *) {
+        for (ui::DBEdit *e : edits()) {
+            EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+            EXPECT_FALSE(e->font().bold()) << e->objectName().toStdString();
+            EXPECT_EQ(e->palette().color(QPalette::Text), QColor(Qt::black)) << e->objectName().toStdString();
+        }
+        EXPECT_EQ(dialogo->DBEdit_Valor->palette().color(QPalette::Base), ui::clWindow());
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(item());
+}
+
+// "Novo" saves the line and proposes what is left for the next; with nothing left it only warns.
+TEST_F(LinhaDistJanela, NovoSavesTheLineAndStopsWhenNothingIsLeft)
+{
+    linhaNoBanco(301, 3102, QVariant(), 120);
+    test::onModal([&](QWidget *) {
+        EXPECT_DOUBLE_EQ(linha("VALOR").AsFloat(), 80);
+        conta(3102);
+        dialogo->B_Novo->click();
+        EXPECT_EQ(linhas(), 2);
+        EXPECT_EQ(dialogo->Q_Linha->State(), dataset::dsInsert);
+        EXPECT_DOUBLE_EQ(linha("VALOR").AsFloat(), 0) << "200.00 distributed";
+        EXPECT_EQ(dialogo->lbADistribuir->text(), QStringLiteral("0,00"));
+        dialogs->answer(core::mrOk, QStringLiteral("Não há mais Saldo a ser Distribuído!!!"));
+        dialogo->B_Novo->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(linhas(), 2);
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    EXPECT_TRUE(dialogo->abre(item()));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// Asset code 0 is no asset to look for: no asset message; the editable cost object takes 0, which its check
+// refuses.
+TEST_F(LinhaDistJanela, AssetCodeZeroLeavesTheCostObjectCheckToWarn)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    test::onModal([&](QWidget *) {
+        conta(3103);
+        linha("CODIGO_OBJETO_CUSTO").SetValue(9);
+        linha("CODIGO_BEM").SetValue(0);
+        dialogs->answer(core::mrOk, QStringLiteral("Objeto Custo não cadastrado ou não permitido para o usuário ou não está Ativo!"));
+        EXPECT_THROW(dialogo->DBEdit_BemExit(), core::EAbort);
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 0);
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(item());
+}
+
+// Under the unified chart the account's cost-object settings apply on leaving the account edit whatever its
+// source: a direct application of material 100 (its group allows every account) to account 3101 takes the
+// account's only cost object.
+TEST_F(LinhaDistJanela, UnifiedChartAppliesTheAccountsCostObjectOnADirectApplication)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 81, CODIGO_GRUPO = 82 WHERE CODIGO_MATERIAL = '100'"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME, PERMITE_TODAS_CONTAS_CONSUMO) VALUES (81, 82, 'Peças', 1)"));
+    ItemLinhaDistribuicao i = item();
+    i.aplicacaoDireta = true;
+    test::onModal([&](QWidget *) {
+        conta(3101);
+        EXPECT_EQ(linha("DESCRICAO_EMPENHO").AsString(), QStringLiteral("Manutenção"));
+        EXPECT_EQ(linha("CODIGO_OBJETO_CUSTO").AsInteger(), 7);
+        EXPECT_TRUE(dialogo->DBEdit_Objeto->ReadOnly());
+        dialogo->Q_Linha->Cancel();
+        dialogo->close();
+    });
+    dialogo->abre(i);
 }
 
 // The trip-expense picker's search bar over supplier 701's expenses 1 (account "3101", 40.00) and 2 ("3102", 25.50).

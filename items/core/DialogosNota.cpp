@@ -391,47 +391,15 @@ TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota)
 
 ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa)
 {
-    ContaDoEmpenho r;
     const QString codigo = codigoTexto(codigoEmpenho);
     if (codigo.isEmpty())
-        return r;
-    Params p;
-    p.set(QStringLiteral("CONTA"), codigo, ParamType::String);
-    p.set(QStringLiteral("EMP"), codigoEmpresa, ParamType::Float);
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT /*PRG# 7093*/ CC.POSSUI_CENTRO_CUSTO, (SELECT COUNT(*) FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O "
-                       "WHERE O.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL), CC.CODIGO_CONTA_CONTABIL, CC.CONTA "
-                       "FROM KORVA_GER.EMPENHO E JOIN KORVA_FIS.CONTA_CONTABIL CC ON CC.CONTA = CAST(E.CODIGO_EMPENHO AS VARCHAR(30)) "
-                       "WHERE CC.CONTA = :CONTA AND ")
-            + QString::fromLatin1(kEmpresaOuMatriz) + QStringLiteral(" ORDER BY CC.CODIGO_EMPRESA"),
-        p);
-    if (rs.isEmpty())
-        return r;
-    r.encontrada = true;
-    r.possuiCentroCusto = int(numero(rs.value(0, 0)));
-    r.possuiObjetoCusto = int(numero(rs.value(0, 1)));
-    r.codigoContaContabil = rs.value(0, 2);
-    r.conta = rs.value(0, 3).toString();
-    if (r.possuiObjetoCusto == 1) {
-        const db::ResultSet o = c.query(QStringLiteral("SELECT O.CODIGO_OBJETO_CUSTO, G.DESCRICAO FROM KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO O "
-                                                       "LEFT JOIN KORVA_GER.OBJETO_CUSTO G ON G.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO "
-                                                       "WHERE O.CODIGO_CONTA_CONTABIL = :K"),
-                                        Params{}.set(QStringLiteral("K"), numero(r.codigoContaContabil), ParamType::Float));
-        if (!o.isEmpty()) {
-            r.codigoObjetoCusto = o.value(0, 0);
-            r.descricaoObjetoCusto = o.value(0, 1).toString();
-        }
-    }
-    return r;
+        return ContaDoEmpenho{};
+    return payables::LeContaContabil(c, codigo.toDouble(), codigoEmpresa);
 }
 
 ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta)
 {
-    if (conta.possuiCentroCusto == 1 && conta.possuiObjetoCusto == 1)
-        return ObjetoCustoConta::Preenche;
-    if (conta.encontrada && conta.possuiCentroCusto != 0)
-        return ObjetoCustoConta::Libera;
-    return ObjetoCustoConta::Limpa;
+    return payables::DecideObjetoCusto(conta);
 }
 
 ReferenciaNota referenciaDaNota(db::Connection &c, double sequencialNota)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/core/PesquisasItem.h"
+#include "payables/core/CustoTituloPagar.h"
 
 #include <QDateTime>
 #include <QString>
@@ -185,23 +186,14 @@ struct TotalCusto
 };
 TotalCusto LeTotalCusto(db::Connection &c, double sequencialNota);
 
-// The ledger account whose number is the budget item's code, of the company or its head company.
-struct ContaDoEmpenho
-{
-    bool encontrada = false;
-    int possuiCentroCusto = 0;
-    int possuiObjetoCusto = 0;     // cost objects tied to the account
-    QVariant codigoObjetoCusto;    // the one when there is exactly one
-    QString descricaoObjetoCusto;
-    QVariant codigoContaContabil;
-    QString conta;
-};
+// The ledger account whose number is the budget item's code, of the company or its head company (the one
+// payable titles' cost lines read too).
+using ContaDoEmpenho = payables::ContaContabil;
 ContaDoEmpenho contaDoEmpenho(db::Connection &c, const QVariant &codigoEmpenho, double codigoEmpresa);
 
 // What the account of the budget item does to the line's cost object: fills the account's single cost
-// object and locks it, unlocks it for the user's choice, or clears it and locks it. `mudou` is whether
-// the line is new or its budget item changed; only then are the line's values written.
-enum class ObjetoCustoConta { Preenche, Libera, Limpa };
+// object and locks it, unlocks it for the user's choice, or clears it and locks it.
+using ObjetoCustoConta = payables::ObjetoCustoDaConta;
 ObjetoCustoConta objetoCustoDaConta(const ContaDoEmpenho &conta);
 
 // What an invoice's referenced documents restrict the accounts of its cost lines to (the database's reference

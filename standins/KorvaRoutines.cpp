@@ -856,10 +856,142 @@ void geraLoteValidade(Connection &c, Params &p)
               w);
 }
 
+// KORVA_MAT.STANDIN.GERA_BENS_ITEM(item): what the database makes of a stored item of an asset operation
+// (A or T of its invoice's category) that carries asset data or CIAP: its serial-and-plate rows, one per
+// whole unit of its stock quantity, when it has none; and its assets, numbered from its initial code on,
+// when it has none and no other item's asset (any company) holds that code. An occupied code is the item
+// save's to move (INCLUIR_BEM). Run by the item row's triggers; returns the number of assets made.
+QVariant geraBensItem(Connection &c, const QVector<QVariant> &a)
+{
+    const double item = valorItem(a.value(0));
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT I.SEQUENCIAL_NOTA_ENTRADA, I.QUANTIDADE_UND, I.DESCRICAO_BEM, I.COMPLEMENTO_BEM, I.ID_CATEGORIA_BEM, I.ID_MARCA_BEM, "
+                       "I.ID_MODELO_BEM, I.VALOR_UNITARIO_ITEM, I.VALOR_BASE_DEPRECIACAO_BEM, I.VIDA_UTIL_BEM, I.TAXA_DEPRECIACAO_BEM, "
+                       "I.VALOR_DEPRECIACAO_ACUMULADA, I.CODIGO_OBJETO_CUSTO_BEM, I.ID_LOCAL_BEM, I.RESPONSAVEL_BEM, I.ID_BEM, I.OBSERVACAO_LOCAL_BEM, "
+                       "I.CODIGO_BEM_INICIAL, I.VALOR_BASE_CIAP_BEM, I.CREDITA_PIS, I.ALIQUOTA_PIS, I.CREDITA_COFINS, I.ALIQUOTA_COFINS, I.ID_AGREGADO, "
+                       "I.NUMERO_PARCELA_CIAP_BEM, I.VALOR_ORIGINAL_CIAP_BEM, I.GERAR_CIAP_BEM, C.CONTROLE_PATRIMONIAL, C.OPERACAO_CONTROLE_PATRIMONIAL "
+                       "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+                       "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA C ON C.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                       "WHERE I.SEQUENCIAL_ITEM_ENTRADA = :I"),
+        chaveItemBem(item));
+    if (rs.isEmpty())
+        return 0;
+    const auto v = [&rs](const char *coluna) { return rs.value(0, QString::fromLatin1(coluna)); };
+    const QString operacao = v("OPERACAO_CONTROLE_PATRIMONIAL").toString().trimmed().left(1).toUpper();
+    if (valorItem(v("CONTROLE_PATRIMONIAL")) != 1 || (operacao != QLatin1String("A") && operacao != QLatin1String("T")))
+        return 0;
+    const auto vazio = [&v](const char *coluna) { return v(coluna).isNull() || v(coluna).toString().trimmed().isEmpty(); };
+    if (vazio("DESCRICAO_BEM") && vazio("ID_CATEGORIA_BEM") && vazio("ID_MARCA_BEM") && vazio("ID_MODELO_BEM") && vazio("CODIGO_BEM_INICIAL") &&
+        valorItem(v("GERAR_CIAP_BEM")) != 1)
+        return 0;
+    if (c.query(QStringLiteral("SELECT 1 FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item)).isEmpty()) {
+        Params linhas;
+        linhas.set(QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), item, db::ParamType::Float);
+        linhas.set(QStringLiteral("P_QUANTIDADE_NEW"), v("QUANTIDADE_UND"), db::ParamType::Float);
+        geraItemEntradaBem(c, linhas);
+    }
+    if (vazio("CODIGO_BEM_INICIAL") ||
+        !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I"), chaveItemBem(item)).isEmpty() ||
+        !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :C AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :I"),
+                 chaveItemBem(item).set(QStringLiteral("C"), valorItem(v("CODIGO_BEM_INICIAL")), db::ParamType::Float))
+             .isEmpty())
+        return 0;
+    static const char *const colunas[] = {
+        "SEQUENCIAL_NOTA_ENTRADA", "QUANTIDADE_UND", nullptr, "DESCRICAO_BEM", "COMPLEMENTO_BEM", "ID_CATEGORIA_BEM", "ID_MARCA_BEM", "ID_MODELO_BEM",
+        "VALOR_UNITARIO_ITEM", "VALOR_BASE_DEPRECIACAO_BEM", "VIDA_UTIL_BEM", "TAXA_DEPRECIACAO_BEM", "VALOR_DEPRECIACAO_ACUMULADA",
+        "CODIGO_OBJETO_CUSTO_BEM", "ID_LOCAL_BEM", "RESPONSAVEL_BEM", "ID_BEM", "OBSERVACAO_LOCAL_BEM", "CODIGO_BEM_INICIAL", "VALOR_BASE_CIAP_BEM",
+        "CREDITA_PIS", "ALIQUOTA_PIS", "CREDITA_COFINS", "ALIQUOTA_COFINS", "ID_AGREGADO", "NUMERO_PARCELA_CIAP_BEM", "VALOR_ORIGINAL_CIAP_BEM"};
+    Params p;
+    const QStringList &nomes = parametrosIncluirBem();
+    for (int i = 0; i < nomes.size(); ++i)
+        p.set(nomes[i], colunas[i] ? v(colunas[i]) : QVariant(item));
+    incluiBensItem(c, p);
+    return std::max(0, int(std::floor(valorItem(v("QUANTIDADE_UND")) + 1e-9)));
+}
+
+const char *const kGeraBensItemPostgres = R"(CREATE OR REPLACE FUNCTION korva_mat.standin__gera_bens_item(p_item NUMERIC) RETURNS NUMERIC
+LANGUAGE plpgsql AS $$
+DECLARE
+  r RECORD;
+  v_qtd INTEGER;
+  v_codigo NUMERIC;
+  v_id NUMERIC;
+  v_linha NUMERIC;
+BEGIN
+  SELECT it.*, cat.controle_patrimonial AS cat_controle, upper(substr(trim(cat.operacao_controle_patrimonial), 1, 1)) AS cat_operacao,
+         nota.codigo_empresa AS nota_empresa
+    INTO r
+    FROM korva_mat.item_entrada it
+    JOIN korva_mat.nota_entrada nota ON nota.sequencial_nota_entrada = it.sequencial_nota_entrada
+    LEFT JOIN korva_mat.categoria_nota_entrada cat ON cat.sequencial_categoria_entrada = nota.sequencial_categoria_entrada
+   WHERE it.sequencial_item_entrada = p_item;
+  IF NOT FOUND OR COALESCE(r.cat_controle, 0) <> 1 OR COALESCE(r.cat_operacao, '') NOT IN ('A', 'T') THEN
+    RETURN 0;
+  END IF;
+  IF r.descricao_bem IS NULL AND r.id_categoria_bem IS NULL AND r.id_marca_bem IS NULL AND r.id_modelo_bem IS NULL
+     AND r.codigo_bem_inicial IS NULL AND COALESCE(r.gerar_ciap_bem, 0) <> 1 THEN
+    RETURN 0;
+  END IF;
+  v_qtd := GREATEST(0, floor(COALESCE(r.quantidade_und, 0) + 0.000000001));
+  IF NOT EXISTS (SELECT 1 FROM korva_mat.item_entrada_bem WHERE sequencial_item_entrada = p_item) THEN
+    FOR n IN 1..v_qtd LOOP
+      INSERT INTO korva_mat.item_entrada_bem (id_item_entrada_bem, sequencial_item_entrada) VALUES (nextval('korva_mat.sq_item_entrada_bem'), p_item);
+    END LOOP;
+  END IF;
+  IF r.codigo_bem_inicial IS NULL
+     OR EXISTS (SELECT 1 FROM korva_fis.bem WHERE sequencial_item_entrada = p_item)
+     OR EXISTS (SELECT 1 FROM korva_fis.bem WHERE codigo_bem = r.codigo_bem_inicial AND COALESCE(sequencial_item_entrada, -1) <> p_item) THEN
+    RETURN 0;
+  END IF;
+  v_codigo := r.codigo_bem_inicial;
+  FOR n IN 1..v_qtd LOOP
+    WHILE EXISTS (SELECT 1 FROM korva_fis.bem WHERE codigo_bem = v_codigo AND COALESCE(sequencial_item_entrada, -1) <> p_item) LOOP
+      v_codigo := v_codigo + 1;
+    END LOOP;
+    v_id := nextval('korva_fis.sq_bem');
+    INSERT INTO korva_fis.bem (id_bem, codigo_bem, codigo_empresa, sequencial_item_entrada, descricao, complemento, id_categoria, id_marca_bem,
+                               id_modelo_bem, valor_aquisicao, valor_base_depreciacao, vida_util, taxa_depreciacao, valor_depreciacao_acumulada,
+                               codigo_objeto_custo, id_local, responsavel, observacao_local, valor_base_ciap, credita_pis, aliquota_pis,
+                               credita_cofins, aliquota_cofins, id_agregado, numero_parcela_ciap, valor_original_ciap)
+    VALUES (v_id, v_codigo, r.nota_empresa, p_item, r.descricao_bem, r.complemento_bem, r.id_categoria_bem, r.id_marca_bem, r.id_modelo_bem,
+            r.valor_unitario_item, r.valor_base_depreciacao_bem, r.vida_util_bem, r.taxa_depreciacao_bem, r.valor_depreciacao_acumulada,
+            r.codigo_objeto_custo_bem, r.id_local_bem, r.responsavel_bem, r.observacao_local_bem, r.valor_base_ciap_bem, r.credita_pis,
+            r.aliquota_pis, r.credita_cofins, r.aliquota_cofins, r.id_agregado, r.numero_parcela_ciap_bem, r.valor_original_ciap_bem);
+    SELECT s.id_item_entrada_bem INTO v_linha FROM korva_mat.item_entrada_bem s WHERE s.sequencial_item_entrada = p_item
+     ORDER BY s.id_item_entrada_bem OFFSET n - 1 LIMIT 1;
+    IF v_linha IS NOT NULL THEN
+      UPDATE korva_mat.item_entrada_bem SET id_bem = v_id WHERE id_item_entrada_bem = v_linha;
+    END IF;
+    v_codigo := v_codigo + 1;
+  END LOOP;
+  RETURN v_qtd;
+END $$)";
+
+// The item row's triggers: an insert or an update of an item that may carry asset data.
+void instalaGatilhoBensItem(Connection &c)
+{
+    const QString quando = QStringLiteral("NEW.CODIGO_BEM_INICIAL IS NOT NULL OR NEW.DESCRICAO_BEM IS NOT NULL OR NEW.ID_CATEGORIA_BEM IS NOT NULL "
+                                          "OR NEW.ID_MARCA_BEM IS NOT NULL OR NEW.ID_MODELO_BEM IS NOT NULL OR NEW.GERAR_CIAP_BEM = 1");
+    if (c.backend() == db::Backend::SQLite) {
+        const QString corpo = QStringLiteral(" BEGIN SELECT ") + db::sqliteFunctionName(QStringLiteral("KORVA_MAT.STANDIN.GERA_BENS_ITEM")) +
+                              QStringLiteral("(NEW.SEQUENCIAL_ITEM_ENTRADA); END");
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TG_ITEM_ENTRADA_BENS_INSERE AFTER INSERT ON ITEM_ENTRADA WHEN ") + quando + corpo);
+        c.execute(QStringLiteral("CREATE TRIGGER KORVA_MAT.TG_ITEM_ENTRADA_BENS_ALTERA AFTER UPDATE ON ITEM_ENTRADA WHEN ") + quando + corpo);
+        return;
+    }
+    c.execute(QStringLiteral("CREATE OR REPLACE FUNCTION korva_mat.tg_item_entrada_bens() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF ") +
+              quando + QStringLiteral(" THEN PERFORM korva_mat.standin__gera_bens_item(NEW.sequencial_item_entrada); END IF; RETURN NEW; END $$"));
+    c.execute(QStringLiteral("CREATE TRIGGER tg_item_entrada_bens AFTER INSERT OR UPDATE ON korva_mat.item_entrada "
+                             "FOR EACH ROW EXECUTE FUNCTION korva_mat.tg_item_entrada_bens()"));
+}
+
 } // namespace
 
 void registerItemPatrimonioRoutines(RoutineRegistry &r)
 {
+    r.addFunction(ScalarFunction{QStringLiteral("KORVA_MAT.STANDIN.GERA_BENS_ITEM"), 1, geraBensItem, QString::fromUtf8(kGeraBensItemPostgres), false});
+    r.addRoutine(Routine{QStringLiteral("KORVA_MAT.STANDIN_GATILHOS.BENS_ITEM_ENTRADA"), {},
+                         [](Connection &c, Params &) { instalaGatilhoBensItem(c); }, {}});
     r.addRoutine(Routine{QStringLiteral("KORVA_MAT.PKG_ITEM_ENTRADA_BEM_CIAP.GERAR_PARCELA_ITEM_ENTRADA"),
                          {QStringLiteral("P_SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("P_NUMERO_PARCELAS"), QStringLiteral("P_VALOR_CREDITO"),
                           QStringLiteral("P_VALOR_PARCELA")},

@@ -114,15 +114,17 @@ void GerarBem(db::Connection &c, const ControlePatrimonial &controle, QVariantMa
     c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.GERA_ITEM_ENTRADA_BEM(:SEQUENCIAL_ITEM_ENTRADA, :QUANTIDADE_NEW);\nEND;"), k);
     c.execute(QStringLiteral("BEGIN\n  KORVA_MAT.PKG_ITEM_ENTRADA.EXCLUIR_BEM(:SEQUENCIAL_ITEM_ENTRADA);\nEND;"), chaveItemEntrada(sequencialItem));
 
-    // The initial code, moved on when another item's asset (any company) holds it.
+    // A free initial code: the database makes the assets from the stored item row. One that another
+    // item's asset (any company) holds, or none at all, moves to the next code, and the assets are made here.
     double codigo = numeroCampo(item.value(QStringLiteral("CODIGO_BEM_INICIAL")));
     const bool ocupado =
         codigo == 0 || !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM "
                                                "AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :SEQUENCIAL_ITEM_ENTRADA"),
                                 chaveItemEntrada(sequencialItem).set(QStringLiteral("CODIGO_BEM"), codigo, db::ParamType::Float))
                             .isEmpty();
-    if (ocupado)
-        codigo = ProximoCodigoBem(c);
+    if (!ocupado)
+        return;
+    codigo = ProximoCodigoBem(c);
 
     static const char *const ordem[] = {
         "SEQUENCIAL_NOTA_ENTRADA", "QUANTIDADE_UND", "SEQUENCIAL_ITEM_ENTRADA", "DESCRICAO_BEM", "COMPLEMENTO_BEM", "ID_CATEGORIA_BEM",

@@ -49,10 +49,11 @@ double BuscaIdBem(db::Connection &c, double codigoBem, double codigoEmpresa);
 
 // --- The item save
 
-// A new item's assets: its serial-and-plate rows and its assets from its initial code (moved to the next
-// free code when another item's asset holds it, in any company; the code used goes into
-// CODIGO_BEM_INICIAL). Nothing without asset control for A/T, or when the item carries no asset data and
-// no CIAP. Runs in the caller's transaction; a failing statement throws.
+// A new item's assets: its serial-and-plate rows for its stock quantity, its previous assets removed and,
+// when another item's asset (any company) holds its initial code or it has none, its assets from the next
+// free code (the code used goes into CODIGO_BEM_INICIAL). With a free initial code the database makes the
+// assets from the stored item row. Nothing without asset control for A/T, or when the item carries no asset
+// data and no CIAP. Runs in the caller's transaction; a failing statement throws.
 void GerarBem(db::Connection &c, const ControlePatrimonial &controle, QVariantMap &item);
 // A changed item: the asset of its initial code in its company takes the item's asset data; nothing when
 // there is no such asset.

@@ -56,22 +56,27 @@ bool CiapMenorQueUnitario(const QVariantMap &item)
     return false;
 }
 
-bool GeraParcelasCiap(db::Connection &c, const ControlePatrimonial &controle, const QVariantMap &item, double valorParcela)
+bool VerificaGeracaoParcelasCiap(const ControlePatrimonial &controle, const QVariantMap &item)
 {
     if (!controle.geraBens())
         return false;
-    const int parcelas = int(numeroCampo(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))));
-    if (parcelas <= 0) {
+    if (int(numeroCampo(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM")))) <= 0) {
         core::MessageDlg(QStringLiteral("O número de parcelas do CIAP deve ser informado. Por favor verifique!"), core::mtError, core::mbOK);
         return false;
     }
-    const double credito = numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
-    if (!(credito > 0)) {
+    if (!(numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM"))) > 0)) {
         core::MessageDlg(QStringLiteral("O Valor Crédito do CIAP deve ser maior que zero. Por favor verifique!"), core::mtError, core::mbOK);
         return false;
     }
-    if (!CiapMenorQueUnitario(item))
+    return true;
+}
+
+bool GeraParcelasCiap(db::Connection &c, const ControlePatrimonial &controle, const QVariantMap &item, double valorParcela)
+{
+    if (!VerificaGeracaoParcelasCiap(controle, item) || !CiapMenorQueUnitario(item))
         return false;
+    const int parcelas = int(numeroCampo(item.value(QStringLiteral("NUMERO_PARCELA_CIAP_BEM"))));
+    const double credito = numeroCampo(item.value(QStringLiteral("VALOR_BASE_CIAP_BEM")));
     if (valorParcela == 0)
         valorParcela = ValorParcelaCiap(credito, parcelas);
     db::Params p = chaveItemEntrada(numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"))));

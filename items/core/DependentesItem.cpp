@@ -61,6 +61,11 @@ void PatrimonioLotesItem::grava(db::Connection &c, QVariantMap &item, bool inser
     gravaColunasBemItem(c, item);
 }
 
+void GravacaoIntermediariaItem::grava(db::Connection &c, QVariantMap &item, bool)
+{
+    gravaColunasBemItem(c, item);
+}
+
 void PatrimonioLotesItem::exclui(db::Connection &c, double sequencialItem)
 {
     excluirCiapItem(c, sequencialItem);

@@ -46,6 +46,17 @@ private:
     bool m_usaLote = false;
 };
 
+// An intermediate save of the item (in the middle of its edit): the item's asset columns are written and
+// the lot total is checked as every save of the item does, but the CIAP instalments, which the user may
+// still be generating, are not checked, and the item's assets are neither generated nor refreshed (the
+// database makes those of a stored item from its row).
+class GravacaoIntermediariaItem : public PatrimonioLotesItem
+{
+public:
+    explicit GravacaoIntermediariaItem(bool usaLote) : PatrimonioLotesItem(ControlePatrimonial{}, usaLote) {}
+    void grava(db::Connection &c, QVariantMap &item, bool inserindo) override;
+};
+
 // Saves an item with what it carries as one transaction: the checks first (false: nothing written), then
 // `gravaItem` (the item save, which joins the transaction) and the dependants' writes, committed once. A
 // failure anywhere rolls everything back and is thrown on.

@@ -53,6 +53,47 @@ std::optional<int> VerificaLinhaLote(const LinhaLote &linha, bool modoAdicao, co
     return std::nullopt;
 }
 
+std::vector<LoteItem> LotesItem(db::Connection &c, double sequencialItem)
+{
+    const QString colunas = QStringLiteral("P.CODIGO_PRODUTO, P.DESCRICAO, U.DESCRICAO, L.DATA_VALIDADE, L.NUMERO_LOTE_FABRICA, L.DOCUMENTO, "
+                                           "L.REFERENCIA, L.REFERENCIA2, L.ID_ITEM_COMPRA, L.ID_DEVOLUCAO_CLIENTE_ITEM, L.ETIQUETA_IMPRESSA");
+    const QString produto = QStringLiteral("LEFT JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
+                                           "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = P.CODIGO_UNIDADE_MEDIDA ");
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT L.ID_LOTE_VALIDADE, L.SEQUENCIAL_ITEM_ENTRADA, L.QUANTIDADE, 0 TRANSFERIDO, ") + colunas +
+            QStringLiteral(" FROM KORVA_MAT.LOTE_VALIDADE L ") + produto +
+            QStringLiteral("WHERE L.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T "
+                           "WHERE T.ID_LOTE_VALIDADE = L.ID_LOTE_VALIDADE AND T.SEQUENCIAL_ITEM_ENTRADA = L.SEQUENCIAL_ITEM_ENTRADA) "
+                           "UNION ALL "
+                           "SELECT L.ID_LOTE_VALIDADE, COALESCE(L.SEQUENCIAL_ITEM_ENTRADA, T.SEQUENCIAL_ITEM_ENTRADA), T.QUANTIDADE, 1 TRANSFERIDO, ") +
+            colunas +
+            QStringLiteral(" FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T JOIN KORVA_MAT.LOTE_VALIDADE L ON L.ID_LOTE_VALIDADE = T.ID_LOTE_VALIDADE ") +
+            produto + QStringLiteral("WHERE T.SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA ORDER BY 1"),
+        chaveItemEntrada(sequencialItem));
+    std::vector<LoteItem> lotes;
+    lotes.reserve(size_t(rs.rowCount()));
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        LoteItem l;
+        l.id = numeroCampo(rs.value(r, 0));
+        l.sequencialItem = rs.value(r, 1);
+        l.quantidade = numeroCampo(rs.value(r, 2));
+        l.transferido = numeroCampo(rs.value(r, 3)) == 1;
+        l.codigoProduto = rs.value(r, 4).toString();
+        l.produto = rs.value(r, 5).toString();
+        l.unidade = rs.value(r, 6).toString();
+        l.dataValidade = rs.value(r, 7);
+        l.numeroLoteFabrica = rs.value(r, 8).toString();
+        l.documento = rs.value(r, 9).toString();
+        l.referencia = rs.value(r, 10).toString();
+        l.referencia2 = rs.value(r, 11).toString();
+        l.idItemCompra = rs.value(r, 12);
+        l.idDevolucaoClienteItem = rs.value(r, 13);
+        l.etiquetaImpressa = numeroCampo(rs.value(r, 14)) == 1;
+        lotes.push_back(std::move(l));
+    }
+    return lotes;
+}
+
 double TotalLote(db::Connection &c, double sequencialItem)
 {
     const db::Params k = chaveItemEntrada(sequencialItem);

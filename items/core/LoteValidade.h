@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korva::db {
 class Connection;
@@ -18,6 +19,25 @@ namespace korva::items {
 // Whether an item's lots are kept: the item uses lots ("S"), the invoice is not a transfer and is neither
 // cancelled nor in the states "R" and "O".
 bool UsaLoteValidade(const QString &utilizaLoteValidade, int transferencia, const QString &situacao);
+
+// A lot of the item as the lot tab lists it: the item's own lots (without a transfer row of the same lot
+// and item) with their quantity, and the lots carried over to it with the transferred quantity, by lot key.
+// The lot's origin (purchase-order item, customer-return item) and whether its label was printed are
+// read with it and never written by the tab.
+struct LoteItem
+{
+    double id = 0;                   // ID_LOTE_VALIDADE
+    QVariant sequencialItem;         // the lot's item, or the transfer's when the lot has none
+    QString codigoProduto, produto, unidade;
+    double quantidade = 0;
+    QVariant dataValidade;
+    QString numeroLoteFabrica, documento, referencia, referencia2;
+    QVariant idItemCompra;           // ID_ITEM_COMPRA
+    QVariant idDevolucaoClienteItem; // ID_DEVOLUCAO_CLIENTE_ITEM
+    bool etiquetaImpressa = false;   // ETIQUETA_IMPRESSA = 1
+    bool transferido = false;        // carried over from another item
+};
+std::vector<LoteItem> LotesItem(db::Connection &c, double sequencialItem);
 
 // A lot row as it is posted.
 struct LinhaLote

@@ -180,16 +180,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::cbGerarCiapClick()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_GerarParcelasClick()
 {
-    QVariantMap item;
-    for (const char *c : {"SEQUENCIAL_ITEM_ENTRADA", "NUMERO_PARCELA_CIAP_BEM", "VALOR_BASE_CIAP_BEM", "VALOR_UNITARIO_ITEM"})
-        item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
+    const auto dadosCiap = [this] {
+        QVariantMap item;
+        for (const char *c : {"SEQUENCIAL_ITEM_ENTRADA", "NUMERO_PARCELA_CIAP_BEM", "VALOR_BASE_CIAP_BEM", "VALOR_UNITARIO_ITEM"})
+            item.insert(QString::fromLatin1(c), Q_Item_Entrada->FieldByName(QString::fromLatin1(c)).Value());
+        return item;
+    };
+    if (!VerificaGeracaoParcelasCiap(m_controlePatrimonial, dadosCiap()))
+        return;
+    // The item is stored with its CIAP data before the instalments are made, and again after.
+    GravaItemAtual();
+    const QVariantMap item = dadosCiap();
     // A value typed into "Valor Parcela" (operation T) is kept; otherwise the credit is shared evenly.
     double valorParcela = 0;
     if (!edValorParcelaCiap->isHidden() &&
         !formats::TryStrToFloat(edValorParcelaCiap->text().trimmed().remove(formats::ModuleFormatSettings().ThousandSeparator), valorParcela))
         valorParcela = 0;
-    if (GeraParcelasCiap(conexao(), m_controlePatrimonial, item, valorParcela))
-        abreParcelasCiap();
+    if (!GeraParcelasCiap(conexao(), m_controlePatrimonial, item, valorParcela))
+        return;
+    GravaItemAtual();
+    abreParcelasCiap();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::abreParcelasCiap()
@@ -405,7 +415,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_ExcluiLocalizacaoClick()
 
 bool TF_Nota_Entrada_Detalhe_Item_Novo::fechamentoLocalizacao()
 {
-    if (!m_controlePatrimonial.geraBens() || GridLocalizacao->rowCount() == 0)
+    if (!m_controlePatrimonial.geraBens() || !PageControlLocalizacao->isTabVisible(PageControlLocalizacao->indexOf(TSObjetoCusto)))
         return true;
     const dataset::Field &compra = Q_Item_Entrada->FieldByName(QStringLiteral("QUANTIDADE_CONVERSAO"));
     if (!compra.IsNull() && qtde_objeto != compra.AsFloat() &&
@@ -441,21 +451,6 @@ void mostraLinhaBem(QWidget *w, bool visivel)
         if (QWidget *rotulo = f->labelForField(w))
             rotulo->setVisible(visivel);
 }
-
-// An intermediate save: what the item carries is written as usual, but the CIAP instalments, which the
-// user is still generating, are not checked against the credit.
-class DependentesGravacaoIntermediaria : public PatrimonioLotesItem
-{
-public:
-    DependentesGravacaoIntermediaria(ControlePatrimonial controle, bool usaLote) : PatrimonioLotesItem(std::move(controle), usaLote), m_usaLote(usaLote) {}
-    bool verifica(db::Connection &c, const QVariantMap &item, bool inserindo) override
-    {
-        return PatrimonioLotesItem(ControlePatrimonial{}, m_usaLote).verifica(c, item, inserindo);
-    }
-
-private:
-    bool m_usaLote = false;
-};
 
 } // namespace
 
@@ -916,9 +911,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::PageControlBemChange()
 
 std::unique_ptr<DependentesItem> TF_Nota_Entrada_Detalhe_Item_Novo::dependentesItem() const
 {
-    const bool usaLote = Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == QLatin1String("S");
+    // While lots are being added the item's saves leave the lot total to the close.
+    const bool usaLote = Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).AsString() == QLatin1String("S") && !ClickAdiciona;
     if (m_gravandoItemAtual)
-        return std::make_unique<DependentesGravacaoIntermediaria>(m_controlePatrimonial, usaLote);
+        return std::make_unique<GravacaoIntermediariaItem>(usaLote);
     return std::make_unique<PatrimonioLotesItem>(m_controlePatrimonial, usaLote);
 }
 

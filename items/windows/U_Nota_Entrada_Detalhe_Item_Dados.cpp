@@ -48,7 +48,17 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::Grava()
         return;
     }
     ExecutaOnExit();
-    GravaItemNota(*Q_Item_Entrada);
+    // The serial-and-plate rows the save may have made are read again, also when it failed.
+    try {
+        GravaItemNota(*Q_Item_Entrada);
+    } catch (...) {
+        try {
+            abreSeriePlaca();
+        } catch (...) {
+        }
+        throw;
+    }
+    abreSeriePlaca();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::focaCampo(const QString &coluna)

@@ -152,38 +152,28 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreLotes()
     m_preenchendoLotes = true;
     m_loteEditado = -1;
     GridLote->setRowCount(0);
-    const db::ResultSet rs = conexao().query(
-        QStringLiteral("SELECT L.ID_LOTE_VALIDADE, P.CODIGO_PRODUTO, P.DESCRICAO, U.DESCRICAO, L.QUANTIDADE, L.DATA_VALIDADE, L.NUMERO_LOTE_FABRICA, "
-                       "L.DOCUMENTO, L.REFERENCIA, L.REFERENCIA2 "
-                       "FROM KORVA_MAT.LOTE_VALIDADE L LEFT JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
-                       "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = P.CODIGO_UNIDADE_MEDIDA "
-                       "WHERE L.SEQUENCIAL_ITEM_ENTRADA = :I AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T "
-                       "WHERE T.ID_LOTE_VALIDADE = L.ID_LOTE_VALIDADE AND T.SEQUENCIAL_ITEM_ENTRADA = L.SEQUENCIAL_ITEM_ENTRADA) "
-                       "UNION ALL "
-                       "SELECT L.ID_LOTE_VALIDADE, P.CODIGO_PRODUTO, P.DESCRICAO, U.DESCRICAO, T.QUANTIDADE, L.DATA_VALIDADE, L.NUMERO_LOTE_FABRICA, "
-                       "L.DOCUMENTO, L.REFERENCIA, L.REFERENCIA2 "
-                       "FROM KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA T JOIN KORVA_MAT.LOTE_VALIDADE L ON L.ID_LOTE_VALIDADE = T.ID_LOTE_VALIDADE "
-                       "LEFT JOIN KORVA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO "
-                       "LEFT JOIN KORVA_MAT.UNIDADE_MEDIDA U ON U.CODIGO_UNIDADE_MEDIDA = P.CODIGO_UNIDADE_MEDIDA "
-                       "WHERE T.SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY 1"),
-        db::Params{}.set(QStringLiteral("I"), numero("SEQUENCIAL_ITEM_ENTRADA"), db::ParamType::Float));
-    GridLote->setRowCount(rs.rowCount());
-    for (int r = 0; r < rs.rowCount(); ++r)
+    const std::vector<LoteItem> lotes = LotesItem(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"));
+    GridLote->setRowCount(int(lotes.size()));
+    for (int r = 0; r < int(lotes.size()); ++r) {
+        const LoteItem &l = lotes[size_t(r)];
+        const QString textos[LoteColunas] = {QString::number(qint64(l.id)),
+                                             l.codigoProduto,
+                                             l.produto,
+                                             l.unidade,
+                                             formats::FormatFloat(QStringLiteral("###,###,##0.000"), l.quantidade),
+                                             l.dataValidade.isNull() ? QString() : l.dataValidade.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
+                                             l.numeroLoteFabrica,
+                                             l.documento,
+                                             l.referencia,
+                                             l.referencia2};
         for (int col = 0; col < LoteColunas; ++col) {
-            const QVariant v = rs.value(r, col);
-            QString t = v.toString();
-            if (col == LoteQtde)
-                t = formats::FormatFloat(QStringLiteral("###,###,##0.000"), v.toDouble());
-            else if (col == LoteValidade)
-                t = v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-            else if (col == LoteId)
-                t = QString::number(v.toLongLong());
-            auto *item = new QTableWidgetItem(t);
+            auto *item = new QTableWidgetItem(textos[col]);
             // Key, code, product and unit come from the lot's product.
             if (col < LoteQtde)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             GridLote->setItem(r, col, item);
         }
+    }
     lbTotalLote->setText(formats::FormatFloat(QStringLiteral("###,###,##0.000"), TotalLote(conexao(), numero("SEQUENCIAL_ITEM_ENTRADA"))) +
                          QLatin1Char(' ') + texto("CODIGO_UNIDADE_MEDIDA"));
     m_preenchendoLotes = false;
@@ -199,9 +189,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaLoteClick()
     ClickAdiciona = true;
     if (!B_AdicionaLote->isEnabled() || !editando())
         return;
-    // A new item is stored first (its lots take its key). A stored item's typing stays pending: its save
-    // checks the lot total, which is still being built here.
-    if (Q_Item_Entrada->State() == dataset::dsInsert && !gravaItemParaDistribuicao())
+    // The item is stored first (its lots take its key); in the adding mode its save leaves the lot total,
+    // which is still being built here, to the close.
+    if (!gravaItemParaDistribuicao())
         return;
     const PesquisaItem p = PesquisaProdutoLote(ContaProdutosMaterial(), texto("CODIGO_MATERIAL"));
     forms::TF_PesquisaGlobal5 dialogo(this);

@@ -503,7 +503,7 @@ public:
     // Selecting the tab or one of its pages: a new item without asset data is stored first; the serial
     // and plate rows come with the stored item.
     void PageControlBemChange();
-    bool m_gravandoItemAtual = false;              // an intermediate save: the CIAP instalments are not checked
+    bool m_gravandoItemAtual = false;              // an intermediate save: no CIAP check, no asset generation
 
     // Tab "Lote Validade" (U_Nota_Entrada_Detalhe_Item_Lote.cpp): the item's lots and their total.
     QWidget *TSLoteValidade = nullptr;

@@ -16,6 +16,13 @@ namespace {
 class GravacaoItemBensTest : public test::ItensNotaTest
 {
 protected:
+    // The invoice's category controls assets with operation A.
+    void SetUp() override
+    {
+        ItensNotaTest::SetUp();
+        conn().execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'A' "
+                                      "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    }
     // Ten units of material 101 at 10.00 (ICMS 12 %), asset data for operation A from code 100.
     Registro itemComBens()
     {

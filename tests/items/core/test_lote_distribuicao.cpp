@@ -196,6 +196,64 @@ TEST_F(LoteValidadeTest, AddedLotIsBlankAndWritesKeepToTheirColumns)
     EXPECT_EQ(linha().rowCount(), 0);
 }
 
+// The lot tab's list: item 2's own lots (lot 5 only through its transfer row) and lot 1 of item 1 carried
+// over with 2 of its units, by lot key; each lot's origin and printed label come with it, and the tab's
+// writes leave them as they are.
+TEST_F(LoteValidadeTest, ListedLotsCarryTheirOriginWhichWritesKeep)
+{
+    conn().execute(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET CODIGO_PRODUTO = 'C12', DESCRICAO = 'CAIXA 12' WHERE SEQUENCIAL_PRODUTO = 2"));
+    lote(1, 1, 1, 9);
+    lote(3, 2, 2, 4);
+    lote(5, 2, 1, 40);
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.LOTE_VALIDADE SET ID_ITEM_COMPRA = 71, ETIQUETA_IMPRESSA = 1 WHERE ID_LOTE_VALIDADE = 3"));
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.LOTE_VALIDADE SET ID_DEVOLUCAO_CLIENTE_ITEM = 82 WHERE ID_LOTE_VALIDADE = 1"));
+    insert(QStringLiteral("KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA"), {{"ID_LOTE_VALIDADE", 1}, {"SEQUENCIAL_ITEM_ENTRADA", 2}, {"QUANTIDADE", 2}});
+    insert(QStringLiteral("KORVA_MAT.LOTE_VALIDADE_TRANSFERENCIA"), {{"ID_LOTE_VALIDADE", 5}, {"SEQUENCIAL_ITEM_ENTRADA", 2}, {"QUANTIDADE", 1}});
+    const struct
+    {
+        double id;
+        double item;
+        double quantidade;
+        bool transferido;
+        QVariant compra;
+        QVariant devolucao;
+        bool etiqueta;
+    } esperados[] = {
+        {1, 1, 2, true, QVariant(), 82, false},
+        {3, 2, 4, false, 71, QVariant(), true},
+        {5, 2, 1, true, QVariant(), QVariant(), false},
+    };
+    const std::vector<LoteItem> lotes = LotesItem(conn(), 2);
+    ASSERT_EQ(lotes.size(), std::size(esperados));
+    for (size_t i = 0; i < lotes.size(); ++i) {
+        const LoteItem &l = lotes[i];
+        const auto &e = esperados[i];
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(l.id, e.id);
+        EXPECT_EQ(l.sequencialItem.toDouble(), e.item);
+        EXPECT_DOUBLE_EQ(l.quantidade, e.quantidade);
+        EXPECT_EQ(l.transferido, e.transferido);
+        EXPECT_EQ(l.idItemCompra.isNull(), e.compra.isNull());
+        EXPECT_EQ(l.idItemCompra.toInt(), e.compra.toInt());
+        EXPECT_EQ(l.idDevolucaoClienteItem.isNull(), e.devolucao.isNull());
+        EXPECT_EQ(l.idDevolucaoClienteItem.toInt(), e.devolucao.toInt());
+        EXPECT_EQ(l.etiquetaImpressa, e.etiqueta);
+    }
+    EXPECT_EQ(lotes[1].codigoProduto, QStringLiteral("C12"));
+    EXPECT_EQ(lotes[1].produto, QStringLiteral("CAIXA 12"));
+
+    GravaLote(conn(), 3, {6, QDateTime(QDate(2027, 5, 31), QTime(0, 0)), QStringLiteral("F-1"), QVariant(), QVariant(), QVariant()}, false);
+    GravaLote(conn(), 1, {9, QDateTime(QDate(2027, 6, 30), QTime(0, 0)), QVariant(), QVariant(), QVariant(), QVariant()}, true);
+    const db::ResultSet rs = conn().query(QStringLiteral("SELECT ID_LOTE_VALIDADE, QUANTIDADE, ID_ITEM_COMPRA, ID_DEVOLUCAO_CLIENTE_ITEM, ETIQUETA_IMPRESSA "
+                                                         "FROM KORVA_MAT.LOTE_VALIDADE WHERE ID_LOTE_VALIDADE IN (1, 3) ORDER BY 1"));
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, 1).toDouble(), 9);
+    EXPECT_EQ(rs.value(0, 3).toInt(), 82);
+    EXPECT_EQ(rs.value(1, 1).toDouble(), 6);
+    EXPECT_EQ(rs.value(1, 2).toInt(), 71);
+    EXPECT_EQ(rs.value(1, 4).toInt(), 1);
+}
+
 TEST(LinhaLote, TypedDateAndQuantity)
 {
     const struct

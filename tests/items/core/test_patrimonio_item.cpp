@@ -73,7 +73,11 @@ protected:
     void SetUp() override
     {
         ItemsDatabaseTest::SetUp();
-        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 10}, {"CODIGO_EMPRESA", 1}, {"DATA_ENTRADA", QDate(2024, 11, 20)}});
+        // An invoice of a category with asset operation A.
+        insert(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"),
+               {{"SEQUENCIAL_CATEGORIA_ENTRADA", 910}, {"CONTROLE_PATRIMONIAL", 1}, {"OPERACAO_CONTROLE_PATRIMONIAL", QStringLiteral("A")}});
+        insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 10}, {"CODIGO_EMPRESA", 1}, {"DATA_ENTRADA", QDate(2024, 11, 20)},
+                                                          {"SEQUENCIAL_CATEGORIA_ENTRADA", 910}});
     }
 
     QVariantMap item(double seq, double quantidade, double unitario, double credito, int parcelas)
@@ -89,7 +93,11 @@ protected:
                 {QStringLiteral("DESCRICAO_BEM"), QStringLiteral("EMPILHADEIRA")}};
     }
 
-    void insereItem(double seq) { insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", seq}, {"SEQUENCIAL_NOTA_ENTRADA", 10}}); }
+    // The item row as the general item save stores it (the asset columns come with the item's own save).
+    void insereItem(double seq, double quantidade)
+    {
+        insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", seq}, {"SEQUENCIAL_NOTA_ENTRADA", 10}, {"QUANTIDADE_UND", quantidade}});
+    }
 
     void parcela(double seq, int numero, double valor)
     {
@@ -220,7 +228,7 @@ TEST_F(PatrimonioItemTest, NewItemCreatesItsAssetsAndTheirDeletionLeavesNothing)
         QList<int> codigos;
     } casos[] = {{1, 7, {7, 8, 9}}, {2, 40, {41, 42, 43}}};
     for (const auto &caso : casos) {
-        insereItem(caso.seq);
+        insereItem(caso.seq, 3);
         QVariantMap i = item(caso.seq, 3, 5000, 480, 48);
         i[QStringLiteral("CODIGO_BEM_INICIAL")] = caso.codigoInicial;
         PatrimonioLotesItem dependentes(operacaoA, false);
@@ -276,7 +284,7 @@ TEST_F(PatrimonioItemTest, ItemSaveAndItsAssetsAreOneTransaction)
     };
     const auto gravaItem = [this](QVariantMap &) {
         db::Transaction interna(conn());
-        insereItem(1);
+        insereItem(1, 2);
         interna.commit();
     };
     QVariantMap i = item(1, 2, 5000, 0, 0);
@@ -300,6 +308,78 @@ TEST_F(PatrimonioItemTest, ItemSaveAndItsAssetsAreOneTransaction)
     EXPECT_TRUE(GravaItemComDependentes(conn(), dependentes, i, true, gravaItem));
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA", 1), 1);
     EXPECT_EQ(codigosBens(1), (QList<int>{5, 6}));
+}
+
+// What the database makes of a stored item when its row is written (an intermediate save or a change):
+// the serial-and-plate rows for its stock quantity when it has none, and its assets from a free initial
+// code when it has none. Another item's asset (company 2) holds code 30; invoice 11 has no asset control.
+TEST_F(PatrimonioItemTest, TheDatabaseMakesAStoredItemsRowsAndAssetsFromItsRow)
+{
+    insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1}, {"CODIGO_BEM", 30}, {"CODIGO_EMPRESA", 2}, {"SEQUENCIAL_ITEM_ENTRADA", 99}});
+    insert(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), {{"SEQUENCIAL_CATEGORIA_ENTRADA", 911}, {"CONTROLE_PATRIMONIAL", 0}});
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA"), {{"SEQUENCIAL_NOTA_ENTRADA", 11}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_CATEGORIA_ENTRADA", 911}});
+    const struct
+    {
+        const char *caso;
+        double seq;
+        double nota;
+        QVariant codigoInicial;
+        int linhasAntes;
+        int linhas;
+        QList<int> codigos;
+    } casos[] = {
+        {"a free code", 1, 10, 20, 0, 2, {20, 21}},
+        {"no code yet", 2, 10, QVariant(), 0, 2, {}},
+        {"a code another item's asset holds", 3, 10, 30, 0, 2, {}},
+        {"rows already there", 4, 10, 50, 1, 1, {50, 51}},
+        {"no asset control", 5, 11, 60, 0, 0, {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"),
+               {{"SEQUENCIAL_ITEM_ENTRADA", caso.seq}, {"SEQUENCIAL_NOTA_ENTRADA", caso.nota}, {"QUANTIDADE_UND", 2}, {"VALOR_UNITARIO_ITEM", 900}});
+        for (int l = 0; l < caso.linhasAntes; ++l)
+            insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA_BEM"), {{"ID_ITEM_ENTRADA_BEM", 500 + l}, {"SEQUENCIAL_ITEM_ENTRADA", caso.seq}});
+        EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", caso.seq), caso.linhasAntes) << "nothing while the item carries no asset data";
+        conn().execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESCRICAO_BEM = 'PRENSA', CODIGO_BEM_INICIAL = :C WHERE SEQUENCIAL_ITEM_ENTRADA = :S"),
+                       db::Params{}.set(QStringLiteral("C"), caso.codigoInicial, db::ParamType::Float).set(QStringLiteral("S"), caso.seq, db::ParamType::Float));
+        EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", caso.seq), caso.linhas);
+        EXPECT_EQ(codigosBens(caso.seq), caso.codigos);
+    }
+    // The assets carry the item's data and company, and the item's rows name them; a second write of the
+    // row makes nothing more.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 1 AND DESCRICAO = 'PRENSA' "
+                                           "AND CODIGO_EMPRESA = 1 AND VALOR_AQUISICAO = 900"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 1 AND ID_BEM IS NOT NULL")).toInt(), 2);
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESCRICAO_BEM = 'PRENSA HIDRAULICA' WHERE SEQUENCIAL_ITEM_ENTRADA = 1"));
+    EXPECT_EQ(codigosBens(1), (QList<int>{20, 21}));
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", 1), 2);
+}
+
+// An intermediate save of a new item runs neither the CIAP check nor the item save's asset generation: the
+// code another company's asset holds stays on the item and no asset is made for it; the item's own save
+// then moves it on and makes the assets.
+TEST_F(PatrimonioItemTest, AnIntermediateSaveLeavesTheAssetsToTheItemSave)
+{
+    insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1}, {"CODIGO_BEM", 40}, {"CODIGO_EMPRESA", 2}, {"SEQUENCIAL_ITEM_ENTRADA", 99}});
+    insereItem(1, 3);
+    QVariantMap i = item(1, 3, 5000, 480, 48);
+    i[QStringLiteral("CODIGO_BEM_INICIAL")] = 40;
+    GravacaoIntermediariaItem intermediaria(false);
+    ASSERT_TRUE(GravaItemComDependentes(conn(), intermediaria, i, true, [](QVariantMap &) {})) << "no instalments yet, and no message";
+    EXPECT_EQ(i.value(QStringLiteral("CODIGO_BEM_INICIAL")).toInt(), 40);
+    EXPECT_EQ(codigosBens(1), QList<int>{});
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", 1), 3) << "the stored item's rows, from the database";
+
+    for (int n = 1; n <= 48; ++n)
+        parcela(1, n, 10);
+    PatrimonioLotesItem dependentes(operacaoA, false);
+    ASSERT_TRUE(GravaItemComDependentes(conn(), dependentes, i, true, [](QVariantMap &) {}));
+    EXPECT_EQ(codigosBens(1), (QList<int>{41, 42, 43}));
+    EXPECT_EQ(i.value(QStringLiteral("CODIGO_BEM_INICIAL")).toInt(), 41);
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", 1), 3);
 }
 
 TEST_F(PatrimonioItemTest, LocationRowsGiveTheirCostObjectToTheNextAssets)

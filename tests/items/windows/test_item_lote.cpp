@@ -116,7 +116,11 @@ TEST_F(ItemLoteWindow, AddModifyAndSaveALot)
         janela->PageControl4->setCurrentWidget(janela->TSLoteValidade);
         ASSERT_EQ(janela->GridLote->rowCount(), 1);
         test::escolhePesquisa(QStringLiteral("P100"), &oferecidos);
+        // "Adiciona" stores the item first, the lots not adding up yet.
+        campo("DETALHES").SetValue(QStringLiteral("LOTE NOVO"));
         janela->B_AdicionaLote->click();
+        EXPECT_EQ(armazenado("DETALHES", 1000).toString(), QStringLiteral("LOTE NOVO"));
+        EXPECT_NE(janela->Q_Item_Entrada->State(), dataset::dsBrowse);
         ASSERT_EQ(janela->GridLote->rowCount(), 2);
         EXPECT_EQ(janela->GridLote->currentRow(), 1);
         EXPECT_EQ(janela->GridLote->currentColumn(), 4) << "the focus on the quantity";

@@ -72,7 +72,10 @@ TEST_F(ItemPatrimonioWindow, CiapOfOperationAIsListedByMonthAndAMissingInstalmen
     });
     abre(notaNovembro(), 1000, false);
     EXPECT_EQ(parcelasNoBanco(), 47);
-    EXPECT_TRUE(armazenado("GERAR_CIAP_BEM", 1000).isNull()) << "the item was not saved";
+    // "Gerar Parcelas" stored the item's CIAP data before and after making the instalments.
+    EXPECT_EQ(armazenado("GERAR_CIAP_BEM", 1000).toInt(), 1);
+    EXPECT_EQ(armazenado("NUMERO_PARCELA_CIAP_BEM", 1000).toInt(), 48);
+    EXPECT_DOUBLE_EQ(armazenado("VALOR_BASE_CIAP_BEM", 1000).toDouble(), 480);
 }
 
 TEST_F(ItemPatrimonioWindow, UncheckingGerarCiapRemovesTheInstalments)

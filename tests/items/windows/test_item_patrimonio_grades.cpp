@@ -30,13 +30,13 @@ protected:
         exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET CONTROLE_PATRIMONIAL = 1, OPERACAO_CONTROLE_PATRIMONIAL = 'A' "
                             "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
         itemNoBanco(1000, 100, 4, 50, 200, 4);
-        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_BEM_INICIAL = 71, DESCRICAO_BEM = 'BALANÇA' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
         for (int i = 0; i < 4; ++i) {
             exec(QStringLiteral("INSERT INTO KORVA_FIS.BEM (ID_BEM, CODIGO_BEM, DESCRICAO, CODIGO_EMPRESA, SEQUENCIAL_ITEM_ENTRADA) VALUES (:K, :C, 'BALANÇA', 1, 1000)"),
                  {{QStringLiteral("K"), 3001 + i}, {QStringLiteral("C"), 71 + i}});
             exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA_BEM (ID_ITEM_ENTRADA_BEM, SEQUENCIAL_ITEM_ENTRADA, ID_BEM) VALUES (:K, 1000, :B)"),
                  {{QStringLiteral("K"), 2001 + i}, {QStringLiteral("B"), 3001 + i}});
         }
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_BEM_INICIAL = 71, DESCRICAO_BEM = 'BALANÇA' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
         exec(QStringLiteral("INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (11, 'Abate', 1), (12, 'Desossa', 1), (13, 'Antigo', 0)"));
     }
     // Types into a location cell as the grid's editor does.
@@ -76,6 +76,31 @@ TEST_F(GradesBemJanela, TheSerialAndPlateNumbersAreWrittenAsTyped)
     }, fechada);
 }
 
+// A stored item without serial-and-plate rows (its asset data not typed yet): choosing the page after
+// typing its category saves the item in the middle of the edit, and the rows the database makes of the
+// stored item are listed, one per unit; without an initial code no asset is made.
+TEST_F(GradesBemJanela, ChoosingTheSerialPageOfAStoredItemWithoutRowsSavesItAndListsItsRows)
+{
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA_BEM"));
+    exec(QStringLiteral("DELETE FROM KORVA_FIS.BEM"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_BEM_INICIAL = NULL, DESCRICAO_BEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    abreItem([&] {
+        EXPECT_EQ(janela->GridSeriePlaca->rowCount(), 0);
+        janela->PageControl4->setCurrentWidget(janela->TSPatrimonio);
+        janela->PageControlBem->setCurrentWidget(janela->TSLocalizacao);
+        EXPECT_EQ(janela->GridSeriePlaca->rowCount(), 0) << "another page saves nothing";
+        campo("ID_CATEGORIA_BEM").SetValue(7);
+        janela->PageControlBem->setCurrentWidget(janela->TSSeriePlaca);
+        ASSERT_EQ(janela->GridSeriePlaca->rowCount(), 4);
+        EXPECT_EQ(janela->GridSeriePlaca->item(3, 0)->text(), QStringLiteral("4"));
+        EXPECT_TRUE(janela->GridSeriePlaca->item(0, 1)->text().isEmpty()) << "no asset yet";
+        EXPECT_NE(janela->Q_Item_Entrada->State(), dataset::dsBrowse) << "the item is back in edit";
+    });
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt(), 4);
+    EXPECT_EQ(armazenado("ID_CATEGORIA_BEM", 1000).toInt(), 7);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.BEM")).toInt(), 0);
+}
+
 TEST_F(GradesBemJanela, LocationRowsAreCheckedAgainstThePurchaseQuantityAndGiveTheAssetsTheirCostObjects)
 {
     abreItem([&] {
@@ -106,6 +131,19 @@ TEST_F(GradesBemJanela, LocationRowsAreCheckedAgainstThePurchaseQuantityAndGiveT
     EXPECT_EQ(dialogs->pending(), 0);
     for (const auto &[bem, objeto] : {std::pair{3001, 11}, {3002, 11}, {3003, 11}, {3004, 12}})
         EXPECT_EQ(objetoDoBem(bem).toInt(), objeto) << bem;
+}
+
+// Without any location row the sum (0) differs from the 4 units bought as well: the close asks too.
+TEST_F(GradesBemJanela, ClosingWithoutLocationRowsAsksToo)
+{
+    abreItem([&] {
+        ASSERT_EQ(janela->GridLocalizacao->rowCount(), 0);
+        dialogs->answer(core::mrNo, QStringLiteral("A soma das quantidades informada na aba Patrimônio->Localização->Objeto Custo deverá ser igual a "
+                                                   "quantidade Compra do Item da Nota! Deseja continuar?"));
+        janela->close();
+        EXPECT_TRUE(janela->isVisible());
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
 }
 
 TEST_F(GradesBemJanela, DeletingALocationRowAsksFirst)

@@ -267,7 +267,7 @@ void TF_Nota_Entrada_Detalhe_Novo::abreLinhaCusto(std::optional<double> id)
                 d->verifica_conta_contabil(campo(linha, "CODIGO_EMPENHO"));
             const VerificacaoLinhaCusto v = VerificaLinhaCusto(
                 q.connection(), LinhaCusto{campo(linha, "CODIGO_EMPENHO"), campo(linha, "CODIGO_OBJETO_CUSTO"), campo(linha, "CONTA")},
-                ContextoLinhaCusto{sequencialNota(), campo(q, "CODIGO_EMPRESA"), plano_contas_unificado != 0, 0,
+                ContextoLinhaCusto{sequencialNota(), campo(q, "CODIGO_EMPRESA"), plano_contas_unificado != 0, d->referencia.tipo,
                                    VerificaContaContabil(q.connection(), campo(q, "CODIGO_EMPENHO"), campo(q, "CODIGO_EMPRESA"), texto(q, "SITUACAO"))
                                        .possuiObjetoCusto});
             if (v.recusa) {

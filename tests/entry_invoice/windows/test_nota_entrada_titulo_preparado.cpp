@@ -436,6 +436,69 @@ TEST_F(TituloPreparadoTest, TheCostLineDialogRefusesALineTheChecksRefuse)
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"), 0);
 }
 
+// Under the unified chart, invoice 1001 refers to invoice 1009, whose distribution uses only budget item 3003.
+// Budget items 3001 and 3003 are active financial ones of a 'D' group, each with a leaf ledger account of
+// company 1 without cost centre: only 3003 may carry a line of 1001, and the line check at saving says so.
+class CustoReferenciadoTest : public TituloPreparadoTest
+{
+protected:
+    void dados() override
+    {
+        TituloPreparadoTest::dados();
+        if (contagem("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA") == 0)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (PLANO_CONTAS_UNIFICADO) VALUES (1)"));
+        else
+            host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+        const char *sqls[] = {
+            "INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'DESPESAS', 'D')",
+            "INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+            "VALUES (3001, 'ENERGIA', 1, 1, 1), (3003, 'FRETES', 1, 1, 1)",
+            "INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, CONTA, POSSUI_CENTRO_CUSTO) "
+            "VALUES (501, 1, 'ENERGIA', '3001', 0), (503, 1, 'FRETES', '3003', 0)",
+            "INSERT INTO KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS (ID_NOTA_ENTRADA_DOCUMENTOS, SEQUENCIAL_NOTA_ENTRADA, TIPO, NOTA_ENTRADA_RELACIONADA) "
+            "VALUES (1, 101, 'E', 109)",
+            "INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR, ORIGEM) "
+            "VALUES (1, 109, 3003, 109.00, 'M')",
+        };
+        for (const char *sql : sqls)
+            host->execute(QString::fromUtf8(sql));
+    }
+    // Adds a line of 50.00 on `empenho` through the dialog; `recusa` is the message expected at saving, if any.
+    void adicionaLinha(int empenho, const QString &recusa)
+    {
+        int vistas = 0;
+        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            ASSERT_TRUE(d->b_AdicionaCusto->isEnabled());
+            preparadoNaJanela<items::TF_Nota_Entrada_Detalhe_Custo_Novo>(
+                [&](items::TF_Nota_Entrada_Detalhe_Custo_Novo *linha) {
+                    dataset::Query &q = *linha->Q_DistribuicaoCusto;
+                    q.FieldByName(QStringLiteral("VALOR")).SetValue(50.0);
+                    q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(empenho);
+                    if (!recusa.isEmpty())
+                        dialogs->answer(core::mrOk, recusa);
+                    linha->B_Grava->click();
+                    EXPECT_EQ(dialogs->pending(), 0) << empenho;
+                    if (linha->isVisible()) {
+                        q.Cancel();
+                        linha->done(0);
+                    }
+                },
+                &vistas);
+            d->b_AdicionaCusto->click();
+        });
+        EXPECT_EQ(vistas, 1);
+    }
+};
+
+TEST_F(CustoReferenciadoTest, ALineOfAReferringInvoiceTakesOnlyTheRelatedInvoicesAccounts)
+{
+    adicionaLinha(3001, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
+                                       "É necessário configurá-la no cadastro de Plano de Contas! "));
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101"), 0);
+    adicionaLinha(3003, {});
+    EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101 AND CODIGO_EMPENHO = 3003"), 1);
+}
+
 // An expense-contract invoice (category CONTRATO_DESPESA = 1) of supplier 701, whose contract 40 "LOCACAO DE
 // CAMARA FRIA" has the open instalment "40/2" of 500.00 due 05/04/2026.
 class ContratoDespesaNotaTest : public TituloPreparadoTest

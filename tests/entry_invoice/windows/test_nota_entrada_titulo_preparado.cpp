@@ -143,6 +143,35 @@ protected:
                                      "VALOR) VALUES (:T, :T, 40, 3001, :V)"),
                       {{QStringLiteral("T"), chave}, {QStringLiteral("V"), valor}});
     }
+    // Adds a line of 50.00 on `empenho` (and `objeto`, when given) through the cost-line dialog; `recusa` is the
+    // message expected at saving, if any, and a refused line keeps the dialog open.
+    void adicionaLinhaCusto(int empenho, const QVariant &objeto, const QString &recusa)
+    {
+        int vistas = 0;
+        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            ASSERT_TRUE(d->b_AdicionaCusto->isEnabled());
+            preparadoNaJanela<items::TF_Nota_Entrada_Detalhe_Custo_Novo>(
+                [&](items::TF_Nota_Entrada_Detalhe_Custo_Novo *linha) {
+                    dataset::Query &q = *linha->Q_DistribuicaoCusto;
+                    q.FieldByName(QStringLiteral("VALOR")).SetValue(50.0);
+                    q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(empenho);
+                    if (!objeto.isNull())
+                        q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(objeto);
+                    if (!recusa.isEmpty())
+                        dialogs->answer(core::mrOk, recusa);
+                    linha->B_Grava->click();
+                    EXPECT_EQ(dialogs->pending(), 0) << empenho;
+                    EXPECT_EQ(linha->isVisible(), !recusa.isEmpty()) << empenho;
+                    if (linha->isVisible()) {
+                        q.Cancel();
+                        linha->done(0);
+                    }
+                },
+                &vistas);
+            d->b_AdicionaCusto->click();
+        });
+        EXPECT_EQ(vistas, 1);
+    }
     int contagem(const char *sql) { return host->scalar(QString::fromLatin1(sql)).toInt(); }
 };
 
@@ -413,26 +442,7 @@ TEST_F(TituloPreparadoTest, ThePreparedTitleFallsDueOnTheOrdersPaymentCondition)
 // the budget is refused with its message and the line is not stored.
 TEST_F(TituloPreparadoTest, TheCostLineDialogRefusesALineTheChecksRefuse)
 {
-    int vistas = 0;
-    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
-        ASSERT_TRUE(d->b_AdicionaCusto->isEnabled());
-        preparadoNaJanela<items::TF_Nota_Entrada_Detalhe_Custo_Novo>(
-            [&](items::TF_Nota_Entrada_Detalhe_Custo_Novo *linha) {
-                dataset::Query &q = *linha->Q_DistribuicaoCusto;
-                q.FieldByName(QStringLiteral("VALOR")).SetValue(50.0);
-                q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(3001);
-                q.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(99);
-                dialogs->answer(core::mrOk, QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o usuário!"));
-                linha->B_Grava->click();
-                EXPECT_EQ(dialogs->pending(), 0);
-                EXPECT_TRUE(linha->isVisible());
-                q.Cancel();
-                linha->done(0);
-            },
-            &vistas);
-        d->b_AdicionaCusto->click();
-    });
-    EXPECT_EQ(vistas, 1);
+    adicionaLinhaCusto(3001, 99, QStringLiteral("Objeto Custo e Empenho não cadastrados ou não permitido para o usuário!"));
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO"), 0);
 }
 
@@ -463,39 +473,14 @@ protected:
         for (const char *sql : sqls)
             host->execute(QString::fromUtf8(sql));
     }
-    // Adds a line of 50.00 on `empenho` through the dialog; `recusa` is the message expected at saving, if any.
-    void adicionaLinha(int empenho, const QString &recusa)
-    {
-        int vistas = 0;
-        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
-            ASSERT_TRUE(d->b_AdicionaCusto->isEnabled());
-            preparadoNaJanela<items::TF_Nota_Entrada_Detalhe_Custo_Novo>(
-                [&](items::TF_Nota_Entrada_Detalhe_Custo_Novo *linha) {
-                    dataset::Query &q = *linha->Q_DistribuicaoCusto;
-                    q.FieldByName(QStringLiteral("VALOR")).SetValue(50.0);
-                    q.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(empenho);
-                    if (!recusa.isEmpty())
-                        dialogs->answer(core::mrOk, recusa);
-                    linha->B_Grava->click();
-                    EXPECT_EQ(dialogs->pending(), 0) << empenho;
-                    if (linha->isVisible()) {
-                        q.Cancel();
-                        linha->done(0);
-                    }
-                },
-                &vistas);
-            d->b_AdicionaCusto->click();
-        });
-        EXPECT_EQ(vistas, 1);
-    }
 };
 
 TEST_F(CustoReferenciadoTest, ALineOfAReferringInvoiceTakesOnlyTheRelatedInvoicesAccounts)
 {
-    adicionaLinha(3001, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
+    adicionaLinhaCusto(3001, {}, QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! "
                                        "É necessário configurá-la no cadastro de Plano de Contas! "));
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101"), 0);
-    adicionaLinha(3003, {});
+    adicionaLinhaCusto(3003, {}, {});
     EXPECT_EQ(contagem("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101 AND CODIGO_EMPENHO = 3003"), 1);
 }
 

@@ -408,8 +408,6 @@ class LinhaDistItem : public LinhaDistJanela
 TEST_F(LinhaDistItem, AddingStoresTheItemFirstAndListsTheNewLine)
 {
     abreItem([&] {
-        const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
-        dialogs->answer(core::mrOk, aviso);
         test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
             ASSERT_EQ(w, janela->F_LinhaDistribuicao);
             EXPECT_DOUBLE_EQ(janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("VALOR")).AsFloat(), 200);
@@ -453,7 +451,6 @@ TEST_F(LinhaDistItem, AddingChecksTheWarehouseBeforeStoringAndTheReceptionsAfter
     exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) "
                         "VALUES (1, 50, '100', 8)"));
     abreItem([&] {
-        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
         dialogs->answer(core::mrOk, QStringLiteral("O Almoxarifado: 3 - Almoxarifado Central está Divergente do Almoxarifado 8 - Câmara fria "
                                                    "Informado nos Itens da Nota: 5001 Série: 1 Emitida Dia: 09/03/2026 Por Favor, Verifique o Almoxarifado!"));
         janela->B_AdicionaDistribuicao->click();
@@ -476,7 +473,6 @@ TEST_F(LinhaDistItem, TripExpensesPickedBecomeLinesLinkedToThem)
                         "(4, 9, 701, 31, 7, 0, 5, 999)"));
     linhaNoBanco(301, 3102, QVariant(), 10);
     abreItem([&] {
-        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 10,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
         test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Despesa_Novo *p) {
             ASSERT_EQ(p->GridDespesa->rowCount(), 2) << "only the undistributed expenses of the company";
             p->B_SelecionaTodos->click();

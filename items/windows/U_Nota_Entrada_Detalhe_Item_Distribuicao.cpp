@@ -362,10 +362,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
     const QString t = edTabelaRateio->text().trimmed();
     if (t.isEmpty())
         return;
-    bool ok = false;
-    const double tabela = t.toDouble(&ok);
-    if (!ok)
-        throw core::Error(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    // The table number is a whole number: anything else stops here with the conversion error.
+    const double tabela = double(formats::StrToInt(t));
     const QString descricao = descricaoTabelaRateio();
     lbTabelaRateio->setText(descricao);
     if (core::MessageDlg(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ") + descricao + QStringLiteral("?"),

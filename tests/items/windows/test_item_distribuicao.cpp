@@ -214,6 +214,28 @@ TEST_F(ItemDistribuicaoWindow, FuelAndOrderColumnsWhereTheCategoryAsksForThem)
     abre(nota(), 1000, false);
 }
 
+// A table number that is no whole number is refused with the conversion error before anything is asked;
+// the item is stored all the same.
+TEST_F(ItemDistribuicaoWindow, ATableNumberThatIsNoWholeNumberIsRefused)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Rateio abate')"));
+    test::onModal([&](QWidget *) {
+        for (const char *numero : {"7a", "7.5"}) {
+            SCOPED_TRACE(numero);
+            janela->edTabelaRateio->setText(QString::fromLatin1(numero));
+            dialogs->answer(core::mrOk, QStringLiteral("'%1' não é um valor inteiro válido").arg(QString::fromLatin1(numero)));
+            janela->B_TabelaRateio->click();
+            EXPECT_EQ(dialogs->pending(), 0);
+            EXPECT_EQ(janela->GridDistribuicao->rowCount(), 0);
+            EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsEdit);
+        }
+        descarta();
+    });
+    abre(nota(), 1000, false);
+    EXPECT_EQ(linhas(), 0);
+}
+
 // The allocation table's look-up gives the table number and shows its description.
 TEST_F(ItemDistribuicaoWindow, TheAllocationTableLookUp)
 {

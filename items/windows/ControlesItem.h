@@ -2,7 +2,10 @@
 
 #include "forms/kit/ModuleApplication.h"
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QPalette>
 #include <QWidget>
@@ -41,6 +44,35 @@ public:
 
 private:
     std::function<void()> m_entra;
+};
+
+// An unbound edit as the data edits behave: F3 clicks its button, and leaving it for another control of
+// the window (not for a dialog or a popup it opened) runs its exit.
+class EditSemCampo : public QObject
+{
+public:
+    EditSemCampo(QWidget *w, QAbstractButton *botao, std::function<void()> saida) : QObject(w), m_botao(botao), m_saida(std::move(saida))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+            m_botao->click();
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            auto *w = static_cast<QWidget *>(o);
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && w->isVisible())
+                forms::guarded(m_saida);
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton *m_botao;
+    std::function<void()> m_saida;
 };
 
 } // namespace korva::items::cores

@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "items/core/ImportacaoItem.h"
 #include "items/windows/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "items/windows/ControlesItem.h"
 #include "items/windows/LinhaEditada.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -176,7 +177,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     connect(rgTipoIntermediador, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgTipoIntermediadorClick(); }); });
     DBEdit_UfDesembaraco->OnExit = [this](QObject *) { DBEdit_UfDesembaracoExit(); };
     DBEdit_Intermediador->OnExit = [this](QObject *) { DBEdit_IntermediadorExit(); };
-    connect(edExportador, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edExportadorExit(); }); });
+    // The exporter's code edit behaves as the data edits: F3 presses its look-up, leaving it runs its exit.
+    new cores::EditSemCampo(edExportador, b_exportador, [this] { edExportadorExit(); });
     connect(b_ufDesembaraco, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_ufDesembaracoClick(); }); });
     connect(b_exportador, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_exportadorClick(); }); });
     connect(b_intermediador, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_intermediadorClick(); }); });

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,6 +235,25 @@ TEST_F(ImportacaoItemJanela, TheLookUpButtonsOfferWhatEachFieldMayTakeAndRunItsE
         test::escolhePesquisa(QString(), &listados);
         janela->b_intermediador->click();
         EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6002) << "cancelled: the intermediary stays";
+    });
+}
+
+// F3 in the exporter's code edit presses its look-up; the chosen supplier is taken as by the button.
+TEST_F(ImportacaoItemJanela, F3InTheExporterEditOpensItsLookUp)
+{
+    abreItem([&] {
+        janela->edExportador->clear();
+        janela->edExportadorExit();
+        EXPECT_TRUE(campo("ID_ENTIDADE_EXPORTADOR").IsNull());
+        QStringList listados;
+        int vistas = 0;
+        test::escolhePesquisa(QStringLiteral("801"), &listados, &vistas);
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(janela->edExportador, &f3);
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(janela->edExportador->text(), QStringLiteral("801"));
+        EXPECT_EQ(janela->lbExportador->text(), QStringLiteral("Exportadora do Porto Lda"));
+        EXPECT_EQ(campo("ID_ENTIDADE_EXPORTADOR").AsInteger(), 5801);
     });
 }
 

@@ -13,7 +13,8 @@
 #include <functional>
 
 // What the item window's units share: the colours of its edits (usable, locked, button face, and a tax
-// value released by its box) and the hook that runs a handler when a control gets the focus.
+// value released by its box), the hook that runs a handler when a control gets the focus, and an unbound
+// code edit that behaves as the data edits (F3 and the exit).
 namespace korva::items::cores {
 
 inline const QColor kCorJanela(Qt::white);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTimer>
@@ -397,6 +398,34 @@ TEST_F(LinhaDistJanela, ThePickersSearchBarNarrowsTheExpenses)
     EXPECT_EQ(picker.gravadas(), 1);
     EXPECT_TRUE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 1")).isNull());
     EXPECT_FALSE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 2")).isNull());
+}
+
+// The bands "Veículo", "Conta contábil" and "Objeto de Custo" stand over their two columns each, also
+// after a column is widened.
+TEST_F(LinhaDistJanela, ThePickersBandsStandOverTheirColumns)
+{
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo picker(*c, {701, 1, 100, QStringLiteral("100"), 3});
+    test::onModal([&](QWidget *) {
+        QHeaderView *h = picker.GridDespesa->horizontalHeader();
+        const auto confere = [&] {
+            ASSERT_EQ(picker.lbBandas.size(), 3);
+            const char *bandas[] = {"Veículo", "Conta contábil", "Objeto de Custo"};
+            for (int b = 0; b < 3; ++b) {
+                SCOPED_TRACE(bandas[b]);
+                const int primeira = 2 + 2 * b;
+                QLabel *l = picker.lbBandas[b];
+                EXPECT_EQ(l->text(), QString::fromUtf8(bandas[b]));
+                const int inicio = picker.GridDespesa->viewport()->mapToGlobal(QPoint(h->sectionViewportPosition(primeira), 0)).x();
+                EXPECT_EQ(l->mapToGlobal(QPoint(0, 0)).x(), inicio);
+                EXPECT_EQ(l->width(), h->sectionSize(primeira) + h->sectionSize(primeira + 1));
+            }
+        };
+        confere();
+        h->resizeSection(3, h->sectionSize(3) + 40);
+        confere();
+        picker.close();
+    });
+    picker.exec();
 }
 
 // --- The item window's buttons

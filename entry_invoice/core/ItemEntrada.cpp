@@ -790,7 +790,9 @@ bool VerificaItem(db::Connection &c, Registro &item, const Registro &antigo, boo
     if (ctx.recalculaItem)
         ctx.recalculaItem(item);
     // 9. The cost distribution.
-    if ((categoria.objetoCustoItemNotaEntrada == 1 || n(item, "APLICACAO_DIRETA") == 1) && !Verifica_RateioItem(c, item, nota, categoria, ctx))
+    const bool rateioEmMontagem = ctx.rateioEmMontagem && ctx.rateioEmMontagem();
+    if ((categoria.objetoCustoItemNotaEntrada == 1 || n(item, "APLICACAO_DIRETA") == 1) && !rateioEmMontagem &&
+        !Verifica_RateioItem(c, item, nota, categoria, ctx))
         Abort();
     // 10. The aggregate asset.
     if (nulo(item, "CODIGO_AGREGADO")) {

@@ -133,6 +133,9 @@ struct ContextoItemEntrada
     // The item window's cost-object query: its key when it is open, and its row count.
     std::function<std::optional<ChaveRateio>()> chaveRateioJanela;
     std::function<int()> linhasRateioJanela;
+    // True while the item window stores the item before one of its cost-object lines is written: the
+    // distribution is being built, so its check against the item waits for the window's own save.
+    std::function<bool()> rateioEmMontagem;
     // The aggregate asset of CODIGO_AGREGADO (DESCRICAO, ID_BEM), nullopt when none.
     std::function<std::optional<std::pair<QString, double>>(const QVariant &codigoBem)> bemAgregado;
     // Q_ItemPedidoBO: a bulletin item of the invoice whose order item ships in mode "L".

@@ -2,7 +2,10 @@
 
 #include "forms/kit/ModuleApplication.h"
 
+#include <QAbstractButton>
 #include <QColor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QPalette>
 #include <QWidget>
@@ -10,7 +13,8 @@
 #include <functional>
 
 // What the item window's units share: the colours of its edits (usable, locked, button face, and a tax
-// value released by its box) and the hook that runs a handler when a control gets the focus.
+// value released by its box), the hook that runs a handler when a control gets the focus, and an unbound
+// code edit that behaves as the data edits (F3 and the exit).
 namespace korva::items::cores {
 
 inline const QColor kCorJanela(Qt::white);
@@ -41,6 +45,35 @@ public:
 
 private:
     std::function<void()> m_entra;
+};
+
+// An unbound edit as the data edits behave: F3 clicks its button, and leaving it for another control of
+// the window (not for a dialog or a popup it opened) runs its exit.
+class EditSemCampo : public QObject
+{
+public:
+    EditSemCampo(QWidget *w, QAbstractButton *botao, std::function<void()> saida) : QObject(w), m_botao(botao), m_saida(std::move(saida))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
+            m_botao->click();
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            auto *w = static_cast<QWidget *>(o);
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && w->isVisible())
+                forms::guarded(m_saida);
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton *m_botao;
+    std::function<void()> m_saida;
 };
 
 } // namespace korva::items::cores

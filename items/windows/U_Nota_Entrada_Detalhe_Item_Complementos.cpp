@@ -85,35 +85,6 @@ bool podeFocar(QWidget *w)
     return w->isEnabled() && w->isVisible();
 }
 
-// An unbound edit as the data edits behave: F3 clicks its button, and leaving it for another control of
-// the window (not for a dialog or a popup it opened) runs its exit.
-class EditSemCampo : public QObject
-{
-public:
-    EditSemCampo(QWidget *w, QAbstractButton *botao, std::function<void()> saida) : QObject(w), m_botao(botao), m_saida(std::move(saida))
-    {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
-            m_botao->click();
-            return true;
-        }
-        if (e->type() == QEvent::FocusOut) {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            auto *w = static_cast<QWidget *>(o);
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && w->isVisible())
-                forms::guarded(m_saida);
-        }
-        return false;
-    }
-
-private:
-    QAbstractButton *m_botao;
-    std::function<void()> m_saida;
-};
-
 } // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaComplementos()
@@ -128,7 +99,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaComplementos()
     if (auto *f = qobject_cast<QFormLayout *>(pnlNotaRemessa->layout()))
         f->addRow(QStringLiteral("Nota Remessa"), edtNotaRemessa);
     // F3 presses the button always: its handler checks its own state.
-    new EditSemCampo(edtNotaRemessa, btnNotaRemessa, [this] { edtNotaRemessaExit(); });
+    new cores::EditSemCampo(edtNotaRemessa, btnNotaRemessa, [this] { edtNotaRemessaExit(); });
     pnlNotaRemessa->setVisible(false);
 
     gbObservacaoLivros = new QGroupBox(QStringLiteral("Observação dos Livros"), TSICMS);

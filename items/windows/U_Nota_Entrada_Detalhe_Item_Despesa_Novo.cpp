@@ -9,11 +9,15 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,7 +52,21 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     GridDespesa->setObjectName(QStringLiteral("GridDespesa"));
     GridDespesa->setHorizontalHeaderLabels(CamposPesquisaDespesa());
     GridDespesa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The bands over the vehicle, ledger account and cost object columns.
+    pnlBandas = new QWidget(Client);
+    pnlBandas->setObjectName(QStringLiteral("pnlBandas"));
+    pnlBandas->setFixedHeight(QFontMetrics(pnlBandas->font()).height() + 6);
+    for (const QString &banda : {QStringLiteral("Veículo"), QStringLiteral("Conta contábil"), QStringLiteral("Objeto de Custo")}) {
+        auto *l = new QLabel(banda, pnlBandas);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Box);
+        lbBandas.push_back(l);
+    }
+    layout->addWidget(pnlBandas);
     layout->addWidget(GridDespesa);
+    connect(GridDespesa->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { posicionaBandas(); });
+    connect(GridDespesa->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { posicionaBandas(); });
+    connect(GridDespesa->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { posicionaBandas(); });
     lbTotalDespesa = forms::control<QLabel>(Client, "lbTotalDespesa", ui::ControlKind::TLabel);
     layout->addWidget(lbTotalDespesa);
     auto *rodape = new QHBoxLayout;
@@ -83,8 +101,23 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     });
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::posicionaBandas()
+{
+    // Each band spans two columns: "Cód. Veiculo" and "Descrição Veiculo", "Conta" and "Descrição Conta",
+    // "Cód. Obj. Custo" and "Descrição Objeto Custo".
+    const QHeaderView *h = GridDespesa->horizontalHeader();
+    const int margem = GridDespesa->frameWidth() + (GridDespesa->verticalHeader()->isVisible() ? GridDespesa->verticalHeader()->width() : 0);
+    for (int b = 0; b < int(lbBandas.size()); ++b) {
+        const int primeira = 2 + 2 * b;
+        const int x = h->sectionViewportPosition(primeira);
+        lbBandas[b]->setGeometry(GridDespesa->x() - pnlBandas->x() + margem + x, 0, h->sectionSize(primeira) + h->sectionSize(primeira + 1),
+                                 pnlBandas->height());
+    }
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::FormShow()
 {
+    posicionaBandas();
     ComboCampo->clear();
     ComboCampo->addItems(CamposPesquisaDespesa());
     ComboCampo->setCurrentIndex(kCampoPesquisaDespesaInicial);

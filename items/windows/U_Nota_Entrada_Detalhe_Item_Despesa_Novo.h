@@ -42,6 +42,8 @@ public:
     QPushButton *B_Localiza = nullptr;    // "&Localizar"
     QTableWidget *GridDespesa = nullptr; // "Selecionado", "Viagem", "Cód. Veiculo", "Descrição Veiculo", "Conta", "Descrição Conta",
                                          // "Cód. Obj. Custo", "Descrição Objeto Custo", "Valor Despesa"
+    QWidget *pnlBandas = nullptr;         // the bands "Veículo", "Conta contábil", "Objeto de Custo" over their columns
+    QVector<QLabel *> lbBandas;
     QLabel *lbTotalSelecionado = nullptr; // "Total Selecionado:"
     QLabel *lbTotalDespesa = nullptr;     // the footer sum of "Valor Despesa"
     QPushButton *B_SelecionaTodos = nullptr;
@@ -60,6 +62,7 @@ protected:
 
 private:
     void carrega();
+    void posicionaBandas();
     void marca(int modo); // 1 all, 0 none, -1 invert
     korva::db::Connection &m_conexao;
     Item m_item;

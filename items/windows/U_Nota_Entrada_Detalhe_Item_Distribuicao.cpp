@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,6 +44,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
     GridDistribuicao->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridDistribuicao->setColumnHidden(6, true); // the row's key
     layout->addRow(GridDistribuicao);
+    lbTotalDistribuicao = new QLabel(TSDistribuicao);
+    lbTotalDistribuicao->setObjectName(QStringLiteral("lbTotalDistribuicao"));
+    lbTotalDistribuicao->setAlignment(Qt::AlignRight);
+    layout->addRow(lbTotalDistribuicao);
     lbDistribuido = new QLabel(TSDistribuicao);
     lbDistribuido->setObjectName(QStringLiteral("lbDistribuido"));
     layout->addRow(QStringLiteral("Distribuído R$"), lbDistribuido);
@@ -139,6 +144,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreDistribuicao()
             .set(QStringLiteral("A"), m_chaveDistribuicao->codigoAlmoxarifado, db::ParamType::Float)
             .set(QStringLiteral("N"), m_chaveDistribuicao->sequencialNota, db::ParamType::Float));
     GridDistribuicao->setRowCount(rs.rowCount());
+    double totalLinhas = 0;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        totalLinhas += rs.value(r, 5).toDouble();
+    lbTotalDistribuicao->setText(formats::FormatFloat(QStringLiteral(",0.00"), totalLinhas));
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int col = 0; col < 11; ++col) {
             const QVariant v = rs.value(r, col);
@@ -229,6 +238,14 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::gravaItemParaDistribuicao()
     return true;
 }
 
+bool TF_Nota_Entrada_Detalhe_Item_Novo::gravaItemAntesDaDistribuicao()
+{
+    // The distribution is only being built: the save does not hold the item against it (the window's own
+    // save does), so that a line can be added or corrected while the lines do not cover the item yet.
+    const QScopedValueRollback montagem(m_gravandoAntesDaDistribuicao, true);
+    return gravaItemParaDistribuicao();
+}
+
 ValoresADistribuir TF_Nota_Entrada_Detalhe_Item_Novo::valoresADistribuir() const
 {
     ValoresADistribuir v;
@@ -292,7 +309,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::validaNotaAlmoxarifado()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_AdicionaDistribuicaoClick()
 {
-    if (!B_AdicionaDistribuicao->isEnabled() || !validaAlmoxarifadoDistribuicao() || !gravaItemParaDistribuicao())
+    if (!B_AdicionaDistribuicao->isEnabled() || !validaAlmoxarifadoDistribuicao() || !gravaItemAntesDaDistribuicao())
         return;
     if (!F_LinhaDistribuicao)
         F_LinhaDistribuicao = new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this);
@@ -309,7 +326,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_ModificaDistribuicaoClick()
     if (!B_ModificaDistribuicao->isEnabled() || r < 0)
         return;
     const double id = GridDistribuicao->item(r, 6)->text().toDouble();
-    if (!gravaItemParaDistribuicao())
+    if (!gravaItemAntesDaDistribuicao() || !B_ModificaDistribuicao->isEnabled())
         return;
     if (!F_LinhaDistribuicao)
         F_LinhaDistribuicao = new TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo(this);
@@ -319,7 +336,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_ModificaDistribuicaoClick()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_DespesaDistribuicaoClick()
 {
-    if (!B_DespesaDistribuicao->isEnabled() || !gravaItemParaDistribuicao())
+    if (!B_DespesaDistribuicao->isEnabled() || !gravaItemAntesDaDistribuicao())
         return;
     TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::Item item;
     item.codigoFornecedor = m_nota.codigoFornecedor;
@@ -327,22 +344,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::B_DespesaDistribuicaoClick()
     item.sequencialNota = m_nota.sequencialNota;
     item.codigoMaterial = texto("CODIGO_MATERIAL");
     item.codigoAlmoxarifado = numero("CODIGO_ALMOXARIFADO");
-    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo despesas(conexao(), item, this);
-    despesas.exec();
+    // The lines are read again afterwards, also when the picker failed.
+    try {
+        TF_Nota_Entrada_Detalhe_Item_Despesa_Novo despesas(conexao(), item, this);
+        despesas.exec();
+    } catch (...) {
+        abreDistribuicao();
+        throw;
+    }
     abreDistribuicao();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::B_TabelaRateioClick()
 {
-    if (!gravaItemParaDistribuicao())
+    if (!gravaItemAntesDaDistribuicao())
         return;
     const QString t = edTabelaRateio->text().trimmed();
     if (t.isEmpty())
         return;
-    bool ok = false;
-    const double tabela = t.toDouble(&ok);
-    if (!ok)
-        throw core::Error(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    // The table number is a whole number: anything else stops here with the conversion error.
+    const double tabela = double(formats::StrToInt(t));
     const QString descricao = descricaoTabelaRateio();
     lbTabelaRateio->setText(descricao);
     if (core::MessageDlg(QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela ") + descricao + QStringLiteral("?"),

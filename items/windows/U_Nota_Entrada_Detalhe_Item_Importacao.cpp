@@ -8,6 +8,7 @@
 #include "globals/U_KORVA.h"
 #include "items/core/ImportacaoItem.h"
 #include "items/windows/U_NotaEntradaDetalheItemAdicao_Novo.h"
+#include "items/windows/ControlesItem.h"
 #include "items/windows/LinhaEditada.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -29,10 +30,11 @@ namespace korva::items {
 
 namespace {
 
-QVariant escolheImportacao(QWidget *dono, const QString &sql, const db::Params &params)
+// The code of column 1 of the row chosen; the search starts on column `pesquisa`.
+QVariant escolheImportacao(QWidget *dono, const QString &sql, const db::Params &params, int pesquisa = 1)
 {
     forms::TF_PesquisaGlobal5 dialogo(dono);
-    return dialogo.Open(sql, params, 1, 1, 1, forms::pgWordSearch);
+    return dialogo.Open(sql, params, 1, pesquisa, 1, forms::pgWordSearch);
 }
 
 QStringList numerados(int n)
@@ -49,68 +51,94 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
 {
     TSImportacao = aba("TSImportacao", QStringLiteral("Importação"));
     auto *layout = static_cast<QFormLayout *>(TSImportacao->layout());
-    auto radio = [&](const char *nome, const char *campo, const QString &titulo, const QStringList &itens, const QStringList &valores) {
-        auto *r = forms::control<ui::DBRadioGroup>(TSImportacao, nome, ui::ControlKind::None);
+    // The declaration, its values and the intermediary on pages of their own; the additions below them.
+    PageControlImportacao = new QTabWidget(TSImportacao);
+    PageControlImportacao->setObjectName(QStringLiteral("PageControlImportacao"));
+    layout->addRow(PageControlImportacao);
+    auto pagina = [&](const char *nome, const QString &legenda) {
+        auto *w = new QWidget(PageControlImportacao);
+        w->setObjectName(QString::fromLatin1(nome));
+        w->setLayout(new QFormLayout);
+        PageControlImportacao->addTab(w, legenda);
+        return w;
+    };
+    TSDeclaracaoImportacao = pagina("TSDeclaracaoImportacao", QStringLiteral("Declaração de Importação"));
+    TSValoresImportacao = pagina("TSValoresImportacao", QStringLiteral("Valores"));
+    TSIntermediador = pagina("TSIntermediador", QStringLiteral("Intermediador"));
+    auto formulario = [](QWidget *w) { return static_cast<QFormLayout *>(w->layout()); };
+    auto radio = [&](QWidget *dono, const char *nome, const char *campo, const QString &titulo, const QStringList &itens, const QStringList &valores) {
+        auto *r = forms::control<ui::DBRadioGroup>(dono, nome, ui::ControlKind::None);
         r->setTitle(titulo);
         r->SetItems(itens);
         r->SetValues(valores);
         r->SetDataSource(DS_Item_Entrada);
         r->SetDataField(QString::fromLatin1(campo));
-        layout->addRow(r);
+        formulario(dono)->addRow(r);
         return r;
     };
-    auto botao = [&](ui::DBEdit *e, const char *nome) {
-        auto *b = forms::control<QToolButton>(TSImportacao, nome, ui::ControlKind::TSpeedButton);
+    auto botao = [&](QWidget *dono, ui::DBEdit *e, const char *nome) {
+        auto *b = forms::control<QToolButton>(dono, nome, ui::ControlKind::TSpeedButton);
         e->SetLookupButton(b);
-        layout->addRow(QString(), b);
+        formulario(dono)->addRow(QString(), b);
         return b;
     };
-    auto rotulo = [&](const char *nome) {
-        auto *l = forms::control<QLabel>(TSImportacao, nome, ui::ControlKind::TLabel);
-        layout->addRow(QString(), l);
+    auto rotulo = [&](QWidget *dono, const char *nome) {
+        auto *l = forms::control<QLabel>(dono, nome, ui::ControlKind::TLabel);
+        formulario(dono)->addRow(QString(), l);
         return l;
     };
-    rgTipoDi = radio("rgTipoDi", "TIPO_DI", QStringLiteral("Tipo DI"),
-                     {QStringLiteral("Declaração de Importação"), QStringLiteral("Declaração Simplificada de Importação")},
-                     {QStringLiteral("0"), QStringLiteral("1")});
     // An edit of the item's column under its caption.
-    auto campo = [&](const char *nome, const char *coluna, const QString &legenda) {
-        ui::DBEdit *e = edit(TSImportacao, nome, coluna);
-        if (auto *l = qobject_cast<QLabel *>(layout->labelForField(e)))
+    auto campo = [&](QWidget *dono, const char *nome, const char *coluna, const QString &legenda) {
+        ui::DBEdit *e = edit(dono, nome, coluna);
+        if (auto *l = qobject_cast<QLabel *>(formulario(dono)->labelForField(e)))
             l->setText(legenda);
         return e;
     };
-    DBEdit_NumeroDi = campo("DBEdit_NumeroDi", "NUMERO_DI", QStringLiteral("Número DI"));
-    DBEdit_NumeroAcDraw = campo("DBEdit_NumeroAcDraw", "NUMERO_ACDRAW", QStringLiteral("Ato Concessório Drawback"));
-    campo("DBEdit_DataRegistroDi", "DATA_REGISTRO_DI", QStringLiteral("Data Registro DI"));
-    DBEdit_UfDesembaraco = campo("DBEdit_UfDesembaraco", "UF_DESEMBARACO", QStringLiteral("UF Desembaraço"));
-    b_ufDesembaraco = botao(DBEdit_UfDesembaraco, "b_ufDesembaraco");
-    lbUfDesembaraco = rotulo("lbUfDesembaraco");
-    campo("DBEdit_LocalDesembaraco", "LOCAL_DESEMBARACO", QStringLiteral("Local Desembaraço"));
-    campo("DBEdit_DataDesembaraco", "DATA_DESEMBARACO", QStringLiteral("Data Desembaraço"));
-    edExportador = new QLineEdit(TSImportacao);
+    QWidget *declaracao = TSDeclaracaoImportacao;
+    rgTipoDi = radio(declaracao, "rgTipoDi", "TIPO_DI", QStringLiteral("Tipo DI"),
+                     {QStringLiteral("Declaração de Importação"), QStringLiteral("Declaração Simplificada de Importação")},
+                     {QStringLiteral("0"), QStringLiteral("1")});
+    DBEdit_NumeroDi = campo(declaracao, "DBEdit_NumeroDi", "NUMERO_DI", QStringLiteral("Número DI"));
+    DBEdit_NumeroAcDraw = campo(declaracao, "DBEdit_NumeroAcDraw", "NUMERO_ACDRAW", QStringLiteral("Ato Concessório Drawback"));
+    campo(declaracao, "DBEdit_DataRegistroDi", "DATA_REGISTRO_DI", QStringLiteral("Data Registro DI"));
+    DBEdit_UfDesembaraco = campo(declaracao, "DBEdit_UfDesembaraco", "UF_DESEMBARACO", QStringLiteral("UF Desembaraço"));
+    b_ufDesembaraco = botao(declaracao, DBEdit_UfDesembaraco, "b_ufDesembaraco");
+    lbUfDesembaraco = rotulo(declaracao, "lbUfDesembaraco");
+    campo(declaracao, "DBEdit_LocalDesembaraco", "LOCAL_DESEMBARACO", QStringLiteral("Local Desembaraço"));
+    campo(declaracao, "DBEdit_DataDesembaraco", "DATA_DESEMBARACO", QStringLiteral("Data Desembaraço"));
+    edExportador = new QLineEdit(declaracao);
     edExportador->setObjectName(QStringLiteral("edExportador"));
-    layout->addRow(QStringLiteral("Exportador"), edExportador);
-    b_exportador = forms::control<QToolButton>(TSImportacao, "b_exportador", ui::ControlKind::TSpeedButton);
-    layout->addRow(QString(), b_exportador);
-    lbExportador = rotulo("lbExportador");
-    for (const char *c : {"BASE_CALCULO_IMPORTACAO", "DESPESAS_ADUANEIRAS", "VALOR_IMPOSTO_IMPORTACAO", "IOF"}) {
-        const QByteArray nome = QByteArray("DBEdit_") + QByteArray(c);
-        edit(TSImportacao, nome.constData(), c);
+    formulario(declaracao)->addRow(QStringLiteral("Exportador"), edExportador);
+    b_exportador = forms::control<QToolButton>(declaracao, "b_exportador", ui::ControlKind::TSpeedButton);
+    formulario(declaracao)->addRow(QString(), b_exportador);
+    lbExportador = rotulo(declaracao, "lbExportador");
+    const struct
+    {
+        const char *coluna;
+        const char *legenda;
+    } valores[] = {{"BASE_CALCULO_IMPORTACAO", "Base Cálculo Imposto"},
+                   {"DESPESAS_ADUANEIRAS", "Despesas Aduaneiras"},
+                   {"VALOR_IMPOSTO_IMPORTACAO", "Valor Imposto Importação"},
+                   {"IOF", "Valor IOF"}};
+    for (const auto &v : valores) {
+        const QByteArray nome = QByteArray("DBEdit_") + QByteArray(v.coluna);
+        campo(TSValoresImportacao, nome.constData(), v.coluna, QString::fromUtf8(v.legenda));
     }
-    rgViaTransporte = radio("rgViaTransporte", "TPVIA_TRANSPORTE_INTERMEDIARIO", QStringLiteral("Via Transporte Intermediador"),
+    QWidget *intermediador = TSIntermediador;
+    rgViaTransporte = radio(intermediador, "rgViaTransporte", "TPVIA_TRANSPORTE_INTERMEDIARIO", QStringLiteral("Via Transporte Intermediador"),
                             {QStringLiteral("Marítima"), QStringLiteral("Fluvial"), QStringLiteral("Lacustre"), QStringLiteral("Aérea"),
                              QStringLiteral("Postar"), QStringLiteral("Ferroviária"), QStringLiteral("Rodoviária"),
                              QStringLiteral("Conduto / Rede Transmissão"), QStringLiteral("Meios Próprios"), QStringLiteral("Entrada / Saída Ficta"),
                              QStringLiteral("Courier"), QStringLiteral("Em mãos"), QStringLiteral("Por reboque")},
                             numerados(13));
-    DBEdit_AdicionalRenovacao = edit(TSImportacao, "DBEdit_AdicionalRenovacao", "IMPORT_VALOR_ADICIONAL_RENOV");
-    DBEdit_AdicionalRenovacao->setVisible(false);
-    rgTipoIntermediador = radio("rgTipoIntermediador", "IMPORT_TIPO_INTERMEDIADOR", QStringLiteral("Tipo Intermediador"),
+    DBEdit_AdicionalRenovacao = campo(intermediador, "DBEdit_AdicionalRenovacao", "IMPORT_VALOR_ADICIONAL_RENOV",
+                                      QStringLiteral("Valor Adicional Renovação M. Mercante"));
+    mostraAdicionalRenovacao(false);
+    rgTipoIntermediador = radio(intermediador, "rgTipoIntermediador", "IMPORT_TIPO_INTERMEDIADOR", QStringLiteral("Tipo Intermediador"),
                                 {QStringLiteral("Importação por conta própria"), QStringLiteral("Importação por conta e ordem"),
                                  QStringLiteral("Importação por encomenda")},
                                 numerados(3));
-    pnlIntermediador = new QWidget(TSImportacao);
+    pnlIntermediador = new QWidget(intermediador);
     pnlIntermediador->setObjectName(QStringLiteral("pnlIntermediador"));
     auto *inter = new QFormLayout(pnlIntermediador);
     DBEdit_Intermediador = forms::control<ui::DBEdit>(pnlIntermediador, "DBEdit_Intermediador", ui::ControlKind::None);
@@ -122,7 +150,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     inter->addRow(QString(), b_intermediador);
     lbIntermediador = forms::control<QLabel>(pnlIntermediador, "lbIntermediador", ui::ControlKind::TLabel);
     inter->addRow(QString(), lbIntermediador);
-    layout->addRow(pnlIntermediador);
+    formulario(intermediador)->addRow(pnlIntermediador);
 
     GridAdicao = new QTableWidget(0, 4, TSImportacao);
     GridAdicao->setObjectName(QStringLiteral("GridAdicao"));
@@ -149,7 +177,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     connect(rgTipoIntermediador, &ui::DBRadioGroup::changed, this, [this] { forms::guarded([this] { rgTipoIntermediadorClick(); }); });
     DBEdit_UfDesembaraco->OnExit = [this](QObject *) { DBEdit_UfDesembaracoExit(); };
     DBEdit_Intermediador->OnExit = [this](QObject *) { DBEdit_IntermediadorExit(); };
-    connect(edExportador, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edExportadorExit(); }); });
+    // The exporter's code edit behaves as the data edits: F3 presses its look-up, leaving it runs its exit.
+    new cores::EditSemCampo(edExportador, b_exportador, [this] { edExportadorExit(); });
     connect(b_ufDesembaraco, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_ufDesembaracoClick(); }); });
     connect(b_exportador, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_exportadorClick(); }); });
     connect(b_intermediador, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_intermediadorClick(); }); });
@@ -166,7 +195,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaImportacao()
                                .toInt();
     PageControl4->setTabVisible(PageControl4->indexOf(TSImportacao), importacao == 1);
     // What the choices show, without clearing anything.
-    DBEdit_AdicionalRenovacao->setVisible(MostraAdicionalRenovacao(Q_Item_Entrada->FieldByName(QStringLiteral("TPVIA_TRANSPORTE_INTERMEDIARIO")).Value()));
+    mostraAdicionalRenovacao(MostraAdicionalRenovacao(Q_Item_Entrada->FieldByName(QStringLiteral("TPVIA_TRANSPORTE_INTERMEDIARIO")).Value()));
     pnlIntermediador->setVisible(MostraIntermediador(Q_Item_Entrada->FieldByName(QStringLiteral("IMPORT_TIPO_INTERMEDIADOR")).Value()));
     lbIntermediador->setText(NomeEntidade(conexao(), Q_Item_Entrada->FieldByName(QStringLiteral("IMPORT_ID_ENTIDADE_INTER")).Value()).toString());
     const db::ResultSet exportador =
@@ -199,10 +228,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abreAdicoes()
     B_ExcluiAdicao->setEnabled(temLinhas);
 }
 
+void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAdicionalRenovacao(bool mostra)
+{
+    DBEdit_AdicionalRenovacao->setVisible(mostra);
+    if (auto *f = qobject_cast<QFormLayout *>(TSIntermediador->layout()))
+        if (QWidget *legenda = f->labelForField(DBEdit_AdicionalRenovacao))
+            legenda->setVisible(mostra);
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::rgViaTransporteClick()
 {
     const bool maritima = MostraAdicionalRenovacao(Q_Item_Entrada->FieldByName(QStringLiteral("TPVIA_TRANSPORTE_INTERMEDIARIO")).Value());
-    DBEdit_AdicionalRenovacao->setVisible(maritima);
+    mostraAdicionalRenovacao(maritima);
     if (!maritima && editando())
         Q_Item_Entrada->FieldByName(QStringLiteral("IMPORT_VALOR_ADICIONAL_RENOV")).SetValue(0);
 }
@@ -220,6 +257,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::rgTipoIntermediadorClick()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_UfDesembaracoExit()
 {
+    // The state is kept in upper case, as typed or chosen.
+    const QString digitada = texto("UF_DESEMBARACO");
+    if (editando() && digitada != digitada.toUpper())
+        Q_Item_Entrada->FieldByName(QStringLiteral("UF_DESEMBARACO")).SetValue(digitada.toUpper());
     const QString uf = texto("UF_DESEMBARACO");
     lbUfDesembaraco->setText(uf.isEmpty() ? QString()
                                           : conexao()
@@ -252,7 +293,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::b_ufDesembaracoClick()
 {
     const QVariant uf = escolheImportacao(this,
                                           QStringLiteral("SELECT UF \"UF\", NOME \"Descrição\" FROM KORVA_MAT.ESTADO WHERE UF <> :EX ORDER BY UF"),
-                                          db::Params{}.set(QStringLiteral("EX"), QStringLiteral("EX"), db::ParamType::String));
+                                          db::Params{}.set(QStringLiteral("EX"), QStringLiteral("EX"), db::ParamType::String), 2);
     if (uf.isNull() || !editando())
         return;
     Q_Item_Entrada->FieldByName(QStringLiteral("UF_DESEMBARACO")).SetValue(uf);

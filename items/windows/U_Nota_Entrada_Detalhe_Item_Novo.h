@@ -537,6 +537,7 @@ public:
     QWidget *TSDistribuicao = nullptr;
     QTableWidget *GridDistribuicao = nullptr;      // "Objeto Custo" ... "Valor", the row's key hidden, then "Qtde. Comb",
                                                    // "Km Atual", "OS", "Qtde. OS" where the category asks for them
+    QLabel *lbTotalDistribuicao = nullptr;         // the grid's footer: the sum of "Valor" of the rows shown
     QLabel *lbDistribuido = nullptr;               // "Distribuído R$"
     QLabel *lbADistribuir = nullptr;               // "A Distribuir R$"
     QPushButton *B_ExcluiDistribuicao = nullptr;   // "Exclui"
@@ -575,6 +576,10 @@ public:
     ValoresADistribuir valoresADistribuir() const; // the item's "A Distribuir" inputs, what is distributed apart
     // Stores the item and puts it back in edit; false when the save was refused.
     bool gravaItemParaDistribuicao();
+    // The same before a distribution line is written ("Adiciona", "Modifica", "Despesa", the allocation
+    // table): the distribution being built is not checked against the item by that save.
+    bool gravaItemAntesDaDistribuicao();
+    bool gravandoAntesDaDistribuicao() const { return m_gravandoAntesDaDistribuicao; }
     // Distribution's warehouse checks: the item's warehouse for the company and material before anything is
     // stored, and the invoice's receptions once it is.
     bool validaAlmoxarifadoDistribuicao();
@@ -582,6 +587,10 @@ public:
     // Tab "Importação" (U_Nota_Entrada_Detalhe_Item_Importacao.cpp): the import declaration, its values, the
     // intermediary with the transport route, and the additions through their dialog.
     QWidget *TSImportacao = nullptr;
+    QTabWidget *PageControlImportacao = nullptr;       // the pages below, the additions under them
+    QWidget *TSDeclaracaoImportacao = nullptr;         // "Declaração de Importação"
+    QWidget *TSValoresImportacao = nullptr;            // "Valores"
+    QWidget *TSIntermediador = nullptr;                // "Intermediador"
     ui::DBRadioGroup *rgTipoDi = nullptr;              // TIPO_DI
     ui::DBEdit *DBEdit_NumeroDi = nullptr;             // NUMERO_DI
     ui::DBEdit *DBEdit_NumeroAcDraw = nullptr;         // NUMERO_ACDRAW, "Ato Concessório Drawback"
@@ -607,6 +616,7 @@ public:
     void mostraAbaImportacao();
     void abreAdicoes();
     void rgViaTransporteClick();
+    void mostraAdicionalRenovacao(bool mostra);        // the edit with its caption
     void rgTipoIntermediadorClick();
     void DBEdit_UfDesembaracoExit();
     void edExportadorExit();
@@ -693,6 +703,7 @@ protected:
 
 private:
     std::optional<ChaveDistribuicao> m_chaveDistribuicao; // the key the distribution tab last read
+    bool m_gravandoAntesDaDistribuicao = false;
     TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, korva::db::Database *database);
     void FormCreate();
     ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);

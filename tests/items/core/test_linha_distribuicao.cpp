@@ -316,6 +316,24 @@ TEST_F(LinhaDistribuicaoTest, PickedTripExpensesBecomeRowsLinkedToThemAndAreNotO
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA")).toInt(), 2);
 }
 
+// The second picked expense cannot be written (its row's key is taken): nothing of the save remains, so the
+// first expense is not left distributed to a row of a half-done save, and both are offered again.
+TEST_F(LinhaDistribuicaoTest, AFailedSaveOfPickedExpensesWritesNothing)
+{
+    insert(QStringLiteral("KORVA_FIS.CONTA_CONTABIL"), {{"CODIGO_CONTA_CONTABIL", 70}, {"CODIGO_EMPRESA", 1}, {"CONTA", QStringLiteral("4101")}});
+    for (int id : {1, 2})
+        insert(QStringLiteral("KORVA_FIS.CTE_VIAGEM_DESPESA"), {{"ID_CTE_VIAGEM_DESPESA", id}, {"ID_CTE_VIAGEM", 9}, {"CODIGO_FORNECEDOR", 701},
+                                                               {"CODIGO_CONTA_CONTABIL", 70}, {"DESPESA_VALOR", 10.0 * id}});
+    const qint64 proxima = conn().nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"));
+    insert(QStringLiteral("KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"),
+           {{"ID_OBJETO_CUSTO_ITEM_ENTRADA", double(proxima + 2)}, {"SEQUENCIAL_NOTA_ENTRADA", 777}, {"VALOR", 1.0}});
+    EXPECT_ANY_THROW(GravaDespesasViagem(conn(), 500, QStringLiteral("M1"), 3, {1, 2}));
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 500")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_OBJETO_CUSTO_ITEM_ENTRADA IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(DespesasViagemNaoDistribuidas(conn(), 701, 1).size(), 2);
+}
+
 // Supplier 701's expenses on company 1's accounts 70 ("4101", Combustivel) and 71 ("4199", Pedagio): 1 (trip 9,
 // vehicle 900 "Caminhao bau", object 11 "Frota", 651.07), 2 (trip 10, vehicle 901 "Carreta", no object, 80.00),
 // 3 (trip 11, no vehicle, object 12 "Abate", 9.50).

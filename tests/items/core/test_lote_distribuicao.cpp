@@ -316,6 +316,25 @@ TEST(DistribuicaoItem, RowValueAboveTheBalanceIsRefused)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// Row and balance are compared to the cent with ties to even (exact binary halves): 0.125 is 0.12 and
+// fits a balance of 0.12; 0.375 is 0.38 and does not fit 0.37; a balance of 0.625 is 0.62.
+TEST(DistribuicaoItem, RowAndBalanceToTheCentTiesToEven)
+{
+    const struct
+    {
+        double valor, saldo;
+        bool aceito;
+    } casos[] = {{0.125, 0.12, true}, {0.375, 0.37, false}, {0.63, 0.625, false}, {0.62, 0.625, true}};
+    DialogScript dialogs(falhaLote);
+    for (const auto &k : casos) {
+        SCOPED_TRACE(testing::Message() << k.valor << " / " << k.saldo);
+        if (!k.aceito)
+            dialogs.answer(mrOk, QStringLiteral("Valor maior que saldo a ser Distribuído!!!"));
+        EXPECT_EQ(VerificaValorLinhaDistribuicao(k.valor, k.saldo), k.aceito);
+    }
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 class DistribuicaoItemTest : public test::ItemsDatabaseTest
 {
 };

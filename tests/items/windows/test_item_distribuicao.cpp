@@ -2,6 +2,7 @@
 // what is distributed and what is left, a deletion that frees the row's trip expense, and the
 // distribution from an allocation table after the item is saved.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 #include "platform/dataset/Query.h"
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/EscolhePesquisa.h"
@@ -100,15 +101,15 @@ TEST_F(ItemDistribuicaoWindow, AllocationTableAfterTheItemIsSaved)
     test::onModal([&](QWidget *) {
         EXPECT_FALSE(janela->pnlTabelaRateio->isHidden());
         EXPECT_EQ(janela->GridDistribuicao->horizontalHeaderItem(2)->text(), QStringLiteral("Conta Contábil"));
-        // The item is saved first: its distribution does not match its value yet, which only warns.
-        const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
+        // The item is saved first, without holding it against the distribution still to be built.
         // Declining the question adds nothing.
         janela->edTabelaRateio->setText(QStringLiteral("7"));
-        dialogs->answer(core::mrOk, aviso).answer(core::mrNo, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
+        dialogs->answer(core::mrNo, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
         janela->B_TabelaRateio->click();
+        EXPECT_EQ(dialogs->pending(), 0);
         EXPECT_EQ(janela->GridDistribuicao->rowCount(), 0);
         EXPECT_EQ(janela->lbTabelaRateio->text(), QStringLiteral("Rateio abate"));
-        dialogs->answer(core::mrOk, aviso).answer(mrYes, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
+        dialogs->answer(mrYes, QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela Rateio abate?"));
         janela->B_TabelaRateio->click();
         ASSERT_EQ(janela->GridDistribuicao->rowCount(), 2);
         EXPECT_EQ(janela->GridDistribuicao->item(0, 5)->text(), QStringLiteral("150,00"));
@@ -119,6 +120,58 @@ TEST_F(ItemDistribuicaoWindow, AllocationTableAfterTheItemIsSaved)
     });
     abre(nota(), 1000, false);
     EXPECT_EQ(linhas(), 2) << "the table's block commits";
+}
+
+// The footer sums the rows the grid shows (this warehouse); "Distribuído" counts the material's rows of
+// every warehouse of the invoice.
+TEST_F(ItemDistribuicaoWindow, TheFooterSumsTheRowsShown)
+{
+    linha(301, 4101, 120);
+    linha(302, 4102, 30);
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                        "CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, VALOR) VALUES (303, 100, '100', 4, 4101, 20)"));
+    test::onModal([&](QWidget *) {
+        EXPECT_EQ(janela->GridDistribuicao->rowCount(), 2);
+        EXPECT_EQ(janela->lbTotalDistribuicao->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(janela->lbDistribuido->text(), QStringLiteral("170,00"));
+        EXPECT_EQ(janela->lbADistribuir->text(), QStringLiteral("30,00"));
+        janela->GridDistribuicao->setCurrentCell(0, 0);
+        dialogs->answer(mrYes, QStringLiteral("Deseja excluir registro?"));
+        janela->B_ExcluiDistribuicao->click();
+        EXPECT_EQ(janela->lbTotalDistribuicao->text(), QStringLiteral("30,00"));
+        descarta();
+    });
+    abre(nota(), 1000, false);
+}
+
+// A category that asks for service orders: the rows cover the item's 200.00 but their executed quantity (1)
+// is not the item's (2). The save before a row is changed lets the line dialog open to correct it; the
+// window's own save still refuses the item.
+TEST_F(ItemDistribuicaoWindow, TheSaveBeforeALineDoesNotHoldTheItemAgainstTheDistribution)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET EXIGE_OS_MNT_APLICACAO_DIRETA = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    linha(301, 4101, 200);
+    exec(QStringLiteral("UPDATE KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA SET NUM_OS_MANUTENCAO_INDUSTRIAL = 503, QUANTIDADE_OS_MANUTENCAO = 1"));
+    const QString quantidade =
+        QStringLiteral("A quantidade ( 1 ) da ordem de serviço na distribuição não confere com a \r\nquantidade do item ( 2 ) ! Por Favor verifique!");
+    test::onModal([&](QWidget *) {
+        int abertas = 0;
+        test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
+            ++abertas;
+            w->B_Sair->click();
+        });
+        janela->GridDistribuicao->setCurrentCell(0, 0);
+        janela->B_ModificaDistribuicao->click();
+        EXPECT_EQ(abertas, 1) << "the line dialog opened on the stored item";
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsEdit);
+        dialogs->answer(core::mrOk, quantidade);
+        janela->B_Grava->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_TRUE(janela->isVisible()) << "the window's save holds the item against its distribution";
+        descarta();
+    });
+    abre(nota(), 1000, false);
 }
 
 // Material 100 (family 2, group 5) is the fuel of company 1's fleet; the category names the equipment and
@@ -159,6 +212,28 @@ TEST_F(ItemDistribuicaoWindow, FuelAndOrderColumnsWhereTheCategoryAsksForThem)
         descarta();
     });
     abre(nota(), 1000, false);
+}
+
+// A table number that is no whole number is refused with the conversion error before anything is asked;
+// the item is stored all the same.
+TEST_F(ItemDistribuicaoWindow, ATableNumberThatIsNoWholeNumberIsRefused)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (7, 'Rateio abate')"));
+    test::onModal([&](QWidget *) {
+        for (const char *numero : {"7a", "7.5"}) {
+            SCOPED_TRACE(numero);
+            janela->edTabelaRateio->setText(QString::fromLatin1(numero));
+            dialogs->answer(core::mrOk, QStringLiteral("'%1' não é um valor inteiro válido").arg(QString::fromLatin1(numero)));
+            janela->B_TabelaRateio->click();
+            EXPECT_EQ(dialogs->pending(), 0);
+            EXPECT_EQ(janela->GridDistribuicao->rowCount(), 0);
+            EXPECT_EQ(janela->Q_Item_Entrada->State(), dataset::dsEdit);
+        }
+        descarta();
+    });
+    abre(nota(), 1000, false);
+    EXPECT_EQ(linhas(), 0);
 }
 
 // The allocation table's look-up gives the table number and shows its description.

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,7 +62,7 @@ TEST_F(ImportacaoItemJanela, TheTabIsForImportCategoriesOnly)
 TEST_F(ImportacaoItemJanela, TheDrawbackConcessionActIsStoredWithTheItem)
 {
     abreItem([&] {
-        auto *layout = qobject_cast<QFormLayout *>(janela->TSImportacao->layout());
+        auto *layout = qobject_cast<QFormLayout *>(janela->TSDeclaracaoImportacao->layout());
         ASSERT_NE(layout, nullptr);
         auto *legenda = qobject_cast<QLabel *>(layout->labelForField(janela->DBEdit_NumeroAcDraw));
         ASSERT_NE(legenda, nullptr);
@@ -74,6 +75,72 @@ TEST_F(ImportacaoItemJanela, TheDrawbackConcessionActIsStoredWithTheItem)
     EXPECT_EQ(dialogs->pending(), 0);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT NUMERO_ACDRAW FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toString(),
               QStringLiteral("20260012345"));
+}
+
+// Each field on its page under its caption.
+TEST_F(ImportacaoItemJanela, TheDeclarationItsValuesAndTheIntermediaryOnTheirPages)
+{
+    abreItem([&] {
+        QStringList paginas;
+        for (int i = 0; i < janela->PageControlImportacao->count(); ++i)
+            paginas << janela->PageControlImportacao->tabText(i);
+        EXPECT_EQ(paginas, (QStringList{"Declaração de Importação", "Valores", "Intermediador"}));
+        const struct
+        {
+            QWidget *pagina;
+            const char *coluna;
+            const char *legenda;
+        } campos[] = {{janela->TSDeclaracaoImportacao, "NUMERO_DI", "Número DI"},
+                      {janela->TSDeclaracaoImportacao, "DATA_REGISTRO_DI", "Data Registro DI"},
+                      {janela->TSDeclaracaoImportacao, "UF_DESEMBARACO", "UF Desembaraço"},
+                      {janela->TSDeclaracaoImportacao, "LOCAL_DESEMBARACO", "Local Desembaraço"},
+                      {janela->TSDeclaracaoImportacao, "DATA_DESEMBARACO", "Data Desembaraço"},
+                      {janela->TSValoresImportacao, "BASE_CALCULO_IMPORTACAO", "Base Cálculo Imposto"},
+                      {janela->TSValoresImportacao, "DESPESAS_ADUANEIRAS", "Despesas Aduaneiras"},
+                      {janela->TSValoresImportacao, "VALOR_IMPOSTO_IMPORTACAO", "Valor Imposto Importação"},
+                      {janela->TSValoresImportacao, "IOF", "Valor IOF"},
+                      {janela->TSIntermediador, "IMPORT_VALOR_ADICIONAL_RENOV", "Valor Adicional Renovação M. Mercante"}};
+        for (const auto &k : campos) {
+            SCOPED_TRACE(k.coluna);
+            ui::DBEdit *edit = nullptr;
+            for (ui::DBEdit *e : k.pagina->findChildren<ui::DBEdit *>())
+                if (e->DataField() == QLatin1String(k.coluna))
+                    edit = e;
+            ASSERT_NE(edit, nullptr);
+            auto *legenda = qobject_cast<QLabel *>(qobject_cast<QFormLayout *>(k.pagina->layout())->labelForField(edit));
+            ASSERT_NE(legenda, nullptr);
+            EXPECT_EQ(legenda->text(), QString::fromUtf8(k.legenda));
+        }
+        auto *legenda = qobject_cast<QFormLayout *>(janela->TSIntermediador->layout())->labelForField(janela->DBEdit_AdicionalRenovacao);
+        EXPECT_FALSE(legenda->isHidden()) << "by sea: the renewal with its caption";
+        janela->rgViaTransporte->button(3)->click(); // "Aérea"
+        EXPECT_TRUE(legenda->isHidden()) << "the caption goes with the edit";
+        EXPECT_EQ(janela->lbExportador->parentWidget(), janela->TSDeclaracaoImportacao);
+        EXPECT_TRUE(janela->TSIntermediador->isAncestorOf(janela->pnlIntermediador));
+        descarta();
+    });
+}
+
+// A state typed in lower case is kept in upper case; "EX" is taken by the edit and refused by the save.
+TEST_F(ImportacaoItemJanela, TheClearanceStateInUpperCaseAndAbroadRefusedBySave)
+{
+    abreItem([&] {
+        campo("UF_DESEMBARACO").SetValue(QStringLiteral("pr"));
+        janela->DBEdit_UfDesembaracoExit();
+        EXPECT_EQ(campo("UF_DESEMBARACO").AsString(), QStringLiteral("PR"));
+        EXPECT_EQ(janela->lbUfDesembaraco->text(), QStringLiteral("Paraná"));
+        campo("UF_DESEMBARACO").SetValue(QStringLiteral("ex"));
+        janela->DBEdit_UfDesembaracoExit();
+        EXPECT_EQ(campo("UF_DESEMBARACO").AsString(), QStringLiteral("EX"));
+        EXPECT_TRUE(janela->lbUfDesembaraco->text().isEmpty());
+        dialogs->answer(core::mrOk, QStringLiteral("UF do desembaraço deve ser diferente de EX!"));
+        janela->B_Grava->click();
+        EXPECT_TRUE(janela->isVisible()) << "refused: the window stays open";
+        descarta();
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT UF_DESEMBARACO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toString(),
+              QStringLiteral("PR"));
 }
 
 TEST_F(ImportacaoItemJanela, TheRouteAndTheIntermediaryTypeShowAndClearTheirFields)
@@ -168,6 +235,25 @@ TEST_F(ImportacaoItemJanela, TheLookUpButtonsOfferWhatEachFieldMayTakeAndRunItsE
         test::escolhePesquisa(QString(), &listados);
         janela->b_intermediador->click();
         EXPECT_EQ(campo("IMPORT_ID_ENTIDADE_INTER").AsInteger(), 6002) << "cancelled: the intermediary stays";
+    });
+}
+
+// F3 in the exporter's code edit presses its look-up; the chosen supplier is taken as by the button.
+TEST_F(ImportacaoItemJanela, F3InTheExporterEditOpensItsLookUp)
+{
+    abreItem([&] {
+        janela->edExportador->clear();
+        janela->edExportadorExit();
+        EXPECT_TRUE(campo("ID_ENTIDADE_EXPORTADOR").IsNull());
+        QStringList listados;
+        int vistas = 0;
+        test::escolhePesquisa(QStringLiteral("801"), &listados, &vistas);
+        QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(janela->edExportador, &f3);
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(janela->edExportador->text(), QStringLiteral("801"));
+        EXPECT_EQ(janela->lbExportador->text(), QStringLiteral("Exportadora do Porto Lda"));
+        EXPECT_EQ(campo("ID_ENTIDADE_EXPORTADOR").AsInteger(), 5801);
     });
 }
 

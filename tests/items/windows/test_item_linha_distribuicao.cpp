@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPalette>
@@ -566,6 +567,34 @@ TEST_F(LinhaDistJanela, ThePickersSearchBarNarrowsTheExpenses)
     EXPECT_FALSE(c->scalar(QStringLiteral("SELECT ID_OBJETO_CUSTO_ITEM_ENTRADA FROM KORVA_FIS.CTE_VIAGEM_DESPESA WHERE ID_CTE_VIAGEM_DESPESA = 2")).isNull());
 }
 
+// The bands "Veículo", "Conta contábil" and "Objeto de Custo" stand over their two columns each, also
+// after a column is widened.
+TEST_F(LinhaDistJanela, ThePickersBandsStandOverTheirColumns)
+{
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo picker(*c, {701, 1, 100, QStringLiteral("100"), 3});
+    test::onModal([&](QWidget *) {
+        QHeaderView *h = picker.GridDespesa->horizontalHeader();
+        const auto confere = [&] {
+            ASSERT_EQ(picker.lbBandas.size(), 3);
+            const char *bandas[] = {"Veículo", "Conta contábil", "Objeto de Custo"};
+            for (int b = 0; b < 3; ++b) {
+                SCOPED_TRACE(bandas[b]);
+                const int primeira = 2 + 2 * b;
+                QLabel *l = picker.lbBandas[b];
+                EXPECT_EQ(l->text(), QString::fromUtf8(bandas[b]));
+                const int inicio = picker.GridDespesa->viewport()->mapToGlobal(QPoint(h->sectionViewportPosition(primeira), 0)).x();
+                EXPECT_EQ(l->mapToGlobal(QPoint(0, 0)).x(), inicio);
+                EXPECT_EQ(l->width(), h->sectionSize(primeira) + h->sectionSize(primeira + 1));
+            }
+        };
+        confere();
+        h->resizeSection(3, h->sectionSize(3) + 40);
+        confere();
+        picker.close();
+    });
+    picker.exec();
+}
+
 // --- The item window's buttons
 
 class LinhaDistItem : public LinhaDistJanela
@@ -575,8 +604,6 @@ class LinhaDistItem : public LinhaDistJanela
 TEST_F(LinhaDistItem, AddingStoresTheItemFirstAndListsTheNewLine)
 {
     abreItem([&] {
-        const QString aviso = QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !");
-        dialogs->answer(core::mrOk, aviso);
         test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo *w) {
             ASSERT_EQ(w, janela->F_LinhaDistribuicao);
             EXPECT_DOUBLE_EQ(janela->F_LinhaDistribuicao->Q_Linha->FieldByName(QStringLiteral("VALOR")).AsFloat(), 200);
@@ -620,7 +647,6 @@ TEST_F(LinhaDistItem, AddingChecksTheWarehouseBeforeStoringAndTheReceptionsAfter
     exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO) "
                         "VALUES (1, 50, '100', 8)"));
     abreItem([&] {
-        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 0,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
         dialogs->answer(core::mrOk, QStringLiteral("O Almoxarifado: 3 - Almoxarifado Central está Divergente do Almoxarifado 8 - Câmara fria "
                                                    "Informado nos Itens da Nota: 5001 Série: 1 Emitida Dia: 09/03/2026 Por Favor, Verifique o Almoxarifado!"));
         janela->B_AdicionaDistribuicao->click();
@@ -643,7 +669,6 @@ TEST_F(LinhaDistItem, TripExpensesPickedBecomeLinesLinkedToThem)
                         "(4, 9, 701, 31, 7, 0, 5, 999)"));
     linhaNoBanco(301, 3102, QVariant(), 10);
     abreItem([&] {
-        dialogs->answer(core::mrOk, QStringLiteral("O total do rateio custo ( 10,00 ) não confere com o \r\nvalor da nota ( 200,00 ) !"));
         test::quandoAbrir<TF_Nota_Entrada_Detalhe_Item_Despesa_Novo>([&](TF_Nota_Entrada_Detalhe_Item_Despesa_Novo *p) {
             ASSERT_EQ(p->GridDespesa->rowCount(), 2) << "only the undistributed expenses of the company";
             p->B_SelecionaTodos->click();

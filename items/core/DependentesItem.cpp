@@ -54,7 +54,12 @@ bool PatrimonioLotesItem::verifica(db::Connection &c, const QVariantMap &item, b
 
 void PatrimonioLotesItem::grava(db::Connection &c, QVariantMap &item, bool inserindo)
 {
-    if (inserindo)
+    // A stored item without assets yet (its first save was an intermediate one) gets them as a new item
+    // does: from a free initial code the database has made them with the row; a held one moves on here.
+    const double sequencialItem = numeroCampo(item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")));
+    if (inserindo || c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA"),
+                             db::Params{}.set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), sequencialItem, db::ParamType::Float))
+                         .isEmpty())
         GerarBem(c, m_controle, item);
     else
         atualizaDadosBemPatrimonio(c, item);

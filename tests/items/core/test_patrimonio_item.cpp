@@ -359,8 +359,8 @@ TEST_F(PatrimonioItemTest, TheDatabaseMakesAStoredItemsRowsAndAssetsFromItsRow)
 }
 
 // An intermediate save of a new item runs neither the CIAP check nor the item save's asset generation: the
-// code another company's asset holds stays on the item and no asset is made for it; the item's own save
-// then moves it on and makes the assets.
+// code another company's asset holds stays on the item and no asset is made for it; the item's own save,
+// a change of the stored row, then moves it on and makes the assets.
 TEST_F(PatrimonioItemTest, AnIntermediateSaveLeavesTheAssetsToTheItemSave)
 {
     insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1}, {"CODIGO_BEM", 40}, {"CODIGO_EMPRESA", 2}, {"SEQUENCIAL_ITEM_ENTRADA", 99}});
@@ -375,11 +375,20 @@ TEST_F(PatrimonioItemTest, AnIntermediateSaveLeavesTheAssetsToTheItemSave)
 
     for (int n = 1; n <= 48; ++n)
         parcela(1, n, 10);
+    // The item's own save is then a change of the stored row, as the window makes it.
     PatrimonioLotesItem dependentes(operacaoA, false);
-    ASSERT_TRUE(GravaItemComDependentes(conn(), dependentes, i, true, [](QVariantMap &) {}));
+    ASSERT_TRUE(GravaItemComDependentes(conn(), dependentes, i, false, [](QVariantMap &) {}));
     EXPECT_EQ(codigosBens(1), (QList<int>{41, 42, 43}));
     EXPECT_EQ(i.value(QStringLiteral("CODIGO_BEM_INICIAL")).toInt(), 41);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CODIGO_BEM_INICIAL FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 1")).toInt(), 41)
+        << "the stored row names the code its assets took";
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM", 1), 3);
+
+    // A later save changes the assets it made and makes no more.
+    i[QStringLiteral("DESCRICAO_BEM")] = QStringLiteral("PRENSA HIDRAULICA");
+    ASSERT_TRUE(GravaItemComDependentes(conn(), dependentes, i, false, [](QVariantMap &) {}));
+    EXPECT_EQ(codigosBens(1), (QList<int>{41, 42, 43}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS.BEM WHERE CODIGO_BEM = 41")).toString(), QStringLiteral("PRENSA HIDRAULICA"));
 }
 
 TEST_F(PatrimonioItemTest, LocationRowsGiveTheirCostObjectToTheNextAssets)

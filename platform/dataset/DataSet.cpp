@@ -883,7 +883,7 @@ void DataSet::appendValues(QVector<QVariant> values)
             continue;
         QVariant &v = values[f->m_slot];
         try {
-            v = coerceToType(v, f->m_type);
+            coerceInPlace(v, f->m_type);
         } catch (const formats::ConvertError &e) {
             throw DatasetError(QStringLiteral("%1 (campo %2)").arg(e.message(), f->DisplayName()));
         }

@@ -172,7 +172,7 @@ static bool alreadyOfType(const QVariant &v, TFieldType type)
 {
     switch (type) {
     case ftString: case ftWideString: case ftMemo:
-        return v.typeId() == QMetaType::QString && !v.toString().isEmpty();
+        return v.typeId() == QMetaType::QString && !static_cast<const QString *>(v.constData())->isEmpty();
     case ftFloat:
         return v.typeId() == QMetaType::Double;
     case ftInteger: case ftLargeint:
@@ -219,6 +219,13 @@ QVariant coerceToType(const QVariant &v, TFieldType type)
         break;
     }
     return v;
+}
+
+void coerceNonEmptyInPlace(QVariant &v, TFieldType type)
+{
+    if (alreadyOfType(v, type))
+        return;
+    v = coerceToType(v, type);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)

@@ -152,42 +152,52 @@ ColumnType columnTypeFromMeta(int typeId)
     }
 }
 
-QVariant convertValue(const QVariant &v, ColumnType type)
+// Converts `v` in place by the declared type of its column (a value already of that type stays as it is).
+void convertValue(QVariant &v, ColumnType type)
 {
-    if (v.isNull())
-        return QVariant();
+    if (v.isNull()) {
+        if (v.isValid())
+            v = QVariant();
+        return;
+    }
+    const int id = v.typeId();
     switch (type) {
     case ColumnType::Integer:
-        if (v.typeId() == QMetaType::Double)
-            return v; // an INTEGER column holding a fraction keeps it
-        return QVariant(v.toLongLong());
+        if (id != QMetaType::Double && id != QMetaType::LongLong) // an INTEGER column holding a fraction keeps it
+            v = QVariant(v.toLongLong());
+        return;
     case ColumnType::Float:
-        return QVariant(v.toDouble());
+        if (id != QMetaType::Double)
+            v = QVariant(v.toDouble());
+        return;
     case ColumnType::DateTime:
-        if (v.typeId() == QMetaType::QDateTime)
-            return v;
-        if (v.typeId() == QMetaType::QDate)
-            return QVariant(v.toDate().startOfDay());
-        return QVariant(parseDateTime(v.toString()));
+        if (id == QMetaType::QDate)
+            v = QVariant(v.toDate().startOfDay());
+        else if (id != QMetaType::QDateTime)
+            v = QVariant(parseDateTime(v.toString()));
+        return;
     case ColumnType::String:
-        if (v.typeId() == QMetaType::QString)
-            return v;
-        return QVariant(v.toString());
+        if (id != QMetaType::QString)
+            v = QVariant(v.toString());
+        return;
     case ColumnType::Blob:
-        return QVariant(v.toByteArray());
+        if (id != QMetaType::QByteArray)
+            v = QVariant(v.toByteArray());
+        return;
     case ColumnType::Boolean:
-        return QVariant(v.toBool());
+        if (id != QMetaType::Bool)
+            v = QVariant(v.toBool());
+        return;
     case ColumnType::Unknown:
-        if (v.typeId() == QMetaType::QString) {
+        if (id == QMetaType::QString) {
             // SQLite gives dates of expressions as text in the layer's format.
             // Only a text exactly in that format is taken for a date.
             const QDateTime dt = parseLayerDateTime(v.toString(), true);
             if (dt.isValid())
-                return QVariant(dt);
+                v = QVariant(dt);
         }
-        return v;
+        return;
     }
-    return v;
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -859,13 +869,15 @@ public:
         if (!m_q.next())
             return false;
         row.resize(m_n);
+        QVariant *valores = row.data();
         for (int i = 0; i < m_n; ++i) {
-            QVariant v = convertValue(m_q.value(i), m_types[i]);
+            QVariant &v = valores[i];
+            v = m_q.value(i);
+            convertValue(v, m_types[i]);
             if (!m_known[i] && !v.isNull()) {
                 m_types[i] = m_cols[i].type = columnTypeFromMeta(v.typeId());
                 m_known[i] = true;
             }
-            row[i] = std::move(v);
         }
         return true;
     }

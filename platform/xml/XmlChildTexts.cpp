@@ -2,6 +2,7 @@
 
 #include "platform/xml/XmlInternal.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +11,10 @@ namespace korva::xml::detail {
 namespace {
 
 // The first child of `element` matching each tag, in one walk; null where none matches. A plain tag is
-// compared with the child's name as text (a handful of short names: cheaper than asking the document's
-// dictionary for each); the namespace rule, and qualified tags, go through the layer's own lookup rule.
+// compared with the child's name by its length and first characters (a handful of short names: cheaper
+// than asking the document's dictionary for each), then by the namespace rule; qualified tags go through
+// the layer's own lookup rule. Tags given in the order the children come are found with the fewest
+// comparisons.
 class Busca
 {
 public:
@@ -19,30 +22,37 @@ public:
     {
         if (count > kFew) {
             m_manyFound.resize(count);
-            m_manyQualified.resize(count);
             m_found = m_manyFound.data();
-            m_qualified = m_manyQualified.data();
         }
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i)
             m_found[i] = nullptr;
-            m_qualified[i] = std::strchr(tags[i].name(), ':') != nullptr;
-        }
         std::size_t left = count;
+        std::size_t first = 0; // the tags before it are all found (tags given in document order are passed over)
         for (xmlNodePtr child = element->children; child != nullptr && left > 0; child = child->next) {
             if (child->type != XML_ELEMENT_NODE)
                 continue;
             const char *name = chars(child->name);
-            for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t head = 0;
+            std::uint32_t length = 0;
+            for (; name[length] != '\0'; ++length)
+                if (length < 8)
+                    head |= std::uint64_t(static_cast<unsigned char>(name[length])) << (8 * length);
+            for (std::size_t i = first; i < count; ++i) {
                 if (m_found[i] != nullptr)
                     continue;
-                const char *tag = tags[i].name();
-                if (!m_qualified[i] && (name[0] != tag[0] || std::strcmp(name, tag) != 0))
-                    continue;
-                if (childMatches(element, child, tag, nullptr)) {
+                const Tag &tag = tags[i];
+                const bool found = tag.qualified()
+                                       ? childMatches(element, child, tag.name(), nullptr)
+                                       : tag.head() == head && tag.length() == length
+                                             && (length <= 8 || std::memcmp(name + 8, tag.name() + 8, length - 8) == 0)
+                                             && namespaceMatches(element, child, nullptr);
+                if (found) {
                     m_found[i] = child;
                     --left;
                 }
             }
+            while (first < count && m_found[first] != nullptr)
+                ++first;
         }
     }
     xmlNodePtr found(std::size_t i) const { return m_found[i]; }
@@ -50,11 +60,8 @@ public:
 private:
     static constexpr std::size_t kFew = 16;
     xmlNodePtr m_fewFound[kFew];
-    unsigned char m_fewQualified[kFew];
     std::vector<xmlNodePtr> m_manyFound;
-    std::vector<unsigned char> m_manyQualified;
     xmlNodePtr *m_found = m_fewFound;
-    unsigned char *m_qualified = m_fewQualified;
 };
 
 // The present element a walk looks into; null for null and absent views and other kinds of node.
@@ -84,7 +91,8 @@ void childTexts(const Node &parent, const Tag *tags, std::size_t count, QString 
 void firstChildren(const Node &parent, const Tag *tags, std::size_t count, Node *children)
 {
     for (std::size_t i = 0; i < count; ++i)
-        children[i] = Node();
+        if (!children[i].isNull())
+            children[i] = Node();
     const xmlNodePtr element = presentElement(parent);
     if (element == nullptr)
         return;

@@ -78,6 +78,8 @@ bool nameMatches(const xmlChar *name, const xmlNs *ns, const char *tag);
 // child is an element found by tag under parent: name rule, then namespace rule (namespaceUri null: the
 // parent's namespace; otherwise that namespace, compared without letter case).
 bool childMatches(const xmlNode *parent, const xmlNode *child, const char *tag, const char *namespaceUri);
+// The namespace rule alone, for a child whose name is known to match.
+bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *namespaceUri);
 // literal: tag is a string literal (see Tag).
 xmlNodePtr findChild(const xmlNode *parent, const char *tag, const char *namespaceUri, bool literal = false);
 // How a lookup compares names: by the dictionary's address when usable (interned null: no element has

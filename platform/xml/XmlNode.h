@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 struct _xmlNode;
@@ -25,11 +26,26 @@ enum class MissingNodes {
 class Tag
 {
 public:
-    consteval explicit Tag(const char *name) : m_name(name) {}
+    consteval explicit Tag(const char *name) : m_name(name)
+    {
+        for (; name[m_length] != '\0'; ++m_length) {
+            m_qualified = m_qualified || name[m_length] == ':';
+            if (m_length < 8)
+                m_head |= std::uint64_t(static_cast<unsigned char>(name[m_length])) << (8 * m_length);
+        }
+    }
     constexpr const char *name() const { return m_name; }
+    // What a walk comparing each child's name with several tags checks first: the length, the first eight
+    // characters packed (lowest byte first, zeros after the end) and whether the tag is "prefix:local".
+    constexpr std::uint32_t length() const { return m_length; }
+    constexpr std::uint64_t head() const { return m_head; }
+    constexpr bool qualified() const { return m_qualified; }
 
 private:
     const char *m_name;
+    std::uint64_t m_head = 0;
+    std::uint32_t m_length = 0;
+    bool m_qualified = false;
 };
 
 namespace detail {

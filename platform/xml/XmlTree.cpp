@@ -29,10 +29,6 @@ DocumentData::~DocumentData()
         xmlDictFree(kept);
 }
 
-namespace {
-bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *namespaceUri);
-}
-
 bool nameMatches(const xmlChar *name, const xmlNs *ns, const char *tag)
 {
     if (std::strcmp(chars(name), tag) == 0)
@@ -43,6 +39,16 @@ bool nameMatches(const xmlChar *name, const xmlNs *ns, const char *tag)
     const std::size_t prefixLength = std::strlen(chars(ns->prefix));
     return std::strncmp(tag, chars(ns->prefix), prefixLength) == 0 && tag[prefixLength] == ':'
         && std::strcmp(tag + prefixLength + 1, chars(name)) == 0;
+}
+
+bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *namespaceUri)
+{
+    if (namespaceUri != nullptr)
+        return child->ns != nullptr && xmlStrcasecmp(child->ns->href, xmlChars(namespaceUri)) == 0;
+    if (parent->type != XML_ELEMENT_NODE || parent->ns == nullptr)
+        return true;
+    return child->ns != nullptr
+        && (child->ns == parent->ns || xmlStrcasecmp(child->ns->href, parent->ns->href) == 0);
 }
 
 bool childMatches(const xmlNode *parent, const xmlNode *child, const char *tag, const char *namespaceUri)
@@ -145,16 +151,6 @@ inline const xmlChar *internedName(const xmlNode *node, const char *name, bool *
         return entry.name;
     }
     return internedNameMiss(doc, data, set, name, usable);
-}
-
-bool namespaceMatches(const xmlNode *parent, const xmlNode *child, const char *namespaceUri)
-{
-    if (namespaceUri != nullptr)
-        return child->ns != nullptr && xmlStrcasecmp(child->ns->href, xmlChars(namespaceUri)) == 0;
-    if (parent->type != XML_ELEMENT_NODE || parent->ns == nullptr)
-        return true;
-    return child->ns != nullptr
-        && (child->ns == parent->ns || xmlStrcasecmp(child->ns->href, parent->ns->href) == 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 
 using namespace korva::globals;
@@ -42,12 +43,51 @@ using internal::numero;
 
 // --- Numbers, dates, the carrier rule ----------------------------------------------------------------------
 
+namespace {
+
+// A plain decimal ("-123.4500": sign, up to 15 digits, a point) read exactly: the digits as an integer over
+// a power of ten, both exact in a double, so the one division rounds as a full parse would. Anything else
+// (exponents, longer texts, other characters) is left to the full parse.
+std::optional<double> decimalSimples(QStringView texto)
+{
+    const char16_t *c = texto.utf16();
+    const char16_t *const fim = c + texto.size();
+    if (c != fim && *c == u'+' && c + 1 != fim && c[1] != u'-')
+        ++c;
+    const bool negativo = c != fim && *c == u'-';
+    if (negativo)
+        ++c;
+    static constexpr double potencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qint64 digitos = 0;
+    int total = 0, decimais = -1;
+    for (; c != fim; ++c) {
+        if (*c == u'.' && decimais < 0 && total > 0) {
+            decimais = 0;
+            continue;
+        }
+        if (*c < u'0' || *c > u'9' || ++total > 15)
+            return std::nullopt;
+        digitos = digitos * 10 + (*c - u'0');
+        if (decimais >= 0)
+            ++decimais;
+    }
+    if (total == 0 || decimais == 0)
+        return std::nullopt;
+    const double v = double(digitos) / potencias[std::max(decimais, 0)];
+    return negativo ? -v : v;
+}
+
+} // namespace
+
 std::optional<double> numeroXml(const QString &texto)
 {
     if (texto.isEmpty())
         return std::nullopt;
     // The layouts' decimals are short ASCII texts: read them without a locale (an import reads thousands).
-    const QString limpo = texto.trimmed();
+    if (!texto.front().isSpace() && !texto.back().isSpace())
+        if (const std::optional<double> v = decimalSimples(texto))
+            return v;
+    const QStringView limpo = QStringView(texto).trimmed();
     char buffer[64];
     qsizetype n = 0;
     bool ascii = !limpo.isEmpty() && limpo.size() < qsizetype(sizeof buffer);

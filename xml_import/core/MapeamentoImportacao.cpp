@@ -69,7 +69,7 @@ xml::Node primeiroPresente(const xml::Node &grupo, std::initializer_list<const c
 
 QString semMenosUm(const QString &cst)
 {
-    if (!cst.contains(QLatin1String("-1")))
+    if (!QStringView(cst).contains(u"-1"))
         return cst;
     QString r = cst;
     return r.remove(QStringLiteral("-1"));
@@ -82,15 +82,13 @@ struct Linha
     ImportacaoXml &m;
     dataset::DataSet &t = m.RxMemoryData;
     dataset::Field &f(const char *campo) const { return m.campoGrade(campo); }
-    void set(const char *campo, const QVariant &v) const
+    void set(const char *campo, QVariant v) const
     {
         dataset::Field &x = f(campo);
         if (QVector<QVariant> *linha = m.linhaMontagem) {
-            QVariant &valor = (*linha)[x.Index()];
-            if (v.isNull() && valor.isNull())
-                return;
             try {
-                valor = dataset::coerceToType(v, x.DataType());
+                dataset::coerceInPlace(v, x.DataType());
+                (*linha)[x.Index()] = std::move(v);
             } catch (const formats::ConvertError &e) {
                 throw dataset::DatasetError(QStringLiteral("%1 (campo %2)").arg(e.message(), x.DisplayName()));
             }
@@ -99,6 +97,32 @@ struct Linha
         if (v.isNull() && x.IsNull())
             return;
         x.SetValue(v);
+    }
+    // The common cases while the grid is built, stored as they stand: a text into a text field, a number
+    // into a number field (what the conversion would leave unchanged).
+    void set(const char *campo, const QString &v) const
+    {
+        dataset::Field &x = f(campo);
+        if (m.linhaMontagem && x.DataType() == dataset::ftString)
+            (*m.linhaMontagem)[x.Index()] = v.isEmpty() ? QVariant() : QVariant(v); // an empty text is NULL
+        else
+            set(campo, QVariant(v));
+    }
+    void set(const char *campo, int v) const
+    {
+        dataset::Field &x = f(campo);
+        if (m.linhaMontagem && x.DataType() == dataset::ftInteger)
+            (*m.linhaMontagem)[x.Index()] = QVariant(qint64(v));
+        else
+            set(campo, QVariant(v));
+    }
+    void set(const char *campo, double v) const
+    {
+        dataset::Field &x = f(campo);
+        if (m.linhaMontagem && x.DataType() == dataset::ftFloat)
+            (*m.linhaMontagem)[x.Index()] = QVariant(v);
+        else
+            set(campo, QVariant(v));
     }
     QVariant get(const char *campo) const
     {
@@ -532,13 +556,14 @@ private:
 // group's own namespace).
 struct TextosProd
 {
-    QString cProd, xProd, qCom, uCom, vUnCom, vProd, vFrete, vDesc, vOutro, CFOP;
+    QString cProd, xProd, CFOP, uCom, qCom, vUnCom, vProd, vFrete, vDesc, vOutro;
 };
 
 TextosProd leProd(const xml::Node &prod)
 {
-    auto t = xml::childTexts(prod, {xml::Tag("cProd"), xml::Tag("xProd"), xml::Tag("qCom"), xml::Tag("uCom"), xml::Tag("vUnCom"), xml::Tag("vProd"),
-                                    xml::Tag("vFrete"), xml::Tag("vDesc"), xml::Tag("vOutro"), xml::Tag("CFOP")});
+    // In the order of the layout.
+    auto t = xml::childTexts(prod, {xml::Tag("cProd"), xml::Tag("xProd"), xml::Tag("CFOP"), xml::Tag("uCom"), xml::Tag("qCom"), xml::Tag("vUnCom"),
+                                    xml::Tag("vProd"), xml::Tag("vFrete"), xml::Tag("vDesc"), xml::Tag("vOutro")});
     return {std::move(t[0]), std::move(t[1]), std::move(t[2]), std::move(t[3]), std::move(t[4]),
             std::move(t[5]), std::move(t[6]), std::move(t[7]), std::move(t[8]), std::move(t[9])};
 }
@@ -789,9 +814,10 @@ ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
     for (int k = g00; k <= g90; ++k) {
         if (grupos[k].isNull())
             continue;
-        enum { cst, orig, pICMS, vBC, vICMS, vICMSDeson, pICMSST, vBCST, vICMSST, pRedBCST, pRedBC };
-        const auto e = xml::firstChildren(grupos[k], {Tag("CST"), Tag("orig"), Tag("pICMS"), Tag("vBC"), Tag("vICMS"), Tag("vICMSDeson"),
-                                                      Tag("pICMSST"), Tag("vBCST"), Tag("vICMSST"), Tag("pRedBCST"), Tag("pRedBC")});
+        // In the order of the layout.
+        enum { orig, cst, pRedBC, vBC, pICMS, vICMS, pRedBCST, vBCST, pICMSST, vICMSST, vICMSDeson };
+        const auto e = xml::firstChildren(grupos[k], {Tag("orig"), Tag("CST"), Tag("pRedBC"), Tag("vBC"), Tag("pICMS"), Tag("vICMS"),
+                                                      Tag("pRedBCST"), Tag("vBCST"), Tag("pICMSST"), Tag("vICMSST"), Tag("vICMSDeson")});
         const QString situacao = e[cst].text();
         if (situacao.isEmpty())
             continue;
@@ -886,12 +912,13 @@ ImpostoIpi retornaIpiItemNFe(const xml::Node &ipi)
     }
     if (grupos[1].isNull())
         return r;
-    const auto e = xml::firstChildren(grupos[1], {Tag("CST"), Tag("pIPI"), Tag("vBC"), Tag("vIPI")});
-    r.CST = e[0].text();
+    enum { cst, vBC, pIPI, vIPI }; // in the order of the layout
+    const auto e = xml::firstChildren(grupos[1], {Tag("CST"), Tag("vBC"), Tag("pIPI"), Tag("vIPI")});
+    r.CST = e[cst].text();
     if (!r.CST.isEmpty()) {
-        r.AliquotaIPI = e[1].text();
-        r.BaseIPI = e[2].text();
-        r.ValorIPI = e[3].text();
+        r.AliquotaIPI = e[pIPI].text();
+        r.BaseIPI = e[vBC].text();
+        r.ValorIPI = e[vIPI].text();
     }
     return r;
 }
@@ -908,17 +935,18 @@ ImpostoPisCofins lePisCofins(const std::array<xml::Node, 4> &subgrupos, xml::Tag
     for (int k = aliq; k <= qtde; ++k) {
         if (subgrupos[k].isNull())
             continue;
-        const auto e = xml::firstChildren(subgrupos[k], {Tag("CST"), aliquota, Tag("vBC"), valor});
-        const QString cst = e[0].text();
-        if (cst.isEmpty())
+        enum { cst, vBC, pAliquota, vValor }; // in the order of the layout
+        const auto e = xml::firstChildren(subgrupos[k], {Tag("CST"), Tag("vBC"), aliquota, valor});
+        const QString situacao = e[cst].text();
+        if (situacao.isEmpty())
             continue;
-        r.CST = cst;
+        r.CST = situacao;
         if (k == aliq || k == outr) {
-            r.Aliquota = e[1].text();
-            r.Base = e[2].text();
+            r.Aliquota = e[pAliquota].text();
+            r.Base = e[vBC].text();
         }
         if (k != nt)
-            r.Valor = e[3].text();
+            r.Valor = e[vValor].text();
         return r;
     }
     return r;

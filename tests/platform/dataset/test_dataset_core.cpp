@@ -2,6 +2,8 @@
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/SqlText.h"
 #include "platform/dataset/Strings.h"
+#include "platform/dataset/Values.h"
+#include "platform/formats/Numbers.h"
 #include "platform/core/Errors.h"
 #include "tests/platform/dataset/EventOrder.h"
 
@@ -487,6 +489,29 @@ TEST(MemoryDataSet, AppendRowStoresAWholeRecordWithoutPerFieldWork)
     EXPECT_THROW(ds->AppendRow({QVariant(), QStringLiteral("SEM ID")}), DatasetError);
     EXPECT_THROW(ds->AppendRow({7, QStringLiteral("X"), QStringLiteral("abc")}), DatasetError);
     EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+// The conversion in place gives a field's stored form as the copying one does; a refused text stays as it was.
+TEST(Values, CoerceInPlaceStoresWhatAFieldStores)
+{
+    struct Caso
+    {
+        QVariant valor;
+        TFieldType tipo;
+        QVariant esperado;
+    };
+    for (const Caso &c : {Caso{QStringLiteral("4"), ftInteger, QVariant(qint64(4))}, Caso{QStringLiteral("2,5"), ftFloat, QVariant(2.5)},
+                          Caso{3, ftFloat, QVariant(3.0)}, Caso{2.5, ftFloat, QVariant(2.5)}, Caso{QStringLiteral("BOI"), ftString, QVariant(QStringLiteral("BOI"))},
+                          Caso{QString(), ftString, QVariant()}, Caso{QStringLiteral(""), ftFloat, QVariant()}, Caso{QVariant(), ftInteger, QVariant()},
+                          Caso{7, ftString, QVariant(QStringLiteral("7"))}}) {
+        QVariant v = c.valor;
+        coerceInPlace(v, c.tipo);
+        EXPECT_EQ(v, c.esperado) << c.valor.toString().toStdString() << " " << int(c.tipo);
+        EXPECT_EQ(v.typeId(), c.esperado.typeId()) << c.valor.toString().toStdString();
+    }
+    QVariant ruim = QStringLiteral("abc");
+    EXPECT_THROW(coerceInPlace(ruim, ftFloat), korva::formats::ConvertError);
+    EXPECT_EQ(ruim, QVariant(QStringLiteral("abc")));
 }
 
 TEST(MemoryDataSet, AppendRowKeepsTheCacheAndTheFilter)

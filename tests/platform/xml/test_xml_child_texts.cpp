@@ -106,4 +106,24 @@ TEST(XmlChildTexts, FirstChildrenFindWhatChildFindsAndNullForTheRest)
     EXPECT_FALSE(prefixado.isModified());
 }
 
+// Names that share their beginning or differ only past their eighth character are told apart, whatever
+// their length.
+TEST(XmlChildTexts, NamesSharingTheirBeginningAreToldApart)
+{
+    Document doc = Document::parse("<r><cEANTribX>1</cEANTribX><cEAN>2</cEAN><cEANTrib>3</cEANTrib><vICMSSTRetido>4</vICMSSTRetido>"
+                                   "<vICMSSTRet>5</vICMSSTRet><vICMSSTDeson>6</vICMSSTDeson><ICMSSN1020/><ICMSSN102/></r>");
+    const Node r = doc.documentElement();
+    EXPECT_EQ(childTexts(r, {Tag("cEA"), Tag("cEAN"), Tag("cEANTrib"), Tag("cEANTribX"), Tag("vICMSSTRet"), Tag("vICMSSTDeson"), Tag("vICMSSTRe")}),
+              (std::array<QString, 7>{"", "2", "3", "1", "5", "6", ""}));
+    const auto grupos = firstChildren(r, {Tag("ICMSSN101"), Tag("ICMSSN102"), Tag("ICMSSN10")});
+    EXPECT_TRUE(grupos[0].isNull());
+    EXPECT_EQ(grupos[1], r.child("ICMSSN102"));
+    EXPECT_TRUE(grupos[2].isNull());
+
+    // A tag asked twice, and tags found out of their order, each get the first child of their name.
+    Document repetido = Document::parse("<r><b>1</b><a>2</a><c>3</c><a>4</a><b>5</b></r>");
+    EXPECT_EQ(childTexts(repetido.documentElement(), {Tag("a"), Tag("c"), Tag("a"), Tag("b"), Tag("d"), Tag("b")}),
+              (std::array<QString, 6>{"2", "3", "2", "1", "", "1"}));
+}
+
 } // namespace

@@ -296,6 +296,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
 }
 
 namespace {
+
+// The asset tab's edits: a free one on the window colour, a locked or read-only one on the menu colour.
+void pintaBem(QWidget *w, bool livre)
+{
+    cores::pinta(w, livre ? ui::clWindow() : ui::clMenu());
+}
+
 QTableWidgetItem *celulaGrade(const QString &texto, bool editavel)
 {
     auto *i = new QTableWidgetItem(texto);
@@ -574,11 +581,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraPaginasBem()
                                           int(numero("CALCULAR_DEPRECIACAO")));
     PageControl4->setTabVisible(PageControl4->indexOf(TSPatrimonio), l.aba);
     mostraLinhaBem(DBEdit_CodigoBemInicial, l.codigoInicial);
-    estado(DBEdit_CodigoBemInicial, l.codigoInicialHabilitado ? EstadoCampo::Utilizavel : EstadoCampo::Bloqueado);
+    DBEdit_CodigoBemInicial->setEnabled(l.codigoInicialHabilitado);
+    pintaBem(DBEdit_CodigoBemInicial, l.codigoInicialHabilitado);
     mostraLinhaBem(pnlCodigoBem, l.codigoBem);
     DBEdit_CodigoBem->setEnabled(l.codigoBemHabilitado);
     b_bem->setEnabled(l.codigoBemHabilitado);
     DBEdit_DescricaoBem->SetReadOnly(l.descricaoSomenteLeitura);
+    pintaBem(DBEdit_DescricaoBem, !l.descricaoSomenteLeitura);
     pnlCadastrosBem->setVisible(l.cadastros);
     PageControlBem->setTabVisible(PageControlBem->indexOf(TSDepreciacao), l.depreciacao);
     pnlBaseDepreciacao->setVisible(l.depreciacao);
@@ -710,8 +719,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_CategoriaBemExit()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::travaDepreciacao(bool trava)
 {
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit_TaxaDepreciacao), static_cast<QWidget *>(DBEdit_VidaUtil)})
-        estado(w, trava ? EstadoCampo::Bloqueado : EstadoCampo::Utilizavel);
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit_TaxaDepreciacao), static_cast<QWidget *>(DBEdit_VidaUtil)}) {
+        w->setEnabled(!trava);
+        pintaBem(w, !trava);
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_MarcaBemExit()

@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/OnModal.h"
@@ -20,6 +21,11 @@ using namespace korva;
 using namespace korva::items;
 
 namespace {
+
+QColor fundo(const QWidget *w)
+{
+    return w->palette().color(QPalette::Base);
+}
 
 // Operation A on item 1000 (1 unit at 5000.00). Categories 4 "Máquinas" (20 % a year), 6 "Móveis" (rate
 // typed) and 8 "Terrenos" (no depreciation); brands 1 "TR" and 2 "BA", each with a model "X1"; cost object 7
@@ -146,12 +152,16 @@ TEST_F(CadastrosBemJanela, TheCategoryRateLocksRateAndLifeAndATypedRateGivesTheL
         EXPECT_DOUBLE_EQ(valor("VIDA_UTIL_BEM"), 5);
         EXPECT_FALSE(janela->DBEdit_TaxaDepreciacao->isEnabled());
         EXPECT_FALSE(janela->DBEdit_VidaUtil->isEnabled());
+        EXPECT_EQ(fundo(janela->DBEdit_TaxaDepreciacao), ui::clMenu());
+        EXPECT_EQ(fundo(janela->DBEdit_VidaUtil), ui::clMenu());
 
         campo("ID_CATEGORIA_BEM").SetValue(6);
         janela->DBEdit_CategoriaBemExit();
         EXPECT_EQ(janela->lbDescCategoria->text(), QStringLiteral("Móveis"));
         EXPECT_TRUE(janela->DBEdit_TaxaDepreciacao->isEnabled()) << "a category without rate lets the user type it";
         EXPECT_TRUE(janela->DBEdit_VidaUtil->isEnabled());
+        EXPECT_EQ(fundo(janela->DBEdit_TaxaDepreciacao), ui::clWindow());
+        EXPECT_EQ(fundo(janela->DBEdit_VidaUtil), ui::clWindow());
         for (const auto &[taxa, vida] : {std::pair{25.0, 4.0}, {0.0, 0.0}}) {
             campo("TAXA_DEPRECIACAO_BEM").SetValue(taxa);
             janela->DBEdit_TaxaDepreciacaoExit();
@@ -220,6 +230,7 @@ TEST_F(CadastrosBemJanela, OperationRAsksForTheExistingAssetAndTakesItsData)
         EXPECT_FALSE(janela->DBEdit_CodigoBemInicial->isVisible());
         EXPECT_FALSE(janela->pnlCadastrosBem->isVisible());
         EXPECT_TRUE(janela->DBEdit_DescricaoBem->ReadOnly());
+        EXPECT_EQ(fundo(janela->DBEdit_DescricaoBem), ui::clMenu());
         EXPECT_FALSE(paginaVisivel(janela->TSSeriePlaca));
         EXPECT_FALSE(paginaVisivel(janela->TSAgregado));
         // No hidden page is the one shown: the location's general page, with the asset's cost object.
@@ -252,6 +263,8 @@ TEST_F(CadastrosBemJanela, OperationAShowsTheAggregateOnlyForOneUnit)
     abreItem([&] {
         EXPECT_TRUE(paginaVisivel(janela->TSAgregado));
         EXPECT_FALSE(janela->pnlCodigoBem->isVisibleTo(janela->TSPatrimonio));
+        EXPECT_FALSE(janela->DBEdit_DescricaoBem->ReadOnly());
+        EXPECT_EQ(fundo(janela->DBEdit_DescricaoBem), ui::clWindow());
     });
     exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET QUANTIDADE_CONVERSAO = 2, QUANTIDADE_UND = 2 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
     abreItem([&] { EXPECT_FALSE(paginaVisivel(janela->TSAgregado)); });

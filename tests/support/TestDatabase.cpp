@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -121,16 +123,73 @@ FreshDatabase freshPostgres(bool demo)
     }
 }
 
+// Copies every file of one database (its main file and the file of each attached schema) into `to`.
+void copyDatabaseFiles(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    for (const QString &name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
+            throw db::ConnectionError(QStringLiteral("Não foi possível copiar o banco modelo de testes (%1).").arg(name));
+    }
+}
+
+// The folder of the SQLite template databases: KORVA_TEST_TEMPLATE_DIR when the test command sets one for
+// its run (shared by every test process of that run), else a folder of this process alone.
+QString sqliteTemplateRoot()
+{
+    const QString shared = qEnvironmentVariable("KORVA_TEST_TEMPLATE_DIR");
+    if (!shared.isEmpty())
+        return shared;
+    static QTemporaryDir own;
+    return own.path();
+}
+
+// The template for this schema version (and demo flag), made once: building the schema from its scripts
+// takes far longer than copying its files.
+QString sqliteTemplate(bool demo)
+{
+    static QString made[2];
+    QString &known = made[demo ? 1 : 0];
+    if (!known.isEmpty())
+        return known;
+    const QDir root(sqliteTemplateRoot());
+    const QString name = QStringLiteral("sqlite_%1%2").arg(schemaFingerprint(), demo ? QStringLiteral("_demo") : QString());
+    const QString dir = root.filePath(name);
+    QLockFile lock(root.filePath(name + QStringLiteral(".lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw db::ConnectionError(QStringLiteral("Não foi possível travar o banco modelo de testes."));
+    if (!QFileInfo::exists(QDir(dir).filePath(QStringLiteral("pronto")))) {
+        QDir(dir).removeRecursively();
+        if (!root.mkpath(name))
+            throw db::ConnectionError(QStringLiteral("Não foi possível criar a pasta do banco modelo de testes."));
+        {
+            db::ConnectionSettings settings;
+            settings.target = QDir(dir).filePath(QStringLiteral("korva.db"));
+            auto c = db::Connection::open(settings);
+            install(*c, demo);
+        }
+        QFile ready(QDir(dir).filePath(QStringLiteral("pronto")));
+        if (!ready.open(QIODevice::WriteOnly))
+            throw db::ConnectionError(QStringLiteral("Não foi possível marcar o banco modelo de testes."));
+    }
+    known = dir;
+    return known;
+}
+
 FreshDatabase freshSqlite(bool demo)
 {
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid())
         throw db::ConnectionError(QStringLiteral("Não foi possível criar a pasta temporária do banco de testes."));
+    copyDatabaseFiles(sqliteTemplate(demo), dir->path());
+    QFile::remove(dir->filePath(QStringLiteral("pronto")));
     FreshDatabase f;
     f.settings.target = dir->filePath(QStringLiteral("korva.db"));
     tempDirs().push_back(std::move(dir));
+    standins::registerRoutines();
     f.connection = db::Connection::open(f.settings);
-    install(*f.connection, demo);
+    f.connection->installRegisteredFunctions();
     return f;
 }
 

@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libglx-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev zlib1g-dev libsqlite3-dev libpq-dev
-  libxlsxwriter-dev libqpdf-dev unzip poppler-utils
+  libxlsxwriter-dev libqpdf-dev unzip poppler-utils curl
   postgresql postgresql-client
   cups cups-bsd cups-client
   fonts-dejavu-core xauth xvfb locales python3

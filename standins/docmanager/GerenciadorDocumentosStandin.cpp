@@ -9,11 +9,7 @@ namespace {
 
 CannedResponse texto(int status, const QByteArray &corpo)
 {
-    CannedResponse r;
-    r.status = status;
-    r.contentType = "text/plain; charset=utf-8";
-    r.body = corpo;
-    return r;
+    return CannedResponse::text(status, corpo);
 }
 
 const QString CaminhoArquivos = QStringLiteral("/ManagerAPIWeb/arquivos/");
@@ -23,24 +19,74 @@ const QString CaminhoArquivos = QStringLiteral("/ManagerAPIWeb/arquivos/");
 GerenciadorDocumentosStandin::GerenciadorDocumentosStandin(QObject *parent)
     : QObject(parent)
 {
-    m_recorder.setResponder([this](const RecordedRequest &r) { return responde(r); });
+    m_http.setFallback([](const RecordedRequest &r) {
+        return r.method != "GET" ? texto(405, "metodo nao permitido") : texto(404, "recurso nao encontrado");
+    });
+    m_http.route("GET", QStringLiteral("/ManagerAPIWeb/nfe/imprime"), [this](const RecordedRequest &r) { return imprime(r); });
+    m_http.route("GET", QStringLiteral("/ManagerAPIWeb/nfe/xml"), [this](const RecordedRequest &r) { return xml(r); });
+    m_http.routePrefix("GET", CaminhoArquivos, [this](const RecordedRequest &r) { return arquivo(r); });
+    // Added last, so it wins: a forced status answers every request, whatever its method and path.
+    m_http.routeWhen(
+        QByteArray(), QString(), [this](const RecordedRequest &) { return m_statusForcado != 0; },
+        [this](const RecordedRequest &) { return texto(m_statusForcado, "erro"); });
 }
 
-GerenciadorDocumentosStandin::~GerenciadorDocumentosStandin() = default;
+GerenciadorDocumentosStandin::~GerenciadorDocumentosStandin()
+{
+    m_http.stop();
+}
 
 bool GerenciadorDocumentosStandin::listen()
 {
-    return m_recorder.listen();
+    return m_http.listen();
 }
 
 void GerenciadorDocumentosStandin::setCredenciais(const QString &usuario, const QString &senha)
 {
+    const auto guard = m_http.lock();
     m_autorizacao = "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64();
 }
 
 void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
 {
+    const auto guard = m_http.lock();
     m_documentos.insert(chave, pdfMinimo(chave));
+}
+
+void GerenciadorDocumentosStandin::adicionaXml(const QString &chave, const QByteArray &xml)
+{
+    const auto guard = m_http.lock();
+    m_xmls.insert(chave, xml);
+}
+
+void GerenciadorDocumentosStandin::setRespostaXml(const QByteArray &corpo)
+{
+    const auto guard = m_http.lock();
+    m_respostaXml = corpo;
+}
+
+QByteArray GerenciadorDocumentosStandin::pdf(const QString &chave) const
+{
+    const auto guard = m_http.lock();
+    return m_documentos.value(chave);
+}
+
+void GerenciadorDocumentosStandin::setEnderecoRespondido(const QByteArray &corpo)
+{
+    const auto guard = m_http.lock();
+    m_enderecoForcado = corpo;
+}
+
+void GerenciadorDocumentosStandin::setConteudoDocumento(const QByteArray &corpo)
+{
+    const auto guard = m_http.lock();
+    m_conteudoForcado = corpo;
+}
+
+void GerenciadorDocumentosStandin::setStatusForcado(int status)
+{
+    const auto guard = m_http.lock();
+    m_statusForcado = status;
 }
 
 QByteArray GerenciadorDocumentosStandin::pdfMinimo(const QString &chave)
@@ -67,47 +113,45 @@ QByteArray GerenciadorDocumentosStandin::pdfMinimo(const QString &chave)
     return pdf;
 }
 
-CannedResponse GerenciadorDocumentosStandin::responde(const RecordedRequest &r)
+CannedResponse GerenciadorDocumentosStandin::imprime(const RecordedRequest &r)
 {
-    if (m_statusForcado != 0)
-        return texto(m_statusForcado, "erro");
-    if (r.method != "GET")
-        return texto(405, "metodo nao permitido");
-    const QUrl url(QString::fromUtf8(r.path));
-    if (url.path() == QLatin1String("/ManagerAPIWeb/nfe/imprime")) {
-        if (r.header("authorization") != m_autorizacao)
-            return texto(401, "nao autorizado");
-        const QUrlQuery q(url);
-        const QString chave = q.queryItemValue(QStringLiteral("ChaveNota"));
-        if (q.queryItemValue(QStringLiteral("Url")) != QLatin1String("1") || !m_documentos.contains(chave))
-            return texto(404, "documento nao encontrado");
-        if (!m_enderecoForcado.isEmpty())
-            return texto(200, m_enderecoForcado);
-        return texto(200, m_recorder.url(CaminhoArquivos + chave + QStringLiteral(".pdf")).toString().toUtf8());
-    }
-    if (url.path() == QLatin1String("/ManagerAPIWeb/nfe/xml")) {
-        if (r.header("authorization") != m_autorizacao)
-            return texto(401, "nao autorizado");
-        if (!m_respostaXml.isEmpty())
-            return texto(200, m_respostaXml);
-        const QString chave = QUrlQuery(url).queryItemValue(QStringLiteral("ChaveNota"));
-        if (!m_xmls.contains(chave))
-            return texto(200, "ERRO|EspdManNFeHandleNotFoundException|Nota nao encontrada: " + chave.toUtf8());
-        CannedResponse xml;
-        xml.contentType = "application/xml";
-        xml.body = m_xmls.value(chave);
-        return xml;
-    }
-    if (url.path().startsWith(CaminhoArquivos) && url.path().endsWith(QLatin1String(".pdf"))) {
-        const QString chave = url.path().mid(CaminhoArquivos.size()).chopped(4);
-        if (!m_documentos.contains(chave))
-            return texto(404, "documento nao encontrado");
-        CannedResponse pdf;
-        pdf.contentType = "application/pdf";
-        pdf.body = m_conteudoForcado.isEmpty() ? m_documentos.value(chave) : m_conteudoForcado;
-        return pdf;
-    }
-    return texto(404, "recurso nao encontrado");
+    if (r.header("authorization") != m_autorizacao)
+        return texto(401, "nao autorizado");
+    const QString chave = r.queryValue(QStringLiteral("ChaveNota"), Qt::CaseSensitive);
+    if (r.queryValue(QStringLiteral("Url"), Qt::CaseSensitive) != QLatin1String("1") || !m_documentos.contains(chave))
+        return texto(404, "documento nao encontrado");
+    if (!m_enderecoForcado.isEmpty())
+        return texto(200, m_enderecoForcado);
+    return texto(200, m_http.url(CaminhoArquivos + chave + QStringLiteral(".pdf")).toString().toUtf8());
+}
+
+CannedResponse GerenciadorDocumentosStandin::xml(const RecordedRequest &r)
+{
+    if (r.header("authorization") != m_autorizacao)
+        return texto(401, "nao autorizado");
+    if (!m_respostaXml.isEmpty())
+        return texto(200, m_respostaXml);
+    const QString chave = r.queryValue(QStringLiteral("ChaveNota"), Qt::CaseSensitive);
+    if (!m_xmls.contains(chave))
+        return texto(200, "ERRO|EspdManNFeHandleNotFoundException|Nota nao encontrada: " + chave.toUtf8());
+    CannedResponse resposta;
+    resposta.contentType = "application/xml";
+    resposta.body = m_xmls.value(chave);
+    return resposta;
+}
+
+CannedResponse GerenciadorDocumentosStandin::arquivo(const RecordedRequest &r)
+{
+    const QString caminho = r.urlPath();
+    if (!caminho.endsWith(QLatin1String(".pdf")))
+        return texto(404, "recurso nao encontrado");
+    const QString chave = caminho.mid(CaminhoArquivos.size()).chopped(4);
+    if (!m_documentos.contains(chave))
+        return texto(404, "documento nao encontrado");
+    CannedResponse pdf;
+    pdf.contentType = "application/pdf";
+    pdf.body = m_conteudoForcado.isEmpty() ? m_documentos.value(chave) : m_conteudoForcado;
+    return pdf;
 }
 
 } // namespace korva::standins

@@ -161,29 +161,54 @@ QString descricaoEvento(const QString &tipo)
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
-    m_recorder.setResponder([this](const RecordedRequest &r) { return responder(r); });
+    // Every service answers at the address the table of servers gives it: the message decides.
+    m_http.setFallback([this](const RecordedRequest &r) { return responder(r); });
 }
 
-SefazStandin::~SefazStandin() = default;
+SefazStandin::~SefazStandin()
+{
+    m_http.stop();
+}
 
 bool SefazStandin::listen(const QSslConfiguration &tls)
 {
-    return m_recorder.listen(tls);
+    return m_http.listen(tls);
+}
+
+void SefazStandin::setCertificadosConfiaveis(const QByteArray &pem)
+{
+    const auto guard = m_http.lock();
+    m_confiaveis = pem;
+}
+
+void SefazStandin::setTamanhoPagina(int tamanho)
+{
+    const auto guard = m_http.lock();
+    m_pagina = tamanho < 1 ? 1 : tamanho;
+}
+
+std::vector<EventoRegistrado> SefazStandin::eventos() const
+{
+    const auto guard = m_http.lock();
+    return m_eventos;
 }
 
 void SefazStandin::setStatusServico(int cStat, const QString &xMotivo)
 {
+    const auto guard = m_http.lock();
     m_status = cStat;
     m_motivoStatus = xMotivo;
 }
 
 void SefazStandin::setModo(Modo modo)
 {
+    const auto guard = m_http.lock();
     m_modo = modo;
 }
 
 void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
 {
+    const auto guard = m_http.lock();
     m_documentos = documentos;
     m_eventos.clear();
     m_distribuicao.clear();
@@ -241,21 +266,16 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
 {
     switch (m_modo) {
     case Modo::Lixo: {
+        // Garbage inside a well-formed HTTP answer: the client gets a body that is no SOAP.
         CannedResponse r;
         r.contentType = "text/html";
         r.body = "<html><body>Erro interno <b>sem fechar";
         return r;
     }
-    case Modo::Travar: {
-        CannedResponse r;
-        r.behaviour = CannedResponse::Behaviour::Hang;
-        return r;
-    }
-    case Modo::Fechar: {
-        CannedResponse r;
-        r.behaviour = CannedResponse::Behaviour::Close;
-        return r;
-    }
+    case Modo::Travar:
+        return CannedResponse::hang();
+    case Modo::Fechar:
+        return CannedResponse::close();
     case Modo::Responder:
         break;
     }

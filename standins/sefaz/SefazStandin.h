@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standins/soap/SoapRecorder.h"
+#include "standins/kit/HttpStandin.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,7 +53,8 @@ struct EventoRegistrado
 // - distribution by last NSU, by NSU and (NF-e) by key, pages of at most the page size, documents as Base64
 //   gzip: resNFe for every NF-e addressed to the party, then procNFe and resEvento once it manifests
 //   awareness or confirmation; procCTe for every CT-e addressed to the taker.
-// It can also answer garbage, hang or close the connection. Runs in the thread's event loop.
+// It can also answer garbage, hang or close the connection. Runs on the kit's HTTP server, in a thread of
+// its own, with its state under the server's lock.
 class SefazStandin : public QObject
 {
     Q_OBJECT
@@ -64,19 +65,19 @@ public:
     ~SefazStandin() override;
 
     bool listen(const QSslConfiguration &tls);
-    QUrl url(const QString &path) const { return m_recorder.url(path); }
+    QUrl url(const QString &path) const { return m_http.url(path); }
 
     // The PEM certificates the event signatures must chain to.
-    void setCertificadosConfiaveis(const QByteArray &pem) { m_confiaveis = pem; }
+    void setCertificadosConfiaveis(const QByteArray &pem);
     // Replaces the documents (and the distribution built from them, numbered from 1); keeps nothing of the
     // events before, and numbers the protocols from the first again.
     void carregar(const std::vector<DocumentoAutoridade> &documentos);
     void setStatusServico(int cStat, const QString &xMotivo);
-    void setTamanhoPagina(int tamanho) { m_pagina = tamanho < 1 ? 1 : tamanho; }
+    void setTamanhoPagina(int tamanho);
     void setModo(Modo modo);
 
-    const std::vector<EventoRegistrado> &eventos() const { return m_eventos; }
-    const QList<RecordedRequest> &requisicoes() const { return m_recorder.requests(); }
+    std::vector<EventoRegistrado> eventos() const;
+    QList<RecordedRequest> requisicoes() const { return m_http.requests(); }
 
 private:
     struct Entrada
@@ -100,7 +101,6 @@ private:
     QByteArray processado(const DocumentoAutoridade &d) const;
     QString novoProtocolo();
 
-    SoapRecorder m_recorder;
     QByteArray m_confiaveis;
     std::vector<DocumentoAutoridade> m_documentos;
     std::vector<EventoRegistrado> m_eventos;
@@ -111,6 +111,8 @@ private:
     int m_status = 107;
     QString m_motivoStatus = QStringLiteral("Servico em Operacao");
     Modo m_modo = Modo::Responder;
+    // Last, so that it stops first: no handler runs on the members above once they go.
+    HttpStandin m_http;
 };
 
 } // namespace korva::standins

@@ -20,28 +20,72 @@ QVariant TvqCall::arg(const QString &name) const
 TvqStandin::TvqStandin(QObject *parent)
     : QObject(parent)
 {
-    m_recorder.setResponder([this](const RecordedRequest &request) { return respond(request); });
+    m_http.route("GET", TvqWsdlPath, [this](const RecordedRequest &) {
+        CannedResponse r;
+        r.body = wsdl();
+        return r;
+    });
+    m_http.route("POST", TvqSoapPath, [this](const RecordedRequest &request) { return respond(request); });
 }
 
-TvqStandin::~TvqStandin() = default;
+TvqStandin::~TvqStandin()
+{
+    m_http.stop();
+}
 
 bool TvqStandin::listen()
 {
     soap_interfaces::registerTvqDeclarations();
-    return m_recorder.listen();
+    return m_http.listen();
 }
 
 bool TvqStandin::listen(const QSslConfiguration &tls)
 {
     soap_interfaces::registerTvqDeclarations();
-    m_tls = true;
-    return m_recorder.listen(tls);
+    return m_http.listen(tls);
+}
+
+void TvqStandin::setNotas(const soap_interfaces::NFeStructArray &rows)
+{
+    const auto guard = m_http.lock();
+    m_rows = rows;
+}
+
+void TvqStandin::setConsultaHandler(std::function<soap_interfaces::NFeStructArray(const TvqCall &)> handler)
+{
+    const auto guard = m_http.lock();
+    m_handler = std::move(handler);
+}
+
+void TvqStandin::setXmlArmazenado(quint8 answer)
+{
+    const auto guard = m_http.lock();
+    m_stored = answer;
+}
+
+void TvqStandin::setMode(Mode mode)
+{
+    const auto guard = m_http.lock();
+    m_mode = mode;
+}
+
+void TvqStandin::setFault(const QString &code, const QString &text)
+{
+    const auto guard = m_http.lock();
+    m_faultCode = code;
+    m_faultText = text;
+    m_mode = Mode::Fault;
+}
+
+QList<TvqCall> TvqStandin::calls() const
+{
+    const auto guard = m_http.lock();
+    return m_calls;
 }
 
 QString TvqStandin::endpoint() const
 {
-    const QString scheme = m_tls ? QStringLiteral("https") : QStringLiteral("http");
-    return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port());
+    return m_http.baseUrl();
 }
 
 QString TvqStandin::soapUrl() const
@@ -56,7 +100,8 @@ QString TvqStandin::wsdlUrl() const
 
 void TvqStandin::clear()
 {
-    m_recorder.clear();
+    const auto guard = m_http.lock();
+    m_http.clearRequests();
     m_calls.clear();
 }
 
@@ -76,18 +121,6 @@ QByteArray TvqStandin::wsdl() const
 CannedResponse TvqStandin::respond(const RecordedRequest &request)
 {
     CannedResponse r;
-    const qsizetype query = request.path.indexOf('?');
-    const QByteArray path = query < 0 ? request.path : request.path.left(query);
-    if (request.method == "GET" && path == TvqWsdlPath.toUtf8()) {
-        r.body = wsdl();
-        return r;
-    }
-    if (request.method != "POST" || path != TvqSoapPath.toUtf8()) {
-        r.status = 404;
-        r.contentType = "text/plain; charset=utf-8";
-        r.body = "não encontrado";
-        return r;
-    }
     switch (m_mode) {
     case Mode::Hang:
         r.behaviour = CannedResponse::Behaviour::Hang;

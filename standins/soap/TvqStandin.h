@@ -1,7 +1,7 @@
 #pragma once
 
 #include "soap_interfaces/U_TVQ.h"
-#include "standins/soap/SoapRecorder.h"
+#include "standins/kit/HttpStandin.h"
 
 #include <QList>
 #include <QObject>
@@ -34,7 +34,8 @@ struct TvqCall
 // at the WSDL path. ConsultaNotasDestinadas answers the rows a test sets (at most limit of them) or what
 // a handler makes of the call; XmlArmazenado answers the byte a test sets. A test can make every call
 // fail with a SOAP fault, hang or close the connection. The data-provider calls and unknown operations
-// get a client fault. Runs in the thread's event loop, like the recorder it is built on.
+// get a client fault. Runs on the kit's HTTP server, in a thread of its own; its state is kept under the
+// server's lock, and a consultation handler runs on that thread.
 class TvqStandin : public QObject
 {
     Q_OBJECT
@@ -53,47 +54,39 @@ public:
     bool listen();
     // The same over TLS with the certificate and key of the configuration.
     bool listen(const QSslConfiguration &tls);
-    quint16 port() const { return m_recorder.port(); }
+    quint16 port() const { return m_http.port(); }
     // The service's endpoint ("http://127.0.0.1:<port>", https over TLS), and the SOAP and WSDL addresses
     // below it.
     QString endpoint() const;
     QString soapUrl() const;
     QString wsdlUrl() const;
 
-    void setNotas(const soap_interfaces::NFeStructArray &rows) { m_rows = rows; }
+    void setNotas(const soap_interfaces::NFeStructArray &rows);
     // Takes precedence over setNotas.
-    void setConsultaHandler(std::function<soap_interfaces::NFeStructArray(const TvqCall &)> handler)
-    {
-        m_handler = std::move(handler);
-    }
-    void setXmlArmazenado(quint8 answer) { m_stored = answer; }
-    void setMode(Mode mode) { m_mode = mode; }
-    void setFault(const QString &code, const QString &text)
-    {
-        m_faultCode = code;
-        m_faultText = text;
-        m_mode = Mode::Fault;
-    }
+    void setConsultaHandler(std::function<soap_interfaces::NFeStructArray(const TvqCall &)> handler);
+    void setXmlArmazenado(quint8 answer);
+    void setMode(Mode mode);
+    void setFault(const QString &code, const QString &text);
 
     // The SOAP calls received, decoded (requests that were no usable call are left out).
-    const QList<TvqCall> &calls() const { return m_calls; }
+    QList<TvqCall> calls() const;
     // Every HTTP request as received (the description's included).
-    const QList<RecordedRequest> &requests() const { return m_recorder.requests(); }
+    QList<RecordedRequest> requests() const { return m_http.requests(); }
     void clear();
 
 private:
     CannedResponse respond(const RecordedRequest &request);
     QByteArray wsdl() const;
 
-    SoapRecorder m_recorder;
     soap_interfaces::NFeStructArray m_rows;
     std::function<soap_interfaces::NFeStructArray(const TvqCall &)> m_handler;
     quint8 m_stored = 0;
     Mode m_mode = Mode::Answer;
-    bool m_tls = false;
     QString m_faultCode = QStringLiteral("SOAP-ENV:Server");
     QString m_faultText;
     QList<TvqCall> m_calls;
+    // Last, so that it stops first: no handler runs on the members above once they go.
+    HttpStandin m_http;
 };
 
 } // namespace korva::standins

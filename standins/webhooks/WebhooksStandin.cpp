@@ -10,7 +10,7 @@ void WebhooksStandin::registra(db::Connection &c, int idApi) const
 {
     db::Params p;
     p.set(QStringLiteral("I"), idApi);
-    p.set(QStringLiteral("U"), m_recorder.url(QStringLiteral("/api")).toString());
+    p.set(QStringLiteral("U"), m_http.url(QStringLiteral("/api")).toString());
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, ATIVO) VALUES (:I, 'BrenvikaWebhooks', :U, 1)"), p);
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, CAMINHO) "
                              "VALUES (:I, :I, 'Reclassificacao', 'reclassificacao')"),
@@ -19,24 +19,18 @@ void WebhooksStandin::registra(db::Connection &c, int idApi) const
 
 void WebhooksStandin::responde(const QByteArray &texto, int status)
 {
-    CannedResponse r;
-    r.status = status;
-    r.contentType = "text/plain; charset=utf-8";
-    r.body = texto;
-    m_recorder.respondWith(r);
+    m_http.respondWith(CannedResponse::text(status, texto));
 }
 
 void WebhooksStandin::trava()
 {
-    CannedResponse r;
-    r.behaviour = CannedResponse::Behaviour::Hang;
-    m_recorder.respondWith(r);
+    m_http.respondWith(CannedResponse::hang());
 }
 
 QList<QJsonObject> WebhooksStandin::posts() const
 {
     QList<QJsonObject> lista;
-    for (const RecordedRequest &r : m_recorder.requests())
+    for (const RecordedRequest &r : m_http.requests())
         if (r.method == "POST")
             lista << QJsonDocument::fromJson(r.body).object();
     return lista;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standins/soap/SoapRecorder.h"
+#include "standins/kit/HttpStandin.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -14,11 +14,14 @@ namespace korva::standins {
 
 // A loopback stand-in of the ERP's webhooks API: it records every JSON post and answers each with the text
 // a test sets ("OK" by default), or hangs. `registra` writes the API "BrenvikaWebhooks" with its resource
-// "Reclassificacao" pointing here into the integration registry of a database.
+// "Reclassificacao" pointing here into the integration registry of a database. Built on the kit's HTTP
+// server.
 class WebhooksStandin
 {
 public:
-    bool listen() { return m_recorder.listen(); }
+    WebhooksStandin() { responde("OK"); }
+
+    bool listen() { return m_http.listen(); }
     void registra(db::Connection &c, int idApi = 1) const;
     void responde(const QByteArray &texto, int status = 200);
     void trava();
@@ -27,7 +30,7 @@ public:
     QList<QJsonObject> posts() const;
 
 private:
-    SoapRecorder m_recorder;
+    HttpStandin m_http;
 };
 
 } // namespace korva::standins

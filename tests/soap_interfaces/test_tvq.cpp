@@ -5,7 +5,7 @@
 #include "soap_interfaces/HttpRio.h"
 #include "soap_interfaces/SoapDeclarations.h"
 #include "soap_interfaces/U_TVQ.h"
-#include "standins/soap/SoapRecorder.h"
+#include "standins/kit/HttpStandin.h"
 #include "standins/soap/TvqStandin.h"
 #include "tests/platform/soap/SoapTestTypes.h"
 
@@ -25,7 +25,7 @@ using namespace korva::soap;
 using namespace korva::soap_interfaces;
 using korva::core::ModuleSettings;
 using korva::standins::CannedResponse;
-using korva::standins::SoapRecorder;
+using korva::standins::HttpStandin;
 using korva::standins::TvqStandin;
 
 namespace {
@@ -171,7 +171,7 @@ TEST_F(tvq, consulta_notas_destinadas_sends_every_parameter_and_reads_every_memb
     const QByteArray request = korva::soap::testing::pretty(standin.requests().at(0).body);
     EXPECT_EQ(request.toStdString(),
         korva::soap::testing::golden(QStringLiteral("tvq_consulta_notas_destinadas.xml"), request).toStdString());
-    const korva::standins::TvqCall &call = standin.calls().at(0);
+    const korva::standins::TvqCall call = standin.calls().at(0);
     EXPECT_EQ(call.path, TvqSoapPath.toUtf8());
     EXPECT_EQ(call.soapAction, QByteArray("\"urn:U_TVQ-ITVQ#ConsultaNotasDestinadas\""));
     EXPECT_EQ(call.operation, QStringLiteral("ConsultaNotasDestinadas"));
@@ -199,7 +199,7 @@ TEST_F(tvq, an_empty_answer_is_an_empty_list)
     const std::shared_ptr<ITVQ> proxy = OpenTvqProxy(false, standin.soapUrl());
     EXPECT_TRUE(proxy->ConsultaNotasDestinadas({}, {}, {}, {}, 50, {}).empty());
 
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     CannedResponse nil;
     nil.body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -244,7 +244,7 @@ QByteArray multiRefRow(int id, const NFeStruct &r)
 
 TEST_F(tvq, rows_sent_as_multi_reference_values_are_read_and_bad_references_refused)
 {
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     const std::shared_ptr<ITVQ> proxy = OpenTvqProxy(false, recorder.url(TvqSoapPath).toString());
     CannedResponse answer;

@@ -237,7 +237,7 @@ TEST(ChaveAcessoStandins, SynchronisationRequestAndSilentServer)
     EXPECT_EQ(tvq.calls().at(0).arg(QStringLiteral("datainicial")).toString(), QStringLiteral("02/03/2026"));
     EXPECT_EQ(tvq.calls().at(0).arg(QStringLiteral("cnpj")).toString(), QStringLiteral("11222333000181"));
     ASSERT_EQ(gerenciador.requisicoes().size(), 1);
-    const standins::RecordedRequest &pedido = gerenciador.requisicoes().at(0);
+    const standins::RecordedRequest pedido = gerenciador.requisicoes().at(0);
     QByteArray recebido = pedido.method + ' ' + pedido.path + '\n';
     for (const char *h : {"cookie", "content-type", "accept"})
         recebido += QByteArray(h) + ": " + pedido.header(h) + '\n';

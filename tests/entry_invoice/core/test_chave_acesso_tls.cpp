@@ -17,6 +17,8 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 
+#include <mutex>
+
 using namespace korva;
 using namespace korva::entry_invoice;
 
@@ -31,8 +33,16 @@ QStringList &tlsMensagens()
     return m;
 }
 
+std::mutex &tlsMensagensTrava()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The stand-ins run on threads of their own: their messages come from there too.
 void tlsGuardaMensagem(QtMsgType, const QMessageLogContext &, const QString &texto)
 {
+    const std::lock_guard guarda(tlsMensagensTrava());
     tlsMensagens() << texto;
 }
 
@@ -128,7 +138,7 @@ TEST(ChaveAcessoTls, HttpsServersAreReachedOverTlsAndOnlyTheTrustedOneGetsTheSec
     EXPECT_EQ(r.erroChaveAcessoSefaz, QStringLiteral("N"));
     EXPECT_EQ(tvq.calls().size(), 2);
     ASSERT_EQ(gerenciador.requisicoes().size(), 1);
-    const standins::RecordedRequest &pedido = gerenciador.requisicoes().at(0);
+    const standins::RecordedRequest pedido = gerenciador.requisicoes().at(0);
     EXPECT_EQ(pedido.method, QByteArray("POST"));
     EXPECT_EQ(pedido.header("cookie"), QByteArray("ManagerAPIWeb=cnpj=11222333000181&grupo=FRIGO&usuario=fiscal&senha=s3gr3d0-tls;"));
     EXPECT_EQ(pedido.body, QByteArray("arquivo=Documento%3Ddfe"));
@@ -152,7 +162,12 @@ TEST(ChaveAcessoTls, HttpsServersAreReachedOverTlsAndOnlyTheTrustedOneGetsTheSec
 
     for (const QString &texto : {recusado.falha, claro.falha})
         EXPECT_FALSE(texto.contains(kTlsSenha)) << texto.toStdString();
-    for (const QString &m : tlsMensagens())
+    QStringList mensagens;
+    {
+        const std::lock_guard guarda(tlsMensagensTrava());
+        mensagens = tlsMensagens();
+    }
+    for (const QString &m : mensagens)
         EXPECT_FALSE(m.contains(kTlsSenha)) << m.toStdString();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
 #include "soap_interfaces/SoapDeclarations.h"
-#include "standins/soap/SoapRecorder.h"
+#include "standins/kit/HttpStandin.h"
 #include "tests/platform/soap/SoapTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ using namespace korva::soap;
 using namespace korva::soap_interfaces;
 using korva::standins::CannedResponse;
 using korva::standins::RecordedRequest;
-using korva::standins::SoapRecorder;
+using korva::standins::HttpStandin;
 
 namespace {
 
@@ -240,7 +240,7 @@ TEST_P(soap_client_port, sends_the_envelope_with_its_soap_action_and_reads_the_a
 {
     const PortCall &call = GetParam();
     registerSoapDeclarations();
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     const auto iface
         = InvocationRegistry::instance().find(QString::fromLatin1(call.module), QString::fromLatin1(call.iface));
@@ -254,7 +254,7 @@ TEST_P(soap_client_port, sends_the_envelope_with_its_soap_action_and_reads_the_a
     const CallResult result = client.call(QString::fromLatin1(call.operation), call.args());
 
     ASSERT_EQ(recorder.requests().size(), 1);
-    const RecordedRequest &request = recorder.requests().constFirst();
+    const RecordedRequest request = recorder.requests().constFirst();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/ws/servico.svc");
     EXPECT_EQ(request.header("SOAPAction"), QByteArray(call.action));
@@ -311,7 +311,7 @@ TEST_P(soap_client_failure, comes_as_a_transport_error_with_a_clear_message)
 {
     const Failure &f = GetParam();
     korva::soap::testing::toyModule();
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     recorder.respondWith(f.response);
     ClientOptions options;
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(cases, soap_client_failure,
 TEST(soap_client, a_fault_under_http_500_comes_as_a_soap_fault)
 {
     korva::soap::testing::toyModule();
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     recorder.respondWith(canned(500, Envelope::buildFault(QStringLiteral("s:Client"), QStringLiteral("Token expirado")),
         CannedResponse::Behaviour::Respond, "text/xml; charset=utf-8"));
@@ -360,7 +360,7 @@ TEST(soap_client, a_fault_under_http_500_comes_as_a_soap_fault)
 TEST(soap_client, an_answer_that_is_not_xml_is_refused)
 {
     korva::soap::testing::toyModule();
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     recorder.respondWith(canned(200, "tudo certo"));
     SoapClient client(QStringLiteral("SoapTeste"), QStringLiteral("IPedidos"), recorder.url());
@@ -390,7 +390,7 @@ TEST(soap_client, a_closed_port_is_a_refused_connection)
 TEST(soap_client, nothing_is_sent_for_data_provider_calls_or_credentials_in_clear)
 {
     registerSoapDeclarations();
-    SoapRecorder recorder;
+    HttpStandin recorder;
     ASSERT_TRUE(recorder.listen());
     SoapClient cep(QStringLiteral("WS_CEP"), QStringLiteral("ITVQCep"), recorder.url());
     std::vector<Value> args;

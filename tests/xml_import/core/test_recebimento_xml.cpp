@@ -245,7 +245,7 @@ TEST_F(RecebimentoXmlTest, TheNFeIsFetchedWithBasicAuthenticationAndTheManagersH
     const ParametrosRecebimento p = leParametrosRecebimento(conn(), 1);
     EXPECT_EQ(buscaXmlNFe(p, RecebimentoChaveNFe, 5000), xml);
     ASSERT_EQ(gerenciador.requisicoes().size(), 1);
-    const auto &r = gerenciador.requisicoes().at(0);
+    const auto r = gerenciador.requisicoes().at(0);
     EXPECT_EQ(r.header("cnpj"), QByteArray("11222333000181"));
     EXPECT_EQ(r.header("grupo"), QByteArray("G1"));
     EXPECT_EQ(r.header("encode"), QByteArray("true"));

@@ -315,9 +315,10 @@ QByteArray modelo(const char *recurso, const QHash<QString, QString> &campos)
 QStringList demoUsers(db::Connection &c)
 {
     QStringList users{QStringLiteral("COMPRAS")};
-    const QString own = c.user().trimmed().toUpper();
-    if (!own.isEmpty() && !users.contains(own))
-        users << own;
+    // The session's user as the database names it (the rights views compare with it), and as the connection does.
+    for (const QString &own : {c.scalar(QStringLiteral("SELECT USER FROM KORVA.DUAL")).toString().trimmed().toUpper(), c.user().trimmed().toUpper()})
+        if (!own.isEmpty() && !users.contains(own))
+            users << own;
     return users;
 }
 
@@ -438,23 +439,26 @@ void installPlantDay(db::Connection &c)
                                            {4, "RPA", "Recibo de pagamento a autônomo"}})
         insert(c, QStringLiteral("KORVA_FIN.ESPECIE_TITULO"), espCols, {id, QString::fromLatin1(codigo), QString::fromUtf8(desc)});
     c.execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = 1"));
+    // The species the import gives the titles it makes (without one they fall out of every title list).
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = 1"));
 
-    // Banks: the two with electronic payment remittance (CNAB 240), their payment modalities, and the bar-code
+    // Banks: the four the plant pays through, with electronic payment remittance (CNAB 240), their payment modalities, and the bar-code
     // types with the field map of the standard boleto code (bank 1-3, currency 4, check digit 5, due factor
     // 6-9, value 10-19, free field 20-44).
     const QStringList bancoCols = {QStringLiteral("CODIGO_BANCO"), QStringLiteral("NOME"), QStringLiteral("LEIAUTE_PAGFOR"),
                                    QStringLiteral("REMESSA_PAGAMENTO_ELETRONICO")};
-    for (const auto &[codigo, nome, leiaute] : {std::tuple{1, "Banco do Brasil", ""}, {33, "Santander", ""}, {104, "Caixa Econômica Federal", ""},
+    for (const auto &[codigo, nome, leiaute] : {std::tuple{1, "Banco do Brasil", "CNAB 240"}, {33, "Santander", "CNAB 240"}, {104, "Caixa Econômica Federal", ""},
                                                 {237, "Bradesco", "CNAB 240"}, {341, "Itaú Unibanco", "CNAB 240"}, {756, "Sicoob", ""}})
         insert(c, QStringLiteral("KORVA_FIN.BANCO"), bancoCols,
                {codigo, QString::fromUtf8(nome), *leiaute ? QVariant(QString::fromLatin1(leiaute)) : QVariant(QMetaType(QMetaType::QString)),
                 *leiaute ? 1 : 0});
     const QStringList modCols = {QStringLiteral("CODIGO_BANCO"), QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("DESCRICAO_MODALIDADE"),
                                  QStringLiteral("TIPO")};
-    for (int banco : {237, 341})
-        for (const auto &[mod, desc, tipo] : {std::tuple{"01", "Crédito em conta corrente", "C"}, {"03", "DOC", "D"}, {"41", "TED outra titularidade", "T"},
-                                              {"30", "Liquidação de títulos do próprio banco", "B"}, {"31", "Pagamento de títulos de outros bancos", "B"},
-                                              {"45", "PIX transferência", "P"}})
+    for (int banco : {1, 33, 237, 341})
+        for (const auto &[mod, desc, tipo] : {std::tuple{"01", "Crédito em Conta Corrente", "CC"}, {"03", "DOC/TED", "CC"},
+                                              {"11", "Pagamento de Contas e Tributos com Código de Barras", "TRI"}, {"30", "Liquidação de Títulos do Próprio Banco", "TT"},
+                                              {"31", "Pagamento de Títulos de Outros Bancos", "TT"}, {"41", "TED - Outra Titularidade", "CC"},
+                                              {"45", "Transferências via PIX", "CC"}})
             insert(c, QStringLiteral("KORVA_FIN.MODALIDADE_PAGTO_BANCO"), modCols,
                    {banco, QString::fromLatin1(mod), QString::fromUtf8(desc), QString::fromLatin1(tipo)});
     struct Campo
@@ -479,9 +483,9 @@ void installPlantDay(db::Connection &c)
                    {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CONFIG_BOLETO")), tipo, banco, ordem++, QString::fromUtf8(f.descricao),
                     QString::fromLatin1(f.nome), f.posicao, f.tamanho, 0});
     }
-    // The suppliers' own bank accounts.
-    c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = 1234, DIGITO_AGENCIA = '5', "
-                             "CONTA_CORRENTE_FORNECEDOR = 98765, DIGITO_CONTA_CORRENTE = '1', TIPO_CONTA = 'CC' WHERE CODIGO_FORNECEDOR IN (101, 102)"));
+    // The suppliers' own bank accounts (Bradesco's check digits: agency 1234-3, account 98765-4).
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = 1234, DIGITO_AGENCIA = '3', "
+                             "CONTA_CORRENTE_FORNECEDOR = 98765, DIGITO_CONTA_CORRENTE = '4', TIPO_CONTA = 'CC' WHERE CODIGO_FORNECEDOR IN (101, 102)"));
 
     // Clients of the plant (meat buyers), in the sales and the finance registers.
     struct Cliente
@@ -566,7 +570,7 @@ void installPlantDay(db::Connection &c)
                     QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QStringLiteral("VALOR_TITULO"), QStringLiteral("VALOR"), QStringLiteral("SITUACAO"),
                     QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO")},
                    {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, fornecedor, seq, QStringLiteral("%1-1").arg(numero), emissao,
-                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("NE"), emissao});
+                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao});
         }
     }
 
@@ -671,6 +675,13 @@ void grantDemoRights(db::Connection &c, const QStringList &users)
         grant(QStringLiteral("KORVA.PERMISSAO_EMPRESA_USUARIO"), QStringLiteral("CODIGO_EMPRESA"), empresas);
         grant(QStringLiteral("KORVA_FIN.ESPECIE_TITULO_USUARIO"), QStringLiteral("ID_ESPECIE_TITULO"), especies);
         grant(QStringLiteral("KORVA_MAT.CATEGORIA_ENTRADA_USUARIO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), categorias);
+        // The clerk as an employee who sees every payable title, not only the ones of their own making.
+        if (c.query(QStringLiteral("SELECT 1 FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :U"), pu).isEmpty()) {
+            const qint64 codigo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(CODIGO_FUNCIONARIO), 900) + 1 FROM KORVA_RH.FUNCIONARIO")).toLongLong();
+            c.execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR, ALTERAR_DISTRIBUICAO) "
+                                     "VALUES (:C, :N, :U, 1, 1)"),
+                      Params{{QStringLiteral("C"), codigo}, {QStringLiteral("N"), QStringLiteral("Auxiliar de compras (%1)").arg(u)}, {QStringLiteral("U"), u}});
+        }
     }
 }
 

@@ -25,8 +25,8 @@ void createDatabaseUser(db::Connection &connection, const QString &user, const Q
 // an earlier build gets what it lacks.
 void installDemoData(db::Connection &connection);
 
-// Gives the demo clerk, the connection's user and `users` every company, entry category and title species
-// (rows already there are kept).
+// Gives the demo clerk, the connection's user and `users` every company, entry category and title species,
+// and makes each an employee who sees every payable title (rows already there are kept).
 void grantDemoRights(db::Connection &connection, const QStringList &users);
 
 // True when the database holds the demo plant (company 1 with the demo's CNPJ).

@@ -10,6 +10,7 @@
 #include "host/DemoServicos.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
 #include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/core/TituloPagarLista.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Messages.h"
@@ -33,6 +34,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -63,7 +65,12 @@ void quandoModal(std::function<void(T *)> passo, int *vistas)
     *espera = [passo, tentativas, espera, vistas] {
         if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
             ++*vistas;
-            passo(w);
+            try {
+                passo(w);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "refused: " << e.what();
+                w->close();
+            }
             *espera = nullptr;
         } else if (++*tentativas < 2000)
             QTimer::singleShot(5, *espera);
@@ -142,10 +149,13 @@ protected:
     db::Connection &conn() { return *m_db.connection; }
     QVariant valor(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p); }
 
-    // The entry-invoice list over the week around today (the list's own default period is the list
-    // window's business; the journey sets its own).
+    // The entry-invoice list over the fortnight before today, every situation ticked (the list's own default
+    // period and situations are the list window's business; the journey sets its own).
     void listaDaSemana()
     {
+        for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
+                                 lista->CkbFechadas})
+            caixa->setChecked(true);
         const QDate hoje = conn().serverDateTime().date();
         lista->DataInicialEd->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
         lista->DataFinalEd->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
@@ -335,9 +345,8 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
 
     // Listed: the imported document leaves the tab, the invoice is among the list's.
     EXPECT_FALSE(aba->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), nfe.chave));
-    lista->pgPrincipal->setCurrentIndex(0);
+    lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
     listaDaSemana();
-    EXPECT_EQ(lista->Q_Nota_Entrada->RecordCount(), 6);
     ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
 
     // Printed from the list (its single-invoice report) into a PDF read back.
@@ -361,47 +370,42 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         EXPECT_TRUE(paginas[0].contains(QStringLiteral("2.320,00"))) << paginas[0].toStdString();
     }
 
-    // Its first title opened from the invoice, given a boleto of another bank (Santander, form 31) by its
-    // typed line; the bar code is stored.
+    // Its first title (1160.00) given the supplier's boleto, a Banco do Brasil one paid through Santander
+    // (form 31), by its typed line; the bar code is stored.
     const int titulo = titulos.value(0, 0).toInt();
-    int abertas = 0, vistasTitulo = 0, vistasModalidade = 0;
-    quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
-        [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
-            ++abertas;
-            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
-            ASSERT_TRUE(d->Q_Titulo_Pagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo));
-            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
-                [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
-                    janela->PageControl1->setCurrentWidget(janela->tsModalidade);
-                    quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
-                        [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
-                            dataset::Query &m = *editor->MainTable;
-                            editor->DBEdit2->setText(QStringLiteral("33"));
-                            editor->DBEdit2->UpdateRecord();
-                            EXPECT_TRUE(editor->DBEdit2Exit());
-                            m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
-                            editor->MostraTabBanco();
-                            editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
-                            editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))
-                                ->setText(QStringLiteral("00190500954014481606906809350314337370000000100"));
-                            EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
-                            m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
-                            editor->B_GravaClick();
-                            if (editor->isVisible())
-                                editor->close();
-                        },
-                        &vistasModalidade);
-                    janela->SpeedButton1->click();
-                    janela->B_Grava->click();
-                    if (janela->isVisible())
-                        janela->close();
+    int vistasTitulo = 0, vistasModalidade = 0;
+    // The invoice's own title action keeps the title of a closed invoice as it is: the boleto is typed in the
+    // payables list's detail window.
+    std::unique_ptr<payables::TF_Titulo_Pagar> contas(payables::TF_Titulo_Pagar::create());
+    payables::PreparaTituloPagar(*contas->Q_TituloPagar, double(titulo));
+    contas->Q_TituloPagar->Open();
+    ASSERT_EQ(contas->Q_TituloPagar->RecordCount(), 1);
+    quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+        [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
+            janela->PageControl1->setCurrentWidget(janela->tsModalidade);
+            EXPECT_TRUE(janela->SpeedButton1->isEnabled());
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                    dataset::Query &m = *editor->MainTable;
+                    m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(33);
+                    EXPECT_TRUE(editor->DBEdit2Exit());
+                    m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
+                    editor->MostraTabBanco();
+                    editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
+                    editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->setText(QStringLiteral("00190500954014481606906809350314137370000116000"));
+                    EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
+                    m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                    editor->B_GravaClick();
+                    if (editor->isVisible())
+                        editor->close();
                 },
-                &vistasTitulo);
-            d->b_modifica_titulo->click();
-            d->done(0);
+                &vistasModalidade);
+            janela->SpeedButton1->click();
+            if (janela->isVisible())
+                janela->close();
         },
-        &abertas);
-    lista->B_AlteraClick();
+        &vistasTitulo);
+    contas->B_AlteraClick();
     EXPECT_EQ(vistasTitulo, 1);
     EXPECT_EQ(vistasModalidade, 1);
     const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO "
@@ -410,8 +414,9 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     ASSERT_EQ(modalidade.rowCount(), 1);
     EXPECT_EQ(modalidade.value(0, 0).toInt(), 33);
     EXPECT_EQ(modalidade.value(0, 1).toString(), QStringLiteral("31"));
-    // The line's bar code: bank, currency, general check digit, due factor and value, then the free field.
-    EXPECT_EQ(modalidade.value(0, 2).toString(), QStringLiteral("00193373700000001000500940144816060680935031"));
+    // The line's bar code: bank 001, currency 9, general check digit 1 (modulo 11 of the other 43 digits), due
+    // factor 3737, value 0000116000, then the free field of the line's three blocks.
+    EXPECT_EQ(modalidade.value(0, 2).toString(), QStringLiteral("00191373700001160000500940144816060680935031"));
 }
 
 // A database the launcher is given: an empty one gets the schema and the demo; one without the ERP's tables

@@ -1,6 +1,9 @@
 // Launcher: stands in for the host ERP executable. Opens the database, writes the session rows, loads the
 // module and calls its entry points.
 
+#include "host/BancoInformado.h"
+#include "host/DemoServicos.h"
+#include "platform/core/ModuleSettings.h"
 #include "platform/ui/ScreenDialogs.h"
 #include "platform/db/Connection.h"
 #include "standins/DemoData.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -21,6 +25,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -57,6 +63,13 @@ void fail(const QString &text, bool interactive)
         QMessageBox::critical(nullptr, QStringLiteral("Compras"), text);
 }
 
+void warn(const QString &text, bool interactive)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    if (interactive)
+        QMessageBox::warning(nullptr, QStringLiteral("Compras"), text);
+}
+
 // The demo database: created with the stand-in schema, demo data and a clerk's login on first use.
 korva::db::ConnectionSettings demoDatabase(QSettings &settings)
 {
@@ -79,6 +92,23 @@ korva::db::ConnectionSettings demoDatabase(QSettings &settings)
     s.user = QStringLiteral("COMPRAS");
     s.password = settings.value(QStringLiteral("demo/senha")).toString();
     return s;
+}
+
+// The folder of the demo's service settings ("nfeConfig.ini", ...), which becomes the module's host folder;
+// the deployment files beside the launcher go along.
+QString demoServicesFolder()
+{
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("servicos-demo"));
+    QDir().mkpath(folder);
+    const QDir exe(QCoreApplication::applicationDirPath());
+    for (const char *name : {"korva.ini", "traducaodevexpress.ini"}) {
+        const QString source = exe.filePath(QLatin1String(name));
+        const QString target = QDir(folder).filePath(QLatin1String(name));
+        QFile::remove(target);
+        if (QFileInfo::exists(source))
+            QFile::copy(source, target);
+    }
+    return folder;
 }
 
 // The connection target without its password, for the session rows.
@@ -128,6 +158,7 @@ int main(int argc, char **argv)
     const bool interactive = !cli.isSet(quitOpt);
 
     std::unique_ptr<korva::db::Connection> connection;
+    std::unique_ptr<korva::host::DemoServicos> servicos;
     try {
         QSettings settings;
         korva::db::ConnectionSettings s;
@@ -139,11 +170,21 @@ int main(int argc, char **argv)
             s = demoDatabase(settings);
         }
         connection = korva::db::Connection::open(s);
-        if (cli.isSet(dbOpt)) {
-            korva::standins::registerRoutines();
-            if (cli.isSet(installOpt)) {
-                korva::standins::installSchema(*connection);
-                korva::standins::installDemoData(*connection);
+        if (cli.isSet(dbOpt))
+            korva::host::preparaBancoInformado(*connection, cli.isSet(installOpt));
+        // On the demo plant the tax authority and the document manager are loopback stand-ins.
+        if (korva::standins::isDemoDatabase(*connection)) {
+            servicos = std::make_unique<korva::host::DemoServicos>();
+            const QString folder = demoServicesFolder();
+            QString erro;
+            if (servicos->inicia(*connection, folder, 18080, &erro)) {
+                korva::core::ModuleSettings::setHostFolder(folder);
+            } else {
+                servicos.reset();
+                warn(QStringLiteral("Os serviços de demonstração (SEFAZ e gerenciador de documentos) não foram iniciados: %1 "
+                                    "Consultas e manifestações não funcionarão nesta sessão.")
+                         .arg(erro),
+                     interactive);
             }
         }
         connection->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
@@ -206,6 +247,7 @@ int main(int argc, char **argv)
         rc = 4;
     }
     dlclose(lib);
+    servicos.reset();
     connection.reset();
     return rc;
 }

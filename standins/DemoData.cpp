@@ -4,8 +4,12 @@
 #include "platform/db/PasswordHash.h"
 #include "standins/Documents.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ResultSet.h"
 
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+
 
 namespace korva::standins {
 
@@ -92,13 +96,21 @@ void insert(db::Connection &c, const QString &table, const QStringList &columns,
     c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1String(", ")), names.join(QLatin1String(", "))), p);
 }
 
+// The sequence's next value comes after `last` (the schema creates the sequences; rows with fixed keys must
+// not be handed out again).
+void advanceSequence(db::Connection &c, const QString &sequence, qint64 last)
+{
+    c.createSequence(sequence, last + 1);
+    while (c.nextSequenceValue(sequence) < last) {
+    }
+}
+
 } // namespace
 
-void installDemoData(db::Connection &c)
+namespace {
+
+void installPlantBase(db::Connection &c)
 {
-    if (!c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.EMPRESA")).isEmpty())
-        return;
-    db::Transaction tx(c);
 
     for (const Uf &u : kUfs)
         insert(c, QStringLiteral("KORVA_MAT.ESTADO"), {QStringLiteral("UF"), QStringLiteral("NOME"), QStringLiteral("CODIGO_ORGAO_SEFAZ"),
@@ -162,7 +174,7 @@ void installDemoData(db::Connection &c)
     insert(c, QStringLiteral("KORVA_VEN.TRANSPORTADORA"),
            {QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("RAZAO_SOCIAL")},
            {1, 201, idEntidade, QStringLiteral("Transportes Rota do Gado Ltda")});
-    c.createSequence(QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), idEntidade + 1);
+    advanceSequence(c, QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), idEntidade);
 
     // Units, materials and warehouses.
     const QStringList umCols = {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("DESCRICAO")};
@@ -189,7 +201,7 @@ void installDemoData(db::Connection &c)
     for (const Material &m : materials)
         insert(c, QStringLiteral("KORVA_MAT.MATERIAL"), matCols,
                {m.seq, QString::fromLatin1(m.codigo), QString::fromUtf8(m.nome), QString::fromLatin1(m.um), QString::fromLatin1(m.ncm)});
-    c.createSequence(QStringLiteral("KORVA_MAT.SQ_MATERIAL"), 7);
+    advanceSequence(c, QStringLiteral("KORVA_MAT.SQ_MATERIAL"), 6);
     const QStringList almCols = {QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_EMPRESA")};
     insert(c, QStringLiteral("KORVA_MAT.ALMOXARIFADO"), almCols, {1, QStringLiteral("Curral de espera"), 1});
     insert(c, QStringLiteral("KORVA_MAT.ALMOXARIFADO"), almCols, {2, QStringLiteral("Almoxarifado de embalagens"), 1});
@@ -254,7 +266,462 @@ void installDemoData(db::Connection &c)
                {seq, senha, 1, inv.fornecedor, inv.categoria, inv.numero, QStringLiteral("1"), QStringLiteral("NFE"), 1, emissao,
                 emissao.addDays(1), emissao.addDays(1), QStringLiteral("M"), QString::fromLatin1(inv.situacao), inv.produtos, inv.produtos, 1});
     }
-    tx.commit();
+}
+
+} // namespace
+
+namespace {
+
+const QString kCnpjEmpresaDemo = QStringLiteral("12345678000195");
+
+QString digitos(qint64 n, int largura)
+{
+    return QString::number(n).rightJustified(largura, QLatin1Char('0'));
+}
+
+// The 44-digit access key of an electronic document: state, year and month of issue, issuer, model,
+// series, number, kind of issue and numeric code, then the modulo-11 check digit (weights 2 to 9 from the
+// right; a remainder below 2 gives 0).
+QString chaveAcesso(int cUF, const QDate &emissao, const QString &emitente, const char *modelo, int serie, qint64 numero, qint64 codigo)
+{
+    const QString base = digitos(cUF, 2) + emissao.toString(QStringLiteral("yyMM")) + emitente.rightJustified(14, QLatin1Char('0')) +
+                         QLatin1String(modelo) + digitos(serie, 3) + digitos(numero, 9) + QLatin1Char('1') + digitos(codigo, 8);
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = base.size() - 1; i >= 0; --i) {
+        soma += base[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return base + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+QString horaLocal(const QDateTime &t, const char *fuso)
+{
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1String(fuso);
+}
+
+QByteArray modelo(const char *recurso, const QHash<QString, QString> &campos)
+{
+    QFile f(QString::fromLatin1(recurso));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DatabaseError(QStringLiteral("Modelo de documento de demonstração ausente: %1").arg(QString::fromLatin1(recurso)));
+    QString texto = QString::fromUtf8(f.readAll());
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+        texto.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return texto.trimmed().toUtf8();
+}
+
+QStringList demoUsers(db::Connection &c)
+{
+    QStringList users{QStringLiteral("COMPRAS")};
+    // The session's user as the database names it (the rights views compare with it), and as the connection does.
+    for (const QString &own : {c.scalar(QStringLiteral("SELECT USER FROM KORVA.DUAL")).toString().trimmed().toUpper(), c.user().trimmed().toUpper()})
+        if (!own.isEmpty() && !users.contains(own))
+            users << own;
+    return users;
+}
+
+// What a clerk's day at the plant needs beyond the registers of the base: the clerk's companies and rights,
+// stock and units of the materials, the tax situations and the entry categories' mappings, title species,
+// banks with their remittance settings and bar-code types, clients, the invoices' access keys, items and
+// titles, and the documents the suppliers addressed to the plant (with their XML).
+void installPlantDay(db::Connection &c)
+{
+    const QDateTime agora = c.serverDateTime();
+    const QDate hoje = agora.date();
+
+    // Entities active; suppliers of goods (not rural producers) are establishments.
+    c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1, SIMPLES_NACIONAL = 0"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET NATUREZA_ESTABELECIMENTO = '2', SITUACAO = 'A'"));
+
+    // Materials: one more (the supplier's tape, not mapped yet) and the freight service of the CT-e.
+    const QStringList matCols = {QStringLiteral("SEQUENCIAL_MATERIAL"), QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("NOME"),
+                                 QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("CODIGO_NCM")};
+    insert(c, QStringLiteral("KORVA_MAT.MATERIAL"), matCols, {7, QStringLiteral("200003"), QStringLiteral("Fita adesiva 48 mm"), QStringLiteral("UN"), QStringLiteral("39191010")});
+    insert(c, QStringLiteral("KORVA_MAT.MATERIAL"), matCols, {8, QStringLiteral("500001"), QStringLiteral("Frete sobre compras"), QStringLiteral("UN"), QString()});
+    advanceSequence(c, QStringLiteral("KORVA_MAT.SQ_MATERIAL"), 8);
+    struct Estoque
+    {
+        const char *material;
+        int almoxarifado;
+        double quantidade;
+    };
+    const Estoque estoques[] = {{"100001", 1, 48}, {"100002", 1, 22},   {"200001", 2, 3150}, {"200002", 2, 420.5}, {"200003", 2, 260},
+                                {"300001", 2, 95}, {"400001", 2, 38},   {"500001", 2, 0},    {"200001", 3, 600},   {"400001", 3, 12}};
+    for (const Estoque &e : estoques)
+        insert(c, QStringLiteral("KORVA_MAT.ESTOQUE"),
+               {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("QUANTIDADE"), QStringLiteral("ATIVO")},
+               {QString::fromLatin1(e.material), e.almoxarifado, e.quantidade, 1});
+    // Each material's default warehouse, situation and own unit; a box of 12 rolls of tape and a 25 kg bale of film.
+    const QStringList almoxarifadoDe = {QStringLiteral("100001:1"), QStringLiteral("100002:1"), QStringLiteral("200001:2"), QStringLiteral("200002:2"),
+                                        QStringLiteral("200003:2"), QStringLiteral("300001:2"), QStringLiteral("400001:2"), QStringLiteral("500001:2")};
+    for (const QString &par : almoxarifadoDe) {
+        const QString material = par.section(QLatin1Char(':'), 0, 0);
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'D', ATIVO = 1, APLICACAO_DIRETA = 0, CODIGO_ALMOXARIFADO = :A WHERE CODIGO_MATERIAL = :M"),
+                  Params{{QStringLiteral("A"), par.section(QLatin1Char(':'), 1).toInt()}, {QStringLiteral("M"), material}});
+        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                                 "SELECT CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, 1, 1 FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                  Params{{QStringLiteral("M"), material}});
+    }
+    const QStringList convCols = {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"), QStringLiteral("FATOR_CONVERSAO"),
+                                  QStringLiteral("UNIDADE_DEFAULT")};
+    insert(c, QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"), convCols, {QStringLiteral("200003"), QStringLiteral("CX"), 12, 0});
+    insert(c, QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"), convCols, {QStringLiteral("200002"), QStringLiteral("SC"), 25, 0});
+    // The packaging supplier's codes already mapped to the plant's materials (its tape is not).
+    const QStringList mfCols = {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")};
+    insert(c, QStringLiteral("KORVA_MAT.MATERIAL_FORNECEDOR"), mfCols, {QStringLiteral("200001"), 102, QStringLiteral("CX-30")});
+    insert(c, QStringLiteral("KORVA_MAT.MATERIAL_FORNECEDOR"), mfCols, {QStringLiteral("200002"), 102, QStringLiteral("FILME-TE")});
+
+    // Tax situations.
+    const QStringList stCols = {QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO")};
+    for (const auto &[cst, desc, tipo] : {std::tuple{"000", "Tributada integralmente", 1}, {"020", "Com redução de base de cálculo", 1},
+                                          {"040", "Isenta", 2}, {"041", "Não tributada", 3}, {"051", "Diferimento", 5},
+                                          {"060", "ICMS cobrado anteriormente por substituição tributária", 4}, {"090", "Outras", 6}})
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA"), stCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), tipo});
+    const QStringList ipiCols = {QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO")};
+    for (const auto &[cst, desc] : {std::pair{"00", "Entrada com recuperação de crédito"}, {"02", "Entrada isenta"},
+                                    {"03", "Entrada não tributada"}, {"49", "Outras entradas"}})
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI"), ipiCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), QStringLiteral("E")});
+    const QStringList pcCols = {QStringLiteral("CODIGO_SITUACAO_PIS_COFINS"), QStringLiteral("DESCRICAO"), QStringLiteral("OPERACAO")};
+    for (const auto &[cst, desc] : {std::pair{"50", "Operação com direito a crédito"}, {"70", "Operação de aquisição sem direito a crédito"},
+                                    {"73", "Operação de aquisição a alíquota zero"}, {"98", "Outras operações de entrada"}})
+        insert(c, QStringLiteral("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"), pcCols, {QString::fromLatin1(cst), QString::fromUtf8(desc), QStringLiteral("E")});
+
+    // What each entry category turns a supplier's CFOP and tax situations into.
+    struct Depara
+    {
+        int categoria;
+        const char *cfopDe, *cfopPara, *icmsDe, *icmsPara;
+    };
+    const Depara deparas[] = {{1, "5101", "1101", "000", "000"}, {2, "6101", "2101", "000", "000"}, {2, "5101", "1101", "000", "000"},
+                              {3, "6352", "1352", "00", "000"},  {3, "5352", "1352", "00", "000"},  {4, "5102", "1556", "000", "000"}};
+    for (const Depara &d : deparas) {
+        insert(c, QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"),
+               {QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"),
+                QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO")), d.categoria, QString::fromLatin1(d.cfopDe),
+                QString::fromLatin1(d.cfopPara)});
+    }
+    for (int categoria : {1, 2, 3, 4}) {
+        const QString icmsDe = categoria == 3 ? QStringLiteral("00") : QStringLiteral("000");
+        insert(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"),
+               {QStringLiteral("ID_DEPARA_ST"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA")), categoria, icmsDe, QStringLiteral("000")});
+        // Items without IPI ("000") enter as not taxed (03); PIS/COFINS not taxed (07) as without credit (70).
+        insert(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"),
+               {QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("CODIGO_SITUACAO_IPI_DE"),
+                QStringLiteral("CODIGO_SITUACAO_IPI_PARA")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI")), categoria, QStringLiteral("000"), QStringLiteral("03")});
+        insert(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"),
+               {QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("CODIGO_ST_PIS_COFINS_DE"),
+                QStringLiteral("CODIGO_ST_PIS_COFINS_PARA")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS")), categoria, QStringLiteral("07"), QStringLiteral("70")});
+    }
+    // The freight category maps the CT-e's service to its material.
+    insert(c, QStringLiteral("KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"),
+           {QStringLiteral("ID_PARAMETRO_IMPORT_XML_CTE"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("MATERIAL_DESCRICAO_DE"),
+            QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("UNIDADE_MEDIDA"), QStringLiteral("CST_ICMS"), QStringLiteral("ALIQUOTA_ICMS"),
+            QStringLiteral("CST_IPI"), QStringLiteral("ALIQUOTA_IPI"), QStringLiteral("CST_PIS_COFINS"), QStringLiteral("ALIQUOTA_PIS"),
+            QStringLiteral("ALIQUOTA_COFINS")},
+           {1, 3, QStringLiteral("FRETE"), QStringLiteral("500001"), QStringLiteral("UN"), QStringLiteral("000"), 7, QStringLiteral("03"), 0,
+            QStringLiteral("70"), 0, 0});
+
+    // The towns of the documents by their IBGE codes (the CT-e's start and end).
+    const QStringList cidCols = {QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), QStringLiteral("UF"), QStringLiteral("CODIGO_MUNICIPIO_IBGE")};
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {1, QStringLiteral("CAMPO GRANDE"), QStringLiteral("MS"), 5002704});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {2, QStringLiteral("GOIANIA"), QStringLiteral("GO"), 5208707});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {3, QStringLiteral("PRESIDENTE PRUDENTE"), QStringLiteral("SP"), 3541406});
+
+    // Title species; every category's titles are trade bills.
+    const QStringList espCols = {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO")};
+    for (const auto &[id, codigo, desc] : {std::tuple{1, "DUP", "Duplicata"}, {2, "BOL", "Boleto bancário"}, {3, "NF", "Nota fiscal"},
+                                           {4, "RPA", "Recibo de pagamento a autônomo"}})
+        insert(c, QStringLiteral("KORVA_FIN.ESPECIE_TITULO"), espCols, {id, QString::fromLatin1(codigo), QString::fromUtf8(desc)});
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET SEQUENCIAL_ESPECIE_TITULO = 1"));
+    // The species the import gives the titles it makes (without one they fall out of every title list).
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET SEQUENCIAL_ESPECIE_DEFAULT = 1"));
+
+    // Banks: the four the plant pays through, with electronic payment remittance (CNAB 240), their payment modalities, and the bar-code
+    // types with the field map of the standard boleto code (bank 1-3, currency 4, check digit 5, due factor
+    // 6-9, value 10-19, free field 20-44).
+    const QStringList bancoCols = {QStringLiteral("CODIGO_BANCO"), QStringLiteral("NOME"), QStringLiteral("LEIAUTE_PAGFOR"),
+                                   QStringLiteral("REMESSA_PAGAMENTO_ELETRONICO")};
+    for (const auto &[codigo, nome, leiaute] : {std::tuple{1, "Banco do Brasil", "CNAB 240"}, {33, "Santander", "CNAB 240"}, {104, "Caixa Econômica Federal", ""},
+                                                {237, "Bradesco", "CNAB 240"}, {341, "Itaú Unibanco", "CNAB 240"}, {756, "Sicoob", ""}})
+        insert(c, QStringLiteral("KORVA_FIN.BANCO"), bancoCols,
+               {codigo, QString::fromUtf8(nome), *leiaute ? QVariant(QString::fromLatin1(leiaute)) : QVariant(QMetaType(QMetaType::QString)),
+                *leiaute ? 1 : 0});
+    const QStringList modCols = {QStringLiteral("CODIGO_BANCO"), QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("DESCRICAO_MODALIDADE"),
+                                 QStringLiteral("TIPO")};
+    for (int banco : {1, 33, 237, 341})
+        for (const auto &[mod, desc, tipo] : {std::tuple{"01", "Crédito em Conta Corrente", "CC"}, {"03", "DOC/TED", "CC"},
+                                              {"11", "Pagamento de Contas e Tributos com Código de Barras", "TRI"}, {"30", "Liquidação de Títulos do Próprio Banco", "TT"},
+                                              {"31", "Pagamento de Títulos de Outros Bancos", "TT"}, {"41", "TED - Outra Titularidade", "CC"},
+                                              {"45", "Transferências via PIX", "CC"}})
+            insert(c, QStringLiteral("KORVA_FIN.MODALIDADE_PAGTO_BANCO"), modCols,
+                   {banco, QString::fromLatin1(mod), QString::fromUtf8(desc), QString::fromLatin1(tipo)});
+    struct Campo
+    {
+        const char *descricao, *nome;
+        int posicao, tamanho;
+    };
+    const Campo campos[] = {{"Banco", "CODIGO_BANCO", 1, 3},          {"Moeda", "MOEDA", 4, 1},
+                            {"Dígito verificador", "DIGITO_CODIGO_BARRA", 5, 1}, {"Fator de vencimento", "FATOR_VENCIMENTO", 6, 4},
+                            {"Valor do documento", "VALOR_DOCUMENTO", 10, 10},   {"Campo livre", "CAMPO_LIVRE", 20, 25}};
+    for (const auto &[banco, nome] : {std::pair{1, "Boleto Banco do Brasil"}, {33, "Boleto Santander"}, {237, "Boleto Bradesco"},
+                                      {341, "Boleto Itaú"}, {756, "Boleto Sicoob"}}) {
+        const qint64 tipo = c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TIPO_CODBAR"));
+        insert(c, QStringLiteral("KORVA_FIN.TIPO_CODBAR"),
+               {QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_BARRA_PADRAO")},
+               {tipo, banco, QString::fromUtf8(nome), 1});
+        int ordem = 1;
+        for (const Campo &f : campos)
+            insert(c, QStringLiteral("KORVA_FIN.CONFIG_BOLETO"),
+                   {QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"), QStringLiteral("ID_TIPO_CODBAR"), QStringLiteral("CODIGO_BANCO"), QStringLiteral("ORDEM"),
+                    QStringLiteral("DESCRICAO"), QStringLiteral("NOME_CAMPO"), QStringLiteral("POSICAO"), QStringLiteral("TAMANHO"), QStringLiteral("TIPO")},
+                   {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_CONFIG_BOLETO")), tipo, banco, ordem++, QString::fromUtf8(f.descricao),
+                    QString::fromLatin1(f.nome), f.posicao, f.tamanho, 0});
+    }
+    // The suppliers' own bank accounts (Bradesco's check digits: agency 1234-3, account 98765-4).
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.FORNECEDOR SET CODIGO_BANCO = 237, CODIGO_AGENCIA = 1234, DIGITO_AGENCIA = '3', "
+                             "CONTA_CORRENTE_FORNECEDOR = 98765, DIGITO_CONTA_CORRENTE = '4', TIPO_CONTA = 'CC' WHERE CODIGO_FORNECEDOR IN (101, 102)"));
+
+    // Clients of the plant (meat buyers), in the sales and the finance registers.
+    struct Cliente
+    {
+        int codigo;
+        const char *nome;
+        QString cnpj;
+        const char *uf;
+    };
+    const Cliente clientes[] = {{301, "Supermercados Ipê Roxo Ltda", cnpjWithDigits(QStringLiteral("066778890001")), "MS"},
+                                {302, "Casa de Carnes Boi de Ouro Ltda", cnpjWithDigits(QStringLiteral("033445560001")), "SP"},
+                                {303, "Distribuidora de Alimentos Cerrado S.A.", cnpjWithDigits(QStringLiteral("088990010001")), "GO"}};
+    qint64 entidade = c.scalar(QStringLiteral("SELECT MAX(ID_ENTIDADE) FROM KORVA_VEN.ENTIDADE")).toLongLong();
+    for (const Cliente &k : clientes) {
+        const qint64 id = ++entidade;
+        insert(c, QStringLiteral("KORVA_VEN.ENTIDADE"),
+               {QStringLiteral("ID_ENTIDADE"), QStringLiteral("CODIGO_ENTIDADE"), QStringLiteral("NOME"), QStringLiteral("CPF_CNPJ"), QStringLiteral("TIPO_ENTIDADE"),
+                QStringLiteral("UF"), QStringLiteral("ATIVA"), QStringLiteral("SIMPLES_NACIONAL")},
+               {id, k.codigo, QString::fromUtf8(k.nome), k.cnpj, QStringLiteral("C"), QString::fromLatin1(k.uf), 1, 0});
+        insert(c, QStringLiteral("KORVA_VEN.CLIENTE"),
+               {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QStringLiteral("UF"), QStringLiteral("ID_ENTIDADE")},
+               {k.codigo, QString::fromUtf8(k.nome), k.cnpj, QString::fromLatin1(k.uf), id});
+        insert(c, QStringLiteral("KORVA_FIN.CLIENTE"),
+               {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QStringLiteral("UF"), QStringLiteral("ID_ENTIDADE"),
+                QStringLiteral("TIPO_PESSOA")},
+               {k.codigo, QString::fromUtf8(k.nome), k.cnpj, QString::fromLatin1(k.uf), id, QStringLiteral("J")});
+    }
+    advanceSequence(c, QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), entidade);
+
+    // The invoices of the base: the NF-e with their access keys, the rural producer's on the producer's own
+    // model (04), one item each summing to the products, and the closed ones' titles (due in 28 days).
+    struct Conteudo
+    {
+        int numero;
+        const char *material;
+        double quantidade, unitario;
+        const char *cfop, *cst;
+    };
+    const Conteudo conteudos[] = {{4512, "100001", 60, 3107.50, "1101", "051"},  {88, "100002", 15, 2820.00, "1101", "040"},
+                                  {20931, "200001", 2000, 5.50, "2101", "000"},   {20931, "200002", 270.8, 18.00, "2101", "000"},
+                                  {7720, "300001", 163, 20.00, "2101", "000"},   {1554, "400001", 5, 197.53, "1556", "000"}};
+    const db::ResultSet notas = c.query(QStringLiteral(
+        "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.CODIGO_FORNECEDOR, N.DATA_EMISSAO, N.SITUACAO, N.VALOR_TOTAL, F.CGC, E.CODIGO_ORGAO_SEFAZ "
+        "FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+        "LEFT JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF WHERE N.CODIGO_EMPRESA = 1 ORDER BY N.SEQUENCIAL_NOTA_ENTRADA"));
+    for (int i = 0; i < notas.rowCount(); ++i) {
+        const qint64 seq = notas.value(i, 0).toLongLong();
+        const int numero = notas.value(i, 1).toInt();
+        const int fornecedor = notas.value(i, 2).toInt();
+        const QDateTime emissao = notas.value(i, 3).toDateTime();
+        if (fornecedor == 104) {
+            c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_MODELO_DOCUMENTO_EFD = 3, ESPECIE = 'NFP' WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                      Params{{QStringLiteral("S"), seq}});
+        } else {
+            const QString chave = chaveAcesso(notas.value(i, 7).toInt(), emissao.date(), notas.value(i, 6).toString(), "55", 1, numero, 10000000 + numero);
+            c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = :K WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                      Params{{QStringLiteral("K"), chave}, {QStringLiteral("S"), seq}});
+        }
+        for (const Conteudo &k : conteudos) {
+            if (k.numero != numero)
+                continue;
+            const db::ResultSet m = c.query(QStringLiteral("SELECT SEQUENCIAL_MATERIAL, CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO FROM KORVA_MAT.MATERIAL "
+                                                           "WHERE CODIGO_MATERIAL = :M"),
+                                            Params{{QStringLiteral("M"), QString::fromLatin1(k.material)}});
+            const double total = qRound64(k.quantidade * k.unitario * 100) / 100.0;
+            insert(c, QStringLiteral("KORVA_MAT.ITEM_ENTRADA"),
+                   {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_MATERIAL"),
+                    QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("UNIDADE_ENTRADA"),
+                    QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE_UND"), QStringLiteral("VALOR_UNITARIO"),
+                    QStringLiteral("VALOR_MERCADORIA"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
+                    QStringLiteral("SITUACAO_TRIBUTARIA_ICMS"), QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("SITUACAO_TRIBUTARIA_PIS"),
+                    QStringLiteral("SITUACAO_TRIBUTARIA_COFINS")},
+                   {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")), seq, m.value(0, 0), QString::fromLatin1(k.material), m.value(0, 2),
+                    m.value(0, 1), m.value(0, 1), k.quantidade, k.quantidade, k.unitario, total, total, QString::fromLatin1(k.cfop),
+                    QString::fromLatin1(k.cst), QStringLiteral("03"), QStringLiteral("70"), QStringLiteral("70")});
+        }
+        if (notas.value(i, 4).toString() == QLatin1String("F")) {
+            const QDateTime vencimento(emissao.date().addDays(28), QTime(0, 0));
+            insert(c, QStringLiteral("KORVA_FIN.TITULO_PAGAR"),
+                   {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_FORNECEDOR"),
+                    QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NUMERO_TITULO"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_VENCIMENTO"),
+                    QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QStringLiteral("VALOR_TITULO"), QStringLiteral("VALOR"), QStringLiteral("SITUACAO"),
+                    QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO")},
+                   {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, fornecedor, seq, QStringLiteral("%1-1").arg(numero), emissao,
+                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao});
+        }
+    }
+
+    // The documents the suppliers addressed to the plant: the packaging supplier's NF-e (two of its three
+    // products mapped already) and the carrier's CT-e of the same load, both authorised, their XML downloaded,
+    // awareness of the NF-e already manifested.
+    const QDateTime emissaoNFe(hoje.addDays(-2), QTime(9, 0));
+    const QString emitenteNFe = cnpjWithDigits(QStringLiteral("078912340001"));
+    const QString chaveNFe = chaveAcesso(35, emissaoNFe.date(), emitenteNFe, "55", 1, 31874, 31874);
+    const QByteArray xmlNFe = modelo(":/standins/demo/nfe_recebida.xml",
+                                     {{QStringLiteral("CHAVE"), chaveNFe},
+                                      {QStringLiteral("CNF"), digitos(31874, 8)},
+                                      {QStringLiteral("NNF"), QStringLiteral("31874")},
+                                      {QStringLiteral("DHEMI"), horaLocal(emissaoNFe, "-03:00")},
+                                      {QStringLiteral("CDV"), chaveNFe.right(1)},
+                                      {QStringLiteral("CNPJ_EMIT"), emitenteNFe},
+                                      {QStringLiteral("CNPJ_DEST"), kCnpjEmpresaDemo},
+                                      {QStringLiteral("VENC1"), emissaoNFe.date().addDays(30).toString(Qt::ISODate)},
+                                      {QStringLiteral("VENC2"), emissaoNFe.date().addDays(60).toString(Qt::ISODate)},
+                                      {QStringLiteral("DHRECBTO"), horaLocal(emissaoNFe.addSecs(72), "-03:00")},
+                                      {QStringLiteral("NPROT"), QStringLiteral("135") + emissaoNFe.date().toString(QStringLiteral("yy")) + digitos(31874, 10)}});
+    const QDateTime emissaoCTe(hoje.addDays(-2), QTime(14, 0));
+    const QString emitenteCTe = cnpjWithDigits(QStringLiteral("055443320001"));
+    const QString chaveCTe = chaveAcesso(50, emissaoCTe.date(), emitenteCTe, "57", 1, 4410, 4410);
+    const QByteArray xmlCTe = modelo(":/standins/demo/cte_recebido.xml",
+                                     {{QStringLiteral("CHAVE"), chaveCTe},
+                                      {QStringLiteral("CCT"), digitos(4410, 8)},
+                                      {QStringLiteral("NCT"), QStringLiteral("4410")},
+                                      {QStringLiteral("DHEMI"), horaLocal(emissaoCTe, "-04:00")},
+                                      {QStringLiteral("CDV"), chaveCTe.right(1)},
+                                      {QStringLiteral("CNPJ_EMIT"), emitenteCTe},
+                                      {QStringLiteral("CNPJ_REM"), emitenteNFe},
+                                      {QStringLiteral("CNPJ_DEST"), kCnpjEmpresaDemo},
+                                      {QStringLiteral("CHAVE_NFE"), chaveNFe},
+                                      {QStringLiteral("DHRECBTO"), horaLocal(emissaoCTe.addSecs(60), "-04:00")},
+                                      {QStringLiteral("NPROT"), QStringLiteral("150") + emissaoCTe.date().toString(QStringLiteral("yy")) + digitos(4410, 10)}});
+    struct Destinado
+    {
+        int id;
+        QString chave, especie, cnpj, nome;
+        int numero;
+        double valor;
+        QDateTime emissao;
+        QByteArray xml;
+        int nsu;
+    };
+    const Destinado destinados[] = {
+        {1, chaveNFe, QStringLiteral("NFE"), emitenteNFe, QStringLiteral("EMBALAGENS PANTANAL LTDA"), 31874, 2320.00, emissaoNFe, xmlNFe, 101},
+        {2, chaveCTe, QStringLiteral("CTE"), emitenteCTe, QStringLiteral("TRANSPORTES ROTA DO GADO LTDA"), 4410, 380.00, emissaoCTe, xmlCTe, 102},
+    };
+    for (const Destinado &d : destinados) {
+        insert(c, QStringLiteral("KORVA_FIS.MDE_CONSULTARETORNO"),
+               {QStringLiteral("ID_MDECONSULTARETORNO"), QStringLiteral("CHAVE"), QStringLiteral("SITUACAO_NFE"), QStringLiteral("TIPO_CONSULTA"),
+                QStringLiteral("ARQUIVO_XML_INVALIDO"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("SERIE"), QStringLiteral("NNF"),
+                QStringLiteral("CNPJ_EMITENTE"), QStringLiteral("NOME_EMITENTE"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("DHEMI"), QStringLiteral("XML_DOWNLOAD"),
+                QStringLiteral("CIENCIAOPERACAO_CONFIRMADA"), QStringLiteral("IGNORAR_IMPORTACAO"), QStringLiteral("NSU")},
+               {d.id, d.chave, QStringLiteral("AUTORIZADA"), d.especie, QStringLiteral("N"), 1, QStringLiteral("1"), d.numero, d.cnpj, d.nome, d.valor, d.emissao,
+                QStringLiteral("S"), QStringLiteral("S"), 0, d.nsu});
+        insert(c, QStringLiteral("KORVA_FIS.MDE_XMLNFE"),
+               {QStringLiteral("ID_MDE_XMLNFE"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CHAVE_ACESSO"), QStringLiteral("TIPO_DOCUMENTO"),
+                QStringLiteral("ARQUIVO_XML")},
+               {c.nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDE_XMLNFE")), 1, d.chave, d.especie.left(3), QString::fromUtf8(d.xml)});
+    }
+    insert(c, QStringLiteral("KORVA_NFE.HISTORICO_MANIFESTO"),
+           {QStringLiteral("ID_HISTORICO_MANIFESTO"), QStringLiteral("CHAVE_ACESSO"), QStringLiteral("DATA_EVENTO"), QStringLiteral("EVENTO"),
+            QStringLiteral("USUARIO")},
+           {c.nextSequenceValue(QStringLiteral("KORVA_NFE.SQ_HISTORICO_MANIFESTO")), chaveNFe, emissaoNFe.addSecs(3 * 3600), QStringLiteral("2"),
+            QStringLiteral("COMPRAS")});
+
+    // The company's electronic-document parameters: homologation, the document manager in the demo's group.
+    // The certificate and the services' addresses are the launcher's (its loopback stand-ins).
+    for (int empresa : {1, 2})
+        insert(c, QStringLiteral("KORVA_NFE.PARAMETROS"),
+               {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("TIPO_CERTIFICADO"), QStringLiteral("IDENTIFICACAO_AMBIENTE_NFE"), QStringLiteral("XML_HOST"),
+                QStringLiteral("XML_PORTA"), QStringLiteral("XML_GRUPO"), QStringLiteral("EDOC_DELIMITADOR")},
+               {empresa, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("127.0.0.1"), 18080, QStringLiteral("DEMO"), QStringLiteral("|")});
+
+    grantDemoRights(c, QStringList());
+}
+
+} // namespace
+
+void grantDemoRights(db::Connection &c, const QStringList &users)
+{
+    QStringList all = demoUsers(c);
+    for (const QString &u : users)
+        if (!all.contains(u.trimmed().toUpper()))
+            all << u.trimmed().toUpper();
+    const db::ResultSet empresas = c.query(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"));
+    const db::ResultSet especies = c.query(QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO FROM KORVA_FIN.ESPECIE_TITULO"));
+    const db::ResultSet categorias = c.query(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_ENTRADA FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA"));
+    for (const QString &u : all) {
+        const Params pu{{QStringLiteral("U"), u}};
+        const auto grant = [&](const QString &table, const QString &column, const db::ResultSet &keys) {
+            for (int i = 0; i < keys.rowCount(); ++i) {
+                Params p = pu;
+                p.set(QStringLiteral("K"), keys.value(i, 0));
+                if (c.query(QStringLiteral("SELECT 1 FROM %1 WHERE USUARIO = :U AND %2 = :K").arg(table, column), p).isEmpty())
+                    c.execute(QStringLiteral("INSERT INTO %1 (USUARIO, %2) VALUES (:U, :K)").arg(table, column), p);
+            }
+        };
+        grant(QStringLiteral("KORVA.PERMISSAO_EMPRESA_USUARIO"), QStringLiteral("CODIGO_EMPRESA"), empresas);
+        grant(QStringLiteral("KORVA_FIN.ESPECIE_TITULO_USUARIO"), QStringLiteral("ID_ESPECIE_TITULO"), especies);
+        grant(QStringLiteral("KORVA_MAT.CATEGORIA_ENTRADA_USUARIO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), categorias);
+        // The clerk as an employee who sees every payable title, not only the ones of their own making.
+        if (c.query(QStringLiteral("SELECT 1 FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :U"), pu).isEmpty()) {
+            const qint64 codigo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(CODIGO_FUNCIONARIO), 900) + 1 FROM KORVA_RH.FUNCIONARIO")).toLongLong();
+            c.execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR, ALTERAR_DISTRIBUICAO) "
+                                     "VALUES (:C, :N, :U, 1, 1)"),
+                      Params{{QStringLiteral("C"), codigo}, {QStringLiteral("N"), QStringLiteral("Auxiliar de compras (%1)").arg(u)}, {QStringLiteral("U"), u}});
+        }
+    }
+}
+
+bool isDemoDatabase(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1 AND CGC = :C"),
+                    Params{{QStringLiteral("C"), kCnpjEmpresaDemo}})
+               .toInt() == 1;
+}
+
+QString demoCompanyCnpj()
+{
+    return kCnpjEmpresaDemo;
+}
+
+std::vector<DemoDocument> demoAddressedDocuments(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral(
+        "SELECT M.CHAVE, M.TIPO_CONSULTA, M.NOME_EMITENTE, M.VALOR_TOTAL, X.ARQUIVO_XML FROM KORVA_FIS.MDE_CONSULTARETORNO M "
+        "JOIN KORVA_FIS.MDE_XMLNFE X ON X.CHAVE_ACESSO = M.CHAVE WHERE M.CODIGO_EMPRESA = 1 ORDER BY M.ID_MDECONSULTARETORNO"));
+    std::vector<DemoDocument> out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out.push_back({r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(),
+                       QString::number(r.value(i, 3).toDouble(), 'f', 2), r.value(i, 4).toString().toUtf8()});
+    return out;
+}
+
+void installDemoData(db::Connection &c)
+{
+    if (c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.EMPRESA")).isEmpty()) {
+        db::Transaction tx(c);
+        installPlantBase(c);
+        tx.commit();
+    }
+    // A demo database of an earlier build gets the day's registers once.
+    if (isDemoDatabase(c) && c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CODIGO_EMPRESA = 1")).isEmpty()) {
+        db::Transaction tx(c);
+        installPlantDay(c);
+        tx.commit();
+    }
 }
 
 } // namespace korva::standins

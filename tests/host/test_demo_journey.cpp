@@ -1,0 +1,480 @@
+// A clerk's first day on the demo plant, through the windows only: the database as the launcher makes it
+// (schema, demo data, the loopback tax authority and document manager with their addresses in the tables),
+// the module loaded as the host loads it, offscreen.
+#include "entry_invoice/windows/AbaDocumentosDestinados.h"
+#include "entry_invoice/windows/NotaEntradaDialogos.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "globals/U_KORVA.h"
+#include "host/BancoInformado.h"
+#include "host/DemoServicos.h"
+#include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
+#include "payables/windows/U_Titulo_Pagar.h"
+#include "payables/core/TituloPagarLista.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "platform/core/Messages.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+#include "platform/ui/DataControls.h"
+#include "shell/KorvaCompras.h"
+#include "standins/DemoData.h"
+#include "standins/Schema.h"
+#include "standins/sefaz/SefazStandin.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/ReportTestSupport.h"
+#include "tests/support/TestDatabase.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace korva;
+
+namespace {
+
+const QString kXsd = QStringLiteral(KORVA_XSD_DIR);
+
+// Runs `passo` on the modal window of type T once it is the active modal one; counts it in `vistas`.
+template<class T>
+void quandoModal(std::function<void(T *)> passo, int *vistas)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto espera = std::make_shared<std::function<void()>>();
+    *espera = [passo, tentativas, espera, vistas] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            ++*vistas;
+            try {
+                passo(w);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "refused: " << e.what();
+                w->close();
+            }
+            *espera = nullptr;
+        } else if (++*tentativas < 2000)
+            QTimer::singleShot(5, *espera);
+        else
+            *espera = nullptr;
+    };
+    QTimer::singleShot(0, *espera);
+}
+
+// The messages of the national schema `xsd` that `xml` breaks; empty when it validates.
+QString erroEsquema(const QByteArray &xml, const QString &xsd)
+{
+    const QByteArray caminho = QFile::encodeName(xsd);
+    QString erros;
+    xmlSchemaParserCtxtPtr leitor = xmlSchemaNewParserCtxt(caminho.constData());
+    xmlSchemaPtr esquema = leitor ? xmlSchemaParse(leitor) : nullptr;
+    xmlSchemaFreeParserCtxt(leitor);
+    if (!esquema)
+        return QStringLiteral("esquema ilegível: ") + xsd;
+    xmlSchemaValidCtxtPtr validacao = xmlSchemaNewValidCtxt(esquema);
+    xmlSchemaSetValidStructuredErrors(
+        validacao, [](void *out, xmlErrorPtr e) { *static_cast<QString *>(out) += QString::fromUtf8(e->message); }, &erros);
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc)
+        erros = QStringLiteral("não é XML");
+    else if (xmlSchemaValidateDoc(validacao, doc) != 0 && erros.isEmpty())
+        erros = QStringLiteral("inválido");
+    xmlFreeDoc(doc);
+    xmlSchemaFreeValidCtxt(validacao);
+    xmlSchemaFree(esquema);
+    return erros;
+}
+
+QString texto(const QByteArray &xml, const QString &elemento)
+{
+    const qsizetype i = xml.indexOf(QByteArray(QByteArray("<") + elemento.toUtf8() + QByteArray(">")));
+    if (i < 0)
+        return QString();
+    const qsizetype inicio = i + elemento.size() + 2;
+    return QString::fromUtf8(xml.mid(inicio, xml.indexOf('<', inicio) - inicio));
+}
+
+// The demo plant as the launcher opens it: the stand-in database with the demo data, the loopback services
+// started and written into its tables, their settings files the module's host folder; the module loaded, the
+// session rows read, company 1 current, the entry-invoice list shown.
+class DemoJourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
+        m_db = test::freshDatabase(true);
+        ASSERT_TRUE(m_pasta.isValid());
+        QString erro;
+        ASSERT_TRUE(m_servicos.inicia(conn(), m_pasta.path(), 0, &erro)) << erro.toStdString();
+        core::ModuleSettings::setHostFolder(m_pasta.path());
+        conn().execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), db::Params{{QStringLiteral("empresa"), 1.0}});
+        int ordem = 1;
+        for (const auto &[nome, valor] : {std::pair{"USER NAME", conn().user()}, {"DEFAULT COMPANY", QStringLiteral("1")}, {"LANGUAGE", QStringLiteral("1")}})
+            conn().execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE, C_VALUE) VALUES (:N, :O, :V)"),
+                           db::Params{{QStringLiteral("N"), QString(QStringLiteral("*BDE*") + QLatin1String(nome))}, {QStringLiteral("O"), ordem++}, {QStringLiteral("V"), valor}});
+        shell::load();
+        ::DBSync(nullptr, &conn(), nullptr);
+        ::Ex_F_Nota_Entrada_Novo(nullptr, false);
+        lista = entry_invoice::F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+    }
+    void TearDown() override
+    {
+        ::LibExit();
+        shell::unload();
+        core::ModuleSettings::setHostFolder(QString());
+        dialogos.reset();
+        m_db = {};
+    }
+    db::Connection &conn() { return *m_db.connection; }
+    QVariant valor(const QString &sql, const db::Params &p = {}) { return conn().scalar(sql, p); }
+
+    // The entry-invoice list over the fortnight before today, every situation ticked (the list's own default
+    // period and situations are the list window's business; the journey sets its own).
+    void listaDaSemana()
+    {
+        for (QCheckBox *caixa : {lista->CkbAbertas, lista->CkbAdvertencia, lista->CkbDivergentes, lista->CkbCanceladas, lista->CkbDenegadas,
+                                 lista->CkbFechadas})
+            caixa->setChecked(true);
+        const QDate hoje = conn().serverDateTime().date();
+        lista->DataInicialEd->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->DataFinalEd->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->cxDataInicial->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->cxDataFinal->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+        lista->btnLocalizaClick();
+    }
+
+    std::unique_ptr<core::DialogScript> dialogos;
+    test::FreshDatabase m_db;
+    QTemporaryDir m_pasta;
+    host::DemoServicos m_servicos;
+    entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
+};
+
+// What the demo holds before anything is done: its invoices pass the module's own access-key check, the
+// documents addressed to the plant are schema-valid processed documents of layout 4.00 addressed to the demo
+// company's CNPJ, and two of the NF-e's three products are mapped already.
+TEST_F(DemoJourneyTest, TheDemoDataPassesItsOwnChecks)
+{
+    const db::ResultSet notas = conn().query(QStringLiteral(
+        "SELECT N.NOTA_ENTRADA, N.CHAVE_ACESSO_NFE, N.DATA_EMISSAO, F.CGC, E.CODIGO_ORGAO_SEFAZ, M.CODIGO, N.SERIE, N.TOTAL_PRODUTOS, "
+        "(SELECT SUM(I.VALOR_TOTAL) FROM KORVA_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) "
+        "FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+        "JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = N.ID_MODELO_DOCUMENTO_EFD "
+        "WHERE N.CODIGO_EMPRESA = 1 ORDER BY N.NOTA_ENTRADA"));
+    ASSERT_EQ(notas.rowCount(), 5);
+    int modelo55 = 0, umaNFe = -1;
+    for (int i = 0; i < notas.rowCount(); ++i) {
+        SCOPED_TRACE(notas.value(i, 0).toString().toStdString());
+        // The items add up to the invoice's products.
+        EXPECT_NEAR(notas.value(i, 8).toDouble(), notas.value(i, 7).toDouble(), 0.005);
+        if (notas.value(i, 5).toString() != QLatin1String("55"))
+            continue;
+        ++modelo55;
+        umaNFe = i;
+        EXPECT_EQ(globals::ValidaChaveAcesso(notas.value(i, 1).toString(), notas.value(i, 4).toInt(), notas.value(i, 3).toString(),
+                                             notas.value(i, 2).toDateTime().date(), 55, notas.value(i, 6).toInt(), notas.value(i, 0).toInt(), QString()),
+                  QString());
+    }
+    EXPECT_EQ(modelo55, 4); // the rural producer's is of model 04
+    // A key with one digit changed is caught by the same check (the check is not vacuous).
+    ASSERT_GE(umaNFe, 0);
+    const QString chave = notas.value(umaNFe, 1).toString();
+    ASSERT_EQ(chave.size(), 44);
+    QString trocada = chave;
+    trocada[43] = QChar(u'0' + (chave[43].digitValue() + 1) % 10);
+    EXPECT_NE(globals::ValidaChaveAcesso(trocada, notas.value(umaNFe, 4).toInt(), notas.value(umaNFe, 3).toString(),
+                                         notas.value(umaNFe, 2).toDateTime().date(), 55, notas.value(umaNFe, 6).toInt(), notas.value(umaNFe, 0).toInt(),
+                                         QString()),
+              QString());
+
+    const std::vector<standins::DemoDocument> docs = standins::demoAddressedDocuments(conn());
+    ASSERT_EQ(docs.size(), 2u);
+    const struct
+    {
+        const char *especie, *xsd, *raiz, *destinatario;
+    } esperados[] = {{"NFE", "nfe_v4.00/procNFe_v4.00.xsd", "<nfeProc", "<dest><CNPJ>12345678000195</CNPJ>"},
+                     {"CTE", "cte_v4.00/procCTe_v4.00.xsd", "<cteProc", "<dest><CNPJ>12345678000195</CNPJ>"}};
+    for (size_t i = 0; i < docs.size(); ++i) {
+        SCOPED_TRACE(esperados[i].especie);
+        EXPECT_EQ(docs[i].especie, QLatin1String(esperados[i].especie));
+        EXPECT_EQ(erroEsquema(docs[i].xml, kXsd + QLatin1Char('/') + QLatin1String(esperados[i].xsd)), QString());
+        EXPECT_TRUE(docs[i].xml.contains(esperados[i].raiz));
+        EXPECT_TRUE(docs[i].xml.contains(esperados[i].destinatario));
+        EXPECT_TRUE(docs[i].xml.contains(docs[i].chave.toUtf8()));
+    }
+    // The NF-e: 200 x 5.50 + 50 x 18.00 + 100 x 3.20 = 2320.00.
+    EXPECT_EQ(texto(docs[0].xml, QStringLiteral("vNF")), QStringLiteral("2320.00"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 102 AND CODIGO_MATERIAL_FORNECEDOR "
+                                   "IN ('CX-30', 'FILME-TE', 'FITA-48')"))
+                  .toInt(),
+              2);
+    // The stand-ins' addresses are in the tables the module reads.
+    EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.SERVIDORES_SEFAZ WHERE DOCUMENTO = 'NFe' AND SERVICO = 'RecepcaoEvento' "
+                                   "AND UF = 'AN' AND ENDERECO LIKE 'https://127.0.0.1:%'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT XML_PORTA FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1")).toInt(), int(m_servicos.portaGerenciador()));
+}
+
+// The journey: the list shows the demo invoices; the NF-e addressed to the plant is imported from the
+// "Importação XML" tab (its unmapped product mapped in the import window), saved, closed, confirmed at the
+// stand-in authority and listed; opened and printed; its payable title given a boleto bar code.
+TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
+{
+    listaDaSemana();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Active());
+    EXPECT_EQ(lista->Q_Nota_Entrada->RecordCount(), 5);
+
+    // The document addressed to the plant.
+    const std::vector<standins::DemoDocument> docs = standins::demoAddressedDocuments(conn());
+    ASSERT_FALSE(docs.empty());
+    const standins::DemoDocument &nfe = docs[0];
+    ASSERT_EQ(nfe.especie, QStringLiteral("NFE"));
+    lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+    listaDaSemana();
+    entry_invoice::AbaDocumentosDestinados *aba = lista->AbaDocumentos;
+    ASSERT_NE(aba, nullptr);
+    ASSERT_EQ(aba->Q_ImportaXML->RecordCount(), 2);
+    ASSERT_TRUE(aba->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), nfe.chave));
+    aba->Q_ImportaXML->Edit();
+    aba->Q_ImportaXML->FieldByName(QStringLiteral("MARCA")).SetValue(1);
+    aba->Q_ImportaXML->Post();
+
+    dialogos->answer(core::IDOK, QStringLiteral("Documento 31874 - Dados Importados com sucesso."));
+    int janelas = 0, detalhes = 0;
+    const QString entrada = conn().serverDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    quandoModal<xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+        [&](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) {
+            // The detail window opens the new invoice once it is closed; the clerk closes it.
+            quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+                [](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) {
+                    EXPECT_EQ(detalhe->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+                    detalhe->done(0);
+                },
+                &detalhes);
+            janela->edt_Data->setText(entrada);
+            janela->edt_CategoriaEntrada->setText(QStringLiteral("2"));
+            janela->edt_CategoriaEntradaExit();
+            auto &t = janela->Modelo.RxMemoryData;
+            ASSERT_EQ(t.RecordCount(), 3);
+            // The two mapped products come with their materials; the tape is mapped here.
+            int semMaterial = 0;
+            for (int linha = 1; linha <= t.RecordCount(); ++linha) {
+                t.SetRecNo(linha);
+                const QString de = t.FieldByName(QStringLiteral("ProdutoDe")).AsString();
+                const QString para = t.FieldByName(QStringLiteral("ProdutoPara")).AsString();
+                if (de == QLatin1String("CX-30"))
+                    EXPECT_EQ(para, QStringLiteral("200001"));
+                else if (de == QLatin1String("FILME-TE"))
+                    EXPECT_EQ(para, QStringLiteral("200002"));
+                else {
+                    EXPECT_EQ(de, QStringLiteral("FITA-48"));
+                    EXPECT_TRUE(para.isEmpty());
+                    ++semMaterial;
+                    t.Edit();
+                    t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("200003"));
+                    if (t.State() != dataset::dsBrowse)
+                        t.Post();
+                    EXPECT_EQ(t.FieldByName(QStringLiteral("DescricaoProdutoPara")).AsString(), QStringLiteral("Fita adesiva 48 mm"));
+                }
+            }
+            EXPECT_EQ(semMaterial, 1);
+            try {
+                janela->B_GravaClick();
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "save refused: " << e.what();
+            }
+            if (janela->isVisible())
+                janela->close();
+        },
+        &janelas);
+    aba->btnGerarNotaEntrada->click();
+    EXPECT_EQ(janelas, 1) << aba->memoResultado->toPlainText().toStdString();
+    EXPECT_EQ(detalhes, 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+
+    // Stored, closed, with its three items and two instalments of 1160.00.
+    const db::Params k{{QStringLiteral("K"), nfe.chave}};
+    const db::ResultSet nota = conn().query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, CODIGO_FORNECEDOR, VALOR_TOTAL, SITUACAO "
+                                                           "FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"),
+                                            k);
+    ASSERT_EQ(nota.rowCount(), 1);
+    const int sequencial = nota.value(0, 0).toInt();
+    EXPECT_EQ(nota.value(0, 1).toInt(), 31874);
+    EXPECT_EQ(nota.value(0, 2).toInt(), 102);
+    EXPECT_DOUBLE_EQ(nota.value(0, 3).toDouble(), 2320.00);
+    EXPECT_EQ(nota.value(0, 4).toString(), QStringLiteral("F"));
+    const db::Params s{{QStringLiteral("S"), sequencial}};
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY CODIGO_MATERIAL"), s)
+                  .rowCount(),
+              3);
+    const db::ResultSet titulos = conn().query(
+        QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR, VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY DATA_VENCIMENTO"), s);
+    ASSERT_EQ(titulos.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(titulos.value(0, 1).toDouble(), 1160.00);
+    EXPECT_DOUBLE_EQ(titulos.value(1, 1).toDouble(), 1160.00);
+
+    // Confirmed at the stand-in authority: the event reached it and the history holds it.
+    int confirmacoes = 0;
+    for (const standins::EventoRegistrado &e : m_servicos.sefaz().eventos())
+        if (e.chave == nfe.chave && e.tipo == QLatin1String("210200"))
+            ++confirmacoes;
+    EXPECT_EQ(confirmacoes, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE CHAVE_ACESSO = :K AND EVENTO = '1'"), k).toInt(), 1);
+
+    // Listed: the imported document leaves the tab, the invoice is among the list's.
+    EXPECT_FALSE(aba->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), nfe.chave));
+    lista->pgPrincipal->setCurrentWidget(lista->tsNotasEntrada);
+    listaDaSemana();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
+
+    // Printed from the list (its single-invoice report) into a PDF read back.
+    QString pdf;
+    entry_invoice::dialogosNotaEntrada().relatorioNotaUnica = [&](QWidget *, dataset::Query &q) {
+        items::TF_Relatorio_Nota_Entrada_Unica relatorio;
+        relatorio.abre(int(q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsInteger()));
+        pdf = reporttest::artifactsDir() + QStringLiteral("/demo-nota-31874-") + QString::fromLatin1(test::testBackendName()) + QStringLiteral(".pdf");
+        QString erro;
+        EXPECT_TRUE(relatorio.ExportToPdf(pdf, &erro)) << erro.toStdString();
+    };
+    lista->BtnImprime1->trigger();
+    entry_invoice::dialogosNotaEntrada().relatorioNotaUnica = nullptr;
+    ASSERT_FALSE(pdf.isEmpty());
+    if (!reporttest::havePdfToText()) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) não instalado";
+    } else {
+        const QStringList paginas = reporttest::pdfPages(pdf);
+        ASSERT_FALSE(paginas.isEmpty());
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("31874"))) << paginas[0].toStdString();
+        EXPECT_TRUE(paginas[0].contains(QStringLiteral("2.320,00"))) << paginas[0].toStdString();
+    }
+
+    // Its first title (1160.00) given the supplier's boleto, a Banco do Brasil one paid through Santander
+    // (form 31), by its typed line; the bar code is stored.
+    const int titulo = titulos.value(0, 0).toInt();
+    int vistasTitulo = 0, vistasModalidade = 0;
+    // The invoice's own title action keeps the title of a closed invoice as it is: the boleto is typed in the
+    // payables list's detail window.
+    std::unique_ptr<payables::TF_Titulo_Pagar> contas(payables::TF_Titulo_Pagar::create());
+    payables::PreparaTituloPagar(*contas->Q_TituloPagar, double(titulo));
+    contas->Q_TituloPagar->Open();
+    ASSERT_EQ(contas->Q_TituloPagar->RecordCount(), 1);
+    quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+        [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
+            janela->PageControl1->setCurrentWidget(janela->tsModalidade);
+            EXPECT_TRUE(janela->SpeedButton1->isEnabled());
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                    dataset::Query &m = *editor->MainTable;
+                    m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(33);
+                    EXPECT_TRUE(editor->DBEdit2Exit());
+                    m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
+                    editor->MostraTabBanco();
+                    editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
+                    editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->setText(QStringLiteral("00190500954014481606906809350314137370000116000"));
+                    EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
+                    m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                    editor->B_GravaClick();
+                    if (editor->isVisible())
+                        editor->close();
+                },
+                &vistasModalidade);
+            janela->SpeedButton1->click();
+            if (janela->isVisible())
+                janela->close();
+        },
+        &vistasTitulo);
+    contas->B_AlteraClick();
+    EXPECT_EQ(vistasTitulo, 1);
+    EXPECT_EQ(vistasModalidade, 1);
+    const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO "
+                                                                 "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :T"),
+                                                  db::Params{{QStringLiteral("T"), titulo}});
+    ASSERT_EQ(modalidade.rowCount(), 1);
+    EXPECT_EQ(modalidade.value(0, 0).toInt(), 33);
+    EXPECT_EQ(modalidade.value(0, 1).toString(), QStringLiteral("31"));
+    // The line's bar code: bank 001, currency 9, general check digit 1 (modulo 11 of the other 43 digits), due
+    // factor 3737, value 0000116000, then the free field of the line's three blocks.
+    EXPECT_EQ(modalidade.value(0, 2).toString(), QStringLiteral("00191373700001160000500940144816060680935031"));
+}
+
+// A database the launcher is given: an empty one gets the schema and the demo; one without the ERP's tables
+// is refused in Portuguese, and nothing is created in it.
+TEST(DemoDatabaseTest, AnEmptyDatabaseIsGivenTheSchemaAndTheDemo)
+{
+    if (test::testBackend() == db::Backend::PostgreSQL) {
+        const QString admin = qEnvironmentVariable("KORVA_TEST_PG");
+        ASSERT_FALSE(admin.isEmpty());
+        auto a = db::Connection::open(db::ConnectionSettings{admin, {}, {}});
+        const QString nome = QStringLiteral("korva_demo_vazio_%1").arg(QCoreApplication::applicationPid());
+        a->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome));
+        a->execute(QStringLiteral("CREATE DATABASE %1").arg(nome));
+        QString alvo = admin;
+        static const QRegularExpression dbname(QStringLiteral("dbname\\s*=\\s*\\S+"));
+        if (alvo.contains(dbname))
+            alvo.replace(dbname, QStringLiteral("dbname=") + nome);
+        else
+            alvo += QStringLiteral(" dbname=") + nome;
+        {
+            auto c = db::Connection::open(db::ConnectionSettings{alvo, {}, {}});
+            EXPECT_TRUE(host::bancoVazio(*c));
+            host::preparaBancoInformado(*c, false);
+            EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
+            EXPECT_TRUE(standins::isDemoDatabase(*c));
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
+            // Opened again: nothing asked, nothing added.
+            host::preparaBancoInformado(*c, false);
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
+        }
+        a->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+        return;
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("novo.db"));
+    {
+        auto c = db::Connection::open(db::ConnectionSettings{arquivo, {}, {}});
+        EXPECT_TRUE(host::bancoVazio(*c));
+        host::preparaBancoInformado(*c, false);
+        EXPECT_EQ(standins::schemaVersion(*c), standins::latestSchemaVersion());
+        EXPECT_TRUE(standins::isDemoDatabase(*c));
+        host::preparaBancoInformado(*c, false);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_CONSULTARETORNO")).toInt(), 2);
+    }
+    // Another program's database: refused with what to do.
+    const QString outro = pasta.filePath(QStringLiteral("outro.db"));
+    {
+        auto c = db::Connection::open(db::ConnectionSettings{outro, {}, {}});
+        c->execute(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER)"));
+        try {
+            host::preparaBancoInformado(*c, false);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("O banco informado não tem as tabelas do ERP. Para criar nele o esquema e os dados de "
+                                                                  "demonstração, rode novamente com --instalar-demo."));
+        }
+        EXPECT_FALSE(c->tableExists(QStringLiteral("KORVA.KORVA_SESSION")));
+    }
+}
+
+} // namespace

@@ -254,6 +254,7 @@ void installDemoData(db::Connection &c)
                {seq, senha, 1, inv.fornecedor, inv.categoria, inv.numero, QStringLiteral("1"), QStringLiteral("NFE"), 1, emissao,
                 emissao.addDays(1), emissao.addDays(1), QStringLiteral("M"), QString::fromLatin1(inv.situacao), inv.produtos, inv.produtos, 1});
     }
+    installDemoEdoc(c);
     tx.commit();
 }
 

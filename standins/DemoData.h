@@ -17,4 +17,9 @@ void createDatabaseUser(db::Connection &connection, const QString &user, const Q
 // invoices. Does nothing when the companies are already there.
 void installDemoData(db::Connection &connection);
 
+// The companies' electronic-document parameters (the plant through the document-manager server at
+// 127.0.0.1:18080, the branch in process with a certificate generated for the database) and a few own
+// NF-e, CT-e and MDF-e in each situation. Part of installDemoData.
+void installDemoEdoc(db::Connection &connection);
+
 } // namespace korva::standins

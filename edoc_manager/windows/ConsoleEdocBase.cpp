@@ -96,7 +96,7 @@ ui::DBGrid *ConsoleEdocBase::criaAba(FamiliaDocumento familia, QWidget *&tab, da
     QList<Coluna> colunas = {{QStringLiteral("SEL"), QStringLiteral("Sel."), 45, false},
                              {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 90, true},
                              {QStringLiteral("SERIE"), QStringLiteral("Série"), 50, true},
-                             {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 120, true},
+                             {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 150, true},
                              {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 330, true},
                              {QStringLiteral("SITUACAO_DOCUMENTO"), QStringLiteral("Situação"), 140, true}};
     if (familia == FamiliaDocumento::NFe)
@@ -149,6 +149,8 @@ bool ConsoleEdocBase::abreLista(FamiliaDocumento familia)
     q->Close();
     q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(m_codigoEmpresa);
     q->Open();
+    if (dataset::Field *valor = q->FindField(QStringLiteral("VALOR_TOTAL")))
+        valor->SetDisplayFormat(QStringLiteral("#,0.00"));
     return !q->IsEmpty();
 }
 

@@ -38,6 +38,13 @@ TDataModule_Library::TDataModule_Library(QObject *owner) : QObject(owner)
     Database1->setDatabaseName(QStringLiteral("Data_Base"));
     Database1->setParams(designParams());
     Database1->afterConnect = [this](korva::db::Database &d) { Database1AfterConnect(d); };
+    DBXConnection = new korva::db::Database(this);
+    DBXConnection->setObjectName(QStringLiteral("DBXConnection"));
+    DBXConnection->setDatabaseName(QStringLiteral("Global_Library"));
+    // Whatever Database1 works on (the host's connection or one of its own): the same database, user and
+    // password, in a new session.
+    DBXConnection->connector = [this](const QStringList &) { return korva::db::Connection::open(Database1->connection().settings()); };
+    DBXConnection->afterConnect = [this](korva::db::Database &d) { DBXConnectionAfterConnect(d); };
     siLangDispatcher_Main = new korva::i18n::TsiLangDispatcher(this);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     cxLocalizer = std::make_unique<korva::i18n::TcxLocalizer>();
@@ -89,9 +96,11 @@ void TDataModule_Library::DataModuleCreate()
     korva::i18n::TcxLocalizer::setCurrent(cxLocalizer.get());
 }
 
-void TDataModule_Library::Database1AfterConnect(korva::db::Database &database)
+namespace {
+
+// Enables the module's database role on a connection of the module's own.
+void enableRole(korva::db::Connection &c)
 {
-    korva::db::Connection &c = database.connection();
     const QString rolePassword = ModuleSettings::rolePassword();
     // The role's password is a setting of the installation: with none configured the connection fails
     // here rather than trying a made-up one.
@@ -103,7 +112,25 @@ void TDataModule_Library::Database1AfterConnect(korva::db::Database &database)
         throw korva::db::DatabaseError(QStringLiteral("A senha do papel KORVA_USER configurada contém caracteres inválidos."));
     c.execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword);
     c.execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
+}
+
+} // namespace
+
+void TDataModule_Library::Database1AfterConnect(korva::db::Database &database)
+{
+    korva::db::Connection &c = database.connection();
+    enableRole(c);
     const double empresa = textToNumber(database.param(QStringLiteral("DEFAULT COMPANY")), 1);
+    c.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+              Params{}.set(QStringLiteral("empresa"), empresa, korva::db::ParamType::Float));
+}
+
+void TDataModule_Library::DBXConnectionAfterConnect(korva::db::Database &database)
+{
+    korva::db::Connection &c = database.connection();
+    enableRole(c);
+    // The session works for the company the module's session works for.
+    const double empresa = Database1->connection().scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL")).toDouble();
     c.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
               Params{}.set(QStringLiteral("empresa"), empresa, korva::db::ParamType::Float));
 }

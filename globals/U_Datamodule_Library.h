@@ -10,8 +10,8 @@
 
 namespace korva::globals {
 
-// The module's one data module: the connection "Data_Base", the language dispatcher and the grid
-// controls' localiser.
+// The module's one data module: the connection "Data_Base", the second connection "Global_Library", the
+// language dispatcher and the grid controls' localiser.
 class TDataModule_Library : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,10 @@ public:
     ~TDataModule_Library() override;
 
     korva::db::Database *Database1 = nullptr;
+    // The second connection (database name "Global_Library"): a session of its own on the database and
+    // with the user of Database1, opened at its first use. Point-of-sale statements and the managers'
+    // server date run on it; its statements commit on their own, apart from Database1's transaction.
+    korva::db::Database *DBXConnection = nullptr;
     korva::i18n::TsiLangDispatcher *siLangDispatcher_Main = nullptr;
     std::unique_ptr<korva::i18n::TcxLocalizer> cxLocalizer;
 
@@ -32,6 +36,7 @@ public:
 private:
     void DataModuleCreate();
     void Database1AfterConnect(korva::db::Database &database);
+    void DBXConnectionAfterConnect(korva::db::Database &database);
 };
 
 extern TDataModule_Library *DataModule_Library;

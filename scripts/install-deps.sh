@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libqpdf-dev unzip poppler-utils curl
   postgresql postgresql-client
   cups cups-bsd cups-client
+  libzint-dev libcurl4-openssl-dev libcups2-dev zbar-tools
   fonts-dejavu-core xauth xvfb locales python3
 )
 missing=()

@@ -25,7 +25,11 @@ SERVICES = ["soap_interfaces"]
 
 # The feature subsystems, in the order in which one may build on another: a subsystem's core may use the
 # cores of the subsystems before it, its windows also their windows.
-SUBSYSTEMS = ["edoc", "payables", "items", "entry_invoice", "xml_import", "integrations", "customer_layouts"]
+SUBSYSTEMS = ["edoc", "payables", "items", "entry_invoice", "xml_import", "integrations", "edoc_manager",
+              "fiscal_services", "edoc_server", "edoc_native", "customer_layouts"]
+# Subsystems that stand side by side although the list puts one before the other: the key may not use the
+# folders it names. The two document managers share their rules through edoc_manager, never each other.
+SIBLINGS = {"edoc_native": ["edoc_server"]}
 
 BELOW_FORMS = PLATFORM_BASE + BINDINGS + SERVICES + ["globals"]
 
@@ -51,7 +55,7 @@ def rules():
         "forms": BELOW_FORMS + PLATFORM_WIDGETS + ["forms"],
     }
     for i, name in enumerate(SUBSYSTEMS):
-        earlier = SUBSYSTEMS[:i]
+        earlier = [s for s in SUBSYSTEMS[:i] if s not in SIBLINGS.get(name, [])]
         table[name + "/core"] = BELOW_FORMS + [s + "/core" for s in earlier] + [name + "/core"]
         table[name + "/windows"] = (BELOW_FORMS + PLATFORM_WIDGETS + ["forms"] + [s + "/core" for s in earlier]
                                     + [s + "/windows" for s in earlier] + [name + "/core", name + "/windows"])

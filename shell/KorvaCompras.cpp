@@ -5,6 +5,8 @@
 #include "shell/ItemDialogs.h"
 #include "soap_interfaces/SoapDeclarations.h"
 
+#include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -83,6 +85,8 @@ void load()
     korva::xml_import::registraImportacaoXml();
     korva::xml_import::registraDadosXml();
     korva::integrations::registraReclassificacao();
+    korva::edoc_server::registraGerenciadorServidor();
+    korva::edoc_native::registraGerenciadorNativo();
     korva::shell::registerDetailDialogs();
     registerItemDialogs();
     korva::forms::setListReportPreview(&VisualizaListagem);
@@ -138,6 +142,8 @@ void DBSync(void *, korva::db::Connection *handle, void *)
             korva::core::ShowException(e);
     });
     korva::db::Database *db = DataModule_Library->Database1;
+    // The second connection follows the host's: a new handle gets a new session on it.
+    DataModule_Library->DBXConnection->close();
     db->closeClients();
     db->close();
     db->attach(handle);

@@ -714,6 +714,7 @@ void installDemoData(db::Connection &c)
     if (c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.EMPRESA")).isEmpty()) {
         db::Transaction tx(c);
         installPlantBase(c);
+        installDemoEdoc(c);
         tx.commit();
     }
     // A demo database of an earlier build gets the day's registers once.

@@ -44,4 +44,9 @@ struct DemoDocument
 };
 std::vector<DemoDocument> demoAddressedDocuments(db::Connection &connection);
 
+// The companies' electronic-document parameters (the plant through the document-manager server at
+// 127.0.0.1:18080, the branch in process with a certificate generated for the database) and a few own
+// NF-e, CT-e and MDF-e in each situation. Part of installDemoData.
+void installDemoEdoc(db::Connection &connection);
+
 } // namespace korva::standins

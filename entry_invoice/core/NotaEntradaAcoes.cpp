@@ -39,12 +39,6 @@ std::unique_ptr<dataset::Query> abre(const QString &sql, const std::vector<std::
     return consulta(sql, valores, true);
 }
 
-FabricaGerenciadorEdoc &fabricaEdoc()
-{
-    static FabricaGerenciadorEdoc f;
-    return f;
-}
-
 FabricaGeradorNFe &fabricaNFe()
 {
     static FabricaGeradorNFe f;
@@ -105,21 +99,6 @@ int UtilizaConsoleDivergencia(double codigoEmpresa)
                                  "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                   {{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa}});
     return q->IsEmpty() ? 0 : int(q->Fields(0).AsInteger());
-}
-
-FabricaGerenciadorEdoc SetFabricaGerenciadorEdoc(FabricaGerenciadorEdoc fabrica)
-{
-    return std::exchange(fabricaEdoc(), std::move(fabrica));
-}
-
-std::unique_ptr<IImplementsEdoc> CriarGerenciadorEdoc(bool naoUsado, double codigoEmpresa)
-{
-    if (!fabricaEdoc())
-        throw ErroRotina(QStringLiteral("Gerenciador eDoc não disponível."));
-    std::unique_ptr<IImplementsEdoc> console = fabricaEdoc()(naoUsado, codigoEmpresa);
-    if (!console)
-        throw ErroRotina(QStringLiteral("Gerenciador eDoc não disponível."));
-    return console;
 }
 
 FabricaGeradorNFe SetFabricaGeradorNFe(FabricaGeradorNFe fabrica)

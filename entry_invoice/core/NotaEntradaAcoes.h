@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc/core/GerenciadorEdoc.h"
 #include "platform/core/Errors.h"
 
 #include <QColor>
@@ -58,34 +59,11 @@ int UtilizaConsoleDivergencia(double codigoEmpresa);
 
 // --- Document manager ------------------------------------------------------------------------------------
 
-// An electronic document as the console gives it back.
-struct TNFe
-{
-    int id_nota = 0;
-    QStringList NFe;
-    QString chave_acesso;
-    QString descricaoFormaEmissao;
-    QString situacao;
-    QString descricao_situacao;
-};
-
-// The document-manager console of a company.
-class IImplementsEdoc
-{
-public:
-    virtual ~IImplementsEdoc() = default;
-    // Who calls it ("Ex_F_Nota_Entrada_Novo": the console shows an imported NF-e print-only).
-    virtual void fncSetIdentificador(const QString &identificador) = 0;
-    // Shows the console on the NF-e with that ID_NOTA_FISCAL and returns when the user closes it.
-    virtual TNFe gerenciarNFe(int idNotaFiscal) = 0;
-};
-// Creates the company's console; the caller owns it.
-using FabricaGerenciadorEdoc = std::function<std::unique_ptr<IImplementsEdoc>(bool naoUsado, double codigoEmpresa)>;
-// Puts the factory in place and gives back the one it replaces (the document manager installs its own
-// when it loads; tests install theirs).
-FabricaGerenciadorEdoc SetFabricaGerenciadorEdoc(FabricaGerenciadorEdoc fabrica);
-// The console through the factory in place; without one: "Gerenciador eDoc não disponível.".
-std::unique_ptr<IImplementsEdoc> CriarGerenciadorEdoc(bool naoUsado, double codigoEmpresa);
+// The document manager is reached only through its interface (edoc/core/GerenciadorEdoc.h).
+using korva::edoc::CriarGerenciadorEdoc;
+using korva::edoc::IImplementsEdoc;
+using korva::edoc::RefGerenciadorEdoc;
+using korva::edoc::TNFe;
 
 // --- NF-e text generation ----------------------------------------------------------------------------------
 

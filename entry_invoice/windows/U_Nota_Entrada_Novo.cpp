@@ -787,8 +787,8 @@ void TF_Nota_Entrada_Novo::BtneDocClick()
         Abort();
     }
     {
-        const std::unique_ptr<IImplementsEdoc> console =
-            CriarGerenciadorEdoc(false, Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
+        // The reference is released when the block ends, also when a call raises.
+        RefGerenciadorEdoc console = CriarGerenciadorEdoc(false, Q_Nota_Entrada->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
         console->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
         console->gerenciarNFe(int(idNota->AsInteger()));
     }

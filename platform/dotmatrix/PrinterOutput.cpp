@@ -1,49 +1,64 @@
 #include "platform/dotmatrix/PrinterOutput.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStringList>
+
+#include <cups/cups.h>
+
+#include <memory>
 
 namespace korva::dotmatrix {
 
 namespace {
 
-QString &queueProgram()
+struct CloseHttp
 {
-    static QString program = QStringLiteral("lp");
-    return program;
+    void operator()(http_t *h) const { httpClose(h); }
+};
+
+// A wait of the scheduler longer than the timeout gives up instead of blocking the window.
+int giveUp(http_t *, void *)
+{
+    return 0;
+}
+
+QString cupsMessage()
+{
+    const char *text = cupsLastErrorString();
+    return text && *text ? QString::fromUtf8(text) : QStringLiteral("erro desconhecido");
 }
 
 } // namespace
 
-void setQueueProgram(const QString &program)
-{
-    queueProgram() = program;
-}
-
 void sendToQueue(const QByteArray &job, const QString &queue, const QString &title)
 {
-    QStringList args;
-    if (!queue.isEmpty())
-        args << QStringLiteral("-d") << queue;
-    args << QStringLiteral("-o") << QStringLiteral("raw");
-    if (!title.isEmpty())
-        args << QStringLiteral("-t") << title;
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    lp.start(queueProgram(), args);
-    if (!lp.waitForStarted(10000))
-        throw OutputError(QStringLiteral("Não foi possível enviar a impressão ao spooler (%1 não foi executado).").arg(queueProgram()));
-    lp.write(job);
-    lp.closeWriteChannel();
-    if (!lp.waitForFinished(60000)) {
-        lp.kill();
-        lp.waitForFinished(2000);
-        throw OutputError(QStringLiteral("O spooler de impressão não respondeu."));
+    // The scheduler of CUPS_SERVER / client.conf, read again for each job (the library keeps the first
+    // one it found otherwise), reached through its API: no program is run.
+    cupsSetServer(nullptr);
+    const char *server = cupsServer();
+    std::unique_ptr<http_t, CloseHttp> http(
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr));
+    if (!http)
+        throw OutputError(QStringLiteral("Não foi possível conectar ao spooler de impressão (%1).").arg(QString::fromUtf8(server)));
+    httpSetTimeout(http.get(), 60.0, giveUp, nullptr);
+    QByteArray destination = queue.toUtf8();
+    if (destination.isEmpty()) {
+        const char *fallback = cupsGetDefault2(http.get());
+        if (!fallback)
+            throw OutputError(QStringLiteral("Nenhuma impressora padrão configurada no spooler de impressão."));
+        destination = fallback;
     }
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1")
-                              .arg(QString::fromLocal8Bit(lp.readAll()).trimmed()));
+    const QByteArray name = title.isEmpty() ? QByteArray("Korva") : title.toUtf8();
+    const int id = cupsCreateJob(http.get(), destination.constData(), name.constData(), 0, nullptr);
+    if (id <= 0)
+        throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
+    if (cupsStartDocument(http.get(), destination.constData(), id, name.constData(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE
+        || cupsWriteRequestData(http.get(), job.constData(), size_t(job.size())) != HTTP_STATUS_CONTINUE) {
+        const QString why = cupsMessage();
+        cupsCancelJob2(http.get(), destination.constData(), id, 0);
+        throw OutputError(QStringLiteral("Falha ao enviar a impressão ao spooler: %1").arg(why));
+    }
+    if (cupsFinishDocument(http.get(), destination.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
 }
 
 void sendToDevice(const QByteArray &job, const QString &device)

@@ -37,6 +37,15 @@ HEADERS = {
     "entry_invoice/core/Nota.h": "#pragma once\n",
     "entry_invoice/windows/U_Nota_Entrada_Novo.h": "#pragma once\n",
     "payables/core/Titulo.h": "#pragma once\n",
+    "edoc/core/GerenciadorEdoc.h": "#pragma once\n",
+    "integrations/core/Reclassificacao.h": "#pragma once\n",
+    "edoc_manager/core/DocumentosGerenciador.h": "#pragma once\n",
+    "edoc_manager/windows/ConsoleEdocBase.h": "#pragma once\n",
+    "fiscal_services/core/Cancelamento.h": "#pragma once\n",
+    "fiscal_services/windows/U_eDocCancelamento.h": "#pragma once\n",
+    "edoc_server/core/ClienteGerenciador.h": "#pragma once\n",
+    "edoc_server/windows/U_eDoc.h": "#pragma once\n",
+    "edoc_native/windows/U_eDoc_Nativo.h": "#pragma once\n",
 }
 
 
@@ -62,6 +71,29 @@ class LayerCheck(unittest.TestCase):
              "payables/windows may not use"),
             ("shell/Ok.cpp", '#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"\n', None),
             ("unknown/File.cpp", '#include "platform/db/Connection.h"\n', "no layer rule"),
+            # The entry-invoice windows reach a manager only through its interface in edoc/core.
+            ("entry_invoice/windows/Edoc.cpp", '#include "edoc/core/GerenciadorEdoc.h"\n', None),
+            ("entry_invoice/windows/Manager.cpp", '#include "edoc_server/windows/U_eDoc.h"\n',
+             "entry_invoice/windows may not use"),
+            ("entry_invoice/windows/Native.cpp", '#include "edoc_native/windows/U_eDoc_Nativo.h"\n',
+             "entry_invoice/windows may not use"),
+            ("entry_invoice/core/Frame.cpp", '#include "edoc_manager/core/DocumentosGerenciador.h"\n',
+             "entry_invoice/core may not use"),
+            # A manager's core holds no widgets.
+            ("edoc_server/core/Widgets.cpp", '#include "forms/kit/FormKit.h"\n', "edoc_server/core may not use"),
+            ("edoc_native/core/QtWidget.cpp", "#include <QtWidgets/QTableView>\n", "Qt widget header"),
+            ("edoc_manager/core/Grid.cpp", '#include "platform/ui/DBGrid.h"\n', "edoc_manager/core may not use"),
+            # The managers use the shared core, the fiscal services and the integrations; the services reach
+            # a manager only through edoc/core.
+            ("edoc_server/windows/Ok.cpp", '#include "edoc_manager/windows/ConsoleEdocBase.h"\n'
+             '#include "fiscal_services/windows/U_eDocCancelamento.h"\n#include "integrations/core/Reclassificacao.h"\n', None),
+            ("edoc_manager/core/Ok.cpp", '#include "integrations/core/Reclassificacao.h"\n', None),
+            ("fiscal_services/windows/Up.cpp", '#include "edoc_server/windows/U_eDoc.h"\n', "fiscal_services/windows may not use"),
+            ("integrations/core/Up.cpp", '#include "edoc_manager/core/DocumentosGerenciador.h"\n', "integrations/core may not use"),
+            # The two managers stand side by side.
+            ("edoc_native/windows/Sibling.cpp", '#include "edoc_server/windows/U_eDoc.h"\n', "edoc_native/windows may not use"),
+            ("edoc_native/core/Sibling.cpp", '#include "edoc_server/core/ClienteGerenciador.h"\n', "edoc_native/core may not use"),
+            ("edoc_server/windows/Sibling.cpp", '#include "edoc_native/windows/U_eDoc_Nativo.h"\n', "edoc_server/windows may not use"),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path):

@@ -76,7 +76,6 @@ protected:
     {
         dialogosNotaEntrada() = {};
         SetLocalizadorRotinaImpressao({});
-        SetFabricaGerenciadorEdoc({});
         SetFabricaGeradorNFe({});
         LibExit();
         shell::unload();
@@ -484,10 +483,17 @@ TEST_F(NotaEntradaNovoTest, ExportWritesTheListAsXlsx)
 }
 
 // A console that records what the list asked of it and changes the invoice's situation, as a user would.
-class ConsoleDeTeste : public IImplementsEdoc
+class ConsoleDeTeste : public QObject, public IImplementsEdoc
 {
 public:
     explicit ConsoleDeTeste(db::Connection *c, QStringList *log) : m_c(c), m_log(log) {}
+    void parametroControleDataFaturamento(int, const QString &, int) override {}
+    void gerenciarRomaneio() override {}
+    void gerenciarCTe() override {}
+    void gerenciarMDFe() override {}
+    void gerenciarViagem() override {}
+    void gerenciarNFSe(int) override {}
+    void gerenciarOrdemCompra(int) override {}
     void fncSetIdentificador(const QString &identificador) override { *m_log << identificador; }
     TNFe gerenciarNFe(int id) override
     {
@@ -495,6 +501,9 @@ public:
         m_c->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'V' WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}});
         return TNFe{};
     }
+    void fncSetEmitenteCTe(double) override {}
+    dataset::Query *selecionarNFe() override { return nullptr; }
+    dataset::Query *selecionarCTe() override { return nullptr; }
 
 private:
     db::Connection *m_c;
@@ -505,10 +514,13 @@ TEST_F(NotaEntradaNovoTest, DocumentManagerOpensTheInvoicesOwnNfeAndRereadsTheLi
 {
     QStringList log;
     double empresa = -1;
-    SetFabricaGerenciadorEdoc([&](bool, double e) {
+    const auto criador = [&](double e) {
         empresa = e;
-        return std::make_unique<ConsoleDeTeste>(host, &log);
-    });
+        auto *console = new ConsoleDeTeste(host, &log);
+        return RefGerenciadorEdoc(console, console);
+    };
+    const korva::edoc::CriadorGerenciadorEdoc servidor = korva::edoc::RegistraGerenciadorEdoc(korva::edoc::ModoGerenciadorEdoc::Servidor, criador);
+    const korva::edoc::CriadorGerenciadorEdoc nativo = korva::edoc::RegistraGerenciadorEdoc(korva::edoc::ModoGerenciadorEdoc::Nativo, criador);
     host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, SITUACAO, EMITENTE) VALUES (7, 101, 'A', 1)"));
     host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 7 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
     TF_Nota_Entrada_Novo *w = abre();
@@ -528,6 +540,8 @@ TEST_F(NotaEntradaNovoTest, DocumentManagerOpensTheInvoicesOwnNfeAndRereadsTheLi
     ASSERT_TRUE(vaiPara(w, 1001));
     EXPECT_EQ(w->Q_Nota_Entrada->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("V")) << "the list shows what the console changed";
     EXPECT_EQ(dialogs->pending(), 0);
+    korva::edoc::RegistraGerenciadorEdoc(korva::edoc::ModoGerenciadorEdoc::Servidor, servidor);
+    korva::edoc::RegistraGerenciadorEdoc(korva::edoc::ModoGerenciadorEdoc::Nativo, nativo);
 }
 
 TEST_F(NotaEntradaNovoTest, CancellationAsksAndCancelsThroughThePackage)

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -243,18 +244,27 @@ TEST(DotMatrixOutput, DeviceMustExistAndFileIsReplaced)
     EXPECT_EQ(korva::test::readFile(file), QByteArray("new"));
 }
 
+// A scheduler that cannot be reached fails the job with the spooler's message, at once and without
+// leaving the report open.
 TEST(DotMatrixOutput, QueueFailureIsReported)
 {
+    QTemporaryDir dir;
+    korva::test::ScopedEnv server("CUPS_SERVER", dir.filePath(QStringLiteral("nenhum.sock")).toLocal8Bit().constData());
     Hooks hooks;
     TRDprint report;
     report.Impressora = QStringLiteral("nenhuma");
-    setQueueProgram(QStringLiteral("false"));
     report.Abrir();
     report.Imp(1, 1, QStringLiteral("x"));
-    EXPECT_THROW(report.Fechar(), OutputError);
-    setQueueProgram(QStringLiteral("/nonexistent/lp"));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        report.Fechar();
+        ADD_FAILURE() << "the job was reported as sent";
+    } catch (const OutputError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Não foi possível conectar ao spooler de impressão"))) << e.what();
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_THROW(sendToQueue("x", QStringLiteral("q"), QStringLiteral("t")), OutputError);
-    setQueueProgram(QStringLiteral("lp"));
     EXPECT_FALSE(TRDprint::reportOpen());
 }
 
@@ -351,6 +361,10 @@ TEST(DotMatrixOutput, RawJobThroughACupsQueue)
     if (!scheduler.start(why, listener.serverPort()))
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << "); the device test covers the output";
     korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
+    // No program can be found while the job is sent: it goes through the API, not through `lp`.
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
 
     Hooks hooks;
     TRDprint report;
@@ -359,7 +373,9 @@ TEST(DotMatrixOutput, RawJobThroughACupsQueue)
     report.Abrir();
     report.Imp(1, 1, QString::fromUtf8("Impressão de teste"));
     report.Imp(2, 10, QStringLiteral("linha 2"));
-    ASSERT_TRUE(report.Fechar());
+    const bool sent = report.Fechar();
+    qputenv("PATH", path);
+    ASSERT_TRUE(sent);
 
     QByteArray received;
     QTcpSocket *peer = nullptr;

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "forms/bases/U_Single_Form5.h"
+
+class QGroupBox;
+class QTabWidget;
+class QTextEdit;
+
+namespace korva::dataset {
+class DataSource;
+class Query;
+}
+namespace korva::ui {
+class DBGrid;
+}
+
+namespace korva::edoc_manager {
+
+// The frame both manager windows are built on ("Gerenciador e-Doc"): the tabs of the company's NF-e,
+// CT-e and MDF-e with a selection column, the progress log, the interface through which the module
+// drives a manager and the fields that interface stores. Each entry point shows one tab, shows the window
+// modally and frees the window when it closes. The two managers add their own operations; what they do
+// alike stays here.
+class ConsoleEdocBase : public korva::forms::TF_Single_Form5, public korva::edoc::IImplementsEdoc, public korva::edoc::IConsoleEdoc
+{
+    Q_OBJECT
+public:
+    ConsoleEdocBase(korva::edoc::ModoGerenciadorEdoc modo, double codigoEmpresa, QWidget *parent = nullptr);
+    ~ConsoleEdocBase() override;
+
+    // The company whose documents the window lists (the factory's).
+    double codigoEmpresa() const { return m_codigoEmpresa; }
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheetNFe = nullptr;
+    QWidget *TabSheetCTe = nullptr;
+    QWidget *TabSheetMDFe = nullptr;
+    korva::dataset::Query *Q_NFe = nullptr;
+    korva::dataset::Query *Q_Cte = nullptr;
+    korva::dataset::Query *Q_MDFe = nullptr;
+    korva::dataset::Query *Q_NFeSelecionada = nullptr;
+    korva::dataset::Query *Q_CTeSelecionado = nullptr;
+    korva::ui::DBGrid *DBGridNFe = nullptr;
+    korva::ui::DBGrid *DBGridCTe = nullptr;
+    korva::ui::DBGrid *DBGridMDFe = nullptr;
+    QGroupBox *GroupBoxProgresso = nullptr;
+    QTextEdit *RichProgresso = nullptr;
+
+    QString vIdentificador;
+    int vParametroDataFaturamento = 0;
+    QString vDataFaturamento;
+    int vCodigoEmpresa = 0;
+
+    // IImplementsEdoc
+    void parametroControleDataFaturamento(int pParametroDataFaturamento, const QString &pDataFaturamento, int pCodigoEmpresa) override;
+    void gerenciarRomaneio() override;
+    void gerenciarCTe() override;
+    void gerenciarMDFe() override;
+    void gerenciarViagem() override;
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    void gerenciarOrdemCompra(int id_ordem_compra) override;
+    korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
+    void fncSetIdentificador(const QString &pIdentificador) override;
+    void fncSetEmitenteCTe(double pEmitente) override;
+    korva::dataset::Query *selecionarNFe() override;
+    korva::dataset::Query *selecionarCTe() override;
+
+    // IConsoleEdoc
+    void exibirLog(const QString &texto, const QColor &cor) override;
+    bool exibindo() const override;
+
+protected:
+    korva::dataset::Query *lista(FamiliaDocumento familia) const;
+    QWidget *aba(FamiliaDocumento familia) const;
+    // Reopens the family's list for the company; whether it has rows.
+    bool abreLista(FamiliaDocumento familia);
+    // Shows only the family's tab, shows the window modally and frees it when it closes.
+    void exibeAba(FamiliaDocumento familia);
+    // Opens the family's list on the document of that key, selected; false when the company has none.
+    bool abreDocumento(FamiliaDocumento familia, int id);
+    // Writes the selected rows of the family's list to the selection key list and reopens `selecionados`.
+    korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
+
+private:
+    korva::ui::DBGrid *criaAba(FamiliaDocumento familia, QWidget *&aba, korva::dataset::Query *&lista, const QString &nomeAba,
+                               const QString &titulo);
+
+    korva::edoc::ModoGerenciadorEdoc m_modo;
+    double m_codigoEmpresa = 0;
+};
+
+// The message of an entry point whose list has no document of the company's own.
+QString MensagemNenhumDocumentoProprio();
+
+} // namespace korva::edoc_manager

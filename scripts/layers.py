@@ -64,7 +64,7 @@ def rules():
     table["shell"] = everything + ["shell"]
     table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host"]
     # Tests and benchmarks may reach any layer; nothing may reach them but themselves.
-    table["tests"] = everything + ["shell", "standins", "tests"]
+    table["tests"] = everything + ["shell", "standins", "host", "tests"]
     table["bench"] = everything + ["shell", "standins", "tests/support", "bench"]
     return table
 

@@ -714,13 +714,13 @@ void installDemoData(db::Connection &c)
     if (c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.EMPRESA")).isEmpty()) {
         db::Transaction tx(c);
         installPlantBase(c);
-        installDemoEdoc(c);
         tx.commit();
     }
     // A demo database of an earlier build gets the day's registers once.
     if (isDemoDatabase(c) && c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE CODIGO_EMPRESA = 1")).isEmpty()) {
         db::Transaction tx(c);
         installPlantDay(c);
+        installDemoEdoc(c);
         tx.commit();
     }
 }

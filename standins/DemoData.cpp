@@ -554,12 +554,13 @@ void installPlantDay(db::Connection &c)
             insert(c, QStringLiteral("KORVA_MAT.ITEM_ENTRADA"),
                    {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("SEQUENCIAL_MATERIAL"),
                     QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("UNIDADE_ENTRADA"),
-                    QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE_UND"), QStringLiteral("VALOR_UNITARIO"),
+                    QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE_UND"), QStringLiteral("QUANTIDADE_CONVERSAO"),
+                    QStringLiteral("VALOR_UNITARIO"), QStringLiteral("VALOR_UNITARIO_ITEM"), QStringLiteral("VALOR_DESCONTO_ITEM"),
                     QStringLiteral("VALOR_MERCADORIA"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("CODIGO_NATUREZA_OPERACAO"),
                     QStringLiteral("SITUACAO_TRIBUTARIA_ICMS"), QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("SITUACAO_TRIBUTARIA_PIS"),
                     QStringLiteral("SITUACAO_TRIBUTARIA_COFINS")},
                    {c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")), seq, m.value(0, 0), QString::fromLatin1(k.material), m.value(0, 2),
-                    m.value(0, 1), m.value(0, 1), k.quantidade, k.quantidade, k.unitario, total, total, QString::fromLatin1(k.cfop),
+                    m.value(0, 1), m.value(0, 1), k.quantidade, k.quantidade, k.quantidade, k.unitario, k.unitario, 0, total, total, QString::fromLatin1(k.cfop),
                     QString::fromLatin1(k.cst), QStringLiteral("03"), QStringLiteral("70"), QStringLiteral("70")});
         }
         if (notas.value(i, 4).toString() == QLatin1String("F")) {
@@ -568,9 +569,11 @@ void installPlantDay(db::Connection &c)
                    {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("CODIGO_FORNECEDOR"),
                     QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NUMERO_TITULO"), QStringLiteral("DATA_EMISSAO"), QStringLiteral("DATA_VENCIMENTO"),
                     QStringLiteral("DATA_VENCIMENTO_ORIGINAL"), QStringLiteral("VALOR_TITULO"), QStringLiteral("VALOR"), QStringLiteral("SITUACAO"),
-                    QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO")},
+                    QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_INDICE"), QStringLiteral("ORIGEM"), QStringLiteral("DATA_CRIACAO"),
+                    QStringLiteral("CODIGO_EMPRESA_LOCAL"), QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("USUARIO_CRIACAO")},
                    {c.nextSequenceValue(QStringLiteral("KORVA_FIN.SQ_TITULO_PAGAR")), 1, fornecedor, seq, QStringLiteral("%1-1").arg(numero), emissao,
-                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao});
+                    vencimento, vencimento, notas.value(i, 5), notas.value(i, 5), QStringLiteral("A"), 1, 1, QStringLiteral("M"), emissao, 1,
+                    QStringLiteral("."), QStringLiteral("COMPRAS")});
         }
     }
 

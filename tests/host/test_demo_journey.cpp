@@ -37,7 +37,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -235,6 +239,28 @@ TEST_F(DemoJourneyTest, TheDemoDataPassesItsOwnChecks)
                   .toInt(),
               0);
     EXPECT_EQ(valor(QStringLiteral("SELECT XML_PORTA FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1")).toInt(), int(m_servicos.portaGerenciador()));
+    // The document manager answers at that address with the credentials of the table: the NF-e's XML; with
+    // others it refuses.
+    const db::ResultSet p = conn().query(QStringLiteral("SELECT XML_HOST, XML_PORTA, XML_USUARIO, XML_SENHA FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+    ASSERT_EQ(p.rowCount(), 1);
+    const auto pede = [&](const QString &usuario, const QString &senha) {
+        QNetworkAccessManager rede;
+        QNetworkRequest pedido(QUrl(QStringLiteral("http://%1:%2/ManagerAPIWeb/nfe/xml?ChaveNota=%3&encode=true&grupo=DEMO&cnpj=%4")
+                                        .arg(p.value(0, 0).toString(), p.value(0, 1).toString(), docs[0].chave, standins::demoCompanyCnpj())));
+        pedido.setRawHeader("Authorization", "Basic " + (usuario + QLatin1Char(':') + senha).toUtf8().toBase64());
+        pedido.setTransferTimeout(10000);
+        QNetworkReply *resposta = rede.get(pedido);
+        QEventLoop laco;
+        QObject::connect(resposta, &QNetworkReply::finished, &laco, &QEventLoop::quit);
+        laco.exec();
+        const std::pair<int, QByteArray> r{resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), resposta->readAll()};
+        delete resposta;
+        return r;
+    };
+    const auto [status, corpo] = pede(p.value(0, 2).toString(), p.value(0, 3).toString());
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(corpo, docs[0].xml);
+    EXPECT_EQ(pede(p.value(0, 2).toString(), QStringLiteral("outra")).first, 401);
 }
 
 // The journey: the list shows the demo invoices; the NF-e addressed to the plant is imported from the

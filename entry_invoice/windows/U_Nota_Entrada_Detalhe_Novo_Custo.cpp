@@ -1,4 +1,5 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/core/FormatosNota.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
@@ -116,6 +117,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     };
     Q_DistribuicaoCusto = query("Q_DistribuicaoCusto", SQLDistribuicaoCusto(), &DS_DistribuicaoCusto);
     Q_Titulo_Pagar = query("Q_Titulo_Pagar", SQLTitulosPagarNota(), &DS_Titulo_Pagar);
+    Q_DistribuicaoCusto->AfterOpen = [](dataset::DataSet &d) { FormataDistribuicaoCusto(d); };
+    Q_Titulo_Pagar->AfterOpen = [](dataset::DataSet &d) { FormataTitulosPagar(d); };
 
     GrDistribuicao = forms::control<QGroupBox>(TabSheetCusto, "GrDistribuicao", ControlKind::TGroupBox);
     GrDistribuicao->setTitle(QStringLiteral(" Distribuição Financeira "));

@@ -221,10 +221,15 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
         auto *box = new QWidget(pnTopoEsquerdo);
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
+        bool soFixos = true;
         for (QWidget *w : ws) {
             w->setParent(box);
             h->addWidget(w);
+            soFixos = soFixos && (w->minimumWidth() == w->maximumWidth() || qobject_cast<QLabel *>(w) || qobject_cast<QToolButton *>(w));
         }
+        // Fields of fixed width keep together at the left of their room.
+        if (soFixos)
+            h->addStretch(1);
         QLabel *l = rotulo(caption);
         if (ws.size() > 0)
             l->setBuddy(*ws.begin());

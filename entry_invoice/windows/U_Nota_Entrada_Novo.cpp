@@ -36,6 +36,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -623,6 +624,7 @@ void TF_Nota_Entrada_Novo::FormShow()
     preparaNotas(std::nullopt, padrao);
 
     TF_EntryGrid2::FormShow(); // rights and the list
+    ajustaColunas();
     MarcaNotaSuprimento(true);
 
     const double empresaLista = Q_Nota_Entrada->IsEmpty() ? EmpresaAtual().toDouble()
@@ -699,6 +701,7 @@ void TF_Nota_Entrada_Novo::atualizaListaNotas()
         Q_Nota_Entrada->Cancel();
     preparaNotas(condicao, marcadas);
     Q_Nota_Entrada->Open();
+    ajustaColunas();
     if (!atual.isNull())
         Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), atual);
 }
@@ -710,7 +713,21 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
         marcadas[i] = CaixasSituacao[i]->isChecked();
     preparaNotas(condicaoPesquisa(AbaPesquisa::NotasEntrada), marcadas);
     Q_Nota_Entrada->Open();
+    ajustaColunas();
+}
+
+void TF_Nota_Entrada_Novo::ajustaColunas()
+{
+    // The columns as wide as what they show, and never narrower than their captions.
     view_NotasEntrada->resizeColumnsToContents();
+    QHeaderView *cabecalho = view_NotasEntrada->horizontalHeader();
+    for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c) {
+        if (view_NotasEntrada->isColumnHidden(c))
+            continue;
+        const int legenda = cabecalho->fontMetrics().horizontalAdvance(view_NotasEntrada->Columns(c).Title) + 20;
+        if (view_NotasEntrada->columnWidth(c) < legenda)
+            view_NotasEntrada->setColumnWidth(c, legenda);
+    }
 }
 
 void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim)

@@ -185,6 +185,7 @@ private:
     // Puts the search, the company, the situations and the period into the closed record query.
     void preparaNotas(const std::optional<CondicaoPesquisa> &condicao, const std::array<bool, kFiltrosSituacao> &marcadas);
     void pesquisaNotas();
+    void ajustaColunas();
     void pesquisaAba(AbaPesquisa aba, korva::dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim);
     void abreEmpresas();
     // What the record rules need of this window and of its detail window.

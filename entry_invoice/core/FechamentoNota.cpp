@@ -238,6 +238,8 @@ void FechamentoNota::executa(AcaoNota acao)
         verificaRecepcaoFisica();
     }
     verificaComuns();
+    if (acao == AcaoNota::Fechar)
+        verificaTituloObrigatorio();
     if (existeInventarioFinalizado(acao))
         core::Abort();
     if (acao == AcaoNota::Reabrir) {
@@ -424,6 +426,30 @@ void FechamentoNota::verificaComuns()
             escreveCampo(nota(), "IMPORTADA", QStringLiteral("0"));
         }
     }
+}
+
+void FechamentoNota::verificaTituloObrigatorio()
+{
+    // A category that requires payable titles (OBRIGATORIO_TITULO_PAGAR 1) closes an invoice only once it has
+    // one: its own title or one counted against it (an advance, a contract instalment).
+    db::Connection &c = conexao();
+    const int obrigatorio = int(valorNumero(c.scalar(QStringLiteral("SELECT COALESCE(OBRIGATORIO_TITULO_PAGAR, 0) FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA "
+                                                                    "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+                                                     chaveNumerica(QStringLiteral("C"), numeroCampo(nota(), "SEQUENCIAL_CATEGORIA_ENTRADA")))));
+    if (obrigatorio != 1)
+        return;
+    const db::ResultSet titulos = c.query(QStringLiteral("SELECT 1 FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :N\n"
+                                                         "UNION ALL\n"
+                                                         "SELECT 1 FROM KORVA_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                          chaveNumerica(QStringLiteral("N"), chave()));
+    if (titulos.isEmpty())
+        recusa(mensagemTituloObrigatorio(), core::mtWarning);
+}
+
+QString mensagemTituloObrigatorio()
+{
+    return QStringLiteral("Atenção! A categoria desta Nota de Entrada exige Título a Pagar. Adicione o título na aba Financeiro antes de "
+                          "fechar a Nota!");
 }
 
 bool FechamentoNota::existeInventarioFinalizado(AcaoNota acao)

@@ -68,6 +68,9 @@ struct ConsultaAutoridade
 // The refusal of a close for the consultation's answer: empty when the document is authorised.
 QString mensagemSituacaoAutoridade(const QString &notaEntrada, const QString &chave, const ConsultaAutoridade &c);
 
+// The refusal of a close whose category requires payable titles while the invoice has none.
+QString mensagemTituloObrigatorio();
+
 // Two amounts compared as the distribution compares them: formatted "##,###,###,##0.00" (an item whose
 // value is 0 has an empty cost text, so it always differs).
 bool itemComDivergenciaRateio(double valorTotalItem, double custoItem, double distribuido);
@@ -162,6 +165,7 @@ private:
     void verificaConsole();
     void verificaRecepcaoFisica();
     void verificaComuns();
+    void verificaTituloObrigatorio();
     void verificaAprovacaoTitulos();
     std::vector<double> lotesDevolucao(ComandosNota *cmd);
     void marcaLotes(ComandosNota &cmd, bool fim);

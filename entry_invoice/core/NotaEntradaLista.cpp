@@ -4,6 +4,9 @@
 
 #include "platform/dataset/Query.h"
 
+#include <QDateTime>
+#include <QTime>
+
 namespace korva::entry_invoice {
 
 using namespace korva;
@@ -40,19 +43,22 @@ void EmpresaNotaEntradaLista(dataset::Query &query, const QVariant &codigoEmpres
 
 void PeriodoNotaEntradaLista(dataset::Query &query, const QDate &inicial, const QDate &final, bool semPeriodo)
 {
-    // Lists of documents stamped with their time of issue compare the day alone: from the first day's start
-    // to the start of the day after the last (DATA_FINAL_SEGUINTE).
+    // The period is of whole days: from the first day's start to the last second of the last day, so that
+    // an invoice entered today at any hour is in a period that ends today. Lists of documents stamped with
+    // their time of issue may compare with the start of the day after the last (DATA_FINAL_SEGUINTE).
     const struct
     {
         const char *nome;
-        QDate data;
-    } datas[] = {{"DATA_INICIAL", inicial}, {"DATA_FINAL", final}, {"DATA_FINAL_SEGUINTE", final.addDays(1)}};
+        QDateTime data;
+    } datas[] = {{"DATA_INICIAL", inicial.startOfDay()},
+                 {"DATA_FINAL", QDateTime(final, QTime(23, 59, 59))},
+                 {"DATA_FINAL_SEGUINTE", final.addDays(1).startOfDay()}};
     for (const auto &d : datas) {
         dataset::Param *p = query.FindParam(QString::fromLatin1(d.nome));
         if (!p)
             continue;
         p->SetDataType(dataset::ftDateTime);
-        p->SetValue(d.data.startOfDay());
+        p->SetValue(d.data);
     }
     if (dataset::Param *chave = query.FindParam(QStringLiteral("CHAVE"))) { // only while the block CHAVE is on
         chave->SetDataType(dataset::ftFloat);

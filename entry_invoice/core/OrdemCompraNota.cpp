@@ -236,3 +236,21 @@ void desvinculaOrdemAbastecimento(db::Connection &c, const QVariant &idViagemAba
 }
 
 } // namespace korva::entry_invoice
+
+namespace korva::entry_invoice {
+
+int GeraItensDasOrdens(db::Connection &c, double sequencialNota)
+{
+    db::Params p;
+    p.set(QStringLiteral("N"), sequencialNota, db::ParamType::Float);
+    const db::ResultSet ordens = c.query(QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KORVA_MAT.ORDEM_COMPRA_ENTREGUE "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA"),
+                                         p);
+    db::Transaction t(c);
+    for (int i = 0; i < ordens.rowCount(); ++i)
+        items::geraItemEntrada(c, sequencialNota, ordens.value(i, 0).toInt(), ordens.value(i, 1).toInt());
+    t.commit();
+    return ordens.rowCount();
+}
+
+} // namespace korva::entry_invoice

@@ -135,7 +135,7 @@ void AbaDocumentosDestinados::criaAbaImportacao()
     view_ImportacaoXml->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui::GridColumn marca;
     marca.FieldName = QStringLiteral("MARCA");
-    marca.Title = QStringLiteral(" ");
+    marca.Title = QStringLiteral("Sel."); // the mark of the row
     view_ImportacaoXml->AddColumn(marca);
     adicionaColunas(view_ImportacaoXml, {{"CHAVE", "Chave", true},
                                          {"DTEMISSAO", "Emissão", true},
@@ -259,7 +259,15 @@ void AbaDocumentosDestinados::marcaAlterada()
 
 void AbaDocumentosDestinados::btnGerarNotaEntradaClick()
 {
-    const bool limpa = GeraNotaEntrada(Q_ImportaXML->connection(), contexto(), documentos());
+    const auto atualizaNotas = [this] { forms::guarded([this] { m_janela->atualizaListaNotas(); }); };
+    bool limpa = false;
+    try {
+        limpa = GeraNotaEntrada(Q_ImportaXML->connection(), contexto(), documentos());
+    } catch (...) {
+        atualizaNotas();
+        throw;
+    }
+    atualizaNotas();
     if (limpa)
         memoResultado->clear();
     m_janela->btnLocalizaClick();
@@ -359,6 +367,11 @@ void AbaDocumentosDestinados::ImportaDocumentoAtual()
         m_janela->btnLocalizaClick();
         return;
     }
+    struct Atualiza
+    {
+        TF_Nota_Entrada_Novo *j;
+        ~Atualiza() { forms::guarded([this] { j->atualizaListaNotas(); }); }
+    } atualiza{m_janela};
     ImportaDocumentoDestinado(Q_ImportaXML->connection(), contexto(), DocumentoDaLinha(*Q_ImportaXML));
     m_janela->btnLocalizaClick();
 }
@@ -424,6 +437,7 @@ void AbaDocumentosDestinados::btnImportarMultiCTEClick()
     pnlAguarde->repaint();
     ImportarMultiCte(Q_MultiCTE->connection(), contexto(), linha);
     pnlAguarde->setVisible(false);
+    forms::guarded([this] { m_janela->atualizaListaNotas(); });
     m_janela->btnLocalizaClick();
 }
 

@@ -1,8 +1,11 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "entry_invoice/core/NotaEntradaTotais.h"
+#include "entry_invoice/core/OrdemCompraNota.h"
+#include "entry_invoice/core/TributacaoNota.h"
 #include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -22,10 +25,13 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +83,9 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     btnProtocolo = forms::addSpeedButton(m_layout, QStringLiteral("btnProtocolo"), QStringLiteral("Protocolo"), QString(), false);
     b_baixar = forms::addSpeedButton(m_layout, QStringLiteral("b_baixar"), QStringLiteral("Baixar"), QString(), false);
     b_reabrir = forms::addSpeedButton(m_layout, QStringLiteral("b_reabrir"), QStringLiteral("Reabrir"), QString(), false);
-    b_EnviarAnalise = forms::addSpeedButton(m_layout, QStringLiteral("b_EnviarAnalise"), QStringLiteral("Enviar para Análise"), QString(), false);
+    // Sending for analysis is a button of the conference page "Divergências Ordem Compra x Nota".
+    b_EnviarAnalise = forms::control<QToolButton>(this, "b_EnviarAnalise", ControlKind::TSpeedButton);
+    b_EnviarAnalise->setText(QStringLiteral("Enviar para Análise"));
     FecharNota1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("FecharNota1"), QStringLiteral("Fechar Nota"), QString());
     BaixarDivergncias1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("BaixarDivergncias1"), QStringLiteral("Baixar Divergências"), QString());
     ReabrirDivergncias1 = forms::addMenuItem(this, PopupMenu1, QStringLiteral("ReabrirDivergncias1"), QStringLiteral("Reabrir Divergências"), QString());
@@ -93,11 +101,12 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     montaContratoDespesas(nota);
     client->addWidget(PageControl1, 1);
     client->addWidget(pnlPageControl2);
+    client->addWidget(pnBottom);
     FirstTabField = DBEdit1;
     // Before any category decides: what only a category shows is hidden.
     for (QWidget *w : std::initializer_list<QWidget *>{PnRecepcao, grbContratoDespesas, PnlContaCorrente, Pnl_FechamentoComissaEntidade, gbCartaFrete,
                                                       GroupBox6, GRB_RegraFinanceira, groupOrdemCompraAnimais, panel_Solicitante, gbOrdemAbastecimento,
-                                                      grpInformacoesfisco, LabelUFDestino, DBEditUFDestino, LabelNotaOrigem, DBEditNotaOrigem,
+                                                      grpInformacoesfisco, LabelUFDestino, DBEditUFDestino, LabelNotaOrigem, DBEditNotaOrigem, lblSerieOrigem,
                                                       b_NF_Origem, DBEditSerieOrigem})
         w->setVisible(false);
     for (QWidget *aba : std::initializer_list<QWidget *>{TabSheetImpostos, TabSheetEquipamento, TabInvoice, tsDocumentosRelacionados})
@@ -121,6 +130,10 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     montaOrdensCompra();
     montaFechamento();
     montaAbaConferencia();
+    // The tool bar's buttons as wide as the longest caption each may show.
+    larguraPelasLegendas(b_conferir_nota, {QStringLiteral("&Fechar Nota"), QStringLiteral("&Reabrir Nota")});
+    for (QToolButton *b : {btnProtocolo, b_baixar, b_reabrir})
+        larguraPelasLegendas(b, {b->text()});
 
     auto guard = [this](auto f) { return [this, f] { forms::guarded([this, f] { (this->*f)(); }); }; };
     connect(PageControl1, &QTabWidget::currentChanged, this, guard(&TF_Nota_Entrada_Detalhe_Novo::PageControl1Change));
@@ -146,12 +159,23 @@ TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(dataset::DataSource *
     DBEdit_CODIGO_EMPRESA->OnExit = [this](QObject *) { DBEdit5Exit(); };
     DBEdit32->OnExit = [this](QObject *) { DBEdit32Exit(); };
     DBEdit_DATA_ENTRADA->OnExit = [this](QObject *) { DBDateEdit1Exit(); };
-    // The header's products total, discount and expenses spread over the items when left.
-    for (ui::DBEdit *e : {DBEdit7, DBEdit8, DBEdit9})
-        e->OnExit = [this](QObject *) { saiTotalCabecalho(); };
+    // The values of the bottom panel: leaving one works out the invoice total again; the products total,
+    // discount and expenses are then spread over the items.
+    DBEdit7->OnExit = [this](QObject *) { totais().DBEdit7Exit(); };
+    DBEdit8->OnExit = [this](QObject *) { totais().DBEdit8Exit(); };
+    DBEdit9->OnExit = [this](QObject *) { totais().DBEdit9Exit(); };
+    DBEdit6->OnExit = [this](QObject *) { totais().DBEdit6Exit(); };
+    DBEdit26->OnExit = [this](QObject *) { totais().DBEdit26Exit(); };
+    DBEdit27->OnExit = [this](QObject *) { totais().DBEdit27Exit(); };
+    DBEdit29->OnExit = [this](QObject *) { totais().DBEdit29Exit(); };
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit7, DBEdit9, DBEdit10})
+        w->installEventFilter(this);
     ligaCadastros();
     for (QWidget *w : std::initializer_list<QWidget *>{DBContaCorrente, DBE_ComissaoEntidade})
         w->installEventFilter(this);
+    // Every tab fits the screen: what does not fit scrolls inside its page.
+    rolaPaginas(PageControl1);
+    rolaPaginas(PageControl2);
 }
 
 TF_Nota_Entrada_Detalhe_Novo::~TF_Nota_Entrada_Detalhe_Novo()
@@ -173,94 +197,139 @@ QDialog *TF_Nota_Entrada_Detalhe_Novo::dialogo(const QString &classe) const
 void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
 {
     Panel1 = forms::control<QWidget>(Client, "Panel1", ControlKind::TPanel);
+    Panel1->setFixedHeight(220);
     auto *linha = new QHBoxLayout(Panel1);
+    linha->setContentsMargins(0, 0, 0, 0);
     pnTopoEsquerdo = forms::control<QWidget>(Panel1, "pnTopoEsquerdo", ControlKind::TPanel);
-    linha->addWidget(pnTopoEsquerdo, 2);
-    auto *form = new QFormLayout(pnTopoEsquerdo);
-    auto edit = [&](QWidget *pai, const char *name, const char *field) { return editDe(pai, name, field, nota); };
+    linha->addWidget(pnTopoEsquerdo, 3);
+    // Two columns of captions and fields; each field's edits, buttons and texts in a row of their own.
+    auto *grade = new QGridLayout(pnTopoEsquerdo);
+    grade->setContentsMargins(2, 2, 2, 2);
+    grade->setVerticalSpacing(2);
+    grade->setColumnStretch(1, 3);
+    grade->setColumnStretch(3, 2);
+    auto edit = [&](QWidget *pai, const char *name, const char *field, int largura = 0) {
+        ui::DBEdit *e = editDe(pai, name, field, nota);
+        if (largura > 0)
+            e->setFixedWidth(largura);
+        return e;
+    };
     auto texto = [&](QWidget *pai, const char *name, const char *field) { return editDe(pai, name, field, nota, true); };
     auto botao = [&](QWidget *pai, const char *name, ui::DBEdit *dono) { return botaoDe(pai, name, dono); };
-    auto row = [&](const char *caption, std::initializer_list<QWidget *> ws, QLabel **label = nullptr) {
+    auto rotulo = [&](const char *caption) { return new QLabel(QString::fromUtf8(caption), pnTopoEsquerdo); };
+    auto row = [&](int r, int c, const char *caption, std::initializer_list<QWidget *> ws, QLabel **label = nullptr, int span = 1) {
         auto *box = new QWidget(pnTopoEsquerdo);
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
+        bool soFixos = true;
         for (QWidget *w : ws) {
             w->setParent(box);
             h->addWidget(w);
+            soFixos = soFixos && (w->minimumWidth() == w->maximumWidth() || qobject_cast<QLabel *>(w) || qobject_cast<QToolButton *>(w));
         }
-        auto *l = new QLabel(QString::fromUtf8(caption), pnTopoEsquerdo);
+        // Fields of fixed width keep together at the left of their room.
+        if (soFixos)
+            h->addStretch(1);
+        QLabel *l = rotulo(caption);
+        if (ws.size() > 0)
+            l->setBuddy(*ws.begin());
         if (label)
             *label = l;
-        form->addRow(l, box);
+        grade->addWidget(l, r, c);
+        grade->addWidget(box, r, c + 1, 1, span);
         return box;
     };
 
-    DBEdit_CODIGO_EMPRESA = edit(pnTopoEsquerdo, "DBEdit5", "CODIGO_EMPRESA");
+    DBEdit_CODIGO_EMPRESA = edit(pnTopoEsquerdo, "DBEdit5", "CODIGO_EMPRESA", 50);
     btnPesquisaEmpresa = botao(pnTopoEsquerdo, "b_empresa", DBEdit_CODIGO_EMPRESA);
     DBText2 = texto(pnTopoEsquerdo, "DBText2", "RAZAO_SOCIAL_EMPRESA");
-    row("Empresa", {DBEdit_CODIGO_EMPRESA, btnPesquisaEmpresa, DBText2});
-    DBEdit_DATA_ENTRADA = edit(pnTopoEsquerdo, "DBDateEdit1", "DATA_ENTRADA");
-    DBEdit_DATA_EMISSAO = edit(pnTopoEsquerdo, "dbDataEmissao", "DATA_EMISSAO");
-    row("Entrada", {DBEdit_DATA_ENTRADA, new QLabel(QStringLiteral("Emissão")), DBEdit_DATA_EMISSAO});
-    DBEdit1 = edit(pnTopoEsquerdo, "DBEdit1", "CODIGO_FORNECEDOR");
+    row(0, 0, "Empresa", {DBEdit_CODIGO_EMPRESA, btnPesquisaEmpresa, DBText2});
+    DBEdit_DATA_ENTRADA = edit(pnTopoEsquerdo, "DBDateEdit1", "DATA_ENTRADA", 90);
+    DBEdit_DATA_EMISSAO = edit(pnTopoEsquerdo, "dbDataEmissao", "DATA_EMISSAO", 90);
+    row(0, 2, "Entrada", {DBEdit_DATA_ENTRADA, rotulo("Emissão"), DBEdit_DATA_EMISSAO});
+    DBEdit1 = edit(pnTopoEsquerdo, "DBEdit1", "CODIGO_FORNECEDOR", 70);
     b_fornecedor = botao(pnTopoEsquerdo, "b_fornecedor", DBEdit1);
-    DBEdtCNPJPessoa = edit(pnTopoEsquerdo, "DBEdtCNPJPessoa", "CGC_FORNECEDOR");
+    DBEdtCNPJPessoa = edit(pnTopoEsquerdo, "DBEdtCNPJPessoa", "CGC_FORNECEDOR", 130);
     DBText1 = texto(pnTopoEsquerdo, "DBText1", "RAZAO_SOCIAL_FORNECEDOR");
-    row("Fornecedor", {DBEdit1, b_fornecedor, DBEdtCNPJPessoa, DBText1}, &Label1);
+    row(1, 0, "Fornecedor", {DBEdit1, b_fornecedor, DBEdtCNPJPessoa, DBText1}, &Label1, 3);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DBEdit28 = edit(pnTopoEsquerdo, "DBEdit28", "SEQUENCIAL_CATEGORIA_ENTRADA");
+    DBEdit28 = edit(pnTopoEsquerdo, "DBEdit28", "SEQUENCIAL_CATEGORIA_ENTRADA", 50);
     b_categoria = botao(pnTopoEsquerdo, "b_categoria", DBEdit28);
     dbcategoria = texto(pnTopoEsquerdo, "dbcategoria", "NOME_CATEGORIA");
-    row("Categoria", {DBEdit28, b_categoria, dbcategoria});
+    row(2, 0, "Categoria", {DBEdit28, b_categoria, dbcategoria});
+    DBEdit_CODIGO_INDICE = edit(pnTopoEsquerdo, "DBEdit_CODIGO_INDICE", "CODIGO_INDICE", 40);
+    b_moeda = botao(pnTopoEsquerdo, "b_moeda", DBEdit_CODIGO_INDICE);
+    DBText10 = texto(pnTopoEsquerdo, "DBText10", "DESCRICAO_INDICE");
+    row(2, 2, "Moeda", {DBEdit_CODIGO_INDICE, b_moeda, DBText10});
     // The access key with its check at the tax authority: the result icons hidden and the two buttons
     // disabled until the key's check says otherwise.
     Panel25 = forms::control<QWidget>(pnTopoEsquerdo, "Panel25", ControlKind::TPanel);
     auto *chave = new QHBoxLayout(Panel25);
     chave->setContentsMargins(0, 0, 0, 0);
-    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE");
+    DBEdit_ChaveAcessoNFe = edit(Panel25, "DBEdit_ChaveAcessoNFe", "CHAVE_ACESSO_NFE", 330);
     chave->addWidget(DBEdit_ChaveAcessoNFe);
     for (auto [b, name] : {std::pair{&SBConsultaSEFAZ, "SBConsultaSEFAZ"}, std::pair{&SBSinconizaSEFAZ, "SBSinconizaSEFAZ"},
                            std::pair{&SBResultadoSefazOk, "SBResultadoSefazOk"}, std::pair{&SBResultadoSefazErro, "SBResultadoSefazErro"}}) {
         *b = forms::control<QToolButton>(Panel25, name, ControlKind::TSpeedButton);
         chave->addWidget(*b);
     }
+    SBConsultaSEFAZ->setText(QStringLiteral("Consultar"));
     SBConsultaSEFAZ->setToolTip(QStringLiteral("Consultar situação da Nota na SEFAZ."));
+    SBSinconizaSEFAZ->setText(QStringLiteral("Sincronizar"));
     SBSinconizaSEFAZ->setToolTip(QStringLiteral("Sincronizar com SEFAZ."));
-    form->addRow(QStringLiteral("Chave de acesso"), Panel25);
-    DBEdit_CODIGO_INDICE = edit(pnTopoEsquerdo, "DBEdit_CODIGO_INDICE", "CODIGO_INDICE");
-    b_moeda = botao(pnTopoEsquerdo, "b_moeda", DBEdit_CODIGO_INDICE);
-    DBText10 = texto(pnTopoEsquerdo, "DBText10", "DESCRICAO_INDICE");
-    row("Moeda", {DBEdit_CODIGO_INDICE, b_moeda, DBText10});
-    DBEdtModeloDocumento = edit(pnTopoEsquerdo, "DBEdtModeloDocumento", "CODIGO_MODELO_DOCUMENTO");
+    chave->addStretch();
+    QLabel *legendaChave = rotulo("Chave de acesso");
+    legendaChave->setBuddy(DBEdit_ChaveAcessoNFe);
+    grade->addWidget(legendaChave, 3, 0);
+    grade->addWidget(Panel25, 3, 1, 1, 3);
+    DBEdtModeloDocumento = edit(pnTopoEsquerdo, "DBEdtModeloDocumento", "CODIGO_MODELO_DOCUMENTO", 40);
     DBTextModelo = texto(pnTopoEsquerdo, "DBTextModelo", "DESCRICAO_MODELO_DOCUMENTO");
-    row("Modelo Doc.", {DBEdtModeloDocumento, DBTextModelo});
+    row(4, 0, "Modelo Doc.", {DBEdtModeloDocumento, DBTextModelo});
+    DBEdit_ESPECIE = edit(pnTopoEsquerdo, "DBEdit_ESPECIE", "ESPECIE", 60);
+    DBEdit_SERIE = edit(pnTopoEsquerdo, "DBEdit_SERIE", "SERIE", 50);
+    row(4, 2, "Espécie", {DBEdit_ESPECIE, rotulo("Série"), DBEdit_SERIE});
+    DBEdit_NOTA_ENTRADA = edit(pnTopoEsquerdo, "DBEdit_NOTA_ENTRADA", "NOTA_ENTRADA", 90);
+    DBEdit25 = edit(pnTopoEsquerdo, "DBEdit25", "DOCUMENTO", 80);
+    DBEdit30 = edit(pnTopoEsquerdo, "DBEdit30", "NUMERO_COMPLEMENTO", 80);
+    lblDocumento = rotulo("Documento");
+    lblDocumento->setBuddy(DBEdit25);
+    lblNumeroComplemento = rotulo("a");
+    lblNumeroComplemento->setBuddy(DBEdit30);
+    row(5, 0, "Número", {DBEdit_NOTA_ENTRADA, lblDocumento, DBEdit25, lblNumeroComplemento, DBEdit30});
     LabelUFDestino = nullptr;
-    DBEditUFDestino = edit(pnTopoEsquerdo, "DBEditUFDestino", "UF_DESTINO");
-    row("UF Destino", {DBEditUFDestino}, &LabelUFDestino);
-    DBEdit_ESPECIE = edit(pnTopoEsquerdo, "DBEdit_ESPECIE", "ESPECIE");
-    DBEdit_SERIE = edit(pnTopoEsquerdo, "DBEdit_SERIE", "SERIE");
-    row("Espécie", {DBEdit_ESPECIE, new QLabel(QStringLiteral("Série")), DBEdit_SERIE});
-    DBEdit_NOTA_ENTRADA = edit(pnTopoEsquerdo, "DBEdit_NOTA_ENTRADA", "NOTA_ENTRADA");
-    DBEdit25 = edit(pnTopoEsquerdo, "DBEdit25", "DOCUMENTO");
-    DBEdit30 = edit(pnTopoEsquerdo, "DBEdit30", "NUMERO_COMPLEMENTO");
-    row("Documento", {DBEdit_NOTA_ENTRADA, DBEdit25, DBEdit30});
-    DBEditNotaOrigem = edit(pnTopoEsquerdo, "DBEditNotaOrigem", "NOTA_COMPLEMENTO");
-    DBEditSerieOrigem = edit(pnTopoEsquerdo, "DBEditSerieOrigem", "SERIE_COMPLEMENTO");
+    DBEditUFDestino = edit(pnTopoEsquerdo, "DBEditUFDestino", "UF_DESTINO", 40);
+    row(5, 2, "UF Destino", {DBEditUFDestino}, &LabelUFDestino);
+    DBEditNotaOrigem = edit(pnTopoEsquerdo, "DBEditNotaOrigem", "NOTA_COMPLEMENTO", 90);
+    DBEditSerieOrigem = edit(pnTopoEsquerdo, "DBEditSerieOrigem", "SERIE_COMPLEMENTO", 50);
     b_NF_Origem = botao(pnTopoEsquerdo, "b_NF_Origem", DBEditNotaOrigem);
-    row("NF Origem", {DBEditNotaOrigem, b_NF_Origem, new QLabel(QStringLiteral("Série NF Origem")), DBEditSerieOrigem}, &LabelNotaOrigem);
+    lblSerieOrigem = rotulo("Série NF Origem");
+    row(6, 0, "NF Origem", {DBEditNotaOrigem, b_NF_Origem, lblSerieOrigem, DBEditSerieOrigem}, &LabelNotaOrigem);
     panel_propriedade = forms::control<QWidget>(pnTopoEsquerdo, "panel_propriedade", ControlKind::TPanel);
-    DBEdit32 = edit(panel_propriedade, "DBEdit32", "ID_PROPRIEDADE_RURAL");
+    DBEdit32 = edit(panel_propriedade, "DBEdit32", "ID_PROPRIEDADE_RURAL", 60);
     b_propriedade = botao(panel_propriedade, "b_propriedade", DBEdit32);
     auto *prop = new QHBoxLayout(panel_propriedade);
     prop->setContentsMargins(0, 0, 0, 0);
+    auto *legendaPropriedade = new QLabel(QStringLiteral("Propriedade Rural"), panel_propriedade);
+    legendaPropriedade->setBuddy(DBEdit32);
+    prop->addWidget(legendaPropriedade);
     prop->addWidget(DBEdit32);
     prop->addWidget(b_propriedade);
     prop->addWidget(texto(panel_propriedade, "DBText15", "DESC_PROPRIEDADE_RURAL"));
-    form->addRow(QStringLiteral("Propriedade Rural"), panel_propriedade);
+    grade->addWidget(panel_propriedade, 6, 2, 1, 2);
+    grade->setRowStretch(7, 1);
 
-    auto *direita = new QWidget(Panel1);
+    // The right part: the groups the category shows, one under the other, scrolled when they are more than
+    // the header's height.
+    auto *rolagem = new QScrollArea(Panel1);
+    rolagem->setObjectName(QStringLiteral("sbTopoDireito"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    linha->addWidget(rolagem, 2);
+    auto *direita = forms::control<QWidget>(rolagem, "pnTopoDireito", ControlKind::TPanel);
     auto *v = new QVBoxLayout(direita);
-    linha->addWidget(direita, 1);
+    v->setContentsMargins(0, 0, 0, 0);
+    rolagem->setWidget(direita);
     auto grupo = [&](const char *name, const char *caption) {
         auto *g = forms::control<QGroupBox>(direita, name, ControlKind::TGroupBox);
         g->setTitle(QString::fromUtf8(caption));
@@ -293,6 +362,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     GroupBox1->layout()->addWidget(panel_Solicitante);
     gbOrdemAbastecimento = grupo("gbOrdemAbastecimento", "Ordens de Abastecimento");
     grpInformacoesfisco = grupo("grpInformacoesfisco", "Informações Adicionais Fisco");
+    v->addStretch();
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
@@ -352,22 +422,93 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
     pnlNotaEnergiaEletrica = forms::control<QWidget>(tbsEnergia, "pnlNotaEnergiaEletrica", ControlKind::TPanel);
     (new QVBoxLayout(tbsEnergia))->addWidget(pnlNotaEnergiaEletrica);
 
-    // The value edits of the bottom panel the category may lock.
-    auto *totais = new QHBoxLayout();
-    inferior->addLayout(totais);
-    auto valorEdit = [&](const char *name, const char *field) {
-        auto *e = forms::control<ui::DBEdit>(pnlPageControl2, name, ControlKind::TDBEdit);
-        if (Panel1 && DBEdit1)
-            e->SetDataSource(DBEdit1->DataSource());
+    // The bottom panel: the invoice's values (Panel3), its weights (PnlPeso), the observations and the
+    // fiscal information of an ICMS transfer, each edit under its caption.
+    pnBottom = forms::control<QWidget>(Client, "pnBottom", ControlKind::TPanel);
+    auto *rodape = new QHBoxLayout(pnBottom);
+    rodape->setContentsMargins(0, 0, 0, 0);
+    Panel3 = forms::control<QGroupBox>(pnBottom, "Panel3", ControlKind::TGroupBox);
+    Panel3->setTitle(QStringLiteral("Valores"));
+    auto *valores = new QGridLayout(Panel3);
+    valores->setContentsMargins(4, 2, 4, 2);
+    valores->setVerticalSpacing(1);
+    dataset::DataSource *fonte = DBEdit1 ? DBEdit1->DataSource() : nullptr;
+    int posicao = 0;
+    auto valorEdit = [&](QWidget *pai, QGridLayout *grade, int &pos, const char *name, const char *field, const char *caption, bool calculado = false) {
+        auto *e = forms::control<ui::DBEdit>(pai, name, ControlKind::TDBEdit);
+        e->SetDataSource(fonte);
         e->SetDataField(QString::fromLatin1(field));
-        totais->addWidget(e);
+        e->setAlignment(Qt::AlignRight);
+        e->setMinimumWidth(90);
+        if (calculado) {
+            // Worked out from the items or the other values: shown, not typed.
+            e->SetReadOnly(true);
+            e->setEnabled(false);
+            QPalette menu = e->palette();
+            menu.setColor(QPalette::Base, menu.color(QPalette::Button));
+            e->setPalette(menu);
+        }
+        auto *legenda = new QLabel(QString::fromUtf8(caption), pai);
+        legenda->setBuddy(e);
+        grade->addWidget(legenda, 0, pos);
+        grade->addWidget(e, 1, pos);
+        ++pos;
         return e;
     };
-    DBEdit7 = valorEdit("DBEdit7", "TOTAL_PRODUTOS");
-    DBEdit8 = valorEdit("DBEdit8", "DESCONTOS");
-    DBEdit9 = valorEdit("DBEdit9", "DESPESAS_ACESSORIAS");
-    DBEdit29 = valorEdit("DBEdit29", "VALOR_SERVICO");
-    DBEdit10 = valorEdit("DBEdit10", "VALOR_TOTAL");
+    DBEdit7 = valorEdit(Panel3, valores, posicao, "DBEdit7", "TOTAL_PRODUTOS", "Valor Produtos");
+    DBEdit6 = valorEdit(Panel3, valores, posicao, "DBEdit6", "FRETE", "Frete", true);
+    DBEdit27 = valorEdit(Panel3, valores, posicao, "DBEdit27", "VALOR_IPI", "IPI");
+    DBEdit29 = valorEdit(Panel3, valores, posicao, "DBEdit29", "VALOR_SERVICO", "Valor Serviço");
+    DBEdit8 = valorEdit(Panel3, valores, posicao, "DBEdit8", "DESCONTOS", "Descontos");
+    DBEdit9 = valorEdit(Panel3, valores, posicao, "DBEdit9", "DESPESAS_ACESSORIAS", "Despesas Acessórias");
+    DBEdit26 = valorEdit(Panel3, valores, posicao, "DBEdit26", "SUBSTITUICAO_ICMS", "ICMS Substituição", true);
+    DBEdit10 = valorEdit(Panel3, valores, posicao, "DBEdit10", "VALOR_TOTAL", "Valor Total");
+    DBEdit10->SetReadOnly(true);
+    rodape->addWidget(Panel3);
+    PnlPeso = forms::control<QGroupBox>(pnBottom, "PnlPeso", ControlKind::TGroupBox);
+    PnlPeso->setTitle(QStringLiteral("Pesos"));
+    auto *pesos = new QGridLayout(PnlPeso);
+    pesos->setContentsMargins(4, 2, 4, 2);
+    pesos->setVerticalSpacing(1);
+    posicao = 0;
+    DBEdit20 = valorEdit(PnlPeso, pesos, posicao, "DBEdit20", "PESO_BRUTO", "Peso Bruto");
+    DBEdit21 = valorEdit(PnlPeso, pesos, posicao, "DBEdit21", "PESO_LIQUIDO", "Peso Líquido");
+    rodape->addWidget(PnlPeso);
+    auto *observacoes = forms::control<QGroupBox>(pnBottom, "grpObservacoes", ControlKind::TGroupBox);
+    observacoes->setTitle(QStringLiteral("Observações"));
+    DBMemoObservacoes = forms::control<ui::DBMemo>(observacoes, "DBMemoObservacoes", ControlKind::TDBMemo);
+    DBMemoObservacoes->SetDataSource(fonte);
+    DBMemoObservacoes->SetDataField(QStringLiteral("OBSERVACOES"));
+    (new QVBoxLayout(observacoes))->addWidget(DBMemoObservacoes);
+    observacoes->layout()->setContentsMargins(4, 2, 4, 2);
+    rodape->addWidget(observacoes, 1);
+    // The fiscal information (an ICMS transfer's) beside the observations, with half their width.
+    grpInformacoesfisco->setParent(pnBottom);
+    DBMemoInformacoesFisco = forms::control<ui::DBMemo>(grpInformacoesfisco, "DBMemoInformacoesFisco", ControlKind::TDBMemo);
+    DBMemoInformacoesFisco->SetDataSource(fonte);
+    DBMemoInformacoesFisco->SetDataField(QStringLiteral("INFORMACOES_ADICIONAIS_FISCO"));
+    grpInformacoesfisco->layout()->addWidget(DBMemoInformacoesFisco);
+    grpInformacoesfisco->layout()->setContentsMargins(4, 2, 4, 2);
+    rodape->addWidget(grpInformacoesfisco, 0);
+    for (QPlainTextEdit *m : {static_cast<QPlainTextEdit *>(DBMemoObservacoes), static_cast<QPlainTextEdit *>(DBMemoInformacoesFisco)})
+        m->setFixedHeight(40);
+}
+
+TotaisNotaEntrada &TF_Nota_Entrada_Detalhe_Novo::totais()
+{
+    dataset::Query &q = nota();
+    if (!m_totais || m_totaisDe != &q) {
+        m_totais = std::make_unique<TotaisNotaEntrada>(q, ContextoTotais{});
+        m_totaisDe = &q;
+        m_totais->LeValores();
+    }
+    // What the category decided last and what the window holds now.
+    ContextoTotais &c = m_totais->contexto();
+    c.v_nf_importacao_cat108 = categoria.v_nf_importacao_cat108;
+    c.solicitarBoletimOcorrencia = categoria.solicitarBoletimOcorrencia == 1;
+    c.possuiBoletins = [this] { return Q_BO && Q_BO->Active() && !Q_BO->IsEmpty(); };
+    c.RecalculaImpostoItens = [this] { saiTotalCabecalho(); };
+    return *m_totais;
 }
 
 dataset::Query &TF_Nota_Entrada_Detalhe_Novo::nota() const
@@ -425,7 +566,10 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     m_mudandoAba = false;
     const bool complemento = LeConfiguracao(QStringLiteral("VISUALIZA_NUMERO_COMPLEMENTO")).toInt() == 1;
     DBEdit30->setVisible(complemento);
-    DBEdit25->setVisible(LeConfiguracao(QStringLiteral("DOCUMENTO_NOTA_ENTRADA")).toInt() == 1);
+    lblNumeroComplemento->setVisible(complemento);
+    const bool documento = LeConfiguracao(QStringLiteral("DOCUMENTO_NOTA_ENTRADA")).toInt() == 1;
+    DBEdit25->setVisible(documento);
+    lblDocumento->setVisible(documento);
 
     // The lists of the freight mode and of the energy fields; the account's label.
     plano_contas_unificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
@@ -456,6 +600,8 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
     if (m_contexto) {
         m_contexto->planoContasUnificado = LeConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
         m_contexto->validaOrdemCompraAnimais = true;
+        // An invoice the XML import has just written is saved without a partner typed by the user.
+        m_contexto->vNotaImportadaXML = vNotaImportadaXML;
     }
     if (m_parceiro)
         m_parceiro->verificaPropriedadeParceiro();
@@ -470,6 +616,7 @@ void TF_Nota_Entrada_Detalhe_Novo::FormShow()
         DBEdit8->setEnabled(DBEdit8->isEnabled() && !ItensComDesconto(q.connection(), campo(q, "SEQUENCIAL_NOTA_ENTRADA").toDouble()));
     abreItens();
     lembraTotaisCabecalho();
+    m_totais.reset(); // the value rules take this invoice's values
     // The focus: a new invoice starts at its category, an open one at its number.
     QWidget *foco = auxT == 0 ? static_cast<QWidget *>(DBEdit28) : static_cast<QWidget *>(DBEdit_NOTA_ENTRADA);
     if (foco->isEnabled() && foco->isVisible())
@@ -548,6 +695,9 @@ void TF_Nota_Entrada_Detalhe_Novo::ativaDesativaTela(bool status)
     b_modifica_titulo->setEnabled(!categoria.v_credito_icms_ativo_permanente);
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit7, DBEdit8, DBEdit9, DBEdit29, DBEdit10})
         w->setEnabled(editavel && categoria.valoresHabilitados);
+    // The IPI, the weights and the memos follow the situation; freight and ICMS-ST come from the items.
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit27, DBEdit20, DBEdit21, DBMemoObservacoes, DBMemoInformacoesFisco})
+        w->setEnabled(editavel);
     GroupBox1->setEnabled(estado.ordemCompra && estado.telaHabilitada);
     grbContratoDespesas->setEnabled(estado.contratoDespesa);
     b_conferir_nota->setEnabled(estado.fechar);
@@ -742,6 +892,12 @@ bool TF_Nota_Entrada_Detalhe_Novo::eventFilter(QObject *watched, QEvent *event)
             forms::guarded([this] { DBDateEdit1Enter(); });
         else if (watched == DBEdit_DATA_EMISSAO)
             forms::guarded([this] { dbDataEmissaoEnter(); });
+        else if (watched == DBEdit7 && MainTable)
+            forms::guarded([this] { totais().DBEdit7Enter(); });
+        else if (watched == DBEdit9 && MainTable)
+            forms::guarded([this] { totais().DBEdit9Enter(); });
+        else if (watched == DBEdit10 && MainTable)
+            forms::guarded([this] { totais().DBEdit10Enter(); });
     }
     return TF_DetailGrid2::eventFilter(watched, event);
 }
@@ -752,6 +908,9 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaCategoria()
     if (m_contexto) {
         m_contexto->vNFE_Produtor_Rural = r.vNFE_Produtor_Rural;
         m_contexto->contratoDespesa = r.contrato_despesa == 1;
+        // The category's rule on the purchase orders' issue date, which the invoice's save checks.
+        if (MainTable)
+            m_contexto->validarEmissaoOrdemCompra = validarEmissaoCompra(MainTable->connection(), campo(*MainTable, "SEQUENCIAL_CATEGORIA_ENTRADA"));
     }
     // The requester follows the category row also on an invoice that is not being edited.
     panel_Solicitante->setVisible(r.painelSolicitante);
@@ -776,10 +935,12 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaCategoria()
     GroupBox1->setVisible(r.grupoOrdemCompra);
     gbOrdemAbastecimento->setVisible(r.grupoOrdemAbastecimento);
     grbContratoDespesas->setVisible(r.grupoContratoDespesa);
+    // The header is taller with the expense contract.
+    Panel1->setFixedHeight(r.grupoContratoDespesa ? 320 : 220);
     if (r.grupoContratoDespesa)
         gbCartaFrete->setVisible(false);
     groupOrdemCompraAnimais->setVisible(r.grupoOrdemCompraAnimais);
-    for (QWidget *w : std::initializer_list<QWidget *>{LabelNotaOrigem, DBEditNotaOrigem, b_NF_Origem, DBEditSerieOrigem})
+    for (QWidget *w : std::initializer_list<QWidget *>{LabelNotaOrigem, DBEditNotaOrigem, b_NF_Origem, lblSerieOrigem, DBEditSerieOrigem})
         w->setVisible(r.origemComplemento);
 }
 
@@ -818,17 +979,39 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change()
         }
         if (q.State() == dataset::dsBrowse)
             q.Edit();
-        if (aba == AbaNota::Itens && servicosDetalheNota().geraItemEntrada)
-            servicosDetalheNota().geraItemEntrada(sequencial);
+        // An invoice without items takes those of its purchase orders; a freight invoice its freight cost.
+        if (aba == AbaNota::Itens) {
+            if (servicosDetalheNota().geraItemEntrada)
+                servicosDetalheNota().geraItemEntrada(sequencial);
+            else
+                GeraItensDasOrdens(q.connection(), sequencial);
+        }
         if (aba == AbaNota::Financeiro && categoria.vNF_Frete && servicosDetalheNota().geraCustoNotaFrete)
             servicosDetalheNota().geraCustoNotaFrete(sequencial);
     }
-    if (aba == AbaNota::Impostos && GrIcmsIpi->isVisible() && servicosDetalheNota().geraTributacaoItem &&
+    if (aba == AbaNota::Itens) {
+        // The items as stored (also those just generated), the search started over, the remittance
+        // invoice's column for a category that records returns against one.
+        abreItens();
+        cbPesq->setCurrentIndex(0);
+        edtPesq->clear();
+        if (TabSheetItens->isEnabled() && edtPesq->isVisible())
+            edtPesq->setFocus();
+        for (int c = 0; c < grdItens->ColumnCount(); ++c)
+            if (grdItens->Columns(c).FieldName == QLatin1String("NOTA_REMESSA"))
+                grdItens->setColumnHidden(c, !categoria.vRealizaApontamentoRetornoNotaRemessa);
+    }
+    // The tax lines of an invoice that has none yet are generated from its items.
+    if (aba == AbaNota::Impostos && GrIcmsIpi->isVisible() &&
         q.connection()
             .query(QStringLiteral("SELECT 1 FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
                    db::Params{}.set(QStringLiteral("S"), sequencial, db::ParamType::Float))
-            .isEmpty())
-        servicosDetalheNota().geraTributacaoItem(sequencial);
+            .isEmpty()) {
+        if (servicosDetalheNota().geraTributacaoItem)
+            servicosDetalheNota().geraTributacaoItem(sequencial);
+        else
+            GeraTributacao(q.connection(), sequencial, ganchoImpostos);
+    }
     if (aba == AbaNota::Impostos)
         abreTributacao();
     m_abaAnterior = atual;

@@ -6,6 +6,7 @@
 #include "entry_invoice/core/NotaEntradaCadastros.h"
 #include "entry_invoice/core/NotaEntradaDetalhe.h"
 #include "entry_invoice/core/NotaEntradaParceiro.h"
+#include "entry_invoice/core/NotaEntradaTotais.h"
 #include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -48,6 +49,7 @@ class DBGrid;
 class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
+class DBMemo;
 }
 
 namespace korva::entry_invoice {
@@ -108,6 +110,7 @@ public:
     korva::ui::DBEdit *DBEdit_NOTA_ENTRADA = nullptr;
     korva::ui::DBEdit *DBEdit25 = nullptr; // document
     korva::ui::DBEdit *DBEdit30 = nullptr; // complement number
+    QLabel *lblDocumento = nullptr, *lblNumeroComplemento = nullptr, *lblSerieOrigem = nullptr;
     QLabel *LabelNotaOrigem = nullptr;
     korva::ui::DBEdit *DBEditNotaOrigem = nullptr;  // NOTA_COMPLEMENTO
     korva::ui::DBEdit *DBEditSerieOrigem = nullptr; // SERIE_COMPLEMENTO
@@ -211,7 +214,17 @@ public:
     korva::ui::DBEdit *DBEdit24 = nullptr; // CODIGO_OBJETO_CUSTO
     QToolButton *b_objeto_custo = nullptr;
     korva::ui::DBEdit *DBText5 = nullptr;
-    // --- Bottom panel: the value edits the category may lock
+    // --- Bottom panel: the values (the category may lock some), the weights, the observations
+    QWidget *pnBottom = nullptr;
+    QGroupBox *Panel3 = nullptr;
+    QGroupBox *PnlPeso = nullptr;
+    korva::ui::DBEdit *DBEdit6 = nullptr;  // Frete (the items' freight)
+    korva::ui::DBEdit *DBEdit27 = nullptr; // IPI
+    korva::ui::DBEdit *DBEdit26 = nullptr; // ICMS Substituição (the items' ICMS-ST)
+    korva::ui::DBEdit *DBEdit20 = nullptr; // Peso Bruto
+    korva::ui::DBEdit *DBEdit21 = nullptr; // Peso Líquido
+    korva::ui::DBMemo *DBMemoObservacoes = nullptr;
+    korva::ui::DBMemo *DBMemoInformacoesFisco = nullptr;
     korva::ui::DBEdit *DBEdit7 = nullptr;  // Valor Produtos
     korva::ui::DBEdit *DBEdit8 = nullptr;  // Descontos
     korva::ui::DBEdit *DBEdit9 = nullptr;  // Despesas Acessórias
@@ -482,6 +495,10 @@ protected:
 
 private:
     korva::dataset::Query &nota() const;
+    // The bottom panel's value rules over the invoice being edited.
+    TotaisNotaEntrada &totais();
+    std::unique_ptr<TotaisNotaEntrada> m_totais;
+    korva::dataset::Query *m_totaisDe = nullptr;
     // The closing checks before the record protocol's question; false keeps the window open.
     bool verificaFechamento();
     void aplicaEstado();
@@ -545,6 +562,13 @@ private:
     // The panel after the company's (the check's switch) or the category's (the key's edit) exit.
     void atualizaChaveNaSaida(bool pelaCategoria);
     QThread *m_consultaChave = nullptr;
+    // The answer of the check under way (empty until it answers), the edit's exit that started it and its key.
+    std::shared_ptr<std::optional<ResultadoConsultaChave>> m_respostaChave;
+    bool m_consultaPelaSaida = false;
+    QString m_chaveConsultada;
+    void concluiConsultaChave(const std::shared_ptr<std::optional<ResultadoConsultaChave>> &resposta);
+    // Waits for the check under way, if any, and applies its answer.
+    void esperaRespostaChave();
     // The purchase orders (U_Nota_Entrada_Detalhe_Novo_Ordens.cpp): the link check of the order dialog's post.
     void montaOrdensCompra();
     void Q_Ordem_Compra_EntregueBeforePost(korva::dataset::DataSet &ds);

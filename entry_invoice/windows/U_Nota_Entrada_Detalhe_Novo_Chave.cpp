@@ -15,9 +15,14 @@
 #include "platform/ui/DataControls.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -45,6 +50,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaConsultaChave()
     linha->addWidget(LblResultadoSefaz);
     Panel25->layout()->addWidget(PnConsultaChaveAcesso);
     imgChaveValidaSefaz = forms::control<QLabel>(Panel25, "imgChaveValidaSefaz", ControlKind::TLabel);
+    imgChaveValidaSefaz->setText(QStringLiteral("Válida na SEFAZ"));
     imgChaveValidaSefaz->setToolTip(QStringLiteral("Nota Importada, válida no SEFAZ"));
     imgChaveValidaSefaz->setVisible(false);
     Panel25->layout()->addWidget(imgChaveValidaSefaz);
@@ -64,8 +70,13 @@ void TF_Nota_Entrada_Detalhe_Novo::iniciaChaveAcessoNaExibicao()
     ErroChaveAcessoSefaz = QStringLiteral("N");
     v_ChaveAcessoNfe.clear();
     SincronizaTecnoSpeed = 0;
+    // The save reads the key's situation only once a check under way has answered: a key the check is about
+    // to find cancelled is not saved meanwhile.
     if (m_contexto)
-        m_contexto->erroChaveAcessoSefaz = [this] { return ErroChaveAcessoSefaz; };
+        m_contexto->erroChaveAcessoSefaz = [this] {
+            esperaRespostaChave();
+            return ErroChaveAcessoSefaz;
+        };
     ExibeChaveAcesso();
     exibeConsultaChaveAcesso();
 }
@@ -203,6 +214,12 @@ void TF_Nota_Entrada_Detalhe_Novo::iniciaConsultaChave(bool sincronizacao, bool 
     const int tempoLimite = tempoLimiteSefazMs;
     QPointer<TF_Nota_Entrada_Detalhe_Novo> janela(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The answer is kept where the window finds it: delivered through the event loop, or taken at once by a
+    // save that waits for it (whichever comes first; the other finds it taken).
+    auto resposta = std::make_shared<std::optional<ResultadoConsultaChave>>();
+    m_respostaChave = resposta;
+    m_consultaPelaSaida = pelaSaida;
+    m_chaveConsultada = chave;
     m_consultaChave = QThread::create([=] {
         PortasConsultaChave portas = portasConsultaChave(tempoLimite, endereco);
         portas.progresso = [janela](const PassoConsulta &p) {
@@ -211,10 +228,10 @@ void TF_Nota_Entrada_Detalhe_Novo::iniciaConsultaChave(bool sincronizacao, bool 
                     janela->aplicaPassoConsulta(p);
             }, Qt::QueuedConnection);
         };
-        const ResultadoConsultaChave r = sincronizacao ? sincronizaDocumentosSefaz(e, portas, situacao) : verificaChaveAcessoSefaz(e, portas, situacao);
-        QMetaObject::invokeMethod(qApp, [janela, r, pelaSaida, chave] {
+        *resposta = sincronizacao ? sincronizaDocumentosSefaz(e, portas, situacao) : verificaChaveAcessoSefaz(e, portas, situacao);
+        QMetaObject::invokeMethod(qApp, [janela, resposta] {
             if (janela)
-                janela->terminaConsultaChave(r, pelaSaida, chave);
+                janela->concluiConsultaChave(resposta);
         }, Qt::QueuedConnection);
     });
     connect(m_consultaChave, &QThread::finished, m_consultaChave, &QObject::deleteLater);
@@ -226,8 +243,34 @@ bool TF_Nota_Entrada_Detalhe_Novo::consultaChaveEmAndamento() const
     return m_consultaChave != nullptr;
 }
 
+void TF_Nota_Entrada_Detalhe_Novo::concluiConsultaChave(const std::shared_ptr<std::optional<ResultadoConsultaChave>> &resposta)
+{
+    // Only the answer of the check under way, once.
+    if (!resposta || resposta != m_respostaChave || !resposta->has_value())
+        return;
+    const ResultadoConsultaChave r = **resposta;
+    m_respostaChave.reset();
+    terminaConsultaChave(r, m_consultaPelaSaida, m_chaveConsultada);
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::esperaRespostaChave()
+{
+    if (!m_consultaChave)
+        return;
+    const auto resposta = m_respostaChave;
+    // The services may answer through this thread's events: they run, without the user's input, until the
+    // check has answered (its own time-outs bound the wait).
+    while (m_consultaChave && !m_consultaChave->isFinished())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    if (m_consultaChave)
+        m_consultaChave->wait();
+    concluiConsultaChave(resposta);
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::aguardaConsultaChave()
 {
+    // Closing: the check is waited for and its answer dropped.
+    m_respostaChave.reset();
     if (m_consultaChave) {
         m_consultaChave->wait();
         m_consultaChave = nullptr;

@@ -130,6 +130,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaConferencia()
                                                {"SITUACAO_OCORRENCIA", "Situação"}});
     corDivergencia(view_DivergenciaCompra);
     compra->addWidget(view_DivergenciaCompra, 1);
+    b_EnviarAnalise->setParent(tbsDivergenciaCompra);
+    compra->addWidget(b_EnviarAnalise, 0, Qt::AlignLeft);
+    larguraPelasLegendas(b_EnviarAnalise, {QStringLiteral("Enviar para Análise"), QStringLiteral("Desfazer Envio")});
 
     // "Divergências Resolvidas pelo Console", grouped by occurrence.
     auto *resolvidas = new QVBoxLayout(tbsDivergenciaResolvida);

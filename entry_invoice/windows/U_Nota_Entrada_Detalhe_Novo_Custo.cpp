@@ -1,5 +1,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
+#include "entry_invoice/core/FormatosNota.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
+#include "forms/kit/FieldRows.h"
 
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
 #include "entry_invoice/core/ParcelasNota.h"
@@ -116,13 +118,17 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     };
     Q_DistribuicaoCusto = query("Q_DistribuicaoCusto", SQLDistribuicaoCusto(), &DS_DistribuicaoCusto);
     Q_Titulo_Pagar = query("Q_Titulo_Pagar", SQLTitulosPagarNota(), &DS_Titulo_Pagar);
+    Q_DistribuicaoCusto->AfterOpen = [](dataset::DataSet &d) { FormataDistribuicaoCusto(d); };
+    Q_Titulo_Pagar->AfterOpen = [](dataset::DataSet &d) { FormataTitulosPagar(d); };
 
     GrDistribuicao = forms::control<QGroupBox>(TabSheetCusto, "GrDistribuicao", ControlKind::TGroupBox);
     GrDistribuicao->setTitle(QStringLiteral(" Distribuição Financeira "));
     auto *dist = new QVBoxLayout(GrDistribuicao);
     Edit2 = forms::control<QLineEdit>(GrDistribuicao, "Edit2", ControlKind::TEdit);
     btnPesquisaTabela = forms::control<QToolButton>(GrDistribuicao, "btnPesquisaTabela", ControlKind::TSpeedButton);
-    btnPesquisaTabela->setText(QStringLiteral("..."));
+    // The distribution table's look-up beside its edit; F3 in the edit presses it while it is enabled.
+    forms::setLookupButton(Edit2, btnPesquisaTabela);
+    Edit2->setFixedWidth(80);
     btnAplicaTabela = forms::control<QToolButton>(GrDistribuicao, "btnAplicaTabela", ControlKind::TSpeedButton);
     btnAplicaTabela->setText(QStringLiteral("Aplicar"));
     lblTabela = new QLabel(GrDistribuicao);
@@ -136,7 +142,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     b_AdicionaCusto = botao(GrDistribuicao, "b_AdicionaCusto", "Adiciona registro ");
     b_ModificaCusto = botao(GrDistribuicao, "b_ModificaCusto", "Modifica registro ");
     b_ExcluiCusto = botao(GrDistribuicao, "b_ExcluiCusto", "Exclui registro ");
-    dist->addWidget(linhaDe(GrDistribuicao, "pnlBotoesCusto", nullptr, {b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto}));
+    QWidget *botoesCusto = linhaDe(GrDistribuicao, "pnlBotoesCusto", nullptr, {b_AdicionaCusto, b_ModificaCusto, b_ExcluiCusto});
+    qobject_cast<QHBoxLayout *>(botoesCusto->layout())->addStretch();
+    dist->addWidget(botoesCusto);
     view_DistribuicaoCusto = forms::control<ui::DBGrid>(GrDistribuicao, "view_DistribuicaoCusto", ControlKind::None);
     view_DistribuicaoCusto->SetDataSource(DS_DistribuicaoCusto);
     colunas(view_DistribuicaoCusto, {{"CODIGO_EMPENHO", "Cód."},
@@ -156,6 +164,10 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     GrTitulo = forms::control<QGroupBox>(TabSheetCusto, "GrTitulo", ControlKind::TGroupBox);
     GrTitulo->setTitle(QStringLiteral(" Titulos a Pagar "));
     auto *tit = new QVBoxLayout(GrTitulo);
+    // The title buttons over the titles' grid.
+    QWidget *botoesTitulo = linhaDe(GrTitulo, "pnlBotoesTitulo", nullptr, {b_adiciona_titulo, b_modifica_titulo, b_exclui_titulo});
+    qobject_cast<QHBoxLayout *>(botoesTitulo->layout())->addStretch();
+    tit->addWidget(botoesTitulo);
     view_Titulo_Pagar = forms::control<ui::DBGrid>(GrTitulo, "view_Titulo_Pagar", ControlKind::None);
     view_Titulo_Pagar->SetDataSource(DS_Titulo_Pagar);
     colunas(view_Titulo_Pagar, {{"DATA_VENCIMENTO", "Vencimento"},

@@ -8,6 +8,7 @@
 #include "entry_invoice/core/ConferenciaNota.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/RecordProtocol.h"
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
@@ -146,6 +147,9 @@ void TF_Nota_Entrada_Detalhe_Novo::fechaNotaImportada(dataset::Query &lista, dou
         throw core::Exception(QStringLiteral("A nota importada não foi encontrada para o fechamento."));
     MainTable = &lista;
     SequenceNotaEntradaImportacao = sequencialNota;
+    // The record's checks of this save know that the import, not a user, saves it.
+    if (m_contexto)
+        m_contexto->vNotaImportadaXML = vNotaImportadaXML;
     fechamento = std::make_unique<FechamentoNota>(contextoFechamento());
     struct Fim
     {

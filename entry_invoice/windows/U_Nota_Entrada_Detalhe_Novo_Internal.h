@@ -2,6 +2,7 @@
 
 // What the detail window's source files share: field reads of a dataset and the small control builders.
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -13,9 +14,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace korva::entry_invoice::internal {
 
@@ -56,13 +62,12 @@ inline ui::DBEdit *editDe(QWidget *pai, const char *name, const char *field, dat
     }
     return e;
 }
-// A look-up button, pressed by F3 in `dono`.
+// A look-up button beside `dono` (the kit's square search button, "Pesquisar (F3)"), pressed by F3 in it.
 inline QToolButton *botaoDe(QWidget *pai, const char *name, ui::DBEdit *dono)
 {
     auto *b = forms::control<QToolButton>(pai, name, ControlKind::TSpeedButton);
-    b->setText(QStringLiteral("..."));
     if (dono)
-        dono->SetLookupButton(b);
+        forms::setLookupButton(dono, b);
     return b;
 }
 // A panel holding `ws` in a row, with its caption first when there is one.
@@ -82,6 +87,38 @@ inline QWidget *linhaDe(QWidget *pai, const char *name, const char *caption, std
         h->addWidget(w);
     }
     return p;
+}
+
+// A tool-bar button made as wide as the longest of the captions it shows (the tool bar's fixed width at
+// least), so that no caption is cut.
+inline void larguraPelasLegendas(QToolButton *b, std::initializer_list<QString> legendas)
+{
+    int largura = b->minimumWidth();
+    for (QString legenda : legendas)
+        largura = std::max(largura, b->fontMetrics().horizontalAdvance(legenda.remove(QLatin1Char('&'))) + 16);
+    b->setFixedWidth(largura);
+}
+
+// Puts the contents of every page of `pc` in a scroll area of its own, so that a page taller than the room
+// the window leaves it scrolls instead of making the window taller than the screen.
+inline void rolaPaginas(QTabWidget *pc)
+{
+    for (int i = 0; i < pc->count(); ++i) {
+        QWidget *pagina = pc->widget(i);
+        if (!pagina->layout())
+            continue;
+        auto *conteudo = new QWidget;
+        conteudo->setObjectName(pagina->objectName() + QStringLiteral("Conteudo"));
+        conteudo->setLayout(pagina->layout()); // the layout and the controls it holds move over
+        auto *rolagem = new QScrollArea(pagina);
+        rolagem->setObjectName(pagina->objectName() + QStringLiteral("Rolagem"));
+        rolagem->setWidgetResizable(true);
+        rolagem->setFrameShape(QFrame::NoFrame);
+        rolagem->setWidget(conteudo);
+        auto *l = new QVBoxLayout(pagina);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(rolagem);
+    }
 }
 
 // The columns of a read-only list: field and title.

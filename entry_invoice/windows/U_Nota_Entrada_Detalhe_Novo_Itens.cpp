@@ -6,6 +6,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 #include "entry_invoice/windows/RateioJanelaItem.h"
 
+#include "entry_invoice/core/FormatosNota.h"
 #include "entry_invoice/core/ItemEntrada.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
@@ -85,6 +86,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
     Q_Item_Entrada = internal::consultaDe(this, "Q_Item_Entrada", SQLItemEntrada());
     Q_Item_Entrada->SetCachedUpdates(true);
     DS_Item_Entrada = new dataset::DataSource(Q_Item_Entrada, this);
+    Q_Item_Entrada->AfterOpen = [](dataset::DataSet &d) { FormataItensEntrada(d); };
     // A new item takes the invoice's defaults; an item put in edit its IPI CST abroad.
     Q_Item_Entrada->AfterInsert = [this](dataset::DataSet &d) {
         db::Connection &c = Q_Item_Entrada->connection();
@@ -113,22 +115,44 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
     pesquisa->addWidget(cbPesq);
     pesquisa->addWidget(edtPesq, 1);
     coluna->addLayout(pesquisa);
+    // The columns of the items, then the taxes band by band ("ICMS", "ST", "IPI", "DIFAL", "PIS/PASEP",
+    // "COFINS" before each of their captions); the formats are the fields'.
     grdItens = grade(TabSheetItens, "grdItens", DS_Item_Entrada,
-                     {{"CODIGO_MATERIAL", "Material"},
-                      {"NOME_MATERIAL", "Descrição"},
-                      {"ALMOXARIFADO", "Almoxarifado"},
-                      {"CODIGO_NATUREZA_OPERACAO", "CFOP"},
-                      {"UNIDADE_ENTRADA", "Und."},
+                     {{"CODIGO_MATERIAL", "Código"},
+                      {"NOME_MATERIAL", "Nome"},
+                      {"CODIGO_MATERIAL_FORNECEDOR", "Cód. Fabricante"},
+                      {"NOTA_REMESSA", "Nota Remessa"},
+                      {"CODIGO_ALMOXARIFADO", "Almox."},
                       {"QUANTIDADE_CONVERSAO", "Quantidade"},
-                      {"VALOR_UNITARIO_ITEM", "Valor Unitário"},
-                      {"VALOR_DESCONTO_ITEM", "Desconto"},
-                      {"VALOR_MERCADORIA", "Valor Mercadoria"},
-                      {"DESCONTO_NOTA", "Desconto Nota"},
-                      {"DESPESAS_ACESSORIAS", "Despesas"},
-                      {"VALOR_ICMS_NFE", "ICMS"},
-                      {"VALOR_IPI", "IPI"},
+                      {"UNIDADE_ENTRADA", "Und"},
+                      {"VALOR_UNITARIO_ITEM", "Unitário"},
                       {"VALOR_TOTAL", "Valor Total"},
-                      {"DESCRICAO_SITUACAO_TRIBUTARIA", "Situação Tributária"}});
+                      {"PERCENTUAL_DESCONTO_ITEM", "% Desconto"},
+                      {"VALOR_DESCONTO_ITEM", "Desconto"},
+                      {"PERCENTUAL_ACRESCIMO", "% Acréscimo"},
+                      {"VALOR_ACRESCIMO", "Acréscimo"},
+                      {"VALOR_UNITARIO", "Custo Médio"},
+                      {"CODIGO_NATUREZA_OPERACAO", "CFOP"},
+                      {"CODIGO_CONTA_CONTABIL", "Conta Contábil"},
+                      {"CODIGO_SITUACAO_TRIBUTARIA", "ICMS CST"},
+                      {"BASE_CALCULO_ICMS", "ICMS Base Cálculo"},
+                      {"ICMS", "ICMS Alíquota"},
+                      {"REDUCAO_ICMS", "ICMS Redução"},
+                      {"VALOR_ICMS_NFE", "ICMS Valor Imposto"},
+                      {"BASE_CALCULO_ICMS_ST", "ST Base Cálculo"},
+                      {"ALIQUOTA_ICMS_ST", "ST Alíquota Interna"},
+                      {"ALIQUOTA_REDUCAO_ICMS_ST", "ST Redução"},
+                      {"VALOR_ICMS_ST", "ST Valor Imposto"},
+                      {"SITUACAO_TRIBUTARIA_IPI", "IPI CST"},
+                      {"BASE_CALCULO_IPI", "IPI Base Cálculo"},
+                      {"IPI", "IPI Alíquota"},
+                      {"VALOR_IPI", "IPI Valor Imposto"},
+                      {"SITUACAO_TRIBUTARIA_PIS", "PIS/PASEP CST"},
+                      {"BASE_CALCULO_PIS", "PIS/PASEP Base Cálculo"},
+                      {"ALIQUOTA_PERCENTUAL_PIS", "PIS/PASEP Alíquota"},
+                      {"SITUACAO_TRIBUTARIA_COFINS", "COFINS CST"},
+                      {"BASE_CALCULO_COFINS", "COFINS Base Cálculo"},
+                      {"ALIQUOTA_PERCENTUAL_COFINS", "COFINS Alíquota"}});
     grdItens->setSelectionMode(QAbstractItemView::ExtendedSelection);
     coluna->addWidget(grdItens, 1);
     linha->insertLayout(0, coluna, 1);
@@ -151,6 +175,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaImpostos()
     ds_grid_tributacao = new dataset::DataSource(Q_Grid_Tributacao, this);
     Q_Outra_Tributacao = internal::consultaDe(this, "Q_Outra_Tributacao", SQLOutraTributacao());
     DS_Outra_Tributacao = new dataset::DataSource(Q_Outra_Tributacao, this);
+    Q_Grid_Tributacao->AfterOpen = [](dataset::DataSet &d) { FormataTributacao(d); };
+    Q_Outra_Tributacao->AfterOpen = [](dataset::DataSet &d) { FormataOutraTributacao(d); };
 
     auto *icms = new QVBoxLayout(GrIcmsIpi);
     auto *natureza = new QHBoxLayout;

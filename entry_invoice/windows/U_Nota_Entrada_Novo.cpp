@@ -7,6 +7,7 @@
 #include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "forms/dialogs/U_Login_Confirmacao.h"
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
@@ -29,11 +30,13 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,30 +89,34 @@ void informacao(const QString &texto)
     MessageBox(texto, QStringLiteral("Informação"), MB_OK | MB_ICONINFORMATION);
 }
 
-// The search text: Enter starts the search, leaving it runs its exit handler.
+// The search text: Enter starts the search, leaving it runs its exit handler. It watches the application's
+// events, installed after the window's Enter rule (which moves the focus on), so that Enter in the search
+// text searches instead of moving on.
 class TeclasPesquisa : public QObject
 {
 public:
-    TeclasPesquisa(QObject *parent, std::function<void()> enter, std::function<void()> saida)
-        : QObject(parent), m_enter(std::move(enter)), m_saida(std::move(saida))
+    TeclasPesquisa(QWidget *edit, std::function<bool()> enter, std::function<void()> saida)
+        : QObject(edit), m_edit(edit), m_enter(std::move(enter)), m_saida(std::move(saida))
     {
+        qApp->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched != m_edit)
+            return false;
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_enter();
-                return true;
-            }
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier))
+                return m_enter();
         } else if (event->type() == QEvent::FocusOut) {
             m_saida();
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
-    std::function<void()> m_enter;
+    QWidget *m_edit;
+    std::function<bool()> m_enter;
     std::function<void()> m_saida;
 };
 
@@ -175,6 +182,27 @@ ContextoNotaEntrada TF_Nota_Entrada_Novo::contextoRegistro()
     ctx.travaCampos = [this](bool categoria, bool empresa) {
         if (DetalheNota)
             DetalheNota->travaCampos(categoria, empresa);
+    };
+    // The access key is checked only while the detail window lets it be typed.
+    ctx.chaveAcessoHabilitada = [this] { return DetalheNota && DetalheNota->DBEdit_ChaveAcessoNFe->isEnabled(); };
+    // The cattle orders linked to the invoice, as the detail window's group lists them.
+    ctx.ordensCompraAnimais = [this] {
+        dataset::Query *ordens = DetalheNota ? DetalheNota->qryOrdCompAnimais : nullptr;
+        return ordens && ordens->Active() ? ordens->RecordCount() : 0;
+    };
+    // An imported invoice shows the picture of a key the tax authority holds as valid.
+    ctx.chaveValidaVisivel = [this](bool visivel) {
+        if (DetalheNota && DetalheNota->imgChaveValidaSefaz)
+            DetalheNota->imgChaveValidaSefaz->setVisible(visivel);
+    };
+    // The invoice parameters of the company in use, read again at every opening of the list.
+    ctx.abreParametrosEmpresa = [this](double empresa) { utiliza_console_divergencia = UtilizaConsoleDivergencia(empresa); };
+    // The situation of the invoice's own electronic document, as the detail window reads it (by the invoice
+    // key, whose stored row names the document).
+    ctx.retornaSituacaoNfe = [this](double) {
+        const dataset::Field *chave = Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"));
+        const double sequencial = chave ? chave->AsFloat() : 0;
+        return DetalheNota ? DetalheNota->retornaSituacaoNfe(sequencial) : retornaSituacaoNfe(Q_Nota_Entrada->connection(), sequencial);
     };
     return ctx;
 }
@@ -276,15 +304,15 @@ void TF_Nota_Entrada_Novo::FormCreate()
     });
     connect(btnLocaliza, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnLocalizaClick(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this, [this] { forms::guarded([this] { Word_SearchChange(); }); });
-    Word_Search->installEventFilter(new TeclasPesquisa(
+    new TeclasPesquisa(
         Word_Search,
         [this] {
-            forms::guarded([this] {
-                if (btnLocaliza->isEnabled())
-                    btnLocalizaClick();
-            });
+            if (!btnLocaliza->isEnabled())
+                return false;
+            forms::guarded([this] { btnLocalizaClick(); });
+            return true;
         },
-        [this] { forms::guarded([this] { Word_SearchExit(); }); }));
+        [this] { forms::guarded([this] { Word_SearchExit(); }); });
     connect(ComboCampo, QOverload<int>::of(&QComboBox::activated), this, [this] { forms::guarded([this] { ComboCampoCloseUp(); }); });
     connect(ComboOperador, QOverload<int>::of(&QComboBox::activated), this, [this] { Word_Search->setFocus(); });
     connect(Combo_Empresa, QOverload<int>::of(&QComboBox::activated), this, [this] { forms::guarded([this] { Combo_EmpresaCloseUp(); }); });
@@ -347,13 +375,16 @@ void TF_Nota_Entrada_Novo::criaBarraPesquisa(QWidget *parent)
     auto label = [&](const char *text) {
         auto *l = new QLabel(QString::fromUtf8(text), bar);
         row->addWidget(l);
+        return l;
     };
-    label("Empresa");
+    QLabel *legendaEmpresa = label("Empresa");
     Combo_Empresa = forms::control<QComboBox>(bar, "Combo_Empresa", ui::ControlKind::TDBLookupComboBox);
+    legendaEmpresa->setBuddy(Combo_Empresa);
     Combo_Empresa->setMinimumWidth(260);
     row->addWidget(Combo_Empresa);
-    label("Campo");
+    QLabel *legendaCampo = label("Campo");
     ComboCampo = forms::control<QComboBox>(bar, "ComboCampo", ui::ControlKind::TComboBox);
+    legendaCampo->setBuddy(ComboCampo);
     ComboCampo->addItems(camposPesquisa());
     row->addWidget(ComboCampo);
     ComboOperador = forms::control<QComboBox>(bar, "ComboOperador", ui::ControlKind::TComboBox);
@@ -372,7 +403,7 @@ void TF_Nota_Entrada_Novo::criaBarraPesquisa(QWidget *parent)
     });
     row->addWidget(Word_Search);
     btnPesquisaEmitente = forms::control<QToolButton>(bar, "btnPesquisaEmitente", ui::ControlKind::TSpeedButton);
-    btnPesquisaEmitente->setText(QStringLiteral("..."));
+    forms::setLookupButton(Word_Search, btnPesquisaEmitente);
     btnPesquisaEmitente->setToolTip(QStringLiteral("Pesquisar Emitente"));
     row->addWidget(btnPesquisaEmitente);
     lbEmitente = forms::control<QLabel>(bar, "lbEmitente", ui::ControlKind::TLabel);
@@ -414,6 +445,9 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
     filtros->addWidget(lbPeriodoEntrada);
     DataInicialEd = forms::control<QLineEdit>(tsNotasEntrada, "DataInicialEd", ui::ControlKind::TcxDateEdit);
     DataFinalEd = forms::control<QLineEdit>(tsNotasEntrada, "DataFinalEd", ui::ControlKind::TcxDateEdit);
+    lbPeriodoEntrada->setBuddy(DataInicialEd);
+    for (QLineEdit *e : {DataInicialEd, DataFinalEd})
+        e->setFixedWidth(90);
     filtros->addWidget(DataInicialEd);
     filtros->addWidget(DataFinalEd);
     filtros->addStretch();
@@ -590,6 +624,7 @@ void TF_Nota_Entrada_Novo::FormShow()
     preparaNotas(std::nullopt, padrao);
 
     TF_EntryGrid2::FormShow(); // rights and the list
+    ajustaColunas();
     MarcaNotaSuprimento(true);
 
     const double empresaLista = Q_Nota_Entrada->IsEmpty() ? EmpresaAtual().toDouble()
@@ -638,6 +673,37 @@ void TF_Nota_Entrada_Novo::preparaNotas(const std::optional<CondicaoPesquisa> &c
     EmpresaNotaEntradaLista(*Q_Nota_Entrada, empresa);
     aplicaSituacoes(*Q_Nota_Entrada, marcadas, porChave);
     PeriodoNotaEntradaLista(*Q_Nota_Entrada, dataDoEdit(DataInicialEd), dataDoEdit(DataFinalEd), porChave);
+    // Every invoice the filters admit: a key an import opened the list on does not stay behind.
+    if (dataset::Param *sequencial = Q_Nota_Entrada->FindParam(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")))
+        sequencial->Clear();
+}
+
+void TF_Nota_Entrada_Novo::atualizaListaNotas()
+{
+    if (!vAtivaCadNotaEntrada || !Q_Nota_Entrada)
+        return;
+    const dataset::Field *chave = Q_Nota_Entrada->Active() && !Q_Nota_Entrada->IsEmpty()
+                                      ? Q_Nota_Entrada->FindField(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))
+                                      : nullptr;
+    const QVariant atual = chave ? chave->Value() : QVariant();
+    std::array<bool, kFiltrosSituacao> marcadas{};
+    for (int i = 0; i < kFiltrosSituacao; ++i)
+        marcadas[i] = CaixasSituacao[i]->isChecked();
+    // The search typed stays in force; one that is not valid for the invoices is left out, without a message.
+    std::optional<CondicaoPesquisa> condicao;
+    try {
+        condicao = montaCondicao(AbaPesquisa::NotasEntrada, CampoPesquisa(ComboCampo->currentIndex()), OperadorPesquisa(ComboOperador->currentIndex()),
+                                 Word_Search->text());
+    } catch (const PesquisaInvalida &) {
+        condicao.reset();
+    }
+    if (Q_Nota_Entrada->State() == dataset::dsEdit || Q_Nota_Entrada->State() == dataset::dsInsert)
+        Q_Nota_Entrada->Cancel();
+    preparaNotas(condicao, marcadas);
+    Q_Nota_Entrada->Open();
+    ajustaColunas();
+    if (!atual.isNull())
+        Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), atual);
 }
 
 void TF_Nota_Entrada_Novo::pesquisaNotas()
@@ -647,7 +713,21 @@ void TF_Nota_Entrada_Novo::pesquisaNotas()
         marcadas[i] = CaixasSituacao[i]->isChecked();
     preparaNotas(condicaoPesquisa(AbaPesquisa::NotasEntrada), marcadas);
     Q_Nota_Entrada->Open();
+    ajustaColunas();
+}
+
+void TF_Nota_Entrada_Novo::ajustaColunas()
+{
+    // The columns as wide as what they show, and never narrower than their captions.
     view_NotasEntrada->resizeColumnsToContents();
+    QHeaderView *cabecalho = view_NotasEntrada->horizontalHeader();
+    for (int c = 0; c < view_NotasEntrada->ColumnCount(); ++c) {
+        if (view_NotasEntrada->isColumnHidden(c))
+            continue;
+        const int legenda = cabecalho->fontMetrics().horizontalAdvance(view_NotasEntrada->Columns(c).Title) + 20;
+        if (view_NotasEntrada->columnWidth(c) < legenda)
+            view_NotasEntrada->setColumnWidth(c, legenda);
+    }
 }
 
 void TF_Nota_Entrada_Novo::pesquisaAba(AbaPesquisa aba, dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim)
@@ -746,6 +826,12 @@ void TF_Nota_Entrada_Novo::B_NovoClick()
         w->setEnabled(true);
     DetalheNota->DBEdit_CODIGO_EMPRESA->setPalette(QPalette());
     passaConfiguracaoDetalhe();
+    // What the detail window saved (the new invoice with its situation and names) shows in the list.
+    struct Atualiza
+    {
+        TF_Nota_Entrada_Novo *lista;
+        ~Atualiza() { forms::guarded([this] { lista->atualizaListaNotas(); }); }
+    } atualiza{this};
     DetalheNota->NovoRegistro(*Q_Nota_Entrada);
 }
 
@@ -762,6 +848,12 @@ void TF_Nota_Entrada_Novo::B_AlteraClick()
     const dataset::Field *devolucao = Q_Nota_Entrada->FindField(QStringLiteral("DEVOLUCAO"));
     DetalheNota->HabilitaFornecedorOuCliente(devolucao ? devolucao->Value() : QVariant());
     passaConfiguracaoDetalhe();
+    // What the detail window saved, closed or reopened shows in the list.
+    struct Atualiza
+    {
+        TF_Nota_Entrada_Novo *lista;
+        ~Atualiza() { forms::guarded([this] { lista->atualizaListaNotas(); }); }
+    } atualiza{this};
     DetalheNota->AlteraRegistro(*Q_Nota_Entrada);
 }
 

@@ -67,6 +67,8 @@ public:
     QString vFluxoEntrada;
     bool v_AprovacaoTituloPagar = false;
     bool telaChamadaNotaEntrada = false;
+    // UTILIZA_CONSOLE_DIVERGENCIA of the invoice parameters of the company in use, read at every opening.
+    int utiliza_console_divergencia = 0;
 
     // --- Components ---
     korva::dataset::Query *Q_Nota_Entrada = nullptr;       // the record query; MainTable of the base
@@ -135,6 +137,9 @@ public:
     // --- Handlers ---
     void FormShow() override;
     void btnLocalizaClick();
+    // The invoices read again with the filters and the search in force, on the invoice that was current;
+    // after the detail window closes and after an import.
+    void atualizaListaNotas();
     void Word_SearchChange();
     void Word_SearchExit();
     void ComboCampoCloseUp();
@@ -149,10 +154,11 @@ public:
     void b_imprime_notaClick();
     void b_reciboClick();
     void BtnImprime1Click();
-    // Print actions (U_Nota_Entrada_Novo_Impressao.cpp): bound to no visible control, reached by their keys
-    // (Ctrl+Shift+P the invoice document, Ctrl+Shift+R the materials receipt, Ctrl+Shift+U the
-    // single-invoice report).
+    // Print actions (U_Nota_Entrada_Novo_Impressao.cpp): in the menu of the tool bar's "Impressão" button and
+    // in the pop-up menu, and by their keys (Ctrl+Shift+P the invoice document, Ctrl+Shift+R the materials
+    // receipt, Ctrl+Shift+U the single-invoice report).
     QAction *b_imprime_nota = nullptr, *b_recibo = nullptr, *BtnImprime1 = nullptr;
+    QToolButton *btnImpressao = nullptr; // the tool bar's button whose menu holds the three
     void ligaAcoesImpressao();
     void b_cancela_notaClick();
 
@@ -179,6 +185,7 @@ private:
     // Puts the search, the company, the situations and the period into the closed record query.
     void preparaNotas(const std::optional<CondicaoPesquisa> &condicao, const std::array<bool, kFiltrosSituacao> &marcadas);
     void pesquisaNotas();
+    void ajustaColunas();
     void pesquisaAba(AbaPesquisa aba, korva::dataset::Query *query, const QString &sqlOriginal, QLineEdit *inicio, QLineEdit *fim);
     void abreEmpresas();
     // What the record rules need of this window and of its detail window.

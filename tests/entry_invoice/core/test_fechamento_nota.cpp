@@ -795,3 +795,41 @@ TEST_F(FechamentoNotaAutoridadeTest, AutomaticModeTakesTheImportsConsultationAnd
 }
 
 } // namespace
+
+// A category that requires payable titles: invoice 1 (total 300.00) without any title is not closed, with the
+// message, and stays open; its own title alone (no due-date row) or a title counted against it alone (an
+// advance's due-date row) lets it close; a category that does not require titles closes it without one.
+TEST_F(FechamentoNotaTest, ACategoryThatRequiresTitlesClosesOnlyAnInvoiceThatHasOne)
+{
+    const struct
+    {
+        const char *caso;
+        int obrigatorio;
+        bool tituloProprio, vencimento;
+        const char *situacao;
+    } casos[] = {
+        {"required, no title", 1, false, false, "A"},
+        {"required, own title", 1, true, false, "F"},
+        {"required, counted title", 1, false, true, "F"},
+        {"not required, no title", 0, false, false, "F"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        dialogos.reset();
+        SetUp();
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBRIGATORIO_TITULO_PAGAR = :O WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"),
+             db::Params{}.set(QStringLiteral("O"), c.obrigatorio));
+        if (!c.vencimento)
+            exec(QStringLiteral("DELETE FROM KORVA_MAT.VENCIMENTOS_NOTA"));
+        if (!c.tituloProprio)
+            exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL"));
+        const bool recusa = QLatin1String(c.situacao) == QLatin1String("A");
+        if (recusa)
+            dialogos->answer(core::mrOk, QStringLiteral("Atenção! A categoria desta Nota de Entrada exige Título a Pagar. Adicione o título na aba "
+                                                        "Financeiro antes de fechar a Nota!"));
+        EXPECT_EQ(executa(AcaoNota::Fechar), recusa ? QStringLiteral("abort") : QString());
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_EQ(situacao(), QLatin1String(c.situacao));
+    }
+}

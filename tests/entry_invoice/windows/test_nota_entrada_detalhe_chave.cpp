@@ -271,3 +271,21 @@ TEST_F(ChaveAcessoJanela, PurchaseOrderDialogPostRunsTheLinkCheck)
 }
 
 } // namespace
+
+// A save right after the key was left does not go through while the check runs: it waits for the answer,
+// and a key the service holds as cancelled is refused, not saved.
+TEST_F(ChaveAcessoJanela, TheSaveWaitsForTheCheckUnderWay)
+{
+    tvq.setNotas({nota("CANCELADA")});
+    gerenciador.setResposta({});
+    novaComChave([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->DBEdit_ChaveAcessoNFeExit();
+        ASSERT_TRUE(d->consultaChaveEmAndamento());
+        dialogs->answer(core::mrOk, QStringLiteral("Não é permitido gravar essa Nota pois ela se encontra CANCELADA na SEFAZ! Por favor, verifique!"));
+        dialogs->answer(core::mrOk, kRecusaGravacao.arg(QStringLiteral("CANCELADA")));
+        forms::guarded([d] { d->B_GravaClick(); });
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_EQ(d->ErroChaveAcessoSefaz, QStringLiteral("CANCELADA"));
+        EXPECT_FALSE(d->consultaChaveEmAndamento());
+    });
+}

@@ -26,8 +26,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -606,7 +608,9 @@ TEST_F(NotaEntradaNovoTest, ReceiptAndSingleInvoiceReport)
 
 // The three print actions are the window's own, reached by their keys, and sit in no menu and on no button;
 // each works on the current invoice.
-TEST_F(NotaEntradaNovoTest, ThePrintActionsAreReachedByTheirKeysOnly)
+// The three print actions are in the menu of the tool bar's "Impressão" button and in the list's pop-up
+// menu, and keep their keys.
+TEST_F(NotaEntradaNovoTest, ThePrintActionsAreReachedFromTheToolBarThePopupMenuAndTheirKeys)
 {
     dataset::Query *relatorio = nullptr;
     dialogosNotaEntrada().relatorioNotaUnica = [&](QWidget *, dataset::Query &nota) { relatorio = &nota; };
@@ -617,17 +621,23 @@ TEST_F(NotaEntradaNovoTest, ThePrintActionsAreReachedByTheirKeysOnly)
     };
     TF_Nota_Entrada_Novo *w = abre();
     ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->btnImpressao, nullptr);
+    EXPECT_EQ(w->btnImpressao->text(), QStringLiteral("Impressão"));
+    ASSERT_NE(w->btnImpressao->menu(), nullptr);
     const struct
     {
         QAction *acao;
-        const char *tecla;
-    } casos[] = {{w->b_imprime_nota, "Ctrl+Shift+P"}, {w->b_recibo, "Ctrl+Shift+R"}, {w->BtnImprime1, "Ctrl+Shift+U"}};
+        const char *tecla, *legenda;
+    } casos[] = {{w->b_imprime_nota, "Ctrl+Shift+P", "Imprime Nota"},
+                 {w->b_recibo, "Ctrl+Shift+R", "Recibo Materiais"},
+                 {w->BtnImprime1, "Ctrl+Shift+U", "Nota de Entrada"}};
     for (const auto &c : casos) {
         ASSERT_NE(c.acao, nullptr) << c.tecla;
         EXPECT_EQ(c.acao->shortcut(), QKeySequence(QString::fromLatin1(c.tecla)));
+        EXPECT_EQ(c.acao->text(), QString::fromUtf8(c.legenda));
         EXPECT_TRUE(w->actions().contains(c.acao)) << c.tecla;
-        // Only the window holds it: no menu, no button.
-        EXPECT_EQ(c.acao->associatedObjects(), (QList<QObject *>{w})) << c.tecla;
+        EXPECT_TRUE(w->btnImpressao->menu()->actions().contains(c.acao)) << c.tecla;
+        EXPECT_TRUE(w->PopupMenu1->actions().contains(c.acao)) << c.tecla;
     }
     w->BtnImprime1->trigger();
     EXPECT_EQ(relatorio, w->Q_Nota_Entrada);
@@ -660,3 +670,81 @@ TEST_F(NotaEntradaNovoTest, ConfigurationZeroRefusesTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Invoice 1011 (key 111, company 1, supplier 701, open) entered today, 20/03/2026, at 14:30.
+void notaDeHojeAsQuatorze(db::Connection &c)
+{
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
+                             "NOTA_ENTRADA, SERIE, SITUACAO, ORIGEM, DATA_EMISSAO, DATA_ENTRADA, CODIGO_INDICE, VALOR_TOTAL, TOTAL_PRODUTOS, ESPECIE, "
+                             "ID_MODELO_DOCUMENTO_EFD) VALUES (111, 1, 701, 1, 1011, '1', 'A', 'M', :D, :D, 1, 50, 50, 'NF', 9)"),
+              {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 20), QTime(14, 30))}});
+}
+
+} // namespace
+
+// The entry period ends with the whole of its last day: today's invoice entered after noon is listed at
+// once, and a period that ends yesterday leaves it out.
+TEST_F(NotaEntradaNovoTest, TheDefaultPeriodHoldsTodaysInvoicesAtAnyHour)
+{
+    notaDeHojeAsQuatorze(*host);
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->DataFinalEd->text(), QStringLiteral("20/03/2026"));
+    EXPECT_TRUE(numeros(w).count(1011));
+    w->DataFinalEd->setText(QStringLiteral("19/03/2026"));
+    w->btnLocaliza->click();
+    EXPECT_FALSE(numeros(w).count(1011));
+    EXPECT_TRUE(numeros(w).count(1008)); // entered 17/03
+}
+
+// Enter in the search text searches (the window's Enter rule would otherwise move the focus on).
+TEST_F(NotaEntradaNovoTest, EnterInTheSearchTextSearches)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    w->ComboCampo->setCurrentIndex(int(CampoPesquisa::Documento));
+    w->ComboOperador->setCurrentIndex(int(OperadorPesquisa::Igual));
+    w->Word_Search->setText(QStringLiteral("1002"));
+    w->Word_Search->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->Word_Search);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w->Word_Search, &enter);
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1002}));
+    EXPECT_EQ(QApplication::focusWidget(), w->Word_Search);
+}
+
+// The list is read again when the detail window closes (what changed meanwhile shows, on the invoice that
+// was open), and a list an import left on its one invoice shows every invoice of the filters again.
+TEST_F(NotaEntradaNovoTest, TheListIsReadAgainAfterTheDetailWindowAndAfterAnImport)
+{
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(vaiPara(w, 1001));
+    int vistas = 0;
+    onModal(
+        [&](QWidget *modal) {
+            host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET VALOR_TOTAL = 999 WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+            static_cast<QDialog *>(modal)->done(0);
+        },
+        &vistas);
+    w->B_Altera->click();
+    ASSERT_EQ(vistas, 1);
+    dataset::Query &q = *w->Q_Nota_Entrada;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), 1001);
+    ASSERT_TRUE(q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 102));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat(), 999.0);
+
+    // What the import leaves behind: the list on the key of the invoice it wrote.
+    q.Close();
+    q.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(101);
+    q.Open();
+    ASSERT_EQ(numeros(w), (std::set<qint64>{1001}));
+    w->atualizaListaNotas();
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1001, 1002, 2003, 1007, 1008}));
+    w->btnLocaliza->click();
+    EXPECT_EQ(numeros(w), (std::set<qint64>{1001, 1002, 2003, 1007, 1008}));
+}

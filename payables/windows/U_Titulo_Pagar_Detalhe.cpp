@@ -366,8 +366,8 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
                                     {QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("Modalidade"), 75},
                                     {QStringLiteral("DESCRICAO_MODALIDADE"), QStringLiteral("Descrição"), 230},
                                     {QStringLiteral("VALOR"), QStringLiteral("Valor"), 95, forms::FormatMoney},
-                                    {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("Banco Fornecedor"), 105},
-                                    {QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("Agencia Fornecedor"), 115},
+                                    {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("Banco Fornecedor"), 125},
+                                    {QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("Agencia Fornecedor"), 135},
                                     {QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("Dígito"), 45},
                                     {QStringLiteral("CONTA_CORRENTE_FORNECEDOR"), QStringLiteral("CC Fornecedor"), 100},
                                     {QStringLiteral("DIGITO_CONTA_FORNECEDOR"), QStringLiteral("Dígito"), 45}});

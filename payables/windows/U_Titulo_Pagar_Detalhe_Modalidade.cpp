@@ -132,23 +132,24 @@ QStringList calculaControlesDasRegras(const PaginaBanco &p)
         vistos.insert(nome);
         nomes << nome;
     };
-    for (const QString &codigo : codigos)
-        for (bool novo : {false, true}) {
-            EntradaModalidade e;
-            e.banco = p.banco;
-            e.cnab240 = p.cnab240;
-            e.modalidade = codigo;
-            e.novo = novo;
-            e.editando = true;
-            e.bancoFornecedor = 341;
-            const EstadoModalidade r = HabilitaCamposModalidade(e);
-            for (const QString &n : r.visivel.keys())
-                junta(n);
-            for (const QString &n : r.habilitado.keys())
-                junta(n);
-            for (const QString &n : r.texto.keys())
-                junta(n.endsWith(QLatin1String(".maxLength")) ? n.section(QLatin1Char('.'), 0, 0) : n);
-        }
+    // A new row changes only what the rules write, never which controls they show, enable or caption: one run
+    // per form of entry is enough.
+    for (const QString &codigo : codigos) {
+        EntradaModalidade e;
+        e.banco = p.banco;
+        e.cnab240 = p.cnab240;
+        e.modalidade = codigo;
+        e.novo = false;
+        e.editando = true;
+        e.bancoFornecedor = 341;
+        const EstadoModalidade r = HabilitaCamposModalidade(e);
+        for (const QString &n : r.visivel.keys())
+            junta(n);
+        for (const QString &n : r.habilitado.keys())
+            junta(n);
+        for (const QString &n : r.texto.keys())
+            junta(n.endsWith(QLatin1String(".maxLength")) ? n.section(QLatin1Char('.'), 0, 0) : n);
+    }
     if (p.banco == 33)
         nomes << QStringLiteral("pnlObservacao");
     return nomes;

@@ -192,6 +192,22 @@ QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &ma
     return {};
 }
 
+void GuardaCodigoBoleto(const QString &texto, bool linhaDigitavel, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha)
+{
+    const QString codigo = texto.trimmed();
+    if (codigo.isEmpty() || codigo == QLatin1String("!"))
+        return;
+    const auto mapeado = [&](const char *coluna) {
+        return std::any_of(mapa.begin(), mapa.end(), [&](const CampoBoleto &c) { return c.nomeCampo.compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0; });
+    };
+    if (!mapeado("CODIGO_BARRA_BOLETO"))
+        if (korva::dataset::Field *f = linha.FindField(QStringLiteral("CODIGO_BARRA_BOLETO")))
+            f->SetValue(CodigoBarraBoletoDigitado(codigo, linhaDigitavel));
+    if (linhaDigitavel && !mapeado("LINHA_DIGITAVEL_BOLETO"))
+        if (korva::dataset::Field *f = linha.FindField(QStringLiteral("LINHA_DIGITAVEL_BOLETO")))
+            f->SetValue(codigo);
+}
+
 QList<LinhaGradeBoleto> GradeBoleto(const QList<CampoBoleto> &mapa, const korva::dataset::DataSet &linha)
 {
     QList<LinhaGradeBoleto> grade;

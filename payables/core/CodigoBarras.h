@@ -92,6 +92,12 @@ QString MensagemCodigoInsuficiente(int posicaoMaxima, qsizetype tamanho);
 // VALOR_DOCUMENTO that is no number raises (the columns stay cleared).
 QString DecompoeCodigoBoleto(const QString &codigo, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
 
+// Keeps the code typed on a boleto page in the row, so that the remittance has the boleto it pays:
+// CODIGO_BARRA_BOLETO the bar code (that of a typed digitable line) and, for a digitable line,
+// LINHA_DIGITAVEL_BOLETO the line, as typed (without the blanks around it). A column the field map fills keeps the map's value;
+// an empty code (or "!") changes nothing.
+void GuardaCodigoBoleto(const QString &texto, bool linhaDigitavel, const QList<CampoBoleto> &mapa, korva::dataset::DataSet &linha);
+
 // One row of the boleto field grid: the field's description, the record's value as text (floating-point
 // values as "0.##", an empty value as one blank) and its column.
 struct LinhaGradeBoleto

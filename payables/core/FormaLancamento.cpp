@@ -3,6 +3,7 @@
 
 #include "globals/U_Strings.h"
 #include "payables/core/CodigoBarras.h"
+#include "payables/core/ModalidadeTitulo.h"
 #include "payables/core/TipoCodBar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -1007,6 +1008,10 @@ void AplicaGravacoes(const EstadoModalidade &estado, korva::dataset::DataSet &li
         else
             f->Clear();
     }
+    // The forms of entry propose a natural person for a new row; a favoured party already known by a CNPJ stays
+    // a company.
+    if (std::any_of(estado.grava.begin(), estado.grava.end(), [](const auto &g) { return g.first == QLatin1String("TIPO_PESSOA_FAVORECIDO"); }))
+        AjustaTipoPessoaFavorecido(linha);
 }
 
 void DefaultsFavorecido(korva::dataset::DataSet &linha, const korva::dataset::DataSet &titulo, const EntradaModalidade &e,
@@ -1055,6 +1060,7 @@ void DefaultsFavorecido(korva::dataset::DataSet &linha, const korva::dataset::Da
     }
     if (!e.novo)
         return;
+    AjustaTipoPessoaFavorecido(linha);
     // The name and the document are emptied when the paying bank's page does not show them.
     const char *nome = nullptr;
     const char *documento = nullptr;

@@ -220,6 +220,29 @@ void Q_Titulo_ModalidadeAfterInsert(dataset::Query &linha, const dataset::DataSe
     linha.FieldByName(QStringLiteral("TIPO_CONTA")).SetValue(tipoConta.toString().trimmed() == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
 }
 
+QString TipoPessoaPeloDocumento(const QString &documento)
+{
+    qsizetype digitos = 0;
+    for (QChar c : documento) {
+        if (c.isDigit())
+            ++digitos;
+        else if (!QStringLiteral(" .-/").contains(c))
+            return {};
+    }
+    return digitos == 14 ? QStringLiteral("J") : digitos == 11 ? QStringLiteral("F") : QString();
+}
+
+void AjustaTipoPessoaFavorecido(dataset::DataSet &linha)
+{
+    dataset::Field *documento = linha.FindField(QStringLiteral("CNPJ_CPF_FAVORECIDO"));
+    dataset::Field *tipo = linha.FindField(QStringLiteral("TIPO_PESSOA_FAVORECIDO"));
+    if (!documento || !tipo)
+        return;
+    const QString pelo = TipoPessoaPeloDocumento(documento->AsString());
+    if (!pelo.isEmpty() && tipo->AsString() != pelo)
+        tipo->SetValue(pelo);
+}
+
 QString VerificaCnpjCpfFavorecido(const dataset::DataSet &linha)
 {
     if (LeConfiguracao(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() != 1)
@@ -332,6 +355,9 @@ void Q_Titulo_ModalidadeBeforePost(dataset::Query &linha, const dataset::DataSet
     const int banco = numero(bancoModalidade);
     const int forma = numero(modalidade);
     auto em = [forma](std::initializer_list<int> formas) { return std::find(formas.begin(), formas.end(), forma) != formas.end(); };
+
+    // A company's CNPJ is stored with the company's person type, whatever a form of entry proposed.
+    AjustaTipoPessoaFavorecido(linha);
 
     // 1. The bank's own checks.
     switch (banco) {

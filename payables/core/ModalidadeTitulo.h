@@ -79,10 +79,18 @@ public:
 // value, and the account type "2" when the supplier's is "2", else "1".
 void Q_Titulo_ModalidadeAfterInsert(korva::dataset::Query &linha, const korva::dataset::DataSet &titulo, const QVariant &fornecedor);
 
+// The person type a favoured document stands for: "J" for the 14 digits of a CNPJ, "F" for the 11 of a CPF
+// (punctuation aside), empty for anything else.
+QString TipoPessoaPeloDocumento(const QString &documento);
+// Puts the row's favoured person type (TIPO_PESSOA_FAVORECIDO) in line with its document (CNPJ_CPF_FAVORECIDO)
+// when the document is a CNPJ or a CPF; a type without such a document is kept.
+void AjustaTipoPessoaFavorecido(korva::dataset::DataSet &linha);
+
 // The favoured party's document ("validar_cnpj_cpf" = 1 only): empty when it passes, else the message.
 QString VerificaCnpjCpfFavorecido(const korva::dataset::DataSet &linha);
 
-// The checks of a row before it is stored (Q_Titulo_ModalidadeBeforePost), in order: the bank's PIX and
+// The checks of a row before it is stored (Q_Titulo_ModalidadeBeforePost), in order (after the favoured
+// person type is put in line with its document): the bank's PIX and
 // favoured-party checks, the editor's bar-code fields, the amount against the title's net value, the
 // boleto's value, the account check digits of bank 237 form "31", the banks' same-bank rules, and the
 // clearing of fields that do not belong to the form of entry. A refusal shows its message and aborts

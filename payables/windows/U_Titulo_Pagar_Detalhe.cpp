@@ -1,5 +1,6 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -147,21 +149,49 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     // "Documento": the header and the values.
     auto *documento = tsDocumento = forms::control<QWidget>(PageControl1, "tsDocumento", ui::ControlKind::TTabSheet);
     PageControl1->addTab(documento, QStringLiteral("Documento"));
-    auto *form = new QFormLayout(documento);
+    // Two columns of captioned edits (the document on the left, its values on the right); a code with a look-up
+    // has its button and the looked-up name beside it.
+    auto *documentoLayout = new QVBoxLayout(documento);
+    auto *lados = new QHBoxLayout;
+    documentoLayout->addLayout(lados);
+    auto *esquerda = new QFormLayout;
+    auto *direita = new QFormLayout;
+    lados->addLayout(esquerda, 3);
+    lados->addLayout(direita, 2);
+    QFormLayout *form = esquerda;
     const auto linha = [&](const char *rotulo, QWidget *w) { form->addRow(QString::fromUtf8(rotulo), w); };
-    linha("Empresa", DBEdit20 = edit(documento, "DBEdit20", "CODIGO_EMPRESA"));
-    b_Empresa = forms::control<QToolButton>(documento, "b_Empresa", ui::ControlKind::TSpeedButton);
-    linha("Local de Cobrança", DBEdit13 = edit(documento, "DBEdit13", "CODIGO_EMPRESA_LOCAL"));
-    B_Local = forms::control<QToolButton>(documento, "B_Local", ui::ControlKind::TSpeedButton);
+    // The code edits with their look-up button (F3) and the looked-up name beside them.
+    QHash<QWidget *, QLabel *> legendas;
+    const auto pesquisa = [&](const char *rotulo, ui::DBEdit *e, QToolButton *&b, const char *nomeBotao, const char *nomeDescricao,
+                              const char *campoNome) {
+        b = forms::control<QToolButton>(documento, nomeBotao, ui::ControlKind::TSpeedButton);
+        ui::DBEdit *nome = nullptr;
+        if (campoNome) {
+            nome = edit(documento, nomeDescricao, campoNome);
+            nome->SetReadOnly(true);
+            nome->setFocusPolicy(Qt::NoFocus);
+            forms::BloqueiaCampo(nome, 0);
+        }
+        e->setMaximumWidth(110);
+        legendas.insert(e, forms::addLookupField(form, QString::fromUtf8(rotulo), e, b, nome));
+    };
+    pesquisa("Empresa", DBEdit20 = edit(documento, "DBEdit20", "CODIGO_EMPRESA"), b_Empresa, "b_Empresa", "txtRazaoSocialEmpresa", "RAZAO_SOCIAL_EMPRESA");
+    pesquisa("Local de Cobrança", DBEdit13 = edit(documento, "DBEdit13", "CODIGO_EMPRESA_LOCAL"), B_Local, "B_Local", "txtRazaoSocialLocal", "RAZAO_SOCIAL_LOCAL");
     linha("Número", DBEdit1 = edit(documento, "DBEdit1", "NUMERO_TITULO"));
-    linha("Espécie", DBEdit15 = edit(documento, "DBEdit15", "CODIGO_ESPECIE"));
-    linha("Fornecedor", DBEdit2 = edit(documento, "DBEdit2", "CODIGO_FORNECEDOR"));
+    pesquisa("Espécie", DBEdit15 = edit(documento, "DBEdit15", "CODIGO_ESPECIE"), B_Especie, "B_Especie", "txtDescricaoEspecie", "DESCRICAO_ESPECIE_TITULO");
+    pesquisa("Fornecedor", DBEdit2 = edit(documento, "DBEdit2", "CODIGO_FORNECEDOR"), b_Fornecedor, "b_Fornecedor", "txtRazaoSocialFornecedor", "RAZAO_SOCIAL_FORNECEDOR");
     lblEmissao = forms::control<QLabel>(documento, "lblEmissao", ui::ControlKind::None);
     lblEmissao->setText(QStringLiteral("Emissão"));
     form->addRow(lblEmissao, DBDateEdit1 = edit(documento, "DBDateEdit1", "DATA_EMISSAO"));
     DBDateEdit1->setEnabled(false);
     linha("Vencimento Original", DBDateEdit2 = edit(documento, "DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL"));
     linha("Vencimento", DBDateEdit3 = edit(documento, "DBDateEdit3", "DATA_VENCIMENTO"));
+    pesquisa("Moeda", DBEdit4 = edit(documento, "DBEdit4", "CODIGO_INDICE"), b_indice, "b_indice", "txtDescricaoIndice", "DESCRICAO_INDICE");
+    pesquisa("Banco", DBEdit10 = edit(documento, "DBEdit10", "CODIGO_BANCO"), b_Banco, "b_Banco", "txtNomeBanco", "NOME_BANCO");
+    linha("Nº Título Banco", DBEdit11 = edit(documento, "DBEdit11", "NUMERO_TITULO_BANCO"));
+    pesquisa("Contrato", DBEdit18 = edit(documento, "DBEdit18", "ID_CONTRATO"), B_Contrato, "B_Contrato", nullptr, nullptr);
+    pesquisa("Documento", dbdtDocumento = edit(documento, "dbdtDocumento", "DOCUMENTO"), b_Matricula, "b_Matricula", nullptr, nullptr);
+    form = direita;
     linha("Valor", DBEdit7 = edit(documento, "DBEdit7", "VALOR"));
     linha("Desconto", AdrockDBCalcEdit4 = edit(documento, "AdrockDBCalcEdit4", "DESCONTO"));
     DBComboBox1 = forms::control<ui::DBComboBox>(documento, "DBComboBox1", ui::ControlKind::None);
@@ -178,26 +208,12 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     linha("Valor Juros", DBEdit12 = edit(documento, "DBEdit12", "VALOR_JUROS"));
     linha("Despesas", DBEdit14 = edit(documento, "DBEdit14", "DESPESAS"));
     linha("Taxa Boleto", dbEdtTaxaBoleto = edit(documento, "dbEdtTaxaBoleto", "TAXA_BOLETO"));
-    linha("Nº Título Banco", DBEdit11 = edit(documento, "DBEdit11", "NUMERO_TITULO_BANCO"));
-    linha("Moeda", DBEdit4 = edit(documento, "DBEdit4", "CODIGO_INDICE"));
-    linha("Banco", DBEdit10 = edit(documento, "DBEdit10", "CODIGO_BANCO"));
-    linha("Contrato", DBEdit18 = edit(documento, "DBEdit18", "ID_CONTRATO"));
-    linha("Documento", dbdtDocumento = edit(documento, "dbdtDocumento", "DOCUMENTO"));
-    const auto botao = [&](QToolButton *&b, const char *nome) {
-        b = forms::control<QToolButton>(documento, nome, ui::ControlKind::TSpeedButton);
-        b->setText(QStringLiteral("..."));
-    };
-    botao(B_Especie, "B_Especie");
-    botao(b_Fornecedor, "b_Fornecedor");
-    botao(b_Banco, "b_Banco");
-    botao(b_indice, "b_indice");
-    botao(B_Contrato, "B_Contrato");
-    botao(b_Matricula, "b_Matricula");
-    for (QWidget *oculto : std::initializer_list<QWidget *>{DBEdit18, B_Contrato, dbdtDocumento, b_Matricula}) {
-        oculto->setVisible(false);
-        if (QWidget *rotulo = form->labelForField(oculto))
-            rotulo->setVisible(false);
-    }
+    // The contract and the enrolment are hidden at design; their rows go with them.
+    for (const auto &[oculto, botao] : {std::pair<QWidget *, QWidget *>{DBEdit18, B_Contrato}, {dbdtDocumento, b_Matricula}})
+        for (QWidget *w : {oculto, botao, static_cast<QWidget *>(legendas.value(oculto))})
+            w->setVisible(false);
+    form = new QFormLayout;
+    documentoLayout->addLayout(form);
     edmObservacaoPagEletronico = forms::control<ui::DBMemo>(documento, "edmObservacaoPagEletronico", ui::ControlKind::None);
     edmObservacaoPagEletronico->SetDataSource(DS_TituloPagar);
     edmObservacaoPagEletronico->SetDataField(QStringLiteral("OBSERVACAO_PAGFOR"));
@@ -312,13 +328,11 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     DBGridCusto = forms::control<ui::DBGrid>(rateio, "DBGridCusto", ui::ControlKind::None);
     DBGridCusto->SetDataSource(DS_Custo_Titulo_Pagar);
     DBGridCusto->SetReadOnly(true);
-    for (const auto &[campo, titulo] : {std::pair{"CODIGO_EMPENHO", "Empenho"}, {"DESCRICAO_EMPENHO", "Descrição"},
-                                        {"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, {"DESCRICAO_OBJETO_CUSTO", "Descrição"}, {"VALOR", "Valor"}}) {
-        ui::GridColumn column;
-        column.FieldName = QString::fromLatin1(campo);
-        column.Title = QString::fromUtf8(titulo);
-        DBGridCusto->AddColumn(column);
-    }
+    forms::setGridColumns(DBGridCusto, {{QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Empenho"), 80},
+                                        {QStringLiteral("DESCRICAO_EMPENHO"), QStringLiteral("Descrição"), 220},
+                                        {QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto Custo"), 90},
+                                        {QStringLiteral("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Descrição"), 220},
+                                        {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, forms::FormatMoney}});
     rateioLayout->addWidget(DBGridCusto);
 
     // "Modalidade Pagamento": the rows and the add button (the editor is another window's).
@@ -348,15 +362,15 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     DS_Titulo_Modalidade = findChild<ui::DBGrid *>(QStringLiteral("DBGrid_Q_Titulo_Modalidade"))->DataSource();
     DBGrid3 = findChild<ui::DBGrid *>(QStringLiteral("DBGrid_Q_Titulo_Modalidade"));
     DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-    for (const auto &[campo, rotulo] : {std::pair{"CODIGO_BANCO_MODALIDADE", "Banco"}, {"MODALIDADE_PAGAMENTO", "Modalidade"},
-                                        {"DESCRICAO_MODALIDADE", "Descrição"}, {"VALOR", "Valor"}, {"CODIGO_BANCO_FORNECEDOR", "Banco Fornecedor"},
-                                        {"CODIGO_AGENCIA_FORNECEDOR", "Agencia Fornecedor"}, {"DIGITO_AGENCIA_FORNECEDOR", "Dígito"},
-                                        {"CONTA_CORRENTE_FORNECEDOR", "CC Fornecedor"}, {"DIGITO_CONTA_FORNECEDOR", "Dígito"}}) {
-        ui::GridColumn column;
-        column.FieldName = QString::fromLatin1(campo);
-        column.Title = QString::fromUtf8(rotulo);
-        DBGrid3->AddColumn(column);
-    }
+    forms::setGridColumns(DBGrid3, {{QStringLiteral("CODIGO_BANCO_MODALIDADE"), QStringLiteral("Banco"), 55},
+                                    {QStringLiteral("MODALIDADE_PAGAMENTO"), QStringLiteral("Modalidade"), 75},
+                                    {QStringLiteral("DESCRICAO_MODALIDADE"), QStringLiteral("Descrição"), 230},
+                                    {QStringLiteral("VALOR"), QStringLiteral("Valor"), 95, forms::FormatMoney},
+                                    {QStringLiteral("CODIGO_BANCO_FORNECEDOR"), QStringLiteral("Banco Fornecedor"), 125},
+                                    {QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"), QStringLiteral("Agencia Fornecedor"), 135},
+                                    {QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("Dígito"), 45},
+                                    {QStringLiteral("CONTA_CORRENTE_FORNECEDOR"), QStringLiteral("CC Fornecedor"), 100},
+                                    {QStringLiteral("DIGITO_CONTA_FORNECEDOR"), QStringLiteral("Dígito"), 45}});
     Q_Titulo_Modalidade->AfterOpen = [this](dataset::DataSet &) { Q_Titulo_ModalidadeAfterOpen(); };
     Q_Titulo_Modalidade->AfterInsert = [this](dataset::DataSet &) {
         Q_Titulo_ModalidadeAfterInsert(*Q_Titulo_Modalidade, titulo(), titulo().FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value());
@@ -404,6 +418,49 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     tsHistoricoAprovacao = forms::control<QWidget>(PageControl1, "tsHistoricoAprovacao", ui::ControlKind::TTabSheet);
     PageControl1->addTab(tsHistoricoAprovacao, QStringLiteral("Histórico Aprovação"));
     Q_HistoricoAprovacao = grade(tsHistoricoAprovacao, "Q_HistoricoAprovacao", SQLHistoricoAprovacao());
+
+    // The tabs' grids: captions, widths and money in pt-BR.
+    const QString dinheiro = forms::FormatMoney;
+    const auto colunas = [this](const char *grade, const QList<forms::ColumnSpec> &specs) {
+        if (auto *g = findChild<ui::DBGrid *>(QString::fromLatin1(grade)))
+            forms::setGridColumns(g, specs);
+    };
+    colunas("DBGrid_Q_NotaEntrada", {{QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Nota Entrada"), 90},
+                                     {QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 60},
+                                     {QStringLiteral("SERIE"), QStringLiteral("Série"), 45},
+                                     {QStringLiteral("DATA_ENTRADA"), QStringLiteral("Entrada"), 80},
+                                     {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80},
+                                     {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria"), 160},
+                                     {QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 95, dinheiro},
+                                     {QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 95, dinheiro},
+                                     {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento"), 95, dinheiro},
+                                     {QStringLiteral("ORDEM_COMPRA"), QStringLiteral("Ordens de Compra"), 160}});
+    colunas("DBGrid_Q_TipoBaixa", {{QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), 110},
+                                   {QStringLiteral("DATA_BAIXA"), QStringLiteral("Baixa"), 80},
+                                   {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Fornecedor"), 250},
+                                   {QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 95, dinheiro}});
+    colunas("DBGrid_Q_HistoricoCancelamentoPagFor", {{QStringLiteral("NUMERO_PAGAMENTO"), QStringLiteral("Pagamento"), 80},
+                                                     {QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("Data Pagamento"), 100},
+                                                     {QStringLiteral("MODALIDADE"), QStringLiteral("Modalidade"), 200},
+                                                     {QStringLiteral("RETORNO"), QStringLiteral("Retorno"), 80},
+                                                     {QStringLiteral("USUARIO_CANCELAMENTO"), QStringLiteral("Usuário"), 100},
+                                                     {QStringLiteral("DATA_CANCELAMENTO"), QStringLiteral("Cancelamento"), 120},
+                                                     {QStringLiteral("DATA_BAIXA"), QStringLiteral("Baixa"), 80}});
+    for (const char *g : {"DBGrid_Q_ConversaoOrigem", "DBGrid_Q_ConversaoDestino"})
+        colunas(g, {{QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), 120},
+                    {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 90},
+                    {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, dinheiro}});
+    colunas("DBGrid_Q_TitulosAdiantamento", {{QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), 120},
+                                             {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90},
+                                             {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, dinheiro},
+                                             {QStringLiteral("VALOR_PAGO"), QStringLiteral("Valor Pago"), 100, dinheiro}});
+    colunas("DBGrid_Q_HistoricoCancelamento", {{QStringLiteral("DATA_CRIACAO"), QStringLiteral("Data"), 120},
+                                               {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 120},
+                                               {QStringLiteral("DATA_LIQUIDACAO"), QStringLiteral("Liquidação"), 90},
+                                               {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, dinheiro}});
+    colunas("DBGrid_Q_HistoricoAprovacao", {{QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 120},
+                                            {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 120},
+                                            {QStringLiteral("DATA"), QStringLiteral("Data"), 130}});
 
     F_Titulo_Pagar_Detalhe_Custo = TF_Titulo_Pagar_Detalhe_Custo::create(this);
     editorModalidade = TF_Titulo_Pagar_Detalhe_Modalidade::create(this);

@@ -1,6 +1,8 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/windows/U_Banco.h"
+#include "payables/windows/LegendasModalidade.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
@@ -20,12 +22,14 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -108,7 +112,7 @@ QString latin(const char *s)
 
 // The names of the controls the rules of a bank touch, beyond its sheets: every form of entry the rules know
 // is run once.
-QStringList controlesDasRegras(const PaginaBanco &p)
+QStringList calculaControlesDasRegras(const PaginaBanco &p)
 {
     QStringList codigos{QString()};
     for (int i = 0; i < 100; ++i)
@@ -128,26 +132,38 @@ QStringList controlesDasRegras(const PaginaBanco &p)
         vistos.insert(nome);
         nomes << nome;
     };
-    for (const QString &codigo : codigos)
-        for (bool novo : {false, true}) {
-            EntradaModalidade e;
-            e.banco = p.banco;
-            e.cnab240 = p.cnab240;
-            e.modalidade = codigo;
-            e.novo = novo;
-            e.editando = true;
-            e.bancoFornecedor = 341;
-            const EstadoModalidade r = HabilitaCamposModalidade(e);
-            for (const QString &n : r.visivel.keys())
-                junta(n);
-            for (const QString &n : r.habilitado.keys())
-                junta(n);
-            for (const QString &n : r.texto.keys())
-                junta(n.endsWith(QLatin1String(".maxLength")) ? n.section(QLatin1Char('.'), 0, 0) : n);
-        }
+    // A new row changes only what the rules write, never which controls they show, enable or caption: one run
+    // per form of entry is enough.
+    for (const QString &codigo : codigos) {
+        EntradaModalidade e;
+        e.banco = p.banco;
+        e.cnab240 = p.cnab240;
+        e.modalidade = codigo;
+        e.novo = false;
+        e.editando = true;
+        e.bancoFornecedor = 341;
+        const EstadoModalidade r = HabilitaCamposModalidade(e);
+        for (const QString &n : r.visivel.keys())
+            junta(n);
+        for (const QString &n : r.habilitado.keys())
+            junta(n);
+        for (const QString &n : r.texto.keys())
+            junta(n.endsWith(QLatin1String(".maxLength")) ? n.section(QLatin1Char('.'), 0, 0) : n);
+    }
     if (p.banco == 33)
         nomes << QStringLiteral("pnlObservacao");
     return nomes;
+}
+
+// The same, worked out once per bank page for the whole session: every detail window creates its editor, and
+// the rules do not change while the module runs.
+const QStringList &controlesDasRegras(const PaginaBanco &p)
+{
+    static QHash<const PaginaBanco *, QStringList> feitos;
+    auto it = feitos.find(&p);
+    if (it == feitos.end())
+        it = feitos.insert(&p, calculaControlesDasRegras(p));
+    return it.value();
 }
 
 QWidget *criaControle(QWidget *pai, const QString &nome)
@@ -159,14 +175,19 @@ QWidget *criaControle(QWidget *pai, const QString &nome)
         return false;
     };
     const QByteArray n = nome.toLatin1();
+    const QString legenda = internal::legendaControle(nome);
     if (comeca({"lbl", "Lbl", "Label"}))
-        return forms::control<QLabel>(pai, n.constData(), ui::ControlKind::None, nome);
-    if (comeca({"psq", "btn", "SpeedButton"}))
-        return forms::control<QToolButton>(pai, n.constData(), ui::ControlKind::None);
+        return forms::control<QLabel>(pai, n.constData(), ui::ControlKind::None, legenda);
+    if (comeca({"psq", "btn", "SpeedButton"})) {
+        auto *botao = forms::control<QToolButton>(pai, n.constData(), ui::ControlKind::None);
+        botao->setText(QStringLiteral("..."));
+        botao->setToolTip(legenda.isEmpty() ? QStringLiteral("Pesquisa") : legenda);
+        return botao;
+    }
     if (comeca({"edt", "Edt", "dbe", "db", "DBM", "memo", "DBEdit", "ed_", "Edit"}))
         return forms::control<QLineEdit>(pai, n.constData(), ui::ControlKind::None);
     if (comeca({"rg", "ck", "cx", "Rd"}))
-        return forms::control<QGroupBox>(pai, n.constData(), ui::ControlKind::None, nome);
+        return forms::control<QGroupBox>(pai, n.constData(), ui::ControlKind::None, legenda);
     return forms::control<QFrame>(pai, n.constData(), ui::ControlKind::None);
 }
 
@@ -219,18 +240,34 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     B_Leitor = forms::control<QToolButton>(Client, "B_Leitor", ui::ControlKind::TSpeedButton);
     B_Leitor->setText(QStringLiteral("&Leitor"));
     B_Leitor->setToolTip(QStringLiteral("Possibilita configurar o Dispositivo Óptico (Leitor CodBar)"));
-    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("Banco"), Client), DBEdit2, lblBancoModalidade, SpeedButton6, SpeedButton7,
-                                                       B_AtualizaCadForn, B_Leitor})
+    DBEdit2->setMaximumWidth(80);
+    topo->addWidget(forms::captionFor(DBEdit2, QStringLiteral("Banco da Modalidade")));
+    topo->addLayout(forms::lookupRow(DBEdit2, SpeedButton6, lblBancoModalidade), 1);
+    for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton7, B_AtualizaCadForn, B_Leitor})
         topo->addWidget(w);
 
-    PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ui::ControlKind::TPageControl);
-    principal->addWidget(PageControl1);
+    // The bank pages are taller than a screen: they scroll under the paying bank's line, the field grid with them.
+    auto *rolagem = new QScrollArea(Client);
+    rolagem->setObjectName(QStringLiteral("sbPaginas"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto *paginas = new QWidget(rolagem);
+    auto *paginasLayout = new QVBoxLayout(paginas);
+    paginasLayout->setContentsMargins(0, 0, 0, 0);
+    rolagem->setWidget(paginas);
+    principal->addWidget(rolagem, 1);
+    PageControl1 = forms::control<QTabWidget>(paginas, "PageControl1", ui::ControlKind::TPageControl);
+    paginasLayout->addWidget(PageControl1);
     for (int i = 0; i < int(std::size(kPaginas)); ++i)
         criaPagina(i);
-    grdBoleto = forms::control<QTableWidget>(Client, "grdBoleto", ui::ControlKind::None, 0, 3);
+    grdBoleto = forms::control<QTableWidget>(paginas, "grdBoleto", ui::ControlKind::None, 0, 3);
     grdBoleto->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Valor"), QStringLiteral("Nome")});
     grdBoleto->setColumnHidden(2, true);
-    principal->addWidget(grdBoleto);
+    grdBoleto->setColumnWidth(0, 220);
+    grdBoleto->horizontalHeader()->setStretchLastSection(true);
+    grdBoleto->setMinimumHeight(150);
+    paginasLayout->addWidget(grdBoleto);
+    resize(1000, 700);
 
     ComPortLeitor = new QSerialPort(this);
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
@@ -267,6 +304,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     montaBancos();
     montaPesquisas();
     montaLampadas();
+    // The groups the page set-up made without a title get the meaning of their name.
+    for (QGroupBox *grupo : PageControl1->findChildren<QGroupBox *>())
+        if (grupo->title().trimmed().isEmpty())
+            grupo->setTitle(internal::legendaControle(grupo->objectName()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
@@ -290,7 +331,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
     auto *folhas = forms::control<QTabWidget>(aba, p.folhas, ui::ControlKind::TPageControl);
     layout->addWidget(folhas);
     for (const char *f : p.abas)
-        folhas->addTab(forms::control<QWidget>(folhas, f, ui::ControlKind::TTabSheet), latin(f));
+        folhas->addTab(forms::control<QWidget>(folhas, f, ui::ControlKind::TTabSheet), internal::legendaFolha(latin(f)));
 
     // The boleto code: its layout, the edit and the reader's lamp.
     auto *codigo = new QHBoxLayout;
@@ -336,13 +377,29 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
                 grade->addWidget(box, n / 4, n % 4);
                 ++n;
             }
-            auto *item = forms::control<QRadioButton>(box, c.toLatin1().constData(), ui::ControlKind::None, c);
+            QString legenda = internal::legendaControle(c);
+            if (legenda.isEmpty())
+                legenda = QStringLiteral("Opção %1").arg(c.section(QLatin1Char('.'), 1).toInt() + 1);
+            auto *item = forms::control<QRadioButton>(box, c.toLatin1().constData(), ui::ControlKind::None, legenda);
             box->layout()->addWidget(item);
             continue;
         }
         if (findChild<QWidget *>(c))
             continue;
-        grade->addWidget(criaControle(campos, c), n / 4, n % 4);
+        QWidget *controle = criaControle(campos, c);
+        if (qobject_cast<QLineEdit *>(controle)) {
+            // An edit with its caption before it, in one cell.
+            auto *celula = new QHBoxLayout;
+            const QString legenda = internal::legendaControle(c);
+            auto *rotulo = new QLabel(legenda.isEmpty() ? QStringLiteral("Valor") : legenda, campos);
+            rotulo->setBuddy(controle);
+            m_legendas.append({rotulo, c});
+            celula->addWidget(rotulo);
+            celula->addWidget(controle, 1);
+            grade->addLayout(celula, n / 4, n % 4);
+        } else {
+            grade->addWidget(controle, n / 4, n % 4);
+        }
         ++n;
     }
 }
@@ -482,6 +539,20 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const EstadoModalidade &e)
                 abas->setCurrentWidget(w);
     if (editando())
         AplicaGravacoes(e, linha());
+    acompanhaLegendas();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::acompanhaLegendas()
+{
+    // A caption is shown and enabled as its edit is (the rules name the edits only; an edit may have been
+    // replaced by one bound to the row under the same name).
+    for (const auto &[rotulo, nome] : std::as_const(m_legendas)) {
+        if (!rotulo)
+            continue;
+        QWidget *edit = controle(nome);
+        rotulo->setVisible(edit && !edit->isHidden());
+        rotulo->setEnabled(edit && edit->isEnabled());
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::preencheLista(int banco)
@@ -738,7 +809,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto()
         core::MessageDlg(recusa, core::mtError, core::mbOK);
         return;
     }
+    GuardaCodigoBoleto(edit->text(), leiauteDoBanco() == 1, mapa, linha());
     CarregaCamposBoleto();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::guardaCodigoBoleto(const QString &nome, bool linhaDigitavel)
+{
+    const PaginaBanco *p = paginaDoBanco(banco(), m_leiautePagfor == QLatin1String("CNAB 240"));
+    auto *edit = controle<QLineEdit>(nome);
+    if (!p || !edit || nome != latin(p->codigo) || !editando())
+        return;
+    const QVariant tipo = linha().FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value();
+    GuardaCodigoBoleto(edit->text(), linhaDigitavel, tipo.isNull() ? QList<CampoBoleto>() : CamposBoleto(linha().connection(), tipo, leiauteDoBanco()),
+                       linha());
 }
 
 bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
@@ -758,6 +841,8 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBarraExit(const QString &nome)
             return false;
         }
         gravaCodigoSantander(nome, linhaDigitavel);
+        if (nome != QLatin1String("edtCodBarSantander"))
+            guardaCodigoBoleto(nome, linhaDigitavel);
     }
     if (linhaDigitavel)
         CodigoBarraEnter(nome);

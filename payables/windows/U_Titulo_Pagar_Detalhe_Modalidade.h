@@ -6,6 +6,8 @@
 #include "payables/windows/U_Banco_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <initializer_list>
 
@@ -104,6 +106,9 @@ public:
     // stores, the clear buttons, the layout groups, the boleto bank with its default bar-code type, the type.
     bool exigeBancoFornecedor(const QString &edit);
     void gravaCodigoSantander(const QString &edit, bool linhaDigitavel);
+    // The code of the paying bank's boleto edit kept in the row (CODIGO_BARRA_BOLETO, and the digitable line)
+    // once it passed its check or was taken apart.
+    void guardaCodigoBoleto(const QString &edit, bool linhaDigitavel);
     void LimpaCodigoBoleto(const QString &botao);
     bool BancoBoletoExit(const QString &edit);
     bool TipoCodBarExit(const QString &edit);
@@ -207,6 +212,8 @@ private:
     // The rules' plain edit `nome` (a place holder) replaced in its place by an edit bound to the row's `campo`;
     // null when the window has no such control.
     korva::ui::DBEdit *editLigado(const char *nome, const QString &campo);
+    // The captions put before the rules' edits follow their edit's visibility and enabling.
+    void acompanhaLegendas();
 
     TF_Titulo_Pagar_Detalhe *m_detalhe;
     QString m_leiautePagfor;
@@ -214,6 +221,7 @@ private:
     ConfiguracaoLeitor m_configuracao;
     QList<CampoBoleto> m_mapa;
     bool m_mostrando = false;
+    QList<QPair<QPointer<QLabel>, QString>> m_legendas;
 };
 
 } // namespace korva::payables

@@ -182,7 +182,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBancos()
             for (int i = 0; i < g->Items().size(); ++i)
                 connect(g->button(i), &QRadioButton::clicked, this, [this] { forms::guarded([this] { rgpBanrisulCamaraCompensacaoClick(); }); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { forms::guarded([this] { SpeedButton6Click(); }); });
-    new TeclaF3(DBEdit2, SpeedButton6);
+    // F3 in DBEdit2 presses SpeedButton6: the edit's look-up button (set where the window lays them out).
     // Citibank's branch, shown for the credit of form "073".
     if (auto *painel = controle<QFrame>(QStringLiteral("pnlFilialCCCtb"))) {
         auto *fila = new QHBoxLayout(painel);

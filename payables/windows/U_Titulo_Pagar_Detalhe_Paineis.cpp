@@ -3,6 +3,7 @@
 
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
@@ -89,10 +90,9 @@ void TF_Titulo_Pagar_Detalhe::criaPaineis()
     edtFavorecido = edit(tsFavorecido, "edtFavorecido", "CODIGO_FAVORECIDO");
     btnFavorecido = botao(tsFavorecido, "btnFavorecido", "");
     txtFavorecido = edit(tsFavorecido, "txtFavorecido", "RAZAO_FAVORECIDO");
-    codigo->addWidget(edtFavorecido);
-    codigo->addWidget(btnFavorecido);
-    codigo->addWidget(txtFavorecido);
-    favorecido->addRow(QStringLiteral("Favorecido"), codigo);
+    edtFavorecido->setMaximumWidth(110);
+    forms::addLookupField(favorecido, QStringLiteral("Favorecido"), edtFavorecido, btnFavorecido, txtFavorecido);
+    delete codigo;
     lblCNPJ = forms::control<QLabel>(tsFavorecido, "lblCNPJ", ui::ControlKind::None, QStringLiteral("CNPJ"));
     favorecido->addRow(lblCNPJ, txtCNPJ = edit(tsFavorecido, "txtCNPJ", "CGC_FAVORECIDO"));
     favorecido->addRow(QStringLiteral("Banco"), txtBanco = edit(tsFavorecido, "txtBanco", "BANCO_FAV"));

@@ -1,5 +1,6 @@
 #include "payables/windows/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "payables/core/TituloPagarPaineis.h"
 #include "platform/dataset/DataSource.h"
@@ -34,16 +35,16 @@ TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Ent
     DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ui::ControlKind::None);
     DBGrid1->SetDataSource(fonte);
     DBGrid1->SetReadOnly(true);
-    const std::pair<const char *, const char *> colunas[] = {
-        {"ORIGEM", "Origem"},          {"SEQUENCIAL_TITULO_PAGAR", "Chave"}, {"CODIGO_ESPECIE", "Espécie"},
-        {"NUMERO_TITULO", "Número Título"}, {"DATA_EMISSAO", "Emissão"}, {"DATA_VENCIMENTO", "Vencimento"},
-        {"VALOR", "Valor"},            {"VALOR_ABERTO", "Aberto"},          {"VALOR_LIQUIDADO", "Liquidado"}};
-    for (const auto &[campo, titulo] : colunas) {
-        ui::GridColumn column;
-        column.FieldName = QString::fromLatin1(campo);
-        column.Title = QString::fromUtf8(titulo);
-        DBGrid1->AddColumn(column);
-    }
+    const QString dinheiro = forms::FormatMoney;
+    forms::setGridColumns(DBGrid1, {{QStringLiteral("ORIGEM"), QStringLiteral("Origem"), 55},
+                                    {QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("Chave"), 70},
+                                    {QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("Espécie"), 60},
+                                    {QStringLiteral("NUMERO_TITULO"), QStringLiteral("Número Título"), 120},
+                                    {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80},
+                                    {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80},
+                                    {QStringLiteral("VALOR"), QStringLiteral("Valor"), 95, dinheiro},
+                                    {QStringLiteral("VALOR_ABERTO"), QStringLiteral("Aberto"), 95, dinheiro},
+                                    {QStringLiteral("VALOR_LIQUIDADO"), QStringLiteral("Liquidado"), 95, dinheiro}});
     layout->addWidget(DBGrid1);
 }
 

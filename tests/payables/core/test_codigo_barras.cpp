@@ -196,6 +196,43 @@ TEST_F(DecompoeCodigo, AFloatNamedTwiceAndTooShortACode)
     EXPECT_THROW(DecompoeCodigoBoleto(QStringLiteral("12A4"), valor, q), std::exception);
 }
 
+// The code typed on a boleto page kept in the row.
+TEST_F(DecompoeCodigo, TheTypedCodeIsKeptInTheRow)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BARRA_BOLETO) "
+                        "VALUES (2, 70, 'anterior')"));
+    dataset::Query &q = registro(QStringLiteral("SELECT ID_TITULO_PAGAR_MODALIDADE, CODIGO_BARRA_BOLETO, LINHA_DIGITAVEL_BOLETO "
+                                                "FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 2"));
+    q.Edit();
+    const QList<CampoBoleto> semCodigo{{QStringLiteral("Valor"), QStringLiteral("VALOR_DOCUMENTO"), 10, 10}};
+    const struct
+    {
+        const char *nome;
+        QString texto;
+        bool linhaDigitavel;
+        QList<CampoBoleto> mapa;
+        QString barra;
+        QVariant linha;
+    } casos[] = {
+        {"a bar code", kBarra, false, semCodigo, kBarra, QVariant()},
+        {"the blanks around it left out", QStringLiteral("  ") + kBarra + QStringLiteral(" "), false, semCodigo, kBarra, QVariant()},
+        // A digitable line: its bar code (the example's pair) and the line itself.
+        {"a digitable line", kLinha, true, semCodigo, kBarra, kLinha},
+        // A map that fills the bar-code column keeps what the map wrote there.
+        {"a map naming the column", kBarra, false, {{QStringLiteral("Código"), QStringLiteral("CODIGO_BARRA_BOLETO"), 1, 4}}, QStringLiteral("anterior"),
+         QVariant()},
+        {"an empty code", QString(), false, semCodigo, QStringLiteral("anterior"), QVariant()},
+        {"the code \"!\"", QStringLiteral("!"), false, semCodigo, QStringLiteral("anterior"), QVariant()},
+    };
+    for (const auto &k : casos) {
+        q.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO")).SetValue(QStringLiteral("anterior"));
+        q.FieldByName(QStringLiteral("LINHA_DIGITAVEL_BOLETO")).Clear();
+        GuardaCodigoBoleto(k.texto, k.linhaDigitavel, k.mapa, q);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGO_BARRA_BOLETO")).AsString(), k.barra) << k.nome;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("LINHA_DIGITAVEL_BOLETO")).Value().toString(), k.linha.toString()) << k.nome;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -221,6 +221,58 @@ TEST_F(ModalidadeTest, FavouredDocumentCheckedWhenConfigured)
     EXPECT_EQ(grava(), QString());
 }
 
+TEST(TipoPessoaPeloDocumento, ByTheDigitsOfTheDocument)
+{
+    const struct
+    {
+        const char *documento, *tipo;
+    } casos[] = {
+        {"11222333000181", "J"}, {"11.222.333/0001-81", "J"}, {"52998224725", "F"}, {"529.982.247-25", "F"},
+        {"", ""},                {"123", ""},                 {"1122233300018", ""}, {"11222333000181X", ""},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(TipoPessoaPeloDocumento(QString::fromLatin1(k.documento)), QString::fromLatin1(k.tipo)) << k.documento;
+}
+
+// A form of entry proposes a natural person for a new row ("F"); a favoured party known by a CNPJ is stored as the
+// company it is, and its CNPJ then passes the CNPJ check instead of failing as a CPF.
+TEST_F(ModalidadeTest, AFavouredPartyIsStoredWithThePersonTypeOfItsDocument)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET VALIDAR_CNPJ_CPF = 1"));
+    abreLinhas();
+    const struct
+    {
+        const char *tipo, *documento, *armazenado;
+    } casos[] = {{"F", "11222333000181", "J"}, {"J", "52998224725", "F"}, {"J", "11.222.333/0001-81", "J"}};
+    for (const auto &k : casos) {
+        linhas->Append();
+        linhas->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(1);
+        linhas->FieldByName(QStringLiteral("VALOR")).SetValue(1);
+        linhas->FieldByName(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")).SetValue(QStringLiteral("Curtume Vale Verde Ltda"));
+        linhas->FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).SetValue(QString::fromLatin1(k.documento));
+        linhas->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).SetValue(QString::fromLatin1(k.tipo));
+        const QVariant id = linhas->FieldByName(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE")).Value();
+        EXPECT_EQ(grava(), QString()) << k.documento;
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT TIPO_PESSOA_FAVORECIDO FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :I"),
+                            {{QStringLiteral("I"), id}})
+                      .toString(),
+                  QString::fromLatin1(k.armazenado))
+            << k.documento;
+    }
+    // The Banco do Brasil form chosen on a new row writes "F", which the CNPJ already there turns back to "J".
+    linhas->Append();
+    linhas->FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).SetValue(QStringLiteral("11222333000181"));
+    linhas->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).SetValue(QStringLiteral("J"));
+    AplicaGravacoes(DefineFormaLancamentoBB(7, true), *linhas);
+    EXPECT_EQ(linhas->FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).AsString(), QStringLiteral("31"));
+    EXPECT_EQ(linhas->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).AsString(), QStringLiteral("J"));
+    // Without a document the form's "F" stands.
+    linhas->FieldByName(QStringLiteral("CNPJ_CPF_FAVORECIDO")).Clear();
+    AplicaGravacoes(DefineFormaLancamentoBB(7, true), *linhas);
+    EXPECT_EQ(linhas->FieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).AsString(), QStringLiteral("F"));
+    linhas->Cancel();
+}
+
 TEST_F(ModalidadeTest, BoletoValueAndBank237AccountDigits)
 {
     abreLinhas();

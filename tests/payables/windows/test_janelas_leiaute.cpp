@@ -1,0 +1,161 @@
+// The payable windows as a clerk sees them, offscreen: every tab of the title's detail window and every bank
+// page of the modality editor without layout faults (captions that are names from the code, overlapping or cut
+// controls, a window larger than the screen), and the grids showing money in pt-BR.
+#include "tests/payables/windows/ModalidadeFixture.h"
+
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/windows/U_Titulo_Pagar_Vencimentos_Notas_Entrada.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/ui/DBGrid.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/WindowCheck.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::payables;
+
+namespace {
+
+// Where the pictures of the windows go when KORVA_WINDOW_PICTURES names a folder (to look at them).
+void retrata(QWidget *w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_PICTURES");
+    if (!pasta.isEmpty())
+        w->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+}
+
+class LeiauteJanelas : public test::ModalidadeEditor
+{
+};
+
+TEST_F(LeiauteJanelas, EveryTabOfTheTitleDetailFitsTheScreenWithItsCaptions)
+{
+    int vistas = 0;
+    const auto verifica = [&](QWidget *w) {
+            QApplication::processEvents();
+            auto *abas = detalhe->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+            ASSERT_NE(abas, nullptr);
+            for (int i = 0; i < abas->count(); ++i) {
+                if (!abas->isTabVisible(i))
+                    continue;
+                abas->setCurrentIndex(i);
+                QApplication::processEvents();
+                const QStringList faltas = test::windowFaults(w);
+                EXPECT_TRUE(faltas.isEmpty()) << abas->tabText(i).toStdString() << "\n" << faltas.join(QLatin1Char('\n')).toStdString();
+                retrata(w, QStringLiteral("detalhe-%1").arg(i));
+            }
+            // The look-up buttons sit beside their edits, on the edit's line.
+            for (const auto &[botao, campo] : {std::pair{"b_Empresa", "DBEdit20"}, {"B_Especie", "DBEdit15"}, {"b_Fornecedor", "DBEdit2"}, {"b_indice", "DBEdit4"}}) {
+                abas->setCurrentIndex(0);
+                auto *b = detalhe->findChild<QToolButton *>(QString::fromLatin1(botao));
+                auto *e = detalhe->findChild<QWidget *>(QString::fromLatin1(campo));
+                ASSERT_TRUE(b && e) << botao;
+                const QPoint pb = b->mapTo(w, QPoint(0, b->height() / 2));
+                const QPoint pe = e->mapTo(w, QPoint(e->width(), e->height() / 2));
+                EXPECT_LE(std::abs(pb.y() - pe.y()), 4) << botao;
+                EXPECT_GE(pb.x(), pe.x()) << botao;
+                EXPECT_LE(pb.x() - pe.x(), 12) << botao;
+            }
+    };
+    test::onModal(
+        [&](QWidget *w) {
+            verifica(w);
+            if (janela->Q_TituloPagar->State() != dataset::dsBrowse)
+                janela->Q_TituloPagar->Cancel();
+            w->close();
+        },
+        &vistas);
+    detalhe->ShowModal();
+    EXPECT_EQ(vistas, 1);
+}
+
+TEST_F(LeiauteJanelas, EveryBankPageOfTheModalityEditorFitsTheScreenWithItsCaptions)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (33, 'Santander', NULL), (341, 'Itaú', NULL), "
+                        "(356, 'Banco Real', NULL), (399, 'HSBC', NULL), (409, 'Unibanco', NULL), (422, 'Safra', NULL), (637, 'Sofisa', NULL), "
+                        "(745, 'Citibank', NULL), (756, 'SICOOB', NULL)"));
+    const struct
+    {
+        int banco;
+        const char *modalidade, *aba;
+    } paginas[] = {{1, "31", "TabBrasil"},     {33, "01", "TabSantander"}, {41, "30", "tabBanrisul"}, {237, "31", "TabBradescoCNAB240"},
+                   {341, "30", "TabItau"},     {356, "01", "TabReal"},     {399, "31", "TabHSBC"},    {409, "01", "TabUnibanco"},
+                   {422, "CC", "tabSafra"},    {637, "30", "tabSofisa"},   {745, "071", "TabCitibank"}, {756, "30", "TbSSicoob"}};
+    int id = 0;
+    for (const auto &p : paginas)
+        linha(++id, p.banco, p.modalidade);
+    id = 0;
+    for (const auto &p : paginas) {
+        SCOPED_TRACE(p.aba);
+        edita(++id, [&] {
+            QApplication::processEvents();
+            EXPECT_TRUE(abaOferecida(p.aba));
+            // "CitiBank" is the page's own caption, written so by the bank.
+            const QStringList faltas = test::windowFaults(editor).filter(QRegularExpression(QStringLiteral("^(?!.*\"CitiBank\"$)")));
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            // No caption of the page reads as a control's name.
+            for (QLabel *l : editor->controle(QString::fromLatin1(p.aba))->findChildren<QLabel *>()) {
+                if (l->isVisibleTo(editor) && l->buddy()) {
+                    EXPECT_FALSE(test::looksLikeCodeName(l->text())) << l->text().toStdString();
+                }
+            }
+            for (QTabWidget *folhas : editor->controle(QString::fromLatin1(p.aba))->findChildren<QTabWidget *>()) {
+                for (int i = 0; i < folhas->count(); ++i)
+                    EXPECT_FALSE(test::looksLikeCodeName(folhas->tabText(i))) << folhas->tabText(i).toStdString();
+            }
+            retrata(editor, QStringLiteral("modalidade-%1").arg(p.banco));
+        });
+    }
+}
+
+// The sub-tabs of the Banco do Brasil page carry the kinds of payment, not their control names.
+TEST_F(LeiauteJanelas, TheBankPageSheetsAreCaptionedByTheKindOfPayment)
+{
+    auto *folhas = editor->controle<QTabWidget>(QStringLiteral("pgFormaLancBB"));
+    ASSERT_NE(folhas, nullptr);
+    QStringList legendas;
+    for (int i = 0; i < folhas->count(); ++i)
+        legendas << folhas->tabText(i);
+    EXPECT_EQ(legendas, (QStringList{QStringLiteral("Crédito em Conta Corrente"), QStringLiteral("Liquidação de Títulos em Carteira de Cobrança"),
+                                     QStringLiteral("Tributo")}));
+    auto *item = editor->controle<QAbstractButton>(QStringLiteral("rgTipoServicoBB.0"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Pagamento Fornecedor"));
+}
+
+// An invoice's titles: a title of 1920 shows "1.920,00" in every money column.
+TEST_F(LeiauteJanelas, TheInvoiceTitlesGridShowsMoneyInPtBr)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, SITUACAO) "
+                        "VALUES (500, 1, 701, 4711, '1', 'A')"));
+    titulo(81, QStringLiteral("4711-1"), 1920, test::kHoje.addDays(20), QStringLiteral("M"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 500 WHERE SEQUENCIAL_TITULO_PAGAR = 81"));
+    TF_Titulo_Pagar_Vencimentos_Notas_Entrada janela;
+    janela.pb_Sequencial_Nota_Entrada = 500;
+    janela.resize(900, 400);
+    janela.show();
+    QApplication::processEvents();
+    QAbstractItemModel *modelo = janela.DBGrid1->model();
+    ASSERT_GE(modelo->rowCount(), 1);
+    QStringList cabecalhos;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        cabecalhos << modelo->headerData(c, Qt::Horizontal).toString();
+    for (const char *coluna : {"Valor", "Aberto"}) {
+        const int c = int(cabecalhos.indexOf(QString::fromLatin1(coluna)));
+        ASSERT_GE(c, 0) << coluna;
+        EXPECT_EQ(modelo->index(0, c).data().toString(), QStringLiteral("1.920,00")) << coluna;
+    }
+    const QStringList faltas = test::windowFaults(&janela);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+    janela.close();
+}
+
+} // namespace

@@ -1075,6 +1075,11 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
 
 ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos)
 {
+    // The hand-over's flags belong to this run: the detail window's automatic close and its opening of the new
+    // invoice read them while the save drives them, and nothing after the run finds them set (the detail
+    // window would otherwise go on treating the clerk's own changes as an automatic import).
+    const entry_invoice::GuardaFlag importada(entry_invoice::vNotaImportadaXML, false);
+    const entry_invoice::GuardaFlag inconsistente(entry_invoice::vImportadoComInconsistencia, false);
     Gravacao g(modelo, entrada, servicos);
     g.verificaAntes();
     ResultadoGravacao r;

@@ -118,8 +118,15 @@ TF_Dados_XML_Novo::TF_Dados_XML_Novo(QWidget *parent) : TF_Single_Form5(parent)
     lblCaminhoBackup->setText(QStringLiteral("Mover para"));
     edtCaminhoBackup = forms::control<QLineEdit>(Client, "edtCaminhoBackup", ui::ControlKind::TEdit);
     b_arquivo = botao(Client, "b_arquivo", QStringLiteral("..."));
+    b_arquivo->setToolTip(QStringLiteral("Escolher o arquivo XML (F3)"));
     btnImportacaoPasta = botao(Client, "btnImportacaoPasta", QStringLiteral("..."));
+    btnImportacaoPasta->setToolTip(QStringLiteral("Escolher a pasta"));
     btnCaminhoBackup = botao(Client, "btnCaminhoBackup", QStringLiteral("..."));
+    btnCaminhoBackup->setToolTip(QStringLiteral("Escolher a pasta de backup (F3)"));
+    // Each caption names its edit (Alt + its letter goes there).
+    lblComando->setBuddy(edt_ChaveAcesso);
+    lblChaveAcesso->setBuddy(edtChaveAcesso);
+    lblCaminhoBackup->setBuddy(edtCaminhoBackup);
     grade->addWidget(RGPTIPO, 0, 0);
     grade->addWidget(RGTipoImportacao, 0, 1, 1, 2);
     grade->addWidget(lblComando, 1, 0, 1, 3);

@@ -5,6 +5,7 @@
 
 #include "entry_invoice/core/ParcelasNota.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -89,16 +90,21 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaContrato()
     QFont negrito = edtDataVencimento->font();
     negrito.setBold(true);
     edtDataVencimento->setFont(negrito);
-    g->addWidget(new QLabel(QStringLiteral("Contrato"), gbContratoDespesas), 0, 0);
+    forms::setLookupButton(edtContrato, btnContrato);
+    forms::setLookupButton(edtParcela, btnParcela);
+    for (QLineEdit *e : {edtContrato, edtParcela, edtDataVencimento})
+        e->setFixedWidth(90);
+    g->addWidget(forms::captionFor(edtContrato, QStringLiteral("Contrato")), 0, 0);
     g->addWidget(edtContrato, 0, 1);
     g->addWidget(btnContrato, 0, 2);
     g->addWidget(txtContrato, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("Parcela"), gbContratoDespesas), 1, 0);
+    g->addWidget(forms::captionFor(edtParcela, QStringLiteral("Parcela")), 1, 0);
     g->addWidget(edtParcela, 1, 1);
     g->addWidget(btnParcela, 1, 2);
     g->addWidget(txtValor, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Vencimento"), gbContratoDespesas), 2, 0);
+    g->addWidget(forms::captionFor(edtDataVencimento, QStringLiteral("Vencimento")), 2, 0);
     g->addWidget(edtDataVencimento, 2, 1);
+    g->setColumnStretch(3, 1);
 
     connect(btnContrato, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnContratoClick(); }); });
     connect(btnParcela, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnParcelaClick(); }); });

@@ -4,6 +4,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "platform/dataset/Query.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "xml_import/core/CategoriaImportacao.h"
@@ -12,12 +13,14 @@
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "forms/reports/U_Preview.h"
 #include "platform/dataset/Field.h"
+#include "platform/formats/Numbers.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,13 +28,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::xml_import {
 
 using namespace korva;
-using entry_invoice::vImportacaoMultiCTe;
 
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
 
@@ -59,6 +63,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
     B_Grava->setText(QStringLiteral("&Importar"));
     B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
+    // Hidden: on a tool bar that is its action's part (hiding the button alone left it drawn under "&Importar").
+    for (QAction *a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == B_Novo)
+            a->setVisible(false);
     B_Novo->hide();
 
     auto *client = new QVBoxLayout(Client);
@@ -77,20 +85,30 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     dados->addWidget(L_Remetente = forms::control<QLabel>(Panel_Dados, "L_Remetente", ui::ControlKind::TLabel), 0, 3);
     rotulo("Valor", 0, 4);
     dados->addWidget(L_Valor = forms::control<QLabel>(Panel_Dados, "L_Valor", ui::ControlKind::TLabel), 0, 5);
-    rotulo("Data Entrada", 1, 0);
-    dados->addWidget(edt_Data = forms::control<QLineEdit>(Panel_Dados, "edt_Data", ui::ControlKind::TEdit), 1, 1);
-    rotulo("Data Emissão", 1, 2);
-    dados->addWidget(edt_DataEmi = forms::control<QLineEdit>(Panel_Dados, "edt_DataEmi", ui::ControlKind::TEdit), 1, 3);
-    rotulo("Categoria de Entrada", 2, 0);
-    dados->addWidget(edt_CategoriaEntrada = forms::control<QLineEdit>(Panel_Dados, "edt_CategoriaEntrada", ui::ControlKind::TEdit), 2, 1);
-    dados->addWidget(b_Pesquisa = forms::control<QToolButton>(Panel_Dados, "b_Pesquisa", ui::ControlKind::TSpeedButton), 2, 2);
-    dados->addWidget(lblCategoria = forms::control<QLabel>(Panel_Dados, "lblCategoria", ui::ControlKind::TLabel), 2, 3);
+    edt_Data = forms::control<QLineEdit>(Panel_Dados, "edt_Data", ui::ControlKind::TEdit);
+    edt_DataEmi = forms::control<QLineEdit>(Panel_Dados, "edt_DataEmi", ui::ControlKind::TEdit);
+    edt_CategoriaEntrada = forms::control<QLineEdit>(Panel_Dados, "edt_CategoriaEntrada", ui::ControlKind::TEdit);
+    for (QLineEdit *e : {edt_Data, edt_DataEmi, edt_CategoriaEntrada})
+        e->setFixedWidth(90);
+    edt_Data->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    edt_DataEmi->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    dados->addWidget(forms::captionFor(edt_Data, QStringLiteral("Data &Entrada")), 1, 0);
+    dados->addWidget(edt_Data, 1, 1);
+    dados->addWidget(forms::captionFor(edt_DataEmi, QStringLiteral("Data Emissão")), 1, 2);
+    dados->addWidget(edt_DataEmi, 1, 3);
+    dados->addWidget(forms::captionFor(edt_CategoriaEntrada, QStringLiteral("&Categoria de Entrada")), 2, 0);
+    // The category's look-up button beside its edit (F3 in the edit presses it), then its description.
+    b_Pesquisa = forms::control<QToolButton>(Panel_Dados, "b_Pesquisa", ui::ControlKind::TSpeedButton);
+    lblCategoria = forms::control<QLabel>(Panel_Dados, "lblCategoria", ui::ControlKind::TLabel);
+    auto *categoria = forms::lookupRow(edt_CategoriaEntrada, b_Pesquisa, lblCategoria);
+    dados->addLayout(categoria, 2, 1, 1, 4);
     lbPreenchimento = forms::control<QLabel>(Panel_Dados, "lbPreenchimento", ui::ControlKind::TLabel,
                                              QStringLiteral("* Preencher a Data de Entrada e Categoria para os ítens serem exibidos"));
-    dados->addWidget(lbPreenchimento, 3, 0, 1, 4);
-    dados->addWidget(new QLabel(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"), Panel_Dados), 4, 0, 1, 4);
+    dados->addWidget(lbPreenchimento, 3, 0, 1, 6);
+    dados->addWidget(new QLabel(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"), Panel_Dados), 4, 0, 1, 6);
     btnPreview = forms::control<QPushButton>(Panel_Dados, "btnPreview", ui::ControlKind::TButton, QStringLiteral("&DANFE"));
-    dados->addWidget(btnPreview, 2, 5);
+    dados->addWidget(btnPreview, 1, 5);
+    dados->setColumnStretch(6, 1);
 
     auto *direito = forms::control<QWidget>(Client, "pnTopoDireito", ui::ControlKind::TPanel);
     topo->addWidget(direito);
@@ -119,6 +137,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     ordens->addWidget(view_OC = grade(gbOrdemCompra, "view_OC", Modelo.RxMemoryOrdemCompra, m_dsOrdens), 1);
     view_OC->SetReadOnly(true);
     b_exclui_ordem = forms::control<QToolButton>(gbOrdemCompra, "b_exclui_ordem", ui::ControlKind::TSpeedButton);
+    b_exclui_ordem->setText(QStringLiteral("Excluir"));
     b_exclui_ordem->setToolTip(QStringLiteral("Exclui registro "));
     ordens->addWidget(b_exclui_ordem, 0, Qt::AlignTop);
     auto *divisor = new QSplitter(Qt::Vertical, Client);
@@ -127,6 +146,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     auto *meioLayout = new QHBoxLayout(meio);
     meioLayout->addWidget(cxGrid1DBBandedTableView1 = grade(meio, "cxGrid1DBBandedTableView1", Modelo.RxMemoryData, m_dsDados), 1);
     btnVisualizaRegrasImpostos = forms::control<QPushButton>(meio, "btnVisualizaRegrasImpostos", ui::ControlKind::TButton);
+    btnVisualizaRegrasImpostos->setIcon(btnVisualizaRegrasImpostos->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnVisualizaRegrasImpostos->setToolTip(QStringLiteral("Visualizar Regras de Impostos"));
     btnVisualizaRegrasImpostos->hide();
     meioLayout->addWidget(btnVisualizaRegrasImpostos);
@@ -148,9 +168,24 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     (new QVBoxLayout(GBDistribuicao))
         ->addWidget(cxGridDBDistribuicaoFinanceira = grade(GBDistribuicao, "cxGridDBDistribuicaoFinanceira", Modelo.RxMDistribuicaoCusto, m_dsDistribuicao));
     esquerda->addWidget(GBDistribuicao);
+    GBDistribuicao->hide(); // shown for a row of direct application
     grpDocReferenciados = forms::control<QGroupBox>(baixo, "grpDocReferenciados", ui::ControlKind::TGroupBox, QStringLiteral("Documentos Referenciados"));
     auto *docs = new QVBoxLayout(grpDocReferenciados);
     docs->addWidget(cxGridDBTableView1 = grade(grpDocReferenciados, "cxGridDBTableView1", Modelo.RxMemoryDocRelacionados, m_dsDocumentos));
+    cxGridDBTableView1->SetReadOnly(true);
+    forms::setGridColumns(cxGridDBTableView1, {{QStringLiteral("Nota"), QStringLiteral("Nota"), 70, QStringLiteral("0")},
+                                               {QStringLiteral("DataEmissao"), QStringLiteral("Data Emissão"), 80},
+                                               {QStringLiteral("especie"), QStringLiteral("Espécie"), 55},
+                                               {QStringLiteral("serie"), QStringLiteral("Série"), 45},
+                                               {QStringLiteral("chaveacesso"), QStringLiteral("Chave Acesso"), 290},
+                                               {QStringLiteral("Mod"), QStringLiteral("Modelo"), 55},
+                                               {QStringLiteral("tipo_doc"), QStringLiteral("Tipo Doc."), 70},
+                                               {QStringLiteral("situacao"), QStringLiteral("Situação"), 110}});
+    // The chosen orders: year, number, account and payment term.
+    forms::setGridColumns(view_OC, {{QStringLiteral("ANO_ORDEM_COMPRA"), QStringLiteral("Ano"), 45, QStringLiteral("0")},
+                                    {QStringLiteral("NUMERO_ORDEM_COMPRA"), QStringLiteral("Número"), 80},
+                                    {QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Conta Contábil"), 90, QStringLiteral("0")},
+                                    {QStringLiteral("PRAZO_PAGAMENTO"), QStringLiteral("Prazo Pagamento"), 120}});
     pnlDocRefNaoEncontrado = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontrado", ui::ControlKind::TPanel,
                                                     QStringLiteral("Documento referenciado não encontrado em Notas Entrada ou a Nota de Entrada não está fechada"));
     pnlDocRefNaoEncontradoSaida = forms::control<QLabel>(grpDocReferenciados, "pnlDocRefNaoEncontradoSaida", ui::ControlKind::TPanel,
@@ -203,7 +238,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     Modelo.Confere = false;
     Modelo.ExisteRegraCTE = false;
     Modelo.ExisteRegraNFE = false;
-    vImportacaoMultiCTe = false;
+    // vImportacaoMultiCTe is the batch's own: its scope guard sets it around the run and puts it back, so a
+    // window created inside the batch keeps it (clearing it here turned the batch's checks into dialogs).
 }
 
 QDate TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::dataEntrada() const
@@ -287,11 +323,27 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::CarregaDadosNotaFiscal()
     HabilitaDesabilitaColunasImpostoAuto();
 }
 
+namespace {
+
+// The document's total text ('.' decimal); nullopt when it is empty or no number.
+std::optional<double> lerTotal(const QString &texto)
+{
+    try {
+        return numeroXml(texto);
+    } catch (const core::Error &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraCabecalho()
 {
     L_Remetente->setText(Modelo.NomeParceiro);
     L_Documento->setText(Modelo.NumeroNota);
-    L_Valor->setText(Modelo.ValorTotal);
+    // The document's total as the clerk reads money: "1.920,00".
+    const std::optional<double> total = lerTotal(Modelo.ValorTotal);
+    L_Valor->setText(total ? formats::FormatFloat(forms::FormatMoney, *total) : Modelo.ValorTotal);
     const bool comEmissao = Modelo.DataEmissao != QLatin1String("//") && !Modelo.DataEmissao.isEmpty();
     if (comEmissao)
         edt_DataEmi->setText(Modelo.DataEmissao);
@@ -354,6 +406,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
         pnlGerandoNota->setVisible(visivel);
         if (visivel)
             pnlGerandoNota->repaint();
+    };
+    // The detail window learns the new invoice's key as soon as it is drawn (it keeps it if the save fails later).
+    const auto entrega = s.entregaNota;
+    s.entregaNota = [entrega](double nota) {
+        if (entrega)
+            entrega(nota);
+        if (entry_invoice::F_Nota_Entrada_Detalhe_Novo)
+            entry_invoice::F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = nota;
     };
     if (!s.fechaNota)
         s.fechaNota = [this](double nota) {

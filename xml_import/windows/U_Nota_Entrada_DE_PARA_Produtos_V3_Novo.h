@@ -40,7 +40,7 @@ class TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo : public korva::forms::TF_DetailG
 {
     Q_OBJECT
 public:
-    // Creates the window and runs its creation handler (which clears vImportacaoMultiCTe).
+    // Creates the window and runs its creation handler (the batch flag vImportacaoMultiCTe is left to its guard).
     static TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *create(QWidget *parent = nullptr);
     ~TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo() override;
 

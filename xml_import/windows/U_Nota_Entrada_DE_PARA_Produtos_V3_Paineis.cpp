@@ -46,8 +46,10 @@ ui::DBGrid *gradePainel(QGroupBox *caixa, const char *nome, dataset::DataSource 
     }
     g->SetReadOnly(true);
     adiciona = forms::control<QToolButton>(caixa, nomeAdiciona, ui::ControlKind::TSpeedButton);
+    adiciona->setText(QStringLiteral("Incluir"));
     adiciona->setToolTip(QStringLiteral("Adiciona registro "));
     exclui = forms::control<QToolButton>(caixa, nomeExclui, ui::ControlKind::TSpeedButton);
+    exclui->setText(QStringLiteral("Excluir"));
     exclui->setToolTip(QStringLiteral("Exclui registro "));
     auto *botoes = new QVBoxLayout;
     botoes->addWidget(adiciona);

@@ -13,6 +13,7 @@
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/core/PesquisasImportacao.h"
+#include "xml_import/windows/ColunasGrade.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -39,46 +40,53 @@ struct ColunaGrade
     const char *campo;
     bool editavel;
     int pesquisa;
+    int largura;           // pixels
+    const char *formato;   // number picture of what the cell shows ("" the field's own)
 };
 
+// Pictures of the grid: quantities and values of the document, purchase and stock quantities.
+constexpr const char *kQtde = "#,###,##0.00";
+constexpr const char *kValor = "###,###,###,##0.00";
+constexpr const char *kQtdeEstoque = "#,0.000";
+
 const ColunaGrade kColunasGrade[] = {
-    {"Itens", "Código", "ProdutoDe", false, -1},
-    {"Itens", "Descrição", "ProdutoDescricao", false, -1},
-    {"Itens", "Qtde", "ProdutoQtde", false, -1},
-    {"Itens", "Und", "UnidadeMedida", true, -1},
-    {"Itens", "Unitário", "ProdutoUnitario", false, -1},
-    {"Itens", "Valor Bruto", "ProdutoValor", false, -1},
-    {"Itens", "Valor Líquido", "ProdutoValorLiquido", false, -1},
-    {"Material", "Código", "ProdutoPara", true, 0},
-    {"Material", "Descrição", "DescricaoProdutoPara", false, -1},
-    {"Material", "Nota Remessa", "NotaRemessa", true, 10},
-    {"Material", "Und", "UnidadeMaterial", true, 7},
-    {"Material", "Qtde Cx/Pç", "QtdeCxPc", true, -1},
-    {"Material", "Qtde Compra", "QuantidadeCompra", false, -1},
-    {"Material", "Fator", "FatorConversao", true, -1},
-    {"Material", "Und Estoque", "UnidadeEstoque", false, -1},
-    {"Material", "Qtde Estoque", "QuantidadeConvertida", false, -1},
-    {"Material", "Aplicação Direta", "AplicacaoDireta", false, -1}, // opened by a material choice
-    {"Material", "Almox", "CodigoAlmoxarifado", true, 5},
-    {"Material", "Agrupar Qtde*", "AgruparMaterial", true, -1},
-    {"CFOP", "DE", "CfopDe", false, -1},
-    {"CFOP", "PARA", "CfopPara", true, 1},
-    {"ICMS", "DE", "IcmsDe", false, -1},
-    {"ICMS", "PARA", "IcmsPara", true, 2},
-    {"ICMS", "Alíq.", "AliquotaIcms", true, -1},
-    {"ICMS", "% Redução", "ReducaoIcms", true, -1},
-    {"ICMS ST", "Formato", "FORMATO_ICMS_ST_RETIDO", true, -1},
-    {"ICMS ST", "Base Cálculo", "BASE_CALCULO_ICMS_ST_RETIDO", true, -1},
-    {"ICMS ST", "Alíq.", "ALIQUOTA_ICMS_ST_RETIDO", true, -1},
-    {"ICMS ST", "Alíq Red.", "ALIQUOTA_RED_ICMS_ST_RETIDO", true, -1},
-    {"ICMS ST", "Valor", "VALOR_ICMS_ST_RETIDO", true, -1},
-    {"IPI", "DE", "IpiDe", false, -1},
-    {"IPI", "PARA", "IpiPara", true, 3},
-    {"IPI", "Alíq.", "AliquotaIPI", true, -1},
-    {"PIS/COFINS", "DE", "CofinsDe", false, -1},
-    {"PIS/COFINS", "PARA", "CofinsPara", true, 4},
-    {"PIS/COFINS", "Alíq.PIS", "AliquotaPis", true, -1},
-    {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1},
+    {"Itens", "Código", "ProdutoDe", false, -1, 80, ""},
+    {"Itens", "Descrição", "ProdutoDescricao", false, -1, 200, ""},
+    {"Itens", "Qtde", "ProdutoQtde", false, -1, 75, kQtde},
+    {"Itens", "Und", "UnidadeMedida", false, -1, 45, ""},
+    {"Itens", "Unitário", "ProdutoUnitario", false, -1, 80, kValor},
+    {"Itens", "Valor Bruto", "ProdutoValor", false, -1, 85, kValor},
+    {"Itens", "Valor Líquido", "ProdutoValorLiquido", false, -1, 90, kValor},
+    {"Material", "Código", "ProdutoPara", true, 0, 80, ""},
+    {"Material", "Descrição", "DescricaoProdutoPara", false, -1, 190, ""},
+    {"Material", "Nota Remessa", "NotaRemessa", true, 10, 90, "0"},
+    {"Material", "Und", "UnidadeMaterial", true, 7, 55, ""},
+    {"Material", "Qtde Cx/Pç", "QtdeCxPc", true, -1, 75, ""},
+    {"Material", "Qtde Compra", "QuantidadeCompra", false, -1, 85, kQtdeEstoque},
+    {"Material", "Fator", "FatorConversao", true, -1, 60, ""},
+    {"Material", "Und Estoque", "UnidadeEstoque", false, -1, 80, ""},
+    {"Material", "Qtde Estoque", "QuantidadeConvertida", false, -1, 85, kQtdeEstoque},
+    {"Material", "Aplicação Direta", "AplicacaoDireta", false, -1, 100, ""}, // opened by a material choice
+    {"Material", "Almox", "CodigoAlmoxarifado", true, 5, 60, "0"},
+    {"Material", "Agrupar Qtde*", "AgruparMaterial", true, -1, 90, ""},
+    {"CFOP", "DE", "CfopDe", false, -1, 50, ""},
+    {"CFOP", "PARA", "CfopPara", true, 1, 65, ""},
+    {"ICMS", "DE", "IcmsDe", false, -1, 45, ""},
+    {"ICMS", "PARA", "IcmsPara", true, 2, 60, ""},
+    {"ICMS", "Alíq.", "AliquotaIcms", true, -1, 50, ""},
+    {"ICMS", "% Redução", "ReducaoIcms", true, -1, 75, ""},
+    {"ICMS ST", "Formato", "FORMATO_ICMS_ST_RETIDO", true, -1, 150, ""},
+    {"ICMS ST", "Base Cálculo", "BASE_CALCULO_ICMS_ST_RETIDO", true, -1, 90, kValor},
+    {"ICMS ST", "Alíq.", "ALIQUOTA_ICMS_ST_RETIDO", true, -1, 50, ""},
+    {"ICMS ST", "Alíq Red.", "ALIQUOTA_RED_ICMS_ST_RETIDO", true, -1, 65, ""},
+    {"ICMS ST", "Valor", "VALOR_ICMS_ST_RETIDO", true, -1, 80, kValor},
+    {"IPI", "DE", "IpiDe", false, -1, 45, ""},
+    {"IPI", "PARA", "IpiPara", true, 3, 60, ""},
+    {"IPI", "Alíq.", "AliquotaIPI", true, -1, 50, ""},
+    {"PIS/COFINS", "DE", "CofinsDe", false, -1, 45, ""},
+    {"PIS/COFINS", "PARA", "CofinsPara", true, 4, 60, ""},
+    {"PIS/COFINS", "Alíq.PIS", "AliquotaPis", true, -1, 65, ""},
+    {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1, 65, ""},
 };
 
 // Runs its action on an F3 pressed in the widgets it watches, and takes the key.
@@ -113,13 +121,13 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
     montaColunasGrade();
     // "Adiciona registro " beside the order list's delete.
     b_adiciona_ordem = forms::control<QToolButton>(gbOrdemCompra, "b_adiciona_ordem", ui::ControlKind::TSpeedButton);
+    b_adiciona_ordem->setText(QStringLiteral("Incluir"));
     b_adiciona_ordem->setToolTip(QStringLiteral("Adiciona registro "));
     if (auto *l = qobject_cast<QBoxLayout *>(gbOrdemCompra->layout()))
         l->insertWidget(1, b_adiciona_ordem, 0, Qt::AlignTop);
     connect(b_adiciona_ordem, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_adiciona_ordemClick(); }); });
-    // The category's look-up button, also F3 in the category edit.
+    // The category's look-up button (F3 in the category edit presses it: see the header's look-up row).
     connect(b_Pesquisa, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_PesquisaClick(); }); });
-    edt_CategoriaEntrada->installEventFilter(new TeclaF3([this] { b_Pesquisa->click(); }, edt_CategoriaEntrada));
     // The titles' supplier and the cost rows' account and cost object have a look-up button.
     auto botoes = [this](ui::DBGrid *g, std::initializer_list<const char *> campos, std::function<void(const QString &)> clique) {
         dataset::DataSet *t = g->DataSet();
@@ -159,12 +167,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
         col.Title = QString::fromUtf8(c.banda) + QLatin1Char('\n') + QString::fromUtf8(c.titulo);
         col.ReadOnly = !c.editavel;
         col.ButtonStyle = c.pesquisa >= 0;
+        col.Width = c.largura;
+        col.DisplayFormat = QString::fromLatin1(c.formato);
         if (col.FieldName == QLatin1String("ProdutoValorLiquido")) {
             col.FooterKind = ui::GridColumn::Sum;
             col.FooterFormat = QStringLiteral("###,###,###,##0.00");
         }
         g.AddColumn(col);
     }
+    // The two ticks are check boxes; the cursor keeps its column from row to row.
+    auto *marcacao = new DelegadoMarcacao(&g);
+    for (const char *campo : {"AplicacaoDireta", "AgruparMaterial"})
+        if (const int c = colunaGrade(QString::fromLatin1(campo)); c >= 0)
+            g.setItemDelegateForColumn(c, marcacao);
+    mantemColunaAtual(g);
     connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
         forms::guarded([this, coluna] {
             if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())

@@ -29,17 +29,19 @@ struct ColunaCaixa
 {
     const char *campo, *titulo;
     bool somenteLeitura, soma;
+    int largura;
+    const char *formato; // number picture ("" the field's own)
 };
 
 const ColunaCaixa kColunasTitulos[] = {
-    {"Fornecedor", "Fornecedor", false, false},       {"RazaoSocial", "Razão Social", true, false},
-    {"NumeroDuplicata", "Número", false, false},      {"DataVencimento", "Data Vencimento", false, false},
-    {"Valor", "Valor", false, true},                  {"AdiantamentoDescricao", "Observação", true, false},
+    {"Fornecedor", "Fornecedor", false, false, 90, "0"},        {"RazaoSocial", "Razão Social", true, false, 200, ""},
+    {"NumeroDuplicata", "Número", false, false, 70, ""},        {"DataVencimento", "Data Vencimento", false, false, 120, ""},
+    {"Valor", "Valor", false, true, 95, "#,##0.00"},            {"AdiantamentoDescricao", "Observação", true, false, 95, ""},
 };
 const ColunaCaixa kColunasCusto[] = {
-    {"CodigoContaContabil", "Código", false, false}, {"ContaContabil", "Conta Contábil", true, false},
-    {"CodigoObjetoCusto", "Código", false, false},   {"ObjetoCusto", "Objeto Custo", true, false},
-    {"Valor", "Valor", false, true},
+    {"CodigoContaContabil", "Código", false, false, 65, "0"}, {"ContaContabil", "Conta Contábil", true, false, 200, ""},
+    {"CodigoObjetoCusto", "Código", false, false, 65, ""},    {"ObjetoCusto", "Objeto Custo", true, false, 160, ""},
+    {"Valor", "Valor", false, true, 95, "#,##0.00"},
 };
 
 // Captions, read-only columns and the summed value of a box's grid; its other columns are not shown.
@@ -54,6 +56,8 @@ void ajustaColunas(ui::DBGrid &g, const ColunaCaixa (&colunas)[N])
                 col.Visible = true;
                 col.Title = QString::fromUtf8(k.titulo);
                 col.ReadOnly = k.somenteLeitura;
+                col.Width = k.largura;
+                col.DisplayFormat = QString::fromLatin1(k.formato);
                 if (k.soma) {
                     col.FooterKind = ui::GridColumn::Sum;
                     col.FooterFormat = QStringLiteral("###,###,###,##0.00");
@@ -78,7 +82,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
 
     ajustaColunas(*cxGrid2DBTableView1, kColunasTitulos);
     ajustaColunas(*cxGridDBDistribuicaoFinanceira, kColunasCusto);
+    sbInserirTitulo->setText(QStringLiteral("Incluir"));
     sbInserirTitulo->setToolTip(QStringLiteral("Inclui Titulo"));
+    sbExcluirTitulo->setText(QStringLiteral("Excluir"));
     sbExcluirTitulo->setToolTip(QStringLiteral("Exclui Titulo"));
     connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
     connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
@@ -101,8 +107,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
 
     // "Distribuição Financeira": its add and delete beside the grid.
     BIncluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BIncluirDistribuicao", ui::ControlKind::TSpeedButton);
+    BIncluirDistribuicao->setText(QStringLiteral("Incluir"));
     BIncluirDistribuicao->setToolTip(QStringLiteral("Inclui Distribuição Financeira"));
     BExcluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BExcluirDistribuicao", ui::ControlKind::TSpeedButton);
+    BExcluirDistribuicao->setText(QStringLiteral("Excluir"));
     BExcluirDistribuicao->setToolTip(QStringLiteral("Exclui Distribuição Financeira"));
     if (auto *l = qobject_cast<QBoxLayout *>(GBDistribuicao->layout())) {
         auto *botoes = new QHBoxLayout;

@@ -9,7 +9,11 @@
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include "tests/support/WindowCheck.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -361,6 +365,22 @@ TEST_F(DadosXmlJanelaTest, TheCTeFolderImportMovesExactlyTheImportedFile)
     // moverXML afterwards finds nothing left to move.
     dialogo->moverXML();
     EXPECT_EQ(QDir(destino).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DadosXmlJanelaTest, EveryModeOfTheDialogFitsWithItsCaptions)
+{
+    prepara();
+    dialogo->show();
+    // NF-e by key; CT-e from a file; CT-e from a folder.
+    const std::pair<int, int> modos[] = {{0, 0}, {1, 0}, {1, 1}};
+    for (const auto &[tipo, importacao] : modos) {
+        SCOPED_TRACE(tipo * 10 + importacao);
+        escolhe(tipo, importacao);
+        QApplication::processEvents();
+        EXPECT_EQ(test::windowFaults(dialogo.get()), QStringList());
+        EXPECT_EQ(dialogo->lblComando->buddy(), dialogo->edt_ChaveAcesso);
+    }
+    dialogo->grab().save(QDir::temp().filePath(QStringLiteral("dados-xml.png")));
 }
 
 } // namespace

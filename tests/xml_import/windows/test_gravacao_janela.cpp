@@ -1,7 +1,9 @@
 #include "entry_invoice/core/ImportacaoXmlServico.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
 #include "tests/xml_import/windows/GravacaoJanelaFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +41,61 @@ TEST_F(GravacaoJanelaTest, WithoutTheClosingActionTheInvoiceIsSavedReportedIncon
     // Not closed: the invoice stays open, and no confirmation was sent for it.
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QStringLiteral("A"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
-    EXPECT_TRUE(entry_invoice::vImportadoComInconsistencia);
+    // The run's flags are put back once it has ended.
+    EXPECT_FALSE(entry_invoice::vImportadoComInconsistencia);
+    EXPECT_FALSE(entry_invoice::vNotaImportadaXML);
     EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(GravacaoJanelaTest, TheSaveGetsTheTypedEntriesAndTheHandOverRunsUnderTheImportFlagBehindTheWaitPanel)
+{
+    struct Visto
+    {
+        double nota = 0;
+        bool importada = false, painel = false;
+    } fechamento, abertura;
+    janela->servicosGravacao.fechaNota = [&](double nota) {
+        fechamento = {nota, entry_invoice::vNotaImportadaXML, janela->pnlGerandoNota->isVisible()};
+    };
+    janela->servicosGravacao.abreNota = [&](double nota) {
+        abertura = {nota, entry_invoice::vNotaImportadaXML, janela->pnlGerandoNota->isVisible()};
+    };
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Dados Importados com sucesso."));
+    // The confirmation is already recorded: nothing is sent.
+    conn().execute(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+                   db::Params{}.set(QStringLiteral("K"), janela->Modelo.nChaveAcesso));
+    janela->B_GravaClick();
+    EXPECT_EQ(d.pending(), 0);
+    const db::ResultSet n = conn().query(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA, DATA_ENTRADA, DATA_EMISSAO, SEQUENCIAL_CATEGORIA_ENTRADA "
+                                                        "FROM KORVA_MAT.NOTA_ENTRADA"));
+    ASSERT_EQ(n.rowCount(), 1);
+    // The edits as typed: entry 10/03, issue 09/03, category 7.
+    EXPECT_EQ(n.value(0, 1).toDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(n.value(0, 2).toDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(n.value(0, 3).toInt(), 7);
+    const double nota = n.value(0, 0).toDouble();
+    // The close runs behind "Aguarde, criando nota!" as an automatic import; the opening follows the panel.
+    EXPECT_EQ(fechamento.nota, nota);
+    EXPECT_TRUE(fechamento.importada);
+    EXPECT_TRUE(fechamento.painel);
+    EXPECT_EQ(abertura.nota, nota);
+    EXPECT_TRUE(abertura.importada);
+    EXPECT_FALSE(abertura.painel);
+    EXPECT_FALSE(entry_invoice::vNotaImportadaXML);
+    EXPECT_FALSE(entry_invoice::vImportadoComInconsistencia);
+    EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(GravacaoJanelaTest, AWindowCreatedInsideTheBatchKeepsTheBatchFlag)
+{
+    {
+        const entry_invoice::GuardaFlag lote(entry_invoice::vImportacaoMultiCTe, true);
+        QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo> outra = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create();
+        EXPECT_TRUE(entry_invoice::vImportacaoMultiCTe);
+        delete outra.data();
+    }
+    EXPECT_FALSE(entry_invoice::vImportacaoMultiCTe);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(JanelaImportacaoTest, ChosenCTeOpensTheWindowLoadedAndLeavesTheStoredText
             EXPECT_EQ(janela->windowTitle(), QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
             EXPECT_EQ(janela->L_Documento->text(), QStringLiteral("881"));
             EXPECT_EQ(janela->L_Remetente->text(), QStringLiteral("TRANSPORTES RIO NEGRO LTDA"));
-            EXPECT_EQ(janela->L_Valor->text(), QStringLiteral("100.00"));
+            EXPECT_EQ(janela->L_Valor->text(), QStringLiteral("100,00")); // vTPrest 100.00 as money reads
             EXPECT_EQ(janela->edt_DataEmi->text(), QStringLiteral("07/03/2026"));
             EXPECT_FALSE(janela->edt_DataEmi->isEnabled());
             EXPECT_FALSE(janela->grpDocReferenciados->isHidden());

@@ -6,15 +6,21 @@
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ReportTestSupport.h"
+#include "tests/support/WindowCheck.h"
+#include "xml_import/windows/ColunasGrade.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
+#include <cmath>
+#include <functional>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace korva;
@@ -63,6 +69,22 @@ protected:
         j.edt_Data->setText(QString::fromLatin1(data));
         j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
         j.edt_CategoriaEntradaExit();
+        return j;
+    }
+    // As the clerk meets it: the window shown at 1366 x 768 (showing loads the document), then the entry date
+    // `data` and category 7 typed and the grid built.
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &janelaMostrada(const char *data)
+    {
+        auto &j = janela();
+        j.show();
+        QApplication::processEvents();
+        // The screen holds the window with its frame.
+        j.resize(test::MaxWindowSize - (j.frameGeometry().size() - j.size()));
+        QApplication::processEvents();
+        j.edt_Data->setText(QString::fromLatin1(data));
+        j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+        j.edt_CategoriaEntradaExit();
+        QApplication::processEvents();
         return j;
     }
     // The mapping grid's column of a field, -1 for none.
@@ -362,6 +384,138 @@ TEST_F(MapeamentoJanelaTest, TypedPlantSideRunsTheGridsFieldEvents)
     EXPECT_EQ(f("AliquotaIcms").displayTextOf(7.6), QStringLiteral("07,60"));
     EXPECT_EQ(f("AliquotaPis").displayTextOf(1.65), QStringLiteral("01,6500"));
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(MapeamentoJanelaTest, CursorKeepsItsColumnFromRowToRow)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janelaMostrada("10/03/2026");
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    auto &t = j.Modelo.RxMemoryData;
+    const int cfop = colunaDe(g, "CfopPara");
+    ASSERT_GE(cfop, 0);
+    g.setFocus();
+    g.setCurrentIndex(g.model()->index(0, cfop));
+    // Each way a clerk or the window moves to another row: the arrow key, a click on another row of the same
+    // column, a row changed and posted before moving on, the window's own move of the dataset.
+    struct Caso
+    {
+        const char *como;
+        std::function<void()> move;
+        int linha;
+    };
+    const Caso casos[] = {
+        {"seta", [&] { QTest::keyClick(&g, Qt::Key_Down); }, 1},
+        {"clique", [&] { QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(3, cfop)).center()); }, 3},
+        {"gravada",
+         [&] {
+             t.Edit();
+             t.FieldByName(QStringLiteral("FatorConversao")).SetValue(2); // its change posts the row
+             if (t.State() == dataset::dsEdit)
+                 t.Post();
+             QTest::keyClick(&g, Qt::Key_Up);
+         },
+         2},
+        {"dataset", [&] { t.First(); }, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.como);
+        c.move();
+        EXPECT_EQ(t.RecNo(), c.linha + 1);
+        EXPECT_EQ(g.currentIndex().row(), c.linha);
+        EXPECT_EQ(g.currentIndex().column(), cfop);
+    }
+}
+
+TEST_F(MapeamentoJanelaTest, SuppliersSideIsReadOnlyAndThePlantsSideEditable)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janelaMostrada("10/03/2026");
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    const std::pair<const char *, bool> colunas[] = {
+        {"ProdutoDe", false}, {"ProdutoDescricao", false}, {"ProdutoQtde", false}, {"UnidadeMedida", false}, {"ProdutoUnitario", false},
+        {"ProdutoValor", false}, {"ProdutoValorLiquido", false}, {"CfopDe", false}, {"IcmsDe", false}, {"IpiDe", false}, {"CofinsDe", false},
+        {"ProdutoPara", true}, {"CfopPara", true}, {"IcmsPara", true}, {"IpiPara", true}, {"CofinsPara", true}, {"FatorConversao", true},
+        {"AgruparMaterial", true},
+    };
+    auto &t = j.Modelo.RxMemoryData;
+    // On every row, also after moving through them (a row's scroll handler opens and closes columns).
+    for (int linha = 0; linha < t.RecordCount(); ++linha) {
+        t.SetRecNo(linha + 1);
+        for (const auto &[campo, editavel] : colunas) {
+            const int c = colunaDe(g, campo);
+            ASSERT_GE(c, 0) << campo;
+            EXPECT_EQ(bool(g.model()->index(linha, c).flags() & Qt::ItemIsEditable), editavel) << campo << " row " << linha;
+        }
+    }
+    // Typing over the supplier's code changes nothing.
+    t.First();
+    const QString antes = campo(j, 0, "ProdutoDe");
+    ASSERT_FALSE(antes.isEmpty());
+    g.setFocus();
+    g.setCurrentIndex(g.model()->index(0, colunaDe(g, "ProdutoDe")));
+    QTest::keyClicks(&g, QStringLiteral("XYZ"));
+    EXPECT_EQ(campo(j, 0, "ProdutoDe"), antes);
+    EXPECT_EQ(t.RecordCount(), 4);
+}
+
+TEST_F(MapeamentoJanelaTest, TicksAreCheckBoxesToggledByClickAndSpace)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janelaMostrada("10/03/2026");
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    auto &t = j.Modelo.RxMemoryData;
+    const int agrupar = colunaDe(g, "AgruparMaterial");
+    const int direta = colunaDe(g, "AplicacaoDireta");
+    for (int c : {agrupar, direta}) {
+        ASSERT_GE(c, 0);
+        // A check box, not a text cell: no editor is offered.
+        ASSERT_NE(qobject_cast<DelegadoMarcacao *>(g.itemDelegateForColumn(c)), nullptr);
+        EXPECT_EQ(g.itemDelegateForColumn(c)->createEditor(g.viewport(), QStyleOptionViewItem(), g.model()->index(0, c)), nullptr);
+    }
+    g.setFocus();
+    g.setCurrentIndex(g.model()->index(1, agrupar));
+    g.scrollTo(g.currentIndex());
+    // Unticked at first (empty); space ticks and posts at once, a click clears it again.
+    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QString());
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("1"));
+    EXPECT_EQ(t.State(), dataset::dsBrowse);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(1, agrupar)).center());
+    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("0"));
+    EXPECT_EQ(t.State(), dataset::dsBrowse);
+    // "Aplicação Direta" stays read-only until a material choice opens it: neither key nor click ticks it.
+    g.setCurrentIndex(g.model()->index(1, direta));
+    g.scrollTo(g.currentIndex());
+    const QString antes = campo(j, 1, "AplicacaoDireta");
+    QTest::keyClick(&g, Qt::Key_Space);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(1, direta)).center());
+    EXPECT_EQ(campo(j, 1, "AplicacaoDireta"), antes);
+}
+
+TEST_F(MapeamentoJanelaTest, TheWindowFitsTheScreenWithItsCaptionsAndTheTotalInReais)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janelaMostrada("10/03/2026");
+    j.grab().save(QDir::temp().filePath(QStringLiteral("importacao-xml-1366x768.png")));
+    EXPECT_EQ(test::windowFaults(&j), QStringList());
+    // vNF 1920.00 of the document, as money reads in the window.
+    EXPECT_EQ(j.L_Valor->text(), QStringLiteral("1.920,00"));
+    // The grid's captions are the bands over the Part's captions, never the fields' names; money and
+    // quantities in pt-BR.
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    EXPECT_EQ(g.model()->headerData(colunaDe(g, "ProdutoValorLiquido"), Qt::Horizontal).toString(), QStringLiteral("Itens\nValor Líquido"));
+    EXPECT_EQ(g.model()->headerData(colunaDe(g, "CfopPara"), Qt::Horizontal).toString(), QStringLiteral("CFOP\nPARA"));
+    // OLEO-1L: 100 x 10.00 = 1000.00; its 100 units.
+    auto &t = j.Modelo.RxMemoryData;
+    ASSERT_TRUE(t.Locate(QStringLiteral("ProdutoDe"), QStringLiteral("OLEO-1L")));
+    const int oleo = g.RowOfRecord(t.RecNo() - 1);
+    EXPECT_EQ(g.model()->index(oleo, colunaDe(g, "ProdutoValor")).data().toString(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(g.model()->index(oleo, colunaDe(g, "ProdutoQtde")).data().toString(), QStringLiteral("100,00"));
+    // The category's look-up sits beside its edit, with its glyph and F3 in the tooltip.
+    EXPECT_EQ(j.b_Pesquisa->toolTip(), QStringLiteral("Pesquisar (F3)"));
+    EXPECT_LT(std::abs(j.b_Pesquisa->geometry().center().y() - j.edt_CategoriaEntrada->geometry().center().y()), 4);
+    EXPECT_GT(j.b_Pesquisa->geometry().left(), j.edt_CategoriaEntrada->geometry().right());
 }
 
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(PesquisasJanelaTest, GridColumnsCarryTheirBandsButtonsAndStates)
         bool somenteLeitura, botao, visivel;
     } casos[] = {
         {"ProdutoDe", "Itens\nCódigo", true, false, true},
-        {"UnidadeMedida", "Itens\nUnd", false, false, true},
+        {"UnidadeMedida", "Itens\nUnd", true, false, true}, // the supplier's unit, as the document gives it
         {"ProdutoPara", "Material\nCódigo", false, true, true},
         {"NotaRemessa", "Material\nNota Remessa", false, true, false},
         {"QtdeCxPc", "Material\nQtde Cx/Pç", false, false, false},

@@ -5,10 +5,13 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/ui/DBGrid.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/entry_invoice/AutoridadeTeste.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -196,7 +200,8 @@ protected:
 
     // The document through the dialog: the import window gets the entry date and the category as the user
     // types them, builds its grid from the category and saves.
-    void importa(const PontaDocumento &d)
+    // `mapeia` completes the grid the category built, before the save.
+    void importa(const PontaDocumento &d, std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &)> mapeia = {})
     {
         if (d.cte) {
             dialogo->RGPTIPO->button(1)->click();
@@ -223,14 +228,17 @@ protected:
                 };
                 // The detail window opens the new invoice for change once it is closed.
                 pontaNaDetalhe(
-                    [](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) {
+                    [this](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) {
                         EXPECT_EQ(detalhe->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
+                        chaveEntregue = detalhe->SequenceNotaEntradaImportacao;
                         detalhe->done(0);
                     },
                     &detalhes);
                 janela->edt_Data->setText(QStringLiteral("10/03/2026"));
                 janela->edt_CategoriaEntrada->setText(d.categoria);
                 janela->edt_CategoriaEntradaExit();
+                if (mapeia)
+                    mapeia(*janela);
                 EXPECT_EQ(janela->Modelo.RxMemoryData.RecordCount(), int(d.itens.size()));
                 try {
                     janela->B_GravaClick();
@@ -300,6 +308,7 @@ protected:
     standins::GerenciadorDocumentosStandin gerenciador;
     entry_invoice::TF_Nota_Entrada_Novo *lista = nullptr;
     TF_Dados_XML_Novo *dialogo = nullptr;
+    double chaveEntregue = 0; // the key the detail window held when it opened the new invoice
 };
 
 TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirItemsAndTitles)
@@ -337,6 +346,62 @@ TEST_F(RecebimentoPontaAPontaTest, NFeOfTwoIssuersBecomeEntryInvoicesWithTheirIt
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA")).toInt(), 2);
     // Each NF-e confirmed once and recorded.
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 2);
+}
+
+TEST_F(RecebimentoPontaAPontaTest, NFeMappedPartlyFromMemoryAndPartlyInTheGridIsWrittenClosedWithItsTitles)
+{
+    // The supplier's FITA-48 was never mapped: the clerk chooses material 1002 in the grid's look-up (F3 in its
+    // "Material" code cell); CX-10 and SACO-05 come mapped from the memory.
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_MATERIAL_FORNECEDOR = 'FITA-48'"));
+    const PontaDocumento d{false,
+                           "nfe_tres_itens.xml",
+                           QStringLiteral("41260311444777000161550010000045671000045670"),
+                           QStringLiteral("4567"),
+                           701,
+                           907.50,
+                           {{QStringLiteral("1001"), 100, 450.00, 450.00, 12, 54.00, QStringLiteral("1101")},
+                            {QStringLiteral("1002"), 30, 150.00, 150.00, 12, 18.00, QStringLiteral("1101")},
+                            {QStringLiteral("1003"), 1000, 300.00, 300.00, 12, 36.00, QStringLiteral("1101")}},
+                           {{QStringLiteral("4567-1"), QDate(2026, 4, 5), 302.50},
+                            {QStringLiteral("4567-2"), QDate(2026, 5, 5), 302.50},
+                            {QStringLiteral("4567-3"), QDate(2026, 6, 5), 302.50}}};
+    QStringList listados;
+    int pesquisas = 0;
+    importa(d, [&](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &janela) {
+        auto &t = janela.Modelo.RxMemoryData;
+        const auto para = [&](const char *de) {
+            EXPECT_TRUE(t.Locate(QStringLiteral("ProdutoDe"), QString::fromLatin1(de)));
+            return t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString();
+        };
+        EXPECT_EQ(para("CX-10"), QStringLiteral("1001"));
+        EXPECT_EQ(para("SACO-05"), QStringLiteral("1003"));
+        EXPECT_EQ(para("FITA-48"), QString());
+        ui::DBGrid &g = *janela.cxGrid1DBBandedTableView1;
+        int coluna = -1;
+        for (int c = 0; c < g.ColumnCount(); ++c)
+            if (g.Columns(c).FieldName == QLatin1String("ProdutoPara"))
+                coluna = c;
+        ASSERT_GE(coluna, 0);
+        g.setFocus();
+        g.setCurrentIndex(g.model()->index(g.RowOfRecord(t.RecNo() - 1), coluna));
+        test::escolhePesquisa(QStringLiteral("1002"), &listados, &pesquisas);
+        QTest::keyClick(&g, Qt::Key_F3);
+        EXPECT_EQ(para("FITA-48"), QStringLiteral("1002"));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("DescricaoProdutoPara")).Value().toString(), QStringLiteral("FITA 48"));
+    });
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_TRUE(listados.contains(QStringLiteral("1002")));
+    confere(d);
+    // The detail window had the new invoice's key handed over by the save.
+    const double nota = conn().scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA")).toDouble();
+    EXPECT_EQ(chaveEntregue, nota);
+    // The choice is remembered for the supplier's next document.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 701 "
+                                           "AND CODIGO_MATERIAL_FORNECEDOR = 'FITA-48'"))
+                  .toString(),
+              QStringLiteral("1002"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO WHERE EVENTO = '1'")).toInt(), 1);
+    EXPECT_FALSE(entry_invoice::vNotaImportadaXML);
 }
 
 // The registers' keys stay clear of the sequences the import's mapping memory draws from.

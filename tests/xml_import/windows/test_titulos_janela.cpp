@@ -14,6 +14,8 @@
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
+#include "tests/support/WindowCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -151,6 +153,7 @@ TEST_F(TitulosJanelaTest, ThePickerAddsTheSelectedSettledAdvancesAsAdvanceRows)
             ASSERT_NE(s, nullptr);
             total = s->rVALOR_TOTAL;
             listados = titulosSeletor(*s);
+            EXPECT_EQ(test::windowFaults(s), QStringList());
             for (int c = 0; c < s->DBGrid1->ColumnCount(); ++c)
                 if (!s->DBGrid1->isColumnHidden(c))
                     colunas << s->DBGrid1->ColumnField(c)->DisplayName();

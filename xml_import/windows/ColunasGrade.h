@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace korva::ui {
+class DBGrid;
+}
+
+namespace korva::xml_import {
+
+// A grid column whose field holds a tick as "1" / "0" (an empty value shows unticked): drawn as a check box
+// centred in the cell and toggled by a click or the space bar while the cell may be edited; the row is
+// posted at once. No text editor opens in the cell.
+class DelegadoMarcacao : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit DelegadoMarcacao(korva::ui::DBGrid *grade);
+
+    static bool marcado(const QVariant &valor);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override;
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
+
+    // Toggles the tick of a cell that may be edited and posts the row; false when the cell is read-only.
+    bool alterna(const QModelIndex &index);
+
+private:
+    korva::ui::DBGrid *m_grade;
+};
+
+// Keeps the grid's current column when its rows are read again (a post, a scroll that redraws the rows, a
+// category's columns): the grid's own reset would put the cursor back on the first column.
+void mantemColunaAtual(korva::ui::DBGrid &grade);
+
+} // namespace korva::xml_import

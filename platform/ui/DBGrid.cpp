@@ -216,6 +216,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             if (v.isNull())
                 return QString();
         }
+        if (!column.DisplayFormat.isEmpty() && dataset::isNumericType(f->DataType())) {
+            const QVariant v = ds->valueAt(record, *f);
+            return v.isNull() ? QString() : formats::FormatFloat(column.DisplayFormat, dataset::valueToFloat(v, f->DataType()));
+        }
         return ds->displayTextAt(record, *f);
     case Qt::EditRole:
         if (!column.PickList.isEmpty())
@@ -607,7 +611,9 @@ void DBGrid::refreshFooter()
                     acc = d;
                 any = true;
             }
-            const QString picture = !col.FooterFormat.isEmpty() ? col.FooterFormat : f->DisplayFormat();
+            const QString picture = !col.FooterFormat.isEmpty() ? col.FooterFormat
+                                    : !col.DisplayFormat.isEmpty() ? col.DisplayFormat
+                                                                   : f->DisplayFormat();
             text = picture.isEmpty() ? formats::FloatToStr(acc) : formats::FormatFloat(picture, acc);
         }
         texts << text;

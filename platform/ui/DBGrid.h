@@ -47,6 +47,9 @@ struct GridColumn
     enum Summary { None, Sum, Count, Min, Max, Custom } FooterKind = None;
     QString FooterFormat{};   // picture of FormatFloat for sums ("" = the field's display format)
     std::function<QString()> FooterText{}; // Custom
+    // Picture of FormatFloat for the cells of a numeric field ("" = the field's display format); the sum in
+    // the footer takes it too when FooterFormat is empty.
+    QString DisplayFormat{};
 };
 
 // The rows of a dataset as a table model (used by DBGrid).

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace korva::test {
+
+// The largest window a clerk's screen holds.
+inline constexpr QSize MaxWindowSize{1366, 768};
+
+// Whether a caption reads like a name from the code rather than a text for the clerk: upper-case words
+// joined by underscores ("VALOR_UNITARIO_ITEM"), any word with an underscore ("B_Grava"), a camel-case
+// identifier ("TabCreditoCCBB", "rgTipoServicoBB.0"), a control's default name ("Label3", "DBEdit12").
+bool looksLikeCodeName(const QString &caption);
+
+// The layout faults of a shown window, one line each ("<class> <object name>: <fault>"):
+// - a visible caption (a label with a buddy), button, check box, radio button, radio group or checkable
+//   group title, tab caption or grid header that is empty or reads like a name from the code (a button
+//   with an icon and a tooltip needs no text; a check box captioned by a label needs none either);
+// - visible sibling controls that overlap;
+// - a control cut by its container or by the window (controls inside a scroll area are left alone);
+// - a window larger than MaxWindowSize.
+// The inner parts of compound controls (a line edit's buttons, a combo box's list, a spin box's arrows,
+// a grid's cells and scroll bars, a tab bar's scroll buttons) are not controls of the window.
+QStringList windowFaults(QWidget *window);
+
+} // namespace korva::test

@@ -138,3 +138,81 @@ TEST_F(ItemContextoWindow, TheItemsNumbersShowInPtBr)
         EXPECT_EQ(campo("SEQUENCIAL_ITEM_ENTRADA").DisplayText(), QStringLiteral("1000"));
     });
 }
+
+namespace {
+
+using test::ItemNovoWindow;
+
+int contaLinhasDistribuicaoDaNota(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")).toInt();
+}
+
+// "Aplicação Direta" on a category that asks for no distribution: unchecked with a distribution row it is
+// refused and stays checked; unchecked without rows the tab and the description close; checked they open.
+TEST_F(ItemNovoWindow, DirectApplicationOpensAndClosesTheDistribution)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET TIPO_MATERIAL = 'M' WHERE CODIGO_MATERIAL = '100'"));
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES (4101, 'Insumos', 1, 1)"));
+    itemNoBanco(1000, 100, 2, 100, 200, 2);
+    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET APLICACAO_DIRETA = '1' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                        "CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, VALOR) VALUES (1, 100, '100', 3, 4101, 200)"));
+    const auto abaDistribuicao = [this] { return janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSDistribuicao)); };
+    abreItem([&] {
+        ASSERT_TRUE(janela->cbTipoAplicacao->isChecked());
+        EXPECT_TRUE(abaDistribuicao());
+        EXPECT_TRUE(janela->DBMemo_Detalhes->isEnabled()) << "a direct application opens the description";
+        janela->cbTipoAplicacao->click();
+        EXPECT_TRUE(janela->cbTipoAplicacao->isChecked()) << "the row keeps the box checked";
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("error:Não é possível desabilitar esta opção, pois existe uma ou mais distribuições financeiras "
+                                                         "relacionadas !")});
+        EXPECT_EQ(contaLinhasDistribuicaoDaNota(*c), 1);
+        clearMessages();
+
+        // Without rows: unchecking closes, checking opens again.
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA"));
+        janela->abreDistribuicao();
+        janela->cbTipoAplicacao->click();
+        EXPECT_FALSE(janela->cbTipoAplicacao->isChecked());
+        EXPECT_FALSE(abaDistribuicao());
+        EXPECT_FALSE(janela->DBMemo_Detalhes->isEnabled());
+        janela->cbTipoAplicacao->click();
+        EXPECT_TRUE(abaDistribuicao());
+        EXPECT_TRUE(janela->DBMemo_Detalhes->isEnabled());
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    });
+}
+
+// The material's exit copies its lot control and, for a service, the direct application into a new item.
+TEST_F(ItemNovoWindow, TheMaterialsLotsAndApplicationComeWithIt)
+{
+    const struct
+    {
+        const char *lote;
+        const char *tipo;
+        bool abaLote;
+        QString aplicacao;
+    } casos[] = {{"S", "M", true, QStringLiteral("0")}, {"N", "S", false, QStringLiteral("1")}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = :L, TIPO_MATERIAL = :T WHERE CODIGO_MATERIAL = '100'"),
+             {{QStringLiteral("L"), QString::fromLatin1(caso.lote)}, {QStringLiteral("T"), QString::fromLatin1(caso.tipo)}});
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                campo("CODIGO_MATERIAL").SetValue(QStringLiteral("100"));
+                janela->DBEdit1Exit();
+                EXPECT_EQ(campo("UTILIZA_LOTE_VALIDADE").AsString(), QString::fromLatin1(caso.lote));
+                EXPECT_EQ(janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSLoteValidade)), caso.abaLote);
+                EXPECT_EQ(campo("APLICACAO_DIRETA").AsString(), caso.aplicacao);
+                EXPECT_EQ(janela->cbTipoAplicacao->isEnabled(), caso.aplicacao != QLatin1String("1"));
+                descarta();
+            },
+            &vistas);
+        abre(nota(), std::nullopt, false);
+        EXPECT_EQ(vistas, 1);
+    }
+}
+
+} // namespace

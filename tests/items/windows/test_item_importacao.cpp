@@ -6,6 +6,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/WindowCheck.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
@@ -282,6 +283,10 @@ TEST_F(ImportacaoItemJanela, AnAdditionNeedsItsNumberAndAnActiveManufacturer)
     abreItem([&] {
         test::quandoAbrir<TF_NotaEntradaDetalheItemAdicao_Novo>([&](TF_NotaEntradaDetalheItemAdicao_Novo *d) {
             dataset::Field &fabricante = d->Q_Adicao->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"));
+            // The dialog as laid out: captions, the manufacturer's search button and name beside its code.
+            const QStringList faltas = test::windowFaults(d);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(d->b_fabricante->toolTip(), QStringLiteral("Pesquisar (F3)"));
             d->DBEdit_NumeroAdicao->setFocus();
             QTest::keyClicks(d->DBEdit_NumeroAdicao, QStringLiteral("1234"));
             EXPECT_EQ(d->DBEdit_NumeroAdicao->text(), QStringLiteral("123")) << "three characters at most";

@@ -1,5 +1,6 @@
 #include "shell/ItemDialogs.h"
 
+#include "entry_invoice/windows/ContextoJanelaItem.h"
 #include "entry_invoice/windows/NotaEntradaServicos.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "forms/kit/RecordProtocol.h"
@@ -145,17 +146,24 @@ void registerItemDialogs()
         // The item is saved with what it carries (assets, CIAP instalments, lots) in one transaction; a
         // refusal of the rules focuses the field in this window.
         janela->ValidaAlmoxarifadoNota = entry_invoice::ValidaAlmoxarifado;
+        entry_invoice::DesligaContextoJanelaItem(d.contextoItens, *janela);
         janela->GravaItemNota = [&d, j = janela.get()](dataset::Query &itens) {
             const std::unique_ptr<items::DependentesItem> dependentes = j->dependentesItem();
             entry_invoice::ContextoItemEntrada &ctx = d.contextoItens;
             const auto foco = ctx.focaCampo;
             ctx.focaCampo = [j](const QString &coluna) { j->focaCampo(coluna); };
+            entry_invoice::LigaContextoJanelaItem(ctx, *j);
             struct Volta
             {
                 entry_invoice::ContextoItemEntrada &ctx;
+                items::TF_Nota_Entrada_Detalhe_Item_Novo &janela;
                 std::function<void(const QString &)> foco;
-                ~Volta() { ctx.focaCampo = std::move(foco); }
-            } volta{ctx, foco};
+                ~Volta()
+                {
+                    ctx.focaCampo = std::move(foco);
+                    entry_invoice::DesligaContextoJanelaItem(ctx, janela);
+                }
+            } volta{ctx, *j, foco};
             d.gravaItemDaJanela(itens, [&itens, &dependentes](entry_invoice::Registro &item, bool inserindo,
                                                               const std::function<void(entry_invoice::Registro &)> &grava) {
                 return items::GravaItemComDependentes(itens.connection(), *dependentes, item, inserindo, grava);

@@ -192,6 +192,50 @@ bool MaterialEmOrdemCompraNota(db::Connection &c, double sequencialNota, const Q
                 .isEmpty();
 }
 
+CliqueAplicacaoDireta AvaliaCliqueAplicacaoDireta(bool marcada, int linhasDistribuicao, bool janelaVisivel, bool novo, int objetoCustoCategoria)
+{
+    CliqueAplicacaoDireta r;
+    if (linhasDistribuicao > 0 && janelaVisivel && !novo) {
+        r.recusado = true;
+        r.mensagem = QStringLiteral("Não é possível desabilitar esta opção, pois existe uma ou mais distribuições financeiras relacionadas !");
+        return r;
+    }
+    if (objetoCustoCategoria != 0) {
+        r.mostraDistribuicao = true;
+        return r;
+    }
+    r.mostraDistribuicao = marcada;
+    r.detalhesAbertos = marcada;
+    r.excluiDistribuicao = !marcada;
+    return r;
+}
+
+int ExcluiDistribuicaoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double codigoAlmoxarifado)
+{
+    return c.execute(QStringLiteral("DELETE FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND CODIGO_MATERIAL = :M "
+                                 "AND CODIGO_ALMOXARIFADO = :A"),
+                  Params{}
+                      .set(QStringLiteral("N"), sequencialNota, ParamType::Float)
+                      .set(QStringLiteral("M"), codigoMaterial, ParamType::String)
+                      .set(QStringLiteral("A"), codigoAlmoxarifado, ParamType::Float));
+}
+
+std::optional<LoteAplicacaoMaterial> LeLoteAplicacaoMaterial(db::Connection &c, const QString &codigoMaterial, int aplicacaoDiretaItem)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #1757*/ UTILIZA_LOTE_VALIDADE, TIPO_MATERIAL, COALESCE(APLICACAO_DIRETA, 0) "
+                                                   "FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = :M"),
+                                    Params{}.set(QStringLiteral("M"), codigoMaterial, ParamType::String));
+    if (r.isEmpty())
+        return std::nullopt;
+    LoteAplicacaoMaterial l;
+    l.utilizaLoteValidade = r.value(0, 0).toString();
+    l.tipoMaterial = r.value(0, 1).toString();
+    l.mostraLote = l.utilizaLoteValidade.trimmed().toUpper() == QLatin1String("S");
+    l.aplicacaoDireta = l.tipoMaterial.trimmed().toUpper() == QLatin1String("S") ? 1 : aplicacaoDiretaItem;
+    l.caixaAplicacaoHabilitada = l.aplicacaoDireta != 1;
+    return l;
+}
+
 // --- Unit cost over the chain of complement invoices --------------------------------------------------------
 
 CabecalhoNotaCusto LeCabecalhoNotaCusto(db::Connection &c, double sequencialNota)

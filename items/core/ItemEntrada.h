@@ -107,6 +107,33 @@ AplicacaoDireta AvaliaAplicacaoDireta(const QString &tipoMaterial, bool caixaMar
 // Whether the material is on an approved purchase-order item delivered in the invoice.
 bool MaterialEmOrdemCompraNota(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial);
 
+// A click on "Aplicação Direta": refused while the item has distribution rows (the box is checked again),
+// unless "&Novo" is preparing the next item or the window is not showing; otherwise the distribution tab
+// is shown when the category asks for a distribution, and else follows the box: checked, the tab and the
+// description are open; unchecked, both close and the item's distribution rows go.
+struct CliqueAplicacaoDireta
+{
+    bool recusado = false;      // the box is checked again after the message
+    QString mensagem{};
+    bool mostraDistribuicao = false;
+    bool detalhesAbertos = false; // the description memo (DETALHES) and the lower tabs are editable
+    bool excluiDistribuicao = false;
+};
+CliqueAplicacaoDireta AvaliaCliqueAplicacaoDireta(bool marcada, int linhasDistribuicao, bool janelaVisivel, bool novo, int objetoCustoCategoria);
+// Deletes the item's distribution rows (its invoice, material and warehouse); how many went.
+int ExcluiDistribuicaoItem(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial, double codigoAlmoxarifado);
+
+// What the material exit copies of the material for lots and application (invoices that are no transfer).
+struct LoteAplicacaoMaterial
+{
+    QString utilizaLoteValidade{}; // "S": lot-controlled
+    QString tipoMaterial{};
+    int aplicacaoDireta = 0;       // the item's APLICACAO_DIRETA after the copy (1 for a service)
+    bool mostraLote = false;       // the tab "Lote Validade"
+    bool caixaAplicacaoHabilitada = true;
+};
+std::optional<LoteAplicacaoMaterial> LeLoteAplicacaoMaterial(db::Connection &conexao, const QString &codigoMaterial, int aplicacaoDiretaItem);
+
 // --- Unit cost over the chain of complement invoices --------------------------------------------------------
 
 // The header totals an item row keeps a copy of.

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QEvent>
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +56,8 @@ public:
     EditSemCampo(QWidget *w, QAbstractButton *botao, std::function<void()> saida) : QObject(w), m_botao(botao), m_saida(std::move(saida))
     {
         w->installEventFilter(this);
+        // The layout puts the button beside its edit.
+        w->setProperty("korvaBotaoPesquisa", QVariant::fromValue<QObject *>(botao));
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {

@@ -10,6 +10,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
+#include "forms/kit/FieldRows.h"
 #include "platform/ui/DataControls.h"
 
 #include <QFormLayout>
@@ -66,11 +67,17 @@ TF_NotaEntradaDetalheItemAdicao_Novo::TF_NotaEntradaDetalheItemAdicao_Novo(QWidg
     };
     DBEdit_NumeroAdicao = edit("DBEdit_NumeroAdicao", "NUMERO_ADICAO", QStringLiteral("Número Adição"));
     DBEdit_NumeroAdicao->setMaxLength(3);
-    DBEdit_Fabricante = edit("DBEdit_Fabricante", "CODIGO_FORNECEDOR", QStringLiteral("Código Fabricante"));
     b_fabricante = forms::control<QToolButton>(Client, "b_fabricante", ControlKind::TSpeedButton);
-    DBEdit_Fabricante->SetLookupButton(b_fabricante);
-    layout->addRow(QString(), b_fabricante);
-    DBText_Fabricante = edit("DBText_Fabricante", "RAZAO_SOCIAL_FABRICANTE", QString(), true);
+    // The manufacturer's name beside its code and search button.
+    DBText_Fabricante = forms::control<ui::DBEdit>(Client, "DBText_Fabricante", ControlKind::None);
+    DBText_Fabricante->SetDataSource(DS_Adicao);
+    DBText_Fabricante->SetDataField(QStringLiteral("RAZAO_SOCIAL_FABRICANTE"));
+    DBText_Fabricante->SetReadOnly(true);
+    DBText_Fabricante->setFocusPolicy(Qt::NoFocus);
+    DBEdit_Fabricante = forms::control<ui::DBEdit>(Client, "DBEdit_Fabricante", ControlKind::TDBEdit);
+    DBEdit_Fabricante->SetDataSource(DS_Adicao);
+    DBEdit_Fabricante->SetDataField(QStringLiteral("CODIGO_FORNECEDOR"));
+    forms::addLookupField(layout, QStringLiteral("Código Fabricante"), DBEdit_Fabricante, b_fabricante, DBText_Fabricante);
     DBEdit_Desconto = edit("DBEdit_Desconto", "DESCONTO", QStringLiteral("Desconto"));
     FirstTabField = DBEdit_NumeroAdicao;
     DBEdit_Fabricante->OnExit = [this](QObject *) { DBEdit_FabricanteExit(); };

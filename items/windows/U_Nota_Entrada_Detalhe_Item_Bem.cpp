@@ -42,7 +42,7 @@ namespace korva::items {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaPatrimonio()
 {
-    TSPatrimonio = aba("TSPatrimonio", QStringLiteral("Patrimônio"));
+    TSPatrimonio = abaInferior("TSPatrimonio", QStringLiteral("Patrimônio"));
     DBEdit_CodigoBemInicial = edit(TSPatrimonio, "DBEdit_CodigoBemInicial", "CODIGO_BEM_INICIAL");
     montaPaginasBem();
 
@@ -564,12 +564,12 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaPaginasBem()
     new cores::AoEntrar(DBEdit_CodigoBemInicial, [this] { DBEdit_CodigoBemInicialEnter(); });
     DBEdit_CodigoBemInicial->OnExit = [this](QObject *) { DBEdit_CodigoBemInicialExit(); };
     // The user selecting the tab (not the tab becoming current as the window shows an item), or one of its pages.
-    connect(PageControl4, &QTabWidget::tabBarClicked, this, [this](int i) {
-        if (PageControl4->widget(i) == TSPatrimonio)
+    connect(PageControl1, &QTabWidget::tabBarClicked, this, [this](int i) {
+        if (PageControl1->widget(i) == TSPatrimonio)
             forms::guarded([this] { PageControlBemChange(); });
     });
     connect(PageControlBem, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl4->currentWidget() == TSPatrimonio)
+        if (PageControl1->currentWidget() == TSPatrimonio)
             forms::guarded([this] { PageControlBemChange(); });
     });
 }
@@ -579,7 +579,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraPaginasBem()
     const LayoutBem l = LayoutPorOperacao(m_controlePatrimonial, campoVazio(Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM_INICIAL")).Value()),
                                           campoVazio(Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_BEM")).Value()), numero("QUANTIDADE_CONVERSAO"),
                                           int(numero("CALCULAR_DEPRECIACAO")));
-    PageControl4->setTabVisible(PageControl4->indexOf(TSPatrimonio), l.aba);
+    PageControl1->setTabVisible(PageControl1->indexOf(TSPatrimonio), l.aba);
     mostraLinhaBem(DBEdit_CodigoBemInicial, l.codigoInicial);
     DBEdit_CodigoBemInicial->setEnabled(l.codigoInicialHabilitado);
     pintaBem(DBEdit_CodigoBemInicial, l.codigoInicialHabilitado);

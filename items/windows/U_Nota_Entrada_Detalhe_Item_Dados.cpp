@@ -2,6 +2,7 @@
 // window's), and its save goes through the invoice's item rules the opener sets.
 
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "items/windows/DisposicaoItem.h"
 
 #include "items/core/AbasImpostoItem.h"
 #include "platform/core/Errors.h"
@@ -20,6 +21,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abre(dataset::Query &itens, const NotaIt
     if (!itens.Active())
         throw core::Exception(QStringLiteral("Os itens da nota de entrada não estão abertos."));
     Q_Item_Entrada = &itens;
+    disposicao::formataCamposItem(itens);
     DS_Item_Entrada->SetDataSet(&itens);
     m_nota = nota;
     m_somenteLeitura = somenteLeitura;

@@ -36,7 +36,7 @@ namespace korva::items {
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaDistribuicao()
 {
-    TSDistribuicao = aba("TSDistribuicao", QStringLiteral("Distribuição Financeira"));
+    TSDistribuicao = abaInferior("TSDistribuicao", QStringLiteral("Distribuição Financeira"));
     auto *layout = static_cast<QFormLayout *>(TSDistribuicao->layout());
     GridDistribuicao = new QTableWidget(0, 11, TSDistribuicao);
     GridDistribuicao->setObjectName(QStringLiteral("GridDistribuicao"));
@@ -104,7 +104,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaDistribuicao()
                                                      QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria)
                                 .toInt();
     const bool visivel = objetoCusto != 0 || cbTipoAplicacao->isChecked();
-    PageControl4->setTabVisible(PageControl4->indexOf(TSDistribuicao), visivel);
+    PageControl1->setTabVisible(PageControl1->indexOf(TSDistribuicao), visivel);
     TSDistribuicao->setEnabled(m_nota.origem != QLatin1String("R"));
     const bool unificado = globals::LeConfiguracao(QStringLiteral("plano_contas_unificado")).toInt() == 1;
     pnlTabelaRateio->setVisible(unificado);

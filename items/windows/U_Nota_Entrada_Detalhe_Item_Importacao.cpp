@@ -49,7 +49,7 @@ QStringList numerados(int n)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
 {
-    TSImportacao = aba("TSImportacao", QStringLiteral("Importação"));
+    TSImportacao = abaInferior("TSImportacao", QStringLiteral("Importação"));
     auto *layout = static_cast<QFormLayout *>(TSImportacao->layout());
     // The declaration, its values and the intermediary on pages of their own; the additions below them.
     PageControlImportacao = new QTabWidget(TSImportacao);
@@ -193,7 +193,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaImportacao()
     const int importacao = globals::BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("IMPORTACAO"),
                                                     QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria)
                                .toInt();
-    PageControl4->setTabVisible(PageControl4->indexOf(TSImportacao), importacao == 1);
+    PageControl1->setTabVisible(PageControl1->indexOf(TSImportacao), importacao == 1);
     // What the choices show, without clearing anything.
     mostraAdicionalRenovacao(MostraAdicionalRenovacao(Q_Item_Entrada->FieldByName(QStringLiteral("TPVIA_TRANSPORTE_INTERMEDIARIO")).Value()));
     pnlIntermediador->setVisible(MostraIntermediador(Q_Item_Entrada->FieldByName(QStringLiteral("IMPORT_TIPO_INTERMEDIADOR")).Value()));
@@ -253,6 +253,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::rgTipoIntermediadorClick()
         if (editando())
             Q_Item_Entrada->FieldByName(QStringLiteral("IMPORT_ID_ENTIDADE_INTER")).Clear();
     }
+}
+
+int TF_Nota_Entrada_Detalhe_Item_Novo::tipoIntermediador() const
+{
+    return rgTipoIntermediador ? rgTipoIntermediador->ItemIndex() + 1 : 0;
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit_UfDesembaracoExit()

@@ -965,18 +965,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::SaiAliquotaDifal(const QString &coluna)
 {
     if (!editando() || !ImpostosAlteraveisNaNota() || !saiCampoImposto(coluna))
         return;
-    grava("DIFERENCIAL_ALIQUOTA", CalculaDiferencialAliquota(conexao(), Q_Item_Entrada->FieldByName(QStringLiteral("ALIQUOTA_ICMS_INTERNO")).Value(),
-                                                             Q_Item_Entrada->FieldByName(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")).Value()));
-    const bool marca = conexao()
-                               .scalar(QStringLiteral("SELECT COALESCE(MARCAR_AUTO_NOTA_ENTRADA_DIFAL, 0) FROM KORVA_MAT.PARAMETRO_MATERIAIS "
-                                                      "WHERE CODIGO_EMPRESA = :E"),
-                                       Params{}.set(QStringLiteral("E"), m_nota.codigoEmpresa, ParamType::Float))
-                               .toInt() > 0 &&
-                       numero("DIFERENCIAL_ALIQUOTA") > 0;
-    if (cbCreditaDIF->isChecked() != marca) {
-        Q_Item_Entrada->FieldByName(QStringLiteral("CREDITA_DIFERENCIAL_ALIQUOTA")).SetValue(marca ? QStringLiteral("1") : QStringLiteral("0"));
-        Valor_Unitario();
-    }
+    AtualizaDiferencialAliquota();
     RecalculaDifalItem();
 }
 

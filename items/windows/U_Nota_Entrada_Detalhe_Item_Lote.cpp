@@ -62,7 +62,7 @@ QVariant textoOuNulo(const QTableWidget *g, int r, int col)
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLote()
 {
-    TSLoteValidade = aba("TSLoteValidade", QStringLiteral("Lote Validade"));
+    TSLoteValidade = abaInferior("TSLoteValidade", QStringLiteral("Lote Validade"));
     auto *layout = static_cast<QFormLayout *>(TSLoteValidade->layout());
     auto *botoes = new QHBoxLayout;
     B_AdicionaLote = new QPushButton(QStringLiteral("Adiciona"), TSLoteValidade);
@@ -101,8 +101,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaLote()
         if (!m_preenchendoLotes && linhaAnterior >= 0)
             forms::guarded([&] { GridLoteColExit(linhaAnterior, colunaAnterior); });
     });
-    connect(PageControl4, &QTabWidget::currentChanged, this, [this](int i) {
-        if (PageControl4->widget(i) == TSLoteValidade)
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
+        // Only a tab chosen, not one that comes to the front as the window lays its tabs out.
+        if (PageControl1->widget(i) == TSLoteValidade && !m_ajustandoAbas)
             forms::guarded([this] { selecionaAbaLote(); });
     });
 }
@@ -114,7 +115,7 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::usaLoteValidade() const
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbaLote()
 {
-    PageControl4->setTabVisible(PageControl4->indexOf(TSLoteValidade), usaLoteValidade());
+    PageControl1->setTabVisible(PageControl1->indexOf(TSLoteValidade), usaLoteValidade());
     // Transferred lots: only their validity date may change.
     const bool transferidos = m_nota.origem == QLatin1String("R");
     B_AdicionaLote->setEnabled(!transferidos);

@@ -8,6 +8,8 @@
 #include "items/core/CalculoImpostos.h"
 #include "items/core/ValidacaoImpostos.h"
 #include "items/windows/ControlesItem.h"
+#include "items/windows/DisposicaoItem.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "items/windows/U_MsgRegraNaoLocalizada.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -27,6 +29,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QToolButton>
@@ -81,8 +88,10 @@ ui::DBEdit *TF_Nota_Entrada_Detalhe_Item_Novo::edit(QWidget *parent, const char 
     auto *e = forms::control<ui::DBEdit>(parent, name, ui::ControlKind::None);
     e->SetDataSource(DS_Item_Entrada);
     e->SetDataField(QString::fromLatin1(field));
-    if (auto *f = qobject_cast<QFormLayout *>(parent->layout()))
-        f->addRow(QString::fromLatin1(field), e);
+    if (auto *f = qobject_cast<QFormLayout *>(parent->layout())) {
+        const QString legenda = disposicao::legenda(e->objectName(), e->DataField());
+        f->addRow(legenda.isEmpty() ? QString::fromLatin1(field) : legenda, e);
+    }
     return e;
 }
 
@@ -95,12 +104,22 @@ QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::aba(const char *nome, const QString 
     return w;
 }
 
+QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::abaInferior(const char *nome, const QString &caption)
+{
+    auto *w = new QWidget(PageControl1);
+    w->setObjectName(QString::fromLatin1(nome));
+    w->setLayout(new QFormLayout);
+    PageControl1->addTab(w, caption);
+    return w;
+}
+
 ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::caixa(QWidget *parent, const char *name, const char *field, const QString &caption)
 {
     auto *c = forms::control<ui::DBCheckBox>(parent, name, ui::ControlKind::None);
     c->SetDataSource(DS_Item_Entrada);
     c->SetDataField(QString::fromLatin1(field));
-    c->setText(caption);
+    // A box without a caption of its own releases the value beside it.
+    c->setText(caption.isEmpty() ? QStringLiteral("Alterar") : caption);
     if (auto *f = qobject_cast<QFormLayout *>(parent->layout()))
         f->addRow(c);
     return c;
@@ -109,19 +128,38 @@ ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::caixa(QWidget *parent, const 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
 {
     setWindowTitle(QStringLiteral("Detalhes Item Entrada"));
-    resize(980, 515);
+    resize(1180, 742);
     // The controls are bound now; abre hands the data source the items dataset.
     DS_Item_Entrada = new dataset::DataSource(nullptr, this);
 
-    auto *client = new QVBoxLayout(Client);
-    auto *topo = new QHBoxLayout;
-    client->addLayout(topo);
-    pnlCodigo = new QGroupBox(Client);
+    // The upper area and the lower tabs scroll together where the screen is shorter than the window.
+    auto *clientLayout = new QVBoxLayout(Client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    auto *rolagem = new QScrollArea(Client);
+    rolagem->setObjectName(QStringLiteral("sbItem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    clientLayout->addWidget(rolagem);
+    auto *corpo = new QWidget(rolagem);
+    corpo->setObjectName(QStringLiteral("pnlCorpo"));
+    rolagem->setWidget(corpo);
+    auto *client = new QVBoxLayout(corpo);
+    client->setContentsMargins(4, 4, 4, 4);
+    client->setSpacing(4);
+    Panel1 = new QWidget(corpo);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *superior = new QVBoxLayout(Panel1);
+    superior->setContentsMargins(0, 0, 0, 0);
+    superior->setSpacing(4);
+    client->addWidget(Panel1);
+
+    pnlCodigo = new QGroupBox(QStringLiteral("Produto"), Panel1);
     pnlCodigo->setObjectName(QStringLiteral("pnlCodigo"));
     pnlCodigo->setLayout(new QFormLayout);
-    topo->addWidget(pnlCodigo);
+    superior->addWidget(pnlCodigo);
     DBEdit1 = edit(pnlCodigo, "DBEdit1", "CODIGO_MATERIAL");
     b_fornecedor = forms::control<QToolButton>(pnlCodigo, "b_fornecedor", ui::ControlKind::TSpeedButton);
+    b_fornecedor->setToolTip(QStringLiteral("Pesquisar material (F3)"));
     DBEdit1->SetLookupButton(b_fornecedor);
     DBEdit2 = edit(pnlCodigo, "DBEdit2", "NOME_MATERIAL");
     DBEdit2->SetReadOnly(true);
@@ -130,12 +168,26 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     cbTipoAplicacao = caixa(pnlCodigo, "cbTipoAplicacao", "APLICACAO_DIRETA", QStringLiteral("Aplicação Direta"));
     DBEdit11 = edit(pnlCodigo, "DBEdit11", "CODIGO_ALMOXARIFADO");
     b_almoxarifado = forms::control<QToolButton>(pnlCodigo, "b_almoxarifado", ui::ControlKind::TSpeedButton);
+    b_almoxarifado->setToolTip(QStringLiteral("Pesquisar almoxarifado (F3)"));
+    DBEdit_NomeAlmoxarifado = edit(pnlCodigo, "DBEdit_NomeAlmoxarifado", "NOME_ALMOXARIFADO");
+    DBEdit_NomeAlmoxarifado->SetReadOnly(true);
+    DBEdit_NomeAlmoxarifado->setFocusPolicy(Qt::NoFocus);
+    // The free description (DETALHES, at most 255 characters): open for services and direct application.
+    DBMemo_Detalhes = forms::control<ui::DBMemo>(pnlCodigo, "DBMemo_Detalhes", ui::ControlKind::None);
+    DBMemo_Detalhes->SetDataSource(DS_Item_Entrada);
+    DBMemo_Detalhes->SetDataField(QStringLiteral("DETALHES"));
+    DBMemo_Detalhes->setFixedHeight(44);
+    static_cast<QFormLayout *>(pnlCodigo->layout())->addRow(QStringLiteral("Detalhes"), DBMemo_Detalhes);
 
-    pnlValores = new QGroupBox(Client);
+    auto *meio = new QHBoxLayout;
+    meio->setSpacing(4);
+    superior->addLayout(meio);
+    pnlValores = new QGroupBox(QStringLiteral("Valores"), Panel1);
     pnlValores->setObjectName(QStringLiteral("pnlValores"));
     pnlValores->setLayout(new QFormLayout);
-    topo->addWidget(pnlValores);
+    meio->addWidget(pnlValores, 1);
     DBEdit_Unidade = edit(pnlValores, "DBEdit_Unidade", "CODIGO_UNIDADE_MEDIDA");
+    DBEdit_QtdeCaixa = edit(pnlValores, "DBEdit_QtdeCaixa", "QUANTIDADE_CAIXA");
     DBEdit13 = edit(pnlValores, "DBEdit13", "QUANTIDADE_CONVERSAO");
     DBEdit_QtdeEstoque = edit(pnlValores, "DBEdit_QtdeEstoque", "QUANTIDADE_UND");
     DBEdit_QtdeEstoque->SetReadOnly(true);
@@ -145,11 +197,18 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit15 = edit(pnlValores, "DBEdit15", "VALOR_MERCADORIA");
     DBEdit19 = edit(pnlValores, "DBEdit19", "VALOR_IPI");
     DBEdit20 = edit(pnlValores, "DBEdit20", "VALOR_FRETE");
+    // The item's share of the invoice's expenses and discount, written by the recalculation.
+    DBEdit_DespesasAcessorias = edit(pnlValores, "DBEdit_DespesasAcessorias", "DESPESAS_ACESSORIAS");
+    DBEdit_DescontoNota = edit(pnlValores, "DBEdit_DescontoNota", "DESCONTO_NOTA");
+    for (ui::DBEdit *e : {DBEdit_DespesasAcessorias, DBEdit_DescontoNota}) {
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
 
-    gbEstoque = new QGroupBox(QStringLiteral("Estoque"), Client);
+    gbEstoque = new QGroupBox(QStringLiteral("Estoque"), Panel1);
     gbEstoque->setObjectName(QStringLiteral("gbEstoque"));
     gbEstoque->setLayout(new QFormLayout);
-    topo->addWidget(gbEstoque);
+    meio->addWidget(gbEstoque);
     DBEdit21 = edit(gbEstoque, "DBEdit21", "VALOR_UNITARIO");
     DBEdit21->SetReadOnly(true);
     cbCreditaICMS = caixa(gbEstoque, "cbCreditaICMS", "CREDITA_ICMS", QStringLiteral("ICMS (-)"));
@@ -159,16 +218,31 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     cbCreditaICMSST = caixa(gbEstoque, "cbCreditaICMSST", "CREDITA_ICMS_ST", QStringLiteral("ICMS ST (+)"));
     cbCreditaDIF = caixa(gbEstoque, "cbCreditaDIF", "CREDITA_DIFERENCIAL_ALIQUOTA", QStringLiteral("DIF (+)"));
 
-    gbTributacao = new QGroupBox(QStringLiteral("Tributação"), Client);
+    // The lower tabs: distribution, lots, assets and import.
+    PageControl1 = new QTabWidget(corpo);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    gbTributacao = new QGroupBox(QStringLiteral("Tributação"), Panel1);
     gbTributacao->setObjectName(QStringLiteral("gbTributacao"));
     auto *trib = new QVBoxLayout(gbTributacao);
-    client->addWidget(gbTributacao);
+    trib->setContentsMargins(4, 2, 4, 2);
+    superior->addWidget(gbTributacao);
+    client->addWidget(PageControl1, 1);
     auto *cfop = new QWidget(gbTributacao);
     cfop->setLayout(new QFormLayout);
     trib->addWidget(cfop);
     DBEdit18 = edit(cfop, "DBEdit18", "CODIGO_NATUREZA_OPERACAO");
     b_cfop = forms::control<QToolButton>(cfop, "b_cfop", ui::ControlKind::TSpeedButton);
+    b_cfop->setToolTip(QStringLiteral("Pesquisar CFOP (F3)"));
+    DBEdit18->SetLookupButton(b_cfop);
+    DBEdit_NomeCfop = edit(cfop, "DBEdit_NomeCfop", "DESCRICAO_NATUREZA_OPERACAO");
+    DBEdit_NomeCfop->SetReadOnly(true);
+    DBEdit_NomeCfop->setFocusPolicy(Qt::NoFocus);
     ckNaoConsideraDesconto = caixa(cfop, "ckNaoConsideraDesconto", "NAO_CONSIDERA_DESCONTO", QStringLiteral("Não Considerar Desconto nos Impostos"));
+    btnVisualizaRegrasImpostos = forms::control<QPushButton>(cfop, "btnVisualizaRegrasImpostos", ui::ControlKind::TButton);
+    btnVisualizaRegrasImpostos->setText(QStringLiteral("Visualizar Regras de Impostos"));
+    btnVisualizaRegrasImpostos->setVisible(false);
+    static_cast<QFormLayout *>(cfop->layout())->addRow(btnVisualizaRegrasImpostos);
     PageControl4 = new QTabWidget(gbTributacao);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
     trib->addWidget(PageControl4);
@@ -190,6 +264,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit37 = edit(TSICMS, "DBEdit37", "ALIQUOTA_ICMS_INTERNO");
     DBEdit_AliqOrigem = edit(TSICMS, "DBEdit_AliqOrigem", "ALIQUOTA_ESTADO_ORIGEM");
     DBEdit_BaseDif = edit(TSICMS, "DBEdit_BaseDif", "BASE_DIFERENCIAL_ALIQUOTA");
+    DBEdit_ValorDifAliquota = edit(TSICMS, "DBEdit_ValorDifAliquota", "VALOR_DIFERENCIAL_ALIQUOTA");
+    chkPautaIcms = caixa(TSICMS, "chkPautaIcms", "MODALIDADE_ICMS", QStringLiteral("Base ICMS Calculada com Pauta"));
 
     TSICMSST = aba("TSICMSST", QStringLiteral("ICMS ST"));
     gbStCredito = new QGroupBox(QStringLiteral("Aproveitamento de Crédito"), TSICMSST);
@@ -209,6 +285,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit_AliqSTRet = edit(gbStSemCredito, "DBEdit_AliqSTRet", "ALIQUOTA_ICMS_ST_RETIDO");
     DBEdit_RedSTRet = edit(gbStSemCredito, "DBEdit_RedSTRet", "ALIQUOTA_RED_ICMS_ST_RETIDO");
     DBEdit_ValorSTRet = edit(gbStSemCredito, "DBEdit_ValorSTRet", "VALOR_ICMS_ST_RETIDO");
+    chkPautaIcmsST = caixa(TSICMSST, "chkPautaIcmsST", "MODALIDADE_ICMS_ST", QStringLiteral("Base ICMS ST Calculada com Pauta"));
+    for (ui::DBCheckBox *c : {chkPautaIcms, chkPautaIcmsST}) {
+        c->setEnabled(false);
+        c->setVisible(false);
+    }
 
     TSIPI = aba("TSIPI", QStringLiteral("IPI"));
     DBEdit_CSTIPI = edit(TSIPI, "DBEdit_CSTIPI", "SITUACAO_TRIBUTARIA_IPI");
@@ -259,12 +340,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     DBEdit_Unidade->OnExit = [this](QObject *) { SaiCampoValor(CampoValor::Quantidade); };
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { Edit1Exit(); }); });
-    connect(cbTipoAplicacao, &QCheckBox::clicked, this, [this] {
-        forms::guarded([this] {
-            if (isVisible())
-                VerificaAplicacaoDireta();
-        });
-    });
+    connect(cbTipoAplicacao, &QCheckBox::clicked, this, [this] { forms::guarded([this] { cbTipoAplicacaoClick(); }); });
     DBEdit11->OnExit = [this](QObject *) { DBEdit11Exit(); };
     new AoEntrar(DBEdit18, [this] { DBEdit18Enter(); });
     DBEdit18->OnExit = [this](QObject *) { DBEdit18Exit(); };
@@ -290,12 +366,41 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
             recalcula(f, true);
         });
     });
+    connect(btnVisualizaRegrasImpostos, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
+
+    // Each release box beside the value it releases.
+    for (auto [valor, caixaLiberacao] :
+         {std::pair<QWidget *, QWidget *>{DBEdit_BaseICMS, chkLiberadaBaseICMS}, {DBEdit_ValorICMS, chkLiberadoICMS},
+          {DBEdit_ValorDesoneracao, chkLiberadaValorDesoneracao}, {DBEdit_ValorIPINFE, chkLiberadoIPI}, {DBEdit_ValorPIS, chkLiberadoPIS},
+          {DBEdit_ValorCOFINS, chkLiberadoCOFINS}, {DBEdit_ValorISS, chkLiberadoISS}, {DBEdit_QbcMonoReten, chkLiberaQbcMonoReten},
+          {DBEdit_VicmsMonoReten, chkLiberaVicmsMonoReten}, {DBEdit_QbcMonoRet, chkLiberaQbcMonoRet}, {DBEdit_VicmsMonoRet, chkLiberaVicmsMonoRet},
+          {DBEdit_PrevRetencaoPrincipal, chkLiberaRetencaoPrincipal}, {DBEdit_PrevRetencaoAdicional, chkLiberaRetencaoAdicional},
+          {DBEdit_BaseDif, CKLIBERABASEDIF}, {DBEdit_PrevProcessoPrincipal, B_DetalhesPrincipal},
+          {DBEdit_PrevProcessoAdicional, B_DetalhesAdicional}})
+        if (valor && caixaLiberacao && caixaLiberacao->parentWidget() == valor->parentWidget())
+            disposicao::descricaoAoLado(valor, caixaLiberacao);
+    // The lower tabs in their order, then the forms laid out under their captions.
+    int posicao = 0;
+    for (QWidget *w : {TSDistribuicao, TSLoteValidade, TSPatrimonio, TSImportacao})
+        if (const int i = PageControl1->indexOf(w); i >= 0)
+            PageControl1->tabBar()->moveTab(i, posicao++);
+    disposicao::arruma(corpo);
+    disposicao::ordemTabulacao(corpo);
     FirstTabField = DBEdit1;
     if (!F_Nota_Entrada_Detalhe_Item_Novo)
         F_Nota_Entrada_Detalhe_Item_Novo = this;
 }
 
 // --- Helpers -----------------------------------------------------------------------------------------------
+
+// The three entry-tax rules the item uses, in their viewer (created once, with the window).
+void TF_Nota_Entrada_Detalhe_Item_Novo::btnVisualizaRegrasImpostosClick()
+{
+    if (!F_RegrasImposto) {
+        F_RegrasImposto = new TF_Nota_Entrada_Detalhe_Item_RegrasImposto(this);
+    }
+    F_RegrasImposto->ChamaTela(numero("ID_PARAMETRO_IMP_ENT_ICMS"), numero("ID_PARAMETRO_IMP_ENT_IPI"), numero("ID_PARAMETRO_IMP_ENT_PISCOFINS"));
+}
 
 db::Connection &TF_Nota_Entrada_Detalhe_Item_Novo::conexao() const
 {
@@ -382,6 +487,7 @@ ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::check(CheckLiberacao c) const
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
 {
+    const QScopedValueRollback<bool> ajustando(m_ajustandoAbas, true);
     const bool inserindo = Q_Item_Entrada->State() == dataset::dsInsert;
     const QString situacao = m_nota.situacao.trimmed().toUpper();
     const bool editavel = !QStringLiteral("CFOR").contains(situacao.left(1)) || situacao.isEmpty();
@@ -405,7 +511,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
 
     const db::ResultSet categoria = conexao().query(
         QStringLiteral("SELECT /*PRG# 1757*/ COALESCE(CREDITA_ICMS, 0), COALESCE(CREDITA_IPI, 0), COALESCE(NOTA_TRANSFERENCIA_ICMS, 0), "
-                       "COALESCE(POSSUI_REGIME_ESPECIAL, 0), COALESCE(CREDITO_CIAP, 0), COALESCE(IMPORTACAO, 0), COALESCE(NOTA_COMPLEMENTO, 0) "
+                       "COALESCE(POSSUI_REGIME_ESPECIAL, 0), COALESCE(CREDITO_CIAP, 0), COALESCE(IMPORTACAO, 0), COALESCE(NOTA_COMPLEMENTO, 0), "
+                       "COALESCE(UTILIZA_QUANTIDADE_CAIXA, 0) "
                        "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
         Params{}.set(QStringLiteral("C"), m_nota.categoria, ParamType::Integer));
     const auto cat = [&](int i) { return categoria.isEmpty() ? 0 : categoria.value(0, i).toInt(); };
@@ -416,6 +523,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     m_categoriaEspecial = m_transferenciaIcms == 1 || m_regimeEspecial;
     m_creditoCiap = cat(4);
     m_buscaBaseIcms = !(cat(5) == 1 || cat(6) == 1);
+    m_utilizaQuantidadeCaixa = cat(7) == 1;
 
     for (auto c : {CampoValor::ValorUnitario, CampoValor::PercentualDesconto, CampoValor::ValorDesconto, CampoValor::ValorMercadoria,
                    CampoValor::ValorIpi, CampoValor::Frete, CampoValor::Quantidade})
@@ -492,9 +600,36 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
         if (vImpostoEntradaAutomatico)
             bloqueiaCamposRegraImposto();
     }
+    btnVisualizaRegrasImpostos->setVisible(vImpostoEntradaAutomatico);
+    if (cfopCopiadoPendente) {
+        cfopCopiadoPendente = false;
+        if (inserindo && !texto("CODIGO_NATUREZA_OPERACAO").isEmpty())
+            DBEdit18Exit();
+    }
+    // The box quantity where the category counts boxes (the typed stock quantity below takes its place).
+    DBEdit_QtdeCaixa->setVisible(m_utilizaQuantidadeCaixa);
+    // The description is typed for a service; the direct application opens it again below.
+    if (editando()) {
+        const QString tipo = BuscaValorCampo(QStringLiteral("KORVA_MAT.MATERIAL"), QStringLiteral("TIPO_MATERIAL"), QStringLiteral("CODIGO_MATERIAL"),
+                                             QString(), texto("CODIGO_MATERIAL"))
+                                 .toString();
+        habilitaDetalhes(tipo.trimmed().toUpper() == QLatin1String("S") || cbTipoAplicacao->isChecked());
+    }
+    // The price-list boxes show only for occurrence-report categories, and never change here.
+    for (ui::DBCheckBox *c : {chkPautaIcms, chkPautaIcmsST}) {
+        c->setVisible(m_nota.solicitaBoletimOcorrencia == 1);
+        c->setEnabled(false);
+    }
     ajustaQuantidadeEstoque();
+    if (!vCalculaQtdeEstoque)
+        DBEdit_QtdeCaixa->setVisible(false);
     mostraComplementos();
     mostraRestantes();
+    DBEdit_ValorDifAliquota->setEnabled(false);
+    pinta(DBEdit_ValorDifAliquota, kCorInativa);
+    AtualizaDiferencialAliquota();
+    if (PageControl1->isTabVisible(PageControl1->indexOf(TSDistribuicao)))
+        PageControl1->setCurrentWidget(TSDistribuicao);
     Novo = false;
     AjustaForm();
     TF_DetailGrid2::FormShow();
@@ -502,8 +637,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()
 {
-    // No lower tab (distribution, lots, assets, import) is built in this window: the short height.
-    resize(width(), 515);
+    // Taller with a lower tab to show; never taller than the screen (the contents scroll instead).
+    bool inferiores = false;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        inferiores = inferiores || PageControl1->isTabVisible(i);
+    PageControl1->setVisible(inferiores);
+    int altura = inferiores ? 742 : 600;
+    if (const QScreen *tela = screen())
+        altura = std::min(altura, tela->availableGeometry().height() - 30);
+    resize(width(), altura);
     posiciona(30);
 }
 
@@ -715,6 +857,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situaca
     grava("BASE_CALCULO_ISS", r.baseIss);
     grava("VALOR_ISS", r.valorIss);
     grava("VALOR_DESONERACAO", r.valorDesoneracao);
+    // The DIFAL follows the ICMS base it is computed from.
+    if (m_creditoCiap == 0)
+        RecalculaDifalItem();
     if (r.monofasico)
         CalculaTributacaoMonofasica();
 
@@ -734,6 +879,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::verifica_situacao(const QString &situaca
         sitTribIPIOld = situacao_ipi;
         sit_trib_pis_cofins_old = situacao_pis_cofins;
     }
+    // A recalculation ends with the stock unit cost, which carries the taxes and the DIFAL just computed.
+    if (!(flags == FlagsRecalculo{}))
+        Valor_Unitario();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::chkLiberadoICMSClick(ui::DBCheckBox *sender, bool clicado)
@@ -1011,6 +1159,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit()
             d.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO")).SetValue(almox);
             DBEdit11Exit();
         }
+        copiaLoteAplicacaoMaterial();
     }
     const QVariant devolucao = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
                                                QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria);
@@ -1018,8 +1167,64 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit1Exit()
                                 ImpostoEntradaAutomaticoAplicavel(RetornaInicioImpostoEntradaAuto(c), false, m_nota.dataEntrada);
     if (vImpostoEntradaAutomatico && !aplicaRegrasImposto())
         return;
+    btnVisualizaRegrasImpostos->setVisible(vImpostoEntradaAutomatico);
     VerificaAplicacaoDireta();
+    AjustaForm();
+    if (Q_Item_Entrada->State() == dataset::dsInsert && PageControl1->isTabVisible(PageControl1->indexOf(TSDistribuicao)))
+        PageControl1->setCurrentWidget(TSDistribuicao);
     ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+    AtualizaDiferencialAliquota();
+}
+
+// The material's lot control and direct application, copied into the item (not on a transfer): the lot
+// tab follows the material, a service is always of direct application, and the box is free otherwise.
+void TF_Nota_Entrada_Detalhe_Item_Novo::copiaLoteAplicacaoMaterial()
+{
+    if (!editando() || m_nota.transferencia != 0)
+        return;
+    const std::optional<LoteAplicacaoMaterial> l =
+        LeLoteAplicacaoMaterial(conexao(), texto("CODIGO_MATERIAL"), texto("APLICACAO_DIRETA") == QLatin1String("1") ? 1 : 0);
+    if (!l)
+        return;
+    dataset::DataSet &d = *Q_Item_Entrada;
+    d.FieldByName(QStringLiteral("UTILIZA_LOTE_VALIDADE")).SetValue(l->utilizaLoteValidade.isEmpty() ? QVariant() : QVariant(l->utilizaLoteValidade));
+    d.FieldByName(QStringLiteral("APLICACAO_DIRETA")).SetValue(l->aplicacaoDireta == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    {
+        const QScopedValueRollback<bool> ajustando(m_ajustandoAbas, true);
+        PageControl1->setTabVisible(PageControl1->indexOf(TSLoteValidade), l->mostraLote);
+    }
+    cbTipoAplicacao->setEnabled(l->caixaAplicacaoHabilitada);
+    if (l->tipoMaterial.trimmed().toUpper() == QLatin1String("S"))
+        habilitaDetalhes(true);
+}
+
+// The rate differential again (internal rate against the origin-state rate) and the "DIF (+)" box.
+void TF_Nota_Entrada_Detalhe_Item_Novo::AtualizaDiferencialAliquota()
+{
+    if (!editando() || !ImpostosAlteraveisNaNota())
+        return;
+    const double diferencial = CalculaDiferencialAliquota(conexao(), Q_Item_Entrada->FieldByName(QStringLiteral("ALIQUOTA_ICMS_INTERNO")).Value(),
+                                                          Q_Item_Entrada->FieldByName(QStringLiteral("ALIQUOTA_ESTADO_ORIGEM")).Value());
+    // An empty differential that stays 0 is no change of the item (closing asks nothing for it).
+    if (!(diferencial == 0 && Q_Item_Entrada->FieldByName(QStringLiteral("DIFERENCIAL_ALIQUOTA")).IsNull()))
+        grava("DIFERENCIAL_ALIQUOTA", diferencial);
+    MarcaCreditoDifal();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::MarcaCreditoDifal()
+{
+    if (!editando() || !ImpostosAlteraveisNaNota())
+        return;
+    const bool marca = conexao()
+                               .scalar(QStringLiteral("SELECT COALESCE(MARCAR_AUTO_NOTA_ENTRADA_DIFAL, 0) FROM KORVA_MAT.PARAMETRO_MATERIAIS "
+                                                      "WHERE CODIGO_EMPRESA = :E"),
+                                       Params{}.set(QStringLiteral("E"), m_nota.codigoEmpresa, ParamType::Float))
+                               .toInt() > 0 &&
+                       numero("DIFERENCIAL_ALIQUOTA") > 0;
+    if (cbCreditaDIF->isChecked() != marca) {
+        Q_Item_Entrada->FieldByName(QStringLiteral("CREDITA_DIFERENCIAL_ALIQUOTA")).SetValue(marca ? QStringLiteral("1") : QStringLiteral("0"));
+        Valor_Unitario();
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta()
@@ -1049,6 +1254,48 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::VerificaAplicacaoDireta()
     case AplicacaoDireta::Acao::Nenhuma:
         break;
     }
+}
+
+// "Aplicação Direta": the distribution tab and the description follow the box; rows already distributed
+// keep it checked.
+void TF_Nota_Entrada_Detalhe_Item_Novo::cbTipoAplicacaoClick()
+{
+    const int objetoCusto = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("OBJETO_CUSTO_ITEM_NOTA_ENTRADA"),
+                                            QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria)
+                                .toInt();
+    const CliqueAplicacaoDireta r =
+        AvaliaCliqueAplicacaoDireta(cbTipoAplicacao->isChecked(), GridDistribuicao->rowCount(), isVisible(), Novo, objetoCusto);
+    if (r.recusado) {
+        if (editando())
+            Q_Item_Entrada->FieldByName(QStringLiteral("APLICACAO_DIRETA")).SetValue(QStringLiteral("1"));
+        cbTipoAplicacao->setChecked(true);
+        MessageDlg(r.mensagem, core::mtError, core::mbOK);
+        return;
+    }
+    if (!isVisible())
+        return;
+    const QScopedValueRollback<bool> ajustando(m_ajustandoAbas, true);
+    VerificaAplicacaoDireta();
+    if (objetoCusto != 0) {
+        mostraAbaDistribuicao();
+    } else if (cbTipoAplicacao->isChecked()) {
+        mostraAbaDistribuicao();
+        habilitaDetalhes(true);
+        HabilitaControles(PageControl1, true);
+    } else {
+        PageControl1->setTabVisible(PageControl1->indexOf(TSDistribuicao), false);
+        habilitaDetalhes(false);
+        ExcluiDistribuicaoItem(conexao(), m_nota.sequencialNota, texto("CODIGO_MATERIAL"), numero("CODIGO_ALMOXARIFADO"));
+        abreDistribuicao();
+    }
+    AjustaForm();
+}
+
+// The free description: open (window colour) or locked (menu colour).
+void TF_Nota_Entrada_Detalhe_Item_Novo::habilitaDetalhes(bool aberta)
+{
+    DBMemo_Detalhes->setEnabled(aberta);
+    pinta(DBMemo_Detalhes, aberta ? kCorJanela : kCorInativa);
 }
 
 // The material found by the supplier's own code for it.

@@ -35,6 +35,7 @@ class Database;
 namespace korva::ui {
 class DBCheckBox;
 class DBEdit;
+class DBMemo;
 class DBLookupComboBox;
 class DBRadioGroup;
 }
@@ -44,6 +45,7 @@ namespace korva::items {
 class DependentesItem;
 class TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo;
 class TF_NotaEntradaDetalheItemAdicao_Novo;
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
 struct ItemLinhaDistribuicao;
 struct ValoresADistribuir;
 
@@ -124,6 +126,8 @@ public:
     korva::dataset::Query *Q_Item_Entrada = nullptr; // the dataset handed to abre
     korva::dataset::DataSource *DS_Item_Entrada = nullptr;
 
+    QWidget *Panel1 = nullptr;           // the upper area: header, values, "Estoque" and "Tributação"
+    QTabWidget *PageControl1 = nullptr;  // the lower tabs: distribution, lots, assets, import
     QGroupBox *pnlCodigo = nullptr;
     QGroupBox *pnlValores = nullptr;
     QGroupBox *gbTributacao = nullptr;
@@ -135,6 +139,29 @@ public:
     ui::DBCheckBox *cbTipoAplicacao = nullptr; // "Aplicação Direta" (APLICACAO_DIRETA)
     ui::DBEdit *DBEdit11 = nullptr;      // CODIGO_ALMOXARIFADO
     QToolButton *b_almoxarifado = nullptr;
+    ui::DBEdit *DBEdit_NomeAlmoxarifado = nullptr; // NOME_ALMOXARIFADO, read-only
+    ui::DBMemo *DBMemo_Detalhes = nullptr;         // DETALHES
+    ui::DBEdit *DBEdit_QtdeCaixa = nullptr;        // QUANTIDADE_CAIXA, "Quantidade Caixas / Peças"
+    ui::DBEdit *DBEdit_DespesasAcessorias = nullptr; // DESPESAS_ACESSORIAS, read-only
+    ui::DBEdit *DBEdit_DescontoNota = nullptr;     // DESCONTO_NOTA, read-only
+    ui::DBEdit *DBEdit_NomeCfop = nullptr;         // DESCRICAO_NATUREZA_OPERACAO, read-only
+    ui::DBCheckBox *chkPautaIcms = nullptr;        // MODALIDADE_ICMS, "Base ICMS Calculada com Pauta" (read-only)
+    ui::DBCheckBox *chkPautaIcmsST = nullptr;      // MODALIDADE_ICMS_ST, "Base ICMS ST Calculada com Pauta" (read-only)
+    QPushButton *btnVisualizaRegrasImpostos = nullptr; // "Visualizar Regras de Impostos"
+    TF_Nota_Entrada_Detalhe_Item_RegrasImposto *F_RegrasImposto = nullptr; // its viewer, created at the first click
+    void btnVisualizaRegrasImpostosClick();
+    void cbTipoAplicacaoClick();
+    void habilitaDetalhes(bool aberta);
+    void copiaLoteAplicacaoMaterial();
+    void AtualizaDiferencialAliquota();
+    // The invoice as the window was opened on it.
+    const NotaItemEntrada &notaItem() const { return m_nota; }
+    // The intermediary type of the import tab, 1 to 3 (0: none chosen).
+    int tipoIntermediador() const;
+    // The invoice copied a CFOP into the new row: the CFOP exit checks it when the window shows the row.
+    bool cfopCopiadoPendente = false;
+    void MarcaCreditoDifal();
+    ui::DBEdit *DBEdit_ValorDifAliquota = nullptr; // VALOR_DIFERENCIAL_ALIQUOTA, always locked
     ui::DBEdit *DBEdit18 = nullptr;      // CODIGO_NATUREZA_OPERACAO
     QToolButton *b_cfop = nullptr;
     ui::DBEdit *DBEdit_Unidade = nullptr; // CODIGO_UNIDADE_MEDIDA
@@ -710,6 +737,8 @@ private:
     ui::DBCheckBox *caixa(QWidget *parent, const char *name, const char *field, const QString &caption);
     // A tab of the tax page, its controls in a form layout.
     QWidget *aba(const char *nome, const QString &caption);
+    // A tab of the lower page control.
+    QWidget *abaInferior(const char *nome, const QString &caption);
     void recalculaPisCofins(bool base);
     korva::db::Connection &conexao() const;
     double numero(const char *campo) const;
@@ -755,6 +784,8 @@ private:
     bool m_regimeEspecial = false;
     bool m_buscaBaseIcms = true;
     int m_transferenciaIcms = 0;
+    bool m_utilizaQuantidadeCaixa = false;
+    bool m_ajustandoAbas = false;                // the window shows or hides lower tabs: no tab was chosen
 };
 
 extern TF_Nota_Entrada_Detalhe_Item_Novo *F_Nota_Entrada_Detalhe_Item_Novo;

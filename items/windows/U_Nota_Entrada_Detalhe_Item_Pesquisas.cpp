@@ -3,6 +3,7 @@
 // a code typed that is not registered. Also the exits of the PIS/COFINS credit base and credit type.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "items/windows/LinhaEditada.h"
+#include "items/windows/DisposicaoItem.h"
 
 #include "forms/kit/FormKit.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -58,6 +59,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaPesquisas()
     b_tipoServico = botao(DBEdit_TipoServico, "b_tipoServico");
     lblBaseCredito = forms::control<QLabel>(DBEdit_BaseCredito->parentWidget(), "lblBaseCredito", ui::ControlKind::TLabel);
     lblTipoCredito = forms::control<QLabel>(DBEdit_TipoCredito->parentWidget(), "lblTipoCredito", ui::ControlKind::TLabel);
+    disposicao::descricaoAoLado(DBEdit_BaseCredito, lblBaseCredito);
+    disposicao::descricaoAoLado(DBEdit_TipoCredito, lblTipoCredito);
     for (auto [e, b] : {std::pair{DBEdit11, b_almoxarifado}, {DBEdit18, b_cfop}, {DBEdit_CST, b_cst}, {DBEdit_CSTIPI, b_cstIpi},
                         {DBEdit_CSTPIS, b_cstPis}})
         e->SetLookupButton(b);

@@ -257,3 +257,34 @@ TEST_F(ItemEntradaDatabase, ChainsThatLoopBackEndAndReturnsFollowTheClient)
 }
 
 } // namespace
+
+// A click on "Aplicação Direta": refused only with rows, while the window shows and "&Novo" is not renewing
+// the item; a category that asks for a distribution always shows the tab; otherwise the box decides.
+TEST(CliqueAplicacaoDiretaTest, TheRowsTheCategoryAndTheBoxDecide)
+{
+    const struct
+    {
+        const char *nome;
+        bool marcada;
+        int linhas;
+        bool visivel, novo;
+        int categoria;
+        bool recusado, mostra, detalhes, exclui;
+    } casos[] = {
+        {"unchecked with rows", false, 2, true, false, 0, true, false, false, false},
+        {"rows while renewing", false, 2, true, true, 0, false, false, false, true},
+        {"rows, window not shown", false, 2, false, false, 0, false, false, false, true},
+        {"checked, no rows", true, 0, true, false, 0, false, true, true, false},
+        {"unchecked, no rows", false, 0, true, false, 0, false, false, false, true},
+        {"category asks for it", false, 0, true, false, 1, false, true, false, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const korva::items::CliqueAplicacaoDireta r = korva::items::AvaliaCliqueAplicacaoDireta(c.marcada, c.linhas, c.visivel, c.novo, c.categoria);
+        EXPECT_EQ(r.recusado, c.recusado);
+        EXPECT_EQ(r.mostraDistribuicao, c.mostra);
+        EXPECT_EQ(r.detalhesAbertos, c.detalhes);
+        EXPECT_EQ(r.excluiDistribuicao, c.exclui);
+        EXPECT_EQ(r.mensagem.isEmpty(), !c.recusado);
+    }
+}

@@ -43,7 +43,7 @@ protected:
                             "CODIGO_ALMOXARIFADO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (:K, 100, '100', 3, :E, 11, :V)"),
              {{QStringLiteral("K"), id}, {QStringLiteral("E"), empenho}, {QStringLiteral("V"), valor}});
     }
-    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSDistribuicao)); }
+    bool abaVisivel() { return janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSDistribuicao)); }
     int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 100")).toInt(); }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
+#include "tests/support/WindowCheck.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 
@@ -48,7 +49,7 @@ protected:
                             "IMPORT_TIPO_INTERMEDIADOR = 2, IMPORT_ID_ENTIDADE_INTER = 6001 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"),
              {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
     }
-    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSImportacao)); }
+    bool abaVisivel() { return janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSImportacao)); }
     int adicoes() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA_ADICAO WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt(); }
 };
 
@@ -62,9 +63,7 @@ TEST_F(ImportacaoItemJanela, TheTabIsForImportCategoriesOnly)
 TEST_F(ImportacaoItemJanela, TheDrawbackConcessionActIsStoredWithTheItem)
 {
     abreItem([&] {
-        auto *layout = qobject_cast<QFormLayout *>(janela->TSDeclaracaoImportacao->layout());
-        ASSERT_NE(layout, nullptr);
-        auto *legenda = qobject_cast<QLabel *>(layout->labelForField(janela->DBEdit_NumeroAcDraw));
+        auto *legenda = qobject_cast<QLabel *>(disposicao::rotuloDe(janela->DBEdit_NumeroAcDraw));
         ASSERT_NE(legenda, nullptr);
         EXPECT_EQ(legenda->text(), QStringLiteral("Ato Concessório Drawback"));
         EXPECT_TRUE(janela->DBEdit_NumeroAcDraw->isEnabled());
@@ -107,11 +106,12 @@ TEST_F(ImportacaoItemJanela, TheDeclarationItsValuesAndTheIntermediaryOnTheirPag
                 if (e->DataField() == QLatin1String(k.coluna))
                     edit = e;
             ASSERT_NE(edit, nullptr);
-            auto *legenda = qobject_cast<QLabel *>(qobject_cast<QFormLayout *>(k.pagina->layout())->labelForField(edit));
+            auto *legenda = qobject_cast<QLabel *>(disposicao::rotuloDe(edit));
             ASSERT_NE(legenda, nullptr);
             EXPECT_EQ(legenda->text(), QString::fromUtf8(k.legenda));
         }
-        auto *legenda = qobject_cast<QFormLayout *>(janela->TSIntermediador->layout())->labelForField(janela->DBEdit_AdicionalRenovacao);
+        QWidget *legenda = disposicao::rotuloDe(janela->DBEdit_AdicionalRenovacao);
+        ASSERT_NE(legenda, nullptr);
         EXPECT_FALSE(legenda->isHidden()) << "by sea: the renewal with its caption";
         janela->rgViaTransporte->button(3)->click(); // "Aérea"
         EXPECT_TRUE(legenda->isHidden()) << "the caption goes with the edit";
@@ -283,6 +283,10 @@ TEST_F(ImportacaoItemJanela, AnAdditionNeedsItsNumberAndAnActiveManufacturer)
     abreItem([&] {
         test::quandoAbrir<TF_NotaEntradaDetalheItemAdicao_Novo>([&](TF_NotaEntradaDetalheItemAdicao_Novo *d) {
             dataset::Field &fabricante = d->Q_Adicao->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"));
+            // The dialog as laid out: captions, the manufacturer's search button and name beside its code.
+            const QStringList faltas = test::windowFaults(d);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(d->b_fabricante->toolTip(), QStringLiteral("Pesquisar (F3)"));
             d->DBEdit_NumeroAdicao->setFocus();
             QTest::keyClicks(d->DBEdit_NumeroAdicao, QStringLiteral("1234"));
             EXPECT_EQ(d->DBEdit_NumeroAdicao->text(), QStringLiteral("123")) << "three characters at most";

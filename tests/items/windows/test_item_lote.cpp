@@ -50,7 +50,15 @@ protected:
                                        "WHERE ID_LOTE_VALIDADE = :K"),
                         {{QStringLiteral("K"), id}});
     }
-    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSLoteValidade)); }
+    // The user choosing the lot tab (the only lower tab of a lot item is in front already).
+    void escolheAbaLote()
+    {
+        if (janela->PageControl1->currentWidget() == janela->TSLoteValidade)
+            janela->selecionaAbaLote();
+        else
+            janela->PageControl1->setCurrentWidget(janela->TSLoteValidade);
+    }
+    bool abaVisivel() { return janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSLoteValidade)); }
     int lotes() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.LOTE_VALIDADE WHERE SEQUENCIAL_ITEM_ENTRADA = 1000")).toInt(); }
 };
 
@@ -77,7 +85,7 @@ TEST_F(ItemLoteWindow, SelectingTheTabProposesTheFirstLot)
     itemDeLote(4);
     test::onModal([&](QWidget *) {
         EXPECT_EQ(janela->GridLote->rowCount(), 0);
-        janela->PageControl4->setCurrentWidget(janela->TSLoteValidade);
+        escolheAbaLote();
         ASSERT_EQ(janela->GridLote->rowCount(), 1);
         EXPECT_EQ(janela->GridLote->item(0, 1)->text(), QStringLiteral("P100"));
         EXPECT_EQ(janela->GridLote->item(0, 4)->text(), QStringLiteral("0,000"));
@@ -113,7 +121,7 @@ TEST_F(ItemLoteWindow, AddModifyAndSaveALot)
     itemDeLote(10);
     QStringList oferecidos;
     abreItem([&] {
-        janela->PageControl4->setCurrentWidget(janela->TSLoteValidade);
+        escolheAbaLote();
         ASSERT_EQ(janela->GridLote->rowCount(), 1);
         test::escolhePesquisa(QStringLiteral("P100"), &oferecidos);
         // "Adiciona" stores the item first, the lots not adding up yet.

@@ -35,7 +35,7 @@ protected:
         n.dataEntrada = QDateTime(QDate(2024, 11, 20), QTime(0, 0));
         return n;
     }
-    bool abaVisivel() { return janela->PageControl4->isTabVisible(janela->PageControl4->indexOf(janela->TSPatrimonio)); }
+    bool abaVisivel() { return janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->TSPatrimonio)); }
     QString celula(int linha, int coluna) { return janela->GridCiap->item(linha, coluna)->text(); }
     int parcelasNoBanco()
     {

@@ -79,7 +79,7 @@ protected:
             p->B_OK->click();
         });
     }
-    void mostraAbaBem() { janela->PageControl4->setCurrentWidget(janela->TSPatrimonio); }
+    void mostraAbaBem() { janela->PageControl1->setCurrentWidget(janela->TSPatrimonio); }
     bool paginaVisivel(QWidget *pagina) { return janela->PageControlBem->isTabVisible(janela->PageControlBem->indexOf(pagina)); }
 };
 

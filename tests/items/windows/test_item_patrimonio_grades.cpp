@@ -86,7 +86,7 @@ TEST_F(GradesBemJanela, ChoosingTheSerialPageOfAStoredItemWithoutRowsSavesItAndL
     exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_BEM_INICIAL = NULL, DESCRICAO_BEM = NULL WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
     abreItem([&] {
         EXPECT_EQ(janela->GridSeriePlaca->rowCount(), 0);
-        janela->PageControl4->setCurrentWidget(janela->TSPatrimonio);
+        janela->PageControl1->setCurrentWidget(janela->TSPatrimonio);
         janela->PageControlBem->setCurrentWidget(janela->TSLocalizacao);
         EXPECT_EQ(janela->GridSeriePlaca->rowCount(), 0) << "another page saves nothing";
         campo("ID_CATEGORIA_BEM").SetValue(7);

@@ -461,3 +461,39 @@ TEST_F(ItemPesquisas, AnOccurrenceReportLocksTheValues)
 }
 
 } // namespace
+
+// F3 in the material edit of a new item opens the material look-up; with the configuration's supplier
+// codes switched on it lists the supplier's code beside the plant's, switched off only the plant's.
+TEST_F(ItemPesquisas, F3InTheMaterialEditListsTheMaterialsBySwitch)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) VALUES ('100', 701, 'SG-25')"));
+    for (const int chave : {0, 1}) {
+        SCOPED_TRACE(chave);
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_MATERIAL_FORNECEDOR = :U"), {{QStringLiteral("U"), chave}});
+        QStringList colunas;
+        QStringList materiais;
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *) {
+                test::onModal([&](QWidget *w) {
+                    auto *p = qobject_cast<forms::TF_PesquisaGlobal5 *>(w);
+                    ASSERT_NE(p, nullptr);
+                    dataset::Query &q = *p->Query;
+                    for (int i = 0; i < q.FieldCount(); ++i)
+                        colunas << q.Fields(i).FieldName();
+                    for (q.First(); !q.Eof(); q.Next())
+                        materiais << q.FieldByName(QStringLiteral("Código")).AsString();
+                    p->reject();
+                });
+                QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+                QApplication::sendEvent(janela->DBEdit1, &f3);
+                descarta();
+            },
+            &vistas);
+        abre(nota(), std::nullopt, false);
+        EXPECT_EQ(vistas, 1);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(materiais, QStringList{QStringLiteral("100")});
+        EXPECT_EQ(colunas.contains(QStringLiteral("Código Fornecedor")), chave == 1) << colunas.join(QLatin1Char(',')).toStdString();
+    }
+}

@@ -65,7 +65,7 @@ def rules():
     table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host"]
     # Tests and benchmarks may reach any layer; nothing may reach them but themselves.
     table["tests"] = everything + ["shell", "standins", "host", "tests"]
-    table["bench"] = everything + ["shell", "standins", "tests/support", "bench"]
+    table["bench"] = everything + ["shell", "standins", "host", "tests/support", "bench"]
     return table
 
 

@@ -12,7 +12,12 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace korva;
 using korva::standins::CannedResponse;
@@ -170,6 +175,43 @@ TEST(HttpStandinKit, RecordsEveryRequestWholeAndInOrder)
 
     http.clearRequests();
     EXPECT_EQ(http.requestCount(), 0);
+}
+
+// Clients on several threads at once: every request is recorded once, none is lost or mixed.
+TEST(HttpStandinKit, ConcurrentClientsAreAllRecorded)
+{
+    HttpStandin http;
+    ASSERT_TRUE(http.listen());
+    http.route("POST", QStringLiteral("/eco"), [](const RecordedRequest &r) { return CannedResponse::text(200, r.body); });
+    constexpr int Threads = 4;
+    constexpr int PerThread = 10;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < Threads; ++t)
+        clients.emplace_back([&, t] {
+            for (int i = 0; i < PerThread; ++i) {
+                const QByteArray body = "cliente " + QByteArray::number(t) + " pedido " + QByteArray::number(i);
+                QTcpSocket socket;
+                socket.connectToHost(QStringLiteral("127.0.0.1"), http.port());
+                if (!socket.waitForConnected(2000))
+                    continue;
+                socket.write("POST /eco HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                QByteArray answer;
+                while (socket.waitForReadyRead(2000))
+                    answer += socket.readAll();
+                if (answer.endsWith(QByteArray("\r\n\r\n" + body)))
+                    ++answered;
+            }
+        });
+    for (std::thread &c : clients)
+        c.join();
+    EXPECT_EQ(answered.load(), Threads * PerThread);
+    QSet<QByteArray> bodies;
+    for (const RecordedRequest &r : http.requests())
+        bodies.insert(r.body);
+    EXPECT_EQ(http.requestCount(), Threads * PerThread);
+    EXPECT_EQ(bodies.size(), Threads * PerThread);
+    EXPECT_TRUE(bodies.contains("cliente 3 pedido 9"));
 }
 
 // A raw client that blocks its own thread (no event loop runs while it waits), sending its body in chunks.

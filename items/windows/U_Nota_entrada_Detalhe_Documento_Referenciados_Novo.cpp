@@ -599,7 +599,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::focaPrimeiroEdit()
 {
     auto *form = static_cast<QFormLayout *>(abaAtiva()->layout());
     for (int i = 0; i < form->rowCount(); ++i) {
-        auto *e = qobject_cast<QLineEdit *>(form->itemAt(i, QFormLayout::FieldRole) ? form->itemAt(i, QFormLayout::FieldRole)->widget() : nullptr);
+        QLayoutItem *campo = form->itemAt(i, QFormLayout::FieldRole);
+        // A code edit sits in a row with its look-up button: the row's first widget.
+        if (campo && campo->layout() && campo->layout()->count() > 0)
+            campo = campo->layout()->itemAt(0);
+        auto *e = qobject_cast<QLineEdit *>(campo ? campo->widget() : nullptr);
         if (e && !e->isReadOnly() && e->isEnabled() && !e->isHidden()) {
             e->setFocus();
             return;

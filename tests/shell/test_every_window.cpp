@@ -312,6 +312,7 @@ const Janela kJanelas[] = {
      [](Ambiente &, std::function<void(QWidget *)>) {
          forms::TF_PesquisaGlobal5Report d;
          d.parametrosPesquisa.Sql = lookupSql();
+         d.parametrosPesquisa.DefaultField = 1; // the name: the first search compares texts
          d.Open();
      }},
     // ------------------------------------------------------------ the detail window's small dialogs

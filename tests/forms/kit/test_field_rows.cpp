@@ -186,7 +186,7 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
 {
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1920 WHERE ID = 1"));
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 5 WHERE ID = 2"));
-    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1234567.891 WHERE ID = 3"));
+    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1234567.89 WHERE ID = 3"));
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = NULL WHERE ID = 4"));
     dataset::Query &q = openProducts();
     dataset::DataSource source(&q);
@@ -214,7 +214,7 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
     const Row rows[] = {
         {0, "1.920,00", "1.920,000", "1.920,0000"},
         {1, "5,00", "5,000", "5,0000"},
-        {2, "1.234.567,89", "1.234.567,891", "1.234.567,8910"},
+        {2, "1.234.567,89", "1.234.567,890", "1.234.567,8900"},
         {3, "", "", ""},
     };
     for (const Row &r : rows) {

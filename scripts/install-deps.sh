@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-svg-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
+  qt6-translations-l10n qt6-svg-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
   libgl-dev libglx-dev libegl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev zlib1g-dev libsqlite3-dev libpq-dev

@@ -94,6 +94,7 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent)
     resize(460, 220);
 
     Image1 = korva::forms::control<QLabel>(this, "Image1", korva::ui::ControlKind::None);
+    Image1->hide(); // the background picture: none of its own, so it does not lie over the message
     Image2 = korva::forms::control<QLabel>(this, "Image2", korva::ui::ControlKind::None);
     Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
     Memo1 = korva::forms::control<QPlainTextEdit>(this, "Memo1", korva::ui::ControlKind::None);

@@ -76,6 +76,12 @@ QLabel *labelFor(QWidget *field, const QString &caption, QWidget *parent)
 
 } // namespace
 
+void setNumberFormat(ui::DBEdit *edit, const QString &format)
+{
+    edit->SetDisplayFormat(format);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 QLabel *captionFor(QWidget *field, const QString &caption)
 {
     return labelFor(field, caption, field->parentWidget());
@@ -119,6 +125,21 @@ QHBoxLayout *lookupRow(QWidget *edit, QToolButton *button, QWidget *description)
         row->addStretch(1);
     }
     return row;
+}
+
+void addLookupBeside(QFormLayout *form, QWidget *edit, QToolButton *button)
+{
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(edit, &row, &role);
+    if (row < 0) {
+        setLookupButton(edit, button);
+        return;
+    }
+    QLayoutItem *item = form->itemAt(row, role);
+    form->removeItem(item);
+    delete item; // the layout item only; the edit goes into the row's new layout
+    form->setLayout(row, role, lookupRow(edit, button));
 }
 
 QLabel *addLookupField(QFormLayout *form, const QString &caption, QWidget *edit, QToolButton *button, QWidget *description)

@@ -20,6 +20,7 @@ class QToolButton;
 class QWidget;
 
 namespace korva::ui {
+class DBEdit;
 class DBGrid;
 class DBRadioGroup;
 } // namespace korva::ui
@@ -31,6 +32,10 @@ inline const QString FormatMoney = QStringLiteral("#,##0.00");       // 1920 -> 
 inline const QString FormatQuantity = QStringLiteral("#,##0.000");   // 12.5 -> "12,500"
 inline const QString FormatRate = QStringLiteral("#,##0.00");        // an aliquot, a percentage: 5 -> "5,00"
 inline const QString FormatUnitPrice = QStringLiteral("#,##0.0000"); // a unit value: 3.25 -> "3,2500"
+
+// A data edit of a number: shown with `format` (FormatMoney, FormatRate...) while not focused, right
+// aligned.
+void setNumberFormat(ui::DBEdit *edit, const QString &format);
 
 // A caption for `field`: a QLabel with `field` as its buddy (Alt + the '&' letter focuses the field),
 // named "Label_" + the field's object name, on the field's parent.
@@ -47,6 +52,9 @@ void setLookupButton(QWidget *edit, QToolButton *button);
 // The edit, its look-up button beside it and, when given, a description (a read-only name) filling the
 // rest, in one horizontal layout; the look-up button is set up by setLookupButton.
 QHBoxLayout *lookupRow(QWidget *edit, QToolButton *button, QWidget *description = nullptr);
+
+// Puts `button` beside `edit`, which is already the field of a row of `form` (see lookupRow).
+void addLookupBeside(QFormLayout *form, QWidget *edit, QToolButton *button);
 
 // Adds the row "caption | edit [lookup] description" to `form`; returns the caption.
 QLabel *addLookupField(QFormLayout *form, const QString &caption, QWidget *edit, QToolButton *button,

@@ -1,5 +1,6 @@
 #include "forms/kit/LookupDialog.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormSql.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
@@ -11,6 +12,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -98,9 +102,30 @@ QAction *LookupDialog::addLocalizarMenu(QMenu *&PopupMenu2)
     return item;
 }
 
+void LookupDialog::fitToColumns()
+{
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+            header->resizeSection(c, header->sectionSizeHint(c));
+    QSize screen(1366, 768);
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        screen = screen.boundedTo(s->availableSize());
+    int margins = 0;
+    if (QLayout *l = m_layout.Client->layout())
+        margins = l->contentsMargins().left() + l->contentsMargins().right();
+    const int wanted = gridColumnsWidth(DBGrid1) + margins;
+    const int asked = width() != m_fittedWidth && testAttribute(Qt::WA_Resized) ? width() : 0;
+    const int w = qBound(520, qMax(wanted, asked), screen.width());
+    const int h = qBound(420, height(), screen.height());
+    resize(w, h);
+    m_fittedWidth = w;
+}
+
 QVariant LookupDialog::runAndTake(int resultField)
 {
     QVariant result;
+    fitToColumns();
     if (exec() == korva::core::mrOk && Query->Active() && !Query->IsEmpty() && resultField >= 1 && resultField <= Query->FieldCount())
         result = Query->Fields(resultField - 1).Value();
     Query->Close();

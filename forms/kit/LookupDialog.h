@@ -60,7 +60,13 @@ protected:
     // Shows the dialog modally; returns column `resultField` (1-based) of the current row on OK, Null
     // otherwise, and closes the query.
     QVariant runAndTake(int resultField);
+    // Widens each column to its caption and the dialog to its columns (at least what the caller asked,
+    // at most the screen), so that no column is cut; run before the dialog shows.
+    void fitToColumns();
     ToolBarLayout m_layout;
+
+private:
+    int m_fittedWidth = -1; // the width fitToColumns gave; another one was asked by the caller
 };
 
 // The search panel of the SQL-taking dialogs: column, operator, text and case option.

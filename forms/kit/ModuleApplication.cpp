@@ -2,13 +2,37 @@
 
 #include "platform/ui/ScreenDialogs.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <algorithm>
 
 namespace korva::forms {
 
+bool installQtTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    if (!QCoreApplication::instance())
+        return false;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // Qt's own texts (the buttons of message boxes, the print, file and colour dialogs) in Portuguese.
+    if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
 ModuleApplication &ModuleApplication::instance()
 {
     static ModuleApplication app;
+    // Tried on every call until an application object is there to hold the translator.
+    installQtTranslations();
     // The module's dialogs appear on screen from the moment its application object exists.
     static const bool screenDialogs = (korva::ui::installScreenDialogs(), true);
     (void)screenDialogs;

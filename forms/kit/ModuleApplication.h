@@ -40,6 +40,10 @@ private:
     std::unique_ptr<QWidget> m_handle;
 };
 
+// Loads Qt's own Portuguese (Brazil) texts into the application once; false while there is no
+// application object or the translation file is not installed (Qt's texts then stay in English).
+bool installQtTranslations();
+
 // Runs an event handler, reporting what it throws through the application's exception event.
 template<typename F>
 void guarded(F &&handler)

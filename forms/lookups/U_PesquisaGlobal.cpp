@@ -82,6 +82,7 @@ QVariant TF_PesquisaGlobal::Open()
     Query->Close();
     Query->Open();
     QVariant result;
+    fitToColumns();
     if (exec() == korva::core::mrOk && Query->Active() && !Query->IsEmpty()) {
         const int column = ResultField - 1;
         if (column >= 0 && column < Query->FieldCount())

@@ -34,6 +34,8 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
     Query->Close();
     Query->SQL().Assign(forms::lookupLines2(SQL));
     Query->Open();
+    // Every look-up starts with an empty search text; the column, operator and case option carry over.
+    Word_Search->clear();
     if (Style == pgWordSearch) {
         forms::setSpeedButtonVisible(B_Pesquisa, true);
         Panel1->show();

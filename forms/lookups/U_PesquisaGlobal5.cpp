@@ -75,6 +75,8 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const db::Params &Valores,
         if (dataset::Param *q = Query->Params().FindParam(p.name))
             q->SetValue(p.value);
     Query->Open();
+    // Every look-up starts with an empty search text; the column, operator and case option carry over.
+    Word_Search->clear();
     if (Style == pgWordSearch) {
         forms::setSpeedButtonVisible(B_Localiza, true);
         Panel1->show();

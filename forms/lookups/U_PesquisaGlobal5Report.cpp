@@ -142,12 +142,14 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
             removeEntry(QStringLiteral("SEL"));
         ComboBox1->setCurrentIndex(parametrosPesquisa.DefaultField.toInt() - 1);
         ComboBox2->setCurrentIndex(parametrosPesquisa.DefaultOperator.toInt() - 1);
+        // Every look-up starts with an empty search text.
+        Word_Search->clear();
         Word_Search->setFocus();
-        Word_Search->selectAll();
         chkAtivos->setChecked(true);
         chkInativos->setChecked(false);
         // The first listing is already filtered.
         QTimer::singleShot(0, this, [this] { guardedSearch(); });
+        fitToColumns();
         if (exec() == korva::core::mrOk)
             list = collect();
     } catch (...) {

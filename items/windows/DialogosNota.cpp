@@ -1,8 +1,10 @@
 #include "items/windows/DialogosNota.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "globals/AnexoTemporario.h"
 #include "globals/U_KORVA.h"
+#include "forms/lookups/U_PesquisaGlobal2.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/core/ImpressaoNota.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QFile>
+#include <memory>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -74,11 +77,15 @@ TF_Nota_Entrada_Detalhe_Anexos_Novo::TF_Nota_Entrada_Detalhe_Anexos_Novo(db::Dat
     DBEdit1->setReadOnly(true);
     DBEdit1->setStyleSheet(QStringLiteral("background-color: palette(button);"));
     b_arquivo = forms::control<QToolButton>(arquivo, "b_arquivo", ui::ControlKind::TSpeedButton);
+    b_arquivo->setText(QStringLiteral("..."));
+    b_arquivo->setToolTip(QStringLiteral("Escolher o arquivo"));
+    b_arquivo->setFocusPolicy(Qt::NoFocus);
+    DBEdit1->setMinimumWidth(320);
     h->addWidget(DBEdit1);
     h->addWidget(b_arquivo);
-    form->addRow(QStringLiteral("Arquivo"), arquivo);
+    form->addRow(forms::captionFor(DBEdit1, QStringLiteral("Arquivo")), arquivo);
     DBMemo1 = forms::control<QPlainTextEdit>(Client, "DBMemo1", ui::ControlKind::None);
-    form->addRow(QStringLiteral("Descrição"), DBMemo1);
+    forms::addField(form, QStringLiteral("Descrição"), DBMemo1);
     connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {
         if (DBMemo1->toPlainText().size() > 250) {
             DBMemo1->setPlainText(DBMemo1->toPlainText().left(250));
@@ -160,10 +167,10 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     setObjectName(QStringLiteral("F_Nota_Entrada_Detalhe_Titulos_Compensacao"));
     setWindowTitle(QStringLiteral("Adicionar Títulos a Receber"));
     auto *layout = new QVBoxLayout(Client);
-    layout->addWidget(new QLabel(QStringLiteral("Selecionar Títulos"), Client));
     DBGrid1 = forms::control<QTableWidget>(Client, "DBGrid1", ui::ControlKind::None);
+    layout->addWidget(forms::captionFor(DBGrid1, QStringLiteral("Selecionar Títulos")));
     DBGrid1->setColumnCount(11);
-    DBGrid1->setHorizontalHeaderLabels({QString(), QStringLiteral("Empresa"), QStringLiteral("Empresa Local"), QStringLiteral("Espécie"), QStringLiteral("Chave"),
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Sel."), QStringLiteral("Empresa"), QStringLiteral("Empresa Local"), QStringLiteral("Espécie"), QStringLiteral("Chave"),
                                         QStringLiteral("Título"), QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Favorecido"),
                                         QStringLiteral("Moeda"), QStringLiteral("Valor")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -261,14 +268,16 @@ TF_Nota_Entrada_Impressao::TF_Nota_Entrada_Impressao(dataset::Query &nota, const
         painel->setObjectName(QString::fromLatin1(nome));
         auto *h = new QHBoxLayout(painel);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(new QLabel(QString::fromUtf8(rotulo), painel));
         edit = forms::control<QLineEdit>(painel, nomeEdit, ui::ControlKind::None);
+        QLabel *legenda = forms::captionFor(edit, QString::fromUtf8(rotulo));
+        legenda->setMinimumWidth(100);
+        h->addWidget(legenda);
+        edit->setFixedWidth(90);
         h->addWidget(edit);
         botao = forms::control<QToolButton>(painel, nomeBotao, ui::ControlKind::TSpeedButton);
-        botao->setText(QStringLiteral("..."));
+        forms::setLookupButton(edit, botao);
         h->addWidget(botao);
         connect(botao, &QToolButton::clicked, this, [this, pesquisa] { Guarded([&] { (this->*pesquisa)(); }); });
-        ligaF3(edit, botao);
         descricao = forms::control<QLabel>(painel, nomeDescricao, ui::ControlKind::None, QStringLiteral("-"));
         h->addWidget(descricao, 1);
         layout->addWidget(painel);
@@ -279,6 +288,8 @@ TF_Nota_Entrada_Impressao::TF_Nota_Entrada_Impressao(dataset::Query &nota, const
              "b_propriedade", &TF_Nota_Entrada_Impressao::b_propriedadeClick);
     linhaCom(pnTransportadora, "pnTransportadora", "Transportadora", DBEdit2, "DBEdit2", lblTransportadora, "lblTransportadora", b_transportadora,
              "b_transportadora", &TF_Nota_Entrada_Impressao::b_transportadoraClick);
+    for (QLabel *l : {DBText1, lblPropriedade, lblTransportadora})
+        l->setMinimumWidth(260);
     aoSair(DBEdit1, this, [this] { DBEdit1Exit(); });
     aoSair(Edit_Propriedade, this, [this] { Edit_PropriedadeExit(); });
     aoSair(DBEdit2, this, [this] { DBEdit2Exit(); });
@@ -436,7 +447,17 @@ TF_Rel_Nota_Entrada_Unica::TF_Rel_Nota_Entrada_Unica(db::Connection &connection,
     mostra(QStringLiteral("Empresa Origem"), n.isEmpty() ? QString() : n.value(0, 1).toString() + QStringLiteral(" - ") + n.value(0, 2).toString());
     edtEmpresaDestino = linha(Client, form, "edtEmpresaDestino", QStringLiteral("Empresa Destino"));
     lblEmpresaDestino = forms::control<QLabel>(Client, "lblEmpresaDestino", ui::ControlKind::None);
-    form->addRow(QString(), lblEmpresaDestino);
+    lblEmpresaDestino->setMinimumWidth(260);
+    b_empresa = forms::control<QToolButton>(Client, "b_empresa", ui::ControlKind::TSpeedButton);
+    edtEmpresaDestino->setFixedWidth(90);
+    forms::addLookupBeside(form, edtEmpresaDestino, b_empresa);
+    // The company's name beside the look-up.
+    if (auto *row = qobject_cast<QHBoxLayout *>(form->itemAt(form->rowCount() - 1, QFormLayout::FieldRole)->layout())) {
+        row->takeAt(row->count() - 1); // the stretch
+        row->addSpacing(4);
+        row->addWidget(lblEmpresaDestino, 1);
+    }
+    connect(b_empresa, &QToolButton::clicked, this, [this] { Guarded([this] { b_empresaClick(); }); });
     aoSair(edtEmpresaDestino, this, [this] { edtEmpresaDestinoExit(); });
 }
 
@@ -451,6 +472,23 @@ void TF_Rel_Nota_Entrada_Unica::edtEmpresaDestinoExit()
     empresaEncontrada = !r.isEmpty();
     if (empresaEncontrada)
         lblEmpresaDestino->setText(r.value(0, 0).toString());
+}
+
+void TF_Rel_Nota_Entrada_Unica::b_empresaClick()
+{
+    std::unique_ptr<forms::TF_PesquisaGlobal2> propria;
+    forms::TF_PesquisaGlobal2 *pesquisa = forms::F_PesquisaGlobal2;
+    if (!pesquisa) {
+        propria = std::make_unique<forms::TF_PesquisaGlobal2>(this);
+        pesquisa = propria.get();
+    }
+    const QVariant codigo = pesquisa->Open(QStringLiteral("SELECT CODIGO_EMPRESA \"Código Empresa\", RAZAO_SOCIAL \"Razão Social\" FROM KORVA_FIS.EMPRESA "
+                                                         "ORDER BY CODIGO_EMPRESA"),
+                                          1, 2, 1, forms::pgWordSearch);
+    if (codigo.isNull())
+        return;
+    edtEmpresaDestino->setText(codigo.toString());
+    edtEmpresaDestinoExit();
 }
 
 void TF_Rel_Nota_Entrada_Unica::gera(bool imprime)

@@ -131,12 +131,15 @@ public:
     TF_Rel_Nota_Entrada_Unica(korva::db::Connection &connection, int sequencialNota, QWidget *parent = nullptr);
 
     QLineEdit *edtEmpresaDestino = nullptr;
+    QToolButton *b_empresa = nullptr; // the destination company's look-up (F3 in its edit)
     QLabel *lblEmpresaDestino = nullptr;
     bool empresaEncontrada = false;
     // What the report does once the destination is known (tests put their own): preview (false) or print.
     std::function<void(class TF_Relatorio_Nota_Entrada_Unica &relatorio, bool imprime)> saida;
 
     void edtEmpresaDestinoExit();
+    // Looks the destination company up (code and name) and takes the one chosen.
+    void b_empresaClick();
     void B_VisualizaClick(QObject *Sender) override;
     void B_ImprimeClick(QObject *Sender) override;
 

@@ -1,10 +1,13 @@
 #include "items/windows/U_Consulta_Divergencia_Baixar.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "items/core/DialogosNota.h"
 #include "platform/core/Errors.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,13 +21,21 @@ TF_Consulta_Divergencia_Baixar::TF_Consulta_Divergencia_Baixar(QWidget *parent) 
     setWindowTitle(QStringLiteral("Informe uma Justificativa..."));
     auto *layout = new QVBoxLayout(Client);
     Memo1 = forms::control<QPlainTextEdit>(Client, "Memo1", ControlKind::TMemo);
+    layout->addWidget(forms::captionFor(Memo1, QStringLiteral("&Justificativa (até 250 caracteres)")));
     layout->addWidget(Memo1, 1);
     B_OK = forms::control<QToolButton>(Client, "B_OK", ControlKind::TSpeedButton);
     B_OK->setText(QStringLiteral("OK"));
     B_Cancela = forms::control<QToolButton>(Client, "B_Cancela", ControlKind::TSpeedButton);
     B_Cancela->setText(QStringLiteral("Cancela"));
-    layout->addWidget(B_OK);
-    layout->addWidget(B_Cancela);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    for (QToolButton *b : {B_OK, B_Cancela}) {
+        b->setMinimumWidth(80);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        botoes->addWidget(b);
+    }
+    layout->addLayout(botoes);
+    resize(460, 240);
     connect(B_OK, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_OKClick(); }); });
     connect(B_Cancela, &QToolButton::clicked, this, [this] { reject(); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {

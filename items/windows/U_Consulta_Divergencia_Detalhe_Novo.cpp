@@ -1,5 +1,6 @@
 #include "items/windows/U_Consulta_Divergencia_Detalhe_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "items/core/DialogosNota.h"
 #include "platform/dataset/DataSource.h"
@@ -29,6 +30,10 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ControlKind::TDBGrid);
     DBGrid1->SetDataSource(DS_Compra);
     DBGrid1->SetReadOnly(true);
+    forms::setGridColumns(DBGrid1, {{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40},
+                                    {QStringLiteral("OCORRENCIA"), QStringLiteral("Ocorrência"), 420},
+                                    {QStringLiteral("VALOR_A"), QStringLiteral("Valor A"), 110},
+                                    {QStringLiteral("VALOR_B"), QStringLiteral("Valor B"), 110}});
     // The focused row white on dark blue; the others: divergences (they block the closing) in red, warnings
     // in black.
     DBGrid1->OnCellColor = [this](int registro, int, dataset::Field *, ui::CellStyle &style) {
@@ -43,6 +48,7 @@ TF_Consulta_Divergencia_Detalhe_Novo::TF_Consulta_Divergencia_Detalhe_Novo(QWidg
     // The focused row is drawn anew when the focus moves.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, DBGrid1->viewport(), [this] { DBGrid1->viewport()->update(); });
     layout->addWidget(DBGrid1, 1);
+    resize(760, 360);
 
     PopupOcorrencia = new QFrame(this, Qt::Popup);
     PopupOcorrencia->setObjectName(QStringLiteral("PopupOcorrencia"));

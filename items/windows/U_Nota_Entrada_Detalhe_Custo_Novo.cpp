@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Custo_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "items/windows/LinhaEditada.h"
@@ -83,11 +84,15 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     pnlValor = forms::control<QWidget>(Client, "pnlValor", ControlKind::TPanel);
     auto *valor = new QFormLayout(pnlValor);
     DBEdit1 = edit(pnlValor, "DBEdit1", "VALOR");
-    valor->addRow(QStringLiteral("Valor"), DBEdit1);
     LabelDistribuido = forms::control<QLabel>(pnlValor, "LabelDistribuido", ControlKind::TLabel);
     LabelADistribuir = forms::control<QLabel>(pnlValor, "LabelADistribuir", ControlKind::TLabel);
-    valor->addRow(QStringLiteral("Distribuído R$ "), LabelDistribuido);
-    valor->addRow(QStringLiteral("A Distribuir R$ "), LabelADistribuir);
+    DBEdit1->setFixedWidth(120);
+    for (QLabel *l : {LabelDistribuido, LabelADistribuir}) {
+        l->setMinimumWidth(100);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    forms::addField(valor, QStringLiteral("Valor"), DBEdit1);
+    forms::addFieldRow(valor, {{QStringLiteral("Distribuído R$ "), LabelDistribuido}, {QStringLiteral("A Distribuir R$ "), LabelADistribuir}});
     layout->addWidget(pnlValor);
     GroupBox1 = forms::control<QGroupBox>(Client, "GroupBox1", ControlKind::TGroupBox);
     GroupBox1->setTitle(QStringLiteral("Destino"));
@@ -98,25 +103,26 @@ TF_Nota_Entrada_Detalhe_Custo_Novo::TF_Nota_Entrada_Detalhe_Custo_Novo(std::func
     b_empenho = forms::control<QToolButton>(GroupBox1, "b_empenho", ControlKind::TSpeedButton);
     DBEdit2->SetLookupButton(static_cast<QToolButton *>(b_empenho));
     DBText2 = edit(GroupBox1, "DBText2", "DESCRICAO_EMPENHO", true);
-    destino->addRow(LabelEmpenho, DBEdit2);
-    destino->addRow(QString(), b_empenho);
-    destino->addRow(QString(), DBText2);
+    // The caption's text follows the chart of accounts (FormShow); it stays the edit's buddy.
+    LabelEmpenho->setBuddy(DBEdit2);
+    DBEdit2->setFixedWidth(110);
+    DBText2->setMinimumWidth(300);
+    destino->addRow(LabelEmpenho, forms::lookupRow(DBEdit2, static_cast<QToolButton *>(b_empenho), DBText2));
     DBEdit3 = edit(GroupBox1, "DBEdit3", "CODIGO_OBJETO_CUSTO");
     b_objeto = forms::control<QToolButton>(GroupBox1, "b_objeto", ControlKind::TSpeedButton);
     DBEdit3->SetLookupButton(static_cast<QToolButton *>(b_objeto));
     DBText3 = edit(GroupBox1, "DBText3", "DESCRICAO_OBJETO_CUSTO", true);
-    destino->addRow(QStringLiteral("Objeto Custo"), DBEdit3);
-    destino->addRow(QString(), b_objeto);
-    destino->addRow(QString(), DBText3);
+    DBEdit3->setFixedWidth(110);
+    forms::addLookupField(destino, QStringLiteral("Objeto Custo"), DBEdit3, static_cast<QToolButton *>(b_objeto), DBText3);
     pnlConta = forms::control<QWidget>(GroupBox1, "pnlConta", ControlKind::TPanel);
     auto *conta = new QFormLayout(pnlConta);
     DBEdit4 = edit(pnlConta, "DBEdit4", "CONTA");
     DBText4 = edit(pnlConta, "DBText4", "DESCRICAO_CONTA_CONTABIL", true);
     b_conta = forms::control<QToolButton>(pnlConta, "b_conta", ControlKind::TSpeedButton);
     DBEdit4->SetLookupButton(static_cast<QToolButton *>(b_conta));
-    conta->addRow(QStringLiteral("Conta Contábil"), DBEdit4);
-    conta->addRow(QString(), b_conta);
-    conta->addRow(QString(), DBText4);
+    conta->setContentsMargins(0, 0, 0, 0);
+    DBEdit4->setFixedWidth(110);
+    forms::addLookupField(conta, QStringLiteral("Conta Contábil"), DBEdit4, static_cast<QToolButton *>(b_conta), DBText4);
     destino->addRow(pnlConta);
     layout->addWidget(GroupBox1);
     FirstTabField = DBEdit1;
@@ -178,8 +184,8 @@ void TF_Nota_Entrada_Detalhe_Custo_Novo::atualizaTotais()
 {
     // The detail window's totals: the invoice's amount to distribute (its credited ICMS on an ICMS transfer).
     const TotalCusto total = LeTotalCusto(Q_DistribuicaoCusto->connection(), m_nota.sequencial);
-    LabelDistribuido->setText(formats::FormatFloat(QStringLiteral(",0.00"), total.valorDistribuido));
-    LabelADistribuir->setText(formats::FormatFloat(QStringLiteral(",0.00"), total.aDistribuir));
+    LabelDistribuido->setText(formats::FormatFloat(forms::FormatMoney, total.valorDistribuido));
+    LabelADistribuir->setText(formats::FormatFloat(forms::FormatMoney, total.aDistribuir));
 }
 
 void TF_Nota_Entrada_Detalhe_Custo_Novo::FormShow()

@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
@@ -62,10 +63,10 @@ TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo::TF_Nota_Entrada_Detalhe_Hist
     DBMemo1->SetDataSource(DS_HistoricoEquip);
     DBMemo1->SetDataField(QStringLiteral("OBSERVACOES"));
     DBMemo1->setTabChangesFocus(false);
-    form->addRow(QStringLiteral("Bem"), DBEdit1);
-    form->addRow(QString(), b_bem);
-    form->addRow(QString(), DBText1);
-    form->addRow(QStringLiteral("Observações"), DBMemo1);
+    DBEdit1->setFixedWidth(110);
+    DBText1->setMinimumWidth(320);
+    forms::addLookupField(form, QStringLiteral("Bem"), DBEdit1, b_bem, DBText1);
+    forms::addField(form, QStringLiteral("Observações"), DBMemo1);
     FirstTabField = DBEdit1;
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     connect(b_bem, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_bemClick(); }); });

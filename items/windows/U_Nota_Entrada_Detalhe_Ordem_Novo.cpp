@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -10,6 +11,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
+#include "platform/formats/Numbers.h"
 #include "platform/ui/DataControls.h"
 
 #include <QAction>
@@ -63,17 +65,19 @@ TF_Nota_Entrada_Detalhe_Ordem_Novo::TF_Nota_Entrada_Detalhe_Ordem_Novo(ServicosO
     connect(Verifica1, &QAction::triggered, this, [this] {
         forms::guarded([this] { DBEdit1Exit(); });
     });
-    form->addRow(QStringLiteral("Ordem Compra"), DBEdit1);
     b_pesquisa = forms::control<QToolButton>(Client, "b_pesquisa", ControlKind::TSpeedButton);
-    DBEdit1->SetLookupButton(b_pesquisa);
-    form->addRow(QString(), b_pesquisa);
+    DBEdit1->setFixedWidth(120);
+    forms::addLookupField(form, QStringLiteral("Ordem Compra"), DBEdit1, b_pesquisa);
     connect(b_pesquisa, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_pesquisaClick(); }); });
     LabelData = forms::control<QLabel>(Client, "LabelData", ControlKind::TLabel);
     LabelProcesso = forms::control<QLabel>(Client, "LabelProcesso", ControlKind::TLabel);
     LabelValor = forms::control<QLabel>(Client, "LabelValor", ControlKind::TLabel);
-    form->addRow(QStringLiteral("Data"), LabelData);
-    form->addRow(QStringLiteral("Processo Compra"), LabelProcesso);
-    form->addRow(QStringLiteral("Valor"), LabelValor);
+    LabelData->setMinimumWidth(80);
+    LabelProcesso->setMinimumWidth(90);
+    LabelValor->setMinimumWidth(100);
+    forms::addFieldRow(form, {{QStringLiteral("Data"), LabelData},
+                              {QStringLiteral("Processo Compra"), LabelProcesso},
+                              {QStringLiteral("Valor"), LabelValor}});
     FirstTabField = DBEdit1;
 }
 
@@ -111,7 +115,7 @@ void TF_Nota_Entrada_Detalhe_Ordem_Novo::DBEdit1Exit()
     }
     LabelData->setText(ordem->dataEmissao.date().toString(QStringLiteral("dd/MM/yyyy")));
     LabelProcesso->setText(ordem->processo);
-    LabelValor->setText(QString::number(ordem->valor, 'f', 2));
+    LabelValor->setText(formats::FormatFloat(forms::FormatMoney, ordem->valor));
     Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("ANO_ORDEM_COMPRA")).SetValue(ordem->ano);
     Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).SetValue(ordem->numero);
 }

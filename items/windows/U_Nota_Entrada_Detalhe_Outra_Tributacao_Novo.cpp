@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "items/windows/LinhaEditada.h"
 #include "forms/kit/ModuleApplication.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QToolButton>
 
 namespace korva::items {
@@ -65,9 +67,9 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     DBText1 = edit(Client, "DBText1", "NOME_IMPOSTO", ControlKind::None);
     DBText1->SetReadOnly(true);
     DBText1->setFocusPolicy(Qt::NoFocus);
-    form->addRow(QStringLiteral("Imposto"), DBEdit1);
-    form->addRow(QString(), b_imposto);
-    form->addRow(QString(), DBText1);
+    DBEdit1->setFixedWidth(90);
+    DBText1->setMinimumWidth(300);
+    forms::addLookupField(form, QStringLiteral("Imposto"), DBEdit1, b_imposto, DBText1);
     pnlRetencao = forms::control<QWidget>(Client, "pnlRetencao", ControlKind::TPanel);
     auto *ret = new QFormLayout(pnlRetencao);
     DBEdit2 = edit(pnlRetencao, "DBEdit2", "CODIGO_RETENCAO");
@@ -76,19 +78,32 @@ TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Outra_Tri
     DBText2 = edit(pnlRetencao, "DBText2", "DESCRICAO_CODIGO_RETENCAO", ControlKind::None);
     DBText2->SetReadOnly(true);
     DBText2->setFocusPolicy(Qt::NoFocus);
-    ret->addRow(QStringLiteral("Código Retenção"), DBEdit2);
-    ret->addRow(QString(), b_retencao);
-    ret->addRow(QString(), DBText2);
+    ret->setContentsMargins(0, 0, 0, 0);
+    DBEdit2->setFixedWidth(90);
+    forms::addLookupField(ret, QStringLiteral("Código Retenção"), DBEdit2, b_retencao, DBText2);
     form->addRow(pnlRetencao);
     DBEdit3 = edit(Client, "DBEdit3", "BASE_CALCULO");
     DBEdit4 = edit(Client, "DBEdit4", "ALIQUOTA");
     DBEdit5 = edit(Client, "DBEdit5", "IMPOSTO_CREDITADO");
     CheckBox1 = forms::control<QCheckBox>(Client, "CheckBox1", ControlKind::TCheckBox);
     CheckBox1->setToolTip(QStringLiteral("Alterar o valor do imposto"));
-    form->addRow(QStringLiteral("Base Cálculo"), DBEdit3);
-    form->addRow(QStringLiteral("Alíquota"), DBEdit4);
-    form->addRow(QStringLiteral("Valor"), DBEdit5);
-    form->addRow(CheckBox1);
+    CheckBox1->setText(QStringLiteral("Alterar o valor"));
+    forms::setNumberFormat(DBEdit3, forms::FormatMoney);
+    forms::setNumberFormat(DBEdit4, forms::FormatRate);
+    forms::setNumberFormat(DBEdit5, forms::FormatMoney);
+    for (ui::DBEdit *e : {DBEdit3, DBEdit4, DBEdit5})
+        e->setFixedWidth(120);
+    forms::addField(form, QStringLiteral("Base Cálculo"), DBEdit3);
+    forms::addField(form, QStringLiteral("Alíquota (%)"), DBEdit4);
+    forms::addFieldRow(form, {{QStringLiteral("Valor"), DBEdit5}, {QString(), CheckBox1}});
+    // The captions of the withholding panel line up with the others.
+    int largura = 0;
+    for (QLabel *l : Client->findChildren<QLabel *>())
+        if (l->buddy())
+            largura = qMax(largura, l->sizeHint().width());
+    for (QLabel *l : Client->findChildren<QLabel *>())
+        if (l->buddy())
+            l->setMinimumWidth(largura);
     FirstTabField = DBEdit1;
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     DBEdit2->OnExit = [this](QObject *) { DBEdit2Exit(); };

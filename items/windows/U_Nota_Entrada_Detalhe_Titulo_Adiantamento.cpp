@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Errors.h"
@@ -45,10 +46,16 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::TF_Nota_Entrada_Detalhe_Titulo_Adia
     DBGrid1 = forms::control<ui::DBGrid>(Client, "DBGrid1", ControlKind::TDBGrid);
     DBGrid1->SetDataSource(DS_Titulo_Adiantamento);
     DBGrid1->SetReadOnly(true);
+    // The listed columns only, under their captions: the keys the picker reads stay out of the grid.
+    QList<forms::ColumnSpec> colunas;
+    for (const ColunaTituloAdiantamento &k : kColunasTituloAdiantamento)
+        colunas.append({QString::fromLatin1(k.campo), QString::fromUtf8(k.legenda), 0, *k.formato ? forms::FormatMoney : QString()});
+    forms::setGridColumns(DBGrid1, colunas);
     DBGrid1->setSelectionMode(QAbstractItemView::MultiSelection);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     layout->addWidget(DBGrid1, 1);
     connect(B_Adiciona, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaClick(); }); });
+    resize(1100, 450);
 }
 
 void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento::abreLista()

@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "items/windows/LinhaEditada.h"
 #include "platform/core/Errors.h"
@@ -50,13 +51,15 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     DBEdit1 = edit("DBEdit1", "BASE_CALCULO");
     DBEdit1->setEnabled(false);
     DBRadioGroup1 = forms::control<ui::DBRadioGroup>(Client, "DBRadioGroup1", ControlKind::TDBRadioGroup);
-    DBRadioGroup1->SetItems({QStringLiteral("ICMS"), QStringLiteral("IPI")});
+    forms::setRadioItems(DBRadioGroup1, QStringLiteral("Imposto"), {QStringLiteral("ICMS"), QStringLiteral("IPI")}, 2);
     DBRadioGroup1->SetValues({QStringLiteral("1"), QStringLiteral("2")});
     DBRadioGroup1->SetDataSource(ds_grid_tributacao);
     DBRadioGroup1->SetDataField(QStringLiteral("CODIGO_TIPO_IMPOSTO"));
     DBRadioGroup2 = forms::control<ui::DBRadioGroup>(Client, "DBRadioGroup2", ControlKind::TDBRadioGroup);
-    DBRadioGroup2->SetItems({QStringLiteral("Tributado"), QStringLiteral("Isentas"), QStringLiteral("Outras"), QStringLiteral("Diferença"),
-                             QStringLiteral("Substituição Tributária")});
+    forms::setRadioItems(DBRadioGroup2, QStringLiteral("Situação Tributária"),
+                         {QStringLiteral("Tributado"), QStringLiteral("Isentas"), QStringLiteral("Outras"), QStringLiteral("Diferença"),
+                          QStringLiteral("Substituição Tributária")},
+                         2);
     DBRadioGroup2->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
     DBRadioGroup2->SetDataSource(ds_grid_tributacao);
     DBRadioGroup2->SetDataField(QStringLiteral("CODIGO_TIPO_TRIBUTACAO"));
@@ -64,13 +67,19 @@ TF_Nota_Entrada_Detalhe_Tributacao_Novo::TF_Nota_Entrada_Detalhe_Tributacao_Novo
     DBEdit3 = edit("DBEdit3", "IMPOSTO_CREDITADO");
     DBEdit4 = edit("DBEdit4", "ALIQUOTA_ICMS_CORRESP");
     DBEdit5 = edit("DBEdit5", "OBSERVACOES");
-    form->addRow(QStringLiteral("Base Cálculo"), DBEdit1);
+    forms::setNumberFormat(DBEdit1, forms::FormatMoney);
+    forms::setNumberFormat(DBEdit2, forms::FormatRate);
+    forms::setNumberFormat(DBEdit3, forms::FormatMoney);
+    forms::setNumberFormat(DBEdit4, forms::FormatRate);
+    for (ui::DBEdit *e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4})
+        e->setFixedWidth(120);
+    DBEdit5->setMinimumWidth(360);
+    forms::addField(form, QStringLiteral("Base Cálculo"), DBEdit1);
     form->addRow(DBRadioGroup1);
     form->addRow(DBRadioGroup2);
-    form->addRow(QStringLiteral("Alíquota"), DBEdit2);
-    form->addRow(QStringLiteral("Valor Imposto"), DBEdit3);
-    form->addRow(QStringLiteral("Alíquota Correspondente"), DBEdit4);
-    form->addRow(QStringLiteral("Observações"), DBEdit5);
+    forms::addFieldRow(form, {{QStringLiteral("Alíquota (%)"), DBEdit2}, {QStringLiteral("Valor Imposto"), DBEdit3}});
+    forms::addField(form, QStringLiteral("Alíquota Correspondente (%)"), DBEdit4);
+    forms::addField(form, QStringLiteral("Observações"), DBEdit5);
     FirstTabField = DBEdit1;
     connect(DBRadioGroup1, &ui::DBRadioGroup::changed, this, [this] { HabilitaDesabilita(); });
     connect(DBRadioGroup2, &ui::DBRadioGroup::changed, this, [this] { DBRadioGroup2Exit(); });

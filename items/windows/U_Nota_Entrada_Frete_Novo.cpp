@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Frete_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal2.h"
@@ -72,11 +73,11 @@ TF_Nota_Entrada_Frete_Novo::TF_Nota_Entrada_Frete_Novo(std::function<NotaDialogo
     DBEdit2 = edit("DBEdit2", "NOTA_ENTRADA");
     b_nota = forms::control<QToolButton>(Client, "b_nota", ControlKind::TSpeedButton);
     DBEdit2->SetLookupButton(b_nota);
-    form->addRow(QStringLiteral("Fornecedor"), DBEdit1);
-    form->addRow(QString(), b_fornecedor);
-    form->addRow(QString(), DBText1);
-    form->addRow(QStringLiteral("Nota Entrada"), DBEdit2);
-    form->addRow(QString(), b_nota);
+    DBEdit1->setFixedWidth(90);
+    DBEdit2->setFixedWidth(90);
+    DBText1->setMinimumWidth(280);
+    forms::addLookupField(form, QStringLiteral("Fornecedor"), DBEdit1, b_fornecedor, DBText1);
+    forms::addLookupField(form, QStringLiteral("Nota Entrada"), DBEdit2, b_nota);
     FirstTabField = DBEdit1;
     DBEdit1->OnExit = [this](QObject *) { DBEdit1Exit(); };
     connect(b_fornecedor, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_fornecedorClick(); }); });

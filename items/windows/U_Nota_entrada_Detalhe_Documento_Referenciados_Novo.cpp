@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "platform/core/Application.h"
@@ -147,9 +148,7 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { limparCampos(); });
     const auto botao = [this](QWidget *aba, const char *nome, const char *dica, void (TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::*f)()) {
         auto *b = forms::control<QToolButton>(aba, nome, ui::ControlKind::TSpeedButton);
-        b->setText(QStringLiteral("..."));
         b->setToolTip(QString::fromUtf8(dica));
-        static_cast<QFormLayout *>(aba->layout())->addRow(QString(), b);
         connect(b, &QToolButton::clicked, this, [this, f] { Guarded([&] { (this->*f)(); }); });
         return b;
     };
@@ -170,7 +169,13 @@ TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::TF_Nota_entrada_Detalhe_Do
              {"edtNumeroSaida", b_pesquisaNotaSaida}, {"edtFornecedorRG", b_pesquisaFornecedor}, {"edtNotaProdutor", b_pesquisaNotaProdutor},
              {"edtRecebimento", b_pesquisaRecebimento}, {"edtPecuarista", b_pesquisaPecuarista}, {"edtPropriedade", b_pesquisaPropriedade},
              {"edtCte", b_pesquisaCte}})
-        ligaF3(findChild<QLineEdit *>(QString::fromLatin1(nome)), b);
+    {
+        // The button beside its edit, on the edit's tab; its hint names what it looks for.
+        QLineEdit *e = findChild<QLineEdit *>(QString::fromLatin1(nome));
+        const QString dica = b->toolTip();
+        forms::addLookupBeside(static_cast<QFormLayout *>(b->parentWidget()->layout()), e, b);
+        b->setToolTip(dica + QStringLiteral(" (F3)"));
+    }
 }
 
 namespace {
@@ -594,7 +599,11 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::focaPrimeiroEdit()
 {
     auto *form = static_cast<QFormLayout *>(abaAtiva()->layout());
     for (int i = 0; i < form->rowCount(); ++i) {
-        auto *e = qobject_cast<QLineEdit *>(form->itemAt(i, QFormLayout::FieldRole) ? form->itemAt(i, QFormLayout::FieldRole)->widget() : nullptr);
+        QLayoutItem *campo = form->itemAt(i, QFormLayout::FieldRole);
+        // A code edit sits in a row with its look-up button: the row's first widget.
+        if (campo && campo->layout() && campo->layout()->count() > 0)
+            campo = campo->layout()->itemAt(0);
+        auto *e = qobject_cast<QLineEdit *>(campo ? campo->widget() : nullptr);
         if (e && !e->isReadOnly() && e->isEnabled() && !e->isHidden()) {
             e->setFocus();
             return;

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/Values.h"
 #include "platform/formats/DateTime.h"
+#include "platform/formats/Numbers.h"
+#include "platform/dataset/Field.h"
 #include "platform/core/Application.h"
 #include "platform/core/Errors.h"
 
@@ -197,7 +199,16 @@ QString DBEdit::fieldText(const dataset::Field &f) const
 {
     if (!m_mask.isEmpty())
         return f.IsNull() ? QString() : m_mask.format(f.AsString());
+    if (!hasFocus() && !m_displayFormat.isEmpty() && dataset::isNumericType(f.DataType()))
+        return f.IsNull() ? QString() : formats::FormatFloat(m_displayFormat, f.AsFloat());
     return hasFocus() ? f.Text() : f.DisplayText();
+}
+
+void DBEdit::SetDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    if (!m_modified)
+        load();
 }
 
 void DBEdit::load()

@@ -79,6 +79,10 @@ public:
     // The button F3 presses.
     void SetLookupButton(QAbstractButton *button) { m_lookupButton = button; }
     QAbstractButton *LookupButton() const { return m_lookupButton; }
+    // Picture of FormatFloat for a numeric field while the edit does not have the focus ("" = the field's
+    // display format); the edit shows the field's plain edit text while focused.
+    QString DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString &format);
     // Whether the text was changed since it was last written into the field.
     bool Modified() const { return m_modified; }
     // Writes the pending text into the field (what losing the focus does before the exit handler).
@@ -111,6 +115,7 @@ private:
     formats::EditMask m_mask;
     QString m_maskText;
     QPointer<QAbstractButton> m_lookupButton;
+    QString m_displayFormat;
     bool m_readOnly = false;
     bool m_modified = false;
     bool m_loading = false;

@@ -63,11 +63,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormCreate()
     setWindowTitle(QStringLiteral("Importação de XML CTe 3.00 e NFe 4.00"));
     B_Grava->setText(QStringLiteral("&Importar"));
     B_Novo->setText(QStringLiteral("&Imprimir Divergencias"));
-    // Hidden: on a tool bar that is its action's part (hiding the button alone left it drawn under "&Importar").
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == B_Novo)
-            a->setVisible(false);
-    B_Novo->hide();
+    // A tool-bar button is hidden through its bar item (the bar shows a button hidden by itself again).
+    forms::setSpeedButtonVisible(B_Novo, false);
 
     auto *client = new QVBoxLayout(Client);
     client->setContentsMargins(0, 0, 0, 0);

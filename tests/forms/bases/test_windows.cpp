@@ -10,6 +10,7 @@
 #include "forms/lookups/U_PesquisaGlobal2.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
+#include "forms/reports/ListReportHook.h"
 #include "forms/bases/U_Single_Form.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -199,8 +200,14 @@ TEST_F(WindowTest, Lookup5AcceptsASingleHitAndStaysOnTwo)
     });
     EXPECT_EQ(d.Open(sql, 2, 2, 1, pgWordSearch).toString(), QStringLiteral("BOI GORDO"));
     EXPECT_EQ(rows, 2);
-    // The search text carries over to the next call.
-    EXPECT_EQ(d.Word_Search->text(), QStringLiteral("boi"));
+    // The next call starts with an empty search text.
+    QString shownText = QStringLiteral("?");
+    whenShown([&] {
+        shownText = d.Word_Search->text();
+        d.B_Cancela->click();
+    });
+    EXPECT_TRUE(d.Open(sql, 2, 2, 3, pgWordSearch).isNull());
+    EXPECT_EQ(shownText, QString());
 }
 
 TEST_F(WindowTest, ReportLookupFiltersActiveRowsAndResetsItsParameters)
@@ -377,7 +384,8 @@ TEST_F(WindowTest, ListFilterSortAndRefreshKeepTheirState)
     EXPECT_EQ(q.RecordCount(), 3);
     EXPECT_EQ(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("VALOR >= 20"));
 
-    // Printing waits for the report layer.
+    // Printing waits for the report layer (none is hooked in, whatever an earlier test hooked).
+    forms::setListReportPreview(nullptr);
     dialogs->answer(korva::core::mrOk, QStringLiteral("Relatório de listagem não disponível."));
     auto *grid = new ui::DBGrid(list.Client);
     dataset::DataSource source;

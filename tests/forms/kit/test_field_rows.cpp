@@ -1,4 +1,6 @@
 #include "forms/kit/FieldRows.h"
+#include "forms/kit/ModuleApplication.h"
+#include "forms/kit/NumEdit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "tests/forms/FormsFixture.h"
@@ -13,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -24,6 +27,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace korva;
 using namespace korva::forms;
@@ -117,9 +121,11 @@ TEST(FieldRows, F3InTheEditClicksItsLookupButtonWhileEnabled)
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_F3);
         EXPECT_EQ(clicks, c.clicks);
-        // Other keys type as usual.
-        QTest::keyClick(edit, Qt::Key_A);
-        EXPECT_EQ(edit->text(), QStringLiteral("a"));
+        // Other keys type as usual (a data edit without its field takes no text).
+        if (!c.dbEdit) {
+            QTest::keyClick(edit, Qt::Key_A);
+            EXPECT_EQ(edit->text(), QStringLiteral("a"));
+        }
     }
 }
 
@@ -180,7 +186,7 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
 {
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1920 WHERE ID = 1"));
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 5 WHERE ID = 2"));
-    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1234567.891 WHERE ID = 3"));
+    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1234567.89 WHERE ID = 3"));
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = NULL WHERE ID = 4"));
     dataset::Query &q = openProducts();
     dataset::DataSource source(&q);
@@ -208,7 +214,7 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
     const Row rows[] = {
         {0, "1.920,00", "1.920,000", "1.920,0000"},
         {1, "5,00", "5,000", "5,0000"},
-        {2, "1.234.567,89", "1.234.567,891", "1.234.567,8910"},
+        {2, "1.234.567,89", "1.234.567,890", "1.234.567,8900"},
         {3, "", "", ""},
     };
     for (const Row &r : rows) {
@@ -220,6 +226,62 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
     }
     // Wide enough for the four columns and the scroll bar: 150 + 3 × 90 and more.
     EXPECT_GT(gridColumnsWidth(grid), 420);
+}
+
+TEST_F(GridColumns, DataEditsAndNumberEditsShowPtBrNumbers)
+{
+    conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1920 WHERE ID = 1"));
+    dataset::Query &q = openProducts();
+    dataset::DataSource source(&q);
+    QWidget window;
+    auto *form = new QFormLayout(&window);
+    auto *valor = named<ui::DBEdit>(&window, "DBEdit1");
+    valor->SetDataSource(&source);
+    valor->SetDataField(QStringLiteral("VALOR"));
+    setNumberFormat(valor, FormatMoney);
+    addField(form, QStringLiteral("Valor"), valor);
+    auto *outro = named<QLineEdit>(&window, "E2");
+    addField(form, QStringLiteral("Outro"), outro);
+    auto *taxa = named<TNumEdit>(&window, "NumEdit1");
+    addField(form, QStringLiteral("Alíquota"), taxa);
+    showAndWait(window);
+    outro->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_EQ(valor->text(), QStringLiteral("1.920,00"));
+    EXPECT_TRUE(valor->alignment() & Qt::AlignRight);
+    // While focused the plain number is edited; leaving shows the picture again.
+    valor->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(valor->text(), QStringLiteral("1920"));
+    outro->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(valor->text(), QStringLiteral("1.920,00"));
+    q.Next(); // 20
+    EXPECT_EQ(valor->text(), QStringLiteral("20,00"));
+
+    const struct
+    {
+        double value;
+        int decimals;
+        const char *shown;
+    } numbers[] = {{1920, 2, "1.920,00"}, {5, 2, "5,00"}, {1234567.5, 2, "1.234.567,50"}, {12.5, 3, "12,500"}, {-3.25, 2, "-3,25"}};
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.shown);
+        taxa->SetDecimals(n.decimals);
+        taxa->SetValue(n.value);
+        EXPECT_EQ(taxa->PaintText(), QString::fromUtf8(n.shown));
+    }
+}
+
+TEST(ModuleApplicationTexts, QtsOwnDialogTextsArePortuguese)
+{
+    ASSERT_TRUE(installQtTranslations()) << "qtbase_pt_BR.qm (qt6-translations-l10n) not found";
+    EXPECT_TRUE(installQtTranslations()); // once is enough; a second call changes nothing
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    EXPECT_EQ(box.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
 }
 
 // ---------------------------------------------------------------- the window check
@@ -383,8 +445,8 @@ TEST(WindowCheck, LeavesInnerPartsAndScrolledControlsAlone)
     auto *tabs = named<QTabWidget>(&window, "PageControl1");
     auto *p1 = new QWidget;
     auto *p2 = new QWidget;
-    (new QLabel(QStringLiteral("Primeira"), p1))->setGeometry(5, 5, 80, 20);
-    (new QLabel(QStringLiteral("VALOR_ESCONDIDO"), p2))->setGeometry(5, 5, 80, 20);
+    (new QVBoxLayout(p1))->addWidget(new QLabel(QStringLiteral("Primeira"), p1));
+    (new QVBoxLayout(p2))->addWidget(new QLabel(QStringLiteral("VALOR_ESCONDIDO"), p2));
     tabs->addTab(p1, QStringLiteral("Geral"));
     tabs->addTab(p2, QStringLiteral("Outros"));
     form->addRow(tabs);

@@ -197,7 +197,7 @@ TEST_F(OrdemNotaTest, AnOrderOfTheSupplierGroupGeneratesItsOpenItemsWithTheOrder
     naJanela([&] {
         digitaOrdem(QStringLiteral("  OC-7 "));
         EXPECT_EQ(janela->LabelData->text(), QStringLiteral("10/03/2026"));
-        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70.00"));
+        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70,00"));
         janela->B_Grava->click();
     });
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
@@ -385,7 +385,7 @@ TEST_F(OrdemNotaTest, EnterInTheOrderEditChecksTheOrder)
         QTest::keyClicks(janela->DBEdit1, QStringLiteral("OC-7"));
         QTest::keyClick(janela->DBEdit1, Qt::Key_Return);
         EXPECT_EQ(janela->LabelData->text(), QStringLiteral("10/03/2026"));
-        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70.00"));
+        EXPECT_EQ(janela->LabelValor->text(), QStringLiteral("70,00"));
         EXPECT_EQ(janela->Q_Ordem_Compra_Entregue->FieldByName(QStringLiteral("NUMERO_ORDEM_COMPRA")).AsInteger(), 7);
         EXPECT_EQ(QApplication::focusWidget(), janela->DBEdit1);
     });

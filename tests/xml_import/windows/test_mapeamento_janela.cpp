@@ -6,6 +6,7 @@
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ReportTestSupport.h"
+#include "forms/kit/FormKit.h"
 #include "tests/support/WindowCheck.h"
 #include "xml_import/windows/ColunasGrade.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -261,6 +262,7 @@ TEST_F(MapeamentoJanelaTest, DivergenceReportOfTheDayPrintsToPdf)
     auto &j = janela();
     EXPECT_EQ(j.B_Novo->text(), QStringLiteral("&Imprimir Divergencias"));
     EXPECT_TRUE(j.B_Novo->isHidden());
+    EXPECT_TRUE(forms::speedButtonHidden(j.B_Novo)); // hidden on its bar, not shown again by it
 
     // The button shows the preview; its report is the one printed below.
     int vistos = 0;

@@ -40,6 +40,9 @@ run_backend() {
   echo $(( $(date +%s) - from )) >"$logs/$backend.seconds"
   return $rc
 }
+# The suites list their cases when ctest first reads them: once here, so that the two runs below read the
+# same finished lists instead of writing them at the same time.
+(cd "$build" && ctest -N >/dev/null)
 run_backend sqlite &
 sqlite_pid=$!
 run_backend postgres &

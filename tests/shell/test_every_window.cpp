@@ -2,6 +2,8 @@
 // faults a clerk would meet (empty or code-like captions, overlapping or cut controls, windows larger than
 // the 1366 × 768 screen). Windows whose layout is still being reworked are listed as expected failures:
 // they run, and report their faults as a skip until their row is turned on.
+#include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_OC_Novo.h"
@@ -119,10 +121,6 @@ struct Ambiente
 
 // Who is reworking a window's layout; empty: the window must be clean now.
 constexpr const char *Pronta = "";
-constexpr const char *JanelasNota = "janelas da nota de entrada (lista e detalhe)";
-constexpr const char *JanelaItem = "janela do item da nota";
-constexpr const char *JanelasPagar = "janelas de contas a pagar";
-constexpr const char *JanelasImportacao = "janelas da importação de XML";
 
 struct Janela
 {
@@ -369,88 +367,91 @@ const Janela kJanelas[] = {
          return new items::TF_Nota_Entrada_Detalhe_Documentos_Novo(a.conn, n);
      }},
     // ------------------------------------------------------------ the item window and its dialogs
-    {"TF_Nota_Entrada_Detalhe_Item_Novo", JanelaItem,
+    {"TF_Nota_Entrada_Detalhe_Item_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          // Its show reads the item the detail window hands over: it opens only through the detail window.
          a.naoAberta = QStringLiteral("abre só pelo detalhe da nota, sobre um item (NovoRegistro/AlteraRegistro)");
          return nullptr;
      }},
-    {"TF_Nota_Entrada_Detalhe_Item_Despesa_Novo", JanelaItem,
+    {"TF_Nota_Entrada_Detalhe_Item_Despesa_Novo", Pronta,
      [](Ambiente &a) -> QWidget * { return new items::TF_Nota_Entrada_Detalhe_Item_Despesa_Novo(a.conn, {1, 1, 1, QStringLiteral("1"), 1}); }},
-    {"TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", JanelaItem,
+    {"TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo", Pronta,
      simples<items::TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo>()},
-    {"TF_Nota_Entrada_Detalhe_Item_Processos", JanelaItem,
+    {"TF_Nota_Entrada_Detalhe_Item_Processos", Pronta,
      [](Ambiente &) -> QWidget * { return new items::TF_Nota_Entrada_Detalhe_Item_Processos(nullptr, 1, QStringLiteral("P"), 1); }},
-    {"TF_Nota_Entrada_Detalhe_Item_RegrasImposto", JanelaItem, simples<items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto>()},
-    {"TF_NotaEntradaDetalheItemAdicao_Novo", JanelaItem, simples<items::TF_NotaEntradaDetalheItemAdicao_Novo>()},
+    {"TF_Nota_Entrada_Detalhe_Item_RegrasImposto", Pronta, simples<items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto>()},
+    {"TF_NotaEntradaDetalheItemAdicao_Novo", Pronta, simples<items::TF_NotaEntradaDetalheItemAdicao_Novo>()},
     // ------------------------------------------------------------ entry invoices
-    {"TF_Nota_Entrada_Novo", JanelasNota,
+    {"TF_Nota_Entrada_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          a.owned = false;
          return a.fixture.lista();
      }},
-    {"TF_Nota_Entrada_Detalhe_Novo", JanelasNota,
+    {"TF_Nota_Entrada_Detalhe_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          a.owned = false;
          return a.fixture.detalhe();
      }},
-    {"TF_Nota_Entrada_Detalhe_OC_Novo", JanelasNota, simples<entry_invoice::TF_Nota_Entrada_Detalhe_OC_Novo>()},
-    {"TF_Nota_Entrada_ExportarXml", JanelasNota, simples<entry_invoice::TF_Nota_Entrada_ExportarXml>()},
-    {"TF_Notas_Destinadas_Mde", JanelasNota, simples<entry_invoice::TF_Notas_Destinadas_Mde>()},
-    {"TF_HistoricoManifesto", JanelasNota, simples<entry_invoice::TF_HistoricoManifesto>()},
+    {"TF_Nota_Entrada_Detalhe_OC_Novo", Pronta, simples<entry_invoice::TF_Nota_Entrada_Detalhe_OC_Novo>()},
+    {"TF_Nota_Entrada_ExportarXml", Pronta, simples<entry_invoice::TF_Nota_Entrada_ExportarXml>()},
+    {"TF_Notas_Destinadas_Mde", Pronta, simples<entry_invoice::TF_Notas_Destinadas_Mde>()},
+    {"TF_HistoricoManifesto", Pronta, simples<entry_invoice::TF_HistoricoManifesto>()},
     // ------------------------------------------------------------ payables
-    {"TF_Banco", JanelasPagar, [](Ambiente &a) -> QWidget * { return banco(a); }},
-    {"TF_Banco_Detalhe", JanelasPagar, [](Ambiente &a) -> QWidget * { return bancoDetalhe(a); }},
-    {"TF_Banco_Detalhe_Extrato_Bancario", JanelasPagar,
+    {"TF_Banco", Pronta, [](Ambiente &a) -> QWidget * { return banco(a); }},
+    {"TF_Banco_Detalhe", Pronta, [](Ambiente &a) -> QWidget * { return bancoDetalhe(a); }},
+    {"TF_Banco_Detalhe_Extrato_Bancario", Pronta,
      [](Ambiente &a) -> QWidget * { return payables::TF_Banco_Detalhe_Extrato_Bancario::create(bancoDetalhe(a)); }},
-    {"TF_TipoCodBar", JanelasPagar, [](Ambiente &a) -> QWidget * { return tipoCodBar(a); }},
-    {"TF_Config_Boleto", JanelasPagar, [](Ambiente &a) -> QWidget * { return payables::TF_Config_Boleto::create(tipoCodBar(a)); }},
-    {"TF_Copia_Config_Boleto", JanelasPagar, simples<payables::TF_Copia_Config_Boleto>()},
-    {"TF_Detalhe_Banco_Cheque_Ano", JanelasPagar,
+    {"TF_TipoCodBar", Pronta, [](Ambiente &a) -> QWidget * { return tipoCodBar(a); }},
+    {"TF_Config_Boleto", Pronta, [](Ambiente &a) -> QWidget * { return payables::TF_Config_Boleto::create(tipoCodBar(a)); }},
+    {"TF_Copia_Config_Boleto", Pronta, simples<payables::TF_Copia_Config_Boleto>()},
+    {"TF_Detalhe_Banco_Cheque_Ano", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Ano(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Data", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Data", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Data(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Extenso", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Extenso", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Extenso(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Extenso2", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Extenso2", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Extenso2(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Nominal", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Nominal", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Nominal(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Valores", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Valores", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Valores(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Detalhe_Banco_Cheque_Vencimento", JanelasPagar,
+    {"TF_Detalhe_Banco_Cheque_Vencimento", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Vencimento(nullptr, banco(a, true)->DS_Banco); }},
-    {"TF_Titulo_Pagar", JanelasPagar, [](Ambiente &a) -> QWidget * { return tituloPagar(a); }},
-    {"TF_Titulo_Pagar_Detalhe", JanelasPagar, [](Ambiente &a) -> QWidget * { return tituloDetalhe(a); }},
-    {"TF_Titulo_Pagar_Detalhe_Anexos", JanelasPagar,
+    {"TF_Titulo_Pagar", Pronta, [](Ambiente &a) -> QWidget * { return tituloPagar(a); }},
+    {"TF_Titulo_Pagar_Detalhe", Pronta, [](Ambiente &a) -> QWidget * { return tituloDetalhe(a); }},
+    {"TF_Titulo_Pagar_Detalhe_Anexos", Pronta,
      [](Ambiente &a) -> QWidget * { return payables::TF_Titulo_Pagar_Detalhe_Anexos::create(tituloDetalhe(a)); }},
-    {"TF_Titulo_Pagar_Detalhe_Custo", JanelasPagar,
+    {"TF_Titulo_Pagar_Detalhe_Custo", Pronta,
      [](Ambiente &a) -> QWidget * {
          // Shown without a title's cost line it stops the process (a null record read when it shows).
          a.naoAberta = QStringLiteral("abre só pelo detalhe do título, sobre uma linha de custo");
          return nullptr;
      }},
-    {"TF_Titulo_Pagar_Detalhe_Modalidade", JanelasPagar,
+    {"TF_Titulo_Pagar_Detalhe_Modalidade", Pronta,
      [](Ambiente &a) -> QWidget * { return payables::TF_Titulo_Pagar_Detalhe_Modalidade::create(tituloDetalhe(a)); }},
-    {"TF_Titulo_Pagar_Detalhe_Ocorrencia", JanelasPagar,
+    {"TF_Titulo_Pagar_Detalhe_Ocorrencia", Pronta,
      [](Ambiente &a) -> QWidget * { return payables::TF_Titulo_Pagar_Detalhe_Ocorrencia::create(tituloDetalhe(a)); }},
-    {"TF_GerarParcelasContasPagar", JanelasPagar,
+    {"TF_GerarParcelasContasPagar", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_GerarParcelasContasPagar(tituloDetalhe(a)); }},
-    {"TF_Titulo_Pagar_DataPagamento", JanelasPagar, simples<payables::TF_Titulo_Pagar_DataPagamento>()},
-    {"TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada", JanelasPagar, simples<payables::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>()},
-    {"TF_Titulo_Pagar_Ocorrencia", JanelasPagar, simples<payables::TF_Titulo_Pagar_Ocorrencia>()},
-    {"TF_Titulo_Pagar_Vencimentos_Notas_Entrada", JanelasPagar, simples<payables::TF_Titulo_Pagar_Vencimentos_Notas_Entrada>()},
+    {"TF_Titulo_Pagar_DataPagamento", Pronta, simples<payables::TF_Titulo_Pagar_DataPagamento>()},
+    {"TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada", Pronta, simples<payables::TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada>()},
+    {"TF_Titulo_Pagar_Ocorrencia", Pronta, simples<payables::TF_Titulo_Pagar_Ocorrencia>()},
+    {"TF_Titulo_Pagar_Vencimentos_Notas_Entrada", Pronta, simples<payables::TF_Titulo_Pagar_Vencimentos_Notas_Entrada>()},
     // ------------------------------------------------------------ XML import
-    {"TF_Dados_XML_Novo", JanelasImportacao, simples<xml_import::TF_Dados_XML_Novo>()},
-    {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", JanelasImportacao,
+    {"TF_Dados_XML_Novo", Pronta, simples<xml_import::TF_Dados_XML_Novo>()},
+    {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", Pronta,
      [](Ambiente &a) -> QWidget * { return xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create(nullptr); }},
-    {"TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3", JanelasImportacao,
+    {"TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3", Pronta,
      [](Ambiente &a) -> QWidget * {
          auto *modelo = new xml_import::ImportacaoXml;
          auto *w = new xml_import::TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3(*modelo);
          QObject::connect(w, &QObject::destroyed, [modelo] { delete modelo; });
          return w;
      }},
+    // ------------------------------------------------------------ the e-document managers
+    {"TF_eDoc", Pronta, [](Ambiente &) -> QWidget * { return new edoc_server::TF_eDoc(1); }},
+    {"TF_eDoc_Nativo", Pronta, [](Ambiente &) -> QWidget * { return new edoc_native::TF_eDoc_Nativo(2); }},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

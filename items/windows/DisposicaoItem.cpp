@@ -549,6 +549,23 @@ void arruma(QWidget *raiz, int linhasPorColuna, int colunasMaximas)
             if (!fi || !fi->widget() || (!botaoDe(fi->widget()) && !fi->widget()->property(kDescricao).isValid()))
                 continue;
             QWidget *campo = fi->widget();
+            // A description that had a row of its own in the same form leaves it, caption and all.
+            if (auto *d = qobject_cast<QWidget *>(campo->property(kDescricao).value<QObject *>()); d && d->parentWidget() == campo->parentWidget()) {
+                int linhaDescricao = -1;
+                QFormLayout::ItemRole papel{};
+                f->getWidgetPosition(d, &linhaDescricao, &papel);
+                if (linhaDescricao >= 0 && linhaDescricao != r) {
+                    const QFormLayout::TakeRowResult t = f->takeRow(linhaDescricao);
+                    if (t.labelItem) {
+                        delete t.labelItem->widget();
+                        delete t.labelItem;
+                    }
+                    delete t.fieldItem; // the description itself stays, beside the field
+                    d->setProperty(kRotulo, QVariant());
+                    if (linhaDescricao < r)
+                        --r;
+                }
+            }
             const bool oculto = campo->isHidden();
             f->removeWidget(campo);
             QWidget *linha = comBotao(dono, campo);

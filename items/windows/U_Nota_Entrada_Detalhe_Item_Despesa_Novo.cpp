@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Despesa_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "platform/core/Application.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QComboBox>
+#include <QRect>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -21,6 +23,9 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace korva::items {
 
@@ -52,6 +57,11 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     GridDespesa->setObjectName(QStringLiteral("GridDespesa"));
     GridDespesa->setHorizontalHeaderLabels(CamposPesquisaDespesa());
     GridDespesa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Widths of "Selecionado", "Viagem", the vehicle's code and description, the account and its
+    // description, the cost object's code and description, and "Valor Despesa".
+    const int larguras[] = {80, 60, 85, 180, 90, 180, 95, 180, 100};
+    for (int col = 0; col < GridDespesa->columnCount() && col < int(std::size(larguras)); ++col)
+        GridDespesa->setColumnWidth(col, larguras[col]);
     // The bands over the vehicle, ledger account and cost object columns.
     pnlBandas = new QWidget(Client);
     pnlBandas->setObjectName(QStringLiteral("pnlBandas"));
@@ -68,6 +78,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     connect(GridDespesa->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { posicionaBandas(); });
     connect(GridDespesa->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { posicionaBandas(); });
     lbTotalDespesa = forms::control<QLabel>(Client, "lbTotalDespesa", ui::ControlKind::TLabel);
+    lbTotalDespesa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(lbTotalDespesa);
     auto *rodape = new QHBoxLayout;
     rodape->addWidget(new QLabel(QStringLiteral("Total Selecionado:"), Client));
@@ -86,6 +97,10 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     layout->addLayout(rodape);
 
     carrega();
+    // Wide enough for every column, within the screen.
+    const int colunas = GridDespesa->horizontalHeader()->length() + GridDespesa->verticalHeader()->sizeHint().width() + 2 * GridDespesa->frameWidth() +
+                        GridDespesa->verticalScrollBar()->sizeHint().width() + 30;
+    resize(std::min(colunas, 1366 - 20), 420);
     connect(GridDespesa, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
         if (i->column() == 0)
             totaliza();
@@ -110,8 +125,12 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::posicionaBandas()
     for (int b = 0; b < int(lbBandas.size()); ++b) {
         const int primeira = 2 + 2 * b;
         const int x = h->sectionViewportPosition(primeira);
-        lbBandas[b]->setGeometry(GridDespesa->x() - pnlBandas->x() + margem + x, 0, h->sectionSize(primeira) + h->sectionSize(primeira + 1),
-                                 pnlBandas->height());
+        // A band scrolled partly out of the grid shows only its visible part.
+        const QRect banda = QRect(GridDespesa->x() - pnlBandas->x() + margem + x, 0, h->sectionSize(primeira) + h->sectionSize(primeira + 1),
+                                  pnlBandas->height())
+                                .intersected(pnlBandas->rect());
+        lbBandas[b]->setGeometry(banda);
+        lbBandas[b]->setVisible(!banda.isEmpty());
     }
 }
 
@@ -140,9 +159,13 @@ void TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::carrega()
         marcado->setCheckState(Qt::Unchecked);
         GridDespesa->setItem(r, 0, marcado);
         const QStringList textos = {QString::number(qint64(d.idViagem)), numeroTexto(d.idBem), d.descricaoBem, d.conta, d.descricaoConta,
-                                    numeroTexto(d.codigoObjetoCusto), d.descricaoObjetoCusto, formats::FormatFloat(QStringLiteral("0.00"), d.valor)};
-        for (int col = 0; col < int(textos.size()); ++col)
-            GridDespesa->setItem(r, col + 1, new QTableWidgetItem(textos[col]));
+                                    numeroTexto(d.codigoObjetoCusto), d.descricaoObjetoCusto, formats::FormatFloat(forms::FormatMoney, d.valor)};
+        for (int col = 0; col < int(textos.size()); ++col) {
+            auto *celula = new QTableWidgetItem(textos[col]);
+            if (col == int(textos.size()) - 1)
+                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridDespesa->setItem(r, col + 1, celula);
+        }
         soma += d.valor;
     }
     lbTotalDespesa->setText(formats::FormatFloat(QStringLiteral(",0.00;- ,0.00"), soma));

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QEvent>
 #include <QFormLayout>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +380,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
           {DBEdit_PrevProcessoAdicional, B_DetalhesAdicional}})
         if (valor && caixaLiberacao && caixaLiberacao->parentWidget() == valor->parentWidget())
             disposicao::descricaoAoLado(valor, caixaLiberacao);
+    // The names read from a code beside the code and its look-up button.
+    for (auto [codigo, descricao] : {std::pair<QWidget *, QWidget *>{DBEdit1, DBEdit2}, {DBEdit11, DBEdit_NomeAlmoxarifado}, {DBEdit18, DBEdit_NomeCfop},
+                                     {DBEdit_ObsCst, static_cast<QWidget *>(lblDescCstObs)}})
+        if (codigo && descricao && descricao->parentWidget() == codigo->parentWidget())
+            disposicao::descricaoAoLado(codigo, descricao);
     // The lower tabs in their order, then the forms laid out under their captions.
     int posicao = 0;
     for (QWidget *w : {TSDistribuicao, TSLoteValidade, TSPatrimonio, TSImportacao})

@@ -1,5 +1,6 @@
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
@@ -122,8 +123,8 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
     };
     auto botao = [](ui::DBEdit *e, const char *nome) {
         auto *b = forms::control<QToolButton>(e->parentWidget(), nome, ControlKind::TSpeedButton);
-        b->setFocusPolicy(Qt::NoFocus);
-        e->SetLookupButton(b);
+        // The search glyph and hint; F3 in the edit presses it.
+        forms::setLookupButton(e, b);
         return b;
     };
     // One row of a box: caption, code edit, its look-up button and the description beside them.
@@ -132,6 +133,7 @@ TF_Nota_Entrada_Detalhe_Item_Objeto_Custo_Detalhe_Novo::TF_Nota_Entrada_Detalhe_
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
         legenda->setParent(pai);
+        legenda->setBuddy(codigo);
         legenda->setFixedWidth(90);
         h->addWidget(legenda);
         codigo->setFixedWidth(90);

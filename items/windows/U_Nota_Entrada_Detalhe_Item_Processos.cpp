@@ -48,6 +48,11 @@ const char *kSuspensoes =
     "FROM KORVA_FIS.REINF_PROCESSO P JOIN KORVA_FIS.REINF_PROCESSO_SUSPENSAO S ON S.ID_REINF_PROCESSO = P.ID_REINF_PROCESSO "
     "JOIN KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO I ON I.CODIGO = S.CODIGO_INDICATIVO_SUSPENSAO";
 
+// The amount not withheld, in pt-BR money; the process number as the national register writes it
+// (NNNNNNN.DD.AAAA.J.TR.OOOO), stored without the dots.
+const char *kFormatoValor = "R$ ,0.00";
+const char *kMascaraProcesso = "9999999\\.99\\.9999\\.9\\.99\\.9999;0;_";
+
 } // namespace
 
 TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(QWidget *owner, double pCodigoEmpresa, const QString &pTipo,
@@ -101,24 +106,32 @@ TF_Nota_Entrada_Detalhe_Item_Processos::TF_Nota_Entrada_Detalhe_Item_Processos(Q
     botoes->addStretch();
     grdProcessos = forms::control<ui::DBGrid>(Client, "grdProcessos", ui::ControlKind::None);
     grdProcessos->SetDataSource(dsItemProcesso);
-    const auto coluna = [this](const char *campo, const char *titulo, bool somenteLeitura) {
+    const auto coluna = [](const char *campo, const char *titulo, int largura, bool somenteLeitura) {
         ui::GridColumn c;
         c.FieldName = QString::fromLatin1(campo);
         c.Title = QString::fromUtf8(titulo);
+        c.Width = largura;
         c.ReadOnly = somenteLeitura;
         return c;
     };
-    ui::GridColumn processo = coluna("NUMERO_PROCESSO", "Processo", true);
+    ui::GridColumn processo = coluna("NUMERO_PROCESSO", "Processo", 215, true);
     processo.ButtonStyle = true;
     grdProcessos->AddColumn(processo);
-    grdProcessos->AddColumn(coluna("DESCRICAO_TIPO_PROCESSO", "Tipo", true));
-    grdProcessos->AddColumn(coluna("CODIGO_SUSPENSAO", "Código Indicativo", true));
-    grdProcessos->AddColumn(coluna("DESCRICAO_INDICATIVO", "Indicativo de Suspensão", true));
-    grdProcessos->AddColumn(coluna("DATA_DECISAO", "Data Decisão", true));
-    ui::GridColumn valor = coluna("VALOR", "Valor Retido", false);
+    grdProcessos->AddColumn(coluna("DESCRICAO_TIPO_PROCESSO", "Tipo", 110, true));
+    grdProcessos->AddColumn(coluna("CODIGO_SUSPENSAO", "Código Indicativo", 110, true));
+    grdProcessos->AddColumn(coluna("DESCRICAO_INDICATIVO", "Indicativo de Suspensão", 170, true));
+    grdProcessos->AddColumn(coluna("DATA_DECISAO", "Data Decisão", 90, true));
+    ui::GridColumn valor = coluna("VALOR", "Valor Retido", 110, false);
+    valor.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    valor.DisplayFormat = QString::fromLatin1(kFormatoValor);
     valor.FooterKind = ui::GridColumn::Sum;
-    valor.FooterFormat = QStringLiteral("R$ ,0.00");
+    valor.FooterFormat = QString::fromLatin1(kFormatoValor);
     grdProcessos->AddColumn(valor);
+    // The only column the clerk types in stands out.
+    grdProcessos->OnCellColor = [](int, int, dataset::Field *f, ui::CellStyle &style) {
+        if (f && f->FieldName() == QLatin1String("VALOR"))
+            style.background = ui::clInfoBk();
+    };
     layout->addWidget(grdProcessos);
     connect(B_Adiciona, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_AdicionaClick(); }); });
     connect(B_Exclui, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_ExcluiClick(); }); });
@@ -133,6 +146,8 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::FormShow()
     qryItemProcesso->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(FCodigoEmpresa);
     qryItemProcesso->ParamByName(QStringLiteral("TIPO")).SetValue(FTipo);
     qryItemProcesso->Open();
+    qryItemProcesso->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QString::fromLatin1(kFormatoValor));
+    qryItemProcesso->FieldByName(QStringLiteral("NUMERO_PROCESSO")).SetEditMask(QString::fromLatin1(kMascaraProcesso));
 }
 
 double TF_Nota_Entrada_Detalhe_Item_Processos::valorTotalDosProcessos()

@@ -8,6 +8,7 @@
 #include "platform/ui/DataControls.h"
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -298,6 +299,30 @@ TEST_F(ItemAbasImpostos, AProcessWithoutValueIsRefused)
     dialogo.exec();
     EXPECT_DOUBLE_EQ(dialogo.valorTotalDosProcessos(), 50);
     EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT VALOR FROM KORVA_MAT.ITEM_ENTRADA_PROCESSO WHERE ID_ITEM_ENTRADA_PROCESSO = 1")).toDouble(), 50);
+}
+
+// The processes dialog as the clerk sees it with one process listed: the grid's captions, the buttons with
+// their texts, nothing overlapping or cut off; the amount in pt-BR money and the process number with its dots.
+TEST_F(ItemAbasImpostos, TheProcessesDialogShowsItsCaptionsWithoutFaults)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.V_REINF_INDICATIVO_SUSPENSAO (CODIGO, DESCRICAO) VALUES ('92', 'Sentença favorável')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.REINF_PROCESSO (ID_REINF_PROCESSO, CODIGO_EMPRESA, NUMERO_PROCESSO) VALUES (1, 1, '00012345620268260100')"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.REINF_PROCESSO_SUSPENSAO (ID_REINF_PROCESSO_SUSPENSAO, ID_REINF_PROCESSO, CODIGO_INDICATIVO_SUSPENSAO) "
+                        "VALUES (7, 1, '92')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA_PROCESSO (ID_ITEM_ENTRADA_PROCESSO, ID_REINF_PROCESSO_SUSPENSAO, VALOR, TIPO, "
+                        "SEQUENCIAL_ITEM_ENTRADA) VALUES (1, 7, 1920, 'P', 1000)"));
+    TF_Nota_Entrada_Detalhe_Item_Processos dialogo(nullptr, 1, QStringLiteral("P"), 1000);
+    test::onModal([&](QWidget *) {
+        QApplication::processEvents();
+        const QStringList faltas = test::windowFaults(&dialogo);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
+            dialogo.grab().save(QStringLiteral("/tmp/processos.png"));
+        EXPECT_EQ(dialogo.qryItemProcesso->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("R$ 1.920,00"));
+        EXPECT_EQ(dialogo.qryItemProcesso->FieldByName(QStringLiteral("NUMERO_PROCESSO")).DisplayText(), QStringLiteral("0001234.56.2026.8.26.0100"));
+        dialogo.B_Sair->click();
+    });
+    dialogo.exec();
 }
 
 // Cancelled, closed, awaiting analysis or denied: no tax control is usable and no exit changes anything.

@@ -8,6 +8,7 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QCheckBox>
+#include <cstdlib>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -99,6 +100,29 @@ TEST_F(ItemDisposicaoWindow, EditsHaveTheirCaptionsAndTheirButtonsBeside)
         }
         for (QCheckBox *c : janela->findChildren<QCheckBox *>())
             EXPECT_FALSE(c->text().isEmpty()) << c->objectName().toStdString();
+    });
+}
+
+// The name a code reads sits on the code's row, right of its look-up button, with no caption of its own.
+TEST_F(ItemDisposicaoWindow, DescriptionsSitBesideTheirCodes)
+{
+    abreItem([&] {
+        const struct
+        {
+            QWidget *codigo;
+            QToolButton *botao;
+            QWidget *descricao;
+        } pares[] = {{janela->DBEdit1, janela->b_fornecedor, janela->DBEdit2},
+                     {janela->DBEdit11, janela->b_almoxarifado, janela->DBEdit_NomeAlmoxarifado},
+                     {janela->DBEdit18, janela->b_cfop, janela->DBEdit_NomeCfop},
+                     {janela->DBEdit_ObsCst, janela->b_obsCst, janela->lblDescCstObs}};
+        for (const auto &p : pares) {
+            SCOPED_TRACE(p.descricao->objectName().toStdString());
+            EXPECT_EQ(p.descricao->parentWidget(), p.codigo->parentWidget());
+            EXPECT_GE(p.descricao->x(), p.botao->x() + p.botao->width());
+            EXPECT_LT(std::abs(p.descricao->geometry().center().y() - p.codigo->geometry().center().y()), 4) << "on the code's row";
+            EXPECT_EQ(disposicao::rotuloDe(p.descricao), nullptr);
+        }
     });
 }
 

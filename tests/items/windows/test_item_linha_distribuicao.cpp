@@ -12,6 +12,7 @@
 #include "tests/items/windows/ItemNovoFixture.h"
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -434,6 +435,40 @@ TEST_F(LinhaDistJanela, TheLayoutFollowsWhatTheCategoryAsks)
     }
 }
 
+// The dialog as the clerk sees it in each layout the category gives it: every edit under its caption, the
+// look-up buttons beside their edits, nothing overlapping or cut off, and the window within the screen.
+TEST_F(LinhaDistJanela, EveryLayoutShowsItsCaptionsWithoutFaults)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FRO.PARAMETRO_EMPRESA (CODIGO_EMPRESA, CODIGO_GRUPO_COMBUSTIVEL, CODIGO_FAMILIA_COMBUSTIVEL) VALUES (1, 5, 2)"));
+    const struct
+    {
+        int equipamento;
+        int familia; // 2: fuel
+        const char *tipoOs;
+    } casos[] = {{0, 3, ""}, {1, 2, "F"}, {1, 3, "M"}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(std::to_string(k.equipamento) + " " + std::to_string(k.familia) + " " + k.tipoOs);
+        exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = :F, CODIGO_GRUPO = 5 WHERE CODIGO_MATERIAL = '100'"),
+             {{QStringLiteral("F"), k.familia}});
+        exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET INFORMAR_EQUIPAMENTO_ITEM = :E, EXIGE_OS_MNT_APLICACAO_DIRETA = :X, "
+                            "TIPO_OS_APLICACAO_DIRETA = :T WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"),
+             {{QStringLiteral("E"), k.equipamento}, {QStringLiteral("X"), *k.tipoOs ? 1 : 0},
+              {QStringLiteral("T"), *k.tipoOs ? QVariant(QString::fromLatin1(k.tipoOs)) : QVariant()}});
+        test::onModal([&](QWidget *) {
+            QApplication::processEvents();
+            const QStringList faltas = test::windowFaults(dialogo.get());
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
+                dialogo->grab().save(QStringLiteral("/tmp/linha-%1%2.png").arg(k.equipamento).arg(QString::fromLatin1(k.tipoOs)));
+            for (QToolButton *b : {dialogo->b_empenho, dialogo->b_objeto, dialogo->b_bem})
+                EXPECT_EQ(b->toolTip(), QStringLiteral("Pesquisar (F3)")) << b->objectName().toStdString();
+            dialogo->Q_Linha->Cancel();
+            dialogo->close();
+        });
+        dialogo->abre(item());
+    }
+}
+
 // A line of trip expenses is shown fixed: bold navy text on the locked colour. Under the unified chart its
 // account still decides its cost object (account 3101 allows only 7), so that the line can be saved; the
 // next line of the reused dialog is black on white and free again.
@@ -590,6 +625,34 @@ TEST_F(LinhaDistJanela, ThePickersBandsStandOverTheirColumns)
         confere();
         h->resizeSection(3, h->sectionSize(3) + 40);
         confere();
+        picker.close();
+    });
+    picker.exec();
+}
+
+// The picker as the clerk sees it at the largest window the screen holds, with two expenses listed: the
+// grid's captions and bands, the search bar and the buttons, nothing overlapping or cut off; the values
+// in pt-BR.
+TEST_F(LinhaDistJanela, ThePickerShowsItsCaptionsWithoutFaults)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CTE_VIAGEM_DESPESA (ID_CTE_VIAGEM_DESPESA, ID_CTE_VIAGEM, CODIGO_FORNECEDOR, CODIGO_CONTA_CONTABIL, "
+                        "DESPESA_VALOR) VALUES (1, 9, 701, 31, 1920), (2, 9, 701, 32, 25.5)"));
+    TF_Nota_Entrada_Detalhe_Item_Despesa_Novo picker(*c, {701, 1, 100, QStringLiteral("100"), 3});
+    test::onModal([&](QWidget *) {
+        for (const QSize tamanho : {picker.size(), test::MaxWindowSize - (picker.frameGeometry().size() - picker.size())}) {
+            SCOPED_TRACE(std::to_string(tamanho.width()) + "x" + std::to_string(tamanho.height()));
+            picker.resize(tamanho);
+            QApplication::processEvents();
+            const QStringList faltas = test::windowFaults(&picker);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
+                picker.grab().save(QStringLiteral("/tmp/despesa-%1.png").arg(tamanho.width()));
+        }
+        ASSERT_EQ(picker.GridDespesa->rowCount(), 2);
+        EXPECT_EQ(picker.GridDespesa->item(0, 8)->text(), QStringLiteral("1.920,00"));
+        picker.B_SelecionaTodos->click();
+        EXPECT_EQ(picker.lbTotalSelecionado->text(), QStringLiteral("00.001.945,50"));
+        EXPECT_EQ(picker.lbTotalDespesa->text(), QStringLiteral("1.945,50"));
         picker.close();
     });
     picker.exec();

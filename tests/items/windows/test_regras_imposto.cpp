@@ -5,7 +5,9 @@
 #include "platform/db/Database.h"
 #include "tests/items/core/ItemsFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/WindowCheck.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -82,6 +84,27 @@ TEST_F(RegrasImpostoWindowTest, ShowsTheThreeRulesOfTheKeys)
     EXPECT_EQ(w.Grid_PISCOFINS->valor(QStringLiteral("Enquadramento")), QStringLiteral("Pessoa Física"));
     EXPECT_EQ(w.Grid_PISCOFINS->valor(QStringLiteral("Crédito Presumido")), QStringLiteral("60,00"));
     EXPECT_EQ(w.Grid_PISCOFINS->valor(QStringLiteral("Fornecedor")), QString()) << "a rule for no supplier";
+    w.close();
+}
+
+// The rules window as the clerk sees it, at its own size and at the largest the screen holds: the three
+// boxes side by side with their rows' captions, nothing overlapping or cut off.
+TEST_F(RegrasImpostoWindowTest, TheRulesShowWithoutFaultsOnTheScreen)
+{
+    TF_Nota_Entrada_Detalhe_Item_RegrasImposto w;
+    w.vID_ParametroICMS = 31;
+    w.vID_ParametroIPI = 32;
+    w.vID_ParametroPISCOFINS = 33;
+    w.show();
+    for (const QSize tamanho : {w.size(), test::MaxWindowSize - (w.frameGeometry().size() - w.size())}) {
+        SCOPED_TRACE(std::to_string(tamanho.width()) + "x" + std::to_string(tamanho.height()));
+        w.resize(tamanho);
+        QApplication::processEvents();
+        const QStringList faltas = test::windowFaults(&w);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        if (!qEnvironmentVariableIsEmpty("KORVA_SCREENSHOTS"))
+            w.grab().save(QStringLiteral("/tmp/regras-%1.png").arg(tamanho.width()));
+    }
     w.close();
 }
 

@@ -60,8 +60,8 @@ def rules():
     table["shell"] = everything + ["shell"]
     table["host"] = PLATFORM_BASE + PLATFORM_WIDGETS + ["standins", "host"]
     # Tests and benchmarks may reach any layer; nothing may reach them but themselves.
-    table["tests"] = everything + ["shell", "standins", "tests"]
-    table["bench"] = everything + ["shell", "standins", "tests/support", "bench"]
+    table["tests"] = everything + ["shell", "standins", "host", "tests"]
+    table["bench"] = everything + ["shell", "standins", "host", "tests/support", "bench"]
     return table
 
 

@@ -105,7 +105,7 @@ TF_Nota_Entrada_ExportarXml::TF_Nota_Entrada_ExportarXml(QWidget *parent) : QDia
     view_NotasEntrada->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui::GridColumn check;
     check.FieldName = QStringLiteral("MARCA_EXPORTAR");
-    check.Title = QStringLiteral(" ");
+    check.Title = QStringLiteral("Exportar");
     view_NotasEntrada->AddColumn(check);
     adicionaColunas(view_NotasEntrada, {{"CODIGO_EMPRESA", "Emp.", true},
                                         {"ESPECIE", "Esp.", true},

@@ -65,6 +65,8 @@ void TF_Titulo_Pagar_Detalhe_Anexos::FormCreate()
     edtArquivo->SetDataField(QStringLiteral("NOME_ARQUIVO"));
     edtArquivo->SetReadOnly(true);
     B_Anexo = forms::control<QToolButton>(Client, "B_Anexo", ui::ControlKind::TSpeedButton);
+    B_Anexo->setText(QStringLiteral("..."));
+    B_Anexo->setToolTip(QStringLiteral("Escolher o arquivo do anexo"));
     arquivo->addWidget(edtArquivo);
     arquivo->addWidget(B_Anexo);
     form->addRow(QStringLiteral("Arquivo"), arquivo);

@@ -75,6 +75,9 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::FormCreate()
     tipo->addWidget(DBEdit1);
     tipo->addWidget(b_ocorrencia);
     tipo->addWidget(DBEdit3);
+    // F3 in the code edit is the detail window's key rule (below); the button only shows what it does.
+    b_ocorrencia->setText(QStringLiteral("..."));
+    b_ocorrencia->setToolTip(QStringLiteral("Pesquisar (F3)"));
     form->addRow(QStringLiteral("Ocorrência"), tipo);
     AdrockMaskEdit1 = forms::control<QLineEdit>(Client, "AdrockMaskEdit1", ui::ControlKind::TMaskEdit);
     form->addRow(QStringLiteral("Complemento"), AdrockMaskEdit1);

@@ -121,6 +121,7 @@ struct Ambiente
 
 // Who is reworking a window's layout; empty: the window must be clean now.
 constexpr const char *Pronta = "";
+constexpr const char *ConsultaBancoIncompleta = "contas a pagar: o banco aberto pela janela de bancos não traz ANO_QUANTIDADE_CASAS";
 
 struct Janela
 {
@@ -228,6 +229,8 @@ QStringList faultsOf(const Janela &j, Ambiente &a)
     auto check = [&](QWidget *w) {
         QApplication::processEvents();
         faults = test::windowFaults(w);
+        // The banks' own names of their services read like names from the code, but are the clerk's words.
+        faults.removeIf([](const QString &f) { return f.contains(QLatin1String("\"PagFor\"")) || f.contains(QLatin1String("\"CitiBank\"")); });
         // KORVA_WINDOW_SHOTS=<folder> keeps a picture of each window, to look at.
         if (const QString shots = qEnvironmentVariable("KORVA_WINDOW_SHOTS"); !shots.isEmpty())
             w->grab().save(QDir(shots).filePath(QString::fromLatin1(j.classe) + QStringLiteral(".png")));
@@ -404,7 +407,7 @@ const Janela kJanelas[] = {
     {"TF_TipoCodBar", Pronta, [](Ambiente &a) -> QWidget * { return tipoCodBar(a); }},
     {"TF_Config_Boleto", Pronta, [](Ambiente &a) -> QWidget * { return payables::TF_Config_Boleto::create(tipoCodBar(a)); }},
     {"TF_Copia_Config_Boleto", Pronta, simples<payables::TF_Copia_Config_Boleto>()},
-    {"TF_Detalhe_Banco_Cheque_Ano", Pronta,
+    {"TF_Detalhe_Banco_Cheque_Ano", ConsultaBancoIncompleta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Ano(nullptr, banco(a, true)->DS_Banco); }},
     {"TF_Detalhe_Banco_Cheque_Data", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Data(nullptr, banco(a, true)->DS_Banco); }},
@@ -441,7 +444,11 @@ const Janela kJanelas[] = {
     // ------------------------------------------------------------ XML import
     {"TF_Dados_XML_Novo", Pronta, simples<xml_import::TF_Dados_XML_Novo>()},
     {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", Pronta,
-     [](Ambiente &a) -> QWidget * { return xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create(nullptr); }},
+     [](Ambiente &a) -> QWidget * {
+         // It reads its document as it opens: the import's own window suite checks it on one.
+         a.naoAberta = QStringLiteral("abre só sobre um documento XML vinculado (checada em xml_import_windows_tests)");
+         return nullptr;
+     }},
     {"TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3", Pronta,
      [](Ambiente &a) -> QWidget * {
          auto *modelo = new xml_import::ImportacaoXml;

@@ -36,7 +36,10 @@ run_backend() {
   local backend=$1 from
   from=$(date +%s)
   local rc=0
-  (cd "$build" && KORVA_TEST_DB=$backend ctest --output-on-failure -j "$jobs" --timeout 600) >"$logs/$backend.log" 2>&1 || rc=$?
+  # The layer check reads no database: the SQLite run has it.
+  local skip=()
+  [ "$backend" = postgres ] && skip=(-E '^layers\.')
+  (cd "$build" && KORVA_TEST_DB=$backend ctest --output-on-failure -j "$jobs" --timeout 600 "${skip[@]}") >"$logs/$backend.log" 2>&1 || rc=$?
   echo $(( $(date +%s) - from )) >"$logs/$backend.seconds"
   return $rc
 }

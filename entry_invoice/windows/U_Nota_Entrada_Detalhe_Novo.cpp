@@ -7,6 +7,7 @@
 #include "entry_invoice/core/OrdemCompraNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "entry_invoice/windows/NotaEntradaServicos.h"
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
@@ -438,7 +439,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaAbas()
         auto *e = forms::control<ui::DBEdit>(pai, name, ControlKind::TDBEdit);
         e->SetDataSource(fonte);
         e->SetDataField(QString::fromLatin1(field));
-        e->setAlignment(Qt::AlignRight);
+        forms::setNumberFormat(e, forms::FormatMoney); // "3.260,00" while it is not being typed
         e->setMinimumWidth(90);
         if (calculado) {
             // Worked out from the items or the other values: shown, not typed.

@@ -46,7 +46,11 @@ protected:
             "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, ATIVO) VALUES ('201', 1, 0, '1')",
             "INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE, ATIVO) VALUES ('202', 1, 0, '1')",
             "INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
-            "VALUES (1102, '1102', 'Compra para comercialização', 'DE', 'E')",
+            "VALUES (2102, '2102', 'Compra para comercialização de fora do estado', 'FE', 'E')",
+            // The supplier is of another state (PR, the company SC): an interstate CFOP, with the credit base and
+            // kind the item window's CFOP check asks for.
+            "INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (2102, 1)",
+            "INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (2102, 2)",
             "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA) "
             "VALUES ('000', 'Tributada integralmente', 1, 0)",
         };
@@ -72,7 +76,7 @@ protected:
                 for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
                          {"CODIGO_MATERIAL", QString::fromLatin1(material)}, {"CODIGO_ALMOXARIFADO", 1}, {"UNIDADE_ENTRADA", QStringLiteral("UN")},
                          {"QUANTIDADE_CONVERSAO", quantidade}, {"QUANTIDADE_UND", quantidade}, {"VALOR_UNITARIO_ITEM", unitario},
-                         {"VALOR_MERCADORIA", mercadoria}, {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")},
+                         {"VALOR_MERCADORIA", mercadoria}, {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("2102")},
                          {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"ICMS", 12}, {"BASE_CALCULO_ICMS", mercadoria},
                          {"VALOR_ICMS_NFE", mercadoria * 0.12}})
                     item.FieldByName(QString::fromLatin1(campo)).SetValue(v);

@@ -274,7 +274,7 @@ void TF_Titulo_Pagar::FormShow()
     ComboBox2->setCurrentIndex(0);
     B_PesquisaClick();
     const QVariant recibo = LeConfiguracao(QStringLiteral("RECIBO_TITULO_PAGAR"));
-    B_Recibo->setVisible(!recibo.isNull() && recibo.toInt() == 1);
+    forms::setSpeedButtonVisible(B_Recibo, !recibo.isNull() && recibo.toInt() == 1);
     titulo = false;
     utiliza_devolucao = 0;
     v_CadastroContrato = false;

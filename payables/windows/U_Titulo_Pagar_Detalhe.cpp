@@ -768,7 +768,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     mostraAba(tsTitulosAdiantamento, !Q_TitulosAdiantamento->IsEmpty());
     // 28: a contract title is not followed by a new one.
     if (texto("ORIGEM") == QLatin1String("T")) {
-        B_Novo->setVisible(false);
+        forms::setSpeedButtonVisible(B_Novo, false);
         B_Novo->setEnabled(false);
         Novo1->setVisible(false);
         Novo1->setEnabled(false);

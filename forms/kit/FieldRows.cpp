@@ -229,13 +229,13 @@ QButtonGroup *radioGroup(QGroupBox *group, const QString &title, const QStringLi
 
 void setGridColumns(ui::DBGrid *grid, const QList<ColumnSpec> &columns)
 {
-    for (const ColumnSpec &spec : columns) {
+    for (const ColumnSpec &coluna : columns) {
         ui::GridColumn c;
-        c.FieldName = spec.field;
-        c.Title = spec.caption;
-        c.Width = spec.width;
-        c.DisplayFormat = spec.format;
-        if (!spec.format.isEmpty())
+        c.FieldName = coluna.field;
+        c.Title = coluna.caption;
+        c.Width = coluna.width;
+        c.DisplayFormat = coluna.format;
+        if (!coluna.format.isEmpty())
             c.Alignment = Qt::AlignRight;
         grid->AddColumn(c);
     }

@@ -56,12 +56,23 @@ function(korva_test name)
     # A suite's fixtures live in anonymous namespaces; in a batch GCC takes the files for headers.
     target_compile_options(${name}_objects PRIVATE -Wno-subobject-linkage)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_PREFIX "${name}.")
+  # CTest runs the suite's cases in groups of whole fixtures, each group in one process
+  # (cmake/KorvaTestGroups.cmake); the groups are listed from the executable when CTest first reads it.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_groups_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(KORVA_GROUP_EXE \"$<TARGET_FILE:${name}>\")
+set(KORVA_GROUP_OUT \"${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake\")
+set(KORVA_GROUP_PREFIX \"${name}.\")
+set(KORVA_GROUP_SIZE ${KORVA_TEST_GROUP_SIZE})
+set(KORVA_GROUP_ENV \"QT_QPA_PLATFORM=offscreen\")
+set(KORVA_GROUP_TIMEOUT 900)
+include(\"${PROJECT_SOURCE_DIR}/cmake/KorvaTestGroups.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# How many cases CTest runs in one process at most (see cmake/KorvaTestGroups.cmake).
+set(KORVA_TEST_GROUP_SIZE 12 CACHE STRING "Casos de teste por processo")
 
 include(GoogleTest)
 

@@ -3,6 +3,7 @@
 #include "globals/ErroRotina.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
+#include "platform/dotmatrix/PrinterOutput.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -10,9 +11,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -105,25 +104,16 @@ bool ImprimeArquivo(const QString &arquivo)
 {
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return false;
-    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (lp.isEmpty()) {
-        korva::core::MessageDlg(QStringLiteral("Não foi possível imprimir o arquivo ") + arquivo
-                                  + QStringLiteral(": o serviço de impressão (lp) não está instalado."),
-                              korva::core::mtError, korva::core::mbOK);
+    // To the workstation's default printer, through the print service's own interface.
+    try {
+        const QFileInfo info(arquivo);
+        korva::dotmatrix::sendFileToQueue(info.absoluteFilePath(), QString(), info.fileName());
+        return true;
+    } catch (const korva::core::Error &e) {
+        korva::core::MessageDlg(QStringLiteral("Não foi possível imprimir o arquivo ") + arquivo + QStringLiteral(":\n") + e.message(),
+                                korva::core::mtError, korva::core::mbOK);
         return false;
     }
-    QProcess process;
-    process.start(lp, {QStringLiteral("--"), QFileInfo(arquivo).absoluteFilePath()});
-    const bool finished = process.waitForStarted() && process.waitForFinished(60000);
-    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return true;
-    if (!finished)
-        process.kill();
-    const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    korva::core::MessageDlg(QStringLiteral("Não foi possível imprimir o arquivo ") + arquivo
-                              + (detail.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + detail),
-                          korva::core::mtError, korva::core::mbOK);
-    return false;
 }
 
 bool DLLDisponivel(const QString &biblioteca)

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the launcher and the tests need; does nothing for what is there.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-translations-l10n qt6-svg-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev
   libgl-dev libglx-dev libegl-dev

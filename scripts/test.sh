@@ -8,23 +8,35 @@ started=$(date +%s)
 # suite's files in a few unity batches: this is what keeps a full run short on a small machine. The
 # launcher (scripts/run-demo.sh) and the benchmarks keep their optimised build in build/.
 build=${KORVA_TEST_BUILD_DIR:-$root/build-test}
+# The benchmarks are not built here: scripts/build.sh builds them, and bench/README.md tells how to run them.
 KORVA_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
-  -DKORVA_UNITY_TESTS=ON
+  -DKORVA_UNITY_TESTS=ON -DKORVA_BENCH=OFF
 built=$(date +%s)
 jobs=${KORVA_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/korva-xdg.XXXXXX)
 export XDG_RUNTIME_DIR
+# The tests' databases and files are made and thrown away by the thousand: in memory, where the machine has
+# room for them, they cost no waits on the disk.
+tmp_root=/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR==2 {print $4}')" -gt 4194304 ]; then
+  tmp_root=/dev/shm
+fi
+TMPDIR=$(mktemp -d "$tmp_root/korva-tmp.XXXXXX")
+# Open to other users, as /tmp is: the print service's tests run a scheduler whose jobs are read by the
+# spooler's own user from folders in here.
+chmod 755 "$TMPDIR"
+export TMPDIR
 
-pgdir=$(mktemp -d /tmp/korva-pg.XXXXXX)
+pgdir=$(mktemp -d "$tmp_root/korva-pg.XXXXXX")
 # The template databases of this run: every test process copies its fresh database from them.
-KORVA_TEST_TEMPLATE_DIR=$(mktemp -d /tmp/korva-tpl.XXXXXX)
+KORVA_TEST_TEMPLATE_DIR=$(mktemp -d "$tmp_root/korva-tpl.XXXXXX")
 export KORVA_TEST_TEMPLATE_DIR
 logs=$(mktemp -d /tmp/korva-logs.XXXXXX)
 cleanup() {
   "$root/scripts/pg-cluster.sh" stop "$pgdir"
-  rm -rf "$KORVA_TEST_TEMPLATE_DIR" "$logs" "$XDG_RUNTIME_DIR"
+  rm -rf "$KORVA_TEST_TEMPLATE_DIR" "$logs" "$XDG_RUNTIME_DIR" "$TMPDIR"
 }
 trap cleanup EXIT
 KORVA_TEST_PG=$("$root/scripts/pg-cluster.sh" start "$pgdir")
@@ -39,7 +51,8 @@ run_backend() {
   # The layer check reads no database: the SQLite run has it.
   local skip=()
   [ "$backend" = postgres ] && skip=(-E '^layers\.')
-  (cd "$build" && KORVA_TEST_DB=$backend ctest --output-on-failure -j "$jobs" --timeout 600 "${skip[@]}") >"$logs/$backend.log" 2>&1 || rc=$?
+  mkdir -p "$logs/$backend-casos"
+  (cd "$build" && KORVA_TEST_DB=$backend KORVA_TEST_RESULTS_DIR="$logs/$backend-casos" ctest --output-on-failure -j "$jobs" --timeout 600 "${skip[@]}") >"$logs/$backend.log" 2>&1 || rc=$?
   echo $(( $(date +%s) - from )) >"$logs/$backend.seconds"
   return $rc
 }
@@ -63,6 +76,28 @@ echo "=== Tempos ==="
 echo "compilação: $(( built - started )) s"
 for backend in sqlite postgres; do
   echo "testes em $backend: $(cat "$logs/$backend.seconds") s"
+done
+# CTest counts groups of cases; the cases themselves are counted from the results each process wrote.
+for backend in sqlite postgres; do
+  python3 - "$logs/$backend-casos" "$backend" <<'PY' || true
+import glob, sys, xml.etree.ElementTree as ET
+run = failed = skipped = 0
+for path in glob.glob(sys.argv[1] + "/*.xml"):
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError:
+        continue
+    for case in root.iter("testcase"):
+        if case.get("status") != "run":
+            continue
+        if case.get("result") == "skipped" or case.find("skipped") is not None:
+            skipped += 1
+        elif case.find("failure") is not None:
+            failed += 1
+        else:
+            run += 1
+print(f"casos em {sys.argv[2]}: {run} passaram, {failed} falharam, {skipped} pulados")
+PY
 done
 for backend in sqlite postgres; do
   echo "--- os 15 testes mais lentos em $backend ---"

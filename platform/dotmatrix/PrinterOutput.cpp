@@ -4,6 +4,7 @@
 
 #include <cups/cups.h>
 
+#include <functional>
 #include <memory>
 
 namespace korva::dotmatrix {
@@ -29,7 +30,12 @@ QString cupsMessage()
 
 } // namespace
 
-void sendToQueue(const QByteArray &job, const QString &queue, const QString &title)
+namespace {
+
+// One job to a CUPS queue: the connection to the scheduler, the destination (the default one for an empty
+// queue), the job and its one document of `format`, whose bytes `write` sends.
+void sendJob(const QString &queue, const QString &title, const char *format,
+             const std::function<bool(http_t *)> &write)
 {
     // The scheduler of CUPS_SERVER / client.conf, read again for each job (the library keeps the first
     // one it found otherwise), reached through its API: no program is run.
@@ -51,14 +57,43 @@ void sendToQueue(const QByteArray &job, const QString &queue, const QString &tit
     const int id = cupsCreateJob(http.get(), destination.constData(), name.constData(), 0, nullptr);
     if (id <= 0)
         throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
-    if (cupsStartDocument(http.get(), destination.constData(), id, name.constData(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE
-        || cupsWriteRequestData(http.get(), job.constData(), size_t(job.size())) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(http.get(), destination.constData(), id, name.constData(), format, 1) != HTTP_STATUS_CONTINUE
+        || !write(http.get())) {
         const QString why = cupsMessage();
         cupsCancelJob2(http.get(), destination.constData(), id, 0);
         throw OutputError(QStringLiteral("Falha ao enviar a impressão ao spooler: %1").arg(why));
     }
     if (cupsFinishDocument(http.get(), destination.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
+}
+
+} // namespace
+
+void sendToQueue(const QByteArray &job, const QString &queue, const QString &title)
+{
+    sendJob(queue, title, CUPS_FORMAT_RAW, [&job](http_t *http) {
+        return cupsWriteRequestData(http, job.constData(), size_t(job.size())) == HTTP_STATUS_CONTINUE;
+    });
+}
+
+void sendFileToQueue(const QString &path, const QString &queue, const QString &title)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OutputError(QStringLiteral("Não foi possível ler o arquivo a imprimir %1: %2").arg(path, file.errorString()));
+    // The scheduler tells the file's kind from its contents and converts it for the printer.
+    sendJob(queue, title, CUPS_FORMAT_AUTO, [&file](http_t *http) {
+        char buffer[65536];
+        for (;;) {
+            const qint64 n = file.read(buffer, sizeof buffer);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            if (cupsWriteRequestData(http, buffer, size_t(n)) != HTTP_STATUS_CONTINUE)
+                return false;
+        }
+    });
 }
 
 void sendToDevice(const QByteArray &job, const QString &device)

@@ -17,6 +17,8 @@ public:
 // A raw job to a CUPS queue through the CUPS API (the scheduler of CUPS_SERVER or the client settings; no
 // program is run), each wait bounded. An empty queue is the scheduler's default destination.
 void sendToQueue(const QByteArray &job, const QString &queue, const QString &title);
+// A file (a PDF, a text) to a CUPS queue in the same way; the scheduler tells its kind from its contents.
+void sendFileToQueue(const QString &path, const QString &queue, const QString &title);
 // The job written to a device that must exist already (a printer port such as /dev/usb/lp0); nothing is
 // created under a mistyped name.
 void sendToDevice(const QByteArray &job, const QString &device);

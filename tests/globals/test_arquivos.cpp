@@ -1,5 +1,6 @@
 #include "globals/ErroRotina.h"
 #include "tests/globals/ErrorOf.h"
+#include "tests/support/CupsScheduler.h"
 #include "tests/support/ScopedEnv.h"
 #include "globals/U_Controles.h"
 #include "platform/dataset/DataSource.h"
@@ -36,6 +37,9 @@ using namespace korva::globals;
 using namespace korva::dataset;
 using namespace korva::ui;
 using namespace korva::core;
+using korva::test::CupsScheduler;
+using korva::test::readFile;
+using korva::test::receiveJob;
 
 using korva::test::errorOf;
 using korva::test::ScopedEnv;
@@ -193,38 +197,37 @@ TEST(AbreArquivo, OpensExistingFilesThroughTheDesktopAndNeverRunsPrograms)
     EXPECT_TRUE(dialogs.shown().front().text.contains(script));
 }
 
-TEST(ImprimeArquivo, SendsTheFileToTheSpoolerOrSaysThereIsNone)
+// The file goes to the default queue of the print service through its interface, byte for byte (a raw
+// queue passes it on as it is), with no program run; no service gives the clerk a message.
+TEST(ImprimeArquivo, SendsTheFileToTheDefaultQueueOrSaysWhyNot)
 {
     QTemporaryDir folder;
     const QString pdf = makePdf(folder.filePath(QStringLiteral("-nota.pdf")), 1);
-    const QString bin = folder.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    const QString log = folder.filePath(QStringLiteral("lp.log"));
-    QFile lp(QDir(bin).filePath(QStringLiteral("lp")));
-    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-    lp.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '%1'; done\n").arg(log).toUtf8());
-    lp.close();
-    lp.setPermissions(lp.permissions() | QFile::ExeOwner);
-
+    QTcpServer device;
+    ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     DialogScript dialogs(failTest);
     {
-        ScopedEnv path("PATH", bin.toLocal8Bit());
+        CupsScheduler scheduler;
+        QString why;
+        if (!scheduler.start(why, device.serverPort(), true))
+            GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
+        ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
+        ScopedEnv path("PATH", folder.filePath(QStringLiteral("vazio")).toLocal8Bit());
         EXPECT_TRUE(ImprimeArquivo(pdf));
         EXPECT_FALSE(ImprimeArquivo(folder.filePath(QStringLiteral("falta.pdf"))));
+        EXPECT_EQ(receiveJob(device), readFile(pdf));
+        EXPECT_TRUE(dialogs.shown().empty());
     }
-    QFile written(log);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("--\n") + QFileInfo(pdf).absoluteFilePath() + QLatin1Char('\n'));
-    EXPECT_TRUE(dialogs.shown().empty());
 
     dialogs.answer(mrOk);
     {
-        ScopedEnv path("PATH", folder.filePath(QStringLiteral("vazio")).toLocal8Bit());
+        ScopedEnv server("CUPS_SERVER", folder.filePath(QStringLiteral("nenhum.sock")).toLocal8Bit());
         EXPECT_FALSE(ImprimeArquivo(pdf));
     }
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().type, mtError);
-    EXPECT_TRUE(dialogs.shown().front().text.contains(QStringLiteral("(lp)")));
+    EXPECT_TRUE(dialogs.shown().front().text.startsWith(QStringLiteral("Não foi possível imprimir o arquivo ") + pdf + QStringLiteral(":\nNão foi possível conectar ao spooler de impressão")))
+        << dialogs.shown().front().text.toStdString();
 }
 
 // --- Libraries

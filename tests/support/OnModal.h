@@ -9,12 +9,25 @@
 
 namespace korva::test {
 
-// Runs `action` on the next modal window that opens within about a second; counts it in `seen`.
+// The test now running: a wait armed by one test ends with it (the test's main moves this on at the end
+// of every test), so that it never takes a window of the next test nor counts into a test that is over.
+inline int &modalWaitGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
+// Runs `action` on the next modal window that opens within about a second, in this test; counts it in `seen`.
 inline void onModal(std::function<void(QWidget *)> action, int *seen = nullptr)
 {
     auto attempts = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, attempts, poll, seen] {
+    const int generation = modalWaitGeneration();
+    *poll = [action, attempts, poll, seen, generation] {
+        if (generation != modalWaitGeneration()) {
+            *poll = nullptr;
+            return;
+        }
         if (QWidget *w = QApplication::activeModalWidget()) {
             if (seen)
                 ++*seen;

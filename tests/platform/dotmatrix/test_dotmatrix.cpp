@@ -3,6 +3,7 @@
 #include "platform/dotmatrix/TRDprint.h"
 #include "platform/dotmatrix/dialogs/DotMatrixDialogs.h"
 
+#include "tests/support/CupsScheduler.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -268,95 +269,12 @@ TEST(DotMatrixOutput, QueueFailureIsReported)
     EXPECT_FALSE(TRDprint::reportOpen());
 }
 
-namespace {
-
-// A CUPS scheduler of the test's own, in a temporary folder, with one raw queue whose device is a socket
-// the test listens on.
-class TestScheduler
-{
-public:
-    bool start(QString &why, quint16 port)
-    {
-        const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (cupsd.isEmpty() || lpadmin.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty()) {
-            why = QStringLiteral("cupsd, lpadmin or lp not installed");
-            return false;
-        }
-        const QString root = m_dir.path();
-        for (const char *sub : {"spool", "cache", "log", "state", "tmp"})
-            QDir(root).mkpath(QString::fromLatin1(sub));
-        m_socket = root + QStringLiteral("/cups.sock");
-        write(QStringLiteral("cupsd.conf"),
-              QStringLiteral("Listen %1\nLogLevel warn\nErrorLog %2/log/error_log\nWebInterface No\nBrowsing No\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
-                  .arg(m_socket, root));
-        write(QStringLiteral("cups-files.conf"),
-              QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
-                             "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nErrorLog %1/log/error_log\n"
-                             "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nSandboxing Relaxed\n")
-                  .arg(root));
-        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                        | QFile::ReadOther | QFile::ExeOther);
-        m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
-                              QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
-        if (!m_cupsd.waitForStarted(5000)) {
-            why = QStringLiteral("cupsd did not start");
-            return false;
-        }
-        for (QDeadlineTimer t(10000); !QFile::exists(m_socket) && !t.hasExpired();)
-            QThread::msleep(100);
-        QThread::msleep(300);
-        if (m_cupsd.state() != QProcess::Running || !QFile::exists(m_socket)) {
-            why = QStringLiteral("cupsd ended: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + QString::fromLocal8Bit(readAllText(root + QStringLiteral("/log/error_log")));
-            return false;
-        }
-        QProcess admin;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CUPS_SERVER"), m_socket);
-        admin.setProcessEnvironment(env);
-        admin.start(lpadmin, {QStringLiteral("-p"), QStringLiteral("korva_teste"), QStringLiteral("-E"), QStringLiteral("-v"),
-                              QStringLiteral("socket://127.0.0.1:%1").arg(port), QStringLiteral("-m"), QStringLiteral("raw")});
-        if (!admin.waitForFinished(15000) || admin.exitCode() != 0) {
-            why = QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(admin.readAllStandardError());
-            return false;
-        }
-        return true;
-    }
-    QString socket() const { return m_socket; }
-    ~TestScheduler()
-    {
-        if (m_cupsd.state() == QProcess::Running) {
-            m_cupsd.terminate();
-            if (!m_cupsd.waitForFinished(5000)) {
-                m_cupsd.kill();
-                m_cupsd.waitForFinished(2000);
-            }
-        }
-    }
-
-private:
-    void write(const QString &name, const QString &text)
-    {
-        QFile f(m_dir.filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text.toUtf8());
-    }
-    static QByteArray readAllText(const QString &path) { return korva::test::readFile(path); }
-    QTemporaryDir m_dir;
-    QProcess m_cupsd;
-    QString m_socket;
-};
-
-} // namespace
 
 TEST(DotMatrixOutput, RawJobThroughACupsQueue)
 {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    TestScheduler scheduler;
+    korva::test::CupsScheduler scheduler;
     QString why;
     if (!scheduler.start(why, listener.serverPort()))
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << "); the device test covers the output";
@@ -377,19 +295,7 @@ TEST(DotMatrixOutput, RawJobThroughACupsQueue)
     qputenv("PATH", path);
     ASSERT_TRUE(sent);
 
-    QByteArray received;
-    QTcpSocket *peer = nullptr;
-    for (QDeadlineTimer t(30000); !t.hasExpired();) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (!peer && listener.hasPendingConnections())
-            peer = listener.nextPendingConnection();
-        if (peer) {
-            peer->waitForReadyRead(50);
-            received += peer->readAll();
-            if (peer->state() != QAbstractSocket::ConnectedState && !received.isEmpty())
-                break;
-        }
-    }
+    const QByteArray received = korva::test::receiveJob(listener);
     EXPECT_EQ(received.toHex(' '), report.job().toHex(' '));
 }
 

@@ -16,11 +16,22 @@ endif()
 target_compile_definitions(korva_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
 target_include_directories(korva_common INTERFACE ${PROJECT_SOURCE_DIR})
 
+# With KORVA_UNITY_LIBRARIES a target's files compile in batches of eight, one translation unit each: most
+# of a file's compile time is parsing the Qt headers it includes, and a batch parses them once (the test
+# command turns it on). Names of a file's own (its unnamed namespace) must then differ from those of the
+# other files of its folder; a file that cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
+function(korva_unity target)
+  if(KORVA_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # korva_library(name SOURCES... [LIBS ...]): a static library of the project.
 function(korva_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC korva_common ${ARG_LIBS})
+  korva_unity(${name})
 endfunction()
 
 # korva_shared_library(name SOURCES... [LIBS ...]): a shared library of the project, for layers of which
@@ -30,6 +41,7 @@ function(korva_shared_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
   target_link_libraries(${name} PUBLIC korva_common ${ARG_LIBS})
+  korva_unity(${name})
 endfunction()
 
 # korva_executable(name SOURCES... [LIBS ...]): an executable whose sources compile like the libraries
@@ -38,6 +50,7 @@ function(korva_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_objects OBJECT ${ARG_SOURCES})
   target_link_libraries(${name}_objects PUBLIC korva_common ${ARG_LIBS})
+  korva_unity(${name}_objects)
   add_executable(${name} $<TARGET_OBJECTS:${name}_objects>)
   target_link_libraries(${name} PRIVATE ${name}_objects)
 endfunction()

@@ -74,6 +74,27 @@ done
 # The figures of this run, so that every run shows where the time goes.
 echo "=== Tempos ==="
 echo "compilação: $(( built - started )) s"
+# Where the build's time went: each step's seconds from ninja's log, summed by folder, and the links.
+python3 - "$build/.ninja_log" <<'PY' || true
+import collections, sys
+steps = {}
+with open(sys.argv[1]) as log:
+    for line in log:
+        if line.startswith("#"):
+            continue
+        start, end, _, output, _ = line.rstrip("\n").split("\t")
+        steps[output] = (int(end) - int(start)) / 1000
+folders = collections.Counter()
+links = 0.0
+for output, seconds in steps.items():
+    if output.endswith(".o"):
+        folders[output.split("/CMakeFiles/")[0]] += seconds
+    elif "/" in output and not output.startswith("/") and "autogen" not in output:
+        links += seconds
+print(f"passos: {sum(steps.values()):.0f} s somados, ligação {links:.0f} s")
+for folder, seconds in folders.most_common(12):
+    print(f"  {seconds:7.0f} s  {folder}")
+PY
 for backend in sqlite postgres; do
   echo "testes em $backend: $(cat "$logs/$backend.seconds") s"
 done
@@ -100,8 +121,8 @@ print(f"casos em {sys.argv[2]}: {run} passaram, {failed} falharam, {skipped} pul
 PY
 done
 for backend in sqlite postgres; do
-  echo "--- os 15 testes mais lentos em $backend ---"
+  echo "--- os 20 grupos de testes mais lentos em $backend ---"
   grep -E 'Test +#[0-9]+: .* sec$' "$logs/$backend.log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' \
-    | sort -rn | head -15 || true
+    | sort -rn | head -20 || true
 done
 exit $status

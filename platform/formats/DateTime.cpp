@@ -8,14 +8,11 @@
 
 namespace korva::formats {
 
+using internal::isQuote;
+
 namespace {
 
 const QDate kSerialBase(1899, 12, 30);
-
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
 
 QString pad(int v, int width)
 {

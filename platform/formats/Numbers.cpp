@@ -11,12 +11,9 @@ namespace korva::formats {
 using internal::DecimalDigits;
 using internal::toDecimal;
 
-namespace {
+using internal::isQuote;
 
-bool isQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
+namespace {
 
 // Splits a picture at the ';' that are not inside quotes.
 QStringList sections(const QString &format)

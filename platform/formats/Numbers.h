@@ -9,6 +9,16 @@
 
 namespace korva::formats {
 
+namespace internal {
+
+// A quote of a picture: the text between two of them is written as it stands.
+inline bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+} // namespace internal
+
 // A text that does not convert to the number or date asked for. what() is the Portuguese message.
 class ConvertError : public core::Error
 {

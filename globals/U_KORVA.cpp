@@ -453,11 +453,16 @@ void GravaLogAuditoria(const QString &texto, const QString &acao, const QString 
 {
     if (!g_listWindowCreated)
         return;
+    if (dataBase().user() == QLatin1String("KORVA"))
+        return;
+    InsereLogAuditoria(texto, acao, nomeJanela);
+}
+
+bool InsereLogAuditoria(const QString &texto, const QString &acao, const QString &nomeJanela)
+{
     Connection &c = dataBase();
-    if (c.user() == QLatin1String("KORVA"))
-        return;
     if (!isZero(LeConfiguracao(QStringLiteral("ativa_log_auditoria"))))
-        return;
+        return false;
     Params p;
     p.set(QStringLiteral("form"), nomeJanela, ParamType::String);
     p.set(QStringLiteral("action"), acao, ParamType::String);
@@ -467,10 +472,12 @@ void GravaLogAuditoria(const QString &texto, const QString &acao, const QString 
         c.execute(QStringLiteral("insert into KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO)\n"
                                  "    values (USER, sysdate, :form, :action, :log )"),
                   p);
+        return true;
     } catch (const korva::db::DatabaseError &e) {
         qWarning("Log de auditoria não gravado (%s, %s): %s", qUtf8Printable(nomeJanela), qUtf8Printable(acao),
                  qUtf8Printable(e.message()));
     }
+    return false;
 }
 
 // --- Messages --------------------------------------------------------------------------------------------

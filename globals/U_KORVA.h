@@ -100,6 +100,9 @@ void InsereClausulaIn(int chave, const QVariant &valor);
 // at once when none is open; the caller's work is never committed here. A database error of the insert
 // does not reach the caller: it is written to the application log.
 void GravaLogAuditoria(const QString &texto, const QString &acao, const QString &nomeJanela);
+// The row alone, whoever asks: written (as above, errors to the application log) when "ativa_log_auditoria" is 0;
+// whether it was written.
+bool InsereLogAuditoria(const QString &texto, const QString &acao, const QString &nomeJanela);
 // The list-window flag: false at load, set by the list-window bases when a list window is created.
 bool listWindowCreated();
 void setListWindowCreated(bool created);

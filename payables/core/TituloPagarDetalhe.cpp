@@ -252,6 +252,14 @@ DefinicaoPesquisa PesquisaEmpresa()
             1, 2, 1, true};
 }
 
+DefinicaoPesquisa PesquisaEmpresaLocalParcelas()
+{
+    return {DefinicaoPesquisa::Global2,
+            QStringLiteral("SELECT /*PRG#6123*/ E.CODIGO_EMPRESA \"Código Empresa\", E.RAZAO_SOCIAL \"Razão Social\" FROM KORVA_FIS.EMPRESA E "
+                           "WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS P)"),
+            1, 2, 1, true};
+}
+
 DefinicaoPesquisa PesquisaEspecie()
 {
     return {DefinicaoPesquisa::Global,

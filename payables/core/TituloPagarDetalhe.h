@@ -92,7 +92,7 @@ bool MostraFechamentoCambio(korva::db::Connection &c, const QVariant &indice);
 // and, for the dialog with the search panel, the column and operator it starts with.
 struct DefinicaoPesquisa
 {
-    enum Dialogo { Global, Global5 } dialogo = Global;
+    enum Dialogo { Global, Global2, Global5 } dialogo = Global;
     QString sql;
     int resultado = 1;
     int colunaPadrao = 0;
@@ -102,6 +102,8 @@ struct DefinicaoPesquisa
 
 // The permitted companies (company and collection place).
 DefinicaoPesquisa PesquisaEmpresa();
+// The permitted companies as the instalment dialog offers them for a forecast's collection place.
+DefinicaoPesquisa PesquisaEmpresaLocalParcelas();
 // The species granted to the session user, by description.
 DefinicaoPesquisa PesquisaEspecie();
 // The active suppliers.

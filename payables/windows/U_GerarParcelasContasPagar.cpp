@@ -1,5 +1,7 @@
 #include "payables/windows/U_GerarParcelasContasPagar.h"
 
+#include "forms/kit/FieldRows.h"
+
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
@@ -83,9 +85,8 @@ TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TF_Titulo_Pagar_Detalhe
     EditEmpresaLocal = forms::control<QLineEdit>(Panel2, "EditEmpresaLocal", ui::ControlKind::None);
     B_Local = forms::control<QToolButton>(Panel2, "B_Local", ui::ControlKind::TSpeedButton);
     Label10 = forms::control<QLabel>(Panel2, "Label10", ui::ControlKind::None);
-    local->addWidget(EditEmpresaLocal);
-    local->addWidget(B_Local);
-    local->addWidget(Label10);
+    // F3 in the collection place opens its look-up, as the button does.
+    local->addLayout(forms::lookupRow(EditEmpresaLocal, B_Local, Label10), 1);
     painel->addRow(QStringLiteral("Local"), local);
     cxDateEdit2 = forms::control<QDateEdit>(Panel2, "cxDateEdit2", ui::ControlKind::None);
     cxDateEdit2->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -168,7 +169,7 @@ void TF_GerarParcelasContasPagar::Edit1Exit()
 void TF_GerarParcelasContasPagar::B_LocalClick()
 {
     EditEmpresaLocal->setFocus();
-    const QVariant escolhido = m_detalhe->escolhe(PesquisaEmpresa());
+    const QVariant escolhido = m_detalhe->escolhe(PesquisaEmpresaLocalParcelas());
     if (escolhido.isNull())
         return;
     EditEmpresaLocal->setText(escolhido.toString());

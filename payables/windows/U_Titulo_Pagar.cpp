@@ -345,6 +345,9 @@ void TF_Titulo_Pagar::B_AlteraClick()
         Log_Korva = textoAuditoria(true);
         F_Titulo_Pagar_Detalhe->b_parcela->setEnabled(false);
         F_Titulo_Pagar_Detalhe->AlteraRegistro(*MainTable);
+        // The title as it was is audited when the change reached its audited values.
+        if (MainTable->Active() && !MainTable->IsEmpty() && textoAuditoria(true) != Log_Korva)
+            Registra_Log_Korva(Log_Korva, QStringLiteral("Alteração"), QStringLiteral("F_Titulo_Pagar"));
     } else {
         F_Titulo_Pagar_Detalhe->AtivaOuDesativa = false;
         F_Titulo_Pagar_Detalhe->ShowModal();
@@ -357,7 +360,21 @@ void TF_Titulo_Pagar::B_ExcluiClick()
     F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
     Log_Korva = textoAuditoria(false);
     contexto.origemLista = v_origem;
+    const QVariant chave = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
     F_Titulo_Pagar_Detalhe->ExcluiRegistro(*MainTable);
+    // A title deleted is audited as it was.
+    if (!chave.isNull()
+        && MainTable->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :S"),
+                                          {{QStringLiteral("S"), chave}})
+                   .toInt()
+               == 0)
+        Registra_Log_Korva(Log_Korva, QStringLiteral("Exclusão"), QStringLiteral("F_Titulo_Pagar"));
+}
+
+void TF_Titulo_Pagar::Registra_Log_Korva(QString &log, const QString &action, const QString &form)
+{
+    if (globals::InsereLogAuditoria(log, action, form))
+        log.clear();
 }
 
 void TF_Titulo_Pagar::B_ReciboClick(QObject *sender)

@@ -76,6 +76,10 @@ public:
     // Where the record rules see the record driven from (the detail window, the entry invoice's record).
     ContextoTitulo contexto;
 
+    // The window's audit row: `log` written to KORVA.LOG_KORVA with `action` and `form` when the configuration
+    // "ativa_log_auditoria" is 0, and then emptied; otherwise nothing happens.
+    void Registra_Log_Korva(QString &log, const QString &action, const QString &form);
+
     // Whether the issue date of a new title may be typed.
     bool habilitarDataEmissao(korva::dataset::Query &titulo);
     // The search as the filter panel says.

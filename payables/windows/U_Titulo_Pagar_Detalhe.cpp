@@ -5,6 +5,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
 #include "forms/lookups/U_PesquisaGlobal.h"
+#include "forms/lookups/U_PesquisaGlobal2.h"
 #include "forms/lookups/U_PesquisaGlobal5.h"
 #include "globals/U_KORVA.h"
 #include "payables/core/RateioCusto.h"
@@ -257,13 +258,14 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     auto *rateioLayout = new QVBoxLayout(rateio);
     auto *botoes = new QHBoxLayout;
     b_Adiciona_Custo = forms::control<QToolButton>(rateio, "b_Adiciona_Custo", ui::ControlKind::TSpeedButton);
-    b_Adiciona_Custo->setText(QStringLiteral("Adiciona"));
+    b_Adiciona_Custo->setText(QStringLiteral("A&diciona"));
     b_Modifica_Custo = forms::control<QToolButton>(rateio, "b_Modifica_Custo", ui::ControlKind::TSpeedButton);
-    b_Modifica_Custo->setText(QStringLiteral("Modifica"));
+    b_Modifica_Custo->setText(QStringLiteral("M&odifica"));
     b_Exclui_Custo = forms::control<QToolButton>(rateio, "b_Exclui_Custo", ui::ControlKind::TSpeedButton);
-    b_Exclui_Custo->setText(QStringLiteral("Exclui"));
+    b_Exclui_Custo->setText(QStringLiteral("E&xclui"));
     b_parcela = forms::control<QToolButton>(rateio, "b_parcela", ui::ControlKind::TSpeedButton);
-    b_parcela->setText(QStringLiteral("Parcelas"));
+    b_parcela->setText(QStringLiteral("G&erar Parcelas"));
+    b_parcela->setToolTip(QStringLiteral("Gera as parcelas do Título"));
     lblADistribuir = forms::control<QLabel>(rateio, "lblADistribuir", ui::ControlKind::None);
     for (QWidget *w : std::initializer_list<QWidget *>{b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo, b_parcela, lblADistribuir})
         botoes->addWidget(w);
@@ -1320,6 +1322,10 @@ QVariant TF_Titulo_Pagar_Detalhe::escolhe(const DefinicaoPesquisa &definicao)
         return abrePesquisa(definicao);
     if (definicao.dialogo == DefinicaoPesquisa::Global5) {
         TF_PesquisaGlobal5 dialogo(this);
+        return dialogo.Open(definicao.sql, definicao.resultado, definicao.colunaPadrao, definicao.operador, definicao.palavra ? pgWordSearch : pgSingle);
+    }
+    if (definicao.dialogo == DefinicaoPesquisa::Global2) {
+        TF_PesquisaGlobal2 dialogo(this);
         return dialogo.Open(definicao.sql, definicao.resultado, definicao.colunaPadrao, definicao.operador, definicao.palavra ? pgWordSearch : pgSingle);
     }
     TF_PesquisaGlobal dialogo(this);

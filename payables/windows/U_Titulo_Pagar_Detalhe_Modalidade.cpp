@@ -302,6 +302,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     montaCodBar();
     montaPix();
     montaBancos();
+    montaTributos();
     montaPesquisas();
     montaLampadas();
     // The groups the page set-up made without a title get the meaning of their name.
@@ -328,7 +329,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
     const int banco = p.banco;
     connect(lista, &QComboBox::activated, this, [this, banco](int i) { forms::guarded([this, banco, i] { FormaLancamentoChange(banco, i); }); });
 
+    // The sheets take the room their fields need, no more: the fields the page rules arrange below them follow
+    // at once instead of far down the page.
     auto *folhas = forms::control<QTabWidget>(aba, p.folhas, ui::ControlKind::TPageControl);
+    folhas->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(folhas);
     for (const char *f : p.abas)
         folhas->addTab(forms::control<QWidget>(folhas, f, ui::ControlKind::TTabSheet), internal::legendaFolha(latin(f)));

@@ -205,6 +205,9 @@ private:
     void montaFolhasBanco();
     // The pages' show handlers: the person-type and Banco Real groups back to the regular font.
     void montaMostraAbas();
+    // The tax sheets' panels with their fields, and the favoured-party panels' fields.
+    void montaTributos();
+    korva::ui::DBEdit *editDoPainel(QWidget *painel, const QString &nome, const QString &coluna);
     void fonteNormal(std::initializer_list<const char *> nomes);
     void TabBrasilShow();
     void TabRealShow();

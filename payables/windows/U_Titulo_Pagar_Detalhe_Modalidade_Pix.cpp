@@ -3,6 +3,7 @@
 
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "payables/core/ChavePix.h"
@@ -37,7 +38,7 @@ QString latin(const char *s)
 const char *const kChaves[] = {"memoChave", "DBM_chave_pix", "edt_Sofisa_chave_pix", "edt_Banrisul_chave_pix"};
 
 // The tax payment-code edits: the page, the edit, its look-up button and label; whether a code that is not
-// registered is told (HSBC's is silent).
+// registered is told (HSBC's is silent); the rules' panel that holds them on the tax sheet, if any.
 struct CodigoPagamento
 {
     const char *aba;
@@ -45,12 +46,14 @@ struct CodigoPagamento
     const char *botao;
     const char *descricao;
     bool avisa;
+    const char *painel = nullptr;
 };
 
 const CodigoPagamento kCodigosPagamento[] = {
     {"TabHSBC", "DBEdit11", "SpeedButton9", "lblDescricaoPagamentoHSBC", false},
-    {"TabItau", "dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", "lblDescricaoPagamentoItau", true},
-    {"TabBradescoCNAB240", "dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", "lblDescricaoPagamentoBradesco", true},
+    {"TabItau", "dbtCodigoPagamentoItau", "psqCodigoPagamentoItau", "lblDescricaoPagamentoItau", true, "pnlCodigoPagamento"},
+    {"TabBradescoCNAB240", "dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco", "lblDescricaoPagamentoBradesco", true,
+     "pnlCodigoPagamentoBradesco"},
     {"TbSSicoob", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "lblDescricaoPagamentoSicoob", true},
     {"tabSofisa", "edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "lblDescricaoPagamentoSofisa", true},
     {"tabBanrisul", "edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", "lblDescricaoPagamentoBanrisul", true},
@@ -251,6 +254,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaPix()
 {
     montaBancosConta();
     montaContasFornecedor();
+    // The QR codes of the PIX pages (Itaú, Bradesco "CNAB 240", Sofisa) are the row's, as typed or pasted.
+    for (const char *nome : {"memoQRCode", "DBM_pix_qrcode", "edt_sofisa_pix_qrcode"})
+        editLigado(nome, QStringLiteral("PIX_QRCODE"));
     auto *filtro = new FiltroChavePix(this, [this] {
         return MainTable ? TipoChavePixDeCodigo(linha().FieldByName(QStringLiteral("TIPO_CHAVE")).AsString()) : TipoChavePix::Nenhum;
     });
@@ -279,10 +285,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaPix()
         botao->setText(QStringLiteral("..."));
         edit->SetLookupButton(botao);
         auto *descricao = forms::control<QLabel>(aba, c.descricao, ui::ControlKind::None);
-        auto *fila = new QHBoxLayout;
-        if (auto *vertical = qobject_cast<QBoxLayout *>(aba->layout()))
-            vertical->addLayout(fila);
-        fila->addWidget(new QLabel(QStringLiteral("Código Pagamento"), aba));
+        // On the tax sheet inside the rules' panel when the page has one, else on the page.
+        QWidget *painel = c.painel ? controle(latin(c.painel)) : nullptr;
+        QHBoxLayout *fila = nullptr;
+        if (painel && !painel->layout()) {
+            fila = new QHBoxLayout(painel);
+            fila->setContentsMargins(0, 0, 0, 0);
+        } else {
+            fila = new QHBoxLayout;
+            if (auto *vertical = qobject_cast<QBoxLayout *>(aba->layout()))
+                vertical->addLayout(fila);
+        }
+        fila->addWidget(forms::captionFor(edit, latin(c.aba) == QLatin1String("TabHSBC") ? QStringLiteral("Código Pagamento INSS") : QStringLiteral("Código Pagamento")));
         for (QWidget *w : std::initializer_list<QWidget *>{edit, botao, descricao})
             fila->addWidget(w);
         const QString n = latin(c.edit);

@@ -45,12 +45,6 @@ void informa(const QString &texto)
     core::Abort();
 }
 
-bool marcado(const QVariant &v)
-{
-    const QString t = v.toString();
-    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 double num(const QVariant &v)
 {
     return entry_invoice::valorNumero(v);
@@ -100,7 +94,8 @@ std::vector<LinhaGradeGravacao> leGrade(ImportacaoXml &m)
         const auto s = [&](const char *c) { return v(c).toString(); };
         LinhaGradeGravacao l;
         l.produtoPara = s("ProdutoPara");
-        l.agrupar = marcado(v("AgruparMaterial"));
+        l.marcacao = s("AgruparMaterial");
+        l.agrupar = AgrupamentoMarcado(l.marcacao);
         l.sequencialNotaSaida = n("SequencialNotaSaida");
         l.produtoQtde = n("ProdutoQtde");
         l.quantidadeConvertida = n("QuantidadeConvertida");
@@ -161,7 +156,7 @@ std::vector<LinhaGradeGravacao> ordenaLinhasGrade(std::vector<LinhaGradeGravacao
     std::stable_sort(linhas.begin(), linhas.end(), [&](const LinhaGradeGravacao &a, const LinhaGradeGravacao &b) {
         if (a.produtoPara != b.produtoPara)
             return menor(a.produtoPara, b.produtoPara);
-        return false;
+        return menor(a.marcacao, b.marcacao);
     });
     return linhas;
 }

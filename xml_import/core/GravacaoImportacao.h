@@ -41,7 +41,8 @@ struct DadosItemGrade
 struct LinhaGradeGravacao : DadosItemGrade
 {
     QString produtoPara;
-    bool agrupar = false; // "Agrupar Qtde*" ticked
+    QString marcacao;     // the "Agrupar Qtde*" text as the grid holds it ("" never touched)
+    bool agrupar = false; // ticked (AgrupamentoMarcado)
 };
 
 // One invoice item made of the adjacent rows of one material and related outgoing invoice; its

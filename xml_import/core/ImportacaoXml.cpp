@@ -120,18 +120,22 @@ QDate dataXml(const QString &texto)
     return d;
 }
 
-std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras,
-                                                 const QString &criterioAprovacao, const QDate &emissao)
+bool AgrupamentoMarcado(const QVariant &valor)
+{
+    const QString t = valor.toString();
+    return !t.isEmpty() && QStringLiteral("TtYy").contains(t.front());
+}
+
+std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras, const QDate &emissao)
 {
     std::vector<ParcelaFrete> parcelas;
     int ultima = 0;
     for (const RegraParcelaFrete &r : regras)
         ultima = std::max(ultima, r.numero);
-    const bool porCriterio = criterioAprovacao == QLatin1String("S");
     double acumulado = 0;
     for (const RegraParcelaFrete &r : regras) {
         double valor;
-        if (porCriterio && r.numero == ultima) {
+        if (r.numero == ultima) {
             valor = formats::RoundHalfAwayFromZero(base - acumulado, 2);
         } else {
             valor = formats::RoundHalfAwayFromZero(r.percentual * base / 100.0, 2);
@@ -139,7 +143,7 @@ std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<
         }
         if (valor <= 0)
             continue;
-        parcelas.push_back({r.numero, valor, emissao.addDays(r.diasVencimento), porCriterio && r.numero == 1 && ultima > 1});
+        parcelas.push_back({r.numero, valor, emissao.addDays(r.diasVencimento), r.numero == 1 && ultima > 1});
     }
     return parcelas;
 }
@@ -547,16 +551,18 @@ void ImportacaoXml::fornecedorTituloAlterado(const dataset::Field &fornecedor)
     RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value());
 }
 
-void ImportacaoXml::novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado)
+void ImportacaoXml::novoTitulo(std::optional<double> valor, const QString &numero, const QDate &vencimento, bool aprovado,
+                              const std::optional<QString> &razaoSocial)
 {
     RxMTitulos.Append();
     try {
-        RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(valor);
+        if (valor)
+            RxMTitulos.FieldByName(QStringLiteral("Valor")).SetValue(*valor);
         RxMTitulos.FieldByName(QStringLiteral("NumeroDuplicata")).SetValue(numero.left(7));
         RxMTitulos.FieldByName(QStringLiteral("DataVencimento")).SetValue(vencimento);
         RxMTitulos.FieldByName(QStringLiteral("Aprovado")).SetValue(aprovado ? 1 : 0);
         defineFornecedorTitulo(codFornec);
-        RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(NomeParceiro);
+        RxMTitulos.FieldByName(QStringLiteral("RazaoSocial")).SetValue(razaoSocial ? *razaoSocial : NomeParceiro);
         RxMTitulos.FieldByName(QStringLiteral("Sequencial")).SetValue(m_contadorTitulo++);
         RxMTitulos.Post();
     } catch (...) {
@@ -708,7 +714,13 @@ void ImportacaoXml::carregaAdiantamentos(const DialogosCarga &dialogos)
             // The advance is the issuer's: its row carries the document's supplier and partner name.
             t.codigoFornecedor = codFornec;
             t.razaoSocialFornecedor = NomeParceiro;
-            adicionaAdiantamento(t, nValotTotalNF);
+            // An advance not settled is refused as the picker refuses it; the load goes on without it, so the
+            // document's own instalments are built and the save checks them.
+            try {
+                adicionaAdiantamento(t, nValotTotalNF);
+            } catch (const core::Error &e) {
+                core::MessageDlg(e.message(), core::mtError, core::mbOK);
+            }
         }
     } else if (titulos.size() > 1) {
         if (core::MessageDlg(QStringLiteral("Foram localizados adiantamentos lançados para esse fornecedor. Deseja selecionar os títulos para adicionar na Nota Entrada?"),
@@ -739,45 +751,68 @@ void ImportacaoXml::carregaParcelasNFe(double adiantamentos)
     }
 }
 
+ImportacaoXml::RegraTransportadora ImportacaoXml::regraTransportadora() const
+{
+    const double seqCategoria = SeqCategoriaEntrada.isNull() ? 0.0 : SeqCategoriaEntrada.toDouble();
+    const auto q = abre(QStringLiteral(
+                            "SELECT CASE WHEN COALESCE(CAT.FRETE, 0) = 1 AND COALESCE(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0 "
+                            "             AND COALESCE(CFG.UTILIZA_FECHAMENTO_FIN_FRETE, 0) = 1 THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO, "
+                            "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL "
+                            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT "
+                            "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR "
+                            "  CROSS JOIN KORVA.CONFIG_KORVA CFG "
+                            "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE "
+                            "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS "
+                            " WHERE CAT.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA "
+                            " ORDER BY P.NUMERO"),
+                        {{QStringLiteral("CODIGO_FORNECEDOR"), codFornec}, {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), seqCategoria}});
+    RegraTransportadora r;
+    if (q->IsEmpty())
+        return r;
+    r.automatico = q->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).Value().toInt() == 1;
+    r.razaoSocial = q->FieldByName(QStringLiteral("RAZAO_SOCIAL")).Value().toString();
+    for (q->First(); !q->Eof(); q->Next())
+        if (!q->FieldByName(QStringLiteral("NUMERO")).IsNull())
+            r.parcelas.push_back({q->FieldByName(QStringLiteral("NUMERO")).Value().toInt(), numero(q->FieldByName(QStringLiteral("PERCENTUAL")).Value()),
+                                  q->FieldByName(QStringLiteral("DIAS_VENCIMENTO")).Value().toInt()});
+    return r;
+}
+
 void ImportacaoXml::geraTitulosAutomaticos()
 {
     if (ehNFe())
         return;
+    const RegraTransportadora regra = regraTransportadora();
+    // Every title goes, the advances too: the category decides the titles afresh, counted from 0 and named
+    // after the carrier.
+    titulosEditaveis = true;
     RxMTitulos.EmptyTable();
-    m_contadorTitulo = 1;
-    carregaParcelasCTe(0);
+    m_contadorTitulo = 0;
+    const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
+    if (regra.automatico) {
+        titulosEditaveis = false;
+        for (const ParcelaFrete &p : parcelasTransportadora(numeroXml(ValorTotal).value_or(0), regra.parcelas, emissao))
+            novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado, regra.razaoSocial);
+        return;
+    }
+    // The billing group's invoice gives the one title, for its original amount, due on the issue date. The
+    // dup elements after it are the same amount in instalments: they give no titles of their own, which
+    // would count the amount twice.
+    const xml::Node fat = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().Get_cobr().child("fat");
+    if (!fat.exists())
+        return;
+    novoTitulo(numeroXml(fat.childText("vOrig")), NumeroNota, emissao, false, regra.razaoSocial);
 }
 
 void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
 {
     const QDate emissao = dataXml(DocXMLCTe().Get_CTe().Get_infCte().Get_ide().Get_dhEmi());
-    const double seqCategoria = SeqCategoriaEntrada.isNull() ? 0.0 : SeqCategoriaEntrada.toDouble();
-    const auto q = abre(QStringLiteral(
-                            "SELECT CASE WHEN COALESCE(CAT.FRETE, 0) = 1 AND COALESCE(T.ID_TRANSP_PARAMETROS_REGRAS, 0) > 0 "
-                            "             AND COALESCE(CFG.UTILIZA_FECHAMENTO_FIN_FRETE, 0) = 1 THEN 1 ELSE 0 END GERA_TITULO_FRETE_AUTO, "
-                            "       P.NUMERO, P.PERCENTUAL, P.DIAS_VENCIMENTO, T.RAZAO_SOCIAL, "
-                            "       COALESCE(R.CRITERIO_APROVACAO_PARCELAS, 'T') CRITERIO_APROVACAO_PARCELAS "
-                            "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT "
-                            "  JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR "
-                            "  CROSS JOIN KORVA.CONFIG_KORVA CFG "
-                            "  LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.ID_ENTIDADE = F.ID_ENTIDADE "
-                            "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_REGRAS R ON R.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS "
-                            "  LEFT JOIN KORVA_VEN.TRANSP_PARAMETROS_PARCELAS P ON P.ID_TRANSP_PARAMETROS_REGRAS = T.ID_TRANSP_PARAMETROS_REGRAS "
-                            " WHERE CAT.SEQUENCIAL_CATEGORIA_ENTRADA = :SEQUENCIAL_CATEGORIA_ENTRADA "
-                            " ORDER BY P.NUMERO"),
-                        {{QStringLiteral("CODIGO_FORNECEDOR"), codFornec}, {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), seqCategoria}});
+    const RegraTransportadora regra = regraTransportadora();
     titulosEditaveis = true;
-    const bool automatico = !q->IsEmpty() && q->FieldByName(QStringLiteral("GERA_TITULO_FRETE_AUTO")).Value().toInt() == 1;
-    if (automatico) {
+    if (regra.automatico) {
         titulosEditaveis = false;
-        std::vector<RegraParcelaFrete> regras;
-        const QString criterio = q->FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).Value().toString();
-        for (q->First(); !q->Eof(); q->Next())
-            if (!q->FieldByName(QStringLiteral("NUMERO")).IsNull())
-                regras.push_back({q->FieldByName(QStringLiteral("NUMERO")).Value().toInt(), numero(q->FieldByName(QStringLiteral("PERCENTUAL")).Value()),
-                                  q->FieldByName(QStringLiteral("DIAS_VENCIMENTO")).Value().toInt()});
         const double base = numeroXml(ValorTotal).value_or(0) - adiantamentos;
-        for (const ParcelaFrete &p : parcelasTransportadora(base, regras, criterio, emissao))
+        for (const ParcelaFrete &p : parcelasTransportadora(base, regra.parcelas, emissao))
             novoTitulo(p.valor, NumeroNota, p.vencimento, p.aprovado);
         return;
     }
@@ -806,11 +841,12 @@ void ImportacaoXml::carregaParcelasCTe(double adiantamentos)
         return;
     const xml::Node fat = cobr.child("fat");
     std::optional<double> valor = numeroXml(fat.childText("vOrig"));
-    if (!valor) {
-        // Without a component the list refuses index 0 ("List index out of bounds (0)").
-        valor = numeroXml(inf.Get_vPrest().Get_Comp().Get_Item(0).Get_vComp());
-    }
-    novoTitulo(valor ? formats::RoundHalfEven(*valor - adiantamentos, 2) : 0.0, NumeroNota, emissao, false);
+    // Without an original amount the first service component's; a document without components leaves the
+    // amount empty for the clerk to type.
+    const auto componentes = inf.Get_vPrest().Get_Comp();
+    if (!valor && componentes.count() > 0)
+        valor = numeroXml(componentes.Get_Item(0).Get_vComp());
+    novoTitulo(valor ? std::optional<double>(formats::RoundHalfEven(*valor - adiantamentos, 2)) : std::nullopt, NumeroNota, emissao, false);
 }
 
 void ImportacaoXml::carregaDocumentosReferenciados()

@@ -37,6 +37,10 @@ std::optional<double> numeroXml(const QString &texto);
 QString textoDataXml(const QString &texto); // "dd/mm/yyyy" ("//" for an empty text)
 QDate dataXml(const QString &texto);
 
+// Whether a grid tick ("Agrupar Qtde*") is set: its text begins with T, t, Y or y. The grid's check box writes
+// "True" and "False"; a box never touched leaves the field empty.
+bool AgrupamentoMarcado(const QVariant &valor);
+
 // One instalment of a carrier's freight rule, in instalment order.
 struct RegraParcelaFrete
 {
@@ -52,12 +56,11 @@ struct ParcelaFrete
     QDate vencimento;
     bool aprovado = false;
 };
-// The freight titles of a carrier's rule on `base` (the document total less the advances). Each share is
-// percent × base / 100 rounded half away from zero to cents; with criterion "S" the last instalment takes
-// what the others leave, and the first is approved when there is more than one. A share not above 0 gives
-// no title.
-std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras,
-                                                 const QString &criterioAprovacao, const QDate &emissao);
+// The freight titles of a carrier's rule on `base` (the document total less the advances). Each instalment
+// but the last is percent × base / 100 rounded half away from zero to cents; the last takes what the others
+// leave, so that the titles come to the base whatever the percentages add up to. The first is approved when
+// the rule has more than one instalment. An amount not above 0 gives no title.
+std::vector<ParcelaFrete> parcelasTransportadora(double base, const std::vector<RegraParcelaFrete> &regras, const QDate &emissao);
 
 // The questions and dialogs the loading asks for; the window puts its own in place (the advance-title
 // picker), tests script them.
@@ -207,7 +210,18 @@ private:
     void carregaParcelasNFe(double adiantamentos);
     void carregaParcelasCTe(double adiantamentos);
     void carregaDocumentosReferenciados();
-    void novoTitulo(double valor, const QString &numero, const QDate &vencimento, bool aprovado);
+    // A new title of the document's supplier; `valor` empty leaves the amount empty, `razaoSocial` empty
+    // names the title after the partner.
+    void novoTitulo(std::optional<double> valor, const QString &numero, const QDate &vencimento, bool aprovado,
+                    const std::optional<QString> &razaoSocial = std::nullopt);
+    // The carrier's instalment rule for the document's supplier and the chosen category.
+    struct RegraTransportadora
+    {
+        bool automatico = false; // GERA_TITULO_FRETE_AUTO of the first row
+        QString razaoSocial;     // the carrier's name (empty without a carrier)
+        std::vector<RegraParcelaFrete> parcelas;
+    };
+    RegraTransportadora regraTransportadora() const;
     void fornecedorTituloAlterado(const korva::dataset::Field &fornecedor);
 
     QHash<const char *, korva::dataset::Field *> m_camposGrade;

@@ -4,6 +4,7 @@
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "items/core/ComplementosItem.h"
+#include "globals/U_Strings.h"
 #include "items/core/U_RegraImpostoEntrada.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -1380,15 +1381,28 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
         auto s = [&](const char *campo) { return v(campo).toString(); };
         const QString material = s("ProdutoPara");
         const QString produtoDe = s("ProdutoDe");
-        // The supplier's code of the material, as the document writes it (the next build looks it up so).
-        if (!material.isEmpty() && !produtoDe.isEmpty() && m.codFornec > 0) {
+        // The supplier's code of the material, as the document writes it (the next build looks it up so): one
+        // memory row per supplier and material, its code brought up to date; a code without a digit is no code.
+        if (!material.isEmpty() && !globals::SomenteNumeros(produtoDe).isEmpty() && m.codFornec > 0) {
             const db::Params p{{QStringLiteral("F"), m.codFornec}, {QStringLiteral("M"), material}, {QStringLiteral("DE"), produtoDe},
                                {QStringLiteral("D"), s("DescricaoProdutoPara")}};
-            c.executa(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) "
-                                     "SELECT :F, M.CODIGO_MATERIAL, :D, M.CODIGO_UNIDADE_MEDIDA, :DE FROM KORVA_MAT.MATERIAL M "
-                                     " WHERE M.CODIGO_MATERIAL = :M AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
-                                     "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
-                      p);
+            const db::ResultSet memoria = c.consulta(QStringLiteral("SELECT MF.SEQUENCIAL_MATERIAL_FORNECEDOR, COALESCE(MF.CODIGO_MATERIAL_FORNECEDOR, '') "
+                                                                    "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
+                                                                    "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                                                    " WHERE MF.CODIGO_FORNECEDOR = :F AND MF.CODIGO_MATERIAL = :M "
+                                                                    " ORDER BY COALESCE(MF.SEQUENCIAL_MATERIAL_FORNECEDOR, 0), MF.CODIGO_MATERIAL_FORNECEDOR"),
+                                                     p);
+            if (memoria.isEmpty())
+                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, "
+                                         "CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) VALUES (KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, :M, :D, "
+                                         "(SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL U WHERE U.CODIGO_MATERIAL = :M), :DE)"),
+                          p);
+            else if (memoria.value(0, 1).toString() != produtoDe)
+                c.executa(QStringLiteral("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
+                                         " WHERE CODIGO_FORNECEDOR = :F AND CODIGO_MATERIAL = :M AND COALESCE(CODIGO_MATERIAL_FORNECEDOR, '') = :ANTIGO "
+                                         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
+                                         "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
+                          db::Params(p).set(QStringLiteral("ANTIGO"), memoria.value(0, 1).toString()));
         }
         // The supplier unit's factor; the material's default unit keeps its own.
         const QString unidade = s("UnidadeMedida").toUpper();
@@ -1404,16 +1418,16 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
             else if (r.value(0, 0).toInt() != 1)
                 c.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
         }
-        if (v("AgruparMaterial").toString() == QLatin1String("1") || v("AgruparMaterial").toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        if (AgrupamentoMarcado(v("AgruparMaterial")))
             continue;
         lembra(c, QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"),
                QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), categoria, s("CfopDe"), s("CfopPara"));
         lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"), QStringLiteral("ID_DEPARA_ST"), QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"),
                QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA"), categoria, s("IcmsDe").isEmpty() ? QStringLiteral("000") : s("IcmsDe"), s("IcmsPara"));
-        // The IPI situation is remembered under the key the grid looks it up by (an item without IPI: "000").
+        // The IPI situations with three digits; an item without IPI is remembered under "049".
         lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI"),
                QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), categoria,
-               chaveSituacaoIpi(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
+               s("IpiDe").isEmpty() ? QStringLiteral("049") : zeros(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
         if (!s("CofinsDe").isEmpty())
             lembra(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
                    QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), categoria, s("CofinsDe"), s("CofinsPara"));

@@ -3,6 +3,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/DBGrid.h"
+#include "xml_import/core/ImportacaoXml.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -17,12 +18,14 @@ namespace korva::xml_import {
 
 using namespace korva;
 
-DelegadoMarcacao::DelegadoMarcacao(ui::DBGrid *grade) : QStyledItemDelegate(grade), m_grade(grade) {}
+DelegadoMarcacao::DelegadoMarcacao(ui::DBGrid *grade, QString ligado, QString desligado)
+    : QStyledItemDelegate(grade), m_grade(grade), m_ligado(std::move(ligado)), m_desligado(std::move(desligado))
+{
+}
 
 bool DelegadoMarcacao::marcado(const QVariant &valor)
 {
-    const QString t = valor.toString().trimmed();
-    return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return valor.toString().trimmed() == QLatin1String("1") || AgrupamentoMarcado(valor);
 }
 
 void DelegadoMarcacao::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -48,7 +51,7 @@ bool DelegadoMarcacao::alterna(const QModelIndex &index)
         return false;
     const bool agora = !marcado(index.data(Qt::EditRole));
     QAbstractItemModel *modelo = const_cast<QAbstractItemModel *>(index.model());
-    if (!modelo->setData(index, agora ? QStringLiteral("1") : QStringLiteral("0"), Qt::EditRole))
+    if (!modelo->setData(index, agora ? m_ligado : m_desligado, Qt::EditRole))
         return false;
     forms::guarded([this] {
         dataset::DataSet *ds = m_grade->DataSet();

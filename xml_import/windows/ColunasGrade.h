@@ -8,14 +8,14 @@ class DBGrid;
 
 namespace korva::xml_import {
 
-// A grid column whose field holds a tick as "1" / "0" (an empty value shows unticked): drawn as a check box
-// centred in the cell and toggled by a click or the space bar while the cell may be edited; the row is
-// posted at once. No text editor opens in the cell.
+// A grid column whose field holds a tick as the texts `ligado` / `desligado` ("1" / "0" by default; an empty
+// value shows unticked): drawn as a check box centred in the cell and toggled by a click or the space bar
+// while the cell may be edited; the row is posted at once. No text editor opens in the cell.
 class DelegadoMarcacao : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    explicit DelegadoMarcacao(korva::ui::DBGrid *grade);
+    explicit DelegadoMarcacao(korva::ui::DBGrid *grade, QString ligado = QStringLiteral("1"), QString desligado = QStringLiteral("0"));
 
     static bool marcado(const QVariant &valor);
 
@@ -28,6 +28,7 @@ public:
 
 private:
     korva::ui::DBGrid *m_grade;
+    QString m_ligado, m_desligado;
 };
 
 // Keeps the grid's current column when its rows are read again (a post, a scroll that redraws the rows, a

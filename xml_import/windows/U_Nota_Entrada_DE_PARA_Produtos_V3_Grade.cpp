@@ -133,6 +133,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaDadosCustoMedioUnitario(d
     transacao.commit();
 }
 
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaAliquotasMontagem()
+{
+    // The build appends an NF-e's rows whole, so the situations' change events did not run for them: the rate
+    // columns their codes lock are locked now (the rates stay the supplier's, and the credits with them),
+    // unless the default PIS/COFINS rates keep those two open.
+    if (!Modelo.ehNFe() || Modelo.RxMemoryData.IsEmpty())
+        return;
+    travaColunaMapeamento(QStringLiteral("AliquotaIcms"), !aliquotaIcmsEditavel(Modelo, QString()));
+    travaColunaMapeamento(QStringLiteral("AliquotaIPI"), !aliquotaIpiEditavel(Modelo, QString()));
+    const bool trava = !aliquotasPisCofinsEditaveis(Modelo, QString());
+    travaColunaMapeamento(QStringLiteral("AliquotaPis"), trava);
+    travaColunaMapeamento(QStringLiteral("AliquotaCofins"), trava);
+}
+
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaColunaMapeamento(const QString &campo, bool somenteLeitura)
 {
     if (const int col = colunaGrade(campo); col >= 0)

@@ -379,8 +379,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     atualizaLembrete();
     HabilitaDesabilitaImpostoEntradaAutomatico();
     // The grid is built by the first category confirmed; a later category keeps its rows.
-    if (Modelo.old_Categoria == 0)
+    if (Modelo.old_Categoria == 0) {
         buscaDeParaCategoria(Modelo, {edt_CategoriaEntrada->text(), dataEntrada()});
+        travaAliquotasMontagem();
+    }
     mostraColunasCategoria();
     mostraColunasQuantidade(categoria);
     // A CT-e's titles follow the confirmed category (the carrier's rule locks them).

@@ -217,6 +217,7 @@ private:
     void ligaEventosMapeamento();
     void montaColunasMapeamento();
     void travaColunaMapeamento(const QString &campo, bool somenteLeitura);
+    void travaAliquotasMontagem();
     // The side boxes' grids and buttons, the CFOP check; the boxes the confirmed category shows.
     void montaPaineis();
     void mostraPaineisCategoria();

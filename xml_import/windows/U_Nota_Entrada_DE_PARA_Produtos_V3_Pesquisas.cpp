@@ -175,11 +175,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
         }
         g.AddColumn(col);
     }
-    // The two ticks are check boxes; the cursor keeps its column from row to row.
-    auto *marcacao = new DelegadoMarcacao(&g);
-    for (const char *campo : {"AplicacaoDireta", "AgruparMaterial"})
-        if (const int c = colunaGrade(QString::fromLatin1(campo)); c >= 0)
-            g.setItemDelegateForColumn(c, marcacao);
+    // The two ticks are check boxes ("Aplicação Direta" a number, "Agrupar Qtde*" a text); the cursor keeps its
+    // column from row to row.
+    if (const int c = colunaGrade(QStringLiteral("AplicacaoDireta")); c >= 0)
+        g.setItemDelegateForColumn(c, new DelegadoMarcacao(&g));
+    if (const int c = colunaGrade(QStringLiteral("AgruparMaterial")); c >= 0)
+        g.setItemDelegateForColumn(c, new DelegadoMarcacao(&g, QStringLiteral("True"), QStringLiteral("False")));
     mantemColunaAtual(g);
     connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
         forms::guarded([this, coluna] {

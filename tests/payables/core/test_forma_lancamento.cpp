@@ -376,6 +376,37 @@ class FormaLancamentoBanco : public test::BancoFixture
 };
 
 // Three-character forms of entry (Safra's cheque, Citibank's 071) are stored whole on the title and its rows.
+// The forms of entry whose boleto code each bank's page checks (length and check digits); every other form leaves
+// the code unchecked. Each bank against the same probe forms.
+TEST(TestaCodigoBoleto, FormsEachBanksPageValidates)
+{
+    const QStringList sondas{QString(), QStringLiteral("01"), QStringLiteral("11"), QStringLiteral("13"), QStringLiteral("19"), QStringLiteral("28"),
+                             QStringLiteral("30"), QStringLiteral("31"), QStringLiteral("071"), QStringLiteral("081"), QStringLiteral("CAB"),
+                             QStringLiteral("COB")};
+    const struct
+    {
+        int banco;
+        bool cnab240;
+        QStringList validadas;
+    } bancos[] = {
+        {1, false, {"30", "31"}},
+        {399, false, {"31"}},
+        {356, false, {"30", "31"}},
+        {409, false, {"30", "31"}},
+        {745, false, {"081"}},
+        {341, false, {"13", "19", "28", "30", "31"}},
+        {33, false, {"11", "30", "31"}},
+        {237, true, {"19", "30", "31"}},
+        {756, false, {"30", "31"}},
+        {637, false, {"30", "31"}},
+        {422, false, {"CAB", "COB"}},
+        {104, false, {}}, // a bank without a boleto page
+    };
+    for (const auto &b : bancos)
+        for (const QString &forma : sondas)
+            EXPECT_EQ(TestaCodigoBoleto(b.banco, b.cnab240, forma), b.validadas.contains(forma)) << b.banco << " " << forma.toStdString();
+}
+
 TEST_F(FormaLancamentoBanco, ThreeCharacterFormsAreStored)
 {
     for (const char *forma : {"CHQ", "071"}) {

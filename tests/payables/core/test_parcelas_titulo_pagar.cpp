@@ -232,6 +232,12 @@ TEST_F(ParcelasTest, TheLastInstalmentOfAnInvoiceTakesWhatTheInvoiceLeaves)
     ASSERT_EQ(custo.rowCount(), 2);
     EXPECT_DOUBLE_EQ(custo.value(0, 0).toDouble(), 180);
     EXPECT_DOUBLE_EQ(custo.value(1, 0).toDouble(), 120);
+    // The invoice now fully billed (400 + 300 + 300 = 1000): a remainder of exactly 0 leaves nothing for another
+    // instalment, which is refused rather than made of the source's 400.
+    const int depois = titulos();
+    EXPECT_EQ(gera(pedido(1)), QStringLiteral("warning:Operação não permitida! As parcelas ultrapassam o valor total da nota de entrada. "
+                                              "Por favor verifique a quantidade de parcelas."));
+    EXPECT_EQ(titulos(), depois);
 }
 
 } // namespace

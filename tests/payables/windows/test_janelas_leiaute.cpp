@@ -116,6 +116,75 @@ TEST_F(LeiauteJanelas, EveryBankPageOfTheModalityEditorFitsTheScreenWithItsCapti
     }
 }
 
+// Every sheet of the fixed-list bank pages brought to the front by a form of entry that asks for it: the sheet is
+// the current one, the window has no layout fault and the sheet's fields are not cut or hidden far down. The tax
+// sheets carry their panels' fields (the year, the revenue code, the value of other entities...).
+TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (33, 'Santander', NULL), (341, 'Itaú', NULL), "
+                        "(356, 'Banco Real', NULL), (409, 'Unibanco', NULL), (745, 'Citibank', NULL)"));
+    const struct
+    {
+        int banco;
+        const char *modalidade, *folha;
+        std::initializer_list<const char *> campos; // fields the sheet shows for the form of entry
+    } folhas[] = {
+        {1, "01", "TabCreditoCCBB", {}},
+        {1, "31", "TabDupBancariaBB", {}},
+        {1, "16", "TabTributoBB", {"dbeDataExercicioBB", "dbeValorOutrasEntidadesBB", "dbeIdContribuinteBB"}},
+        {33, "01", "TabCreditoCCSantander", {}},
+        {33, "31", "TabDupBancariaSantander", {}},
+        {33, "18", "TabTributoSantander", {"dbeDataExercicioSantander", "dbeReceitaTributoSantander", "dbeValorOutrasEntidadesSantander"}},
+        {33, "25", "TabIpvaSantander", {}},
+        {33, "11", "TabContasTributosComCodigoBarrasSantander", {}},
+        {237, "01", "TabCreditoCCBradesco", {}},
+        {237, "31", "TabDupBancariaBradesco", {}},
+        {237, "16", "TabTributoBradesco", {"dbeDataExercicioBradesco", "dbeValorOutrasEntidadesBradesco", "dbeNumReferenciaBradesco",
+                                           "dbtCodigoPagamentoBradesco"}},
+        {237, "22", "TabTributoBradesco", {"dbeParcelaTributoBradesco", "dbeIeTributoBradesco", "dbeDividaAtivaTributoBradesco", "dbeHonorarioBradesco"}},
+        {237, "25", "TabIpvaBradeco", {}},
+        {237, "11", "TabContasTributosComCodigoBarras", {}},
+        {237, "45", "TabPix", {"DBM_chave_pix"}},
+        {341, "01", "TabCreditoCCItau", {}},
+        {341, "31", "TabDupBancariaItau", {}},
+        {341, "16", "TabTributoItau", {"dbeDataExercicioItau", "dbtCodigoPagamentoItau"}},
+        {341, "25", "TabIpvaItau", {}},
+        {341, "47", "tbPIX", {"memoQRCode"}},
+        {356, "01", "TabCreditoCCReal", {}},
+        {356, "31", "TabDupBancariaReal", {}},
+        {356, "16", "TabTributoReal", {"dbeDataExercicioReal", "dbeValorOutrasEntidadesReal"}},
+        {356, "25", "TabIpvaReal", {}},
+        {409, "01", "TabCreditoCCUnb", {}},
+        {409, "31", "TabDupBancariaUnb", {}},
+        {745, "071", "TabCreditoCCCtb", {}},
+        {745, "081", "TabDupBancariaCtb", {}},
+    };
+    int id = 0;
+    for (const auto &f : folhas)
+        linha(++id, f.banco, f.modalidade);
+    id = 0;
+    for (const auto &f : folhas) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(f.banco).arg(QString::fromLatin1(f.modalidade), QString::fromLatin1(f.folha)).toStdString());
+        edita(++id, [&] {
+            QApplication::processEvents();
+            QWidget *folha = editor->controle(QString::fromLatin1(f.folha));
+            ASSERT_NE(folha, nullptr);
+            auto *abas = qobject_cast<QTabWidget *>(folha->parentWidget()->parentWidget());
+            ASSERT_NE(abas, nullptr);
+            EXPECT_EQ(abas->currentWidget(), folha);
+            const QStringList faltas = test::windowFaults(editor).filter(QRegularExpression(QStringLiteral("^(?!.*\"CitiBank\"$)")));
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            for (const char *nome : f.campos) {
+                QWidget *campo = editor->controle(QString::fromLatin1(nome));
+                ASSERT_NE(campo, nullptr) << nome;
+                EXPECT_TRUE(campo->isVisibleTo(editor)) << nome;
+                EXPECT_TRUE(folha->isAncestorOf(campo)) << nome;
+            }
+            retrata(editor, QStringLiteral("folha-%1-%2").arg(f.banco).arg(QString::fromLatin1(f.folha)));
+        });
+    }
+}
+
 // The sub-tabs of the Banco do Brasil page carry the kinds of payment, not their control names.
 TEST_F(LeiauteJanelas, TheBankPageSheetsAreCaptionedByTheKindOfPayment)
 {

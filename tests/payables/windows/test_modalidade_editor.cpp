@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <optional>
@@ -269,6 +270,41 @@ TEST_F(ModalidadeEditor, BanrisulPixSaveChecksKeepTheRowInEdit)
         EXPECT_EQ(m.State(), dataset::dsEdit);
     });
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT CODIGO_COMPENSACAO FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = 1")), QVariant());
+}
+
+// A PIX payment by QR code (form "47") on each page that carries one: the code typed into the page's QR-code
+// field is the row's, the save keeps it as typed (lower case included) and the page shows it again.
+TEST_F(ModalidadeEditor, PixQrCodeIsTypedSavedAndReadBack)
+{
+    // Banks that carry electronic payments, each with its layout.
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (341, 'Itau', 'PAGFOR'), (637, 'Sofisa', 'PAGFOR')"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'S' WHERE CODIGO_BANCO IN (237, 341, 637)"));
+    const QString codigo = QStringLiteral("00020126360014br.gov.bcb.pix0114+5511987654321520400005303986540599.905802BR5909Loja Azul6009Sao Paulo6304A1b2");
+    const struct
+    {
+        int id, banco;
+        const char *campo;
+    } casos[] = {{1, 341, "memoQRCode"}, {2, 237, "DBM_pix_qrcode"}, {3, 637, "edt_sofisa_pix_qrcode"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        linha(caso.id, caso.banco, "47");
+        // What the pages' own checks ask of a QR-code payment besides the code.
+        exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET TIPO_CONTA = '01', FINALIDADE_DOC = '20' WHERE ID_TITULO_PAGAR_MODALIDADE = :I"),
+             {{QStringLiteral("I"), caso.id}});
+        edita(caso.id, [&] {
+            QLineEdit *qr = edit(caso.campo);
+            ASSERT_NE(qr, nullptr);
+            ASSERT_TRUE(qr->isEnabled());
+            EXPECT_TRUE(qr->text().isEmpty());
+            QTest::keyClicks(qr, codigo);
+            clearMessages();
+            editor->B_Grava->click();
+            EXPECT_EQ(mostrados(), QStringList());
+            EXPECT_EQ(editor->MainTable->State(), dataset::dsBrowse);
+        });
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT PIX_QRCODE FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE ID_TITULO_PAGAR_MODALIDADE = :I"), {{QStringLiteral("I"), caso.id}}).toString(), codigo);
+        edita(caso.id, [&] { EXPECT_EQ(edit(caso.campo)->text(), codigo); });
+    }
 }
 
 TEST_F(ModalidadeEditor, CodeEditsCheckTheirDigitsAndTheFieldMapTakesTheCodeApart)

@@ -273,6 +273,37 @@ TEST_F(TituloPagarJanelas, DeletingAnInvoiceTitleWhileTheListIsNotShown)
     EXPECT_TRUE(janela->Log_Korva.startsWith(QStringLiteral("Número: NF-61; Emissao: ")));
 }
 
+// A deleted title is audited as it was when the audit is on ("ativa_log_auditoria" 0): its text goes to
+// KORVA.LOG_KORVA and the window's audit text is emptied; with the audit off nothing is written and the text stays.
+TEST_F(TituloPagarJanelas, ADeletedTitleIsAuditedWhenTheAuditIsOn)
+{
+    if (c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    for (const int ativa : {1, 0}) {
+        SCOPED_TRACE(ativa);
+        exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET ATIVA_LOG_AUDITORIA = :A"), {{QStringLiteral("A"), ativa}});
+        const int chave = 62 + ativa;
+        titulo(chave, QStringLiteral("NF-%1").arg(chave), 10, test::kHoje.addDays(2), QStringLiteral("M"));
+        abre(chave);
+        clearMessages();
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+        janela->B_ExcluiClick();
+        ASSERT_TRUE(armazenado("SEQUENCIAL_TITULO_PAGAR", chave).isNull());
+        const db::ResultSet log = c->query(QStringLiteral("SELECT FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA WHERE OBSERVACAO LIKE :T"),
+                                           {{QStringLiteral("T"), QStringLiteral("Número: NF-%1;%").arg(chave)}});
+        if (ativa == 0) {
+            ASSERT_EQ(log.rowCount(), 1);
+            EXPECT_EQ(log.value(0, 0).toString(), QStringLiteral("F_Titulo_Pagar"));
+            EXPECT_EQ(log.value(0, 1).toString(), QStringLiteral("Exclusão"));
+            EXPECT_TRUE(log.value(0, 2).toString().startsWith(QStringLiteral("Número: NF-62; Emissao: ")));
+            EXPECT_TRUE(janela->Log_Korva.isEmpty());
+        } else {
+            EXPECT_EQ(log.rowCount(), 0);
+            EXPECT_TRUE(janela->Log_Korva.startsWith(QStringLiteral("Número: NF-63; Emissao: ")));
+        }
+    }
+}
+
 // The close: Cancel at the question keeps the window and the record; Yes saves, and a title due sooner
 // than the company's minimum term after its issue is refused with the window left open.
 TEST_F(TituloPagarJanelas, ClosingAsksAboutChangesThenChecksTheMinimumDueTerm)

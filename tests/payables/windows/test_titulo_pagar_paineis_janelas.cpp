@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -94,6 +95,51 @@ TEST_F(PaineisJanelas, TheGeneratorCreatesTheInstalmentsAndShowsTheLast)
     EXPECT_EQ(q.State(), dataset::dsEdit);
     EXPECT_EQ(detalhe->gerou_parcela, 1);
     q.Cancel();
+}
+
+// "G&erar Parcelas" with its hint opens the generator; for a forecast the collection place is looked up among the
+// permitted companies (the button or F3 in the edit), the chosen code written and its name shown.
+TEST_F(PaineisJanelas, TheGeneratorsButtonAndTheForecastsCollectionPlaceLookUp)
+{
+    // The distribution tab's buttons with their access letters.
+    EXPECT_EQ(detalhe->b_Adiciona_Custo->text(), QStringLiteral("A&diciona"));
+    EXPECT_EQ(detalhe->b_Modifica_Custo->text(), QStringLiteral("M&odifica"));
+    EXPECT_EQ(detalhe->b_Exclui_Custo->text(), QStringLiteral("E&xclui"));
+    EXPECT_EQ(detalhe->b_parcela->text(), QStringLiteral("G&erar Parcelas"));
+    EXPECT_EQ(detalhe->b_parcela->toolTip(), QStringLiteral("Gera as parcelas do Título"));
+    titulo(50, QStringLiteral("1234-1/3"), 1000, d(10, 1, 2025));
+    abre(50);
+    TF_GerarParcelasContasPagar *gerador = detalhe->F_GerarParcelasContasPagar;
+    QList<DefinicaoPesquisa> pedidas;
+    detalhe->abrePesquisa = [&](const DefinicaoPesquisa &p) -> QVariant {
+        pedidas << p;
+        return 2;
+    };
+    test::onModal([&](QWidget *) {
+        gerador->cxRadioGroup1->button(1)->click(); // "Previsão"
+        ASSERT_TRUE(gerador->Panel2->isVisible());
+        gerador->EditEmpresaLocal->clear();
+        gerador->B_Local->click();
+        EXPECT_EQ(gerador->EditEmpresaLocal->text(), QStringLiteral("2"));
+        EXPECT_EQ(gerador->Label10->text(), QStringLiteral("Frigorífico Vizinho"));
+        gerador->EditEmpresaLocal->clear();
+        gerador->EditEmpresaLocal->setFocus();
+        QTest::keyClick(gerador->EditEmpresaLocal, Qt::Key_F3);
+        EXPECT_EQ(gerador->EditEmpresaLocal->text(), QStringLiteral("2"));
+        gerador->close();
+    });
+    detalhe->b_parcelaClick();
+    ASSERT_EQ(pedidas.size(), 2);
+    for (const DefinicaoPesquisa &p : pedidas) {
+        EXPECT_EQ(p.dialogo, DefinicaoPesquisa::Global2);
+        EXPECT_TRUE(p.sql.contains(QStringLiteral("/*PRG#6123*/")));
+        EXPECT_TRUE(p.sql.contains(QStringLiteral("KORVA.EMPRESAS_PERMITIDAS")));
+        EXPECT_EQ(p.resultado, 1);
+        EXPECT_EQ(p.colunaPadrao, 2);
+        EXPECT_EQ(p.operador, 1);
+        EXPECT_TRUE(p.palavra);
+    }
+    detalhe->abrePesquisa = {};
 }
 
 TEST_F(PaineisJanelas, ARefusedGenerationShowsTheSourceAgain)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace korva;
 using namespace korva::xml_import;
 
@@ -69,6 +71,46 @@ TEST(AgrupamentoItensTest, RowsOfOneMaterialBecomeOneItemAndItemsComeLastMadeFir
             EXPECT_EQ(itens[i].cfopPara, cfop);
         }
     }
+}
+
+// The grid's order before the fold: by material, then by the tick as the grid holds it (cleared "False", ticked
+// "True", never touched "" last), so the tick decides which row's quantity stands.
+TEST(AgrupamentoItensTest, TheTickOrdersTheRowsOfAMaterialBeforeTheyFold)
+{
+    const auto marcada = [](const char *material, double qtd, double valor, const char *texto, const char *cfop) {
+        LinhaGradeGravacao l = linha(material, qtd, valor, false, cfop);
+        l.marcacao = QString::fromLatin1(texto);
+        l.agrupar = AgrupamentoMarcado(l.marcacao);
+        return l;
+    };
+    struct Caso
+    {
+        const char *nome;
+        std::vector<LinhaGradeGravacao> linhas;
+        double quantidade, valor;
+        QString cfop;
+    } casos[] = {
+        {"an untouched row of 10 then a ticked row of 4: the ticked one comes first, 4 + 10",
+         {marcada("1001", 10, 100.00, "", "1102"), marcada("1001", 4, 40.00, "True", "9999")}, 14, 140.00, QStringLiteral("1102")},
+        {"a ticked row of 4 then a cleared row of 10: the cleared one comes first, then 4 replaces it",
+         {marcada("1001", 4, 40.00, "True", "9999"), marcada("1001", 10, 100.00, "False", "1102")}, 4, 140.00, QStringLiteral("1102")},
+        {"every row ticked: the last row's quantity, no codes",
+         {marcada("1001", 4, 40.00, "True", "9999"), marcada("1001", 6, 60.00, "True", "9998")}, 6, 100.00, QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<ItemGravacao> itens = agrupaItens(ordenaLinhasGrade(c.linhas), {});
+        ASSERT_EQ(itens.size(), 1u);
+        EXPECT_DOUBLE_EQ(itens[0].quantidadeConvertida, c.quantidade);
+        EXPECT_DOUBLE_EQ(itens[0].produtoQtde, c.quantidade);
+        EXPECT_DOUBLE_EQ(itens[0].produtoValor, c.valor);
+        EXPECT_EQ(itens[0].cfopPara, c.cfop);
+    }
+    // What counts as ticked: a text beginning with T, t, Y or y.
+    const std::pair<const char *, bool> textos[] = {{"True", true}, {"t", true}, {"Y", true}, {"yes", true}, {"False", false},
+                                                    {"", false},    {"1", false}, {"x", false}, {"N", false}};
+    for (const auto &[texto, esperado] : textos)
+        EXPECT_EQ(AgrupamentoMarcado(QString::fromLatin1(texto)), esperado) << texto;
 }
 
 TEST(AgrupamentoItensTest, UnitValuePisFromRateAndTheMissingQuantity)
@@ -239,6 +281,127 @@ TEST_F(GravacaoTest, TitlesThatDoNotAddUpToTheTotalAbortInsideTheTransaction)
     EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
 }
+
+// Every refusal of the save, one fixture each: what the clerk is shown, what the save ends with (a silent stop
+// before the transaction, or the save's error) and that nothing of the invoice is written. The fixture's grid
+// holds material 1001 in two rows (100.00 + 60.00) of a document of 160.00 by supplier 701 (entity 50).
+struct RecusaGravacao
+{
+    const char *nome;
+    std::function<void(GravacaoTest &)> prepara;
+    QStringList mostradas; // the texts of the dialogs shown, in order
+    QString erro;          // "<silencioso>" or the save's error text
+};
+
+class RecusasGravacaoTest : public GravacaoTest, public ::testing::WithParamInterface<RecusaGravacao>
+{
+public:
+    ImportacaoXml &modelo() { return *m; }
+    EntradaGravacao &tela() { return entrada; }
+    void sql(const QString &texto) { exec(texto); }
+    void linhaGrade(int row, const char *campo, const QVariant &valor)
+    {
+        auto &t = m->RxMemoryData;
+        t.SetRecNo(row + 1);
+        t.Edit();
+        t.FieldByName(QString::fromLatin1(campo)).SetValue(valor);
+        t.Post();
+    }
+    void umTitulo(double valor, double fornecedor) { titulo(valor, QDate(2026, 4, 10), fornecedor); }
+};
+
+const QString kAbortada = QStringLiteral("Erro ao importar nota 4567 - Operation aborted");
+
+std::vector<RecusaGravacao> recusas()
+{
+    using T = RecusasGravacaoTest;
+    const auto t = [](GravacaoTest &g) -> T & { return static_cast<T &>(g); };
+    const auto campoVazio = [t](const char *campo) { return [t, campo](GravacaoTest &g) { t(g).linhaGrade(0, campo, QString()); }; };
+    return {
+        {"entry date empty", [t](GravacaoTest &g) { t(g).tela().dataEntrada.clear(); },
+         {QStringLiteral("Operação não realizada! Data Entrada deve ser informada")}, QStringLiteral("<silencioso>")},
+        {"entry date after today", [t](GravacaoTest &g) { t(g).tela().dataEntrada = QStringLiteral("21/03/2026"); },
+         {QStringLiteral("Operação não realizada! Data Entrada não pode ser superior a data atual.")}, QStringLiteral("<silencioso>")},
+        {"issue date empty", [t](GravacaoTest &g) { t(g).tela().dataEmissao.clear(); },
+         {QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.")}, QStringLiteral("<silencioso>")},
+        {"issue date after today", [t](GravacaoTest &g) { t(g).tela().dataEmissao = QStringLiteral("21/03/2026"); },
+         {QStringLiteral("Operação não realizada! Data Emissão não pode ser superior a data atual ou Data Emissão não informada.")}, QStringLiteral("<silencioso>")},
+        {"no category", [t](GravacaoTest &g) { t(g).tela().categoria.clear(); },
+         {QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada.")}, QStringLiteral("<silencioso>")},
+        {"purchase order required",
+         [t](GravacaoTest &g) {
+             t(g).sql(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBRIGATORIO_ORDEM_COMPRA = 1"));
+             t(g).modelo().painelOrdemCompra = true;
+         },
+         {QStringLiteral("Operação não realizada! Ordem de Compra deve ser preenchida, pois na Categoria Informada é Obrigatório.")}, QStringLiteral("<silencioso>")},
+        {"expense contract required", [t](GravacaoTest &g) { t(g).modelo().contrato_despesa = 1; },
+         {QStringLiteral("Operação não realizada! Contrato de Despesa deve ser preenchido, pois na Categoria Informada é Obrigatório.")}, QStringLiteral("<silencioso>")},
+        {"contract instalment due before the entry",
+         [t](GravacaoTest &g) {
+             t(g).modelo().contrato_despesa = 1;
+             t(g).tela().contrato = QStringLiteral("12");
+             t(g).tela().vencimentoParcela = QStringLiteral("09/03/2026");
+         },
+         {QStringLiteral("Operação não realizada! A data de entrada da nota não pode ser maior que a data de vencimento da parcela do título do contrato")},
+         QStringLiteral("<silencioso>")},
+        {"cattle purchase order required", [t](GravacaoTest &g) { t(g).modelo().ordem_compra_animais = 1; },
+         {QStringLiteral("Operação não realizada! Uma Ordem de Compra de Animais deve ser informada, pois na Categoria Informada é Obrigatório.")},
+         QStringLiteral("<silencioso>")},
+        {"return bulletin required", [t](GravacaoTest &g) { t(g).modelo().solicita_boletim_ocorrencia = 1; },
+         {QStringLiteral("Operação não realizada! Um Boletim de Ocorrência deve ser informado, pois na Categoria Informada é Obrigatório.")},
+         QStringLiteral("<silencioso>")},
+        {"a title of another supplier, not confirmed",
+         [t](GravacaoTest &g) {
+             t(g).sql(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF) VALUES (702, 'OUTRO', '22333444000172', 'SC')"));
+             t(g).umTitulo(160.00, 702);
+         },
+         {QStringLiteral("O Fornecedor informado no Título a Pagar é diferente do Fornecedor da Nota de Entrada.\r"
+                         "Deseja realmente importar a nota, sendo o fornecedor do título diferente do fornecedor da nota?"),
+          QStringLiteral("Operação não realizada!")},
+         QStringLiteral("<silencioso>")},
+        {"plant material missing", campoVazio("ProdutoPara"), {QStringLiteral("Existe campo Para do produto que deve ser informado.")}, kAbortada},
+        {"plant CFOP missing", campoVazio("CfopPara"), {QStringLiteral("Existe campo Para do CFOP que deve ser informado.")}, kAbortada},
+        {"plant ICMS missing", campoVazio("IcmsPara"), {QStringLiteral("Existe campo Para do ICMS que deve ser informado.")}, kAbortada},
+        {"plant IPI missing", campoVazio("IpiPara"), {QStringLiteral("Existe campo Para do IPI que deve ser informado.")}, kAbortada},
+        {"plant PIS/COFINS missing", campoVazio("CofinsPara"), {QStringLiteral("Existe campo Para do Pis/Cofins que deve ser informado.")}, kAbortada},
+        {"remittance invoice missing", [t](GravacaoTest &g) { t(g).modelo().vRealizaApontamentoRetornoNotaRemessa = 1; },
+         {QStringLiteral("Existe campo Nota Remessa que deve ser informado.")}, kAbortada},
+        {"direct application without its distribution", [t](GravacaoTest &g) { t(g).linhaGrade(0, "AplicacaoDireta", 1); }, {},
+         QStringLiteral("Erro ao importar nota 4567 -  - Valor da Distribuição Financeira 0 não confere com os itens da nota. Item:1001 = 160")},
+        {"titles short of the total", [t](GravacaoTest &g) { t(g).umTitulo(150.00, 701); },
+         {QStringLiteral("Valor dos Títulos não confere com os itens da nota.")}, kAbortada},
+        {"return category of an entity that is no client",
+         [t](GravacaoTest &g) { t(g).sql(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET DEVOLUCAO = 1")); }, {},
+         QStringLiteral("Erro ao importar nota 4567 -  - Atenção! Para notas de devolução a entidade cadastrada deve ser um Cliente.")},
+        {"entity that is no supplier", [t](GravacaoTest &g) { t(g).sql(QStringLiteral("DELETE FROM KORVA_MAT.FORNECEDOR WHERE ID_ENTIDADE = 50")); }, {},
+         QStringLiteral("Erro ao importar nota 4567 -  - Atenção! Para notas de entrada a entidade cadastrada deve ser um Fornecedor.")},
+        {"inactive entity", [t](GravacaoTest &g) { t(g).sql(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = 50")); }, {},
+         QStringLiteral("Erro ao importar nota 4567 -  - Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades!")},
+    };
+}
+
+TEST_P(RecusasGravacaoTest, IsRefusedWithItsMessageAndNothingIsWritten)
+{
+    const RecusaGravacao &c = GetParam();
+    c.prepara(*this);
+    core::DialogScript d;
+    for (const QString &texto : c.mostradas)
+        d.answer(texto.startsWith(QStringLiteral("O Fornecedor informado")) ? int(core::mrNo) : int(core::IDOK));
+    QString erro;
+    grava(&erro);
+    EXPECT_EQ(d.texts(), c.mostradas);
+    EXPECT_EQ(erro, c.erro);
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+    EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Todas, RecusasGravacaoTest, ::testing::ValuesIn(recusas()), [](const ::testing::TestParamInfo<RecusaGravacao> &i) {
+    std::string n;
+    for (const char *p = i.param.nome; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
 
 TEST_F(GravacaoTest, SavedInvoiceHasOneItemPerMaterialAndTitlesNumberedByDueDate)
 {

@@ -58,12 +58,13 @@ protected:
             exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
     }
 
-    std::unique_ptr<ImportacaoXml> importa(const char *arquivo, const char *especie)
+    std::unique_ptr<ImportacaoXml> importa(const char *arquivo, const char *especie) { return importaTexto(fixture(arquivo), especie); }
+    std::unique_ptr<ImportacaoXml> importaTexto(const QByteArray &texto, const char *especie)
     {
         auto m = std::make_unique<ImportacaoXml>();
         m->CodigoEmpresa = 1;
         m->nEspecie = QString::fromLatin1(especie);
-        m->SetXML(fixture(arquivo));
+        m->SetXML(texto);
         m->ExecutaWS(m->nEspecie);
         return m;
     }
@@ -165,19 +166,20 @@ TEST_F(CargaImportacaoTest, AdvanceDeclinedOrUnsettled)
         EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("Sequencial")}),
                   (std::vector<QStringList>{{"302.50", "1"}, {"302.50", "2"}, {"302.50", "3"}}));
     }
-    // An advance not settled is refused on the one-title path as the picker refuses it.
+    // An advance not settled is refused on the one-title path with the picker's error; the load goes on and
+    // builds the document's own instalments, whole.
     exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET DATA_BAIXA = NULL"));
     auto m = importa("nfe_tres_itens.xml", "NFE");
     core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
-    dialogs.answer(core::mrYes);
-    try {
-        m->CarregaDadosNotaFiscal();
-        ADD_FAILURE() << "an unsettled advance was taken";
-    } catch (const core::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADTO-2026-001) para poder "
+    dialogs.answer(core::mrYes, QStringLiteral("Foi localizado um título de adiantamento lançado para esse fornecedor. Deseja adicionar esse título na Nota Entrada?"));
+    dialogs.answer(core::mrOk, QStringLiteral("O adiantamento não está liquidado! Efetue a liquidação deste título (ADTO-2026-001) para poder "
                                               "inclui-lo nos Vencimentos desta Nota!"));
-    }
-    EXPECT_TRUE(m->RxMTitulos.IsEmpty());
+    ASSERT_NO_THROW(m->CarregaDadosNotaFiscal());
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(m->Confere);
+    EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("Adiantamento"), QStringLiteral("Sequencial")}),
+              (std::vector<QStringList>{{"302.50", "0", "1"}, {"302.50", "0", "2"}, {"302.50", "0", "3"}}));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1")).toInt(), 0);
 }
 
 TEST_F(CargaImportacaoTest, CTeWithToma4AndIcms20)
@@ -290,7 +292,7 @@ TEST_F(CargaImportacaoTest, CarrierRuleLocksTheTitlesAgainstAddAndDelete)
     ASSERT_EQ(m->RxMTitulos.RecordCount(), 1);
     EXPECT_TRUE(m->insereTitulo());
     EXPECT_EQ(linhas(m->RxMTitulos, camposTitulo),
-              (std::vector<QStringList>{{"100.00", "881", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "1", "0", "0", ""},
+              (std::vector<QStringList>{{"100.00", "881", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "0", "0", "0", ""},
                                         {"0.00", "0", "07/03/2026", "702.00", "TRANSPORTES RIO NEGRO LTDA", "0", "0", "0", ""}}));
     EXPECT_TRUE(m->excluiTitulo());
     EXPECT_TRUE(m->excluiTitulo());
@@ -345,27 +347,87 @@ TEST(ParcelasTransportadora, SharesRoundingAndApproval)
         const char *titulo;
         double base;
         std::vector<RegraParcelaFrete> regras;
-        QString criterio;
         std::vector<std::pair<double, bool>> esperado;
     } casos[] = {
-        {"criterion S: the last takes the rest, the first is approved", 100.00, tres, QStringLiteral("S"),
-         {{33.33, true}, {33.33, false}, {33.34, false}}},
-        {"criterion T: every share by its percentage, none approved", 100.00, tres, QStringLiteral("T"),
-         {{33.33, false}, {33.33, false}, {33.33, false}}},
-        {"half a cent rounds away from zero", 0.15, {{1, 50, 0}, {2, 50, 0}}, QStringLiteral("T"), {{0.08, false}, {0.08, false}}},
-        {"a share of 0 gives no title", 100.00, {{1, 0, 10}, {2, 100, 20}}, QStringLiteral("T"), {{100.00, false}}},
-        {"a single instalment under S is not approved", 80.00, {{1, 100, 10}}, QStringLiteral("S"), {{80.00, false}}},
+        {"the last takes the rest of the rounding, the first is approved", 100.00, tres, {{33.33, true}, {33.33, false}, {33.34, false}}},
+        {"percentages short of 100: the last takes the missing 10 % too", 200.00, {{1, 45, 10}, {2, 45, 20}}, {{90.00, true}, {110.00, false}}},
+        {"the first already reach the total: the last gives no title", 50.00, {{1, 100, 10}, {2, 10, 20}}, {{50.00, true}}},
+        {"half a cent rounds away from zero", 0.15, {{1, 50, 0}, {2, 50, 0}}, {{0.08, true}, {0.07, false}}},
+        {"a share of 0 gives no title", 100.00, {{1, 0, 10}, {2, 100, 20}}, {{100.00, false}}},
+        {"a single instalment takes the whole and is not approved", 80.00, {{1, 100, 10}}, {{80.00, false}}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.titulo);
-        const auto p = parcelasTransportadora(c.base, c.regras, c.criterio, emissao);
+        const auto p = parcelasTransportadora(c.base, c.regras, emissao);
         ASSERT_EQ(p.size(), c.esperado.size());
         for (std::size_t i = 0; i < p.size(); ++i) {
             EXPECT_DOUBLE_EQ(p[i].valor, c.esperado[i].first);
             EXPECT_EQ(p[i].aprovado, c.esperado[i].second);
         }
     }
-    EXPECT_EQ(parcelasTransportadora(100, tres, QStringLiteral("S"), emissao)[2].vencimento, QDate(2026, 6, 5));
+    EXPECT_EQ(parcelasTransportadora(100, tres, emissao)[2].vencimento, QDate(2026, 6, 5));
+}
+
+// Confirming the freight category under the carrier's rule "T" (the default): the titles come to the total, the
+// first is approved, they count from 0 and carry the carrier's name.
+TEST_F(CargaImportacaoTest, ConfirmedCategoryAppliesTheCarrierRuleWhateverItsCriterion)
+{
+    exec(QStringLiteral("UPDATE KORVA_VEN.TRANSP_PARAMETROS_REGRAS SET CRITERIO_APROVACAO_PARCELAS = 'T'"));
+    exec(QStringLiteral("UPDATE KORVA_VEN.TRANSPORTADORA SET RAZAO_SOCIAL = 'RIO NEGRO FROTA'"));
+    auto m = importa("cte_toma4_icms20.xml", "CTE");
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    m->CarregaDadosNotaFiscal();
+    setConfigFrete(1);
+    m->SeqCategoriaEntrada = 5;
+    m->geraTitulosAutomaticos();
+    EXPECT_FALSE(m->titulosEditaveis);
+    EXPECT_EQ(linhas(m->RxMTitulos, camposTitulo),
+              (std::vector<QStringList>{{"33.33", "881", "06/04/2026", "702.00", "RIO NEGRO FROTA", "0", "1", "0", ""},
+                                        {"33.33", "881", "06/05/2026", "702.00", "RIO NEGRO FROTA", "1", "0", "0", ""},
+                                        {"33.34", "881", "05/06/2026", "702.00", "RIO NEGRO FROTA", "2", "0", "0", ""}}));
+}
+
+// Without the carrier's rule the billing group's invoice gives the one title: its original amount (empty
+// without one, never a service component's), due on the issue date, whatever dup elements follow it.
+TEST_F(CargaImportacaoTest, ConfirmedCategoryWithoutRuleTakesTheBillingInvoice)
+{
+    const QByteArray original = fixture("cte_toma4_icms20.xml");
+    QByteArray semValor = original;
+    semValor.replace("<vOrig>100.00</vOrig>", "");
+    QByteArray semComponentes = semValor;
+    semComponentes.replace("<Comp><xNome>FRETE PESO</xNome><vComp>90.00</vComp></Comp><Comp><xNome>PEDAGIO</xNome><vComp>10.00</vComp></Comp>", "");
+    QByteArray comDup = original;
+    comDup.replace("</fat></cobr>", "</fat><dup><nDup>001</nDup><dVenc>2026-04-07</dVenc><vDup>60.00</vDup></dup>"
+                                    "<dup><nDup>002</nDup><dVenc>2026-05-07</dVenc><vDup>40.00</vDup></dup></cobr>");
+    ASSERT_NE(semValor, original);
+    ASSERT_NE(semComponentes, semValor);
+    ASSERT_NE(comDup, original);
+    struct Caso
+    {
+        const char *titulo;
+        QByteArray texto;
+        QStringList carga;     // the title the load gives (Valor, DataVencimento)
+        QStringList categoria; // the one after the category is confirmed
+    } casos[] = {
+        {"vOrig", original, {"100.00", "07/03/2026"}, {"100.00", "07/03/2026"}},
+        {"no vOrig: the load takes the first component", semValor, {"90.00", "07/03/2026"}, {"", "07/03/2026"}},
+        {"no vOrig and no component: the amount stays empty", semComponentes, {"", "07/03/2026"}, {"", "07/03/2026"}},
+        {"dup after fat", comDup, {"60.00", "07/04/2026"}, {"100.00", "07/03/2026"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        auto m = importaTexto(c.texto, "CTE");
+        core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        ASSERT_NO_THROW(m->CarregaDadosNotaFiscal());
+        ASSERT_GE(m->RxMTitulos.RecordCount(), 1);
+        m->RxMTitulos.First();
+        EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("DataVencimento")}).front(), c.carga);
+        m->SeqCategoriaEntrada = 5;
+        ASSERT_NO_THROW(m->geraTitulosAutomaticos());
+        EXPECT_TRUE(m->titulosEditaveis);
+        EXPECT_EQ(linhas(m->RxMTitulos, {QStringLiteral("Valor"), QStringLiteral("DataVencimento"), QStringLiteral("Sequencial")}),
+                  (std::vector<QStringList>{c.categoria + QStringList{QStringLiteral("0")}}));
+    }
 }
 
 TEST_F(CargaImportacaoTest, DocumentsOfAnotherKindAreRefusedAndNothingIsWritten)

@@ -226,6 +226,38 @@ protected:
                                QStringLiteral("CofinsDe"),  QStringLiteral("CofinsPara")};
 };
 
+// The supplier-material memory: a mapping already there is brought up to date, not duplicated; a new one takes its
+// key from the sequence and the material's unit; a supplier code without a digit is not remembered. An item
+// without IPI leaves its IPI memory under "049".
+TEST_F(MapeamentoTest, SupplierMaterialMemoryIsUpdatedNotDuplicated)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) VALUES ('1002', 701, 'FITA-OLD')"));
+    QByteArray xml = test::documentoImportacao("nfe_mapeamento.xml");
+    xml.replace("<cProd>SACO-05</cProd>", "<cProd>SACO</cProd>");
+    auto m = carrega(xml);
+    buscaDeParaCategoria(*m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    escolhe(*m, 0, {{"ProdutoPara", "1001"}, {"CfopPara", "1101"}, {"IcmsPara", "000"}, {"IpiPara", "050"}, {"CofinsPara", "50"}});
+    escolhe(*m, 1, {{"ProdutoPara", "1002"}, {"CfopPara", "1101"}, {"IcmsPara", "020"}, {"IpiPara", "053"}, {"CofinsPara", "70"}});
+    escolhe(*m, 2, {{"ProdutoPara", "1003"}, {"CfopPara", "1101"}, {"IcmsPara", "090"}, {"IpiPara", "053"}, {"CofinsPara", "98"}});
+    escolhe(*m, 3, {{"ProdutoPara", "1001"}, {"CfopPara", "2101"}, {"IcmsPara", "000"}, {"IpiPara", "49"}, {"CofinsPara", "50"}});
+    gravaMemoriaMapeamento(*m, 7);
+
+    // Material, supplier code, unit, whether the row has a key: CX-10 is new (OLEO-1L, mapped to the same
+    // material afterwards, replaces it), FITA-OLD became FITA-48, SACO has no digit.
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_MATERIAL_FORNECEDOR, CODIGO_UNIDADE_MEDIDA, "
+                                                        "CASE WHEN SEQUENCIAL_MATERIAL_FORNECEDOR IS NULL THEN 0 ELSE 1 END "
+                                                        "FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 701 ORDER BY CODIGO_MATERIAL"));
+    std::vector<QStringList> memoria;
+    for (int i = 0; i < r.rowCount(); ++i)
+        memoria.push_back({r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString()});
+    EXPECT_EQ(memoria, (std::vector<QStringList>{{"1001", "OLEO-1L", "UN", "1"}, {"1002", "FITA-48", "", "0"}}));
+    // The IPI memory: three digits on both sides, "049" for the item without IPI.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CODIGO_SITUACAO_IPI_PARA FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI "
+                                           "WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7 AND CODIGO_SITUACAO_IPI_DE = '049'"))
+                  .toString(),
+              QStringLiteral("049"));
+}
+
 TEST_F(MapeamentoTest, SecondImportFindsEveryMappingTheFirstRemembered)
 {
     auto primeira = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
@@ -248,16 +280,17 @@ TEST_F(MapeamentoTest, SecondImportFindsEveryMappingTheFirstRemembered)
 
     auto segunda = carrega(test::documentoImportacao("nfe_mapeamento.xml"));
     buscaDeParaCategoria(*segunda, {QStringLiteral("7"), QDate(2026, 3, 11)});
-    // Item 4 has no IPI group: it is remembered under the key it is looked up by.
+    // One memory row per supplier and material: the last code mapped to 1002 (OLEO-1L) replaced FITA-48's, so
+    // FITA-48 keeps only its tax codes. Item 4 has no IPI group: its IPI is remembered under "049", which the
+    // grid's look-up by "000" does not find.
     const std::vector<QStringList> lembradas = {
         {"CX-10", "1001", "CAIXA 10KG", "1101", "000", "050", "01", "50"},
-        {"FITA-48", "1002", "FITA 48", "1101", "020", "053", "07", "70"},
+        {"FITA-48", "", "", "1101", "020", "053", "07", "70"},
         {"SACO-05", "1003", "SACO 5KG", "1101", "090", "053", "99", "98"},
-        {"OLEO-1L", "1002", "FITA 48", "2101", "000", "049", "01", "50"},
+        {"OLEO-1L", "1002", "FITA 48", "2101", "000", "", "01", "50"},
     };
     EXPECT_EQ(linhas(*segunda, ladoPara), lembradas);
-    // Two supplier codes of one material are both remembered.
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 701 AND CODIGO_MATERIAL = '1002'")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.MATERIAL_FORNECEDOR WHERE CODIGO_FORNECEDOR = 701 AND CODIGO_MATERIAL = '1002'")).toInt(), 1);
 }
 
 TEST_F(MapeamentoTest, SupplierValuesNetValueUnitsAndDefaultPisCofinsRates)

@@ -136,6 +136,25 @@ TEST_F(MapeamentoJanelaTest, FirstCategoryBuildsTheGridAndTheChecksGuardThePlant
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// The grid of an NF-e just built: the supplier's rates are locked as the situations' change events lock them
+// (the clerk cannot change them, nor the credits stored with them).
+TEST_F(MapeamentoJanelaTest, TheRatesOfABuiltNFeAreLocked)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto &j = janela();
+    j.edt_Data->setText(QStringLiteral("10/03/2026"));
+    j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+    j.edt_CategoriaEntradaExit();
+    ASSERT_FALSE(j.Modelo.RxMemoryData.IsEmpty());
+    ASSERT_FALSE(j.Modelo.permiteAlterarAliqPISCOFINS);
+    ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+    for (const char *nome : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins"}) {
+        const int c = colunaDe(g, nome);
+        ASSERT_GE(c, 0) << nome;
+        EXPECT_TRUE(g.Columns(c).ReadOnly) << nome;
+    }
+}
+
 TEST_F(MapeamentoJanelaTest, AutomaticRulesFollowTheEntryDate)
 {
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2026, 3, 10)}});
@@ -481,10 +500,10 @@ TEST_F(MapeamentoJanelaTest, TicksAreCheckBoxesToggledByClickAndSpace)
     // Unticked at first (empty); space ticks and posts at once, a click clears it again.
     EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QString());
     QTest::keyClick(&g, Qt::Key_Space);
-    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("1"));
+    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("True"));
     EXPECT_EQ(t.State(), dataset::dsBrowse);
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(1, agrupar)).center());
-    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("0"));
+    EXPECT_EQ(campo(j, 1, "AgruparMaterial"), QStringLiteral("False"));
     EXPECT_EQ(t.State(), dataset::dsBrowse);
     // "Aplicação Direta" stays read-only until a material choice opens it: neither key nor click ticks it.
     g.setCurrentIndex(g.model()->index(1, direta));

@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/MemoryDataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/ui/DBGrid.h"
@@ -486,6 +488,43 @@ TEST_F(RecebimentoPontaAPontaCTeTest, CTeOfLayouts400And300BecomeClosedFreightIn
     }
     // A CT-e is not confirmed.
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A carrier's rule "T" (the default criterion) whose percentages come short of the whole: 30 % at 30, 60 and 90
+// days. Confirming the category gives titles that come to the total (the last takes the missing 10 %), so the
+// save accepts them and the invoice is closed with them.
+TEST_F(RecebimentoPontaAPontaCTeTest, CTeUnderACarrierRuleShortOfTheWholeIsImportedWithTheRemainderInTheLastInstalment)
+{
+    exec(QStringLiteral("UPDATE KORVA_VEN.TRANSP_PARAMETROS_PARCELAS SET PERCENTUAL = 30"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
+                        "PERCENTUAL, DIAS_VENCIMENTO) VALUES (3, 1, 3, 30, 90)"));
+    // cte400: 250.00 issued 08/03 -> 75.00 on 07/04, 75.00 on 07/05 and 100.00 on 06/06.
+    const PontaDocumento d{true,
+                           "cte400_frete_sem_nfe.xml",
+                           QStringLiteral("42260355333666000153570010000009011000009012"),
+                           QStringLiteral("901"),
+                           704,
+                           250.00,
+                           {{QStringLiteral("9001"), 1, 250.00, 250.00, 12, 0, QStringLiteral("1352")}},
+                           {{QStringLiteral("901-1"), QDate(2026, 4, 7), 75.00},
+                            {QStringLiteral("901-2"), QDate(2026, 5, 7), 75.00},
+                            {QStringLiteral("901-3"), QDate(2026, 6, 6), 100.00}},
+                           QStringLiteral("8")};
+    importa(d, [](TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo &janela) {
+        // The window's titles grid, locked under the rule, before the save.
+        EXPECT_FALSE(janela.sbInserirTitulo->isEnabled());
+        dataset::MemoryDataSet &t = janela.Modelo.RxMTitulos;
+        ASSERT_EQ(t.RecordCount(), 3);
+        t.First();
+        EXPECT_EQ(t.FieldByName(QStringLiteral("Aprovado")).Value().toInt(), 1);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("Sequencial")).Value().toInt(), 0);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).Value().toString(), QStringLiteral("TRANSPORTES SERRA GERAL LTDA"));
+    });
+    confere(d);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Pkcs12.h"
+#include "tests/platform/fiscal/FiscalTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -113,12 +114,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pkiOk);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
-        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ASSERT_TRUE(sefaz.listen(tls));
+        ASSERT_TRUE(sefaz.listen(test::tlsDoServidor(pki)));
         sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
         sefaz.carregar(documentos());
         std::vector<ServidorSefaz> rows;
@@ -342,7 +338,7 @@ TEST_F(SefazServices, ASignatureOutsideTheNationalFormIsNotAccepted)
     EXPECT_FALSE(v.motivo.isEmpty());
 }
 
-// The stand-in refuses a tampered or missing signature with the national codes, and records nothing.
+// The stand-in refuses a tampered signature (297) or a batch without one (225, the schema) with the national codes, and records nothing.
 TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
 {
     nfe.EnviarManifestacaoDestinatario("2", kNFeAutorizada, kEmpresa, "", kDataHora, 1, "-03:00");
@@ -361,7 +357,9 @@ TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
         const char *name;
         QByteArray body;
         const char *status;
-    } cases[] = {{"tampered", tampered, "297"}, {"missing", unsigned_, "298"}};
+    } cases[] = {{"tampered", tampered, "297"},
+                 // The signature is mandatory in the event's schema: the batch itself is refused.
+                 {"missing", unsigned_, "225"}};
     const Certificate certificate = Certificate::load(pki.clientPkcs12, kSenha);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,7 +371,7 @@ TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
         call.certificadosConfiaveis = pki.caPem;
         const QByteArray reply = MensagemDoRetorno(EnviarSoap(call, certificate), QStringLiteral("retEnvEvento"), true);
         const edoc::TRetornoManager r = edoc::LerRetornoSefaz(QString::fromUtf8(reply));
-        EXPECT_EQ(r.situacao, QLatin1String(c.status));
+        EXPECT_TRUE(reply.contains(QByteArray(QByteArray("<cStat>") + c.status + "</cStat>"))) << reply.toStdString();
         EXPECT_TRUE(r.protocoloCancelamento.isEmpty());
     }
     EXPECT_TRUE(sefaz.eventos().empty());

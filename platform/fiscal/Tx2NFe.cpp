@@ -59,6 +59,7 @@ struct Tipo
 {
     char kind = 'T';
     int a = 0, b = 0, c = 0;
+    bool naoZero = false; // a decimal the layout takes only when above zero
 };
 
 Tipo lerTipo(const char *code)
@@ -67,15 +68,16 @@ Tipo lerTipo(const char *code)
     if (!code || !*code)
         return t;
     t.kind = code[0];
-    int values[3] = {0, 0, 0};
+    int values[4] = {0, 0, 0, 0};
     int n = 0;
-    for (const char *p = code + 1; *p && n < 3; ++p)
+    for (const char *p = code + 1; *p && n < 4; ++p)
         if (*p == ':') {
             values[n++] = std::atoi(p + 1);
         }
     t.a = values[0];
     t.b = values[1];
     t.c = values[2];
+    t.naoZero = values[3] != 0;
     return t;
 }
 
@@ -87,11 +89,12 @@ QString descricaoTipo(const Tipo &t)
     case 'N':
         return t.a == t.b ? QStringLiteral("número de %1 dígitos").arg(t.a) : QStringLiteral("número de %1 a %2 dígitos").arg(t.a).arg(t.b);
     case 'D':
-        return t.b == t.c ? QStringLiteral("valor com até %1 dígitos inteiros e %2 casas decimais separadas por ponto").arg(t.a).arg(t.b)
-                          : QStringLiteral("valor com até %1 dígitos inteiros e de %2 a %3 casas decimais separadas por ponto")
-                                .arg(t.a)
-                                .arg(std::max(1, t.b))
-                                .arg(t.c);
+        return (t.b == t.c ? QStringLiteral("valor com até %1 dígitos inteiros e %2 casas decimais separadas por ponto").arg(t.a).arg(t.b)
+                           : QStringLiteral("valor com até %1 dígitos inteiros e de %2 a %3 casas decimais separadas por ponto")
+                                 .arg(t.a)
+                                 .arg(std::max(1, t.b))
+                                 .arg(t.c)) +
+               (t.naoZero ? QStringLiteral(", maior que zero") : QString());
     case 'H':
         return QStringLiteral("data e hora com fuso horário (AAAA-MM-DDThh:mm:ss-03:00)");
     case 'A':
@@ -153,6 +156,20 @@ bool horaValida(std::string_view s)
 constexpr const char *kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB",
                                 "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"};
 
+bool zero(std::string_view v)
+{
+    if (v.empty())
+        return true;
+    bool ponto = false;
+    for (char c : v) {
+        if (c == '.' && !ponto)
+            ponto = true;
+        else if (c != '0')
+            return false;
+    }
+    return true;
+}
+
 bool aceita(const Tipo &t, std::string_view v)
 {
     switch (t.kind) {
@@ -168,6 +185,8 @@ bool aceita(const Tipo &t, std::string_view v)
         const size_t dot = v.find('.');
         const std::string_view inteiro = v.substr(0, dot);
         if (inteiro.empty() || int(inteiro.size()) > t.a || !digits(inteiro) || (inteiro.size() > 1 && inteiro[0] == '0'))
+            return false;
+        if (t.naoZero && zero(v))
             return false;
         if (dot == std::string_view::npos)
             return true;
@@ -194,20 +213,6 @@ bool aceita(const Tipo &t, std::string_view v)
                (v.size() == 6 && upperAlpha(v, 0, 2) && digits(v, 2, 6));
     }
     return false;
-}
-
-bool zero(std::string_view v)
-{
-    if (v.empty())
-        return true;
-    bool ponto = false;
-    for (char c : v) {
-        if (c == '.' && !ponto)
-            ponto = true;
-        else if (c != '0')
-            return false;
-    }
-    return true;
 }
 
 // A row of the dictionary made ready: its path in segments, its type.

@@ -15,6 +15,8 @@ namespace {
 constexpr const char *kT60 = "T:1:60";
 constexpr const char *kT2_60 = "T:2:60";
 constexpr const char *kV = "D:13:2:2";      // amounts
+constexpr const char *kVo = "D:13:2:2:1";   // amounts the layout takes only above zero
+constexpr const char *kPo = "D:3:2:4:1";    // rates the layout takes only above zero
 constexpr const char *kP = "D:3:2:4";       // rates
 constexpr const char *kQ = "D:11:1:4";      // quantities
 constexpr const char *kVU = "D:11:1:10";    // unit values
@@ -147,10 +149,10 @@ const CampoTx2 kCamposNFe[] = {
     {"ITEM", "uTrib_I13", "prod/uTrib", "T:1:6"},
     {"ITEM", "qTrib_I14", "prod/qTrib", kQ},
     {"ITEM", "vUnTrib_I14a", "prod/vUnTrib", kVU},
-    {"ITEM", "vFrete_I15", "prod/vFrete", kV},
-    {"ITEM", "vSeg_I16", "prod/vSeg", kV},
-    {"ITEM", "vDesc_I17", "prod/vDesc", kV},
-    {"ITEM", "vOutro_I17a", "prod/vOutro", kV},
+    {"ITEM", "vFrete_I15", "prod/vFrete", kVo},
+    {"ITEM", "vSeg_I16", "prod/vSeg", kVo},
+    {"ITEM", "vDesc_I17", "prod/vDesc", kVo},
+    {"ITEM", "vOutro_I17a", "prod/vOutro", kVo},
     {"ITEM", "indTot_I17b", "prod/indTot", k1},
     // import declaration and its additions
     {"DI", "", "prod/DI", ""},
@@ -170,7 +172,7 @@ const CampoTx2 kCamposNFe[] = {
     {"ADI", "nAdicao_I26", "nAdicao", "N:1:3"},
     {"ADI", "nSeqAdic_I27", "nSeqAdic", "N:1:5"},
     {"ADI", "cFabricante_I28", "cFabricante", kT60},
-    {"ADI", "vDescDI_I29", "vDescDI", kV},
+    {"ADI", "vDescDI_I29", "vDescDI", kVo},
     {"ADI", "nDraw_I29a", "nDraw", "T:1:20"},
     // export: the item's own fields, or the detExport parts with their indirect export
     {"ITEM", "nDraw_I51", "prod/detExport/nDraw", "T:1:20"},
@@ -210,23 +212,23 @@ const CampoTx2 kCamposNFe[] = {
     {"ITEM", "VICMSDIF_N16C", "imposto/ICMS/*/vICMSDif", kV},
     {"ITEM", "vICMS_N17", "imposto/ICMS/*/vICMS", kV},
     {"ITEM", "vBCFCP_N17a", "imposto/ICMS/*/vBCFCP", kV, L400},
-    {"ITEM", "pFCP_N17b", "imposto/ICMS/*/pFCP", kP, L400},
+    {"ITEM", "pFCP_N17b", "imposto/ICMS/*/pFCP", kPo, L400},
     {"ITEM", "vFCP_N17c", "imposto/ICMS/*/vFCP", kV, L400},
     {"ITEM", "modBCST_N18", "imposto/ICMS/*/modBCST", k1},
-    {"ITEM", "pMVAST_N19", "imposto/ICMS/*/pMVAST", kP},
-    {"ITEM", "pRedBCST_N20", "imposto/ICMS/*/pRedBCST", kP},
+    {"ITEM", "pMVAST_N19", "imposto/ICMS/*/pMVAST", kPo},
+    {"ITEM", "pRedBCST_N20", "imposto/ICMS/*/pRedBCST", kPo},
     {"ITEM", "vBCST_N21", "imposto/ICMS/*/vBCST", kV},
     {"ITEM", "pICMSST_N22", "imposto/ICMS/*/pICMSST", kP},
     {"ITEM", "vICMSST_N23", "imposto/ICMS/*/vICMSST", kV},
     {"ITEM", "vBCFCPST_N23a", "imposto/ICMS/*/vBCFCPST", kV, L400},
-    {"ITEM", "pFCPST_N23b", "imposto/ICMS/*/pFCPST", kP, L400},
+    {"ITEM", "pFCPST_N23b", "imposto/ICMS/*/pFCPST", kPo, L400},
     {"ITEM", "vFCPST_N23d", "imposto/ICMS/*/vFCPST", kV, L400},
     {"ITEM", "vBCSTRet_N26", "imposto/ICMS/*/vBCSTRet", kV},
-    {"ITEM", "pST_N26a", "imposto/ICMS/*/pST", kP, L400},
+    {"ITEM", "pST_N26a", "imposto/ICMS/*/pST", kPo, L400},
     {"ITEM", "vICMSSubstituto_N26b", "imposto/ICMS/*/vICMSSubstituto", kV, L400},
     {"ITEM", "vICMSSTRet_N27", "imposto/ICMS/*/vICMSSTRet", kV},
     {"ITEM", "vBCFCPSTRet_N27a", "imposto/ICMS/*/vBCFCPSTRet", kV, L400},
-    {"ITEM", "pFCPSTRet_N27b", "imposto/ICMS/*/pFCPSTRet", kP, L400},
+    {"ITEM", "pFCPSTRet_N27b", "imposto/ICMS/*/pFCPSTRet", kPo, L400},
     {"ITEM", "vFCPSTRet_N27d", "imposto/ICMS/*/vFCPSTRet", kV, L400},
     {"ITEM", "vBCSTDest_N31", "imposto/ICMS/*/vBCSTDest", kV},
     {"ITEM", "vICMSSTDest_N32", "imposto/ICMS/*/vICMSSTDest", kV},
@@ -348,7 +350,7 @@ const CampoTx2 kCamposNFe[] = {
     {"DUP", "", "cobr/dup", ""},
     {"DUP", "nDup_Y08", "nDup", kT60},
     {"DUP", "dVenc_Y09", "dVenc", "A"},
-    {"DUP", "vDup_Y10", "vDup", kV},
+    {"DUP", "vDup_Y10", "vDup", kVo},
     // payments (3.10: pag repeats; 4.00: detPag repeats inside one pag)
     {"YA", "", "pag/detPag", "", L400},
     {"YA", "", "pag", "", L310},

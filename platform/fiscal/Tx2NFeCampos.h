@@ -17,6 +17,7 @@ enum Leiautes : std::uint8_t { L310 = 1, L400 = 2, Ambos = L310 | L400 };
 //   "T:min:max"      text of min to max characters;
 //   "N:min:max"      min to max digits;
 //   "D:i:dmin:dmax"  decimal with at most i integer digits, no leading zero, and no decimals or dmin to dmax;
+//                    "D:i:dmin:dmax:1" the same, above zero only;
 //   "H"              date and time with its zone (AAAA-MM-DDThh:mm:ss-03:00); "A" date (AAAA-MM-DD);
 //   "U"              state abbreviation; "G" GTIN ("SEM GTIN", 8, 12, 13 or 14 digits, or empty);
 //   "B"              Base64 of 20 bytes; "P" vehicle plate.

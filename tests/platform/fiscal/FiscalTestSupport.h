@@ -14,9 +14,34 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <map>
 
 namespace korva::test {
+
+// A suite with the certificates of a test authority (its CA, a TLS server, the company's PKCS#12 under kSenhaPki),
+// written once into a temporary folder.
+inline const QString kSenhaPki = QStringLiteral("Senha.Teste-1");
+
+class ComPkiDeTeste : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        pkiOk = writeTestPki(folder->path(), kSenhaPki, pki);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+
+    static inline QTemporaryDir *folder = nullptr;
+    static inline TestPki pki;
+    static inline bool pkiOk = false;
+};
 
 // The stand-in authority's TLS: the server certificate of the test authority, the client's certificate required.
 inline QSslConfiguration tlsDoServidor(const TestPki &pki)

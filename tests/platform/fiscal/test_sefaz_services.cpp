@@ -35,7 +35,7 @@ using korva::standins::SefazStandin;
 
 namespace {
 
-const QString kSenha = QStringLiteral("Senha.Teste-1");
+const QString kSenha = korva::test::kSenhaPki;
 const QString kEmpresa = QStringLiteral("12345678000195");
 
 // Keys of documents of a supplier in SP (CNPJ 98765432000198), series 1, number n.
@@ -76,40 +76,13 @@ std::vector<DocumentoAutoridade> documentos()
 // The messages of the schemas in shared/xsd that `xml` breaks; empty when it is valid.
 QString schemaErrors(const QByteArray &xml, const char *xsd)
 {
-    const QByteArray path = QByteArray(KORVA_XSD_DIR "/") + xsd;
-    QString errors;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(path.constData());
-    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
-    xmlSchemaFreeParserCtxt(parser);
-    if (!schema)
-        return QStringLiteral("esquema ilegível: ") + QString::fromUtf8(path);
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        valid, [](void *out, xmlErrorPtr e) { *static_cast<QString *>(out) += QString::fromUtf8(e->message); }, &errors);
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc)
-        errors = QStringLiteral("não é XML");
-    else if (xmlSchemaValidateDoc(valid, doc) != 0 && errors.isEmpty())
-        errors = QStringLiteral("inválido");
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlSchemaFree(schema);
-    return errors;
+    static korva::standins::EsquemasNacionais esquemas(QStringLiteral(KORVA_XSD_DIR));
+    return esquemas.erros(xml, xsd);
 }
 
-class SefazServices : public ::testing::Test
+class SefazServices : public test::ComPkiDeTeste
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        pkiOk = korva::test::writeTestPki(folder->path(), kSenha, pki);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
 
     void SetUp() override
     {
@@ -149,10 +122,6 @@ protected:
     {
         return sefaz.requisicoes().isEmpty() ? QByteArray() : ElementoXml(sefaz.requisicoes().last().body, QLatin1String(name));
     }
-
-    static inline QTemporaryDir *folder = nullptr;
-    static inline korva::test::TestPki pki;
-    static inline bool pkiOk = false;
 
     SefazStandin sefaz;
     std::shared_ptr<TabelaServidoresSefaz> servers;

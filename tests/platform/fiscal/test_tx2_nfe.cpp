@@ -148,29 +148,16 @@ TEST(Tx2NFe, ATextOutsideTheLayoutIsRefusedNamingFieldDocumentAndLine)
 }
 
 // Signed by the component with the company's certificate: valid against the national schema, verified by xmlsec1.
-class Tx2NFeAssinada : public ::testing::Test
+class Tx2NFeAssinada : public test::ComPkiDeTeste
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        pkiOk = test::writeTestPki(folder->path(), QStringLiteral("Senha.Teste-1"), pki);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(pkiOk);
         nfe.CaminhoCertificado = pki.clientPkcs12;
-        nfe.SenhaCertificado = QStringLiteral("Senha.Teste-1");
+        nfe.SenhaCertificado = test::kSenhaPki;
     }
 
-    static inline QTemporaryDir *folder = nullptr;
-    static inline test::TestPki pki;
-    static inline bool pkiOk = false;
     TspdNFe nfe;
 };
 

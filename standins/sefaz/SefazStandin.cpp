@@ -290,6 +290,27 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
     }
     const QByteArray &body = request.body;
     using fiscal::ElementoXml;
+    // A message that breaks its national schema is answered 215, as the authority does.
+    static const struct
+    {
+        const char *mensagem;
+        const char *xsd;
+        const char *wsdl;
+        const char *retorno;
+        const char *versao;
+    } kEsquemas[] = {
+        {"consStatServ", "nfe_v4.00/consStatServ_v4.00.xsd", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "retConsStatServ", "4.00"},
+        {"consSitNFe", "nfe_v4.00/consSitNFe_v4.00.xsd", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "retConsSitNFe", "4.00"},
+        {"consStatServCTe", "cte_v4.00/consStatServCTe_v4.00.xsd", "http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "retConsStatServCTe", "4.00"},
+        {"consSitCTe", "cte_v4.00/consSitCTe_v4.00.xsd", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "retConsSitCTe", "4.00"},
+    };
+    for (const auto &e : kEsquemas)
+        if (QByteArray m = ElementoXml(body, QLatin1String(e.mensagem)); !m.isEmpty() && !m_esquemas.erros(m, e.xsd).isEmpty()) {
+            const bool cte = QByteArray(e.wsdl).contains("/cte/");
+            return soap(resultado(e.wsdl, QByteArray("<") + e.retorno + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"" + e.versao +
+                                              "\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>215</cStat><xMotivo>Rejeicao: Falha no schema "
+                                              "XML</xMotivo></" + e.retorno + ">"));
+        }
     if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServ")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", status(false, campo(m, "cUF").toUtf8())));
     if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServCTe")); !m.isEmpty())

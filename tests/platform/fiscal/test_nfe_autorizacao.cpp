@@ -1,6 +1,7 @@
 // The NF-e component against the stand-in authority: batch, receipts, processed files, consultation,
 // cancellation, voiding; each outcome read by the reply readers into its situation.
 #include "edoc/core/RetornoSefaz.h"
+#include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal/Tx2NFe.h"
@@ -47,7 +48,7 @@ int conferirLeitura(const QString &tx2, const QByteArray &proc, Bind bind)
                                       "pBio", "indImport", "cUFOrig", "pOrig", "CNPJ_YB02", "idCadIntTran", "CNPJReceb", "UFSaidaPais",
                                       "xLocExporta", "qBCMonoRet", "adRemICMSRet", "vICMSMonoRet", "CEST", "ufTerceiro", "CNPJ_I23d",
                                       // the single-phase ICMS groups (02, 15, 53, 61) are newer than the binding
-                                      "CST_N12"};
+                                      "CST_N12", "cCredPresumido", "pCredPresumido", "vCredPresumido"};
     // The zeros the item's query writes for every situation have no place in the groups these items choose.
     static const QStringList foraDoGrupo{"VBCSTRET_N26", "VBCSTDEST_N31"};
     int conferidos = 0;
@@ -396,7 +397,11 @@ TEST_F(NFeAutorizacao, EachKindOfDocumentIsValidSignedAuthorisedAndReadBack)
     } cases[] = {
         {"venda_interna.tx2", "35261212345678000195550010000012341000012340", {"<ICMS00>", "<ICMS40>", "<cobr><fat>"}},
         {"interestadual_st.tx2", "35261212345678000195550010000012501000012505",
-         {"<idDest>2</idDest>", "<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>2550.00</vBC><pICMS>12.0000</pICMS><vICMS>306.00</vICMS><modBCST>4</modBCST>"
+         {"<idDest>2</idDest>",
+          "</verProc><NFref><refNFe>35261198765432000198550010000045671000045679</refNFe></NFref><NFref><refNFP><cUF>35</cUF><AAMM>2611</AAMM>"
+          "<CPF>12345678909</CPF><IE>ISENTO</IE><mod>04</mod><serie>0</serie><nNF>4521</nNF></refNFP></NFref></ide>",
+          "<autXML><CNPJ>11222333000181</CNPJ></autXML><autXML><CPF>98765432100</CPF></autXML><det nItem=\"1\">",
+          "<obsCont xCampo=\"Filial\"><xTexto>CURITIBA-PR</xTexto></obsCont></infAdic>", "<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>2550.00</vBC><pICMS>12.0000</pICMS><vICMS>306.00</vICMS><modBCST>4</modBCST>"
                                 "<pMVAST>40.0000</pMVAST><vBCST>3570.00</vBCST><pICMSST>18.0000</pICMSST><vICMSST>336.60</vICMSST></ICMS10>"}},
         {"exportacao.tx2", "35261212345678000195550010000012511000012510",
          {"<idEstrangeiro>HK2026-0098</idEstrangeiro>", "<detExport><nDraw>20269000123</nDraw><exportInd><nRE>262000123456</nRE>",
@@ -405,7 +410,8 @@ TEST_F(NFeAutorizacao, EachKindOfDocumentIsValidSignedAuthorisedAndReadBack)
          {"<DI><nDI>2612345678</nDI>", "<adi><nAdicao>1</nAdicao><nSeqAdic>2</nSeqAdic><cFabricante>FAB-78</cFabricante><vDescDI>12.50</vDescDI></adi></DI>",
           "<II><vBC>2550.00</vBC><vDespAdu>80.00</vDespAdu><vII>255.00</vII><vIOF>0</vIOF></II>"}},
         {"combustivel.tx2", "35261212345678000195550010000012531000012531",
-         {"<pBio>14.0000</pBio><origComb><indImport>0</indImport><cUFOrig>35</cUFOrig><pOrig>60.0000</pOrig></origComb><origComb>",
+         {"</NCM><gCred><cCredPresumido>SP000207</cCredPresumido><pCredPresumido>2.0000</pCredPresumido><vCredPresumido>51.00</vCredPresumido></gCred><CFOP>",
+          "<pBio>14.0000</pBio><origComb><indImport>0</indImport><cUFOrig>35</cUFOrig><pOrig>60.0000</pOrig></origComb><origComb>",
           "<ICMS61><orig>0</orig><CST>61</CST><qBCMonoRet>1000.0000</qBCMonoRet>"}},
         {"cartao.tx2", "35261212345678000195550010000012541000012547",
          {"<card><tpIntegra>1</tpIntegra><CNPJ>01027058000191</CNPJ><tBand>03</tBand><cAut>AUT998877</cAut><CNPJReceb>12345678000195</CNPJReceb></card>",
@@ -472,6 +478,40 @@ TEST_F(NFeAutorizacao, ADocumentOf990ItemsIsAuthorisedAndA991stItemIsRefused)
         ADD_FAILURE() << "converted";
     } catch (const ConversaoTx2Error &e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("990 itens"))) << e.message().toStdString();
+    }
+}
+
+// A message outside its schema gets the authority's schema rejection, whatever the service.
+TEST_F(NFeAutorizacao, AMessageOutsideItsSchemaIsRejected)
+{
+    const Certificate certificado = Certificate::load(pki.clientPkcs12, test::kSenhaPki);
+    const struct
+    {
+        const char *name;
+        const char *servico;
+        QByteArray mensagem;
+        const char *retorno;
+        const char *cStat;
+    } cases[] = {
+        {"consultation without xServ", "ConsultaProtocolo",
+         "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><chNFe>" + kChave1234.toUtf8() + "</chNFe></consSitNFe>",
+         "retConsSitNFe", "215"},
+        {"status with a letter in cUF", "StatusServico",
+         "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>3X</cUF><xServ>STATUS</xServ></consStatServ>",
+         "retConsStatServ", "215"},
+        {"receipt of 14 digits", "RetAutorizacao",
+         "<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><nRec>35000000000001</nRec></consReciNFe>",
+         "retConsReciNFe", "215"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChamadaSefaz chamada;
+        chamada.endereco = sefaz.url(QStringLiteral("/NFe/SP/%1").arg(QLatin1String(c.servico)));
+        chamada.envelope = EnvelopeSoap12("<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl\">" + c.mensagem + "</nfeDadosMsg>");
+        chamada.timeoutMs = 5000;
+        chamada.certificadosConfiaveis = pki.caPem;
+        const QByteArray retorno = MensagemDoRetorno(EnviarSoap(chamada, certificado), QLatin1String(c.retorno));
+        EXPECT_TRUE(retorno.contains(QByteArray(QByteArray("<cStat>") + c.cStat + "</cStat>"))) << retorno.toStdString();
     }
 }
 

@@ -696,21 +696,12 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
     QByteArray detalhe = QByteArray("<descEvento>") + m.descricao + "</descEvento>";
     if (m.justificativa || (m.aceitaJustificativa && !justificativa.trimmed().isEmpty()))
         detalhe += "<xJust>" + esc(textoEvento(justificativa, "A justificativa")) + "</xJust>";
-    const QString id = QStringLiteral("ID") + QLatin1String(m.tipo) + k + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
-    const QByteArray evento = QByteArray("<evento xmlns=\"") + kNFe + "\" versao=\"1.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
-                              u(orgaoEvento) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(cnpj) + "<chNFe>" + u(k) +
-                              "</chNFe><dhEvento>" + u(dataHoraComFuso(dataHora, fusoHorario)) + "</dhEvento><tpEvento>" + m.tipo +
-                              "</tpEvento><nSeqEvento>" + QByteArray::number(sequencia) +
-                              "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" + detalhe +
-                              "</detEvento></infEvento></evento>";
-    const QByteArray lote = QByteArray::number(QDateTime::currentMSecsSinceEpoch() % 1000000000000000LL);
-    const QByteArray msg = QByteArray("<envEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + lote + "</idLote>" + assinar(evento, id) +
-                           "</envEvento>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfeDadosMsg"};
-    const QByteArray ret = chamar(QStringLiteral("NFe"), ServicoSefaz::RecepcaoEvento, UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"), op,
-                                  msg, QStringLiteral("retEnvEvento"));
+    QString id;
+    const QByteArray evento = eventoNFe(QLatin1String(m.tipo), k, orgaoEvento, tpAmb(), documentoInteressado(cnpj),
+                                        dataHoraComFuso(dataHora, fusoHorario), sequencia, detalhe, &id);
+    const QByteArray ret = enviarEvento(QStringLiteral("NFe"), assinar(evento, id), UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"));
     // The result element of the service around the batch reply: the readers look for retEnvEvento under the root.
-    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + op.wsdl + "\">" + ret + "</nfeResultMsg>");
+    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
 }
 
 QString TspdCTe::StatusDoServico()

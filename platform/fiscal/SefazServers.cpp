@@ -27,6 +27,12 @@ QString NomeServico(ServicoSefaz servico)
         return QStringLiteral("RecepcaoEvento");
     case ServicoSefaz::DistribuicaoDFe:
         return QStringLiteral("DistribuicaoDFe");
+    case ServicoSefaz::Autorizacao:
+        return QStringLiteral("Autorizacao");
+    case ServicoSefaz::RetAutorizacao:
+        return QStringLiteral("RetAutorizacao");
+    case ServicoSefaz::Inutilizacao:
+        return QStringLiteral("Inutilizacao");
     }
     return {};
 }

@@ -9,9 +9,10 @@
 namespace korva::fiscal {
 
 // The web services of the tax authority that the components call.
-enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, DistribuicaoDFe };
+enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, DistribuicaoDFe, Autorizacao, RetAutorizacao, Inutilizacao };
 
-// "StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe": the names the settings use.
+// "StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe", "Autorizacao", "RetAutorizacao",
+// "Inutilizacao": the names the settings use.
 QString NomeServico(ServicoSefaz servico);
 
 // Where the web services are: the address of a service of a document kind ("NFe", "CTe") for a state ("SP",

@@ -266,4 +266,33 @@ QByteArray ElementoXml(const QByteArray &xml, const QString &elemento)
     return n ? serialise(n) : QByteArray();
 }
 
+namespace {
+
+void collect(xmlNode *n, const QString &name, std::vector<xmlNode *> &out)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nameOf(n) == name)
+            out.push_back(n);
+        else
+            collect(n->children, name, out);
+    }
+}
+
+} // namespace
+
+std::vector<QByteArray> ElementosXml(const QByteArray &xml, const QString &elemento)
+{
+    DocPtr doc = parse(xml);
+    std::vector<xmlNode *> nodes;
+    if (doc)
+        collect(xmlDocGetRootElement(doc.get()), elemento, nodes);
+    std::vector<QByteArray> out;
+    out.reserve(nodes.size());
+    for (xmlNode *n : nodes)
+        out.push_back(serialise(n));
+    return out;
+}
+
 } // namespace korva::fiscal

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
 namespace korva::fiscal {
 
 class Certificate;
@@ -57,5 +59,8 @@ QByteArray MensagemDoRetorno(const QByteArray &resposta, const QString &mensagem
 // The element `elemento` (local name, first in document order) of an XML text serialised on its own as
 // above; empty when the text is not XML or has no such element.
 QByteArray ElementoXml(const QByteArray &xml, const QString &elemento);
+
+// Every element `elemento` of the text (not looking inside one found), in document order, each serialised on its own.
+std::vector<QByteArray> ElementosXml(const QByteArray &xml, const QString &elemento);
 
 } // namespace korva::fiscal

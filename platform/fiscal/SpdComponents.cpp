@@ -2,11 +2,14 @@
 
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlNode.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -309,6 +312,10 @@ const DadosLeiaute kNFeLeiaute{"NFe", kNFe, "consStatServ", "retConsStatServ", "
                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "nfeStatusServicoNF", "nfeDadosMsg"},
                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF", "nfeDadosMsg"},
                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true}};
+const DadosLeiaute kNFCeLeiaute{"NFCe", kNFe, "consStatServ", "retConsStatServ", "consSitNFe", "chNFe", "retConsSitNFe", "1.01",
+                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "nfeStatusServicoNF", "nfeDadosMsg"},
+                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "nfeConsultaNF", "nfeDadosMsg"},
+                                {"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfeDadosMsg", true}};
 const DadosLeiaute kCTeLeiaute{"CTe", kCTe, "consStatServCTe", "retConsStatServCTe", "consSitCTe", "chCTe", "retConsSitCTe", "1.00",
                                {"http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "cteStatusServicoCT", "cteDadosMsg"},
                                {"http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "cteConsultaCT", "cteDadosMsg"},
@@ -325,7 +332,7 @@ QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
 
 QString TspdComponent::statusServico(Leiaute leiaute) const
 {
-    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : leiaute == Leiaute::NFCe ? kNFCeLeiaute : kCTeLeiaute;
     const QString uf = ufDoComponente(UF);
     const QByteArray msg = QByteArray("<") + l.status + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
                            u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></" + l.status + ">";
@@ -335,7 +342,7 @@ QString TspdComponent::statusServico(Leiaute leiaute) const
 
 QString TspdComponent::consultarChave(Leiaute leiaute, const QString &chave) const
 {
-    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : leiaute == Leiaute::NFCe ? kNFCeLeiaute : kCTeLeiaute;
     const QString k = chaveValida(chave);
     const QByteArray msg = QByteArray("<") + l.consulta + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
                            "</tpAmb><xServ>CONSULTAR</xServ><" + l.tagChave + ">" + u(k) + "</" + l.tagChave + "></" + l.consulta + ">";
@@ -345,11 +352,279 @@ QString TspdComponent::consultarChave(Leiaute leiaute, const QString &chave) con
 
 QString TspdComponent::distribuicao(Leiaute leiaute, const QString &uf, const QString &cnpj, const QByteArray &consulta) const
 {
-    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : kCTeLeiaute;
+    const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : leiaute == Leiaute::NFCe ? kNFCeLeiaute : kCTeLeiaute;
     const QByteArray msg = QByteArray("<distDFeInt xmlns=\"") + l.ns + "\" versao=\"" + l.versaoDistribuicao + "\"><tpAmb>" + u(tpAmb()) +
                            "</tpAmb><cUFAutor>" + u(codigoUfValido(uf)) + "</cUFAutor>" + documentoInteressado(cnpj) + consulta + "</distDFeInt>";
     return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::DistribuicaoDFe, QStringLiteral("AN"), QStringLiteral("moNormal"),
                                     l.wsdlDistribuicao, msg, QStringLiteral("retDistDFeInt")));
+}
+
+QString TspdNFe::ConverterLoteParaXml(const QString &tx2, TipoConversao, const QString &, bool)
+{
+    const LoteNFeConvertido lote = ConverterTx2NFe(tx2);
+    m_ignorarModo = lote.ignorarModo;
+    return QString::fromUtf8(lote.xml());
+}
+
+QString TspdNFe::AssinarNota(const QString &xml)
+{
+    const std::vector<QByteArray> assinadas =
+        AssinarLote(semDeclaracao(xml.toUtf8()), "infNFe", Certificate::load(CaminhoCertificado, SenhaCertificado));
+    QByteArray out;
+    for (const QByteArray &nfe : assinadas) {
+        const QString id = QString::fromUtf8(nfe.mid(nfe.indexOf("Id=\"") + 4, 47));
+        if (id.startsWith(QLatin1String("NFe")))
+            m_assinadas[id.mid(3)] = nfe;
+        out += nfe;
+    }
+    return QString::fromUtf8(out);
+}
+
+QByteArray TspdNFe::NFeAssinada(const QString &chave) const
+{
+    const auto it = m_assinadas.find(chave.trimmed());
+    return it == m_assinadas.end() ? QByteArray() : it->second;
+}
+
+namespace {
+
+const OperacaoWsdl kWsdlAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4", "nfeAutorizacaoLote", "nfeDadosMsg"};
+const OperacaoWsdl kWsdlRetAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4", "nfeRetAutorizacaoLote", "nfeDadosMsg"};
+const OperacaoWsdl kWsdlInutilizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4", "nfeInutilizacaoNF", "nfeDadosMsg"};
+const OperacaoWsdl kWsdlEventoNFe{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfeDadosMsg"};
+
+// The text of the first element of that local name, in document order; empty when there is none or no XML.
+QString primeiroTexto(const QByteArray &xml, const char *tag)
+{
+    const QByteArray e = ElementoXml(xml, QLatin1String(tag));
+    if (e.isEmpty())
+        return {};
+    const xml::Document doc = xml::Document::parse(e);
+    return doc.documentElement().text().trimmed();
+}
+
+QString chaveDaNFe(const QByteArray &nfe)
+{
+    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*\\sId=\"NFe(\\d{44})\""));
+    return id.match(QString::fromUtf8(nfe.left(400))).captured(1);
+}
+
+// The NFe elements of a text: NFe elements one after the other, with or without XML declarations, or an enviNFe.
+std::vector<QByteArray> notasDoTexto(const QByteArray &texto)
+{
+    QByteArray t = texto;
+    static const QRegularExpression declaracao(QStringLiteral("<\\?xml[^?]*\\?>"));
+    t = QString::fromUtf8(t).remove(declaracao).toUtf8();
+    return ElementosXml("<lote>" + t + "</lote>", QStringLiteral("NFe"));
+}
+
+QString numeroDoLote(const QString &lote)
+{
+    const QString l = lote.trimmed().isEmpty() ? QStringLiteral("1") : lote.trimmed();
+    if (l.size() > 15 || !allDigits(l, int(l.size())))
+        throw OperacaoFiscalError(QStringLiteral("Número do lote inválido: \"%1\" (até 15 dígitos).").arg(lote));
+    return l;
+}
+
+// The signed event element of the NF-e (evento versao 1.00) of that type for the key.
+QByteArray eventoNFe(const QString &tipo, const QString &chave, const QString &orgao, const QString &tpAmb, const QByteArray &autor,
+                     const QString &dhEvento, int sequencia, const QByteArray &detalhe, QString *id)
+{
+    *id = QStringLiteral("ID") + tipo + chave + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
+    return QByteArray("<evento xmlns=\"") + kNFe + "\" versao=\"1.00\"><infEvento Id=\"" + u(*id) + "\"><cOrgao>" + u(orgao) + "</cOrgao><tpAmb>" +
+           u(tpAmb) + "</tpAmb>" + autor + "<chNFe>" + u(chave) + "</chNFe><dhEvento>" + u(dhEvento) + "</dhEvento><tpEvento>" + u(tipo) +
+           "</tpEvento><nSeqEvento>" + QByteArray::number(sequencia) + "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" +
+           detalhe + "</detEvento></infEvento></evento>";
+}
+
+void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &conteudo)
+{
+    if (pasta.trimmed().isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QSaveFile f(QDir(pasta).filePath(nome));
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+        throw OperacaoFiscalError(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(nome, pasta));
+}
+
+} // namespace
+
+QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
+{
+    const QByteArray lote = QByteArray::number(QDateTime::currentMSecsSinceEpoch() % 1000000000000000LL);
+    const QByteArray msg = QByteArray("<envEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + lote + "</idLote>" + eventoAssinado +
+                           "</envEvento>";
+    return chamar(documento, ServicoSefaz::RecepcaoEvento, uf, modo, kWsdlEventoNFe, msg, QStringLiteral("retEnvEvento"));
+}
+
+void TspdNFe::gravarProcessado(const QByteArray &protNFe) const
+{
+    const QString chave = primeiroTexto(protNFe, "chNFe");
+    const QString cStat = primeiroTexto(protNFe, "cStat");
+    if (cStat != QLatin1String("100") && cStat != QLatin1String("150"))
+        return;
+    const auto it = m_assinadas.find(chave);
+    if (it == m_assinadas.end())
+        return;
+    const QByteArray proc = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"") + kNFe + "\" versao=\"4.00\">" + it->second +
+                            protNFe + "</nfeProc>";
+    gravarArquivo(DiretorioXml, chave + QStringLiteral("-nfe.xml"), proc);
+}
+
+QString TspdNFe::EnviarNF(const QString &lote, const QString &xml, bool)
+{
+    const QString idLote = numeroDoLote(lote);
+    const std::vector<QByteArray> notas = notasDoTexto(xml.toUtf8());
+    if (notas.empty())
+        throw OperacaoFiscalError(QStringLiteral("O lote a enviar não tem nenhuma NF-e."));
+    if (notas.size() > 50)
+        throw OperacaoFiscalError(QStringLiteral("O lote a enviar tem %1 NF-e; o máximo é 50.").arg(notas.size()));
+    for (const QByteArray &n : notas) {
+        const QString chave = chaveDaNFe(n);
+        if (chave.isEmpty())
+            throw OperacaoFiscalError(QStringLiteral("Uma NF-e do lote não tem a chave de acesso no Id de infNFe."));
+        m_assinadas[chave] = n;
+    }
+    const bool ignorar = m_ignorarModo;
+    m_ignorarModo = false;
+    if (ModoOperacao == QLatin1String("moEPEC") && !ignorar)
+        return enviarEpec(notas);
+    QByteArray msg = QByteArray("<enviNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><idLote>" + u(idLote) + "</idLote><indSinc>0</indSinc>";
+    for (const QByteArray &n : notas)
+        msg += n;
+    msg += "</enviNFe>";
+    const QString modo = ModoOperacao == QLatin1String("moEPEC") ? QStringLiteral("moNormal") : ModoOperacao;
+    return QString::fromUtf8(chamar(QStringLiteral("NFe"), ServicoSefaz::Autorizacao, ufDoComponente(UF), modo, kWsdlAutorizacao, msg,
+                                    QStringLiteral("retEnviNFe")));
+}
+
+QString TspdNFe::ConsultarRecibo(const QString &recibo)
+{
+    const QString nRec = recibo.trimmed();
+    if (!allDigits(nRec, 15))
+        throw OperacaoFiscalError(QStringLiteral("Número do recibo inválido: \"%1\" (15 dígitos).").arg(recibo));
+    if (const auto it = m_recibosEpec.find(nRec); it != m_recibosEpec.end())
+        return QString::fromUtf8(it->second);
+    const QByteArray msg = QByteArray("<consReciNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><nRec>" + u(nRec) +
+                           "</nRec></consReciNFe>";
+    const QString modo = ModoOperacao == QLatin1String("moEPEC") ? QStringLiteral("moNormal") : ModoOperacao;
+    const QByteArray ret =
+        chamar(QStringLiteral("NFe"), ServicoSefaz::RetAutorizacao, ufDoComponente(UF), modo, kWsdlRetAutorizacao, msg, QStringLiteral("retConsReciNFe"));
+    for (const QByteArray &prot : ElementosXml(ret, QStringLiteral("protNFe")))
+        gravarProcessado(prot);
+    return QString::fromUtf8(ret);
+}
+
+QString TspdComponent::cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
+                                      const QString &dataHora, int sequencia, const QString &fusoHorario) const
+{
+    const QString k = chaveValida(chave);
+    const QString prot = protocolo.trimmed();
+    if (!allDigits(prot, 15))
+        throw OperacaoFiscalError(QStringLiteral("Protocolo de autorização inválido: \"%1\" (15 dígitos).").arg(protocolo));
+    if (sequencia < 1 || sequencia > 20)
+        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: %1.").arg(sequencia));
+    const QString cnpj = CNPJ.trimmed().isEmpty() ? k.mid(6, 14) : CNPJ.trimmed();
+    const QByteArray detalhe = "<descEvento>Cancelamento</descEvento><nProt>" + u(prot) + "</nProt><xJust>" +
+                               esc(textoEvento(justificativa, "A justificativa")) + "</xJust>";
+    QString id;
+    const QByteArray evento = eventoNFe(QStringLiteral("110111"), k, k.left(2), tpAmb(), documentoInteressado(cnpj),
+                                        dataHoraComFuso(dataHora, fusoHorario), sequencia, detalhe, &id);
+    const QByteArray assinado = assinar(evento, id);
+    const QString modo = ModoOperacao == QLatin1String("moEPEC") ? QStringLiteral("moNormal") : ModoOperacao;
+    const QByteArray ret = enviarEvento(documento, assinado, ufDaChave(QString(), k), modo);
+    const QByteArray retEvento = ElementoXml(ret, QStringLiteral("retEvento"));
+    const QString cStat = primeiroTexto(retEvento, "cStat");
+    if (cStat == QLatin1String("135") || cStat == QLatin1String("155"))
+        gravarArquivo(DiretorioXml, k + QStringLiteral("-caneve.xml"),
+                      QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe xmlns=\"") + kNFe + "\" versao=\"1.00\">" + assinado +
+                          retEvento + "</procEventoNFe>");
+    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
+}
+
+QString TspdNFe::CancelarNFeEvento(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
+                                   int sequencia, const QString &fusoHorario, const QString &)
+{
+    return cancelarEvento(QStringLiteral("NFe"), chave, protocolo, justificativa, dataHora, sequencia, fusoHorario);
+}
+
+QString TspdNFe::InutilizarNF(const QString &, const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,
+                              const QString &numeroInicial, const QString &numeroFinal, const QString &justificativa)
+{
+    const QString a = ano.trimmed().right(2);
+    const QString c = cnpj.trimmed();
+    const QString m = modelo.trimmed().isEmpty() ? QStringLiteral("55") : modelo.trimmed();
+    bool okSerie = false, okIni = false, okFim = false;
+    const int s = serie.trimmed().toInt(&okSerie);
+    const qint64 ini = numeroInicial.trimmed().toLongLong(&okIni);
+    const qint64 fim = numeroFinal.trimmed().toLongLong(&okFim);
+    if (!allDigits(a, 2))
+        throw OperacaoFiscalError(QStringLiteral("Ano da inutilização inválido: \"%1\".").arg(ano));
+    if (!allDigits(c, 14))
+        throw OperacaoFiscalError(QStringLiteral("CNPJ da inutilização inválido: \"%1\".").arg(cnpj));
+    if (m != QLatin1String("55") && m != QLatin1String("65"))
+        throw OperacaoFiscalError(QStringLiteral("Modelo da inutilização inválido: \"%1\" (55 ou 65).").arg(modelo));
+    if (!okSerie || s < 0 || s > 999)
+        throw OperacaoFiscalError(QStringLiteral("Série da inutilização inválida: \"%1\".").arg(serie));
+    if (!okIni || !okFim || ini < 1 || fim < ini || fim > 999999999)
+        throw OperacaoFiscalError(QStringLiteral("Faixa de numeração inválida: %1 a %2.").arg(numeroInicial, numeroFinal));
+    const QString uf = ufDoComponente(UF);
+    const QString cUF = CodigoPorUf(uf);
+    const QString id = QStringLiteral("ID") + cUF + a + c + m + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0')) +
+                       QStringLiteral("%1").arg(ini, 9, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(fim, 9, 10, QLatin1Char('0'));
+    const QByteArray inut = QByteArray("<inutNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><infInut Id=\"" + u(id) + "\"><tpAmb>" + u(tpAmb()) +
+                            "</tpAmb><xServ>INUTILIZAR</xServ><cUF>" + u(cUF) + "</cUF><ano>" + u(a) + "</ano><CNPJ>" + u(c) + "</CNPJ><mod>" + u(m) +
+                            "</mod><serie>" + QByteArray::number(s) + "</serie><nNFIni>" + QByteArray::number(ini) + "</nNFIni><nNFFin>" +
+                            QByteArray::number(fim) + "</nNFFin><xJust>" + esc(textoEvento(justificativa, "A justificativa")) +
+                            "</xJust></infInut></inutNFe>";
+    const QString modo = ModoOperacao == QLatin1String("moEPEC") ? QStringLiteral("moNormal") : ModoOperacao;
+    return QString::fromUtf8(
+        chamar(QStringLiteral("NFe"), ServicoSefaz::Inutilizacao, uf, modo, kWsdlInutilizacao, assinar(inut, id), QStringLiteral("retInutNFe")));
+}
+
+QString TspdNFe::enviarEpec(const std::vector<QByteArray> &notas)
+{
+    // Each NF-e is registered by its EPEC event (110140) at the national environment; the receipt the console
+    // then consults is answered from the events, with the reason the contingency is recognised by.
+    const QString agora = QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate);
+    QByteArray protocolos;
+    for (const QByteArray &n : notas) {
+        const QString chave = chaveDaNFe(n);
+        const QByteArray emit = ElementoXml(n, QStringLiteral("emit"));
+        const QByteArray dest = ElementoXml(n, QStringLiteral("dest"));
+        const QByteArray tot = ElementoXml(n, QStringLiteral("ICMSTot"));
+        QByteArray destino = "<UF>" + u(primeiroTexto(dest, "UF")) + "</UF>";
+        for (const char *doc : {"CNPJ", "CPF", "idEstrangeiro"})
+            if (const QString v = primeiroTexto(dest, doc); !v.isEmpty() || (qstrcmp(doc, "idEstrangeiro") == 0 && dest.contains("<idEstrangeiro")))
+                destino += QByteArray("<") + doc + ">" + esc(v) + "</" + doc + ">";
+        if (const QString ie = primeiroTexto(dest, "IE"); !ie.isEmpty())
+            destino += "<IE>" + u(ie) + "</IE>";
+        destino += "<vNF>" + u(primeiroTexto(tot, "vNF")) + "</vNF><vICMS>" + u(primeiroTexto(tot, "vICMS")) + "</vICMS><vST>" +
+                   u(primeiroTexto(tot, "vST")) + "</vST>";
+        const QByteArray detalhe = "<descEvento>EPEC</descEvento><cOrgaoAutor>" + u(chave.left(2)) + "</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>KORVA-KIT</verAplic><dhEmi>" +
+                                   u(primeiroTexto(n, "dhEmi")) + "</dhEmi><tpNF>" + u(primeiroTexto(n, "tpNF")) + "</tpNF><IE>" +
+                                   u(primeiroTexto(emit, "IE")) + "</IE><dest>" + destino + "</dest>";
+        QString id;
+        const QByteArray evento = eventoNFe(QStringLiteral("110140"), chave, QStringLiteral("91"), tpAmb(),
+                                            "<CNPJ>" + u(primeiroTexto(emit, "CNPJ")) + "</CNPJ>", agora, 1, detalhe, &id);
+        const QByteArray ret = ElementoXml(enviarEvento(QStringLiteral("NFe"), assinar(evento, id), QStringLiteral("AN"), QStringLiteral("moNormal")), QStringLiteral("retEvento"));
+        const QString cStat = primeiroTexto(ret, "cStat");
+        const QString motivo = primeiroTexto(ret, "xMotivo");
+        const QString prot = primeiroTexto(ret, "nProt");
+        const bool registrado = cStat == QLatin1String("124") || cStat == QLatin1String("136");
+        protocolos += "<protNFe versao=\"4.00\"><infProt><tpAmb>" + u(tpAmb()) + "</tpAmb><verAplic>KORVA-KIT</verAplic><chNFe>" + u(chave) +
+                      "</chNFe><dhRecbto>" + u(primeiroTexto(ret, "dhRegEvento")) + "</dhRecbto>" + (prot.isEmpty() ? QByteArray() : "<nProt>" + u(prot) + "</nProt>") +
+                      "<cStat>" + u(cStat) + "</cStat><xMotivo>" + esc(registrado ? QStringLiteral("EPEC 124 RECEBIDO: ") + motivo : motivo) +
+                      "</xMotivo></infProt></protNFe>";
+    }
+    const QString recibo = QStringLiteral("90") + QString::number(QDateTime::currentMSecsSinceEpoch() % 10000000000000LL).rightJustified(13, QLatin1Char('0'));
+    const QByteArray abre = QByteArray("<tpAmb>") + u(tpAmb()) + "</tpAmb><verAplic>KORVA-KIT</verAplic>";
+    m_recibosEpec[recibo] = QByteArray("<retConsReciNFe xmlns=\"") + kNFe + "\" versao=\"4.00\">" + abre + "<nRec>" + u(recibo) +
+                            "</nRec><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>" + u(CodigoPorUf(ufDoComponente(UF))) + "</cUF><dhRecbto>" +
+                            u(agora) + "</dhRecbto>" + protocolos + "</retConsReciNFe>";
+    return QString::fromUtf8(QByteArray("<retEnviNFe xmlns=\"") + kNFe + "\" versao=\"4.00\">" + abre +
+                             "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>" + u(CodigoPorUf(ufDoComponente(UF))) + "</cUF><dhRecbto>" +
+                             u(agora) + "</dhRecbto><infRec><nRec>" + u(recibo) + "</nRec><tMed>1</tMed></infRec></retEnviNFe>");
 }
 
 QString TspdNFe::StatusDoServico()
@@ -359,7 +634,11 @@ QString TspdNFe::StatusDoServico()
 
 QString TspdNFe::ConsultarNF(const QString &chave)
 {
-    return consultarChave(Leiaute::NFe, chave);
+    const QString ret = consultarChave(Leiaute::NFe, chave);
+    // An authorised NF-e whose signed XML the kit knows gets its processed file, as after the receipt.
+    for (const QByteArray &prot : ElementosXml(ret.toUtf8(), QStringLiteral("protNFe")))
+        gravarProcessado(prot);
+    return ret;
 }
 
 QString TspdNFe::ConsultarDistribuicaoDFeChave(const QString &uf, const QString &cnpj, const QString &chave)
@@ -417,21 +696,12 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
     QByteArray detalhe = QByteArray("<descEvento>") + m.descricao + "</descEvento>";
     if (m.justificativa || (m.aceitaJustificativa && !justificativa.trimmed().isEmpty()))
         detalhe += "<xJust>" + esc(textoEvento(justificativa, "A justificativa")) + "</xJust>";
-    const QString id = QStringLiteral("ID") + QLatin1String(m.tipo) + k + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
-    const QByteArray evento = QByteArray("<evento xmlns=\"") + kNFe + "\" versao=\"1.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
-                              u(orgaoEvento) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(cnpj) + "<chNFe>" + u(k) +
-                              "</chNFe><dhEvento>" + u(dataHoraComFuso(dataHora, fusoHorario)) + "</dhEvento><tpEvento>" + m.tipo +
-                              "</tpEvento><nSeqEvento>" + QByteArray::number(sequencia) +
-                              "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">" + detalhe +
-                              "</detEvento></infEvento></evento>";
-    const QByteArray lote = QByteArray::number(QDateTime::currentMSecsSinceEpoch() % 1000000000000000LL);
-    const QByteArray msg = QByteArray("<envEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + lote + "</idLote>" + assinar(evento, id) +
-                           "</envEvento>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfeDadosMsg"};
-    const QByteArray ret = chamar(QStringLiteral("NFe"), ServicoSefaz::RecepcaoEvento, UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"), op,
-                                  msg, QStringLiteral("retEnvEvento"));
+    QString id;
+    const QByteArray evento = eventoNFe(QLatin1String(m.tipo), k, orgaoEvento, tpAmb(), documentoInteressado(cnpj),
+                                        dataHoraComFuso(dataHora, fusoHorario), sequencia, detalhe, &id);
+    const QByteArray ret = enviarEvento(QStringLiteral("NFe"), assinar(evento, id), UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"));
     // The result element of the service around the batch reply: the readers look for retEnvEvento under the root.
-    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + op.wsdl + "\">" + ret + "</nfeResultMsg>");
+    return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
 }
 
 QString TspdCTe::StatusDoServico()
@@ -499,7 +769,20 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
 }
 QString TspdMDFe::StatusDoServicoMDFe() { throw OperacaoIndisponivel("StatusDoServicoMDFe"); }
 QString TspdMDFe::ConsultarMDFe(const QString &) { throw OperacaoIndisponivel("ConsultarMDFe"); }
-QString TspdNFCe::StatusDoServico() { throw OperacaoIndisponivel("StatusDoServico"); }
-QString TspdNFCe::ConsultarNF(const QString &) { throw OperacaoIndisponivel("ConsultarNF"); }
+QString TspdNFCe::StatusDoServico()
+{
+    return statusServico(Leiaute::NFCe);
+}
+
+QString TspdNFCe::ConsultarNF(const QString &chave)
+{
+    return consultarChave(Leiaute::NFCe, chave);
+}
+
+QString TspdNFCe::CancelarNF(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora, int sequencia,
+                             const QString &fusoHorario, const QString &)
+{
+    return cancelarEvento(QStringLiteral("NFCe"), chave, protocolo, justificativa, dataHora, sequencia, fusoHorario);
+}
 
 } // namespace korva::fiscal

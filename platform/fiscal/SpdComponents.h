@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -130,7 +131,7 @@ public:
 
 protected:
     // The two layouts whose web services the components call.
-    enum class Leiaute { NFe, CTe };
+    enum class Leiaute { NFe, CTe, NFCe };
     QString statusServico(Leiaute leiaute) const;
     QString consultarChave(Leiaute leiaute, const QString &chave) const;
     QString distribuicao(Leiaute leiaute, const QString &uf, const QString &cnpj, const QByteArray &consulta) const;
@@ -143,6 +144,12 @@ protected:
     QByteArray assinar(const QByteArray &xml, const QString &id) const;
     // "1" production, "2" homologation.
     QString tpAmb() const;
+    // The signed NF-e event in its batch (envEvento), sent to the state (or "AN") in the mode, for the document kind
+    // ("NFe", "NFCe"); the reply's retEnvEvento.
+    QByteArray enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const;
+    // The NF-e / NFC-e cancellation event (110111); writes <chave>-caneve.xml when registered.
+    QString cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
+                           const QString &dataHora, int sequencia, const QString &fusoHorario) const;
 
 private:
     QString m_configFile;
@@ -158,6 +165,38 @@ public:
     QString &DiretorioXmlDestinatario() { return DiretorioXml; }
 
     TPrintSettings DanfeSettings;
+
+    // How ConverterLoteParaXml reads its text: the TX2 dataset format (the only one).
+    enum TipoConversao { lkTXTDataSet };
+
+    // The unsigned NFe elements of a TX2 batch, one per INCLUIR ... SALVAR block, one after the other; remembers
+    // whether the text ends with "ignorarmodo=true" for the next EnviarNF. Throws ConversaoTx2Error (naming the field,
+    // the document and the line) without converting anything when the text does not fit the layout.
+    QString ConverterLoteParaXml(const QString &tx2, TipoConversao tipo = lkTXTDataSet, const QString &versaoEsquema = QStringLiteral("pl_009o"),
+                                 bool exportacao = false);
+    // The same documents, each with the enveloped signature of its infNFe made with the company's certificate; each
+    // signed document is kept by its key for the files the later calls write. Throws AssinaturaError or CertificateError.
+    QString AssinarNota(const QString &xml);
+    // The signed NFe of that key this component signed or sent, empty when it knows none.
+    QByteArray NFeAssinada(const QString &chave) const;
+
+    // Asynchronous authorisation of a batch (enviNFe) of at most 50 signed NFe (the text of AssinarNota, or stored
+    // NFe texts joined), at the state's server in the operation mode (moNormal, moSVCAN, moSVCRS); the reply is
+    // retEnviNFe (103 and infRec/nRec when received). In moEPEC, unless the converted text ended with
+    // "ignorarmodo=true", each NFe is registered as an EPEC event at the national environment instead and the
+    // reply is a retEnviNFe of the kit's own (103, a receipt number that ConsultarRecibo answers from the events).
+    QString EnviarNF(const QString &lote, const QString &xml, bool compactar = false);
+    // The batch's processing (retConsReciNFe: 104 processed with one protNFe per NFe, 105 still processing).
+    // Writes DiretorioXmlDestinatario/<chNFe>-nfe.xml, the processed nfeProc, for each authorised NFe it knows.
+    QString ConsultarRecibo(const QString &recibo);
+    // Cancellation event 110111 of an authorised NFe (`dataHora` "yyyy-mm-ddThh:nn:ss", `fusoHorario` "-03:00")
+    // at the state of its key. The reply is the service's result element holding retEnvEvento; when the event is
+    // registered (135, 155) writes DiretorioXmlDestinatario/<chave>-caneve.xml, the processed event procEventoNFe.
+    QString CancelarNFeEvento(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
+                              int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));
+    // Voiding of a range of numbers (inutNFe signed; reply retInutNFe, 102 when voided). `ano` has 2 digits.
+    QString InutilizarNF(const QString &lote, const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,
+                         const QString &numeroInicial, const QString &numeroFinal, const QString &justificativa);
 
     // Service status (retConsStatServ) of the company's state in the operation mode (moNormal, moSVCAN, moSVCRS).
     QString StatusDoServico();
@@ -180,6 +219,14 @@ public:
     QString EnviarManifestacaoDestinatario(const QString &codigoEvento, const QString &chave, const QString &cnpj,
                                            const QString &justificativa, const QString &dataHora, int sequencia = 1,
                                            const QString &fusoHorario = QString(), const QString &orgao = QStringLiteral("91"));
+
+private:
+    QString enviarEpec(const std::vector<QByteArray> &notas);
+    void gravarProcessado(const QByteArray &protNFe) const;
+
+    std::map<QString, QByteArray> m_assinadas;
+    std::map<QString, QByteArray> m_recibosEpec; // receipt of an EPEC batch -> its retConsReciNFe
+    bool m_ignorarModo = false;
 };
 
 class TspdCTe : public TspdComponent
@@ -232,8 +279,13 @@ public:
 
     TPrintSettings DanfceSettings;
 
+    // Service status (retConsStatServ) of the NFC-e services of the company's state.
     QString StatusDoServico();
+    // Consultation by access key (retConsSitNFe).
     QString ConsultarNF(const QString &chave);
+    // Cancellation event 110111 of an authorised NFC-e, as TspdNFe::CancelarNFeEvento (and its <chave>-caneve.xml).
+    QString CancelarNF(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
+                       int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));
 };
 
 } // namespace korva::fiscal

@@ -153,28 +153,20 @@ std::unique_ptr<xmlSecKey, KeyFree> signingKey(const Certificate &certificate)
 
 } // namespace
 
-QByteArray AssinarXml(const QByteArray &xml, const QString &id, const Certificate &certificate)
+namespace {
+
+void iniciar()
 {
     if (!initialise())
         throw AssinaturaError(QStringLiteral("A biblioteca de assinatura digital não pôde ser iniciada."));
-    DocPtr doc = parse(xml);
-    if (!doc || !xmlDocGetRootElement(doc.get()))
-        throw AssinaturaError(QStringLiteral("O documento a assinar não é um XML válido."));
-    xmlNode *target = nullptr;
-    int count = 0;
-    for (xmlNode *n : elementsOf(doc.get()))
-        if (idOf(n) == id) {
-            target = n;
-            ++count;
-        }
-    if (count != 1 || id.isEmpty())
-        throw AssinaturaError(count == 0 ? QStringLiteral("O documento a assinar não tem o elemento de Id \"%1\".").arg(id)
-                                         : QStringLiteral("O documento a assinar tem mais de um elemento de Id \"%1\".").arg(id));
+}
+
+// Appends to the parent of `target` the enveloped signature of its Id, made with a copy of `key`.
+void assinarElemento(xmlDoc *doc, xmlNode *target, const QString &id, xmlSecKey *key)
+{
     if (!target->parent || target->parent->type != XML_ELEMENT_NODE)
         throw AssinaturaError(QStringLiteral("O elemento de Id \"%1\" não tem um elemento pai para a assinatura.").arg(id));
-    declareIds(doc.get());
-
-    xmlNode *signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlNode *signature = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     if (!signature)
         throw AssinaturaError(QStringLiteral("Não foi possível montar a assinatura do documento."));
     xmlAddChild(target->parent, signature);
@@ -189,27 +181,71 @@ QByteArray AssinarXml(const QByteArray &xml, const QString &id, const Certificat
     std::unique_ptr<xmlSecDSigCtx, CtxFree> ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx)
         throw AssinaturaError(QStringLiteral("Não foi possível montar a assinatura do documento."));
-    ctx->signKey = signingKey(certificate).release();
-    if (xmlSecDSigCtxSign(ctx.get(), signature) < 0)
+    ctx->signKey = xmlSecKeyDuplicate(key);
+    if (!ctx->signKey || xmlSecDSigCtxSign(ctx.get(), signature) < 0)
         throw AssinaturaError(QStringLiteral("Não foi possível assinar o documento com o certificado digital."));
+}
+
+} // namespace
+
+QByteArray AssinarXml(const QByteArray &xml, const QString &id, const Certificate &certificate)
+{
+    iniciar();
+    DocPtr doc = parse(xml);
+    if (!doc || !xmlDocGetRootElement(doc.get()))
+        throw AssinaturaError(QStringLiteral("O documento a assinar não é um XML válido."));
+    xmlNode *target = nullptr;
+    int count = 0;
+    for (xmlNode *n : elementsOf(doc.get()))
+        if (idOf(n) == id) {
+            target = n;
+            ++count;
+        }
+    if (count != 1 || id.isEmpty())
+        throw AssinaturaError(count == 0 ? QStringLiteral("O documento a assinar não tem o elemento de Id \"%1\".").arg(id)
+                                         : QStringLiteral("O documento a assinar tem mais de um elemento de Id \"%1\".").arg(id));
+    declareIds(doc.get());
+    assinarElemento(doc.get(), target, id, signingKey(certificate).get());
     return serialise(doc.get());
 }
 
-VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &elemento, const QByteArray &confiaveisPem)
+std::vector<QByteArray> AssinarLote(const QByteArray &elementos, const char *elemento, const Certificate &certificate)
+{
+    iniciar();
+    const QByteArray texto = "<lote>" + elementos + "</lote>";
+    DocPtr doc = parse(texto);
+    xmlNode *root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!root)
+        throw AssinaturaError(QStringLiteral("O lote a assinar não é um XML válido."));
+    declareIds(doc.get());
+    const auto key = signingKey(certificate);
+    std::vector<QByteArray> out;
+    for (xmlNode *child = root->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        xmlNode *target = nullptr;
+        for (xmlNode *n = child->children; n && !target; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && text(n->name) == QLatin1String(elemento))
+                target = n;
+        const QString id = target ? idOf(target) : QString();
+        if (id.isEmpty())
+            throw AssinaturaError(QStringLiteral("Um documento do lote não tem o elemento %1 com Id.").arg(QLatin1String(elemento)));
+        assinarElemento(doc.get(), target, id, key.get());
+        xmlBuffer *buffer = xmlBufferCreate();
+        xmlNodeDump(buffer, doc.get(), child, 0, 0);
+        out.emplace_back(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+        xmlBufferFree(buffer);
+    }
+    return out;
+}
+
+namespace {
+
+// Checks the signature of `signed_`, an element with an Id, in a document whose Ids are declared.
+VerificacaoAssinatura verificarElemento(xmlNode *signed_, const QString &elemento, const QByteArray &confiaveisPem)
 {
     using R = VerificacaoAssinatura::Resultado;
     auto fail = [](R r, const QString &why) { return VerificacaoAssinatura{r, why}; };
-    if (!initialise())
-        return fail(R::ForaDoPadrao, QStringLiteral("A biblioteca de assinatura digital não pôde ser iniciada."));
-    DocPtr doc = parse(xml);
-    if (!doc || !xmlDocGetRootElement(doc.get()))
-        return fail(R::ForaDoPadrao, QStringLiteral("O documento não é um XML válido."));
-    xmlNode *signed_ = nullptr;
-    for (xmlNode *n : elementsOf(doc.get()))
-        if (text(n->name) == elemento && !idOf(n).isEmpty()) {
-            signed_ = n;
-            break;
-        }
     if (!signed_ || !signed_->parent || signed_->parent->type != XML_ELEMENT_NODE)
         return fail(R::ForaDoPadrao, QStringLiteral("O documento não tem o elemento %1 com Id.").arg(elemento));
     xmlNode *signature = nullptr;
@@ -218,7 +254,6 @@ VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &
             signature = n;
     if (!signature)
         return fail(R::Ausente, QStringLiteral("O documento não está assinado."));
-    declareIds(doc.get());
 
     std::unique_ptr<xmlSecKeysMngr, MngrFree> manager(xmlSecKeysMngrCreate());
     if (!manager || xmlSecOpenSSLAppDefaultKeysMngrInit(manager.get()) < 0)
@@ -253,6 +288,43 @@ VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &
     if (rc < 0 || ctx->status != xmlSecDSigStatusSucceeded)
         return fail(R::Invalida, QStringLiteral("A assinatura do documento não confere."));
     return {R::Valida, QString()};
+}
+
+} // namespace
+
+VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &elemento, const QByteArray &confiaveisPem)
+{
+    using R = VerificacaoAssinatura::Resultado;
+    if (!initialise())
+        return {R::ForaDoPadrao, QStringLiteral("A biblioteca de assinatura digital não pôde ser iniciada.")};
+    DocPtr doc = parse(xml);
+    if (!doc || !xmlDocGetRootElement(doc.get()))
+        return {R::ForaDoPadrao, QStringLiteral("O documento não é um XML válido.")};
+    xmlNode *signed_ = nullptr;
+    for (xmlNode *n : elementsOf(doc.get()))
+        if (text(n->name) == elemento && !idOf(n).isEmpty()) {
+            signed_ = n;
+            break;
+        }
+    declareIds(doc.get());
+    return verificarElemento(signed_, elemento, confiaveisPem);
+}
+
+std::vector<VerificacaoAssinatura> VerificarAssinaturas(const QByteArray &xml, const QString &elemento, const QByteArray &confiaveisPem)
+{
+    using R = VerificacaoAssinatura::Resultado;
+    if (!initialise())
+        return {{R::ForaDoPadrao, QStringLiteral("A biblioteca de assinatura digital não pôde ser iniciada.")}};
+    DocPtr doc = parse(xml);
+    if (!doc || !xmlDocGetRootElement(doc.get()))
+        return {{R::ForaDoPadrao, QStringLiteral("O documento não é um XML válido.")}};
+    declareIds(doc.get());
+    std::vector<VerificacaoAssinatura> out;
+    for (xmlNode *n : elementsOf(doc.get()))
+        if (text(n->name) == elemento)
+            out.push_back(idOf(n).isEmpty() ? VerificacaoAssinatura{R::ForaDoPadrao, QStringLiteral("O elemento %1 não tem Id.").arg(elemento)}
+                                            : verificarElemento(n, elemento, confiaveisPem));
+    return out;
 }
 
 } // namespace korva::fiscal

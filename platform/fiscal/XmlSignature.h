@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace korva::fiscal {
 
 class Certificate;
@@ -24,6 +26,11 @@ public:
 // Id, or the key cannot sign.
 QByteArray AssinarXml(const QByteArray &xml, const QString &id, const Certificate &certificate);
 
+// Signs every document of a batch given as elements one after the other (NFe NFe ...): in each, its child
+// `elemento` (infNFe) by its Id, as AssinarXml does. Returns each signed element serialised on its own, in order.
+// Throws AssinaturaError when the text is not XML, a document lacks the element or its Id, or the key cannot sign.
+std::vector<QByteArray> AssinarLote(const QByteArray &elementos, const char *elemento, const Certificate &certificate);
+
 // The outcome of checking a document's signature.
 struct VerificacaoAssinatura
 {
@@ -42,5 +49,8 @@ struct VerificacaoAssinatura
 // certificate must chain to one of the PEM certificates in `confiaveisPem`. Never throws for a bad document:
 // text that is not XML gives ForaDoPadrao.
 VerificacaoAssinatura VerificarAssinatura(const QByteArray &xml, const QString &elemento, const QByteArray &confiaveisPem);
+
+// The same check for every element named `elemento` of the text, in document order (a batch of documents).
+std::vector<VerificacaoAssinatura> VerificarAssinaturas(const QByteArray &xml, const QString &elemento, const QByteArray &confiaveisPem);
 
 } // namespace korva::fiscal

@@ -6,7 +6,9 @@
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QSslConfiguration>
 
 #include <zlib.h>
@@ -161,6 +163,10 @@ QString descricaoEvento(const QString &tipo)
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
+#ifdef KORVA_STANDIN_XSD
+    if (QDir(QStringLiteral(KORVA_STANDIN_XSD)).exists())
+        m_esquemas.setPasta(QStringLiteral(KORVA_STANDIN_XSD));
+#endif
     // Every service answers at the address the table of servers gives it: the message decides.
     m_http.setFallback([this](const RecordedRequest &r) { return responder(r); });
 }
@@ -211,6 +217,9 @@ void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
     const auto guard = m_http.lock();
     m_documentos = documentos;
     m_eventos.clear();
+    m_lotes.clear();
+    m_inutilizacoes.clear();
+    m_epec.clear();
     m_distribuicao.clear();
     m_nsu = 0;
     m_protocolo = 0;
@@ -281,6 +290,27 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
     }
     const QByteArray &body = request.body;
     using fiscal::ElementoXml;
+    // A message that breaks its national schema is answered 215, as the authority does.
+    static const struct
+    {
+        const char *mensagem;
+        const char *xsd;
+        const char *wsdl;
+        const char *retorno;
+        const char *versao;
+    } kEsquemas[] = {
+        {"consStatServ", "nfe_v4.00/consStatServ_v4.00.xsd", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", "retConsStatServ", "4.00"},
+        {"consSitNFe", "nfe_v4.00/consSitNFe_v4.00.xsd", "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", "retConsSitNFe", "4.00"},
+        {"consStatServCTe", "cte_v4.00/consStatServCTe_v4.00.xsd", "http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4", "retConsStatServCTe", "4.00"},
+        {"consSitCTe", "cte_v4.00/consSitCTe_v4.00.xsd", "http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", "retConsSitCTe", "4.00"},
+    };
+    for (const auto &e : kEsquemas)
+        if (QByteArray m = ElementoXml(body, QLatin1String(e.mensagem)); !m.isEmpty() && !m_esquemas.erros(m, e.xsd).isEmpty()) {
+            const bool cte = QByteArray(e.wsdl).contains("/cte/");
+            return soap(resultado(e.wsdl, QByteArray("<") + e.retorno + " xmlns=\"" + (cte ? kCTe : kNFe) + "\" versao=\"" + e.versao +
+                                              "\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>215</cStat><xMotivo>Rejeicao: Falha no schema "
+                                              "XML</xMotivo></" + e.retorno + ">"));
+        }
     if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServ")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4", status(false, campo(m, "cUF").toUtf8())));
     if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServCTe")); !m.isEmpty())
@@ -289,6 +319,12 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4", consulta(false, campo(m, "chNFe"))));
     if (QByteArray m = ElementoXml(body, QStringLiteral("consSitCTe")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeConsultaV4", consulta(true, campo(m, "chCTe"))));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("enviNFe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4", autorizacao(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("consReciNFe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4", retAutorizacao(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("inutNFe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4", inutilizacao(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("envEvento")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", eventoNFe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("eventoCTe")); !m.isEmpty())
@@ -343,7 +379,10 @@ QByteArray SefazStandin::consulta(bool cte, const QString &chave)
                              dh, prot) +
                "</" + proc + ">";
     };
-    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
+    const bool eventoCancelamento = std::any_of(m_eventos.begin(), m_eventos.end(), [&](const EventoRegistrado &e) {
+        return e.chave == chave && e.tipo == QLatin1String("110111");
+    });
+    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado && !eventoCancelamento)
         out += procEvento(QStringLiteral("110111"), 1, d->dhCancelamento, d->protocoloCancelamento, QByteArray());
     for (const EventoRegistrado &e : m_eventos)
         if (e.chave == chave)
@@ -358,12 +397,9 @@ QByteArray SefazStandin::registrar(bool cte, const QByteArray &evento, const QSt
     const int seq = campo(evento, "nSeqEvento").toInt();
     const QString dh = QString::fromUtf8(agora());
     auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
-    const fiscal::VerificacaoAssinatura v = fiscal::VerificarAssinatura(evento, QStringLiteral("infEvento"), m_confiaveis);
-    using R = fiscal::VerificacaoAssinatura::Resultado;
-    if (v.resultado == R::Ausente || v.resultado == R::ForaDoPadrao)
-        return recusa(298, QStringLiteral("Rejeicao: Assinatura difere do padrao do Sistema"));
-    if (v.resultado == R::Invalida)
-        return recusa(297, QStringLiteral("Rejeicao: Assinatura difere do calculado"));
+    if (const int a = assinatura(evento, "infEvento"))
+        return recusa(a, a == 298 ? QStringLiteral("Rejeicao: Assinatura difere do padrao do Sistema")
+                                  : QStringLiteral("Rejeicao: Assinatura difere do calculado"));
     if (!tipoEsperado.isEmpty() && !tipo.startsWith(tipoEsperado))
         return recusa(489, QStringLiteral("Rejeicao: Tipo de evento nao permitido neste servico"));
     const DocumentoAutoridade *d = documento(chave);
@@ -393,14 +429,297 @@ QByteArray SefazStandin::registrar(bool cte, const QByteArray &evento, const QSt
 QByteArray SefazStandin::eventoNFe(const QByteArray &mensagem)
 {
     const QByteArray evento = fiscal::ElementoXml(mensagem, QStringLiteral("evento"));
-    const QByteArray ret = evento.isEmpty() ? retornoEvento(false, QString(), QString(), QString(), 0, 225,
-                                                            QStringLiteral("Rejeicao: Falha no Schema XML do lote de eventos"),
-                                                            QString::fromUtf8(agora()), QString())
-                                            : registrar(false, evento, QStringLiteral("2102"));
-    return QByteArray("<retEnvEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + u(campo(mensagem, "idLote")) +
-           "</idLote><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cOrgao>91</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
-           "Processado</xMotivo>" +
-           ret + "</retEnvEvento>";
+    const QString tipo = campo(evento, "tpEvento");
+    const char *xsd = tipo == QLatin1String("110111")   ? "nfe_evento_cancel/envEventoCancNFe_v1.00.xsd"
+                      : tipo == QLatin1String("110140") ? "nfe_epec/envEPEC_v1.00.xsd"
+                      : tipo.startsWith(QLatin1String("2102")) ? "nfe_evento_mde/envConfRecebto_v1.00.xsd"
+                                                                : "nfe_evento_generico/envEvento_v1.00.xsd";
+    const QString orgao = campo(evento, "cOrgao").isEmpty() ? QStringLiteral("91") : campo(evento, "cOrgao");
+    auto lote = [&](int cStat, const QString &motivo, const QByteArray &ret) -> QByteArray {
+        return QByteArray("<retEnvEvento xmlns=\"") + kNFe + "\" versao=\"1.00\"><idLote>" + u(campo(mensagem, "idLote")) +
+               "</idLote><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cOrgao>" + u(orgao) + "</cOrgao><cStat>" + QByteArray::number(cStat) +
+               "</cStat><xMotivo>" + u(motivo) + "</xMotivo>" + ret + "</retEnvEvento>";
+    };
+    // A batch that breaks its schema is refused whole, as the authority does.
+    if (evento.isEmpty() || !m_esquemas.erros(mensagem, xsd).isEmpty())
+        return lote(225, QStringLiteral("Rejeicao: Falha no Schema XML do lote de eventos"), QByteArray());
+    QByteArray ret;
+    if (tipo == QLatin1String("110111"))
+        ret = cancelamento(evento);
+    else if (tipo == QLatin1String("110140"))
+        ret = epec(evento);
+    else
+        ret = registrar(false, evento, QStringLiteral("2102"));
+    return lote(128, QStringLiteral("Lote de Evento Processado"), ret);
+}
+
+// --- NF-e authorisation, receipts, voiding, cancellation and EPEC ------------------------------------------
+
+std::vector<DocumentoAutoridade> SefazStandin::documentos() const
+{
+    const auto guard = m_http.lock();
+    return m_documentos;
+}
+
+std::vector<InutilizacaoRegistrada> SefazStandin::inutilizacoes() const
+{
+    const auto guard = m_http.lock();
+    return m_inutilizacoes;
+}
+
+void SefazStandin::setDiretorioEsquemas(const QString &pasta)
+{
+    const auto guard = m_http.lock();
+    m_esquemas.setPasta(pasta);
+}
+
+void SefazStandin::setCenario(const QString &chaveOuCnpj, int cStat, const QString &xMotivo)
+{
+    const auto guard = m_http.lock();
+    if (cStat == 0)
+        m_cenarios.erase(chaveOuCnpj);
+    else
+        m_cenarios[chaveOuCnpj] = {cStat, xMotivo};
+}
+
+void SefazStandin::setCenarioEvento(const QString &chave, int cStat, const QString &xMotivo)
+{
+    const auto guard = m_http.lock();
+    if (cStat == 0)
+        m_cenariosEvento.erase(chave);
+    else
+        m_cenariosEvento[chave] = {cStat, xMotivo};
+}
+
+void SefazStandin::setConsultasEmProcessamento(int consultas)
+{
+    const auto guard = m_http.lock();
+    m_emProcessamento = std::max(0, consultas);
+}
+
+void SefazStandin::setEpecCompartilhado(bool compartilhado)
+{
+    const auto guard = m_http.lock();
+    m_epecCompartilhado = compartilhado;
+}
+
+DocumentoAutoridade *SefazStandin::documentoMutavel(const QString &chave)
+{
+    for (DocumentoAutoridade &d : m_documentos)
+        if (d.chave == chave)
+            return &d;
+    return nullptr;
+}
+
+const std::pair<int, QString> *SefazStandin::cenario(const QString &chave, const QString &cnpj) const
+{
+    if (const auto it = m_cenarios.find(chave); it != m_cenarios.end())
+        return &it->second;
+    if (const auto it = m_cenarios.find(cnpj); !cnpj.isEmpty() && it != m_cenarios.end())
+        return &it->second;
+    return nullptr;
+}
+
+int SefazStandin::assinatura(const QByteArray &xml, const char *elemento) const
+{
+    using R = fiscal::VerificacaoAssinatura::Resultado;
+    const R r = fiscal::VerificarAssinatura(xml, QLatin1String(elemento), m_confiaveis).resultado;
+    return r == R::Valida ? 0 : r == R::Invalida ? 297 : 298;
+}
+
+namespace {
+
+QString motivoPadrao(int cStat)
+{
+    switch (cStat) {
+    case 100: return QStringLiteral("Autorizado o uso da NF-e");
+    case 108: return QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)");
+    case 109: return QStringLiteral("Servico Paralisado sem Previsao");
+    case 110: return QStringLiteral("Uso Denegado");
+    case 204: return QStringLiteral("Rejeicao: Duplicidade de NF-e");
+    case 297: return QStringLiteral("Rejeicao: Assinatura difere do calculado");
+    case 298: return QStringLiteral("Rejeicao: Assinatura difere do padrao do Sistema");
+    case 468: return QStringLiteral("Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente");
+    case 539: return QStringLiteral("Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso");
+    }
+    return QStringLiteral("Rejeicao: %1").arg(cStat);
+}
+
+} // namespace
+
+QByteArray SefazStandin::protocoloLote(const QByteArray &nfe, const QString &chave, int assinaturaNFe, const QString &cnpj)
+{
+    int cStat = 100;
+    QString motivo;
+    const DocumentoAutoridade *existente = documento(chave);
+    if (assinaturaNFe) {
+        cStat = assinaturaNFe;
+    } else if (const auto *c = cenario(chave, cnpj)) {
+        cStat = c->first;
+        motivo = c->second;
+    } else if (existente) {
+        cStat = 204;
+    } else if (m_epec.count(chave) && !m_epecCompartilhado) {
+        cStat = 468;
+    }
+    if (motivo.isEmpty())
+        motivo = motivoPadrao(cStat);
+    const QString dh = QString::fromUtf8(agora());
+    QByteArray inf = "<infProt><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><chNFe>" + u(chave) + "</chNFe><dhRecbto>" + u(dh) + "</dhRecbto>";
+    if (cStat == 100 || cStat == 110) {
+        DocumentoAutoridade d;
+        d.chave = chave;
+        d.situacao = cStat == 100 ? DocumentoAutoridade::Situacao::Autorizado : DocumentoAutoridade::Situacao::Denegado;
+        d.protocolo = novoProtocolo();
+        d.dhRecbto = dh;
+        d.nomeEmitente = campo(fiscal::ElementoXml(nfe, QStringLiteral("emit")), "xNome");
+        d.valor = campo(nfe, "vNF");
+        d.xml = nfe;
+        if (DocumentoAutoridade *old = documentoMutavel(chave))
+            *old = d;
+        else
+            m_documentos.push_back(d);
+        inf += "<nProt>" + u(d.protocolo) + "</nProt><digVal>" + u(campo(nfe, "DigestValue")) + "</digVal>";
+    }
+    return "<protNFe versao=\"4.00\">" + inf + "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo></infProt></protNFe>";
+}
+
+QByteArray SefazStandin::autorizacao(const QByteArray &mensagem)
+{
+    const QByteArray cUF = campo(mensagem, "cUF").isEmpty() ? QByteArray("35") : u(campo(mensagem, "cUF"));
+    auto retorno = [&](int cStat, const QString &motivo, const QByteArray &resto) -> QByteArray {
+        return QByteArray("<retEnviNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
+               QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo><cUF>" + cUF + "</cUF><dhRecbto>" + agora() + "</dhRecbto>" +
+               resto + "</retEnviNFe>";
+    };
+    if (!m_esquemas.erros(mensagem, "nfe_v4.00/enviNFe_v4.00.xsd").isEmpty())
+        return retorno(225, QStringLiteral("Rejeicao: Falha no Schema XML do lote de NFe"), QByteArray());
+    const std::vector<QByteArray> notas = fiscal::ElementosXml(mensagem, QStringLiteral("NFe"));
+    std::vector<QString> chaves, cnpjs;
+    for (const QByteArray &n : notas) {
+        const QByteArray infNFe = fiscal::ElementoXml(n, QStringLiteral("infNFe"));
+        const xml::Document doc = xml::Document::parse(infNFe);
+        chaves.push_back(doc.documentElement().attribute("Id").mid(3));
+        cnpjs.push_back(campo(fiscal::ElementoXml(n, QStringLiteral("emit")), "CNPJ"));
+    }
+    // An outage set for an issuer or a key refuses the whole batch.
+    for (size_t i = 0; i < notas.size(); ++i)
+        if (const auto *c = cenario(chaves[i], cnpjs[i]); c && (c->first == 108 || c->first == 109))
+            return retorno(c->first, c->second.isEmpty() ? motivoPadrao(c->first) : c->second, QByteArray());
+    Lote lote;
+    lote.nRec = QString::fromUtf8(cUF) + QStringLiteral("%1").arg(++m_recibo, 13, 10, QLatin1Char('0'));
+    lote.cUF = QString::fromUtf8(cUF);
+    lote.consultasPendentes = m_emProcessamento;
+    for (size_t i = 0; i < notas.size(); ++i)
+        lote.protocolos += protocoloLote(notas[i], chaves[i], assinatura(notas[i], "infNFe"), cnpjs[i]);
+    m_lotes.push_back(lote);
+    return retorno(103, QStringLiteral("Lote recebido com sucesso"), "<infRec><nRec>" + u(lote.nRec) + "</nRec><tMed>1</tMed></infRec>");
+}
+
+QByteArray SefazStandin::retAutorizacao(const QByteArray &mensagem)
+{
+    const QString nRec = campo(mensagem, "nRec");
+    auto retorno = [&](int cStat, const QString &motivo, const QByteArray &protocolos) -> QByteArray {
+        return QByteArray("<retConsReciNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><nRec>" + u(nRec) +
+               "</nRec><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo><cUF>" + u(nRec.left(2)) +
+               "</cUF><dhRecbto>" + agora() + "</dhRecbto>" + protocolos + "</retConsReciNFe>";
+    };
+    if (!m_esquemas.erros(mensagem, "nfe_v4.00/consReciNFe_v4.00.xsd").isEmpty())
+        return retorno(215, QStringLiteral("Rejeicao: Falha no schema XML"), QByteArray());
+    for (Lote &l : m_lotes) {
+        if (l.nRec != nRec)
+            continue;
+        if (l.consultasPendentes > 0) {
+            --l.consultasPendentes;
+            return retorno(105, QStringLiteral("Lote em processamento"), QByteArray());
+        }
+        return retorno(104, QStringLiteral("Lote processado"), l.protocolos);
+    }
+    return retorno(106, QStringLiteral("Lote nao localizado"), QByteArray());
+}
+
+QByteArray SefazStandin::inutilizacao(const QByteArray &mensagem)
+{
+    const QString cnpj = campo(mensagem, "CNPJ");
+    const QString ano = campo(mensagem, "ano");
+    const int serie = campo(mensagem, "serie").toInt();
+    const qint64 ini = campo(mensagem, "nNFIni").toLongLong();
+    const qint64 fim = campo(mensagem, "nNFFin").toLongLong();
+    auto retorno = [&](int cStat, const QString &motivo, const QString &protocolo) -> QByteArray {
+        QByteArray inf = "<infInut><tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" +
+                         u(motivo) + "</xMotivo><cUF>" + u(campo(mensagem, "cUF")) + "</cUF>";
+        if (!protocolo.isEmpty())
+            inf += "<ano>" + u(ano) + "</ano><CNPJ>" + u(cnpj) + "</CNPJ><mod>" + u(campo(mensagem, "mod")) + "</mod><serie>" +
+                   QByteArray::number(serie) + "</serie><nNFIni>" + QByteArray::number(ini) + "</nNFIni><nNFFin>" + QByteArray::number(fim) +
+                   "</nNFFin>";
+        inf += "<dhRecbto>" + agora() + "</dhRecbto>";
+        if (!protocolo.isEmpty())
+            inf += "<nProt>" + u(protocolo) + "</nProt>";
+        return QByteArray("<retInutNFe xmlns=\"") + kNFe + "\" versao=\"4.00\">" + inf + "</infInut></retInutNFe>";
+    };
+    if (!m_esquemas.erros(mensagem, "nfe_v4.00/inutNFe_v4.00.xsd").isEmpty())
+        return retorno(215, QStringLiteral("Rejeicao: Falha no schema XML"), QString());
+    if (const int a = assinatura(mensagem, "infInut"))
+        return retorno(a, motivoPadrao(a), QString());
+    for (const InutilizacaoRegistrada &i : m_inutilizacoes)
+        if (i.cnpj == cnpj && i.ano == ano && i.serie == serie && i.inicial <= fim && ini <= i.final)
+            return retorno(256, QStringLiteral("Rejeicao: Uma NF-e da faixa ja esta inutilizada na Base de dados da SEFAZ"), QString());
+    for (const DocumentoAutoridade &d : m_documentos) {
+        const qint64 numero = d.chave.mid(25, 9).toLongLong();
+        if (d.chave.mid(6, 14) == cnpj && d.chave.mid(22, 3).toInt() == serie && d.chave.mid(20, 2) == campo(mensagem, "mod") && numero >= ini &&
+            numero <= fim)
+            return retorno(241, QStringLiteral("Rejeicao: Um numero da faixa ja foi utilizado"), QString());
+    }
+    const QString protocolo = novoProtocolo();
+    m_inutilizacoes.push_back({cnpj, ano, serie, ini, fim, protocolo, mensagem});
+    return retorno(102, QStringLiteral("Inutilizacao de numero homologado"), protocolo);
+}
+
+QByteArray SefazStandin::cancelamento(const QByteArray &evento)
+{
+    const QString chave = campo(evento, "chNFe");
+    const int seq = campo(evento, "nSeqEvento").toInt();
+    const QString dh = QString::fromUtf8(agora());
+    const QString tipo = QStringLiteral("110111");
+    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
+    if (const int a = assinatura(evento, "infEvento"))
+        return recusa(a, motivoPadrao(a));
+    if (const auto it = m_cenariosEvento.find(chave); it != m_cenariosEvento.end())
+        return recusa(it->second.first, it->second.second);
+    DocumentoAutoridade *d = documentoMutavel(chave);
+    if (!d || ehCte(chave))
+        return recusa(217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
+        return recusa(218, QStringLiteral("Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"));
+    if (d->situacao == DocumentoAutoridade::Situacao::Denegado)
+        return recusa(205, QStringLiteral("Rejeicao: NF-e esta denegada na base de dados da SEFAZ"));
+    if (campo(fiscal::ElementoXml(evento, QStringLiteral("detEvento")), "nProt") != d->protocolo)
+        return recusa(222, QStringLiteral("Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"));
+    const QString protocolo = novoProtocolo();
+    d->situacao = DocumentoAutoridade::Situacao::Cancelado;
+    d->protocoloCancelamento = protocolo;
+    d->dhCancelamento = dh;
+    m_eventos.push_back({chave, tipo, seq, campo(evento, "CNPJ"), protocolo, evento});
+    return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a NF-e"), dh, protocolo);
+}
+
+QByteArray SefazStandin::epec(const QByteArray &evento)
+{
+    const QString chave = campo(evento, "chNFe");
+    const int seq = campo(evento, "nSeqEvento").toInt();
+    const QString dh = QString::fromUtf8(agora());
+    const QString tipo = QStringLiteral("110140");
+    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(false, chave, tipo, QStringLiteral("EPEC"), seq, cStat, motivo, dh, QString()); };
+    if (const int a = assinatura(evento, "infEvento"))
+        return recusa(a, motivoPadrao(a));
+    if (const auto it = m_cenariosEvento.find(chave); it != m_cenariosEvento.end())
+        return recusa(it->second.first, it->second.second);
+    if (m_epec.count(chave))
+        return recusa(573, QStringLiteral("Rejeicao: Duplicidade de evento"));
+    const QString protocolo = novoProtocolo();
+    m_epec.insert(chave);
+    m_eventos.push_back({chave, tipo, seq, campo(evento, "CNPJ"), protocolo, evento});
+    return retornoEvento(false, chave, tipo, QStringLiteral("EPEC"), seq, 124, QStringLiteral("EPEC autorizado"), dh, protocolo);
 }
 
 QByteArray SefazStandin::eventoCTe(const QByteArray &mensagem)

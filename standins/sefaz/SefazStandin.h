@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standins/kit/HttpStandin.h"
+#include "standins/sefaz/EsquemasNacionais.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <map>
+#include <set>
 #include <vector>
 
 class QSslConfiguration;
@@ -28,6 +31,18 @@ struct DocumentoAutoridade
     QString nomeEmitente;
     QString valor;                 // "1530.25"
     QByteArray xml;                // the signed NFe / CTe element given in the processed document; a minimal one when empty
+};
+
+// A range of numbers the authority voided.
+struct InutilizacaoRegistrada
+{
+    QString cnpj;
+    QString ano;
+    int serie = 0;
+    qint64 inicial = 0;
+    qint64 final = 0;
+    QString protocolo;
+    QByteArray inut; // the signed inutNFe as received
 };
 
 // An event the authority registered.
@@ -77,6 +92,24 @@ public:
     void setModo(Modo modo);
 
     std::vector<EventoRegistrado> eventos() const;
+    // The documents it knows now: those loaded and those it authorised or denied (with the signed NFe received).
+    std::vector<DocumentoAutoridade> documentos() const;
+    std::vector<InutilizacaoRegistrada> inutilizacoes() const;
+
+    // Folder of the national schemas every message is checked against (225 or 215 when it breaks one); by default
+    // the project's shared/xsd when it is there; empty: no check.
+    void setDiretorioEsquemas(const QString &pasta);
+    // The answer to the NF-e of that key, or of every NF-e of that issuer CNPJ, in a batch: 539 (rejected), 110
+    // (denied: the document is kept as denied), 204 (duplicate), or any other code and reason; 108 or 109 (outage)
+    // refuses the whole batch. `xMotivo` empty: the authority's own text. cStat 0 removes the scenario.
+    void setCenario(const QString &chaveOuCnpj, int cStat, const QString &xMotivo = QString());
+    // The answer to the next events of that key (cancellation, EPEC): a refusal code and reason instead of 135.
+    void setCenarioEvento(const QString &chave, int cStat, const QString &xMotivo);
+    // Each batch's receipt answers 105 (still processing) for its first `consultas` polls.
+    void setConsultasEmProcessamento(int consultas);
+    // Whether the EPEC registrations are already shared with the state: until they are, the normal authorisation
+    // of a key registered by EPEC answers 468.
+    void setEpecCompartilhado(bool compartilhado);
     QList<RecordedRequest> requisicoes() const { return m_http.requests(); }
 
 private:
@@ -96,6 +129,16 @@ private:
     QByteArray eventoCTe(const QByteArray &mensagem);
     QByteArray distribuicao(bool cte, const QByteArray &mensagem);
     QByteArray registrar(bool cte, const QByteArray &evento, const QString &tipoEsperado);
+    QByteArray autorizacao(const QByteArray &mensagem);
+    QByteArray protocoloLote(const QByteArray &nfe, const QString &chave, int assinatura, const QString &cnpj);
+    QByteArray retAutorizacao(const QByteArray &mensagem);
+    QByteArray inutilizacao(const QByteArray &mensagem);
+    QByteArray cancelamento(const QByteArray &evento);
+    QByteArray epec(const QByteArray &evento);
+    // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.
+    int assinatura(const QByteArray &xml, const char *elemento) const;
+    const std::pair<int, QString> *cenario(const QString &chave, const QString &cnpj) const;
+    DocumentoAutoridade *documentoMutavel(const QString &chave);
     const DocumentoAutoridade *documento(const QString &chave) const;
     void distribuir(const QString &cnpj, const QString &chave, const QString &schema, const QByteArray &xml);
     QByteArray processado(const DocumentoAutoridade &d) const;
@@ -111,6 +154,24 @@ private:
     int m_status = 107;
     QString m_motivoStatus = QStringLiteral("Servico em Operacao");
     Modo m_modo = Modo::Responder;
+
+    struct Lote
+    {
+        QString nRec;
+        QString cUF;
+        QString dhRecbto;
+        int consultasPendentes = 0;
+        QByteArray protocolos;
+    };
+    std::vector<Lote> m_lotes;
+    qint64 m_recibo = 0;
+    std::map<QString, std::pair<int, QString>> m_cenarios;
+    std::map<QString, std::pair<int, QString>> m_cenariosEvento;
+    int m_emProcessamento = 0;
+    bool m_epecCompartilhado = true;
+    std::set<QString> m_epec;
+    std::vector<InutilizacaoRegistrada> m_inutilizacoes;
+    EsquemasNacionais m_esquemas;
     // Last, so that it stops first: no handler runs on the members above once they go.
     HttpStandin m_http;
 };

@@ -400,7 +400,6 @@ TEST(DescompactarXMLZip, ContentLargerThan64MiBIsRefused)
 TEST(OperacaoIndisponivel, EachOperationSaysItsName)
 {
     TspdMDFe mdfe;
-    TspdNFCe nfce;
     const QString s;
     const struct
     {
@@ -410,8 +409,6 @@ TEST(OperacaoIndisponivel, EachOperationSaysItsName)
     } cases[] = {
         {"MDF-e", "StatusDoServicoMDFe", [&] { mdfe.StatusDoServicoMDFe(); }},
         {"MDF-e", "ConsultarMDFe", [&] { mdfe.ConsultarMDFe(s); }},
-        {"NFC-e", "StatusDoServico", [&] { nfce.StatusDoServico(); }},
-        {"NFC-e", "ConsultarNF", [&] { nfce.ConsultarNF(s); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.component) + " " + c.operation);

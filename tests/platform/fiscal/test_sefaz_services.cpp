@@ -8,6 +8,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Pkcs12.h"
+#include "tests/platform/fiscal/FiscalTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,7 +35,7 @@ using korva::standins::SefazStandin;
 
 namespace {
 
-const QString kSenha = QStringLiteral("Senha.Teste-1");
+const QString kSenha = korva::test::kSenhaPki;
 const QString kEmpresa = QStringLiteral("12345678000195");
 
 // Keys of documents of a supplier in SP (CNPJ 98765432000198), series 1, number n.
@@ -75,50 +76,18 @@ std::vector<DocumentoAutoridade> documentos()
 // The messages of the schemas in shared/xsd that `xml` breaks; empty when it is valid.
 QString schemaErrors(const QByteArray &xml, const char *xsd)
 {
-    const QByteArray path = QByteArray(KORVA_XSD_DIR "/") + xsd;
-    QString errors;
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(path.constData());
-    xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
-    xmlSchemaFreeParserCtxt(parser);
-    if (!schema)
-        return QStringLiteral("esquema ilegível: ") + QString::fromUtf8(path);
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        valid, [](void *out, xmlErrorPtr e) { *static_cast<QString *>(out) += QString::fromUtf8(e->message); }, &errors);
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc)
-        errors = QStringLiteral("não é XML");
-    else if (xmlSchemaValidateDoc(valid, doc) != 0 && errors.isEmpty())
-        errors = QStringLiteral("inválido");
-    xmlFreeDoc(doc);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlSchemaFree(schema);
-    return errors;
+    static korva::standins::EsquemasNacionais esquemas(QStringLiteral(KORVA_XSD_DIR));
+    return esquemas.erros(xml, xsd);
 }
 
-class SefazServices : public ::testing::Test
+class SefazServices : public test::ComPkiDeTeste
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new QTemporaryDir;
-        pkiOk = korva::test::writeTestPki(folder->path(), kSenha, pki);
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
 
     void SetUp() override
     {
         ASSERT_TRUE(pkiOk);
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-        tls.setPrivateKey(QSslKey(test::readFile(pki.serverKeyPem), QSsl::Rsa));
-        tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ASSERT_TRUE(sefaz.listen(tls));
+        ASSERT_TRUE(sefaz.listen(test::tlsDoServidor(pki)));
         sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
         sefaz.carregar(documentos());
         std::vector<ServidorSefaz> rows;
@@ -153,10 +122,6 @@ protected:
     {
         return sefaz.requisicoes().isEmpty() ? QByteArray() : ElementoXml(sefaz.requisicoes().last().body, QLatin1String(name));
     }
-
-    static inline QTemporaryDir *folder = nullptr;
-    static inline korva::test::TestPki pki;
-    static inline bool pkiOk = false;
 
     SefazStandin sefaz;
     std::shared_ptr<TabelaServidoresSefaz> servers;
@@ -342,7 +307,7 @@ TEST_F(SefazServices, ASignatureOutsideTheNationalFormIsNotAccepted)
     EXPECT_FALSE(v.motivo.isEmpty());
 }
 
-// The stand-in refuses a tampered or missing signature with the national codes, and records nothing.
+// The stand-in refuses a tampered signature (297) or a batch without one (225, the schema) with the national codes, and records nothing.
 TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
 {
     nfe.EnviarManifestacaoDestinatario("2", kNFeAutorizada, kEmpresa, "", kDataHora, 1, "-03:00");
@@ -361,7 +326,9 @@ TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
         const char *name;
         QByteArray body;
         const char *status;
-    } cases[] = {{"tampered", tampered, "297"}, {"missing", unsigned_, "298"}};
+    } cases[] = {{"tampered", tampered, "297"},
+                 // The signature is mandatory in the event's schema: the batch itself is refused.
+                 {"missing", unsigned_, "225"}};
     const Certificate certificate = Certificate::load(pki.clientPkcs12, kSenha);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,7 +340,7 @@ TEST_F(SefazServices, TheStandinRefusesABadOrMissingSignature)
         call.certificadosConfiaveis = pki.caPem;
         const QByteArray reply = MensagemDoRetorno(EnviarSoap(call, certificate), QStringLiteral("retEnvEvento"), true);
         const edoc::TRetornoManager r = edoc::LerRetornoSefaz(QString::fromUtf8(reply));
-        EXPECT_EQ(r.situacao, QLatin1String(c.status));
+        EXPECT_TRUE(reply.contains(QByteArray(QByteArray("<cStat>") + c.status + "</cStat>"))) << reply.toStdString();
         EXPECT_TRUE(r.protocoloCancelamento.isEmpty());
     }
     EXPECT_TRUE(sefaz.eventos().empty());

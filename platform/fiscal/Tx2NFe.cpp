@@ -1,0 +1,848 @@
+#include "platform/fiscal/Tx2NFe.h"
+
+#include "platform/fiscal/Tx2NFeCampos.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace korva::fiscal {
+
+using namespace internal;
+
+QByteArray LoteNFeConvertido::xml() const
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const NFeConvertida &n : notas)
+        size += n.xml.size();
+    out.reserve(size);
+    for (const NFeConvertida &n : notas)
+        out += n.xml;
+    return out;
+}
+
+namespace {
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+bool iequals(std::string_view a, const char *b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// What a field's type accepts, read from the dictionary's code.
+struct Tipo
+{
+    char kind = 'T';
+    int a = 0, b = 0, c = 0;
+    bool naoZero = false; // a decimal the layout takes only when above zero
+};
+
+Tipo lerTipo(const char *code)
+{
+    Tipo t;
+    if (!code || !*code)
+        return t;
+    t.kind = code[0];
+    int values[4] = {0, 0, 0, 0};
+    int n = 0;
+    for (const char *p = code + 1; *p && n < 4; ++p)
+        if (*p == ':') {
+            values[n++] = std::atoi(p + 1);
+        }
+    t.a = values[0];
+    t.b = values[1];
+    t.c = values[2];
+    t.naoZero = values[3] != 0;
+    return t;
+}
+
+QString descricaoTipo(const Tipo &t)
+{
+    switch (t.kind) {
+    case 'T':
+        return QStringLiteral("texto de %1 a %2 caracteres").arg(t.a).arg(t.b);
+    case 'N':
+        return t.a == t.b ? QStringLiteral("número de %1 dígitos").arg(t.a) : QStringLiteral("número de %1 a %2 dígitos").arg(t.a).arg(t.b);
+    case 'D':
+        return (t.b == t.c ? QStringLiteral("valor com até %1 dígitos inteiros e %2 casas decimais separadas por ponto").arg(t.a).arg(t.b)
+                           : QStringLiteral("valor com até %1 dígitos inteiros e de %2 a %3 casas decimais separadas por ponto")
+                                 .arg(t.a)
+                                 .arg(std::max(1, t.b))
+                                 .arg(t.c)) +
+               (t.naoZero ? QStringLiteral(", maior que zero") : QString());
+    case 'H':
+        return QStringLiteral("data e hora com fuso horário (AAAA-MM-DDThh:mm:ss-03:00)");
+    case 'A':
+        return QStringLiteral("data (AAAA-MM-DD)");
+    case 'U':
+        return QStringLiteral("sigla de UF");
+    case 'G':
+        return QStringLiteral("GTIN de 8, 12, 13 ou 14 dígitos ou \"SEM GTIN\"");
+    case 'B':
+        return QStringLiteral("resumo de 20 bytes em Base64");
+    case 'P':
+        return QStringLiteral("placa de veículo");
+    }
+    return QString();
+}
+
+bool digits(std::string_view s, size_t from = 0, size_t to = std::string_view::npos)
+{
+    to = std::min(to, s.size());
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+bool upperAlpha(std::string_view s, size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i)
+        if (s[i] < 'A' || s[i] > 'Z')
+            return false;
+    return true;
+}
+
+int caracteres(std::string_view s)
+{
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+bool dataValida(std::string_view s)
+{
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !digits(s, 0, 4) || !digits(s, 5, 7) || !digits(s, 8, 10))
+        return false;
+    return QDate(std::atoi(std::string(s.substr(0, 4)).c_str()), std::atoi(std::string(s.substr(5, 2)).c_str()),
+                 std::atoi(std::string(s.substr(8, 2)).c_str()))
+        .isValid();
+}
+
+bool horaValida(std::string_view s)
+{
+    return s.size() == 8 && s[2] == ':' && s[5] == ':' && digits(s, 0, 2) && digits(s, 3, 5) && digits(s, 6, 8) &&
+           std::atoi(std::string(s.substr(0, 2)).c_str()) < 24 && std::atoi(std::string(s.substr(3, 2)).c_str()) < 60 &&
+           std::atoi(std::string(s.substr(6, 2)).c_str()) < 60;
+}
+
+constexpr const char *kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB",
+                                "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"};
+
+bool zero(std::string_view v)
+{
+    if (v.empty())
+        return true;
+    bool ponto = false;
+    for (char c : v) {
+        if (c == '.' && !ponto)
+            ponto = true;
+        else if (c != '0')
+            return false;
+    }
+    return true;
+}
+
+bool aceita(const Tipo &t, std::string_view v)
+{
+    switch (t.kind) {
+    case 'T': {
+        const int n = caracteres(v);
+        if (n < t.a || n > t.b)
+            return false;
+        return std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    }
+    case 'N':
+        return int(v.size()) >= t.a && int(v.size()) <= t.b && digits(v);
+    case 'D': {
+        const size_t dot = v.find('.');
+        const std::string_view inteiro = v.substr(0, dot);
+        if (inteiro.empty() || int(inteiro.size()) > t.a || !digits(inteiro) || (inteiro.size() > 1 && inteiro[0] == '0'))
+            return false;
+        if (t.naoZero && zero(v))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        const std::string_view dec = v.substr(dot + 1);
+        return int(dec.size()) >= std::max(1, t.b) && int(dec.size()) <= t.c && digits(dec);
+    }
+    case 'H':
+        return v.size() == 25 && v[10] == 'T' && dataValida(v.substr(0, 10)) && horaValida(v.substr(11, 8)) && (v[19] == '-' || v[19] == '+') &&
+               v[22] == ':' && digits(v, 20, 22) && digits(v, 23, 25);
+    case 'A':
+        return dataValida(v);
+    case 'U':
+        return std::any_of(std::begin(kUFs), std::end(kUFs), [&](const char *uf) { return v == uf; });
+    case 'G':
+        return v.empty() || v == "SEM GTIN" || (digits(v) && (v.size() == 8 || v.size() == 12 || v.size() == 13 || v.size() == 14));
+    case 'B': {
+        if (v.size() != 28)
+            return false;
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(v.data(), qsizetype(v.size())), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded && decoded.decoded.size() == 20;
+    }
+    case 'P':
+        return (v.size() == 7 && std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) ||
+               (v.size() == 6 && upperAlpha(v, 0, 2) && digits(v, 2, 6));
+    }
+    return false;
+}
+
+// A row of the dictionary made ready: its path in segments, its type.
+struct Linha
+{
+    const CampoTx2 *campo;
+    int rank;
+    std::vector<std::string> segmentos; // the last may be "@attr"
+    bool absoluto = false;
+    int grupo = -1; // index of the "*" segment, -1 without
+    Tipo tipo;
+};
+
+struct GrupoPronto
+{
+    std::string nome;
+    std::vector<std::string> filhos;
+};
+
+// The dictionary, indexed once.
+struct Dicionario
+{
+    std::vector<Linha> linhas;
+    std::unordered_map<std::string, std::vector<int>> porCampo;   // context + '|' + FIELD -> rows (one per layout)
+    std::unordered_map<std::string, std::vector<int>> porParte;   // context -> anchor rows
+    std::unordered_map<std::string, std::string> contextoDoCampo; // FIELD -> a context that knows it
+    std::unordered_map<std::string, int> foraDoLeiaute;
+    std::unordered_map<std::string, int> instrucoes;
+    std::vector<GrupoPronto> grupos[2]; // [0] 3.10, [1] 4.00
+
+    static const Dicionario &instancia()
+    {
+        static const Dicionario d;
+        return d;
+    }
+
+    Dicionario()
+    {
+        linhas.reserve(size_t(kQuantidadeCamposNFe));
+        for (int i = 0; i < kQuantidadeCamposNFe; ++i) {
+            const CampoTx2 &c = kCamposNFe[i];
+            Linha l{&c, i, {}, false, -1, lerTipo(c.tipo)};
+            std::string_view path(c.caminho);
+            if (!path.empty() && path[0] == '/') {
+                l.absoluto = true;
+                path.remove_prefix(1);
+            }
+            while (!path.empty()) {
+                const size_t slash = path.find('/');
+                l.segmentos.emplace_back(path.substr(0, slash));
+                if (l.segmentos.back() == "*")
+                    l.grupo = int(l.segmentos.size()) - 1;
+                if (slash == std::string_view::npos)
+                    break;
+                path.remove_prefix(slash + 1);
+            }
+            const std::string ctx = upper(c.contexto);
+            linhas.push_back(std::move(l));
+            if (!*c.campo) {
+                porParte[ctx].push_back(i);
+                continue;
+            }
+            const std::string campo = upper(c.campo);
+            porCampo[ctx + '|' + campo].push_back(i);
+            contextoDoCampo.emplace(campo, ctx);
+        }
+        for (int i = 0; i < kQuantidadeCamposForaDoLeiaute; ++i)
+            foraDoLeiaute.emplace(upper(kCamposForaDoLeiaute[i]), i);
+        for (int i = 0; i < kQuantidadeInstrucoesTx2; ++i)
+            instrucoes.emplace(upper(kInstrucoesTx2[i]), i);
+        for (int i = 0; i < kQuantidadeGruposTributo; ++i) {
+            const GrupoTributo &g = kGruposTributo[i];
+            GrupoPronto p{g.grupo, {}};
+            std::string_view f(g.filhos);
+            while (!f.empty()) {
+                const size_t blank = f.find(' ');
+                p.filhos.emplace_back(f.substr(0, blank));
+                if (blank == std::string_view::npos)
+                    break;
+                f.remove_prefix(blank + 1);
+            }
+            if (g.leiautes & L310)
+                grupos[0].push_back(p);
+            if (g.leiautes & L400)
+                grupos[1].push_back(p);
+        }
+    }
+
+    const GrupoPronto *grupo(bool v400, std::string_view nome) const
+    {
+        for (const GrupoPronto &g : grupos[v400 ? 1 : 0])
+            if (g.nome == nome)
+                return &g;
+        return nullptr;
+    }
+};
+
+// The element tree of one NF-e, in an arena; children kept in the layout's order by rank.
+struct Elemento
+{
+    std::string nome;
+    int rank = 0;
+    std::string texto;
+    std::vector<std::pair<std::string, std::string>> atributos;
+    std::vector<int> filhos;
+};
+
+class Arvore
+{
+public:
+    void limpar()
+    {
+        m_elementos.clear();
+        m_elementos.push_back({});
+    }
+    Elemento &operator[](int i) { return m_elementos[size_t(i)]; }
+    const Elemento &operator[](int i) const { return m_elementos[size_t(i)]; }
+
+    int filho(int pai, std::string_view nome) const
+    {
+        const auto &f = m_elementos[size_t(pai)].filhos;
+        for (auto it = f.rbegin(); it != f.rend(); ++it)
+            if (m_elementos[size_t(*it)].nome == nome)
+                return *it;
+        return -1;
+    }
+
+    int novo(int pai, std::string_view nome, int rank)
+    {
+        const int id = int(m_elementos.size());
+        m_elementos.push_back({std::string(nome), rank, {}, {}, {}});
+        auto &f = m_elementos[size_t(pai)].filhos;
+        auto pos = f.end();
+        while (pos != f.begin() && m_elementos[size_t(*(pos - 1))].rank > rank)
+            --pos;
+        f.insert(pos, id);
+        return id;
+    }
+
+    int obter(int pai, std::string_view nome, int rank)
+    {
+        const int f = filho(pai, nome);
+        return f >= 0 ? f : novo(pai, nome, rank);
+    }
+
+    void serializar(int id, std::string &out) const
+    {
+        const Elemento &e = m_elementos[size_t(id)];
+        out += '<';
+        out += e.nome;
+        for (const auto &[nome, valor] : e.atributos) {
+            out += ' ';
+            out += nome;
+            out += "=\"";
+            escapar(valor, out, true);
+            out += '"';
+        }
+        if (e.filhos.empty() && e.texto.empty()) {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        escapar(e.texto, out, false);
+        for (int f : e.filhos)
+            serializar(f, out);
+        out += "</";
+        out += e.nome;
+        out += '>';
+    }
+
+    static void escapar(const std::string &s, std::string &out, bool atributo)
+    {
+        for (char c : s) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (atributo) {
+                    out += "&quot;";
+                    break;
+                }
+                [[fallthrough]];
+            default: out += c;
+            }
+        }
+    }
+
+private:
+    std::vector<Elemento> m_elementos;
+};
+
+struct Campo
+{
+    const Linha *linha;
+    std::string valor;
+    int numeroLinha;
+    std::string nome; // as the text writes it
+};
+
+// The enclosing block each part must be opened in.
+const char *blocoDaParte(const std::string &parte)
+{
+    if (parte == "ADI")
+        return "DI";
+    if (parte == "EXPORTIND")
+        return "DETEXPORT";
+    if (parte == "DI" || parte == "I05G" || parte == "DETEXPORT" || parte == "LA18")
+        return "ITEM";
+    return "";
+}
+
+const char *nomeDoBloco(const std::string &ctx)
+{
+    if (ctx.empty())
+        return "documento";
+    if (ctx == "ITEM")
+        return "item";
+    if (ctx == "FAT" || ctx == "DUP")
+        return "cobrança";
+    return nullptr;
+}
+
+class Conversor
+{
+public:
+    explicit Conversor(const Dicionario &d) : m_d(d) {}
+
+    LoteNFeConvertido converter(const QString &tx2)
+    {
+        LoteNFeConvertido lote;
+        const QByteArray bytes = tx2.toUtf8();
+        std::string_view texto(bytes.constData(), size_t(bytes.size()));
+        std::vector<std::pair<std::string_view, int>> bloco;
+        bool aberto = false;
+        int numero = 0;
+        int inicio = 0;
+        size_t pos = 0;
+        while (pos <= texto.size()) {
+            size_t fim = texto.find_first_of("\r\n", pos);
+            if (fim == std::string_view::npos)
+                fim = texto.size();
+            std::string_view linha = texto.substr(pos, fim - pos);
+            ++numero;
+            // A CR LF pair ends one line.
+            if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n')
+                ++fim;
+            pos = fim + 1;
+            while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t'))
+                linha.remove_suffix(1);
+            while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
+                linha.remove_prefix(1);
+            if (linha.empty())
+                continue;
+            if (iequals(linha, "INCLUIR")) {
+                if (aberto)
+                    falhar(numero, QStringLiteral("INCLUIR sem o SALVAR do documento anterior."));
+                aberto = true;
+                inicio = numero;
+                bloco.clear();
+                continue;
+            }
+            if (iequals(linha, "SALVAR")) {
+                if (!aberto)
+                    falhar(numero, QStringLiteral("SALVAR sem INCLUIR."));
+                aberto = false;
+                lote.notas.push_back(documento(bloco, inicio, numero, int(lote.notas.size()) + 1));
+                continue;
+            }
+            if (aberto) {
+                bloco.emplace_back(linha, numero);
+                continue;
+            }
+            // Outside the documents: only instructions.
+            const size_t eq = linha.find('=');
+            const std::string nome = upper(linha.substr(0, eq));
+            if (eq == std::string_view::npos || !m_d.instrucoes.count(nome))
+                falhar(numero, QStringLiteral("linha \"%1\" fora de um bloco INCLUIR ... SALVAR.").arg(texto8(linha)));
+            if (nome == "IGNORARMODO")
+                lote.ignorarModo = iequals(linha.substr(eq + 1), "true");
+        }
+        if (aberto)
+            falhar(numero, QStringLiteral("documento sem SALVAR."));
+        if (lote.notas.empty())
+            throw ConversaoTx2Error(QStringLiteral("O TX2 não tem nenhum documento (INCLUIR ... SALVAR)."));
+        return lote;
+    }
+
+private:
+    static QString texto8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+    [[noreturn]] void falhar(int linha, const QString &motivo) const
+    {
+        const QString doc = m_chave.isEmpty() ? (m_ordem > 0 ? QStringLiteral("documento %1 do lote").arg(m_ordem) : QStringLiteral("lote"))
+                                              : QStringLiteral("NF-e %1").arg(m_chave);
+        throw ConversaoTx2Error(QStringLiteral("Erro no TX2 (%1), linha %2: %3").arg(doc).arg(linha).arg(motivo));
+    }
+
+    struct Quadro
+    {
+        std::string ctx;
+        int elemento;
+        int linha;
+    };
+
+    NFeConvertida documento(const std::vector<std::pair<std::string_view, int>> &linhas, int inicio, int fim, int ordem)
+    {
+        m_ordem = ordem;
+        m_chave.clear();
+        m_v400 = true;
+        // The layout and the key first: every other field depends on them.
+        QString versao = QStringLiteral("4.00");
+        for (const auto &[linha, n] : linhas) {
+            const size_t eq = linha.find('=');
+            if (eq == std::string_view::npos)
+                continue;
+            if (iequals(linha.substr(0, eq), "versao_A02"))
+                versao = texto8(linha.substr(eq + 1));
+            else if (iequals(linha.substr(0, eq), "ID_A03")) {
+                const std::string_view id = linha.substr(eq + 1);
+                if (id.size() == 47 && id.substr(0, 3) == "NFe" && digits(id, 3))
+                    m_chave = texto8(id.substr(3));
+                else
+                    falhar(n, QStringLiteral("o campo ID_A03 deve ser \"NFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
+            }
+        }
+        if (versao != QLatin1String("4.00") && versao != QLatin1String("3.10"))
+            falhar(inicio, QStringLiteral("versão do leiaute \"%1\" não suportada (4.00 ou 3.10).").arg(versao));
+        m_v400 = versao == QLatin1String("4.00");
+        if (m_chave.isEmpty())
+            falhar(inicio, QStringLiteral("o documento não tem o campo ID_A03 (chave de acesso)."));
+
+        m_arvore.limpar();
+        Elemento &raiz = m_arvore[0];
+        raiz.nome = "infNFe";
+        m_raiz = 0;
+        std::vector<Quadro> pilha{{std::string(), 0, inicio}};
+        std::vector<Campo> tributos; // the item's fields whose group depends on its situation
+        bool temCobranca = false;
+        int itens = 0;
+
+        for (const auto &[linha, n] : linhas) {
+            const size_t eq = linha.find('=');
+            const std::string_view nome = linha.substr(0, eq);
+            const std::string_view valor = eq == std::string_view::npos ? std::string_view() : linha.substr(eq + 1);
+            const std::string nomeU = upper(nome);
+            if (eq == std::string_view::npos) {
+                if (nomeU == "INCLUIRITEM") {
+                    if (pilha.back().ctx != "")
+                        falhar(n, QStringLiteral("INCLUIRITEM dentro de outro bloco."));
+                    if (++itens > 990)
+                        falhar(n, QStringLiteral("a NF-e tem mais de 990 itens."));
+                    pilha.push_back({"ITEM", ancora("ITEM", 0, n), n});
+                    tributos.clear();
+                } else if (nomeU == "SALVARITEM") {
+                    if (pilha.back().ctx != "ITEM")
+                        falhar(n, QStringLiteral("SALVARITEM sem INCLUIRITEM (ou com uma parte aberta)."));
+                    colocarTributos(pilha.back().elemento, tributos);
+                    pilha.pop_back();
+                } else if (nomeU == "INCLUIRCOBRANCA") {
+                    if (pilha.back().ctx != "")
+                        falhar(n, QStringLiteral("INCLUIRCOBRANCA dentro de outro bloco."));
+                    const char *ctx = temCobranca ? "DUP" : "FAT";
+                    temCobranca = true;
+                    pilha.push_back({ctx, ancora(ctx, 0, n), n});
+                } else if (nomeU == "SALVARCOBRANCA") {
+                    if (pilha.back().ctx != "FAT" && pilha.back().ctx != "DUP")
+                        falhar(n, QStringLiteral("SALVARCOBRANCA sem INCLUIRCOBRANCA."));
+                    pilha.pop_back();
+                } else {
+                    falhar(n, QStringLiteral("linha \"%1\" não reconhecida.").arg(texto8(linha)));
+                }
+                continue;
+            }
+            if (nomeU == "INCLUIRPARTE" || nomeU == "SALVARPARTE") {
+                const std::string parte = upper(valor);
+                if (!m_d.porParte.count(parte) || parte == "ITEM" || parte == "FAT" || parte == "DUP")
+                    falhar(n, QStringLiteral("parte \"%1\" desconhecida.").arg(texto8(valor)));
+                if (nomeU == "SALVARPARTE") {
+                    if (pilha.back().ctx != parte)
+                        falhar(n, QStringLiteral("SALVARPARTE=%1 sem a parte aberta.").arg(texto8(valor)));
+                    pilha.pop_back();
+                    continue;
+                }
+                if (pilha.back().ctx != blocoDaParte(parte))
+                    falhar(n, QStringLiteral("a parte %1 não pode ser aberta neste bloco.").arg(texto8(valor)));
+                pilha.push_back({parte, ancora(parte, pilha.back().elemento, n), n});
+                continue;
+            }
+            if (m_d.instrucoes.count(nomeU))
+                continue;
+            const Quadro &q = pilha.back();
+            const Linha *l = linhaDoCampo(q.ctx, nomeU, nome, valor, n);
+            if (!l)
+                continue;
+            if (l->grupo >= 0) {
+                tributos.push_back({l, std::string(valor), n, std::string(nome)});
+                continue;
+            }
+            colocar(q.elemento, *l, valor, n, nullptr);
+        }
+        if (pilha.size() > 1) {
+            const Quadro &q = pilha.back();
+            falhar(q.linha, QStringLiteral("bloco %1 aberto e não fechado.").arg(QString::fromStdString(q.ctx)));
+        }
+        obrigatorios(inicio, fim, itens);
+        std::string out;
+        out.reserve(4096 + size_t(itens) * 2048);
+        out += "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+        m_arvore.serializar(0, out);
+        out += "</NFe>";
+        return {m_chave, versao, QByteArray(out.data(), qsizetype(out.size()))};
+    }
+
+    // The row of a field in the block, checked against the layout and its type; null for an empty value.
+    const Linha *linhaDoCampo(const std::string &ctx, const std::string &nomeU, std::string_view nome, std::string_view valor, int n)
+    {
+        const auto it = m_d.porCampo.find(ctx + '|' + nomeU);
+        if (it == m_d.porCampo.end()) {
+            if (m_d.foraDoLeiaute.count(nomeU)) {
+                if (!valor.empty())
+                    falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));
+                return nullptr;
+            }
+            const auto outro = m_d.contextoDoCampo.find(nomeU);
+            if (outro != m_d.contextoDoCampo.end()) {
+                const char *bloco = nomeDoBloco(outro->second);
+                falhar(n, QStringLiteral("o campo %1 está fora do seu bloco (%2).")
+                              .arg(texto8(nome), bloco ? QString::fromUtf8(bloco) : QStringLiteral("INCLUIRPARTE=") + QString::fromStdString(outro->second)));
+            }
+            falhar(n, QStringLiteral("campo desconhecido \"%1\".").arg(texto8(nome)));
+        }
+        const Linha *l = nullptr;
+        for (int i : it->second)
+            if (m_d.linhas[size_t(i)].campo->leiautes & (m_v400 ? L400 : L310))
+                l = &m_d.linhas[size_t(i)];
+        if (valor.empty())
+            return nullptr;
+        if (!l)
+            falhar(n, QStringLiteral("o campo %1 não existe no leiaute %2.").arg(texto8(nome), versao()));
+        if (!aceita(l->tipo, valor))
+            falhar(n, QStringLiteral("o valor \"%1\" do campo %2 não é aceito pelo leiaute: %3.")
+                          .arg(texto8(valor), texto8(nome), descricaoTipo(l->tipo)));
+        return l;
+    }
+
+    QString versao() const { return m_v400 ? QStringLiteral("4.00") : QStringLiteral("3.10"); }
+
+    // The element of a part (or item, or charge) opened in the block of element `pai`.
+    int ancora(const std::string &parte, int pai, int n)
+    {
+        const Linha *l = nullptr;
+        for (int i : m_d.porParte.at(parte))
+            if (m_d.linhas[size_t(i)].campo->leiautes & (m_v400 ? L400 : L310))
+                l = &m_d.linhas[size_t(i)];
+        if (!l)
+            falhar(n, QStringLiteral("a parte %1 não existe no leiaute %2.").arg(QString::fromStdString(parte), versao()));
+        int e = pai;
+        for (size_t i = 0; i + 1 < l->segmentos.size(); ++i)
+            e = m_arvore.obter(e, l->segmentos[i], l->rank);
+        const std::string &ultimo = l->segmentos.back();
+        return l->campo->unico ? m_arvore.obter(e, ultimo, l->rank) : m_arvore.novo(e, ultimo, l->rank);
+    }
+
+    // Writes a value at the row's path below `base`; `grupo` names the tax group of a "*" segment.
+    void colocar(int base, const Linha &l, std::string_view valor, int n, const GrupoPronto *grupo)
+    {
+        int e = l.absoluto ? m_raiz : base;
+        const size_t ultimo = l.segmentos.size() - 1;
+        for (size_t i = 0; i < ultimo; ++i) {
+            if (int(i) == l.grupo)
+                e = m_arvore.obter(e, grupo->nome, l.rank);
+            else
+                e = m_arvore.obter(e, l.segmentos[i], l.rank);
+        }
+        const std::string &folha = l.segmentos[ultimo];
+        if (folha[0] == '@') {
+            auto &attrs = m_arvore[e].atributos;
+            const std::string nome = folha.substr(1);
+            for (auto &a : attrs)
+                if (a.first == nome) {
+                    a.second = std::string(valor);
+                    return;
+                }
+            attrs.emplace_back(nome, std::string(valor));
+            return;
+        }
+        int rank = l.rank;
+        if (grupo) {
+            const auto it = std::find(grupo->filhos.begin(), grupo->filhos.end(), folha);
+            rank = int(it - grupo->filhos.begin());
+        }
+        const int f = m_arvore.obter(e, folha, rank);
+        if (!m_arvore[f].filhos.empty())
+            falhar(n, QStringLiteral("o campo %1 repete um grupo.").arg(QString::fromUtf8(l.campo->campo)));
+        m_arvore[f].texto = std::string(valor);
+    }
+
+    static std::string valorDe(const std::vector<Campo> &campos, const char *tributo, const char *filho)
+    {
+        for (const Campo &c : campos)
+            if (c.linha->segmentos[size_t(c.linha->grupo) - 1] == tributo && c.linha->segmentos.back() == filho)
+                return c.valor;
+        return {};
+    }
+
+    // The item's ICMS, IPI, PIS and COFINS fields in the group their situation chooses.
+    void colocarTributos(int item, const std::vector<Campo> &campos)
+    {
+        if (campos.empty())
+            return;
+        const int linhaItem = campos.front().numeroLinha;
+        auto grupoDe = [&](const char *tributo) -> const GrupoPronto * {
+            const std::string t(tributo);
+            if (t == "ICMS") {
+                const std::string csosn = valorDe(campos, "ICMS", "CSOSN");
+                const std::string cst = valorDe(campos, "ICMS", "CST");
+                std::string nome;
+                if (!csosn.empty()) {
+                    if (csosn == "101" || csosn == "201" || csosn == "500" || csosn == "900")
+                        nome = "ICMSSN" + csosn;
+                    else if (csosn == "102" || csosn == "103" || csosn == "300" || csosn == "400")
+                        nome = "ICMSSN102";
+                    else if (csosn == "202" || csosn == "203")
+                        nome = "ICMSSN202";
+                    else
+                        falhar(linhaItem, QStringLiteral("CSOSN \"%1\" desconhecido.").arg(QString::fromStdString(csosn)));
+                } else if (!cst.empty()) {
+                    if (cst == "41" || cst == "50")
+                        nome = "ICMS40";
+                    else
+                        nome = "ICMS" + cst;
+                    // The ST passed on to the destination state has a group of its own.
+                    if ((cst == "41" || cst == "60") &&
+                        (!zero(valorDe(campos, "ICMS", "vBCSTDest")) || !zero(valorDe(campos, "ICMS", "vICMSSTDest"))))
+                        nome = "ICMSST";
+                } else {
+                    falhar(linhaItem, QStringLiteral("o item não tem a situação tributária do ICMS (CST_N12 ou CSOSN_N12a)."));
+                }
+                const GrupoPronto *g = m_d.grupo(m_v400, nome);
+                if (!g)
+                    falhar(linhaItem, QStringLiteral("CST do ICMS \"%1\" desconhecido no leiaute %2.").arg(QString::fromStdString(cst), versao()));
+                return g;
+            }
+            const std::string cst = valorDe(campos, tributo, "CST");
+            if (cst.empty())
+                falhar(linhaItem, QStringLiteral("o item não tem o CST do %1.").arg(QLatin1String(tributo)));
+            if (t == "IPI")
+                return m_d.grupo(m_v400, cst == "00" || cst == "49" || cst == "50" || cst == "99" ? "IPITrib" : "IPINT");
+            const char *sufixo = cst == "01" || cst == "02" ? "Aliq" : cst == "03" ? "Qtde" : (cst >= "04" && cst <= "09") ? "NT" : "Outr";
+            return m_d.grupo(m_v400, t + sufixo);
+        };
+        const GrupoPronto *grupos[4] = {nullptr, nullptr, nullptr, nullptr};
+        static const char *const kTributos[4] = {"ICMS", "IPI", "PIS", "COFINS"};
+        for (const Campo &c : campos) {
+            const std::string &tributo = c.linha->segmentos[size_t(c.linha->grupo) - 1];
+            int t = 0;
+            while (tributo != kTributos[t])
+                ++t;
+            if (!grupos[t])
+                grupos[t] = grupoDe(kTributos[t]);
+            const GrupoPronto *g = grupos[t];
+            const std::string &filho = c.linha->segmentos.back();
+            if (std::find(g->filhos.begin(), g->filhos.end(), filho) == g->filhos.end()) {
+                // A zero the item's query writes for every situation has no place in this group.
+                if (zero(c.valor))
+                    continue;
+                falhar(c.numeroLinha, QStringLiteral("o campo %1 não faz parte do grupo %2 do item.")
+                                          .arg(QString::fromStdString(c.nome), QString::fromStdString(g->nome)));
+            }
+            colocar(item, *c.linha, c.valor, c.numeroLinha, g);
+        }
+    }
+
+    void obrigatorios(int inicio, int fim, int itens)
+    {
+        struct Grupo
+        {
+            const char *caminho;
+            const char *nome;
+            bool so400;
+        };
+        static const Grupo kGrupos[] = {
+            {"ide", "identificação (ide)", false},        {"emit", "emitente (emit)", false},
+            {"emit/enderEmit", "endereço do emitente (enderEmit)", false},
+            {"total/ICMSTot", "totais (ICMSTot)", false}, {"transp", "transporte (transp)", false},
+            {"pag", "pagamento (pag, INCLUIRPARTE=YA)", true},
+        };
+        for (const Grupo &g : kGrupos) {
+            if (g.so400 && !m_v400)
+                continue;
+            int e = m_raiz;
+            std::string_view p(g.caminho);
+            while (e >= 0 && !p.empty()) {
+                const size_t slash = p.find('/');
+                e = m_arvore.filho(e, p.substr(0, slash));
+                p = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
+            }
+            if (e < 0)
+                falhar(inicio, QStringLiteral("falta o grupo obrigatório %1 (documento das linhas %2 a %3).")
+                                   .arg(QString::fromUtf8(g.nome))
+                                   .arg(inicio)
+                                   .arg(fim));
+        }
+        if (itens == 0)
+            falhar(inicio, QStringLiteral("o documento não tem itens (INCLUIRITEM)."));
+        for (int det : m_arvore[m_raiz].filhos) {
+            if (m_arvore[det].nome != "det")
+                continue;
+            if (m_arvore.filho(det, "prod") < 0 || m_arvore.filho(det, "imposto") < 0)
+                falhar(inicio, QStringLiteral("um item não tem os grupos obrigatórios prod e imposto (documento das linhas %1 a %2).")
+                                   .arg(inicio)
+                                   .arg(fim));
+        }
+    }
+
+    const Dicionario &m_d;
+    Arvore m_arvore;
+    int m_raiz = 0;
+    int m_ordem = 0;
+    QString m_chave;
+    bool m_v400 = true;
+};
+
+} // namespace
+
+LoteNFeConvertido ConverterTx2NFe(const QString &tx2)
+{
+    Conversor c(Dicionario::instancia());
+    return c.converter(tx2);
+}
+
+} // namespace korva::fiscal

@@ -7,7 +7,7 @@
 
 namespace korva::standins {
 
-// The national XML schemas of a folder (shared/xsd), each parsed once, for the stand-in's checks of what it receives.
+// The national XML schemas of a folder (standins/xsd), each parsed once, for the stand-in's checks of what it receives.
 class EsquemasNacionais
 {
 public:

@@ -97,7 +97,7 @@ public:
     std::vector<InutilizacaoRegistrada> inutilizacoes() const;
 
     // Folder of the national schemas every message is checked against (225 or 215 when it breaks one); by default
-    // the project's shared/xsd when it is there; empty: no check.
+    // the project's national schemas (standins/xsd) by default; empty: no check.
     void setDiretorioEsquemas(const QString &pasta);
     // The answer to the NF-e of that key, or of every NF-e of that issuer CNPJ, in a batch: 539 (rejected), 110
     // (denied: the document is kept as denied), 204 (duplicate), or any other code and reason; 108 or 109 (outage)

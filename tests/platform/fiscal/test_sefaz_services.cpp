@@ -73,7 +73,7 @@ std::vector<DocumentoAutoridade> documentos()
             doc(kCTeCancelado, S::Cancelado, "135260000300002", "135260000400002")};
 }
 
-// The messages of the schemas in shared/xsd that `xml` breaks; empty when it is valid.
+// The messages of the national schemas that `xml` breaks; empty when it is valid.
 QString schemaErrors(const QByteArray &xml, const char *xsd)
 {
     static korva::standins::EsquemasNacionais esquemas(QStringLiteral(KORVA_XSD_DIR));

@@ -236,6 +236,16 @@ FreshDatabase freshDatabase(bool withDemoData)
     return testBackend() == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
 }
 
+FreshDatabase freshDatabaseOn(db::Backend backend, bool withDemoData)
+{
+    return backend == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+}
+
+bool postgresConfigured()
+{
+    return !qEnvironmentVariable("KORVA_TEST_PG").isEmpty();
+}
+
 std::unique_ptr<db::Connection> openAgain(const db::ConnectionSettings &settings)
 {
     return db::Connection::open(settings);

@@ -3,6 +3,7 @@
 #include "platform/db/Block.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ScaleRounding.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,7 @@ void installSchema(db::Connection &c)
         changed = true;
     }
     if (changed)
-        c.installScaleRounding();
+        db::installScaleRounding(c);
     c.installRegisteredFunctions();
 }
 

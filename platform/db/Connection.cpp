@@ -5,6 +5,7 @@
 #include "platform/db/Identifiers.h"
 #include "platform/db/LocalDateTime.h"
 #include "platform/db/PasswordHash.h"
+#include "platform/db/ScaleRounding.h"
 #include "platform/db/Routines.h"
 #include "platform/db/SqlScanner.h"
 
@@ -368,39 +369,6 @@ private:
     qint64 m_counter = 0;
 };
 
-double roundToScale(double value, int scale)
-{
-    if (!std::isfinite(value) || scale < 0)
-        return value;
-    const QByteArray text = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = text.indexOf('.');
-    if (dot < 0 || text.size() - dot - 1 <= scale)
-        return value;
-    const bool negative = text.startsWith('-');
-    QByteArray digits = text.mid(negative ? 1 : 0, dot - (negative ? 1 : 0)) + text.mid(dot + 1, scale);
-    const bool up = text[dot + 1 + scale] >= '5';
-    if (up) {
-        qsizetype i = digits.size() - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend('1');
-    }
-    QByteArray rounded = digits.left(digits.size() - scale);
-    if (rounded.isEmpty())
-        rounded = "0";
-    if (scale > 0)
-        rounded += '.' + digits.right(scale);
-    const double result = rounded.toDouble();
-    return negative && result != 0 ? -result : (negative ? 0.0 : result);
-}
-
 // One value bound to a server-side parameter: its text (binary for bytea) and the type the server
 // takes it as, which is the type a literal of that value would have, so that a statement resolves its
 // operators and functions as it would with the value written in.
@@ -607,6 +575,11 @@ class StatementCache
 public:
     explicit StatementCache(const QString &connectionName) : m_name(connectionName) {}
 
+    // PostgreSQL: the statements the server keeps prepared for this connection.
+    PostgresStatements postgres;
+    // The session's copies of the session tables exist (a rollback may have undone them).
+    bool sessionTablesReady = false;
+
     struct Entry
     {
         std::unique_ptr<QSqlQuery> query;
@@ -684,7 +657,7 @@ Backend ConnectionSettings::backend() const
 Connection::Connection(const ConnectionSettings &settings)
     : m_settings(settings), m_backend(settings.backend()),
       m_qtName(QStringLiteral("korva_db_%1").arg(++g_connectionCounter)), m_dialect(std::make_unique<Dialect>(m_backend)),
-      m_cache(std::make_unique<StatementCache>(m_qtName)), m_pgStatements(std::make_unique<PostgresStatements>())
+      m_cache(std::make_unique<StatementCache>(m_qtName))
 {
 }
 
@@ -923,6 +896,11 @@ void Connection::login()
     m_userId = r.value(0, 0).toLongLong();
 }
 
+namespace {
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql);
+} // namespace
+
 void Connection::mirrorSession(const Session &s)
 {
     if (m_backend != Backend::PostgreSQL)
@@ -934,10 +912,11 @@ void Connection::mirrorSession(const Session &s)
     values.addText(s.noDelete() ? "1" : "0");
     values.addText(s.serverClockOverride() ? sqliteDateText(*s.serverClockOverride()).toUtf8() : QByteArray()); // '' clears it
     // Outside the statement savepoints: a statement undone later does not undo the session's settings.
-    PGresult *res = execPostgres(QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
+    bool noSavepoint = false;
+    PGresult *res = execBound(postgresHandle(qtDatabase()), QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
                                                    "set_config('korva.no_update', $3, false), set_config('korva.no_delete', $4, false), "
                                                    "set_config('korva.sysdate', $5, false)"),
-                                 values, true, false, QStringLiteral("set_config"));
+                          values, &m_cache->postgres, false, noSavepoint, QStringLiteral("set_config"));
     PQclear(res);
 }
 
@@ -983,6 +962,41 @@ void Connection::executeScript(const QString &script)
     }
 }
 
+namespace {
+
+// Creates the session's copies of the session tables when they are not there yet.
+void ensureSessionTables(Connection &c)
+{
+    for (const QString &table : Dialect::sessionTables()) {
+        const QString copy = c.dialect().sessionTableName(table);
+        const QString shared = table.mid(table.indexOf(QLatin1Char('.')) + 1);
+        const QString schema = table.left(table.indexOf(QLatin1Char('.')));
+        if (c.backend() == Backend::PostgreSQL) {
+            c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (LIKE %2 INCLUDING DEFAULTS)").arg(shared.toLower(), table.toLower()));
+            c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_chave ON %2 (chave)").arg(shared.toLower(), copy));
+            continue;
+        }
+        // The copy takes the shared table's declared types, so that its values read back alike.
+        const ResultSet columns = c.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('%1', '%2') ORDER BY cid")
+                                            .arg(shared, schema));
+        if (columns.isEmpty())
+            throw DatabaseError(QStringLiteral("Tabela %1 não existe no banco de dados.").arg(table));
+        QStringList definitions;
+        for (int i = 0; i < columns.rowCount(); ++i) {
+            QString d = columns.value(i, 0).toString() + QLatin1Char(' ') + columns.value(i, 1).toString();
+            if (columns.value(i, 2).toInt() != 0)
+                d += QStringLiteral(" NOT NULL");
+            if (!columns.value(i, 3).isNull())
+                d += QStringLiteral(" DEFAULT ") + columns.value(i, 3).toString();
+            definitions << d;
+        }
+        c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(shared, definitions.join(QStringLiteral(", "))));
+        c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.IX_%1_CHAVE ON %1 (CHAVE)").arg(shared));
+    }
+}
+
+} // namespace
+
 ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
@@ -992,8 +1006,10 @@ ResultSet Connection::run(const QString &sql, Params &params)
         return runBlock(sql, params);
     if (t.isNoOp)
         return ResultSet();
-    if (t.usesSessionTables && !m_sessionTablesReady)
-        ensureSessionTables();
+    if (t.usesSessionTables && !m_cache->sessionTablesReady) {
+        ensureSessionTables(*this);
+        m_cache->sessionTablesReady = true;
+    }
     if (m_backend == Backend::SQLite) {
         if (isDataStatement(t.sql))
             return runSqlite(t, params);
@@ -1163,37 +1179,18 @@ void endPipeline(PGconn *pg)
 
 } // namespace
 
-PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
-{
-    // The statement with its placeholders numbered as the server takes them; the values go apart.
-    QByteArray text;
-    PostgresBinding binding;
-    if (t.parameters.isEmpty()) {
-        text = t.sql.toUtf8();
-    } else {
-        QString numbered;
-        numbered.reserve(t.sql.size() + 3 * t.parameters.size());
-        int from = 0;
-        for (int i = 0; i < t.parameters.size(); ++i) {
-            const int at = t.placeholderPositions[i];
-            numbered += QStringView(t.sql).mid(from, at - from);
-            numbered += QLatin1Char('$') + QString::number(i + 1);
-            from = at + 1;
-            const Param *p = params.find(t.parameters[i]);
-            binding.add(p ? normalizedValue(*p) : QVariant());
-        }
-        numbered += QStringView(t.sql).mid(from);
-        text = numbered.toUtf8();
-    }
-    return execPostgres(text, binding, !t.parameters.isEmpty() || isDataStatement(t.sql), m_inTransaction, t.sql);
-}
+namespace {
 
-PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &binding, bool prepare, bool guard,
-                                   const QString &shownSql)
+// Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters; prepared
+// once per text and types and kept in `kept` when given; behind the savepoint korva_stmt when `guard`
+// (`savepoint` tells whether the previous statement's is still set, and is kept up to date). The result is
+// the caller's to clear. Throws DatabaseError.
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql)
 {
-    PGconn *pg = postgresHandle(qtDatabase());
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
+    const bool prepare = kept != nullptr;
     binding.seal();
     const int n = binding.count();
     // A text whose parameter the server cannot type is prepared again with that parameter as text; a kept
@@ -1207,14 +1204,14 @@ PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &bindi
             key += '\0';
             for (Oid type : binding.types)
                 key += QByteArray::number(type) + ',';
-            name = m_pgStatements->find(key);
+            name = kept->find(key);
             if (name.isEmpty()) {
-                name = m_pgStatements->newName();
+                name = kept->newName();
                 preparing = true;
             }
         }
-        const bool dropKept = preparing && m_pgStatements->full();
-        const bool release = guard && m_pgStatementSavepoint;
+        const bool dropKept = preparing && kept->full();
+        const bool release = guard && savepoint;
         const char *const *values = binding.pointers.data();
         const int *lengths = binding.lengths.data();
         const int *formats = binding.formats.data();
@@ -1261,7 +1258,7 @@ PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &bindi
                 switch (step) {
                 case DropKept:
                     if (ok)
-                        m_pgStatements->clear();
+                        kept->clear();
                     break;
                 case Release:
                     released = ok;
@@ -1271,7 +1268,7 @@ PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &bindi
                     break;
                 case Prepare:
                     if (ok)
-                        m_pgStatements->remember(key, name);
+                        kept->remember(key, name);
                     break;
                 case Statement:
                     break;
@@ -1283,7 +1280,7 @@ PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &bindi
             }
             endPipeline(pg);
             if (guard)
-                m_pgStatementSavepoint = savepointSet || (release && !released);
+                savepoint = savepointSet || (release && !released);
             if (!failure && !succeeded(res))
                 failure = postgresFailure(pg, res);
         }
@@ -1301,12 +1298,40 @@ PGresult *Connection::execPostgres(const QByteArray &sql, PostgresBinding &bindi
             }
             if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") &&
                 failure->message.contains(QLatin1String("cached plan"))) {
-                m_pgStatements->forget(key);
+                kept->forget(key);
                 continue;
             }
         }
         throw DatabaseError(failure->message, shownSql, failure->code);
     }
+}
+
+} // namespace
+
+PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
+{
+    // The statement with its placeholders numbered as the server takes them; the values go apart.
+    QByteArray text;
+    PostgresBinding binding;
+    if (t.parameters.isEmpty()) {
+        text = t.sql.toUtf8();
+    } else {
+        QString numbered;
+        numbered.reserve(t.sql.size() + 3 * t.parameters.size());
+        int from = 0;
+        for (int i = 0; i < t.parameters.size(); ++i) {
+            const int at = t.placeholderPositions[i];
+            numbered += QStringView(t.sql).mid(from, at - from);
+            numbered += QLatin1Char('$') + QString::number(i + 1);
+            from = at + 1;
+            const Param *p = params.find(t.parameters[i]);
+            binding.add(p ? normalizedValue(*p) : QVariant());
+        }
+        numbered += QStringView(t.sql).mid(from);
+        text = numbered.toUtf8();
+    }
+    const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
+    return execBound(postgresHandle(qtDatabase()), text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_pgStatementSavepoint, t.sql);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
@@ -1330,8 +1355,10 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         throw DatabaseError(QStringLiteral("Um bloco anônimo não é lido linha a linha."), sql);
     if (t.isNoOp)
         return;
-    if (t.usesSessionTables && !m_sessionTablesReady)
-        ensureSessionTables();
+    if (t.usesSessionTables && !m_cache->sessionTablesReady) {
+        ensureSessionTables(*this);
+        m_cache->sessionTablesReady = true;
+    }
     Params copy = params;
     ResultSet::Row row;
     if (m_backend == Backend::SQLite) {
@@ -1356,37 +1383,6 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         rows.read(r, row);
         each(row);
     }
-}
-
-void Connection::ensureSessionTables()
-{
-    for (const QString &table : Dialect::sessionTables()) {
-        const QString copy = m_dialect->sessionTableName(table);
-        const QString shared = table.mid(table.indexOf(QLatin1Char('.')) + 1);
-        const QString schema = table.left(table.indexOf(QLatin1Char('.')));
-        if (m_backend == Backend::PostgreSQL) {
-            rawExec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (LIKE %2 INCLUDING DEFAULTS)").arg(shared.toLower(), table.toLower()));
-            rawExec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_chave ON %2 (chave)").arg(shared.toLower(), copy));
-            continue;
-        }
-        // The copy takes the shared table's declared types, so that its values read back alike.
-        const ResultSet columns = query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('%1', '%2') ORDER BY cid")
-                                            .arg(shared, schema));
-        if (columns.isEmpty())
-            throw DatabaseError(QStringLiteral("Tabela %1 não existe no banco de dados.").arg(table));
-        QStringList definitions;
-        for (int i = 0; i < columns.rowCount(); ++i) {
-            QString d = columns.value(i, 0).toString() + QLatin1Char(' ') + columns.value(i, 1).toString();
-            if (columns.value(i, 2).toInt() != 0)
-                d += QStringLiteral(" NOT NULL");
-            if (!columns.value(i, 3).isNull())
-                d += QStringLiteral(" DEFAULT ") + columns.value(i, 3).toString();
-            definitions << d;
-        }
-        rawExec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(shared, definitions.join(QStringLiteral(", "))));
-        rawExec(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.IX_%1_CHAVE ON %1 (CHAVE)").arg(shared));
-    }
-    m_sessionTablesReady = true;
 }
 
 ResultSet Connection::runBlock(const QString &sql, Params &params)
@@ -1492,7 +1488,7 @@ ResultSet Connection::runBlock(const QString &sql, Params &params)
     } catch (...) {
         try {
             if (savepoint) {
-                m_sessionTablesReady = false; // made inside the block, they went with it
+                m_cache->sessionTablesReady = false; // made inside the block, they went with it
                 rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_block"));
                 rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
             } else if (implicit && m_inTransaction) {
@@ -1596,7 +1592,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    m_sessionTablesReady = false; // made inside the transaction, they went with it
+    m_cache->sessionTablesReady = false; // made inside the transaction, they went with it
     m_cache->clear();
     rawExec(QStringLiteral("ROLLBACK"));
     // PostgreSQL undoes session settings changed inside the transaction; the session object keeps them.
@@ -1756,47 +1752,6 @@ QStringList splitDefinitions(const QString &text)
 }
 
 } // namespace
-
-void Connection::installScaleRounding()
-{
-    if (m_backend != Backend::SQLite)
-        return;
-    static const QRegularExpression scaled(QStringLiteral("^\\s*(NUMERIC|DECIMAL|NUMBER)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QStringList databases = Dialect::sqliteAttachedSchemas();
-    databases.prepend(QStringLiteral("main"));
-    Transaction transaction(*this);
-    for (const QString &database : databases) {
-        // The layer's triggers are made again from the tables as they are now.
-        const ResultSet old = query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' AND name LIKE 'KORVA\\_ESCALA\\_%' ESCAPE '\\'")
-                                        .arg(database));
-        for (int i = 0; i < old.rowCount(); ++i)
-            rawExec(QStringLiteral("DROP TRIGGER %1.\"%2\"").arg(database, old.value(i, 0).toString()));
-        const ResultSet tables = query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                                      "AND UPPER(sql) NOT LIKE '%WITHOUT ROWID%' ORDER BY name")
-                                           .arg(database));
-        for (int t = 0; t < tables.rowCount(); ++t) {
-            const QString table = tables.value(t, 0).toString();
-            const ResultSet columns =
-                query(QStringLiteral("SELECT name, type FROM pragma_table_info(:T, :D) ORDER BY cid"), Params{{QStringLiteral("T"), table}, {QStringLiteral("D"), database}});
-            for (int i = 0; i < columns.rowCount(); ++i) {
-                const auto m = scaled.match(columns.value(i, 1).toString());
-                if (!m.hasMatch())
-                    continue;
-                const QString column = columns.value(i, 0).toString();
-                const QString scale = m.captured(2);
-                // Only a real value with more decimals than the scale is written again, and only its own
-                // column, so that triggers on other columns do not fire.
-                const QString when = QStringLiteral("typeof(NEW.\"%1\") = 'real' AND NEW.\"%1\" <> KORVA__ESCALA(NEW.\"%1\", %2)").arg(column, scale);
-                const QString body = QStringLiteral(" BEGIN UPDATE \"%1\" SET \"%2\" = KORVA__ESCALA(\"%2\", %3) WHERE rowid = NEW.rowid; END").arg(table, column, scale);
-                const QString name = QStringLiteral("KORVA_ESCALA_%1_%2").arg(table, column);
-                rawExec(QStringLiteral("CREATE TRIGGER %1.\"%2_I\" AFTER INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, when, body));
-                rawExec(QStringLiteral("CREATE TRIGGER %1.\"%2_U\" AFTER UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, when, body));
-            }
-        }
-    }
-    transaction.commit();
-}
 
 void Connection::installRegisteredFunctions()
 {

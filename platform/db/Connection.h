@@ -22,10 +22,6 @@ namespace korva::db {
 
 enum class Backend { SQLite, PostgreSQL };
 
-// A number rounded to `scale` decimals as a NUMERIC column of that scale stores it: half away from zero,
-// on the shortest decimal text that reads back as the same double (the digits it was written with).
-double roundToScale(double value, int scale);
-
 // Where to connect. `target` is a file path (SQLite, the default) or a PostgreSQL connection string,
 // either "postgresql://user:password@host:port/dbname" or "host=... port=... dbname=... user=...".
 struct ConnectionSettings
@@ -40,7 +36,6 @@ struct ConnectionSettings
 class Dialect;
 struct TranslatedStatement;
 struct BlockStatement;
-struct PostgresBinding;
 
 // One open connection to the ERP database (the host's session). Not thread-safe: the module works on the
 // user-interface thread only.
@@ -131,10 +126,6 @@ public:
     void installBaseObjects();
     // Creates the registered inline functions in the database (PostgreSQL) or in this connection (SQLite).
     void installRegisteredFunctions();
-    // SQLite: every column declared NUMERIC(p,s) (or DECIMAL, NUMBER) keeps its values rounded to its scale,
-    // as PostgreSQL keeps them: a value written with more decimals is rounded half away from zero on the
-    // decimals it was written with (2.675 to 2.68). Run after the tables change; PostgreSQL does it itself.
-    void installScaleRounding();
     // Creates a sequence (nothing when it exists); its first value is `start`.
     void createSequence(const QString &sequence, qint64 start = 1);
 
@@ -150,12 +141,7 @@ private:
     ResultSet runPostgres(const TranslatedStatement &t, Params &params);
     // Binds and executes on the server; the result is the caller's to clear. Throws DatabaseError.
     ::pg_result *execPostgres(const TranslatedStatement &t, Params &params);
-    // Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters, prepared
-    // once per text and types when `prepare`, behind the statement savepoint when `guard`.
-    ::pg_result *execPostgres(const QByteArray &sql, PostgresBinding &binding, bool prepare, bool guard, const QString &shownSql);
     ResultSet runBlock(const QString &sql, Params &params);
-    // Creates this session's copies of the session tables when they are not there yet.
-    void ensureSessionTables();
     QVariant evaluateLiteral(const QString &text, Params &params);
     void rawExec(const QString &sql);
 
@@ -168,11 +154,9 @@ private:
     int m_deferCommits = 0;
     int m_functionsGeneration = -1;
     bool m_pgStatementSavepoint = false; // PostgreSQL: the last statement's savepoint is still set
-    bool m_sessionTablesReady = false;   // the session's copies exist (a rollback may have undone them)
     Session m_session;
     std::unique_ptr<Dialect> m_dialect;
     std::unique_ptr<class StatementCache> m_cache;
-    std::unique_ptr<class PostgresStatements> m_pgStatements;
     std::map<QString, std::vector<BlockStatement>> m_blocks;
     std::map<QString, qint64> m_currval;
 };

@@ -1,4 +1,5 @@
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestBackends.h"
 
 #include "platform/db/Routines.h"
 #include "standins/DemoData.h"

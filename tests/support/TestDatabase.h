@@ -25,10 +25,6 @@ struct FreshDatabase
     ~FreshDatabase();
 };
 FreshDatabase freshDatabase(bool withDemoData = false);
-// The same on the backend named, whatever the suites run on (PostgreSQL needs KORVA_TEST_PG).
-FreshDatabase freshDatabaseOn(db::Backend backend, bool withDemoData = false);
-// Whether a PostgreSQL server for tests is configured (KORVA_TEST_PG).
-bool postgresConfigured();
 
 // A second session on the database of `settings`.
 std::unique_ptr<db::Connection> openAgain(const db::ConnectionSettings &settings);

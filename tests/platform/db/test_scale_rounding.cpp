@@ -2,6 +2,7 @@
 // digits the value was written with, so that the same writes leave the same stored values on either.
 
 #include "platform/db/Connection.h"
+#include "platform/db/ScaleRounding.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
         c = db.connection.get();
         c->execute(QStringLiteral("CREATE TABLE KORVA_MAT.ESCALA_TESTE (ID INTEGER NOT NULL, V2 NUMERIC(15,2), V4 NUMERIC(15,4), "
                                   "V0 NUMERIC(12,0), LIVRE NUMERIC, MARCA INTEGER)"));
-        c->installScaleRounding();
+        installScaleRounding(*c);
     }
     QVariant stored(int id, const char *column)
     {

@@ -3,7 +3,7 @@
 // keep the types a literal of them would have.
 
 #include "platform/db/Connection.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/platform/db/DbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,8 @@ using namespace korva::db;
 
 namespace {
 
-class BoundParameters : public ::testing::Test
+class BoundParameters : public test::FreshConnectionTest
 {
-protected:
-    void SetUp() override
-    {
-        db = test::freshDatabase();
-        c = db.connection.get();
-    }
-    int logRows() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA")).toInt(); }
-
-    test::FreshDatabase db;
-    Connection *c = nullptr;
 };
 
 // Texts that would change a statement if they were written into it.

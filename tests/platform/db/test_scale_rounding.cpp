@@ -3,7 +3,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ScaleRounding.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/platform/db/DbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,12 @@ TEST(RoundToScale, HalfAwayFromZeroOnTheDigitsWritten)
     }
 }
 
-class ScaleRounding : public ::testing::Test
+class ScaleRounding : public test::FreshConnectionTest
 {
 protected:
     void SetUp() override
     {
-        db = test::freshDatabase();
-        c = db.connection.get();
+        FreshConnectionTest::SetUp();
         c->execute(QStringLiteral("CREATE TABLE KORVA_MAT.ESCALA_TESTE (ID INTEGER NOT NULL, V2 NUMERIC(15,2), V4 NUMERIC(15,4), "
                                   "V0 NUMERIC(12,0), LIVRE NUMERIC, MARCA INTEGER)"));
         installScaleRounding(*c);
@@ -50,8 +49,6 @@ protected:
     {
         return c->scalar(QStringLiteral("SELECT %1 FROM KORVA_MAT.ESCALA_TESTE WHERE ID = :ID").arg(QLatin1String(column)), Params{{QStringLiteral("ID"), id}});
     }
-    test::FreshDatabase db;
-    Connection *c = nullptr;
 };
 
 TEST_F(ScaleRounding, WrittenValuesAreKeptAtTheColumnsScale)

@@ -2,7 +2,7 @@
 // reading and clearing the same key at once never see nor remove each other's rows.
 
 #include "platform/db/Connection.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/platform/db/DbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,8 @@ using namespace korva::db;
 
 namespace {
 
-class SessionTables : public ::testing::Test
+class SessionTables : public test::FreshConnectionTest
 {
-protected:
-    void SetUp() override
-    {
-        db = test::freshDatabase();
-        c = db.connection.get();
-    }
-    test::FreshDatabase db;
-    Connection *c = nullptr;
 };
 
 void fill(Connection &s, int key, const QList<int> &numbers)

@@ -3,6 +3,7 @@
 #include "platform/db/Block.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ScaleRounding.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,7 @@ void installSchema(db::Connection &c)
         for (int i = 0; i < versions.rowCount(); ++i)
             applied.insert(versions.value(i, 0).toInt());
     }
+    bool changed = false;
     for (const Script &s : scripts()) {
         if (applied.contains(s.version))
             continue;
@@ -147,7 +149,10 @@ void installSchema(db::Connection &c)
         c.execute(QStringLiteral("INSERT INTO KORVA.SCHEMA_VERSAO (VERSAO, APLICADA_EM) VALUES (:V, SYSDATE)"),
                   db::Params{{QStringLiteral("V"), s.version}});
         tx.commit();
+        changed = true;
     }
+    if (changed)
+        db::installScaleRounding(c);
     c.installRegisteredFunctions();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Identifiers.h"
 #include "platform/db/LocalDateTime.h"
 #include "platform/db/PasswordHash.h"
+#include "platform/db/ScaleRounding.h"
 #include "platform/db/Routines.h"
 #include "platform/db/SqlScanner.h"
 
@@ -24,6 +25,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace korva::db {
@@ -295,42 +298,156 @@ bool isSafeObjectName(const QString &name)
     return isQualifiedSqlName(name, 3);
 }
 
-QString postgresLiteral(const QVariant &v)
+// A number's shortest decimal text that reads back as the same double: what the document or the clerk
+// typed ("2.675", not "2.6749999999999998"), so that the server rounds it to a column's scale as written.
+QByteArray shortestDecimal(double d)
 {
-    if (v.isNull() || !v.isValid())
-        return QStringLiteral("NULL");
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        return QString::number(v.toLongLong());
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return QStringLiteral("NULL");
-        return QString::number(d, 'g', 17);
+    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+// The type PostgreSQL gives a literal written as `text`: integer, bigint, or numeric beyond them.
+Oid postgresIntegerLiteralType(const QByteArray &text)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok)
+        return 1700; // numeric
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max() ? 23 : 20;
+}
+
+} // namespace
+
+// The values of a statement's parameters as libpq takes them.
+struct PostgresBinding
+{
+    std::vector<Oid> types;
+    std::vector<QByteArray> texts;
+    std::vector<bool> nulls;
+    std::vector<int> formats;
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+
+    void add(const QVariant &v);
+    // A text parameter.
+    void addText(const QByteArray &text)
+    {
+        types.push_back(25);
+        texts.push_back(text);
+        nulls.push_back(false);
+        formats.push_back(0);
     }
-    case QMetaType::QDateTime:
-        return QStringLiteral("TIMESTAMP '") + sqliteDateText(v.toDateTime()) + QLatin1Char('\'');
-    case QMetaType::QDate:
-        return QStringLiteral("TIMESTAMP '") + sqliteDateText(v.toDate().startOfDay()) + QLatin1Char('\'');
-    case QMetaType::QByteArray:
-        return QStringLiteral("'\\x") + QString::fromLatin1(v.toByteArray().toHex()) + QStringLiteral("'::bytea");
-    default: {
-        QString s = v.toString();
-        // The statement text is a C string: a NUL would cut it.
-        if (s.contains(QChar(0)))
-            throw DatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
-        s.replace(QLatin1Char('\''), QLatin1String("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    // Fills the pointers and lengths once every value is added.
+    void seal();
+    int count() const { return int(types.size()); }
+};
+
+// Statements prepared on the server (PostgreSQL), per text and parameter types: a statement run again is
+// bound and executed without being parsed and planned again.
+class PostgresStatements
+{
+public:
+    // The prepared statement's name, or empty when that text with those types is not prepared yet.
+    QByteArray find(const QByteArray &key) const
+    {
+        const auto it = m_names.find(key);
+        return it == m_names.end() ? QByteArray() : it->second;
     }
+    // A name for a new statement (not yet known to the server).
+    QByteArray newName() { return "korva_" + QByteArray::number(++m_counter); }
+    void remember(const QByteArray &key, const QByteArray &name) { m_names[key] = name; }
+    void forget(const QByteArray &key) { m_names.erase(key); }
+    // Whether the list has grown past its bound: it is then dropped on the server and here at once.
+    bool full() const { return m_names.size() >= 2000; }
+    void clear() { m_names.clear(); }
+
+private:
+    struct Hash
+    {
+        std::size_t operator()(const QByteArray &b) const { return qHash(b); }
+    };
+    std::unordered_map<QByteArray, QByteArray, Hash> m_names;
+    qint64 m_counter = 0;
+};
+
+// One value bound to a server-side parameter: its text (binary for bytea) and the type the server
+// takes it as, which is the type a literal of that value would have, so that a statement resolves its
+// operators and functions as it would with the value written in.
+void PostgresBinding::add(const QVariant &v)
+{
+    Oid type = 0;
+    QByteArray value;
+    bool null = false;
+    int format = 0;
+    if (v.isNull() || !v.isValid()) {
+        null = true;
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            value = QByteArray::number(v.toLongLong());
+            type = postgresIntegerLiteralType(value);
+            break;
+        case QMetaType::ULongLong:
+            value = QByteArray::number(v.toULongLong());
+            type = postgresIntegerLiteralType(value);
+            break;
+        case QMetaType::Bool:
+            value = v.toBool() ? "1" : "0";
+            type = 23;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) {
+                null = true;
+                break;
+            }
+            value = shortestDecimal(d);
+            type = value.contains('.') || value.contains('e') ? Oid(1700) : postgresIntegerLiteralType(value);
+            break;
+        }
+        case QMetaType::QDateTime:
+            value = sqliteDateText(v.toDateTime()).toUtf8();
+            type = 1114; // timestamp
+            break;
+        case QMetaType::QDate:
+            value = sqliteDateText(v.toDate().startOfDay()).toUtf8();
+            type = 1114;
+            break;
+        case QMetaType::QByteArray:
+            value = v.toByteArray();
+            type = 17; // bytea, sent as its bytes
+            format = 1;
+            break;
+        default: {
+            const QString s = v.toString();
+            // The server keeps no NUL in a text.
+            if (s.contains(QChar(0)))
+                throw DatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
+            value = s.toUtf8(); // of no type of its own: the statement decides, as for a quoted literal
+            break;
+        }
+        }
+    }
+    types.push_back(type);
+    texts.push_back(std::move(value));
+    nulls.push_back(null);
+    formats.push_back(format);
+}
+
+void PostgresBinding::seal()
+{
+    pointers.resize(texts.size());
+    lengths.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        pointers[i] = nulls[i] ? nullptr : (texts[i].isNull() ? "" : texts[i].constData());
+        lengths[i] = int(texts[i].size());
     }
 }
+
+namespace {
 
 QVariant sqliteBindValue(const QVariant &v)
 {
@@ -458,6 +575,11 @@ class StatementCache
 public:
     explicit StatementCache(const QString &connectionName) : m_name(connectionName) {}
 
+    // PostgreSQL: the statements the server keeps prepared for this connection.
+    PostgresStatements postgres;
+    // The session's copies of the session tables exist (a rollback may have undone them).
+    bool sessionTablesReady = false;
+
     struct Entry
     {
         std::unique_ptr<QSqlQuery> query;
@@ -501,6 +623,14 @@ public:
     {
         m_temporary.clear();
         m_entries.clear();
+    }
+
+    // Drops the statements not running now: after a definition their result columns may have changed,
+    // and a statement prepared before would read the old ones.
+    void dropIdle()
+    {
+        for (auto i = m_entries.begin(); i != m_entries.end();)
+            i = i->second.busy ? std::next(i) : m_entries.erase(i);
     }
 
 private:
@@ -648,6 +778,13 @@ void Connection::openSqlite()
     };
     add("LPAD", -1, pad(true));
     add("RPAD", -1, pad(false));
+    // A value of a NUMERIC(p,s) column at its scale (the scale rounding's triggers); anything but a real as it is.
+    add("KORVA__ESCALA", 2, [](Connection &, const QVector<QVariant> &a) -> QVariant {
+        const QVariant &v = a.value(0);
+        if (v.typeId() != QMetaType::Double)
+            return v;
+        return QVariant(roundToScale(v.toDouble(), a.value(1).toInt()));
+    });
     add("KORVA__SESSION_USER", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.user()); });
     add("KORVA__SESSION_UID", 0, [](Connection &c, const QVector<QVariant> &) { return QVariant(c.userId()); });
     installSqliteFunctions();
@@ -759,22 +896,28 @@ void Connection::login()
     m_userId = r.value(0, 0).toLongLong();
 }
 
+namespace {
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql);
+} // namespace
+
 void Connection::mirrorSession(const Session &s)
 {
     if (m_backend != Backend::PostgreSQL)
         return;
-    const QString clock = s.serverClockOverride() ? sqliteDateText(*s.serverClockOverride()) : QString();
-    QSqlQuery q(qtDatabase());
-    const QString sql = QStringLiteral("SELECT set_config('korva.empresa', %1, false), set_config('korva.no_insert', %2, false), "
-                                       "set_config('korva.no_update', %3, false), set_config('korva.no_delete', %4, false), "
-                                       "set_config('korva.sysdate', %5, false)")
-                            .arg(postgresLiteral(QString::number(s.empresa(), 'g', 17)),
-                                 postgresLiteral(s.noInsert() ? QStringLiteral("1") : QStringLiteral("0")),
-                                 postgresLiteral(s.noUpdate() ? QStringLiteral("1") : QStringLiteral("0")),
-                                 postgresLiteral(s.noDelete() ? QStringLiteral("1") : QStringLiteral("0")),
-                                 clock.isEmpty() ? QStringLiteral("''") : postgresLiteral(clock));
-    if (!q.exec(sql))
-        throw DatabaseError(q.lastError().databaseText(), sql, q.lastError().nativeErrorCode());
+    PostgresBinding values;
+    values.addText(QByteArray::number(s.empresa(), 'g', 17));
+    values.addText(s.noInsert() ? "1" : "0");
+    values.addText(s.noUpdate() ? "1" : "0");
+    values.addText(s.noDelete() ? "1" : "0");
+    values.addText(s.serverClockOverride() ? sqliteDateText(*s.serverClockOverride()).toUtf8() : QByteArray()); // '' clears it
+    // Outside the statement savepoints: a statement undone later does not undo the session's settings.
+    bool noSavepoint = false;
+    PGresult *res = execBound(postgresHandle(qtDatabase()), QByteArrayLiteral("SELECT set_config('korva.empresa', $1, false), set_config('korva.no_insert', $2, false), "
+                                                   "set_config('korva.no_update', $3, false), set_config('korva.no_delete', $4, false), "
+                                                   "set_config('korva.sysdate', $5, false)"),
+                          values, &m_cache->postgres, false, noSavepoint, QStringLiteral("set_config"));
+    PQclear(res);
 }
 
 QString Connection::translate(const QString &sql) const
@@ -819,6 +962,41 @@ void Connection::executeScript(const QString &script)
     }
 }
 
+namespace {
+
+// Creates the session's copies of the session tables when they are not there yet.
+void ensureSessionTables(Connection &c)
+{
+    for (const QString &table : Dialect::sessionTables()) {
+        const QString copy = c.dialect().sessionTableName(table);
+        const QString shared = table.mid(table.indexOf(QLatin1Char('.')) + 1);
+        const QString schema = table.left(table.indexOf(QLatin1Char('.')));
+        if (c.backend() == Backend::PostgreSQL) {
+            c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (LIKE %2 INCLUDING DEFAULTS)").arg(shared.toLower(), table.toLower()));
+            c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_chave ON %2 (chave)").arg(shared.toLower(), copy));
+            continue;
+        }
+        // The copy takes the shared table's declared types, so that its values read back alike.
+        const ResultSet columns = c.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('%1', '%2') ORDER BY cid")
+                                            .arg(shared, schema));
+        if (columns.isEmpty())
+            throw DatabaseError(QStringLiteral("Tabela %1 não existe no banco de dados.").arg(table));
+        QStringList definitions;
+        for (int i = 0; i < columns.rowCount(); ++i) {
+            QString d = columns.value(i, 0).toString() + QLatin1Char(' ') + columns.value(i, 1).toString();
+            if (columns.value(i, 2).toInt() != 0)
+                d += QStringLiteral(" NOT NULL");
+            if (!columns.value(i, 3).isNull())
+                d += QStringLiteral(" DEFAULT ") + columns.value(i, 3).toString();
+            definitions << d;
+        }
+        c.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)").arg(shared, definitions.join(QStringLiteral(", "))));
+        c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.IX_%1_CHAVE ON %1 (CHAVE)").arg(shared));
+    }
+}
+
+} // namespace
+
 ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
@@ -828,8 +1006,17 @@ ResultSet Connection::run(const QString &sql, Params &params)
         return runBlock(sql, params);
     if (t.isNoOp)
         return ResultSet();
-    if (m_backend == Backend::SQLite)
-        return runSqlite(t, params);
+    if (t.usesSessionTables && !m_cache->sessionTablesReady) {
+        ensureSessionTables(*this);
+        m_cache->sessionTablesReady = true;
+    }
+    if (m_backend == Backend::SQLite) {
+        if (isDataStatement(t.sql))
+            return runSqlite(t, params);
+        ResultSet rs = runSqlite(t, params);
+        m_cache->dropIdle();
+        return rs;
+    }
     return runPostgres(t, params);
 }
 
@@ -938,45 +1125,213 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     return rs;
 }
 
+namespace {
+
+// The parameter number of "could not determine data type of parameter $N", 0 for another message.
+int undeterminedParameter(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("parameter \\$(\\d+)"));
+    const auto m = re.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+struct PostgresFailure
+{
+    QString message;
+    QString code;
+};
+
+PostgresFailure postgresFailure(PGconn *pg, const PGresult *res)
+{
+    return {QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed(),
+            QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "")};
+}
+
+bool succeeded(const PGresult *res)
+{
+    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The result of the next command of a pipeline (the caller's to clear). The first failure of the pipeline
+// goes into `failure`; commands skipped after it do not replace it.
+PGresult *nextPipelineResult(PGconn *pg, std::optional<PostgresFailure> &failure)
+{
+    PGresult *r = PQgetResult(pg);
+    if (!succeeded(r) && !failure && (!r || PQresultStatus(r) != PGRES_PIPELINE_ABORTED))
+        failure = postgresFailure(pg, r);
+    if (r) // each command's results end with a null one
+        while (PGresult *more = PQgetResult(pg))
+            PQclear(more);
+    return r;
+}
+
+// Reads the pipeline's end and leaves pipeline mode.
+void endPipeline(PGconn *pg)
+{
+    PQclear(PQgetResult(pg));
+    if (PQexitPipelineMode(pg) != 1) {
+        while (PGresult *more = PQgetResult(pg))
+            PQclear(more);
+        PQexitPipelineMode(pg);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters; prepared
+// once per text and types and kept in `kept` when given; behind the savepoint korva_stmt when `guard`
+// (`savepoint` tells whether the previous statement's is still set, and is kept up to date). The result is
+// the caller's to clear. Throws DatabaseError.
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql)
+{
+    if (!pg)
+        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
+    const bool prepare = kept != nullptr;
+    binding.seal();
+    const int n = binding.count();
+    // A text whose parameter the server cannot type is prepared again with that parameter as text; a kept
+    // statement whose result columns changed under it (a table altered) is prepared again.
+    for (int attempt = 0;; ++attempt) {
+        QByteArray key;
+        QByteArray name;
+        bool preparing = false;
+        if (prepare) {
+            key = sql;
+            key += '\0';
+            for (Oid type : binding.types)
+                key += QByteArray::number(type) + ',';
+            name = kept->find(key);
+            if (name.isEmpty()) {
+                name = kept->newName();
+                preparing = true;
+            }
+        }
+        const bool dropKept = preparing && kept->full();
+        const bool release = guard && savepoint;
+        const char *const *values = binding.pointers.data();
+        const int *lengths = binding.lengths.data();
+        const int *formats = binding.formats.data();
+
+        PGresult *res = nullptr;
+        std::optional<PostgresFailure> failure;
+        bool savepointSet = false;
+        if (!guard && !preparing) {
+            // One message: the kept statement, or a statement run once.
+            res = name.isEmpty() ? PQexecParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
+                                 : PQexecPrepared(pg, name.constData(), n, values, lengths, formats, 0);
+            if (!succeeded(res))
+                failure = postgresFailure(pg, res);
+        } else {
+            // The savepoint, the preparation and the statement go out together and come back in one round trip.
+            if (PQenterPipelineMode(pg) != 1)
+                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), shownSql);
+            enum Step { DropKept, Release, Savepoint, Prepare, Statement };
+            std::vector<Step> steps;
+            auto command = [&](const char *c, Step step) {
+                PQsendQueryParams(pg, c, 0, nullptr, nullptr, nullptr, nullptr, 0);
+                steps.push_back(step);
+            };
+            if (dropKept)
+                command("DEALLOCATE ALL", DropKept);
+            if (release)
+                command("RELEASE SAVEPOINT korva_stmt", Release);
+            if (guard)
+                command("SAVEPOINT korva_stmt", Savepoint);
+            if (preparing) {
+                PQsendPrepare(pg, name.constData(), sql.constData(), n, binding.types.data());
+                steps.push_back(Prepare);
+            }
+            if (name.isEmpty())
+                PQsendQueryParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0);
+            else
+                PQsendQueryPrepared(pg, name.constData(), n, values, lengths, formats, 0);
+            steps.push_back(Statement);
+            PQpipelineSync(pg);
+            bool released = false;
+            for (Step step : steps) {
+                PGresult *r = nextPipelineResult(pg, failure);
+                const bool ok = succeeded(r);
+                switch (step) {
+                case DropKept:
+                    if (ok)
+                        kept->clear();
+                    break;
+                case Release:
+                    released = ok;
+                    break;
+                case Savepoint:
+                    savepointSet = ok;
+                    break;
+                case Prepare:
+                    if (ok)
+                        kept->remember(key, name);
+                    break;
+                case Statement:
+                    break;
+                }
+                if (step == Statement)
+                    res = r;
+                else
+                    PQclear(r);
+            }
+            endPipeline(pg);
+            if (guard)
+                savepoint = savepointSet || (release && !released);
+            if (!failure && !succeeded(res))
+                failure = postgresFailure(pg, res);
+        }
+        if (!failure)
+            return res;
+        PQclear(res);
+        // The failed statement is undone alone: the transaction goes on.
+        if (savepointSet)
+            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
+        if (attempt < n + 1) {
+            const int undetermined = failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
+            if (preparing && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
+                binding.types[std::size_t(undetermined - 1)] = 25; // text
+                continue;
+            }
+            if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") &&
+                failure->message.contains(QLatin1String("cached plan"))) {
+                kept->forget(key);
+                continue;
+            }
+        }
+        throw DatabaseError(failure->message, shownSql, failure->code);
+    }
+}
+
+} // namespace
+
 PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
 {
-    QString text;
+    // The statement with its placeholders numbered as the server takes them; the values go apart.
+    QByteArray text;
+    PostgresBinding binding;
     if (t.parameters.isEmpty()) {
-        text = t.sql;
+        text = t.sql.toUtf8();
     } else {
-        text.reserve(t.sql.size() + 32 * t.parameters.size());
+        QString numbered;
+        numbered.reserve(t.sql.size() + 3 * t.parameters.size());
         int from = 0;
         for (int i = 0; i < t.parameters.size(); ++i) {
             const int at = t.placeholderPositions[i];
-            text += QStringView(t.sql).mid(from, at - from);
-            const Param *p = params.find(t.parameters[i]);
-            text += postgresLiteral(p ? normalizedValue(*p) : QVariant());
+            numbered += QStringView(t.sql).mid(from, at - from);
+            numbered += QLatin1Char('$') + QString::number(i + 1);
             from = at + 1;
+            const Param *p = params.find(t.parameters[i]);
+            binding.add(p ? normalizedValue(*p) : QVariant());
         }
-        text += QStringView(t.sql).mid(from);
+        numbered += QStringView(t.sql).mid(from);
+        text = numbered.toUtf8();
     }
-    // Inside a transaction every statement runs behind a savepoint, so that a failed one leaves the
-    // transaction usable; the previous statement's savepoint is released in the same round trip.
-    const bool guard = m_inTransaction;
-    if (guard) {
-        text.prepend(m_pgStatementSavepoint ? QStringLiteral("RELEASE SAVEPOINT korva_stmt; SAVEPOINT korva_stmt; ")
-                                            : QStringLiteral("SAVEPOINT korva_stmt; "));
-        m_pgStatementSavepoint = true;
-    }
-    PGconn *pg = postgresHandle(qtDatabase());
-    if (!pg)
-        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), t.sql);
-    PGresult *res = PQexec(pg, text.toUtf8().constData());
-    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed();
-        const QString code = QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "");
-        PQclear(res);
-        if (guard)
-            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
-        throw DatabaseError(message, t.sql, code);
-    }
-    return res;
+    const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
+    return execBound(postgresHandle(qtDatabase()), text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_pgStatementSavepoint, t.sql);
 }
 
 ResultSet Connection::runPostgres(const TranslatedStatement &t, Params &params)
@@ -1000,6 +1355,10 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
         throw DatabaseError(QStringLiteral("Um bloco anônimo não é lido linha a linha."), sql);
     if (t.isNoOp)
         return;
+    if (t.usesSessionTables && !m_cache->sessionTablesReady) {
+        ensureSessionTables(*this);
+        m_cache->sessionTablesReady = true;
+    }
     Params copy = params;
     ResultSet::Row row;
     if (m_backend == Backend::SQLite) {
@@ -1129,6 +1488,7 @@ ResultSet Connection::runBlock(const QString &sql, Params &params)
     } catch (...) {
         try {
             if (savepoint) {
+                m_cache->sessionTablesReady = false; // made inside the block, they went with it
                 rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT korva_block"));
                 rawExec(QStringLiteral("RELEASE SAVEPOINT korva_block"));
             } else if (implicit && m_inTransaction) {
@@ -1161,30 +1521,37 @@ QVariant Connection::evaluateLiteral(const QString &text, Params &params)
 
 void Connection::rawExec(const QString &sql)
 {
-    QString text = sql;
     if (m_backend == Backend::PostgreSQL) {
-        // A savepoint of the layer's own must not outlive its statement: it is released before another
-        // is set or rolled back to (COMMIT and ROLLBACK take it with the transaction).
-        if (m_pgStatementSavepoint) {
-            if (sql.startsWith(QLatin1String("SAVEPOINT")) || sql.startsWith(QLatin1String("RELEASE")) ||
-                sql.startsWith(QLatin1String("ROLLBACK TO")))
-                text.prepend(QStringLiteral("RELEASE SAVEPOINT korva_stmt; "));
-            m_pgStatementSavepoint = false;
-        }
         PGconn *pg = postgresHandle(qtDatabase());
-        PGresult *res = pg ? PQexec(pg, text.toUtf8().constData()) : nullptr;
-        const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : "sem conexão").trimmed();
-            const QString code = QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "");
+        if (!pg)
+            throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), sql);
+        // A savepoint of the layer's own must not outlive its statement: it is released, in the same
+        // round trip, before another command runs (COMMIT and ROLLBACK take it with the transaction).
+        const bool release = m_pgStatementSavepoint && sql != QLatin1String("COMMIT") && sql != QLatin1String("ROLLBACK");
+        m_pgStatementSavepoint = false;
+        const QByteArray text = sql.toUtf8();
+        std::optional<PostgresFailure> failure;
+        if (!release) {
+            PGresult *res = PQexecParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            if (!succeeded(res))
+                failure = postgresFailure(pg, res);
             PQclear(res);
-            throw DatabaseError(message, sql, code);
+        } else {
+            if (PQenterPipelineMode(pg) != 1)
+                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
+            PQsendQueryParams(pg, "RELEASE SAVEPOINT korva_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQsendQueryParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            PQpipelineSync(pg);
+            for (int step = 0; step < 2; ++step)
+                PQclear(nextPipelineResult(pg, failure));
+            endPipeline(pg);
         }
-        PQclear(res);
+        if (failure)
+            throw DatabaseError(failure->message, sql, failure->code);
         return;
     }
     QSqlQuery q(qtDatabase());
-    if (!q.exec(text))
+    if (!q.exec(sql))
         throw DatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText(), sql,
                             q.lastError().nativeErrorCode());
 }
@@ -1225,6 +1592,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_cache->sessionTablesReady = false; // made inside the transaction, they went with it
     m_cache->clear();
     rawExec(QStringLiteral("ROLLBACK"));
     // PostgreSQL undoes session settings changed inside the transaction; the session object keeps them.
@@ -1259,7 +1627,9 @@ qint64 Connection::nextSequenceValue(const QString &sequence)
         }
     } else {
         try {
-            value = query(QStringLiteral("SELECT nextval('%1')").arg(name.toLower())).scalar().toLongLong();
+            value = query(QStringLiteral("SELECT nextval(:SEQUENCIA)"), Params{{QStringLiteral("SEQUENCIA"), name.toLower()}})
+                        .scalar()
+                        .toLongLong();
         } catch (const DatabaseError &e) {
             if (e.nativeCode() == QLatin1String("42P01"))
                 throw SequenceNotFound(name);
@@ -1349,6 +1719,40 @@ void Connection::installBaseObjects()
                            "SELECT CAST(oid AS BIGINT) FROM pg_roles WHERE rolname = CURRENT_USER $$"));
 }
 
+namespace {
+
+// The statements of a definition text, one per call: split at the ';' outside quotes and $$ bodies.
+QStringList splitDefinitions(const QString &text)
+{
+    QStringList out;
+    QString current;
+    bool body = false;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (!quoted && ch == QLatin1Char('$') && i + 1 < text.size() && text[i + 1] == QLatin1Char('$')) {
+            body = !body;
+            current += QStringLiteral("$$");
+            ++i;
+            continue;
+        }
+        if (!body && ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!body && !quoted && ch == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+} // namespace
+
 void Connection::installRegisteredFunctions()
 {
     if (m_backend == Backend::SQLite) {
@@ -1356,8 +1760,8 @@ void Connection::installRegisteredFunctions()
         return;
     }
     for (const ScalarFunction &f : RoutineRegistry::instance().functions())
-        if (!f.postgresDefinition.isEmpty())
-            rawExec(f.postgresDefinition);
+        for (const QString &definition : splitDefinitions(f.postgresDefinition))
+            rawExec(definition);
 }
 
 Transaction::Transaction(Connection &c, Mode mode) : m_c(c), m_mode(mode)

@@ -42,6 +42,18 @@ int skipBlank(const QString &s, int i)
 
 } // namespace
 
+bool isDataStatement(const QString &sql)
+{
+    const int i = skipSqlBlanks(sql, 0);
+    static const QLatin1String words[] = {QLatin1String("SELECT"), QLatin1String("WITH"), QLatin1String("INSERT"),
+                                          QLatin1String("UPDATE"), QLatin1String("DELETE"), QLatin1String("VALUES")};
+    for (const QLatin1String &w : words)
+        if (sql.size() >= i + w.size() && QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+            (sql.size() == i + w.size() || !isSqlNameChar(sql[i + w.size()])))
+            return true;
+    return false;
+}
+
 Dialect::Dialect(Backend backend) : m_backend(backend) {}
 
 const QStringList &Dialect::schemas()
@@ -61,6 +73,18 @@ const QStringList &Dialect::sqliteAttachedSchemas()
 {
     static const QStringList list = schemas().mid(0, 10);
     return list;
+}
+
+const QStringList &Dialect::sessionTables()
+{
+    static const QStringList list = {QStringLiteral("KORVA.CLAUSULA_IN")};
+    return list;
+}
+
+QString Dialect::sessionTableName(const QString &table) const
+{
+    const QString name = table.mid(table.indexOf(QLatin1Char('.')) + 1);
+    return m_backend == Backend::SQLite ? QStringLiteral("temp.") + name.toUpper() : QStringLiteral("pg_temp.") + name.toLower();
 }
 
 bool Dialect::isBlock(const QString &sql)
@@ -109,6 +133,7 @@ TranslatedStatement Dialect::translateUncached(const QString &sql) const
     const RoutineRegistry &registry = RoutineRegistry::instance();
     const QStringList &attached = sqliteAttachedSchemas();
     const QStringList &all = schemas();
+    const bool dataStatement = isDataStatement(sql);
     QString &o = out.sql;
     o.reserve(sql.size() + 16);
     const int n = int(sql.size());
@@ -188,6 +213,9 @@ TranslatedStatement Dialect::translateUncached(const QString &sql) const
                     o += QLatin1String(" FROM");
             } else if (parts.size() == 1 && upper == QLatin1String("NVL") && call) {
                 o += QLatin1String("COALESCE");
+            } else if (dataStatement && parts.size() == 2 && sessionTables().contains(upper)) {
+                o += sessionTableName(upper);
+                out.usesSessionTables = true;
             } else if (sqlite && parts.size() >= 2 && all.contains(parts.first().toUpper()) &&
                        !attached.contains(parts.first().toUpper())) {
                 o += parts.first().toUpper() + QLatin1String("__") + parts.mid(1).join(QLatin1Char('.'));

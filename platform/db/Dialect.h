@@ -17,7 +17,12 @@ struct TranslatedStatement
     QVector<int> placeholderPositions; // index in `sql` of each '?'
     bool isBlock = false; // an anonymous block (BEGIN ... END;), run by the block interpreter
     bool isNoOp = false;  // a statement the stand-in accepts and ignores (SET ROLE)
+    bool usesSessionTables = false; // reads or writes a table private to the session (see Dialect::sessionTables)
 };
+
+// Whether the statement is a query or a data change (SELECT, WITH, INSERT, UPDATE, DELETE, VALUES), not a
+// definition or a setting.
+bool isDataStatement(const QString &sql);
 
 // What differs between the backends. The module writes Oracle-flavoured portable SQL:
 // - named parameters ":NAME" (a name may repeat);
@@ -39,6 +44,12 @@ public:
     static const QStringList &schemas();
     // Schemas that SQLite attaches as databases of their own (its limit is ten).
     static const QStringList &sqliteAttachedSchemas();
+    // Scratch tables whose rows belong to the session that wrote them ("KORVA.CLAUSULA_IN"): a query or a
+    // data change names the session's own temporary copy of the table instead, created with the same
+    // columns on first use; definitions (CREATE, ALTER) still act on the shared table.
+    static const QStringList &sessionTables();
+    // The name of the session's copy of a session table in this backend's SQL.
+    QString sessionTableName(const QString &table) const;
     // Whether the text is an anonymous block.
     static bool isBlock(const QString &sql);
 

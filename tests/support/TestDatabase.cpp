@@ -1,4 +1,5 @@
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestBackends.h"
 
 #include "platform/db/Routines.h"
 #include "standins/DemoData.h"
@@ -234,6 +235,16 @@ const char *testBackendName()
 FreshDatabase freshDatabase(bool withDemoData)
 {
     return testBackend() == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+}
+
+FreshDatabase freshDatabaseOn(db::Backend backend, bool withDemoData)
+{
+    return backend == db::Backend::PostgreSQL ? freshPostgres(withDemoData) : freshSqlite(withDemoData);
+}
+
+bool postgresConfigured()
+{
+    return !qEnvironmentVariable("KORVA_TEST_PG").isEmpty();
 }
 
 std::unique_ptr<db::Connection> openAgain(const db::ConnectionSettings &settings)

@@ -43,8 +43,10 @@ inline void linhaGradeGravacao(xml_import::ImportacaoXml &m, double qtd, double 
 
 // The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
 // the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
-// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles.
-inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m)
+// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles. Another fixture of the same
+// invoice may be loaded instead (`documento`).
+inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, const char *documento = "nfe_tres_itens.xml",
+                            double quantidade1 = 10, double quantidade2 = 5)
 {
     cadastraEmpresaEEmitente(c);
     c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
@@ -61,7 +63,7 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m)
     m.UfEmpresa = QStringLiteral("SC");
     m.nEspecie = QStringLiteral("NFE");
     m.nChaveAcesso = QStringLiteral("41260311444777000161550010000045671000045670");
-    m.SetXML(documentoImportacao("nfe_tres_itens.xml"));
+    m.SetXML(documentoImportacao(documento));
     m.ExecutaWS(m.nEspecie);
     {
         core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
@@ -74,8 +76,8 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m)
     // Filled as the grid build fills it: the field checks of the window wait.
     const bool montando = m.montandoGrade;
     m.montandoGrade = true;
-    linhaGradeGravacao(m, 10, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
-    linhaGradeGravacao(m, 5, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
+    linhaGradeGravacao(m, quantidade1, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
+    linhaGradeGravacao(m, quantidade2, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
     m.montandoGrade = montando;
 }
 

@@ -343,7 +343,8 @@ TEST_F(TitulosNotaTest, TwoSessionsBuildingKeyListsAtOnceDoNotMix)
     InsereListaSessao(a, 3, 102);
     EXPECT_EQ(ListaSessao(a, 3), (std::vector<double>{101, 102}));
     EXPECT_EQ(ListaSessao(b, 3), (std::vector<double>{202}));
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3"), 3);
+    // Each session reads its own rows only, whatever it filters on.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 3"), 2);
     LimpaListaSessao(a, 3);
     EXPECT_TRUE(ListaSessao(a, 3).empty());
     EXPECT_EQ(ListaSessao(b, 3), (std::vector<double>{202}));
@@ -365,7 +366,7 @@ TEST_F(TitulosNotaTest, OffsetsRecordedForTheNewTitle)
     EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT SEQUENCIAL_TITULO_PAGAR FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO WHERE SEQUENCIAL_TITULO_RECEBER = 503"))
                     .isNull());
     EXPECT_EQ(ListaSessao(b, 3), (std::vector<double>{503}));
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), 0); // this session's list is emptied; the other's is its own
 
     // Nothing recorded now: a title without rows gets one per receivable already offset against the invoice.
     RegistraCompensacaoTitulo(conn(), 1, 951, false, {});

@@ -1,0 +1,87 @@
+#include "platform/db/ScaleRounding.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace korva::db {
+
+double roundToScale(double value, int scale)
+{
+    if (!std::isfinite(value) || scale < 0)
+        return value;
+    const QByteArray text = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf('.');
+    if (dot < 0 || text.size() - dot - 1 <= scale)
+        return value;
+    const bool negative = text.startsWith('-');
+    QByteArray digits = text.mid(negative ? 1 : 0, dot - (negative ? 1 : 0)) + text.mid(dot + 1, scale);
+    const bool up = text[dot + 1 + scale] >= '5';
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend('1');
+    }
+    QByteArray rounded = digits.left(digits.size() - scale);
+    if (rounded.isEmpty())
+        rounded = "0";
+    if (scale > 0)
+        rounded += '.' + digits.right(scale);
+    const double result = rounded.toDouble();
+    return negative && result != 0 ? -result : (negative ? 0.0 : result);
+}
+
+void installScaleRounding(Connection &c)
+{
+    if (c.backend() != Backend::SQLite)
+        return;
+    static const QRegularExpression scaled(QStringLiteral("^\\s*(NUMERIC|DECIMAL|NUMBER)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList databases = Dialect::sqliteAttachedSchemas();
+    databases.prepend(QStringLiteral("main"));
+    Transaction transaction(c);
+    for (const QString &database : databases) {
+        // The layer's triggers are made again from the tables as they are now.
+        const ResultSet old = c.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' AND name LIKE 'KORVA\\_ESCALA\\_%' ESCAPE '\\'")
+                                        .arg(database));
+        for (int i = 0; i < old.rowCount(); ++i)
+            c.execute(QStringLiteral("DROP TRIGGER %1.\"%2\"").arg(database, old.value(i, 0).toString()));
+        const ResultSet tables = c.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                      "AND UPPER(sql) NOT LIKE '%WITHOUT ROWID%' ORDER BY name")
+                                           .arg(database));
+        for (int t = 0; t < tables.rowCount(); ++t) {
+            const QString table = tables.value(t, 0).toString();
+            const ResultSet columns =
+                c.query(QStringLiteral("SELECT name, type FROM pragma_table_info(:T, :D) ORDER BY cid"), Params{{QStringLiteral("T"), table}, {QStringLiteral("D"), database}});
+            for (int i = 0; i < columns.rowCount(); ++i) {
+                const auto m = scaled.match(columns.value(i, 1).toString());
+                if (!m.hasMatch())
+                    continue;
+                const QString column = columns.value(i, 0).toString();
+                const QString scale = m.captured(2);
+                // Only a real value with more decimals than the scale is written again, and only its own
+                // column, so that triggers on other columns do not fire.
+                const QString when = QStringLiteral("typeof(NEW.\"%1\") = 'real' AND NEW.\"%1\" <> KORVA__ESCALA(NEW.\"%1\", %2)").arg(column, scale);
+                const QString body = QStringLiteral(" BEGIN UPDATE \"%1\" SET \"%2\" = KORVA__ESCALA(\"%2\", %3) WHERE rowid = NEW.rowid; END").arg(table, column, scale);
+                const QString name = QStringLiteral("KORVA_ESCALA_%1_%2").arg(table, column);
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_I\" AFTER INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, when, body));
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_U\" AFTER UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, when, body));
+            }
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace korva::db

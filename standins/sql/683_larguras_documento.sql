@@ -1,0 +1,3 @@
+-- Texts an imported document carries, at the full width its layout allows: the kind of the transported
+-- volumes (vol/esp of the NF-e, up to 60 characters).
+ALTER TABLE KORVA_MAT.NOTA_ENTRADA ALTER COLUMN ESPECIE_VOLUMES TYPE VARCHAR(60);

@@ -4,13 +4,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 started=$(date +%s)
-# The suites build in a folder of their own, with light optimisation and no debug information and each
-# suite's files in a few unity batches: this is what keeps a full run short on a small machine. The
+# The suites build in a folder of their own, with light optimisation and no debug information and the
+# files of each library and suite in unity batches: this is what keeps a full run short on a small machine. The
 # launcher (scripts/run-demo.sh) and the benchmarks keep their optimised build in build/.
 build=${KORVA_TEST_BUILD_DIR:-$root/build-test}
 # The benchmarks are not built here: scripts/build.sh builds them, and bench/README.md tells how to run them.
 KORVA_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
-  -DKORVA_UNITY_TESTS=ON -DKORVA_BENCH=OFF
+  -DKORVA_UNITY_TESTS=ON -DKORVA_UNITY_LIBRARIES=ON -DKORVA_BENCH=OFF
 built=$(date +%s)
 jobs=${KORVA_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen

@@ -307,7 +307,7 @@ void registerNotaEntradaListaRoutines(RoutineRegistry &r)
     r.addRoutine(Routine{pkg + QStringLiteral("CANCELA_NOTA_SUPRIMENTOS"), {QStringLiteral("P_SEQUENCIAL_NOTA")},
                          [](Connection &c, Params &p) {
                              const int n = c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO_ANTERIOR = SITUACAO, "
-                                                                    "SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                                                    "SITUACAO = 'C', VERSAO_REGISTRO = COALESCE(VERSAO_REGISTRO, 0) + 1 WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
                                                      Params{{QStringLiteral("S"), p.value(QStringLiteral("P_SEQUENCIAL_NOTA"))}});
                              if (n == 0)
                                  throw db::DatabaseError(QStringLiteral("ORA-20001: Nota de entrada %1 não encontrada.")
@@ -785,6 +785,8 @@ void incluiBensItem(Connection &c, Params &p)
     const db::ResultSet linhas =
         c.query(QStringLiteral("SELECT ID_ITEM_ENTRADA_BEM FROM KORVA_MAT.ITEM_ENTRADA_BEM WHERE SEQUENCIAL_ITEM_ENTRADA = :I ORDER BY ID_ITEM_ENTRADA_BEM"),
                 chaveItemBem(item));
+    // Codes are checked and taken under the numbering's row lock, as every numbering of assets does.
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.NUMERACAO_BEM SET ATUALIZACOES = ATUALIZACOES WHERE ID_NUMERACAO_BEM = 1"));
     double codigo = valorItem(v("P_CODIGO_INICIAL"));
     for (int i = 0; i < quantidade; ++i) {
         while (!c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :C AND COALESCE(SEQUENCIAL_ITEM_ENTRADA, -1) <> :I"),
@@ -937,6 +939,9 @@ BEGIN
     FOR n IN 1..v_qtd LOOP
       INSERT INTO korva_mat.item_entrada_bem (id_item_entrada_bem, sequencial_item_entrada) VALUES (nextval('korva_mat.sq_item_entrada_bem'), p_item);
     END LOOP;
+  END IF;
+  IF r.codigo_bem_inicial IS NOT NULL THEN
+    UPDATE korva_fis.numeracao_bem SET atualizacoes = atualizacoes WHERE id_numeracao_bem = 1;
   END IF;
   IF r.codigo_bem_inicial IS NULL
      OR EXISTS (SELECT 1 FROM korva_fis.bem WHERE sequencial_item_entrada = p_item)

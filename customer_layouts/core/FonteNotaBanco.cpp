@@ -1,4 +1,5 @@
 #include "customer_layouts/core/FonteNotaBanco.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
@@ -380,8 +381,9 @@ double FonteNotaBanco::numera(double sequencialNotaEntrada, int codigoEmpresa)
     p.set(QStringLiteral("NOTA"), numero, db::ParamType::Float);
     p.set(QStringLiteral("EMPRESA"), codigoEmpresa);
     m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA_SEQUENCIA SET SEQUENCIA_NOTA = :NOTA WHERE CODIGO_EMPRESA = :EMPRESA"), p);
-    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = :NOTA"
-                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
+    m_c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET USO_INTERNO = 'I', NOTA_ENTRADA = :NOTA, %1"
+                               " WHERE SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA")
+                    .arg(entry_invoice::NovaVersaoNotaEntrada()),
                 p);
     // Only this invoice's ledger rows of its materials: the rows of other documents keep their numbers.
     m_c.execute(QStringLiteral("UPDATE KORVA_MAT.CONTA_CORRENTE_ESTOQUE SET DOCUMENTO = :NOTA"

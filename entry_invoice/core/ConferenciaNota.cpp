@@ -1,4 +1,5 @@
 #include "entry_invoice/core/ConferenciaNota.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -157,7 +158,8 @@ QString legendaEnviarAnalise(const QString &situacaoNota)
 
 void enviaParaAnalise(db::Connection &c, double sequencialNota)
 {
-    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO_ANTERIOR = SITUACAO, SITUACAO = 'O' where sequencial_nota_entrada = :id_nota_entrada"),
+    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO_ANTERIOR = SITUACAO, SITUACAO = 'O', %1 where sequencial_nota_entrada = :id_nota_entrada")
+                  .arg(NovaVersaoNotaEntrada()),
               daNota(sequencialNota, "id_nota_entrada"));
 }
 
@@ -168,7 +170,8 @@ QString desfazEnvioAnalise(db::Connection &c, double sequencialNota)
                  daNota(sequencialNota))
              .isEmpty())
         return QString::fromUtf8(kRecusaDesfazerEnvio);
-    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO = SITUACAO_ANTERIOR, SITUACAO_ANTERIOR = NULL where sequencial_nota_entrada = :id_nota_entrada"),
+    c.execute(QStringLiteral("update KORVA_MAT.NOTA_ENTRADA set SITUACAO = SITUACAO_ANTERIOR, SITUACAO_ANTERIOR = NULL, %1 where sequencial_nota_entrada = :id_nota_entrada")
+                  .arg(NovaVersaoNotaEntrada()),
               daNota(sequencialNota, "id_nota_entrada"));
     return {};
 }

@@ -829,6 +829,23 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
             define(ds, "CHAVE_ACESSO_NFE", QVariant());
         }
     }
+    // One access key, one invoice of the company that is not cancelled (the database holds it too): a key
+    // typed that another invoice already carries is refused here, with that invoice's number.
+    {
+        const QString chave = texto(valor(ds, "CHAVE_ACESSO_NFE")).trimmed();
+        if (!chave.isEmpty() && texto(valor(ds, "SITUACAO")).trimmed() != QLatin1String("C")) {
+            Params p = comChave(ds);
+            p.set(QStringLiteral("E"), numero(valor(ds, "CODIGO_EMPRESA")), db::ParamType::Float);
+            p.set(QStringLiteral("K"), chave, db::ParamType::String);
+            const QVariant outra = c.scalar(QStringLiteral("SELECT MIN(NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E "
+                                                           "AND CHAVE_ACESSO_NFE = :K AND COALESCE(SITUACAO, 'A') <> 'C' "
+                                                           "AND SEQUENCIAL_NOTA_ENTRADA <> :S"),
+                                            p);
+            if (!outra.isNull())
+                recusa(QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema\r\rDocumento: ") + outra.toString(),
+                       core::mtWarning);
+        }
+    }
     // 14. the complement is not the invoice itself
     if (numero(valor(ds, "NOTA_COMPLEMENTO")) == numero(valor(ds, "NOTA_ENTRADA")) &&
         texto(valor(ds, "SERIE")) == texto(valor(ds, "SERIE_COMPLEMENTO")))

@@ -43,6 +43,13 @@ void PreparaUpdNotaEntrada(dataset::UpdateSQL &update);
 // key, no date filter. The caller changes the parameters it needs before opening.
 void PreparaNotaEntrada(dataset::Query &query, dataset::UpdateSQL &update, double empresa);
 
+// The SET item that every writer of KORVA_MAT.NOTA_ENTRADA other than the record's own save puts into its
+// UPDATE: the row's version moves on, so that a clerk who read the invoice before cannot save over it.
+inline QString NovaVersaoNotaEntrada()
+{
+    return QStringLiteral("VERSAO_REGISTRO = COALESCE(VERSAO_REGISTRO, 0) + 1");
+}
+
 // The message of a save refused because another session changed the invoice after it was read.
 QString MensagemNotaAlteradaPorOutroUsuario(double sequencialNotaEntrada);
 // The message of an exact duplicate (same number, series, species, origin, partner and property).

@@ -73,6 +73,11 @@ double ProximoCodigoBem(db::Connection &c)
     return numeroCampo(c.scalar(QStringLiteral("SELECT CASE WHEN COUNT(CODIGO_BEM) = 0 THEN 1 ELSE MAX(CODIGO_BEM) + 1 END FROM KORVA_FIS.BEM")));
 }
 
+void TravaNumeracaoBens(db::Connection &c)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.NUMERACAO_BEM SET ATUALIZACOES = ATUALIZACOES WHERE ID_NUMERACAO_BEM = 1"));
+}
+
 bool CodigoBemDeOutroItem(db::Connection &c, double codigoBem, double codigoEmpresa, double sequencialItem)
 {
     db::Params p = chaveItemEntrada(sequencialItem);
@@ -116,6 +121,8 @@ void GerarBem(db::Connection &c, const ControlePatrimonial &controle, QVariantMa
 
     // A free initial code: the database makes the assets from the stored item row. One that another
     // item's asset (any company) holds, or none at all, moves to the next code, and the assets are made here.
+    // The check and the numbering run under the numbering's lock: two clerks are never given one code.
+    TravaNumeracaoBens(c);
     double codigo = numeroCampo(item.value(QStringLiteral("CODIGO_BEM_INICIAL")));
     const bool ocupado =
         codigo == 0 || !c.query(QStringLiteral("SELECT 1 FROM KORVA_FIS.BEM WHERE CODIGO_BEM = :CODIGO_BEM "

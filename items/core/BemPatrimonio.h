@@ -38,8 +38,12 @@ double BaseDepreciacaoItem(double baseAtual, const EntradasDepreciacaoBem &entra
 // --- Asset codes
 
 // The code proposed for the first asset of an item: 1 on an empty register, else the highest code + 1
-// (all companies).
+// (all companies). Binding only under TravaNumeracaoBens: without it, it is a proposal another session may
+// take first.
 double ProximoCodigoBem(db::Connection &c);
+// Takes the numbering of assets for the caller's transaction: every session that checks or hands out asset
+// codes takes it first, so a second one waits until the first has committed its assets and then sees them.
+void TravaNumeracaoBens(db::Connection &c);
 // Whether an asset of the company other than those of the item already has the code.
 bool CodigoBemDeOutroItem(db::Connection &c, double codigoBem, double codigoEmpresa, double sequencialItem);
 // The initial-code exit: refused (information and false) when another item's asset of the company has it.

@@ -139,6 +139,17 @@ ParcelasGeradas GeraParcelas(db::Connection &c, const PedidoParcelas &pedido)
             recusa(QStringLiteral("É necessário informar data de Emissão!  "));
     }
     const double chaveOrigem = pedido.origem.toDouble();
+    // Two clerks splitting one title (or two titles of one invoice) at once would both count the same
+    // numbers as free and both fit their instalments into the same invoice total: the invoice's row and
+    // then the title's are taken first, so the second waits for the first and then reads what it wrote.
+    db::Transaction tx(c);
+    const Params chave = Params{}.set(QStringLiteral("S"), chaveOrigem, ParamType::Float);
+    const QVariant notaOrigem =
+        c.scalar(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :S"), chave);
+    if (!notaOrigem.isNull())
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_NOTA_ENTRADA = SEQUENCIAL_NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                  Params{}.set(QStringLiteral("N"), notaOrigem.toDouble(), ParamType::Float));
+    c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET NUMERO_TITULO = NUMERO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :S"), chave);
     const db::ResultSet origem = c.query(QStringLiteral("SELECT NUMERO_TITULO, VALOR, ORIGEM, CODIGO_EMPRESA, SEQUENCIAL_ESPECIE_TITULO, "
                                                         "CODIGO_FORNECEDOR, SEQUENCIAL_NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR "
                                                         "WHERE SEQUENCIAL_TITULO_PAGAR = :S"),
@@ -161,7 +172,6 @@ ParcelasGeradas GeraParcelas(db::Connection &c, const PedidoParcelas &pedido)
     }
 
     ParcelasGeradas geradas;
-    db::Transaction tx(c);
     double valor = origem.value(0, 1).toDouble();
     for (int i = 1; i <= pedido.quantidade; ++i) {
         const QDate vencimento = VencimentoParcela(pedido.prazo, pedido.inicio, i, pedido.dias, pedido.diaFixo);

@@ -1,4 +1,5 @@
 #include "xml_import/core/DocumentosImportacao.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "globals/U_KORVA.h"
@@ -111,7 +112,8 @@ int gravaDocumentosRelacionados(ImportacaoXml &m, double nota, int relacionarDoc
         ++gravados;
     }
     if (algumEncontrado)
-        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = :R WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET TIPO_DOCUMENTOS_RELACIONADOS = :R, %1 WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA")
+                      .arg(entry_invoice::NovaVersaoNotaEntrada()),
                   {{QStringLiteral("R"), resumo}, {QStringLiteral("NOTA"), nota}});
     return gravados;
 }

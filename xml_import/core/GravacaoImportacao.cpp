@@ -1,4 +1,5 @@
 #include "xml_import/core/GravacaoImportacao.h"
+#include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "edoc/core/EdocComponentes.h"
 #include "edoc/core/RetornoSefaz.h"
@@ -319,6 +320,57 @@ std::vector<int> ordemTitulos(const std::vector<QDate> &vencimentos)
 
 // --- The save ---------------------------------------------------------------------------------------------
 
+QString MensagemChaveJaImportada(const QString &chave, const QVariant &numeroNota)
+{
+    return QStringLiteral("Operação não realizada! O documento de chave de acesso ") + chave + QStringLiteral(" já foi importado nesta empresa") +
+           (numeroNota.isNull() ? QString() : QStringLiteral(" (nota de entrada ") + numeroNota.toString() + QLatin1Char(')')) + QLatin1Char('.');
+}
+
+namespace {
+
+// The access key the header stores: an NF-e's information-block Id without its prefix.
+QString chaveDocumento(const ImportacaoXml &m)
+{
+    return QString(m.ChaveAcessoNFe).remove(QStringLiteral("NFe"));
+}
+
+// The number of the company's invoice that holds the key and is not cancelled; null when none.
+QVariant notaDaChave(db::Connection &c, double empresa, const QString &chave)
+{
+    return c.scalar(QStringLiteral("SELECT MIN(NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E "
+                                   "AND CHAVE_ACESSO_NFE = :K AND COALESCE(SITUACAO, 'A') <> 'C'"),
+                    Params{}.set(QStringLiteral("E"), empresa, ParamType::Float).set(QStringLiteral("K"), chave));
+}
+
+// A document already imported: the box and the silent stop.
+void recusaChaveImportada(const QString &chave, const QVariant &existente)
+{
+    if (existente.isNull())
+        return;
+    core::MessageDlg(MensagemChaveJaImportada(chave, existente), core::mtWarning, core::mbOK);
+    core::Abort();
+}
+
+// The header refused by the unique index of live keys: another session committed the key in between.
+bool chaveVivaRepetida(const db::DatabaseError &e)
+{
+    const QString texto = e.message();
+    return texto.contains(QLatin1String("ux_nota_entrada_chave_viva"), Qt::CaseInsensitive) ||
+           (texto.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) && texto.contains(QLatin1String("CHAVE_ACESSO_NFE")));
+}
+
+} // namespace
+
+QVariant reservaChaveAcesso(db::Connection &c, double codigoEmpresa, const QString &chave)
+{
+    if (chave.isEmpty())
+        return {};
+    if (c.backend() == db::Backend::PostgreSQL)
+        c.query(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:E AS INTEGER), hashtext(CAST(:K AS VARCHAR(60)))) FROM DUAL"),
+                Params{}.set(QStringLiteral("E"), codigoEmpresa, ParamType::Float).set(QStringLiteral("K"), chave));
+    return notaDaChave(c, codigoEmpresa, chave);
+}
+
 namespace {
 
 class Gravacao
@@ -444,18 +496,8 @@ void Gravacao::verificaAntes()
             }
         }
     // The same document imported twice would be a second invoice, items and titles for one document.
-    const QString chave = QString(m.ChaveAcessoNFe).remove(QStringLiteral("NFe"));
-    if (!chave.isEmpty()) {
-        const QVariant existente = c.scalar(QStringLiteral("SELECT MIN(NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :E "
-                                                           "AND CHAVE_ACESSO_NFE = :K AND COALESCE(SITUACAO, 'A') <> 'C'"),
-                                            Params{}.set(QStringLiteral("E"), m.CodigoEmpresa, ParamType::Float).set(QStringLiteral("K"), chave));
-        if (!existente.isNull()) {
-            core::MessageDlg(QStringLiteral("Operação não realizada! O documento de chave de acesso ") + chave +
-                                 QStringLiteral(" já foi importado nesta empresa (nota de entrada ") + existente.toString() + QStringLiteral(")."),
-                             core::mtWarning, core::mbOK);
-            core::Abort();
-        }
-    }
+    if (!chaveDocumento(m).isEmpty())
+        recusaChaveImportada(chaveDocumento(m), notaDaChave(c, m.CodigoEmpresa, chaveDocumento(m)));
     const db::ResultSet cat = c.query(QStringLiteral("SELECT COALESCE(DEVOLUCAO, 0), COALESCE(IMPRIME_NOTA_DEVOLUCAO, 0), COALESCE(NOTA_COMPLEMENTO, 0) "
                                                      "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
                                       Params{}.set(QStringLiteral("C"), categoria, ParamType::Float));
@@ -625,7 +667,7 @@ void Gravacao::insereCabecalho()
         .set(QStringLiteral("UF"), m.UF)
         .set(QStringLiteral("SERVICO"), valorServico, ParamType::Float)
         .set(QStringLiteral("PLACA"), m.PlacaTransporte)
-        .set(QStringLiteral("CHAVE"), QString(m.ChaveAcessoNFe).remove(QStringLiteral("NFe")))
+        .set(QStringLiteral("CHAVE"), chaveDocumento(m))
         .set(QStringLiteral("UF_PLACA"), m.UFTransportadora)
         .set(QStringLiteral("MODELO"), modelo.isEmpty() ? 0.0 : num(modelo.value(0, 0)), ParamType::Float)
         .set(QStringLiteral("LIGACAO"), ligacao)
@@ -635,6 +677,7 @@ void Gravacao::insereCabecalho()
         .set(QStringLiteral("MODALIDADE"), m.vIdModalidadeTransporte >= 1 ? QVariant(m.vIdModalidadeTransporte) : QVariant(), ParamType::Float)
         .set(QStringLiteral("CONTRATO"), m.contrato_despesa == 1 ? QVariant(e.contrato.trimmed().toDouble()) : QVariant(), ParamType::Float)
         .set(QStringLiteral("PARCELA"), m.contrato_despesa == 1 ? QVariant(dataTela(e.vencimentoParcela).startOfDay()) : QVariant(), ParamType::DateTime);
+    try {
     cmd.executa(QStringLiteral(
                     "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
                     "ESPECIE, DATA_EMISSAO, DATA_ENTRADA, DESPESAS_ACESSORIAS, VALOR_TOTAL, DESCONTOS, TOTAL_PRODUTOS, SENHA, CONFERIDA, BASE_ICMS, "
@@ -648,6 +691,12 @@ void Gravacao::insereCabecalho()
                     ":ST, 'M', :UF, 0, :SERVICO, 0, :PLACA, 1, 0, :CHAVE, :UF_PLACA, 0, 0, :MODELO, NULL, 1, :LIGACAO, :TENSAO, :ORIGEM_FRETE, :DESTINO_FRETE, "
                     ":MODALIDADE, :CONTRATO, :PARCELA)"),
                 Params(p).set(QStringLiteral("EMISSAO_LIVRO"), entrada.startOfDay(), ParamType::DateTime));
+    } catch (const db::DatabaseError &erro) {
+        if (!chaveVivaRepetida(erro))
+            throw;
+        core::MessageDlg(MensagemChaveJaImportada(chaveDocumento(m), QVariant()), core::mtWarning, core::mbOK);
+        core::Abort();
+    }
     verificaOrdemCompraDireta(m);
 }
 
@@ -679,7 +728,8 @@ void Gravacao::insereVinculos()
                                 .set(QStringLiteral("B"), num(b.valueAt(i, b.FieldByName(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV")))), ParamType::Float));
             // The card rule only while the financial-rule choice applies (its box is shown).
             if (usaNovaDevolucaoFinanceira(dataTela(e.dataEntrada)) && boletimPedidoCartao(nota))
-                cmd.executa(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = 'R' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                cmd.executa(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET REGRA_FINANCEIRA_DEVOLUCAO = 'R', %1 WHERE SEQUENCIAL_NOTA_ENTRADA = :N")
+                                .arg(entry_invoice::NovaVersaoNotaEntrada()),
                             Params{}.set(QStringLiteral("N"), nota, ParamType::Float));
         } catch (const core::Error &err) {
             // The whole transaction is rolled back by the save's handler; nothing to reverse by hand.
@@ -958,6 +1008,8 @@ double Gravacao::grava()
 {
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
+    // Two clerks importing one document at once: the second waits here for the first and then finds its invoice.
+    recusaChaveImportada(chaveDocumento(m), reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
     verificaDentro();
     insereCabecalho();
     insereVinculos();

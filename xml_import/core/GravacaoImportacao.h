@@ -142,7 +142,21 @@ struct ResultadoGravacao
 // stored XML, the closing and, for an NF-e, the recipient's confirmation. A check before the transaction
 // shows its message and aborts silently; any error after it is raised as "Erro ao importar nota " + number +
 // " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left before the
-// commit. An access key the company already holds in an invoice not cancelled is refused before anything.
+// commit. An access key the company already holds in an invoice not cancelled is refused before anything,
+// and again inside the transaction under the key's lock (reservaChaveAcesso), so that two clerks importing
+// one document at once end with one invoice.
 ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {});
+
+// The message of a document already imported: "Operação não realizada! O documento de chave de acesso " +
+// key + " já foi importado nesta empresa (nota de entrada " + number + ")." (without the number part when it
+// is not known).
+QString MensagemChaveJaImportada(const QString &chave, const QVariant &numeroNota);
+
+// Inside the import's transaction on `c`: takes the lock of the company's access key until the transaction
+// ends (PostgreSQL: a transaction lock of its own per company and key; SQLite's transactions already take the
+// database's single write lock when they begin), then looks for an invoice of the company holding the key
+// and not cancelled: its number, null when there is none (the save then shows MensagemChaveJaImportada and
+// stops). An empty key takes nothing and gives null.
+QVariant reservaChaveAcesso(db::Connection &c, double codigoEmpresa, const QString &chave);
 
 } // namespace korva::xml_import

@@ -1,4 +1,7 @@
 #include "entry_invoice/core/NotaEntradaRegistro.h"
+#include "customer_layouts/core/FonteNotaBanco.h"
+#include "entry_invoice/core/ConferenciaNota.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/core/NotaEntradaTotais.h"
 #include "forms/kit/RecordProtocol.h"
 #include "platform/core/Errors.h"
@@ -13,6 +16,7 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -620,6 +624,104 @@ TEST_F(NotaEntradaRegrasTest, SecondClerkEditingTheSameInvoiceIsRefusedAndNothin
     core::DialogScript script2;
     EXPECT_EQ(grava(*query, script2).mensagens.value(0), MensagemNotaAlteradaPorOutroUsuario(seq.toDouble()));
     b.reset();
+}
+
+TEST_F(NotaEntradaRegrasTest, WritersOfTheInvoiceOutsideTheRecordMakeAnEarlierReadingStale)
+{
+    // Clerk B has the invoice open in the window (a session of their own) while another clerk cancels it,
+    // sends it for analysis or prints its number. B's save must be refused, and what the other clerk wrote
+    // must stay.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA_SEQUENCIA (CODIGO_EMPRESA, SERIE, SEQUENCIA_NOTA) VALUES (1, '1', 6002)"));
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(double)> escreve;
+        const char *coluna;
+        QVariant esperado;
+    };
+    const Caso casos[] = {
+        {"cancellation", [](double s) { CancelaNotaSuprimentos(int(s)); }, "SITUACAO", QStringLiteral("C")},
+        {"sent for analysis", [this](double s) { enviaParaAnalise(conn(), s); }, "SITUACAO", QStringLiteral("O")},
+        {"printed number", [this](double s) { customer_layouts::FonteNotaBanco(conn()).numera(s, 1); }, "NOTA_ENTRADA", 6003},
+    };
+    auto outra = test::openAgain(settings());
+    db::Database outroBanco;
+    outroBanco.setDatabaseName(QStringLiteral("Outro_Banco"));
+    outroBanco.attach(outra.get());
+    abreRegistro();
+    int numero = 101;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        query->Insert();
+        preenche(*query, numero++);
+        core::DialogScript script;
+        ASSERT_TRUE(grava(*query, script).gravada);
+        const QVariant seq = query->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
+
+        NotaEntradaRegistro registroB(contextoPadrao());
+        auto b = abre(registroB, &outroBanco);
+        ASSERT_TRUE(b->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq, {}));
+        b->Edit();
+        set(*b, "OBSERVACOES", QStringLiteral("do B"));
+        caso.escreve(seq.toDouble());
+        core::DialogScript scriptB;
+        const Resultado r = grava(*b, scriptB);
+        EXPECT_FALSE(r.gravada);
+        EXPECT_EQ(r.mensagens.value(0), MensagemNotaAlteradaPorOutroUsuario(seq.toDouble()));
+        const db::ResultSet linha = conn().query(QStringLiteral("SELECT %1, OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S")
+                                                     .arg(QLatin1String(caso.coluna)),
+                                                 {{QStringLiteral("S"), seq}});
+        EXPECT_EQ(linha.value(0, 0).toString(), caso.esperado.toString());
+        EXPECT_TRUE(linha.value(0, 1).isNull()) << "B's text was not written";
+        // Read again, B's change saves.
+        b->Cancel();
+        b->Close();
+        b->Open();
+        ASSERT_TRUE(b->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq, {}));
+        b->Edit();
+        set(*b, "OBSERVACOES", QStringLiteral("do B"));
+        core::DialogScript scriptB2;
+        EXPECT_TRUE(grava(*b, scriptB2).gravada) << scriptB2.texts().join(QLatin1Char('|')).toStdString();
+        b.reset();
+    }
+}
+
+TEST_F(NotaEntradaRegrasTest, AKeyAnotherOpenInvoiceOfTheCompanyCarriesIsRefusedWithItsNumber)
+{
+    // Invoice 555 of the company already carries the key; a typed invoice with the same key is refused before
+    // the database's unique index would answer with its own text. A cancelled holder leaves the key free.
+    const QString chave = QStringLiteral("4126030425201100011055001000001001100001001");
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, CHAVE_ACESSO_NFE, SITUACAO) "
+                        "VALUES (555, 1, 555, :K, 'F')"),
+         {{QStringLiteral("K"), chave}});
+    const struct
+    {
+        const char *nome;
+        const char *situacaoOutra;
+        bool gravada;
+    } casos[] = {{"held by a closed invoice", "F", false}, {"held by a cancelled one", "C", true}};
+    int numero = 301;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = :S WHERE SEQUENCIAL_NOTA_ENTRADA = 555"),
+             {{QStringLiteral("S"), QString::fromLatin1(caso.situacaoOutra)}});
+        ContextoNotaEntrada ctx = contextoPadrao();
+        ctx.detalheVisivel = [] { return false; }; // an automatic save: the key's own check only warns
+        abreRegistro(ctx);
+        query->Insert();
+        preenche(*query, numero++);
+        set(*query, "ID_MODELO_DOCUMENTO_EFD", 10);
+        set(*query, "CHAVE_ACESSO_NFE", chave);
+        core::DialogScript script;
+        const Resultado r = grava(*query, script);
+        EXPECT_EQ(r.gravada, caso.gravada);
+        EXPECT_EQ(r.erro, QString());
+        if (!caso.gravada) {
+            EXPECT_EQ(r.mensagens.value(1), u("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema\r\rDocumento: 555"));
+        }
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"), {{QStringLiteral("K"), chave}}).toInt(),
+                  caso.gravada ? 2 : 1);
+    }
 }
 
 TEST_F(NotaEntradaRegrasTest, ConcurrentNewInvoicesNeverShareANumberAndNoneIsLost)

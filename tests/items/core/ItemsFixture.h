@@ -22,6 +22,8 @@ protected:
     void TearDown() override { m_db = {}; }
 
     db::Connection &conn() { return *m_db.connection; }
+    // Opens further sessions on the same database.
+    const db::ConnectionSettings &settings() const { return m_db.settings; }
 
     void insert(const QString &table, std::initializer_list<std::pair<const char *, QVariant>> values)
     {

@@ -4,10 +4,16 @@
 #include "items/core/CiapItem.h"
 #include "items/core/DependentesItem.h"
 #include "tests/items/core/ItemsFixture.h"
+#include "tests/support/TestDatabase.h"
 
 #include "platform/core/Messages.h"
 
+#include <barrier>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace korva;
 using namespace korva::items;
@@ -200,6 +206,68 @@ TEST_F(PatrimonioItemTest, GenerationRefusesMissingNumberCreditAndACreditNotBelo
         EXPECT_EQ(dialogs.pending(), 0);
     }
     EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA_BEM_CIAP", 1), 0) << "nothing written";
+}
+
+TEST_F(PatrimonioItemTest, TwoClerksSavingAssetsAtOnceNeverGetTheSameCode)
+{
+    // Two clerks save one new asset item each at the same moment, each on a session of their own, in 5 rounds
+    // per way. The register starts with asset 40, so the code both windows propose is 41. (SQLite's write lock
+    // makes the two saves serial; PostgreSQL lets them overlap.)
+    insert(QStringLiteral("KORVA_FIS.BEM"), {{"ID_BEM", 1}, {"CODIGO_BEM", 40}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ITEM_ENTRADA", 99}});
+    struct Via
+    {
+        const char *nome;
+        bool codigoProposto; // the item row carries the proposed code and the database makes the asset from it
+        int bensPorRodada;   // assets made per round by the two saves
+    };
+    const Via vias[] = {
+        {"the item save hands out the next code", false, 2},
+        {"the database makes the asset of the proposed code once", true, 1},
+    };
+    double seq = 1000;
+    for (const Via &via : vias) {
+        SCOPED_TRACE(via.nome);
+        QStringList erros;
+        std::mutex m;
+        for (int rodada = 0; rodada < 5; ++rodada) {
+            const double proposto = ProximoCodigoBem(conn());
+            const int antes = conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.BEM")).toInt();
+            std::barrier juntos(2);
+            auto clerk = [&](double item) {
+                try {
+                    auto c = test::openAgain(settings());
+                    juntos.arrive_and_wait();
+                    db::Transaction t(*c);
+                    if (via.codigoProposto) {
+                        c->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE_UND, "
+                                                  "DESCRICAO_BEM, CODIGO_BEM_INICIAL) VALUES (:I, 10, 1, 'EMPILHADEIRA', :C)"),
+                                   {{QStringLiteral("I"), item}, {QStringLiteral("C"), proposto}});
+                    } else {
+                        c->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE_UND) "
+                                                  "VALUES (:I, 10, 1)"),
+                                   {{QStringLiteral("I"), item}});
+                        QVariantMap dados = {{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}, {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 10},
+                                             {QStringLiteral("CODIGO_EMPRESA"), 1}, {QStringLiteral("QUANTIDADE_UND"), 1},
+                                             {QStringLiteral("DESCRICAO_BEM"), QStringLiteral("EMPILHADEIRA")}};
+                        GerarBem(*c, operacaoA, dados);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    t.commit();
+                } catch (const std::exception &e) {
+                    std::lock_guard<std::mutex> trava(m);
+                    erros << QString::fromUtf8(e.what());
+                }
+            };
+            std::thread a(clerk, seq), b(clerk, seq + 1);
+            a.join();
+            b.join();
+            seq += 2;
+            const db::ResultSet r = conn().query(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT CODIGO_BEM) FROM KORVA_FIS.BEM WHERE CODIGO_EMPRESA = 1"));
+            EXPECT_EQ(r.value(0, 0).toInt(), antes + via.bensPorRodada) << "round " << rodada;
+            EXPECT_EQ(r.value(0, 1).toInt(), r.value(0, 0).toInt()) << "round " << rodada << ": a code given twice";
+        }
+        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(PatrimonioItemTest, AssetCodesAreProposedAndCheckedWithinTheCompany)

@@ -2,6 +2,11 @@
 
 #include "payables/core/ParcelasTituloPagar.h"
 #include "platform/core/Errors.h"
+#include "tests/support/TestDatabase.h"
+
+#include <barrier>
+#include <mutex>
+#include <thread>
 
 using namespace korva::payables;
 using namespace korva;
@@ -238,6 +243,50 @@ TEST_F(ParcelasTest, TheLastInstalmentOfAnInvoiceTakesWhatTheInvoiceLeaves)
     EXPECT_EQ(gera(pedido(1)), QStringLiteral("warning:Operação não permitida! As parcelas ultrapassam o valor total da nota de entrada. "
                                               "Por favor verifique a quantidade de parcelas."));
     EXPECT_EQ(titulos(), depois);
+}
+
+TEST_F(ParcelasTest, TwoClerksSplittingOneTitleAtOnceNeverRepeatANumberNorPassTheInvoiceTotal)
+{
+    // An invoice of 3000.00 with one title 1234-1/3 of 1000.00, which two clerks split into two instalments at
+    // the same moment, each on a session of their own, in 5 rounds. The first run writes 1234-2/3 (1000.00,
+    // the title's value) and 1234-3/3 (1000.00, what the invoice leaves: 3000 - 1000 - 1000); the second then
+    // finds 1234-2/3 taken and is refused. The invoice's titles stay three, adding up to 3000.00.
+    // (SQLite's write lock makes the two runs serial; PostgreSQL lets them overlap.)
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL) VALUES (90, 1, 3000)"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'M', SEQUENCIAL_NOTA_ENTRADA = 90 WHERE SEQUENCIAL_TITULO_PAGAR = 50"));
+    constexpr int kRodadas = 5;
+    int recusas = 0;
+    QStringList erros;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR <> 50"));
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR <> 50"));
+        std::barrier juntos(2);
+        std::mutex m;
+        auto clerk = [&]() {
+            auto outra = test::openAgain(fresh.settings);
+            outra->session().setEmpresa(1);
+            juntos.arrive_and_wait();
+            try {
+                GeraParcelas(*outra, pedido(2));
+            } catch (const core::EAbort &) {
+                std::lock_guard<std::mutex> trava(m);
+                ++recusas;
+            } catch (const std::exception &e) {
+                std::lock_guard<std::mutex> trava(m);
+                erros << QString::fromUtf8(e.what());
+            }
+        };
+        std::thread a(clerk), b(clerk);
+        a.join();
+        b.join();
+        const db::ResultSet r = c->query(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT NUMERO_TITULO), SUM(VALOR) FROM KORVA_FIN.TITULO_PAGAR "
+                                                        "WHERE SEQUENCIAL_NOTA_ENTRADA = 90"));
+        EXPECT_EQ(r.value(0, 0).toInt(), 3) << "round " << rodada;
+        EXPECT_EQ(r.value(0, 1).toInt(), 3) << "round " << rodada;
+        EXPECT_DOUBLE_EQ(r.value(0, 2).toDouble(), 3000.00) << "round " << rodada;
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(recusas, kRodadas) << "the second clerk of each round is refused";
 }
 
 } // namespace

@@ -10,11 +10,17 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/GravacaoFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
+#include "tests/support/TestDatabase.h"
 #include "xml_import/core/ImportacaoXml.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <cctype>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 using namespace korva;
 using namespace korva::xml_import;
@@ -483,6 +489,129 @@ TEST_F(GravacaoTest, TheSameAccessKeyIsNotImportedTwice)
     EXPECT_EQ(erro, QStringLiteral("<silencioso>"));
     EXPECT_TRUE(d.texts().last().contains(QStringLiteral("já foi importado")));
     EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
+}
+
+TEST_F(GravacaoTest, TheDatabaseHoldsOneLiveInvoicePerCompanyAndAccessKey)
+{
+    const QString k = QStringLiteral("42260311444777000161550010000099991000099990");
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, SITUACAO) VALUES (900, 1, :K, 'F')"),
+         {{QStringLiteral("K"), k}});
+    struct Caso
+    {
+        const char *nome;
+        int empresa;
+        const char *situacao; // nullptr: no situation
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {"a second open invoice of the company", 1, "A", false},
+        {"a second one without situation counts as open", 1, nullptr, false},
+        {"a cancelled one may share the key", 1, "C", true},
+        {"another company's invoice may hold the key", 2, "A", true},
+    };
+    double seq = 901;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool aceita = true;
+        try {
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, SITUACAO) VALUES (:S, :E, :K, :SIT)"),
+                 {{QStringLiteral("S"), seq++}, {QStringLiteral("E"), c.empresa}, {QStringLiteral("K"), k},
+                  {QStringLiteral("SIT"), c.situacao ? QVariant(QString::fromLatin1(c.situacao)) : QVariant()}});
+        } catch (const db::DatabaseError &) {
+            aceita = false;
+        }
+        EXPECT_EQ(aceita, c.aceita);
+    }
+    // Cancelling the live one frees the key for a new import.
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'C' WHERE SEQUENCIAL_NOTA_ENTRADA = 900"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CHAVE_ACESSO_NFE, SITUACAO) VALUES (950, 1, :K, 'A')"),
+         {{QStringLiteral("K"), k}});
+}
+
+TEST_F(GravacaoTest, ClerksImportingOneDocumentAtOnceEndWithOneInvoiceAndItsTitles)
+{
+    // Each round four clerks, each on a session of their own, start the import of one new document together:
+    // the key is taken and checked inside their transactions, and the winner writes the header and two titles
+    // and commits a moment later. On SQLite the transaction takes the database's single write lock when it
+    // begins, so there the clerks are serial by construction; on PostgreSQL they really overlap.
+    constexpr int kRodadas = 15;
+    constexpr int kClerks = 4;
+    std::atomic<int> recusas{0};
+    std::atomic<qint64> proximaNota{5000};
+    std::mutex m;
+    QStringList erros;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        const QString chave = QStringLiteral("4226031144477700016155001%1").arg(rodada, 19, 10, QLatin1Char('0'));
+        std::barrier juntos(kClerks);
+        auto clerk = [&]() {
+            try {
+                auto c = test::openAgain(settings());
+                juntos.arrive_and_wait();
+                db::Transaction t(*c);
+                if (!reservaChaveAcesso(*c, 1, chave).isNull()) {
+                    ++recusas;
+                    return;
+                }
+                const qint64 nota = proximaNota++;
+                c->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, CHAVE_ACESSO_NFE, "
+                                          "SITUACAO, VALOR_TOTAL) VALUES (:S, 1, :S, :K, 'A', 1000)"),
+                           {{QStringLiteral("S"), nota}, {QStringLiteral("K"), chave}});
+                for (int parcela = 1; parcela <= 2; ++parcela)
+                    c->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, NUMERO_TITULO, VALOR, SEQUENCIAL_NOTA_ENTRADA) "
+                                              "VALUES (:T, :N, 500, :S)"),
+                               {{QStringLiteral("T"), nota * 10 + parcela}, {QStringLiteral("N"), QStringLiteral("%1-%2").arg(nota).arg(parcela)},
+                                {QStringLiteral("S"), nota}});
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                t.commit();
+            } catch (const std::exception &e) {
+                std::lock_guard<std::mutex> trava(m);
+                erros << QString::fromUtf8(e.what());
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClerks; ++i)
+            threads.emplace_back(clerk);
+        for (std::thread &th : threads)
+            th.join();
+        const db::ResultSet r = conn().query(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.NOTA_ENTRADA N2 "
+                                                            "ON N2.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA WHERE N2.CHAVE_ACESSO_NFE = :K) "
+                                                            "FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"),
+                                             {{QStringLiteral("K"), chave}});
+        EXPECT_EQ(r.value(0, 0).toInt(), 1) << "round " << rodada;
+        EXPECT_EQ(r.value(0, 1).toInt(), 2) << "round " << rodada;
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(recusas.load(), kRodadas * (kClerks - 1)) << "every losing clerk is answered that the document is already imported";
+}
+
+TEST_F(GravacaoTest, AKeyCommittedElsewhereDuringTheSaveIsAnsweredAsADuplicateAndNothingOfTheSaveStays)
+{
+    if (test::testBackend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite's single writer: no other session can commit while the save's transaction is open";
+    // Another session commits an invoice of the key after the save has checked it (as a writer that does not
+    // take the key's lock would): the database's unique index refuses the header and the clerk is told why.
+    auto outra = test::openAgain(settings());
+    const QString chave = m->nChaveAcesso;
+    ServicosGravacao s;
+    s.entregaNota = [&](double) {
+        if (conta("KORVA_MAT.NOTA_ENTRADA") == 0)
+            outra->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, CHAVE_ACESSO_NFE, SITUACAO) "
+                                          "VALUES (77, 1, 77, :K, 'A')"),
+                           {{QStringLiteral("K"), chave}});
+    };
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::mrOk, MensagemChaveJaImportada(chave, QVariant()));
+    QString erro;
+    try {
+        gravaImportacao(*m, entrada, s);
+    } catch (const core::Error &e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE CHAVE_ACESSO_NFE = :K"), {{QStringLiteral("K"), chave}}).toInt(), 1);
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+    EXPECT_EQ(conta("KORVA_MAT.MATERIAL_FORNECEDOR"), 0);
 }
 
 TEST_F(GravacaoTest, ACTeIsRefusedUntilItsReferencedInvoicesAreInTheCompanyAndClosed)

@@ -1,0 +1,7 @@
+-- Asset codes: one code per company at most, and the row that every numbering of assets takes first, so
+-- that two sessions never hand out the same next code.
+CREATE UNIQUE INDEX KORVA_FIS.UX_BEM_EMPRESA_CODIGO ON BEM (CODIGO_EMPRESA, CODIGO_BEM);
+CREATE TABLE KORVA_FIS.NUMERACAO_BEM (
+  ID_NUMERACAO_BEM INTEGER NOT NULL PRIMARY KEY,
+  ATUALIZACOES INTEGER DEFAULT 0);
+INSERT INTO KORVA_FIS.NUMERACAO_BEM (ID_NUMERACAO_BEM, ATUALIZACOES) VALUES (1, 0);

@@ -90,12 +90,11 @@ TEST_F(GravacaoJanelaTest, TheSaveGetsTheTypedEntriesAndTheHandOverRunsUnderTheI
 
 TEST_F(GravacaoJanelaTest, AFailureAfterTheCommitSaysTheInvoiceIsSavedAndImportarIsNoLongerOffered)
 {
-    // The opening of the new invoice fails, after the commit.
+    // The opening of the new invoice fails, after the commit (without the closing action the import is one
+    // with inconsistencies, which is said first).
     janela->servicosGravacao.abreNota = [](double) { throw core::Error(QStringLiteral("janela de detalhe indisponível")); };
-    conn().execute(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
-                   db::Params{}.set(QStringLiteral("K"), janela->Modelo.nChaveAcesso));
     core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
-    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Dados Importados com sucesso."));
+    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Importado com inconsistências!"));
     try {
         janela->B_GravaClick();
         ADD_FAILURE() << "no error";

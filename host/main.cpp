@@ -70,6 +70,16 @@ void warn(const QString &text, bool interactive)
         QMessageBox::warning(nullptr, QStringLiteral("Compras"), text);
 }
 
+// A settings file that holds a password is readable by its user alone (0600), before and after it is written.
+void makePrivate(const QString &file)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.exists() && f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // The demo database: created with the stand-in schema, demo data and a clerk's login on first use.
 korva::db::ConnectionSettings demoDatabase(QSettings &settings)
 {
@@ -85,10 +95,12 @@ korva::db::ConnectionSettings demoDatabase(QSettings &settings)
         if (fresh) {
             const QString password = randomPassword();
             korva::standins::createDatabaseUser(*admin, QStringLiteral("COMPRAS"), password);
+            makePrivate(settings.fileName());
             settings.setValue(QStringLiteral("demo/senha"), password);
             settings.sync();
         }
     }
+    makePrivate(settings.fileName());
     s.user = QStringLiteral("COMPRAS");
     s.password = settings.value(QStringLiteral("demo/senha")).toString();
     return s;
@@ -105,8 +117,9 @@ QString demoServicesFolder()
         const QString source = exe.filePath(QLatin1String(name));
         const QString target = QDir(folder).filePath(QLatin1String(name));
         QFile::remove(target);
-        if (QFileInfo::exists(source))
-            QFile::copy(source, target);
+        // korva.ini may carry the role's password: the copy is private like the demo's own settings.
+        if (QFileInfo::exists(source) && QFile::copy(source, target))
+            makePrivate(target);
     }
     return folder;
 }

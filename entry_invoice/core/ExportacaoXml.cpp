@@ -51,12 +51,42 @@ QString caminhoExportacaoXml(const QString &caminhoBase, const QString &cgc, con
     return caminhoAbaixoDe(caminhoBase, {cnpj, dataEntrada.toString(QStringLiteral("yyyy-MM")), QStringLiteral("NF") + chave + QStringLiteral(".xml")});
 }
 
-ResultadoGravacaoXml gravaXmlExportado(const QString &arquivo, const QByteArray &conteudo)
+namespace {
+
+// Creates the folders of `pasta` below `base` one by one, refusing one that is (or leads through) a link to
+// somewhere outside the base: the path's text may stay inside while a link takes the file elsewhere.
+void criaPastasAbaixoDe(const QString &base, const QString &pasta)
+{
+    const QString raiz = QFileInfo(base).canonicalFilePath();
+    if (raiz.isEmpty())
+        throw core::Error(QStringLiteral("A pasta de destino \"%1\" não existe.").arg(base));
+    const QString prefixo = raiz.endsWith(QLatin1Char('/')) ? raiz : raiz + QLatin1Char('/');
+    const QString inicio = QDir::cleanPath(QDir(base).absolutePath());
+    const QString resto = QDir::cleanPath(pasta).mid(inicio.size());
+    QString atual = inicio;
+    for (const QString &parte : resto.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        atual += QLatin1Char('/') + parte;
+        const QFileInfo info(atual);
+        if (!info.exists() && !info.isSymLink() && !QDir().mkdir(atual))
+            throw core::Error(QStringLiteral("Não foi possível criar a pasta ") + atual);
+        const QString real = QFileInfo(atual).canonicalFilePath();
+        if (real.isEmpty() || !QString(real + QLatin1Char('/')).startsWith(prefixo) || !QFileInfo(real).isDir())
+            throw core::Error(QStringLiteral("A pasta \"%1\" leva para fora da pasta de destino \"%2\"; o XML não foi gravado.").arg(atual, base));
+    }
+}
+
+} // namespace
+
+ResultadoGravacaoXml gravaXmlExportado(const QString &arquivo, const QByteArray &conteudo, const QString &base)
 {
     const QString pasta = QFileInfo(arquivo).absolutePath();
-    if (!QDir().mkpath(pasta))
+    if (!base.isEmpty())
+        criaPastasAbaixoDe(base, pasta);
+    else if (!QDir().mkpath(pasta))
         throw core::Error(QStringLiteral("Não foi possível criar a pasta ") + pasta);
     QFile f(arquivo);
+    if (QFileInfo(arquivo).isSymLink())
+        throw core::Error(QStringLiteral("O arquivo \"%1\" é um atalho; o XML não foi gravado.").arg(arquivo));
     if (f.exists())
         return ResultadoGravacaoXml::Existente;
     // NewOnly: a file that appeared meanwhile is not overwritten either.

@@ -22,7 +22,9 @@ QString caminhoExportacaoXml(const QString &caminhoBase, const QString &cgc, con
 
 enum class ResultadoGravacaoXml { Gravado, Existente };
 // Creates the folder of `arquivo` with its parents and writes `conteudo` as it stands, only when the file
-// does not exist yet; a folder or file that cannot be written raises with the path.
-ResultadoGravacaoXml gravaXmlExportado(const QString &arquivo, const QByteArray &conteudo);
+// does not exist yet; a folder or file that cannot be written raises with the path. With `base` (the folder
+// the path was made under) a folder that is a link leading outside the base, or a file that is a link, is
+// refused as well.
+ResultadoGravacaoXml gravaXmlExportado(const QString &arquivo, const QByteArray &conteudo, const QString &base = {});
 
 } // namespace korva::entry_invoice

@@ -5,6 +5,10 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlErrors.h"
+
+#include <tuple>
 
 namespace korva::entry_invoice {
 
@@ -225,6 +229,33 @@ QString SQLHistoricoManifesto()
         " ORDER BY H.ID_HISTORICO_MANIFESTO DESC");
 }
 
+namespace {
+
+// The access key a distributed document is of: the Id of its infNFe or infCte (without its prefix) for a
+// processed document, chNFe or chCTe of a summary; empty when it cannot be read.
+QString chaveDistribuida(const QByteArray &xml)
+{
+    xml::Document doc;
+    try {
+        doc = xml::Document::parse(xml);
+    } catch (const xml::EXMLParseError &) {
+        return {};
+    }
+    const xml::Node raiz = doc.documentElement();
+    for (const char *resumo : {"chNFe", "chCTe"})
+        if (raiz.hasChild(resumo))
+            return raiz.childText(resumo).trimmed();
+    for (const auto &[documento, informacao, prefixo] : {std::tuple{"NFe", "infNFe", "NFe"}, std::tuple{"CTe", "infCte", "CTe"}}) {
+        const xml::Node inf = (raiz.localName() == QLatin1String(documento) ? raiz : raiz.child(documento)).child(informacao);
+        const QString id = inf.attribute("Id");
+        if (id.startsWith(QLatin1String(prefixo)))
+            return id.mid(int(qstrlen(prefixo)));
+    }
+    return {};
+}
+
+} // namespace
+
 ResultadoDownload BaixaXmlDocumento(db::Connection &conexao, const ContextoDocumentos &ctx, const DocumentoDestinado &d)
 {
     ResultadoDownload resultado;
@@ -261,6 +292,16 @@ ResultadoDownload BaixaXmlDocumento(db::Connection &conexao, const ContextoDocum
     const fiscal::DocumentoDistribuido *sumario = nullptr;
     if (pagina.cStat == QLatin1String("138"))
         for (const fiscal::DocumentoDistribuido &doc : pagina.documentos) {
+            if (!doc.schema.contains(completo) && !doc.schema.contains(resumo))
+                continue;
+            // Only the document of the key asked for is kept under that key.
+            const QString daChave = chaveDistribuida(doc.xml);
+            if (daChave != chave) {
+                ctx.log(QStringLiteral("O documento devolvido pela Sefaz é o da chave ") + (daChave.isEmpty() ? QStringLiteral("(não identificada)") : daChave) +
+                            QStringLiteral(", e não o da chave pedida ") + chave + QStringLiteral("; ele não foi gravado."),
+                        CorResultado::Vermelho);
+                continue;
+            }
             if (doc.schema.contains(completo))
                 processado = &doc;
             else if (doc.schema.contains(resumo))

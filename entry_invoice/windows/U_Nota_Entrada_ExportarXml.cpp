@@ -339,7 +339,7 @@ void TF_Nota_Entrada_ExportarXml::B_GravaClick()
                 throw core::Error(QStringLiteral("Não foi possível exportar o XML do documento %1: a chave de acesso \"%2\" ou o CNPJ \"%3\" "
                                                  "não formam um caminho válido dentro de \"%4\".")
                                       .arg(Q_Nota_Entrada->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString(), chave, cgc, base));
-            gravaXmlExportado(arquivo, Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString().toUtf8());
+            gravaXmlExportado(arquivo, Q_Nota_Entrada->FieldByName(QStringLiteral("DOWNLOAD")).AsString().toUtf8(), base);
         }
         Q_Nota_Entrada->Edit();
         check.SetValue(0);

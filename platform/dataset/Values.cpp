@@ -135,7 +135,12 @@ qint64 valueToInteger(const QVariant &v, TFieldType type)
         if (TryStrToInt(v.toString(), i))
             return i;
     }
-    return qint64(RoundHalfEven(valueToFloat(v, type), 0));
+    // A double converts to a 64-bit integer only below 2^63 in magnitude (exact in a double); anything
+    // beyond, or no number at all, is refused rather than wrapped.
+    const double arredondado = RoundHalfEven(valueToFloat(v, type), 0);
+    if (!std::isfinite(arredondado) || arredondado >= 9223372036854775808.0 || arredondado < -9223372036854775808.0)
+        throw ConvertError(QStringLiteral("'%1' está fora do limite dos números inteiros").arg(v.toString()));
+    return qint64(arredondado);
 }
 
 QDateTime valueToDateTime(const QVariant &v, TFieldType)

@@ -6,17 +6,26 @@
 
 namespace korva::db {
 
-// A failure reported by the database or by the connection layer. what() is the backend's message.
+// The clerk's text of a backend's message: the common refusals of both backends (text too long for its
+// column, number out of range, duplicate key, missing mandatory value, broken reference, lock or timeout)
+// in Portuguese; any other message unchanged.
+QString portugueseDatabaseMessage(const QString &message);
+
+// A failure reported by the database or by the connection layer. message() and what() are the clerk's text
+// (portugueseDatabaseMessage); databaseText() is the backend's own.
 class DatabaseError : public core::Error
 {
 public:
     explicit DatabaseError(const QString &message, const QString &sql = {}, const QString &nativeCode = {});
+    // The message as the backend gave it.
+    QString databaseText() const { return m_databaseText; }
     // The statement that failed (after translation), empty when none.
     QString sql() const { return m_sql; }
     // The backend's error code (SQLSTATE on PostgreSQL, the extended result code on SQLite), may be empty.
     QString nativeCode() const { return m_nativeCode; }
 
 private:
+    QString m_databaseText;
     QString m_sql;
     QString m_nativeCode;
 };

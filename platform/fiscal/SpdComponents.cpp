@@ -77,9 +77,19 @@ QDateTime TspdComponent::GetVencimentoCertificado() const
     return Certificate::load(CaminhoCertificado, SenhaCertificado).notAfter();
 }
 
+namespace {
+constexpr qsizetype MaximoDocumento = 64 * 1024 * 1024;
+constexpr const char DocumentoGrandeDemais[] = "Documento compactado grande demais.";
+} // namespace
+
 QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64)
 {
-    constexpr qsizetype kMaxSize = 64 * 1024 * 1024;
+    return DescompactarXMLZip(base64, MaximoDocumento);
+}
+
+QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64, qsizetype limite)
+{
+    const qsizetype kMaxSize = std::min(limite, MaximoDocumento);
     // xs:base64Binary allows whitespace (line breaks) inside the text.
     QByteArray text = base64;
     text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -105,7 +115,7 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64)
         out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
         if (out.size() > kMaxSize) {
             inflateEnd(&zs);
-            throw std::runtime_error("Documento compactado grande demais.");
+            throw std::runtime_error(DocumentoGrandeDemais);
         }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
             rc = Z_BUF_ERROR;
@@ -747,6 +757,7 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
     const xml::Node root = doc.documentElement();
     if (root.isNull())
         return p;
+    qsizetype usado = 0;
     for (xml::Node n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.nodeType() != xml::NodeType::Element)
             continue;
@@ -761,9 +772,17 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
             p.maxNSU = n.text().trimmed();
         else if (tag == QLatin1String("loteDistDFeInt"))
             for (xml::Node z = n.firstChild(); !z.isNull(); z = z.nextSibling())
-                if (z.nodeType() == xml::NodeType::Element && z.localName() == QLatin1String("docZip"))
-                    p.documentos.push_back(
-                        {z.attribute("NSU"), z.attribute("schema"), TspdComponent::DescompactarXMLZip(z.text().toLatin1())});
+                if (z.nodeType() == xml::NodeType::Element && z.localName() == QLatin1String("docZip")) {
+                    const qsizetype resta = LimiteDistribuicao - usado;
+                    try {
+                        p.documentos.push_back({z.attribute("NSU"), z.attribute("schema"), TspdComponent::DescompactarXMLZip(z.text().toLatin1(), resta)});
+                    } catch (const std::runtime_error &e) {
+                        if (resta >= MaximoDocumento || qstrcmp(e.what(), DocumentoGrandeDemais) != 0)
+                            throw;
+                        throw std::runtime_error("Documentos da distribuição grandes demais: juntos passam de 128 MiB.");
+                    }
+                    usado += p.documentos.back().xml.size();
+                }
     }
     return p;
 }

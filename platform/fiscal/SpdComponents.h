@@ -60,6 +60,8 @@ struct DocumentoDistribuido
 };
 
 // A distribution reply read: its status and reason, the last and greatest sequence numbers, its documents.
+// The documents of one reply inflate to at most LimiteDistribuicao bytes together (each to at most 64 MiB).
+constexpr qsizetype LimiteDistribuicao = 128 * 1024 * 1024;
 struct PaginaDistribuicao
 {
     QString cStat;
@@ -128,6 +130,8 @@ public:
     // Decodes the Base64 text of a distribution reply's docZip (line breaks allowed) and inflates its gzip or zlib
     // content, up to 64 MiB; throws std::runtime_error when the text is not Base64, not compressed or cut short.
     static QByteArray DescompactarXMLZip(const QByteArray &base64);
+    // The same with a bound of `limite` bytes on the inflated content.
+    static QByteArray DescompactarXMLZip(const QByteArray &base64, qsizetype limite);
 
 protected:
     // The two layouts whose web services the components call.

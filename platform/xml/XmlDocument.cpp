@@ -56,15 +56,51 @@ EXMLParseError tooLarge(qsizetype size, qsizetype limit)
         QStringLiteral("input of %1 bytes exceeds the limit of %2 bytes").arg(size).arg(limit), 0, 0);
 }
 
+// The reader's refusals of entities and of what a document would fetch, for the clerk; nullptr for the
+// other errors, whose parser text is shown as it stands.
+const char *portugueseReason(int code)
+{
+    switch (code) {
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        return "o documento usa uma entidade que não declara";
+    case XML_ERR_ENTITY_LOOP:
+    case XML_ERR_ENTITY_PROCESSING:
+        return "as entidades do documento se expandem demais ou em ciclo";
+    case XML_ERR_UNPARSED_ENTITY:
+    case XML_ERR_ENTITY_IS_EXTERNAL:
+    case XML_ERR_EXT_ENTITY_STANDALONE:
+        return "o documento usa uma entidade externa, que não é carregada";
+    case XML_ERR_ENTITY_IS_PARAMETER:
+    case XML_ERR_ENTITY_PE_INTERNAL:
+        return "o documento usa uma entidade de parâmetro, que não é aceita";
+    case XML_ERR_ENTITYREF_NO_NAME:
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+    case XML_ERR_ENTITY_NOT_STARTED:
+    case XML_ERR_ENTITY_NOT_FINISHED:
+        return "há uma referência a entidade mal formada (um \"&\" solto no texto?)";
+    case XML_IO_NETWORK_ATTEMPT:
+        return "o documento tenta carregar um recurso da rede, o que não é permitido";
+    default:
+        return nullptr;
+    }
+}
+
 EXMLParseError parseFailure(const xmlError *error)
 {
     QString detail = error != nullptr && error->message != nullptr ? QString::fromUtf8(error->message).trimmed()
                                                                    : QStringLiteral("unknown parser error");
     const int line = error != nullptr ? error->line : 0;
     const int column = error != nullptr ? error->int2 : 0;
-    return EXMLParseError(
-        QStringLiteral("O documento XML não pôde ser lido: %1 (linha %2, coluna %3).").arg(detail).arg(line).arg(column),
-        detail, line, column);
+    const char *reason = error != nullptr ? portugueseReason(error->code) : nullptr;
+    // A lone "&" is a reference without a name, which the parser reports as a missing name.
+    if (error != nullptr && error->code == XML_ERR_NAME_REQUIRED && detail.contains(QLatin1String("EntityRef")))
+        reason = portugueseReason(XML_ERR_ENTITYREF_NO_NAME);
+    return EXMLParseError(QStringLiteral("O documento XML não pôde ser lido: %1 (linha %2, coluna %3).")
+                              .arg(reason != nullptr ? QString::fromUtf8(reason) : detail)
+                              .arg(line)
+                              .arg(column),
+                          detail, line, column);
 }
 
 } // namespace

@@ -193,16 +193,22 @@ void validaEscopoCfop(const ImportacaoXml &m, const QString &cfopDe, const QStri
     }
 }
 
+void gravaArquivoXML(const ImportacaoXml &m, double sequencialNotaEntrada, entry_invoice::ComandosNota &comandos)
+{
+    const int linhas = comandos.executa(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                                        db::Params{}
+                                            .set(QStringLiteral("ARQUIVO_XML"), m.textoXml())
+                                            .set(QStringLiteral("S"), sequencialNotaEntrada));
+    if (linhas != 1)
+        throw core::Error(QStringLiteral("O XML não foi gravado: nota de entrada %1 não encontrada.").arg(sequencialNotaEntrada, 0, 'f', 0));
+}
+
 void gravaArquivoXML(const ImportacaoXml &m, double sequencialNotaEntrada)
 {
     db::Connection &c = conexao();
     db::Transaction t(c);
-    const int linhas = c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ARQUIVO_XML = :ARQUIVO_XML WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
-                                 db::Params{}
-                                     .set(QStringLiteral("ARQUIVO_XML"), QString::fromUtf8(m.XML()))
-                                     .set(QStringLiteral("S"), sequencialNotaEntrada));
-    if (linhas != 1)
-        throw core::Error(QStringLiteral("O XML não foi gravado: nota de entrada %1 não encontrada.").arg(sequencialNotaEntrada, 0, 'f', 0));
+    entry_invoice::ComandosNota comandos(c);
+    gravaArquivoXML(m, sequencialNotaEntrada, comandos);
     t.commit();
 }
 

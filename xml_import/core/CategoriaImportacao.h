@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry_invoice/core/ComandosNota.h"
+
 #include "xml_import/core/PesquisasImportacao.h"
 
 #include <QDate>
@@ -60,8 +62,11 @@ bool validaAlmoxarifadoMaterial(double material, double almoxarifado);
 // "<nNF> - O CFOP informado <cfopPara> está inválido para esta operação! ..." when it does not fit.
 void validaEscopoCfop(const ImportacaoXml &modelo, const QString &cfopDe, const QString &cfopPara, const QString &categoria);
 
-// Stores the document as received, whole, in ARQUIVO_XML of the entry invoice, in a transaction of its own
-// (it runs after the save's commit). A missing invoice is an error, never a silent skip.
+// Stores the document as received, whole (its text in the encoding it declares), in ARQUIVO_XML of the entry
+// invoice, through the save's numbered statements and so inside the save's transaction. A missing invoice is
+// an error, never a silent skip.
+void gravaArquivoXML(const ImportacaoXml &modelo, double sequencialNotaEntrada, entry_invoice::ComandosNota &comandos);
+// The same in a transaction of its own (or the caller's, when one is open).
 void gravaArquivoXML(const ImportacaoXml &modelo, double sequencialNotaEntrada);
 
 } // namespace korva::xml_import

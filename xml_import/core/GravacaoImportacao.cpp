@@ -1032,6 +1032,8 @@ double Gravacao::grava()
     gravaDocumentosRelacionados(m, nota, relacionar);
     cmd.executa(QStringLiteral("BEGIN KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA(:P_SEQUENCIAL_NOTA_ENTRADA); END;"),
                 Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), nota, ParamType::Float));
+    // The received document goes with the invoice it made: an invoice is never left without its XML.
+    gravaArquivoXML(m, nota, cmd);
     entry_invoice::vImportadoComInconsistencia = false;
     entry_invoice::vNotaImportadaXML = true;
     transacao.commit();
@@ -1093,7 +1095,6 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
         const Painel painel(s, entry_invoice::vImportacaoMultiCTe);
         if (s.entregaNota)
             s.entregaNota(chaveNota);
-        gravaArquivoXML(m, chaveNota);
         try {
             if (s.fechaNota)
                 s.fechaNota(chaveNota);
@@ -1109,8 +1110,14 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
         core::MessageBox(QStringLiteral("Documento ") + m.NumeroNota + QStringLiteral(" - Importado com inconsistências!"), QStringLiteral("Atenção"),
                          core::MB_OK | core::MB_ICONWARNING);
     } else {
-        if (m.nEspecie == QLatin1String("NFE"))
-            confirmaOperacao(chaveNota, r);
+        if (m.nEspecie == QLatin1String("NFE")) {
+            try {
+                confirmaOperacao(chaveNota, r);
+            } catch (const core::EAbort &) {
+                // The refusal was shown; what remains to say is that the invoice is in.
+                throw core::Error(QStringLiteral("a confirmação da operação não foi registrada."));
+            }
+        }
         core::MessageBox(QStringLiteral("Documento ") + m.NumeroNota + QStringLiteral(" - Dados Importados com sucesso."), QStringLiteral("Informação"),
                          core::MB_OK | core::MB_ICONINFORMATION);
     }
@@ -1119,6 +1126,12 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
 }
 
 } // namespace
+
+ErroAposGravacao::ErroAposGravacao(const QString &numeroNota, double nota, const QString &motivo)
+    : core::Error(QStringLiteral("Nota ") + numeroNota + QStringLiteral(" gravada, mas: ") + motivo)
+    , m_nota(nota)
+{
+}
 
 ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos)
 {
@@ -1138,7 +1151,17 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
             g.desfazCustosAutomaticos();
             throw;
         }
-        g.entrega(r.nota, r);
+        try {
+            g.entrega(r.nota, r);
+        } catch (const core::EAbort &) {
+            throw ErroAposGravacao(modelo.NumeroNota, r.nota, QStringLiteral("a operação foi interrompida."));
+        } catch (const core::Error &err) {
+            throw ErroAposGravacao(modelo.NumeroNota, r.nota, err.message());
+        } catch (const std::exception &err) {
+            throw ErroAposGravacao(modelo.NumeroNota, r.nota, QString::fromUtf8(err.what()));
+        }
+    } catch (const ErroAposGravacao &) {
+        throw;
     } catch (const core::EAbort &) {
         throw core::Error(QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - Operation aborted"));
     } catch (const core::Error &err) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry_invoice/core/ComandosNota.h"
+#include "platform/core/Errors.h"
 
 #include <QDate>
 #include <QString>
@@ -137,14 +138,27 @@ struct ResultadoGravacao
     bool geraCustoMedio = false; // an item was taxed or credits ICMS-ST: the unit costs want recomputing
 };
 
+// A failure after the save's commit: the invoice, its items, titles and XML are in the database, and what
+// failed is what came after (the hand-over, the closing in the batch, the confirmation, the opening).
+// Its text is "Nota " + number + " gravada, mas: " + what failed.
+class ErroAposGravacao : public core::Error
+{
+public:
+    ErroAposGravacao(const QString &numeroNota, double nota, const QString &motivo);
+    double nota() const { return m_nota; }
+
+private:
+    double m_nota = 0;
+};
+
 // The import's save ("&Importar"): the checks, then the invoice with its items, mapping memory, costs,
-// order links, titles and related documents in one transaction, committed once; then the hand-over, the
-// stored XML, the closing and, for an NF-e, the recipient's confirmation. A check before the transaction
-// shows its message and aborts silently; any error after it is raised as "Erro ao importar nota " + number +
-// " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left before the
-// commit. An access key the company already holds in an invoice not cancelled is refused before anything,
-// and again inside the transaction under the key's lock (reservaChaveAcesso), so that two clerks importing
-// one document at once end with one invoice.
+// order links, titles, related documents and the received XML in one transaction, committed once; then the
+// hand-over, the closing and, for an NF-e, the recipient's confirmation. A check before the transaction
+// shows its message and aborts silently; any error inside it is raised as "Erro ao importar nota " + number +
+// " - " + text (a silent stop inside: "Operation aborted"), with nothing of the invoice left. A failure after
+// the commit is raised as ErroAposGravacao, never as an import that failed. An access key the company already
+// holds in an invoice not cancelled is refused before anything, and again inside the transaction under the
+// key's lock (reservaChaveAcesso), so that two clerks importing one document at once end with one invoice.
 ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {});
 
 // The message of a document already imported: "Operação não realizada! O documento de chave de acesso " +

@@ -6,10 +6,13 @@
 #include "platform/dataset/Query.h"
 #include "platform/formats/Rounding.h"
 #include "platform/xml/XmlErrors.h"
+#include "xml_import/core/DecimaisLeiaute.h"
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
@@ -93,7 +96,8 @@ std::optional<double> numeroXml(const QString &texto)
     bool ascii = !limpo.isEmpty() && limpo.size() < qsizetype(sizeof buffer);
     for (qsizetype i = 0; ascii && i < limpo.size(); ++i) {
         const char16_t ch = limpo.at(i).unicode();
-        ascii = ch < 0x80 && ch != u',';
+        // Digits, a point and a sign only: the layouts write no exponent, "NaN" or "Infinity".
+        ascii = (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == u'-' || ch == u'+';
         buffer[n++] = char(ch);
     }
     const char *inicio = buffer;
@@ -264,6 +268,51 @@ void ImportacaoXml::criaTabelas()
                                {"PROPRIEDADE", ftString, 40},                 {"VALOR_TOTAL", ftFloat, 0}});
 }
 
+namespace {
+
+// The encoding of a document's bytes as the XML rules find it: a byte-order mark, the first characters of
+// a UTF-16 text without one, or the declaration's encoding; UTF-8 otherwise.
+QByteArray codificacaoXml(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QByteArrayLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith(QByteArrayView("<\0?\0", 4)))
+        return QByteArrayLiteral("UTF-16LE");
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0<\0?", 4)))
+        return QByteArrayLiteral("UTF-16BE");
+    if (!bytes.startsWith("<?xml"))
+        return QByteArrayLiteral("UTF-8");
+    const qsizetype fim = bytes.indexOf("?>");
+    static const QRegularExpression declarada(QStringLiteral("\\bencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+    const QRegularExpressionMatch achado = declarada.match(QString::fromLatin1(bytes.left(fim < 0 ? 200 : fim)));
+    return achado.hasMatch() ? achado.captured(1).toLatin1() : QByteArrayLiteral("UTF-8");
+}
+
+} // namespace
+
+void verificaChaveDocumento(const QString &id, const QString &prefixo, const QString &pedida)
+{
+    const QString chave = id.startsWith(prefixo) ? id.mid(prefixo.size()) : QString();
+    if (chave.isEmpty() || !ValidaChaveAcesso(chave, 0, QString(), QDate(), 0, 0, 0, QString()).isEmpty())
+        throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: a identificação \"%1\" do documento não é \"%2\" seguido de uma chave de acesso "
+                                              "válida (44 dígitos com o dígito verificador).")
+                                   .arg(id.left(60), prefixo));
+    if (!pedida.trimmed().isEmpty() && pedida.trimmed() != chave)
+        throw ErroDocumentoXml(QStringLiteral("O XML não foi aceito: ele é o documento da chave %1, e não o da chave %2.").arg(chave, pedida.trimmed()));
+}
+
+QString ImportacaoXml::textoXml() const
+{
+    const QByteArray nome = codificacaoXml(m_xmlOriginal);
+    QStringDecoder decodificador(nome.constData(), QStringDecoder::Flag::Stateless);
+    if (!decodificador.isValid())
+        throw ErroDocumentoXml(QStringLiteral("A codificação \"%1\" do arquivo XML não é suportada.").arg(QString::fromLatin1(nome)));
+    QString texto = decodificador.decode(m_xmlOriginal);
+    if (decodificador.hasError())
+        throw ErroDocumentoXml(QStringLiteral("O arquivo XML tem caracteres inválidos para a codificação \"%1\".").arg(QString::fromLatin1(nome)));
+    return texto;
+}
+
 void ImportacaoXml::SetXML(const QByteArray &texto)
 {
     m_xmlOriginal = texto;
@@ -295,12 +344,21 @@ void ImportacaoXml::ExecutaWS(const QString &sEspecie)
                 recusa(QStringLiteral("layout \"%1\"").arg(versao));
             const auto emit = proc.Get_NFe().Get_infNFe().Get_emit();
             CNPJEmitente = emit.Get_CNPJ().isEmpty() ? emit.Get_CPF() : emit.Get_CNPJ();
+            const xml::Node documento = proc.Get_NFe();
+            verificaDocumentoRecebido(documento.exists() ? documento : raiz);
+            verificaChaveDocumento(proc.Get_NFe().Get_infNFe().Get_Id(), QStringLiteral("NFe"), nChaveAcesso);
         } else {
             const QString versao = procCTe_v200::CteLayoutVersion(doc);
             if (versao != QLatin1String("3.00") && versao != QLatin1String("4.00"))
                 recusa(QStringLiteral("layout \"%1\"").arg(versao));
-            CNPJEmitente = procCTe_v200::BindCteProc(doc).Get_CTe().Get_infCte().Get_emit().Get_CNPJ();
+            const procCTe_v200::IXMLCteProc proc = procCTe_v200::BindCteProc(doc);
+            CNPJEmitente = proc.Get_CTe().Get_infCte().Get_emit().Get_CNPJ();
+            const xml::Node documento = proc.Get_CTe();
+            verificaDocumentoRecebido(documento.exists() ? documento : raiz);
+            verificaChaveDocumento(proc.Get_CTe().Get_infCte().Get_Id(), QStringLiteral("CTe"), nChaveAcesso);
         }
+        // The text stored with the invoice is decoded now, so that a file it cannot be is refused before use.
+        textoXml();
     } catch (const xml::EIntfCastError &) {
         recusa(QStringLiteral("o elemento raiz é \"%1\" no espaço de nomes \"%2\"").arg(raiz.localName(), raiz.namespaceURI()));
     }

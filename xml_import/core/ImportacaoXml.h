@@ -29,6 +29,11 @@ public:
     using korva::core::Error::Error;
 };
 
+// The document's identification (`Id` of infNFe or infCte) must be the prefix ("NFe", "CTe") and a valid
+// access key (44 digits, the last the check digit of the others); when a key was asked for (`pedida` not
+// blank), it must be that one. Raises ErroDocumentoXml otherwise.
+void verificaChaveDocumento(const QString &id, const QString &prefixo, const QString &pedida);
+
 // Numbers and dates as the documents write them. A number is read with '.' as decimal separator whatever
 // the process locale; an empty text is no number (nullopt); anything else that is not a decimal number
 // raises "'<text>' não é um número válido". A date "yyyy-mm-dd..." is cut by position (day 9-10, month
@@ -95,6 +100,9 @@ public:
     // The document text as received; ExecutaWS parses it and it is what the import stores, unchanged.
     void SetXML(const QByteArray &texto);
     const QByteArray &XML() const { return m_xmlOriginal; }
+    // The received document as text, decoded by the encoding its bytes carry (a byte-order mark or the XML
+    // declaration's; UTF-8 without either). Raises ErroDocumentoXml for an encoding it cannot decode.
+    QString textoXml() const;
 
     // Parses and binds the document: "NFE" (letter case counts) an NF-e 4.00, anything else a CT-e 3.00 or
     // 4.00. Sets CNPJEmitente. Raises ErroDocumentoXml for anything else.

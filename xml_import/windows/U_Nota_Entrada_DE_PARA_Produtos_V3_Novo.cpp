@@ -432,8 +432,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
         close();
     };
     geraCustoMedio = false;
-    geraCustoMedio = gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), edtContrato->text(), edtDataVencimento->text()}, s)
-                         .geraCustoMedio;
+    try {
+        geraCustoMedio = gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), edtContrato->text(), edtDataVencimento->text()}, s)
+                             .geraCustoMedio;
+    } catch (const ErroAposGravacao &) {
+        // The invoice is in: the document cannot be imported again from this window.
+        B_Grava->setEnabled(false);
+        throw;
+    }
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)

@@ -320,6 +320,26 @@ TEST_F(DocumentosDestinadosSefaz, CancellingADisagreementIsRefusedWithAMessageAn
     EXPECT_EQ(historico(), 0);
 }
 
+// A reply that carries another key's document is not stored under the key asked for.
+TEST_F(DocumentosDestinadosSefaz, DownloadKeepsOnlyTheDocumentOfTheKeyAskedFor)
+{
+    const QString pedida = chave("55", 1);
+    const QString outra = chave("55", 2);
+    DocumentoAutoridade d = documento(pedida);
+    d.xml = "<NFe><infNFe Id=\"NFe" + outra.toLatin1() + "\" versao=\"4.00\"/></NFe>";
+    sefaz.carregar({d});
+    ASSERT_EQ(EnviaManifestacao(conn(), ctx, {pedida}, QStringLiteral("NFE"), EventoManifesto::Conhecimento, QString()), 1);
+    documentoListado(1, pedida, "NFE");
+
+    const ResultadoDownload r = BaixaXmlDocumento(conn(), ctx, linha(1, pedida, "NFE"));
+    EXPECT_FALSE(r.baixado);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.MDE_XMLNFE")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT XML_DOWNLOAD FROM KORVA_FIS.MDE_CONSULTARETORNO WHERE ID_MDECONSULTARETORNO = 1")).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(textos(CorResultado::Vermelho).contains(QStringLiteral("O documento devolvido pela Sefaz é o da chave ") + outra +
+                                                        QStringLiteral(", e não o da chave pedida ") + pedida + QStringLiteral("; ele não foi gravado.")))
+        << textos(CorResultado::Vermelho).join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DocumentosDestinadosSefaz, DownloadStoresTheFullDocumentAndKeepsTheSummaryListed)
 {
     const QString completa = chave("55", 1);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace korva;
@@ -96,6 +97,40 @@ TEST_F(QueryTest, OpensWithFieldsOfTheColumnsClasses)
     q->Open();
     EXPECT_EQ(&q->FieldByName(QStringLiteral("VALOR")), valor);
     EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR")).DisplayText(), QStringLiteral("10,50"));
+}
+
+TEST_F(QueryTest, AnIntegerBeyondSixtyFourBitsIsRefusedInsteadOfWrapped)
+{
+    UpdateSQL upd;
+    fill(upd);
+    auto q = products(&upd);
+    q->Edit();
+    Field &id = q->FieldByName(QStringLiteral("ID"));
+    const struct
+    {
+        const char *titulo;
+        QVariant valor;
+    } casos[] = {
+        {"twenty digits typed", QStringLiteral("99999999999999999999")},
+        {"2^63 as a number", QVariant(9223372036854775808.0)},
+        {"below -2^63", QVariant(-1e19)},
+        {"not a number at all", QVariant(std::nan(""))},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        try {
+            id.SetValue(c.valor);
+            ADD_FAILURE() << "accepted: " << id.AsString().toStdString();
+        } catch (const core::Error &e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("está fora do limite dos números inteiros (campo ID)"))) << e.what();
+        }
+        EXPECT_EQ(id.AsInteger(), 1);
+    }
+    // The largest 64-bit integer itself is one.
+    id.SetValue(QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(id.Value().toLongLong(), Q_INT64_C(9223372036854775807));
+    q->Cancel();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT MIN(ID) FROM DS_PRODUTO")).toInt(), 1);
 }
 
 TEST_F(QueryTest, EventOrderOfTheRecordProtocol)

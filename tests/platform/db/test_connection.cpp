@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
 #include "standins/DemoData.h"
 #include "tests/support/TestDatabase.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -181,6 +183,77 @@ TEST_F(ConnectionTest, DatabaseErrorsCarryTheBackendsMessage)
     } catch (const DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_que_nao_existe"), Qt::CaseInsensitive)) << e.what();
         EXPECT_FALSE(e.sql().isEmpty());
+    }
+}
+
+// The refusals the clerk may meet, as each backend words them, in Portuguese; the backend's own text is kept.
+TEST_F(ConnectionTest, CommonRefusalsOfBothBackendsReachTheClerkInPortuguese)
+{
+    const auto erro = [&](const QString &sql, const Params &p) -> std::optional<DatabaseError> {
+        try {
+            c->execute(sql, p);
+        } catch (const DatabaseError &e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const QString insere = QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES (:C, 'QUILO')");
+    c->execute(insere, Params{{QStringLiteral("C"), QStringLiteral("KG")}});
+
+    const auto duplicado = erro(insere, Params{{QStringLiteral("C"), QStringLiteral("KG")}});
+    ASSERT_TRUE(duplicado);
+    EXPECT_TRUE(duplicado->message().startsWith(QStringLiteral("Já existe um registro com o mesmo valor ("))) << duplicado->what();
+    EXPECT_NE(duplicado->databaseText(), duplicado->message());
+
+    const auto nulo = erro(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES (NULL, 'X')"), {});
+    ASSERT_TRUE(nulo);
+    EXPECT_EQ(nulo->message(), QStringLiteral("O campo CODIGO_UNIDADE_MEDIDA precisa ser preenchido."));
+
+    // PostgreSQL refuses a text longer than its column; SQLite keeps any length.
+    const auto longo = erro(insere, Params{{QStringLiteral("C"), QStringLiteral("ABCDEFGH")}});
+    if (c->backend() == Backend::PostgreSQL) {
+        ASSERT_TRUE(longo);
+        EXPECT_EQ(longo->message(), QStringLiteral("O texto é longo demais para o campo (no máximo 6 caracteres)."));
+    } else {
+        EXPECT_FALSE(longo);
+    }
+}
+
+TEST(DatabaseMessagesTest, EachBackendsWordingOfACommonRefusalHasItsPortugueseText)
+{
+    const struct
+    {
+        const char *backend;
+        const char *texto;
+    } casos[] = {
+        {"ERROR:  value too long for type character varying(40)", "O texto é longo demais para o campo (no máximo 40 caracteres)."},
+        {"ERROR:  value too long for type character(2)", "O texto é longo demais para o campo (no máximo 2 caracteres)."},
+        {"ERROR:  numeric field overflow\nDETAIL:  A field with precision 15, scale 2 must round to an absolute value less than 10^13.",
+         "O número é grande demais para o campo."},
+        {"ERROR:  bigint out of range", "O número é grande demais para o campo."},
+        {"ERROR:  value \"99999999999\" is out of range for type integer", "O número é grande demais para o campo."},
+        {"ERROR:  duplicate key value violates unique constraint \"nota_entrada_pkey\"\nDETAIL:  Key (sequencial_nota_entrada)=(1) already exists.",
+         "Já existe um registro com o mesmo valor (nota_entrada_pkey)."},
+        {"UNIQUE constraint failed: NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA", "Já existe um registro com o mesmo valor (NOTA_ENTRADA.SEQUENCIAL_NOTA_ENTRADA)."},
+        {"ERROR:  null value in column \"codigo_empresa\" of relation \"nota_entrada\" violates not-null constraint", "O campo CODIGO_EMPRESA precisa ser preenchido."},
+        {"NOT NULL constraint failed: NOTA_ENTRADA.CODIGO_EMPRESA", "O campo CODIGO_EMPRESA precisa ser preenchido."},
+        {"FOREIGN KEY constraint failed", "O registro se refere a outro que não existe, ou outros registros se referem a ele."},
+        {"ERROR:  insert or update on table \"item_entrada\" violates foreign key constraint \"fk_item\"",
+         "O registro se refere a outro que não existe, ou outros registros se referem a ele."},
+        {"database is locked", "O registro está em uso por outra sessão; tente novamente."},
+        {"ERROR:  deadlock detected", "O registro está em uso por outra sessão; tente novamente."},
+        {"ERROR:  canceling statement due to statement timeout", "A operação no banco de dados passou do tempo limite."},
+        {"ERROR:  invalid input syntax for type numeric: \"abc\"", "Valor inválido para um campo do tipo numeric."},
+        // Texts of the module's own routines pass unchanged.
+        {"ORA-20001: Nota já fechada", "ORA-20001: Nota já fechada"},
+        {"Sequence KORVA_MAT.SQ_X não existe!", "Sequence KORVA_MAT.SQ_X não existe!"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.backend);
+        EXPECT_EQ(portugueseDatabaseMessage(QString::fromUtf8(c.backend)), QString::fromUtf8(c.texto));
+        const DatabaseError e(QString::fromUtf8(c.backend));
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(e.databaseText(), QString::fromUtf8(c.backend));
     }
 }
 

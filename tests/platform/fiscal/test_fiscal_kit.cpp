@@ -395,6 +395,27 @@ TEST(DescompactarXMLZip, ContentLargerThan64MiBIsRefused)
     EXPECT_EQ(unzipError(overLimit), QStringLiteral("Documento compactado grande demais."));
 }
 
+// Each document of a distribution reply stays under 64 MiB, and all of them together under 128 MiB.
+TEST(DescompactarXMLZip, TheDocumentsOfOneReplyHaveABoundTogether)
+{
+    const QByteArray doc = deflated(QByteArray(45 * 1024 * 1024, ' '), 31).toBase64();
+    const auto resposta = [&](int documentos) {
+        QByteArray r = "<retDistDFeInt xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>138</cStat><loteDistDFeInt>";
+        for (int i = 0; i < documentos; ++i)
+            r += "<docZip NSU=\"" + QByteArray::number(i + 1) + "\" schema=\"procNFe_v4.00.xsd\">" + doc + "</docZip>";
+        return QString::fromLatin1(r + "</loteDistDFeInt></retDistDFeInt>");
+    };
+    // 90 MiB in two documents are read.
+    EXPECT_EQ(LerPaginaDistribuicao(resposta(2)).documentos.size(), 2u);
+    // A third makes 135 MiB.
+    try {
+        LerPaginaDistribuicao(resposta(3));
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Documentos da distribuição grandes demais: juntos passam de 128 MiB.");
+    }
+}
+
 // --- operations this build does not carry ---------------------------------------------------------------
 
 TEST(OperacaoIndisponivel, EachOperationSaysItsName)

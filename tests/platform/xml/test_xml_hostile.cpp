@@ -61,7 +61,6 @@ TEST(XmlHostileInput, MalformedDocumentsFailWithAClearMessage)
         {"no input at all", QByteArray(), 1},
         {"not XML at all", "%PDF-1.4 \x01\x02", 1},
         {"invalid UTF-8", "<a>\xff\xfe</a>", 1},
-        {"unknown entity", "<a>&nbsp;</a>", 1},
         {"attribute without quotes", "<a b=1/>", 1},
     };
     for (const Row &row : rows) {
@@ -72,6 +71,31 @@ TEST(XmlHostileInput, MalformedDocumentsFailWithAClearMessage)
         EXPECT_FALSE(error->detail().isEmpty());
         EXPECT_TRUE(error->message().contains(error->detail()));
         EXPECT_EQ(error->line(), row.line);
+    }
+}
+
+TEST(XmlHostileInput, EntityRefusalsAreWordedForTheClerk)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray xml;
+        const char *reason;
+    } rows[] = {
+        {"unknown entity", "<a>&nbsp;</a>", "o documento usa uma entidade que não declara"},
+        {"a lone ampersand", "<a>P & D</a>", "há uma referência a entidade mal formada (um \"&\" solto no texto?)"},
+        {"an entity that refers to itself", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", "as entidades do documento se expandem demais ou em ciclo"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto error = parseError(row.xml);
+        ASSERT_TRUE(error.has_value());
+        const QString esperado = QStringLiteral("O documento XML não pôde ser lido: ") + QString::fromUtf8(row.reason) + QStringLiteral(" (linha 1, coluna ");
+        EXPECT_TRUE(error->message().startsWith(esperado))
+            << error->message().toStdString();
+        // The parser's own text stays available, out of the clerk's message.
+        EXPECT_FALSE(error->detail().isEmpty());
+        EXPECT_FALSE(error->message().contains(error->detail()));
     }
 }
 

@@ -174,4 +174,29 @@ TEST_F(CategoriaImportacaoTest, StoredXmlIsTheReceivedTextWhole)
     EXPECT_EQ(erro([&] { gravaArquivoXML(m, 999); }), QStringLiteral("O XML não foi gravado: nota de entrada 999 não encontrada."));
 }
 
+TEST_F(CategoriaImportacaoTest, StoredXmlOfALatin1OrUtf16FileIsItsTextNotItsBytes)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA) VALUES (501, 1, 4567)"));
+    const auto armazenado = [&] { return conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 501")).toString(); };
+    const QString latin = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<nfeProc><x>Açougue São José</x></nfeProc>\n");
+    ImportacaoXml m;
+    m.SetXML(latin.toLatin1()); // "ç" is the one byte E7 here, which is no UTF-8
+    gravaArquivoXML(m, 501);
+    EXPECT_EQ(armazenado(), latin);
+
+    // UTF-16 with its byte-order mark, little-endian: two bytes a character.
+    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><nfeProc><x>Açougue</x></nfeProc>");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar ch : utf16)
+        bytes += char(ch.unicode() & 0xFF), bytes += char(ch.unicode() >> 8);
+    m.SetXML(bytes);
+    gravaArquivoXML(m, 501);
+    EXPECT_EQ(armazenado(), utf16);
+
+    // An encoding the reader cannot decode is refused, not stored as garbage.
+    m.SetXML("<?xml version=\"1.0\" encoding=\"X-DESCONHECIDA\"?><a/>");
+    EXPECT_EQ(erro([&] { gravaArquivoXML(m, 501); }), QStringLiteral("A codificação \"X-DESCONHECIDA\" do arquivo XML não é suportada."));
+    EXPECT_EQ(armazenado(), utf16);
+}
+
 } // namespace

@@ -229,13 +229,16 @@ protected:
     }
 
     // The save with the stand-in authority answering for the company; `erro` receives the save's error.
-    ResultadoGravacao grava(QString *erro = nullptr, const entry_invoice::GanchoComando &gancho = {})
+    ResultadoGravacao grava(QString *erro = nullptr, const entry_invoice::GanchoComando &gancho = {},
+                            const std::function<void(ServicosGravacao &)> &ajusta = {})
     {
         ServicosGravacao s;
         s.gancho = gancho;
         s.fechaNota = [this](double n) { exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), {{QStringLiteral("N"), n}}); };
         s.abreNota = [this](double n) { aberta = n; };
         s.componenteNFe = [this](int) { return autoridade.componente<fiscal::TspdNFe>(QStringLiteral("11222333000181"), QStringLiteral("SC")); };
+        if (ajusta)
+            ajusta(s);
         try {
             return gravaImportacao(*m, entrada, s);
         } catch (const core::EAbort &) {
@@ -725,10 +728,79 @@ TEST_F(GravacaoTest, ARefusedConfirmationLeavesTheInvoiceCommittedAndClosedWitho
                              QStringLiteral(" não pode ser manifestada pelo seguinte motivo: Rejeicao: Duplicidade de evento!"));
     QString erro;
     grava(&erro);
-    EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - Operation aborted"));
+    // The invoice is in: the clerk is told so, not that the import failed.
+    EXPECT_EQ(erro, QStringLiteral("Nota 4567 gravada, mas: a confirmação da operação não foi registrada."));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QStringLiteral("F"));
     EXPECT_EQ(conta("KORVA_NFE.HISTORICO_MANIFESTO"), 0);
     EXPECT_EQ(aberta, 0);
+}
+
+TEST_F(GravacaoTest, TheReceivedXmlIsStoredInTheSaveSoThatItsFailureLeavesNothingAndARetryGoesThrough)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    {
+        core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+        bool atingida = false;
+        QString erro;
+        grava(&erro, [&](int, const QString &sql) {
+            if (sql.contains(QStringLiteral("ARQUIVO_XML"))) {
+                atingida = true;
+                throw core::Error(QStringLiteral("falha injetada"));
+            }
+        });
+        ASSERT_TRUE(atingida) << "the XML is not stored by the save's statements";
+        EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - falha injetada"));
+        EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+        EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+        EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 0);
+    }
+    // Nothing was left to make the next attempt "already imported".
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Dados Importados com sucesso."));
+    const double nota = grava().nota;
+    ASSERT_GT(nota, 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), {{QStringLiteral("N"), nota}})
+                  .toString()
+                  .toUtf8(),
+              m->XML());
+}
+
+TEST_F(GravacaoTest, AFailureAfterTheCommitIsReportedAsASavedInvoice)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    const auto falha = [](double) { throw core::Error(QStringLiteral("falha injetada")); };
+    // The detail window learns the key as soon as it is drawn, in the transaction, and again at the hand-over.
+    int entregas = 0;
+    const auto segundaEntrega = [&](double) {
+        if (++entregas == 2)
+            throw core::Error(QStringLiteral("falha injetada"));
+    };
+    const struct
+    {
+        const char *etapa;
+        std::function<void(ServicosGravacao &)> ajusta;
+        bool mensagemSucesso; // the outcome's box comes before the step
+    } casos[] = {
+        {"the hand-over to the detail window", [&](ServicosGravacao &s) { s.entregaNota = segundaEntrega; }, false},
+        {"the opening of the new invoice", [&](ServicosGravacao &s) { s.abreNota = falha; }, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.etapa);
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR"));
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR"));
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA"));
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA"));
+        core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+        if (c.mensagemSucesso)
+            d.answer(core::IDOK, QStringLiteral("Documento 4567 - Dados Importados com sucesso."));
+        QString erro;
+        grava(&erro, {}, c.ajusta);
+        EXPECT_EQ(erro, QStringLiteral("Nota 4567 gravada, mas: falha injetada"));
+        EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA WHERE ARQUIVO_XML IS NOT NULL")).toInt(), 1);
+    }
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(CargaImportacaoTest, CTeWithToma4AndIcms20)
     const std::vector<std::pair<QString, QString>> cabecalho = {
         {m->vTipoDocumentoXML, QStringLiteral("CTe")},
         {m->CNPJEmitente, QStringLiteral("22333444000172")},
-        {m->ChaveAcessoNFe, QStringLiteral("42260322333444000172570010000008811000008810")}, // without "CTe"
+        {m->ChaveAcessoNFe, QStringLiteral("42260322333444000172570010000008811000008818")}, // without "CTe"
         {m->DataEmissao, QStringLiteral("07/03/2026")},
         {m->NumeroNota, QStringLiteral("881")},
         {m->Serie, QStringLiteral("1")},
@@ -510,7 +510,7 @@ TEST(NumerosDatasXml, ReadWithPointWhateverTheLocale)
     EXPECT_EQ(numeroXml(QString()), std::nullopt);
     EXPECT_THROW(numeroXml(QStringLiteral("1,5")), core::Error);
     EXPECT_THROW(numeroXml(QStringLiteral("abc")), core::Error);
-    // Every spelling reads the double nearest to the decimal, short or long, signed, padded or with an exponent.
+    // Every spelling reads the double nearest to the decimal, short or long, signed or padded.
     struct Caso
     {
         const char *texto;
@@ -518,9 +518,10 @@ TEST(NumerosDatasXml, ReadWithPointWhateverTheLocale)
     };
     for (const Caso &c : {Caso{"0.1", 0.1}, Caso{"-0.30", -0.3}, Caso{"+3.25", 3.25}, Caso{" 7.5 ", 7.5}, Caso{"4.5000000000", 4.5},
                           Caso{"0.0000000001", 1e-10}, Caso{"123456789012345", 123456789012345.0}, Caso{"12345678901234567", 12345678901234567.0},
-                          Caso{"1234567890.123456789", 1234567890.123456789}, Caso{"1e3", 1000.0}, Caso{"007.10", 7.1}})
+                          Caso{"1234567890.123456789", 1234567890.123456789}, Caso{"007.10", 7.1}})
         EXPECT_EQ(numeroXml(QString::fromLatin1(c.texto)), c.esperado) << c.texto;
-    for (const char *ruim : {"-", "1.2.3", "+-5", "1-", "--1"})
+    // The layouts write no exponent, "NaN" or "Infinity": none of them is an amount.
+    for (const char *ruim : {"-", "1.2.3", "+-5", "1-", "--1", "1e3", "1e308", "NaN", "nan", "Infinity", "-inf", "0x10"})
         EXPECT_THROW(numeroXml(QString::fromLatin1(ruim)), core::Error) << ruim;
     EXPECT_EQ(textoDataXml(QStringLiteral("2026-03-05T08:15:00-03:00")), QStringLiteral("05/03/2026"));
     EXPECT_EQ(dataXml(QStringLiteral("2026-04-05")), QDate(2026, 4, 5));

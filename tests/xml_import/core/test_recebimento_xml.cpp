@@ -22,7 +22,7 @@ using korva::entry_invoice::caminhoExportacaoXml;
 namespace {
 
 const QString RecebimentoChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
-const QString RecebimentoChaveCTe = QStringLiteral("42260322333444000172570010000008811000008810");
+const QString RecebimentoChaveCTe = QStringLiteral("42260322333444000172570010000008811000008818");
 
 QString recebimentoErro(const std::function<void()> &f)
 {
@@ -162,6 +162,56 @@ TEST(RecebimentoXmlTextos, PathsFromOutsideStayBelowTheirFolder)
     EXPECT_TRUE(caminhoExportacaoXml(base, QStringLiteral("11222333000181"), QDate(), k).isEmpty());
     EXPECT_EQ(enderecoServidor(QStringLiteral(" https://dm.local "), QStringLiteral("8443")), QStringLiteral("https://dm.local:8443"));
     EXPECT_EQ(enderecoServidor(QStringLiteral("dm.local"), QStringLiteral("80")), QStringLiteral("http://dm.local:80"));
+}
+
+// A folder of the export that is a link to somewhere outside the chosen base keeps the file out of there.
+TEST(ExportacaoXmlTest, ALinkThatLeadsOutsideTheBaseIsRefusedAndNothingIsWrittenThere)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString base = tmp.filePath(QStringLiteral("base"));
+    const QString fora = tmp.filePath(QStringLiteral("fora"));
+    ASSERT_TRUE(QDir().mkpath(base) && QDir().mkpath(fora));
+    const QString cnpj = QStringLiteral("11222333000181");
+    const QString arquivo = caminhoExportacaoXml(base, cnpj, QDate(2026, 3, 10), RecebimentoChaveNFe);
+    ASSERT_TRUE(arquivo.startsWith(base + QLatin1Char('/')));
+    const auto grava = [&] {
+        try {
+            entry_invoice::gravaXmlExportado(arquivo, "<nfeProc/>", base);
+        } catch (const core::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const auto vazia = [&] { return QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); };
+
+    // The company's folder is a link out of the base.
+    ASSERT_TRUE(QFile::link(fora, base + QLatin1Char('/') + cnpj));
+    EXPECT_EQ(grava(), QStringLiteral("A pasta \"%1\" leva para fora da pasta de destino \"%2\"; o XML não foi gravado.").arg(QString(base + QLatin1Char('/') + cnpj), base));
+    EXPECT_TRUE(vazia());
+
+    // The month's folder is.
+    ASSERT_TRUE(QFile::remove(base + QLatin1Char('/') + cnpj));
+    ASSERT_TRUE(QDir().mkpath(base + QLatin1Char('/') + cnpj));
+    ASSERT_TRUE(QFile::link(fora, base + QLatin1Char('/') + cnpj + QStringLiteral("/2026-03")));
+    EXPECT_TRUE(grava().contains(QStringLiteral("leva para fora da pasta de destino")));
+    EXPECT_TRUE(vazia());
+
+    // The file itself is a link (to a file that does not exist yet).
+    ASSERT_TRUE(QFile::remove(base + QLatin1Char('/') + cnpj + QStringLiteral("/2026-03")));
+    ASSERT_TRUE(QDir().mkpath(base + QLatin1Char('/') + cnpj + QStringLiteral("/2026-03")));
+    ASSERT_TRUE(QFile::link(fora + QStringLiteral("/alvo.xml"), arquivo));
+    EXPECT_EQ(grava(), QStringLiteral("O arquivo \"%1\" é um atalho; o XML não foi gravado.").arg(arquivo));
+    EXPECT_TRUE(vazia());
+
+    // A link that stays inside the base is a folder like any other.
+    ASSERT_TRUE(QFile::remove(arquivo));
+    ASSERT_TRUE(QDir(base + QLatin1Char('/') + cnpj).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/real")));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/real"), base + QLatin1Char('/') + cnpj));
+    EXPECT_EQ(grava(), QString());
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral("/real/2026-03/NF") + RecebimentoChaveNFe + QStringLiteral(".xml")));
+    EXPECT_EQ(entry_invoice::gravaXmlExportado(arquivo, "<outro/>", base), entry_invoice::ResultadoGravacaoXml::Existente);
 }
 
 // Company 1 with its document-manager parameters, a supplier for the NF-e fixture's issuer and a folder.

@@ -30,7 +30,7 @@ using namespace korva::xml_import;
 namespace {
 
 const QString DadosChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
-const QString DadosChaveCTe = QStringLiteral("42260322333444000172570010000008811000008810");
+const QString DadosChaveCTe = QStringLiteral("42260322333444000172570010000008811000008818");
 
 void dadosGrava(const QString &caminho, const QByteArray &bytes)
 {

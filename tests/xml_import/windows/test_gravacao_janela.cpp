@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPointer>
 
 using namespace korva;
@@ -85,6 +86,24 @@ TEST_F(GravacaoJanelaTest, TheSaveGetsTheTypedEntriesAndTheHandOverRunsUnderTheI
     EXPECT_FALSE(entry_invoice::vNotaImportadaXML);
     EXPECT_FALSE(entry_invoice::vImportadoComInconsistencia);
     EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(GravacaoJanelaTest, AFailureAfterTheCommitSaysTheInvoiceIsSavedAndImportarIsNoLongerOffered)
+{
+    // The opening of the new invoice fails, after the commit (without the closing action the import is one
+    // with inconsistencies, which is said first).
+    janela->servicosGravacao.abreNota = [](double) { throw core::Error(QStringLiteral("janela de detalhe indisponível")); };
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK, QStringLiteral("Documento 4567 - Importado com inconsistências!"));
+    try {
+        janela->B_GravaClick();
+        ADD_FAILURE() << "no error";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nota 4567 gravada, mas: janela de detalhe indisponível"));
+    }
+    EXPECT_EQ(notas(), 1);
+    EXPECT_FALSE(janela->B_Grava->isEnabled());
+    EXPECT_TRUE(janela->isVisible());
 }
 
 TEST_F(GravacaoJanelaTest, AWindowCreatedInsideTheBatchKeepsTheBatchFlag)

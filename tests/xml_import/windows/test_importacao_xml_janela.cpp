@@ -63,7 +63,7 @@ protected:
     entry_invoice::FabricaImportacaoXml m_anterior;
 };
 
-const QString kChaveCTe = QStringLiteral("42260322333444000172570010000008811000008810");
+const QString kChaveCTe = QStringLiteral("42260322333444000172570010000008811000008818");
 const QString kChaveNFe = QStringLiteral("41260311444777000161550010000045671000045670");
 
 TEST_F(JanelaImportacaoTest, ChosenCTeOpensTheWindowLoadedAndLeavesTheStoredTextAlone)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/xml/XmlNode.h"
+
+#include <QStringView>
+
+#include <cstddef>
+
+namespace korva::xml_import {
+
+// What the import accepts of a received document before it reads anything of it: no document type (and so
+// no entity of one), no entity reference, no XInclude mark, and every decimal field of the NF-e or CT-e
+// written as its layout's decimal type allows (digits, at most the type's integer and decimal places, a
+// point only before decimals, no sign: "NaN", "1e308" or "-5" are no amounts). `documento` is the NFe or
+// CTe element (the processed document's or the root). Raises ErroDocumentoXml naming the field.
+void verificaDocumentoRecebido(const xml::Node &documento);
+
+namespace internal {
+
+// A decimal type of the layouts and the places its pattern allows.
+struct TipoDecimal
+{
+    const char *nome;
+    int inteiros;
+    int decimais;
+    bool sinal;
+};
+// A decimal field: its path from the NFe or CTe element ("NFe/infNFe/total/ICMSTot/vNF") and its type.
+struct CampoDecimal
+{
+    const char *caminho;
+    int tipo;
+};
+extern const TipoDecimal TiposDecimais[];
+extern const CampoDecimal CamposDecimais[];
+extern const std::size_t QuantidadeCamposDecimais;
+
+// Whether the text is a number of the type (surrounding blanks allowed).
+bool decimalDoTipo(QStringView texto, const TipoDecimal &tipo);
+// The type of the field at that path, nullptr for a path that is no decimal field.
+const TipoDecimal *tipoDoCampo(const QString &caminho);
+
+} // namespace internal
+
+} // namespace korva::xml_import

@@ -628,7 +628,9 @@ void NotaEntradaRegistro::AfterInsert(DataSet &ds)
     }
     define(ds, "CONFERIDA", QStringLiteral("N"));
     define(ds, "DATA_ENTRADA", c.serverDateTime().date().startOfDay());
-    define(ds, "SENHA", globals::ProximoSequencial(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA")));
+    // The sequence's next value on the record's own connection (the global routine's connection belongs to the
+    // main thread).
+    define(ds, "SENHA", double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))));
     for (const char *z : {"SUBSTITUICAO_ICMS", "FRETE", "DESCONTOS", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_SERVICO"})
         define(ds, z, 0);
     define(ds, "SITUACAO", QStringLiteral("A"));

@@ -210,6 +210,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
         coluna.DisplayFormat = QStringLiteral(",0.00");
         if (c >= view_TitulosCompensados->ColumnCount() - 3)
             coluna.FooterKind = ui::GridColumn::Sum;
+        if (c >= view_TitulosCompensados->ColumnCount() - 2)
+            coluna.Width = 110; // room for "Valor Aberto" and "Valor Compensado"
     }
     receber->addWidget(view_TitulosCompensados);
     pgcTitulos->addTab(tbsTituloReceber, QStringLiteral(" Título a Receber Compensados "));

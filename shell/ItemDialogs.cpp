@@ -69,7 +69,8 @@ items::NotaImpostos impostosDoDetalhe(TF_Nota_Entrada_Detalhe_Novo &d)
     items::NotaImpostos n;
     n.nota = notaDoDetalhe(d);
     dataset::Query &q = *d.MainTable;
-    n.codigoPais = globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble();
+    // The country the detail window listed the other taxes for: the company's.
+    n.codigoPais = entry_invoice::PaisDaEmpresaNota(q.connection(), campo(q, "CODIGO_EMPRESA"));
     n.ehFrete = campo(q, "EH_FRETE").toInt() != 0;
     n.categoriaEntrada = campo(q, "SEQUENCIAL_CATEGORIA_ENTRADA").toDouble();
     // The nature typed on the tax tab.

@@ -98,6 +98,7 @@ void registerItensNotaRoutines(RoutineRegistry &r); // below
 void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // below
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // below
+void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 
 void registerRoutines()
 {
@@ -127,6 +128,7 @@ void registerRoutines()
     registerFechamentoNotaRoutines(r);
     registerVinculoAdiantamentoRoutines(r);
     registerPesquisaOrdemRoutines(r);
+    registerImpressaoNotaRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------
@@ -1496,6 +1498,59 @@ void registerPesquisaOrdemRoutines(RoutineRegistry &r)
         QStringLiteral("CREATE OR REPLACE FUNCTION korva.dias_entre(p_inicio TIMESTAMP, p_fim TIMESTAMP) RETURNS INTEGER LANGUAGE sql "
                        "IMMUTABLE AS $$ SELECT CAST(p_fim AS DATE) - CAST(p_inicio AS DATE) $$"),
         true});
+}
+
+// The tax and nature functions the print forms call with the invoice key. The boxes of the forms hold the
+// taxed ICMS (and IPI) of the invoice: only the lines of treatment 1 ("Tributado") count; exempt, other,
+// difference and tax-substitution lines (the ICMS ST lines share kind 1 with treatment 5) stay out. No such
+// line gives 0. The nature of the invoice is that of its first item (lowest item key); null without items.
+namespace {
+
+ScalarFunction somaTributada(const char *nome, int tipoImposto, const char *coluna)
+{
+    const QString sql = QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                       "AND CODIGO_TIPO_IMPOSTO = %2 AND CODIGO_TIPO_TRIBUTACAO = 1")
+                            .arg(QLatin1String(coluna))
+                            .arg(tipoImposto);
+    const QString pg = QStringLiteral("CREATE OR REPLACE FUNCTION %1(p_nota NUMERIC) RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                                      "SELECT COALESCE(SUM(t.%2), 0) FROM korva_mat.tributacao_entrada t "
+                                      "WHERE t.sequencial_nota_entrada = p_nota AND t.codigo_tipo_imposto = %3 "
+                                      "AND t.codigo_tipo_tributacao = 1 $$")
+                           .arg(QString::fromLatin1(nome).toLower(), QString::fromLatin1(coluna).toLower())
+                           .arg(tipoImposto);
+    return ScalarFunction{QString::fromLatin1(nome), 1,
+                          [sql](Connection &c, const QVector<QVariant> &a) -> QVariant {
+                              return c.scalar(sql, Params{}.set(QStringLiteral("N"), a.value(0).toDouble(), db::ParamType::Float));
+                          },
+                          pg, false};
+}
+
+ScalarFunction naturezaDaNota(const char *nome)
+{
+    return ScalarFunction{
+        QString::fromLatin1(nome), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            const db::ResultSet r = c.query(QStringLiteral("SELECT CODIGO_NATUREZA_OPERACAO FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                           "ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                                            Params{}.set(QStringLiteral("N"), a.value(0).toDouble(), db::ParamType::Float));
+            return r.isEmpty() ? QVariant() : r.value(0, 0);
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1(p_nota NUMERIC) RETURNS TEXT LANGUAGE sql STABLE AS $$ "
+                       "SELECT i.codigo_natureza_operacao FROM korva_mat.item_entrada i WHERE i.sequencial_nota_entrada = p_nota "
+                       "ORDER BY i.sequencial_item_entrada LIMIT 1 $$")
+            .arg(QString::fromLatin1(nome).toLower()),
+        false};
+}
+
+} // namespace
+
+void registerImpressaoNotaRoutines(RoutineRegistry &r)
+{
+    r.addFunction(somaTributada("KORVA_MAT.F_BASE_ICMS", 1, "BASE_CALCULO"));
+    r.addFunction(somaTributada("KORVA_MAT.F_VALOR_ICMS", 1, "IMPOSTO_CREDITADO"));
+    r.addFunction(somaTributada("KORVA_MAT.F_VALOR_IPI", 2, "IMPOSTO_CREDITADO"));
+    r.addFunction(naturezaDaNota("KORVA_MAT.F_NATUREZA_OPERACAO"));
+    r.addFunction(naturezaDaNota("KORVA_MAT.NATUREZA_DEVOLUCAO"));
 }
 
 } // namespace korva::standins

@@ -83,16 +83,14 @@ const char *const SqlCabecalho =
     "       T.SEQUENCIAL_TRANSPORTADORA, T.RAZAO_SOCIAL T_RAZAO_SOCIAL, T.CGC T_CGC,"
     "       T.INSCRICAO_ESTADUAL T_IE, T.CIDADE T_CIDADE, T.UF T_UF, T.ENDERECO T_ENDERECO,"
     "       T.NUMERO T_NUMERO, T.PLACA_VEICULO T_PLACA,"
-    "       (SELECT SUM(TB.BASE_CALCULO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
-    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 1) BASE_ICMS,"
-    "       (SELECT SUM(TB.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
-    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 1) VALOR_ICMS,"
-    "       (SELECT SUM(TB.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
-    "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 2) VALOR_IPI,"
+    "       KORVA_MAT.F_BASE_ICMS(N.SEQUENCIAL_NOTA_ENTRADA) BASE_ICMS,"
+    "       KORVA_MAT.F_VALOR_ICMS(N.SEQUENCIAL_NOTA_ENTRADA) VALOR_ICMS,"
+    "       KORVA_MAT.F_VALOR_IPI(N.SEQUENCIAL_NOTA_ENTRADA) VALOR_IPI,"
     "       (SELECT SUM(COALESCE(TB.IMPOSTO_CREDITADO, 0)) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TB"
     "         WHERE TB.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA AND TB.CODIGO_TIPO_IMPOSTO = 11) VALOR_ISS,"
-    "       (SELECT MIN(I.CODIGO_NATUREZA_OPERACAO) FROM KORVA_MAT.ITEM_ENTRADA I"
-    "         WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA"
+    "       KORVA_MAT.F_NATUREZA_OPERACAO(N.SEQUENCIAL_NOTA_ENTRADA) CODIGO_NATUREZA,"
+    "       (SELECT MIN(NO.NOME) FROM KORVA_MAT.NATUREZA_OPERACAO NO"
+    "         WHERE NO.CODIGO_NATUREZA_OPERACAO = KORVA_MAT.NATUREZA_DEVOLUCAO(N.SEQUENCIAL_NOTA_ENTRADA)) DESCRICAO_NATUREZA"
     "  FROM KORVA_MAT.NOTA_ENTRADA N"
     "%1"
     "  LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = N.ID_PROPRIEDADE_RURAL"
@@ -127,8 +125,9 @@ std::optional<CabecalhoNota> FonteNotaBanco::cabecalho(double sequencialNotaEntr
 std::optional<CabecalhoNota> FonteNotaBanco::cabecalhoPeloCliente(double sequencialNotaEntrada)
 {
     std::optional<CabecalhoNota> h = le(sequencialNotaEntrada, PeloCliente);
+    // The database's clock when the header is read, never the workstation's.
     if (h)
-        h->horaEntrada = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+        h->horaEntrada = m_c.serverDateTime().toString(QStringLiteral("HH:mm:ss"));
     return h;
 }
 
@@ -193,12 +192,9 @@ std::optional<CabecalhoNota> FonteNotaBanco::le(double sequencialNotaEntrada, co
                                       primeiroNaoNulo(r.value(0, QStringLiteral("PLACA_VEICULO")), QStringLiteral("DVS")));
     h.tipoFrete = transportadora == QLatin1String("PROPRIO") ? 1 : 2;
 
+    // The code and the name come from two database functions and may disagree, as the forms print them.
     h.codigoNaturezaOperacao = texto(r, "CODIGO_NATUREZA");
-    if (!h.codigoNaturezaOperacao.isEmpty())
-        h.descricaoNaturezaOperacao =
-            m_c.scalar(QStringLiteral("SELECT MIN(NOME) FROM KORVA_MAT.NATUREZA_OPERACAO WHERE CODIGO_NATUREZA_OPERACAO = :CODIGO"),
-                       db::Params{{QStringLiteral("CODIGO"), h.codigoNaturezaOperacao}})
-                .toString();
+    h.descricaoNaturezaOperacao = texto(r, "DESCRICAO_NATUREZA");
     h.baseCalculoIcms = numero(r, "BASE_ICMS");
     h.valorIcms = numero(r, "VALOR_ICMS");
     h.valorIpi = numero(r, "VALOR_IPI");

@@ -458,12 +458,13 @@ bool FechamentoNota::existeInventarioFinalizado(AcaoNota acao)
     const double empresa = numeroCampo(nota(), "CODIGO_EMPRESA");
     const int dataBase = int(valorNumero(c.scalar(QStringLiteral("SELECT UTILIZA_DATA_BASE_INVENTARIO FROM KORVA_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
                                                   chaveNumerica(QStringLiteral("E"), empresa))));
+    // The entry day against the inventory's day: "entry < the day of X" is "the next day's midnight <= X".
     QString condicao;
     if (acao == AcaoNota::Fechar)
-        condicao = dataBase == 1 ? QStringLiteral(":ENTRADA < I.DATA_BASE_ESTOQUE") : QStringLiteral(":ENTRADA < I.DATA_FIM_CONTAGEM");
+        condicao = dataBase == 1 ? QStringLiteral(":ENTRADA_SEGUINTE <= I.DATA_BASE_ESTOQUE") : QStringLiteral(":ENTRADA_SEGUINTE <= I.DATA_FIM_CONTAGEM");
     else
         condicao = dataBase == 1 ? QStringLiteral(":ENTRADA <= I.DATA_BASE_ESTOQUE")
-                                 : QStringLiteral("(:ENTRADA < I.DATA_FIM_CONTAGEM OR (:ENTRADA = :CRIACAO_DIA AND :CRIACAO <= I.DATA_FIM_CONTAGEM))");
+                                 : QStringLiteral("(:ENTRADA_SEGUINTE <= I.DATA_FIM_CONTAGEM OR (:ENTRADA = :CRIACAO_DIA AND :CRIACAO <= I.DATA_FIM_CONTAGEM))");
     const QVariant criacao = nota().FieldByName(QStringLiteral("DATA_CRIACAO")).Value();
     Params p;
     p.set(QStringLiteral("N"), chave(), ParamType::Float);
@@ -471,6 +472,7 @@ bool FechamentoNota::existeInventarioFinalizado(AcaoNota acao)
     p.set(QStringLiteral("C"), numeroCampo(nota(), "SEQUENCIAL_CATEGORIA_ENTRADA"), ParamType::Float);
     const QVariant entrada = nota().FieldByName(QStringLiteral("DATA_ENTRADA")).Value();
     p.set(QStringLiteral("ENTRADA"), entrada.isNull() ? QVariant() : QVariant(valorData(entrada)), ParamType::DateTime);
+    p.set(QStringLiteral("ENTRADA_SEGUINTE"), entrada.isNull() ? QVariant() : QVariant(valorData(entrada).addDays(1)), ParamType::DateTime);
     if (acao == AcaoNota::Reabrir && dataBase != 1) {
         p.set(QStringLiteral("CRIACAO_DIA"), criacao.isNull() ? QVariant() : QVariant(valorData(criacao)), ParamType::DateTime);
         p.set(QStringLiteral("CRIACAO"), criacao.isNull() ? QVariant() : QVariant(criacao.toDateTime()), ParamType::DateTime);

@@ -75,4 +75,9 @@ void FormataTitulosPagar(dataset::DataSet &titulos)
     formata(titulos, ",0.00", {"VALOR", "VALOR_TITULO", "VALOR_PAGO", "VALOR_TOTAL", "DESPESAS", "ABATIMENTO", "DESCONTO", "MULTA", "MORA_DIARIA"});
 }
 
+void FormataTitulosCompensados(dataset::DataSet &titulos)
+{
+    formata(titulos, ",0.00", {"VALOR", "VALOR_ABERTO", "MULTA", "MORA_DIARIA", "VALOR_COMPENSADO"});
+}
+
 } // namespace korva::entry_invoice

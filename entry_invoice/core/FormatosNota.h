@@ -16,5 +16,6 @@ void FormataTributacao(dataset::DataSet &linhas);
 void FormataOutraTributacao(dataset::DataSet &linhas);
 void FormataDistribuicaoCusto(dataset::DataSet &linhas);
 void FormataTitulosPagar(dataset::DataSet &titulos);
+void FormataTitulosCompensados(dataset::DataSet &titulos);
 
 } // namespace korva::entry_invoice

@@ -1,6 +1,7 @@
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 
 #include "entry_invoice/core/ChaveAcessoNota.h"
+#include "entry_invoice/core/NotaEntradaAcoes.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -627,7 +628,9 @@ void NotaEntradaRegistro::AfterInsert(DataSet &ds)
     }
     define(ds, "CONFERIDA", QStringLiteral("N"));
     define(ds, "DATA_ENTRADA", c.serverDateTime().date().startOfDay());
-    define(ds, "SENHA", c.scalar(QStringLiteral("SELECT KORVA_MAT.SQ_SENHA_NOTA.NEXTVAL SEQUENCIAL FROM DUAL")));
+    // The sequence's next value on the record's own connection (the global routine's connection belongs to the
+    // main thread).
+    define(ds, "SENHA", double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_SENHA_NOTA"))));
     for (const char *z : {"SUBSTITUICAO_ICMS", "FRETE", "DESCONTOS", "DESPESAS_ACESSORIAS", "VALOR_IPI", "VALOR_SERVICO"})
         define(ds, z, 0);
     define(ds, "SITUACAO", QStringLiteral("A"));
@@ -673,7 +676,8 @@ void NotaEntradaRegistro::BeforePost(DataSet &ds)
                                   "Parametros Comerciais, aba Faturamento!"));
     }
     // 4. partner
-    if (!m_ctx.vNotaImportadaXML && vazio(ds.FieldByName(m_ctx.campoParceiro).Value()))
+    // The import's flag is read as the save runs: the window's copy is taken when it shows.
+    if (!m_ctx.vNotaImportadaXML && !vNotaImportadaXML && vazio(ds.FieldByName(m_ctx.campoParceiro).Value()))
         recusa(QStringLiteral("Informe o ") + m_ctx.legendaParceiro + QStringLiteral(" para prosseguir com o cadastro da Nota de Entrada"));
     // 5. duplicates: an exact one is refused; one differing only in the letter case of the species asks
     {

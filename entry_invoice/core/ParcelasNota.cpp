@@ -3,6 +3,7 @@
 #include "entry_invoice/core/ListaChavesSessao.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "entry_invoice/core/VinculosNota.h"
+#include "globals/U_Strings.h"
 #include "items/core/DialogosNota.h"
 #include "platform/db/Connection.h"
 
@@ -20,9 +21,10 @@ qint64 centavosDe(double v)
     return qRound64(v * 100.0);
 }
 
+// To the cent as the run time's rounding does it: a tie goes to the even cent.
 double arredonda(double v)
 {
-    return double(centavosDe(v)) / 100.0;
+    return globals::Arredonda(2, v);
 }
 
 Params nota(double sequencial)
@@ -112,7 +114,7 @@ BaseTitulos BaseDosTitulos(double total, double pagoSemImpostos)
 
 bool GeraTitulos(double base, double retido)
 {
-    return centavosDe(base) - centavosDe(retido) > 0;
+    return centavosDe(arredonda(base)) - centavosDe(arredonda(retido)) > 0;
 }
 
 QVariant EmpresaLocalTitulo(db::Connection &c, const QVariant &empresaAtual, const QVariant &codigoEmpresaNota)
@@ -185,7 +187,7 @@ std::vector<double> ValoresParcelasFrete(double base, double retido, const Frete
         qint64 parte = 0;
         qint64 retida = 0;
         if (p.numero != frete.ultimaParcela) {
-            parte = centavosDe(p.percentual * base / 100.0);
+            parte = centavosDe(arredonda(p.percentual * base / 100.0));
             retida = qRound64(double(retidoC) * p.percentual / 100.0);
             somaParte += parte;
             somaRetido += retida;
@@ -362,11 +364,14 @@ TituloPreparado PreparaTituloNota(db::Connection &c, const PedidoTituloPreparado
     // The contractual discount of the occurrence bulletins' sales orders.
     double taxaDesconto = 0;
     double desconto = 0;
-    const QVariant geraDesconto = c.scalar(QStringLiteral("SELECT GERA_DESC_TIT_ACORDO_COMERCIAL FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
+    const QVariant geraDesconto = c.scalar(QStringLiteral("SELECT GERA_DESC_TIT_ACORDO_COMERCIAL FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :E"),
                                            Params{}.set(QStringLiteral("E"), numeroOuNulo(n.codigoEmpresa), ParamType::Float));
     if (valorNumero(geraDesconto) == 1) {
+        // The order items of the products the bulletins name, not every item of their orders.
         const db::ResultSet r = c.query(QStringLiteral("SELECT MAX(COALESCE(IP.DESCONTO_CONTRATUAL, 0)) DESCONTO_CONTRATUAL FROM KORVA_VEN.BOLETIM_OCORRENCIA_DEV B "
+                                                       "JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BI ON BI.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
                                                        "JOIN KORVA_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO "
+                                                       "AND IP.SEQUENCIAL_PRODUTO = BI.SEQUENCIAL_PRODUTO "
                                                        "WHERE B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
                                         nota(n.sequencial));
         if (!r.isEmpty() && !r.value(0, 0).isNull()) {
@@ -433,7 +438,8 @@ int GeraCustoTituloPreparado(db::Connection &c, double sequencialNota, double ti
                                             .set(QStringLiteral("D"), r.value(0, 4), ParamType::DateTime)));
     if (fator == 0)
         fator = 1;
-    const double valor = arredonda(((valorNumero(r.value(0, 2)) * fator) / total) * valorNumero(r.value(0, 5)));
+    // The database's ROUND: a tie away from zero.
+    const double valor = double(centavosDe(((valorNumero(r.value(0, 2)) * fator) / total) * valorNumero(r.value(0, 5)))) / 100.0;
     c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, "
                              "VALOR) VALUES (:I, :T, :O, :E, :V)"),
               Params{}
@@ -541,9 +547,10 @@ bool UtilizaCompensacao(db::Connection &c, const QVariant &empresa)
 
 double ReceberAbertosParceiro(db::Connection &c, const QVariant &codigoCliente)
 {
-    return valorNumero(c.scalar(QStringLiteral("SELECT SUM(COALESCE(T.VALOR, 0) - COALESCE(T.VALOR_RECEBIDO, 0)) FROM KORVA_FIN.TITULO_RECEBER T "
+    // What is open of each title is the receivables package's business.
+    return valorNumero(c.scalar(QStringLiteral("SELECT SUM(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER)) FROM KORVA_FIN.TITULO_RECEBER T "
                                                "WHERE T.CODIGO_CLIENTE = :CLIENTE AND T.DATA_BAIXA IS NULL "
-                                               "AND COALESCE(T.VALOR, 0) - COALESCE(T.VALOR_RECEBIDO, 0) > 0"),
+                                               "AND KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) > 0"),
                                 Params{}.set(QStringLiteral("CLIENTE"), numeroOuNulo(codigoCliente), ParamType::Float)));
 }
 
@@ -649,6 +656,25 @@ QString SQLTitulosPagarNota()
         "FROM KORVA_MAT.VENCIMENTOS_NOTA VN JOIN KORVA_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = VN.SEQUENCIAL_TITULO_PAGAR "
         "LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE "
         "WHERE VN.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA) Q ORDER BY DATA_VENCIMENTO, SEQUENCIAL_TITULO_PAGAR");
+}
+
+QString SQLTitulosCompensadosNota()
+{
+    return QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, T.MORA_DIARIA, T.MULTA, I.CIFRA, "
+        "KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO, 0.0 VALOR_COMPENSADO "
+        "FROM KORVA_FIN.TITULO_RECEBER T LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE "
+        "WHERE EXISTS (SELECT 1 FROM KORVA_MAT.NOTA_ENTRADA_COMPENSACAO C WHERE C.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA "
+        "              AND C.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
+        "ORDER BY T.DATA_VENCIMENTO, T.SEQUENCIAL_TITULO_RECEBER");
+}
+
+bool AbaTitulosCompensadosVisivel(db::Connection &c, const QVariant &empresa, const QVariant &categoria)
+{
+    if (!UtilizaCompensacao(c, empresa))
+        return false;
+    return valorNumero(c.scalar(QStringLiteral("SELECT COALESCE(MAX(DEVOLUCAO), 0) FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
+                                Params{}.set(QStringLiteral("C"), numeroOuNulo(categoria), ParamType::Float))) == 0;
 }
 
 std::optional<BotoesTitulo> BotoesRolagemTitulo(const QString &situacao, bool temTitulo, bool tituloImpostoRetido, int creditoIcmsAtivoPermanente,

@@ -206,6 +206,13 @@ void AtualizaImpostosTitulo(db::Connection &c, double sequencialNota, const QVar
 // The invoice's payable titles (the grid): titles of the invoice not counted in VENCIMENTOS_NOTA, then the
 // titles counted against it with the amount counted; by due date.
 QString SQLTitulosPagarNota();
+// Q_Titulo_Compensacao: the receivable titles offset against the invoice (KORVA_MAT.NOTA_ENTRADA_COMPENSACAO,
+// each title once) by due date, with their currency, what is still open of each and what the offset
+// settled (0: the stand-in keeps no receipt transactions).
+QString SQLTitulosCompensadosNota();
+// The tab of the offset receivables is shown when the company offsets titles (UTILIZA_COMPENSACAO_FINANCEIRA 1)
+// and the invoice's category is not a return (DEVOLUCAO 0).
+bool AbaTitulosCompensadosVisivel(db::Connection &c, const QVariant &empresa, const QVariant &categoria);
 
 // The title buttons.
 struct BotoesTitulo

@@ -95,6 +95,14 @@ QString SQLOutraTributacao()
                           " order by v.SEQUENCIAL_TRIBUTACAO_ENTRADA");
 }
 
+double PaisDaEmpresaNota(db::Connection &c, const QVariant &codigoEmpresa)
+{
+    return c.scalar(QStringLiteral("SELECT P.CODIGO_PAIS FROM KORVA_FIS.PAIS P JOIN KORVA_FIS.EMPRESA E ON E.ID_PAIS = P.ID_PAIS "
+                                   "WHERE E.CODIGO_EMPRESA = :E"),
+                    db::Params{}.set(QStringLiteral("E"), codigoEmpresa.toDouble(), db::ParamType::Float))
+        .toDouble();
+}
+
 QString SQLInsereTributacao()
 {
     return QStringLiteral("insert /*PRG #1754*/ into KORVA_MAT.TRIBUTACAO_ENTRADA\n"

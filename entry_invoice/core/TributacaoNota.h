@@ -30,6 +30,9 @@ QString SQLGridTributacao();
 // RETENCAO_FONTE, BASE_CALCULO_CUMULATIVA and TIPO_ALIQUOTA_IMP_RETENCAO; with :codigo_pais 55 the five
 // main kinds stay out (ISS comes in for a freight invoice, :frete 1).
 QString SQLOutraTributacao();
+// The country code of the invoice's company (KORVA_FIS.PAIS through the company's ID_PAIS), which the
+// other taxes are listed and looked up for; 0 for a company without country.
+double PaisDaEmpresaNota(db::Connection &c, const QVariant &codigoEmpresa);
 // UpdateSQL1 of the ICMS/IPI grid and Upd_Outra_Tributacao, by the old key :OLD_SEQUENCIAL_TRIBUTACAO_ENTRADA.
 // An other-tax line is written as typed (ORIGEM "M"), so that the regeneration of the generated lines,
 // which removes the lines without origin, does not take the user's other taxes with it.

@@ -342,7 +342,7 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     SpeedButton7 = botao(direita, "SpeedButton7", DBEdit16);
     PnRecepcao = linhaDe(direita, "PnRecepcao", "Recepção Produto", {DBEdit16, SpeedButton7});
     v->addWidget(PnRecepcao);
-    grbContratoDespesas = grupo("grbContratoDespesas", "Contrato de Despesas");
+    grbContratoDespesas = grupo("grbContratoDespesas", "Contrato Despesas");
     DBContaCorrente = edit(direita, "DBContaCorrente", "ID_CONTA_CORRENTE_AGENTE");
     SbtContaCorrente = botao(direita, "SbtContaCorrente", DBContaCorrente);
     PnlContaCorrente = linhaDe(direita, "PnlContaCorrente", "Fechamento Comissão Venda", {DBContaCorrente, SbtContaCorrente});
@@ -352,16 +352,16 @@ void TF_Nota_Entrada_Detalhe_Novo::criaCabecalho(dataset::DataSource *nota)
     b_comissaoentidade = botao(Pnl_FechamentoComissaEntidade, "b_comissaoentidade", DBE_ComissaoEntidade);
     Pnl_FechamentoComissaEntidade->layout()->addWidget(linhaDe(Pnl_FechamentoComissaEntidade, "pnComissaoEntidade", nullptr, {DBE_ComissaoEntidade, b_comissaoentidade}));
     gbCartaFrete = grupo("gbCartaFrete", "Carta Frete");
-    GroupBox6 = grupo("GroupBox6", "Boletins de Ocorrência");
+    GroupBox6 = grupo("GroupBox6", "Boletim Ocorrência");
     GRB_RegraFinanceira = grupo("GRB_RegraFinanceira", "Regra Financeira");
-    groupOrdemCompraAnimais = grupo("groupOrdemCompraAnimais", "Ordens de Compra de Animais");
-    GroupBox1 = grupo("GroupBox1", "Ordens de Compra");
+    groupOrdemCompraAnimais = grupo("groupOrdemCompraAnimais", "Ordem Compra Animais");
+    GroupBox1 = grupo("GroupBox1", "Ordem Compra");
     DBEdit11 = edit(GroupBox1, "DBEdit11", "CODIGO_FUNCIONARIO");
     b_solicitante = botao(GroupBox1, "b_solicitante", DBEdit11);
     DBText16 = texto(GroupBox1, "DBText16", "NOME");
     panel_Solicitante = linhaDe(GroupBox1, "panel_Solicitante", "Solicitante", {DBEdit11, b_solicitante, DBText16});
     GroupBox1->layout()->addWidget(panel_Solicitante);
-    gbOrdemAbastecimento = grupo("gbOrdemAbastecimento", "Ordens de Abastecimento");
+    gbOrdemAbastecimento = grupo("gbOrdemAbastecimento", "Ordem Abastecimento");
     grpInformacoesfisco = grupo("grpInformacoesfisco", "Informações Adicionais Fisco");
     v->addStretch();
 }

@@ -420,6 +420,13 @@ public:
     korva::dataset::DataSource *DS_DistribuicaoCusto = nullptr;
     korva::dataset::Query *Q_Titulo_Pagar = nullptr;
     korva::dataset::DataSource *DS_Titulo_Pagar = nullptr;
+    korva::dataset::Query *Q_Titulo_Compensacao = nullptr; // the receivables offset against the invoice
+    korva::dataset::DataSource *DS_Titulo_Compensacao = nullptr;
+    // The titles' page control: the payable titles and, when the company offsets titles, the offset receivables.
+    QTabWidget *pgcTitulos = nullptr;
+    QWidget *tbsTituloPagar = nullptr;   // " Títulos a Pagar "
+    QWidget *tbsTituloReceber = nullptr; // " Título a Receber Compensados "
+    korva::ui::DBGrid *view_TitulosCompensados = nullptr;
     QGroupBox *GrDistribuicao = nullptr; // " Distribuição Financeira "
     QLineEdit *Edit2 = nullptr;          // the distribution table
     QToolButton *btnPesquisaTabela = nullptr;
@@ -456,6 +463,8 @@ public:
     void edtParcelaExit();
     void edtDataVencimentoExit();
     void abreFinanceiro();
+    // Shows the offset receivables' tab (and reopens its titles) or puts the payable titles back on the sheet.
+    void mostraTitulosCompensados();
     void b_AdicionaCustoClick();
     void b_ModificaCustoClick();
     void b_ExcluiCustoClick();

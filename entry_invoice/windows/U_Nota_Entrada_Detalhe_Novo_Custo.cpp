@@ -179,6 +179,45 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaCusto()
     tit->addWidget(view_Titulo_Pagar);
     TabSheetCusto->layout()->addWidget(GrTitulo);
 
+    // The offset receivables beside the payable titles, in a page control shown only for a company that
+    // offsets titles (mostraTitulosCompensados).
+    Q_Titulo_Compensacao = query("Q_Titulo_Compensacao", SQLTitulosCompensadosNota(), &DS_Titulo_Compensacao);
+    Q_Titulo_Compensacao->AfterOpen = [](dataset::DataSet &d) { FormataTitulosCompensados(d); };
+    pgcTitulos = new QTabWidget(TabSheetCusto);
+    pgcTitulos->setObjectName(QStringLiteral("pgcTitulos"));
+    tbsTituloPagar = new QWidget(pgcTitulos);
+    tbsTituloPagar->setObjectName(QStringLiteral("tbsTituloPagar"));
+    new QVBoxLayout(tbsTituloPagar);
+    pgcTitulos->addTab(tbsTituloPagar, QStringLiteral(" Títulos a Pagar "));
+    tbsTituloReceber = new QWidget(pgcTitulos);
+    tbsTituloReceber->setObjectName(QStringLiteral("tbsTituloReceber"));
+    auto *receber = new QVBoxLayout(tbsTituloReceber);
+    view_TitulosCompensados = forms::control<ui::DBGrid>(tbsTituloReceber, "view_TitulosCompensados", ControlKind::None);
+    view_TitulosCompensados->SetDataSource(DS_Titulo_Compensacao);
+    colunas(view_TitulosCompensados, {{"DATA_VENCIMENTO", "Vencimento"},
+                                      {"SEQUENCIAL_TITULO_RECEBER", "Chave"},
+                                      {"NUMERO_TITULO", "Título"},
+                                      {"CIFRA", "Moeda"},
+                                      {"MORA_DIARIA", "Mora Diária"},
+                                      {"MULTA", "Multa"},
+                                      {"VALOR", "Valor"},
+                                      {"VALOR_ABERTO", "Valor Aberto"},
+                                      {"VALOR_COMPENSADO", "Valor Compensado"}});
+    // The amounts in ",0.00" whatever type the database gives them; the footer sums the values, the open
+    // values and the offset values (the last three columns).
+    for (int c = view_TitulosCompensados->ColumnCount() - 5; c < view_TitulosCompensados->ColumnCount(); ++c) {
+        ui::GridColumn &coluna = view_TitulosCompensados->Columns(c);
+        coluna.DisplayFormat = QStringLiteral(",0.00");
+        if (c >= view_TitulosCompensados->ColumnCount() - 3)
+            coluna.FooterKind = ui::GridColumn::Sum;
+        if (c >= view_TitulosCompensados->ColumnCount() - 2)
+            coluna.Width = 110; // room for "Valor Aberto" and "Valor Compensado"
+    }
+    receber->addWidget(view_TitulosCompensados);
+    pgcTitulos->addTab(tbsTituloReceber, QStringLiteral(" Título a Receber Compensados "));
+    pgcTitulos->setVisible(false);
+    TabSheetCusto->layout()->addWidget(pgcTitulos);
+
     b_add_vencimento = b_adiciona_titulo;
     b_modifica_vencimento = b_modifica_titulo;
     b_exclui_vencimento = b_exclui_titulo;
@@ -239,7 +278,34 @@ void TF_Nota_Entrada_Detalhe_Novo::abreFinanceiro()
         q->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(sequencialNota());
         q->Open();
     }
+    mostraTitulosCompensados();
     atualizaTotalCusto();
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::mostraTitulosCompensados()
+{
+    dataset::Query &q = nota();
+    const bool visivel = AbaTitulosCompensadosVisivel(q.connection(), campo(q, "CODIGO_EMPRESA"), campo(q, "SEQUENCIAL_CATEGORIA_ENTRADA"));
+    pgcTitulos->setTabVisible(pgcTitulos->indexOf(tbsTituloReceber), visivel);
+    pgcTitulos->setVisible(visivel);
+    if (visivel) {
+        // The payable titles go into their own sheet, without a caption of their own.
+        if (GrTitulo->parentWidget() != tbsTituloPagar) {
+            tbsTituloPagar->layout()->addWidget(GrTitulo);
+            GrTitulo->setTitle(QString());
+        }
+        Q_Titulo_Compensacao->Close();
+        Q_Titulo_Compensacao->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).SetValue(sequencialNota());
+        Q_Titulo_Compensacao->Open();
+    } else if (GrTitulo->parentWidget() != TabSheetCusto) {
+        TabSheetCusto->layout()->addWidget(GrTitulo);
+        GrTitulo->setTitle(QStringLiteral(" Títulos a Pagar "));
+        // Keep the titles above the (hidden) page control.
+        if (auto *linha = qobject_cast<QBoxLayout *>(TabSheetCusto->layout())) {
+            linha->removeWidget(pgcTitulos);
+            linha->addWidget(pgcTitulos);
+        }
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::atualizaTotalCusto()

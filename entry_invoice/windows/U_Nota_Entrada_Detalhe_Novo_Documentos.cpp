@@ -269,6 +269,7 @@ void TF_Nota_Entrada_Detalhe_Novo::editaDocumentoRelacionado(const QVariant &id)
     r.categoria = int(numero(q, "SEQUENCIAL_CATEGORIA_ENTRADA"));
     r.valorTotal = numero(q, "VALOR_TOTAL");
     r.empresa = texto(q, "RAZAO_SOCIAL_EMPRESA");
+    r.notaFrete = categoria.vNF_Frete;
     items::TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo dialogo(q.connection(), r, this);
     NotaDocumentos n;
     n.referencia = r;

@@ -147,6 +147,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
                       {"BASE_CALCULO_IPI", "IPI Base Cálculo"},
                       {"IPI", "IPI Alíquota"},
                       {"VALOR_IPI", "IPI Valor Imposto"},
+                      {"DIFAL_BASE_ICMS_DESTINO", "DIFAL Base Cálculo"},
+                      {"DIFAL_ALIQUOTA_ICMS_DESTINO", "DIFAL Alíquota Interna"},
+                      {"DIFAL_ALIQUOTA_REDUCAO_DESTINO", "DIFAL Redução"},
+                      {"DIFAL_ALIQUOTA_INTERESTADUAL", "DIFAL Alíquota ICMS"},
+                      {"DIFAL_VALOR_ICMS_INICIO", "DIFAL Valor Remetente"},
+                      {"DIFAL_VALOR_ICMS_DESTINO", "DIFAL Valor Destinatário"},
+                      {"DIFAL_VALOR_COMBATE_POBREZA", "DIFAL Fundo Combate Pobreza"},
                       {"SITUACAO_TRIBUTARIA_PIS", "PIS/PASEP CST"},
                       {"BASE_CALCULO_PIS", "PIS/PASEP Base Cálculo"},
                       {"ALIQUOTA_PERCENTUAL_PIS", "PIS/PASEP Alíquota"},
@@ -409,7 +416,8 @@ void TF_Nota_Entrada_Detalhe_Novo::abreTributacao()
     Q_Grid_Tributacao->Open();
     Q_Outra_Tributacao->Close();
     Q_Outra_Tributacao->ParamByName(QStringLiteral("sequencial_nota_entrada")).SetValue(sequencial);
-    Q_Outra_Tributacao->ParamByName(QStringLiteral("codigo_pais")).SetValue(globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toDouble());
+    // The company's country, not the configuration's: the kinds the company may use.
+    Q_Outra_Tributacao->ParamByName(QStringLiteral("codigo_pais")).SetValue(PaisDaEmpresaNota(q.connection(), campo(q, "CODIGO_EMPRESA")));
     Q_Outra_Tributacao->ParamByName(QStringLiteral("frete")).SetValue(frete);
     Q_Outra_Tributacao->Open();
     ds_grid_tributacaoDataChange();
@@ -465,6 +473,14 @@ void TF_Nota_Entrada_Detalhe_Novo::ds_grid_tributacaoDataChange()
 
 void TF_Nota_Entrada_Detalhe_Novo::b_adiciona_tributacaoClick()
 {
+    if (!b_adiciona_tributacao->isEnabled())
+        return;
+    // A tax line is added for the nature typed above the grid.
+    if (Edit1->text().trimmed().isEmpty()) {
+        core::MessageDlg(QStringLiteral("Informe a Natureza de Operação!"), core::mtError, core::mbOK);
+        Edit1->setFocus();
+        return;
+    }
     forms::gravaPaiAntesDoFilho(nota(), OnCommit);
     auto *d = dynamic_cast<items::TF_Nota_Entrada_Detalhe_Tributacao_Novo *>(dialogo(QStringLiteral("TF_Nota_Entrada_Detalhe_Tributacao_Novo")));
     if (!d)
@@ -486,8 +502,13 @@ void TF_Nota_Entrada_Detalhe_Novo::b_modifica_tributacao_icmsClick()
 
 void TF_Nota_Entrada_Detalhe_Novo::b_exclui_tributacaoClick()
 {
-    if (!Q_Grid_Tributacao->Active() || Q_Grid_Tributacao->IsEmpty())
+    if (!b_exclui_tributacao->isEnabled())
         return;
+    if (!Q_Grid_Tributacao->Active() || Q_Grid_Tributacao->IsEmpty()) {
+        core::MessageBox(QStringLiteral("Não existe Tributação gerada para ser removida!"), QStringLiteral(".:: Advertência ::."),
+                         core::MB_OK | core::MB_ICONWARNING);
+        core::Abort();
+    }
     if (core::MessageDlg(QStringLiteral("Deseja excluir registro?"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
         return;
     ExcluiLinhaTributacao(nota().connection(), campo(*Q_Grid_Tributacao, "SEQUENCIAL_TRIBUTACAO_ENTRADA").toDouble(), ganchoImpostos);

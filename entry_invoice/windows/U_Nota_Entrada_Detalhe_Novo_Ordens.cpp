@@ -120,7 +120,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaOrdensCompra()
     liga(btnAdicionaOc, &TF_Nota_Entrada_Detalhe_Novo::btnAdicionaOcClick);
     liga(btnExcluiOc, &TF_Nota_Entrada_Detalhe_Novo::btnExcluiOcClick);
 
-    // "Ordens de Abastecimento".
+    // "Ordem Abastecimento".
     Q_OrdemAbastecimento = new dataset::Query(this);
     Q_OrdemAbastecimento->setObjectName(QStringLiteral("Q_OrdemAbastecimento"));
     Q_OrdemAbastecimento->SQL().SetText(sqlOrdensAbastecimentoNota());

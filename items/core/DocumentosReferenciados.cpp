@@ -131,6 +131,25 @@ QVariant outraNotaComSaida(db::Connection &c, const NotaReferenciadora &nota, co
     return r.isEmpty() ? QVariant() : r.value(0, 0);
 }
 
+// The freight document (an invoice of a freight category) that already relates the output invoice `saida`,
+// as "ESPECIE-NOTA_ENTRADA-SERIE do dia DATA_ENTRADA"; empty when there is none.
+QString freteComSaida(db::Connection &c, const NotaReferenciadora &nota, const QVariant &saida)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT N.ESPECIE, N.NOTA_ENTRADA, N.SERIE, N.DATA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS D "
+                                                   "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = D.SEQUENCIAL_NOTA_ENTRADA "
+                                                   "JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CN ON CN.SEQUENCIAL_CATEGORIA_ENTRADA = N.SEQUENCIAL_CATEGORIA_ENTRADA "
+                                                   "WHERE D.NOTA_SAIDA_RELACIONADA = :S AND D.TIPO = 'S' AND CN.FRETE = 1 AND D.SEQUENCIAL_NOTA_ENTRADA <> :N "
+                                                   "ORDER BY N.SEQUENCIAL_NOTA_ENTRADA"),
+                                    {{QStringLiteral("S"), saida}, {QStringLiteral("N"), nota.sequencial}});
+    if (r.isEmpty())
+        return {};
+    QDate dia = r.value(0, 3).toDate();
+    if (!dia.isValid())
+        dia = r.value(0, 3).toDateTime().date();
+    return QStringLiteral("%1-%2-%3 do dia %4")
+        .arg(r.value(0, 0).toString(), r.value(0, 1).toString(), r.value(0, 2).toString(), dia.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 QVariant chaveSaida(db::Connection &c, const NotaReferenciadora &nota, const LinhaDocumento &l, QString &mensagem)
 {
     Params p{{QStringLiteral("NUM"), texto(l, "NUMERO_DOCUMENTO")},
@@ -404,19 +423,24 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
                                "                AND D.NOTA_SAIDA_RELACIONADA = S.SEQUENCIAL_NOTA_SAIDA AND D.ID_NOTA_ENTRADA_DOCUMENTOS <> :ID) "
                                "ORDER BY S.SEQUENCIAL_NOTA_SAIDA"),
                 {{QStringLiteral("ROM"), romaneio}, {QStringLiteral("N"), nota.sequencial}, {QStringLiteral("ID"), proprio}});
-            if (notas.isEmpty())
+            // A freight document does not take the output invoices another freight document relates.
+            std::vector<QVariant> disponiveis;
+            for (const auto &row : notas.rows())
+                if (!nota.notaFrete || freteComSaida(c, nota, row.at(0)).isEmpty())
+                    disponiveis.push_back(row.at(0));
+            if (disponiveis.empty())
                 recusa(QStringLiteral("Não existem notas disponíveis para o romaneio informado!"));
             if (exclusiva)
-                for (const auto &row : notas.rows()) {
-                    const QVariant outra = outraNotaComSaida(c, nota, row.at(0));
+                for (const QVariant &saida : disponiveis) {
+                    const QVariant outra = outraNotaComSaida(c, nota, saida);
                     if (!outra.isNull())
                         recusa(QStringLiteral("Operação não permitida: Uma ou mais Notas Saída do Romaneio %1 já está(ão) lançada(s) na Nota Entrada %2 !")
                                    .arg(romaneio.toString(), outra.toString()));
                 }
             retiraAlterada();
-            for (const auto &row : notas.rows()) {
+            for (const QVariant &saida : disponiveis) {
                 LinhaDocumento n = l;
-                preencheNotaSaida(c, row.at(0), n);
+                preencheNotaSaida(c, saida, n);
                 n[QStringLiteral("SEQUENCIAL_ROMANEIO")] = romaneio;
                 n[QStringLiteral("ID_NOTA_ENTRADA_DOCUMENTOS")] = novaChave();
                 insere(c, n);
@@ -438,6 +462,12 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             if (!outra.isNull())
                 recusa(QStringLiteral("Operação não permitida: A Nota Saída Informada já está lançada na Nota Entrada %1 !").arg(outra.toString()));
         }
+        if (nota.notaFrete) {
+            const QString frete = freteComSaida(c, nota, chave);
+            if (!frete.isEmpty())
+                recusa(QStringLiteral("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada no documento ") +
+                       frete + QStringLiteral("!"));
+        }
         preencheNotaSaida(c, chave, l);
         l[QStringLiteral("NOTA_ENTRADA_RELACIONADA")] = QVariant();
     } else if (tipo == QLatin1String("RG")) {
@@ -453,33 +483,60 @@ int gravaDocumentoReferenciado(db::Connection &c, const NotaReferenciadora &nota
             const char *mensagem;
         } exigidos[] = {
             {"NP_MODELO_DOCUMENTO_FISCAL", "O modelo do documento fiscal deve ser informado ! "},
-            {"ESPECIE", "A espécie do documento fiscal deve ser informada ! "},
+            {"ESPECIE", "A Espécie deve ser informada ! "},
             {"NUMERO_DOCUMENTO", "O número do documento fiscal deve ser informado ! "},
-            {"SERIE", "A série do documento fiscal deve ser informada ! "},
-            {"CODIGO_ENTIDADE", "O pecuarista deve ser informado ! "},
-            {"NP_ID_PROPRIEDADE_RURAL", "A propriedade rural deve ser informada ! "},
-            {"DATA_EMISSAO", "A data de emissão deve ser informada ! "},
+            {"SERIE", "A Série deve ser informada ! "},
+            {"CODIGO_ENTIDADE", "O Pecuarista deve ser informado ! "},
+            {"NP_ID_PROPRIEDADE_RURAL", "A Propriedade Rural deve ser informada ! "},
+            {"DATA_EMISSAO", "A Data de Emissão deve ser informada ! "},
         };
         for (const auto &e : exigidos)
             if (vazio(l.value(QString::fromLatin1(e.coluna))))
                 recusa(QString::fromUtf8(e.mensagem));
-        const db::ResultSet produtor = c.query(QStringLiteral("SELECT E.ID_ENTIDADE, E.CPF_CNPJ, P.CNPJ_PROPRIEDADE FROM KORVA_VEN.ENTIDADE E "
-                                                              "JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_ENTIDADE = E.ID_ENTIDADE "
-                                                              "WHERE E.CODIGO_ENTIDADE = :C AND P.ID_PROPRIEDADE_RURAL = :P"),
-                                               {{QStringLiteral("C"), l.value(QStringLiteral("CODIGO_ENTIDADE"))},
-                                                {QStringLiteral("P"), l.value(QStringLiteral("NP_ID_PROPRIEDADE_RURAL"))}});
+        // The property must be one of the rancher's (an entity of the producers' type), with its state's
+        // authority code and the document its invoices are issued under: the property's CNPJ, else the
+        // rancher's (CPF or CNPJ as the register says), else the entity's.
+        const db::ResultSet produtor = c.query(
+            QStringLiteral("SELECT E.ID_ENTIDADE, E.CPF_CNPJ, P.CNPJ_PROPRIEDADE, ES.CODIGO_ORGAO_SEFAZ, "
+                           "       (SELECT MIN(CASE WHEN COALESCE(PC.POSSUI_CNPJ, 0) = 0 THEN PC.CPF_CNPJ ELSE PC.CNPJ END) "
+                           "          FROM KORVA_PEC.PECUARISTA PC WHERE PC.ID_ENTIDADE = E.ID_ENTIDADE) DOCUMENTO_PECUARISTA "
+                           "FROM KORVA_VEN.ENTIDADE E "
+                           "JOIN KORVA_PEC.PROPRIEDADE_RURAL P ON P.ID_ENTIDADE = E.ID_ENTIDADE "
+                           "LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = P.CEP "
+                           "LEFT JOIN KORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CP.CODIGO_CIDADE "
+                           "LEFT JOIN KORVA_MAT.ESTADO ES ON ES.UF = CI.UF "
+                           "WHERE E.CODIGO_ENTIDADE = :C AND P.ID_PROPRIEDADE_RURAL = :P "
+                           "AND EXISTS (SELECT 1 FROM KORVA_VEN.RELACIONAMENTO_ENTIDADE R "
+                           "            JOIN KORVA_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE "
+                           "            WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND T.CODIGO_TIPO_ENTIDADE = 5)"),
+            {{QStringLiteral("C"), l.value(QStringLiteral("CODIGO_ENTIDADE"))}, {QStringLiteral("P"), l.value(QStringLiteral("NP_ID_PROPRIEDADE_RURAL"))}});
         if (produtor.isEmpty())
             recusa(QStringLiteral("Propriedade Rural inválida para o Pecuarista informado ! "));
         l[QStringLiteral("NP_ID_ENTIDADE")] = produtor.value(0, 0);
-        if (texto(l, "ESPECIE").compare(QLatin1String("NFe"), Qt::CaseInsensitive) == 0) {
-            const QString chave = texto(l, "CHAVE_ACESSO").remove(QRegularExpression(QStringLiteral("\\D")));
-            const QString cnpj = chave.mid(6, 14);
+        // Only the species spelled exactly so is an NF-e whose key is checked.
+        if (texto(l, "ESPECIE") == QLatin1String("NFe")) {
+            if (vazio(l.value(QStringLiteral("CHAVE_ACESSO"))))
+                recusa(QStringLiteral("A chave de acesso deve ser informada quando espécie for NFe! "));
+            const QString chave = texto(l, "CHAVE_ACESSO");
             const auto digitos = [](const QVariant &v) { return v.toString().remove(QRegularExpression(QStringLiteral("\\D"))); };
-            if (chave.size() != 44 || (cnpj != digitos(produtor.value(0, 2)).rightJustified(14, QLatin1Char('0')) &&
-                                       cnpj != digitos(produtor.value(0, 1)).rightJustified(14, QLatin1Char('0'))))
-                recusa(QStringLiteral("A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "));
-            // The key itself (length and check digit) as an NF-e key of model 55.
-            const QString invalida = globals::ValidaChaveAcesso(chave, 0, QString(), QDate(), 55, 0, 0, QString()).trimmed();
+            QString documento = digitos(produtor.value(0, 2));
+            if (documento.isEmpty())
+                documento = digitos(produtor.value(0, 4));
+            if (documento.isEmpty())
+                documento = digitos(produtor.value(0, 1));
+            // A CPF stands in the key with zeros before it.
+            const QString cnpjChave = chave.mid(6, 14);
+            if (cnpjChave != documento.rightJustified(14, QLatin1Char('0')))
+                recusa(QStringLiteral("O CNPJ ") + cnpjChave +
+                       QStringLiteral(" informado na chave de acesso diverge do CNPJ cadastrado na Propriedade rural ou Entidade ") + documento +
+                       QStringLiteral(" !"));
+            // The key against the document's data: state, issuer, month of issue, model 55, series and number.
+            const QDateTime emissao = l.value(QStringLiteral("DATA_EMISSAO")).toDateTime();
+            const QString invalida =
+                globals::ValidaChaveAcesso(chave, produtor.value(0, 3).toInt(), documento,
+                                           emissao.isValid() ? emissao.date() : l.value(QStringLiteral("DATA_EMISSAO")).toDate(), 55,
+                                           texto(l, "SERIE").toInt(), texto(l, "NUMERO_DOCUMENTO").toInt(), QString())
+                    .trimmed();
             if (!invalida.isEmpty())
                 recusa(invalida);
         }

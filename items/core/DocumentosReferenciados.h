@@ -25,6 +25,7 @@ struct NotaReferenciadora
     int categoria = 0;
     double valorTotal = 0; // the invoice record's VALOR_TOTAL: the limit of the shares under manual apportionment
     QString empresa;       // what the tabs' "Empresa" label shows (the invoice record's RAZAO_SOCIAL_EMPRESA)
+    bool notaFrete = false; // the invoice's category is a freight one: an output invoice goes on one freight document only
 };
 
 // The session's company as the older related-documents dialog shows it: its code with two digits, a blank

@@ -119,7 +119,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaComplementos()
     DBEdit_ObsCst->OnExit = [this](QObject *) { DBEdit_ObsCstExit(); };
 
     CKLIBERABASEDIF = caixa(TSICMS, "CKLIBERABASEDIF", "LIBERA_BASE_DIF_ALIQUOTA", QString());
-    CKLIBERABASEDIF->setToolTip(QStringLiteral("Alterar a base do diferencial de alíquota"));
+    CKLIBERABASEDIF->setToolTip(QStringLiteral("Alterar o valor da base de cálculo diferencial aliquota"));
     DBEdit_BaseDif->OnExit = [this](QObject *) { RecalculaDifalItem(); };
 
     const auto liga = [this](QAbstractButton *b, void (TF_Nota_Entrada_Detalhe_Item_Novo::*h)()) {

@@ -31,6 +31,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabBar>
@@ -249,6 +251,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
     trib->addWidget(PageControl4);
     TSICMS = aba("TSICMS", QStringLiteral("ICMS"));
     DBEdit_CST = edit(TSICMS, "DBEdit_CST", "CODIGO_SITUACAO_TRIBUTARIA");
+    // The ICMS CST is typed as digits only: any other character is dropped.
+    DBEdit_CST->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), DBEdit_CST));
     b_cst = forms::control<QToolButton>(TSICMS, "b_cst", ui::ControlKind::TSpeedButton);
     DBEdit_AliqICMS = edit(TSICMS, "DBEdit_AliqICMS", "ICMS");
     DBEdit16 = edit(TSICMS, "DBEdit16", "REDUCAO_ICMS");

@@ -53,10 +53,18 @@ void seed(db::Connection &c)
         " SEQUENCIAL_ESPECIE_TITULO) VALUES (2, 77, '1234/2', 715.25, 1)",
         "INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA, NUMERO_TITULO, VALOR_TITULO,"
         " SEQUENCIAL_ESPECIE_TITULO) VALUES (3, 77, 'OUTRA', 1, 2)",
+        // ICMS: a taxed line, an exempt one and an ICMS ST line (kind 1, treatment 5); IPI: a taxed line and
+        // one of "Outras". Only the taxed lines reach the tax boxes.
         "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
-        " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (1, 77, 1, 1000, 120)",
+        " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (1, 77, 1, 1, 1000, 120)",
         "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
-        " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (2, 77, 2, 1000, 50.5)",
+        " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (4, 77, 1, 2, 500, 0)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (5, 77, 1, 5, 1000, 50)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (2, 77, 2, 1, 1000, 50.5)",
+        "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
+        " CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (6, 77, 2, 3, 200, 20)",
         "INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO,"
         " BASE_CALCULO, IMPOSTO_CREDITADO) VALUES (3, 77, 11, 380, 19)",
         "INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_TIPO_NOTA, CONTROLA_NUMERACAO_NOTA, ESPECIE, SERIE)"
@@ -158,6 +166,11 @@ TEST(FonteNotaBanco, PrintMarksTheInvoiceWithoutCommittingTheCallersWork)
     EXPECT_TRUE(p.contains(QStringLiteral("1 008 119 XX")));
     EXPECT_TRUE(p.contains(QStringLiteral("1 050 138 98.765.432/0001-10")));
     EXPECT_TRUE(p.contains(QStringLiteral("1 024 009 1234/1 - 01/06/2026 - 715,251234/2 - 01/07/2026 - 715,25")));
+    // The tax boxes hold the taxed ICMS only (1,000.00 / 120.00: the exempt 500.00 and the ST 1,000.00 / 50.00
+    // stay out) and the taxed IPI (50.50, not the 20.00 of "Outras").
+    EXPECT_TRUE(p.contains(QStringLiteral("1 045 026 1.000,00")));
+    EXPECT_TRUE(p.contains(QStringLiteral("1 045 060 120,00")));
+    EXPECT_TRUE(p.contains(QStringLiteral("1 047 120 50,50")));
 
     // Inside the caller's open transaction the mark joins it: rolling that back takes both away.
     c.startTransaction();
@@ -192,7 +205,9 @@ TEST(FonteNotaBanco, ClientRouteCompanyAndClassification)
     EXPECT_EQ(cliente->cgcFornecedor, QStringLiteral("12345678909"));
     EXPECT_EQ(cliente->ufFornecedor, QStringLiteral("MG"));
     EXPECT_EQ(cliente->notaEntrada, 1234);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(cliente->horaEntrada).hasMatch());
+    EXPECT_EQ(cliente->codigoNaturezaOperacao, QStringLiteral("1101"));
+    EXPECT_DOUBLE_EQ(cliente->baseCalculoIcms, 1000);
+    EXPECT_DOUBLE_EQ(cliente->valorIcms, 120);
     EXPECT_EQ(fonte.cabecalho(77)->razaoSocialFornecedor, QStringLiteral(" 00000042 - FRIGORIFICO EXEMPLO LTDA"));
     EXPECT_FALSE(fonte.cabecalhoPeloCliente(79)); // no client
 
@@ -205,6 +220,53 @@ TEST(FonteNotaBanco, ClientRouteCompanyAndClassification)
     EXPECT_EQ(itens[1].codigoClassificacao, QStringLiteral("02013000"));
     EXPECT_EQ(itens[0].classificacaoProduto, QStringLiteral("16010000"));
     EXPECT_EQ(itens[1].classificacaoProduto, QString());
+}
+
+// The entry time of the client forms is the database's clock, not the workstation's; the supplier route
+// has none.
+TEST(FonteNotaBanco, EntryTimeOfTheClientRouteIsTheDatabaseClock)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (43, 7, 'CLIENTE')"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE) VALUES (20, 43)"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET CODIGO_CLIENTE = 20 WHERE SEQUENCIAL_NOTA_ENTRADA = 77"));
+    c.session().setServerClockOverride(QDateTime(QDate(2026, 5, 3), QTime(3, 4, 5)));
+    FonteNotaBanco fonte(c);
+    const std::optional<CabecalhoNota> cliente = fonte.cabecalhoPeloCliente(77);
+    ASSERT_TRUE(cliente);
+    EXPECT_EQ(cliente->horaEntrada, QStringLiteral("03:04:05"));
+    EXPECT_EQ(fonte.cabecalho(77)->horaEntrada, QString());
+    c.session().setServerClockOverride(std::nullopt);
+}
+
+// The natures come from the first item (lowest key), the code and the name each through its function; an
+// invoice without items has neither, and no tax line gives zero in the boxes.
+TEST(FonteNotaBanco, NatureOfTheFirstItemAndEmptyTaxBoxes)
+{
+    FreshDatabase fresh = freshDatabase();
+    db::Connection &c = *fresh.connection;
+    seed(c);
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = '1910' WHERE SEQUENCIAL_ITEM_ENTRADA = 2"));
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET CODIGO_NATUREZA_OPERACAO = '2101' WHERE SEQUENCIAL_ITEM_ENTRADA = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME)"
+                             " VALUES (2, '2101', 'COMPRA DE OUTRO ESTADO')"));
+    FonteNotaBanco fonte(c);
+    std::optional<CabecalhoNota> h = fonte.cabecalho(77);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->codigoNaturezaOperacao, QStringLiteral("2101"));
+    EXPECT_EQ(h->descricaoNaturezaOperacao, QStringLiteral("COMPRA DE OUTRO ESTADO"));
+
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA"));
+    c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA"));
+    h = fonte.cabecalho(77);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->codigoNaturezaOperacao, QString());
+    EXPECT_EQ(h->descricaoNaturezaOperacao, QString());
+    EXPECT_DOUBLE_EQ(h->baseCalculoIcms, 0);
+    EXPECT_DOUBLE_EQ(h->valorIcms, 0);
+    EXPECT_DOUBLE_EQ(h->valorIpi, 0);
 }
 
 TEST(FonteNotaBanco, ClientOfTheWindowRow)

@@ -512,6 +512,41 @@ TEST_F(FechamentoNotaTest, RefusalsOfTheCommonChecksAndOfTheReopen)
     }
 }
 
+// The inventory's dates count by their day: an inventory finished later on the entry day (10/03) does not
+// stop the close; one of the next day does. With the stock base date the same holds.
+TEST_F(FechamentoNotaTest, InventoryDatesAreComparedByDay)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET ATUALIZA_ESTOQUE_ENTRADA = 'N' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.PARAMETROS (CODIGO_EMPRESA, UTILIZA_DATA_BASE_INVENTARIO) VALUES (1, 0)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL) VALUES (202, 'MAT2')"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO (ID_INVENTARIO, SITUACAO) VALUES (41, 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.INVENTARIO_PRODUTO (ID_INVENTARIO_PRODUTO, ID_INVENTARIO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO) "
+                        "VALUES (1, 41, 202, 5)"));
+    const struct
+    {
+        int dataBase; // UTILIZA_DATA_BASE_INVENTARIO
+        QDateTime quando;
+        bool impede;
+    } casos[] = {
+        {0, QDateTime(QDate(2026, 3, 10), QTime(15, 30)), false}, {0, QDateTime(QDate(2026, 3, 11), QTime(0, 0)), true},
+        {0, QDateTime(QDate(2026, 3, 9), QTime(23, 59)), false},  {1, QDateTime(QDate(2026, 3, 10), QTime(8, 0)), false},
+        {1, QDateTime(QDate(2026, 3, 11), QTime(8, 0)), true},
+    };
+    abre();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.quando.toString(Qt::ISODate).toStdString() + " base " + std::to_string(c.dataBase));
+        exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETROS SET UTILIZA_DATA_BASE_INVENTARIO = :B"), db::Params{}.set(QStringLiteral("B"), c.dataBase));
+        exec(QStringLiteral("UPDATE KORVA_PCP.INVENTARIO SET DATA_BASE_ESTOQUE = :D, DATA_FIM_CONTAGEM = :D"),
+             db::Params{}.set(QStringLiteral("D"), c.quando, db::ParamType::DateTime));
+        FechamentoNota f(contexto());
+        if (c.impede)
+            dialogos->answer(core::mrOk, QStringLiteral("Atenção! Não é possível Fechar a Nota pois existe o Inventário 41 finalizado com data posterior a "
+                                                        "data de Entrada da Nota."));
+        EXPECT_EQ(f.existeInventarioFinalizado(AcaoNota::Fechar), c.impede);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
 // A weight-loss return's close against the reception computed from its rows: MAT1 invoiced 1,000 kg, its
 // reception of 1001/1 weighed; the company allows 1 % (10 kg) either way; MAT2 (no unit of weight, no
 // pieces) is never a difference. Out of it the close is refused and nothing changes; within it, or with

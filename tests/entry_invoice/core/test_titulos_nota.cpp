@@ -127,6 +127,10 @@ TEST(ValoresParcelasFrete, LastInstalmentTakesWhatTheRoundedSharesLeftAndTheReta
         {"thirds of 700.00 less 15.00", 700.00, 15.00, regra({{1, 33.33, 30}, {2, 33.33, 60}, {3, 33.34, 90}}), {228.31, 228.31, 228.38}},
         // 50 % of 0.05 = 0.025 rounds to 0.03; the last takes 0.02 whatever its own percentage.
         {"halves of five cents", 0.05, 0, regra({{1, 50, 10}, {2, 50, 20}}), {0.03, 0.02}},
+        // 12.5 % of 101.00 = 12.625, a tie: to the even cent, 12.62; the last 101.00 - 7 x 12.62 = 12.66.
+        {"eighths of 101.00: a tie goes to the even cent", 101.00, 0,
+         regra({{1, 12.5, 10}, {2, 12.5, 20}, {3, 12.5, 30}, {4, 12.5, 40}, {5, 12.5, 50}, {6, 12.5, 60}, {7, 12.5, 70}, {8, 12.5, 80}}),
+         {12.62, 12.62, 12.62, 12.62, 12.62, 12.62, 12.62, 12.66}},
         {"the last one's percentage is not read", 90.00, 0, regra({{1, 10, 10}, {2, 10, 20}}), {9.00, 81.00}},
         {"one instalment: the share less the whole retained amount", 250.00, 12.345, regra({{1, 100, 30}}), {237.65}},
     };
@@ -159,6 +163,7 @@ TEST(BaseDosTitulos, WarningsAndTheBaseLeftForNewTitles)
     }
     // Titles are made only when the base to the cent exceeds the retained amount to the cent.
     EXPECT_TRUE(GeraTitulos(700.00, 15.00));
+    EXPECT_FALSE(GeraTitulos(10.125, 10.12)); // the tie 10.125 goes to the even cent, 10.12
     EXPECT_FALSE(GeraTitulos(15.004, 15.00));
     EXPECT_FALSE(GeraTitulos(0, 0));
 }
@@ -198,6 +203,35 @@ TEST_F(TitulosNotaTest, AmountsOfAnInvoiceWithAnAdvanceAndARetainedTax)
         EXPECT_EQ(p.valores.value(QStringLiteral("DATA_VENCIMENTO")).toDateTime().date(), v.esperado) << v.pedido;
         EXPECT_EQ(p.vencimentoDoPedido, *v.pedido != 0) << v.pedido;
     }
+}
+
+// The contractual discount: switched on by the company's sales parameters, its rate the highest of the
+// order items of the products the invoice's bulletins name.
+TEST_F(TitulosNotaTest, ContractualDiscountOfTheBulletinsItems)
+{
+    const char *sqls[] = {
+        "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, SEQUENCIAL_NOTA_ENTRADA) VALUES (30, 60, 1)",
+        "INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO) VALUES (31, 30, 10)",
+        // Product 10 is in the bulletin; product 11, with the larger discount, is only in the order.
+        "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, DESCONTO_CONTRATUAL) VALUES (61, 60, 10, 2.5)",
+        "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, DESCONTO_CONTRATUAL) VALUES (62, 60, 11, 7)",
+        "INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, GERA_DESC_TIT_ACORDO_COMERCIAL) VALUES (1, 0)",
+    };
+    for (const char *sql : sqls)
+        exec(QString::fromUtf8(sql));
+    const NotaParcelas n = LeNotaParcelas(conn(), 1);
+    const auto prepara = [&] {
+        return PreparaTituloNota(conn(), PedidoTituloPreparado{n, 1000.00, 700.00, 15.00, DadosTitulos{1, 701}, QString(), QDate(2026, 3, 20)});
+    };
+    // Switched off in the sales parameters: no discount.
+    EXPECT_FALSE(prepara().valores.contains(QStringLiteral("DESCONTO")));
+
+    exec(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET GERA_DESC_TIT_ACORDO_COMERCIAL = 1"));
+    const TituloPreparado t = prepara();
+    EXPECT_DOUBLE_EQ(t.valores.value(QStringLiteral("DESCONTO")).toDouble(), 2.5);
+    EXPECT_EQ(t.valores.value(QStringLiteral("DESC_TIPO_DESCONTO")).toString(), QStringLiteral("%"));
+    // Due on 10/03, today the 20th: the discount date is not before today.
+    EXPECT_EQ(t.valores.value(QStringLiteral("DATA_DESCONTO")).toDateTime().date(), QDate(2026, 3, 20));
 }
 
 TEST_F(TitulosNotaTest, FreightInstalmentsOfAnInvoiceWithAnAdvanceAndARetainedTax)

@@ -236,4 +236,28 @@ TEST_F(DetalheDependentesTest, ModificaChangesAHandTypedIcmsLineOnly)
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA")), 2);
 }
 
+// The ICMS/IPI buttons refuse what they cannot do: adding without a nature says so; removing with no line says there is none, under the warning caption, and deletes nothing.
+TEST_F(DetalheDependentesTest, TaxLineButtonsWithoutANatureOrWithoutALine)
+{
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->PageControl1->setCurrentWidget(d->TabSheetImpostos);
+        d->Edit1->clear();
+        d->abreTributacao();
+        ASSERT_TRUE(d->Q_Grid_Tributacao->IsEmpty());
+        ASSERT_TRUE(d->b_adiciona_tributacao->isEnabled());
+        dialogs->answer(core::mrOk, QStringLiteral("Informe a Natureza de Operação!"));
+        d->b_adiciona_tributacao->click();
+        ASSERT_EQ(dialogs->shown().size(), 1u);
+        EXPECT_EQ(dialogs->shown().back().type, core::mtError);
+
+        ASSERT_TRUE(d->b_exclui_tributacao->isEnabled());
+        dialogs->answer(core::IDOK, QStringLiteral("Não existe Tributação gerada para ser removida!"));
+        d->b_exclui_tributacao->click();
+        ASSERT_EQ(dialogs->shown().size(), 2u);
+        EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral(".:: Advertência ::."));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.TRIBUTACAO_ENTRADA")), 0);
+}
+
 } // namespace

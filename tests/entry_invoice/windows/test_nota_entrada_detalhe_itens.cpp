@@ -250,6 +250,34 @@ TEST_F(DetalheItensTest, AnOtherTaxBaseAboveTheInvoiceTotalIsRefusedAndNothingSa
     }
 }
 
+// The other taxes are listed for the company's country, not the configuration's: a company in Brazil
+// (code 55) keeps its ICMS line out of the other-tax grid even where the configuration names another
+// country (1058), and the INSS line stays.
+TEST_F(DetalheItensTest, OtherTaxesFollowTheCompanysCountry)
+{
+    if (host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (1058)"));
+    else
+        host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = 1058"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (7, 55, 'BRASIL')"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 7 WHERE CODIGO_EMPRESA = 1"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA, RETENCAO_FONTE, BASE_CALCULO_CUMULATIVA, "
+                                 "GERA_TITULO_PAGAR) VALUES (20, 'INSS', 1, 0, 0, 0)"));
+    for (const auto &[linha, tipo] : {std::pair{1, 1}, std::pair{2, 20}})
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_TIPO_IMPOSTO, "
+                                     "CODIGO_TIPO_TRIBUTACAO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO, ORIGEM) VALUES (:L, 101, :T, 1, 100, 12, 12, 'M')"),
+                      {{QStringLiteral("L"), linha}, {QStringLiteral("T"), tipo}});
+    lista->Q_Nota_Entrada->Close();
+    lista->Q_Nota_Entrada->Open();
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        d->abreTributacao();
+        dataset::Query &outras = *d->Q_Outra_Tributacao;
+        ASSERT_EQ(outras.RecordCount(), 1);
+        outras.First();
+        EXPECT_EQ(outras.FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).AsInteger(), 20);
+    });
+}
+
 // A discount of 10.00 typed in the header over items of 100.00, 100.01 and 100.00 (products 300.01):
 // 10.00 x 100.00 / 300.01 = 3.3332 -> 3.33 for each; the residue of 0.01 goes to the largest item, 100.01,
 // which takes 3.34; the shares add up to the discount to the cent.

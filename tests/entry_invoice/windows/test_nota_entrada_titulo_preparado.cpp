@@ -10,6 +10,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/ui/DBGrid.h"
 #include "tests/entry_invoice/windows/DetalheNotaFixture.h"
 #include "tests/support/OnModal.h"
 
@@ -365,6 +366,50 @@ TEST_F(TituloPreparadoTest, TheOfferOfReceivablesBeforeThePreparedTitle)
                                {{QStringLiteral("T"), titulo}})
                       .toInt(),
                   aceita ? 1 : 0);
+    }
+}
+
+// The tab of the offset receivables: hidden (the payable titles stay on the sheet) for a company that does
+// not offset titles; shown for one that does, with receivable 77 (40.00, 15.00 of it received) listed once
+// although two payable titles carry it, and the footer summing its value and what is open (25.00).
+TEST_F(TituloPreparadoTest, TheOffsetReceivablesTab)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_CLIENTE, CODIGO_EMPRESA, CODIGO_INDICE, NUMERO_TITULO, "
+                                 "VALOR, VALOR_RECEBIDO, MULTA, MORA_DIARIA, DATA_EMISSAO, DATA_VENCIMENTO) "
+                                 "VALUES (77, 701, 1, 1, 'R-77', 40.00, 15.00, 2.00, 0.10, '2026-03-01', '2026-04-01')"));
+    for (int pagar : {501, 502})
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_COMPENSACAO (SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_TITULO_PAGAR) "
+                                     "VALUES (101, 77, :P)"),
+                      {{QStringLiteral("P"), pagar}});
+    for (const int compensa : {0, 1}) {
+        SCOPED_TRACE(compensa);
+        host->execute(QStringLiteral("DELETE FROM KORVA_FIN.PARAMETROS"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIN.PARAMETROS (ID_PARAMETRO, CODIGO_EMPRESA, UTILIZA_COMPENSACAO_FINANCEIRA) VALUES (1, 1, :C)"),
+                      {{QStringLiteral("C"), compensa}});
+        abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+            EXPECT_EQ(d->pgcTitulos->isVisibleTo(d), compensa == 1);
+            EXPECT_EQ(d->pgcTitulos->isTabVisible(d->pgcTitulos->indexOf(d->tbsTituloReceber)), compensa == 1);
+            if (compensa == 0) {
+                EXPECT_EQ(d->GrTitulo->parentWidget(), d->TabSheetCusto);
+                EXPECT_EQ(d->GrTitulo->title(), QStringLiteral(" Títulos a Pagar "));
+                return;
+            }
+            EXPECT_EQ(d->GrTitulo->parentWidget(), d->tbsTituloPagar);
+            EXPECT_EQ(d->pgcTitulos->tabText(d->pgcTitulos->indexOf(d->tbsTituloReceber)), QStringLiteral(" Título a Receber Compensados "));
+            dataset::Query &t = *d->Q_Titulo_Compensacao;
+            ASSERT_TRUE(t.Active());
+            ASSERT_EQ(t.RecordCount(), 1);
+            EXPECT_EQ(t.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString(), QStringLiteral("R-77"));
+            EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("VALOR_ABERTO")).AsFloat(), 25.00);
+            ui::DBGrid *g = d->view_TitulosCompensados;
+            ASSERT_EQ(g->ColumnCount(), 9);
+            EXPECT_EQ(g->Columns(0).Title, QStringLiteral("Vencimento"));
+            EXPECT_EQ(g->Columns(8).Title, QStringLiteral("Valor Compensado"));
+            EXPECT_TRUE(g->FooterVisible());
+            EXPECT_EQ(g->FooterText(6), QStringLiteral("40,00"));
+            EXPECT_EQ(g->FooterText(7), QStringLiteral("25,00"));
+        });
     }
 }
 

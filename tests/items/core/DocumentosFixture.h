@@ -8,7 +8,7 @@ namespace korva::test {
 // An invoice (100, number 5001, supplier 701) that references documents, and the documents it may
 // reference: its supplier's earlier invoice 101 (and a cancelled one, 102), the output invoices 301 and 302
 // of shipping list 55 (302 on list 56, of which 55 is the master; 303 cancelled), the producer invoice 27
-// of cattle receipt 17, the producer 800 (a producer by its entity type) with property 40 and the CT-e 9 the
+// of cattle receipt 17, the producer 800 (a producer by its entity type) with property 40 (in São Paulo) and the CT-e 9 the
 // supplier issued.
 class DocumentosFixture : public ItemsDatabaseTest
 {
@@ -43,7 +43,12 @@ protected:
                {{"ID_NOTA_FISCAL_PRODUTOR", 27}, {"ID_ORDEM_COMPRA_GADO", 7}, {"NUMERO", QStringLiteral("3321")}, {"SERIE", QStringLiteral("1")},
                 {"DATA_EMISSAO", at(2026, 2, 20)}, {"VALOR_TOTAL", 48000.0}});
         insert(QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL"),
-               {{"ID_PROPRIEDADE_RURAL", 40}, {"DESCRICAO", QStringLiteral("Fazenda Boa Vista")}, {"ID_ENTIDADE", 80}, {"CNPJ_PROPRIEDADE", QStringLiteral("11222333000181")}});
+               {{"ID_PROPRIEDADE_RURAL", 40}, {"DESCRICAO", QStringLiteral("Fazenda Boa Vista")}, {"ID_ENTIDADE", 80}, {"CNPJ_PROPRIEDADE", QStringLiteral("11222333000181")},
+                {"CEP", QStringLiteral("14400-000")}});
+        // The property lies in São Paulo (authority code 35).
+        insert(QStringLiteral("KORVA_FIN.CEP"), {{"CEP", QStringLiteral("14400-000")}, {"CODIGO_CIDADE", 3516200}});
+        insert(QStringLiteral("KORVA_FIN.CIDADE"), {{"ID_CIDADE", 3516200}, {"DESCRICAO", QStringLiteral("Franca")}, {"UF", QStringLiteral("SP")}});
+        insert(QStringLiteral("KORVA_MAT.ESTADO"), {{"UF", QStringLiteral("SP")}, {"NOME", QStringLiteral("São Paulo")}, {"CODIGO_ORGAO_SEFAZ", 35}});
         insert(QStringLiteral("KORVA_FIS.CTE"), {{"ID_CTE", 9}, {"SITUACAO", QStringLiteral("A")}, {"NUMERO_DOCUMENTO", QStringLiteral("7788")}, {"SERIE", QStringLiteral("2")},
                                                  {"ESPECIE", QStringLiteral("CTe")}, {"CHAVE_ACESSO", QString(44, QLatin1Char('3'))},
                                                  {"DATA_EMISSAO", at(2026, 3, 2)}, {"ID_ENTIDADE_EMITENTE", 70}});

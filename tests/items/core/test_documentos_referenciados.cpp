@@ -77,6 +77,29 @@ TEST_F(DocumentosReferenciados, OutputInvoicesBelongToOneEntryInvoiceUnlessTheCa
     EXPECT_EQ(recusa(referenciadora("NS", 6), {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}}), QStringLiteral("<gravou>"));
 }
 
+// A freight document does not reference an output invoice that another freight document (an invoice of a
+// freight category) relates: typed by number it is refused with that document's data; a whole shipping list
+// leaves it out. An invoice that is not a freight document is not held back.
+TEST_F(DocumentosReferenciados, AnOutputInvoiceGoesOnOneFreightDocument)
+{
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET FRETE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 5"));
+    nota(110, 5002, 701, QStringLiteral("A"));
+    conn().execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_CATEGORIA_ENTRADA = 5 WHERE SEQUENCIAL_NOTA_ENTRADA = 110"));
+    insert(QStringLiteral("KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS"),
+           {{"ID_NOTA_ENTRADA_DOCUMENTOS", 999}, {"SEQUENCIAL_NOTA_ENTRADA", 110}, {"TIPO", QStringLiteral("S")}, {"NOTA_SAIDA_RELACIONADA", 301}});
+    // Category 6 lets an output invoice sit on several entry invoices: only the freight rule holds it back.
+    NotaReferenciadora frete = referenciadora("NS", 6);
+    frete.notaFrete = true;
+    EXPECT_EQ(recusa(frete, {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}}),
+              QStringLiteral("Não é permitido referenciar esta nota de saída neste documento de frete pois ela está sendo referenciada no documento "
+                             "NFe-5002-1 do dia 10/03/2026!"));
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(gravaDocumentoReferenciado(conn(), frete, {{"SEQUENCIAL_ROMANEIO", 55}}), 1); // 302 only
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NOTA_SAIDA_RELACIONADA FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 100")).toInt(), 302);
+    conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_DOCUMENTOS WHERE SEQUENCIAL_NOTA_ENTRADA = 100"));
+    EXPECT_EQ(recusa(referenciadora("NS", 6), {{"NUMERO_DOCUMENTO", QStringLiteral("81001")}}), QStringLiteral("<gravou>"));
+}
+
 TEST_F(DocumentosReferenciados, RefusalsWriteNothing)
 {
     const struct
@@ -93,6 +116,29 @@ TEST_F(DocumentosReferenciados, RefusalsWriteNothing)
         {"NS", {}, "Operação não permitida! Um romaneio ou uma nota de saída deve ser informada!"},
         {"NS", {{"NUMERO_DOCUMENTO", QStringLiteral("81003")}}, "Operação não permitida! Nota Fiscal Cancelada ou Denegada!"},
         {"NP", {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"SERIE", QStringLiteral("U")}}, "O número do documento fiscal deve ser informado ! "},
+        {"NP", {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")}}, "A Espécie deve ser informada ! "},
+        {"NP", {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}}, "A Série deve ser informada ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")}},
+         "O Pecuarista deve ser informado ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}},
+         "A Propriedade Rural deve ser informada ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}},
+         "A Data de Emissão deve ser informada ! "},
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("1")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)}},
+         "A chave de acesso deve ser informada quando espécie for NFe! "},
+        // The property's valid key of March 2026, typed with an April issue date and another number.
+        {"NP",
+         {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("2")}, {"SERIE", QStringLiteral("1")},
+          {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 4, 3)},
+          {"CHAVE_ACESSO", QStringLiteral("35260311222333000181550010000000011000000019")}},
+         "Divergencia entre Chave de Acesso e Informação Digitada na Nota: \n   Mês Inválido\n   Número inválido\nPor Favor Corrija a Informação e Tente Novamente!"},
         {"NP",
          {{"NP_MODELO_DOCUMENTO_FISCAL", 4}, {"ESPECIE", QStringLiteral("NFP")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
           {"CODIGO_ENTIDADE", 700}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)}},
@@ -101,7 +147,7 @@ TEST_F(DocumentosReferenciados, RefusalsWriteNothing)
          {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
           {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", 40}, {"DATA_EMISSAO", test::at(2026, 3, 3)},
           {"CHAVE_ACESSO", QString(QStringLiteral("352603") + QStringLiteral("99999999000199") + QString(24, QLatin1Char('1')))}},
-         "A chave de acesso informada não pertence ao pecuarista ou à propriedade rural ! "},
+         "O CNPJ 99999999000199 informado na chave de acesso diverge do CNPJ cadastrado na Propriedade rural ou Entidade 11222333000181 !"},
         // The property's CNPJ, but the last digit is not the key's check digit (9).
         {"NP",
          {{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QStringLiteral("NFe")}, {"NUMERO_DOCUMENTO", QStringLiteral("1")}, {"SERIE", QStringLiteral("U")},
@@ -130,6 +176,28 @@ TEST_F(DocumentosReferenciados, AShippingListTheSupplierNeitherCarriedNorReceive
     insert(QStringLiteral("KORVA_VEN.ROMANEIO"), {{"SEQUENCIAL_ROMANEIO", 60}, {"DATA", test::at(2026, 3, 1)}});
     EXPECT_TRUE(verificaRomaneio(conn(), referenciadora("NS"), 55).isEmpty());
     EXPECT_TRUE(verificaRomaneio(conn(), referenciadora("NS"), 60).startsWith(QStringLiteral("O Romaneio informado não foi transportado")));
+}
+
+// The issuer of a producer's NF-e is the property's CNPJ, else the rancher's document (a CPF stands in the
+// key padded with zeros to 14 characters); a species written in other capitals than "NFe" is not an NF-e
+// whose key is checked; a property without a known state fails on the state.
+TEST_F(DocumentosReferenciados, ProducerNFeKeyAgainstTheRanchersDocumentAndState)
+{
+    insert(QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL"),
+           {{"ID_PROPRIEDADE_RURAL", 41}, {"DESCRICAO", QStringLiteral("Sítio Ribeirão")}, {"ID_ENTIDADE", 80}, {"CEP", QStringLiteral("14400-000")}});
+    insert(QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL"), {{"ID_PROPRIEDADE_RURAL", 42}, {"DESCRICAO", QStringLiteral("Sem endereço")}, {"ID_ENTIDADE", 80}});
+    insert(QStringLiteral("KORVA_PEC.PECUARISTA"), {{"ID_PECUARISTA", 1}, {"ID_ENTIDADE", 80}, {"CPF_CNPJ", QStringLiteral("12345678909")}, {"POSSUI_CNPJ", 0}});
+    const auto linha = [](int propriedade, const char *especie, const char *chave) {
+        return LinhaDocumento{{"NP_MODELO_DOCUMENTO_FISCAL", 5}, {"ESPECIE", QString::fromLatin1(especie)}, {"NUMERO_DOCUMENTO", QStringLiteral("5")},
+                              {"SERIE", QStringLiteral("1")}, {"CODIGO_ENTIDADE", 800}, {"NP_ID_PROPRIEDADE_RURAL", propriedade},
+                              {"DATA_EMISSAO", test::at(2026, 3, 3)}, {"CHAVE_ACESSO", QString::fromLatin1(chave)}};
+    };
+    const char *chaveCpf = "35260300012345678909550010000000051000000054";
+    EXPECT_EQ(recusa(referenciadora("NP"), linha(41, "NFe", chaveCpf)), QStringLiteral("<gravou>"));
+    EXPECT_EQ(recusa(referenciadora("NP"), linha(42, "NFe", chaveCpf)).toStdString(),
+              "Divergencia entre Chave de Acesso e Informação Digitada na Nota: \n   Estado inválido\nPor Favor Corrija a Informação e Tente Novamente!");
+    EXPECT_EQ(recusa(referenciadora("NP"), linha(42, "NFE", "123")), QStringLiteral("<gravou>"));
+    EXPECT_EQ(linhas(), 2);
 }
 
 } // namespace

@@ -301,6 +301,7 @@ TEST_F(DocumentosJanela, TheAccessKeyShowsGroupedAndIsKeptAsItsDigits)
         digita(janela, "SERIE", QStringLiteral("1"));
         digita(janela, "CODIGO_ENTIDADE", QStringLiteral("800"));
         digita(janela, "NP_ID_PROPRIEDADE_RURAL", QStringLiteral("40"));
+        digita(janela, "DATA_EMISSAO", QStringLiteral("03/03/2026")); // the key's month
         digita(janela, "CHAVE_ACESSO", npMostrada);
         janela.B_GravaClick();
         EXPECT_EQ(janela.result(), QDialog::Accepted) << "the check reads the key's digits";

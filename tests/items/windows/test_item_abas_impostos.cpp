@@ -11,6 +11,7 @@
 #include "tests/support/WindowCheck.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -173,6 +174,16 @@ TEST_F(ItemMonofasico, TheCstExitRefusesAChangeOfKind)
     EXPECT_TRUE(messages().first().startsWith(QStringLiteral("info:Não é possível gravar! A Situação Tributária de ICMS deste item é de "
                                                              "Tributação Monofásica")))
         << messages().first().toStdString();
+}
+
+// The ICMS CST is typed as digits: letters and signs typed into it are dropped.
+TEST_F(ItemAbasImpostos, TheCstEditTakesDigitsOnly)
+{
+    abreItem([&] {
+        janela->DBEdit_CST->clear();
+        QTest::keyClicks(janela->DBEdit_CST, QStringLiteral("0a6-1 "));
+        EXPECT_EQ(janela->DBEdit_CST->text(), QStringLiteral("061"));
+    });
 }
 
 // Retention 110.00 (1,000.00 at 11 %), subcontractors 10.00, processes 20.00: principal 80.00; additional

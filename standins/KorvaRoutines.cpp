@@ -98,6 +98,7 @@ void registerItensNotaRoutines(RoutineRegistry &r); // below
 void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // below
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // below
+void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 
 void registerRoutines()
 {
@@ -127,6 +128,7 @@ void registerRoutines()
     registerFechamentoNotaRoutines(r);
     registerVinculoAdiantamentoRoutines(r);
     registerPesquisaOrdemRoutines(r);
+    registerCustoNotaFreteRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

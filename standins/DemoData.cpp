@@ -170,10 +170,23 @@ void installPlantBase(db::Connection &c)
             QStringLiteral("UF_PLACA"), QStringLiteral("ID_ENTIDADE")},
            {201, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")), QStringLiteral("QAB1C23"),
             QStringLiteral("MS"), idEntidade});
-    // The sales-side register of the same carrier, which the print options read its name from.
+    // The carrier is also a supplier: its CT-e become freight invoices of its own, paid in two instalments,
+    // half at 30 and half at 60 days from the issue (its freight rule in the sales-side register, which the
+    // print options also read its name from).
+    insert(c, QStringLiteral("KORVA_MAT.FORNECEDOR"), fornCols,
+           {201, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")), QStringLiteral("MS"), idEntidade,
+            QStringLiteral("A")});
+    insert(c, QStringLiteral("KORVA_VEN.TRANSP_PARAMETROS_REGRAS"), {QStringLiteral("ID_TRANSP_PARAMETROS_REGRAS"), QStringLiteral("DESCRICAO")},
+           {1, QStringLiteral("30/60 dias")});
+    for (const auto &[numero, dias] : {std::pair{1, 30}, {2, 60}})
+        insert(c, QStringLiteral("KORVA_VEN.TRANSP_PARAMETROS_PARCELAS"),
+               {QStringLiteral("ID_TRANSP_PARAMETROS_PARCELAS"), QStringLiteral("ID_TRANSP_PARAMETROS_REGRAS"), QStringLiteral("NUMERO"),
+                QStringLiteral("PERCENTUAL"), QStringLiteral("DIAS_VENCIMENTO")},
+               {numero, 1, numero, 50, dias});
     insert(c, QStringLiteral("KORVA_VEN.TRANSPORTADORA"),
-           {QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("RAZAO_SOCIAL")},
-           {1, 201, idEntidade, QStringLiteral("Transportes Rota do Gado Ltda")});
+           {QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("RAZAO_SOCIAL"),
+            QStringLiteral("ID_TRANSP_PARAMETROS_REGRAS")},
+           {1, 201, idEntidade, QStringLiteral("Transportes Rota do Gado Ltda"), 1});
     advanceSequence(c, QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), idEntidade);
 
     // Units, materials and warehouses.
@@ -232,7 +245,9 @@ void installPlantBase(db::Connection &c)
         insert(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA_PARAMETROS"), {QStringLiteral("CODIGO_EMPRESA")}, {empresa});
         insert(c, QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"), {QStringLiteral("CODIGO_EMPRESA")}, {empresa});
     }
-    insert(c, QStringLiteral("KORVA.CONFIG_KORVA"), {QStringLiteral("ATIVA_LOG_AUDITORIA"), QStringLiteral("IMPRIME_NOTA_ENTRADA")}, {0, QStringLiteral("PADRAO")});
+    // Freight invoices are closed with their carrier's instalments.
+    insert(c, QStringLiteral("KORVA.CONFIG_KORVA"), {QStringLiteral("ATIVA_LOG_AUDITORIA"), QStringLiteral("IMPRIME_NOTA_ENTRADA"), QStringLiteral("UTILIZA_FECHAMENTO_FIN_FRETE")},
+           {0, QStringLiteral("PADRAO"), 1});
 
     // A few entry invoices of the plant.
     const QDateTime now = c.serverDateTime();
@@ -678,11 +693,12 @@ void grantDemoRights(db::Connection &c, const QStringList &users)
         grant(QStringLiteral("KORVA.PERMISSAO_EMPRESA_USUARIO"), QStringLiteral("CODIGO_EMPRESA"), empresas);
         grant(QStringLiteral("KORVA_FIN.ESPECIE_TITULO_USUARIO"), QStringLiteral("ID_ESPECIE_TITULO"), especies);
         grant(QStringLiteral("KORVA_MAT.CATEGORIA_ENTRADA_USUARIO"), QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), categorias);
-        // The clerk as an employee who sees every payable title, not only the ones of their own making.
+        // The clerk as an employee who sees every payable title, not only the ones of their own making, and
+        // keeps their financial distribution.
         if (c.query(QStringLiteral("SELECT 1 FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :U"), pu).isEmpty()) {
             const qint64 codigo = c.scalar(QStringLiteral("SELECT COALESCE(MAX(CODIGO_FUNCIONARIO), 900) + 1 FROM KORVA_RH.FUNCIONARIO")).toLongLong();
-            c.execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR, ALTERAR_DISTRIBUICAO) "
-                                     "VALUES (:C, :N, :U, 1, 1)"),
+            c.execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, VISUALIZAR_TITULO_PAGAR, ALTERAR_DISTRIBUICAO, "
+                                     "PERMITE_EXCLUIR_DISTRIB_FIN) VALUES (:C, :N, :U, 1, 1, 1)"),
                       Params{{QStringLiteral("C"), codigo}, {QStringLiteral("N"), QStringLiteral("Auxiliar de compras (%1)").arg(u)}, {QStringLiteral("U"), u}});
         }
     }

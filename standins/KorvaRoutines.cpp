@@ -99,6 +99,7 @@ void registerItemImpostosRoutines(RoutineRegistry &r); // GlobalRoutines.cpp
 void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // below
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // below
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
+void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 
 void registerRoutines()
 {
@@ -129,6 +130,7 @@ void registerRoutines()
     registerVinculoAdiantamentoRoutines(r);
     registerPesquisaOrdemRoutines(r);
     registerImpressaoNotaRoutines(r);
+    registerCustoNotaFreteRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

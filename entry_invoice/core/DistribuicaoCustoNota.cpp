@@ -1,6 +1,7 @@
 #include "entry_invoice/core/DistribuicaoCustoNota.h"
 
 #include "items/core/DialogosNota.h"
+#include "entry_invoice/core/ComandosNota.h"
 #include "payables/core/CustoTituloPagar.h"
 #include "platform/db/Connection.h"
 
@@ -328,12 +329,26 @@ ObjetoCustoCabecalho VerificaContaContabil(db::Connection &c, const QVariant &co
     return out;
 }
 
-std::optional<BotoesTitulos> BotoesTitulosPorCusto(const QVariant &dataSistemaCusto, const QVariant &dataEntrada, const TotalCusto &total,
-                                                   const QString &situacao, int obrigatorioTituloPagar, int creditoIcmsAtivoPermanente)
+bool DistribuicaoCustoAtiva(const QVariant &dataSistemaCusto, const QVariant &dataEntrada)
 {
     const QDate sistema = valorData(dataSistemaCusto);
     const QDate entrada = valorData(dataEntrada);
-    if (!sistema.isValid() || !entrada.isValid() || sistema > entrada)
+    return sistema.isValid() && entrada.isValid() && sistema <= entrada;
+}
+
+void GeraCustoNotaFrete(db::Connection &c, double sequencialNota)
+{
+    OperacaoNota operacao(c);
+    ComandosNota cmd(c);
+    cmd.executa(QStringLiteral("BEGIN \n  korva_mat.pkg_nota_entrada_custo.Gera_Custo_Nota_Frete(:SEQUENCIAL_NOTA_ENTRADA); \nEND; "),
+                db::Params{}.set(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencialNota, db::ParamType::Float));
+    operacao.confirma();
+}
+
+std::optional<BotoesTitulos> BotoesTitulosPorCusto(const QVariant &dataSistemaCusto, const QVariant &dataEntrada, const TotalCusto &total,
+                                                   const QString &situacao, int obrigatorioTituloPagar, int creditoIcmsAtivoPermanente)
+{
+    if (!DistribuicaoCustoAtiva(dataSistemaCusto, dataEntrada))
         return std::nullopt;
     BotoesTitulos b;
     const bool permite = creditoIcmsAtivoPermanente == 0;

@@ -1,6 +1,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo_Internal.h"
 
+#include "entry_invoice/core/DistribuicaoCustoNota.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "entry_invoice/core/NotaEntradaTotais.h"
@@ -987,8 +988,13 @@ void TF_Nota_Entrada_Detalhe_Novo::PageControl1Change()
             else
                 GeraItensDasOrdens(q.connection(), sequencial);
         }
-        if (aba == AbaNota::Financeiro && categoria.vNF_Frete && servicosDetalheNota().geraCustoNotaFrete)
-            servicosDetalheNota().geraCustoNotaFrete(sequencial);
+        if (aba == AbaNota::Financeiro && DistribuicaoCustoAtiva(LeConfiguracao(QStringLiteral("Data_Sistema_Custo_NE")), campo(q, "DATA_ENTRADA"))) {
+            if (servicosDetalheNota().geraCustoNotaFrete)
+                servicosDetalheNota().geraCustoNotaFrete(sequencial);
+            else
+                GeraCustoNotaFrete(q.connection(), sequencial);
+            abreFinanceiro();
+        }
     }
     if (aba == AbaNota::Itens) {
         // The items as stored (also those just generated), the search started over, the remittance

@@ -121,11 +121,12 @@ inline void rolaPaginas(QTabWidget *pc)
     }
 }
 
-// The columns of a read-only list: field and title.
+// The columns of a read-only list: field, title and the band the column stands under (none: no band).
 struct ColunaGrade
 {
     const char *campo;
     const char *titulo;
+    const char *banda = nullptr;
 };
 inline void colunasDe(ui::DBGrid *grade, std::initializer_list<ColunaGrade> colunas)
 {
@@ -133,6 +134,8 @@ inline void colunasDe(ui::DBGrid *grade, std::initializer_list<ColunaGrade> colu
         ui::GridColumn col;
         col.FieldName = QString::fromLatin1(c.campo);
         col.Title = QString::fromUtf8(c.titulo);
+        if (c.banda)
+            col.Band = QString::fromUtf8(c.banda);
         grade->AddColumn(col);
     }
 }

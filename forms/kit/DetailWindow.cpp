@@ -1,4 +1,5 @@
 #include "forms/kit/DetailWindow.h"
+#include "forms/kit/RegistroMostrado.h"
 
 #include "globals/U_Datamodule_Library.h"
 #include "platform/i18n/LangDispatcher.h"
@@ -248,6 +249,7 @@ void DetailWindow::showEvent(QShowEvent *event)
         }
     }
     FormActivate();
+    guardaRegistroMostrado(*this);
 }
 
 void DetailWindow::closeEvent(QCloseEvent *event)

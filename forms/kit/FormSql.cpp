@@ -1,6 +1,7 @@
 #include "forms/kit/FormSql.h"
 
 #include "platform/dataset/Strings.h"
+#include "platform/dataset/Types.h"
 #include "platform/db/SqlScanner.h"
 
 #include <QDate>
@@ -163,9 +164,42 @@ Predicate Predicado(const QString &operador, const QString &valor)
     return {operador, v};
 }
 
-QString searchConditionLine(CaseOption option, const QString &column, const QString &operador, QString &value)
+SearchColumn searchColumnOf(int fieldType)
+{
+    switch (dataset::TFieldType(fieldType)) {
+    case dataset::ftString:
+    case dataset::ftFixedChar:
+    case dataset::ftWideString:
+    case dataset::ftMemo:
+    case dataset::ftFmtMemo:
+        return SearchColumn::Text;
+    case dataset::ftSmallint:
+    case dataset::ftInteger:
+    case dataset::ftWord:
+    case dataset::ftFloat:
+    case dataset::ftCurrency:
+    case dataset::ftBCD:
+    case dataset::ftAutoInc:
+    case dataset::ftLargeint:
+        return SearchColumn::Number;
+    default:
+        return SearchColumn::Other;
+    }
+}
+
+QString searchConditionLine(CaseOption option, const QString &column, const QString &operador, QString &value, SearchColumn kind)
 {
     QString expr = quotedName(column);
+    if (kind != SearchColumn::Text) {
+        // Upper and Lower take text only (PostgreSQL refuses them on a number); digits and dates have no
+        // case, so the column's text is compared as typed.
+        static const QRegularExpression number(QStringLiteral("^\\s*-?\\d+([.]\\d+)?\\s*$"));
+        const Predicate p = Predicado(operador, value);
+        value = p.value;
+        if (kind == SearchColumn::Number && p.comparison != QLatin1String("LIKE") && number.match(value).hasMatch())
+            return QStringLiteral("WHERE ") + expr + QLatin1Char(' ') + p.comparison + QStringLiteral(" CAST(:WordSearch AS NUMERIC)");
+        return QStringLiteral("WHERE CAST(") + expr + QStringLiteral(" AS VARCHAR(4000)) ") + p.comparison + QStringLiteral(" :WordSearch");
+    }
     switch (option) {
     case CaseOption::Upper:
         expr = QStringLiteral("Upper(") + expr + QLatin1Char(')');

@@ -61,8 +61,14 @@ Predicate Predicado(const QString &operador, const QString &valor);
 
 enum class CaseOption { Upper, Lower, Identical };
 // The condition line of a search: WHERE + the column expression + the comparison with :WordSearch;
-// `value` gets the case of the option.
-QString searchConditionLine(CaseOption option, const QString &column, const QString &operador, QString &value);
+// `value` gets the case of the option. A column that does not hold text is searched by its text (no case),
+// except that a number column is compared by value against a typed number (the bound text read as one), so
+// that the search runs on every backend whatever the column's type.
+enum class SearchColumn { Text, Number, Other };
+QString searchConditionLine(CaseOption option, const QString &column, const QString &operador, QString &value,
+                            SearchColumn kind = SearchColumn::Text);
+// The kind of a search column by its field type (dataset::TFieldType's ordinal).
+SearchColumn searchColumnOf(int fieldType);
 // Replaces the previous condition (from the last WHERE marker up to the last order marker) by the
 // marker and `conditionLine`; the order lines stay.
 QStringList replaceSearchCondition(QStringList lines, const QString &conditionLine);

@@ -2,6 +2,7 @@
 
 #include "forms/kit/FieldRows.h"
 #include "forms/kit/FormSql.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
@@ -168,7 +169,9 @@ void runPanelSearch(dataset::Query &query, const SearchPanel &panel)
                               : panel.RadioMinuscula->isChecked() ? CaseOption::Lower
                                                                   : CaseOption::Identical;
     QString value = panel.Word_Search->text();
-    const QString line = searchConditionLine(option, panel.ComboBox1->currentText(), panel.ComboBox2->currentText(), value);
+    const dataset::Field *coluna = query.FindField(panel.ComboBox1->currentText());
+    const SearchColumn tipo = coluna ? searchColumnOf(coluna->DataType()) : SearchColumn::Text;
+    const QString line = searchConditionLine(option, panel.ComboBox1->currentText(), panel.ComboBox2->currentText(), value, tipo);
     const QStringList kept = query.SQL().lines();
     query.Close();
     try {

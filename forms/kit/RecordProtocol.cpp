@@ -1,12 +1,17 @@
 #include "forms/kit/RecordProtocol.h"
+#include "forms/kit/RegistroMostrado.h"
 
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/core/Messages.h"
+
+#include <QHash>
+#include <QStringList>
 
 #include <memory>
 
@@ -175,7 +180,7 @@ bool RecordProtocol::FormCloseQuery()
         return true;
     if (m_generation == Generation::Five && editing(*MainTable))
         ExecutaOnExit();
-    const bool changed = (MainTable->CachedUpdates() && MainTable->UpdatesPending()) || ::DadosAlterados(MainTable);
+    const bool changed = (MainTable->CachedUpdates() && MainTable->UpdatesPending()) || (::DadosAlterados(MainTable) && !registroComoMostrado(*this));
     if (!changed)
         return true;
     switch (korva::core::MessageDlg(textGravar(), korva::core::mtConfirmation, korva::core::mbYes | korva::core::mbNo | korva::core::mbCancel)) {
@@ -207,5 +212,49 @@ QString RecordProtocol::textGravar() const
 {
     return QStringLiteral("Dados alterados. Deseja gravar o registro?");
 }
+
+namespace {
+
+struct RegistroMostrado
+{
+    const dataset::Query *tabela = nullptr;
+    QStringList valores;
+};
+
+// By window; each showing replaces its window's entry.
+QHash<const RecordProtocol *, RegistroMostrado> &registrosMostrados()
+{
+    static QHash<const RecordProtocol *, RegistroMostrado> r;
+    return r;
+}
+
+QStringList valoresEmEdicao(const dataset::Query *q)
+{
+    QStringList valores;
+    if (!q || !q->Active() || q->State() != dataset::dsEdit)
+        return valores;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+        const dataset::Field &f = q->Fields(i);
+        valores << (f.IsNull() ? QStringLiteral("\x01") : f.IsBlob() ? QString::fromLatin1(f.AsBytes().toHex()) : f.Value().toString());
+    }
+    return valores;
+}
+
+} // namespace
+
+void guardaRegistroMostrado(const RecordProtocol &janela)
+{
+    RegistroMostrado &r = registrosMostrados()[&janela];
+    r.tabela = janela.MainTable;
+    r.valores = valoresEmEdicao(janela.MainTable);
+}
+
+bool registroComoMostrado(const RecordProtocol &janela)
+{
+    const auto it = registrosMostrados().constFind(&janela);
+    return it != registrosMostrados().constEnd() && it->tabela == janela.MainTable && !it->valores.isEmpty() &&
+           valoresEmEdicao(janela.MainTable) == it->valores;
+}
+
 
 } // namespace korva::forms

@@ -1,6 +1,7 @@
 #include "forms/lookups/U_PesquisaGlobal5Report.h"
 
 #include "forms/kit/FormSql.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/UpdateSQL.h"
 #include "platform/core/Application.h"
@@ -202,13 +203,16 @@ void TF_PesquisaGlobal5Report::Pesquisar()
         return;
     }
     const QStringList kept = Query->SQL().lines();
+    // The column's kind as the last opening gave it, before the statement is rebuilt.
+    const dataset::Field *coluna = Query->FindField(ComboBox1->currentText());
+    const forms::SearchColumn tipo = coluna ? forms::searchColumnOf(coluna->DataType()) : forms::SearchColumn::Text;
     try {
         rebuildSql();
         QString value = Word_Search->text();
         const forms::CaseOption option = Search.RadioMaiuscula->isChecked()   ? forms::CaseOption::Upper
                                          : Search.RadioMinuscula->isChecked() ? forms::CaseOption::Lower
                                                                                : forms::CaseOption::Identical;
-        const QString line = forms::searchConditionLine(option, ComboBox1->currentText(), ComboBox2->currentText(), value);
+        const QString line = forms::searchConditionLine(option, ComboBox1->currentText(), ComboBox2->currentText(), value, tipo);
         QStringList lines = forms::replaceSearchCondition(Query->SQL().lines(), line);
         if (m_activeFilter) {
             const QString column = forms::quotedName(Query->FindField(parametrosPesquisa.nomeCampoAtivo)->FieldName());

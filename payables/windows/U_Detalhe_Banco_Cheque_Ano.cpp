@@ -27,16 +27,18 @@ void TF_Detalhe_Banco_Cheque_Ano::FormShow()
     cbQtdCaracteres->clear();
     cbQtdCaracteres->addItem(QStringLiteral("4 - AAAA"), 4);
     cbQtdCaracteres->addItem(QStringLiteral("2 - AA"), 2);
-    const dataset::DataSet *banco = m_dsBanco->DataSet();
-    const QVariant casas = banco ? banco->FieldByName(QStringLiteral("ANO_QUANTIDADE_CASAS")).Value() : QVariant();
+    // A bank record not open yet (or without the column) shows no choice, as a bank without one.
+    const dataset::DataSet *banco = m_dsBanco ? m_dsBanco->DataSet() : nullptr;
+    const dataset::Field *campo = banco && banco->Active() ? banco->FindField(QStringLiteral("ANO_QUANTIDADE_CASAS")) : nullptr;
+    const QVariant casas = campo ? campo->Value() : QVariant();
     cbQtdCaracteres->setCurrentIndex(casas.isNull() ? -1 : cbQtdCaracteres->findData(casas.toInt()));
     DialogoPosicaoCheque::FormShow();
 }
 
 void TF_Detalhe_Banco_Cheque_Ano::cbQtdCaracteresChange()
 {
-    dataset::DataSet *banco = m_dsBanco->DataSet();
-    if (!banco || cbQtdCaracteres->currentIndex() < 0)
+    dataset::DataSet *banco = m_dsBanco ? m_dsBanco->DataSet() : nullptr;
+    if (!banco || !banco->Active() || banco->IsEmpty() || !banco->FindField(QStringLiteral("ANO_QUANTIDADE_CASAS")) || cbQtdCaracteres->currentIndex() < 0)
         return;
     if (banco->State() != dataset::dsEdit && banco->State() != dataset::dsInsert)
         banco->Edit();

@@ -751,7 +751,10 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     // 24: the invoice of the title is closed (or the title is one of its tax lines).
     const bool tributacao = !t.FieldByName(QStringLiteral("SEQUENCIAL_TRIBUTACAO_ENTRADA")).IsNull();
     if (v_nota_entrada_fechado || tributacao) {
+        // The payment instructions' add button keeps what the opening of the rows decided.
+        const bool adicionaModalidade = SpeedButton1->isEnabled();
         HabilitaControles(Client, false);
+        SpeedButton1->setEnabled(adicionaModalidade);
         habilita({b_Modifica_Custo}, true);
         habilita({b_Adiciona_Custo, b_Exclui_Custo, b_parcela}, false);
         if (!v_nota_entrada_fechado) {
@@ -1413,6 +1416,11 @@ void TF_Titulo_Pagar_Detalhe::DBEdit18Exit()
     MessageDlg(QStringLiteral("Este contrato não pertence a este fornecedor !"), core::mtWarning, core::mbOK);
     DBEdit18->setFocus();
     core::Abort();
+}
+
+bool TF_Titulo_Pagar_Detalhe::modalidadesSomenteLeitura() const
+{
+    return v_nota_entrada_fechado && MainTable && MainTable->Active() && !titulo().FieldByName(QStringLiteral("DATA_BAIXA")).IsNull();
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click()

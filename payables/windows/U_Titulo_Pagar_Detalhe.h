@@ -71,6 +71,9 @@ public:
     // Set by the openers.
     bool AtivaOuDesativa = false;         // true: the title may be edited; false: look only
     bool v_nota_entrada_fechado = false;  // the invoice of the title can no longer change
+    // Whether the payment instructions are for viewing only: the title of a closed invoice keeps its own
+    // figures, but while it is not settled it is still given the instructions it is paid by.
+    bool modalidadesSomenteLeitura() const;
     bool AdiantamentoFornecedorDetalhe = false;
     bool altera_distribuicao = false;
     int plano_contas_unificado = 0;

@@ -65,13 +65,15 @@ void TF_Titulo_Pagar_Detalhe_Custo::FormCreate()
     };
     form->addRow(QStringLiteral("Objeto Custo"), comBotao(DBEdit2 = edit("DBEdit2", "CODIGO_OBJETO_CUSTO"), b_ObjetoCusto, "b_ObjetoCusto"));
     lblDestino = forms::control<QLabel>(Client, "lblDestino", ui::ControlKind::None, QStringLiteral("Empenho"));
-    form->addRow(lblDestino, comBotao(DBEdit3 = edit("DBEdit3", "CODIGO_EMPENHO"), b_Empenho, "b_Empenho"));
+    // The ledger account of the commitment stands beside it, in the same row.
+    QHBoxLayout *linhaConta = comBotao(DBEdit3 = edit("DBEdit3", "CODIGO_EMPENHO"), b_Empenho, "b_Empenho");
     lblContaContabil = forms::control<QLabel>(Client, "lblContaContabil", ui::ControlKind::None);
-    form->addRow(QString(), lblContaContabil);
+    linhaConta->addWidget(lblContaContabil);
+    form->addRow(lblDestino, linhaConta);
     DBMemo1 = forms::control<ui::DBMemo>(Client, "DBMemo1", ui::ControlKind::None);
     DBMemo1->SetDataSource(m_detalhe->DS_Custo_Titulo_Pagar);
     DBMemo1->SetDataField(QStringLiteral("OBSERVACAO"));
-    form->addRow(QStringLiteral("Observaçâo"), DBMemo1);
+    form->addRow(QStringLiteral("Observação"), DBMemo1);
     pnlHistorico = forms::control<QGroupBox>(Client, "pnlHistorico", ui::ControlKind::None, QStringLiteral("Histórico Contábil"));
     auto *historico = new QHBoxLayout(pnlHistorico);
     DBEdit4 = forms::control<ui::DBEdit>(pnlHistorico, "DBEdit4", ui::ControlKind::None);

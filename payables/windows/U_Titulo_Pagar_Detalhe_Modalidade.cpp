@@ -1037,7 +1037,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow()
     }
     B_AtualizaCadForn->setEnabled(titulo().FieldByName(QStringLiteral("CODIGO_FAVORECIDO")).AsInteger() == 0);
     ConfiguraLeitorCodBar();
-    if (m_detalhe->v_nota_entrada_fechado) {
+    if (m_detalhe->modalidadesSomenteLeitura()) {
         for (QWidget *w : PageControl1->findChildren<QWidget *>())
             if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QGroupBox *>(w))
                 w->setEnabled(false);

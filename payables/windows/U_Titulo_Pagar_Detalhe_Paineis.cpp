@@ -250,10 +250,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeAfterOpen()
     const double x = ValorLiquidoCalculado() - TotalBaixado();
     const bool linhas = !m.IsEmpty();
     const double l = linhas ? m.FieldByName(QStringLiteral("VALOR_TOTAL_LANCADO")).AsFloat() - m.FieldByName(QStringLiteral("VALOR_TOTAL_REJEITADO")).AsFloat() : 0;
-    if (x - l <= 0)
-        SpeedButton1->setEnabled(false);
-    else if (!v_nota_entrada_fechado)
-        SpeedButton1->setEnabled(true);
+    // Also for the title of a closed invoice: what is still to be instructed can be (a settled title has nothing left).
+    SpeedButton1->setEnabled(x - l > 0);
     // The wallet value is worked out here and written with the title's next save (the record's rules
     // ask for it); reading the rows never saves the title.
     m_valorCarteira.reset();

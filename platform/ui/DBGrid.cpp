@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 
 namespace korva::ui {
@@ -28,6 +30,61 @@ QRect buttonRect(const QRect &cell)
     return QRect(cell.right() - kButtonWidth + 1, cell.top() + 1, kButtonWidth - 1, cell.height() - 2);
 }
 } // namespace
+
+// The column titles under a row of band captions when the grid's columns name bands: each band is drawn
+// once over the run of adjacent visible columns that name it (hidden columns do not break a run).
+class BandedHeader : public QHeaderView
+{
+public:
+    explicit BandedHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) { setHighlightSections(true); }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (m_grid->HasBands())
+            s.setHeight(2 * s.height());
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        if (!m_grid->HasBands() || logical >= m_grid->ColumnCount()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int half = rect.height() / 2;
+        QHeaderView::paintSection(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), logical);
+        const QString band = m_grid->columnAt(logical).Band;
+        const auto sameBand = [&](int visual) {
+            const int l = logicalIndex(visual);
+            return l >= 0 && l < m_grid->ColumnCount() && m_grid->columnAt(l).Band == band;
+        };
+        int first = visualIndex(logical), last = first;
+        for (int v = first - 1; v >= 0 && (isSectionHidden(logicalIndex(v)) || sameBand(v)); --v)
+            if (!isSectionHidden(logicalIndex(v)))
+                first = v;
+        for (int v = last + 1; v < count() && (isSectionHidden(logicalIndex(v)) || sameBand(v)); ++v)
+            if (!isSectionHidden(logicalIndex(v)))
+                last = v;
+        const int left = sectionViewportPosition(logicalIndex(first));
+        const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = QRect(left, rect.top(), right - left, half);
+        option.text = band;
+        option.textAlignment = Qt::AlignCenter;
+        option.section = logical;
+        option.position = QStyleOptionHeader::Middle;
+        painter->save();
+        painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half), Qt::IntersectClip);
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+    }
+
+private:
+    DBGrid *m_grid;
+};
 
 // Paints the ellipsis button of a column and reports its clicks.
 class GridDelegate : public QStyledItemDelegate
@@ -324,6 +381,7 @@ void DataSetModel::rowChanged(int row)
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
     setControlKind(this, ControlKind::TDBGrid);
+    setHorizontalHeader(new BandedHeader(this));
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -361,6 +419,14 @@ const GridColumn &DBGrid::columnAt(int index) const
     if (!m_columns.isEmpty())
         return m_columns.at(index);
     return m_defaultColumns.at(index);
+}
+
+bool DBGrid::HasBands() const
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (!columnAt(i).Band.isEmpty())
+            return true;
+    return false;
 }
 
 int DBGrid::AddColumn(const GridColumn &column)

@@ -50,6 +50,10 @@ struct GridColumn
     // Picture of FormatFloat for the cells of a numeric field ("" = the field's display format); the sum in
     // the footer takes it too when FooterFormat is empty.
     QString DisplayFormat{};
+    // The band the column stands under: adjacent visible columns of the same band share one caption above
+    // their titles. Empty: the column's band has no caption (a grid where no column names a band has no
+    // band row).
+    QString Band{};
 };
 
 // The rows of a dataset as a table model (used by DBGrid).
@@ -95,6 +99,8 @@ public:
     GridColumn &Columns(int index);
     // The field shown in a column (nullptr while closed).
     dataset::Field *ColumnField(int column) const;
+    // Whether a column names a band, so that the header shows the band row.
+    bool HasBands() const;
 
     bool ReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly);
@@ -132,6 +138,7 @@ protected:
 private:
     friend class DataSetModel;
     friend class GridDelegate;
+    friend class BandedHeader;
     void onDataEvent(dataset::TDataEvent event, dataset::Field *field);
     void syncCurrent();
     void refreshFooter();

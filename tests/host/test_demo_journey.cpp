@@ -9,10 +9,13 @@
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
 #include "items/windows/U_Relatorio_Nota_Entrada_Unica.h"
-#include "payables/windows/U_Titulo_Pagar.h"
-#include "payables/core/TituloPagarLista.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "payables/windows/U_Banco.h"
+#include "payables/windows/U_Banco_Detalhe.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "forms/kit/DetailWindow.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
@@ -52,6 +55,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 
 using namespace korva;
@@ -106,6 +110,17 @@ QString erroEsquema(const QByteArray &xml, const QString &xsd)
     xmlSchemaFreeValidCtxt(validacao);
     xmlSchemaFree(esquema);
     return erros;
+}
+
+// KORVA_WINDOW_SHOTS=<folder> keeps a picture of the window at a clerk's screen size (1366 x 768), to look at.
+void foto(QWidget *janela, const char *nome)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
+    if (pasta.isEmpty())
+        return;
+    janela->resize(1366, 768);
+    QApplication::processEvents();
+    janela->grab().save(QDir(pasta).filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
 }
 
 QString texto(const QByteArray &xml, const QString &elemento)
@@ -166,6 +181,49 @@ protected:
         lista->cxDataInicial->setText(hoje.addDays(-15).toString(QStringLiteral("dd/MM/yyyy")));
         lista->cxDataFinal->setText(hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
         lista->btnLocalizaClick();
+    }
+
+    // Imports the document `chave` from the "Importação XML" tab (marked, then "Gerar Nota Entrada") into
+    // category `categoria`, entered today: `mapeia` works in the import window before its save; the detail
+    // window that then opens the new invoice is given to `detalhe` and closed. `sucesso`: the import's message.
+    void importaDaAba(const QString &chave, const char *categoria, const QString &sucesso,
+                      const std::function<void(xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *)> &mapeia,
+                      const std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> &detalhe = {})
+    {
+        entry_invoice::AbaDocumentosDestinados *aba = lista->AbaDocumentos;
+        ASSERT_TRUE(aba->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), chave));
+        aba->Q_ImportaXML->Edit();
+        aba->Q_ImportaXML->FieldByName(QStringLiteral("MARCA")).SetValue(1);
+        aba->Q_ImportaXML->Post();
+        dialogos->answer(core::IDOK, sucesso);
+        int janelas = 0, detalhes = 0;
+        const QString entrada = conn().serverDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        quandoModal<xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+            [&](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) {
+                quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+                    [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+                        if (detalhe)
+                            detalhe(d);
+                        d->done(0);
+                    },
+                    &detalhes);
+                janela->edt_Data->setText(entrada);
+                janela->edt_CategoriaEntrada->setText(QString::fromLatin1(categoria));
+                janela->edt_CategoriaEntradaExit();
+                mapeia(janela);
+                try {
+                    janela->B_GravaClick();
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << "save refused: " << e.what();
+                }
+                if (janela->isVisible())
+                    janela->close();
+            },
+            &janelas);
+        aba->btnGerarNotaEntrada->click();
+        EXPECT_EQ(janelas, 1) << aba->memoResultado->toPlainText().toStdString();
+        EXPECT_EQ(detalhes, 1);
+        EXPECT_EQ(dialogos->pending(), 0);
     }
 
     std::unique_ptr<core::DialogScript> dialogos;
@@ -265,12 +323,14 @@ TEST_F(DemoJourneyTest, TheDemoDataPassesItsOwnChecks)
 
 // The journey: the list shows the demo invoices; the NF-e addressed to the plant is imported from the
 // "Importação XML" tab (its unmapped product mapped in the import window), saved, closed, confirmed at the
-// stand-in authority and listed; opened and printed; its payable title given a boleto bar code.
+// stand-in authority and listed; opened and printed; its payable title, opened from the closed invoice's
+// "Financeiro" tab, given a boleto bar code; then the carrier's CT-e of the load imported with its instalments.
 TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
 {
     listaDaSemana();
     ASSERT_TRUE(lista->Q_Nota_Entrada->Active());
     EXPECT_EQ(lista->Q_Nota_Entrada->RecordCount(), 5);
+    foto(lista, "lista");
 
     // The document addressed to the plant.
     const std::vector<standins::DemoDocument> docs = standins::demoAddressedDocuments(conn());
@@ -282,26 +342,10 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     entry_invoice::AbaDocumentosDestinados *aba = lista->AbaDocumentos;
     ASSERT_NE(aba, nullptr);
     ASSERT_EQ(aba->Q_ImportaXML->RecordCount(), 2);
-    ASSERT_TRUE(aba->Q_ImportaXML->Locate(QStringLiteral("CHAVE"), nfe.chave));
-    aba->Q_ImportaXML->Edit();
-    aba->Q_ImportaXML->FieldByName(QStringLiteral("MARCA")).SetValue(1);
-    aba->Q_ImportaXML->Post();
-
-    dialogos->answer(core::IDOK, QStringLiteral("Documento 31874 - Dados Importados com sucesso."));
-    int janelas = 0, detalhes = 0;
-    const QString entrada = conn().serverDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    quandoModal<xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo>(
+    importaDaAba(
+        nfe.chave, "2", QStringLiteral("Documento 31874 - Dados Importados com sucesso."),
         [&](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) {
-            // The detail window opens the new invoice once it is closed; the clerk closes it.
-            quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
-                [](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) {
-                    EXPECT_EQ(detalhe->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota"));
-                    detalhe->done(0);
-                },
-                &detalhes);
-            janela->edt_Data->setText(entrada);
-            janela->edt_CategoriaEntrada->setText(QStringLiteral("2"));
-            janela->edt_CategoriaEntradaExit();
+            foto(janela, "importacao");
             auto &t = janela->Modelo.RxMemoryData;
             ASSERT_EQ(t.RecordCount(), 3);
             // The two mapped products come with their materials; the tape is mapped here.
@@ -326,19 +370,9 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
                 }
             }
             EXPECT_EQ(semMaterial, 1);
-            try {
-                janela->B_GravaClick();
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "save refused: " << e.what();
-            }
-            if (janela->isVisible())
-                janela->close();
         },
-        &janelas);
-    aba->btnGerarNotaEntrada->click();
-    EXPECT_EQ(janelas, 1) << aba->memoResultado->toPlainText().toStdString();
-    EXPECT_EQ(detalhes, 1);
-    EXPECT_EQ(dialogos->pending(), 0);
+        // The detail window opens the new invoice once it is closed; the clerk closes it.
+        [](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *detalhe) { EXPECT_EQ(detalhe->b_conferir_nota->text(), QStringLiteral("&Reabrir Nota")); });
 
     // Stored, closed, with its three items and two instalments of 1160.00.
     const db::Params k{{QStringLiteral("K"), nfe.chave}};
@@ -397,41 +431,57 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     }
 
     // Its first title (1160.00) given the supplier's boleto, a Banco do Brasil one paid through Santander
-    // (form 31), by its typed line; the bar code is stored.
+    // (form 31), by its typed line; the bar code is stored. The title is opened from the closed invoice's
+    // "Financeiro" tab: the invoice keeps its figures, the title still takes the instructions it is paid by.
     const int titulo = titulos.value(0, 0).toInt();
-    int vistasTitulo = 0, vistasModalidade = 0;
-    // The invoice's own title action keeps the title of a closed invoice as it is: the boleto is typed in the
-    // payables list's detail window.
-    std::unique_ptr<payables::TF_Titulo_Pagar> contas(payables::TF_Titulo_Pagar::create());
-    payables::PreparaTituloPagar(*contas->Q_TituloPagar, double(titulo));
-    contas->Q_TituloPagar->Open();
-    ASSERT_EQ(contas->Q_TituloPagar->RecordCount(), 1);
-    quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
-        [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
-            janela->PageControl1->setCurrentWidget(janela->tsModalidade);
-            EXPECT_TRUE(janela->SpeedButton1->isEnabled());
-            quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
-                [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
-                    dataset::Query &m = *editor->MainTable;
-                    m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(33);
-                    EXPECT_TRUE(editor->DBEdit2Exit());
-                    m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
-                    editor->MostraTabBanco();
-                    editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
-                    editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->setText(QStringLiteral("00190500954014481606906809350314137370000116000"));
-                    EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
-                    m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
-                    editor->B_GravaClick();
-                    if (editor->isVisible())
-                        editor->close();
+    int vistasNota = 0, vistasTitulo = 0, vistasModalidade = 0;
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), sequencial));
+    quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+        [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *nota) {
+            nota->PageControl1->setCurrentWidget(nota->TabSheetItens);
+            foto(nota, "detalhe-itens");
+            nota->PageControl1->setCurrentWidget(nota->TabSheetCusto);
+            foto(nota, "detalhe-financeiro");
+            ASSERT_EQ(nota->Q_Titulo_Pagar->RecordCount(), 2);
+            ASSERT_TRUE(nota->Q_Titulo_Pagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo));
+            ASSERT_TRUE(nota->b_modifica_vencimento->isEnabled());
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
+                    EXPECT_TRUE(janela->v_nota_entrada_fechado);
+                    foto(janela, "titulo");
+                    janela->PageControl1->setCurrentWidget(janela->tsModalidade);
+                    EXPECT_TRUE(janela->SpeedButton1->isEnabled());
+                    quandoModal<payables::TF_Titulo_Pagar_Detalhe_Modalidade>(
+                        [&](payables::TF_Titulo_Pagar_Detalhe_Modalidade *editor) {
+                            foto(editor, "modalidade");
+                            EXPECT_TRUE(editor->B_Grava->isEnabled());
+                            dataset::Query &m = *editor->MainTable;
+                            m.FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(33);
+                            EXPECT_TRUE(editor->DBEdit2Exit());
+                            m.FieldByName(QStringLiteral("MODALIDADE_PAGAMENTO")).SetValue(QStringLiteral("31"));
+                            editor->MostraTabBanco();
+                            editor->controle<QRadioButton>(QStringLiteral("rgTipoLayoutSantander.1"))->setChecked(true);
+                            editor->controle<QLineEdit>(QStringLiteral("edtCodBarSantander"))->setText(QStringLiteral("00190500954014481606906809350314137370000116000"));
+                            EXPECT_TRUE(editor->CodigoBarraExit(QStringLiteral("edtCodBarSantander")));
+                            m.FieldByName(QStringLiteral("VALOR")).SetValue(1160.00);
+                            editor->B_GravaClick();
+                            if (editor->isVisible())
+                                editor->close();
+                        },
+                        &vistasModalidade);
+                    janela->SpeedButton1->click();
+                    // Read back in the title's own grid.
+                    EXPECT_EQ(janela->Q_Titulo_Modalidade->RecordCount(), 1);
+                    if (janela->isVisible())
+                        janela->close();
                 },
-                &vistasModalidade);
-            janela->SpeedButton1->click();
-            if (janela->isVisible())
-                janela->close();
+                &vistasTitulo);
+            nota->b_modifica_vencimento->click();
+            nota->done(0);
         },
-        &vistasTitulo);
-    contas->B_AlteraClick();
+        &vistasNota);
+    lista->B_Altera->click();
+    EXPECT_EQ(vistasNota, 1);
     EXPECT_EQ(vistasTitulo, 1);
     EXPECT_EQ(vistasModalidade, 1);
     const db::ResultSet modalidade = conn().query(QStringLiteral("SELECT CODIGO_BANCO_MODALIDADE, MODALIDADE_PAGAMENTO, CODIGO_BARRA_BOLETO "
@@ -443,6 +493,206 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
     // The line's bar code: bank 001, currency 9, general check digit 1 (modulo 11 of the other 43 digits), due
     // factor 3737, value 0000116000, then the free field of the line's three blocks.
     EXPECT_EQ(modalidade.value(0, 2).toString(), QStringLiteral("00191373700001160000500940144816060680935031"));
+
+    // The carrier's CT-e of the same load (it refers to the NF-e, which is in now), imported from the tab into
+    // the freight category (3): the document of 380.00 becomes a closed freight invoice of the carrier with the
+    // freight material and the carrier's instalments, 50 % at 30 and 50 % at 60 days from the issue: 190.00
+    // and 190.00.
+    {
+        const standins::DemoDocument &cte = docs[1];
+        ASSERT_EQ(cte.especie, QStringLiteral("CTE"));
+        lista->pgPrincipal->setCurrentWidget(lista->tsImportacaoXML);
+        listaDaSemana();
+        importaDaAba(cte.chave, "3", QStringLiteral("Documento 4410 - Dados Importados com sucesso."),
+                     [](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) { EXPECT_EQ(janela->Modelo.RxMemoryData.RecordCount(), 1); });
+
+        const db::ResultSet nota = conn().query(QStringLiteral("SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.VALOR_TOTAL, N.SITUACAO, F.CGC "
+                                                               "FROM KORVA_MAT.NOTA_ENTRADA N JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
+                                                               "WHERE N.CHAVE_ACESSO_NFE = :K"),
+                                                db::Params{{QStringLiteral("K"), cte.chave}});
+        ASSERT_EQ(nota.rowCount(), 1) << lista->AbaDocumentos->memoResultado->toPlainText().toStdString();
+        EXPECT_EQ(nota.value(0, 1).toInt(), 4410);
+        EXPECT_DOUBLE_EQ(nota.value(0, 2).toDouble(), 380.00);
+        EXPECT_EQ(nota.value(0, 3).toString(), QStringLiteral("F"));
+        // The carrier, as the document names its issuer.
+        const QRegularExpressionMatch emitente = QRegularExpression(QStringLiteral("<emit><CNPJ>(\\d{14})</CNPJ>")).match(QString::fromUtf8(cte.xml));
+        ASSERT_TRUE(emitente.hasMatch());
+        EXPECT_EQ(nota.value(0, 4).toString(), emitente.captured(1));
+        const db::Params s{{QStringLiteral("S"), nota.value(0, 0)}};
+        EXPECT_EQ(valor(QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"), s).toString(),
+                  QStringLiteral("500001"));
+        const db::ResultSet titulos = conn().query(
+            QStringLiteral("SELECT VALOR, DATA_VENCIMENTO FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = :S ORDER BY DATA_VENCIMENTO"), s);
+        ASSERT_EQ(titulos.rowCount(), 2);
+        const QDate emissao = conn().serverDateTime().date().addDays(-2);
+        EXPECT_DOUBLE_EQ(titulos.value(0, 0).toDouble(), 190.00);
+        EXPECT_EQ(titulos.value(0, 1).toDate(), emissao.addDays(30));
+        EXPECT_DOUBLE_EQ(titulos.value(1, 0).toDouble(), 190.00);
+        EXPECT_EQ(titulos.value(1, 1).toDate(), emissao.addDays(60));
+    }
+}
+
+// "Dados alterados. Deseja gravar o registro?" only when something changed: each window that asks it, opened
+// on a record of the demo as the clerk opens it, closes untouched without the question; with one field of its
+// record changed it asks (answered No: nothing is kept). The demo's five invoices, an item of each invoice
+// that has one, the payable title of a closed invoice with a payment instruction and a distribution line, and
+// a bank of the register.
+TEST_F(DemoJourneyTest, TheWindowsAskToSaveOnlyWhenSomethingChanged)
+{
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    listaDaSemana();
+    const QVariant minimo = valor(QStringLiteral("SELECT MIN(T.SEQUENCIAL_TITULO_PAGAR) FROM KORVA_FIN.TITULO_PAGAR T "
+                                                 "JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA "
+                                                 "WHERE N.CODIGO_EMPRESA = 1 AND N.SITUACAO = 'F'"));
+    ASSERT_FALSE(minimo.isNull());
+    const int titulo = minimo.toInt();
+    const QVariant notaDoTitulo =
+        valor(QStringLiteral("SELECT N.NOTA_ENTRADA FROM KORVA_FIN.TITULO_PAGAR T JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = "
+                             "T.SEQUENCIAL_NOTA_ENTRADA WHERE T.SEQUENCIAL_TITULO_PAGAR = :T"),
+              db::Params{{QStringLiteral("T"), titulo}});
+    conn().execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, CODIGO_BANCO_MODALIDADE, "
+                                  "MODALIDADE_PAGAMENTO, DESCRICAO_MODALIDADE, VALOR, CODIGO_INDICE) VALUES (9901, :T, 33, '01', 'Crédito Conta Corrente', 10.00, 1)"),
+                   db::Params{{QStringLiteral("T"), titulo}});
+    conn().execute(QStringLiteral("INSERT INTO KORVA_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR, VALOR) VALUES (9902, :T, 10.00)"),
+                   db::Params{{QStringLiteral("T"), titulo}});
+
+    using Passo = std::function<void(forms::DetailWindow *)>;
+    // The entry-invoice detail of invoice `numero`, opened from the list.
+    const auto nota = [&](int numero, const std::function<void(entry_invoice::TF_Nota_Entrada_Detalhe_Novo *)> &passo) {
+        ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("NOTA_ENTRADA"), numero)) << numero;
+        int vistas = 0;
+        quandoModal<entry_invoice::TF_Nota_Entrada_Detalhe_Novo>(
+            [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+                passo(d);
+                if (d->isVisible())
+                    d->done(0);
+            },
+            &vistas);
+        lista->B_Altera->click();
+        EXPECT_EQ(vistas, 1);
+    };
+    // A window of type T opened modally by `abre`, given to `passo`.
+    const auto modal = [](auto *tipo [[maybe_unused]], const std::function<void()> &abre, const Passo &passo) {
+        using T = std::remove_pointer_t<decltype(tipo)>;
+        int vistas = 0;
+        quandoModal<T>([&](T *w) { passo(w); }, &vistas);
+        abre();
+        EXPECT_EQ(vistas, 1);
+    };
+    const auto titulo_ = [&](const std::function<void(payables::TF_Titulo_Pagar_Detalhe *)> &passo) {
+        nota(notaDoTitulo.toInt(), [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+            ASSERT_TRUE(d->Q_Titulo_Pagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo));
+            int vistas = 0;
+            quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
+                [&](payables::TF_Titulo_Pagar_Detalhe *t) {
+                    passo(t);
+                    if (t->isVisible())
+                        t->done(0);
+                },
+                &vistas);
+            d->b_modifica_vencimento->click();
+            EXPECT_EQ(vistas, 1);
+        });
+    };
+    struct Janela
+    {
+        QString nome;
+        std::function<void(const Passo &)> abre;
+        const char *campo; // the field changed
+        QVariant valor;
+        QString antes{}; // asked before, on leaving (an invoice with divergences)
+    };
+    std::vector<Janela> janelas;
+    const db::ResultSet demo = conn().query(QStringLiteral("SELECT N.NOTA_ENTRADA, (SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA I WHERE "
+                                                           "I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA), N.SITUACAO FROM KORVA_MAT.NOTA_ENTRADA N "
+                                                           "WHERE N.CODIGO_EMPRESA = 1 ORDER BY N.NOTA_ENTRADA"));
+    ASSERT_EQ(demo.rowCount(), 5);
+    for (int i = 0; i < demo.rowCount(); ++i) {
+        const int numero = demo.value(i, 0).toInt();
+        janelas.push_back({QStringLiteral("nota %1").arg(numero),
+                           [&, numero](const Passo &passo) { nota(numero, [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) { passo(d); }); },
+                           "OBSERVACOES", QStringLiteral("conferida"),
+                           demo.value(i, 2).toString() == QLatin1String("D")
+                               ? QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?")
+                               : QString()});
+        if (demo.value(i, 1).toInt() > 0)
+            janelas.push_back({QStringLiteral("item da nota %1").arg(numero),
+                               [&, numero](const Passo &passo) {
+                                   nota(numero, [&](entry_invoice::TF_Nota_Entrada_Detalhe_Novo *d) {
+                                       d->PageControl1->setCurrentWidget(d->TabSheetItens);
+                                       modal(static_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(nullptr), [&] { d->b_modifica_item->click(); }, passo);
+                                   });
+                               },
+                               "DETALHES", QStringLiteral("lote 12")});
+    }
+    janelas.push_back({QStringLiteral("título"), [&](const Passo &passo) { titulo_([&](payables::TF_Titulo_Pagar_Detalhe *t) { passo(t); }); }, "OBSERVACAO",
+                       QStringLiteral("pagar na sexta")});
+    janelas.push_back({QStringLiteral("modalidade do título"),
+                       [&](const Passo &passo) {
+                           titulo_([&](payables::TF_Titulo_Pagar_Detalhe *t) {
+                               t->PageControl1->setCurrentWidget(t->tsModalidade);
+                               ASSERT_EQ(t->Q_Titulo_Modalidade->RecordCount(), 1);
+                               modal(static_cast<payables::TF_Titulo_Pagar_Detalhe_Modalidade *>(nullptr), [&] { t->SpeedButton2Click(); }, passo);
+                           });
+                       },
+                       "INSTRUCAO", QStringLiteral("01")});
+    janelas.push_back({QStringLiteral("linha de distribuição do título"),
+                       [&](const Passo &passo) {
+                           titulo_([&](payables::TF_Titulo_Pagar_Detalhe *t) {
+                               t->PageControl1->setCurrentWidget(t->tsDistribuicao);
+                               ASSERT_EQ(t->Q_Custo_Titulo_Pagar->RecordCount(), 1);
+                               modal(static_cast<payables::TF_Titulo_Pagar_Detalhe_Custo *>(nullptr), [&] { t->b_Modifica_Custo->click(); }, passo);
+                           });
+                       },
+                       "OBSERVACAO", QStringLiteral("frete da carga")});
+    std::unique_ptr<payables::TF_Banco> bancos(payables::TF_Banco::create(nullptr));
+    bancos->Q_Banco->Open();
+    ASSERT_FALSE(bancos->Q_Banco->IsEmpty());
+    janelas.push_back({QStringLiteral("banco"),
+                       [&](const Passo &passo) { modal(static_cast<payables::TF_Banco_Detalhe *>(nullptr), [&] { bancos->B_AlteraClick(); }, passo); },
+                       "HOME_PAGE", QStringLiteral("www.banco.com.br")});
+
+    // A scripted answer a failing row left behind does not stand in the next row's way.
+    const auto semSobras = [&] {
+        EXPECT_EQ(dialogos->pending(), 0);
+        if (dialogos->pending() != 0)
+            dialogos = std::make_unique<core::DialogScript>([](const QString &t) { ADD_FAILURE() << "unexpected: " << t.toStdString(); });
+    };
+    int alteradas = 0;
+    for (const Janela &j : janelas) {
+        SCOPED_TRACE(j.nome.toStdString());
+        j.abre([&](forms::DetailWindow *w) {
+            foto(w, j.nome.toUtf8().constData());
+            if (!j.antes.isEmpty())
+                dialogos->answer(core::mrYes, j.antes);
+            w->B_Sair->click();
+            EXPECT_FALSE(w->isVisible()) << "untouched, it closes without a question";
+            if (w->isVisible())
+                w->done(0);
+        });
+        semSobras();
+        // A record the window only shows (an item of a closed invoice: no "Grava") is not changed there.
+        j.abre([&](forms::DetailWindow *w) {
+            ASSERT_NE(w->MainTable, nullptr);
+            if (w->MainTable->State() != dataset::dsEdit || !w->B_Grava->isEnabled()) {
+                w->done(0);
+                return;
+            }
+            ++alteradas;
+            w->MainTable->FieldByName(QLatin1String(j.campo)).SetValue(j.valor);
+            if (!j.antes.isEmpty())
+                dialogos->answer(core::mrYes, j.antes);
+            dialogos->answer(core::mrNo, pergunta);
+            w->B_Sair->click();
+            EXPECT_FALSE(w->isVisible());
+            if (w->isVisible())
+                w->done(0);
+        });
+        semSobras();
+    }
+    // At least the open invoices and their items, the title, its instruction and the bank.
+    EXPECT_GE(alteradas, 9);
 }
 
 // A database the launcher is given: an empty one gets the schema and the demo; one without the ERP's tables

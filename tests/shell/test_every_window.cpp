@@ -121,7 +121,6 @@ struct Ambiente
 
 // Who is reworking a window's layout; empty: the window must be clean now.
 constexpr const char *Pronta = "";
-constexpr const char *ConsultaBancoIncompleta = "contas a pagar: o banco aberto pela janela de bancos não traz ANO_QUANTIDADE_CASAS";
 
 struct Janela
 {
@@ -407,7 +406,7 @@ const Janela kJanelas[] = {
     {"TF_TipoCodBar", Pronta, [](Ambiente &a) -> QWidget * { return tipoCodBar(a); }},
     {"TF_Config_Boleto", Pronta, [](Ambiente &a) -> QWidget * { return payables::TF_Config_Boleto::create(tipoCodBar(a)); }},
     {"TF_Copia_Config_Boleto", Pronta, simples<payables::TF_Copia_Config_Boleto>()},
-    {"TF_Detalhe_Banco_Cheque_Ano", ConsultaBancoIncompleta,
+    {"TF_Detalhe_Banco_Cheque_Ano", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Ano(nullptr, banco(a, true)->DS_Banco); }},
     {"TF_Detalhe_Banco_Cheque_Data", Pronta,
      [](Ambiente &a) -> QWidget * { return new payables::TF_Detalhe_Banco_Cheque_Data(nullptr, banco(a, true)->DS_Banco); }},

@@ -91,9 +91,8 @@ protected:
                fechamentoLinhas(QStringLiteral("SELECT TIPO, DESCRICAO FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA ORDER BY 1"));
     }
 
-    // The road of an invoice in the window `d`: the item (10 units of 10.00 with ICMS 12 %), the freight
-    // instalment (the invoice's whole total at 30 days), the close, the single-invoice report and the reopen.
-    void caminhoDaNota(TF_Nota_Entrada_Detalhe_Novo *d, double total, QStringList &antesDoFechamento)
+    // Adds the item of the road (10 units of 10.00 with ICMS 12 %) through the item window.
+    void adicionaItem(TF_Nota_Entrada_Detalhe_Novo *d)
     {
         onModal([&](QWidget *modal) {
             auto *janela = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_Novo *>(modal);
@@ -108,6 +107,13 @@ protected:
             janela->B_Grava->click();
         });
         d->b_adiciona_item->click();
+    }
+
+    // The road of an invoice in the window `d`: the item, the freight instalment (the invoice's whole total at
+    // 30 days), the close, the single-invoice report and the reopen.
+    void caminhoDaNota(TF_Nota_Entrada_Detalhe_Novo *d, double total, QStringList &antesDoFechamento)
+    {
+        adicionaItem(d);
         ASSERT_EQ(d->Q_Item_Entrada->RecordCount(), 1);
         const double chave = d->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).AsFloat();
         const db::Params k = db::Params{}.set(QStringLiteral("N"), chave, db::ParamType::Float);
@@ -156,6 +162,38 @@ protected:
 
 // Invoice 1001 (total 201.00) opened with Change: the road closes it (stock row, the titles take the item's
 // code) and the reopen removes what the close wrote.
+// A category that requires a payable title stops the close of an invoice without one, not its save (the titles
+// are added on "Financeiro" of a stored invoice): "Grava" stores the invoice with its item and then stops at the
+// close with what is missing, the invoice open and the window with it; once its title is added it closes.
+TEST_F(FechamentoJanelaTest, ARequiredTitleStopsTheCloseNotTheSave)
+{
+    const QString falta = QStringLiteral("Atenção! A categoria desta Nota de Entrada exige Título a Pagar. Adicione o título na aba Financeiro "
+                                         "antes de fechar a Nota!");
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET OBRIGATORIO_TITULO_PAGAR = 1"));
+    abre([&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        adicionaItem(d);
+        ASSERT_EQ(d->Q_Item_Entrada->RecordCount(), 1);
+        d->MainTable->FieldByName(QStringLiteral("OBSERVACOES")).SetValue(QStringLiteral("aguarda o boleto"));
+        dialogs->answer(core::mrOk, falta);
+        d->B_Grava->click();
+        EXPECT_EQ(dialogs->pending(), 0);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT OBSERVACOES FROM KORVA_MAT.NOTA_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 101")).toString(),
+                  QStringLiteral("aguarda o boleto"));
+        EXPECT_EQ(situacao(), QStringLiteral("A"));
+        EXPECT_EQ(d->b_conferir_nota->text(), QStringLiteral("&Fechar Nota"));
+
+        d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+        ASSERT_TRUE(d->b_adiciona_titulo->isEnabled());
+        d->b_adiciona_titulo->click();
+        ASSERT_EQ(d->Q_Titulo_Pagar->RecordCount(), 1);
+        d->PageControl1->setCurrentWidget(d->TabSheetItens);
+        d->b_conferir_nota->click();
+        EXPECT_EQ(situacao(), QStringLiteral("F"));
+    });
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
 TEST_F(FechamentoJanelaTest, ItemInstalmentsCloseReportAndReopen)
 {
     QStringList antesDoFechamento;

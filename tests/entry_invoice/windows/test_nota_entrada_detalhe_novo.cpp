@@ -11,6 +11,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "shell/KorvaCompras.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
@@ -374,6 +375,39 @@ TEST_F(DetalheNotaTest, CompanyAndRuralPropertyLookUps)
         EXPECT_EQ(campo("UF_CLIENTE_FORNECEDOR").toString(), QStringLiteral("SC"));
     });
     EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The item grid stands its columns under the bands "Produto", an unnamed one and one per tax, and the tax
+// columns are captioned without their band's name ("Base Cálculo" under "ICMS", not "ICMS Base Cálculo").
+TEST_F(DetalheNotaTest, TheItemGridShowsTheTaxesUnderTheirBands)
+{
+    abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+        ui::DBGrid *g = d->grdItens;
+        ASSERT_TRUE(g->HasBands());
+        const struct
+        {
+            const char *campo, *banda, *titulo;
+        } casos[] = {{"CODIGO_MATERIAL", "Produto", "Código"},         {"NOME_MATERIAL", "Produto", "Nome"},
+                     {"VALOR_TOTAL", "", "Valor Total"},               {"BASE_CALCULO_ICMS", "ICMS", "Base Cálculo"},
+                     {"ALIQUOTA_ICMS_ST", "ST", "Alíquota Interna"},   {"VALOR_IPI", "IPI", "Valor Imposto"},
+                     {"SITUACAO_TRIBUTARIA_PIS", "PIS/PASEP", "CST"}, {"ALIQUOTA_PERCENTUAL_COFINS", "COFINS", "Alíquota"}};
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.campo);
+            int coluna = -1;
+            for (int i = 0; i < g->ColumnCount(); ++i)
+                if (g->Columns(i).FieldName == QLatin1String(c.campo))
+                    coluna = i;
+            ASSERT_GE(coluna, 0);
+            EXPECT_EQ(g->Columns(coluna).Band, QString::fromUtf8(c.banda));
+            EXPECT_EQ(g->Columns(coluna).Title, QString::fromUtf8(c.titulo));
+        }
+        for (int i = 0; i < g->ColumnCount(); ++i) {
+            const ui::GridColumn &c = g->Columns(i);
+            if (!c.Band.isEmpty()) {
+                EXPECT_FALSE(c.Title.startsWith(c.Band)) << c.Title.toStdString();
+            }
+        }
+    });
 }
 
 // Closing with a change not saved asks the record protocol's question: Cancel keeps the window and the

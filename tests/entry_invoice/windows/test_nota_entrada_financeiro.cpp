@@ -129,3 +129,60 @@ TEST_F(FinanceiroNotaTest, AFailedSaveBeforeChangingALineKeepsTheChangesAndShows
 }
 
 } // namespace
+
+// "Financeiro" of a freight invoice makes its distribution from the invoices it carried. Invoice 1001 of 201.00
+// carried 1004 (commitment 3001 0.50, 3002 2.00) and 1006 (3001 0.50, 3003 4.00): the commitments weigh 1, 2
+// and 4 of 7, so 20100 cents give 2871 (2871.43), 5743 (5742.86) and the last the rest, 11486: 28.71, 57.43
+// and 114.86, adding up to the invoice. The clerk's
+// own line keeps the invoice as it is; the automatic lines of an earlier visit are made again, not added to;
+// without a cost-system date, or with one after the entry date, nothing is generated.
+TEST_F(FinanceiroNotaTest, TheFinanceTabMakesAFreightInvoicesDistributionFromTheInvoicesItCarried)
+{
+    host->execute(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR"));
+    for (auto [id, nota] : {std::pair{1, 104}, {2, 106}})
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.FRETE_NOTA_ENTRADA (SEQUENCIAL_FRETE_NOTA_ENTRADA, SEQUENCIAL_NOTA_FRETE, SEQUENCIAL_NOTA_ENTRADA) "
+                                     "VALUES (:I, 101, :N)"),
+                      {{QStringLiteral("I"), id}, {QStringLiteral("N"), nota}});
+    for (auto [id, nota, empenho, valor] : {std::tuple{11, 104, 3001, 0.5}, {12, 104, 3002, 2.0}, {13, 106, 3001, 0.5}, {14, 106, 3003, 4.0}})
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPENHO, VALOR, ORIGEM) "
+                                     "VALUES (:I, :N, :E, :V, 'M')"),
+                      {{QStringLiteral("I"), id}, {QStringLiteral("N"), nota}, {QStringLiteral("E"), empenho}, {QStringLiteral("V"), valor}});
+    const auto linhas = [&] {
+        QStringList l;
+        const db::ResultSet r = host->query(QStringLiteral("SELECT CODIGO_EMPENHO, VALOR, ORIGEM FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101 "
+                                                           "ORDER BY CODIGO_EMPENHO"));
+        for (int i = 0; i < r.rowCount(); ++i)
+            l << r.value(i, 0).toString() + QLatin1Char(' ') + QString::number(r.value(i, 1).toDouble(), 'f', 2) + QLatin1Char(' ') + r.value(i, 2).toString();
+        return l;
+    };
+    const auto visita = [&](int linhasNaGrade) {
+        abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
+            d->PageControl1->setCurrentWidget(d->TabSheetCusto);
+            EXPECT_EQ(d->Q_DistribuicaoCusto->RecordCount(), linhasNaGrade);
+        });
+    };
+    const QStringList geradas{QStringLiteral("3001 28.71 A"), QStringLiteral("3002 57.43 A"), QStringLiteral("3003 114.86 A")};
+
+    // The clerk's line (201.00, from the fixture) stays alone.
+    host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (DATA_SISTEMA_CUSTO_NE) VALUES (:D)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
+    visita(1);
+    EXPECT_EQ(linhas(), QStringList{QStringLiteral("3001 201.00 M")});
+
+    // Without it, the carried invoices' commitments in proportion; twice gives the same three lines.
+    host->execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    visita(3);
+    EXPECT_EQ(linhas(), geradas);
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA_CUSTO SET VALOR = 1.00 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    visita(3);
+    EXPECT_EQ(linhas(), geradas);
+
+    // A cost-system date after the entry date (10/03/2026), or none: nothing is made.
+    for (const QVariant &data : {QVariant(QDateTime(QDate(2026, 3, 11), QTime(0, 0))), QVariant()}) {
+        SCOPED_TRACE(data.toString().toStdString());
+        host->execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA_CUSTO WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET DATA_SISTEMA_CUSTO_NE = :D"), {{QStringLiteral("D"), data}});
+        visita(0);
+        EXPECT_TRUE(linhas().isEmpty());
+    }
+}

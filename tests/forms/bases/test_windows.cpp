@@ -246,6 +246,52 @@ TEST_F(WindowTest, ReportLookupFiltersActiveRowsAndResetsItsParameters)
     EXPECT_EQ(rows, 4);
 }
 
+// The report look-up searches any column on both backends: a number column by its value or by its text,
+// a date column by its text; the first automatic search opens on a number column. FRM_PRODUTO holds ids
+// 1 to 4, values 10 to 40 and dates from 01/01/2026 to 04/01/2026.
+TEST_F(WindowTest, ReportLookupSearchesNumberAndDateColumns)
+{
+    const struct
+    {
+        const char *coluna, *operador, *valor;
+        int linhas;
+    } casos[] = {
+        {"ID", "Iniciado", "", 4},       // the first search's own condition, on a number column
+        {"ID", ">=", "3", 2},            // by value, not by text ("10" would come before "3")
+        {"VALOR", ">", "15", 3},         // 20, 30, 40
+        {"VALOR", "Iniciado", "3", 1},   // 30 as text
+        {"ID", "=", "x", 0},             // not a number: compared as text, nothing found, no error
+        {"DATA_CADASTRO", "Contendo", "2026", 4},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " " + c.operador + " '" + c.valor + "'");
+        TF_PesquisaGlobal5Report d;
+        d.parametrosPesquisa.Sql = QStringLiteral("SELECT ID, NOME, VALOR, DATA_CADASTRO FROM FRM_PRODUTO");
+        d.parametrosPesquisa.DefaultField = 1;
+        d.parametrosPesquisa.DefaultOperator = 1;
+        int primeira = -1, linhas = -1;
+        whenShown([&] {
+            whenShown([&] {
+                primeira = d.Query->RecordCount();
+                d.ComboBox1->setCurrentText(QString::fromLatin1(c.coluna));
+                d.ComboBox2->setCurrentText(QString::fromLatin1(c.operador));
+                d.Word_Search->setText(QString::fromLatin1(c.valor));
+                try {
+                    d.Pesquisar();
+                    linhas = d.Query->Active() ? d.Query->RecordCount() : -2;
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << "search refused: " << e.what();
+                }
+                if (d.isVisible())
+                    d.B_Cancela->click();
+            });
+        });
+        d.Open();
+        EXPECT_EQ(primeira, 4);
+        EXPECT_EQ(linhas, c.linhas);
+    }
+}
+
 TEST_F(WindowTest, ReportLookupReportsAFailingStatement)
 {
     TF_PesquisaGlobal5Report d;

@@ -391,7 +391,7 @@ TEST_F(ModalidadeEditor, RegisterButtonOpensTheBankRegisterOverTheEditor)
     EXPECT_EQ(aberta, QStringLiteral("korva::payables::TF_Banco"));
 }
 
-TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndAClosedInvoiceLocksTheEditor)
+TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndASettledTitleOfAClosedInvoiceLocksTheEditor)
 {
     linha(1, 1, "01");
     QList<QWidget *> chamadas;
@@ -402,12 +402,22 @@ TEST_F(ModalidadeEditor, RegisterButtonsCallTheHookAndAClosedInvoiceLocksTheEdit
         editor->controle<QToolButton>(QStringLiteral("SpeedButton36"))->click();
     });
     EXPECT_EQ(chamadas, (QList<QWidget *>{editor, editor, editor}));
+    // A closed invoice's title is still given its instructions until it is settled; settled, the editor only shows them.
     detalhe->v_nota_entrada_fechado = true;
-    edita(1, [&] {
-        for (QWidget *w : std::initializer_list<QWidget *>{editor->DBEdit2, editor->B_Novo, editor->B_Grava, editor->B_Leitor, editor->B_AtualizaCadForn,
-                                                           edit("edtCodBarBB"), editor->controle<QWidget>(QStringLiteral("dbFormaLancamento"))})
-            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    });
+    dataset::Field &baixa = detalhe->MainTable->FieldByName(QStringLiteral("DATA_BAIXA"));
+    for (const bool baixado : {false, true}) {
+        SCOPED_TRACE(baixado ? "settled" : "not settled");
+        baixa.SetValue(baixado ? QVariant(test::kHoje) : QVariant());
+        edita(1, [&] {
+            for (QWidget *w : std::initializer_list<QWidget *>{editor->DBEdit2, editor->B_Novo, editor->B_Grava, editor->B_Leitor,
+                                                               edit("edtCodBarBB"), editor->controle<QWidget>(QStringLiteral("dbFormaLancamento"))})
+                EXPECT_EQ(w->isEnabled(), !baixado) << w->objectName().toStdString();
+            if (baixado) {
+                EXPECT_FALSE(editor->B_AtualizaCadForn->isEnabled());
+            }
+        });
+    }
+    baixa.Clear();
     detalhe->v_nota_entrada_fechado = false;
 }
 

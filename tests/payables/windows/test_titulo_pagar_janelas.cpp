@@ -634,3 +634,35 @@ TEST_F(TituloPagarJanelas, ExchangeClosingAndPendingForecast)
 }
 
 } // namespace
+
+namespace {
+
+// The list fills the record rules' context as it goes: the company chosen in its filter is the company of
+// a new title (the session's is 1), and once shown, a title of an invoice (origin "M") is deleted only from
+// the invoice's own window.
+TEST_F(TituloPagarJanelas, TheListGivesTheRulesItsCompanyFilterAndItsShowing)
+{
+    titulo(62, QStringLiteral("NF-62"), 10, test::kHoje.addDays(2), QStringLiteral("M"));
+    janela->FormShow();
+    const int filial = janela->Combo_Empresa->findData(3);
+    ASSERT_GE(filial, 0);
+    janela->Combo_Empresa->setCurrentIndex(filial);
+    janela->Combo_EmpresaCloseUp();
+    dataset::Query &t = *janela->Q_TituloPagar;
+    t.Insert();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsInteger(), 3);
+    t.Cancel();
+
+    abre(62);
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja excluir registro?"));
+    dialogs->answer(core::mrOk, QStringLiteral("Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e "
+                                               "Conversão por suas respectivas Telas!"));
+    try {
+        janela->B_ExcluiClick();
+    } catch (...) {
+    }
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(armazenado("SEQUENCIAL_TITULO_PAGAR", 62).toInt(), 62);
+}
+
+} // namespace

@@ -276,6 +276,35 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     EXPECT_EQ(buttonClicks, 0);
 }
 
+// Columns that name bands put a band row above their titles (the header twice as high as one without);
+// a grid whose columns name none keeps the single row; a hidden column inside a band is passed over.
+TEST(DBGridTest, BandsStandAboveTheColumnTitles)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *simples = w.add(new DBGrid);
+    auto *bandas = w.add(new DBGrid);
+    for (DBGrid *g : {simples, bandas}) {
+        for (const char *campo : {"CODIGO", "NOME", "VALOR"}) {
+            GridColumn c;
+            c.FieldName = QString::fromLatin1(campo);
+            if (g == bandas)
+                c.Band = QLatin1String(campo) == QLatin1String("VALOR") ? QStringLiteral("Preço") : QStringLiteral("Produto");
+            c.Visible = !(g == bandas && QLatin1String(campo) == QLatin1String("NOME"));
+            g->AddColumn(c);
+        }
+        g->SetDataSource(&source);
+    }
+    w.showActive();
+    EXPECT_FALSE(simples->HasBands());
+    EXPECT_TRUE(bandas->HasBands());
+    const int uma = simples->horizontalHeader()->height();
+    EXPECT_GT(uma, 0);
+    EXPECT_EQ(bandas->horizontalHeader()->height(), 2 * uma);
+    EXPECT_FALSE(bandas->grab().isNull());
+}
+
 TEST(DBGridTest, APickListColumnShowsCaptionsAndStoresTheChosenValue)
 {
     // VALOR holds 1500.5, 980.25 and 450: only the first has an item; the third is made null below.

@@ -232,6 +232,12 @@ void GerenciadorDocumentosStandin::setSituacaoSefaz(const QString &texto)
     m_sefaz = texto;
 }
 
+void GerenciadorDocumentosStandin::setRespostaSincronizacao(const QByteArray &corpo)
+{
+    const auto guard = m_http.lock();
+    m_respostaSincronizacao = corpo;
+}
+
 void GerenciadorDocumentosStandin::programaChave(const QString &chave, const DesfechoGerenciador &desfecho)
 {
     const auto guard = m_http.lock();
@@ -829,6 +835,10 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
     if (!vencido.isEmpty())
         return excecao(QStringLiteral("EspdManCertificadoException"), vencido);
     const QString tx2 = p.tem(QStringLiteral("arquivo")) ? p.valor(QStringLiteral("arquivo")) : QUrl::fromPercentEncoding(p.requisicao->body);
+    // The synchronisation of the documents addressed to the company is a one-line batch of its own.
+    if (p.familia == FamiliaDocumento::NFe && tx2.trimmed().compare(QLatin1String("Documento=dfe"), Qt::CaseInsensitive) == 0)
+        return m_respostaSincronizacao.isEmpty() ? (QStringLiteral("137") + m_delimitador + QStringLiteral("Sincronismo OK") + m_delimitador).toUtf8()
+                                                 : m_respostaSincronizacao;
     QString erro;
     const auto lote = leLoteTx2(tx2, &erro);
     if (!lote)

@@ -63,6 +63,11 @@ struct DesfechoGerenciador
     static DesfechoGerenciador autoriza() { return {}; }
     static DesfechoGerenciador rejeita(const QString &codigo, const QString &motivo) { return {Tipo::Rejeita, codigo, motivo, 0}; }
     static DesfechoGerenciador denega() { return {Tipo::Denega, {}, {}, 0}; }
+    // The late-emission rejection the point of sale's resolve recognises.
+    static DesfechoGerenciador emissaoAtrasada()
+    {
+        return rejeita(QStringLiteral("704"), QStringLiteral("Rejeicao: NFC-e com DATA-HORA DE EMISSAO ATRASADA"));
+    }
     static DesfechoGerenciador processando(int consultas) { return {Tipo::Processa, {}, {}, consultas}; }
     static DesfechoGerenciador fsda() { return {Tipo::RegistraFsda, {}, {}, 0}; }
     static DesfechoGerenciador epec() { return {Tipo::RegistraEpec, {}, {}, 0}; }
@@ -135,6 +140,10 @@ public:
     void setVencimentoCertificado(const QString &cnpj, const QDateTime &vencimento);
     // The state of the authority's service shown in the status answer ("Em operação" by default).
     void setSituacaoSefaz(const QString &texto);
+
+    // What the synchronisation of the received documents answers ("nfe/envia" with the batch
+    // "Documento=dfe", as the access-key check asks it); empty: "137<d>Sincronismo OK<d>".
+    void setRespostaSincronizacao(const QByteArray &corpo);
 
     // --- scripted outcomes (the most specific wins: key, then CNPJ, then the family's mode)
     void programaChave(const QString &chave, const DesfechoGerenciador &desfecho);
@@ -261,6 +270,7 @@ private:
     qint64 m_proximoProtocolo = 1;
     qint64 m_proximoCupom = 1;
 
+    QByteArray m_respostaSincronizacao;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_xmls;
     QByteArray m_respostaXml;

@@ -482,8 +482,10 @@ TEST(GerenciadorDocumentosDesfechos, ScriptedOutcomesByKeyCompanyAndMode)
          [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::rejeita(QStringLiteral("539"), QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"))); },
          QString(), QStringLiteral("REJEITADA|539|Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso")},
         {"rejected by company",
-         [](GerenciadorDocumentosStandin &s) { s.programaCnpj(QStringLiteral("11.222.333/0001-81"), DesfechoGerenciador::rejeita(QStringLiteral("704"), QStringLiteral("Rejeicao: DATA-HORA DE EMISSAO ATRASADA"))); },
-         QString(), QStringLiteral("REJEITADA|704|Rejeicao: DATA-HORA DE EMISSAO ATRASADA")},
+         [](GerenciadorDocumentosStandin &s) { s.programaCnpj(QStringLiteral("11.222.333/0001-81"), DesfechoGerenciador::rejeita(QStringLiteral("301"), QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente"))); },
+         QString(), QStringLiteral("REJEITADA|301|Uso Denegado: Irregularidade fiscal do emitente")},
+        {"late emission", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::emissaoAtrasada()); }, QString(),
+         QStringLiteral("REJEITADA|704|Rejeicao: NFC-e com DATA-HORA DE EMISSAO ATRASADA")},
         {"key wins over company",
          [](GerenciadorDocumentosStandin &s) {
              s.programaCnpj(CnpjEmpresa, DesfechoGerenciador::denega());
@@ -727,6 +729,17 @@ TEST(GerenciadorDocumentosPedidos, ParameterNamesWithoutCaseAndBothBodyShapes)
     // The point-of-sale print manager.
     EXPECT_EQ(g.post(QStringLiteral("printmanager"), "chave=" + ChaveNFe.toUtf8() + "&Visao=TspdNFe&sincronizadopm=0&cnpj=11222333000181&grupo=G1"),
               QStringLiteral("Documento %1 enviado ao PrintManager").arg(ChaveNFe));
+}
+
+TEST(GerenciadorDocumentosPedidos, SynchronisationOfTheReceivedDocumentsAnswersItsCode)
+{
+    Gerenciador g;
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), QStringLiteral("Documento=dfe")), QStringLiteral("137|Sincronismo OK|"));
+    g.standin.setRespostaSincronizacao("138|Existem mais documentos|");
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), QStringLiteral("Documento=dfe")), QStringLiteral("138|Existem mais documentos|"));
+    EXPECT_TRUE(g.standin.documentos().isEmpty());
+    // Only the NF-e server synchronises: elsewhere it is a batch without "Formato".
+    EXPECT_TRUE(g.envia(QStringLiteral("cte"), QStringLiteral("Documento=dfe")).startsWith(QLatin1String("EXCEPTION|EspdManTx2Exception|")));
 }
 
 TEST(GerenciadorDocumentosInutilizacao, RangesThatMeetUsedOrVoidedNumbersAreRefusedAndVoidedNumbersCannotBeSent)

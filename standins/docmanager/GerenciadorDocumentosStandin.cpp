@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace korva::standins {
 
@@ -560,8 +561,12 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
 
     QByteArray corpo;
     const QString &op = p.operacao;
-    if (op == QLatin1String("envia"))
+    if (op == QLatin1String("envia")) {
+        m_falhaDoEnvio.reset();
         corpo = p.familia == FamiliaDocumento::SAT ? enviaSat(p) : envia(p);
+        if (m_falhaDoEnvio)
+            return *respostaDeFalha(*std::exchange(m_falhaDoEnvio, std::nullopt));
+    }
     else if (op == QLatin1String("consulta"))
         corpo = consulta(p);
     else if (op == QLatin1String("consultaoffline"))
@@ -595,25 +600,28 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
     return resposta;
 }
 
+std::optional<CannedResponse> GerenciadorDocumentosStandin::respostaDeFalha(const DesfechoGerenciador &d) const
+{
+    switch (d.tipo) {
+    case DesfechoGerenciador::Tipo::Excecao:
+        return texto(200, excecao(d.codigo, d.motivo));
+    case DesfechoGerenciador::Tipo::Paralisado:
+        return texto(200, (d.codigo + m_delimitador +
+                           (d.codigo == QLatin1String("109") ? QStringLiteral("Servico Paralisado sem Previsao")
+                                                             : QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)")))
+                              .toUtf8());
+    case DesfechoGerenciador::Tipo::Indisponivel:
+        return texto(503, "serviço indisponível");
+    case DesfechoGerenciador::Tipo::Lento:
+        return CannedResponse::hang();
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<CannedResponse> GerenciadorDocumentosStandin::falhaProgramada(const Pedido &p)
 {
-    const auto responde = [this](const DesfechoGerenciador &d) -> std::optional<CannedResponse> {
-        switch (d.tipo) {
-        case DesfechoGerenciador::Tipo::Excecao:
-            return texto(200, excecao(d.codigo, d.motivo));
-        case DesfechoGerenciador::Tipo::Paralisado:
-            return texto(200, (d.codigo + m_delimitador +
-                               (d.codigo == QLatin1String("109") ? QStringLiteral("Servico Paralisado sem Previsao")
-                                                                 : QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)")))
-                                  .toUtf8());
-        case DesfechoGerenciador::Tipo::Indisponivel:
-            return texto(503, "serviço indisponível");
-        case DesfechoGerenciador::Tipo::Lento:
-            return CannedResponse::hang();
-        default:
-            return std::nullopt;
-        }
-    };
+    const auto responde = [this](const DesfechoGerenciador &d) { return respostaDeFalha(d); };
     const QString caminho = p.requisicao->urlPath().mid(Raiz.size()).toLower();
     auto it = m_porCaminho.find(caminho);
     if (it != m_porCaminho.end()) {
@@ -858,6 +866,11 @@ QByteArray GerenciadorDocumentosStandin::envia(const Pedido &p)
         const auto programado = desfechoPara(*d);
         if (programado && programado->tipo == DesfechoGerenciador::Tipo::Excecao)
             return excecao(programado->codigo, programado->motivo);
+        // Unavailable or slow for this document: the batch fails as a whole and nothing is kept.
+        if (programado && (programado->tipo == DesfechoGerenciador::Tipo::Indisponivel || programado->tipo == DesfechoGerenciador::Tipo::Lento)) {
+            m_falhaDoEnvio = *programado;
+            return QByteArray();
+        }
         lidos.append(*d);
     }
     const QString modoAtual = m_modos.value(int(p.familia));

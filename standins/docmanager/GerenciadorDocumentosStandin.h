@@ -215,6 +215,7 @@ private:
     CannedResponse arquivo(const RecordedRequest &r);
 
     std::optional<CannedResponse> falhaProgramada(const Pedido &p);
+    std::optional<CannedResponse> respostaDeFalha(const DesfechoGerenciador &d) const;
     QByteArray envia(const Pedido &p);
     QByteArray enviaSat(const Pedido &p);
     QByteArray consulta(const Pedido &p);
@@ -271,6 +272,8 @@ private:
     qint64 m_proximoCupom = 1;
 
     QByteArray m_respostaSincronizacao;
+    // A send whose document is scripted unavailable or slow: how its answer fails.
+    std::optional<DesfechoGerenciador> m_falhaDoEnvio;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_xmls;
     QByteArray m_respostaXml;

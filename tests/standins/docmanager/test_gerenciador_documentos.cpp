@@ -575,6 +575,14 @@ TEST(GerenciadorDocumentosDesfechos, PathsCompaniesAndKeysFailAsScripted)
         EXPECT_EQ(QString::fromUtf8(r.body), c.corpo);
         EXPECT_EQ(r.timedOut, c.semResposta);
     }
+    // A key scripted slow or unavailable fails its own send, and nothing of the batch is kept.
+    for (const DesfechoGerenciador &falha : {DesfechoGerenciador::lento(), DesfechoGerenciador::indisponivel()}) {
+        Gerenciador g;
+        g.standin.programaChave(ChaveNFe, falha);
+        const auto r = g.pede("POST", QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe, QStringLiteral("123"))), 400);
+        EXPECT_EQ(r.status, falha.tipo == DesfechoGerenciador::Tipo::Lento ? 0 : 503);
+        EXPECT_TRUE(g.standin.documentos().isEmpty());
+    }
     // A path scripted for a number of times answers normally afterwards.
     Gerenciador g;
     g.standin.programaCaminho(QStringLiteral("nfe/status"), DesfechoGerenciador::indisponivel(), 1);

@@ -689,9 +689,9 @@ void GerenciadorDocumentosStandin::aplica(DocumentoGerenciador &d, const Desfech
         d.autorizacao = QDateTime::currentDateTime();
         break;
     case T::Processa:
-        d.situacao = QStringLiteral("RECEBIDA");
-        d.cstat = QStringLiteral("103");
-        d.motivo = QStringLiteral("Lote recebido com sucesso");
+        d.situacao = desfecho.codigo.isEmpty() ? QStringLiteral("RECEBIDA") : desfecho.codigo;
+        d.cstat = d.situacao == QLatin1String("RECEBIDA") ? QStringLiteral("103") : QStringLiteral("105");
+        d.motivo = d.situacao == QLatin1String("RECEBIDA") ? QStringLiteral("Lote recebido com sucesso") : QStringLiteral("Lote em processamento");
         d.consultasPendentes = desfecho.consultas;
         if (d.consultasPendentes <= 0)
             autoriza(d);

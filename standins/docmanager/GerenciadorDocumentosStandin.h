@@ -48,7 +48,7 @@ struct DesfechoGerenciador
         Autoriza,     // authorised (the default)
         Rejeita,      // rejected with `codigo` and `motivo`
         Denega,       // denied (302)
-        Processa,     // received; `consultas` consultations answer it in processing, then authorised
+        Processa,     // in processing (`codigo`: RECEBIDA, ENVIADA or PENDENTE) for `consultas` consultations, then authorised
         RegistraFsda, // registered in FS-DA contingency (999)
         RegistraEpec, // EPEC registered (124)
         Excecao,      // "EXCEPTION" + class `codigo` + message `motivo`
@@ -68,7 +68,10 @@ struct DesfechoGerenciador
     {
         return rejeita(QStringLiteral("704"), QStringLiteral("Rejeicao: NFC-e com DATA-HORA DE EMISSAO ATRASADA"));
     }
-    static DesfechoGerenciador processando(int consultas) { return {Tipo::Processa, {}, {}, consultas}; }
+    static DesfechoGerenciador processando(int consultas, const QString &situacao = QStringLiteral("RECEBIDA"))
+    {
+        return {Tipo::Processa, situacao, {}, consultas};
+    }
     static DesfechoGerenciador fsda() { return {Tipo::RegistraFsda, {}, {}, 0}; }
     static DesfechoGerenciador epec() { return {Tipo::RegistraEpec, {}, {}, 0}; }
     static DesfechoGerenciador excecao(const QString &classe, const QString &mensagem) { return {Tipo::Excecao, classe, mensagem, 0}; }

@@ -523,6 +523,14 @@ TEST(GerenciadorDocumentosDesfechos, ProcessingLastsTheScriptedConsultationsAndR
     EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
     EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
     EXPECT_EQ(g.get(consulta), QStringLiteral("AUTORIZADA|100"));
+    // Sent and pending on the server's side, for one consultation each.
+    for (const QString &situacao : {QStringLiteral("ENVIADA"), QStringLiteral("PENDENTE")}) {
+        Gerenciador outro;
+        outro.standin.programaChave(ChaveNFe, DesfechoGerenciador::processando(1, situacao));
+        outro.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+        EXPECT_EQ(outro.get(consulta), situacao + QStringLiteral("|105"));
+        EXPECT_EQ(outro.get(consulta), QStringLiteral("AUTORIZADA|100"));
+    }
 
     // FS-DA: registered while the mode lasts; resolved once the server is back in normal mode.
     g.standin.setModo(FamiliaDocumento::NFe, QStringLiteral("FSDA"));

@@ -283,6 +283,11 @@ bool DemoServicos::inicia(db::Connection &c, const QString &pastaConfiguracao, q
     const QString usuario = QStringLiteral("demo");
     const QString senhaGerenciador = senhaAleatoria();
     m->gerenciador.setCredenciais(usuario, senhaGerenciador);
+    // The managers' cookie: the group, user and password of the plant's e-document parameters.
+    const db::ResultSet edoc = c.query(QStringLiteral("SELECT EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA FROM KORVA_NFE.PARAMETROS "
+                                                      "WHERE CODIGO_EMPRESA = 1 AND EDOC_USUARIO IS NOT NULL"));
+    for (int i = 0; i < edoc.rowCount(); ++i)
+        m->gerenciador.adicionaUsuario(edoc.value(i, 0).toString(), edoc.value(i, 1).toString(), edoc.value(i, 2).toString());
     if (!m->gerenciador.listen())
         return falha(QStringLiteral("Não foi possível iniciar o gerenciador de documentos de demonstração em 127.0.0.1."));
     if (!m->repassador->escuta(portaGerenciador, m->gerenciador.porta()))

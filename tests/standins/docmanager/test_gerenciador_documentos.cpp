@@ -1,0 +1,840 @@
+// The document-manager stand-in through HTTP alone: each family's journey (send, consult, e-mail, PDF,
+// cancel, void), the named exceptions, the cookie, the scripted outcomes, the status text as every reader
+// of it cuts it, the configuration answers and the request record.
+#include "tests/standins/docmanager/GerenciadorFixture.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <functional>
+
+using namespace korva;
+using korva::standins::DesfechoGerenciador;
+using korva::standins::FamiliaDocumento;
+using korva::standins::GerenciadorDocumentosStandin;
+using namespace korva::test;
+
+namespace {
+
+using PapelGerenciador = GerenciadorDocumentosStandin::Papel;
+
+QString tx2NFe(const QString &chave, const QString &numero, const QString &extra = {})
+{
+    return QStringLiteral("NumLote=17\r\nFormato=tx2\r\nINCLUIR\r\nID_A03=NFe%1\r\nnNF_B08=%2\r\nserie_B07=1\r\nmod_B06=55\r\n"
+                          "CNPJ_C02=11222333000181\r\nINCLUIRITEM\r\nnItem_H02=1\r\nINCLUIRPARTE=DI\r\nnDI_I19=2612345\r\n"
+                          "SALVARPARTE=DI\r\nSALVARITEM\r\nvNF_W16=150.00\r\nEmailDestinatario=compras@cliente.com.br\r\nSALVAR\r\n%3")
+        .arg(chave, numero, extra);
+}
+
+const QString Tx2NFCe = QStringLiteral("Formato=tx2\r\nNumLote=18\r\nINCLUIR\r\nID_A03=NFCE%1\r\nnNF_B08=456\r\nserie_B07=1\r\n"
+                                       "CNPJ_C02=11222333000181\r\nINCLUIRITEM\r\nnItem_H02=1\r\nSALVARITEM\r\nINCLUIRPARTE=YA\r\n"
+                                       "vPag_YA03=30.00\r\nSALVARPARTE=YA\r\nvNF_W16=30.00\r\nSALVAR\r\nValorTroco=0.00\r\n")
+                              .arg(ChaveNFCe);
+const QString Tx2CTe = QStringLiteral("incluirenviCTe\r\nidLote=19\r\nversao=3.00\r\nsalvarenviCTe\r\nFormato=tx2\r\nincluirCTe\r\n"
+                                      "id_3=CTe%1\r\nnCT_12=789\r\nserie_11=1\r\nsalvarCTe\r\nincluirInfNFe\r\nchave_1=%2\r\nsalvarInfNFe\r\n"
+                                      "emaildestinatario=frete@cliente.com.br\r\n")
+                             .arg(ChaveCTe, ChaveNFe);
+const QString Tx2MDFe = QStringLiteral("Formato=tx2\r\nincluirenviMDFe\r\nidLote=20\r\nversao=3.00\r\nid_3=MDFe%1\r\nnMDF_10=12\r\n"
+                                       "serie_9=1\r\nsalvarenviMDFe\r\nincluirinfMunCarrega\r\ncMunCarrega_21=3550308\r\nsalvarinfMunCarrega\r\n"
+                                       "incluirinfMunDescarga\r\ncMunDescarga_40=4106902\r\nincluirinfNFe\r\nchNFe_42=%2\r\nsalvarinfNFe\r\n"
+                                       "salvarinfMunDescarga\r\n")
+                              .arg(ChaveMDFe, ChaveNFe);
+const QString Tx2NFSe = QStringLiteral("formato=tx2\r\npadrao=TecnoNFSe\r\nnomecidade=TABRENZ\r\nINCLUIRRPS\r\nidIntegracao=9001\r\n"
+                                       "NumeroRps=55\r\nSerieRps=A1\r\nValorServicos=300.00\r\nSALVARRPS\r\n");
+const QString Tx2Sat = QStringLiteral("Formato=tx2\r\nIdIntegracao=901\r\nINCLUIR\r\nversaoDadosEnt_A03=0.08\r\nCNPJ_C02=11222333000181\r\n"
+                                      "INCLUIRITEM\r\nnItem_H02=1\r\nxProd_I04=Linguiça toscana\r\nSALVARITEM\r\nINCLUIRPARTE=PAGAMENTO\r\n"
+                                      "cMP_WA03=01\r\nvMP_WA04=25.50\r\nSALVARPARTE=PAGAMENTO\r\nSALVAR\r\n");
+
+// The SAT client's encoding: the whole text, blanks as "+", every other reserved byte as %XX.
+QByteArray codificacaoSat(const QString &texto)
+{
+    return QUrl::toPercentEncoding(texto, "!$'()*-.@_ ").replace(' ', '+');
+}
+
+bool ehProtocolo(const QString &s)
+{
+    return QRegularExpression(QStringLiteral("^1\\d{14}$")).match(s).hasMatch();
+}
+
+bool ehDataHora(const QString &s)
+{
+    return QRegularExpression(QStringLiteral("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$")).match(s).hasMatch();
+}
+
+// Compares an answer line field by field; "{prot}" stands for a protocol, "{data}" for a date and time,
+// "{cdata:<root>}" for a CDATA-wrapped XML of that root, "{dia}"/"{hora}" for the SAT's date and time.
+void confereLinha(const QString &linha, const QStringList &esperado)
+{
+    const QStringList campos = linha.split(QLatin1Char('|'));
+    ASSERT_EQ(campos.size(), esperado.size()) << linha.toStdString();
+    for (qsizetype i = 0; i < esperado.size(); ++i) {
+        SCOPED_TRACE("campo " + std::to_string(i + 1));
+        const QString &e = esperado[i];
+        if (e == QLatin1String("{prot}"))
+            EXPECT_TRUE(ehProtocolo(campos[i])) << campos[i].toStdString();
+        else if (e == QLatin1String("{data}"))
+            EXPECT_TRUE(ehDataHora(campos[i])) << campos[i].toStdString();
+        else if (e == QLatin1String("{dia}"))
+            EXPECT_EQ(campos[i], QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        else if (e == QLatin1String("{hora}"))
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$")).match(campos[i]).hasMatch());
+        else if (e.startsWith(QLatin1String("{cdata:"))) {
+            const QString raiz = e.mid(7).chopped(1);
+            EXPECT_TRUE(campos[i].startsWith(QStringLiteral("<![CDATA[<") + raiz)) << campos[i].left(40).toStdString();
+            EXPECT_TRUE(campos[i].endsWith(QStringLiteral("</") + raiz + QStringLiteral(">]]>")));
+        } else
+            EXPECT_EQ(campos[i], e);
+    }
+}
+
+struct Jornada
+{
+    const char *nome;
+    PapelGerenciador papel;
+    QString familia;
+    std::function<QString(const Gerenciador &)> envia;
+    QString chave;            // empty: read from the send answer (SAT) or none (NFS-e)
+    QString respostaEnvio;    // the whole send answer; "{prot}" and "{chave}" replaced
+    QString consulta;         // query after the family's path; {K} is the key
+    QStringList linha;        // the consulted line, field by field
+    QStringList email;        // the e-mail post's lines (empty: none)
+    QString assunto;
+    QString imprime;          // the PDF request
+    QString titulo;           // what the PDF names
+    QByteArray cancela;       // the cancellation body; {K} is the key
+    QString codigoCancela;    // the second field of its answer
+    QString situacaoCancelada; // query that answers the situation after the cancellation
+    QByteArray inutiliza;     // empty: none
+};
+
+TEST(GerenciadorDocumentosJornada, EachFamilySendsConsultsMailsPrintsCancelsAndVoids)
+{
+    const QString Cnpj = CnpjEmpresa;
+    const Jornada jornadas[] = {
+        {"NF-e", PapelGerenciador::Servidor, QStringLiteral("nfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"))); },
+         ChaveNFe, QStringLiteral("17|{chave}|AUTORIZADA|100|Autorizado o uso da NF-e"),
+         QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc&Filtro=chave={K}"),
+         {QStringLiteral("{prot}"), ChaveNFe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
+          QStringLiteral("compras@cliente.com.br"), QString(), QStringLiteral("{data}"), QStringLiteral("123"), QStringLiteral("1"), QString()},
+         {QStringLiteral("EmailDestinatario=compras@cliente.com.br"), QStringLiteral("ChaveNota=") + ChaveNFe, QStringLiteral("EmailCCo="),
+          QStringLiteral("EmailCC=fiscal@frigorifico.com.br"), QStringLiteral("Assunto=NOTA FISCAL ELETRÔNICA : 123"),
+          QStringLiteral("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica "), QStringLiteral("AnexaPDF=1")},
+         QStringLiteral("NOTA FISCAL ELETRÔNICA : 123"), QStringLiteral("imprime?ChaveNota={K}&url=1&ModoImpressao=PDF"), QStringLiteral("DANFE ") + ChaveNFe,
+         "ChaveNota={K}&Justificativa=Erro na emissao da nota fiscal&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
+         QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Filtro=chave={K}"),
+         "Ano=26&Serie=1&NFIni=200&NFFin=210&CNPJ=11222333000181&Justificativa=Quebra de sequencia na numeracao"},
+        {"NFC-e", PapelGerenciador::Servidor, QStringLiteral("nfce"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfce"), Tx2NFCe); }, ChaveNFCe,
+         QStringLiteral("18|{chave}|AUTORIZADA|100|Autorizado o uso da NFC-e"),
+         QStringLiteral("consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario"
+                        "&Visao=TspdNFCe&Filtro=chave={K}&Ordem=handle desc"),
+         {QStringLiteral("{prot}"), ChaveNFCe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da NFC-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
+          QString(), QString(), QStringLiteral("{data}"), QStringLiteral("456"), QStringLiteral("1"), QString(), QStringLiteral("{cdata:nfeProc}")},
+         {QStringLiteral("EmailDestinatario=cliente@exemplo.com.br"), QStringLiteral("ChaveNota=") + ChaveNFCe}, QString(),
+         QStringLiteral("imprime?chavenota={K}&url=1&TextoLivre=SEGUNDA%20VIA"), QStringLiteral("DANFE NFC-e ") + ChaveNFCe,
+         "ChaveNota={K}&Justificativa=Cliente desistiu da compra&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
+         QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Visao=TspdNFCe&Filtro=chave={K}"),
+         "Ano=26&Serie=1&NFIni=500&NFFin=500&CNPJ=11222333000181&Justificativa=Numero pulado pelo caixa 3"},
+        {"CT-e", PapelGerenciador::Servidor, QStringLiteral("cte"), [](const Gerenciador &g) { return g.envia(QStringLiteral("cte"), Tx2CTe); }, ChaveCTe,
+         QStringLiteral("19|{chave}|AUTORIZADA|100|Autorizado o uso da CT-e"),
+         QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie&Filtro=chave={K}"),
+         {QStringLiteral("{prot}"), ChaveCTe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da CT-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
+          QStringLiteral("frete@cliente.com.br"), QString(), QStringLiteral("{data}"), QStringLiteral("789"), QStringLiteral("1")},
+         {QStringLiteral("EmailDestinatario=frete@cliente.com.br"), QStringLiteral("ChaveNota=") + ChaveCTe, QStringLiteral("EmailCCo="), QStringLiteral("EmailCC="),
+          QStringLiteral("Assunto=Envio de Conhecimento Transporte Eletrônico CT-e: 789"), QStringLiteral("Texto=Segue o CT-e"), QStringLiteral("AnexaPDF=1")},
+         QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: 789"), QStringLiteral("imprime?ChaveNota={K}&url=1"), QStringLiteral("DACTE ") + ChaveCTe,
+         "ChaveNota={K}&Justificativa=Frete lancado em duplicidade&fuso=-03:00&CNPJ=11222333000181&Grupo=G1", QStringLiteral("135"),
+         QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Filtro=chave={K}"),
+         "Ano=26&cnpj=11222333000181&Serie=1&CTIni=900&CTFin=905&Justificativa=Faixa nao utilizada pela filial"},
+        {"MDF-e", PapelGerenciador::Servidor, QStringLiteral("mdfe"), [](const Gerenciador &g) { return g.envia(QStringLiteral("mdfe"), Tx2MDFe); }, ChaveMDFe,
+         QStringLiteral("20|{chave}|AUTORIZADA|100|Autorizado o uso da MDF-e"),
+         QStringLiteral("consulta?limite=1&Campos=nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,"
+                        "dtencerramento,nprotenc&Filtro=chave={K}"),
+         {QStringLiteral("{prot}"), ChaveMDFe, QStringLiteral("100"), QStringLiteral("Autorizado o uso da MDF-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"),
+          QString(), QString(), QStringLiteral("{data}"), QStringLiteral("12"), QStringLiteral("1"), QString(), QString(), QString()},
+         {QStringLiteral("EmailDestinatario=logistica@cliente.com.br"), QStringLiteral("ChaveNota=") + ChaveMDFe, QStringLiteral("EmailCCo="),
+          QStringLiteral("EmailCC="), QStringLiteral("Assunto=MDF-e 12"), QStringLiteral("Texto=Segue o MDF-e"), QStringLiteral("AnexaPDF=0")},
+         QStringLiteral("MDF-e 12"), QStringLiteral("imprime?ChaveNota={K}&Url=1"), QStringLiteral("DAMDFE ") + ChaveMDFe,
+         "ChaveNota={K}&Justificativa=Viagem cancelada pelo cliente&DHEvento=2026-12-17T10:00:00-03:00", QStringLiteral("135"),
+         QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Filtro=chave={K}"), QByteArray()},
+        {"NFS-e", PapelGerenciador::Servidor, QStringLiteral("nfse"), [](const Gerenciador &g) { return g.envia(QStringLiteral("nfse"), Tx2NFSe); }, QString(),
+         QStringLiteral("1|9001|55|A1"),
+         QStringLiteral("consulta?Campos=nprotocolo,idintegracao,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nrps,serie,nprotcanc"
+                        "&visao=TspdNFSe&Filtro=handle=1"),
+         {QStringLiteral("{prot}"), QStringLiteral("9001"), QStringLiteral("Autorizado o uso da NFS-e"), QStringLiteral("AUTORIZADA"), QStringLiteral("0"), QString(),
+          QString(), QStringLiteral("{data}"), QStringLiteral("55"), QStringLiteral("A1"), QString()},
+         {QStringLiteral("EmailTomador=tomador@cliente.com.br"), QStringLiteral("Handle=1"), QStringLiteral("CNPJ=11222333000181"),
+          QStringLiteral("NomeCidade=TABRENZ"), QStringLiteral("Assunto=NFS-e 55"), QStringLiteral("Texto=Segue a NFS-e")},
+         QStringLiteral("NFS-e 55"), QStringLiteral("imprime?NomeCidade=TABRENZ&NumRPS=55&SerieRPS=A1&ChaveNota=9001&url=1"), QStringLiteral("DANFSE RPS55-A1"),
+         "NomeCidade=TABRENZ&SerieRPS=A1&NumRPS=55&IDIntegracao=9001&CNPJ=11222333000181&Grupo=G1", QStringLiteral("101"),
+         QStringLiteral("consulta?limite=1&Campos=situacao,nprotcanc&Visao=TspdNFSe&Filtro=cnpj=11222333000181+and+nrps=55+and+serie=A1"),
+         "Grupo=G1&CNPJ=11222333000181&Ano=26&Serie=A1&NFIni=70&NFFin=72&Justificativa=RPS extraviados no talao"},
+        {"CF-e SAT", PapelGerenciador::Sat, QStringLiteral("nfce"), [](const Gerenciador &g) { return g.post(QStringLiteral("nfce/envia"), codificacaoSat(Tx2Sat)); },
+         QString(), QStringLiteral("{prot}|{chave}|06000|Emitido com sucesso"), QStringLiteral("consultaoffline?consulta=sat&filtro=idintegracao=901"),
+         {QStringLiteral("{K}"), QStringLiteral("901"), QStringLiteral("06000"), QStringLiteral("100"), QStringLiteral("{dia}"), QStringLiteral("{hora}"),
+          QStringLiteral("1"), QStringLiteral("900000001"), QStringLiteral("25.50"), QStringLiteral("Emitido com sucesso")},
+         {}, QString(), QStringLiteral("imprime?ChaveNota={K}&Url=1&ModoImpressao=PDF"), QStringLiteral("CF-e SAT {K}"), QByteArray(), QStringLiteral("07000"),
+         QString(), QByteArray()},
+    };
+    for (const Jornada &j : jornadas) {
+        SCOPED_TRACE(j.nome);
+        Gerenciador g(j.papel);
+        const QString resposta = j.envia(g);
+        ASSERT_FALSE(resposta.toUpper().contains(QLatin1String("EXCEPTION"))) << resposta.toStdString();
+        // The SAT makes the coupon's key: state, year-month, CNPJ, model 59, and a check digit.
+        QString chave = j.chave;
+        if (j.papel == PapelGerenciador::Sat) {
+            chave = resposta.section(QLatin1Char('|'), 1, 1);
+            EXPECT_TRUE(GerenciadorDocumentosStandin::chaveValida(chave)) << chave.toStdString();
+            EXPECT_EQ(chave.left(2), QStringLiteral("35"));
+            EXPECT_EQ(chave.mid(2, 4), QDate::currentDate().toString(QStringLiteral("yyMM")));
+            EXPECT_EQ(chave.mid(6, 14), Cnpj);
+            EXPECT_EQ(chave.mid(20, 2), QStringLiteral("59"));
+        }
+        const auto troca = [&chave](QString s) { return s.replace(QLatin1String("{K}"), chave).replace(QLatin1String("{chave}"), chave); };
+        const auto trocaBytes = [&chave](QByteArray s) { return s.replace("{K}", chave.toUtf8()); };
+        QStringList envio = troca(j.respostaEnvio).split(QLatin1Char('|'));
+        confereLinha(resposta, envio);
+
+        QStringList linha;
+        for (const QString &c : j.linha)
+            linha << troca(c);
+        const QString prefixo = j.familia + QLatin1Char('/');
+        confereLinha(g.get(prefixo + troca(j.consulta)), linha);
+
+        if (!j.email.isEmpty()) {
+            const QByteArray corpo = corpoInteiro(j.email);
+            EXPECT_TRUE(g.post(prefixo + QStringLiteral("email"), corpo).startsWith(QLatin1String("E-mail enviado com sucesso para ")));
+            // The record keeps the body as it came: one encoded text, no bare "=" in it.
+            const auto pedidos = g.standin.requisicoes();
+            EXPECT_EQ(pedidos.last().body, corpo);
+            EXPECT_FALSE(pedidos.last().body.contains('='));
+            ASSERT_EQ(g.standin.emails().size(), 1);
+            EXPECT_EQ(g.standin.emails().first().para, j.email.first().section(QLatin1Char('='), 1));
+            EXPECT_EQ(g.standin.emails().first().assunto, j.assunto);
+        }
+
+        const QString endereco = g.get(prefixo + troca(j.imprime));
+        ASSERT_TRUE(endereco.startsWith(g.standin.urlBase() + QStringLiteral("/ManagerAPIWeb/arquivos/"))) << endereco.toStdString();
+        KitCall download;
+        download.url = QUrl(endereco);
+        const KitReply pdf = kitSend(download);
+        EXPECT_EQ(pdf.status, 200);
+        EXPECT_TRUE(pdf.body.startsWith("%PDF-1.4"));
+        EXPECT_TRUE(pdf.body.endsWith("%%EOF\n"));
+        EXPECT_TRUE(pdf.body.contains(QByteArray("(" + troca(j.titulo).toLatin1() + ")")));
+
+        const QByteArray corpoCancela = j.papel == PapelGerenciador::Sat ? QUrl::toPercentEncoding(QStringLiteral("chavenota=") + chave) : trocaBytes(j.cancela);
+        const QStringList cancelada = g.post(prefixo + QStringLiteral("cancela"), corpoCancela).split(QLatin1Char('|'));
+        ASSERT_EQ(cancelada.size(), 3) << cancelada.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ehProtocolo(cancelada[0]));
+        EXPECT_EQ(cancelada[1], j.codigoCancela);
+        if (j.papel == PapelGerenciador::Sat) {
+            EXPECT_EQ(g.get(prefixo + troca(j.consulta)).section(QLatin1Char('|'), 2, 2), QStringLiteral("07000"));
+        } else {
+            const QStringList depois = g.get(prefixo + troca(j.situacaoCancelada)).split(QLatin1Char('|'));
+            ASSERT_EQ(depois.size(), 2);
+            EXPECT_EQ(depois[0], QStringLiteral("CANCELADA"));
+            EXPECT_EQ(depois[1], cancelada[0]);
+        }
+
+        if (!j.inutiliza.isEmpty()) {
+            const QStringList inutilizada = g.post(prefixo + QStringLiteral("inutiliza"), j.inutiliza).split(QLatin1Char('|'));
+            ASSERT_EQ(inutilizada.size(), 3);
+            EXPECT_TRUE(ehProtocolo(inutilizada[0]));
+            EXPECT_EQ(inutilizada[1], QStringLiteral("102"));
+            EXPECT_EQ(inutilizada[2], QStringLiteral("Inutilizacao de numero homologado"));
+            ASSERT_EQ(g.standin.inutilizacoes().size(), 1);
+            EXPECT_EQ(g.standin.inutilizacoes().first().cnpj, Cnpj);
+        }
+    }
+}
+
+TEST(GerenciadorDocumentosJornada, ConsultationAnswersInTheOrderOfCamposWhateverTheOrder)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    const struct
+    {
+        const char *campos;
+        QString esperado;
+    } casos[] = {
+        {"serie,nnf,chave", QStringLiteral("1|123|") + ChaveNFe},
+        {"chave,serie,numero,cstat", ChaveNFe + QStringLiteral("|1|123|100")},
+        {"SITUACAO,EnvEmail", QStringLiteral("AUTORIZADA|0")},
+        {"nlote,situacao", QStringLiteral("17|AUTORIZADA")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campos);
+        EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=%1&Filtro=chave=%2").arg(QLatin1String(c.campos), ChaveNFe)), c.esperado);
+    }
+    // A batch's consultation answers every document of it, one per line; another batch none.
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=17")), QStringLiteral("123\r\n124"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=17&Ordem=handle desc&Limite=1")), QStringLiteral("124"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Campos=nnf&Visao=TspdNFe&Filtro=lote=99")), QString());
+    // The XML of an authorised document, in CDATA, found with the situation condition.
+    const QString xml = g.get(QStringLiteral("nfe/consulta?&Campos=xmldestinatario&Visao=TspdNFe&Filtro=chave=%1+and+situacao=AUTORIZADA&Limite=100&Inicio=0"
+                                             "&Ordem=handle desc")
+                                  .arg(ChaveNFe));
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<![CDATA[<nfeProc")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<infNFe Id=\"NFe%1\"").arg(ChaveNFe)));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nNF>123</nNF>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<vNF>150.00</vNF>")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</nfeProc>]]>")));
+    // A field the server does not have is an error, as the server's own query would be.
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=chave,valorx&Filtro=chave=%1").arg(ChaveNFe)),
+              QStringLiteral("EXCEPTION|EspdManException|Campo desconhecido: valorx"));
+}
+
+TEST(GerenciadorDocumentosJornada, KeyMissingFromTheTx2IsMadeFromTheDocumentsFields)
+{
+    Gerenciador g;
+    const QString tx2 = QStringLiteral("NumLote=3\nFormato=tx2\nINCLUIR\ncUF_B02=35\ncNF_B03=87654321\nmod_B06=55\nserie_B07=2\nnNF_B08=321\n"
+                                       "dhEmi_B09=2026-12-17T10:00:00-03:00\ntpEmis_B22=1\nCNPJ_C02=11222333000181\nSALVAR\n");
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2), QStringLiteral("3|35261211222333000181550020000003211876543217|AUTORIZADA|100|Autorizado o uso da NF-e"));
+}
+
+TEST(GerenciadorDocumentosJornada, MdfeIsClosedAndTakesADriver)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("mdfe"), Tx2MDFe);
+    const QString condutor = QStringLiteral("ChaveNota=%1&DHEvento=2026-12-17T11:00:00-03:00&NumProtocolo=1&SequenciaEvento=1&Documento=ICO"
+                                            "&NomeCondutor=JOAO DA SILVA&CPFCondutor=12345678909")
+                                 .arg(ChaveMDFe);
+    EXPECT_EQ(g.post(QStringLiteral("mdfe/inccond"), condutor.toUtf8()).section(QLatin1Char('|'), 1), QStringLiteral("135|Evento registrado e vinculado a MDF-e"));
+    const QString encerra = QStringLiteral("ChaveNota=%1&DHEvento=2026-12-17T18:00:00-03:00&NumProtocolo=1&SequenciaEvento=1&DataEncerramento=2026-12-17"
+                                           "&CodUfEncerramento=41&CodMunicipioEncerramento=4106902")
+                                .arg(ChaveMDFe);
+    const QString protocolo = g.post(QStringLiteral("mdfe/encerra"), encerra.toUtf8()).section(QLatin1Char('|'), 0, 0);
+    const QStringList linha = g.get(QStringLiteral("mdfe/consulta?limite=1&Campos=situacao,dtencerramento,nprotenc&Filtro=chave=%1").arg(ChaveMDFe))
+                                  .split(QLatin1Char('|'));
+    ASSERT_EQ(linha.size(), 3);
+    EXPECT_EQ(linha[0], QStringLiteral("ENCERRADA"));
+    EXPECT_TRUE(ehDataHora(linha[1]));
+    EXPECT_EQ(linha[2], protocolo);
+    const auto d = g.standin.documento(ChaveMDFe);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->eventos.size(), 2);
+    EXPECT_TRUE(d->eventos[0].startsWith(QLatin1String("110114|1|")));
+    EXPECT_TRUE(d->eventos[0].endsWith(QLatin1String("|JOAO DA SILVA;12345678909")));
+    EXPECT_TRUE(d->eventos[1].startsWith(QLatin1String("110112|1|")));
+    // A closed MDF-e takes no more events.
+    EXPECT_EQ(g.post(QStringLiteral("mdfe/encerra"), encerra.toUtf8()), QStringLiteral("|580|Rejeicao: O evento exige um MDF-e autorizado"));
+}
+
+TEST(GerenciadorDocumentosJornada, NfseIsFoundByHandleIntegrationIdOrRpsAndExportsItsXml)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("nfse"), Tx2NFSe);
+    EXPECT_EQ(g.get(QStringLiteral("nfse/consulta?limite=1&Campos=handle&Visao=TspdNFSe&Filtro=cnpj=11222333000181+and+idintegracao=9001")),
+              QStringLiteral("1"));
+    EXPECT_EQ(g.get(QStringLiteral("nfse/consulta?limite=1&Campos=handle&Visao=TspdNFSe&Filtro=cnpj=11222333000181+and+idintegracao=9999")),
+              QStringLiteral("Nenhum registro foi encontrado"));
+    EXPECT_EQ(g.get(QStringLiteral("nfse/consulta?Campos=nrps,serie&visao=TspdNFSe&Filtro=idintegracao=9001")), QStringLiteral("55|A1"));
+    const QDate hoje = QDate::currentDate();
+    const QByteArray exporta = corpoInteiro({QStringLiteral("DtInicial=") + hoje.toString(QStringLiteral("dd/MM/yyyy")),
+                                             QStringLiteral("DtFinal=") + hoje.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("NInicial=1"),
+                                             QStringLiteral("NFinal=100"), QStringLiteral("Tipo=EMISSAO"), QStringLiteral("NomeCidade=TABRENZ"),
+                                             QStringLiteral("URL=1"), QStringLiteral("CNPJ=11222333000181")});
+    const QString endereco = g.post(QStringLiteral("nfse/exportaxml"), exporta);
+    KitCall download;
+    download.url = QUrl(endereco);
+    const KitReply xml = kitSend(download);
+    EXPECT_EQ(xml.status, 200);
+    EXPECT_TRUE(xml.body.startsWith("<ListaNfse><Nfse><Numero>55</Numero><Serie>A1</Serie>"));
+    // The resolve and the discard of the NFS-e name it by handle; an authorised one is not discarded.
+    EXPECT_TRUE(g.post(QStringLiteral("nfse/resolve"), "NomeCidade=TabrenzSP&Handle=1").contains(QLatin1String("AUTORIZADA")));
+    EXPECT_TRUE(g.post(QStringLiteral("nfse/descarta"), "NomeCidade=Tabrenz&handle=1").startsWith(QLatin1String("EXCEPTION|EspdManException|")));
+}
+
+TEST(GerenciadorDocumentosExcecoes, EachNamedClassAnswersInTheServersFormWithTheCompanysDelimiter)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<QString(Gerenciador &)> pede;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"NF-e unknown to the resolve", [](Gerenciador &g) { return g.post(QStringLiteral("nfe/resolve"), "chaveNota=" + ChaveNFe.toUtf8()); },
+         QStringLiteral("EXCEPTION;EspdManNFeHandleNotFoundException;NF-e não foi encontrado(a): ") + ChaveNFe},
+        {"CT-e unknown to the discard", [](Gerenciador &g) { return g.post(QStringLiteral("cte/descarta"), "chaveNota=" + ChaveCTe.toUtf8()); },
+         QStringLiteral("EXCEPTION;EspdManCTeHandleNotFoundException;CT-e não foi encontrado(a): ") + ChaveCTe},
+        {"MDF-e unknown to the resolve", [](Gerenciador &g) { return g.post(QStringLiteral("mdfe/resolve"), "chaveNota=" + ChaveMDFe.toUtf8()); },
+         QStringLiteral("EXCEPTION;EspdManCTeHandleNotFoundException;MDF-e não foi encontrado(a): ") + ChaveMDFe},
+        {"NFC-e unknown to the cancellation",
+         [](Gerenciador &g) { return g.post(QStringLiteral("nfce/cancela"), "ChaveNota=" + ChaveNFCe.toUtf8() + "&Justificativa=Cliente desistiu&CNPJ=1&Grupo=G1"); },
+         QStringLiteral("EXCEPTION;EspdManNFCeHandleNotFoundException;NFC-e não foi encontrado(a): ") + ChaveNFCe},
+        {"NFC-e in offline contingency",
+         [](Gerenciador &g) {
+             g.standin.setModo(FamiliaDocumento::NFCe, QStringLiteral("OFFLINE"));
+             g.envia(QStringLiteral("nfce"), Tx2NFCe);
+             return g.post(QStringLiteral("nfce/resolve"), "chaveNota=" + ChaveNFCe.toUtf8());
+         },
+         QStringLiteral("EXCEPTION;EspdManNFCeStandByException;A NFC-e está em contingência offline aguardando a transmissão.")},
+        {"RPS sent twice",
+         [](Gerenciador &g) {
+             g.envia(QStringLiteral("nfse"), Tx2NFSe);
+             return g.envia(QStringLiteral("nfse"), Tx2NFSe);
+         },
+         QStringLiteral("EXCEPTION;EspdManNFSeJaExiste;Já existe uma NFS-e com rps(55) e série(A1).")},
+        {"wrong password",
+         [](Gerenciador &g) {
+             g.biscoito = "ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=erp&senha=errada;";
+             return g.get(QStringLiteral("nfe/status"));
+         },
+         QStringLiteral("EXCEPTION;EspdAPIWebAuthenticationException;Usuário ou senha inválidos.")},
+        {"unknown group",
+         [](Gerenciador &g) {
+             g.biscoito = "ManagerAPIWeb=cnpj=11222333000181&grupo=G2&usuario=erp&senha=s3gr3d0;";
+             return g.get(QStringLiteral("nfe/status"));
+         },
+         QStringLiteral("EXCEPTION;EspdAPIWebAuthenticationException;Usuário ou senha inválidos.")},
+        {"no cookie",
+         [](Gerenciador &g) {
+             g.biscoito.clear();
+             return g.post(QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe, QStringLiteral("123"))));
+         },
+         QStringLiteral("EXCEPTION;EspdAPIWebAuthenticationException;Autenticação não informada.")},
+        {"user of another company",
+         [](Gerenciador &g) {
+             g.standin.adicionaUsuario(QStringLiteral("G9"), QStringLiteral("filial"), QStringLiteral("f1l"), QStringLiteral("99.888.777/0001-66"));
+             g.biscoito = "ManagerAPIWeb=cnpj=11222333000181&grupo=G9&usuario=filial&senha=f1l;";
+             return g.get(QStringLiteral("nfe/status"));
+         },
+         QStringLiteral("EXCEPTION;EspdAPIWebAuthenticationException;Usuário ou senha inválidos.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        g.standin.setDelimitador(QStringLiteral(";"));
+        EXPECT_EQ(c.pede(g), c.esperado);
+    }
+}
+
+TEST(GerenciadorDocumentosExcecoes, WrongCookieChangesNothing)
+{
+    Gerenciador g;
+    g.biscoito = "ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=erp&senha=S3GR3D0;";
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    EXPECT_TRUE(g.standin.documentos().isEmpty());
+}
+
+TEST(GerenciadorDocumentosTx2, MalformedBatchIsRefusedWholeAndKeepsNothing)
+{
+    const QString bom = tx2NFe(ChaveNFe, QStringLiteral("123"));
+    struct Caso
+    {
+        const char *nome;
+        QString tx2;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"no Formato", QString(bom).remove(QStringLiteral("Formato=tx2\r\n")), QStringLiteral("Formato=tx2 não informado")},
+        {"document left open", QString(bom).remove(QStringLiteral("SALVAR\r\n")), QStringLiteral("documento sem SALVAR")},
+        {"item closed as a part", QString(bom).replace(QStringLiteral("SALVARITEM"), QStringLiteral("SALVARPARTE=DI")),
+         QStringLiteral("SALVARPARTE=DI sem o bloco correspondente aberto")},
+        {"part left open inside the item", QString(bom).remove(QStringLiteral("SALVARPARTE=DI\r\n")), QStringLiteral("SALVARITEM sem o bloco correspondente aberto")},
+        {"a line that is not a field", QString(bom).replace(QStringLiteral("nNF_B08=123"), QStringLiteral("nNF_B08 123")),
+         QStringLiteral("linha 5: linha não reconhecida (nNF_B08 123)")},
+        {"closing with no document", QStringLiteral("Formato=tx2\r\nSALVAR\r\n"), QStringLiteral("linha 2: SALVAR sem o documento correspondente aberto")},
+        {"second document inside the first", QString(bom).replace(QStringLiteral("vNF_W16"), QStringLiteral("INCLUIR\r\nvNF_W16")),
+         QStringLiteral("INCLUIR antes de fechar o documento anterior")},
+        {"no document", QStringLiteral("NumLote=1\r\nFormato=tx2\r\n"), QStringLiteral("nenhum documento no lote")},
+        {"wrong check digit", QString(bom).replace(ChaveNFe, ChaveNFe.left(43) + QLatin1Char('9')), QStringLiteral("Chave de acesso inválida: ")},
+        {"key of another model", tx2NFe(ChaveCTe, QStringLiteral("789")), QStringLiteral("O modelo 57 da chave não é de NF-e.")},
+        {"one good and one bad document", bom + QStringLiteral("INCLUIR\r\nnNF_B08=9\r\nSALVAR\r\n"), QStringLiteral("Data de emissão (dhEmi_B09)")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        const QString resposta = g.envia(QStringLiteral("nfe"), c.tx2);
+        EXPECT_TRUE(resposta.startsWith(QLatin1String("EXCEPTION|EspdManTx2Exception|"))) << resposta.toStdString();
+        EXPECT_TRUE(resposta.contains(c.motivo)) << resposta.toStdString();
+        EXPECT_TRUE(g.standin.documentos().isEmpty());
+    }
+}
+
+TEST(GerenciadorDocumentosTx2, ReadsCommandsWithoutCaseAndBlocksInside)
+{
+    Gerenciador g;
+    const QString tx2 = QStringLiteral("numlote=5\nformato=TX2\nincluir\nid_a03=NFe%1\nIncluirItem\nincluirparte=DI\nIncluirParte=ADI\nnAdicao_I26=1\n"
+                                       "salvarparte=ADI\nSalvarParte=DI\nsalvaritem\nsalvar\n")
+                            .arg(ChaveNFe);
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2), QStringLiteral("5|%1|AUTORIZADA|100|Autorizado o uso da NF-e").arg(ChaveNFe));
+    // The number and series come from the key when the fields are absent.
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=numero,serie&Filtro=chave=%1").arg(ChaveNFe)), QStringLiteral("123|1"));
+    EXPECT_EQ(g.standin.documento(ChaveNFe)->tx2, tx2);
+}
+
+TEST(GerenciadorDocumentosDesfechos, ScriptedOutcomesByKeyCompanyAndMode)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(GerenciadorDocumentosStandin &)> programa;
+        QString extraTx2;
+        QString linha; // situacao|cstat|motivo of the consultation
+    };
+    const Caso casos[] = {
+        {"authorised by default", [](GerenciadorDocumentosStandin &) {}, QString(), QStringLiteral("AUTORIZADA|100|Autorizado o uso da NF-e")},
+        {"rejected by key",
+         [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::rejeita(QStringLiteral("539"), QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso"))); },
+         QString(), QStringLiteral("REJEITADA|539|Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso")},
+        {"rejected by company",
+         [](GerenciadorDocumentosStandin &s) { s.programaCnpj(QStringLiteral("11.222.333/0001-81"), DesfechoGerenciador::rejeita(QStringLiteral("301"), QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente"))); },
+         QString(), QStringLiteral("REJEITADA|301|Uso Denegado: Irregularidade fiscal do emitente")},
+        {"late emission", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::emissaoAtrasada()); }, QString(),
+         QStringLiteral("REJEITADA|704|Rejeicao: NFC-e com DATA-HORA DE EMISSAO ATRASADA")},
+        {"key wins over company",
+         [](GerenciadorDocumentosStandin &s) {
+             s.programaCnpj(CnpjEmpresa, DesfechoGerenciador::denega());
+             s.programaChave(ChaveNFe, DesfechoGerenciador::autoriza());
+         },
+         QString(), QStringLiteral("AUTORIZADA|100|Autorizado o uso da NF-e")},
+        {"denied", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::denega()); }, QString(),
+         QStringLiteral("DENEGADA|302|Uso Denegado: Irregularidade fiscal do destinatario")},
+        {"registered in FS-DA", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::fsda()); }, QString(),
+         QStringLiteral("REGISTRADA|999|NF-e registrada em contingencia FS-DA")},
+        {"EPEC registered", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::epec()); }, QString(),
+         QStringLiteral("REGISTRADA|124|Evento EPEC RECEBIDO pelo Sistema de Registro de Eventos")},
+        {"server in FS-DA mode", [](GerenciadorDocumentosStandin &s) { s.setModo(FamiliaDocumento::NFe, QStringLiteral("FS-DA")); }, QString(),
+         QStringLiteral("REGISTRADA|999|NF-e registrada em contingencia FS-DA")},
+        {"server in EPEC mode", [](GerenciadorDocumentosStandin &s) { s.setModo(FamiliaDocumento::NFe, QStringLiteral("EPEC")); }, QString(),
+         QStringLiteral("REGISTRADA|124|Evento EPEC RECEBIDO pelo Sistema de Registro de Eventos")},
+        {"re-sent ignoring the mode", [](GerenciadorDocumentosStandin &s) { s.setModo(FamiliaDocumento::NFe, QStringLiteral("EPEC")); },
+         QStringLiteral("ignorarmodo=true\r\n"), QStringLiteral("AUTORIZADA|100|Autorizado o uso da NF-e")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        c.programa(g.standin);
+        g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"), c.extraTx2));
+        EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat,motivo&Filtro=chave=%1").arg(ChaveNFe)), c.linha);
+    }
+}
+
+TEST(GerenciadorDocumentosDesfechos, ProcessingLastsTheScriptedConsultationsAndRegisteredOnesAreResolvedBackInNormalMode)
+{
+    Gerenciador g;
+    g.standin.programaChave(ChaveNFe, DesfechoGerenciador::processando(2));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    const QString consulta = QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat&Filtro=chave=%1").arg(ChaveNFe);
+    EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
+    EXPECT_EQ(g.get(consulta), QStringLiteral("RECEBIDA|103"));
+    EXPECT_EQ(g.get(consulta), QStringLiteral("AUTORIZADA|100"));
+    // Sent and pending on the server's side, for one consultation each.
+    for (const QString &situacao : {QStringLiteral("ENVIADA"), QStringLiteral("PENDENTE")}) {
+        Gerenciador outro;
+        outro.standin.programaChave(ChaveNFe, DesfechoGerenciador::processando(1, situacao));
+        outro.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+        EXPECT_EQ(outro.get(consulta), situacao + QStringLiteral("|105"));
+        EXPECT_EQ(outro.get(consulta), QStringLiteral("AUTORIZADA|100"));
+    }
+
+    // FS-DA: registered while the mode lasts; resolved once the server is back in normal mode.
+    g.standin.setModo(FamiliaDocumento::NFe, QStringLiteral("FSDA"));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    const QString resolve = QStringLiteral("nfe/resolve");
+    EXPECT_EQ(g.post(resolve, "chaveNota=" + ChaveNFe124.toUtf8()), ChaveNFe124 + QStringLiteral("|REGISTRADA|999|NF-e registrada em contingencia FS-DA"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?Modo=Normal")), QStringLiteral("1|Modo de operação alterado para Normal"));
+    EXPECT_EQ(g.post(resolve, "chaveNota=" + ChaveNFe124.toUtf8()), ChaveNFe124 + QStringLiteral("|AUTORIZADA|100|Autorizado o uso da NF-e"));
+    // Only what is not final is discarded.
+    g.standin.programaChave(ChaveNFe125Epec, DesfechoGerenciador::rejeita(QStringLiteral("225"), QStringLiteral("Rejeicao: Falha no Schema XML")));
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe125Epec, QStringLiteral("125")));
+    EXPECT_EQ(g.post(QStringLiteral("nfe/descarta"), "chaveNota=" + ChaveNFe125Epec.toUtf8()), QStringLiteral("Documento descartado com sucesso."));
+    EXPECT_FALSE(g.standin.documento(ChaveNFe125Epec));
+    EXPECT_TRUE(g.post(QStringLiteral("nfe/descarta"), "chaveNota=" + ChaveNFe.toUtf8()).startsWith(QLatin1String("EXCEPTION|EspdManException|")));
+}
+
+TEST(GerenciadorDocumentosDesfechos, PathsCompaniesAndKeysFailAsScripted)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(GerenciadorDocumentosStandin &)> programa;
+        int status;
+        QString corpo;
+        bool semResposta;
+    };
+    const Caso casos[] = {
+        {"paralysed for a while", [](GerenciadorDocumentosStandin &s) { s.programaCaminho(QStringLiteral("nfe/resolve"), DesfechoGerenciador::paralisado()); },
+         200, QStringLiteral("108|Servico Paralisado Momentaneamente (curto prazo)"), false},
+        {"paralysed without forecast",
+         [](GerenciadorDocumentosStandin &s) { s.programaCaminho(QStringLiteral("NFe/Resolve"), DesfechoGerenciador::paralisado(QStringLiteral("109"))); }, 200,
+         QStringLiteral("109|Servico Paralisado sem Previsao"), false},
+        {"a named exception on the path",
+         [](GerenciadorDocumentosStandin &s) {
+             s.programaCaminho(QStringLiteral("nfe/resolve"), DesfechoGerenciador::excecao(QStringLiteral("EspdManNFCeStandByException"), QStringLiteral("Em espera")));
+         },
+         200, QStringLiteral("EXCEPTION|EspdManNFCeStandByException|Em espera"), false},
+        {"server unavailable", [](GerenciadorDocumentosStandin &s) { s.programaCaminho(QStringLiteral("nfe/resolve"), DesfechoGerenciador::indisponivel()); },
+         503, QStringLiteral("serviço indisponível"), false},
+        {"the key's requests unavailable", [](GerenciadorDocumentosStandin &s) { s.programaChave(ChaveNFe, DesfechoGerenciador::indisponivel()); }, 503,
+         QStringLiteral("serviço indisponível"), false},
+        {"the company's requests slow", [](GerenciadorDocumentosStandin &s) { s.programaCnpj(CnpjEmpresa, DesfechoGerenciador::lento()); }, 0, QString(), true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gerenciador g;
+        c.programa(g.standin);
+        const auto r = g.pede("POST", QStringLiteral("nfe/resolve"), "chaveNota=" + ChaveNFe.toUtf8(), 400);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(QString::fromUtf8(r.body), c.corpo);
+        EXPECT_EQ(r.timedOut, c.semResposta);
+    }
+    // A key scripted slow or unavailable fails its own send, and nothing of the batch is kept.
+    for (const DesfechoGerenciador &falha : {DesfechoGerenciador::lento(), DesfechoGerenciador::indisponivel()}) {
+        Gerenciador g;
+        g.standin.programaChave(ChaveNFe, falha);
+        const auto r = g.pede("POST", QStringLiteral("nfe/envia"), "arquivo=" + QUrl::toPercentEncoding(tx2NFe(ChaveNFe, QStringLiteral("123"))), 400);
+        EXPECT_EQ(r.status, falha.tipo == DesfechoGerenciador::Tipo::Lento ? 0 : 503);
+        EXPECT_TRUE(g.standin.documentos().isEmpty());
+    }
+    // A path scripted for a number of times answers normally afterwards.
+    Gerenciador g;
+    g.standin.programaCaminho(QStringLiteral("nfe/status"), DesfechoGerenciador::indisponivel(), 1);
+    EXPECT_EQ(g.pede("GET", QStringLiteral("nfe/status")).status, 503);
+    EXPECT_TRUE(g.get(QStringLiteral("nfe/status")).startsWith(QLatin1String("AMBIENTE=")));
+}
+
+// A reader of the status text as the managers write them: each step drops the text from the start
+// through the marker and `saltos[i]` more characters (a missing marker counts as position 0), and the
+// value runs to the next marker; "|" and ";" become blanks and the value is trimmed.
+struct LeitorStatus
+{
+    const char *nome;
+    QString fimDoModo; // "SCAN=" (NF-e) or "NORMAL=" (NFC-e)
+    int saltoScan, saltoNormal;
+};
+
+struct StatusLido
+{
+    QString ambiente, modo, scan, sefaz;
+};
+
+QString limpaStatus(QString s)
+{
+    return s.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' ')).trimmed();
+}
+
+void cortaAte(QString &texto, const QString &marcador, int salto)
+{
+    const qsizetype p = texto.indexOf(marcador);
+    texto = texto.mid((p < 0 ? 0 : p + marcador.size()) + salto);
+}
+
+QString valorAte(const QString &texto, const QString &marcador)
+{
+    const qsizetype p = texto.indexOf(marcador);
+    return p < 0 ? QString() : limpaStatus(texto.left(p));
+}
+
+StatusLido leStatus(const LeitorStatus &l, const QString &resposta)
+{
+    QString t = QString(resposta).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed();
+    StatusLido s;
+    cortaAte(t, QStringLiteral("AMBIENTE="), 0);
+    s.ambiente = valorAte(t, QStringLiteral("MODOATUAL"));
+    cortaAte(t, QStringLiteral("MODOATUAL="), 0);
+    s.modo = valorAte(t, l.fimDoModo);
+    cortaAte(t, QStringLiteral("SCAN="), l.saltoScan);
+    s.scan = valorAte(t, QStringLiteral("NORMAL="));
+    cortaAte(t, QStringLiteral("NORMAL="), l.saltoNormal);
+    s.sefaz = valorAte(t, QStringLiteral("[Estatística]"));
+    return s;
+}
+
+TEST(GerenciadorDocumentosStatus, EveryReaderOfTheStatusTextFindsTheSameValues)
+{
+    const LeitorStatus nfe[] = {
+        {"service status of the NF-e window", QStringLiteral("SCAN="), 4, 4},
+        {"CT-e and MDF-e windows", QStringLiteral("SCAN="), 4, 4},
+        {"NF-e status of the point of sale", QStringLiteral("SCAN="), 13, 13},
+        {"NF-e status of the native console", QStringLiteral("SCAN="), 12, 12},
+    };
+    const LeitorStatus nfce[] = {
+        {"NFC-e status of the point of sale", QStringLiteral("NORMAL="), 4, 4},
+        {"NFC-e status of the native console", QStringLiteral("NORMAL="), 3, 3},
+    };
+    Gerenciador g;
+    g.standin.setModo(FamiliaDocumento::NFe, QStringLiteral("FSDA"));
+    for (const LeitorStatus &l : nfe) {
+        SCOPED_TRACE(l.nome);
+        const StatusLido s = leStatus(l, g.get(QStringLiteral("nfe/status")));
+        EXPECT_EQ(s.ambiente, QStringLiteral("Homologação"));
+        EXPECT_EQ(s.modo, QStringLiteral("FSDA"));
+        EXPECT_EQ(s.scan, QStringLiteral("Inativo"));
+        EXPECT_EQ(s.sefaz, QStringLiteral("Em operação"));
+    }
+    g.standin.setAmbiente(1);
+    g.standin.setModo(FamiliaDocumento::NFCe, QStringLiteral("Normal"));
+    g.standin.setSituacaoSefaz(QStringLiteral("Serviço em operação"));
+    for (const LeitorStatus &l : nfce) {
+        SCOPED_TRACE(l.nome);
+        const StatusLido s = leStatus(l, g.get(QStringLiteral("nfce/status")));
+        EXPECT_EQ(s.ambiente, QStringLiteral("Produção"));
+        EXPECT_EQ(s.modo, QStringLiteral("Normal"));
+        EXPECT_EQ(s.scan, QStringLiteral("Inativo"));
+        EXPECT_EQ(s.sefaz, QStringLiteral("Serviço em operação"));
+    }
+    // The CT-e window reads its mode from the ten characters after "MODOATUAL=".
+    g.standin.setModo(FamiliaDocumento::CTe, QStringLiteral("SVCSP"));
+    const QString cte = g.get(QStringLiteral("cte/status")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    EXPECT_EQ(cte.mid(cte.indexOf(QLatin1String("MODOATUAL=")) + 10, 5), QStringLiteral("SVCSP"));
+    EXPECT_TRUE(leStatus(nfe[1], cte).scan == QStringLiteral("Ativo"));
+}
+
+TEST(GerenciadorDocumentosStatus, ExpiredCertificateIsReportedByStatusAndRefusesSending)
+{
+    Gerenciador g;
+    const QDateTime venceu(QDate(2026, 1, 31), QTime(23, 59, 59));
+    g.standin.setVencimentoCertificado(CnpjEmpresa, venceu);
+    EXPECT_EQ(g.get(QStringLiteral("nfe/status")), QStringLiteral("CERTIFICADO VENCIDO EM 31/01/2026 23:59:59"));
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123"))),
+              QStringLiteral("EXCEPTION|EspdManCertificadoException|CERTIFICADO VENCIDO EM 31/01/2026 23:59:59"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=11222333000181")), QStringLiteral("31/01/2026 23:59:59"));
+    EXPECT_EQ(g.get(QStringLiteral("cte/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=99888777000166")), QString());
+}
+
+TEST(GerenciadorDocumentosConfiguracao, ModeAndConfigurationAnswers)
+{
+    Gerenciador g;
+    g.standin.setNumeroAutomatico(FamiliaDocumento::NFCe, true);
+    EXPECT_EQ(g.get(QStringLiteral("nfce/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico=1\r\nModoOperacao=NORMAL\r\nAMBIENTE=2"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico=0\r\nModoOperacao=NORMAL\r\nAMBIENTE=2"));
+    EXPECT_EQ(g.get(QStringLiteral("cte/modo?Modo=FSDA")), QStringLiteral("1|Modo de operação alterado para FSDA"));
+    EXPECT_EQ(g.get(QStringLiteral("cte/modo?getconfig")), QStringLiteral("NumeroAutomatico=0\r\nMODOOPERACAO=FSDA\r\nAMBIENTE=2"));
+    EXPECT_EQ(g.get(QStringLiteral("mdfe/modo?Modo=CONTINGENCIA")), QStringLiteral("1|Modo de operação alterado para CONTINGENCIA"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?Modo=SVC-AN")), QStringLiteral("1|Modo de operação alterado para SVCAN"));
+    EXPECT_EQ(g.standin.modo(FamiliaDocumento::NFe), QStringLiteral("SVCAN"));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?Modo=TURBO")), QStringLiteral("EXCEPTION|EspdManException|Modo de operação inválido: TURBO"));
+    EXPECT_EQ(g.get(QStringLiteral("nfce/modo?modo=1")), QStringLiteral("1|Modo de operação alterado para Normal"));
+    // The alive test of the NFC-e manager: an answer without "EXCEPTION".
+    EXPECT_FALSE(g.get(QStringLiteral("nfce/modo")).contains(QLatin1String("EXCEPTION")));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/modo?ImprimirUnidadeTributada=1")), QStringLiteral("1|Configuração alterada"));
+}
+
+TEST(GerenciadorDocumentosPedidos, ParameterNamesWithoutCaseAndBothBodyShapes)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    // "limite"/"Limite", "Filtro", "ChaveNota"/"chavenota", "url"/"Url" as the clients write them.
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?Limite=1&campos=nnf&filtro=chave=%1").arg(ChaveNFe)), QStringLiteral("123"));
+    EXPECT_TRUE(g.get(QStringLiteral("nfe/imprime?chavenota=%1&URL=1").arg(ChaveNFe)).endsWith(ChaveNFe + QStringLiteral(".pdf")));
+    // Printing on the server's printer records the job.
+    EXPECT_EQ(g.get(QStringLiteral("nfe/imprime?ChaveNota=%1&Impressora=HP%20Expedicao&ModoImpressao=Impressora&quantidade=1&Url=0").arg(ChaveNFe)),
+              QStringLiteral("Documento %1 enviado para a impressora HP Expedicao").arg(ChaveNFe));
+    ASSERT_EQ(g.standin.impressoes().size(), 1);
+    EXPECT_EQ(g.standin.impressoes().first().quantidade, QStringLiteral("1"));
+    // The same e-mail as a plain form and as one encoded text.
+    const QString texto = QStringLiteral("Segue em anexo o XML e o PDF & outros");
+    g.post(QStringLiteral("nfe/email"), "EmailDestinatario=a@b.com.br&ChaveNota=" + ChaveNFe.toUtf8() + "&Texto=" + QUrl::toPercentEncoding(texto));
+    g.post(QStringLiteral("nfe/email"), corpoInteiro({QStringLiteral("emaildestinatario=a@b.com.br"), QStringLiteral("chavenota=") + ChaveNFe,
+                                                      QStringLiteral("texto=") + texto}));
+    ASSERT_EQ(g.standin.emails().size(), 2);
+    EXPECT_EQ(g.standin.emails()[0].texto, texto);
+    EXPECT_EQ(g.standin.emails()[1].texto, texto);
+    EXPECT_TRUE(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=envemail,email&Filtro=chave=%1").arg(ChaveNFe)) == QStringLiteral("1|a@b.com.br"));
+    // An e-mail without a valid destination is refused.
+    EXPECT_EQ(g.post(QStringLiteral("nfe/email"), corpoInteiro({QStringLiteral("EmailDestinatario="), QStringLiteral("ChaveNota=") + ChaveNFe})),
+              QStringLiteral("EXCEPTION|EspdManException|Destinatário do e-mail inválido: "));
+    // Wrong method and unknown path.
+    EXPECT_EQ(g.pede("GET", QStringLiteral("nfe/envia")).status, 405);
+    EXPECT_EQ(g.pede("GET", QStringLiteral("nfe/nada")).status, 404);
+    // The point-of-sale print manager.
+    EXPECT_EQ(g.post(QStringLiteral("printmanager"), "chave=" + ChaveNFe.toUtf8() + "&Visao=TspdNFe&sincronizadopm=0&cnpj=11222333000181&grupo=G1"),
+              QStringLiteral("Documento %1 enviado ao PrintManager").arg(ChaveNFe));
+}
+
+TEST(GerenciadorDocumentosPedidos, SynchronisationOfTheReceivedDocumentsAnswersItsCode)
+{
+    Gerenciador g;
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), QStringLiteral("Documento=dfe")), QStringLiteral("137|Sincronismo OK|"));
+    g.standin.setRespostaSincronizacao("138|Existem mais documentos|");
+    EXPECT_EQ(g.envia(QStringLiteral("nfe"), QStringLiteral("Documento=dfe")), QStringLiteral("138|Existem mais documentos|"));
+    EXPECT_TRUE(g.standin.documentos().isEmpty());
+    // Only the NF-e server synchronises: elsewhere it is a batch without "Formato".
+    EXPECT_TRUE(g.envia(QStringLiteral("cte"), QStringLiteral("Documento=dfe")).startsWith(QLatin1String("EXCEPTION|EspdManTx2Exception|")));
+}
+
+TEST(GerenciadorDocumentosInutilizacao, RangesThatMeetUsedOrVoidedNumbersAreRefusedAndVoidedNumbersCannotBeSent)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    const auto inutiliza = [&g](const char *faixa, const char *justificativa = "Quebra de sequencia na numeracao") {
+        return g.post(QStringLiteral("nfe/inutiliza"), QByteArray("Grupo=G1&CNPJ=11222333000181&Ano=26&Serie=1&") + faixa + "&Justificativa=" + justificativa);
+    };
+    EXPECT_EQ(inutiliza("NFIni=120&NFFin=130"), QStringLiteral("|241|Rejeicao: Um numero da faixa ja foi utilizado"));
+    EXPECT_TRUE(inutiliza("NFIni=124&NFFin=124").contains(QLatin1String("|102|")));
+    EXPECT_EQ(inutiliza("NFIni=124&NFFin=126"), QStringLiteral("|256|Rejeicao: Um numero da faixa ja esta inutilizado na Base de dados da SEFAZ"));
+    EXPECT_EQ(inutiliza("NFIni=130&NFFin=131", "curta"), QStringLiteral("|255|Rejeicao: Justificativa com menos de 15 caracteres"));
+    EXPECT_TRUE(inutiliza("NFIni=140&NFFin=139").startsWith(QLatin1String("EXCEPTION|EspdManException|")));
+    ASSERT_EQ(g.standin.inutilizacoes().size(), 1);
+    EXPECT_EQ(g.standin.inutilizacoes().first().inicio, 124);
+    // The voided number cannot be sent any more.
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe124, QStringLiteral("124")));
+    EXPECT_EQ(g.get(QStringLiteral("nfe/consulta?limite=1&Campos=situacao,cstat&Filtro=chave=%1").arg(ChaveNFe124)), QStringLiteral("REJEITADA|206"));
+}
+
+TEST(GerenciadorDocumentosCancelamento, OnlyAnAuthorisedDocumentWithAJustificationIsCancelled)
+{
+    Gerenciador g;
+    g.envia(QStringLiteral("nfe"), tx2NFe(ChaveNFe, QStringLiteral("123")));
+    const QByteArray curta = "ChaveNota=" + ChaveNFe.toUtf8() + "&Justificativa=erro&CNPJ=11222333000181&Grupo=G1";
+    EXPECT_EQ(g.post(QStringLiteral("nfe/cancela"), curta), QStringLiteral("|255|Rejeicao: Justificativa com menos de 15 caracteres"));
+    const QByteArray boa = "ChaveNota=" + ChaveNFe.toUtf8() + "&Justificativa=Erro no valor da nota&CNPJ=11222333000181&Grupo=G1";
+    EXPECT_TRUE(g.post(QStringLiteral("nfe/cancela"), boa).contains(QLatin1String("|135|")));
+    EXPECT_EQ(g.post(QStringLiteral("nfe/cancela"), boa), QStringLiteral("|218|Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"));
+    const QString xml = g.get(QStringLiteral("nfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdNFe&Filtro=chave=%1").arg(ChaveNFe));
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<![CDATA[<procCancNFe")));
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancNFe>]]>")));
+    const auto d = g.standin.documento(ChaveNFe);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->eventos.size(), 1);
+    EXPECT_TRUE(d->eventos.first().endsWith(QLatin1String("|Erro no valor da nota")));
+}
+
+TEST(GerenciadorDocumentosChave, KeysHaveTheRealStructureAndCheckDigit)
+{
+    EXPECT_EQ(GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), QStringLiteral("11.222.333/0001-81"),
+                                                       QStringLiteral("55"), 1, 123, 1, 12345678),
+              ChaveNFe);
+    EXPECT_EQ(GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), CnpjEmpresa, QStringLiteral("55"), 1, 125, 4, 12345680),
+              ChaveNFe125Epec);
+    const struct
+    {
+        QString chave;
+        bool valida;
+    } casos[] = {
+        {ChaveCTe, true}, {ChaveMDFe, true}, {ChaveNFe.left(43) + QLatin1Char('1'), false}, {ChaveNFe.left(43), false}, {ChaveNFe.left(43) + QLatin1Char('x'), false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(GerenciadorDocumentosStandin::chaveValida(c.chave), c.valida) << c.chave.toStdString();
+}
+
+TEST(GerenciadorDocumentosIntake, BasicAuthenticationRequestsKeepTheirAnswers)
+{
+    GerenciadorDocumentosStandin s;
+    ASSERT_TRUE(s.listen());
+    s.setCredenciais(QStringLiteral("importa"), QStringLiteral("s3nha"));
+    s.adicionaDocumento(ChaveNFe);
+    const auto pede = [&s](const QString &caminho, const QByteArray &autorizacao) {
+        KitCall c;
+        c.url = QUrl(s.urlBase() + caminho);
+        c.headers.append(std::pair<QByteArray, QByteArray>("Authorization", autorizacao));
+        return kitSend(c);
+    };
+    const QByteArray certa = "Basic " + QByteArray("importa:s3nha").toBase64();
+    EXPECT_EQ(pede(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=%1&Url=1").arg(ChaveNFe), "Basic " + QByteArray("importa:x").toBase64()).status, 401);
+    EXPECT_EQ(pede(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=%1&Url=1").arg(ChaveNFe124), certa).status, 404);
+    const KitReply endereco = pede(QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=%1&Url=1").arg(ChaveNFe), certa);
+    EXPECT_EQ(endereco.status, 200);
+    KitCall download;
+    download.url = QUrl(QString::fromUtf8(endereco.body));
+    EXPECT_EQ(kitSend(download).body, s.pdf(ChaveNFe));
+    const KitReply xml = pede(QStringLiteral("/ManagerAPIWeb/nfe/xml?ChaveNota=%1&encode=true&grupo=G&cnpj=C").arg(ChaveNFe), certa);
+    EXPECT_EQ(QString::fromUtf8(xml.body), QStringLiteral("EXCEPTION|EspdManNFeHandleNotFoundException|NF-e não foi encontrado(a): ") + ChaveNFe);
+}
+
+} // namespace

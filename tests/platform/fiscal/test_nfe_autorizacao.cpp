@@ -467,6 +467,9 @@ TEST_F(NFeAutorizacao, ADocumentOf990ItemsIsAuthorisedAndA991stItemIsRefused)
         return tx2.left(inicio) + itens + tx2.mid(ultimo);
     };
     const QString tx2 = comItens(990);
+    // The stand-in checks a 990-item batch against the schema and its signature before it answers: on a
+    // small, busy machine that takes longer than the other cases' five seconds.
+    nfe.TimeoutSegundos = 60;
     const QByteArray assinado = nfe.AssinarNota(nfe.ConverterLoteParaXml(tx2)).toUtf8();
     EXPECT_EQ(assinado.count("<det nItem="), 990);
     EXPECT_EQ(test::xmllintErrors(*folder, assinado, "nfe_v4.00/nfe_v4.00.xsd").toStdString(), "");

@@ -1001,7 +1001,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
         installSqliteFunctions();
-    const TranslatedStatement &t = m_dialect->translate(sql);
+    const TranslatedStatement t = m_dialect->translate(sql);
     if (t.isBlock)
         return runBlock(sql, params);
     if (t.isNoOp)
@@ -1141,10 +1141,28 @@ struct PostgresFailure
     QString code;
 };
 
+// A failure always says what failed: the server's message, else the connection's, else what came back
+// (an empty statement, a result the layer does not take).
 PostgresFailure postgresFailure(PGconn *pg, const PGresult *res)
 {
-    return {QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed(),
-            QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "")};
+    PostgresFailure f{QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed(),
+                      QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "")};
+    if (f.message.isEmpty() && res)
+        f.message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (f.message.isEmpty()) {
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        f.message = status == PGRES_EMPTY_QUERY
+                        ? QStringLiteral("Comando SQL vazio enviado ao PostgreSQL.")
+                        : QStringLiteral("O PostgreSQL não completou o comando (%1).").arg(QString::fromLatin1(PQresStatus(status)));
+    }
+    return f;
+}
+
+// Pipeline mode is refused, without a message, to a connection still busy with a command.
+QString busyConnectionMessage(PGconn *pg)
+{
+    const QString message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    return message.isEmpty() ? QStringLiteral("A conexão com o PostgreSQL ainda está ocupada com outro comando.") : message;
 }
 
 bool succeeded(const PGresult *res)
@@ -1228,7 +1246,7 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
         } else {
             // The savepoint, the preparation and the statement go out together and come back in one round trip.
             if (PQenterPipelineMode(pg) != 1)
-                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), shownSql);
+                throw DatabaseError(busyConnectionMessage(pg), shownSql);
             enum Step { DropKept, Release, Savepoint, Prepare, Statement };
             std::vector<Step> steps;
             auto command = [&](const char *c, Step step) {
@@ -1350,7 +1368,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
         installSqliteFunctions();
-    const TranslatedStatement &t = m_dialect->translate(sql);
+    const TranslatedStatement t = m_dialect->translate(sql);
     if (t.isBlock)
         throw DatabaseError(QStringLiteral("Um bloco anônimo não é lido linha a linha."), sql);
     if (t.isNoOp)
@@ -1538,7 +1556,7 @@ void Connection::rawExec(const QString &sql)
             PQclear(res);
         } else {
             if (PQenterPipelineMode(pg) != 1)
-                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
+                throw DatabaseError(busyConnectionMessage(pg), sql);
             PQsendQueryParams(pg, "RELEASE SAVEPOINT korva_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
             PQsendQueryParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
             PQpipelineSync(pg);

@@ -1603,6 +1603,31 @@ void Connection::commit()
         throw;
     }
     m_inTransaction = false;
+    runAfterTransaction();
+}
+
+void Connection::afterTransaction(std::function<void()> work)
+{
+    if (!m_inTransaction && m_afterTransaction.empty()) {
+        work();
+        return;
+    }
+    m_afterTransaction.push_back(std::move(work));
+    if (!m_inTransaction)
+        runAfterTransaction();
+}
+
+void Connection::runAfterTransaction()
+{
+    while (!m_afterTransaction.empty() && !m_inTransaction) {
+        std::function<void()> work = std::move(m_afterTransaction.front());
+        m_afterTransaction.erase(m_afterTransaction.begin());
+        try {
+            work();
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
 }
 
 void Connection::rollback()
@@ -1615,6 +1640,7 @@ void Connection::rollback()
     rawExec(QStringLiteral("ROLLBACK"));
     // PostgreSQL undoes session settings changed inside the transaction; the session object keeps them.
     mirrorSession(m_session);
+    runAfterTransaction();
 }
 
 qint64 Connection::nextSequenceValue(const QString &sequence)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 
 using namespace korva;
 using integrations::TReclassificacao;
@@ -174,6 +175,66 @@ TEST_F(ReclassificacaoTest, NothingToSendNothingFoundAndFailuresAreItsResult)
     conn().execute(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET SENHA = 'errada'"));
     EXPECT_EQ(posta(QStringLiteral("1"), QStringLiteral("I"), QStringLiteral("NF")),
               QStringLiteral("{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\"403 : Permissão negada\"}"));
+}
+
+// The production orders: a reclassification table (operation "C") and a deboning order, each with what it
+// moved worked out by hand.
+TEST_F(ReclassificacaoTest, TheBodiesOfAReclassificationAndOfADeboningOrder)
+{
+    webhooks.registra(conn());
+    const char *sqls[] = {
+        "INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, ID_TIPO_ITEM_EFD) VALUES (501, 'BOI', 'BOI CASADO', 4)",
+        "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO) VALUES (501, 'BOI', 'P501')",
+        "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO) VALUES (502, 'DIANTEIRO', 'P502')",
+        // Table 30 reclassifies P501 as P502: two entry batches of 100 and 50 kg in warehouse 7. Table 35
+        // is of another operation.
+        "INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, OPERACAO) VALUES (30, 1, 'C')",
+        "INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, OPERACAO) VALUES (35, 1, 'A')",
+        "INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (31, 30, 501)",
+        "INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (36, 35, 501)",
+        "INSERT INTO KORVA_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (32, 30, 502)",
+        "INSERT INTO KORVA_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (37, 35, 502)",
+        "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, PESO) VALUES (33, 30, 502, 7, 100)",
+        "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, PESO) VALUES (34, 30, 502, 7, 50)",
+        "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, PESO) VALUES (38, 35, 502, 7, 10)",
+        // Table 40 debones P601 (warehouse 8) into COSTELA: weighings of 30 and 20 kg, each with an outgoing
+        // movement of reclassification; a movement of another kind and an incoming one do not count.
+        "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO, CODIGO_ALMOXARIFADO) VALUES (601, 'CARCACA', 'P601', 8)",
+        "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_PRODUTO) VALUES (602, 'COSTELA', 'P602')",
+        "INSERT INTO KORVA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_COMPONENTE, QUANTIDADE) VALUES (10, 601, 602, 1)",
+        "INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, OPERACAO) VALUES (40, 3, 'D')",
+        "INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (41, 40, 601)",
+        "INSERT INTO KORVA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, PESO) VALUES (42, 41, 30)",
+        "INSERT INTO KORVA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, PESO) VALUES (43, 41, 20)",
+        "INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (ID_TIPO_MOVIMENTACAO, DESCRICAO, CLASSIFICACAO) VALUES (1, 'RECLASSIFICACAO', 'R')",
+        "INSERT INTO KORVA_MAT.TIPO_MOVIMENTACAO (ID_TIPO_MOVIMENTACAO, DESCRICAO, CLASSIFICACAO) VALUES (2, 'VENDA', 'N')",
+        "INSERT INTO KORVA_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_PRODUTO, DOCUMENTO, OPERACAO, QUANTIDADE, QUANTIDADE2, "
+        "ID_TIPO_MOVIMENTACAO, ID_PESAGEM_DESOSSA) VALUES (8001, 602, 40, 'S', 1, 1, 1, 42)",
+        "INSERT INTO KORVA_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_PRODUTO, DOCUMENTO, OPERACAO, QUANTIDADE, QUANTIDADE2, "
+        "ID_TIPO_MOVIMENTACAO, ID_PESAGEM_DESOSSA) VALUES (8002, 602, 40, 'S', 2, 2, 1, 43)",
+        "INSERT INTO KORVA_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_PRODUTO, DOCUMENTO, OPERACAO, QUANTIDADE, QUANTIDADE2, "
+        "ID_TIPO_MOVIMENTACAO, ID_PESAGEM_DESOSSA) VALUES (8003, 602, 40, 'S', 1, 1, 2, 43)",
+        "INSERT INTO KORVA_VEN.CONTA_CORRENTE_PRODUTO (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_PRODUTO, DOCUMENTO, OPERACAO, QUANTIDADE, QUANTIDADE2, "
+        "ID_TIPO_MOVIMENTACAO, ID_PESAGEM_DESOSSA) VALUES (8004, 602, 40, 'E', 1, 1, 1, 42)",
+    };
+    for (const char *sql : sqls)
+        exec(QString::fromUtf8(sql));
+    exec(QStringLiteral("UPDATE KORVA_PCP.TABELA_PCP SET DATA_CRIACAO = :D"), db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 5, 5), QTime(14, 30, 0))));
+
+    EXPECT_EQ(posta(QStringLiteral("35"), QStringLiteral("I"), QStringLiteral("OP")), QStringLiteral("OK"));
+    EXPECT_TRUE(webhooks.corpos().isEmpty());
+    EXPECT_EQ(posta(QStringLiteral("30"), QStringLiteral("I"), QStringLiteral("OP")), QStringLiteral("OK"));
+    EXPECT_EQ(posta(QStringLiteral("40"), QStringLiteral("U"), QStringLiteral("EP")), QStringLiteral("OK"));
+    const QList<QByteArray> corpos = webhooks.corpos();
+    ASSERT_EQ(corpos.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(corpos.at(0)),
+              QStringLiteral("{\"documento\":\"Reclassificacao\",\"operacao\":\"insert\",\"id_integracao\":30,\"dados\":{\"codigo_empresa\":1,"
+                             "\"data\":\"2026-05-05 14:30:00\",\"documento\":\"OP30\",\"itens\":[") +
+                  item("P501", 7, "P502", "2", "150") + QStringLiteral("]}}"));
+    EXPECT_EQ(QString::fromUtf8(corpos.at(1)),
+              QStringLiteral("{\"documento\":\"Reclassificacao\",\"operacao\":\"update\",\"id_integracao\":40,\"dados\":{\"codigo_empresa\":3,"
+                             "\"data\":\"2026-05-05 14:30:00\",\"documento\":\"EP40\",\"itens\":[") +
+                  item("COSTELA", 8, "P601", "2", "50") + QStringLiteral("]}}"));
 }
 
 } // namespace

@@ -135,6 +135,10 @@ private:
     QByteArray inutilizacao(const QByteArray &mensagem);
     QByteArray cancelamento(const QByteArray &evento);
     QByteArray epec(const QByteArray &evento);
+    // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
+    QByteArray autorizacaoCTe(const QByteArray &cte);
+    QByteArray cancelamentoCTe(const QByteArray &evento);
+    QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.
     int assinatura(const QByteArray &xml, const char *elemento) const;
     const std::pair<int, QString> *cenario(const QString &chave, const QString &cnpj) const;

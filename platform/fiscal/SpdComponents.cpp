@@ -1,8 +1,9 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
+#include "platform/fiscal/FaixaInutilizacao.h"
 #include "platform/fiscal/SefazTransport.h"
-#include "platform/fiscal/SpdInternal.h"
+#include "platform/fiscal/SpdInterno.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 
 namespace korva::fiscal {
+
+using namespace internal;
 
 OperacaoIndisponivel::OperacaoIndisponivel(const char *operation)
     : core::Error(QStringLiteral("Operação do componente fiscal ainda não disponível: %1").arg(QLatin1String(operation)))
@@ -129,6 +132,8 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64, qsizetype
 
 namespace internal {
 
+const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
+const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 
 QByteArray esc(const QString &s)
 {
@@ -243,7 +248,6 @@ const Manifestacao &manifestacao(const QString &codigo)
 }
 
 } // namespace internal
-using namespace internal;
 
 QString TspdComponent::tpAmb() const
 {
@@ -299,9 +303,8 @@ QString ufDaChave(const QString &uf, const QString &chave)
 }
 
 } // namespace internal
-using namespace internal;
 
-namespace internal {
+namespace {
 
 // What the NF-e and CT-e services differ in.
 struct DadosLeiaute
@@ -339,8 +342,7 @@ QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
     return "<distNSU><ultNSU>" + u(nsu15(nsu)) + "</ultNSU></distNSU>";
 }
 
-} // namespace internal
-using namespace internal;
+} // namespace
 
 QString TspdComponent::statusServico(Leiaute leiaute, const QString &modo) const
 {
@@ -460,7 +462,6 @@ void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &
 }
 
 } // namespace internal
-using namespace internal;
 
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
 {
@@ -728,6 +729,11 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
     const QByteArray ret = enviarEvento(QStringLiteral("NFe"), assinar(evento, id), UfPorCodigo(orgaoEvento), QStringLiteral("moNormal"));
     // The result element of the service around the batch reply: the readers look for retEnvEvento under the root.
     return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
+}
+
+QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
+{
+    return distribuicao(Leiaute::CTe, uf, cnpj, consultaNsu(nsu, tipo));
 }
 
 PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)

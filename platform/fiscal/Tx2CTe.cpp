@@ -1,7 +1,7 @@
 #include "platform/fiscal/Tx2CTe.h"
 
-#include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2CTeCampos.h"
+#include "platform/fiscal/Tx2Comum.h"
 
 #include <algorithm>
 #include <string>
@@ -14,15 +14,6 @@ namespace korva::fiscal {
 using namespace internal;
 
 namespace {
-
-std::string maiusculas(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
 
 std::vector<std::string> segmentosDe(std::string_view caminho)
 {
@@ -60,7 +51,7 @@ struct DicionarioCTe
         }
         for (int i = 0; i < kQuantidadeCamposCTe; ++i) {
             const CampoTx2CTe &c = kCamposCTe[i];
-            const std::string campo = maiusculas(c.campo);
+            const std::string campo = upper(c.campo);
             porCampo.emplace(std::string(c.secao) + '|' + campo, &c);
             secaoDoCampo.emplace(campo, porAbertura.at(c.secao));
         }
@@ -68,14 +59,6 @@ struct DicionarioCTe
             ordem.emplace(kOrdemCTe[i], i);
     }
 };
-
-bool digitos(std::string_view s)
-{
-    for (char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return !s.empty();
-}
 
 class ConversorCTe
 {
@@ -86,6 +69,9 @@ public:
     {
         const QByteArray bytes = tx2.toUtf8();
         const std::vector<std::pair<std::string_view, int>> linhas = lerLinhas(std::string_view(bytes.constData(), size_t(bytes.size())));
+        // A CT-e whose checks failed reaches the component as the "Formato=tx2" line alone.
+        if (std::none_of(linhas.begin(), linhas.end(), [](const auto &l) { return l.first == "incluirCTe"; }))
+            throw ConversaoTx2Error(QStringLiteral("O TX2 não tem nenhum CT-e (incluirCTe ... salvarCTe)."));
         identificar(linhas);
         m_arvore.limpar();
         m_arvore[0].nome = "infCte";
@@ -110,8 +96,8 @@ public:
                 if (abre != m_d.porAbertura.end() || fecha != m_d.porFechamento.end())
                     falhar(n, QStringLiteral("\"%1\" fora da seção a que pertence.").arg(texto(linha)));
                 const size_t eq = linha.find('=');
-                if (eq != std::string_view::npos && maiusculas(linha.substr(0, eq)) == "FORMATO") {
-                    if (maiusculas(linha.substr(eq + 1)) != "TX2")
+                if (eq != std::string_view::npos && upper(linha.substr(0, eq)) == "FORMATO") {
+                    if (upper(linha.substr(eq + 1)) != "TX2")
                         falhar(n, QStringLiteral("formato \"%1\" não suportado (Formato=tx2).").arg(texto(linha.substr(eq + 1))));
                     formato = true;
                     continue;
@@ -139,8 +125,6 @@ public:
             falhar(pilha.back().linha, QStringLiteral("seção \"%1\" aberta e não fechada.").arg(QLatin1String(pilha.back().secao->abertura)));
         if (!formato)
             falhar(1, QStringLiteral("falta a linha \"Formato=tx2\"."));
-        if (!principal)
-            throw ConversaoTx2Error(QStringLiteral("O TX2 não tem nenhum CT-e (incluirCTe ... salvarCTe)."));
         completar();
         std::string out = "<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\">";
         m_arvore.serializar(0, out);
@@ -199,10 +183,10 @@ private:
             const size_t eq = linha.find('=');
             if (eq == std::string_view::npos)
                 continue;
-            const std::string nome = maiusculas(linha.substr(0, eq));
+            const std::string nome = upper(linha.substr(0, eq));
             const std::string_view valor = linha.substr(eq + 1);
             if (nome == "ID_3" && m_chave.isEmpty()) {
-                if (valor.size() != 47 || valor.substr(0, 3) != "CTe" || !digitos(valor.substr(3)))
+                if (valor.size() != 47 || valor.substr(0, 3) != "CTe" || !digits(valor.substr(3)))
                     falhar(n, QStringLiteral("o campo id_3 deve ser \"CTe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto(valor)));
                 m_chave = texto(valor.substr(3));
             } else if (nome == "VERSAO_2" && !temVersao) {
@@ -248,7 +232,7 @@ private:
     void campo(std::vector<Quadro> &pilha, std::string_view nome, std::string_view valor, int n)
     {
         const Quadro &q = pilha.back();
-        const std::string nomeU = maiusculas(nome);
+        const std::string nomeU = upper(nome);
         const auto it = m_d.porCampo.find(std::string(q.secao->abertura) + '|' + nomeU);
         if (it == m_d.porCampo.end()) {
             const auto outra = m_d.secaoDoCampo.find(nomeU);
@@ -300,17 +284,19 @@ private:
             m_arvore[m_arvore.novo(sn, "CST", rank("imp/ICMS/ICMSSN/CST", 1))].texto = "90";
         // A complemented key given twice (the main row and its own section) is one complement.
         std::vector<std::string> chaves;
-        const std::vector<int> filhos = m_arvore[0].filhos;
-        for (int f : filhos) {
-            if (m_arvore[f].nome != "infCteComp")
-                continue;
-            const int ch = m_arvore.filho(f, "chCTe");
-            const std::string chave = ch < 0 ? std::string() : m_arvore[ch].texto;
-            if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
-                m_arvore.remover(0, f);
-            else
-                chaves.push_back(chave);
-        }
+        std::vector<int> &filhos = m_arvore[0].filhos;
+        filhos.erase(std::remove_if(filhos.begin(), filhos.end(),
+                                    [&](int f) {
+                                        if (m_arvore[f].nome != "infCteComp")
+                                            return false;
+                                        const int ch = m_arvore.filho(f, "chCTe");
+                                        const std::string chave = ch < 0 ? std::string() : m_arvore[ch].texto;
+                                        if (std::find(chaves.begin(), chaves.end(), chave) != chaves.end())
+                                            return true;
+                                        chaves.push_back(chave);
+                                        return false;
+                                    }),
+                     filhos.end());
         static const struct
         {
             const char *elemento;

@@ -1,6 +1,6 @@
 #include "standins/sefaz/SefazStandin.h"
 
-#include "standins/sefaz/SefazStandinInternal.h"
+#include "standins/sefaz/SefazStandinInterno.h"
 
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/XmlSignature.h"
@@ -19,8 +19,12 @@
 
 namespace korva::standins {
 
+using namespace internal;
+
 namespace internal {
 
+const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
+const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 
 QByteArray u(const QString &s)
@@ -160,8 +164,6 @@ QString descricaoEvento(const QString &tipo)
 }
 
 } // namespace internal
-
-using namespace internal;
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
@@ -681,24 +683,26 @@ QByteArray SefazStandin::inutilizacao(const QByteArray &mensagem)
     return retorno(102, QStringLiteral("Inutilizacao de numero homologado"), protocolo);
 }
 
-QByteArray SefazStandin::cancelamento(const QByteArray &evento)
+QByteArray SefazStandin::cancelamento(const QByteArray &evento, bool cte)
 {
-    const QString chave = campo(evento, "chNFe");
+    const QString chave = campo(evento, cte ? "chCTe" : "chNFe");
     const int seq = campo(evento, "nSeqEvento").toInt();
     const QString dh = QString::fromUtf8(agora());
     const QString tipo = QStringLiteral("110111");
-    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
+    const QString doc = cte ? QStringLiteral("CT-e") : QStringLiteral("NF-e");
+    const QString o = cte ? QStringLiteral("o") : QStringLiteral("a");
+    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
     if (const int a = assinatura(evento, "infEvento"))
         return recusa(a, motivoPadrao(a));
     if (const auto it = m_cenariosEvento.find(chave); it != m_cenariosEvento.end())
         return recusa(it->second.first, it->second.second);
     DocumentoAutoridade *d = documentoMutavel(chave);
-    if (!d || ehCte(chave))
-        return recusa(217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+    if (!d || ehCte(chave) != cte)
+        return recusa(217, QStringLiteral("Rejeicao: %1 nao consta na base de dados da SEFAZ").arg(doc));
     if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
-        return recusa(218, QStringLiteral("Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"));
+        return recusa(218, QStringLiteral("Rejeicao: %1 ja esta cancelad%2 na base de dados da SEFAZ").arg(doc, o));
     if (d->situacao == DocumentoAutoridade::Situacao::Denegado)
-        return recusa(205, QStringLiteral("Rejeicao: NF-e esta denegada na base de dados da SEFAZ"));
+        return recusa(205, QStringLiteral("Rejeicao: %1 esta denegad%2 na base de dados da SEFAZ").arg(doc, o));
     if (campo(fiscal::ElementoXml(evento, QStringLiteral("detEvento")), "nProt") != d->protocolo)
         return recusa(222, QStringLiteral("Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"));
     const QString protocolo = novoProtocolo();
@@ -706,7 +710,7 @@ QByteArray SefazStandin::cancelamento(const QByteArray &evento)
     d->protocoloCancelamento = protocolo;
     d->dhCancelamento = dh;
     m_eventos.push_back({chave, tipo, seq, campo(evento, "CNPJ"), protocolo, evento});
-    return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a NF-e"), dh, protocolo);
+    return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a %1").arg(doc), dh, protocolo);
 }
 
 QByteArray SefazStandin::epec(const QByteArray &evento)

@@ -133,7 +133,8 @@ private:
     QByteArray protocoloLote(const QByteArray &nfe, const QString &chave, int assinatura, const QString &cnpj);
     QByteArray retAutorizacao(const QByteArray &mensagem);
     QByteArray inutilizacao(const QByteArray &mensagem);
-    QByteArray cancelamento(const QByteArray &evento);
+    // The cancellation event 110111 of an NF-e or, with `cte`, of a CT-e.
+    QByteArray cancelamento(const QByteArray &evento, bool cte = false);
     QByteArray epec(const QByteArray &evento);
     // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
     QByteArray autorizacaoCTe(const QByteArray &cte);

@@ -5,15 +5,24 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
-#include "standins/sefaz/SefazStandinInternal.h"
+#include "standins/sefaz/SefazStandinInterno.h"
 
 #include <algorithm>
 
 namespace korva::standins {
 
+namespace internal {
+// The answer to one event and the name of an event type, as SefazStandin.cpp writes them.
+QByteArray retornoEvento(bool cte, const QString &chave, const QString &tipo, const QString &descricao, int seq, int cStat,
+                         const QString &motivo, const QString &dhRegEvento, const QString &protocolo);
+QString descricaoEvento(const QString &tipo);
+} // namespace internal
+
 using namespace internal;
 
 namespace {
+
+const char kNsCTe[] = "http://www.portalfiscal.inf.br/cte";
 
 QString motivoCTe(int cStat)
 {
@@ -54,7 +63,7 @@ QByteArray SefazStandin::autorizacaoCTe(const QByteArray &cte)
     const QByteArray cUF = campo(cte, "cUF").isEmpty() ? QByteArray("35") : u(campo(cte, "cUF"));
     const QByteArray dh = agora();
     auto retorno = [&](int cStat, const QString &motivo, const QByteArray &protocolo) -> QByteArray {
-        return QByteArray("<retCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>" + cUF + "</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
+        return QByteArray("<retCTe xmlns=\"") + kNsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>" + cUF + "</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
                QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo>" + protocolo + "</retCTe>";
     };
     // Layout 4.00 against its schema; there is no schema of 3.00 here, so a 3.00 document is taken as it comes.
@@ -98,34 +107,12 @@ QByteArray SefazStandin::autorizacaoCTe(const QByteArray &cte)
 
 QByteArray SefazStandin::cancelamentoCTe(const QByteArray &evento)
 {
-    const QString chave = campo(evento, "chCTe");
-    const int seq = campo(evento, "nSeqEvento").toInt();
-    const QString dh = QString::fromUtf8(agora());
-    const QString tipo = QStringLiteral("110111");
-    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(true, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
     // The event's schema leaves its detail open: the cancellation group is checked against its own.
     if (!m_esquemas.erros(evento, "cte_v4.00/eventoCTe_v4.00.xsd").isEmpty() ||
         !m_esquemas.erros(fiscal::ElementoXml(evento, QStringLiteral("evCancCTe")), "cte_v4.00/evCancCTe_v4.00.xsd").isEmpty())
-        return recusa(215, motivoCTe(215));
-    if (const int a = assinatura(evento, "infEvento"))
-        return recusa(a, motivoCTe(a));
-    if (const auto it = m_cenariosEvento.find(chave); it != m_cenariosEvento.end())
-        return recusa(it->second.first, it->second.second);
-    DocumentoAutoridade *d = documentoMutavel(chave);
-    if (!d || !ehCte(chave))
-        return recusa(217, QStringLiteral("Rejeicao: CT-e nao consta na base de dados da SEFAZ"));
-    if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
-        return recusa(218, QStringLiteral("Rejeicao: CT-e ja esta cancelado na base de dados da SEFAZ"));
-    if (d->situacao == DocumentoAutoridade::Situacao::Denegado)
-        return recusa(205, QStringLiteral("Rejeicao: CT-e esta denegado na base de dados da SEFAZ"));
-    if (campo(fiscal::ElementoXml(evento, QStringLiteral("evCancCTe")), "nProt") != d->protocolo)
-        return recusa(222, QStringLiteral("Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"));
-    const QString protocolo = novoProtocolo();
-    d->situacao = DocumentoAutoridade::Situacao::Cancelado;
-    d->protocoloCancelamento = protocolo;
-    d->dhCancelamento = dh;
-    m_eventos.push_back({chave, tipo, seq, campo(evento, "CNPJ"), protocolo, evento});
-    return retornoEvento(true, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a CT-e"), dh, protocolo);
+        return retornoEvento(true, campo(evento, "chCTe"), QStringLiteral("110111"), descricaoEvento(QStringLiteral("110111")),
+                             campo(evento, "nSeqEvento").toInt(), 215, motivoCTe(215), QString::fromUtf8(agora()), QString());
+    return cancelamento(evento, true);
 }
 
 QByteArray SefazStandin::inutilizacaoCTe(const QByteArray &mensagem)
@@ -145,7 +132,7 @@ QByteArray SefazStandin::inutilizacaoCTe(const QByteArray &mensagem)
         inf += "<dhRecbto>" + agora() + "</dhRecbto>";
         if (!protocolo.isEmpty())
             inf += "<nProt>" + u(protocolo) + "</nProt>";
-        return QByteArray("<retInutCTe xmlns=\"") + kCTe + "\" versao=\"3.00\">" + inf + "</infInut></retInutCTe>";
+        return QByteArray("<retInutCTe xmlns=\"") + kNsCTe + "\" versao=\"3.00\">" + inf + "</infInut></retInutCTe>";
     };
     // The 4.00 layout has no voiding message of its own (nor a schema of it here): its fields are checked one by one.
     static const char *const kCampos[] = {"tpAmb", "xServ", "cUF", "ano", "CNPJ", "mod", "serie", "nCTIni", "nCTFin", "xJust"};

@@ -1,12 +1,16 @@
 // The CT-e component against the stand-in authority: the TX2 of each kind of CT-e converted, signed, authorised
 // synchronously and read back; the authority's outcomes, FS-DA, the servers of each mode, cancellation and voiding.
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc/core/SituacaoDocumento.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "platform/db/Connection.h"
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal/Tx2CTe.h"
 #include "platform/xml/XmlDocument.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/support/TestDatabase.h"
 #include "xml_binding/cte_v200/procCTe_v200.walk.h"
 
 #include <QDir>
@@ -491,6 +495,62 @@ TEST_F(CTeAutorizacao, ARangeOfNumbersIsVoidedOnce)
     ASSERT_EQ(sefaz.inutilizacoes().size(), 1u);
     EXPECT_EQ(sefaz.inutilizacoes()[0].inicial, 300);
     EXPECT_EQ(sefaz.inutilizacoes()[0].final, 310);
+}
+
+// The CT-e row of the company follows the authority's answers read into their situations, each change one the
+// situations allow, and the managers' list shows it cancelled: on the suites' backend.
+TEST_F(CTeAutorizacao, ACancelledCTeIsListedAsCancelled)
+{
+    test::FreshDatabase db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE (ID_CTE, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, CHAVE_ACESSO, SITUACAO) "
+                             "VALUES (41, 1, '101', '1', :D, :K, 'P')"),
+              {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 14), QTime(10, 0))}, {QStringLiteral("K"), kChave101}});
+    auto gravar = [&](const QString &status) {
+        const QString atual = c.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE CHAVE_ACESSO = :K"), {{QStringLiteral("K"), kChave101}}).toString();
+        const edoc::SituacaoDocumento nova =
+            edoc::MudaSituacao(*edoc::SituacaoPorLetra(atual), edoc::SituacaoPorStatus(status.toInt()));
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = :S WHERE CHAVE_ACESSO = :K"),
+                  {{QStringLiteral("S"), edoc::LetraSituacao(nova)}, {QStringLiteral("K"), kChave101}});
+    };
+    const edoc::TRetornoManager autorizado = enviar(rodoviario());
+    gravar(autorizado.situacao);
+    // The console sets the CT-e in processing before it sends the event.
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 41"));
+    gravar(edoc::LerRetornoEvento(cte.CancelarCTEvento(kChave101, autorizado.protocolo, QStringLiteral("1"), QStringLiteral("2026-12-14T11:00:00-03:00"),
+                                                       kJustificativa))
+               .situacao);
+    // The consultation afterwards answers the same situation: no change.
+    gravar(edoc::LerRetornoSefaz(cte.ConsultarCT(kChave101)).situacao);
+    const db::ResultSet lista = c.query(edoc_manager::SQLDocumentosEmpresa(edoc_manager::FamiliaDocumento::CTe), {{QStringLiteral("CODIGO_EMPRESA"), 1}});
+    ASSERT_EQ(lista.rowCount(), 1);
+    EXPECT_EQ(lista.value(0, QStringLiteral("SITUACAO")).toString(), "C");
+    EXPECT_EQ(lista.value(0, QStringLiteral("SITUACAO_DOCUMENTO")).toString(), "Cancelada");
+    EXPECT_EQ(lista.value(0, QStringLiteral("CHAVE_ACESSO")).toString(), kChave101);
+}
+
+// A component that signed a CT-e but did not see its authorisation (the reply was lost) writes the processed file
+// when the consultation shows it authorised.
+TEST_F(CTeAutorizacao, TheConsultationWritesTheProcessedFileOfASignedCTe)
+{
+    const QString assinado = cte.AssinarCT(cte.GerarXMLporTX2(rodoviario()));
+    TspdCTe outro;
+    outro.CNPJ = cte.CNPJ;
+    outro.UF = cte.UF;
+    outro.CaminhoCertificado = cte.CaminhoCertificado;
+    outro.SenhaCertificado = cte.SenhaCertificado;
+    outro.CertificadosConfiaveis = cte.CertificadosConfiaveis;
+    outro.Servidores = cte.Servidores;
+    QTemporaryDir pasta;
+    outro.DiretorioXmlTomadorServico() = pasta.path();
+    ASSERT_EQ(edoc::LerRetornoEnvioLote(outro.EnviarCTSincrono(assinado)).situacao, "100");
+
+    EXPECT_TRUE(arquivo(kChave101 + QStringLiteral("-cte.xml")).isEmpty());
+    EXPECT_EQ(edoc::LerRetornoSefaz(cte.ConsultarCT(kChave101)).situacao, "100");
+    const QByteArray proc = arquivo(kChave101 + QStringLiteral("-cte.xml"));
+    EXPECT_EQ(test::xmllintErrors(*folder, proc, "cte_v4.00/procCTe_v4.00.xsd").toStdString(), "");
+    EXPECT_TRUE(proc.contains(assinado.toUtf8()));
+    EXPECT_TRUE(test::xmlsec1Verifica(*folder, proc, pki.caPem, "infCte", "http://www.portalfiscal.inf.br/cte"));
 }
 
 } // namespace cte_autorizacao_test

@@ -81,7 +81,11 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
         {"section left open", trocar(tx2, QStringLiteral("salvarinfQ"), QString()),
          QStringLiteral("linha %1: \"incluirObsCont\" dentro da seção \"incluirinfQ\", que não foi fechada.")
              .arg(numeroDaLinha(tx2, QStringLiteral("incluirObsCont")))},
-        {"section before the CT-e", QStringLiteral("Formato=tx2\nincluirComp\nxNome_231=X\nsalvarComp\n"),
+        {"only the Formato line (a CT-e whose checks failed)", QStringLiteral("Formato=tx2\n"),
+         QStringLiteral("O TX2 não tem nenhum CT-e (incluirCTe ... salvarCTe).")},
+        {"section before the CT-e", QString(tx2).replace(QStringLiteral("Formato=tx2\n"), QStringLiteral("Formato=tx2\nincluirComp\nxNome_231=X\nsalvarComp\n")),
+         QStringLiteral("linha 2: a seção \"incluirComp\" vem antes de \"incluirCTe\".")},
+        {"no key", QString(tx2).remove(QStringLiteral("id_3=CTe35261212345678000195570010000001011000001018\n")),
          QStringLiteral("Erro no TX2 (CT-e), linha 1: o CT-e não tem o campo id_3 (chave de acesso).")},
         {"second CT-e", tx2 + QStringLiteral("incluirCTe\nsalvarCTe\n"),
          QStringLiteral("linha %1: o TX2 tem mais de um CT-e (um segundo \"incluirCTe\").").arg(int(tx2.count(QLatin1Char('\n'))) + 1)},

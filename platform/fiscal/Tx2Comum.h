@@ -1,17 +1,45 @@
 #pragma once
 
-// The element tree the TX2 converters build a document in (Tx2NFe.cpp, Tx2CTe.cpp): elements in an arena, each
-// element's children kept in the layout's order by their rank, serialised without declaration. Internal to the
-// fiscal kit.
+// What the TX2 converters of the fiscal kit share: names compared without case, the value types of the
+// field dictionaries and the element tree that keeps each element's children in the layout's order.
+// Internal to the fiscal kit.
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <QString>
+
 namespace korva::fiscal::internal {
 
-// The element tree of one converted document, in an arena; children kept in the layout's order by rank.
+std::string upper(std::string_view s);
+bool iequals(std::string_view a, const char *b);
+
+// What a field's type accepts, read from the dictionary's code:
+//   "T:min:max"      text of min to max characters;
+//   "N:min:max"      min to max digits;
+//   "D:i:dmin:dmax"  decimal with at most i integer digits, no leading zero, and no decimals or dmin to dmax;
+//                    "D:i:dmin:dmax:1" the same, above zero only;
+//   "H"              date and time with its zone (AAAA-MM-DDThh:mm:ss-03:00); "A" date (AAAA-MM-DD);
+//   "U"              state abbreviation; "G" GTIN ("SEM GTIN", 8, 12, 13 or 14 digits, or empty);
+//   "B"              Base64 of 20 bytes; "P" vehicle plate.
+struct Tipo
+{
+    char kind = 'T';
+    int a = 0, b = 0, c = 0;
+    bool naoZero = false; // a decimal the layout takes only when above zero
+};
+
+Tipo lerTipo(const char *code);
+// The type in Portuguese, for the messages.
+QString descricaoTipo(const Tipo &t);
+bool aceita(const Tipo &t, std::string_view v);
+bool digits(std::string_view s, size_t from = 0, size_t to = std::string_view::npos);
+// An empty value, or zero written with or without decimals.
+bool zero(std::string_view v);
+
+// The element tree of one document, in an arena; children kept in the layout's order by rank.
 struct Elemento
 {
     std::string nome;
@@ -51,17 +79,6 @@ public:
             --pos;
         f.insert(pos, id);
         return id;
-    }
-
-    // Takes the child out of its parent (the element stays in the arena, unreachable).
-    void remover(int pai, int filho)
-    {
-        auto &f = m_elementos[size_t(pai)].filhos;
-        for (auto it = f.begin(); it != f.end(); ++it)
-            if (*it == filho) {
-                f.erase(it);
-                return;
-            }
     }
 
     int obter(int pai, std::string_view nome, int rank)

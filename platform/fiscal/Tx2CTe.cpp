@@ -36,6 +36,7 @@ struct DicionarioCTe
     std::unordered_map<std::string, const CampoTx2CTe *> porCampo;      // opening line + '|' + FIELD
     std::unordered_map<std::string, const SecaoTx2CTe *> secaoDoCampo;  // FIELD -> a section that knows it
     std::unordered_map<std::string, int> ordem;                         // element path below infCte -> rank
+    std::unordered_map<std::string, Tipo> tipos;                        // element name -> what it accepts
 
     static const DicionarioCTe &instancia()
     {
@@ -57,6 +58,8 @@ struct DicionarioCTe
         }
         for (int i = 0; i < kQuantidadeOrdemCTe; ++i)
             ordem.emplace(kOrdemCTe[i], i);
+        for (int i = 0; i < kQuantidadeTiposCTe; ++i)
+            tipos.emplace(kTiposCTe[i].elemento, lerTipo(kTiposCTe[i].tipo));
     }
 };
 
@@ -259,6 +262,9 @@ private:
             e = m_arvore.obter(e, segmentos[s], rank(caminho, n));
         }
         const std::string &folha = segmentos.back();
+        if (const auto t = m_d.tipos.find(folha); t != m_d.tipos.end() && !aceita(t->second, valor))
+            falhar(n, QStringLiteral("o valor \"%1\" do campo %2 não é aceito pelo leiaute: %3.")
+                          .arg(texto(valor), texto(nome), descricaoTipo(t->second)));
         if (folha[0] == '@') {
             for (const auto &a : m_arvore[e].atributos)
                 if (a.first == folha.substr(1))

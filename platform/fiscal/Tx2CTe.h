@@ -23,8 +23,8 @@ struct CTeConvertido
 // Field names compare without case. A field the console writes that has no place in the layout (the road
 // driver of the main row, a complement's components) is left out; one of the old layout only is refused when it
 // has a value. Throws ConversaoTx2Error, naming the field, the CT-e and the line, for an unknown line, field or
-// section, a field outside its section or layout, a section left open, a second CT-e, a layout other than 3.00
-// and 4.00 or a key that is not "CTe" + 44 digits.
+// section, a field outside its section or layout, a code, key, date or value the layout refuses, a section left open,
+// a second CT-e, a layout other than 3.00 and 4.00 or a key that is not "CTe" + 44 digits.
 CTeConvertido ConverterTx2CTe(const QString &tx2);
 
 } // namespace korva::fiscal

@@ -1,5 +1,6 @@
 // The component's numbered dictionary of the CT-e TX2 (see Tx2CTeCampos.h): the sections, the main section's fields in
-// the order the console writes them, then the fields of each section, and the order of the layout's elements.
+// the order the console writes them, then the fields of each section, the types of the elements and the order of the
+// layout's elements.
 #include "platform/fiscal/Tx2CTeCampos.h"
 
 namespace korva::fiscal::internal {
@@ -319,6 +320,24 @@ const CampoTx2CTe kCamposCTe[] = {
     {"incluirObsCont", "xTexto_90", "xTexto", LeiautesCTe(CAmbos)},
 };
 const int kQuantidadeCamposCTe = int(sizeof kCamposCTe / sizeof kCamposCTe[0]);
+
+const TipoCTe kTiposCTe[] = {
+    {"cUF", "N:2:2"}, {"cCT", "N:8:8"}, {"CFOP", "N:4:4"}, {"mod", "N:2:2"}, {"serie", "N:1:3"}, {"nCT", "N:1:9"}, {"dhEmi", "H"},
+    {"dhCont", "H"}, {"tpImp", "N:1:1"}, {"tpEmis", "N:1:1"}, {"cDV", "N:1:1"}, {"tpAmb", "N:1:1"}, {"tpCTe", "N:1:1"},
+    {"procEmi", "N:1:1"}, {"modal", "N:2:2"}, {"tpServ", "N:1:1"}, {"retira", "N:1:1"}, {"indIEToma", "N:1:1"}, {"toma", "N:1:1"},
+    {"CRT", "N:1:1"}, {"indSN", "N:1:1"}, {"CST", "N:2:2"}, {"cMunEnv", "N:7:7"}, {"cMunIni", "N:7:7"}, {"cMunFim", "N:7:7"},
+    {"cMun", "N:7:7"}, {"UFEnv", "U"}, {"UFIni", "U"}, {"UFFim", "U"}, {"UF", "U"}, {"CNPJ", "N:14:14"}, {"CPF", "N:11:11"},
+    {"CEP", "N:8:8"}, {"cPais", "N:4:4"}, {"chave", "N:44:44"}, {"chCTe", "N:44:44"}, {"chCte", "N:44:44"}, {"chCTeMultimodal", "N:44:44"},
+    {"refNFe", "N:44:44"}, {"refCte", "N:44:44"}, {"dEmi", "A"}, {"dPrev", "A"}, {"vTPrest", "D:13:2:2"}, {"vRec", "D:13:2:2"},
+    {"vComp", "D:13:2:2"}, {"vBC", "D:13:2:2"}, {"vICMS", "D:13:2:2"}, {"vICMSDeson", "D:13:2:2"}, {"vBCSTRet", "D:13:2:2"},
+    {"vICMSSTRet", "D:13:2:2"}, {"vBCOutraUF", "D:13:2:2"}, {"vICMSOutraUF", "D:13:2:2"}, {"vCarga", "D:13:2:2"}, {"vOrig", "D:13:2:2"},
+    {"vDesc", "D:13:2:2"}, {"vLiq", "D:13:2:2"}, {"vDocFisc", "D:13:2:2"}, {"vBCST", "D:13:2:2"}, {"vST", "D:13:2:2"},
+    {"vProd", "D:13:2:2"}, {"vNF", "D:13:2:2"}, {"valor", "D:13:2:2"}, {"vBCUFFim", "D:13:2:2"}, {"vICMSUFFim", "D:13:2:2"},
+    {"vICMSUFIni", "D:13:2:2"}, {"vFCPUFFim", "D:13:2:2"}, {"pICMS", "D:3:2:2"}, {"pRedBC", "D:3:2:2"}, {"pICMSSTRet", "D:3:2:2"},
+    {"pICMSOutraUF", "D:3:2:2"}, {"pRedBCOutraUF", "D:3:2:2"}, {"pICMSUFFim", "D:3:2:2"}, {"pICMSInter", "D:3:2:2"},
+    {"pFCPUFFim", "D:3:2:2"}, {"qCarga", "D:11:4:4"},
+};
+const int kQuantidadeTiposCTe = int(sizeof kTiposCTe / sizeof kTiposCTe[0]);
 
 const char *const kOrdemCTe[] = {
     "ide", "ide/cUF", "ide/cCT", "ide/CFOP", "ide/natOp", "ide/mod", "ide/serie", "ide/nCT", "ide/dhEmi", "ide/tpImp", "ide/tpEmis",

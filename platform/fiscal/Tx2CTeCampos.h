@@ -37,6 +37,15 @@ extern const SecaoTx2CTe kSecoesCTe[];
 extern const int kQuantidadeSecoesCTe;
 extern const CampoTx2CTe kCamposCTe[];
 extern const int kQuantidadeCamposCTe;
+// What the layout accepts in the elements of that name (the type codes of Tx2Comum.h): codes, keys, dates and values.
+struct TipoCTe
+{
+    const char *elemento;
+    const char *tipo;
+};
+extern const TipoCTe kTiposCTe[];
+extern const int kQuantidadeTiposCTe;
+
 // Every element path below infCte in the layout's order (4.00, with the 3.00 elements where 3.00 has them): the
 // order children are written in.
 extern const char *const kOrdemCTe[];

@@ -337,9 +337,10 @@ TEST_F(CTeAutorizacao, TheAuthorityRefusesABrokenSignatureAndABrokenSchema)
     assinado.replace(QStringLiteral("<vTPrest>1530.25</vTPrest>"), QStringLiteral("<vTPrest>1.00</vTPrest>"));
     EXPECT_EQ(edoc::LerRetornoEnvioLote(cte.EnviarCTSincrono(assinado)).situacao, "297");
 
-    // A CFOP the layout refuses reaches the authority, which answers the schema's rejection.
+    // A CT-e without its nature of operation reaches the authority, which answers the schema's rejection.
     const QString outra = QStringLiteral("35261212345678000195570010000002061000002067");
-    const edoc::TRetornoManager r = enviar(trocar(renumerar(rodoviario(), 206, outra), {{QStringLiteral("CFOP_7=5353"), QStringLiteral("CFOP_7=ABCD")}}));
+    const edoc::TRetornoManager r =
+        enviar(trocar(renumerar(rodoviario(), 206, outra), {{QStringLiteral("natOp_8=PRESTACAO DE SERVICO DE TRANSPORTE"), QString()}}));
     EXPECT_EQ(r.situacao, "215");
     EXPECT_TRUE(arquivo(outra + QStringLiteral("-cte.xml")).isEmpty());
 }

@@ -100,6 +100,17 @@ TEST(Tx2CTe, WhatTheConverterRefusesNamesTheFieldAndTheLine)
          QStringLiteral("o CT-e tem mais de um grupo de ICMS (um só CST).")},
         {"no ICMS group", trocar(tx2, QStringLiteral("cst_609=00"), QString()).remove(QStringLiteral("vBC_610=1530.25\npICMS_611=12.00\nvICMS_612=183.63\n")),
          QStringLiteral("falta o grupo obrigatório impostos (imp).")},
+        {"CNPJ of 13 digits", trocar(tx2, QStringLiteral("cnpj_95=12345678000195"), QStringLiteral("cnpj_95=1234567800019")),
+         QStringLiteral("linha %1: o valor \"1234567800019\" do campo cnpj_95 não é aceito pelo leiaute: número de 14 dígitos.")
+             .arg(numeroDaLinha(tx2, QStringLiteral("cnpj_95=12345678000195")))},
+        {"value with a decimal comma", trocar(tx2, QStringLiteral("vTPrest_228=1530.25"), QStringLiteral("vTPrest_228=1530,25")),
+         QStringLiteral("linha %1: o valor \"1530,25\" do campo vTPrest_228 não é aceito pelo leiaute: valor com até 13 dígitos inteiros e 2 "
+                        "casas decimais separadas por ponto.")
+             .arg(numeroDaLinha(tx2, QStringLiteral("vTPrest_228=1530.25")))},
+        {"issue date without its zone", trocar(tx2, QStringLiteral("dhEmi_13=2026-12-14T10:00:00-03:00"), QStringLiteral("dhEmi_13=2026-12-14T10:00:00")),
+         QStringLiteral("linha %1: o valor \"2026-12-14T10:00:00\" do campo dhEmi_13 não é aceito pelo leiaute: data e hora com fuso horário "
+                        "(AAAA-MM-DDThh:mm:ss-03:00).")
+             .arg(numeroDaLinha(tx2, QStringLiteral("dhEmi_13=2026-12-14T10:00:00-03:00")))},
         {"field given twice", trocar(tx2, QStringLiteral("cUF_5=35"), QStringLiteral("cUF_5=35\ncUF_5=35")),
          QStringLiteral("linha %1: o campo cUF_5 repete um valor da seção.").arg(linhaForpag + 1)},
     };

@@ -2,6 +2,7 @@
 
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/SpdInterno.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 
 namespace korva::fiscal {
+
+using namespace internal;
 
 OperacaoIndisponivel::OperacaoIndisponivel(const char *operation)
     : core::Error(QStringLiteral("Operação do componente fiscal ainda não disponível: %1").arg(QLatin1String(operation)))
@@ -126,7 +129,7 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64, qsizetype
     return out;
 }
 
-namespace {
+namespace internal {
 
 const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
 const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
@@ -243,7 +246,7 @@ const Manifestacao &manifestacao(const QString &codigo)
     throw OperacaoFiscalError(QStringLiteral("Evento de manifestação do destinatário desconhecido: \"%1\".").arg(codigo));
 }
 
-} // namespace
+} // namespace internal
 
 QString TspdComponent::tpAmb() const
 {
@@ -282,7 +285,7 @@ QByteArray TspdComponent::assinar(const QByteArray &xml, const QString &id) cons
     return semDeclaracao(AssinarXml(xml, id, Certificate::load(CaminhoCertificado, SenhaCertificado)));
 }
 
-namespace {
+namespace internal {
 
 QString ufDoComponente(const QString &uf)
 {
@@ -298,7 +301,7 @@ QString ufDaChave(const QString &uf, const QString &chave)
     return ufDoComponente(uf.trimmed().isEmpty() ? UfPorCodigo(chave.left(2)) : uf);
 }
 
-} // namespace
+} // namespace internal
 
 namespace {
 
@@ -396,7 +399,7 @@ QByteArray TspdNFe::NFeAssinada(const QString &chave) const
     return it == m_assinadas.end() ? QByteArray() : it->second;
 }
 
-namespace {
+namespace internal {
 
 const OperacaoWsdl kWsdlAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4", "nfeAutorizacaoLote", "nfeDadosMsg"};
 const OperacaoWsdl kWsdlRetAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4", "nfeRetAutorizacaoLote", "nfeDadosMsg"};
@@ -457,7 +460,7 @@ void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &
         throw OperacaoFiscalError(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(nome, pasta));
 }
 
-} // namespace
+} // namespace internal
 
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
 {
@@ -786,8 +789,7 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
     }
     return p;
 }
-QString TspdMDFe::StatusDoServicoMDFe() { throw OperacaoIndisponivel("StatusDoServicoMDFe"); }
-QString TspdMDFe::ConsultarMDFe(const QString &) { throw OperacaoIndisponivel("ConsultarMDFe"); }
+
 QString TspdNFCe::StatusDoServico()
 {
     return statusServico(Leiaute::NFCe);

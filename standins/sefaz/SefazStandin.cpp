@@ -1,5 +1,7 @@
 #include "standins/sefaz/SefazStandin.h"
 
+#include "standins/sefaz/SefazStandinInterno.h"
+
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -17,7 +19,9 @@
 
 namespace korva::standins {
 
-namespace {
+using namespace internal;
+
+namespace internal {
 
 const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
 const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
@@ -159,7 +163,7 @@ QString descricaoEvento(const QString &tipo)
     return QStringLiteral("Evento");
 }
 
-} // namespace
+} // namespace internal
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
@@ -220,6 +224,7 @@ void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
     m_lotes.clear();
     m_inutilizacoes.clear();
     m_epec.clear();
+    m_manifestos.clear();
     m_distribuicao.clear();
     m_nsu = 0;
     m_protocolo = 0;
@@ -336,6 +341,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap("<" + op + "Response xmlns=\"" + wsdl + "\"><" + op + "Result>" + distribuicao(cte, m) + "</" + op + "Result></" + op +
                     "Response>");
     }
+    if (std::optional<CannedResponse> r = responderMDFe(body))
+        return *r;
     return falha(QStringLiteral("Mensagem não reconhecida pelo serviço."));
 }
 

@@ -159,6 +159,23 @@ QString chaveValida(const QString &chave)
     return k;
 }
 
+QString protocoloValido(const QString &protocolo)
+{
+    const QString p = protocolo.trimmed();
+    if (!allDigits(p, 15))
+        throw OperacaoFiscalError(QStringLiteral("Protocolo de autorização inválido: \"%1\" (15 dígitos).").arg(protocolo));
+    return p;
+}
+
+int sequenciaValida(const QString &sequencia)
+{
+    bool ok = false;
+    const int seq = sequencia.trimmed().toInt(&ok);
+    if (!ok || seq < 1 || seq > 999)
+        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
+    return seq;
+}
+
 // The element naming the interested party: CNPJ (14 digits) or CPF (11).
 QByteArray documentoInteressado(const QString &cnpj)
 {
@@ -532,9 +549,7 @@ QString TspdComponent::cancelarEvento(const QString &documento, const QString &c
                                       const QString &dataHora, int sequencia, const QString &fusoHorario) const
 {
     const QString k = chaveValida(chave);
-    const QString prot = protocolo.trimmed();
-    if (!allDigits(prot, 15))
-        throw OperacaoFiscalError(QStringLiteral("Protocolo de autorização inválido: \"%1\" (15 dígitos).").arg(protocolo));
+    const QString prot = protocoloValido(protocolo);
     if (sequencia < 1 || sequencia > 20)
         throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: %1.").arg(sequencia));
     const QString cnpj = CNPJ.trimmed().isEmpty() ? k.mid(6, 14) : CNPJ.trimmed();
@@ -735,10 +750,7 @@ QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj
 QString TspdCTe::EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao, const QString &sequencia)
 {
     const QString k = chaveValida(chave);
-    bool ok = false;
-    const int seq = sequencia.trimmed().toInt(&ok);
-    if (!ok || seq < 1 || seq > 999)
-        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
+    const int seq = sequenciaValida(sequencia);
     const QString uf = ufDoComponente(UfPorCodigo(k.left(2)));
     const QString id = QStringLiteral("ID610110") + k + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
     const QByteArray evento = QByteArray("<eventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +

@@ -15,6 +15,10 @@ QByteArray u(const QString &s);
 bool allDigits(const QString &s, int length);
 // The access key trimmed; throws OperacaoFiscalError unless it has 44 digits.
 QString chaveValida(const QString &chave);
+// The authorisation protocol trimmed; throws OperacaoFiscalError unless it has 15 digits.
+QString protocoloValido(const QString &protocolo);
+// The event's sequence number given as text (1 to 999); throws OperacaoFiscalError for anything else.
+int sequenciaValida(const QString &sequencia);
 // <CNPJ> for 14 digits, <CPF> for 11; throws OperacaoFiscalError for anything else.
 QByteArray documentoInteressado(const QString &cnpj);
 // "yyyy-mm-ddThh:nn:ss" with its zone, or with `fuso` ("-03:00") added; throws OperacaoFiscalError otherwise.

@@ -33,23 +33,6 @@ QString chaveDoMDFe(const QByteArray &mdfe)
     return id.match(QString::fromUtf8(mdfe.left(400))).captured(1);
 }
 
-QString protocoloValido(const QString &protocolo)
-{
-    const QString p = protocolo.trimmed();
-    if (!allDigits(p, 15))
-        throw OperacaoFiscalError(QStringLiteral("Protocolo de autorização inválido: \"%1\" (15 dígitos).").arg(protocolo));
-    return p;
-}
-
-int sequenciaValida(const QString &sequencia)
-{
-    bool ok = false;
-    const int seq = sequencia.trimmed().toInt(&ok);
-    if (!ok || seq < 1 || seq > 999)
-        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
-    return seq;
-}
-
 } // namespace
 
 QString TspdMDFe::ConverterTx2ParaXml(const QString &tx2)

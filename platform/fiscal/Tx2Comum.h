@@ -13,6 +13,15 @@
 
 namespace korva::fiscal::internal {
 
+// One line of a TX2 text that is not blank: its text without the blanks around it, and its number from 1.
+struct LinhaTx2
+{
+    std::string_view texto;
+    int numero;
+};
+// The lines of the text (LF, CR LF or CR end each); `total` receives the number of lines, the last one included.
+std::vector<LinhaTx2> linhasTx2(std::string_view texto, int *total = nullptr);
+
 std::string upper(std::string_view s);
 bool iequals(std::string_view a, const char *b);
 

@@ -82,7 +82,6 @@ public:
     {
         const QByteArray bytes = tx2.toUtf8();
         const std::string_view texto(bytes.constData(), size_t(bytes.size()));
-        lerChave(texto);
         m_arvore.limpar();
         m_arvore[0].nome = "infMDFe";
         // The open sections, innermost last; the header is a section of its own.
@@ -90,22 +89,12 @@ public:
         bool cabecalho = false;
         std::string versao;
         int numero = 0;
-        size_t pos = 0;
-        while (pos <= texto.size()) {
-            size_t fim = texto.find_first_of("\r\n", pos);
-            if (fim == std::string_view::npos)
-                fim = texto.size();
-            std::string_view linha = texto.substr(pos, fim - pos);
-            ++numero;
-            if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n')
-                ++fim;
-            pos = fim + 1;
-            while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t'))
-                linha.remove_suffix(1);
-            while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
-                linha.remove_prefix(1);
-            if (linha.empty())
-                continue;
+        int total = 0;
+        const std::vector<LinhaTx2> linhas = linhasTx2(texto, &total);
+        lerChave(linhas);
+        for (const LinhaTx2 &lida : linhas) {
+            const std::string_view linha = lida.texto;
+            numero = lida.numero;
             const size_t eq = linha.find('=');
             const std::string nomeU = upper(linha.substr(0, eq));
             if (eq == std::string_view::npos && (nomeU.rfind("INCLUIR", 0) == 0 || nomeU.rfind("SALVAR", 0) == 0)) {
@@ -165,6 +154,7 @@ public:
             if (l)
                 colocar(cabecalho ? 0 : pilha.back().elemento, *l, valor, numero);
         }
+        numero = total;
         if (cabecalho)
             falhar(numero, QStringLiteral("cabeçalho sem salvarenviMDFe."));
         if (!pilha.empty())
@@ -197,27 +187,15 @@ private:
     }
 
     // The key first, so that every message names the manifest.
-    void lerChave(std::string_view texto)
+    void lerChave(const std::vector<LinhaTx2> &linhas)
     {
-        int numero = 0;
-        size_t pos = 0;
-        while (pos < texto.size()) {
-            size_t fim = texto.find('\n', pos);
-            if (fim == std::string_view::npos)
-                fim = texto.size();
-            std::string_view linha = texto.substr(pos, fim - pos);
-            ++numero;
-            pos = fim + 1;
-            while (!linha.empty() && (linha.back() == '\r' || linha.back() == ' ' || linha.back() == '\t'))
-                linha.remove_suffix(1);
-            while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
-                linha.remove_prefix(1);
-            const size_t eq = linha.find('=');
-            if (eq == std::string_view::npos || !iequals(linha.substr(0, eq), "id_3"))
+        for (const LinhaTx2 &l : linhas) {
+            const size_t eq = l.texto.find('=');
+            if (eq == std::string_view::npos || !iequals(l.texto.substr(0, eq), "id_3"))
                 continue;
-            const std::string_view id = linha.substr(eq + 1);
+            const std::string_view id = l.texto.substr(eq + 1);
             if (id.size() != 48 || id.substr(0, 4) != "MDFe" || !digits(id, 4))
-                falhar(numero, QStringLiteral("o campo id_3 deve ser \"MDFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
+                falhar(l.numero, QStringLiteral("o campo id_3 deve ser \"MDFe\" seguido da chave de acesso de 44 dígitos; veio \"%1\".").arg(texto8(id)));
             m_chave = texto8(id.substr(4));
             return;
         }

@@ -4,7 +4,7 @@
 
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
-#include "platform/fiscal/SpdInterno.h"
+#include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2MDFe.h"
 #include "platform/fiscal/XmlSignature.h"
 
@@ -31,6 +31,23 @@ QString chaveDoMDFe(const QByteArray &mdfe)
 {
     static const QRegularExpression id(QStringLiteral("<infMDFe[^>]*\\sId=\"MDFe(\\d{44})\""));
     return id.match(QString::fromUtf8(mdfe.left(400))).captured(1);
+}
+
+QString protocoloValido(const QString &protocolo)
+{
+    const QString p = protocolo.trimmed();
+    if (!allDigits(p, 15))
+        throw OperacaoFiscalError(QStringLiteral("Protocolo de autorização inválido: \"%1\" (15 dígitos).").arg(protocolo));
+    return p;
+}
+
+int sequenciaValida(const QString &sequencia)
+{
+    bool ok = false;
+    const int seq = sequencia.trimmed().toInt(&ok);
+    if (!ok || seq < 1 || seq > 999)
+        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
+    return seq;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2MDFe.h"
 
+#include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2MDFeCampos.h"
 

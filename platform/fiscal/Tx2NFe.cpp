@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2NFe.h"
 
+#include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2NFeCampos.h"
 
@@ -123,7 +124,6 @@ struct Dicionario
         return nullptr;
     }
 };
-
 
 struct Campo
 {

@@ -1,6 +1,6 @@
 #include "standins/sefaz/SefazStandin.h"
 
-#include "standins/sefaz/SefazStandinInterno.h"
+#include "standins/sefaz/SefazStandinInternal.h"
 
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/XmlSignature.h"
@@ -19,12 +19,8 @@
 
 namespace korva::standins {
 
-using namespace internal;
-
 namespace internal {
 
-const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 
 QByteArray u(const QString &s)
@@ -164,6 +160,8 @@ QString descricaoEvento(const QString &tipo)
 }
 
 } // namespace internal
+
+using namespace internal;
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
@@ -332,6 +330,10 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4", inutilizacao(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("envEvento")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", eventoNFe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("inutCTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CteInutilizacao", inutilizacaoCTe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("CTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4", autorizacaoCTe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("eventoCTe")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", eventoCTe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("distDFeInt")); !m.isEmpty()) {
@@ -341,8 +343,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap("<" + op + "Response xmlns=\"" + wsdl + "\"><" + op + "Result>" + distribuicao(cte, m) + "</" + op + "Result></" + op +
                     "Response>");
     }
-    if (std::optional<CannedResponse> r = responderMDFe(body))
-        return *r;
+    if (std::optional<QByteArray> m = responderMDFe(body))
+        return soap(*m);
     return falha(QStringLiteral("Mensagem não reconhecida pelo serviço."));
 }
 
@@ -731,7 +733,7 @@ QByteArray SefazStandin::epec(const QByteArray &evento)
 
 QByteArray SefazStandin::eventoCTe(const QByteArray &mensagem)
 {
-    QByteArray ret = registrar(true, mensagem, QStringLiteral("610110"));
+    QByteArray ret = campo(mensagem, "tpEvento") == QLatin1String("110111") ? cancelamentoCTe(mensagem) : registrar(true, mensagem, QStringLiteral("610110"));
     // The reply's root carries the namespace.
     ret.replace("<retEventoCTe versao=\"4.00\">", QByteArray(QByteArray("<retEventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\">"));
     return ret;

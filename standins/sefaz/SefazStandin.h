@@ -153,6 +153,10 @@ private:
     QByteArray inutilizacao(const QByteArray &mensagem);
     QByteArray cancelamento(const QByteArray &evento);
     QByteArray epec(const QByteArray &evento);
+    // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
+    QByteArray autorizacaoCTe(const QByteArray &cte);
+    QByteArray cancelamentoCTe(const QByteArray &evento);
+    QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.
     int assinatura(const QByteArray &xml, const char *elemento) const;
     const std::pair<int, QString> *cenario(const QString &chave, const QString &cnpj) const;
@@ -161,8 +165,9 @@ private:
     void distribuir(const QString &cnpj, const QString &chave, const QString &schema, const QByteArray &xml);
     QByteArray processado(const DocumentoAutoridade &d) const;
     QString novoProtocolo();
-    // The MDF-e services (SefazStandinMDFe.cpp): the answer to a request that carries an MDF-e message.
-    std::optional<CannedResponse> responderMDFe(const QByteArray &body);
+    // The MDF-e services (SefazStandinMDFe.cpp): the service's result element for a request that carries an MDF-e
+    // message, nothing for another request.
+    std::optional<QByteArray> responderMDFe(const QByteArray &body);
     QByteArray autorizacaoMDFe(const QByteArray &mdfe);
     QByteArray consultaMDFe(const QByteArray &mensagem);
     QByteArray eventoMDFe(const QByteArray &evento);

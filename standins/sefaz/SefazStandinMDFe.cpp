@@ -4,7 +4,7 @@
 #include "standins/sefaz/SefazStandin.h"
 
 #include "platform/fiscal/SefazTransport.h"
-#include "standins/sefaz/SefazStandinInterno.h"
+#include "standins/sefaz/SefazStandinInternal.h"
 
 #include <QRegularExpression>
 
@@ -25,9 +25,9 @@ const char kWsdlEvento[] = "http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepca
 const QByteArray kAbre = "<tpAmb>2</tpAmb><verAplic>KORVA-SEFAZ</verAplic>";
 
 // The service's result element around its national message.
-CannedResponse resultadoMDFe(const char *wsdl, const char *operacao, const QByteArray &mensagem)
+QByteArray resultadoMDFe(const char *wsdl, const char *operacao, const QByteArray &mensagem)
 {
-    return soap(QByteArray("<") + operacao + "Result xmlns=\"" + wsdl + "\">" + mensagem + "</" + operacao + "Result>");
+    return QByteArray("<") + operacao + "Result xmlns=\"" + wsdl + "\">" + mensagem + "</" + operacao + "Result>";
 }
 
 QString motivoMDFe(int cStat)
@@ -107,7 +107,7 @@ ManifestoAutoridade *SefazStandin::manifesto(const QString &chave)
     return nullptr;
 }
 
-std::optional<CannedResponse> SefazStandin::responderMDFe(const QByteArray &body)
+std::optional<QByteArray> SefazStandin::responderMDFe(const QByteArray &body)
 {
     using fiscal::ElementoXml;
     if (QByteArray m = ElementoXml(body, QStringLiteral("consStatServMDFe")); !m.isEmpty()) {

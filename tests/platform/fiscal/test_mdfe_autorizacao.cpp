@@ -99,11 +99,7 @@ QString segundoCondutor(QString tx2)
 // xmlsec1 --verify of the signature of the MDF-e element `elemento` (infMDFe, infEvento) against the CA.
 bool xmlsec1VerificaMDFe(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, const char *elemento)
 {
-    const QString file = dir.filePath(QStringLiteral("xmlsec1-mdfe.xml"));
-    if (!test::writeBytes(file, xml))
-        return false;
-    return test::run(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem, QStringLiteral("--id-attr:Id"),
-                                                 QStringLiteral("http://www.portalfiscal.inf.br/mdfe:%1").arg(QLatin1String(elemento)), file}) == 0;
+    return test::xmlsec1Verifica(dir, xml, caPem, elemento, "http://www.portalfiscal.inf.br/mdfe");
 }
 
 class MDFeAutorizacao : public test::ComPkiDeTeste

@@ -1,8 +1,7 @@
 #include "platform/fiscal/SpdComponents.h"
 
-#include "platform/fiscal/FaixaInutilizacao.h"
 #include "platform/fiscal/SefazTransport.h"
-#include "platform/fiscal/SpdInterno.h"
+#include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2CTe.h"
 
 #include <QDateTime>
@@ -14,7 +13,6 @@ using namespace internal;
 
 namespace {
 
-const char kNsCTe[] = "http://www.portalfiscal.inf.br/cte";
 const OperacaoWsdl kWsdlAutorizacaoCTe{"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4", "cteRecepcao", "cteDadosMsg"};
 const OperacaoWsdl kWsdlEventoCTe{"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", "cteRecepcaoEvento", "cteDadosMsg"};
 const OperacaoWsdl kWsdlInutilizacaoCTe{"http://www.portalfiscal.inf.br/cte/wsdl/CteInutilizacao", "cteInutilizacaoCT", "cteDadosMsg"};
@@ -79,7 +77,7 @@ void TspdCTe::gravarProcessado(const QByteArray &protCTe) const
     const auto it = m_assinados.find(chave);
     if (it == m_assinados.end())
         return;
-    const QByteArray proc = declaracao() + "<cteProc xmlns=\"" + kNsCTe + "\" versao=\"" + u(versaoDoCTe(it->second)) + "\">" + it->second +
+    const QByteArray proc = declaracao() + "<cteProc xmlns=\"" + kCTe + "\" versao=\"" + u(versaoDoCTe(it->second)) + "\">" + it->second +
                             protCTe + "</cteProc>";
     gravarArquivo(DiretorioXml, chave + QStringLiteral("-cte.xml"), proc);
 }
@@ -103,7 +101,7 @@ QString TspdCTe::EnviarCTSincrono(const QString &xml)
         const QByteArray agora = u(QDateTime::currentDateTime().toOffsetFromUtc(-3 * 3600).toString(Qt::ISODate));
         const QByteArray motivo = "CT-e REGISTRADA em contingência FS-DA: 999";
         const QByteArray abre = "<tpAmb>" + u(tpAmb()) + "</tpAmb>";
-        return QString::fromUtf8(QByteArray("<retCTe xmlns=\"") + kNsCTe + "\" versao=\"4.00\">" + abre + "<cUF>" + u(CodigoPorUf(uf)) +
+        return QString::fromUtf8(QByteArray("<retCTe xmlns=\"") + kCTe + "\" versao=\"4.00\">" + abre + "<cUF>" + u(CodigoPorUf(uf)) +
                                  "</cUF><verAplic>KORVA-KIT</verAplic><cStat>999</cStat><xMotivo>" + motivo + "</xMotivo><protCTe versao=\"4.00\"><infProt>" +
                                  abre + "<verAplic>KORVA-KIT</verAplic><chCTe>" + u(chave) + "</chCTe><dhRecbto>" + agora +
                                  "</dhRecbto><cStat>999</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protCTe></retCTe>");
@@ -128,6 +126,11 @@ QString TspdCTe::ConsultarCT(const QString &chave)
     return ret;
 }
 
+QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
+{
+    return distribuicao(Leiaute::CTe, uf, cnpj, consultaNsu(nsu, tipo));
+}
+
 QByteArray TspdCTe::enviarEventoCTe(const QString &tipo, const QString &chave, const QString &sequencia, const QString &dataHora,
                                     const QByteArray &detalhe, QByteArray *assinado) const
 {
@@ -139,7 +142,7 @@ QByteArray TspdCTe::enviarEventoCTe(const QString &tipo, const QString &chave, c
     const QString uf = ufDoComponente(UfPorCodigo(k.left(2)));
     const QString cnpj = CNPJ.trimmed().isEmpty() ? k.mid(6, 14) : CNPJ.trimmed();
     const QString id = QStringLiteral("ID") + tipo + k + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
-    const QByteArray evento = QByteArray("<eventoCTe xmlns=\"") + kNsCTe + "\" versao=\"4.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
+    const QByteArray evento = QByteArray("<eventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
                               u(k.left(2)) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(cnpj) + "<chCTe>" + u(k) +
                               "</chCTe><dhEvento>" + u(dataHoraComFuso(dataHora, QString())) + "</dhEvento><tpEvento>" + u(tipo) +
                               "</tpEvento><nSeqEvento>" + QByteArray::number(seq) + "</nSeqEvento><detEvento versaoEvento=\"4.00\">" + detalhe +
@@ -170,7 +173,7 @@ QString TspdCTe::CancelarCTEvento(const QString &chave, const QString &protocolo
     const QString cStat = primeiroTexto(ret, "cStat");
     if (cStat == QLatin1String("135") || cStat == QLatin1String("134") || cStat == QLatin1String("136"))
         gravarArquivo(DiretorioXml, k + QStringLiteral("-caneve.xml"),
-                      declaracao() + "<procEventoCTe xmlns=\"" + kNsCTe + "\" versao=\"4.00\">" + assinado + ret + "</procEventoCTe>");
+                      declaracao() + "<procEventoCTe xmlns=\"" + kCTe + "\" versao=\"4.00\">" + assinado + ret + "</procEventoCTe>");
     return QString::fromUtf8(ret);
 }
 
@@ -184,7 +187,7 @@ QString TspdCTe::InutilizarCT(const QString &ano, const QString &cnpj, const QSt
     const QString uf = ufDoComponente(UF);
     const QString cUF = CodigoPorUf(uf);
     const QString id = f.id(cUF, m);
-    const QByteArray inut = QByteArray("<inutCTe xmlns=\"") + kNsCTe + "\" versao=\"3.00\"><infInut Id=\"" + u(id) + "\"><tpAmb>" + u(tpAmb()) +
+    const QByteArray inut = QByteArray("<inutCTe xmlns=\"") + kCTe + "\" versao=\"3.00\"><infInut Id=\"" + u(id) + "\"><tpAmb>" + u(tpAmb()) +
                             "</tpAmb><xServ>INUTILIZAR</xServ><cUF>" + u(cUF) + "</cUF><ano>" + u(f.ano) + "</ano><CNPJ>" + u(f.cnpj) + "</CNPJ><mod>" +
                             u(m) + "</mod><serie>" + QByteArray::number(f.serie) + "</serie><nCTIni>" + QByteArray::number(f.inicial) +
                             "</nCTIni><nCTFin>" + QByteArray::number(f.final) + "</nCTFin><xJust>" +

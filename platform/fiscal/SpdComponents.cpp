@@ -1,9 +1,8 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include "platform/fiscal/Certificate.h"
-#include "platform/fiscal/FaixaInutilizacao.h"
 #include "platform/fiscal/SefazTransport.h"
-#include "platform/fiscal/SpdInterno.h"
+#include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -21,8 +20,6 @@
 #include <algorithm>
 
 namespace korva::fiscal {
-
-using namespace internal;
 
 OperacaoIndisponivel::OperacaoIndisponivel(const char *operation)
     : core::Error(QStringLiteral("Operação do componente fiscal ainda não disponível: %1").arg(QLatin1String(operation)))
@@ -132,8 +129,6 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64, qsizetype
 
 namespace internal {
 
-const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 
 QByteArray esc(const QString &s)
 {
@@ -248,6 +243,7 @@ const Manifestacao &manifestacao(const QString &codigo)
 }
 
 } // namespace internal
+using namespace internal;
 
 QString TspdComponent::tpAmb() const
 {
@@ -303,8 +299,9 @@ QString ufDaChave(const QString &uf, const QString &chave)
 }
 
 } // namespace internal
+using namespace internal;
 
-namespace {
+namespace internal {
 
 // What the NF-e and CT-e services differ in.
 struct DadosLeiaute
@@ -342,7 +339,8 @@ QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
     return "<distNSU><ultNSU>" + u(nsu15(nsu)) + "</ultNSU></distNSU>";
 }
 
-} // namespace
+} // namespace internal
+using namespace internal;
 
 QString TspdComponent::statusServico(Leiaute leiaute, const QString &modo) const
 {
@@ -462,6 +460,7 @@ void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &
 }
 
 } // namespace internal
+using namespace internal;
 
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
 {
@@ -731,11 +730,6 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
     return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
 }
 
-QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
-{
-    return distribuicao(Leiaute::CTe, uf, cnpj, consultaNsu(nsu, tipo));
-}
-
 PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
 {
     PaginaDistribuicao p;
@@ -772,8 +766,6 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
     }
     return p;
 }
-QString TspdMDFe::StatusDoServicoMDFe() { throw OperacaoIndisponivel("StatusDoServicoMDFe"); }
-QString TspdMDFe::ConsultarMDFe(const QString &) { throw OperacaoIndisponivel("ConsultarMDFe"); }
 QString TspdNFCe::StatusDoServico()
 {
     return statusServico(Leiaute::NFCe);

@@ -307,8 +307,60 @@ public:
 
     TPrintSettings DAMDFESettings;
 
+    // The unsigned MDFe of the TX2 text of one manifest of layout 3.00 (ConverterTx2MDFe); throws ConversaoTx2Error.
+    QString ConverterTx2ParaXml(const QString &tx2);
+    // The MDFe with the enveloped signature of its infMDFe made with the company's certificate; the signed
+    // manifest is kept by its key for the files and events that follow. Throws AssinaturaError or CertificateError.
+    QString AssinarMDFe(const QString &xml);
+    // The signed MDFe of that key this component signed or sent, empty when it knows none.
+    QByteArray MDFeAssinado(const QString &chave) const;
+    // Synchronous authorisation of one signed MDFe at the server of the company's state in the operation mode
+    // (moNormal, moContingencia). The reply is retMDFe: its cStat is the manifest's result (100 authorised, or
+    // the rejection) and protMDFe carries chMDFe, nProt and dhRecbto. When authorised, writes
+    // DiretorioXmlDestinatario/<chMDFe>-mdfe.xml, the processed mdfeProc.
+    QString EnviarMDFeSincrono(const QString &xml);
+    // Service status (retConsStatServMDFe) at the server of the operation mode.
     QString StatusDoServicoMDFe();
+    // Consultation by key (retConsSitMDFe): 100 authorised, 101 cancelled, 132 closed, with protMDFe and one
+    // procEventoMDFe per registered event (110111 cancellation, 110112 closing, 110114 driver inclusion). Writes
+    // <chave>-mdfe.xml for an authorised manifest whose signed MDFe the component knows.
     QString ConsultarMDFe(const QString &chave);
+    // Cancellation event 110111 of an authorised manifest: its authorisation protocol (15 digits), the
+    // justification (15 to 255 characters), the event's date-time ("yyyy-mm-ddThh:nn:ss", with its zone or with
+    // `fusoHorario` "-03:00"), its sequence ("1"). The reply is retEventoMDFe (135 registered).
+    QString CancelarMDFe(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHoraEvento,
+                         const QString &sequencia, const QString &fusoHorario);
+    // Closing event 110112 on `dataEncerramento` ("yyyy-mm-dd"). The manifest is closed where its cargo was
+    // last unloaded: when the component knows the manifest (signed here, or its -mdfe.xml in
+    // DiretorioXmlDestinatario) the place is its last unloading town and that town's state, whatever the
+    // caller gives; otherwise the state's IBGE code and the town's (7 digits) given. `encerradoPorTerceiro`
+    // "1" marks a closing by a third party. The reply is retEventoMDFe (135 registered).
+    QString EncerrarMDFe(const QString &chave, const QString &protocolo, const QString &dataHoraEvento, const QString &sequencia,
+                         const QString &dataEncerramento, const QString &codigoUf, const QString &codigoMunicipio,
+                         const QString &fusoHorario, const QString &encerradoPorTerceiro = QString());
+    // Driver inclusion event 110114 (name 2 to 60 characters, CPF of 11 digits). Each inclusion of the manifest
+    // has its own sequence: with `sequencia` empty it is the next after the inclusions the authority has
+    // registered for the key (a consultation first), so that a second driver carries 2. The reply is
+    // retEventoMDFe (135 registered).
+    QString IncluirCondutorMDFe(const QString &chave, const QString &dataHoraEvento, const QString &nomeCondutor, const QString &cpfCondutor,
+                                const QString &fusoHorario, const QString &sequencia = QString());
+
+    // Where a manifest is closed: the IBGE codes of the state and town of its last unloading town; both empty
+    // when the text has none.
+    struct LocalEncerramento
+    {
+        QString codigoUf;
+        QString codigoMunicipio;
+    };
+    static LocalEncerramento LocalDeEncerramentoMDFe(const QByteArray &mdfe);
+
+private:
+    QByteArray manifestoConhecido(const QString &chave) const;
+    QString enviarEvento(const QString &tipo, const QString &chave, const QString &dataHoraEvento, const QString &fusoHorario,
+                         const QString &sequencia, const QByteArray &detalhe) const;
+    void gravarProcessado(const QByteArray &protMDFe) const;
+
+    std::map<QString, QByteArray> m_assinados;
 };
 
 class TspdNFCe : public TspdComponent

@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2CTe.h"
 
+#include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2CTeCampos.h"
 #include "platform/fiscal/Tx2Comum.h"
 
@@ -71,9 +72,9 @@ public:
     CTeConvertido converter(const QString &tx2)
     {
         const QByteArray bytes = tx2.toUtf8();
-        const std::vector<std::pair<std::string_view, int>> linhas = lerLinhas(std::string_view(bytes.constData(), size_t(bytes.size())));
+        const std::vector<LinhaTx2> linhas = linhasTx2(std::string_view(bytes.constData(), size_t(bytes.size())));
         // A CT-e whose checks failed reaches the component as the "Formato=tx2" line alone.
-        if (std::none_of(linhas.begin(), linhas.end(), [](const auto &l) { return l.first == "incluirCTe"; }))
+        if (std::none_of(linhas.begin(), linhas.end(), [](const LinhaTx2 &l) { return l.texto == "incluirCTe"; }))
             throw ConversaoTx2Error(QStringLiteral("O TX2 não tem nenhum CT-e (incluirCTe ... salvarCTe)."));
         identificar(linhas);
         m_arvore.limpar();
@@ -152,35 +153,10 @@ private:
         throw ConversaoTx2Error(QStringLiteral("Erro no TX2 (%1), linha %2: %3").arg(doc).arg(linha).arg(motivo));
     }
 
-    // The text's lines, trimmed, without the empty ones, each with its number; CR, LF or CR LF end a line.
-    static std::vector<std::pair<std::string_view, int>> lerLinhas(std::string_view t)
-    {
-        std::vector<std::pair<std::string_view, int>> out;
-        int numero = 0;
-        size_t pos = 0;
-        while (pos <= t.size()) {
-            size_t fim = t.find_first_of("\r\n", pos);
-            if (fim == std::string_view::npos)
-                fim = t.size();
-            std::string_view linha = t.substr(pos, fim - pos);
-            ++numero;
-            if (fim < t.size() && t[fim] == '\r' && fim + 1 < t.size() && t[fim + 1] == '\n')
-                ++fim;
-            pos = fim + 1;
-            while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t'))
-                linha.remove_suffix(1);
-            while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
-                linha.remove_prefix(1);
-            if (!linha.empty())
-                out.emplace_back(linha, numero);
-        }
-        return out;
-    }
-
     // The layout and the key first: what the other fields may be depends on them.
-    void identificar(const std::vector<std::pair<std::string_view, int>> &linhas)
+    void identificar(const std::vector<LinhaTx2> &linhas)
     {
-        int primeira = linhas.empty() ? 1 : linhas.front().second;
+        int primeira = linhas.empty() ? 1 : linhas.front().numero;
         bool temVersao = false;
         for (const auto &[linha, n] : linhas) {
             const size_t eq = linha.find('=');

@@ -9,6 +9,33 @@
 
 namespace korva::fiscal::internal {
 
+std::vector<LinhaTx2> linhasTx2(std::string_view texto, int *total)
+{
+    std::vector<LinhaTx2> linhas;
+    int numero = 0;
+    size_t pos = 0;
+    while (pos <= texto.size()) {
+        size_t fim = texto.find_first_of("\r\n", pos);
+        if (fim == std::string_view::npos)
+            fim = texto.size();
+        std::string_view linha = texto.substr(pos, fim - pos);
+        ++numero;
+        // A CR LF pair ends one line.
+        if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n')
+            ++fim;
+        pos = fim + 1;
+        while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t'))
+            linha.remove_suffix(1);
+        while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
+            linha.remove_prefix(1);
+        if (!linha.empty())
+            linhas.push_back({linha, numero});
+    }
+    if (total)
+        *total = numero;
+    return linhas;
+}
+
 std::string upper(std::string_view s)
 {
     std::string out(s);

@@ -1,5 +1,6 @@
 #include "platform/fiscal/Tx2NFe.h"
 
+#include "platform/fiscal/Tx2Arvore.h"
 #include "platform/fiscal/Tx2Comum.h"
 #include "platform/fiscal/Tx2NFeCampos.h"
 
@@ -124,7 +125,6 @@ struct Dicionario
     }
 };
 
-
 struct Campo
 {
     const Linha *linha;
@@ -170,23 +170,10 @@ public:
         bool aberto = false;
         int numero = 0;
         int inicio = 0;
-        size_t pos = 0;
-        while (pos <= texto.size()) {
-            size_t fim = texto.find_first_of("\r\n", pos);
-            if (fim == std::string_view::npos)
-                fim = texto.size();
-            std::string_view linha = texto.substr(pos, fim - pos);
-            ++numero;
-            // A CR LF pair ends one line.
-            if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n')
-                ++fim;
-            pos = fim + 1;
-            while (!linha.empty() && (linha.back() == ' ' || linha.back() == '\t'))
-                linha.remove_suffix(1);
-            while (!linha.empty() && (linha.front() == ' ' || linha.front() == '\t'))
-                linha.remove_prefix(1);
-            if (linha.empty())
-                continue;
+        int total = 0;
+        for (const LinhaTx2 &l : linhasTx2(texto, &total)) {
+            const std::string_view linha = l.texto;
+            numero = l.numero;
             if (iequals(linha, "INCLUIR")) {
                 if (aberto)
                     falhar(numero, QStringLiteral("INCLUIR sem o SALVAR do documento anterior."));
@@ -214,6 +201,7 @@ public:
             if (nome == "IGNORARMODO")
                 lote.ignorarModo = iequals(linha.substr(eq + 1), "true");
         }
+        numero = total;
         if (aberto)
             falhar(numero, QStringLiteral("documento sem SALVAR."));
         if (lote.notas.empty())

@@ -1,6 +1,6 @@
 #include "standins/sefaz/SefazStandin.h"
 
-#include "standins/sefaz/SefazStandinInterno.h"
+#include "standins/sefaz/SefazStandinInternal.h"
 
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/XmlSignature.h"
@@ -19,12 +19,8 @@
 
 namespace korva::standins {
 
-using namespace internal;
-
 namespace internal {
 
-const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 
 QByteArray u(const QString &s)
@@ -165,6 +161,8 @@ QString descricaoEvento(const QString &tipo)
 
 } // namespace internal
 
+using namespace internal;
+
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
 #ifdef KORVA_STANDIN_XSD
@@ -224,6 +222,7 @@ void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
     m_lotes.clear();
     m_inutilizacoes.clear();
     m_epec.clear();
+    m_manifestos.clear();
     m_distribuicao.clear();
     m_nsu = 0;
     m_protocolo = 0;
@@ -344,6 +343,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap("<" + op + "Response xmlns=\"" + wsdl + "\"><" + op + "Result>" + distribuicao(cte, m) + "</" + op + "Result></" + op +
                     "Response>");
     }
+    if (std::optional<QByteArray> m = responderMDFe(body))
+        return soap(*m);
     return falha(QStringLiteral("Mensagem não reconhecida pelo serviço."));
 }
 

@@ -5,24 +5,15 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
-#include "standins/sefaz/SefazStandinInterno.h"
+#include "standins/sefaz/SefazStandinInternal.h"
 
 #include <algorithm>
 
 namespace korva::standins {
 
-namespace internal {
-// The answer to one event and the name of an event type, as SefazStandin.cpp writes them.
-QByteArray retornoEvento(bool cte, const QString &chave, const QString &tipo, const QString &descricao, int seq, int cStat,
-                         const QString &motivo, const QString &dhRegEvento, const QString &protocolo);
-QString descricaoEvento(const QString &tipo);
-} // namespace internal
-
 using namespace internal;
 
 namespace {
-
-const char kNsCTe[] = "http://www.portalfiscal.inf.br/cte";
 
 QString motivoCTe(int cStat)
 {
@@ -63,7 +54,7 @@ QByteArray SefazStandin::autorizacaoCTe(const QByteArray &cte)
     const QByteArray cUF = campo(cte, "cUF").isEmpty() ? QByteArray("35") : u(campo(cte, "cUF"));
     const QByteArray dh = agora();
     auto retorno = [&](int cStat, const QString &motivo, const QByteArray &protocolo) -> QByteArray {
-        return QByteArray("<retCTe xmlns=\"") + kNsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>" + cUF + "</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
+        return QByteArray("<retCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>" + cUF + "</cUF><verAplic>KORVA-SEFAZ</verAplic><cStat>" +
                QByteArray::number(cStat) + "</cStat><xMotivo>" + u(motivo) + "</xMotivo>" + protocolo + "</retCTe>";
     };
     // Layout 4.00 against its schema; there is no schema of 3.00 here, so a 3.00 document is taken as it comes.
@@ -132,7 +123,7 @@ QByteArray SefazStandin::inutilizacaoCTe(const QByteArray &mensagem)
         inf += "<dhRecbto>" + agora() + "</dhRecbto>";
         if (!protocolo.isEmpty())
             inf += "<nProt>" + u(protocolo) + "</nProt>";
-        return QByteArray("<retInutCTe xmlns=\"") + kNsCTe + "\" versao=\"3.00\">" + inf + "</infInut></retInutCTe>";
+        return QByteArray("<retInutCTe xmlns=\"") + kCTe + "\" versao=\"3.00\">" + inf + "</infInut></retInutCTe>";
     };
     // The 4.00 layout has no voiding message of its own (nor a schema of it here): its fields are checked one by one.
     static const char *const kCampos[] = {"tpAmb", "xServ", "cUF", "ano", "CNPJ", "mod", "serie", "nCTIni", "nCTFin", "xJust"};

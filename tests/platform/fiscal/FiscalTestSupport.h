@@ -96,14 +96,16 @@ inline QString xmllintErrors(const QTemporaryDir &dir, const QByteArray &xml, co
     return rc == 0 ? QString() : errors;
 }
 
-// xmlsec1 --verify of the signature of the element `elemento` (infNFe, infEvento, infInut) against the CA.
-inline bool xmlsec1Verifica(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, const char *elemento)
+// xmlsec1 --verify of the signature of the element `elemento` (infNFe, infEvento, infInut; infCte in the CT-e
+// namespace) against the CA.
+inline bool xmlsec1Verifica(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, const char *elemento,
+                            const char *ns = "http://www.portalfiscal.inf.br/nfe")
 {
     const QString file = dir.filePath(QStringLiteral("xmlsec1.xml"));
     if (!writeBytes(file, xml))
         return false;
     return run(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem, QStringLiteral("--id-attr:Id"),
-                                           QStringLiteral("http://www.portalfiscal.inf.br/nfe:%1").arg(QLatin1String(elemento)), file}) == 0;
+                                           QStringLiteral("%1:%2").arg(QLatin1String(ns), QLatin1String(elemento)), file}) == 0;
 }
 
 // Every value a view offers, by the tag's name in lower case (attributes without "@"), through a binding's walk.

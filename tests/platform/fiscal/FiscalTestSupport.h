@@ -3,6 +3,7 @@
 // What the fiscal kit's suites share: the national schemas, the command-line checks (xmllint, xmlsec1) and the
 // values a document reads through the NF-e binding.
 
+#include "platform/fiscal/SpdComponents.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
@@ -42,6 +43,21 @@ protected:
     static inline TestPki pki;
     static inline bool pkiOk = false;
 };
+
+// The component of the test company (CNPJ 12345678000195, SP, homologation) with the test authority's certificates
+// (the company's PKCS#12 under kSenhaPki, the CA trusted), the servers given and `timeoutSegundos` for each call.
+inline void configurarComponente(fiscal::TspdComponent &c, const TestPki &pki, std::shared_ptr<const fiscal::ServidoresSefaz> servidores,
+                                 int timeoutSegundos)
+{
+    c.CNPJ = QStringLiteral("12345678000195");
+    c.UF = QStringLiteral("SP");
+    c.Ambiente = 1;
+    c.CaminhoCertificado = pki.clientPkcs12;
+    c.SenhaCertificado = kSenhaPki;
+    c.CertificadosConfiaveis = pki.caPem;
+    c.TimeoutSegundos = timeoutSegundos;
+    c.Servidores = std::move(servidores);
+}
 
 // The stand-in authority's TLS: the server certificate of the test authority, the client's certificate required.
 inline QSslConfiguration tlsDoServidor(const TestPki &pki)

@@ -125,14 +125,7 @@ protected:
 
     void configurar(TspdMDFe &c) const
     {
-        c.CNPJ = QStringLiteral("12345678000195");
-        c.UF = QStringLiteral("SP");
-        c.Ambiente = 1;
-        c.CaminhoCertificado = pki.clientPkcs12;
-        c.SenhaCertificado = test::kSenhaPki;
-        c.CertificadosConfiaveis = pki.caPem;
-        c.TimeoutSegundos = 5;
-        c.Servidores = servidores;
+        test::configurarComponente(c, pki, servidores, 5);
         c.DiretorioXmlDestinatario() = saida.path();
     }
 

@@ -102,14 +102,7 @@ protected:
         for (const char *service : {"Autorizacao", "RetAutorizacao", "StatusServico"})
             rows.push_back({QStringLiteral("NFe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moSVCAN"),
                             sefaz.url(QStringLiteral("/svcan/%1").arg(QLatin1String(service))).toString()});
-        nfe.CNPJ = QStringLiteral("12345678000195");
-        nfe.UF = QStringLiteral("SP");
-        nfe.Ambiente = 1;
-        nfe.CaminhoCertificado = pki.clientPkcs12;
-        nfe.SenhaCertificado = test::kSenhaPki;
-        nfe.CertificadosConfiaveis = pki.caPem;
-        nfe.TimeoutSegundos = 5;
-        nfe.Servidores = std::make_shared<TabelaServidoresSefaz>(rows);
+        test::configurarComponente(nfe, pki, std::make_shared<TabelaServidoresSefaz>(rows), 5);
         ASSERT_TRUE(saida.isValid());
         nfe.DiretorioXmlDestinatario() = saida.path();
     }

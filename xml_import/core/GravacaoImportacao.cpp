@@ -769,7 +769,8 @@ SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
     return r;
 }
 
-// The insert of one item of the save.
+// The insert of one item of the save. Its credit type and base (the smallest of the item's operation nature)
+// and the material's flag of IPI in the ICMS base are read for all the items at once (`ValoresDosItens`).
 QString sqlInsereItem()
 {
     return QStringLiteral(
@@ -791,11 +792,56 @@ QString sqlInsereItem()
                         "VALUES (:ALM, :MAT, :NOTA, :QTD, :UNIT, :TOTAL, :IPI, :ICMS, 0, 0, 0, 0, :UND, :QCONV, :RED, :CRIPI, :CRICMS, :MERC, :VIPI, :SEQ, "
                         ":UNITITEM, 0, :DESC, :UENT, :QTD2, :APL, :CFOP, :CSTICMS, :CRPIS, :CRPIS2, :APIS, :ACOF, :CSTICMS2, :BICMS, :AICMSNFE, :VICMSNFE, "
                         ":BST, :AST, :VST, :CSTIPI, :BIPI, :AIPINFE, :CSTPIS, :CSTPIS2, :BPIS, :BCOF, :APIS2, :ACOF2, :VPIS, :VCOF, 0, 0, :CRST, :RED2, :FRETE, "
-                        "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T WHERE T.CODIGO_NATUREZA_OPERACAO = :CFOP2), "
-                        "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B WHERE B.CODIGO_NATUREZA_OPERACAO = :CFOP3), "
-                        "0, 0, 0, 0, :DESP, 0, 0, 0, (SELECT MIN(V.DESTACA_IPI_BASE_CALCULO_ICMS) FROM KORVA_MAT.MATERIAL V WHERE V.CODIGO_MATERIAL = :MAT2), "
+                        ":TIPOCREDITO, :BASECREDITO, 0, 0, 0, 0, :DESP, 0, 0, 0, :DESTACAIPI, "
                         "0, 0, 0, 0, :VIPINFE, :AUTO, :AUTO2, :AUTO3, :NSAIDA, :CAIXA, :RICMS, :RIPI, :RPIS, :BSTR, :ASTR, :RSTR, :FSTR, :VSTR, 0, 0)");
 }
+
+// What each item's row takes from the registers, read once for all the items: by operation nature the
+// smallest credit type of KORVA_FIS.TIPO_CREDITO_CFOP and credit base of KORVA_FIS.BASE_CREDITO_CFOP, by
+// material its DESTACA_IPI_BASE_CALCULO_ICMS; null where there is none, as a subquery of no row gives.
+struct ValoresDosItens
+{
+    std::map<double, QVariant> tipoCredito, baseCredito;
+    std::map<QString, QVariant> destacaIpi;
+
+    ValoresDosItens(db::Connection &c, const std::vector<ItemGravacao> &itens)
+    {
+        QVariantList naturezas, materiais;
+        std::set<double> vistas;
+        std::set<QString> vistos;
+        for (const ItemGravacao &it : itens) {
+            bool numerico = false;
+            const double cfop = it.cfopPara.toDouble(&numerico);
+            if (numerico && vistas.insert(cfop).second)
+                naturezas << cfop;
+            if (const QString m = QString::number(it.material, 'f', 0); vistos.insert(m).second)
+                materiais << m;
+        }
+        const auto porNatureza = [&](const QString &sql, std::map<double, QVariant> &valores) {
+            if (!naturezas.isEmpty())
+                db::consultaEmLista(c, sql, QStringLiteral("NATUREZAS"), naturezas, ParamType::Float, {},
+                                    [&](const QVector<QVariant> &r) { valores[num(r.value(0))] = r.value(1); });
+        };
+        porNatureza(QStringLiteral("SELECT T.CODIGO_NATUREZA_OPERACAO, MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T "
+                                   "WHERE T.CODIGO_NATUREZA_OPERACAO IN (:NATUREZAS) GROUP BY T.CODIGO_NATUREZA_OPERACAO"),
+                    tipoCredito);
+        porNatureza(QStringLiteral("SELECT B.CODIGO_NATUREZA_OPERACAO, MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B "
+                                   "WHERE B.CODIGO_NATUREZA_OPERACAO IN (:NATUREZAS) GROUP BY B.CODIGO_NATUREZA_OPERACAO"),
+                    baseCredito);
+        if (!materiais.isEmpty())
+            db::consultaEmLista(c, QStringLiteral("SELECT V.CODIGO_MATERIAL, MIN(V.DESTACA_IPI_BASE_CALCULO_ICMS) FROM KORVA_MAT.MATERIAL V "
+                                                  "WHERE V.CODIGO_MATERIAL IN (:MATERIAIS) GROUP BY V.CODIGO_MATERIAL"),
+                                QStringLiteral("MATERIAIS"), materiais, ParamType::Unknown, {},
+                                [&](const QVector<QVariant> &r) { destacaIpi[r.value(0).toString()] = r.value(1); });
+    }
+    static QVariant de(const std::map<double, QVariant> &valores, const QVariant &natureza)
+    {
+        if (natureza.isNull())
+            return {};
+        const auto it = valores.find(natureza.toDouble());
+        return it == valores.end() ? QVariant() : it->second;
+    }
+};
 
 // The (material, warehouse) pairs of KORVA_MAT.ESTOQUE for the items' materials, read at once.
 std::set<std::pair<QString, QString>> estoquesDosItens(db::Connection &c, const std::vector<ItemGravacao> &itens)
@@ -819,6 +865,7 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
     // One key per item, drawn before the checks as each item's was; the checks read what they need once.
     const std::vector<qint64> chaves = cmd.proximosSequenciais(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), int(itens.size()));
     const std::set<std::pair<QString, QString>> estoques = estoquesDosItens(c, itens);
+    const ValoresDosItens valores(c, itens);
     std::set<QString> unidades;
     std::vector<Params> linhas;
     linhas.reserve(itens.size());
@@ -903,9 +950,12 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
                         .set(QStringLiteral("APIS2"), r.aliquotaPis, ParamType::Float)
                         .set(QStringLiteral("ACOF2"), r.aliquotaCofins, ParamType::Float)
                         .set(QStringLiteral("RED2"), it.reducaoIcms, ParamType::Float)
-                        .set(QStringLiteral("CFOP2"), natureza, ParamType::Float)
-                        .set(QStringLiteral("CFOP3"), natureza, ParamType::Float)
-                        .set(QStringLiteral("MAT2"), QString::number(it.material, 'f', 0))
+                        .set(QStringLiteral("TIPOCREDITO"), ValoresDosItens::de(valores.tipoCredito, natureza))
+                        .set(QStringLiteral("BASECREDITO"), ValoresDosItens::de(valores.baseCredito, natureza))
+                        .set(QStringLiteral("DESTACAIPI"), [&] {
+                            const auto d = valores.destacaIpi.find(QString::number(it.material, 'f', 0));
+                            return d == valores.destacaIpi.end() ? QVariant() : d->second;
+                        }())
                         .set(QStringLiteral("AUTO2"), automatico ? 0 : 1, ParamType::Integer)
                         .set(QStringLiteral("AUTO3"), automatico ? 0 : 1, ParamType::Integer));
         if (!m.ehNFe()) {

@@ -192,6 +192,17 @@ void RawBulk(benchmark::State &state, const char *name)
     state.SetItemsProcessed(state.iterations() * itens);
 }
 
+// An invoice of `itens` items written raw, outside the time measured; its key.
+double notaSemTempo(benchmark::State &state, db::Connection &c, int itens)
+{
+    state.PauseTiming();
+    c.startTransaction();
+    const double chave = insereItensBrutos(c, itens);
+    c.commit();
+    state.ResumeTiming();
+    return chave;
+}
+
 // The regeneration of the tax lines of an invoice of `itens` items (written beforehand, untimed), as the
 // window's "Processar" runs it.
 void Regeneracao(benchmark::State &state, const char *name)
@@ -201,11 +212,7 @@ void Regeneracao(benchmark::State &state, const char *name)
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        c.startTransaction();
-        const double chave = insereItensBrutos(c, itens);
-        c.commit();
-        state.ResumeTiming();
+        const double chave = notaSemTempo(state, c, itens);
         GeraTributacao(c, chave);
     }
     state.SetItemsProcessed(state.iterations() * itens);
@@ -220,11 +227,7 @@ void RawRegeneracao(benchmark::State &state, const char *name)
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        c.startTransaction();
-        const double chave = insereItensBrutos(c, itens);
-        c.commit();
-        state.ResumeTiming();
+        const double chave = notaSemTempo(state, c, itens);
         const db::Params nota{{QStringLiteral("N"), chave}};
         c.startTransaction();
         c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);

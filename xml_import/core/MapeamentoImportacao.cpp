@@ -12,6 +12,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 #include "platform/formats/Numbers.h"
 #include "platform/formats/Rounding.h"
 #include "platform/xml/XmlChildTexts.h"
@@ -23,6 +24,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -1371,11 +1373,94 @@ QString zeros(const QString &codigo)
 
 } // namespace
 
+namespace {
+
+// What the grid's rows remember in one DE-PARA table: each DE once, with the PARA of the last row that has
+// it, in the order the DEs first came; written as the rows one by one would leave the table.
+struct MemoriaDePara
+{
+    QString tabela, id, sequencia, colunaDe, colunaPara;
+    QStringList ordem;
+    QHash<QString, QString> para;
+
+    void lembra(const QString &de, const QString &valor)
+    {
+        if (!para.contains(de))
+            ordem << de;
+        para.insert(de, valor);
+    }
+    void grava(entry_invoice::ComandosNota &c, double categoria) const
+    {
+        for (const QString &de : ordem)
+            xml_import::lembra(c, tabela, id, sequencia, colunaDe, colunaPara, categoria, de, para.value(de));
+    }
+};
+
+// A supplier-code memory row of a material as the save's look-up orders them.
+struct MemoriaFornecedor
+{
+    std::vector<QString> codigos; // COALESCE(CODIGO_MATERIAL_FORNECEDOR, ''), first row first
+};
+
+// A unit conversion of a material: COALESCE(MAX(UNIDADE_DEFAULT), 0) and COUNT(*) of its rows.
+struct ConversaoLembrada
+{
+    QVariant padrao;
+    int linhas = 0;
+};
+
+} // namespace
+
 void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::ComandosNota &c)
 {
     auto &t = m.RxMemoryData;
     if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
         t.Post();
+    // What the rows look up is read once for all of them and kept up to date with what they write.
+    QVariantList materiais;
+    {
+        QSet<QString> vistos;
+        for (int row = 0; row < t.RecordCount(); ++row)
+            if (const QString mat = t.valueAt(row, t.FieldByName(QStringLiteral("ProdutoPara"))).toString(); !mat.isEmpty() && !vistos.contains(mat)) {
+                vistos.insert(mat);
+                materiais << mat;
+            }
+    }
+    db::Connection &conn = c.conexao();
+    QSet<QString> existentes; // materials of KORVA_MAT.MATERIAL: only their memory rows are found again
+    std::map<QString, MemoriaFornecedor> memorias;
+    std::map<std::pair<QString, QString>, ConversaoLembrada> conversoes;
+    if (!materiais.isEmpty()) {
+        db::consultaEmLista(conn, QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL IN (:MATERIAIS)"), QStringLiteral("MATERIAIS"),
+                            materiais, db::ParamType::Unknown, {}, [&](const QVector<QVariant> &r) { existentes.insert(r.value(0).toString()); });
+        if (m.codFornec > 0)
+            db::consultaEmLista(conn,
+                                QStringLiteral("SELECT MF.CODIGO_MATERIAL, COALESCE(MF.CODIGO_MATERIAL_FORNECEDOR, '') FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
+                                               "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                                               " WHERE MF.CODIGO_FORNECEDOR = :F AND MF.CODIGO_MATERIAL IN (:MATERIAIS) "
+                                               " ORDER BY MF.CODIGO_MATERIAL, COALESCE(MF.SEQUENCIAL_MATERIAL_FORNECEDOR, 0), MF.CODIGO_MATERIAL_FORNECEDOR"),
+                                QStringLiteral("MATERIAIS"), materiais, db::ParamType::Unknown, db::Params{{QStringLiteral("F"), m.codFornec}},
+                                [&](const QVector<QVariant> &r) { memorias[r.value(0).toString()].codigos.push_back(r.value(1).toString()); });
+        db::consultaEmLista(conn,
+                            QStringLiteral("SELECT CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, UNIDADE_DEFAULT FROM KORVA_MAT.CONVERSAO_UNIDADE "
+                                           "WHERE CODIGO_MATERIAL IN (:MATERIAIS)"),
+                            QStringLiteral("MATERIAIS"), materiais, db::ParamType::Unknown, {}, [&](const QVector<QVariant> &r) {
+                                ConversaoLembrada &cv = conversoes[{r.value(0).toString(), r.value(1).toString()}];
+                                ++cv.linhas;
+                                if (!r.value(2).isNull() && (cv.padrao.isNull() || r.value(2).toDouble() > cv.padrao.toDouble()))
+                                    cv.padrao = r.value(2);
+                            });
+    }
+    std::vector<db::Params> novasMemorias, novasConversoes, fatores;
+    MemoriaDePara naturezas{QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"),
+                            QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"),
+                            QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), {}, {}};
+    MemoriaDePara situacoes{QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"), QStringLiteral("ID_DEPARA_ST"), QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"),
+                            QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA"), {}, {}};
+    MemoriaDePara ipis{QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI"),
+                       QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), {}, {}};
+    MemoriaDePara pisCofins{QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
+                            QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), {}, {}};
     for (int row = 0; row < t.RecordCount(); ++row) {
         auto v = [&](const char *campo) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(campo))); };
         auto s = [&](const char *campo) { return v(campo).toString(); };
@@ -1386,52 +1471,55 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
         if (!material.isEmpty() && !globals::SomenteNumeros(produtoDe).isEmpty() && m.codFornec > 0) {
             const db::Params p{{QStringLiteral("F"), m.codFornec}, {QStringLiteral("M"), material}, {QStringLiteral("DE"), produtoDe},
                                {QStringLiteral("D"), s("DescricaoProdutoPara")}};
-            const db::ResultSet memoria = c.consulta(QStringLiteral("SELECT MF.SEQUENCIAL_MATERIAL_FORNECEDOR, COALESCE(MF.CODIGO_MATERIAL_FORNECEDOR, '') "
-                                                                    "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
-                                                                    "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-                                                                    " WHERE MF.CODIGO_FORNECEDOR = :F AND MF.CODIGO_MATERIAL = :M "
-                                                                    " ORDER BY COALESCE(MF.SEQUENCIAL_MATERIAL_FORNECEDOR, 0), MF.CODIGO_MATERIAL_FORNECEDOR"),
-                                                     p);
-            if (memoria.isEmpty())
-                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, "
-                                         "CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) VALUES (KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, :M, :D, "
-                                         "(SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL U WHERE U.CODIGO_MATERIAL = :M), :DE)"),
-                          p);
-            else if (memoria.value(0, 1).toString() != produtoDe)
+            MemoriaFornecedor &memoria = memorias[material];
+            if (memoria.codigos.empty()) {
+                novasMemorias.push_back(p);
+                if (existentes.contains(material))
+                    memoria.codigos.push_back(produtoDe);
+            } else if (const QString antigo = memoria.codigos.front(); antigo != produtoDe) {
                 c.executa(QStringLiteral("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
                                          " WHERE CODIGO_FORNECEDOR = :F AND CODIGO_MATERIAL = :M AND COALESCE(CODIGO_MATERIAL_FORNECEDOR, '') = :ANTIGO "
                                          "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
                                          "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
-                          db::Params(p).set(QStringLiteral("ANTIGO"), memoria.value(0, 1).toString()));
+                          db::Params(p).set(QStringLiteral("ANTIGO"), antigo));
+                if (std::find(memoria.codigos.begin(), memoria.codigos.end(), produtoDe) == memoria.codigos.end())
+                    std::replace(memoria.codigos.begin(), memoria.codigos.end(), antigo, produtoDe);
+            }
         }
         // The supplier unit's factor; the material's default unit keeps its own.
         const QString unidade = s("UnidadeMedida").toUpper();
         if (!material.isEmpty() && !unidade.isEmpty() && !v("FatorConversao").isNull()) {
-            const db::Params p{{QStringLiteral("M"), material}, {QStringLiteral("U"), unidade}, {QStringLiteral("F"), v("FatorConversao")}};
-            const db::ResultSet r = c.consulta(QStringLiteral("SELECT COALESCE(MAX(UNIDADE_DEFAULT), 0), COUNT(*) FROM KORVA_MAT.CONVERSAO_UNIDADE "
-                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
-                                            p);
-            if (r.value(0, 1).toInt() == 0)
-                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
-                                         "VALUES (:M, :U, :F, 0)"),
-                          p);
-            else if (r.value(0, 0).toInt() != 1)
-                c.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
+            const db::Params p{{QStringLiteral("CODIGO_MATERIAL"), material}, {QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"), unidade},
+                               {QStringLiteral("FATOR_CONVERSAO"), v("FatorConversao")}};
+            ConversaoLembrada &cv = conversoes[{material, unidade}];
+            if (cv.linhas == 0) {
+                novasConversoes.push_back(p);
+                cv.linhas = 1;
+                cv.padrao = 0;
+            } else if (cv.padrao.toInt() != 1) {
+                fatores.push_back(p);
+            }
         }
         if (AgrupamentoMarcado(v("AgruparMaterial")))
             continue;
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"),
-               QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), categoria, s("CfopDe"), s("CfopPara"));
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"), QStringLiteral("ID_DEPARA_ST"), QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"),
-               QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA"), categoria, s("IcmsDe").isEmpty() ? QStringLiteral("000") : s("IcmsDe"), s("IcmsPara"));
+        naturezas.lembra(s("CfopDe"), s("CfopPara"));
+        situacoes.lembra(s("IcmsDe").isEmpty() ? QStringLiteral("000") : s("IcmsDe"), s("IcmsPara"));
         // The IPI situations with three digits; an item without IPI is remembered under "049".
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI"),
-               QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), categoria,
-               s("IpiDe").isEmpty() ? QStringLiteral("049") : zeros(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
+        ipis.lembra(s("IpiDe").isEmpty() ? QStringLiteral("049") : zeros(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
         if (!s("CofinsDe").isEmpty())
-            lembra(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
-                   QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), categoria, s("CofinsDe"), s("CofinsPara"));
+            pisCofins.lembra(s("CofinsDe"), s("CofinsPara"));
     }
+    c.executaLote(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, "
+                                 "CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) VALUES (KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, :M, :D, "
+                                 "(SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL U WHERE U.CODIGO_MATERIAL = :M), :DE)"),
+                  novasMemorias);
+    c.executaLote(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
+                                 "VALUES (:CODIGO_MATERIAL, :UNIDADE_MEDIDA_CONVERSAO, :FATOR_CONVERSAO, 0)"),
+                  novasConversoes);
+    c.atualizaEmLote(QStringLiteral("KORVA_MAT.CONVERSAO_UNIDADE"), {QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO")},
+                     {QStringLiteral("FATOR_CONVERSAO")}, fatores);
+    for (const MemoriaDePara *memoria : {&naturezas, &situacoes, &ipis, &pisCofins})
+        memoria->grava(c, categoria);
 }
 
 void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)

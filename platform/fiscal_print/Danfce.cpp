@@ -98,7 +98,8 @@ private:
         const EnderecoImpresso &e = n.emitEndereco;
         y = paragrafo(y, QStringLiteral("%1 - %2 - %3 - %4").arg(e.logradouro(), e.xBairro, e.xMun, e.UF), 6.5, false, Qt::AlignHCenter);
         y = separador(y);
-        y = paragrafo(y, QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"), 7, true, Qt::AlignHCenter);
+        y = linha(y, QStringLiteral("DANFE NFC-e - Documento Auxiliar"), 7, true, Qt::AlignHCenter);
+        y = linha(y, QStringLiteral("da Nota Fiscal de Consumidor Eletrônica"), 7, true, Qt::AlignHCenter);
         for (const QString &marca : textosMarcas(m_marcas))
             y = paragrafo(y, marca, 8, true, Qt::AlignHCenter);
         y = separador(y);

@@ -169,7 +169,7 @@ public:
             const double fimArea = p == 0 ? fimItensPrimeira : kBase;
             const int de = inicios[std::size_t(p)];
             const int ate = p + 1 < m_paginas ? inicios[std::size_t(p) + 1] : int(linhas.size());
-            itens(y, fimArea, linhas, de, ate);
+            itens(y + kCabecalhoItens, fimArea, linhas, de, ate);
             if (p == 0)
                 dadosAdicionais(caixaAdicionais, adicionais.mid(0, cabemNaCaixa), adicionais.size() > cabemNaCaixa);
         }
@@ -181,7 +181,7 @@ private:
     {
         QString texto;
         if (!m_marcas.contingencia.isEmpty() && (!m_nota.dhCont.isEmpty() || !m_nota.xJust.isEmpty()))
-            texto += QStringLiteral("Contingência %1 desde %2 %3. Justificativa: %4\n")
+            texto += QStringLiteral("Contingência %1 desde %2 %3\nJustificativa: %4\n")
                          .arg(m_marcas.contingencia, dataBr(m_nota.dhCont), horaBr(m_nota.dhCont), m_nota.xJust);
         if (!m_nota.infAdFisco.isEmpty())
             texto += QStringLiteral("Inf. fisco: ") + m_nota.infAdFisco + QLatin1Char('\n');
@@ -362,7 +362,7 @@ private:
             m_folha.linhas(QRectF(caixa.left() + 0.8, caixa.top() + 0.4, caixa.width() - 1.6, caixa.height() - 0.4),
                            {QStringLiteral("Num. ") + d.nDup, QStringLiteral("Venc. ") + dataBr(d.dVenc),
                             QStringLiteral("Valor R$ ") + numeroBr(d.vDup)},
-                           6);
+                           5.5);
         }
         return y + linhas * kAlturaDuplicatas;
     }

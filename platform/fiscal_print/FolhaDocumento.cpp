@@ -18,9 +18,17 @@ constexpr double kMmPorPonto = 25.4 / 72.0;
 // Texts are measured at this pixel size and scaled, so that the measure does not depend on a screen.
 constexpr int kPixelsMedida = 200;
 
-QFont fonte(double pontos, bool negrito)
+// Without ligatures, so that the PDF's text reads as it was written ("fi" stays two letters when copied or searched).
+QFont fonteBase()
 {
     QFont f(familiaFonte());
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+QFont fonte(double pontos, bool negrito)
+{
+    QFont f = fonteBase();
     f.setPointSizeF(pontos);
     f.setBold(negrito);
     return f;
@@ -29,12 +37,12 @@ QFont fonte(double pontos, bool negrito)
 const QFontMetricsF &metrica(bool negrito)
 {
     static const QFontMetricsF normal = [] {
-        QFont f(familiaFonte());
+        QFont f = fonteBase();
         f.setPixelSize(kPixelsMedida);
         return QFontMetricsF(f);
     }();
     static const QFontMetricsF forte = [] {
-        QFont f(familiaFonte());
+        QFont f = fonteBase();
         f.setPixelSize(kPixelsMedida);
         f.setBold(true);
         return QFontMetricsF(f);

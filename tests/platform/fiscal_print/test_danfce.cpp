@@ -5,7 +5,7 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal_print/Danfce.h"
 #include "platform/fiscal_print/Instalacao.h"
-#include "tests/platform/fiscal_print/NotaDeTeste.h"
+#include "tests/support/NotaDeTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/Files.h"
 

@@ -5,8 +5,10 @@
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal_print/Danfe.h"
 #include "platform/fiscal_print/Instalacao.h"
-#include "tests/platform/fiscal_print/NotaDeTeste.h"
+#include "tests/support/NotaDeTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/standins/kit/KitClient.h"
 #include "tests/support/Files.h"
 
 #include <QFile>
@@ -308,4 +310,35 @@ TEST(DanfeDados, NumerosDataseDocumentosNoFormatoBrasileiro)
     EXPECT_EQ(dataBr(QStringLiteral("2026-01-15T10:30:00-03:00")), QStringLiteral("15/01/2026"));
     EXPECT_EQ(horaBr(QStringLiteral("2026-01-15T10:30:00-03:00")), QStringLiteral("10:30:00"));
     EXPECT_EQ(cepBr(QStringLiteral("01310100")), QStringLiteral("01310-100"));
+}
+
+// The document manager's stand-in serves, at the print address of an NF-e it holds, the DANFE the kit draws from
+// the document's XML, the same bytes on each request.
+TEST_F(DanfeTest, GerenciadorDeDocumentosServeODanfeDaNota)
+{
+    const NotaDeTeste nota = korva::test::notaDeTresItens();
+    standins::GerenciadorDocumentosStandin gerenciador;
+    ASSERT_TRUE(gerenciador.listen());
+    gerenciador.setCredenciais(QStringLiteral("importa"), QStringLiteral("s3nha"));
+    gerenciador.adicionaDocumento(nota.chave);
+    gerenciador.adicionaXml(nota.chave, nota.xml());
+    korva::test::KitCall endereco;
+    endereco.url = QUrl(gerenciador.urlBase() + QStringLiteral("/ManagerAPIWeb/nfe/imprime?ChaveNota=%1&Url=1").arg(nota.chave));
+    endereco.headers.append({"Authorization", "Basic " + QByteArray("importa:s3nha").toBase64()});
+    endereco.timeoutMs = 15000;
+    const korva::test::KitReply resposta = korva::test::kitSend(endereco);
+    ASSERT_EQ(resposta.status, 200);
+    korva::test::KitCall download;
+    download.url = QUrl(QString::fromUtf8(resposta.body));
+    download.timeoutMs = 15000;
+    const QByteArray servido = korva::test::kitSend(download).body;
+    ASSERT_TRUE(servido.startsWith("%PDF-"));
+    EXPECT_EQ(servido, gerenciador.pdf(nota.chave));
+    const PdfExterno pdf(servido);
+    EXPECT_EQ(pdf.paginas(), 1);
+    EXPECT_EQ(pdf.simbolos(1), QStringList{QStringLiteral("CODE-128:") + nota.chave});
+    const QString texto = pdf.texto(1);
+    for (const QString &t : {QStringLiteral("FRIGORIFICO BOM BOI LTDA"), QStringLiteral("MERCADO CENTRAL DE CARNES SA"),
+                             QStringLiteral("PICANHA BOVINA RESFRIADA"), QStringLiteral("748,75"), QStringLiteral("1.607,95")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString();
 }

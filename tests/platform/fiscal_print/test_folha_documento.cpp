@@ -2,9 +2,11 @@
 
 #include "platform/fiscal/DocumentosAuxiliares.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/fiscal_print/Danfe.h"
 #include "platform/fiscal_print/FolhaDocumento.h"
 #include "platform/fiscal_print/ImpressaoPdf.h"
 #include "platform/fiscal_print/Instalacao.h"
+#include "tests/support/NotaDeTeste.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/CupsScheduler.h"
 #include "tests/support/Files.h"
@@ -308,8 +310,7 @@ TEST_F(TabelaDocumentos, ImprimirSemImpressoraInstaladaAvisa)
     }
 }
 
-// The printed document reaches the named CUPS queue with the PDF's bytes unchanged, and its title names the kind
-// and the key.
+// The printed DANFE reaches the named CUPS queue with the PDF's bytes unchanged.
 TEST_F(TabelaDocumentos, ImprimirDanfeEntregaOPdfNaFilaDoCups)
 {
     QTcpServer listener;
@@ -320,17 +321,22 @@ TEST_F(TabelaDocumentos, ImprimirDanfeEntregaOPdfNaFilaDoCups)
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
     korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
 
-    FolhaDocumento folha(QSizeF(210, 297), QStringLiteral("DANFE"));
-    folha.texto(QRectF(10, 10, 100, 5), QStringLiteral("DANFE de teste"), 9);
-    const QByteArray pdf = folha.pdf();
-    fiscal::instalaRenderizador(fiscal::DocumentoAuxiliar::Danfe,
-                                [pdf](const QByteArray &, const fiscal::OpcoesDocumentoAuxiliar &) { return pdf; });
+    // The DANFE the kit draws, kept as the renderer hands it over.
+    QByteArray pdf;
+    fiscal::instalaRenderizador(fiscal::DocumentoAuxiliar::Danfe, [&pdf](const QByteArray &xml, const fiscal::OpcoesDocumentoAuxiliar &o) {
+        pdf = renderizaDanfe(xml, o);
+        return pdf;
+    });
     fiscal::TspdNFe nfe;
-    nfe.ImprimirDanfe(QStringLiteral("1"), QStringLiteral("<nfeProc><NFe><infNFe Id=\"NFe%1\"/></NFe></nfeProc>").arg(kChave), QString(),
-                      QStringLiteral(" korva_teste "));
+    nfe.ImprimirDanfe(QStringLiteral("1"), QString::fromUtf8(korva::test::notaDeTresItens().xml()), QString(), QStringLiteral(" korva_teste "));
     const QByteArray recebido = korva::test::receiveJob(listener);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(recebido.size(), pdf.size());
     EXPECT_TRUE(recebido == pdf);
+    QString falta;
+    if (korva::test::PdfExterno::ferramentas(falta)) {
+        EXPECT_TRUE(korva::test::PdfExterno(recebido).texto().contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
+    }
 }
 
 TEST(ImpressaoPdf, FilaInexistenteEPdfVazioAvisamEmPortugues)
@@ -350,4 +356,28 @@ TEST(ImpressaoPdf, FilaInexistenteEPdfVazioAvisamEmPortugues)
         const QString m = QString::fromUtf8(e.what());
         EXPECT_TRUE(m.contains(QStringLiteral("spooler")) || m.contains(QStringLiteral("impress"))) << e.what();
     }
+}
+
+// Without a printer's name the DANFCE goes to the scheduler's default destination.
+TEST_F(TabelaDocumentos, ImprimirDanfceSemImpressoraVaiParaAPadrao)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    korva::test::CupsScheduler scheduler;
+    QString why;
+    if (!scheduler.start(why, listener.serverPort(), true))
+        GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
+    korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
+    QByteArray pdf;
+    fiscal::instalaRenderizador(fiscal::DocumentoAuxiliar::Danfce, [&pdf](const QByteArray &, const fiscal::OpcoesDocumentoAuxiliar &) {
+        FolhaDocumento folha(QSizeF(80, 60), QStringLiteral("DANFCE"));
+        folha.texto(QRectF(2, 2, 76, 4), QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"), 7);
+        pdf = folha.pdf();
+        return pdf;
+    });
+    fiscal::TspdNFCe nfce;
+    nfce.ImprimirDanfce(QStringLiteral("1"), QStringLiteral("<nfeProc/>"), QString(), QString());
+    const QByteArray recebido = korva::test::receiveJob(listener);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(recebido == pdf);
 }

@@ -232,9 +232,7 @@ FolhaDocumento desenhaDanfce(const NotaImpressa &nota, const fiscal::OpcoesDocum
 
 QByteArray renderizaDanfce(const QByteArray &xml, const fiscal::OpcoesDocumentoAuxiliar &opcoes)
 {
-    const NotaImpressa nota = leNotaImpressa(xml);
-    if (nota.mod == QLatin1String("55"))
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("A nota %1 é uma NF-e (modelo 55): o documento dela é o DANFE.").arg(nota.nNF));
+    const NotaImpressa nota = leNotaImpressa(xml, QStringLiteral("65"));
     return desenhaDanfce(nota, opcoes).pdf();
 }
 

@@ -541,9 +541,7 @@ FolhaDocumento desenhaDanfe(const NotaImpressa &nota, const fiscal::OpcoesDocume
 
 QByteArray renderizaDanfe(const QByteArray &xml, const fiscal::OpcoesDocumentoAuxiliar &opcoes)
 {
-    const NotaImpressa nota = leNotaImpressa(xml);
-    if (nota.mod == QLatin1String("65"))
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("A nota %1 é uma NFC-e (modelo 65): o documento dela é o DANFCE.").arg(nota.nNF));
+    const NotaImpressa nota = leNotaImpressa(xml, QStringLiteral("55"));
     return desenhaDanfe(nota, opcoes).pdf();
 }
 

@@ -277,6 +277,17 @@ NotaImpressa leNotaImpressa(const QByteArray &conteudo)
     return n;
 }
 
+NotaImpressa leNotaImpressa(const QByteArray &xml, const QString &modelo)
+{
+    NotaImpressa nota = leNotaImpressa(xml);
+    const bool nfce = nota.mod == QLatin1String("65");
+    if (!nota.mod.isEmpty() && nota.mod != modelo && (nfce || nota.mod == QLatin1String("55")))
+        throw fiscal::DocumentoAuxiliarError(QStringLiteral("A nota %1 é uma %2 (modelo %3): o documento dela é o %4.")
+                                                 .arg(nota.nNF, nfce ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), nota.mod,
+                                                      nfce ? QStringLiteral("DANFCE") : QStringLiteral("DANFE")));
+    return nota;
+}
+
 QString numeroBr(const QString &valor, int casas, int ate)
 {
     const QString v = valor.trimmed();

@@ -75,6 +75,9 @@ struct NotaImpressa
 // Reads the document; throws fiscal::DocumentoAuxiliarError in Portuguese when the text is not XML or is not an
 // NF-e (no infNFe with a 44-digit key).
 NotaImpressa leNotaImpressa(const QByteArray &xml);
+// The same for the printed document of one model, "55" (NF-e, the DANFE) or "65" (NFC-e, the DANFCE): a note of the
+// other model raises DocumentoAuxiliarError naming the document that is its own.
+NotaImpressa leNotaImpressa(const QByteArray &xml, const QString &modelo);
 
 // Numbers of the XML ("1234.5") in the Brazilian way: thousands with a dot, `casas` decimals after a comma;
 // an empty text stays empty. `ate` > `casas` keeps up to that many decimals that the XML has (trailing zeros

@@ -14,6 +14,7 @@ namespace korva::test {
 struct ItemDeTeste
 {
     QString cProd, xProd, NCM, CFOP, uCom, qCom, vUnCom, vProd;
+    QString infAdProd = {};
 };
 
 struct NotaDeTeste
@@ -64,8 +65,9 @@ struct NotaDeTeste
                        .arg(it.cProd, it.xProd, it.NCM, it.CFOP, it.uCom, it.qCom, it.vUnCom, it.vProd) +
                    QStringLiteral("<cEANTrib>SEM GTIN</cEANTrib><uTrib>%1</uTrib><qTrib>%2</qTrib><vUnTrib>%3</vUnTrib><indTot>1</indTot></prod>"
                                   "<imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>%4</vBC><pICMS>12.00</pICMS>"
-                                  "<vICMS>0.00</vICMS></ICMS00></ICMS></imposto></det>")
-                       .arg(it.uCom, it.qCom, it.vUnCom, it.vProd);
+                                  "<vICMS>0.00</vICMS></ICMS00></ICMS></imposto>")
+                       .arg(it.uCom, it.qCom, it.vUnCom, it.vProd) +
+                   (it.infAdProd.isEmpty() ? QString() : QStringLiteral("<infAdProd>%1</infAdProd>").arg(it.infAdProd)) + QStringLiteral("</det>");
         }
         QString dest;
         if (!destDocumento.isEmpty())

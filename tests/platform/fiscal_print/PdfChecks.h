@@ -3,6 +3,8 @@
 // Checks of the printed documents from the outside, as a reader of the PDF sees them: the text poppler extracts,
 // the page count and size, and the bar codes and QR codes zbar decodes from the page rendered to a picture.
 
+#include "platform/fiscal_print/Instalacao.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace korva::test {
 
@@ -103,6 +107,19 @@ private:
 
     QTemporaryDir m_pasta;
     QString m_arquivo;
+};
+
+// A test of the printed documents: the kit's renderers installed, skipped where poppler or zbar are missing.
+class TesteDocumentoImpresso : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fiscalprint::instalaDocumentosAuxiliares();
+        QString falta;
+        if (!PdfExterno::ferramentas(falta))
+            GTEST_SKIP() << falta.toStdString() << " not installed";
+    }
 };
 
 } // namespace korva::test

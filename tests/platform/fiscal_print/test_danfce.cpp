@@ -53,17 +53,9 @@ NotaDeTeste nfceDeBalcao()
     return n;
 }
 
-class DanfceTest : public ::testing::Test
+class DanfceTest : public korva::test::TesteDocumentoImpresso
 {
 protected:
-    void SetUp() override
-    {
-        instalaDocumentosAuxiliares();
-        QString falta;
-        if (!PdfExterno::ferramentas(falta))
-            GTEST_SKIP() << falta.toStdString() << " not installed";
-    }
-
     static QByteArray exporta(const NotaDeTeste &nota, std::shared_ptr<const fiscal::ServidoresSefaz> servidores = nullptr)
     {
         QTemporaryDir pasta;

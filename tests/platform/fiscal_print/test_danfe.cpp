@@ -12,6 +12,7 @@
 #include "tests/support/Files.h"
 
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -26,17 +27,9 @@ namespace {
 
 const QString kChaveEmGrupos = QStringLiteral("3526 0112 3456 7800 0190 5500 1000 0012 3410 0001 2346");
 
-class DanfeTest : public ::testing::Test
+class DanfeTest : public korva::test::TesteDocumentoImpresso
 {
 protected:
-    void SetUp() override
-    {
-        instalaDocumentosAuxiliares();
-        QString falta;
-        if (!PdfExterno::ferramentas(falta))
-            GTEST_SKIP() << falta.toStdString() << " not installed";
-    }
-
     // The DANFE as the NF-e component exports it to a file.
     static QByteArray exporta(const NotaDeTeste &nota, const QString &pastaXml = QString())
     {
@@ -341,4 +334,57 @@ TEST_F(DanfeTest, GerenciadorDeDocumentosServeODanfeDaNota)
     for (const QString &t : {QStringLiteral("FRIGORIFICO BOM BOI LTDA"), QStringLiteral("MERCADO CENTRAL DE CARNES SA"),
                              QStringLiteral("PICANHA BOVINA RESFRIADA"), QStringLiteral("748,75"), QStringLiteral("1.607,95")})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+}
+
+// An item whose additional information takes a second line is 3,4 + 2,6 = 6 mm high: 17 on the first page
+// (102 mm), 38 on the next (231 mm; 39 would take 234): 40 items = 17 + 23.
+TEST_F(DanfeTest, ItensDeDuasLinhasOcupamMaisEspaco)
+{
+    NotaDeTeste nota = korva::test::notaNumerada(40);
+    for (auto &item : nota.itens)
+        item.infAdProd = QStringLiteral("Lote %1").arg(item.cProd);
+    const FolhaDocumento folha = desenhaDanfe(leNotaImpressa(nota.xml()), {});
+    ASSERT_EQ(folha.paginas(), 2);
+    const auto codigos = [&folha](int pagina) {
+        QStringList out;
+        for (const QString &t : folha.textos(pagina))
+            if (QRegularExpression(QStringLiteral("^P\\d{4}$")).match(t).hasMatch())
+                out << t;
+        return out;
+    };
+    EXPECT_EQ(codigos(0), faixa(1, 17));
+    EXPECT_EQ(codigos(1), faixa(18, 40));
+    // The information under its item's description.
+    const QStringList primeira = folha.textos(0);
+    const qsizetype descricao = primeira.indexOf(QStringLiteral("CORTE BOVINO RESFRIADO LOTE 5"));
+    ASSERT_GE(descricao, 0);
+    EXPECT_EQ(primeira.value(descricao + 1), QStringLiteral("Lote P0005"));
+}
+
+// The issuer's logo of the printing settings is drawn in the issuer's box of every page; a logo that cannot be
+// read leaves the box without it and the DANFE is still made.
+TEST_F(DanfeTest, LogotipoDoEmitenteEmCadaFolha)
+{
+    QTemporaryDir pasta;
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    const QString arquivo = pasta.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(arquivo));
+    const NotaImpressa nota = leNotaImpressa(korva::test::notaNumerada(40).xml());
+    const auto imagens = [](const FolhaDocumento &folha, int pagina) {
+        int n = 0;
+        for (const reports::DrawOp &op : folha.pagina(pagina).ops)
+            n += op.kind == reports::DrawOp::Image ? 1 : 0;
+        return n;
+    };
+    fiscal::OpcoesDocumentoAuxiliar opcoes;
+    opcoes.impressao.LogotipoEmitente = arquivo;
+    const FolhaDocumento comLogo = desenhaDanfe(nota, opcoes);
+    ASSERT_EQ(comLogo.paginas(), 2);
+    EXPECT_EQ(imagens(comLogo, 0), 1);
+    EXPECT_EQ(imagens(comLogo, 1), 1);
+    opcoes.impressao.LogotipoEmitente = pasta.filePath(QStringLiteral("nao-existe.png"));
+    const FolhaDocumento semLogo = desenhaDanfe(nota, opcoes);
+    EXPECT_EQ(imagens(semLogo, 0), 0);
+    EXPECT_FALSE(semLogo.pdf().isEmpty());
 }

@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace korva;
@@ -30,6 +32,27 @@ void gravaTexto(const QString &caminho, const QByteArray &texto)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(texto);
 }
+
+// A CUPS scheduler of the test's own with its queue "korva_teste", whose device is `listener`, reached through
+// CUPS_SERVER while the object lives.
+struct FilaDeTeste
+{
+    QTcpServer listener;
+    korva::test::CupsScheduler scheduler;
+    std::optional<korva::test::ScopedEnv> servidor;
+
+    bool inicia(QString &why, bool padrao = false)
+    {
+        if (!listener.listen(QHostAddress::LocalHost)) {
+            why = QStringLiteral("no loopback port");
+            return false;
+        }
+        if (!scheduler.start(why, listener.serverPort(), padrao))
+            return false;
+        servidor.emplace("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
+        return true;
+    }
+};
 
 // Tests that put renderers of their own in the kit's table give it back as the layer fills it.
 class TabelaDocumentos : public ::testing::Test
@@ -313,13 +336,10 @@ TEST_F(TabelaDocumentos, ImprimirSemImpressoraInstaladaAvisa)
 // The printed DANFE reaches the named CUPS queue with the PDF's bytes unchanged.
 TEST_F(TabelaDocumentos, ImprimirDanfeEntregaOPdfNaFilaDoCups)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    korva::test::CupsScheduler scheduler;
+    FilaDeTeste fila;
     QString why;
-    if (!scheduler.start(why, listener.serverPort()))
+    if (!fila.inicia(why))
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
-    korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
 
     // The DANFE the kit draws, kept as the renderer hands it over.
     QByteArray pdf;
@@ -329,7 +349,7 @@ TEST_F(TabelaDocumentos, ImprimirDanfeEntregaOPdfNaFilaDoCups)
     });
     fiscal::TspdNFe nfe;
     nfe.ImprimirDanfe(QStringLiteral("1"), QString::fromUtf8(korva::test::notaDeTresItens().xml()), QString(), QStringLiteral(" korva_teste "));
-    const QByteArray recebido = korva::test::receiveJob(listener);
+    const QByteArray recebido = korva::test::receiveJob(fila.listener);
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(recebido.size(), pdf.size());
     EXPECT_TRUE(recebido == pdf);
@@ -341,13 +361,10 @@ TEST_F(TabelaDocumentos, ImprimirDanfeEntregaOPdfNaFilaDoCups)
 
 TEST(ImpressaoPdf, FilaInexistenteEPdfVazioAvisamEmPortugues)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    korva::test::CupsScheduler scheduler;
+    FilaDeTeste fila;
     QString why;
-    if (!scheduler.start(why, listener.serverPort()))
+    if (!fila.inicia(why))
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
-    korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
     EXPECT_THROW(imprimePdf(QByteArray(), QStringLiteral("korva_teste"), QStringLiteral("t")), fiscal::DocumentoAuxiliarError);
     try {
         imprimePdf("%PDF-1.4\n%%EOF\n", QStringLiteral("fila_que_nao_existe"), QStringLiteral("t"));
@@ -361,13 +378,10 @@ TEST(ImpressaoPdf, FilaInexistenteEPdfVazioAvisamEmPortugues)
 // Without a printer's name the DANFCE goes to the scheduler's default destination.
 TEST_F(TabelaDocumentos, ImprimirDanfceSemImpressoraVaiParaAPadrao)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    korva::test::CupsScheduler scheduler;
+    FilaDeTeste fila;
     QString why;
-    if (!scheduler.start(why, listener.serverPort(), true))
+    if (!fila.inicia(why, true))
         GTEST_SKIP() << "no CUPS scheduler on this machine (" << why.toStdString() << ")";
-    korva::test::ScopedEnv server("CUPS_SERVER", scheduler.socket().toLocal8Bit().constData());
     QByteArray pdf;
     fiscal::instalaRenderizador(fiscal::DocumentoAuxiliar::Danfce, [&pdf](const QByteArray &, const fiscal::OpcoesDocumentoAuxiliar &) {
         FolhaDocumento folha(QSizeF(80, 60), QStringLiteral("DANFCE"));
@@ -377,7 +391,7 @@ TEST_F(TabelaDocumentos, ImprimirDanfceSemImpressoraVaiParaAPadrao)
     });
     fiscal::TspdNFCe nfce;
     nfce.ImprimirDanfce(QStringLiteral("1"), QStringLiteral("<nfeProc/>"), QString(), QString());
-    const QByteArray recebido = korva::test::receiveJob(listener);
+    const QByteArray recebido = korva::test::receiveJob(fila.listener);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(recebido == pdf);
 }

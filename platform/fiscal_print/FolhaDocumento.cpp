@@ -34,14 +34,15 @@ QFont fonte(double pontos, bool negrito)
     return f;
 }
 
+// One pair of measures a thread: the document manager's stand-in draws its PDFs on its own thread.
 const QFontMetricsF &metrica(bool negrito)
 {
-    static const QFontMetricsF normal = [] {
+    thread_local const QFontMetricsF normal = [] {
         QFont f = fonteBase();
         f.setPixelSize(kPixelsMedida);
         return QFontMetricsF(f);
     }();
-    static const QFontMetricsF forte = [] {
+    thread_local const QFontMetricsF forte = [] {
         QFont f = fonteBase();
         f.setPixelSize(kPixelsMedida);
         f.setBold(true);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -37,6 +38,10 @@ struct TEmailSettings
     QString BCC;
     QString Assunto;
     QString Mensagem;
+    // TLS from the first byte (smtps, usually port 465) instead of STARTTLS; the login never goes in the clear.
+    bool TlsImplicito = false;
+    // PEM file of the authorities the SMTP server's certificate is checked against; empty: the system's.
+    QString CertificadosConfiaveis;
 };
 
 // An operation of the fiscal kit that this build does not carry yet.
@@ -155,6 +160,12 @@ protected:
     QString cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
                            const QString &dataHora, int sequencia, const QString &fusoHorario) const;
 
+    // Sends one e-mail with EmailSettings (server, sender, login, CC, BCC, subject and text) to `destinatarios`
+    // (addresses separated by ";" or ","), the files attached as they are on disk. Every file is read before
+    // the server is called; a file that cannot be read, a setting that is missing or the server's refusal
+    // raises EmailError and nothing is sent.
+    void enviarEmailAnexos(const QStringList &arquivos, const QString &destinatarios) const;
+
 private:
     QString m_configFile;
 };
@@ -224,6 +235,9 @@ public:
                                            const QString &justificativa, const QString &dataHora, int sequencia = 1,
                                            const QString &fusoHorario = QString(), const QString &orgao = QStringLiteral("91"));
 
+    // The NF-e's PDF and XML (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarNotaDestinatarioAnexos(const QString &arquivoPdf, const QString &arquivoXml, const QStringList &outrosAnexos = {});
+
 private:
     QString enviarEpec(const std::vector<QByteArray> &notas);
     void gravarProcessado(const QByteArray &protNFe) const;
@@ -255,6 +269,9 @@ public:
     // characters. The reply is retEventoCTe.
     QString EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao,
                             const QString &sequencia = QStringLiteral("1"));
+
+    // The CT-e's XML and PDF (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarConhecimentoTomadorAnexos(const QString &arquivoXml, const QString &arquivoPdf, const QStringList &outrosAnexos = {});
 };
 
 class TspdMDFe : public TspdComponent
@@ -270,6 +287,10 @@ public:
 
     QString StatusDoServicoMDFe();
     QString ConsultarMDFe(const QString &chave);
+
+    // The MDF-e's XML and the other files (the DAMDFE's PDF; several separated by ";") e-mailed to
+    // `emailDestinatario`, or to EmailSettings.Destinatarios when it is empty; raises EmailError.
+    void EnviaEmailXMLMDFe(const QString &arquivoXml, const QString &outros, const QString &emailDestinatario);
 };
 
 class TspdNFCe : public TspdComponent

@@ -17,6 +17,8 @@
 namespace korva::fiscal {
 
 struct OperacaoWsdl;
+struct OpcoesDocumentoAuxiliar;
+enum class DocumentoAuxiliar;
 
 // Printing settings of a component's document report (DANFE, DACTE, DAMDFE, DANFCE).
 struct TPrintSettings
@@ -149,6 +151,16 @@ protected:
     // message named `retorno`. Nothing is kept of the certificate or its password after the call.
     QByteArray chamar(const QString &documento, ServicoSefaz servico, const QString &uf, const QString &modo, const OperacaoWsdl &operacao,
                       const QByteArray &mensagem, const QString &retorno) const;
+    // What the component adds to the XML of a printed document: its printing settings, and whether the kit holds
+    // the registered cancellation of the document (DiretorioXml/<chave>-caneve.xml, written by the cancellation).
+    OpcoesDocumentoAuxiliar opcoesDocumento(const QByteArray &xml) const;
+    // The printed document of `xml` (DocumentosAuxiliares.h) as a PDF written to `arquivo`, `formato` 1 (PDF) being
+    // the only one; or sent to the print queue `impressora` (empty: the default one). Throw core::Error in
+    // Portuguese; a failed export leaves what the file held.
+    void exportarDocumento(DocumentoAuxiliar tipo, const QString &xml, const OpcoesDocumentoAuxiliar &opcoes, int formato,
+                           const QString &arquivo) const;
+    void imprimirDocumento(DocumentoAuxiliar tipo, const QString &xml, const OpcoesDocumentoAuxiliar &opcoes,
+                           const QString &impressora) const;
     // The signed message: `xml` with the element of Id `id` signed with the company's certificate.
     QByteArray assinar(const QByteArray &xml, const QString &id) const;
     // "1" production, "2" homologation.
@@ -209,6 +221,12 @@ public:
     // registered (135, 155) writes DiretorioXmlDestinatario/<chave>-caneve.xml, the processed event procEventoNFe.
     QString CancelarNFeEvento(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
                               int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));
+    // The DANFE of an authorised NF-e (its nfeProc, or the signed NFe) as a PDF in `arquivo` (`formato` 1, PDF, the
+    // only one), or printed on the queue `impressora` (empty: the default one). The batch, the report template and
+    // the third party's flag are accepted and not used: the kit draws the document itself.
+    void ExportarDanfe(const QString &lote, const QString &xml, const QString &modelo, int formato, const QString &arquivo,
+                       bool cnpjTerceiro = false);
+    void ImprimirDanfe(const QString &lote, const QString &xml, const QString &modelo, const QString &impressora);
     // Voiding of a range of numbers (inutNFe signed; reply retInutNFe, 102 when voided). `ano` has 2 digits.
     QString InutilizarNF(const QString &lote, const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,
                          const QString &numeroInicial, const QString &numeroFinal, const QString &justificativa);
@@ -308,6 +326,13 @@ public:
     QString StatusDoServico();
     // Consultation by access key (retConsSitNFe).
     QString ConsultarNF(const QString &chave);
+    // The DANFCE of an authorised NFC-e, as TspdNFe::ExportarDanfe and ImprimirDanfe.
+    void ExportarDanfce(const QString &lote, const QString &xml, const QString &modelo, int formato, const QString &arquivo,
+                        bool cnpjTerceiro = false);
+    void ImprimirDanfce(const QString &lote, const QString &xml, const QString &modelo, const QString &impressora);
+    // The DANFCE's options: besides the printing settings, the QR code's and the consultation's addresses of the
+    // key's state in this environment (servers "UrlQRCode" and "UrlConsultaChave" of the "NFCe" rows).
+    OpcoesDocumentoAuxiliar opcoesDanfce(const QString &xml) const;
     // Cancellation event 110111 of an authorised NFC-e, as TspdNFe::CancelarNFeEvento (and its <chave>-caneve.xml).
     QString CancelarNF(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
                        int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));

@@ -288,6 +288,12 @@ public:
     QString EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao,
                             const QString &sequencia = QStringLiteral("1"));
 
+    // The DACTE of a CT-e 4.00 (its cteProc, or the signed CTe) as a PDF in `arquivo` (`formato` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one). The report template is accepted and not
+    // used: the kit draws the document itself. Throw core::Error in Portuguese; a failed export leaves the file.
+    void ExportarDACTEParaPDF(const QString &xml, const QString &modelo, const QString &arquivo, int formato = 1);
+    void ImprimirDACTE(const QString &xml, const QString &modelo, const QString &impressora);
+
     // The CT-e's XML and PDF (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
     void EnviarConhecimentoTomadorAnexos(const QString &arquivoXml, const QString &arquivoPdf, const QStringList &outrosAnexos = {});
 };
@@ -305,6 +311,11 @@ public:
 
     QString StatusDoServicoMDFe();
     QString ConsultarMDFe(const QString &chave);
+
+    // The DAMDFE of an MDF-e 3.00 (its mdfeProc, or the signed MDFe) as a PDF in `arquivo` (`tipo` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one), as TspdCTe::ExportarDACTEParaPDF.
+    void ExportarMDFe(const QString &xml, const QString &modelo, int tipo, const QString &arquivo);
+    void ImprimirMDFe(const QString &xml, const QString &modelo, const QString &impressora);
 
     // The MDF-e's XML and the other files (the DAMDFE's PDF; several separated by ";") e-mailed to
     // `emailDestinatario`, or to EmailSettings.Destinatarios when it is empty; raises EmailError.

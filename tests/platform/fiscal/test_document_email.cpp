@@ -23,12 +23,6 @@ using korva::standins::SmtpSink;
 
 namespace {
 
-bool gravaArquivo(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 const QString Senha = QStringLiteral("s3nh@-do-smtp");
 
 // A PDF-like file with every byte value, so that any re-encoding of the attachment shows.
@@ -51,8 +45,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         xml = dir.filePath(QStringLiteral("35260312345678000190570010000012341000012345.xml"));
         pdf = dir.filePath(QStringLiteral("35260312345678000190570010000012341000012345.pdf"));
-        ASSERT_TRUE(gravaArquivo(xml, XmlBytes));
-        ASSERT_TRUE(gravaArquivo(pdf, pdfBytes()));
+        ASSERT_TRUE(test::writeBytes(xml, XmlBytes));
+        ASSERT_TRUE(test::writeBytes(pdf, pdfBytes()));
     }
 
     QSslConfiguration tls() const { return standins::serverTls(test::readFile(pki.serverCertPem), test::readFile(pki.serverKeyPem)); }
@@ -215,7 +209,7 @@ TEST_F(DocumentEmail, UnreachableServerIsNamed)
 TEST_F(DocumentEmail, IniGivesImplicitTlsAndAuthorities)
 {
     const QString ini = dir.filePath(QStringLiteral("mdfeConfig.ini"));
-    ASSERT_TRUE(gravaArquivo(ini, "[Email]\nServidor=smtp.serraalta.example\nPorta=465\nTlsImplicito=true\nCertificadosConfiaveis=/etc/korva/smtp-ca.pem\n"));
+    ASSERT_TRUE(test::writeBytes(ini, "[Email]\nServidor=smtp.serraalta.example\nPorta=465\nTlsImplicito=true\nCertificadosConfiaveis=/etc/korva/smtp-ca.pem\n"));
     TspdMDFe mdfe;
     mdfe.LoadConfig(ini);
     EXPECT_TRUE(mdfe.EmailSettings.TlsImplicito);

@@ -1,7 +1,5 @@
 #include "platform/fiscal_print/Dacte.h"
 
-#include "platform/xml/XmlDocument.h"
-#include "platform/xml/XmlErrors.h"
 
 #include <cmath>
 
@@ -96,23 +94,10 @@ void leDocumentos(const xml::Node &infDoc, DadosDacte &d)
 
 DadosDacte leDacte(const QByteArray &xml)
 {
-    xml::Document doc;
-    try {
-        doc = xml::Document::parse(xml);
-    } catch (const std::exception &) {
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML do CT-e não pôde ser lido: não é um XML válido."));
-    }
-    const xml::Node raiz = doc.documentElement();
-    xml::Node cte, prot;
-    if (raiz.matches("cteProc", NsCte)) {
-        cte = raiz.child("CTe");
-        prot = raiz.child("protCTe").child("infProt");
-    } else if (raiz.matches("CTe", NsCte)) {
-        cte = raiz;
-    }
-    const xml::Node inf = cte.child("infCte");
-    if (!inf.exists() || inf.attribute("versao") != QLatin1String("4.00"))
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML não é de um CT-e 4.00 (cteProc ou CTe): o DACTE não pode ser impresso."));
+    const DocumentoLido lido = leDocumentoProcessado(xml, {"cteProc", "CTe", "infCte", "protCTe", "4.00", NsCte, "CT-e", "DACTE"});
+    const xml::Node cte = lido.documento;
+    const xml::Node inf = lido.informacoes;
+    const xml::Node prot = lido.protocolo;
 
     DadosDacte d;
     const xml::Node ide = inf.child("ide");
@@ -226,12 +211,6 @@ void participante(FolhaDocumento &f, const QRectF &mm, const QString &papel, con
             QStringLiteral("PAÍS: %1   FONE: %2").arg(p.pais.isEmpty() ? QStringLiteral("BRASIL") : p.pais, p.fone), 6.5);
 }
 
-void titulo(FolhaDocumento &f, double y, const QString &texto)
-{
-    f.preenche(QRectF(Esquerda, y, Largura, 4), QColor(225, 225, 225));
-    f.caixa(QRectF(Esquerda, y, Largura, 4));
-    f.texto(QRectF(Esquerda + 1, y, Largura - 2, 4), texto, 6.5, true, Qt::AlignCenter);
-}
 
 // The column captions of the documents carried, and the rows [primeira, ultima) of documents two a row.
 void documentos(FolhaDocumento &f, const DadosDacte &d, double y, int primeiraLinha, int ultimaLinha, double altura)
@@ -315,7 +294,7 @@ FolhaDocumento desenhaDacte(const DadosDacte &d, const QImage &logo)
     }
 
     // The freight components, three columns of name and value; the box grows with more than twelve.
-    titulo(f, 172, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DO SERVIÇO"));
+    faixaTitulo(f, 172, QStringLiteral("COMPONENTES DO VALOR DA PRESTAÇÃO DO SERVIÇO"));
     f.caixa(QRectF(Esquerda, 176, 150, alturaComp));
     for (size_t i = 0; i < d.componentes.size(); ++i) {
         const double x = Esquerda + 1 + double(i % 3) * 50;
@@ -327,7 +306,7 @@ FolhaDocumento desenhaDacte(const DadosDacte &d, const QImage &logo)
     f.campo(QRectF(155, 176 + alturaComp / 2, 50, alturaComp / 2), QStringLiteral("VALOR A RECEBER"), d.valorReceber, Qt::AlignRight, 8, true);
 
     double y = 176 + alturaComp;
-    titulo(f, y, QStringLiteral("INFORMAÇÕES RELATIVAS AO IMPOSTO"));
+    faixaTitulo(f, y, QStringLiteral("INFORMAÇÕES RELATIVAS AO IMPOSTO"));
     y += 4;
     f.campo(QRectF(Esquerda, y, 75, 9), QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), d.situacaoTributaria, Qt::AlignLeft, 7);
     f.campo(QRectF(80, y, 30, 9), QStringLiteral("BASE DE CÁLCULO"), d.baseCalculo, Qt::AlignRight);
@@ -337,7 +316,7 @@ FolhaDocumento desenhaDacte(const DadosDacte &d, const QImage &logo)
     f.campo(QRectF(180, y, 25, 9), QStringLiteral("ICMS ST"), d.icmsSt, Qt::AlignRight);
     y += 9;
 
-    titulo(f, y, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
+    faixaTitulo(f, y, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
     documentos(f, d, y + 4, 0, fimDaPagina(0), alturaDocs);
 
     f.campo(QRectF(Esquerda, 248, Largura, 16), QStringLiteral("OBSERVAÇÕES"), {});
@@ -345,7 +324,7 @@ FolhaDocumento desenhaDacte(const DadosDacte &d, const QImage &logo)
     for (const QString &o : d.observacoes)
         obs << quebraTexto(o, Largura - 2, 7);
     f.linhas(QRectF(Esquerda + 1, 251, Largura - 2, 12.5), obs, 7);
-    titulo(f, 264, QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO"));
+    faixaTitulo(f, 264, QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO"));
     f.campo(QRectF(Esquerda, 268, 50, 10), QStringLiteral("RNTRC DA EMPRESA"), d.rntrc);
     f.caixa(QRectF(55, 268, 150, 10));
     f.texto(QRectF(56, 268, 148, 10), QStringLiteral("ESTE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO DE TRANSPORTE RODOVIÁRIO EM VIGOR"), 7, false,
@@ -358,7 +337,7 @@ FolhaDocumento desenhaDacte(const DadosDacte &d, const QImage &logo)
     for (int p = 1; p < paginas; ++p) {
         f.novaPagina();
         cabecalho(f, d, logo, 5, p + 1, paginas);
-        titulo(f, 53, QStringLiteral("DOCUMENTOS ORIGINÁRIOS (CONTINUAÇÃO)"));
+        faixaTitulo(f, 53, QStringLiteral("DOCUMENTOS ORIGINÁRIOS (CONTINUAÇÃO)"));
         documentos(f, d, 57, inicio[size_t(p)], fimDaPagina(p), DocumentosPorContinuacao / 2 * Linha);
         if (!d.marcas.vazio())
             f.marcas(QRectF(Esquerda, 110, Largura, 60), d.marcas);

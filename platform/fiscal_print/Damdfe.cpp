@@ -1,6 +1,5 @@
 #include "platform/fiscal_print/Damdfe.h"
 
-#include "platform/xml/XmlDocument.h"
 
 namespace korva::fiscalprint {
 
@@ -58,12 +57,6 @@ void cabecalho(FolhaDocumento &f, const DadosDamdfe &d, const QImage &logo, cons
             Qt::AlignCenter);
 }
 
-void titulo(FolhaDocumento &f, double y, const QString &texto)
-{
-    f.preenche(QRectF(Esquerda, y, Largura, 4), QColor(225, 225, 225));
-    f.caixa(QRectF(Esquerda, y, Largura, 4));
-    f.texto(QRectF(Esquerda + 1, y, Largura - 2, 4), texto, 6.5, true, Qt::AlignCenter);
-}
 
 void documentos(FolhaDocumento &f, const std::vector<LinhaDocumento> &linhas, double y, int de, int ate, double altura)
 {
@@ -87,23 +80,10 @@ void documentos(FolhaDocumento &f, const std::vector<LinhaDocumento> &linhas, do
 
 DadosDamdfe leDamdfe(const QByteArray &xml)
 {
-    xml::Document doc;
-    try {
-        doc = xml::Document::parse(xml);
-    } catch (const std::exception &) {
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML do MDF-e não pôde ser lido: não é um XML válido."));
-    }
-    const xml::Node raiz = doc.documentElement();
-    xml::Node mdfe, prot;
-    if (raiz.matches("mdfeProc", NsMdfe)) {
-        mdfe = raiz.child("MDFe");
-        prot = raiz.child("protMDFe").child("infProt");
-    } else if (raiz.matches("MDFe", NsMdfe)) {
-        mdfe = raiz;
-    }
-    const xml::Node inf = mdfe.child("infMDFe");
-    if (!inf.exists() || inf.attribute("versao") != QLatin1String("3.00"))
-        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML não é de um MDF-e 3.00 (mdfeProc ou MDFe): o DAMDFE não pode ser impresso."));
+    const DocumentoLido lido = leDocumentoProcessado(xml, {"mdfeProc", "MDFe", "infMDFe", "protMDFe", "3.00", NsMdfe, "MDF-e", "DAMDFE"});
+    const xml::Node mdfe = lido.documento;
+    const xml::Node inf = lido.informacoes;
+    const xml::Node prot = lido.protocolo;
 
     DadosDamdfe d;
     const xml::Node ide = inf.child("ide");
@@ -203,7 +183,7 @@ FolhaDocumento desenhaDamdfe(const DadosDamdfe &d, const QImage &logo, const QSt
     FolhaDocumento f(QSizeF(210, 297), QStringLiteral("DAMDFE %1").arg(d.chave));
     f.novaPagina();
     cabecalho(f, d, logo, consulta, 1, paginas);
-    titulo(f, 77, QStringLiteral("MODAL ") + d.modal + QStringLiteral(" DE CARGA"));
+    faixaTitulo(f, 77, QStringLiteral("MODAL ") + d.modal + QStringLiteral(" DE CARGA"));
     f.campo(QRectF(Esquerda, 81, 25, 9), QStringLiteral("QTD. CT-E"), d.quantidadeCte, Qt::AlignCenter);
     f.campo(QRectF(30, 81, 25, 9), QStringLiteral("QTD. NF-E"), d.quantidadeNfe, Qt::AlignCenter);
     f.campo(QRectF(55, 81, 25, 9), QStringLiteral("QTD. MDF-E"), d.quantidadeMdfe, Qt::AlignCenter);
@@ -236,7 +216,7 @@ FolhaDocumento desenhaDamdfe(const DadosDamdfe &d, const QImage &logo, const QSt
     }
     f.campo(QRectF(Esquerda, fimVeiculos, 100, 9), QStringLiteral("MUNICÍPIOS DE CARREGAMENTO"), d.municipiosCarregamento.join(QStringLiteral(", ")));
     f.campo(QRectF(105, fimVeiculos, 100, 9), QStringLiteral("PERCURSO"), d.percurso);
-    titulo(f, fimVeiculos + 9, QStringLiteral("DOCUMENTOS POR MUNICÍPIO DE DESCARREGAMENTO"));
+    faixaTitulo(f, fimVeiculos + 9, QStringLiteral("DOCUMENTOS POR MUNICÍPIO DE DESCARREGAMENTO"));
     documentos(f, linhas, fimVeiculos + 13, 0, fimDaPagina(0), alturaDocs);
 
     f.campo(QRectF(Esquerda, 252, Largura, 40), QStringLiteral("OBSERVAÇÕES"), {});
@@ -250,7 +230,7 @@ FolhaDocumento desenhaDamdfe(const DadosDamdfe &d, const QImage &logo, const QSt
     for (int p = 1; p < paginas; ++p) {
         f.novaPagina();
         cabecalho(f, d, logo, consulta, p + 1, paginas);
-        titulo(f, 77, QStringLiteral("DOCUMENTOS POR MUNICÍPIO DE DESCARREGAMENTO (CONTINUAÇÃO)"));
+        faixaTitulo(f, 77, QStringLiteral("DOCUMENTOS POR MUNICÍPIO DE DESCARREGAMENTO (CONTINUAÇÃO)"));
         documentos(f, linhas, 81, inicio[size_t(p)], fimDaPagina(p), LinhasPorContinuacao * Linha);
         if (!d.marcas.vazio())
             f.marcas(QRectF(Esquerda, 130, Largura, 60), d.marcas);

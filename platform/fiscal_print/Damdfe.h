@@ -79,7 +79,8 @@ struct DadosDamdfe
 // Reads the MDF-e; a text that is not an MDF-e 3.00 (mdfeProc or MDFe) raises fiscal::DocumentoAuxiliarError.
 DadosDamdfe leDamdfe(const QByteArray &xml);
 
-// The DAMDFE's pages (for checks of what each page holds) and its PDF. The QR code is the MDF-e's own; an
+// The DAMDFE's pages (for checks of what each page holds), with the consultation address printed under the key
+// (the national portal's when `urlConsulta` is empty), and its PDF. The QR code is the MDF-e's own; the PDF of an
 // MDF-e without one gets the address of the settings (`urlQrCode`) with its key and environment.
 FolhaDocumento desenhaDamdfe(const DadosDamdfe &dados, const QImage &logo, const QString &urlConsulta);
 QByteArray geraDamdfe(const QByteArray &xml, const fiscal::OpcoesDocumentoAuxiliar &opcoes);

@@ -1,9 +1,35 @@
 #include "platform/fiscal_print/DocumentoTransporte.h"
 
+#include "platform/fiscal/DocumentosAuxiliares.h"
+#include "platform/xml/XmlDocument.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
 namespace korva::fiscalprint {
+
+DocumentoLido leDocumentoProcessado(const QByteArray &xml, const LeiauteTransporte &l)
+{
+    DocumentoLido d;
+    try {
+        d.arvore = xml::Document::parse(xml);
+    } catch (const std::exception &) {
+        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML do %1 não pôde ser lido: não é um XML válido.").arg(QLatin1String(l.nome)));
+    }
+    const xml::Node raiz = d.arvore.documentElement();
+    if (raiz.matches(l.processado, l.ns)) {
+        d.documento = raiz.child(l.assinado);
+        d.protocolo = raiz.child(l.protocolo).child("infProt");
+    } else if (raiz.matches(l.assinado, l.ns)) {
+        d.documento = raiz;
+    }
+    d.informacoes = d.documento.child(l.informacoes);
+    if (!d.informacoes.exists() || d.informacoes.attribute("versao") != QLatin1String(l.versao))
+        throw fiscal::DocumentoAuxiliarError(QStringLiteral("O XML não é de um %1 %2 (%3 ou %4): o %5 não pode ser impresso.")
+                                                 .arg(QLatin1String(l.nome), QLatin1String(l.versao), QLatin1String(l.processado),
+                                                      QLatin1String(l.assinado), QLatin1String(l.impresso)));
+    return d;
+}
 
 std::vector<xml::Node> filhos(const xml::Node &pai, const char *tag)
 {
@@ -87,6 +113,14 @@ void desenhaEmitente(FolhaDocumento &folha, const QRectF &mm, const Participante
     for (const QString &l : endereco)
         quebradas << quebraTexto(l, largura, 7);
     folha.linhas(QRectF(x, y + 1, largura, mm.bottom() - y - 2), quebradas, 7);
+}
+
+void faixaTitulo(FolhaDocumento &folha, double y, const QString &titulo)
+{
+    const QRectF faixa(5, y, 200, 4);
+    folha.preenche(faixa, QColor(225, 225, 225));
+    folha.caixa(faixa);
+    folha.texto(faixa.adjusted(1, 0, -1, 0), titulo, 6.5, true, Qt::AlignCenter);
 }
 
 QImage carregaLogo(const QString &arquivo)

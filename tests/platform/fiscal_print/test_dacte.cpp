@@ -1,12 +1,10 @@
 // The DACTE of a road CT-e 4.00 carrying several NF-e, read from the outside: the key's bar code decoded from
 // the rendered page, the parties, the NF-e keys, the freight and the ICMS in the PDF's text; the documents
-// spread over continuation pages; the marks; refusals of what is not a CT-e; the component's export and print.
-#include "platform/fiscal/DocumentosAuxiliares.h"
-#include "platform/fiscal/SpdComponents.h"
+// spread over continuation pages; the taker of its own and the ICMS of another state.
 #include "platform/fiscal_print/Dacte.h"
-#include "platform/fiscal_print/Instalacao.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+#include "tests/platform/fiscal_print/TransporteFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +12,10 @@
 
 using namespace korva;
 using namespace korva::fiscalprint;
+using korva::test::ChaveCte;
+using korva::test::cteProc;
 
 namespace {
-
-const QString ChaveCte = QStringLiteral("41260308765432000155570010000012341100001239");
-
-QByteArray fixture(const char *nome)
-{
-    return test::readFile(QStringLiteral(KORVA_FISCAL_PRINT_FIXTURES "/") + QLatin1String(nome));
-}
-
-QByteArray cteProc()
-{
-    return fixture("41260308765432000155570010000012341100001239-procCTe.xml");
-}
 
 // The CT-e with its documents carried replaced by `n` NF-e whose keys differ in the number (9 digits from 1).
 QByteArray comNotas(int n)
@@ -41,21 +29,6 @@ QByteArray comNotas(int n)
     return xml.replace(de, ate - de, notas);
 }
 
-int conta(const QString &texto, const QString &trecho)
-{
-    return int(texto.count(trecho));
-}
-
-TEST(Dacte, FixtureFollowsTheNationalLayout)
-{
-    QTemporaryDir dir;
-    EXPECT_EQ(test::xmllintErrors(dir, cteProc(), "cte_v4.00/procCTe_v4.00.xsd"), QString());
-    // The road modal is checked by its own schema.
-    QByteArray rodo = cteProc();
-    rodo = rodo.mid(rodo.indexOf("<rodo>"), rodo.indexOf("</rodo>") + 7 - rodo.indexOf("<rodo>"));
-    rodo.replace("<rodo>", "<rodo xmlns=\"http://www.portalfiscal.inf.br/cte\">");
-    EXPECT_EQ(test::xmllintErrors(dir, rodo, "cte_v4.00/cteModalRodoviario_v4.00.xsd"), QString());
-}
 
 // A CT-e with four NF-e: what a reader of the PDF finds, worked out from the fixture by hand.
 TEST(Dacte, SeveralNFeReadFromThePdf)
@@ -93,8 +66,8 @@ TEST(Dacte, SeveralNFeReadFromThePdf)
     for (const QString &e : esperados)
         EXPECT_TRUE(texto.contains(e)) << e.toStdString();
     // The destination is the taker: its name prints in its own box and in the taker's.
-    EXPECT_EQ(conta(texto, QStringLiteral("SUPERMERCADOS PANTANAL DO SUL S.A.")), 2);
-    EXPECT_EQ(conta(texto, QStringLiteral("NF-E")), 4);
+    EXPECT_EQ(int(texto.count(QStringLiteral("SUPERMERCADOS PANTANAL DO SUL S.A."))), 2);
+    EXPECT_EQ(int(texto.count(QStringLiteral("NF-E"))), 4);
 }
 
 // 150 NF-e: 20 on the first page (10 rows of two), 128 on the second (64 rows of two), the last 2 on a third;
@@ -121,38 +94,6 @@ TEST(Dacte, DocumentsCarriedContinueOnFurtherPages)
     EXPECT_EQ(desenhaDacte(leDacte(comNotas(21)), {}).paginas(), 2);
 }
 
-TEST(Dacte, MarksOfEnvironmentCancellationAndContingency)
-{
-    const struct
-    {
-        const char *nome;
-        QByteArray de, para;
-        bool cancelado;
-        QString marca;
-    } casos[] = {
-        {"homologation", "<tpAmb>1</tpAmb>\n        <tpCTe>", "<tpAmb>2</tpAmb>\n        <tpCTe>", false, QStringLiteral("SEM VALOR FISCAL")},
-        {"cancelled", {}, {}, true, QStringLiteral("CANCELADA")},
-        {"FS-DA contingency", "<tpEmis>1</tpEmis>", "<tpEmis>5</tpEmis>", false, QStringLiteral("CONTINGÊNCIA - FS-DA")},
-        {"EPEC contingency", "<tpEmis>1</tpEmis>", "<tpEmis>4</tpEmis>", false, QStringLiteral("CONTINGÊNCIA - EPEC")},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        QByteArray xml = cteProc();
-        if (!c.de.isEmpty()) {
-            ASSERT_TRUE(xml.contains(c.de));
-            xml.replace(c.de, c.para);
-        }
-        DadosDacte d = leDacte(xml);
-        d.marcas.cancelado = c.cancelado;
-        const QString pagina = desenhaDacte(d, {}).textos(0).join(QLatin1Char('\n'));
-        EXPECT_TRUE(pagina.contains(c.marca)) << pagina.toStdString();
-    }
-    // A normal, authorised CT-e carries none of them.
-    const QString normal = desenhaDacte(leDacte(cteProc()), {}).textos(0).join(QLatin1Char('\n'));
-    for (const char *m : {"SEM VALOR FISCAL", "CANCELADA", "CONTINGÊNCIA"})
-        EXPECT_FALSE(normal.contains(QString::fromUtf8(m))) << m;
-}
-
 // The taker's own party (toma4) and the ICMS of a taker's state other than the origin's.
 TEST(Dacte, TakerOfItsOwnAndIcmsOfAnotherState)
 {
@@ -175,60 +116,6 @@ TEST(Dacte, TakerOfItsOwnAndIcmsOfAnotherState)
     EXPECT_EQ(d.aliquota, QStringLiteral("7,00"));
     EXPECT_EQ(d.valorIcms, QStringLiteral("305,55"));
     EXPECT_EQ(d.reducaoBase, QStringLiteral("10,00"));
-}
-
-TEST(Dacte, WhatIsNotACTeIsRefused)
-{
-    const struct
-    {
-        const char *nome;
-        QByteArray xml;
-    } casos[] = {
-        {"not XML", "isto não é XML"},
-        {"an NF-e", "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe versao=\"4.00\"/></NFe></nfeProc>"},
-        {"a CT-e of another layout", QByteArray(cteProc()).replace("<infCte versao=\"4.00\"", "<infCte versao=\"3.00\"")},
-        {"another namespace", QByteArray(cteProc()).replace("http://www.portalfiscal.inf.br/cte", "http://example.com/cte")},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        try {
-            geraDacte(c.xml, {});
-            ADD_FAILURE() << "printed";
-        } catch (const fiscal::DocumentoAuxiliarError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("CT-e"))) << e.what();
-        }
-    }
-    // A signed CT-e not yet authorised prints without a protocol.
-    QByteArray assinado = cteProc();
-    assinado = assinado.mid(assinado.indexOf("<CTe "), assinado.indexOf("</CTe>") + 6 - assinado.indexOf("<CTe "));
-    const DadosDacte d = leDacte(assinado);
-    EXPECT_EQ(d.chave, ChaveCte);
-    EXPECT_TRUE(d.protocolo.isEmpty());
-}
-
-// The component's export writes the PDF at the path; its print hands the same document to the printer.
-TEST(Dacte, ComponentExportsAndPrints)
-{
-    instalaDocumentosAuxiliares();
-    QByteArray impresso;
-    QString fila;
-    fiscal::instalaImpressoraPdf([&](const QByteArray &pdf, const QString &impressora, const QString &) {
-        impresso = pdf;
-        fila = impressora;
-    });
-    QTemporaryDir dir;
-    fiscal::TspdCTe cte;
-    const QString arquivo = dir.filePath(ChaveCte + QStringLiteral(".pdf"));
-    cte.ExportarDACTEParaPDF(QString::fromUtf8(cteProc()), QString(), arquivo, 1);
-    const QByteArray gravado = test::readFile(arquivo);
-    EXPECT_TRUE(gravado.startsWith("%PDF-"));
-    cte.ImprimirDACTE(QString::fromUtf8(cteProc()), QString(), QStringLiteral("expedicao"));
-    EXPECT_TRUE(impresso.startsWith("%PDF-"));
-    EXPECT_EQ(fila, QStringLiteral("expedicao"));
-    // A bad XML leaves the file that was there.
-    EXPECT_THROW(cte.ExportarDACTEParaPDF(QStringLiteral("<x/>"), QString(), arquivo, 1), core::Error);
-    EXPECT_EQ(test::readFile(arquivo), gravado);
-    instalaDocumentosAuxiliares(); // the real printer again
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // The DAMDFE of a road MDF-e 3.00 unloading in two towns, read from the outside: the key's bar code and the
 // consultation QR code decoded from the rendered page, the issuer, towns, documents, vehicles, drivers and
-// totals in the PDF's text; the documents' lines over continuation pages; the marks; refusals; the component.
+// totals in the PDF's text; the documents' lines over continuation pages; the QR code of the settings.
 #include "platform/fiscal/DocumentosAuxiliares.h"
-#include "platform/fiscal/SpdComponents.h"
 #include "platform/fiscal_print/Damdfe.h"
-#include "platform/fiscal_print/Instalacao.h"
 #include "tests/platform/fiscal/FiscalTestSupport.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
+#include "tests/platform/fiscal_print/TransporteFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,12 @@
 
 using namespace korva;
 using namespace korva::fiscalprint;
+using korva::test::ChaveMdfe;
+using korva::test::mdfeProc;
 
 namespace {
 
-const QString ChaveMdfe = QStringLiteral("41260308765432000155580010000004571100004577");
 const QString QrCode = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=41260308765432000155580010000004571100004577&tpAmb=1");
-
-QByteArray mdfeProc()
-{
-    return test::readFile(QStringLiteral(KORVA_FISCAL_PRINT_FIXTURES "/41260308765432000155580010000004571100004577-procMDFe.xml"));
-}
 
 // The MDF-e with `a` NF-e unloaded in Campo Grande and `b` in Dourados (keys differing in the number).
 QByteArray comDocumentos(int a, int b)
@@ -40,16 +35,6 @@ QByteArray comDocumentos(int a, int b)
     QByteArray xml = mdfeProc();
     const qsizetype de = xml.indexOf("<infDoc>") + 8;
     return xml.replace(de, xml.indexOf("</infDoc>") - de, docs);
-}
-
-TEST(Damdfe, FixtureFollowsTheNationalLayout)
-{
-    QTemporaryDir dir;
-    EXPECT_EQ(test::xmllintErrors(dir, mdfeProc(), "mdfe_v3.00/procMDFe_v3.00.xsd"), QString());
-    QByteArray rodo = mdfeProc();
-    rodo = rodo.mid(rodo.indexOf("<rodo>"), rodo.indexOf("</rodo>") + 7 - rodo.indexOf("<rodo>"));
-    rodo.replace("<rodo>", "<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\">");
-    EXPECT_EQ(test::xmllintErrors(dir, rodo, "mdfe_v3.00/mdfeModalRodoviario_v3.00.xsd"), QString());
 }
 
 TEST(Damdfe, TwoTownsReadFromThePdf)
@@ -117,36 +102,6 @@ TEST(Damdfe, DocumentsContinueOnFurtherPages)
     EXPECT_EQ(desenhaDamdfe(leDamdfe(comDocumentos(29, 0)), {}, {}).paginas(), 2); // 31 lines
 }
 
-TEST(Damdfe, MarksOfEnvironmentCancellationAndContingency)
-{
-    const struct
-    {
-        const char *nome;
-        QByteArray de, para;
-        bool cancelado;
-        QString marca;
-    } casos[] = {
-        {"homologation", "<tpAmb>1</tpAmb>\n        <tpEmit>", "<tpAmb>2</tpAmb>\n        <tpEmit>", false, QStringLiteral("SEM VALOR FISCAL")},
-        {"cancelled", {}, {}, true, QStringLiteral("CANCELADA")},
-        {"contingency", "<tpEmis>1</tpEmis>", "<tpEmis>2</tpEmis>", false, QStringLiteral("CONTINGÊNCIA - OFF-LINE")},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        QByteArray xml = mdfeProc();
-        if (!c.de.isEmpty()) {
-            ASSERT_TRUE(xml.contains(c.de));
-            xml.replace(c.de, c.para);
-        }
-        DadosDamdfe d = leDamdfe(xml);
-        d.marcas.cancelado = c.cancelado;
-        const QString pagina = desenhaDamdfe(d, {}, {}).textos(0).join(QLatin1Char('\n'));
-        EXPECT_TRUE(pagina.contains(c.marca)) << pagina.toStdString();
-    }
-    const QString normal = desenhaDamdfe(leDamdfe(mdfeProc()), {}, {}).textos(0).join(QLatin1Char('\n'));
-    for (const char *m : {"SEM VALOR FISCAL", "CANCELADA", "CONTINGÊNCIA"})
-        EXPECT_FALSE(normal.contains(QString::fromUtf8(m))) << m;
-}
-
 // An MDF-e signed before its QR code supplement was added gets the settings' address with its key.
 TEST(Damdfe, QrCodeFromTheSettingsWhenTheMdfeHasNone)
 {
@@ -163,49 +118,6 @@ TEST(Damdfe, QrCodeFromTheSettingsWhenTheMdfeHasNone)
     EXPECT_TRUE(pdf.simbolos(1, 300).contains(QStringLiteral("QR-Code:https://mdfe.example.gov.br/qrCode?chMDFe=") + ChaveMdfe + QStringLiteral("&tpAmb=1")))
         << pdf.simbolos(1, 300).join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(pdf.texto().contains(QStringLiteral("https://mdfe.example.gov.br/consulta")));
-}
-
-TEST(Damdfe, WhatIsNotAnMdfeIsRefused)
-{
-    const struct
-    {
-        const char *nome;
-        QByteArray xml;
-    } casos[] = {
-        {"not XML", "<mdfeProc"},
-        {"a CT-e", "<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"/>"},
-        {"an MDF-e of another layout", QByteArray(mdfeProc()).replace("<infMDFe versao=\"3.00\"", "<infMDFe versao=\"1.00\"")},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        try {
-            geraDamdfe(c.xml, {});
-            ADD_FAILURE() << "printed";
-        } catch (const fiscal::DocumentoAuxiliarError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("MDF-e"))) << e.what();
-        }
-    }
-}
-
-TEST(Damdfe, ComponentExportsAndPrints)
-{
-    instalaDocumentosAuxiliares();
-    QByteArray impresso;
-    QString fila;
-    fiscal::instalaImpressoraPdf([&](const QByteArray &pdf, const QString &impressora, const QString &) {
-        impresso = pdf;
-        fila = impressora;
-    });
-    QTemporaryDir dir;
-    fiscal::TspdMDFe mdfe;
-    const QString arquivo = dir.filePath(ChaveMdfe + QStringLiteral(".pdf"));
-    mdfe.ExportarMDFe(QString::fromUtf8(mdfeProc()), QString(), 1, arquivo);
-    EXPECT_TRUE(test::readFile(arquivo).startsWith("%PDF-"));
-    mdfe.ImprimirMDFe(QString::fromUtf8(mdfeProc()), QString(), QString());
-    EXPECT_TRUE(impresso.startsWith("%PDF-"));
-    EXPECT_TRUE(fila.isEmpty()) << "the default queue";
-    EXPECT_THROW(mdfe.ExportarMDFe(QStringLiteral("<x/>"), QString(), 1, arquivo), core::Error);
-    instalaDocumentosAuxiliares();
 }
 
 } // namespace

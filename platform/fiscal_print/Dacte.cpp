@@ -159,7 +159,7 @@ DadosDacte leDacte(const QByteArray &xml)
     d.rntrc = textoEm(norm, "infModal/rodo/RNTRC");
 
     d.marcas.homologacao = textoEm(ide, "tpAmb") == QLatin1String("2");
-    d.marcas.contingencia = daTabela(textoEm(ide, "tpEmis"), {{"1", ""}, {"4", "EPEC"}, {"5", "FS-DA"}, {"7", "SVC-RS"}, {"8", "SVC-SP"}});
+    d.marcas.contingencia = daTabela(textoEm(ide, "tpEmis"), {{"1", ""}, {"3", "NFF"}, {"4", "EPEC"}, {"5", "FS-DA"}, {"7", "SVC-RS"}, {"8", "SVC-SP"}});
     if (d.marcas.contingencia.isEmpty() && textoEm(ide, "tpEmis") != QLatin1String("1"))
         d.marcas.contingencia = QStringLiteral("TIPO %1").arg(textoEm(ide, "tpEmis"));
     return d;

@@ -70,6 +70,8 @@ void TspdComponent::LoadConfig(const QString &path)
     EmailSettings.Remetente = text("Email/Remetente", EmailSettings.Remetente);
     EmailSettings.Usuario = text("Email/Usuario", EmailSettings.Usuario);
     EmailSettings.Senha = text("Email/Senha", EmailSettings.Senha);
+    EmailSettings.TlsImplicito = ini.value(QStringLiteral("Email/TlsImplicito"), EmailSettings.TlsImplicito).toBool();
+    EmailSettings.CertificadosConfiaveis = text("Email/CertificadosConfiaveis", EmailSettings.CertificadosConfiaveis);
     m_configFile = path;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -39,6 +40,10 @@ struct TEmailSettings
     QString BCC;
     QString Assunto;
     QString Mensagem;
+    // TLS from the first byte (smtps, usually port 465) instead of STARTTLS; the login never goes in the clear.
+    bool TlsImplicito = false;
+    // PEM file of the authorities the SMTP server's certificate is checked against; empty: the system's.
+    QString CertificadosConfiaveis;
 };
 
 // An operation of the fiscal kit that this build does not carry yet.
@@ -168,6 +173,12 @@ protected:
     QString cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
                            const QString &dataHora, int sequencia, const QString &fusoHorario) const;
 
+    // Sends one e-mail with EmailSettings (server, sender, login, CC, BCC, subject and text) to `destinatarios`
+    // (addresses separated by ";" or ","), the files attached as they are on disk. Every file is read before
+    // the server is called; a file that cannot be read, a setting that is missing or the server's refusal
+    // raises EmailError and nothing is sent.
+    void enviarEmailAnexos(const QStringList &arquivos, const QString &destinatarios) const;
+
 private:
     QString m_configFile;
 };
@@ -243,6 +254,9 @@ public:
                                            const QString &justificativa, const QString &dataHora, int sequencia = 1,
                                            const QString &fusoHorario = QString(), const QString &orgao = QStringLiteral("91"));
 
+    // The NF-e's PDF and XML (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarNotaDestinatarioAnexos(const QString &arquivoPdf, const QString &arquivoXml, const QStringList &outrosAnexos = {});
+
 private:
     QString enviarEpec(const std::vector<QByteArray> &notas);
     void gravarProcessado(const QByteArray &protNFe) const;
@@ -303,6 +317,15 @@ public:
     QString EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao,
                             const QString &sequencia = QStringLiteral("1"));
 
+    // The DACTE of a CT-e 4.00 (its cteProc, or the signed CTe) as a PDF in `arquivo` (`formato` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one). The report template is accepted and not
+    // used: the kit draws the document itself. Throw core::Error in Portuguese; a failed export leaves the file.
+    void ExportarDACTEParaPDF(const QString &xml, const QString &modelo, const QString &arquivo, int formato = 1);
+    void ImprimirDACTE(const QString &xml, const QString &modelo, const QString &impressora);
+
+    // The CT-e's XML and PDF (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarConhecimentoTomadorAnexos(const QString &arquivoXml, const QString &arquivoPdf, const QStringList &outrosAnexos = {});
+
 private:
     // The mode whose servers the calls go to: the contingency servers' own, else moNormal.
     QString modoServidor() const;
@@ -343,6 +366,16 @@ public:
     // procEventoMDFe per registered event (110111 cancellation, 110112 closing, 110114 driver inclusion). Writes
     // <chave>-mdfe.xml for an authorised manifest whose signed MDFe the component knows.
     QString ConsultarMDFe(const QString &chave);
+
+    // The DAMDFE of an MDF-e 3.00 (its mdfeProc, or the signed MDFe) as a PDF in `arquivo` (`tipo` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one), as TspdCTe::ExportarDACTEParaPDF.
+    void ExportarMDFe(const QString &xml, const QString &modelo, int tipo, const QString &arquivo);
+    void ImprimirMDFe(const QString &xml, const QString &modelo, const QString &impressora);
+
+    // The MDF-e's XML and the other files (the DAMDFE's PDF; several separated by ";") e-mailed to
+    // `emailDestinatario`, or to EmailSettings.Destinatarios when it is empty; raises EmailError.
+    void EnviaEmailXMLMDFe(const QString &arquivoXml, const QString &outros, const QString &emailDestinatario);
+
     // Cancellation event 110111 of an authorised manifest: its authorisation protocol (15 digits), the
     // justification (15 to 255 characters), the event's date-time ("yyyy-mm-ddThh:nn:ss", with its zone or with
     // `fusoHorario` "-03:00"), its sequence ("1"). The reply is retEventoMDFe (135 registered).

@@ -35,6 +35,12 @@ TEST(FigurasMoeda, NationalAndForeignIndex)
 class PaineisTest : public test::PayablesFixture
 {
 protected:
+    // Every row of the tables gone (a case of a table starts afresh).
+    void esvazia(std::initializer_list<const char *> tabelas)
+    {
+        for (const char *tabela : tabelas)
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+    }
     void SetUp() override
     {
         PayablesFixture::SetUp();
@@ -194,10 +200,9 @@ TEST_F(PaineisTest, TheAdvanceBalanceCountsItsOffsetsAndRefunds)
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.caso);
-        for (const char *tabela : {"KORVA_FIN.CUSTO_TITULO_PAGAR", "KORVA_FIN.ADIANTAMENTO_FORNECEDOR", "KORVA_FIN.ADIANTAMENTO_RESARCIMENTO",
-                                   "KORVA_FIN.TITULO_RECEBER", "KORVA_MAT.VENCIMENTOS_NOTA", "KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO",
-                                   "KORVA_FIN.HISTORICO_OCORRENCIA", "KORVA_VEN.ADIANTAMENTO_VIAGEM", "KORVA_GER.EMPENHO"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        esvazia({"KORVA_FIN.CUSTO_TITULO_PAGAR", "KORVA_FIN.ADIANTAMENTO_FORNECEDOR", "KORVA_FIN.ADIANTAMENTO_RESARCIMENTO", "KORVA_FIN.TITULO_RECEBER",
+                 "KORVA_MAT.VENCIMENTOS_NOTA", "KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO", "KORVA_FIN.HISTORICO_OCORRENCIA", "KORVA_VEN.ADIANTAMENTO_VIAGEM",
+                 "KORVA_GER.EMPENHO"});
         exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 91"));
         exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET OCORRENCIA_ADIANTAMENTO = NULL"));
         titulo(91, QStringLiteral("AD-91"), 1000, test::kHoje.addDays(10));
@@ -233,10 +238,8 @@ TEST_F(PaineisTest, ATitleIsOffsetAgainstReceivablesOnlyUnderKindCDWithItsSuppli
                  {"no transaction", nullptr, 0, false}};
     for (const auto &k : casos) {
         SCOPED_TRACE(k.caso);
-        for (const char *tabela : {"KORVA_FIN.CLIENTE", "KORVA_FIN.TIPO_BAIXA", "KORVA_FIN.TRANSACAO_RECEBER_PAGAR", "KORVA_FIN.TRANSACAO_TITULO_PAGAR",
-                                   "KORVA_FIN.TRANSACAO_TIPO_BAIXA", "KORVA_FIN.RECEBIMENTO_FATURA", "KORVA_FIN.TRANSACAO_LIQUIDACAO",
-                                   "KORVA_FIN.TITULO_PAGAR"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        esvazia({"KORVA_FIN.CLIENTE", "KORVA_FIN.TIPO_BAIXA", "KORVA_FIN.TRANSACAO_RECEBER_PAGAR", "KORVA_FIN.TRANSACAO_TITULO_PAGAR",
+                 "KORVA_FIN.TRANSACAO_TIPO_BAIXA", "KORVA_FIN.RECEBIMENTO_FATURA", "KORVA_FIN.TRANSACAO_LIQUIDACAO", "KORVA_FIN.TITULO_PAGAR"});
         titulo(71, QStringLiteral("OV-1"), 100, test::kHoje);
         if (k.tipo)
             test::compensacaoRecebimento(*c, 71, QString::fromLatin1(k.tipo), k.entidadeCliente);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPrinter>
@@ -49,10 +50,9 @@ protected:
     // The print dialog answered with a PDF printer writing `arquivo` (or cancelled).
     void impressora(const QString &arquivo, bool confirma = true)
     {
-        const QPrinter::OutputFormat formato = QPrinter::PdfFormat;
-        m_anterior = reports::SetPrinterChooser([arquivo, confirma, formato, this](QPrinter &p, QWidget *) {
+        m_anterior = reports::SetPrinterChooser([arquivo, confirma, this](QPrinter &p, QWidget *) {
             ++m_dialogos;
-            p.setOutputFormat(formato);
+            p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(arquivo);
             return confirma;
         });
@@ -85,7 +85,9 @@ protected:
 TEST_F(SolicitacaoCheque, TheSelectedTitlesArePrintedWithInterestAndDiscountAndMarked)
 {
     ASSERT_EQ(janela->Q_TituloPagar->RecordCount(), 3);
-    const QString pdf = m_pasta.filePath(QStringLiteral("solicitacao.pdf"));
+    // Kept beside the other reports' artifacts, to look at.
+    const QString pdf = reporttest::artifactsDir() + QStringLiteral("/solicitacao_cheque.pdf");
+    QFile::remove(pdf);
     impressora(pdf);
     seleciona({81, 82});
     EXPECT_TRUE(janela->b_solicitacao->isHidden());

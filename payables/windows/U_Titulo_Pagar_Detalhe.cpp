@@ -10,6 +10,7 @@
 #include "globals/U_KORVA.h"
 #include "payables/core/RateioCusto.h"
 #include "payables/core/TituloAcademico.h"
+#include "payables/core/TituloPagarPaineis.h"
 #include "payables/core/TituloPagarValores.h"
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -223,8 +224,6 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     edmObservacao->SetDataSource(DS_TituloPagar);
     edmObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
     linha("Observação", edmObservacao);
-    lblOrdemVenda = forms::control<QLabel>(documento, "lblOrdemVenda", ui::ControlKind::None);
-    linha("Ordem Venda", lblOrdemVenda);
 
     // The origin: seven items, eight with the academic module (C before O and L).
     RG_Origem = forms::control<QGroupBox>(documento, "RG_Origem", ui::ControlKind::TDBRadioGroup, QStringLiteral("Origem"));
@@ -325,7 +324,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     DS_Total_Custo->SetDataSet(Q_Total_Custo);
     Q_Total = new dataset::Query(this);
     Q_Total->setObjectName(QStringLiteral("Q_Total"));
-    Q_Total->SQL().SetText(QStringLiteral("SELECT /*PRG #4044*/ COALESCE(SUM(VALOR_BRUTO), 0) TOTAL FROM KORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :Chave"));
+    Q_Total->SQL().SetText(SQLTotalAdiantamento());
 
     DBGridCusto = forms::control<ui::DBGrid>(rateio, "DBGridCusto", ui::ControlKind::None);
     DBGridCusto->SetDataSource(DS_Custo_Titulo_Pagar);
@@ -655,6 +654,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     const bool adiantamento = texto("ORIGEM") == QLatin1String("A");
     PageControl1->setTabText(PageControl1->indexOf(tsNotaEntrada), adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
     gbTipoBaixa->setVisible(adiantamento);
+    p_Total->setVisible(adiantamento);
     // 4
     const bool metodoC = configuracaoTexto("CALCULO_FATURAMENTO") == QLatin1String("METODO_C");
     if (metodoC)
@@ -788,6 +788,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     if (!v_nota_entrada_fechado && !tributacao)
         Habilita_Data_Emissao();
     reabre(Q_HistoricoCancelamento, "sequencial_titulo", chave);
+    Exibe_Ordem_Venda();
 }
 
 void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()

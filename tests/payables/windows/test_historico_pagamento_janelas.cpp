@@ -33,17 +33,7 @@ protected:
             detalhe->AtivaOuDesativa = true;
             q.Edit();
         }
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                acao();
-                if (q.State() != dataset::dsBrowse)
-                    q.Cancel();
-                detalhe->close();
-            },
-            &vistas);
-        detalhe->ShowModal();
-        EXPECT_EQ(vistas, 1);
+        mostraDetalhe(q, [&](QWidget *) { acao(); });
     }
     // Prints the history from `disparo` and gives the report the preview received (nullptr: none).
     TRB_HistoricoPagamento *imprime(const std::function<void()> &disparo, QStringList *textos = nullptr)

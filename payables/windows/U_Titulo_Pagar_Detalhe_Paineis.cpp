@@ -122,7 +122,9 @@ void TF_Titulo_Pagar_Detalhe::criaPaineis()
     ordem->addWidget(btnOrdemVenda);
     ordem->addWidget(lblOrdemVenda, 1);
     forms::setLookupButton(edtOrdemExp, btnOrdemVenda);
-    if (auto *caixa = qobject_cast<QBoxLayout *>(tsDocumento->layout()))
+    if (auto *campos = qobject_cast<QFormLayout *>(tsDocumento->layout()))
+        campos->addRow(pnlOrdemVenda);
+    else if (auto *caixa = qobject_cast<QBoxLayout *>(tsDocumento->layout()))
         caixa->addWidget(pnlOrdemVenda);
     pnlOrdemVenda->setVisible(false);
     edtOrdemExp->OnExit = [this](QObject *) { edtOrdemExpExit(); };

@@ -1452,6 +1452,7 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
                             });
     }
     std::vector<db::Params> novasMemorias, novasConversoes, fatores;
+    std::map<QString, std::size_t> pendentes; // material → its memory row among novasMemorias
     MemoriaDePara naturezas{QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"),
                             QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"),
                             QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), {}, {}};
@@ -1473,10 +1474,15 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
                                {QStringLiteral("D"), s("DescricaoProdutoPara")}};
             MemoriaFornecedor &memoria = memorias[material];
             if (memoria.codigos.empty()) {
+                pendentes[material] = novasMemorias.size();
                 novasMemorias.push_back(p);
                 if (existentes.contains(material))
                     memoria.codigos.push_back(produtoDe);
-            } else if (const QString antigo = memoria.codigos.front(); antigo != produtoDe) {
+            } else if (const QString antigo = memoria.codigos.front(); antigo != produtoDe && pendentes.count(material)) {
+                // Its row is not written yet: it is written with the code of the last row mapped to the material.
+                novasMemorias[pendentes[material]].set(QStringLiteral("DE"), produtoDe);
+                memoria.codigos.front() = produtoDe;
+            } else if (antigo != produtoDe) {
                 c.executa(QStringLiteral("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
                                          " WHERE CODIGO_FORNECEDOR = :F AND CODIGO_MATERIAL = :M AND COALESCE(CODIGO_MATERIAL_FORNECEDOR, '') = :ANTIGO "
                                          "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "

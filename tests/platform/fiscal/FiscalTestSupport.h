@@ -70,6 +70,19 @@ inline QSslConfiguration tlsDoServidor(const TestPki &pki)
     return tls;
 }
 
+// The stand-in authority on TLS with the test PKI's server certificate, trusting the test CA for the clients'
+// certificates, checking every message against the schemas of `esquemas`, with no documents yet.
+template <class Autoridade>
+::testing::AssertionResult iniciaAutoridade(Autoridade &sefaz, const TestPki &pki, const QString &esquemas)
+{
+    if (!sefaz.listen(tlsDoServidor(pki)))
+        return ::testing::AssertionFailure() << "a autoridade de teste não abriu sua porta";
+    sefaz.setCertificadosConfiaveis(readFile(pki.caPem));
+    sefaz.setDiretorioEsquemas(esquemas);
+    sefaz.carregar({});
+    return ::testing::AssertionSuccess();
+}
+
 inline QString xsdPath(const char *relative)
 {
     return QStringLiteral(KORVA_XSD_DIR "/") + QLatin1String(relative);

@@ -117,10 +117,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pkiOk);
-        ASSERT_TRUE(sefaz.listen(test::tlsDoServidor(pki)));
-        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
-        sefaz.setDiretorioEsquemas(QStringLiteral(KORVA_XSD_DIR));
-        sefaz.carregar({});
+        ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
         std::vector<ServidorSefaz> rows;
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"}) {
             rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),

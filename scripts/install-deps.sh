@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libqpdf-dev unzip poppler-utils curl
   postgresql postgresql-client
   cups cups-bsd cups-client
-  libzint-dev libcurl4-openssl-dev libcups2-dev zbar-tools
+  libzint-dev libcurl4-openssl-dev libcups2-dev zbar-tools libzip-dev
   fonts-dejavu-core fonts-dejavu-extra xauth xvfb locales python3
 )
 missing=()

@@ -34,8 +34,8 @@ namespace {
 
 // One job to a CUPS queue: the connection to the scheduler, the destination (the default one for an empty
 // queue), the job and its one document of `format`, whose bytes `write` sends.
-void sendJob(const QString &queue, const QString &title, const char *format,
-             const std::function<bool(http_t *)> &write)
+int sendJob(const QString &queue, const QString &title, const char *format,
+            const std::function<bool(http_t *)> &write, const QList<JobOption> &options = {})
 {
     // The scheduler of CUPS_SERVER / client.conf, read again for each job (the library keeps the first
     // one it found otherwise), reached through its API: no program is run.
@@ -54,7 +54,12 @@ void sendJob(const QString &queue, const QString &title, const char *format,
         destination = fallback;
     }
     const QByteArray name = title.isEmpty() ? QByteArray("Korva") : title.toUtf8();
-    const int id = cupsCreateJob(http.get(), destination.constData(), name.constData(), 0, nullptr);
+    cups_option_t *jobOptions = nullptr;
+    int optionCount = 0;
+    for (const JobOption &option : options)
+        optionCount = cupsAddOption(option.name.toUtf8().constData(), option.value.toUtf8().constData(), optionCount, &jobOptions);
+    const int id = cupsCreateJob(http.get(), destination.constData(), name.constData(), optionCount, jobOptions);
+    cupsFreeOptions(optionCount, jobOptions);
     if (id <= 0)
         throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
     if (cupsStartDocument(http.get(), destination.constData(), id, name.constData(), format, 1) != HTTP_STATUS_CONTINUE
@@ -65,6 +70,7 @@ void sendJob(const QString &queue, const QString &title, const char *format,
     }
     if (cupsFinishDocument(http.get(), destination.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw OutputError(QStringLiteral("O spooler de impressão recusou o trabalho: %1").arg(cupsMessage()));
+    return id;
 }
 
 } // namespace
@@ -78,11 +84,16 @@ void sendToQueue(const QByteArray &job, const QString &queue, const QString &tit
 
 void sendFileToQueue(const QString &path, const QString &queue, const QString &title)
 {
+    sendFileToQueue(path, queue, title, {});
+}
+
+int sendFileToQueue(const QString &path, const QString &queue, const QString &title, const QList<JobOption> &options)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OutputError(QStringLiteral("Não foi possível ler o arquivo a imprimir %1: %2").arg(path, file.errorString()));
     // The scheduler tells the file's kind from its contents and converts it for the printer.
-    sendJob(queue, title, CUPS_FORMAT_AUTO, [&file](http_t *http) {
+    return sendJob(queue, title, CUPS_FORMAT_AUTO, [&file](http_t *http) {
         char buffer[65536];
         for (;;) {
             const qint64 n = file.read(buffer, sizeof buffer);
@@ -93,7 +104,28 @@ void sendFileToQueue(const QString &path, const QString &queue, const QString &t
             if (cupsWriteRequestData(http, buffer, size_t(n)) != HTTP_STATUS_CONTINUE)
                 return false;
         }
-    });
+    }, options);
+}
+
+int pendingJobCount(const QString &queue)
+{
+    cupsSetServer(nullptr);
+    std::unique_ptr<http_t, CloseHttp> http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr));
+    if (!http)
+        return 0;
+    httpSetTimeout(http.get(), 10.0, giveUp, nullptr);
+    QByteArray destination = queue.trimmed().toUtf8();
+    if (destination.isEmpty()) {
+        const char *fallback = cupsGetDefault2(http.get());
+        if (!fallback)
+            return 0;
+        destination = fallback;
+    }
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(http.get(), &jobs, destination.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count > 0 ? count : 0, jobs);
+    return count > 0 ? count : 0;
 }
 
 void sendToDevice(const QByteArray &job, const QString &device)

@@ -10,6 +10,11 @@ namespace korva::fiscalprint {
 
 void imprimePdf(const QByteArray &pdf, const QString &impressora, const QString &titulo)
 {
+    imprimePdfComOpcoes(pdf, impressora, titulo, {});
+}
+
+int imprimePdfComOpcoes(const QByteArray &pdf, const QString &impressora, const QString &titulo, const QList<dotmatrix::JobOption> &opcoes)
+{
     if (!pdf.startsWith("%PDF-"))
         throw fiscal::DocumentoAuxiliarError(QStringLiteral("Não há documento PDF para imprimir."));
     // The scheduler reads the job from a file of the user's own, removed when the job has been handed over.
@@ -17,7 +22,7 @@ void imprimePdf(const QByteArray &pdf, const QString &impressora, const QString 
     if (!arquivo.open() || arquivo.write(pdf) != pdf.size() || !arquivo.flush())
         throw fiscal::DocumentoAuxiliarError(QStringLiteral("Não foi possível preparar o documento para a impressão."));
     arquivo.close();
-    dotmatrix::sendFileToQueue(arquivo.fileName(), impressora.trimmed(), titulo);
+    return dotmatrix::sendFileToQueue(arquivo.fileName(), impressora.trimmed(), titulo, opcoes);
 }
 
 } // namespace korva::fiscalprint

@@ -1,0 +1,170 @@
+// The document-model window offscreen: a model typed by its code builds its parameter panel; a report
+// template printed without the window, a word-processor model previewed through the desktop; the
+// refusals of a model the user does not see and of an output without a model.
+
+#include "fiscal_services/windows/U_ImprimeDocumento.h"
+#include "forms/reports/U_Exportar.h"
+#include "platform/core/Application.h"
+#include "platform/core/Clock.h"
+#include "platform/dataset/Param.h"
+#include "platform/reports/Report.h"
+#include "tests/fiscal_services/ServicosFixture.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
+#include "tests/support/WindowCheck.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::fiscal_services;
+using korva::test::ServicosFixture;
+
+namespace {
+
+const QByteArray kRelatorioItens = R"({"formato": "korva-relatorio", "titulo": "Itens da nota", "bandas": [
+  {"tipo": "titulo", "altura": 10, "elementos": [{"texto": "ITENS DA NOTA <<CAB.NOTA_ENTRADA>>", "x": 0, "y": 0, "largura": 150, "altura": 8}]},
+  {"tipo": "detalhe", "dados": "ITENS", "altura": 6, "elementos": [{"campo": "CODIGO_MATERIAL", "x": 0, "y": 0, "largura": 60, "altura": 6}]}]})";
+
+class ImprimeDocumentoTeste : public ServicosFixture
+{
+protected:
+    void SetUp() override
+    {
+        ServicosFixture::SetUp();
+        insereModelo(7, QStringLiteral("ITENS DA NOTA"), QStringLiteral("R"), QString(), kRelatorioItens);
+        insereConsulta(71, 7, QStringLiteral("CAB"), QStringLiteral("SELECT NOTA_ENTRADA FROM KORVA_MAT.NOTA_ENTRADA WHERE NOTA_ENTRADA = :NOTA"));
+        insereConsulta(72, 7, QStringLiteral("ITENS"),
+                       QStringLiteral("SELECT I.CODIGO_MATERIAL FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N "
+                                      "ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA WHERE N.NOTA_ENTRADA = :NOTA "
+                                      "AND N.DATA_EMISSAO >= :DESDE ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+                       0, 71);
+        insereParametro(7, QStringLiteral("NOTA"), QStringLiteral("Numérico"), QStringLiteral("1"), 1);
+        insereParametro(7, QStringLiteral("DESDE"), QStringLiteral("Data"), QString(), 2);
+        insereParametro(7, QStringLiteral("MATERIAIS"), QStringLiteral("Lista de Valores"), QString(), 3);
+        insereParametro(7, QStringLiteral("EMPRESA"), QStringLiteral("Numérico"), QStringLiteral("1"), 4, 1);
+        insereModelo(8, QStringLiteral("CARTA DA NOTA"), QStringLiteral("D"), QStringLiteral("carta.docx"),
+                     test::readFile(test::dadosServicos(QStringLiteral("modelo_nota.docx"))));
+        insereConsulta(81, 8, QStringLiteral("NOTA"), sqlCabecalhoNota());
+        insereParametro(8, QStringLiteral("NOTA"), QStringLiteral("Numérico"), QStringLiteral("0"), 1);
+        insereModelo(9, QStringLiteral("RESERVADO"), QStringLiteral("R"), QString(), kRelatorioItens, 20);
+    }
+
+    void digita(TF_ImprimeDocumento &janela, const QString &codigo)
+    {
+        janela.edtDocumento->setText(codigo);
+        janela.edtDocumentoExit();
+        QApplication::processEvents();
+    }
+
+    core::ScopedClock relogio{[] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); }};
+};
+
+} // namespace
+
+TEST_F(ImprimeDocumentoTeste, CodigoDigitadoMontaOPainelDoModelo)
+{
+    TF_ImprimeDocumento janela;
+    janela.show();
+    digita(janela, QStringLiteral("7"));
+    EXPECT_EQ(janela.lblDocumento->text(), QStringLiteral("ITENS DA NOTA"));
+    auto *nota = janela.gbParametros->findChild<QLineEdit *>(QStringLiteral("NOTA"));
+    auto *desde = janela.gbParametros->findChild<QDateEdit *>(QStringLiteral("DESDE"));
+    auto *materiais = janela.gbParametros->findChild<QPlainTextEdit *>(QStringLiteral("MATERIAIS"));
+    ASSERT_NE(nota, nullptr);
+    ASSERT_NE(desde, nullptr);
+    ASSERT_NE(materiais, nullptr);
+    EXPECT_EQ(nota->text(), QStringLiteral("1"));
+    // A date starts at today's date, whatever its default.
+    EXPECT_EQ(desde->date(), QDate(2026, 3, 20));
+    EXPECT_EQ(materiais->toolTip(), QStringLiteral("Pressione Ctrl+ENTER para adicionar itens"));
+    ASSERT_NE(janela.gbParametros->findChild<QLabel *>(QStringLiteral("lblNOTA")), nullptr);
+    EXPECT_EQ(janela.gbParametros->findChild<QLabel *>(QStringLiteral("lblNOTA"))->text(), QStringLiteral("NOTA:"));
+    // An internal parameter has no control.
+    EXPECT_EQ(janela.gbParametros->findChild<QWidget *>(QStringLiteral("EMPRESA")), nullptr);
+    // The empty window's 145 pixels, two lines of 25 and a list of 53.
+    EXPECT_EQ(janela.height(), 145 + 25 + 25 + 53);
+    EXPECT_EQ(test::windowFaults(&janela), QStringList());
+    janela.grab().save(QStringLiteral("/tmp/h6-imprime-documento.png"));
+
+    // Another code tears the panel down and builds the new one.
+    digita(janela, QStringLiteral("8"));
+    EXPECT_EQ(janela.gbParametros->findChild<QWidget *>(QStringLiteral("DESDE")), nullptr);
+    ASSERT_NE(janela.gbParametros->findChild<QLineEdit *>(QStringLiteral("NOTA")), nullptr);
+    EXPECT_EQ(janela.gbParametros->findChild<QLineEdit *>(QStringLiteral("NOTA"))->text(), QStringLiteral("0"));
+}
+
+TEST_F(ImprimeDocumentoTeste, ModeloForaDosGruposDoUsuarioNaoECarregado)
+{
+    TF_ImprimeDocumento janela;
+    janela.show();
+    dialogs->answer(core::mrOk, QStringLiteral("Atenção! Documento não localizado. Por favor verifique."));
+    janela.edtDocumento->setText(QStringLiteral("9"));
+    core::Guarded([&] { janela.edtDocumentoExit(); });
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_EQ(janela.lblDocumento->text(), QStringLiteral("<Nenhum>"));
+    EXPECT_EQ(janela.gbParametros->findChildren<QLineEdit *>().size(), 0);
+
+    janela.edtDocumento->clear();
+    janela.edtDocumentoExit();
+    dialogs->answer(core::mrOk, QStringLiteral("Informe um modelo antes !!!"));
+    janela.B_Visualiza->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs->pending(), 0);
+    ASSERT_FALSE(dialogs->shown().empty());
+    EXPECT_EQ(dialogs->shown().back().caption, QStringLiteral(".:: Advertência ::."));
+}
+
+TEST_F(ImprimeDocumentoTeste, RelatorioImpressoSemTelaComOsParametrosDados)
+{
+    QTemporaryDir pasta;
+    const QString saida = pasta.filePath(QStringLiteral("itens.pdf"));
+    const reports::PrinterChooser anterior = reports::SetPrinterChooser([saida](QPrinter &p, QWidget *) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(saida);
+        return true;
+    });
+    TF_ImprimeDocumento janela;
+    dataset::ParamList parametros;
+    parametros.CreateParam(QStringLiteral("NOTA")).SetAsInteger(4471);
+    parametros.CreateParam(QStringLiteral("DESDE")).SetAsDate(QDate(2026, 1, 1));
+    parametros.CreateParam(QStringLiteral("NAO_EXISTE")).SetAsString(QStringLiteral("x"));
+    janela.ImprimeDocumentoSemTela(7, parametros, janela.B_Imprime);
+    reports::SetPrinterChooser(anterior);
+    const QByteArray pdf = test::readFile(saida);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    QString falta;
+    if (!test::PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    const QString texto = test::PdfExterno(pdf).texto();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ITENS DA NOTA 4471"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CX-PICANHA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CX-COSTELA")));
+}
+
+TEST_F(ImprimeDocumentoTeste, DocumentoVisualizadoAbreOArquivoPreenchido)
+{
+    QStringList abertos;
+    const exportar::AbridorArquivo anterior = exportar::SetAbridorArquivo([&abertos](const QString &c) {
+        abertos << c;
+        return true;
+    });
+    TF_ImprimeDocumento janela;
+    dataset::ParamList parametros;
+    parametros.CreateParam(QStringLiteral("NOTA")).SetAsString(QStringLiteral("4471"));
+    dialogs->answer(core::mrOk, QStringLiteral("Processo Concluído!"));
+    janela.VisualizaDocumentoSemTela(8, parametros, janela.B_Visualiza);
+    exportar::SetAbridorArquivo(anterior);
+    EXPECT_EQ(dialogs->pending(), 0);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0], QDir(janela.DiretorioTemp).filePath(QStringLiteral("carta.docx")));
+    QByteArray documento;
+    ASSERT_EQ(test::roda(QStringLiteral("unzip"), {QStringLiteral("-p"), abertos[0], QStringLiteral("word/document.xml")}, &documento), 0);
+    EXPECT_EQ(QString::fromUtf8(documento), QString::fromUtf8(test::readFile(test::dadosServicos(QStringLiteral("nota_document.xml")))));
+}

@@ -1,0 +1,133 @@
+// The module's report template: read from its text (and refused with the reason), laid out over the data
+// sources of a seeded invoice and written as PDF, read back as a reader of the PDF sees it.
+
+#include "fiscal_services/windows/ModeloRelatorio.h"
+#include "platform/dataset/Query.h"
+#include "platform/reports/Report.h"
+#include "tests/fiscal_services/ServicosFixture.h"
+#include "tests/platform/fiscal_print/PdfChecks.h"
+
+using namespace korva;
+using namespace korva::fiscal_services;
+using korva::test::ServicosFixture;
+
+namespace {
+
+// The invoice with its items: a header with the number and the supplier, one line per item, the total in
+// the summary and the page in the footer.
+const QByteArray kModeloNota = R"({
+  "formato": "korva-relatorio", "versao": 1, "titulo": "Espelho da nota",
+  "pagina": {"largura": 210, "altura": 297, "margens": [10, 10, 10, 10]},
+  "bandas": [
+    {"tipo": "cabecalho", "altura": 14, "elementos": [
+      {"texto": "NOTA <<NOTA.NOTA_ENTRADA>> - <<NOME_FORNECEDOR>>", "x": 0, "y": 0, "largura": 190, "altura": 7, "fonte": 11, "negrito": true},
+      {"campo": "NOTA.DATA_EMISSAO", "formato": "dd/mm/yyyy", "x": 0, "y": 7, "largura": 60, "altura": 6},
+      {"linha": "horizontal", "x": 0, "y": 13, "largura": 190, "altura": 0}]},
+    {"tipo": "detalhe", "dados": "ITENS", "altura": 6, "elementos": [
+      {"campo": "CODIGO_MATERIAL", "x": 0, "y": 0, "largura": 60, "altura": 6},
+      {"campo": "QUANTIDADE", "formato": "#,##0.000", "alinhamento": "direita", "x": 80, "y": 0, "largura": 40, "altura": 6},
+      {"campo": "ITENS.VALOR_UNITARIO", "formato": "#,##0.00", "alinhamento": "direita", "x": 140, "y": 0, "largura": 50, "altura": 6}]},
+    {"tipo": "resumo", "altura": 8, "elementos": [
+      {"texto": "TOTAL", "x": 0, "y": 1, "largura": 60, "altura": 6, "negrito": true},
+      {"campo": "NOTA.VALOR_TOTAL", "formato": "#,##0.00", "alinhamento": "direita", "x": 140, "y": 1, "largura": 50, "altura": 6}]},
+    {"tipo": "rodape", "altura": 6, "elementos": [
+      {"texto": "Página <<PAGINA>> de <<PAGINAS>>", "alinhamento": "direita", "x": 100, "y": 0, "largura": 90, "altura": 5}]}
+  ]
+})";
+
+class ModeloRelatorioTeste : public ServicosFixture
+{
+protected:
+    void abre()
+    {
+        nota.SQL().SetText(sqlCabecalhoNota());
+        nota.ParamByName(QStringLiteral("NOTA")).SetAsInteger(4471);
+        nota.Open();
+        itens.SQL().SetText(QStringLiteral("SELECT CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA "
+                                           "WHERE SEQUENCIAL_NOTA_ENTRADA = 900 ORDER BY SEQUENCIAL_ITEM_ENTRADA"));
+        itens.Open();
+    }
+    QMap<QString, dataset::DataSet *> fontes() { return {{QStringLiteral("Nota"), &nota}, {QStringLiteral("ITENS"), &itens}}; }
+
+    dataset::Query nota;
+    dataset::Query itens;
+};
+
+} // namespace
+
+TEST_F(ModeloRelatorioTeste, NotaSemeadaSaiEmPdfComCabecalhoItensETotal)
+{
+    abre();
+    const QByteArray pdf = ModeloRelatorio::ler(kModeloNota).pdf(fontes());
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    QString falta;
+    if (!test::PdfExterno::ferramentas(falta))
+        GTEST_SKIP() << falta.toStdString() << " not installed";
+    const test::PdfExterno lido(pdf);
+    EXPECT_EQ(lido.paginas(), 1);
+    const QSizeF a4 = lido.tamanhoMm();
+    EXPECT_NEAR(a4.width(), 210, 1);
+    EXPECT_NEAR(a4.height(), 297, 1);
+    const QString texto = lido.texto();
+    for (const char *esperado : {"NOTA 4471 - FRIGORÍFICO BOM BOI LTDA", "05/03/2026", "CX-PICANHA", "10,000", "12,50", "CX-ALCATRA", "150,00",
+                                 "CX-COSTELA", "2,500", "478,00", "TOTAL", "1.920,50", "Página 1 de 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Item lines in the order of the records.
+    EXPECT_LT(texto.indexOf(QStringLiteral("CX-PICANHA")), texto.indexOf(QStringLiteral("CX-ALCATRA")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("CX-ALCATRA")), texto.indexOf(QStringLiteral("CX-COSTELA")));
+}
+
+TEST_F(ModeloRelatorioTeste, DetalhesQueNaoCabemSeguemNaPaginaSeguinte)
+{
+    abre();
+    // A 60 mm page with 10 mm margins, a 14 mm header and a 6 mm footer leaves 20 mm: three item lines
+    // of 6 mm fit on the first page only with nothing else; the summary (8 mm) goes to a second page.
+    QByteArray curto = kModeloNota;
+    curto.replace("\"largura\": 210, \"altura\": 297", "\"largura\": 210, \"altura\": 60");
+    const ModeloRelatorio modelo = ModeloRelatorio::ler(curto);
+    const auto report = modelo.monta(fontes());
+    ASSERT_EQ(report->PageCount(), 2);
+    const QStringList primeira = report->PageTexts(0);
+    const QStringList segunda = report->PageTexts(1);
+    EXPECT_TRUE(primeira.contains(QStringLiteral("CX-COSTELA")));
+    EXPECT_TRUE(primeira.contains(QStringLiteral("Página 1 de 2")));
+    EXPECT_TRUE(segunda.contains(QStringLiteral("TOTAL")));
+    EXPECT_TRUE(segunda.contains(QStringLiteral("Página 2 de 2")));
+    // The header repeats on every page.
+    EXPECT_TRUE(segunda.contains(QStringLiteral("NOTA 4471 - FRIGORÍFICO BOM BOI LTDA")));
+}
+
+TEST(ModeloRelatorioLeitura, ModeloInvalidoDizOQueEstaErrado)
+{
+    struct Caso
+    {
+        const char *nome;
+        QByteArray texto;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {"não é JSON", "{\"formato\": ", "Modelo de relatório inválido: texto JSON incorreto na posição 13."},
+        {"outro formato", R"({"formato": "rtm"})", "Modelo de relatório inválido: \"formato\" deve ser \"korva-relatorio\"."},
+        {"versão futura", R"({"formato": "korva-relatorio", "versao": 2})", "Modelo de relatório inválido: versão 2 não suportada."},
+        {"tipo de banda", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "meio"}]})",
+         "Modelo de relatório inválido: tipo \"meio\" de banda 1 (use cabecalho, titulo, detalhe, resumo ou rodape)."},
+        {"detalhe sem dados", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "detalhe", "altura": 5}]})",
+         "Modelo de relatório inválido: a banda 1 é de detalhe e não diz seus \"dados\"."},
+        {"medida negativa", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "altura": -1}]})",
+         "Modelo de relatório inválido: \"altura\" de banda 1 deve ser um número de 0 a 2000 mm."},
+        {"elemento sem conteúdo", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "elementos": [{"x": 1}]}]})",
+         "Modelo de relatório inválido: elemento de banda 1, elemento 1 sem texto, campo, linha ou retângulo."},
+        {"alinhamento", R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "elementos": [{"texto": "a", "alinhamento": "meio"}]}]})",
+         "Modelo de relatório inválido: alinhamento \"meio\" de banda 1, elemento 1 (use esquerda, direita ou centro)."},
+        {"página tomada", R"({"formato": "korva-relatorio", "pagina": {"altura": 40}, "bandas": [{"tipo": "cabecalho", "altura": 20}]})",
+         "Modelo de relatório inválido: cabeçalho e rodapé não deixam espaço na página."},
+    };
+    for (const Caso &c : casos) {
+        try {
+            ModeloRelatorio::ler(c.texto);
+            ADD_FAILURE() << c.nome << ": aceito";
+        } catch (const core::Exception &e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.mensagem)) << c.nome;
+        }
+    }
+}

@@ -3,13 +3,22 @@
 
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/ImpressaoLayout.h"
+#include "fiscal_services/windows/U_LayoutNotaFiscal.h"
+#include "fiscal_services/windows/U_LayoutNotaFiscalDetalhe.h"
+#include "forms/kit/FormKit.h"
+#include "platform/ui/DataControls.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/WindowCheck.h"
 #include "platform/dataset/Query.h"
 #include "tests/fiscal_services/ServicosFixture.h"
 #include "tests/platform/fiscal_print/PdfChecks.h"
 #include "tests/support/CupsScheduler.h"
 #include "tests/support/ScopedEnv.h"
 
+#include <QApplication>
 #include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
 
 #include <cups/cups.h>
 
@@ -176,4 +185,52 @@ TEST_F(LayoutTeste, LayoutSemModeloNaoImprime)
     } catch (const core::Exception &e) {
         EXPECT_STREQ(e.what(), "O layout VAZIO não tem modelo gravado.");
     }
+}
+
+// The list of layouts through its windows: a new layout numbered from its sequence and named in upper case,
+// its template written in the editor and stored on Yes, refused when it cannot be read.
+TEST_F(LayoutTeste, NovoLayoutComModeloEditadoComoTexto)
+{
+    TF_LayoutNotaFiscal lista;
+    lista.show();
+    QApplication::processEvents();
+    EXPECT_EQ(test::windowFaults(&lista), QStringList());
+    lista.grab().save(QStringLiteral("/tmp/h6-layout-lista.png"));
+    EXPECT_TRUE(forms::speedButtonHidden(lista.B_Print));
+
+    test::onModal([](QWidget *w) {
+        auto *detalhe = qobject_cast<TF_LayoutNotaFiscalDetalhe *>(w);
+        ASSERT_NE(detalhe, nullptr);
+        EXPECT_EQ(detalhe->DBText1->text(), QStringLiteral("1"));
+        detalhe->DBEditDescricao->setFocus();
+        QTest::keyClicks(detalhe->DBEditDescricao, QStringLiteral("nf pre"));
+        EXPECT_EQ(detalhe->DBEditDescricao->text(), QStringLiteral("NF PRE"));
+        detalhe->grab().save(QStringLiteral("/tmp/h6-layout-detalhe.png"));
+        // The row is stored before its template; a template that cannot be read stays out.
+        detalhe->B_Grava->click();
+        EXPECT_EQ(detalhe->MainTable->FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("NF PRE"));
+        w->close();
+    });
+    lista.B_Novo->click();
+    QApplication::processEvents();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_FIS.LAYOUT_NOTA_FISCAL WHERE ID_LAYOUT_NOTA_FISCAL = 1")).toString(),
+              QStringLiteral("NF PRE"));
+
+    TF_LayoutNotaFiscalDetalhe &detalhe = *lista.F_LayoutNotaFiscalDetalhe;
+    detalhe.MainTable = lista.MainTable.get();
+    lista.MainTable->First();
+    EXPECT_TRUE(detalhe.DesignerClose("x", false));
+    dialogs->answer(core::mrCancel, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_FALSE(detalhe.DesignerClose(kLayout, true));
+    dialogs->answer(core::mrNo, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_TRUE(detalhe.DesignerClose(kLayout, true));
+    EXPECT_TRUE(detalhe.LoadReport().isEmpty());
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_THROW(detalhe.DesignerClose("{\"formato\": \"rtm\"}", true), core::Exception);
+    EXPECT_TRUE(detalhe.LoadReport().isEmpty());
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja salvar as alterações?"));
+    EXPECT_TRUE(detalhe.DesignerClose(kLayout, true));
+    EXPECT_EQ(detalhe.LoadReport(), kLayout);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(dialogs->pending(), 0);
 }

@@ -4,7 +4,10 @@
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/ModeloRelatorio.h"
 #include "forms/reports/U_Exportar.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Database.h"
 #include "platform/fiscal_print/ImpressaoPdf.h"
 #include "platform/reports/Report.h"
 
@@ -14,6 +17,34 @@
 #include <QThread>
 
 namespace korva::fiscal_services {
+
+db::Connection &conexaoModelos()
+{
+    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
+    if (!d)
+        throw core::Exception(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
+    return d->connection();
+}
+
+bool podeImprimirDocumentos(const QString &software)
+{
+    if (software != QLatin1String("NENHUM"))
+        return true;
+    core::MessageBox(QStringLiteral("Não existe nenhum Software necessário para visualizar o documento!\rVerifique a instalação do Microsoft Office ou OpenOffice"),
+                     QStringLiteral(".:: Advertência ::."), core::MB_ICONERROR);
+    return false;
+}
+
+std::optional<QStringList> mesclaOuAvisa(const ModeloDocumento &modelo, const QString &pasta, FontesDados &fontes, bool modeloSemConsultas)
+{
+    try {
+        return MesclaDocumento(modelo.modelo, pasta, modelo.nomeArquivo, fontes, modeloSemConsultas);
+    } catch (const core::Exception &) {
+        core::MessageBox(QStringLiteral("Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado ou se o mesmo não está sendo visualizado!"),
+                         QStringLiteral(".:: Advertência ::."), core::MB_ICONWARNING);
+        return std::nullopt;
+    }
+}
 
 QString DetectaEditorTexto()
 {

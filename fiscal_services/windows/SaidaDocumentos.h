@@ -6,10 +6,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class QWidget;
 
+namespace korva::db {
+class Connection;
+}
 namespace korva::reports {
 class Report;
 }
@@ -19,12 +23,21 @@ namespace korva::fiscal_services {
 // What the two document-model windows share to put a model out: the report of a report-template model,
 // and the word-processor documents opened through the desktop or printed as PDF.
 
+// The connection "Data_Base" the models are read on; core::Exception when the data module is not there.
+db::Connection &conexaoModelos();
+
 // "OPENOFFICE" when the office suite that turns documents into PDF is installed, "NENHUM" otherwise.
 QString DetectaEditorTexto();
 
 // The report of a model of type "R" over its data sources (opened here; the template names each one by
 // its query's NOME). Throws core::Exception for a template that cannot be read.
 std::unique_ptr<reports::Report> relatorioDoModelo(const ModeloDocumento &modelo, FontesDados &fontes);
+
+// Whether word-processor documents can be printed here; otherwise says so (".:: Advertência ::.").
+bool podeImprimirDocumentos(const QString &software);
+// The documents of a word-processor model merged into `pasta` (MesclaDocumento); when the template cannot
+// be written or filled, says so (".:: Advertência ::.") and gives nothing.
+std::optional<QStringList> mesclaOuAvisa(const ModeloDocumento &modelo, const QString &pasta, FontesDados &fontes, bool modeloSemConsultas);
 
 // Opens each document with the desktop's application for its type.
 void visualizaDocumentos(const QStringList &arquivos);

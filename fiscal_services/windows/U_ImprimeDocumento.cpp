@@ -42,10 +42,7 @@ constexpr int kAlturaLinha = 25;
 
 db::Connection &conexao()
 {
-    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw core::Exception(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
+    return conexaoModelos();
 }
 
 // Runs a control's exit rule through the click guard's error handling.
@@ -347,25 +344,17 @@ void TF_ImprimeDocumento::saida(bool visualiza)
         }
         return;
     }
-    if (!visualiza && DetectaEditorTexto() == QLatin1String("NENHUM")) {
-        MessageBox(QStringLiteral("Não existe nenhum Software necessário para visualizar o documento!\rVerifique a instalação do Microsoft Office ou OpenOffice"),
-                   kAdvertencia, MB_ICONERROR);
+    if (!visualiza && !podeImprimirDocumentos(DetectaEditorTexto()))
         return;
-    }
-    QStringList arquivos;
-    try {
-        arquivos = MesclaDocumento(modelo.modelo, DiretorioTemp, modelo.nomeArquivo, fontes, true);
-    } catch (const core::Exception &) {
-        MessageBox(QStringLiteral("Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado ou se o mesmo não está sendo visualizado!"),
-                   kAdvertencia, MB_ICONWARNING);
+    const auto arquivos = mesclaOuAvisa(modelo, DiretorioTemp, fontes, true);
+    if (!arquivos)
         return;
-    }
     if (visualiza) {
-        visualizaDocumentos(arquivos);
+        visualizaDocumentos(*arquivos);
     } else {
         if (!reports::ChoosePrinter(PrintDialog1, this))
             return;
-        imprimeDocumentos(arquivos, filaDaImpressora(PrintDialog1), PrintDialog1.copyCount());
+        imprimeDocumentos(*arquivos, filaDaImpressora(PrintDialog1), PrintDialog1.copyCount());
     }
     MessageBox(QStringLiteral("Processo Concluído!"), kAviso, MB_ICONINFORMATION);
 }

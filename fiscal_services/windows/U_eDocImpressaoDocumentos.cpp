@@ -24,10 +24,7 @@ const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 db::Connection &conexao()
 {
-    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw core::Exception(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
+    return conexaoModelos();
 }
 
 } // namespace
@@ -113,23 +110,15 @@ void TF_eDocImpressaoDocumentos::mesclaLinha(const DocumentoTransporte &linha, b
             throw core::Exception(QStringLiteral("Não foi possível imprimir o relatório: ") + erro);
         return;
     }
-    if (imprimir && Software == QLatin1String("NENHUM")) {
-        MessageBox(QStringLiteral("Não existe nenhum Software necessário para visualizar o documento!\rVerifique a instalação do Microsoft Office ou OpenOffice"),
-                   kAdvertencia, MB_ICONERROR);
+    if (imprimir && !podeImprimirDocumentos(Software))
         return;
-    }
-    QStringList arquivos;
-    try {
-        arquivos = MesclaDocumento(modelo.modelo, DiretorioTemp, modelo.nomeArquivo, fontes, false);
-    } catch (const core::Exception &) {
-        MessageBox(QStringLiteral("Não foi possível acessar o modelo do OpenOffice.\r\nVerifique se existe layout do modelo cadastrado ou se o mesmo não está sendo visualizado!"),
-                   kAdvertencia, MB_ICONWARNING);
+    const auto arquivos = mesclaOuAvisa(modelo, DiretorioTemp, fontes, false);
+    if (!arquivos)
         return;
-    }
     if (imprimir)
-        imprimeDocumentos(arquivos, filaDaImpressora(PrintDialog1), 1);
+        imprimeDocumentos(*arquivos, filaDaImpressora(PrintDialog1), 1);
     else
-        m_abertos << arquivos;
+        m_abertos << *arquivos;
 }
 
 void TF_eDocImpressaoDocumentos::saida(bool imprimir)

@@ -52,6 +52,17 @@ protected:
         const ModeloDocumento m = leModelo(conn(), 5);
         return MesclaDocumento(m.modelo, pasta, m.nomeArquivo, fontes, semConsultas);
     }
+    // Model 5 merged for the seeded invoice (NOTA 4471).
+    QStringList mesclaNota(const QString &pasta)
+    {
+        QObject dono;
+        FontesDados fontes(&dono, PrefixoConsulta);
+        fontes.cria(conn(), 5, true);
+        ValoresParametros valores;
+        valores.insert(QStringLiteral("NOTA"), {ControleParametro::Texto, QStringLiteral("4471"), {}, {}});
+        fontes.atribui(parametrosModelo(conn(), 5), valores);
+        return mescla(fontes, pasta);
+    }
 };
 
 } // namespace
@@ -177,14 +188,8 @@ TEST_F(ModeloDocumentoTeste, PainelChegaAsConsultasEListasAClausulaIn)
 TEST_F(ModeloDocumentoTeste, OdfPreenchidoDaNotaComoODocumentoEsperado)
 {
     modeloDaNota(QStringLiteral("modelo_nota.odt"), QStringLiteral("carta_nota.odt"));
-    QObject dono;
-    FontesDados fontes(&dono, PrefixoConsulta);
-    fontes.cria(conn(), 5, true);
-    ValoresParametros valores;
-    valores.insert(QStringLiteral("NOTA"), {ControleParametro::Texto, QStringLiteral("4471"), {}, {}});
-    fontes.atribui(parametrosModelo(conn(), 5), valores);
     QTemporaryDir pasta;
-    const QStringList arquivos = mescla(fontes, pasta.path());
+    const QStringList arquivos = mesclaNota(pasta.path());
     ASSERT_EQ(arquivos, QStringList{pasta.filePath(QStringLiteral("carta_nota.odt"))});
     EXPECT_EQ(formatoDocumento(test::readFile(arquivos[0])), FormatoOffice::Odf);
     EXPECT_EQ(QString::fromUtf8(parteDoPacote(arquivos[0], QStringLiteral("content.xml"))),
@@ -202,14 +207,8 @@ TEST_F(ModeloDocumentoTeste, OdfPreenchidoDaNotaComoODocumentoEsperado)
 TEST_F(ModeloDocumentoTeste, OoxmlPreenchidoDaNotaComOsPedacosDeTextoJuntos)
 {
     modeloDaNota(QStringLiteral("modelo_nota.docx"), QStringLiteral("carta_nota.docx"));
-    QObject dono;
-    FontesDados fontes(&dono, PrefixoConsulta);
-    fontes.cria(conn(), 5, true);
-    ValoresParametros valores;
-    valores.insert(QStringLiteral("NOTA"), {ControleParametro::Texto, QStringLiteral("4471"), {}, {}});
-    fontes.atribui(parametrosModelo(conn(), 5), valores);
     QTemporaryDir pasta;
-    const QStringList arquivos = mescla(fontes, pasta.path());
+    const QStringList arquivos = mesclaNota(pasta.path());
     ASSERT_EQ(arquivos.size(), 1);
     EXPECT_EQ(formatoDocumento(test::readFile(arquivos[0])), FormatoOffice::Ooxml);
     EXPECT_EQ(QString::fromUtf8(parteDoPacote(arquivos[0], QStringLiteral("word/document.xml"))),

@@ -5,6 +5,7 @@
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "forms/reports/U_Exportar.h"
 #include "globals/U_KORVA.h"
+#include "platform/dataset/Query.h"
 #include "tests/fiscal_services/ServicosFixture.h"
 #include "tests/support/WindowCheck.h"
 
@@ -88,7 +89,12 @@ QString cabecalho(const QString &arquivo)
 
 TEST_F(ImpressaoDocumentosTeste, ContratoPorCteEDepoisOsRelatoriosDoGerenciador)
 {
-    seleciona({1001, 1002});
+    // The manager's selection, as its query of the selected CT-e gives it, replaces what key list 16 held.
+    seleciona({1003});
+    dataset::Query selecao;
+    selecao.SQL().SetText(QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO FROM KORVA_FIS.CTE ORDER BY ID_CTE"));
+    selecao.Open();
+    gravaCTeSelecionados(selecao);
     TF_eDocImpressaoDocumentos janela(relatorios());
     janela.show();
     QApplication::processEvents();

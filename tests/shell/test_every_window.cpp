@@ -80,6 +80,12 @@
 #include "platform/db/Database.h"
 #include "tests/shell/ModuleFixture.h"
 #include "tests/support/OnModal.h"
+#include "fiscal_services/windows/U_ImprimeDocumento.h"
+#include "fiscal_services/windows/U_LayoutNotaFiscal.h"
+#include "fiscal_services/windows/U_LayoutNotaFiscalDetalhe.h"
+#include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
+#include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
+#include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "tests/support/WindowCheck.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -455,6 +461,20 @@ const Janela kJanelas[] = {
          QObject::connect(w, &QObject::destroyed, [modelo] { delete modelo; });
          return w;
      }},
+    // ------------------------------------------------------------ fiscal-document services
+    {"TF_ImprimeDocumento", Pronta, simples<fiscal_services::TF_ImprimeDocumento>()},
+    {"TF_eDocImpressaoDocumentos", Pronta,
+     [](Ambiente &) -> QWidget * { return new fiscal_services::TF_eDocImpressaoDocumentos(fiscal_services::RelatoriosGerenciador{}); }},
+    {"TF_LayoutNotaFiscal", Pronta, simples<fiscal_services::TF_LayoutNotaFiscal>()},
+    {"TF_LayoutNotaFiscalDetalhe", Pronta,
+     [](Ambiente &a) -> QWidget * {
+         // The detail edits the list's row: the list is made for it and freed after the check.
+         auto *lista = a.hold(new fiscal_services::TF_LayoutNotaFiscal(nullptr));
+         a.owned = false;
+         return lista->F_LayoutNotaFiscalDetalhe;
+     }},
+    {"TF_eDocValidaNumeroNota", Pronta, simples<fiscal_services::TF_eDocValidaNumeroNota>()},
+    {"TF_eDoc_Impressao_Comprovantes", Pronta, simples<fiscal_services::TF_eDoc_Impressao_Comprovantes>()},
     // ------------------------------------------------------------ the e-document managers
     {"TF_eDoc", Pronta, [](Ambiente &) -> QWidget * { return new edoc_server::TF_eDoc(1); }},
     {"TF_eDoc_Nativo", Pronta, [](Ambiente &) -> QWidget * { return new edoc_native::TF_eDoc_Nativo(2); }},

@@ -1,16 +1,20 @@
 #include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
+#include "platform/core/ModuleSettings.h"
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
@@ -286,6 +290,46 @@ TEST_F(ConsoleCompartilhado, InCountry5860EveryLogLineIsAlsoAWarning)
     EXPECT_EQ(dialogos->pending(), 0);
     ASSERT_EQ(dialogos->shown().size(), 1u) << "a blank line is no warning";
     EXPECT_EQ(dialogos->shown().front().type, core::mtWarning);
+}
+
+// The server's date comes from the second connection; the return log never stops what it records.
+TEST_F(ConsoleCompartilhado, ServerDateAndReturnLog)
+{
+    {
+        const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
+        DBSync(nullptr, host, nullptr);
+        const QDateTime agora = edoc_manager::fDataServidor();
+        EXPECT_TRUE(agora.isValid());
+        EXPECT_LT(std::abs(agora.secsTo(QDateTime::currentDateTime())), 3600);
+        EXPECT_EQ(edoc_manager::ServerDate().date(), agora.date());
+    }
+    {
+        const test::ScopedEnv semSenha("KORVA_ROLE_PASSWORD", nullptr);
+        core::ModuleSettings::setHostFolder(QDir::tempPath() + QStringLiteral("/korva-no-settings-here"));
+        DBSync(nullptr, host, nullptr);
+        try {
+            edoc_manager::fDataServidor();
+            ADD_FAILURE() << "no error without the second connection";
+        } catch (const core::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Erro ao buscar a Data Servidor"));
+        }
+        core::ModuleSettings::setHostFolder(QString());
+        DBSync(nullptr, host, nullptr);
+    }
+
+    host->execute(QStringLiteral("DELETE FROM KORVA.LOG_KORVA"));
+    edoc_manager::Registra_Log_Retorno(QStringLiteral("F_eDoc"), QStringLiteral("Envia"), QStringLiteral("Lote 15: 2 NF-e"));
+    const db::ResultSet r = host->query(QStringLiteral("SELECT USUARIO, DATA, FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString().toUpper(), host->user().toUpper());
+    EXPECT_TRUE(r.value(0, 1).toDateTime().isValid());
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("F_eDoc"));
+    EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("Envia"));
+    EXPECT_EQ(r.value(0, 4).toString(), QStringLiteral("Lote 15: 2 NF-e"));
+
+    host->execute(QStringLiteral("DROP TABLE KORVA.LOG_KORVA"));
+    EXPECT_NO_THROW(edoc_manager::Registra_Log_Retorno(QStringLiteral("F_eDoc"), QStringLiteral("Envia"), QString()));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT 1 FROM DUAL")).toInt(), 1) << "the connection goes on";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/PreferenciaImpressao.h"
@@ -116,6 +117,37 @@ TEST(ConsoleServidorRegras, ThePrinterListAndTheChosenPrinter)
     EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 1, QStringLiteral("HP Fiscal")), QStringLiteral("HP Fiscal"));
     EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 0, QStringLiteral("Impressora Padrão eDoc")), QString()) << "the default printer";
     EXPECT_EQ(edoc_server::obterImpressoraEdoc(false, 1, QStringLiteral("HP Fiscal")), QString());
+}
+
+// The cancellation XML the server holds for an NF-e, and none when it holds no cancellation.
+TEST(ConsoleServidorRegras, CancellationXmlOfAnNfeFromTheServer)
+{
+    GerenciadorDocumentosStandin standin;
+    ASSERT_TRUE(standin.listen());
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+    edoc_manager::ClienteManager cliente;
+    edoc_manager::ParametrosClienteManager p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.porta = QString::number(standin.porta());
+    p.grupo = QStringLiteral("G1");
+    p.usuario = QStringLiteral("u");
+    p.senha = QStringLiteral("s");
+    p.delimitador = QStringLiteral("|");
+    p.cnpj = QStringLiteral("11222333000181");
+    cliente.configura(p);
+    const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), p.cnpj, QStringLiteral("55"), 1, 321,
+                                                                   1, 7654321);
+    EXPECT_EQ(edoc_server::consultarXmlCancelamentoNFe(cliente, chave), QString()) << "a key the server does not hold";
+    standin.adicionaDocumento(chave);
+    const QString cancelamento = cliente.post(QStringLiteral("nfe/cancela"),
+                                              {QStringLiteral("ChaveNota=") + chave + QStringLiteral("&Justificativa=") +
+                                                   QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Erro na digitação do pedido"))),
+                                               QStringLiteral("CNPJ=") + p.cnpj, QStringLiteral("Grupo=G1")});
+    ASSERT_TRUE(cancelamento.contains(QStringLiteral("|135|"))) << cancelamento.toStdString();
+    const QString xml = edoc_server::consultarXmlCancelamentoNFe(cliente, chave);
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<"))) << xml.toStdString();
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</procCancNFe>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(chave));
 }
 
 // --- the window, opened as the clerk opens it: the list window's e-Doc button

@@ -311,6 +311,11 @@ edoc::TNFe ConsoleEdocBase::gerenciarNFe(int id_nota_fiscal)
         return {};
     }
     exibeAba(FamiliaDocumento::NFe);
+    return nfeAtual(id_nota_fiscal);
+}
+
+edoc::TNFe ConsoleEdocBase::nfeAtual(int id_nota_fiscal)
+{
     // The NF-e as it stands now: what the window did to it is in the database.
     edoc::TNFe nfe;
     if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {

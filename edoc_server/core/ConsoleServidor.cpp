@@ -1,7 +1,9 @@
 #include "edoc_server/core/ConsoleServidor.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "globals/U_Datamodule_Library.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -125,6 +127,27 @@ double empresaNotaFiscal(db::Connection &conexao, double idNotaFiscal)
     return conexao
         .scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA"),
                 db::Params{}.set(QStringLiteral("NOTA"), idNotaFiscal, db::ParamType::Float))
+        .toDouble();
+}
+
+bool verificaGuiaRecolhimento(db::Connection &conexao, double idOrdemCompraGado, double codigoEmpresa)
+{
+    const QVariant informa = conexao.scalar(
+        QStringLiteral("SELECT COALESCE(INFORMAR_GUIA_RECOLHIMENTO, 0) FROM KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :EMPRESA"),
+        db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float));
+    if (informa.toInt() != 1)
+        return false;
+    return conexao
+               .scalar(QStringLiteral("SELECT COUNT(NUMERO_GUIA) FROM KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS WHERE ID_ORDEM_COMPRA_GADO = :ORDEM"),
+                       db::Params{}.set(QStringLiteral("ORDEM"), idOrdemCompraGado, db::ParamType::Float))
+               .toInt() > 0;
+}
+
+double empresaCupom(double idCupom)
+{
+    return globals::DataModule_Library->DBXConnection->connection()
+        .scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :CUPOM"),
+                db::Params{}.set(QStringLiteral("CUPOM"), idCupom, db::ParamType::Float))
         .toDouble();
 }
 

@@ -54,6 +54,10 @@ QString mensagemFalhaComunicacao(const QString &erro);
 QVariant retornaTipoDocumentoNota(korva::db::Connection &conexao, double idNotaFiscal);
 // The NF-e's company; 0 when there is none.
 double empresaNotaFiscal(korva::db::Connection &conexao, double idNotaFiscal);
+// Whether the company's cattle purchase orders ask for the ICMS collection guide and the order has one.
+bool verificaGuiaRecolhimento(korva::db::Connection &conexao, double idOrdemCompraGado, double codigoEmpresa);
+// The company of a point-of-sale coupon (read on the second connection, where the coupons are); 0 when none.
+double empresaCupom(double idCupom);
 // The workstation's temporary folder, with its trailing separator.
 QString GetNomeDiretorioTemp();
 

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace korva::edoc_server {
 
 using namespace korva;
@@ -135,34 +137,41 @@ void TF_eDoc::criaControles()
     Panel1 = forms::control<QWidget>(Client, "Panel1", ui::ControlKind::None);
     auto *operacoes = new QHBoxLayout(Panel1);
     operacoes->setContentsMargins(0, 0, 0, 0);
-    lblOperacoes = rotulo(Panel1, "lblOperacoes", QStringLiteral("Operações"));
-    operacoes->addWidget(lblOperacoes);
-    btnEnvia = botao(Panel1, "btnEnvia", QStringLiteral("Envia"));
-    btnResolve = botao(Panel1, "btnResolve", QStringLiteral("Resolve"));
-    btnCancela = botao(Panel1, "btnCancela", QStringLiteral("Cancela"));
-    btnInutiliza = botao(Panel1, "btnInutiliza", QStringLiteral("Inutiliza"));
-    btnEncerra = botao(Panel1, "btnEncerra", QStringLiteral("Encerra"));
-    for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnInutiliza, btnEncerra})
-        operacoes->addWidget(b);
-    lblImpressao = rotulo(Panel1, "lblImpressao", QStringLiteral("DANFE"));
-    operacoes->addSpacing(8);
-    operacoes->addWidget(lblImpressao);
-    btnImprime = botao(Panel1, "btnImprime", QStringLiteral("Imprime"));
-    btnPreview = botao(Panel1, "btnPreview", QStringLiteral("Preview"));
-    btnReenviaEmail = botao(Panel1, "btnReenviaEmail", QStringLiteral("Reenvia Email"));
-    btnExportaXml = botao(Panel1, "btnExportaXml", QStringLiteral("Exporta XML"));
-    for (QPushButton *b : {btnImprime, btnPreview, btnReenviaEmail, btnExportaXml})
-        operacoes->addWidget(b);
-    lblExtras = rotulo(Panel1, "lblExtras", QStringLiteral("Extras"));
-    operacoes->addSpacing(8);
-    operacoes->addWidget(lblExtras);
-    btnDocumentos = botao(Panel1, "btnDocumentos", QStringLiteral("Documentos"));
-    btnCertificados = botao(Panel1, "btnCertificados", QStringLiteral("Certificados"));
-    btnComprovantes = botao(Panel1, "btnComprovantes", QStringLiteral("Comprovantes"));
-    btnMonitoramento = botao(Panel1, "btnMonitoramento", QStringLiteral("Monitoramento"));
-    btnTermoCompromisso = botao(Panel1, "btnTermoCompromisso", QStringLiteral("Termo Compromisso"));
-    for (QPushButton *b : {btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso})
-        operacoes->addWidget(b);
+    // Three groups, each under its caption: the operations, the printed document, the extras.
+    const struct
+    {
+        QLabel *TF_eDoc::*rotulo;
+        const char *nomeRotulo, *textoRotulo;
+        std::vector<std::pair<QPushButton *TF_eDoc::*, std::pair<const char *, const char *>>> botoes;
+    } grupos[] = {
+        {&TF_eDoc::lblOperacoes, "lblOperacoes", "Operações",
+         {{&TF_eDoc::btnEnvia, {"btnEnvia", "Envia"}},
+          {&TF_eDoc::btnResolve, {"btnResolve", "Resolve"}},
+          {&TF_eDoc::btnCancela, {"btnCancela", "Cancela"}},
+          {&TF_eDoc::btnInutiliza, {"btnInutiliza", "Inutiliza"}},
+          {&TF_eDoc::btnEncerra, {"btnEncerra", "Encerra"}}}},
+        {&TF_eDoc::lblImpressao, "lblImpressao", "DANFE",
+         {{&TF_eDoc::btnImprime, {"btnImprime", "Imprime"}},
+          {&TF_eDoc::btnPreview, {"btnPreview", "Preview"}},
+          {&TF_eDoc::btnReenviaEmail, {"btnReenviaEmail", "Reenvia Email"}},
+          {&TF_eDoc::btnExportaXml, {"btnExportaXml", "Exporta XML"}}}},
+        {&TF_eDoc::lblExtras, "lblExtras", "Extras",
+         {{&TF_eDoc::btnDocumentos, {"btnDocumentos", "Documentos"}},
+          {&TF_eDoc::btnCertificados, {"btnCertificados", "Certificados"}},
+          {&TF_eDoc::btnComprovantes, {"btnComprovantes", "Comprovantes"}},
+          {&TF_eDoc::btnMonitoramento, {"btnMonitoramento", "Monitoramento"}},
+          {&TF_eDoc::btnTermoCompromisso, {"btnTermoCompromisso", "Termo Compromisso"}}}},
+    };
+    for (const auto &g : grupos) {
+        if (g.rotulo != &TF_eDoc::lblOperacoes)
+            operacoes->addSpacing(8);
+        this->*g.rotulo = rotulo(Panel1, g.nomeRotulo, QString::fromUtf8(g.textoRotulo));
+        operacoes->addWidget(this->*g.rotulo);
+        for (const auto &[membro, nomeTexto] : g.botoes) {
+            this->*membro = botao(Panel1, nomeTexto.first, QString::fromUtf8(nomeTexto.second));
+            operacoes->addWidget(this->*membro);
+        }
+    }
     operacoes->addStretch();
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
@@ -299,13 +308,7 @@ edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
         Panel1->hide();
     }
     exibeAba(FamiliaDocumento::NFe);
-    edoc::TNFe nfe;
-    if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {
-        nfe.id_nota = int(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
-        nfe.situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO")).AsString();
-        nfe.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_DOCUMENTO")).AsString();
-    }
-    return nfe;
+    return nfeAtual(id_nota_fiscal);
 }
 
 void TF_eDoc::aplicaVisaoDfe()

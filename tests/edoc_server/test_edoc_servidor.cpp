@@ -12,8 +12,10 @@
 #include "platform/ui/DBGrid.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_server/ClienteTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
 
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
@@ -126,23 +129,16 @@ TEST(ConsoleServidorRegras, CancellationXmlOfAnNfeFromTheServer)
     ASSERT_TRUE(standin.listen());
     standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
     edoc_manager::ClienteManager cliente;
-    edoc_manager::ParametrosClienteManager p;
-    p.host = QStringLiteral("127.0.0.1");
-    p.porta = QString::number(standin.porta());
-    p.grupo = QStringLiteral("G1");
-    p.usuario = QStringLiteral("u");
-    p.senha = QStringLiteral("s");
-    p.delimitador = QStringLiteral("|");
-    p.cnpj = QStringLiteral("11222333000181");
-    cliente.configura(p);
-    const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), p.cnpj, QStringLiteral("55"), 1, 321,
-                                                                   1, 7654321);
+    configuraClienteTeste(cliente, standin.porta());
+    const QString cnpj = cliente.cnpj();
+    const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), cnpj, QStringLiteral("55"), 1, 321, 1,
+                                                                   7654321);
     EXPECT_EQ(edoc_server::consultarXmlCancelamentoNFe(cliente, chave), QString()) << "a key the server does not hold";
     standin.adicionaDocumento(chave);
     const QString cancelamento = cliente.post(QStringLiteral("nfe/cancela"),
                                               {QStringLiteral("ChaveNota=") + chave + QStringLiteral("&Justificativa=") +
                                                    QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Erro na digitação do pedido"))),
-                                               QStringLiteral("CNPJ=") + p.cnpj, QStringLiteral("Grupo=G1")});
+                                               QStringLiteral("CNPJ=") + cnpj, QStringLiteral("Grupo=G1")});
     ASSERT_TRUE(cancelamento.contains(QStringLiteral("|135|"))) << cancelamento.toStdString();
     const QString xml = edoc_server::consultarXmlCancelamentoNFe(cliente, chave);
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<"))) << xml.toStdString();
@@ -427,6 +423,37 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
     EXPECT_EQ(itens, (QStringList{QStringLiteral("Impressora Padrão eDoc"), QStringLiteral("HP Fiscal")})) << "loaded twice, listed once";
     EXPECT_EQ(escolhida, QStringLiteral("HP Fiscal"));
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 51")).toInt(), 1);
+}
+
+TEST_F(EdocServidor, SmallLookupsOfTheConsole)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 1 WHERE ID_NOTA_FISCAL = 7"));
+    EXPECT_EQ(edoc_server::retornaTipoDocumentoNota(*host, 7).toInt(), 1);
+    EXPECT_TRUE(edoc_server::retornaTipoDocumentoNota(*host, 999).isNull());
+    EXPECT_EQ(edoc_server::empresaNotaFiscal(*host, 7), 1.0);
+    EXPECT_EQ(edoc_server::empresaNotaFiscal(*host, 999), 0.0);
+
+    // The collection guide: asked for by the company's cattle-order parameters, and present on the order.
+    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters";
+    host->execute(QStringLiteral("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO, NUMERO_GUIA) "
+                                 "VALUES (1, 40, 'GR-2026-77')"));
+    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters, a guide";
+    host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO) VALUES (1, 1)"));
+    EXPECT_TRUE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1));
+    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 41, 1)) << "an order without a guide";
+    host->execute(QStringLiteral("UPDATE KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_GUIA_RECOLHIMENTO = 0"));
+    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1));
+
+    host->execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO) VALUES (5, 2, 88, 'A')"));
+    {
+        const ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
+        DBSync(nullptr, host, nullptr);
+        EXPECT_EQ(edoc_server::empresaCupom(5), 2.0);
+        EXPECT_EQ(edoc_server::empresaCupom(6), 0.0);
+    }
+    const QString temporaria = edoc_server::GetNomeDiretorioTemp();
+    EXPECT_TRUE(temporaria.endsWith(QDir::separator()));
+    EXPECT_TRUE(QDir(temporaria).exists());
 }
 
 TEST_F(EdocServidor, CopiesTheAccessKeyOfTheCurrentNfe)

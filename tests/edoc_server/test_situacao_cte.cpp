@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_server/ClienteTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,7 @@ protected:
                     db::Params{{QStringLiteral("C"), chave}});
         ASSERT_TRUE(standin.listen());
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
-        edoc_manager::ParametrosClienteManager p;
-        p.host = QStringLiteral("127.0.0.1");
-        p.porta = QString::number(standin.porta());
-        p.grupo = QStringLiteral("G1");
-        p.usuario = QStringLiteral("u");
-        p.senha = QStringLiteral("s");
-        p.delimitador = QStringLiteral("|");
-        p.cnpj = kCnpj;
-        cliente.configura(p);
+        test::configuraClienteTeste(cliente, standin.porta());
     }
     db::Connection &c() { return *banco.connection; }
     QVariant coluna(const char *nome)

@@ -103,6 +103,7 @@ void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // FechamentoNotaR
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // FechamentoNotaRoutines.cpp
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
+void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
 
 void registerRoutines()
@@ -135,6 +136,7 @@ void registerRoutines()
     registerPesquisaOrdemRoutines(r);
     registerImpressaoNotaRoutines(r);
     registerCustoNotaFreteRoutines(r);
+    registerCancelamentoCteRoutines(r);
     registerEdocNativoRoutines(r);
 }
 

@@ -131,28 +131,6 @@ LinhaLog LinhaRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo)
     return {simples, verde};
 }
 
-bool validaExceptionSemRetornarExcecao(const QString &retorno)
-{
-    return retorno.toUpper().contains(QLatin1String("EXCEPTION"));
-}
-
-void validaException(const QString &retorno, const QString &delimitador)
-{
-    if (!validaExceptionSemRetornarExcecao(retorno))
-        return;
-    if (delimitador.isEmpty())
-        throw ErroRotina(QLatin1Char(' ') + retorno);
-    // Up to the first delimiter: dropped; up to the next: the class of the error; the rest: its text.
-    QString resto = retorno;
-    const auto primeiro = resto.indexOf(delimitador);
-    if (primeiro >= 0)
-        resto = resto.mid(primeiro + delimitador.size());
-    const auto segundo = resto.indexOf(delimitador);
-    const QString classe = segundo >= 0 ? resto.left(segundo) : resto;
-    const QString texto = segundo >= 0 ? resto.mid(segundo + delimitador.size()) : QString();
-    throw ErroRotina(classe + QLatin1Char(' ') + texto);
-}
-
 void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &motivo)
 {
     db::Params p;
@@ -178,34 +156,6 @@ bool permiteContingenciaFSDA(db::Connection &c, double codigoEmpresa)
     return !v.isNull() && v.toInt() == 1;
 }
 
-int contarPendentesEPEC(db::Connection &c, double codigoEmpresa)
-{
-    db::Params p;
-    p.set(QStringLiteral("codigo_empresa"), codigoEmpresa, db::ParamType::Float);
-    return c.scalar(QStringLiteral("SELECT COUNT(1) AS QTD FROM KORVA_NFE.NOTA_FISCAL NF WHERE SUBSTR(NF.CHAVE_ACESSO, 21, 2) = '55' "
-                                   "AND NF.CHAVE_ACESSO IS NOT NULL AND NF.SITUACAO = 'P' AND NF.FORMA_EMISSAO = 4 "
-                                   "AND NF.CODIGO_EMPRESA = :codigo_empresa"),
-                    p)
-        .toInt();
-}
-
-std::optional<int> IntervaloControleEPEC(int minutos)
-{
-    if (minutos <= 0)
-        return std::nullopt;
-    return minutos * 60000;
-}
-
-QString MensagemIntervaloEPECNaoConfigurado()
-{
-    return QString::fromUtf8("Intervalo para o Controle de Contingência EPEC não configurado nos Parametros da NFe. Por favor Verique!");
-}
-
-QString TextoDocumentosPendentes(int quantidade)
-{
-    return QString::fromUtf8("Documentos em Contingência não Autorizados: %1 (Transmitir)").arg(quantidade);
-}
-
 bool existeApuracaoAbateFechada(db::Connection &c, int idOrdemCompra)
 {
     db::Params p;
@@ -219,26 +169,6 @@ bool existeApuracaoAbateFechada(db::Connection &c, int idOrdemCompra)
                                    "WHERE AP.FECHAMENTO_DATA IS NOT NULL AND COALESCE(AP.SITUACAO, ' ') <> 'A' AND A.ID_ORDEM_COMPRA_GADO = :ORDEM"),
                     p)
                .toInt() > 0;
-}
-
-void Registra_Log_Retorno(db::Connection &c, const QString &form, const QString &action, const QString &obs)
-{
-    // The audit row never takes part in an operation's transaction: it is written once that ends.
-    db::Connection *conexao = &c;
-    try {
-        conexao->afterTransaction([conexao, form, action, obs] {
-            db::Params p;
-            p.set(QStringLiteral("FORM"), form, db::ParamType::String);
-            p.set(QStringLiteral("ACAO"), action, db::ParamType::String);
-            p.set(QStringLiteral("OBS"), obs, db::ParamType::String);
-            p.set(QStringLiteral("USUARIO"), conexao->user(), db::ParamType::String);
-            p.set(QStringLiteral("DATA"), conexao->serverDateTime(), db::ParamType::DateTime);
-            conexao->execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (:USUARIO, :DATA, :FORM, :ACAO, :OBS)"),
-                             p);
-        });
-    } catch (const std::exception &) {
-        // The log is never a reason for an operation to fail.
-    }
 }
 
 } // namespace korva::edoc_native

@@ -17,7 +17,8 @@ namespace korva::edoc_native {
 
 // The rules of the native console that the server-mode one does not share: its settings files, the NF-e
 // emission modes and contingency reasons, the result lines of the progress log, the EPEC control and the
-// small database writes and checks of the frame.
+// small database writes and checks of the frame. The progress log, the replies' exception test, the return
+// log, the status and EPEC timers are the shared console's (edoc_manager).
 
 // --- Settings files ------------------------------------------------------------------------------------
 
@@ -83,12 +84,6 @@ struct LinhaLog
 // refused, in typing or denied in red with its return code; authorised in green; anything else in black.
 LinhaLog LinhaRetornoNFe(const korva::edoc::TRetornoManager &retorno, const QString &prefixo);
 
-// A reply of a fiscal component or of the document-manager server that contains "EXCEPTION" (any case) is an
-// error: raises ErroRotina with the class piece (between the first and the second delimiter), a blank and the
-// rest; with an empty delimiter, a blank and the whole reply. Any other reply passes.
-void validaException(const QString &retorno, const QString &delimitador);
-bool validaExceptionSemRetornarExcecao(const QString &retorno);
-
 // --- Database -----------------------------------------------------------------------------------------
 
 // Stores the emission form and the contingency reason of an NF-e (korva_nfe.pkg_nota_fiscal.setarformaemissao)
@@ -98,20 +93,9 @@ void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmis
 // Whether the company may issue in FS-DA (permite_contigencia_FSDA of its commercial parameters, 1 when
 // null); a company without commercial parameters may not.
 bool permiteContingenciaFSDA(korva::db::Connection &c, double codigoEmpresa);
-// The company's NF-e (model 55 by their key) issued in EPEC contingency and still in processing.
-int contarPendentesEPEC(korva::db::Connection &c, double codigoEmpresa);
-// The milliseconds between two counts of the EPEC control (minutes × 60,000); none when the control is on
-// and no interval is configured (the console warns and stops).
-std::optional<int> IntervaloControleEPEC(int minutos);
-QString MensagemIntervaloEPECNaoConfigurado();
-// The caption of the pending-count panel: "Documentos em Contingência não Autorizados: <n> (Transmitir)".
-QString TextoDocumentosPendentes(int quantidade);
 
 // Whether a batch of the cattle purchase order's settlements is in a slaughter assessment that is closed
 // (a closing date, and a situation other than "A").
 bool existeApuracaoAbateFechada(korva::db::Connection &c, int idOrdemCompra);
-
-// One row of the audit log (KORVA.LOG_KORVA) in a transaction of its own when none is open; never fails.
-void Registra_Log_Retorno(korva::db::Connection &c, const QString &form, const QString &action, const QString &obs);
 
 } // namespace korva::edoc_native

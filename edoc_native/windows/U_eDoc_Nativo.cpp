@@ -1,12 +1,15 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
 #include "edoc/core/EdocComponentes.h"
+#include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/VencimentoCertificado.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/DataSource.h"
@@ -30,10 +33,10 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace korva::edoc_native {
@@ -99,6 +102,12 @@ QToolButton *botao(QWidget *pai, const char *nome, const QString &texto, const Q
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedSize(kLarguraBotao, 28);
     return b;
+}
+
+// A button at least as wide as the print buttons, wider when its text needs it.
+void ajustaLargura(QToolButton *b)
+{
+    b->setFixedWidth(std::max(kLarguraBotao, b->sizeHint().width() + 8));
 }
 
 QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto)
@@ -168,15 +177,6 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     criaAbaDFe();
     criaBotoes();
 
-    TimerAtualizaStatus = new QTimer(this);
-    TimerAtualizaStatus->setObjectName(QStringLiteral("TimerAtualizaStatus"));
-    TimerAtualizaStatus->setInterval(180000);
-    connect(TimerAtualizaStatus, &QTimer::timeout, this, [this] { forms::guarded([this] { TimerAtualizaStatusTimer(); }); });
-    TimerStandBy = new QTimer(this);
-    TimerStandBy->setObjectName(QStringLiteral("TimerStandBy"));
-    TimerStandBy->setInterval(60000);
-    connect(TimerStandBy, &QTimer::timeout, this, [this] { forms::guarded([this] { TimerStandByTimer(); }); });
-
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
     const QStringList impressoras = QPrinterInfo::availablePrinterNames();
     cmbImpressoras->addItems(impressoras);
@@ -188,8 +188,6 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     FNumeroTentativas = config.NumeroTentativas;
     FNomeImpressora = LerImpressoraEdoc(GetNomeDiretorioTemp());
     selecionarImpressoraPadrao();
-    // Its first tick only gives the status button back.
-    TimerAtualizaStatus->start();
     restauraQuadro();
 }
 
@@ -212,17 +210,12 @@ void TF_eDoc_Nativo::criaCabecalho()
     lblInfoCertificado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     certificado->addWidget(lblInfoCertificado, 1);
 
-    pnlAlerta = forms::control<QFrame>(Client, "pnlAlerta", ui::ControlKind::None);
-    auto *alerta = new QHBoxLayout(pnlAlerta);
-    alerta->setContentsMargins(4, 0, 4, 0);
+    // The follow-up of the EPEC documents, on the frame's alert panel.
     btnContingencia = forms::control<QToolButton>(pnlAlerta, "btnContingencia", ui::ControlKind::None);
     btnContingencia->setText(QStringLiteral("Transmitir"));
     btnContingencia->setToolTip(QString::fromUtf8("Visualizar e Transmitir Documentos EPEC não Autorizados"));
     connect(btnContingencia, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnContingenciaClick(); }); });
-    lblTextoDocumentosPendentes = rotulo(pnlAlerta, "lblTextoDocumentosPendentes", TextoDocumentosPendentes(0));
-    lblTextoDocumentosPendentes->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    alerta->addWidget(lblTextoDocumentosPendentes, 1);
-    alerta->addWidget(btnContingencia);
+    pnlAlerta->layout()->addWidget(btnContingencia);
 
     auto *cabecalho = new QWidget(Client);
     cabecalho->setObjectName(QStringLiteral("PanelCabecalho"));
@@ -245,8 +238,7 @@ void TF_eDoc_Nativo::criaCabecalho()
     edoc->addWidget(comboModo);
     connect(comboModo, &QComboBox::activated, this, [this] { forms::guarded([this] { comboModoCloseUp(); }); });
     connect(comboModo, &QComboBox::currentIndexChanged, this, [this](int i) { comboModoChange(i); });
-    btnAtualizaStatus = forms::control<QToolButton>(GroupBoxEdoc, "btnAtualizaStatus", ui::ControlKind::None);
-    btnAtualizaStatus->setText(QStringLiteral("Atualiza"));
+    // The frame's status button stands in this group.
     btnAtualizaStatus->setToolTip(QString::fromUtf8("Consulta e Atualiza Status Serviço"));
     edoc->addWidget(btnAtualizaStatus);
     GroupBoxMotivoContingencia = forms::control<QGroupBox>(GroupBoxEdoc, "GroupBoxMotivoContingencia", ui::ControlKind::None);
@@ -263,6 +255,7 @@ void TF_eDoc_Nativo::criaCabecalho()
     cmbImpressoras->setMinimumWidth(160);
     rotuloImpressora->setBuddy(cmbImpressoras);
     edoc->addWidget(cmbImpressoras);
+    edoc->addStretch(1);
     connect(cmbImpressoras, &QComboBox::activated, this, [this] { forms::guarded([this] { gravarImpressoraEdoc(); }); });
     linha->addWidget(GroupBoxEdoc, 1);
 
@@ -275,8 +268,7 @@ void TF_eDoc_Nativo::criaCabecalho()
     linha->addWidget(GroupCancelamento);
 
     layout->insertWidget(0, pnlVerificaCertificado);
-    layout->insertWidget(1, pnlAlerta);
-    layout->insertWidget(2, cabecalho);
+    layout->insertWidget(1, cabecalho);
 }
 
 void TF_eDoc_Nativo::criaAbaDFe()
@@ -324,6 +316,9 @@ void TF_eDoc_Nativo::criaBotoes()
     // placed by position, as the tabs move them.
     Panel1 = forms::control<QFrame>(Client, "Panel1", ui::ControlKind::None);
     Panel1->setFixedHeight(96);
+    QFont fonte = Panel1->font();
+    fonte.setPointSizeF(fonte.pointSizeF() * 0.85);
+    Panel1->setFont(fonte);
     Label15 = rotulo(Panel1, "Label15", QString::fromUtf8("Operações"));
     Label15->move(11, 2);
     btnEnvia = botao(Panel1, "btnEnvia", QStringLiteral("Envia"));
@@ -334,8 +329,9 @@ void TF_eDoc_Nativo::criaBotoes()
     btnEncerra = botao(Panel1, "btnEncerra", QStringLiteral("Encerra"));
     int x = 11;
     for (QToolButton *b : {btnEnvia, btnResolve, btnCancela, btnReenvia, btnInutiliza, btnEncerra}) {
+        ajustaLargura(b);
         b->move(x, 18);
-        x += kLarguraBotao + 4;
+        x += b->width() + 4;
     }
     LblDanfeDacte = rotulo(Panel1, "LblDanfeDacte", QStringLiteral("DANFE"));
     btnPreview = botao(Panel1, "btnPreview", QStringLiteral("Preview"));
@@ -348,9 +344,9 @@ void TF_eDoc_Nativo::criaBotoes()
     btnComprovante = botao(Panel1, "btnComprovante", QStringLiteral("Comprovantes"));
     BtnMonitoramento = botao(Panel1, "BtnMonitoramento", QStringLiteral("Monitoramento"));
     btnTermoCompromisso = botao(Panel1, "btnTermoCompromisso", QStringLiteral("Termo Compromisso"));
-    btnTermoCompromisso->setFixedWidth(110);
     x = 520;
     for (QToolButton *b : {btnDocumentos, BtnCertificados, btnComprovante, BtnMonitoramento, btnTermoCompromisso}) {
+        ajustaLargura(b);
         b->move(x, 66);
         x += b->width() + 4;
     }
@@ -669,9 +665,13 @@ void TF_eDoc_Nativo::FormShow()
     btnTermoCompromisso->setVisible(false);
     btnImprimeNota->setEnabled(true);
     BtnMonitoramento->setVisible(utilizaSistemaMonitoramento);
-    if (!HabilitarControleContingenciaEPEC(true))
+    try {
+        HabilitarControleContingenciaEPEC(true);
+    } catch (const core::EAbort &) {
+        // The control is on without an interval: the warning was shown, the rest of the showing is skipped.
         return;
-    TrataIndicadoresContingencia(formaEmissaoNFe());
+    }
+    TrataIndicadoresContingencia(formaEmissaoNFe().codigo);
     vPermiteContigenciaFSDA = permiteContingenciaFSDA(empresaAtiva());
     // While FS-DA is forbidden the box draws its items itself, the FS-DA item in grey.
     if (vPermiteContigenciaFSDA)
@@ -793,6 +793,7 @@ void TF_eDoc_Nativo::comboModoCloseUp()
         return;
     alterarModoNFe(formaEmissaoNFe().descricao);
     HabilitarControleContingenciaEPEC(true);
+    TrataIndicadoresContingencia(formaEmissaoNFe().codigo);
 }
 
 void TF_eDoc_Nativo::comboModoChange(int index)
@@ -807,57 +808,9 @@ void TF_eDoc_Nativo::comboModoChange(int index)
     comboModo->setProperty("Tag", index);
 }
 
-bool TF_eDoc_Nativo::HabilitarControleContingenciaEPEC(bool Habilitar)
+int TF_eDoc_Nativo::codigoFormaEmissaoAtual() const
 {
-    if (!Q_Parametros->Active())
-        carregarParametros();
-    if (valor(Q_Parametros, "ATIVA_CONTROLE_EPEC").toInt() != 1) {
-        TimerStandBy->stop();
-        return true;
-    }
-    const std::optional<int> intervalo = IntervaloControleEPEC(valor(Q_Parametros, "CONTROLE_EPEC_INTERVALO").toInt());
-    if (!intervalo) {
-        TimerStandBy->stop();
-        MessageDlg(MensagemIntervaloEPECNaoConfigurado(), mtWarning, mbOK);
-        return false;
-    }
-    TimerStandBy->setInterval(*intervalo);
-    if (Habilitar)
-        TimerStandBy->start();
-    else
-        TimerStandBy->stop();
-    return true;
-}
-
-void TF_eDoc_Nativo::TrataIndicadoresContingencia(const TFormaEmissao &Forma_Emissao)
-{
-    if (!Q_Parametros->Active())
-        carregarParametros();
-    if (Forma_Emissao.codigo != 1 || valor(Q_Parametros, "ATIVA_CONTROLE_EPEC").toInt() != 1)
-        return;
-    int pendentes = 0;
-    try {
-        pendentes = contarPendentesEPEC(conexao(), valor(Q_Parametros, "CODIGO_EMPRESA").toDouble());
-    } catch (...) {
-        lblTextoDocumentosPendentes->setText(TextoDocumentosPendentes(0));
-        pnlAlerta->setVisible(false);
-        pnlAlerta->setEnabled(false);
-        throw;
-    }
-    lblTextoDocumentosPendentes->setText(TextoDocumentosPendentes(pendentes));
-    pnlAlerta->setVisible(pendentes > 0);
-    pnlAlerta->setEnabled(pendentes > 0);
-}
-
-void TF_eDoc_Nativo::TimerAtualizaStatusTimer()
-{
-    btnAtualizaStatus->setEnabled(true);
-    TimerAtualizaStatus->stop();
-}
-
-void TF_eDoc_Nativo::TimerStandByTimer()
-{
-    TrataIndicadoresContingencia(formaEmissaoNFe());
+    return formaEmissaoNFe().codigo;
 }
 
 void TF_eDoc_Nativo::btnContingenciaClick()
@@ -897,23 +850,9 @@ void TF_eDoc_Nativo::VerificaVencimentoCertificado(const QString &tipo)
     }
 }
 
-void TF_eDoc_Nativo::exibirLog(const QString &texto, const QColor &cor)
-{
-    ConsoleEdocBase::exibirLog(texto, cor);
-    // In the plants of that country every line of the log is also shown to the clerk.
-    if (!texto.isEmpty() && globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860)
-        MessageDlg(QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro retornado.") + QLatin1Char('\n') + texto,
-                   mtWarning, mbOK);
-}
-
 void TF_eDoc_Nativo::validaException(const QString &retorno) const
 {
-    edoc_native::validaException(retorno, delimitador);
-}
-
-void TF_eDoc_Nativo::Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs)
-{
-    edoc_native::Registra_Log_Retorno(conexao(), form, action, obs);
+    edoc_manager::validaException(retorno, delimitador);
 }
 
 void registraGerenciadorNativo()

@@ -9,7 +9,6 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QTimer;
 class QToolButton;
 
 namespace korva::fiscal {
@@ -64,17 +63,15 @@ public:
     korva::dataset::Query *Q_Parametros = nullptr;
     korva::dataset::Query *Q_ParametrosVendas = nullptr;
 
-    // Header: certificate banner, EPEC alert, the "Gerenciador e-Doc" group, the cancellation group.
+    // Header: certificate banner, the EPEC alert's button (on the frame's panel), the "Gerenciador e-Doc"
+    // group (with the frame's status button), the cancellation group.
     QFrame *pnlVerificaCertificado = nullptr;
     QLabel *lblInfoCertificado = nullptr;
     QLabel *lblInfoDataCertificado = nullptr;
-    QFrame *pnlAlerta = nullptr;
     QToolButton *btnContingencia = nullptr;
-    QLabel *lblTextoDocumentosPendentes = nullptr;
     QGroupBox *GroupBoxEdoc = nullptr;
     QLabel *lblAmbiente = nullptr;
     QComboBox *comboModo = nullptr;
-    QToolButton *btnAtualizaStatus = nullptr;
     QGroupBox *GroupBoxMotivoContingencia = nullptr;
     QComboBox *ComboBoxMotivoContingencia = nullptr;
     QComboBox *cmbImpressoras = nullptr;
@@ -110,11 +107,6 @@ public:
     QToolButton *btnImprimeNota = nullptr;
     QToolButton *BtnCancelaFormulario = nullptr;
 
-    // The status button comes back 180,000 ms after a refresh; the EPEC count runs every
-    // controle_epec_intervalo minutes.
-    QTimer *TimerAtualizaStatus = nullptr;
-    QTimer *TimerStandBy = nullptr;
-
     // IImplementsEdoc
     korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetEmitenteCTe(double pEmitente) override;
@@ -145,19 +137,15 @@ public:
     void comboModoCloseUp();
     void comboModoChange(int index);
 
-    // False when the control is on without an interval: the warning was shown and the timer stopped.
-    bool HabilitarControleContingenciaEPEC(bool Habilitar);
-    void TrataIndicadoresContingencia(const TFormaEmissao &Forma_Emissao);
-    void TimerAtualizaStatusTimer();
-    void TimerStandByTimer();
     void btnContingenciaClick();
     void VerificaVencimentoCertificado(const QString &tipo);
 
-    void exibirLog(const QString &texto, const QColor &cor) override;
+    // A reply of a fiscal component that holds "EXCEPTION" raises, cut at the window's delimiter.
     void validaException(const QString &retorno) const;
-    void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs);
 
 protected:
+    // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
+    int codigoFormaEmissaoAtual() const override;
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
 

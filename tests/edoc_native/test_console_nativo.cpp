@@ -142,32 +142,8 @@ TEST(ConsoleNativoTest, ResultLinesOfTheProgressLog)
     }
 }
 
-TEST(ConsoleNativoTest, RepliesWithAnExceptionAreErrors)
-{
-    EXPECT_NO_THROW(validaException(QStringLiteral("<retEnviNFe><cStat>103</cStat></retEnviNFe>"), QString()));
-    EXPECT_FALSE(validaExceptionSemRetornarExcecao(QStringLiteral("Lote recebido")));
-    EXPECT_TRUE(validaExceptionSemRetornarExcecao(QStringLiteral("ocorreu uma Exception no envio")));
-    const struct
-    {
-        const char *retorno, *delimitador, *mensagem;
-    } casos[] = {
-        {"EXCEPTION: certificado ausente", "", " EXCEPTION: certificado ausente"},
-        {"Erro|EExceptionSefaz|Servidor fora do ar", "|", "EExceptionSefaz Servidor fora do ar"},
-        {"x;;EXCEPTION", ";;", "EXCEPTION "},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.retorno);
-        try {
-            validaException(QLatin1String(c.retorno), QLatin1String(c.delimitador));
-            ADD_FAILURE() << "no error";
-        } catch (const globals::ErroRotina &e) {
-            EXPECT_EQ(e.message(), QLatin1String(c.mensagem));
-        }
-    }
-}
-
-// What the console writes and counts in the database: company 1 with 3 NF-e in EPEC still processing (and
-// others that do not count), company 2 with commercial parameters that forbid FS-DA, company 3 without any.
+// What the console writes and reads in the database: a few NF-e of companies 1 and 2, company 1 with
+// commercial parameters that leave FS-DA open, company 2 with parameters that forbid it, company 3 without any.
 class ConsoleNativoBancoTest : public ::testing::Test
 {
 protected:
@@ -205,20 +181,14 @@ protected:
     db::Connection *c = nullptr;
 };
 
-TEST_F(ConsoleNativoBancoTest, PendingEpecDocumentsAndFsdaPermission)
+TEST_F(ConsoleNativoBancoTest, FsdaPermission)
 {
-    EXPECT_EQ(contarPendentesEPEC(*c, 1), 3);
-    EXPECT_EQ(contarPendentesEPEC(*c, 2), 1);
-    EXPECT_EQ(contarPendentesEPEC(*c, 3), 0);
     EXPECT_TRUE(permiteContingenciaFSDA(*c, 1)) << "null: allowed";
     EXPECT_FALSE(permiteContingenciaFSDA(*c, 2));
     EXPECT_FALSE(permiteContingenciaFSDA(*c, 3)) << "no commercial parameters";
-    EXPECT_EQ(IntervaloControleEPEC(15), 900000);
-    EXPECT_FALSE(IntervaloControleEPEC(0).has_value());
-    EXPECT_EQ(TextoDocumentosPendentes(3), QString::fromUtf8("Documentos em Contingência não Autorizados: 3 (Transmitir)"));
 }
 
-TEST_F(ConsoleNativoBancoTest, EmissionFormStoredWithItsReasonAndTheAuditRow)
+TEST_F(ConsoleNativoBancoTest, EmissionFormStoredWithItsReason)
 {
     setarFormaEmissaoNFe(*c, 6, 6, QStringLiteral("SEFAZ fora do ar; 'teste'"));
     const db::ResultSet r = c->query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6"));
@@ -226,14 +196,6 @@ TEST_F(ConsoleNativoBancoTest, EmissionFormStoredWithItsReasonAndTheAuditRow)
     EXPECT_EQ(r.value(0, QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")).toString(), QStringLiteral("SEFAZ fora do ar; 'teste'"));
     EXPECT_FALSE(c->inTransaction());
 
-    // Inside an operation the row waits for its end, and stays when the operation rolls back.
-    c->startTransaction();
-    Registra_Log_Retorno(*c, QStringLiteral("F_eDoc_Nativo"), QStringLiteral("Envio"), QStringLiteral("NFe 501 autorizada"));
-    c->rollback();
-    const db::ResultSet log = c->query(QStringLiteral("SELECT FORM, ACTION, OBSERVACAO FROM KORVA.LOG_KORVA"));
-    ASSERT_EQ(log.rowCount(), 1);
-    EXPECT_EQ(log.value(0, QStringLiteral("ACTION")).toString(), QStringLiteral("Envio"));
-    EXPECT_EQ(log.value(0, QStringLiteral("OBSERVACAO")).toString(), QStringLiteral("NFe 501 autorizada"));
 }
 
 // Order 40's batch 1 falls in the closed assessment of 10/03; order 41's batch 2 in the open one of 11/03

@@ -1,6 +1,8 @@
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "globals/ErroRotina.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
@@ -301,39 +303,52 @@ TEST_F(EdocNativoTest, ModeBoxAndContingencyReasons)
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
-// The status button comes back on the status timer's tick (180,000 ms, running from the creation); with the
-// EPEC control on, the count runs every interval and shows the pending EPEC NF-e of the company while the
-// form is Normal; without an interval the showing warns and stops the count.
-TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCount)
+// The status button comes back 180,000 ms after a refresh, on the workstation clock; with the EPEC control
+// on, the count runs every interval while the NF-e form is Normal and shows the company's pending EPEC
+// NF-e; without an interval the showing warns and stops the count.
+TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCountOnTheClock)
 {
     host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET ATIVA_CONTROLE_EPEC = 1, CONTROLE_EPEC_INTERVALO = 15 WHERE CODIGO_EMPRESA = 1"));
     for (int i = 0; i < 3; ++i)
         host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) "
                                      "VALUES (:I, 1, :K, 'P', 4)"),
                       {{QStringLiteral("I"), 20 + i}, {QStringLiteral("K"), QStringLiteral("4226031122233300018155001000000%1100000%1").arg(20 + i, 3, 10, QLatin1Char('0'))}});
+    QDateTime agora(QDate(2026, 3, 20), QTime(12, 0));
+    const core::ScopedClock relogio([&agora] { return agora; });
     edoc::RefGerenciadorEdoc ref;
     TF_eDoc_Nativo *w = janela(ref);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->TimerAtualizaStatus->isActive());
-    EXPECT_EQ(w->TimerAtualizaStatus->interval(), 180000);
-    EXPECT_FALSE(w->TimerStandBy->isActive());
+    EXPECT_TRUE(w->TimerAtualizaStatus->ativo());
+    EXPECT_EQ(w->TimerAtualizaStatus->intervalo(), 180000);
+    EXPECT_FALSE(w->TimerStandBy->ativo());
     struct
     {
-        bool standBy = false, alerta = false, alertaDepois = true, botao = false, statusAtivo = true;
+        bool standBy = false, alerta = false, alertaDepois = true, antes = true, depois = false, statusAtivo = true, alertaEpec = true;
         int intervalo = 0;
         QString texto, textoDepois;
     } v;
     onModal([&](QWidget *) {
-        v.standBy = w->TimerStandBy->isActive();
-        v.intervalo = w->TimerStandBy->interval();
+        v.standBy = w->TimerStandBy->ativo();
+        v.intervalo = w->TimerStandBy->intervalo();
         v.alerta = w->pnlAlerta->isVisible() && w->pnlAlerta->isEnabled();
         v.texto = w->lblTextoDocumentosPendentes->text();
-        w->btnAtualizaStatus->setEnabled(false);
-        w->TimerAtualizaStatusTimer();
-        v.botao = w->btnAtualizaStatus->isEnabled();
-        v.statusAtivo = w->TimerAtualizaStatus->isActive();
+        w->aguardaAtualizaStatus();
+        agora = agora.addMSecs(179999);
+        w->TimerAtualizaStatus->verifica();
+        v.antes = w->btnAtualizaStatus->isEnabled();
+        agora = agora.addMSecs(1);
+        w->TimerAtualizaStatus->verifica();
+        v.depois = w->btnAtualizaStatus->isEnabled();
+        v.statusAtivo = w->TimerAtualizaStatus->ativo();
+        // Out of Normal the indicator keeps what it showed.
         host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL >= 20"));
-        w->TimerStandByTimer();
+        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+        agora = agora.addSecs(15 * 60);
+        w->TimerStandBy->verifica();
+        v.alertaEpec = w->pnlAlerta->isVisible();
+        w->comboModo->setCurrentIndex(0);
+        agora = agora.addSecs(15 * 60);
+        w->TimerStandBy->verifica();
         v.alertaDepois = w->pnlAlerta->isVisible();
         v.textoDepois = w->lblTextoDocumentosPendentes->text();
         w->B_Sair->click();
@@ -343,15 +358,17 @@ TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCount)
     EXPECT_EQ(v.intervalo, 900000);
     EXPECT_TRUE(v.alerta);
     EXPECT_EQ(v.texto, QString::fromUtf8("Documentos em Contingência não Autorizados: 3 (Transmitir)"));
-    EXPECT_TRUE(v.botao);
-    EXPECT_FALSE(v.statusAtivo);
+    EXPECT_FALSE(v.antes) << "one millisecond early";
+    EXPECT_TRUE(v.depois);
+    EXPECT_FALSE(v.statusAtivo) << "the status timer gives the button back once";
+    EXPECT_TRUE(v.alertaEpec);
     EXPECT_FALSE(v.alertaDepois);
     EXPECT_EQ(v.textoDepois, QString::fromUtf8("Documentos em Contingência não Autorizados: 0 (Transmitir)"));
 
     host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET CONTROLE_EPEC_INTERVALO = NULL WHERE CODIGO_EMPRESA = 1"));
     bool standBySemIntervalo = true;
     onModal([&](QWidget *) {
-        standBySemIntervalo = w->TimerStandBy->isActive();
+        standBySemIntervalo = w->TimerStandBy->ativo();
         w->B_Sair->click();
     });
     dialogs->answer(core::mrOk, QString::fromUtf8("Intervalo para o Controle de Contingência EPEC não configurado nos Parametros da NFe. Por favor Verique!"));

@@ -1,0 +1,45 @@
+#include "edoc_manager/core/RotinasConsole.h"
+
+#include "globals/U_Datamodule_Library.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+
+namespace korva::edoc_manager {
+
+namespace db = korva::db;
+
+QDateTime ServerDate()
+{
+    return globals::DataModule_Library->DBXConnection->connection().scalar(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).toDateTime();
+}
+
+QDateTime fDataServidor()
+{
+    try {
+        const QDateTime agora = ServerDate();
+        if (!agora.isValid())
+            throw core::Exception(QStringLiteral("Erro ao buscar a Data Servidor"));
+        return agora;
+    } catch (const std::exception &) {
+        throw core::Exception(QStringLiteral("Erro ao buscar a Data Servidor"));
+    }
+}
+
+void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs)
+{
+    try {
+        db::Connection &c = globals::DataModule_Library->Database1->connection();
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (USER, SYSDATE, :FORM, :ACAO, :OBS)"),
+                  db::Params{}
+                      .set(QStringLiteral("FORM"), form.left(100))
+                      .set(QStringLiteral("ACAO"), action.left(100))
+                      .set(QStringLiteral("OBS"), obs.left(2000)));
+        t.commit();
+    } catch (const std::exception &) {
+        // The log is a trace of the operation, not part of it.
+    }
+}
+
+} // namespace korva::edoc_manager

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace korva::edoc_manager {
+
+// The database server's date and time, read on the module's second connection ("Global_Library"), whose
+// statements are a session of their own; any failure raises "Erro ao buscar a Data Servidor".
+QDateTime fDataServidor();
+// The same without catching the failure.
+QDateTime ServerDate();
+
+// Writes one row of the return log (KORVA.LOG_KORVA: the database user, the server's date, the window,
+// the action and the observation). A failure is left aside: the log never stops the operation it records.
+void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs);
+
+} // namespace korva::edoc_manager

@@ -311,7 +311,12 @@ edoc::TNFe ConsoleEdocBase::gerenciarNFe(int id_nota_fiscal)
         return {};
     }
     exibeAba(FamiliaDocumento::NFe);
-    // The NF-e as it stands now: what the window did to it is in the database.
+    return nfeComoEsta(id_nota_fiscal);
+}
+
+edoc::TNFe ConsoleEdocBase::nfeComoEsta(int id_nota_fiscal)
+{
+    // What the window did to it is in the database.
     edoc::TNFe nfe;
     if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {
         nfe.id_nota = int(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());

@@ -112,6 +112,9 @@ protected:
     void exibeAba(FamiliaDocumento familia);
     // Opens the family's list on the document of that key, selected; false when the company has none.
     bool abreDocumento(FamiliaDocumento familia, int id);
+    // The NF-e of the company's list as it stands now (reopened): its key, situation and its name; empty when
+    // the list does not hold it.
+    korva::edoc::TNFe nfeComoEsta(int id_nota_fiscal);
     // Writes the selected rows of the family's list to the selection key list and reopens `selecionados`.
     korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
 

@@ -110,6 +110,16 @@ void ajustaLargura(QToolButton *b)
     b->setFixedWidth(std::max(kLarguraBotao, b->sizeHint().width() + 8));
 }
 
+// Buttons side by side from (x, y), each as wide as its text needs.
+void enfileira(std::initializer_list<QToolButton *> botoes, int x, int y)
+{
+    for (QToolButton *b : botoes) {
+        ajustaLargura(b);
+        b->move(x, y);
+        x += b->width() + 4;
+    }
+}
+
 QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto)
 {
     auto *l = forms::control<QLabel>(pai, nome, ui::ControlKind::None);
@@ -327,12 +337,7 @@ void TF_eDoc_Nativo::criaBotoes()
     btnReenvia = botao(Panel1, "btnReenvia", QStringLiteral("Reenvia Email"));
     btnInutiliza = botao(Panel1, "btnInutiliza", QStringLiteral("Inutiliza"));
     btnEncerra = botao(Panel1, "btnEncerra", QStringLiteral("Encerra"));
-    int x = 11;
-    for (QToolButton *b : {btnEnvia, btnResolve, btnCancela, btnReenvia, btnInutiliza, btnEncerra}) {
-        ajustaLargura(b);
-        b->move(x, 18);
-        x += b->width() + 4;
-    }
+    enfileira({btnEnvia, btnResolve, btnCancela, btnReenvia, btnInutiliza, btnEncerra}, 11, 18);
     LblDanfeDacte = rotulo(Panel1, "LblDanfeDacte", QStringLiteral("DANFE"));
     btnPreview = botao(Panel1, "btnPreview", QStringLiteral("Preview"));
     btnImprime = botao(Panel1, "btnImprime", QStringLiteral("Imprime"));
@@ -344,12 +349,7 @@ void TF_eDoc_Nativo::criaBotoes()
     btnComprovante = botao(Panel1, "btnComprovante", QStringLiteral("Comprovantes"));
     BtnMonitoramento = botao(Panel1, "BtnMonitoramento", QStringLiteral("Monitoramento"));
     btnTermoCompromisso = botao(Panel1, "btnTermoCompromisso", QStringLiteral("Termo Compromisso"));
-    x = 520;
-    for (QToolButton *b : {btnDocumentos, BtnCertificados, btnComprovante, BtnMonitoramento, btnTermoCompromisso}) {
-        ajustaLargura(b);
-        b->move(x, 66);
-        x += b->width() + 4;
-    }
+    enfileira({btnDocumentos, BtnCertificados, btnComprovante, BtnMonitoramento, btnTermoCompromisso}, 520, 66);
     // The observation buttons of the shipping-list and order tabs.
     btnObservacoesRomaneio = botao(Panel4, "btnObservacoesRomaneio", QString::fromUtf8("Observações"));
     btnObservacoesCompraGado = botao(Panel4, "btnObservacoesCompraGado", QString::fromUtf8("Observações"));
@@ -628,15 +628,7 @@ edoc::TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal)
     }
     configuraModos(FIs_NFCe);
     exibeModal();
-
-    // The NF-e as it stands now: what the window did to it is in the database.
-    edoc::TNFe nfe;
-    if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {
-        nfe.id_nota = int(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
-        nfe.situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO")).AsString();
-        nfe.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_DOCUMENTO")).AsString();
-    }
-    return nfe;
+    return nfeComoEsta(id_nota_fiscal);
 }
 
 void TF_eDoc_Nativo::fncSetEmitenteCTe(double pEmitente)

@@ -104,6 +104,7 @@ void registerPesquisaOrdemRoutines(RoutineRegistry &r); // FechamentoNotaRoutine
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
+void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
 
 void registerRoutines()
 {
@@ -136,6 +137,7 @@ void registerRoutines()
     registerImpressaoNotaRoutines(r);
     registerCustoNotaFreteRoutines(r);
     registerCancelamentoCteRoutines(r);
+    registerEdocNativoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

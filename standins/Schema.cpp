@@ -98,6 +98,12 @@ void runScript(db::Connection &c, const Script &script)
             c.createSequence(m.captured(1), m.captured(3).isEmpty() ? 1 : m.captured(3).toLongLong());
             continue;
         }
+        // A column that a script of parallel work added already (two scripts may add the same column).
+        static const QRegularExpression addColumn(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+([\\w.]+)\\s+ADD\\s+COLUMN\\s+(\\w+)\\s"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = addColumn.match(statement); m.hasMatch()
+            && c.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(m.captured(1))).hasColumn(m.captured(2)))
+            continue;
         // A column widened: SQLite keeps no declared length to widen.
         static const QRegularExpression alteraTipo(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+[\\w.]+\\s+ALTER\\s+COLUMN\\s+\\w+\\s+TYPE\\s"),
                                                    QRegularExpression::CaseInsensitiveOption);

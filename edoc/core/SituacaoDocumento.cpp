@@ -24,20 +24,27 @@ constexpr std::array<SituacaoInfo, 8> kSituacoes{{
     {S::NaoTransmitida, 'B', "Não Transmitida"},
 }};
 
-constexpr std::array<StatusSituacao, 15> kStatus{{
+constexpr std::array<StatusSituacao, 21> kStatus{{
     {1, S::Autorizada},
     {100, S::Autorizada},   // use authorised
     {138, S::Autorizada},   // documents found for the recipient
+    {150, S::Autorizada},   // use authorised after the deadline
     {3, S::Cancelada},
     {101, S::Cancelada},    // cancellation approved
     {135, S::Cancelada},    // event registered
     {151, S::Cancelada},    // cancellation approved after the deadline
+    {155, S::Cancelada},    // cancellation approved out of time
     {103, S::Processamento}, // batch received
     {104, S::Processamento}, // batch processed, see each protocol
     {105, S::Processamento}, // batch in processing
     {204, S::Processamento}, // duplicate: the document is already there
     {501, S::Processamento},
     {110, S::Denegada},     // use denied
+    // Denials: the document can never be sent again, so none of them may leave it being keyed in.
+    {205, S::Denegada},     // the document is denied in the authority's records
+    {301, S::Denegada},     // denied: the issuer's tax registration is irregular
+    {302, S::Denegada},     // denied: the recipient's tax registration is irregular
+    {303, S::Denegada},     // denied: the recipient is not enabled in the issuer's state
     {132, S::Encerrada},    // MDF-e closing approved
     {656, S::ConsumoIndevido}, // the one refusal with a situation of its own
 }};

@@ -1,12 +1,20 @@
 #pragma once
 
 #include "edoc_manager/windows/ConsoleEdocBase.h"
+#include "edoc_native/core/ConsoleNativo.h"
 
 #include <QPointer>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QToolButton;
 
 namespace korva::fiscal {
 class TspdCTe;
 class TspdMDFe;
+class TspdNFCe;
 class TspdNFe;
 }
 
@@ -14,20 +22,146 @@ namespace korva::edoc_native {
 
 // "Gerenciador e-Doc" in native mode: the console of the company's own electronic documents, which
 // builds, signs and sends them in process through its fiscal-document components. Created by the
-// document-manager factory (owned by the application object, its components configured for the company)
-// and freed when it closes.
+// document-manager factory (owned by the application object, its components configured for the company,
+// the receipt consultation's timing read from "nfeConfig.ini" beside the host executable) and freed with
+// the caller's reference. Every entry point puts the frame back as it was created before it sets it up for
+// its documents, so that a call never shows what an earlier one left.
 class TF_eDoc_Nativo : public korva::edoc_manager::ConsoleEdocBase
 {
     Q_OBJECT
 public:
+    // Reads "nfeConfig.ini" (a value that is not a whole number refuses the window, ErroRotina) and
+    // "eDOC.ini" of the temporary folder.
     explicit TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent = nullptr);
+    ~TF_eDoc_Nativo() override;
 
     korva::fiscal::TspdNFe *spdNFe = nullptr;
     korva::fiscal::TspdCTe *spdCTe = nullptr;
     korva::fiscal::TspdMDFe *spdMDFe = nullptr;
-    double FEmitente_CTe = 0;
+    // The consumer-invoice component, created for the company when the managed NF-e is one (model 65).
+    korva::fiscal::TspdNFCe *spdNFCe = nullptr;
 
+    double FEmitente_CTe = 0;
+    bool FIs_NFCe = false;
+    QString delimitador;
+    int FIntervaloConsultaSefaz = 5000;
+    int FNumeroTentativas = 2;
+    QString FNomeImpressora;
+    QString Caminho_Logo;
+    QString Caminho_RTM;
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
+    bool vPermiteContigenciaFSDA = true;
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    bool V_ExistGuiaRecolhimento = false;
+
+    // The imported supplier invoice of the entry-invoice window (" DFe " tab).
+    QWidget *TabSheetDFe = nullptr;
+    korva::dataset::Query *Q_NotasDestinadas = nullptr;
+    korva::ui::DBGrid *DBGridDFe = nullptr;
+    // The company's e-doc parameters and commercial parameters.
+    korva::dataset::Query *Q_Parametros = nullptr;
+    korva::dataset::Query *Q_ParametrosVendas = nullptr;
+
+    // Header: certificate banner, the EPEC alert's button (on the frame's panel), the "Gerenciador e-Doc"
+    // group (with the frame's status button), the cancellation group.
+    QFrame *pnlVerificaCertificado = nullptr;
+    QLabel *lblInfoCertificado = nullptr;
+    QLabel *lblInfoDataCertificado = nullptr;
+    QToolButton *btnContingencia = nullptr;
+    QGroupBox *GroupBoxEdoc = nullptr;
+    QLabel *lblAmbiente = nullptr;
+    QComboBox *comboModo = nullptr;
+    QGroupBox *GroupBoxMotivoContingencia = nullptr;
+    QComboBox *ComboBoxMotivoContingencia = nullptr;
+    QComboBox *cmbImpressoras = nullptr;
+    QGroupBox *GroupCancelamento = nullptr;
+    QLabel *lblProtocoloCancelamento = nullptr;
+
+    // Operation buttons.
+    QFrame *Panel1 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *LblDanfeDacte = nullptr;
+    QLabel *Label17 = nullptr;
+    QToolButton *btnEnvia = nullptr;
+    QToolButton *btnResolve = nullptr;
+    QToolButton *btnCancela = nullptr;
+    QToolButton *btnReenvia = nullptr;
+    QToolButton *btnInutiliza = nullptr;
+    QToolButton *btnEncerra = nullptr;
+    QToolButton *btnPreview = nullptr;
+    QToolButton *btnImprime = nullptr;
+    QToolButton *btnExporta = nullptr;
+    QToolButton *btnDocumentos = nullptr;
+    QToolButton *BtnCertificados = nullptr;
+    QToolButton *btnComprovante = nullptr;
+    QToolButton *BtnMonitoramento = nullptr;
+    QToolButton *btnTermoCompromisso = nullptr;
+    QToolButton *btnObservacoesRomaneio = nullptr;
+    QToolButton *btnObservacoesCompraGado = nullptr;
+    // Selection buttons of the shipping-list and order tabs.
+    QFrame *Panel4 = nullptr;
+    QToolButton *btnExportaRomaneioExcel = nullptr;
+    // The pre-printed-form panel of a company that does not issue NF-e.
+    QFrame *Pnl_Impressao = nullptr;
+    QToolButton *btnImprimeNota = nullptr;
+    QToolButton *BtnCancelaFormulario = nullptr;
+
+    // IImplementsEdoc
+    korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetEmitenteCTe(double pEmitente) override;
+    void parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe = vEmitente_CTe; }
+
+    // The query of the documents being managed: the first of the lists with a current row (the supplier
+    // invoice's only for the entry-invoice window); nullptr when none has one.
+    korva::dataset::Query *queryDocumentoAtivo() const;
+    // Reopens Q_Parametros for the company of the documents being managed (none: closed).
+    void carregarParametros();
+    // The user's temporary folder, with its trailing separator.
+    static QString GetNomeDiretorioTemp();
+    void selecionarImpressoraPadrao();
+    void gravarImpressoraEdoc();
+
+    void configurarAbaAtiva();
+    void habilitaControles(bool habilitar, bool manterAuxiliares);
+    TFormaEmissao formaEmissaoNFe() const;
+    QString motivoContingencia() const;
+    void carregarMotivosContingencia(const QString &lista);
+    void carregarModosNFe();
+    void carregarModoNormal();
+    // Stores an NF-e's emission form with the chosen contingency reason (the send calls it first).
+    void setarFormaEmissaoNFe(int id_nota, int forma_emissao);
+    void alterarModoNFe(const QString &modo);
+    void exibirRetornoNFe(const korva::edoc::TRetornoManager &retorno, const QString &prefixo);
+    bool permiteContingenciaFSDA(double codigo_empresa);
+    void comboModoCloseUp();
+    void comboModoChange(int index);
+
+    void btnContingenciaClick();
+    void VerificaVencimentoCertificado(const QString &tipo);
+
+    // A reply of a fiscal component that holds "EXCEPTION" raises, cut at the window's delimiter.
+    void validaException(const QString &retorno) const;
+
+protected:
+    // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
+    int codigoFormaEmissaoAtual() const override;
+    void FormShow() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void criaCabecalho();
+    void criaBotoes();
+    void criaAbaDFe();
+    // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
+    void restauraQuadro();
+    bool notaImportadaDFe() const;
+    int utilizaNFe(double codigoEmpresa);
+    void configuraModos(bool consumidor);
+    void posicionaBotoesImpressao();
+    void exibeModal();
+    QString nomeAmbiente(int ambiente) const;
+    double empresaAtiva() const;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -53,4 +53,9 @@ QString ModuleSettings::scramblerKey()
     return value("ChaveEmbaralhamento", "KORVA_CHAVE_EMBARALHAMENTO", "Seguranca");
 }
 
+QString ModuleSettings::csrtCode()
+{
+    return value("CodigoCSRT", "KORVA_CODIGO_CSRT", "Seguranca");
+}
+
 } // namespace korva::core

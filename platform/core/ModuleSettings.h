@@ -25,6 +25,9 @@ public:
     // KORVA_CHAVE_EMBARALHAMENTO): a text of 47 printable characters, the same in every installation that
     // shares scrambled data.
     static QString scramblerKey();
+    // Security code of the responsible technician of the fiscal documents (CSRT) that the documents' hash is
+    // made with ([Seguranca] CodigoCSRT, or KORVA_CODIGO_CSRT); empty when not configured.
+    static QString csrtCode();
 
 private:
     static QString value(const char *key, const char *environment = nullptr, const char *group = "Banco");

@@ -202,11 +202,15 @@ TEST_F(GerenciadorEdocTest, EdocButtonOnAnInvoiceWithoutNfeShowsTheMessage)
     }
 }
 
-// An NF-e that is not one of the company's own: the warning, an empty result, no window shown, and the
-// window the factory created is freed with the caller's reference.
+// An NF-e that is not one of the company's own: the warning (the native manager finds no document at all
+// to take the company from), an empty result, no window shown, and the window the factory created is freed
+// with the caller's reference.
 TEST_F(GerenciadorEdocTest, AnNfeOfAnotherCompanyIsNotManaged)
 {
     for (const char *modo : {"M", "N"}) {
+        const QString aviso = QLatin1String(modo) == QLatin1String("N")
+                                  ? QString::fromUtf8("Não foi encontrado nenhum documento eletrônico a ser gerenciado")
+                                  : kNenhumProprio;
         SCOPED_TRACE(modo);
         mensageiro(modo);
         const int antes = janelasGerenciador();
@@ -222,7 +226,7 @@ TEST_F(GerenciadorEdocTest, AnNfeOfAnotherCompanyIsNotManaged)
         {
             edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
             EXPECT_EQ(janelasGerenciador(), antes + 1);
-            dialogs->answer(core::mrOk, kNenhumProprio);
+            dialogs->answer(core::mrOk, aviso);
             const edoc::TNFe nfe = ref->gerenciarNFe(9);
             EXPECT_EQ(nfe.id_nota, 0);
             EXPECT_TRUE(nfe.situacao.isEmpty());

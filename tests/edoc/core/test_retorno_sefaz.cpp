@@ -230,7 +230,8 @@ TEST(RetornoSefazTest, StatusLettersAndDates)
 {
     const std::pair<int, const char *> letters[] = {{1, "A"},   {100, "A"}, {138, "A"}, {3, "C"},   {101, "C"}, {135, "C"}, {151, "C"},
                                                     {103, "P"}, {104, "P"}, {105, "P"}, {204, "P"}, {501, "P"}, {110, "G"}, {132, "E"},
-                                                    {656, "X"}, {2, "D"},   {999, "D"}, {0, "D"},   {-1, "D"}};
+                                                    {656, "X"}, {150, "A"}, {155, "C"}, {205, "G"}, {301, "G"}, {302, "G"}, {303, "G"},
+                                                    {2, "D"},   {999, "D"}, {0, "D"},   {-1, "D"}};
     for (const auto &[code, letter] : letters)
         EXPECT_EQ(RetornaSituacaoPorStatus(code).toStdString(), letter) << code;
     EXPECT_EQ(ConverteDataHoraSefaz(QStringLiteral("2023-05-17T14:03:22-03:00")), QStringLiteral("17/05/2023 14:03:22"));

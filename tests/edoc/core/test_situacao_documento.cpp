@@ -55,13 +55,17 @@ TEST(SituacaoDocumentoTest, StatusCodes)
         {1, S::Autorizada},      {100, S::Autorizada},      {138, S::Autorizada},   {3, S::Cancelada},       {101, S::Cancelada},
         {135, S::Cancelada},     {151, S::Cancelada},       {103, S::Processamento}, {104, S::Processamento}, {105, S::Processamento},
         {204, S::Processamento}, {501, S::Processamento},   {110, S::Denegada},     {132, S::Encerrada},     {656, S::ConsumoIndevido},
+        // Authorised or cancelled after the deadline, and the denials: none of them may be offered for
+        // sending again.
+        {150, S::Autorizada},    {155, S::Cancelada},       {205, S::Denegada},     {301, S::Denegada},      {302, S::Denegada},
+        {303, S::Denegada},
         // A rejection or anything unknown leaves the document to be keyed in again.
-        {2, S::Digitacao},       {102, S::Digitacao},       {301, S::Digitacao},    {539, S::Digitacao},     {0, S::Digitacao},
-        {-1, S::Digitacao},
+        {2, S::Digitacao},       {102, S::Digitacao},       {152, S::Digitacao},    {206, S::Digitacao},     {304, S::Digitacao},
+        {539, S::Digitacao},     {0, S::Digitacao},         {-1, S::Digitacao},
     };
     for (const auto &[status, situacao] : rows)
         EXPECT_EQ(SituacaoPorStatus(status), situacao) << status;
-    EXPECT_EQ(TabelaStatusSefaz().size(), 15u);
+    EXPECT_EQ(TabelaStatusSefaz().size(), 21u);
 }
 
 TEST(SituacaoDocumentoTest, EveryChange)

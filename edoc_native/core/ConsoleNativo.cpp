@@ -1,0 +1,174 @@
+#include "edoc_native/core/ConsoleNativo.h"
+
+#include "globals/ErroRotina.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <array>
+
+namespace korva::edoc_native {
+
+using korva::globals::ErroRotina;
+
+namespace {
+
+constexpr std::array<ModoEmissaoNFe, 5> kModosNFe{{
+    {"Normal", 1, "moNormal"},
+    {"EPEC", 4, "moEPEC"},
+    {"FS-DA", 5, nullptr},
+    {"SVC-AN", 6, "moSVCAN"},
+    {"SVC-RS", 7, "moSVCRS"},
+}};
+
+// A whole number of the settings file, its default written back when the key is missing or empty.
+int inteiroConfiguracao(QSettings &ini, const QString &arquivo, const char *chave, int padrao)
+{
+    const QString nome = QStringLiteral("NFe/") + QLatin1String(chave);
+    const QString texto = ini.value(nome).toString().trimmed();
+    if (texto.isEmpty()) {
+        ini.setValue(nome, QString::number(padrao));
+        return padrao;
+    }
+    bool ok = false;
+    const int valor = texto.toInt(&ok);
+    if (!ok)
+        throw ErroRotina(QString::fromUtf8("O valor \"%1\" da chave %2 (seção NFe) de %3 não é um número inteiro. Corrija o arquivo e "
+                                           "abra o Gerenciador e-Doc novamente.")
+                             .arg(texto, QLatin1String(chave), QDir::toNativeSeparators(arquivo)));
+    return valor;
+}
+
+} // namespace
+
+ConfiguracaoConsultaNFe LerConfiguracaoConsultaNFe(const QString &arquivo)
+{
+    QSettings ini(arquivo, QSettings::IniFormat);
+    ConfiguracaoConsultaNFe c;
+    c.IntervaloConsulta = inteiroConfiguracao(ini, arquivo, "IntervaloConsulta", 5000);
+    c.NumeroTentativas = inteiroConfiguracao(ini, arquivo, "NumeroTentativas", 2);
+    // A folder the workstation cannot write to keeps the file as it is; the defaults still apply.
+    ini.sync();
+    return c;
+}
+
+QString ArquivoImpressoraEdoc(const QString &pastaTemporaria)
+{
+    return QDir(pastaTemporaria).filePath(QStringLiteral("eDOC.ini"));
+}
+
+QString LerImpressoraEdoc(const QString &pastaTemporaria)
+{
+    return QSettings(ArquivoImpressoraEdoc(pastaTemporaria), QSettings::IniFormat).value(QStringLiteral("NFe/Printer")).toString();
+}
+
+void GravarImpressoraEdoc(const QString &pastaTemporaria, const QString &impressora)
+{
+    QSettings ini(ArquivoImpressoraEdoc(pastaTemporaria), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("NFe/Printer"), impressora);
+    ini.sync();
+}
+
+std::span<const ModoEmissaoNFe> ModosEmissaoNFe()
+{
+    return kModosNFe;
+}
+
+TFormaEmissao FormaEmissaoNFe(const QString &nomeModo)
+{
+    TFormaEmissao f;
+    for (const ModoEmissaoNFe &m : kModosNFe)
+        if (nomeModo == QLatin1String(m.nome)) {
+            f.codigo = m.codigo;
+            f.descricao = QString::fromLatin1(m.nome);
+        }
+    return f;
+}
+
+std::optional<QString> ModoOperacaoNFe(const QString &nomeModo)
+{
+    const QString nome = nomeModo.toUpper();
+    for (const ModoEmissaoNFe &m : kModosNFe)
+        if (m.modoOperacao && nome == QString::fromLatin1(m.nome).toUpper())
+            return QString::fromLatin1(m.modoOperacao);
+    return std::nullopt;
+}
+
+QString MensagemModoAlterado(const QString &nomeModo, bool contingencia)
+{
+    if (!contingencia)
+        return QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal");
+    return QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência ") + nomeModo + QLatin1Char('\r') +
+           QString::fromUtf8("Informe o Motivo da Contingência.");
+}
+
+QStringList MotivosContingencia(const QString &lista)
+{
+    QStringList out;
+    for (const QString &parte : lista.split(QLatin1Char(';')))
+        if (!parte.trimmed().isEmpty())
+            out << parte.trimmed();
+    return out;
+}
+
+LinhaLog LinhaRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo)
+{
+    static const QColor verde(0, 128, 0);
+    const QString inicio = prefixo + QStringLiteral(": ") + r.numero_documento + QStringLiteral(" : ");
+    const QString simples = inicio + r.descricaoRetorno;
+    const QString comCodigo = inicio + QString::fromUtf8("Código ") + r.codigoRetorno.trimmed() + QStringLiteral("  ") + r.descricaoRetorno;
+    const QString forma = r.descricaoFormaEmissao;
+    const bool contingencia = forma == QLatin1String("FS-DA") || forma == QLatin1String("DPEC") || forma == QLatin1String("SCAN") ||
+                              forma == QLatin1String("EPEC");
+    if ((r.situacao == QLatin1String("P") && contingencia) || r.situacao == QLatin1String("C"))
+        return {simples, verde};
+    if (r.situacao == QLatin1String("P") || r.situacao == QLatin1String("D") || r.situacao == QLatin1String("G"))
+        return {comCodigo, QColor(Qt::red)};
+    if (r.situacao != QLatin1String("A"))
+        return {comCodigo, QColor(Qt::black)};
+    return {simples, verde};
+}
+
+void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &motivo)
+{
+    db::Params p;
+    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
+    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
+    p.set(QStringLiteral("p_justificativa"), motivo, db::ParamType::String);
+    try {
+        c.execute(QStringLiteral("begin korva_nfe.pkg_nota_fiscal.setarformaemissao(:p_id_nota, :p_forma_emissao, :p_justificativa); "
+                                 "commit; end;"),
+                  p);
+    } catch (const db::DatabaseError &e) {
+        throw ErroRotina(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
+    }
+}
+
+bool permiteContingenciaFSDA(db::Connection &c, double codigoEmpresa)
+{
+    db::Params p;
+    p.set(QStringLiteral("codigo_empresa"), codigoEmpresa, db::ParamType::Float);
+    const QVariant v = c.scalar(QStringLiteral("SELECT COALESCE(PERMITE_CONTIGENCIA_FSDA, 1) AS PERMITE_CONTIGENCIA_FSDA FROM KORVA_VEN.PARAMETROS "
+                                               "WHERE CODIGO_EMPRESA = :codigo_empresa"),
+                                p);
+    return !v.isNull() && v.toInt() == 1;
+}
+
+bool existeApuracaoAbateFechada(db::Connection &c, int idOrdemCompra)
+{
+    db::Params p;
+    p.set(QStringLiteral("ORDEM"), idOrdemCompra, db::ParamType::Integer);
+    return c.scalar(QStringLiteral("SELECT COUNT(LA.ID_LOTE_ABATE) FROM KORVA_PEC.ACERTO A "
+                                   "JOIN KORVA_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = A.ID_ACERTO "
+                                   "JOIN KORVA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE "
+                                   "JOIN KORVA_PCP.SIGSIF_APURACAO_ABATE AP ON AP.DATA_APURACAO = LA.DATA_ABATE "
+                                   "JOIN KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE APL ON APL.ID_SIGSIF_APURACAO_ABATE = AP.ID_SIGSIF_APURACAO_ABATE "
+                                   "AND APL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
+                                   "WHERE AP.FECHAMENTO_DATA IS NOT NULL AND COALESCE(AP.SITUACAO, ' ') <> 'A' AND A.ID_ORDEM_COMPRA_GADO = :ORDEM"),
+                    p)
+               .toInt() > 0;
+}
+
+} // namespace korva::edoc_native

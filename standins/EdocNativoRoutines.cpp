@@ -1,0 +1,54 @@
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+#include "platform/db/Routines.h"
+
+namespace korva::standins {
+
+using db::Connection;
+using db::Params;
+using db::Routine;
+using db::RoutineRegistry;
+using db::ScalarFunction;
+
+// What the native document manager calls in the database: the in-force date of a technical note, and the
+// emission form (with the contingency reason) of an NF-e.
+void registerEdocNativoRoutines(RoutineRegistry &r)
+{
+    // KORVA_PDV.DATAVIGENCIANOTATECNICA(code, company, model, version, environment letter): the date from which
+    // the note is in force; null when the table has none for them.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_PDV.DATAVIGENCIANOTATECNICA"), 5,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            Params p;
+            p.set(QStringLiteral("C"), a.value(0).toString(), db::ParamType::String);
+            p.set(QStringLiteral("E"), a.value(1).toDouble(), db::ParamType::Float);
+            p.set(QStringLiteral("M"), a.value(2).toString(), db::ParamType::String);
+            p.set(QStringLiteral("V"), a.value(3).toDouble(), db::ParamType::Float);
+            p.set(QStringLiteral("A"), a.value(4).toString().trimmed().toUpper(), db::ParamType::String);
+            return c.scalar(QStringLiteral("SELECT MIN(DATA_VIGENCIA) FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_TECNICO = :C "
+                                           "AND CODIGO_EMPRESA = :E AND MODELO_DOCUMENTO = :M AND VERSAO = :V AND AMBIENTE = :A"),
+                            p);
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_pdv.datavigencianotatecnica(p_cod TEXT, p_empresa NUMERIC, p_modelo TEXT, "
+                       "p_versao NUMERIC, p_ambiente TEXT) RETURNS TIMESTAMP(0) LANGUAGE sql STABLE AS $$ "
+                       "SELECT MIN(v.data_vigencia) FROM korva_pdv.nota_tecnica_vigencia v WHERE v.codigo_tecnico = p_cod "
+                       "AND v.codigo_empresa = p_empresa AND v.modelo_documento = p_modelo AND v.versao = p_versao "
+                       "AND v.ambiente = UPPER(TRIM(p_ambiente)) $$"),
+        false});
+    // KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(id, form, justification): the emission form an NF-e is sent
+    // in and, in contingency, its reason.
+    r.addRoutine(Routine{QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO"),
+                         {QStringLiteral("P_ID_NOTA"), QStringLiteral("P_FORMA_EMISSAO"), QStringLiteral("P_JUSTIFICATIVA")},
+                         [](Connection &c, Params &p) {
+                             Params k;
+                             k.set(QStringLiteral("I"), p.value(QStringLiteral("P_ID_NOTA")).toDouble(), db::ParamType::Float);
+                             k.set(QStringLiteral("F"), p.value(QStringLiteral("P_FORMA_EMISSAO")).toInt(), db::ParamType::Integer);
+                             k.set(QStringLiteral("J"), p.value(QStringLiteral("P_JUSTIFICATIVA")).toString(), db::ParamType::String);
+                             c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :F, JUSTIFICATIVA_CONTINGENCIA = :J "
+                                                      "WHERE ID_NOTA_FISCAL = :I"),
+                                       k);
+                         },
+                         {}});
+}
+
+} // namespace korva::standins

@@ -1,0 +1,480 @@
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "globals/ErroRotina.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Messages.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "shell/KorvaCompras.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/Pkcs12.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::test;
+using korva::edoc_native::TF_eDoc_Nativo;
+
+namespace {
+
+const QString kNaoEncontrado = QString::fromUtf8("Não foi encontrado nenhum documento eletrônico a ser gerenciado");
+const QString kSenha = QStringLiteral("segredo");
+
+// The native manager of company 1 (CNPJ 11222333000181, SC) over the list window's invoices
+// (NotaEntradaFixture.h): its own NF-e 7 (number 501, authorised) and 8 (502, in typing); entry invoice 1002
+// (key 102, supplier 702) imported from a supplier's NF-e whose document has id 60, entry invoice 1001 the
+// one of NF-e 7. The company issues NF-e (UTILIZA_NFE 1) with a certificate that expires in 10 days; the
+// server's date is 20/03/2026 12:00. The settings files live in folders of the test's own.
+class EdocNativoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        db = freshDatabase();
+        // The workstation's temporary folder ("eDOC.ini") is the test's own once the database is made.
+        tmpdir = std::make_unique<ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
+        host = db.connection.get();
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
+        for (const auto &[id, numero, situacao] : {std::tuple{7, 501, "A"}, std::tuple{8, 502, "D"}})
+            host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                         "SITUACAO, VALOR_TOTAL, ORIGEM) VALUES (:I, 1, :N, '1', :D, :S, 10, 'A')"),
+                          {{QStringLiteral("I"), id},
+                           {QStringLiteral("N"), numero},
+                           {QStringLiteral("D"), QDateTime(QDate(2026, 3, 1).addDays(id), QTime(9, 0))},
+                           {QStringLiteral("S"), QString::fromLatin1(situacao)}});
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 7 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 60, IMPORTADA = '1', ESPECIE = 'NFE' "
+                                     "WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+        ASSERT_TRUE(writePkcs12(certificado(), kSenha, kHoje.addDays(-300), kHoje.addDays(10)));
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, CAMINHO_CERTIFICADO, SENHA_CERTIFICADO, "
+                                     "EDOC_MOTIVOS_CONTINGENCIA) VALUES (1, 'N', :C, :S, 'Falha de comunicação; ;SEFAZ fora do ar;')"),
+                      {{QStringLiteral("C"), certificado()}, {QStringLiteral("S"), kSenha}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        configuracao("[Geral]\n");
+        core::ModuleSettings::setHostFolder(pastaHost.path());
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        core::ModuleSettings::setHostFolder(QString());
+        tmpdir.reset();
+        dialogs.reset();
+    }
+    QString certificado() const { return QDir(pastaCertificado.path()).filePath(QStringLiteral("empresa.pfx")); }
+    QString arquivoConfiguracao() const { return QDir(pastaHost.path()).filePath(QStringLiteral("nfeConfig.ini")); }
+    void configuracao(const QByteArray &texto)
+    {
+        QFile f(arquivoConfiguracao());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+    TF_eDoc_Nativo *janela(edoc::RefGerenciadorEdoc &ref)
+    {
+        ref = edoc::CriarGerenciadorEdoc(false, 1);
+        return qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+    }
+    static QStringList linhas(dataset::Query *q, const char *campo)
+    {
+        QStringList out;
+        if (!q->Active())
+            return out;
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->FieldByName(QLatin1String(campo)).AsString() +
+                       (q->FindField(QStringLiteral("SEL")) && q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1 ? QStringLiteral("*") : QString());
+        return out;
+    }
+    static bool abaVisivel(TF_eDoc_Nativo *w, QWidget *aba) { return w->PageControl1->isTabVisible(w->PageControl1->indexOf(aba)); }
+
+    QTemporaryDir pastaHost;
+    QTemporaryDir pastaTemporaria;
+    QTemporaryDir pastaCertificado;
+    std::unique_ptr<ScopedEnv> tmpdir;
+    FreshDatabase db;
+    db::Connection *host = nullptr;
+    std::unique_ptr<core::DialogScript> dialogs;
+};
+
+// The one window opened twice: first on the entry-invoice window's imported supplier invoice (its " NFe "
+// tab, print, preview and export only), then on an own NF-e. The second showing has none of the first's
+// tab, buttons, positions or rows.
+TEST_F(EdocNativoTest, OpenedTwiceInARowShowsTheSecondsDataOnly)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    struct Vista
+    {
+        QString aba;
+        bool abaNFe = false, abaDFe = false, envia = false, cancela = false, preview = false, imprime = false, exporta = false, edoc = false,
+             certificado = false, modo = false;
+        QStringList nfe, dfe;
+        int altura = 0, xRotulo = 0, xPreview = 0, xImprime = 0, xExporta = 0;
+        QString rotulo, aviso;
+        QStringList faltas;
+    };
+    const auto captura = [w](Vista &v) {
+        return [w, &v](QWidget *modal) {
+            EXPECT_EQ(modal, w);
+            v.aba = w->PageControl1->tabText(w->PageControl1->currentIndex());
+            v.abaNFe = abaVisivel(w, w->TabSheetNFe);
+            v.abaDFe = abaVisivel(w, w->TabSheetDFe);
+            v.envia = w->btnEnvia->isVisible();
+            v.cancela = w->btnCancela->isVisible();
+            v.preview = w->btnPreview->isVisible();
+            v.imprime = w->btnImprime->isVisible();
+            v.exporta = w->btnExporta->isVisible();
+            v.edoc = w->GroupBoxEdoc->isVisible();
+            v.modo = w->comboModo->isEnabled();
+            v.certificado = w->pnlVerificaCertificado->isVisible();
+            v.nfe = linhas(w->Q_NFe, "NUMERO_DOCUMENTO");
+            v.dfe = linhas(w->Q_NotasDestinadas, "NOTA_ENTRADA");
+            v.altura = w->height();
+            v.rotulo = w->LblDanfeDacte->text();
+            v.xRotulo = w->LblDanfeDacte->x();
+            v.xPreview = w->btnPreview->x();
+            v.xImprime = w->btnImprime->x();
+            v.xExporta = w->btnExporta->x();
+            v.aviso = w->lblInfoCertificado->text();
+            // At a clerk's screen, its frame included.
+            w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
+            v.faltas = windowFaults(w);
+            w->B_Sair->click();
+        };
+    };
+    Vista dfe, propria;
+    onModal(captura(dfe));
+    const edoc::TNFe primeira = w->gerenciarNFe(60);
+    EXPECT_EQ(primeira.id_nota, 0) << "a supplier's invoice is no NF-e of the company's";
+    onModal(captura(propria));
+    const edoc::TNFe segunda = w->gerenciarNFe(7);
+
+    EXPECT_EQ(dfe.aba, QStringLiteral(" NFe "));
+    EXPECT_FALSE(dfe.abaNFe);
+    EXPECT_TRUE(dfe.abaDFe);
+    EXPECT_EQ(dfe.dfe, QStringList{QStringLiteral("1002")});
+    EXPECT_TRUE(dfe.nfe.isEmpty());
+    EXPECT_FALSE(dfe.envia);
+    EXPECT_FALSE(dfe.cancela);
+    EXPECT_TRUE(dfe.preview && dfe.imprime && dfe.exporta);
+    EXPECT_FALSE(dfe.edoc);
+    EXPECT_FALSE(dfe.modo);
+    EXPECT_EQ(dfe.altura, 531);
+    EXPECT_EQ(dfe.rotulo, QStringLiteral("DANFE"));
+    EXPECT_EQ(dfe.xRotulo, 14);
+    EXPECT_EQ(dfe.xImprime, 11);
+    EXPECT_EQ(dfe.xPreview, 90);
+    EXPECT_EQ(dfe.xExporta, 169);
+    EXPECT_TRUE(dfe.faltas.isEmpty()) << dfe.faltas.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(propria.aba, QStringLiteral("NFe"));
+    EXPECT_TRUE(propria.abaNFe);
+    EXPECT_FALSE(propria.abaDFe);
+    EXPECT_EQ(propria.nfe, (QStringList{QStringLiteral("502"), QStringLiteral("501*")}));
+    EXPECT_TRUE(propria.envia && propria.cancela && propria.preview && propria.imprime && propria.exporta);
+    EXPECT_TRUE(propria.edoc);
+    EXPECT_TRUE(propria.modo);
+    EXPECT_TRUE(propria.certificado);
+    EXPECT_EQ(propria.altura, 605);
+    EXPECT_EQ(propria.xRotulo, 273);
+    EXPECT_EQ(propria.xPreview, 273);
+    EXPECT_EQ(propria.xImprime, 273 + 75 + 5);
+    EXPECT_EQ(propria.aviso, QStringLiteral("Faltam 10 Dia(s) para vencer o Certificado Digital!"));
+    EXPECT_TRUE(propria.faltas.isEmpty()) << propria.faltas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(segunda.id_nota, 7);
+    EXPECT_EQ(segunda.situacao, QStringLiteral("A"));
+    EXPECT_EQ(dialogs->pending(), 0);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// An id that is neither an NF-e of the company nor the entry-invoice window's invoice: the one warning, and
+// the window is not shown.
+TEST_F(EdocNativoTest, UnknownIdStopsAfterItsWarning)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    dialogs->answer(core::mrOk, kNaoEncontrado);
+    const edoc::TNFe nfe = w->gerenciarNFe(404);
+    EXPECT_EQ(nfe.id_nota, 0);
+    EXPECT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->queryDocumentoAtivo(), nullptr);
+}
+
+// The mode box of the NF-e tab: the state's contingency server listed, the reasons loaded with none chosen,
+// FS-DA refused while the commercial parameters forbid it, a change asked for and applied to the component
+// only on Yes, the emission form stored with the chosen reason.
+TEST_F(EdocNativoTest, ModeBoxAndContingencyReasons)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = 0 WHERE CODIGO_EMPRESA = 1"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    QStringList modos, motivos;
+    int motivoEscolhido = 0;
+    bool permite = true, grupoInicial = true, grupoContingencia = false, grupoNormal = true;
+    QString modoNao, modoSim, modoVolta, modoFsda, caixaFsda;
+    short codigo = 0;
+    onModal([&](QWidget *) {
+        for (int i = 0; i < w->comboModo->count(); ++i)
+            modos << w->comboModo->itemText(i);
+        for (int i = 0; i < w->ComboBoxMotivoContingencia->count(); ++i)
+            motivos << w->ComboBoxMotivoContingencia->itemText(i);
+        motivoEscolhido = w->ComboBoxMotivoContingencia->currentIndex();
+        permite = w->vPermiteContigenciaFSDA;
+        grupoInicial = w->GroupBoxMotivoContingencia->isVisible();
+
+        // FS-DA, as the CT-e list offers it, is refused and the box goes back to its first item.
+        w->comboModo->addItem(QStringLiteral("FS-DA"));
+        w->comboModo->setCurrentIndex(w->comboModo->count() - 1);
+        dialogs->answer(core::mrOk, QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."));
+        w->comboModoCloseUp();
+        caixaFsda = w->comboModo->currentText();
+        modoFsda = w->spdNFe->ModoOperacao;
+        w->comboModo->removeItem(w->comboModo->count() - 1);
+
+        w->comboModo->setCurrentIndex(1);
+        codigo = w->formaEmissaoNFe().codigo;
+        dialogs->answer(core::mrNo, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+        w->comboModoCloseUp();
+        modoNao = w->spdNFe->ModoOperacao;
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+        dialogs->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência SVC-AN\rInforme o Motivo da Contingência."));
+        w->comboModoCloseUp();
+        modoSim = w->spdNFe->ModoOperacao;
+        grupoContingencia = w->GroupBoxMotivoContingencia->isVisible();
+        w->ComboBoxMotivoContingencia->setCurrentIndex(1);
+        w->setarFormaEmissaoNFe(8, w->formaEmissaoNFe().codigo);
+
+        w->comboModo->setCurrentIndex(0);
+        dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+        dialogs->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal"));
+        w->comboModoCloseUp();
+        modoVolta = w->spdNFe->ModoOperacao;
+        grupoNormal = w->GroupBoxMotivoContingencia->isVisible();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(8);
+    EXPECT_EQ(modos, (QStringList{QStringLiteral("Normal"), QStringLiteral("SVC-AN"), QStringLiteral("EPEC")}));
+    EXPECT_EQ(motivos, (QStringList{QString::fromUtf8("Falha de comunicação"), QStringLiteral("SEFAZ fora do ar")}));
+    EXPECT_EQ(motivoEscolhido, -1);
+    EXPECT_FALSE(permite);
+    EXPECT_FALSE(grupoInicial);
+    EXPECT_EQ(caixaFsda, QStringLiteral("Normal"));
+    EXPECT_EQ(modoFsda, QStringLiteral("moNormal"));
+    EXPECT_EQ(codigo, 6);
+    EXPECT_EQ(modoNao, QStringLiteral("moNormal")) << "No leaves the component's mode";
+    EXPECT_EQ(modoSim, QStringLiteral("moSVCAN"));
+    EXPECT_TRUE(grupoContingencia);
+    EXPECT_EQ(modoVolta, QStringLiteral("moNormal"));
+    EXPECT_FALSE(grupoNormal);
+    const db::ResultSet r = host->query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 8"));
+    EXPECT_EQ(r.value(0, QStringLiteral("FORMA_EMISSAO")).toInt(), 6);
+    EXPECT_EQ(r.value(0, QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")).toString(), QStringLiteral("SEFAZ fora do ar"));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The status button comes back 180,000 ms after a refresh, on the workstation clock; with the EPEC control
+// on, the count runs every interval while the NF-e form is Normal and shows the company's pending EPEC
+// NF-e; without an interval the showing warns and stops the count.
+TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCountOnTheClock)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET ATIVA_CONTROLE_EPEC = 1, CONTROLE_EPEC_INTERVALO = 15 WHERE CODIGO_EMPRESA = 1"));
+    for (int i = 0; i < 3; ++i)
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) "
+                                     "VALUES (:I, 1, :K, 'P', 4)"),
+                      {{QStringLiteral("I"), 20 + i}, {QStringLiteral("K"), QStringLiteral("4226031122233300018155001000000%1100000%1").arg(20 + i, 3, 10, QLatin1Char('0'))}});
+    QDateTime agora(QDate(2026, 3, 20), QTime(12, 0));
+    const core::ScopedClock relogio([&agora] { return agora; });
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->TimerAtualizaStatus->ativo());
+    EXPECT_EQ(w->TimerAtualizaStatus->intervalo(), 180000);
+    EXPECT_FALSE(w->TimerStandBy->ativo());
+    struct
+    {
+        bool standBy = false, alerta = false, alertaDepois = true, antes = true, depois = false, statusAtivo = true, alertaEpec = true;
+        int intervalo = 0;
+        QString texto, textoDepois;
+    } v;
+    onModal([&](QWidget *) {
+        v.standBy = w->TimerStandBy->ativo();
+        v.intervalo = w->TimerStandBy->intervalo();
+        v.alerta = w->pnlAlerta->isVisible() && w->pnlAlerta->isEnabled();
+        v.texto = w->lblTextoDocumentosPendentes->text();
+        w->aguardaAtualizaStatus();
+        agora = agora.addMSecs(179999);
+        w->TimerAtualizaStatus->verifica();
+        v.antes = w->btnAtualizaStatus->isEnabled();
+        agora = agora.addMSecs(1);
+        w->TimerAtualizaStatus->verifica();
+        v.depois = w->btnAtualizaStatus->isEnabled();
+        v.statusAtivo = w->TimerAtualizaStatus->ativo();
+        // Out of Normal the indicator keeps what it showed.
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL >= 20"));
+        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+        agora = agora.addSecs(15 * 60);
+        w->TimerStandBy->verifica();
+        v.alertaEpec = w->pnlAlerta->isVisible();
+        w->comboModo->setCurrentIndex(0);
+        agora = agora.addSecs(15 * 60);
+        w->TimerStandBy->verifica();
+        v.alertaDepois = w->pnlAlerta->isVisible();
+        v.textoDepois = w->lblTextoDocumentosPendentes->text();
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(7);
+    EXPECT_TRUE(v.standBy);
+    EXPECT_EQ(v.intervalo, 900000);
+    EXPECT_TRUE(v.alerta);
+    EXPECT_EQ(v.texto, QString::fromUtf8("Documentos em Contingência não Autorizados: 3 (Transmitir)"));
+    EXPECT_FALSE(v.antes) << "one millisecond early";
+    EXPECT_TRUE(v.depois);
+    EXPECT_FALSE(v.statusAtivo) << "the status timer gives the button back once";
+    EXPECT_TRUE(v.alertaEpec);
+    EXPECT_FALSE(v.alertaDepois);
+    EXPECT_EQ(v.textoDepois, QString::fromUtf8("Documentos em Contingência não Autorizados: 0 (Transmitir)"));
+
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET CONTROLE_EPEC_INTERVALO = NULL WHERE CODIGO_EMPRESA = 1"));
+    bool standBySemIntervalo = true;
+    onModal([&](QWidget *) {
+        standBySemIntervalo = w->TimerStandBy->ativo();
+        w->B_Sair->click();
+    });
+    dialogs->answer(core::mrOk, QString::fromUtf8("Intervalo para o Controle de Contingência EPEC não configurado nos Parametros da NFe. Por favor Verique!"));
+    w->gerenciarNFe(7);
+    EXPECT_FALSE(standBySemIntervalo);
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The certificate banner for an expiring and an expired certificate, against the server's date.
+TEST_F(EdocNativoTest, CertificateWarningForExpiringAndExpiredCertificates)
+{
+    const struct
+    {
+        const char *nome;
+        QDateTime vencimento;
+        const char *aviso;
+    } casos[] = {
+        {"expiring in 10 days", kHoje.addDays(10), "Faltam 10 Dia(s) para vencer o Certificado Digital!"},
+        {"expired yesterday", kHoje.addDays(-1), "O Certificado Digital expirou!"},
+        {"far from expiring", kHoje.addDays(200), ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(writePkcs12(certificado(), kSenha, kHoje.addDays(-300), c.vencimento));
+        edoc::RefGerenciadorEdoc ref;
+        TF_eDoc_Nativo *w = janela(ref);
+        ASSERT_NE(w, nullptr);
+        QString aviso, data, estilo;
+        onModal([&](QWidget *) {
+            aviso = w->lblInfoCertificado->text();
+            data = w->lblInfoDataCertificado->text();
+            estilo = w->lblInfoDataCertificado->styleSheet();
+            w->B_Sair->click();
+        });
+        w->gerenciarNFe(7);
+        EXPECT_EQ(aviso, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(data, c.vencimento.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(estilo.contains(QStringLiteral("red")), *c.aviso != '\0');
+    }
+    // A certificate that cannot be read: the error, and the window goes on.
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET SENHA_CERTIFICADO = 'errada' WHERE CODIGO_EMPRESA = 1"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    int vistas = 0;
+    onModal([&](QWidget *) { w->B_Sair->click(); }, &vistas);
+    dialogs->answer(core::mrOk);
+    w->gerenciarNFe(7);
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_TRUE(dialogs->texts().front().startsWith(
+        QString::fromUtf8("Não foi possível localizar o certificado digital. Favor verifique o parâmetro \"caminho do certificado\"!\r")));
+    EXPECT_FALSE(dialogs->texts().front().contains(QStringLiteral("errada"))) << "no password in a message";
+    EXPECT_EQ(vistas, 1);
+}
+
+// "nfeConfig.ini" beside the host executable: a missing key is written back with its default when the
+// window is created; a value that is not a whole number refuses the window.
+TEST_F(EdocNativoTest, SettingsFileWrittenBackOrRefused)
+{
+    configuracao("[Geral]\nAmbiente=1\n[NFe]\nNumeroTentativas=4\n");
+    {
+        edoc::RefGerenciadorEdoc ref;
+        TF_eDoc_Nativo *w = janela(ref);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->FIntervaloConsultaSefaz, 5000);
+        EXPECT_EQ(w->FNumeroTentativas, 4);
+        const QSettings ini(arquivoConfiguracao(), QSettings::IniFormat);
+        EXPECT_EQ(ini.value(QStringLiteral("NFe/IntervaloConsulta")).toString(), QStringLiteral("5000"));
+        EXPECT_EQ(ini.value(QStringLiteral("NFe/NumeroTentativas")).toString(), QStringLiteral("4"));
+        EXPECT_EQ(ini.value(QStringLiteral("Geral/Ambiente")).toString(), QStringLiteral("1"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    configuracao("[NFe]\nIntervaloConsulta=cinco mil\n");
+    const int antes = int(QApplication::allWidgets().size());
+    edoc::RefGerenciadorEdoc ref;
+    try {
+        ref = edoc::CriarGerenciadorEdoc(false, 1);
+        ADD_FAILURE() << "the window was created";
+    } catch (const globals::ErroRotina &e) {
+        EXPECT_NE(e.message().indexOf(QString::fromUtf8("\"cinco mil\" da chave IntervaloConsulta")), -1) << e.message().toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(edoc_native::F_eDoc_Nativo.isNull());
+    EXPECT_EQ(int(QApplication::allWidgets().size()), antes);
+}
+
+// The printer chosen is remembered in "eDOC.ini" of the temporary folder and chosen again by the next window.
+TEST_F(EdocNativoTest, RememberedPrinter)
+{
+    {
+        edoc::RefGerenciadorEdoc ref;
+        TF_eDoc_Nativo *w = janela(ref);
+        ASSERT_NE(w, nullptr);
+        w->cmbImpressoras->addItems({QStringLiteral("Expedição"), QStringLiteral("Fiscal")});
+        w->cmbImpressoras->setCurrentIndex(w->cmbImpressoras->findText(QStringLiteral("Fiscal")));
+        w->gravarImpressoraEdoc();
+        EXPECT_EQ(w->FNomeImpressora, QStringLiteral("Fiscal"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->FNomeImpressora, QStringLiteral("Fiscal"));
+    w->cmbImpressoras->addItems({QStringLiteral("Fiscal"), QStringLiteral("Expedição"), QStringLiteral("Fiscal")});
+    w->selecionarImpressoraPadrao();
+    EXPECT_EQ(w->cmbImpressoras->currentIndex(), w->cmbImpressoras->count() - 1) << "the last equal entry";
+}
+
+} // namespace

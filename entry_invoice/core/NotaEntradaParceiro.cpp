@@ -71,7 +71,7 @@ void ParceiroNotaEntrada::sai(EditParceiro editado, bool transporteCte)
         buscaFornecedor(editado);
     if (!valor(m_nota, "ID_PROPRIEDADE_RURAL").isNull()) {
         const QVariant uf = m_conn.scalar(QStringLiteral("SELECT /*PRG #6753*/ C.UF FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
-                                                         "  LEFT JOIN KORVA_MAT.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
+                                                         "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
                                                          " WHERE P.ID_PROPRIEDADE_RURAL = :P"),
                                           Params{}.set(QStringLiteral("P"), numero(valor(m_nota, "ID_PROPRIEDADE_RURAL")), ParamType::Float));
         if (!uf.isNull())
@@ -239,7 +239,7 @@ void ParceiroNotaEntrada::atualizaTransportadoraParceiro(bool transporteCte)
         return;
     }
     const db::ResultSet t = m_conn.query(QStringLiteral("SELECT t.sequencial_transportadora, t.razao_social, t.id_entidade\n"
-                                                        "  FROM KORVA_MAT.TRANSPORTADORA t\n"
+                                                        "  FROM KORVA_VEN.TRANSPORTADORA t\n"
                                                         " INNER JOIN KORVA_VEN.ENTIDADE e ON t.id_entidade = e.id_entidade\n"
                                                         " WHERE e.id_entidade = :id_entidade\n"
                                                         " ORDER BY t.sequencial_transportadora"),
@@ -314,7 +314,7 @@ void saiPropriedadeRural(dataset::DataSet &nota, db::Connection &c)
         return;
     }
     const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #6753*/ P.DESCRICAO, C.UF FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
-                                                   "  LEFT JOIN KORVA_MAT.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
+                                                   "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
                                                    " WHERE P.ID_PROPRIEDADE_RURAL = :P"),
                                     Params{}.set(QStringLiteral("P"), numero(valor(nota, "ID_PROPRIEDADE_RURAL")), ParamType::Float));
     if (r.isEmpty())

@@ -5,6 +5,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/ResultSet.h"
 
 using namespace korva::globals;
@@ -150,6 +152,9 @@ void ParceiroNotaEntrada::buscaFornecedor(EditParceiro ctrl)
                        " GROUP BY P.CODIGO_PAIS, E.TIPO_ENTIDADE"),
         Params{}.set(QStringLiteral("F"), numero(valor(m_nota, "CODIGO_FORNECEDOR")), ParamType::Float));
     if (!d.isEmpty()) {
+        // A Brazilian supplier's vehicle plates are typed as the country writes them.
+        if (dataset::Field *placa = m_nota.FindField(QStringLiteral("PLACA_VEICULO")))
+            placa->SetEditMask(d.value(0, 0).toInt() == 55 ? QStringLiteral("LLL 0A00") : QString());
         define(m_nota, "TIPO_ENTIDADE", d.value(0, 1));
         if (!d.value(0, 2).isNull() && exibePropriedadeRural)
             exibePropriedadeRural(true);

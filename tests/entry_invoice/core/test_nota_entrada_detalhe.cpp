@@ -422,6 +422,31 @@ TEST_F(RegrasCategoriaTest, TypingThePartnerDropsItsCommissionClosings)
     }
 }
 
+// A Brazilian supplier's plate is typed with the country's mask; a supplier abroad types it freely.
+TEST_F(RegrasCategoriaTest, ThePlateMaskFollowsTheSuppliersCountry)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (586, 595, 'PARAGUAI')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, ID_PAIS) VALUES (60, 760, 'Frigorífico Asunción', 1, 586)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, UF, ID_ENTIDADE, SITUACAO) "
+                        "VALUES (760, 'Frigorífico Asunción SA', 'EX', 60, 'A')"));
+    abre();
+    dataset::Query &q = *query;
+    const struct
+    {
+        int fornecedor;
+        const char *mascara;
+    } casos[] = {{701, "LLL 0A00"}, {760, ""}, {701, "LLL 0A00"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.fornecedor);
+        q.Insert();
+        q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(caso.fornecedor);
+        ParceiroNotaEntrada p(q, conn());
+        p.sai(EditParceiro::Codigo, false);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PLACA_VEICULO")).EditMask(), QString::fromLatin1(caso.mascara));
+        q.Cancel();
+    }
+}
+
 // The commission panels by the category's three flags (the sales commission wins, then the purchase
 // commission, then the freight closing), the freight letter by the invoice, and the panels an imported
 // invoice keeps as it came.

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ItensNotaTest::SetUp();
-        // Kind 20 (INSS) allowed in country 1058 for every category; kind 21 (IRRF) withheld, with code 1708;
+        // Kind 20 (INSS) allowed in Brazil (key 1058, code 55) for every category; kind 21 (IRRF) withheld, with code 1708;
         // kind 22 with a cumulative base; kind 23 only for category 2.
         const char *sqls[] = {
             "INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA, RETENCAO_FONTE, BASE_CALCULO_CUMULATIVA, GERA_TITULO_PAGAR) "
@@ -42,7 +42,7 @@ protected:
     {
         NotaOutraTributacao n;
         n.sequencialNotaEntrada = 1;
-        n.codigoPais = 1058;
+        n.codigoPais = 55;
         n.sequencialCategoriaEntrada = 1;
         n.valorTotal = total;
         return n;

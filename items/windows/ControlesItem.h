@@ -52,8 +52,10 @@ public:
     // Runs the enter handlers of `w` as its taking the focus would (a value filled in by the window itself).
     static void entraEm(QWidget *w)
     {
-        for (AoEntrar *a : w->findChildren<AoEntrar *>(Qt::FindDirectChildrenOnly))
-            a->m_entra();
+        // The class has no meta-object of its own: found among the children by its C++ type.
+        for (QObject *o : w->children())
+            if (auto *a = dynamic_cast<AoEntrar *>(o))
+                a->m_entra();
     }
     bool eventFilter(QObject *, QEvent *e) override
     {

@@ -4,6 +4,7 @@
 #include "host/BancoInformado.h"
 #include "host/DemoServicos.h"
 #include "platform/core/ModuleSettings.h"
+#include "platform/fiscal_print/Instalacao.h"
 #include "platform/ui/ScreenDialogs.h"
 #include "platform/db/Connection.h"
 #include "standins/DemoData.h"
@@ -153,6 +154,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     korva::ui::installScreenDialogs();
+    // The DANFE and DANFCE the demo's document manager serves are the fiscal kit's.
+    korva::fiscalprint::instalaDocumentosAuxiliares();
     QCoreApplication::setOrganizationName(QStringLiteral("Korva"));
     QCoreApplication::setApplicationName(QStringLiteral("korva-compras"));
 

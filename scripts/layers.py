@@ -19,7 +19,7 @@ PLATFORM_BASE = [
     "platform/soap", "platform/fiscal", "platform/dotmatrix",
 ]
 # Platform layers with widgets: only the forms, the windows and what stands above them.
-PLATFORM_WIDGETS = ["platform/ui", "platform/reports", "platform/dotmatrix/dialogs"]
+PLATFORM_WIDGETS = ["platform/ui", "platform/reports", "platform/dotmatrix/dialogs", "platform/fiscal_print"]
 BINDINGS = ["xml_binding"]
 SERVICES = ["soap_interfaces"]
 
@@ -47,7 +47,9 @@ def rules():
         "platform/dotmatrix": ["platform/core", "platform/dotmatrix"],
         "platform/dotmatrix/dialogs": PLATFORM_BASE + ["platform/dotmatrix/dialogs"],
         "platform/ui": PLATFORM_BASE + ["platform/ui"],
-        "platform/reports": PLATFORM_BASE + PLATFORM_WIDGETS,
+        "platform/reports": PLATFORM_BASE + [w for w in PLATFORM_WIDGETS if w != "platform/fiscal_print"],
+        # The printed fiscal documents: drawn on the report layer, printed through the dot-matrix layer's CUPS jobs.
+        "platform/fiscal_print": PLATFORM_BASE + PLATFORM_WIDGETS,
         "standins": PLATFORM_BASE + BINDINGS + SERVICES + ["standins"],
         "xml_binding": ["platform/core", "platform/xml", "xml_binding"],
         "soap_interfaces": PLATFORM_BASE + SERVICES,

@@ -25,6 +25,7 @@
 #include "platform/core/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/core/Application.h"
+#include "platform/fiscal_print/Instalacao.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -81,6 +82,7 @@ void checkLoaded()
 void load()
 {
     korva::soap_interfaces::registerSoapDeclarations();
+    korva::fiscalprint::instalaDocumentosAuxiliares();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::xml_import::registraDadosXml();

@@ -242,9 +242,11 @@ void installPlantBase(db::Connection &c)
         insert(c, QStringLiteral("KORVA_MAT.NOTA_ENTRADA_PARAMETROS"), {QStringLiteral("CODIGO_EMPRESA")}, {empresa});
         insert(c, QStringLiteral("KORVA_MAT.PARAMETRO_MATERIAIS"), {QStringLiteral("CODIGO_EMPRESA")}, {empresa});
     }
-    // Freight invoices are closed with their carrier's instalments.
-    insert(c, QStringLiteral("KORVA.CONFIG_KORVA"), {QStringLiteral("ATIVA_LOG_AUDITORIA"), QStringLiteral("IMPRIME_NOTA_ENTRADA"), QStringLiteral("UTILIZA_FECHAMENTO_FIN_FRETE")},
-           {0, QStringLiteral("PADRAO"), 1});
+    // Freight invoices are closed with their carrier's instalments. The plant's currency is the real (index 1):
+    // its titles ask for no exchange closing and no quotation of the day.
+    insert(c, QStringLiteral("KORVA.CONFIG_KORVA"),
+           {QStringLiteral("ATIVA_LOG_AUDITORIA"), QStringLiteral("IMPRIME_NOTA_ENTRADA"), QStringLiteral("UTILIZA_FECHAMENTO_FIN_FRETE"), QStringLiteral("MOEDA_NACIONAL")},
+           {0, QStringLiteral("PADRAO"), 1, 1});
 
     // A few entry invoices of the plant.
     const QDateTime now = c.serverDateTime();

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Lote.h"
 #include "platform/db/Routines.h"
 
 #include <QDateTime>
@@ -414,12 +415,13 @@ void geraTributacaoItem(Connection &c, Params &p)
         if (valorItem(v("BASE_CALCULO_ISS")) > 0)
             soma(11, 1, cfop, v("BASE_CALCULO_ISS"), v("ALIQUOTA_ISS"), v("VALOR_ISS"), 0);
     }
+    // The lines to write, their keys drawn at once in the lines' order, and written together.
+    std::vector<Params> escrever;
     for (const auto &[chave, s] : linhas) {
         const double base = centavos(s.base), valor = centavos(s.valor);
         if (base == 0 && valor == 0)
             continue;
         Params l;
-        l.set(QStringLiteral("K"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_TRIBUTACAO_ENTRADA"))), db::ParamType::Float);
         l.set(QStringLiteral("N"), nota, db::ParamType::Float);
         l.set(QStringLiteral("T"), std::get<0>(chave), db::ParamType::Integer);
         l.set(QStringLiteral("R"), std::get<1>(chave), db::ParamType::Integer);
@@ -428,12 +430,16 @@ void geraTributacaoItem(Connection &c, Params &p)
         l.set(QStringLiteral("A"), std::get<3>(chave), db::ParamType::Float);
         l.set(QStringLiteral("V"), valor, db::ParamType::Float);
         l.set(QStringLiteral("RB"), s.reducao, db::ParamType::Float);
-        c.execute(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
-                                 "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
-                                 "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) "
-                                 "VALUES (:K, :N, :T, :R, :C, :B, :A, :V, :V, :RB, 'A')"),
-                  l);
+        escrever.push_back(std::move(l));
     }
+    const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_TRIBUTACAO_ENTRADA"), int(escrever.size()));
+    db::Lote lote(c, QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                    "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
+                                    "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) "
+                                    "VALUES (:K, :N, :T, :R, :C, :B, :A, :V, :V, :RB, 'A')"));
+    for (std::size_t i = 0; i < escrever.size(); ++i)
+        lote.adiciona(escrever[i].set(QStringLiteral("K"), double(chaves[i]), db::ParamType::Float));
+    lote.executa();
 }
 
 // KORVA_MAT.PKG_ITEM_ENTRADA.ATUALIZAR_DISTRIBUICAO_FINANC: the item's cost-distribution rows follow the

@@ -1,9 +1,11 @@
-// Closing and reopening an entry invoice of 500 (and 1,000) items through the close's rules (the checks,
-// the validation, the title observations, the save of the record with the stock rows the database writes
-// for a closed invoice, all in one transaction; then the reopen), against the writes of the same work sent
-// straight to the connection, on SQLite and (with KORVA_TEST_PG set) on PostgreSQL. The rules should cost
-// within three times the raw writes, and 1,000 items at most 2.2 times 500 (no step grows with the square
-// of the items).
+// Closing and reopening an imported entry invoice of 500 (and 1,000) items through the close's rules (the
+// checks, the regeneration of the tax lines, the validation, the title observations, the items' unit costs
+// over their chains, the save of the record with the stock rows the database writes for a closed invoice, all
+// in one transaction; then the reopen with its regeneration), against the writes of the same work sent
+// straight to the connection as bulk statements (one statement for all the items' unit costs), on SQLite and
+// (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost within twice the raw writes,
+// PostgreSQL within twice SQLite, and 1,000 items at most 2.2 times 500 (no step grows with the square of the
+// items). The counters `fecha_ms` and `reabre_ms` split the rules' time.
 #include "entry_invoice/core/FechamentoNota.h"
 #include "entry_invoice/core/NotaEntradaRegistro.h"
 #include "forms/kit/RecordProtocol.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -55,7 +58,7 @@ double novaNota(db::Connection &c, int itens)
     c.startTransaction();
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, "
                              "NOTA_ENTRADA, SERIE, ESPECIE, ORIGEM, SITUACAO, IMPORTADA, VALOR_TOTAL, TOTAL_PRODUTOS, CODIGO_INDICE, DATA_ENTRADA, DATA_EMISSAO) "
-                             "VALUES (:N, 1, 701, 1, :N, '1', 'NF', 'M', 'A', '0', :T, :T, 1, :E, :E)"),
+                             "VALUES (:N, 1, 701, 1, :N, '1', 'NF', 'M', 'A', '1', :T, :T, 1, :E, :E)"),
               {{QStringLiteral("N"), nota}, {QStringLiteral("T"), itens * 100.0}, {QStringLiteral("E"), QDate(2026, 3, 10)}});
     for (int i = 0; i < itens; ++i)
         c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, "
@@ -86,7 +89,9 @@ void CloseRules(benchmark::State &state, const char *name)
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
+    backend(name)->database->setDatabaseName(QStringLiteral("Data_Base"));
     const int itens = int(state.range(0));
+    double tempos[2] = {0, 0};
     for (auto _ : state) {
         state.PauseTiming();
         const double chave = novaNota(c, itens);
@@ -96,18 +101,24 @@ void CloseRules(benchmark::State &state, const char *name)
         q.Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), chave);
         state.ResumeTiming();
         for (AcaoNota acao : {AcaoNota::Fechar, AcaoNota::Reabrir}) {
+            QElapsedTimer relogio;
+            relogio.start();
             ContextoFechamento ctx;
             ctx.nota = &q;
             ctx.grava = [&q] { forms::gravaRegistro(q, &aoGravar); };
             ctx.cnpjEmpresa = QStringLiteral("12345678000195");
             FechamentoNota(std::move(ctx)).executa(acao);
+            tempos[acao == AcaoNota::Fechar ? 0 : 1] += double(relogio.nsecsElapsed()) / 1e6;
         }
     }
+    state.counters["fecha_ms"] = tempos[0] / double(state.iterations());
+    state.counters["reabre_ms"] = tempos[1] / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * itens);
 }
 
-// The writes of the same close and reopen, straight to the connection: the validation, the title
-// observations and the situation (the database's stock rows follow it), each action in one transaction.
+// The writes of the same close and reopen, straight to the connection: the regeneration of the tax lines,
+// the validation, the title observations, the items' unit costs in one statement and the situation (the
+// database's stock rows follow it), each action in one transaction.
 void RawWrites(benchmark::State &state, const char *name)
 {
     if (!bench::available(state, name))
@@ -119,15 +130,25 @@ void RawWrites(benchmark::State &state, const char *name)
         const double chave = novaNota(c, itens);
         state.ResumeTiming();
         db::Params k{{QStringLiteral("N"), chave}};
+        const auto regenera = [&] {
+            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), k);
+            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); END;"), k);
+        };
         c.startTransaction();
+        regenera();
         c.execute(QStringLiteral("BEGIN KORVA_MAT.PKG_NOTA_ENTRADA.VALIDAR_NOTA(:N); END;"), k);
         c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_ITENS_OBS_TITULO(:N); "
                                  "KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"),
                   k);
         c.query(QStringLiteral("SELECT TIPO, COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND SITUACAO <> 'R' GROUP BY TIPO"), k);
+        c.query(QStringLiteral("SELECT SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, VALOR_MERCADORIA, QUANTIDADE_UND FROM KORVA_MAT.ITEM_ENTRADA "
+                               "WHERE SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY SEQUENCIAL_ITEM_ENTRADA"),
+                k);
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = VALOR_MERCADORIA / QUANTIDADE_UND WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
         c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'F' WHERE SEQUENCIAL_NOTA_ENTRADA = :N"), k);
         c.commit();
         c.startTransaction();
+        regenera();
         c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; KORVA_FIN.PKG_TITULO_PAGAR.APAGAR_ITENS_OBS_TITULO(:N); "
                                  "KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"),
                   k);

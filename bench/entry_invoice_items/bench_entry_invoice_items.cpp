@@ -1,19 +1,28 @@
 // An entry invoice of 500 (and 1,000) items: the items added through the item rules (defaults, checks,
 // writes and one regeneration of the tax lines, one transaction) and then one spread of the header discount
-// and expenses over all of them, against the same statements sent straight to the connection, on SQLite and
-// (with KORVA_TEST_PG set) on PostgreSQL. The rules should cost within three times the raw statements, and
-// 1,000 items at most 2.2 times 500 (no step grows with the square of the items).
+// and expenses over all of them, against the same statements sent straight to the connection, and against
+// the rows written as bulk statements (the items in one multi-row insert, the regeneration, the spread as
+// set-based updates), on SQLite and (with KORVA_TEST_PG set) on PostgreSQL in one run. The rules should cost
+// within three times the raw statements, and 1,000 items at most 2.2 times 500 (no step grows with the square
+// of the items). The counters `itens_ms` (defaults, checks, writes and regeneration) and `rateio_ms` (the
+// spread) split the rules' time. `Regeneracao` is the regeneration of the tax lines of the invoice's items
+// alone (the lines generated from the items deleted and written again), against its rows as bulk statements.
 #include "entry_invoice/core/ItemEntrada.h"
 #include "entry_invoice/core/RateioNota.h"
 #include "entry_invoice/core/TributacaoNota.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Lote.h"
 #include "bench/support/BenchDatabase.h"
 #include "tests/support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace korva;
 using namespace korva::entry_invoice;
@@ -98,7 +107,10 @@ void ItemRules(benchmark::State &state, const char *name)
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int itens = int(state.range(0));
+    double tempos[2] = {0, 0};
     for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
         const double chave = novaNota(c, itens);
         const NotaItens nota = LeNotaItens(c, chave);
         const CategoriaItens categoria = LeCategoriaItens(c, 1);
@@ -111,9 +123,139 @@ void ItemRules(benchmark::State &state, const char *name)
             gravar.push_back(std::move(g));
         }
         GravaItens(c, gravar, nota, categoria, ctx);
+        tempos[0] += double(relogio.nsecsElapsed()) / 1e6;
+        relogio.restart();
         TotaisCabecalho totais{itens * 100.0, itens * 100.0, 10, 0, 5, 0};
         ContextoRateio rateio;
         RecalculaImpostoItens(c, nota, totais, rateio);
+        tempos[1] += double(relogio.nsecsElapsed()) / 1e6;
+    }
+    state.counters["itens_ms"] = tempos[0] / double(state.iterations());
+    state.counters["rateio_ms"] = tempos[1] / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * itens);
+}
+
+// The items of one invoice written as one raw multi-row insert, their keys drawn in one statement; the
+// invoice's key.
+double insereItensBrutos(db::Connection &c, int itens)
+{
+    const double chave = novaNota(c, itens);
+    const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
+    QStringList colunas{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")};
+    {
+        Registro r;
+        preenche(r, 0);
+        colunas += r.keys();
+    }
+    QString valores;
+    for (int i = 0; i < itens; ++i) {
+        Registro r;
+        preenche(r, i);
+        QStringList v{bench::sqlLiteral(double(chaves[std::size_t(i)])), bench::sqlLiteral(chave)};
+        for (const QVariant &x : r)
+            v << bench::sqlLiteral(x);
+        valores += (i > 0 ? QStringLiteral(", (") : QStringLiteral("(")) + v.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QSqlQuery q(c.qtDatabase());
+    if (!q.exec(c.translate(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + valores)))
+        throw db::DatabaseError(q.lastError().text());
+    return chave;
+}
+
+// The same items and spread as rows written in bulk: the items in one multi-row insert, the tax lines
+// regenerated, the spread's shares and unit costs each one set-based update, the lines regenerated again.
+void RawBulk(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int itens = int(state.range(0));
+    for (auto _ : state) {
+        c.startTransaction();
+        const double chave = insereItensBrutos(c, itens);
+        const db::Params nota{{QStringLiteral("N"), chave}, {QStringLiteral("D"), 5.0 / itens}, {QStringLiteral("P"), 10.0 / itens}};
+        const auto regenera = [&] {
+            c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
+            c.execute(QStringLiteral("BEGIN korva_mat.pkg_tributacao_entrada.gera_tributacao_item(:N); END;"), nota);
+        };
+        regenera();
+        c.commit();
+        c.startTransaction();
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET DESPESAS_ACESSORIAS = :D, ACRESCIMO_NOTA = :D, DESCONTO_NOTA = :P, TRIBUTACAO_ALTERADA_MANUAL = 0 "
+                                 "WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                  nota);
+        c.execute(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = (VALOR_MERCADORIA - DESCONTO_NOTA) / QUANTIDADE_UND WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                  nota);
+        regenera();
+        c.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * itens);
+}
+
+// An invoice of `itens` items written raw, outside the time measured; its key.
+double notaSemTempo(benchmark::State &state, db::Connection &c, int itens)
+{
+    state.PauseTiming();
+    c.startTransaction();
+    const double chave = insereItensBrutos(c, itens);
+    c.commit();
+    state.ResumeTiming();
+    return chave;
+}
+
+// The regeneration of the tax lines of an invoice of `itens` items (written beforehand, untimed), as the
+// window's "Processar" runs it.
+void Regeneracao(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int itens = int(state.range(0));
+    for (auto _ : state) {
+        const double chave = notaSemTempo(state, c, itens);
+        GeraTributacao(c, chave);
+    }
+    state.SetItemsProcessed(state.iterations() * itens);
+}
+
+// The regeneration's rows written in bulk: the generated lines deleted, the items read, the lines written in
+// one multi-row insert (their keys drawn in one statement).
+void RawRegeneracao(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int itens = int(state.range(0));
+    for (auto _ : state) {
+        const double chave = notaSemTempo(state, c, itens);
+        const db::Params nota{{QStringLiteral("N"), chave}};
+        c.startTransaction();
+        c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND COALESCE(ORIGEM, 'A') = 'A'"), nota);
+        const db::ResultSet linhas = c.query(QStringLiteral("SELECT 1, 1, CODIGO_NATUREZA_OPERACAO, SUM(BASE_CALCULO_ICMS), ICMS, SUM(VALOR_ICMS_NFE) "
+                                                            "FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N "
+                                                            "GROUP BY CODIGO_NATUREZA_OPERACAO, ICMS"),
+                                             nota);
+        const std::vector<qint64> chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_TRIBUTACAO_ENTRADA"), 5 * linhas.rowCount());
+        QString valores;
+        for (std::size_t k = 0; k < chaves.size(); ++k) {
+            const int l = int(k) / 5;
+            valores += QStringLiteral("%1(%2, %3, %4, 1, '%5', %6, %7, %8, %8, 0, 'A')")
+                           .arg(k > 0 ? QStringLiteral(", ") : QString(), bench::sqlLiteral(double(chaves[k])), bench::sqlLiteral(chave))
+                           .arg(int(k % 5) + 1)
+                           .arg(linhas.value(l, 2).toString(), bench::sqlLiteral(linhas.value(l, 3)), bench::sqlLiteral(linhas.value(l, 4)),
+                                bench::sqlLiteral(linhas.value(l, 5)));
+        }
+        QSqlQuery q(c.qtDatabase());
+        if (!valores.isEmpty() &&
+            !q.exec(c.translate(QStringLiteral("INSERT INTO KORVA_MAT.TRIBUTACAO_ENTRADA (SEQUENCIAL_TRIBUTACAO_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, "
+                                               "CODIGO_TIPO_IMPOSTO, CODIGO_TIPO_TRIBUTACAO, CODIGO_NATUREZA_OPERACAO, BASE_CALCULO, ALIQUOTA, "
+                                               "IMPOSTO_CREDITADO, IMPOSTO_CALCULADO, REDUCAO_BASE_ICMS, ORIGEM) VALUES ") +
+                                valores))) {
+            c.rollback();
+            state.SkipWithError(q.lastError().text().toUtf8().constData());
+            return;
+        }
+        c.commit();
     }
     state.SetItemsProcessed(state.iterations() * itens);
 }
@@ -217,5 +359,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::registraPorBackend("RawStatements", RawStatements, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("ItemRules", ItemRules, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("RawBulk", RawBulk, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("RawRegeneracao", RawRegeneracao, benchmark::kMillisecond, {500});
+    bench::registraPorBackend("Regeneracao", Regeneracao, benchmark::kMillisecond, {500});
     return bench::executa();
 }

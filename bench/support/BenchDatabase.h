@@ -51,6 +51,15 @@ inline Backend *backend(const char *name, const std::function<void(db::Connectio
     return slot.get();
 }
 
+// The database of backend `name`, made as backend() makes it, and made the one "Data_Base" names: a program
+// that runs on both backends switches the module's queries to the backend of each run.
+inline Backend *emUso(const char *name, const std::function<void(db::Connection &)> &seed)
+{
+    Backend *b = backend(name, seed);
+    b->database->setDatabaseName(QStringLiteral("Data_Base"));
+    return b;
+}
+
 // Registers `fn` once for each backend, named "<nome>/sqlite" and "<nome>/postgres", over each of
 // `tamanhos` (none: a single run without argument).
 template <class Fn>

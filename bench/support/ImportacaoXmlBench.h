@@ -5,6 +5,7 @@
 // of warehouse 10 with a stock row, its supplier code and a CX conversion of 5; the category 7 "COMPRAS" with
 // its CFOP, ICMS, IPI and PIS/COFINS mappings; company 1 "FRIGORIFICO".
 
+#include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 
@@ -103,7 +104,9 @@ inline QByteArray documento(int itens, int numero = 4567)
                     .arg(i + 1)
                     .arg(codigoProduto(itens, i))
                     .toUtf8();
-    const QString chave = QStringLiteral("4126031144477700016155001%1").arg(numero, 19, 10, QLatin1Char('0'));
+    // The access key of the document's number, with its check digit.
+    const QString semDigito = QStringLiteral("4126031144477700016155001%1").arg(numero, 18, 10, QLatin1Char('0'));
+    const QString chave = semDigito + globals::DigitoModulo11(semDigito, 9, false);
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
                              "<infNFe versao=\"4.00\" Id=\"NFe")
            + chave.toUtf8()

@@ -1,9 +1,11 @@
 // The import of a supplier's NF-e of 100 and of 500 items end to end (the document parsed and bound, loaded,
-// the mapping grid built from the remembered mappings, the save with its one transaction and commit),
-// against the writes of such a save run raw through Qt SQL in one transaction: the header, per item the item
-// row, the three situation look-ups, the unit conversion and the four remembered mappings. Each iteration
-// imports a document of its own access key. The backend is chosen like the suites' (KORVA_TEST_DB,
-// KORVA_TEST_PG).
+// the mapping grid built from the remembered mappings, the save with its one transaction and commit), on
+// SQLite and PostgreSQL in one run (PostgreSQL with KORVA_TEST_PG), against the rows such a save writes sent
+// raw through Qt SQL in one transaction as bulk statements: one multi-row insert per table (the header with
+// the received XML, the items) and one statement per remembered mapping and for the unit conversions. The import
+// should cost within twice the raw rows, and PostgreSQL within twice SQLite. The counters `carga_ms` (parse,
+// load and mapping grid) and `gravacao_ms` (the save) split the import's time. Each iteration imports a
+// document of its own access key.
 
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/ImportacaoXmlBench.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Lote.h"
 #include "tests/support/TestDatabase.h"
 #include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
@@ -20,15 +23,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <string>
+#include <utility>
 
 using namespace korva;
 using namespace korva::xml_import;
 
 namespace {
 
-db::Connection *g_conexao = nullptr;
 int g_documento = 0; // the access keys already used
 
 using bench::importacao::codigoMaterial;
@@ -39,9 +45,16 @@ void preenche(db::Connection &c)
     bench::importacao::preenche(c, QStringLiteral("PR"), {100, 500});
 }
 
-// Parse, load, map and save one document; the invoice's key, or 0 with the error in `erro`.
-double importa(int itens, QString &erro)
+struct Tempos
 {
+    double carga = 0, gravacao = 0; // ms
+};
+
+// Parse, load, map and save one document; the invoice's key, or 0 with the error in `erro`.
+double importa(int itens, QString &erro, Tempos &t)
+{
+    QElapsedTimer relogio;
+    relogio.start();
     ImportacaoXml m;
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("PR");
@@ -53,61 +66,59 @@ double importa(int itens, QString &erro)
     buscaDeParaCategoria(m, {QStringLiteral("7"), QDate(2026, 3, 10)});
     // The recipient's confirmation is not part of what is measured (it is the authority's round trip).
     m.nEspecie.clear();
+    t.carga += double(relogio.nsecsElapsed()) / 1e6;
+    relogio.restart();
     ServicosGravacao s;
     s.fechaNota = [](double) {};
+    double nota = 0;
     try {
-        return gravaImportacao(m, {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()}, s).nota;
+        nota = gravaImportacao(m, {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()}, s).nota;
     } catch (const core::Error &e) {
         erro = e.message();
     }
-    return 0;
+    t.gravacao += double(relogio.nsecsElapsed()) / 1e6;
+    return nota;
 }
 
-void BM_Importacao(benchmark::State &state)
+void Importacao(benchmark::State &state, const char *name)
 {
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *bench::emUso(name, preenche)->db.connection;
     const int itens = int(state.range(0));
     double nota = 0;
+    Tempos t;
     for (auto _ : state) {
         QString erro;
-        nota = importa(itens, erro);
+        nota = importa(itens, erro, t);
         if (nota == 0) {
             state.SkipWithError(erro.toUtf8().constData());
             return;
         }
     }
     state.counters["itens"] = itens;
+    state.counters["carga_ms"] = t.carga / double(state.iterations());
+    state.counters["gravacao_ms"] = t.gravacao / double(state.iterations());
     // What the last import wrote: one item per grid row.
-    state.counters["itens_gravados"] = g_conexao->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
-                                                         db::Params{}.set(QStringLiteral("N"), nota, db::ParamType::Float))
-                                           .toDouble();
+    state.counters["itens_gravados"] = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N"),
+                                                db::Params{}.set(QStringLiteral("N"), nota, db::ParamType::Float))
+                                        .toDouble();
 }
 
-// The save's writes run raw: prepared once per statement text, values bound in placeholder order.
+// Runs one raw statement through Qt SQL, the module's SQL translated for the backend, the values written
+// as literals; false with the error kept.
 class Bruta
 {
 public:
     explicit Bruta(db::Connection &c) : m_c(c) {}
-    bool executa(const QString &sql, const db::Params &p)
+    bool executa(const QString &sql)
     {
-        const db::TranslatedStatement &t = m_c.dialect().translate(sql);
-        QString texto = t.sql;
-        QVariantList valores;
-        const bool sqlite = m_c.backend() == db::Backend::SQLite;
-        for (int k = int(t.placeholderPositions.size()) - 1; k >= 0; --k) {
-            const QVariant v = p.value(t.parameters[k]);
-            if (sqlite)
-                valores.prepend(v);
-            else
-                texto.replace(t.placeholderPositions[k], 1, bench::sqlLiteral(v));
-        }
         QSqlQuery q(m_c.qtDatabase());
         q.setForwardOnly(true);
-        if (!q.prepare(texto))
-            return falha(q);
-        for (int i = 0; i < valores.size(); ++i)
-            q.bindValue(i, valores[i]);
-        if (!q.exec())
-            return falha(q);
+        if (!q.exec(m_c.translate(sql))) {
+            erro = q.lastError().text();
+            return false;
+        }
         while (q.next())
             benchmark::DoNotOptimize(q.value(0));
         return true;
@@ -115,61 +126,65 @@ public:
     QString erro;
 
 private:
-    bool falha(const QSqlQuery &q)
-    {
-        erro = q.lastError().text();
-        return false;
-    }
     db::Connection &m_c;
 };
 
-void BM_RawQt(benchmark::State &state)
+// The rows of one import as bulk statements: the header with the received XML; the items' keys drawn in one
+// statement and the items in one multi-row insert; the four remembered mappings and the unit conversions.
+void RawBulk(benchmark::State &state, const char *name)
 {
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *bench::emUso(name, preenche)->db.connection;
     const int itens = int(state.range(0));
-    db::Connection &c = *g_conexao;
+    // Literals as each backend writes them (SQLite keeps a date-time as its text).
+    const bool sqlite = c.backend() == db::Backend::SQLite;
+    const auto l = [sqlite](const QVariant &v) {
+        QString t = bench::sqlLiteral(v);
+        return sqlite && t.startsWith(QLatin1String("TIMESTAMP ")) ? t.mid(10) : t;
+    };
+    const QString xml = QString::fromUtf8(bench::importacao::documento(itens, 1));
     for (auto _ : state) {
         Bruta b(c);
         QSqlDatabase banco = c.qtDatabase();
         banco.transaction();
         const double nota = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_NOTA_ENTRADA")));
         bool ok = b.executa(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
-                                           "ESPECIE, DATA_EMISSAO, DATA_ENTRADA, VALOR_TOTAL, SITUACAO, SEQUENCIAL_CATEGORIA_ENTRADA, IMPORTADA) "
-                                           "VALUES (:N, :F, 1, '4567', '1', 'NFe', :D, :D, 0, 'A', 7, 1)"),
-                            db::Params{}
-                                .set(QStringLiteral("N"), nota, db::ParamType::Float)
-                                .set(QStringLiteral("F"), fornecedor(itens), db::ParamType::Float)
-                                .set(QStringLiteral("D"), QDateTime(QDate(2026, 3, 10), QTime()), db::ParamType::DateTime));
-        for (int i = 0; ok && i < itens; ++i) {
-            const QString material = codigoMaterial(itens, i);
-            const db::Params cod{{QStringLiteral("C"), QStringLiteral("050")}};
-            ok = b.executa(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"), cod) &&
-                 b.executa(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"), cod) &&
-                 b.executa(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS = :C"), cod);
-            db::Params p;
-            p.set(QStringLiteral("S"), double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"))), db::ParamType::Float)
-                .set(QStringLiteral("N"), nota, db::ParamType::Float)
-                .set(QStringLiteral("M"), material)
-                .set(QStringLiteral("Q"), 50.0, db::ParamType::Float)
-                .set(QStringLiteral("V"), 45.0, db::ParamType::Float);
-            ok = ok && b.executa(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
-                                                "CODIGO_ALMOXARIFADO, QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
-                                                "CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_IPI, "
-                                                "SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, "
-                                                "BASE_CALCULO_IPI, ALIQUOTA_IPI_NFE, VALOR_IPI_NFE, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, VALOR_PIS_NFE, VALOR_COFINS_NFE) "
-                                                "VALUES (:S, :N, :M, 10, :Q, :Q, 10, 0.9, :V, :V, 'KG', 'KG', '1101', '000', '050', '50', '50', :V, 12, 5.4, :V, 5, "
-                                                "2.25, :V, :V, 0.74, 3.42)"),
-                                 p);
-            const db::Params mem{{QStringLiteral("M"), material}, {QStringLiteral("C"), 7}};
-            ok = ok &&
-                 b.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = 5 WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = 'CX'"), mem) &&
-                 b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_NATUREZA_OPERACAO SET CODIGO_NATUREZA_OPERACAO_PARA = '1101' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C "
-                                          "AND CODIGO_NATUREZA_OPERACAO_DE = '5101'"), mem) &&
-                 b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA SET CODIGO_ST_PARA = '000' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND CODIGO_ST_DE = '000'"), mem) &&
-                 b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI SET CODIGO_SITUACAO_IPI_PARA = '050' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C "
-                                          "AND CODIGO_SITUACAO_IPI_DE = '050'"), mem) &&
-                 b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_ST_PIS_COFINS SET CODIGO_ST_PIS_COFINS_PARA = '50' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C "
-                                          "AND CODIGO_ST_PIS_COFINS_DE = '01'"), mem);
+                                           "ESPECIE, DATA_EMISSAO, DATA_ENTRADA, VALOR_TOTAL, SITUACAO, SEQUENCIAL_CATEGORIA_ENTRADA, IMPORTADA, ARQUIVO_XML) "
+                                           "VALUES (%1, %2, 1, '4567', '1', 'NFe', %3, %3, 0, 'A', 7, 1, %4)")
+                                .arg(l(nota), l(fornecedor(itens)), l(QDateTime(QDate(2026, 3, 10), QTime())), l(xml)));
+        std::vector<qint64> chaves;
+        try {
+            chaves = db::valoresSequencia(c, QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), itens);
+        } catch (const core::Error &e) {
+            b.erro = e.message();
+            ok = false;
         }
+        QString valores;
+        for (int i = 0; ok && i < itens; ++i)
+            valores += QStringLiteral("%1(%2, %3, '%4', 10, 50, 50, 10, 0.9, 45, 45, 'KG', 'KG', '1101', '000', '050', '50', '50', 45, 12, 5.4, 45, 5, "
+                                      "2.25, 45, 45, 0.74, 3.42)")
+                           .arg(i > 0 ? QStringLiteral(", ") : QString(), l(double(chaves[std::size_t(i)])), l(nota), codigoMaterial(itens, i));
+        ok = ok && b.executa(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+                                            "CODIGO_ALMOXARIFADO, QUANTIDADE, QUANTIDADE_UND, QUANTIDADE_CONVERSAO, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
+                                            "CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, SITUACAO_TRIBUTARIA_IPI, "
+                                            "SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, "
+                                            "BASE_CALCULO_IPI, ALIQUOTA_IPI_NFE, VALOR_IPI_NFE, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, VALOR_PIS_NFE, VALOR_COFINS_NFE) "
+                                            "VALUES ") +
+                                 valores);
+        const QString materiais = QStringLiteral("SELECT CODIGO_MATERIAL FROM KORVA_MAT.MATERIAL WHERE SEQUENCIAL_MATERIAL BETWEEN %1 AND %2")
+                                      .arg(itens * 10)
+                                      .arg(itens * 11 - 1);
+        ok = ok &&
+             b.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = 5 WHERE UNIDADE_MEDIDA_CONVERSAO = 'CX' AND CODIGO_MATERIAL IN (") +
+                       materiais + QLatin1Char(')')) &&
+             b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_NATUREZA_OPERACAO SET CODIGO_NATUREZA_OPERACAO_PARA = '1101' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7 "
+                                      "AND CODIGO_NATUREZA_OPERACAO_DE = '5101'")) &&
+             b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA SET CODIGO_ST_PARA = '000' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7 AND CODIGO_ST_DE = '000'")) &&
+             b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI SET CODIGO_SITUACAO_IPI_PARA = '050' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7 "
+                                      "AND CODIGO_SITUACAO_IPI_DE = '050'")) &&
+             b.executa(QStringLiteral("UPDATE KORVA_MAT.DEPARA_ST_PIS_COFINS SET CODIGO_ST_PIS_COFINS_PARA = '50' WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 7 "
+                                      "AND CODIGO_ST_PIS_COFINS_DE = '01'"));
         banco.commit();
         if (!ok) {
             state.SkipWithError(b.erro.toUtf8().constData());
@@ -185,10 +200,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("backend", test::testBackendName());
     core::ScopedClock relogio([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
-    g_conexao = bench::backend(test::testBackendName(), preenche)->db.connection.get();
-    bench::registraPorTamanho("Importacao", BM_Importacao, benchmark::kMillisecond, {100, 500});
-    bench::registraPorTamanho("RawQt", BM_RawQt, benchmark::kMillisecond, {100, 500});
+    // One backend after the other: the import's module state follows the backend of "Data_Base" once.
+    using Medida = void (*)(benchmark::State &, const char *);
+    for (const char *b : {"sqlite", "postgres"})
+        for (const auto &[nome, fn] : {std::pair<const char *, Medida>{"RawBulk", RawBulk}, std::pair<const char *, Medida>{"Importacao", Importacao}})
+            benchmark::RegisterBenchmark((std::string(nome) + "/" + b).c_str(), fn, b)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(500);
     return bench::executa();
 }

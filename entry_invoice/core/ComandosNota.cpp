@@ -40,6 +40,36 @@ qint64 ComandosNota::proximoSequencial(const QString &sequence)
     return m_c.nextSequenceValue(sequence);
 }
 
+int ComandosNota::executaLote(const QString &sql, const std::vector<db::Params> &linhas)
+{
+    db::Lote lote(m_c, sql);
+    for (const db::Params &linha : linhas) {
+        antes(sql);
+        lote.adiciona(linha);
+    }
+    return lote.executa();
+}
+
+int ComandosNota::atualizaEmLote(const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<db::Params> &linhas)
+{
+    QStringList atribuicoes, condicoes;
+    for (const QString &n : colunas)
+        atribuicoes << n + QStringLiteral(" = :") + n;
+    for (const QString &n : chaves)
+        condicoes << n + QStringLiteral(" = :") + n;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND ")));
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        antes(sql);
+    return db::atualizaEmLote(m_c, tabela, chaves, colunas, linhas);
+}
+
+std::vector<qint64> ComandosNota::proximosSequenciais(const QString &sequence, int n)
+{
+    for (int i = 0; i < n; ++i)
+        antes(sequence);
+    return db::valoresSequencia(m_c, sequence, n);
+}
+
 double valorNumero(const QVariant &v)
 {
     if (v.isNull())

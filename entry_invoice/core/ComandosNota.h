@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korva::entry_invoice {
 
@@ -34,6 +36,14 @@ public:
     int executaSaida(const QString &sql, db::Params &params);
     QVariant escalar(const QString &sql, const db::Params &params = {});
     qint64 proximoSequencial(const QString &sequence);
+    // The batches (platform/db/Lote.h): each row counts as the statement it stands for, so that a failure
+    // made at any row stops the operation before the batch is sent.
+    // The single-row insert `sql` for every row, in few statements.
+    int executaLote(const QString &sql, const std::vector<db::Params> &linhas);
+    // Columns of rows found by their key columns, as "UPDATE tabela SET c = :c WHERE k = :k" per row.
+    int atualizaEmLote(const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<db::Params> &linhas);
+    // `n` values of the sequence in one round trip.
+    std::vector<qint64> proximosSequenciais(const QString &sequence, int n);
 
 private:
     void antes(const QString &sql);

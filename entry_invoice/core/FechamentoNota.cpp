@@ -784,20 +784,23 @@ void FechamentoNota::Verifica_Divergencia()
 
 namespace {
 
-// The loop of RecalculaCustoUnitarioItens over rows already read (the item key in column 0, its material in 1).
+// RecalculaCustoUnitarioItens over rows already read (the item key in column 0, its material in 1): each
+// item's unit cost over its chain of complement invoices, the chains read at once, the costs written
+// together.
 void recalculaCustoItens(ComandosNota &cmd, double nota, const db::ResultSet &itens)
 {
-    db::Connection &c = cmd.conexao();
-    for (int i = 0; i < itens.rowCount(); ++i) {
-        const double item = valorNumero(itens.value(i, 0));
-        const QString material = valorTexto(itens.value(i, 1));
-        const std::optional<items::ItemCusto> atual = items::LinhaCustoItem(c, nota, material, item);
-        if (!atual)
-            continue;
-        const double valor = items::CalculaCustoUnitario(items::CadeiaCustoItem(c, nota, material, *atual)).valorUnitario;
-        cmd.executa(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = :V WHERE SEQUENCIAL_ITEM_ENTRADA = :I"),
-                    Params{}.set(QStringLiteral("V"), valor, ParamType::Float).set(QStringLiteral("I"), item, ParamType::Float));
-    }
+    std::vector<std::pair<double, QString>> lista;
+    lista.reserve(std::size_t(itens.rowCount()));
+    for (int i = 0; i < itens.rowCount(); ++i)
+        lista.emplace_back(valorNumero(itens.value(i, 0)), valorTexto(itens.value(i, 1)));
+    const auto cadeias = items::CadeiasCustoItens(cmd.conexao(), nota, lista);
+    std::vector<Params> custos;
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        if (cadeias[i])
+            custos.push_back(Params{}
+                                 .set(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), lista[i].first, ParamType::Float)
+                                 .set(QStringLiteral("VALOR_UNITARIO"), items::CalculaCustoUnitario(*cadeias[i]).valorUnitario, ParamType::Float));
+    cmd.atualizaEmLote(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")}, {QStringLiteral("VALOR_UNITARIO")}, custos);
 }
 
 } // namespace

@@ -948,11 +948,23 @@ void GravaItens(db::Connection &c, std::vector<GravacaoItem> &itens, const NotaI
         OperacaoNota operacao(c);
         ComandosNota cmd(c, ctx.gancho);
         bool regenera = false;
+        // The new items one after another go together, in one batch each run of them.
+        std::vector<db::Params> novos;
+        const auto insereNovos = [&] {
+            cmd.executaLote(SQLInsereItemEntrada(), novos);
+            novos.clear();
+        };
         for (GravacaoItem *g : gravar) {
-            cmd.executa(g->inserindo ? SQLInsereItemEntrada() : SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
+            if (g->inserindo) {
+                novos.push_back(parametrosItem(g->item, g->antigo));
+            } else {
+                insereNovos();
+                cmd.executa(SQLAlteraItemEntrada(), parametrosItem(g->item, g->antigo));
+            }
             const bool aplicado = !nulo(g->item, "CODIGO_MATERIAL") && n(g->item, "VALOR_UNITARIO_ITEM") > 0 && n(g->item, "VALOR_MERCADORIA") > 0;
             regenera = regenera || aplicado || n(g->item, "VALOR_UNITARIO_ITEM") == 0;
         }
+        insereNovos();
         if (!nota.campoDescontoHabilitado)
             descontos = somaDescontosItens(cmd, nota.sequencialNotaEntrada);
         if (regenera)

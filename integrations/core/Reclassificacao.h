@@ -1,5 +1,7 @@
 #pragma once
 
+#include "integrations/core/Conexao.h"
+
 #include <QString>
 
 namespace korva::db {
@@ -9,8 +11,8 @@ class Connection;
 namespace korva::integrations {
 
 // The reclassification notice to the ERP's webhooks API ("BrenvikaWebhooks", resource "Reclassificacao"):
-// which products of a document moved from one classification to another. Created by the caller, used for
-// one post and freed.
+// which products of a document moved from one classification to another, posted through the registry's
+// client (TConexao) and logged. Created by the caller, used for one post and freed.
 class TReclassificacao
 {
 public:
@@ -18,15 +20,16 @@ public:
     virtual ~TReclassificacao() = default;
 
     // Posts the reclassification of the document `AId_Reclassificacao` (read as a number) of the kind
-    // `ATipoReclassificacao` ("NF": an entry invoice) with the operation `AOperacao` ("I" insert, "D" delete,
-    // anything else update). "OK" when the resource is not configured, when the document has no
-    // reclassification, or when the API accepted the post; otherwise the API's answer or the failure's text.
-    // `AJsonRetorno` "S" returns the API's answer even when it accepted.
+    // `ATipoReclassificacao` ("OP", "NF", "FAT", "EP") with the operation `AOperacao` ("I" insert, "D"
+    // delete, anything else update; always sent as a POST, logged under the operation's word). "OK" when
+    // the resource is not configured, when the document has no reclassification, or when the API accepted
+    // the post; otherwise the text of the failure. `AJsonRetorno` other than "N" returns the API's answer.
     virtual QString Post_Reclassificacao(const QString &AId_Reclassificacao, const QString &AOperacao, const QString &ATipoReclassificacao,
                                          const QString &AJsonRetorno);
 
-    // The JSON body of a post, or empty when the document has no reclassification.
-    QString corpo(const QString &AId_Reclassificacao, const QString &AOperacao, const QString &ATipoReclassificacao);
+    // The JSON body of a post, or empty when the document has no reclassification; a document without
+    // items raises "Não foi encontrado o item para a Reclassificacao informada: " and its key.
+    ObjetoJson corpo(const QString &AId_Reclassificacao, const QString &AOperacao, const QString &ATipoReclassificacao);
 
 private:
     db::Connection &m_c;

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <map>
 
 namespace korva::items {
 
@@ -280,20 +281,16 @@ std::optional<double> vizinha(db::Connection &c, double chave, bool adiante)
     return numero(r.value(0, 0));
 }
 
-std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QString &material, const QVariant &item = QVariant())
+// The columns of a cost row, and the row read from them.
+const QString kColunasCusto = QStringLiteral(
+    "I.VALOR_MERCADORIA, I.VALOR_DESCONTO_ITEM, N.TOTAL_PRODUTOS, N.DESCONTOS, N.DESPESAS_ACESSORIAS, "
+    "I.VALOR_FRETE, I.IPI, I.VALOR_IPI, I.CREDITA_IPI, I.ICMS, I.REDUCAO_ICMS, I.CREDITA_ICMS, I.VALOR_PIS_NFE, I.CREDITA_PIS, "
+    "I.VALOR_COFINS_NFE, I.CREDITA_COFINS, I.VALOR_ICMS_ST, I.VALOR_ICMS_ST_RETIDO, I.CREDITA_ICMS_ST, "
+    "I.VALOR_DIFERENCIAL_ALIQUOTA, I.QUANTIDADE_UND ");
+
+ItemCusto itemCusto(const QVector<QVariant> &linha)
 {
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT /*PRG #1757*/ I.VALOR_MERCADORIA, I.VALOR_DESCONTO_ITEM, N.TOTAL_PRODUTOS, N.DESCONTOS, N.DESPESAS_ACESSORIAS, "
-                       "I.VALOR_FRETE, I.IPI, I.VALOR_IPI, I.CREDITA_IPI, I.ICMS, I.REDUCAO_ICMS, I.CREDITA_ICMS, I.VALOR_PIS_NFE, I.CREDITA_PIS, "
-                       "I.VALOR_COFINS_NFE, I.CREDITA_COFINS, I.VALOR_ICMS_ST, I.VALOR_ICMS_ST_RETIDO, I.CREDITA_ICMS_ST, "
-                       "I.VALOR_DIFERENCIAL_ALIQUOTA, I.QUANTIDADE_UND "
-                       "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
-                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K AND I.CODIGO_MATERIAL = :M AND (:I IS NULL OR I.SEQUENCIAL_ITEM_ENTRADA = :I) "
-                       "ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        Params{}.set(QStringLiteral("K"), chave, ParamType::Float).set(QStringLiteral("M"), material, ParamType::String).set(QStringLiteral("I"), item, ParamType::Float));
-    if (r.isEmpty())
-        return std::nullopt;
-    const auto v = [&](int i) { return r.value(0, i); };
+    const auto v = [&](int i) { return linha.value(i); };
     ItemCusto it;
     it.valorMercadoria = numero(v(0));
     it.valorDescontoItem = numero(v(1));
@@ -319,12 +316,42 @@ std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QStri
     return it;
 }
 
+std::optional<ItemCusto> linhaCusto(db::Connection &c, double chave, const QString &material, const QVariant &item = QVariant())
+{
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT /*PRG #1757*/ ") + kColunasCusto +
+            QStringLiteral("FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+                           "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K AND I.CODIGO_MATERIAL = :M AND (:I IS NULL OR I.SEQUENCIAL_ITEM_ENTRADA = :I) "
+                           "ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+        Params{}.set(QStringLiteral("K"), chave, ParamType::Float).set(QStringLiteral("M"), material, ParamType::String).set(QStringLiteral("I"), item, ParamType::Float));
+    if (r.isEmpty())
+        return std::nullopt;
+    return itemCusto(r.row(0));
+}
+
+// Every cost row of one invoice in item order, with the item's key and material after the row's columns.
+void linhasCustoNota(db::Connection &c, double chave, const std::function<void(double item, const QString &material, const ItemCusto &)> &cada)
+{
+    c.forEachRow(QStringLiteral("SELECT /*PRG #1757*/ ") + kColunasCusto +
+                     QStringLiteral(", I.SEQUENCIAL_ITEM_ENTRADA, I.CODIGO_MATERIAL "
+                                    "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA N ON N.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+                                    "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :K ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
+                 Params{}.set(QStringLiteral("K"), chave, ParamType::Float),
+                 [&](const QVector<QVariant> &r) { cada(numero(r.value(21)), r.value(22).toString(), itemCusto(r)); });
+}
+
+// The keys of the chain of an invoice: forward to the newest complement, then back from it.
+std::vector<double> cadeiaNotas(db::Connection &c, double sequencialNota)
+{
+    const std::vector<double> adiante = PercorreCadeiaNotas(sequencialNota, [&](double k) { return vizinha(c, k, true); });
+    return PercorreCadeiaNotas(adiante.back(), [&](double k) { return vizinha(c, k, false); });
+}
+
 } // namespace
 
 std::vector<ItemCusto> CadeiaCustoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, const ItemCusto &atual)
 {
-    const std::vector<double> adiante = PercorreCadeiaNotas(sequencialNota, [&](double k) { return vizinha(c, k, true); });
-    const std::vector<double> cadeia = PercorreCadeiaNotas(adiante.back(), [&](double k) { return vizinha(c, k, false); });
+    const std::vector<double> cadeia = cadeiaNotas(c, sequencialNota);
     std::vector<ItemCusto> linhas;
     for (double chave : cadeia) {
         if (chave == sequencialNota)
@@ -338,6 +365,40 @@ std::vector<ItemCusto> CadeiaCustoItem(db::Connection &c, double sequencialNota,
 std::optional<ItemCusto> LinhaCustoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double sequencialItem)
 {
     return linhaCusto(c, sequencialNota, codigoMaterial, sequencialItem);
+}
+
+std::vector<std::optional<std::vector<ItemCusto>>> CadeiasCustoItens(db::Connection &c, double sequencialNota,
+                                                                      const std::vector<std::pair<double, QString>> &itens)
+{
+    std::vector<std::optional<std::vector<ItemCusto>>> cadeias(itens.size());
+    if (itens.empty())
+        return cadeias;
+    // The chain is the invoice's, whatever the material: walked once. Each invoice of it is read once.
+    const std::vector<double> cadeia = cadeiaNotas(c, sequencialNota);
+    std::map<std::pair<double, QString>, ItemCusto> proprias; // (item, material) of the invoice itself
+    linhasCustoNota(c, sequencialNota, [&](double item, const QString &material, const ItemCusto &l) { proprias.emplace(std::make_pair(item, material), l); });
+    std::map<double, std::map<QString, ItemCusto>> primeiras; // of the other invoices: the first row of each material
+    for (double chave : cadeia)
+        if (chave != sequencialNota && !primeiras.count(chave)) {
+            auto &daNota = primeiras[chave];
+            linhasCustoNota(c, chave, [&](double, const QString &material, const ItemCusto &l) { daNota.emplace(material, l); });
+        }
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        const auto atual = proprias.find(itens[i]);
+        if (atual == proprias.end())
+            continue;
+        std::vector<ItemCusto> &linhas = cadeias[i].emplace();
+        for (double chave : cadeia) {
+            if (chave == sequencialNota) {
+                linhas.push_back(atual->second);
+            } else {
+                const auto &daNota = primeiras[chave];
+                if (const auto l = daNota.find(itens[i].second); l != daNota.end())
+                    linhas.push_back(l->second);
+            }
+        }
+    }
+    return cadeias;
 }
 
 } // namespace korva::items

@@ -155,5 +155,9 @@ CabecalhoNotaCusto LeCabecalhoNotaCusto(db::Connection &conexao, double sequenci
 std::vector<ItemCusto> CadeiaCustoItem(db::Connection &conexao, double sequencialNota, const QString &codigoMaterial, const ItemCusto &atual);
 // The stored cost row of one item of an invoice (its invoice's header totals with it); nothing when not found.
 std::optional<ItemCusto> LinhaCustoItem(db::Connection &c, double sequencialNota, const QString &codigoMaterial, double sequencialItem);
+// For each (item key, material) of the invoice, what CadeiaCustoItem gives from the item's LinhaCustoItem
+// (nothing where that finds no row), read with one statement per invoice of the chain whatever the items.
+std::vector<std::optional<std::vector<ItemCusto>>> CadeiasCustoItens(db::Connection &c, double sequencialNota,
+                                                                      const std::vector<std::pair<double, QString>> &itens);
 
 } // namespace korva::items

@@ -71,7 +71,7 @@ QString SQLHistoricoCancelamentoPagFor();
 QString SQLHistoricoCancelamento();
 // The titles this advance paid; :CHAVE.
 QString SQLTipoBaixa();
-// The advance titles used to pay this one; :CHAVE.
+// The advance titles used to pay this one, each row with TOTAL_PAGO (what they paid together); :CHAVE.
 QString SQLTitulosAdiantamento();
 // The origin and destination titles of a conversion; :SEQUENCIAL_CONVERSAO.
 QString SQLConversaoOrigem();

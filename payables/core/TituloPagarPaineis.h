@@ -46,6 +46,20 @@ DefinicaoPesquisa PesquisaOrdemVenda();
 // The description of the sales order, empty when there is none.
 QString DescricaoOrdemVenda(const QVariant &id);
 
+// Whether the title was settled through receipts of kind "CD" (offsets of receivables against it): some
+// transaction of receipts with a settlement type of kind "CD" takes the title, whose supplier is the client of
+// the receipt. The sales-order panel is shown only then.
+bool TituloCompensadoPorRecebimento(korva::db::Connection &c, const QVariant &chave);
+
+// The advance balance of a title (:Chave), one row per advance value: VALOR_ADIANTAMENTO, T_COMPENSADO (the
+// offsets), T_RESARCIDO (the refunds) and SALDO = VALOR_ADIANTAMENTO - (T_COMPENSADO + T_RESARCIDO). An advance
+// (origin "A", not redirected, with a distribution line on an existing account and no travel advance) counts
+// its refunds (what was received of its refund receivables), its instalment-row payments, the rest of its value
+// when it has an occurrence of the company's advance type, the smaller of its own invoice's total and its value
+// (an invoice without instalment rows) and, with no invoice and no refunds, a row of its value with no offset;
+// the titles it paid as a settlement type count whatever the title is.
+QString SQLTotalAdiantamento();
+
 // The quotation (:ORIGEM, :VALOR, :CODIGO_INDICE, :HOJE): VALOR_CAMBIO (a contract title's own, else
 // the index's value on the day) and COTACAO_HOJE.
 QString SQLCotacao();

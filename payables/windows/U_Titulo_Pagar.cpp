@@ -8,6 +8,8 @@
 #include "forms/reports/U_Preview.h"
 #include "payables/windows/U_Titulo_Pagar_Listagem.h"
 #include "payables/core/ReciboPagar.h"
+#include "payables/core/SolicitacaoCheque.h"
+#include "payables/windows/U_Relatorio_Solicitacao_Cheque.h"
 #include "payables/windows/U_Titulo_Pagar_DataPagamento.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "platform/reports/Report.h"
@@ -211,6 +213,7 @@ void TF_Titulo_Pagar::FormCreate()
 
     connect(B_Novo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
+    connect(b_solicitacao, &QToolButton::clicked, this, [this] { forms::guarded([this] { b_solicitacaoClick(); }); });
     connect(B_Recibo, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_ReciboClick(B_Recibo); }); });
     auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(f9, &QShortcut::activated, this, [this] { forms::guarded([this] { B_PesquisaClick(); }); });
@@ -382,20 +385,15 @@ void TF_Titulo_Pagar::B_ReciboClick(QObject *sender)
     dataset::Query &titulos = *Q_TituloPagar;
     if (!titulos.Active() || titulos.IsEmpty())
         return;
-    QSet<int> linhas;
-    if (DBGrid1->selectionModel())
-        for (const QModelIndex &i : DBGrid1->selectionModel()->selectedIndexes())
-            linhas.insert(i.row());
+    const QList<int> ordem = linhasSelecionadas();
     const int atual = titulos.RecNo();
-    if (linhas.isEmpty() || !linhas.contains(atual - 1)) {
+    if (ordem.isEmpty() || !ordem.contains(atual - 1)) {
         core::MessageDlg(QStringLiteral("ATENÇÃO: É necessário selecionar o(s) Título(s) !"), core::mtInformation, core::mbOK);
         DBGrid1->setFocus();
         return;
     }
     // The chosen titles go to the scratch list, key 0; the current row stays the current one.
     LimpaClausulaIn(0);
-    QList<int> ordem(linhas.begin(), linhas.end());
-    std::sort(ordem.begin(), ordem.end());
     for (int linha : ordem) {
         titulos.SetRecNo(linha + 1);
         InsereClausulaIn(0, titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).AsInteger());
@@ -432,6 +430,46 @@ void TF_Titulo_Pagar::B_ReciboClick(QObject *sender)
     QString erro;
     if (!relatorio.PrintTo(impressora, &erro))
         throw core::Exception(erro);
+}
+
+QList<int> TF_Titulo_Pagar::linhasSelecionadas() const
+{
+    QSet<int> linhas;
+    if (DBGrid1->selectionModel())
+        for (const QModelIndex &i : DBGrid1->selectionModel()->selectedIndexes())
+            linhas.insert(i.row());
+    QList<int> ordem(linhas.begin(), linhas.end());
+    std::sort(ordem.begin(), ordem.end());
+    return ordem;
+}
+
+void TF_Titulo_Pagar::b_solicitacaoClick()
+{
+    dataset::Query &titulos = *Q_TituloPagar;
+    if (!titulos.Active() || titulos.IsEmpty())
+        return;
+    QPrinter impressora;
+    if (!reports::ChoosePrinter(impressora, this))
+        return;
+    QVariantList chaves;
+    const int atual = titulos.RecNo();
+    for (int linha : linhasSelecionadas()) {
+        titulos.SetRecNo(linha + 1);
+        chaves << titulos.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
+    }
+    titulos.SetRecNo(atual);
+    if (chaves.isEmpty())
+        return;
+    PreparaSolicitacaoCheque(chaves);
+    TF_Relatorio_Solicitacao_Cheque relatorio;
+    if (!relatorio.Prepara(DataHoraServidor().date()))
+        return;
+    relatorio.F_Relatorio_DefaultBeforePrint();
+    // A request that did not reach the printer is not recorded as made.
+    QString erro;
+    if (!relatorio.QuickRep->PrintTo(impressora, &erro))
+        throw core::Exception(QStringLiteral("Não foi possível imprimir a solicitação de cheque: ") + erro);
+    MarcaPedidoCheque(titulos.connection());
 }
 
 void TF_Titulo_Pagar::B_PrintClick()

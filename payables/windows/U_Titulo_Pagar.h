@@ -98,6 +98,10 @@ public:
     // The listing of the titles in the list ("Listagem de Títulos a Pagar") previewed, the grid kept
     // still meanwhile (also when the report fails).
     void B_PrintClick() override;
+    // The cheque request of the titles selected in the grid: after the printer is chosen, the report
+    // "Solicitação de Cheque" of those titles is printed and, once printed, the titles are marked as having
+    // their cheque requested. Nothing is printed or marked without a selected row.
+    void b_solicitacaoClick();
     // The listing of the last print (owned by the window).
     TRB_ListagemTituloPagar *ppRelatorio = nullptr;
 
@@ -120,6 +124,8 @@ private:
     QVariant empresaEscolhida() const;
     QString flag(QCheckBox *box) const;
     QString textoAuditoria(bool comLocal) const;
+    // The grid rows selected (0-based, in order).
+    QList<int> linhasSelecionadas() const;
     Pesquisa m_pesquisa;
 };
 

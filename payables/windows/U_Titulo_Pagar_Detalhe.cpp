@@ -1,4 +1,5 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
+#include "payables/windows/U_Titulo_Pagar_Detalhe_Internal.h"
 
 #include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
@@ -10,6 +11,7 @@
 #include "globals/U_KORVA.h"
 #include "payables/core/RateioCusto.h"
 #include "payables/core/TituloAcademico.h"
+#include "payables/core/TituloPagarPaineis.h"
 #include "payables/core/TituloPagarValores.h"
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Custo.h"
@@ -41,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace korva::globals;
 using namespace korva::forms;
 
@@ -48,6 +52,8 @@ namespace korva::payables {
 
 using namespace korva;
 using core::MessageDlg;
+using internal::colore;
+using internal::habilita;
 
 namespace {
 
@@ -68,13 +74,6 @@ double numero(const dataset::DataSet &d, const char *campo)
     return f.IsNull() ? 0.0 : f.AsFloat();
 }
 
-void colore(QWidget *w, bool editavel)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, editavel ? w->palette().color(QPalette::Window).lighter(200) : w->palette().color(QPalette::Button));
-    w->setPalette(p);
-}
-
 bool configuracaoUm(const char *chave)
 {
     const QVariant v = LeConfiguracao(QString::fromLatin1(chave));
@@ -85,13 +84,6 @@ QString configuracaoTexto(const char *chave)
 {
     const QVariant v = LeConfiguracao(QString::fromLatin1(chave));
     return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-void habilita(std::initializer_list<QWidget *> controles, bool sim)
-{
-    for (QWidget *w : controles)
-        if (w)
-            w->setEnabled(sim);
 }
 
 // F3 in an edit runs its look-up.
@@ -112,6 +104,24 @@ private:
 };
 
 } // namespace
+
+namespace internal {
+
+void colore(QWidget *w, bool editavel)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, editavel ? w->palette().color(QPalette::Window).lighter(200) : w->palette().color(QPalette::Button));
+    w->setPalette(p);
+}
+
+void habilita(std::initializer_list<QWidget *> controles, bool sim)
+{
+    for (QWidget *w : controles)
+        if (w)
+            w->setEnabled(sim);
+}
+
+} // namespace internal
 
 TF_Titulo_Pagar_Detalhe *TF_Titulo_Pagar_Detalhe::create(QWidget *owner, dataset::DataSource *titulo)
 {
@@ -152,11 +162,15 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     PageControl1->addTab(documento, QStringLiteral("Documento"));
     // Two columns of captioned edits (the document on the left, its values on the right); a code with a look-up
     // has its button and the looked-up name beside it.
-    auto *documentoLayout = new QVBoxLayout(documento);
+    // The tab is one form: the two columns span its first row, the observations, the origin and the exchange
+    // closing follow, and the other parts of the window add their rows to it (the sales order, the day's
+    // quotation of a foreign currency).
+    auto *documentoLayout = new QFormLayout(documento);
     auto *lados = new QHBoxLayout;
-    documentoLayout->addLayout(lados);
+    documentoLayout->addRow(lados);
     auto *esquerda = new QFormLayout;
     auto *direita = new QFormLayout;
+    direita->setObjectName(QStringLiteral("formValores"));
     lados->addLayout(esquerda, 3);
     lados->addLayout(direita, 2);
     QFormLayout *form = esquerda;
@@ -213,18 +227,18 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     for (const auto &[oculto, botao] : {std::pair<QWidget *, QWidget *>{DBEdit18, B_Contrato}, {dbdtDocumento, b_Matricula}})
         for (QWidget *w : {oculto, botao, static_cast<QWidget *>(legendas.value(oculto))})
             w->setVisible(false);
-    form = new QFormLayout;
-    documentoLayout->addLayout(form);
+    form = documentoLayout;
     edmObservacaoPagEletronico = forms::control<ui::DBMemo>(documento, "edmObservacaoPagEletronico", ui::ControlKind::None);
     edmObservacaoPagEletronico->SetDataSource(DS_TituloPagar);
     edmObservacaoPagEletronico->SetDataField(QStringLiteral("OBSERVACAO_PAGFOR"));
-    linha("Observação Pag. Eletrônico", edmObservacaoPagEletronico);
     edmObservacao = forms::control<ui::DBMemo>(documento, "edmObservacao", ui::ControlKind::None);
     edmObservacao->SetDataSource(DS_TituloPagar);
     edmObservacao->SetDataField(QStringLiteral("OBSERVACAO"));
-    linha("Observação", edmObservacao);
-    lblOrdemVenda = forms::control<QLabel>(documento, "lblOrdemVenda", ui::ControlKind::None);
-    linha("Ordem Venda", lblOrdemVenda);
+    // The two observations side by side, so that a foreign title's exchange closing and quotation still fit
+    // the screen below them.
+    for (QWidget *memo : {static_cast<QWidget *>(edmObservacaoPagEletronico), static_cast<QWidget *>(edmObservacao)})
+        memo->setMaximumHeight(64);
+    forms::addFieldRow(form, {{QStringLiteral("Observação Pag. Eletrônico"), edmObservacaoPagEletronico, 1}, {QStringLiteral("Observação"), edmObservacao, 2}});
 
     // The origin: seven items, eight with the academic module (C before O and L).
     RG_Origem = forms::control<QGroupBox>(documento, "RG_Origem", ui::ControlKind::TDBRadioGroup, QStringLiteral("Origem"));
@@ -246,9 +260,13 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
 
     // The exchange closing of a title in a foreign currency.
     pnlFechamentoCambio = forms::control<QGroupBox>(documento, "pnlFechamentoCambio", ui::ControlKind::None, QStringLiteral("Fechamento Câmbio"));
-    auto *cambio = new QFormLayout(pnlFechamentoCambio);
-    cambio->addRow(QStringLiteral("Data"), edit(pnlFechamentoCambio, "dbFechamentoCambioData", "DATA_FECHAMENTO_CAMBIO"));
-    cambio->addRow(QStringLiteral("Valor"), edit(pnlFechamentoCambio, "dbFechamentoCambioValor", "VALOR_FECHAMENTO_CAMBIO"));
+    auto *cambio = new QHBoxLayout(pnlFechamentoCambio);
+    for (const auto &[legenda, nome, campo] : {std::tuple{"Data", "dbFechamentoCambioData", "DATA_FECHAMENTO_CAMBIO"},
+                                               std::tuple{"Valor", "dbFechamentoCambioValor", "VALOR_FECHAMENTO_CAMBIO"}}) {
+        ui::DBEdit *e = edit(pnlFechamentoCambio, nome, campo);
+        cambio->addWidget(forms::captionFor(e, QString::fromLatin1(legenda)));
+        cambio->addWidget(e, 1);
+    }
     pnlFechamentoCambio->setVisible(false);
     linha("", pnlFechamentoCambio);
 
@@ -325,7 +343,7 @@ void TF_Titulo_Pagar_Detalhe::FormCreate()
     DS_Total_Custo->SetDataSet(Q_Total_Custo);
     Q_Total = new dataset::Query(this);
     Q_Total->setObjectName(QStringLiteral("Q_Total"));
-    Q_Total->SQL().SetText(QStringLiteral("SELECT /*PRG #4044*/ COALESCE(SUM(VALOR_BRUTO), 0) TOTAL FROM KORVA_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR = :Chave"));
+    Q_Total->SQL().SetText(SQLTotalAdiantamento());
 
     DBGridCusto = forms::control<ui::DBGrid>(rateio, "DBGridCusto", ui::ControlKind::None);
     DBGridCusto->SetDataSource(DS_Custo_Titulo_Pagar);
@@ -655,6 +673,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     const bool adiantamento = texto("ORIGEM") == QLatin1String("A");
     PageControl1->setTabText(PageControl1->indexOf(tsNotaEntrada), adiantamento ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada"));
     gbTipoBaixa->setVisible(adiantamento);
+    p_Total->setVisible(adiantamento);
     // 4
     const bool metodoC = configuracaoTexto("CALCULO_FATURAMENTO") == QLatin1String("METODO_C");
     if (metodoC)
@@ -788,6 +807,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow()
     if (!v_nota_entrada_fechado && !tributacao)
         Habilita_Data_Emissao();
     reabre(Q_HistoricoCancelamento, "sequencial_titulo", chave);
+    Exibe_Ordem_Venda();
 }
 
 void TF_Titulo_Pagar_Detalhe::AtivaDesativaControle()
@@ -1229,14 +1249,6 @@ void TF_Titulo_Pagar_Detalhe::bloqueiaEmpresa()
     b_Empresa->setEnabled(false);
 }
 
-void TF_Titulo_Pagar_Detalhe::habilitaOrigens(bool grupoHabilitado, const QSet<QChar> &origens)
-{
-    RG_Origem->setEnabled(grupoHabilitado);
-    for (int i = 0; i < m_letras.size(); ++i)
-        if (QAbstractButton *b = RG_OrigemItens->button(i))
-            b->setEnabled(origens.contains(m_letras[i]));
-}
-
 void TF_Titulo_Pagar_Detalhe::mostraOrdemVenda(const QString &descricao)
 {
     lblOrdemVenda->setText(descricao);
@@ -1440,59 +1452,6 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton1Click()
     reabre(Q_Total_Modalidade, "SEQUENCIAL_TITULO_PAGAR", chave);
 }
 
-void TF_Titulo_Pagar_Detalhe::RG_OrigemChange()
-{
-    const QString origem = titulo().FieldByName(QStringLiteral("ORIGEM")).AsString();
-    mostraAba(tsNotaEntrada, origem == QLatin1String("M") || origem == QLatin1String("T") || origem == QLatin1String("A"));
-    const bool contrato = origem == QLatin1String("T") && titulo().FieldByName(QStringLiteral("CONTRATO_CAMBIO")).AsFloat() == 0;
-    const bool academico = origem == QLatin1String("C");
-    auto *form = qobject_cast<QFormLayout *>(tsDocumento->layout());
-    for (const auto &[campo, visivel] : {std::pair<QWidget *, bool>{DBEdit18, contrato}, {B_Contrato, contrato}, {dbdtDocumento, academico}, {b_Matricula, academico}}) {
-        campo->setVisible(visivel);
-        if (QWidget *rotulo = form ? form->labelForField(campo) : nullptr)
-            rotulo->setVisible(visivel);
-    }
-}
-
-void TF_Titulo_Pagar_Detalhe::RG_OrigemEnter()
-{
-    oldOrigem = RG_OrigemItens->checkedId();
-}
-
-void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(int item)
-{
-    if (item < 0 || item >= m_letras.size())
-        return;
-    // The group edits ORIGEM like a data-aware radio group.
-    if (editando() && titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() != QString(m_letras[item]))
-        titulo().FieldByName(QStringLiteral("ORIGEM")).SetValue(QString(m_letras[item]));
-    const QChar letra = m_letras[item];
-    const bool nota = letra == QLatin1Char('M') || letra == QLatin1Char('T') || letra == QLatin1Char('A');
-    mostraAba(tsNotaEntrada, nota);
-    DBEdit20->setEnabled(!nota);
-    if (editando())
-        replicacao();
-    colore(DBEdit2, DBEdit2->isEnabled());
-    colore(DBEdit20, DBEdit20->isEnabled());
-    DefineLocalCobranca();
-    RG_OrigemChange();
-    // Origins other than invoices, contracts and advances pay no invoice: the links go, once confirmed.
-    if (!nota && Q_NotaEntrada->Active() && !Q_NotaEntrada->IsEmpty()) {
-        if (MessageDlg(QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"), core::mtWarning, core::mbYes | core::mbNo)
-            == core::mrYes) {
-            const QVariant chave = titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value();
-            DesvinculaNotasTitulo(titulo().connection(), chave);
-            reabre(Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR", chave);
-        } else if (oldOrigem >= 0 && oldOrigem < m_letras.size()) {
-            RG_OrigemItens->button(oldOrigem)->setChecked(true);
-            if (editando())
-                titulo().FieldByName(QStringLiteral("ORIGEM")).SetValue(QString(m_letras[oldOrigem]));
-            RG_OrigemChange();
-            RG_Origem->setFocus();
-        }
-    }
-}
-
 void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
 {
     const bool mostra = MostraFechamentoCambio(titulo().connection(), titulo().FieldByName(QStringLiteral("CODIGO_INDICE")).Value());
@@ -1513,24 +1472,6 @@ void TF_Titulo_Pagar_Detalhe::AjustaFechamentoCambio()
     }
     data.Clear();
     valor.SetValue(0);
-}
-
-void TF_Titulo_Pagar_Detalhe::habilita_origem_previsao()
-{
-    const QString situacao = titulo().FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString();
-    if (titulo().State() != dataset::dsEdit || titulo().FieldByName(QStringLiteral("ORIGEM")).AsString() != QLatin1String("P")
-        || (situacao != QLatin1String("N") && situacao != QLatin1String("V")))
-        return;
-    habilita({DBDateEdit2, DBDateEdit3, DBEdit7, DBEdit1, DBEdit15, B_Especie, b_Adiciona_Custo, b_Modifica_Custo, b_Exclui_Custo}, true);
-    colore(DBDateEdit2, true);
-    colore(DBDateEdit3, true);
-    colore(DBEdit15, true);
-    edmObservacao->SetReadOnly(false);
-    edmObservacaoPagEletronico->SetReadOnly(false);
-    RG_Origem->setEnabled(true);
-    for (int i = 0; i < m_letras.size() && i < 7; ++i)
-        if (QAbstractButton *b = RG_OrigemItens->button(i))
-            b->setEnabled(m_letras[i] == QLatin1Char('D'));
 }
 
 void TF_Titulo_Pagar_Detalhe::PageControl1Change()

@@ -230,7 +230,15 @@ public:
     TRB_HistoricoPagamento *RB_Relatorio = nullptr; // the history report of the last print
     QGroupBox *RG_Origem = nullptr;
     QButtonGroup *RG_OrigemItens = nullptr;
-    QLabel *lblOrdemVenda = nullptr;
+    QLabel *lblOrdemVenda = nullptr;   // the sales order's description, in pnlOrdemVenda
+    // The advance figures: "Valor Título", "Compensado", "Ressarcido", "Saldo" of Q_Total (panel p_Total of the
+    // "Compensação" tab, shown for an advance) and "Total Pago" of Q_TitulosAdiantamento.
+    QGroupBox *p_Total = nullptr;
+    QLabel *txtValorAdiantamento = nullptr;
+    QLabel *txtCompensado = nullptr;
+    QLabel *txtRessarcido = nullptr;
+    QLabel *txtSaldo = nullptr;
+    QLabel *txtTotalPago = nullptr;
     QLabel *lblADistribuir = nullptr;
     korva::ui::DBGrid *DBGridCusto = nullptr;
     QToolButton *b_parcela = nullptr;
@@ -318,6 +326,11 @@ public:
     void edtFavorecidoExit();
     void btnOrdemVendaClick();
     void edtOrdemExpExit();
+    // The sales-order panel, shown only for a title settled through receipts of kind "CD".
+    void Exibe_Ordem_Venda();
+    // The advance figures after their queries open.
+    void Q_TotalAfterOpen();
+    void Q_TitulosAdiantamentoAfterOpen();
     // Leaving the value (or the exchange-closing value).
     void DBEdit7Exit();
     // Occurrences: add, delete, the observation of a row (`coluna` 0-based).

@@ -147,10 +147,11 @@ TRB_HistoricoPagamento::TRB_HistoricoPagamento(dataset::DataSet *baixas, const C
 
 void TF_Titulo_Pagar_Detalhe::criaHistoricoPagamento()
 {
-    // "Cotação Dia" in the header, for a title in a currency other than the national and the first foreign one.
+    // "Cotação Dia" among the title's values, for a title in a currency other than the national and the first
+    // foreign one.
     lblCotacaoDia = forms::control<QLabel>(tsDocumento, "lblCotacaoDia", ui::ControlKind::None, QStringLiteral("Cotação Dia"));
     txtCotacaoDia = forms::control<QLabel>(tsDocumento, "txtCotacaoDia", ui::ControlKind::None);
-    if (auto *form = qobject_cast<QFormLayout *>(tsDocumento->layout()))
+    if (auto *form = tsDocumento->findChild<QFormLayout *>(QStringLiteral("formValores")))
         form->addRow(lblCotacaoDia, txtCotacaoDia);
     lblCotacaoDia->setVisible(false);
     txtCotacaoDia->setVisible(false);

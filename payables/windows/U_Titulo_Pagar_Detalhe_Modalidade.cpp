@@ -305,6 +305,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     montaTributos();
     montaPesquisas();
     montaLampadas();
+    montaFolhasContaBoleto();
     // The groups the page set-up made without a title get the meaning of their name.
     for (QGroupBox *grupo : PageControl1->findChildren<QGroupBox *>())
         if (grupo->title().trimmed().isEmpty())
@@ -368,6 +369,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
 
     // The panels, edits and groups the rules of the bank arrange.
     auto *campos = new QWidget(aba);
+    campos->setObjectName(QStringLiteral("pnlRegras") + latin(p.aba));
     auto *grade = new QGridLayout(campos);
     layout->addWidget(campos);
     int n = 0;
@@ -623,6 +625,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco()
     }
     if (escolhida)
         PageControl1->setCurrentWidget(escolhida);
+    mostraSemBanco(escolhida == nullptr);
     V_ModalidadePagamento.clear();
     if (!aberta)
         return;
@@ -647,6 +650,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraFormaLancamento()
     aplica(estado);
     if (e.banco == 745 && estado.pagina == QLatin1String("TabCreditoCCCtb"))
         dbeFilialCitiBankExit();
+    // The field grid of a collection sheet stands on that sheet.
+    QWidget *folhaGrade = nullptr;
+    if (estado.grade)
+        if (const PaginaBanco *p = paginaDoBanco(e.banco, e.cnab240))
+            if (auto *folhas = controle<QTabWidget>(latin(p->folhas)))
+                folhaGrade = folhas->currentWidget();
+    colocaGradeBoleto(folhaGrade);
     if (estado.grade)
         CarregaCamposBoleto();
     // The supplier bank's exits of the sheet shown, and the bills-and-taxes sheet by its layout group.

@@ -208,6 +208,13 @@ private:
     // The tax sheets' panels with their fields, and the favoured-party panels' fields.
     void montaTributos();
     korva::ui::DBEdit *editDoPainel(QWidget *painel, const QString &nome, const QString &coluna);
+    // The credit and boleto sheets of the fixed-list banks with their fields: the favoured account on the
+    // credit sheet, the boleto's code, bank and type on the boleto sheet.
+    void montaFolhasContaBoleto();
+    // The boleto field grid on the collection sheet shown (`folha`), hidden when there is none.
+    void colocaGradeBoleto(QWidget *folha);
+    // Before a paying bank is chosen no bank page is offered: the page area says what to do instead.
+    void mostraSemBanco(bool semBanco);
     void fonteNormal(std::initializer_list<const char *> nomes);
     void TabBrasilShow();
     void TabRealShow();
@@ -225,6 +232,7 @@ private:
     QList<CampoBoleto> m_mapa;
     bool m_mostrando = false;
     QList<QPair<QPointer<QLabel>, QString>> m_legendas;
+    QLabel *m_semBanco = nullptr;
 };
 
 } // namespace korva::payables

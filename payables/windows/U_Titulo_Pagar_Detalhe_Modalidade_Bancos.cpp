@@ -562,6 +562,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit()
         core::MessageDlg(QStringLiteral("Banco não Localizado! Por favor, verifique!"), core::mtError, core::mbOK);
         for (int i = 0; i < PageControl1->count(); ++i)
             PageControl1->setTabVisible(i, false);
+        mostraSemBanco(true);
         return false;
     }
     MostraTabBanco();

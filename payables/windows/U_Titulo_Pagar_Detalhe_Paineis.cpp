@@ -35,6 +35,8 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,13 +112,20 @@ void TF_Titulo_Pagar_Detalhe::criaPaineis()
     // The sales order of the tab "Documento" (shown for titles settled against receivables).
     pnlOrdemVenda = forms::control<QWidget>(tsDocumento, "pnlOrdemVenda", ui::ControlKind::TPanel);
     auto *ordem = new QHBoxLayout(pnlOrdemVenda);
+    ordem->setContentsMargins(0, 0, 0, 0);
     edtOrdemExp = edit(pnlOrdemVenda, "edtOrdemExp", "ID_ORDEM_VENDA");
+    edtOrdemExp->setMaximumWidth(110);
     btnOrdemVenda = botao(pnlOrdemVenda, "btnOrdemVenda", "");
-    ordem->addWidget(new QLabel(QStringLiteral("Ordem de Venda"), pnlOrdemVenda));
+    lblOrdemVenda = forms::control<QLabel>(pnlOrdemVenda, "lblOrdemVenda", ui::ControlKind::None);
+    ordem->addWidget(forms::captionFor(edtOrdemExp, QStringLiteral("Ordem de Venda")));
     ordem->addWidget(edtOrdemExp);
     ordem->addWidget(btnOrdemVenda);
-    if (auto *form = qobject_cast<QFormLayout *>(tsDocumento->layout()))
-        form->addRow(pnlOrdemVenda);
+    ordem->addWidget(lblOrdemVenda, 1);
+    forms::setLookupButton(edtOrdemExp, btnOrdemVenda);
+    if (auto *campos = qobject_cast<QFormLayout *>(tsDocumento->layout()))
+        campos->addRow(pnlOrdemVenda);
+    else if (auto *caixa = qobject_cast<QBoxLayout *>(tsDocumento->layout()))
+        caixa->addWidget(pnlOrdemVenda);
     pnlOrdemVenda->setVisible(false);
     edtOrdemExp->OnExit = [this](QObject *) { edtOrdemExpExit(); };
     connect(btnOrdemVenda, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnOrdemVendaClick(); }); });
@@ -124,6 +133,35 @@ void TF_Titulo_Pagar_Detalhe::criaPaineis()
         if (btnOrdemVenda->isEnabled())
             btnOrdemVendaClick();
     });
+
+    // The advance figures: the balance of an advance on its "Compensação" tab, what the advances paid of this title
+    // on "Títulos de Adiantamento".
+    p_Total = forms::control<QGroupBox>(tsNotaEntrada, "p_Total", ui::ControlKind::None, QStringLiteral("Adiantamento"));
+    auto *totais = new QHBoxLayout(p_Total);
+    const auto figura = [&](QWidget *pai, QBoxLayout *linha, const char *nome, const char *rotulo) {
+        auto *valor = forms::control<QLabel>(pai, nome, ui::ControlKind::None);
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setMinimumWidth(90);
+        valor->setFrameShape(QFrame::StyledPanel);
+        linha->addWidget(forms::captionFor(valor, QString::fromUtf8(rotulo)));
+        linha->addWidget(valor);
+        return valor;
+    };
+    txtValorAdiantamento = figura(p_Total, totais, "txtValorAdiantamento", "Valor Título");
+    txtCompensado = figura(p_Total, totais, "txtCompensado", "Compensado");
+    txtRessarcido = figura(p_Total, totais, "txtRessarcido", "Ressarcido");
+    txtSaldo = figura(p_Total, totais, "txtSaldo", "Saldo");
+    totais->addStretch();
+    if (auto *caixa = qobject_cast<QBoxLayout *>(tsNotaEntrada->layout()))
+        caixa->insertWidget(1, p_Total);
+    p_Total->setVisible(false);
+    Q_Total->AfterOpen = [this](dataset::DataSet &) { Q_TotalAfterOpen(); };
+    auto *pago = new QHBoxLayout;
+    txtTotalPago = figura(tsTitulosAdiantamento, pago, "txtTotalPago", "Total Pago");
+    pago->insertStretch(0);
+    if (auto *caixa = qobject_cast<QBoxLayout *>(tsTitulosAdiantamento->layout()))
+        caixa->addLayout(pago);
+    Q_TitulosAdiantamento->AfterOpen = [this](dataset::DataSet &) { Q_TitulosAdiantamentoAfterOpen(); };
 
     // "Ocorrências".
     tsOcorrencias = forms::control<QWidget>(PageControl1, "tsOcorrencias", ui::ControlKind::TTabSheet);
@@ -373,6 +411,35 @@ void TF_Titulo_Pagar_Detalhe::btnOrdemVendaClick()
         return;
     titulo().FieldByName(QStringLiteral("ID_ORDEM_VENDA")).SetValue(escolhido);
     edtOrdemExpExit();
+}
+
+void TF_Titulo_Pagar_Detalhe::Exibe_Ordem_Venda()
+{
+    pnlOrdemVenda->setVisible(MainTable && MainTable->Active()
+                              && TituloCompensadoPorRecebimento(titulo().connection(), titulo().FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).Value()));
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_TotalAfterOpen()
+{
+    const bool linha = Q_Total->Active() && !Q_Total->IsEmpty();
+    for (const auto &[campo, rotulo] : {std::pair{"VALOR_ADIANTAMENTO", txtValorAdiantamento}, {"T_COMPENSADO", txtCompensado},
+                                        {"T_RESARCIDO", txtRessarcido}, {"SALDO", txtSaldo}}) {
+        if (!linha) {
+            rotulo->clear();
+            continue;
+        }
+        dataset::Field &f = Q_Total->FieldByName(QString::fromLatin1(campo));
+        f.SetDisplayFormat(QStringLiteral("##,###,##0.00"));
+        rotulo->setText(f.DisplayText());
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::Q_TitulosAdiantamentoAfterOpen()
+{
+    dataset::Query &q = *Q_TitulosAdiantamento;
+    for (const char *campo : {"VALOR", "VALOR_PAGO", "TOTAL_PAGO"})
+        q.FieldByName(QString::fromLatin1(campo)).SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
+    txtTotalPago->setText(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TOTAL_PAGO")).DisplayText());
 }
 
 void TF_Titulo_Pagar_Detalhe::edtOrdemExpExit()

@@ -10,21 +10,31 @@ namespace {
 
 const QString kValor = QStringLiteral("##,##0.00");
 
-struct ColunaListagem
-{
-    const char *campo;
-    const char *titulo;
-    double largura; // mm
-    bool valor;
-};
-const ColunaListagem kColunas[] = {
-    {"CODIGO_EMPRESA", "Emp.", 9, false},   {"SEQUENCIAL_TITULO_PAGAR", "Chave", 13, false}, {"CODIGO_ESPECIE", "Esp.", 10, false},
-    {"NUMERO_TITULO", "Número", 22, false}, {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido", 34, false}, {"DATA_EMISSAO", "Emissão", 17, false},
-    {"DATA_VENCIMENTO", "Vencimento", 18, false}, {"VALOR", "Vr. Original", 17.5, true}, {"VALOR_ABERTO", "Vr. Aberto", 18, true},
-    {"VALOR_ATUALIZADO", "Vr. Atualizado", 20, true}, {"VALOR_PAGO", "Vr.Pago", 17.5, true},
-};
-
 } // namespace
+
+void montaColunasRelatorio(Band &cabecalho, double topo, Band &detalhe, Band &resumo, std::initializer_list<ColunaRelatorio> colunas,
+                           const QString &formatoValor)
+{
+    double x = 0;
+    for (const ColunaRelatorio &c : colunas) {
+        const Qt::Alignment alinhamento = (c.valor ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        cabecalho.AddLabel(QString::fromUtf8(c.titulo), QRectF(x, topo, c.largura, 5)).SetFontSize(7).SetBold(true).SetAlignment(alinhamento);
+        auto &campo = detalhe.AddDataText(QString::fromLatin1(c.campo), QRectF(x, 0, c.largura, 4.5));
+        campo.SetFontSize(7).SetAlignment(alinhamento);
+        if (c.valor)
+            campo.SetDisplayFormat(formatoValor);
+        else if (std::strncmp(c.campo, "DATA_", 5) == 0)
+            campo.SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+        if (c.total)
+            resumo.AddTotal(TotalKind::Sum, QString::fromLatin1(c.campo), QRectF(x, 2, c.largura, 4.5))
+                .SetDisplayFormat(formatoValor)
+                .SetFontSize(7)
+                .SetBold(true)
+                .SetAlignment(alinhamento);
+        x += c.largura;
+    }
+    resumo.AddLabel(QStringLiteral("Total"), QRectF(0, 2, 30, 4.5)).SetFontSize(7).SetBold(true);
+}
 
 TRB_ListagemTituloPagar::TRB_ListagemTituloPagar(dataset::DataSet *titulos, const FiltrosListagem &filtros, QObject *parent)
     : TF_Relatorio_Default(parent)
@@ -63,25 +73,19 @@ TRB_ListagemTituloPagar::TRB_ListagemTituloPagar(dataset::DataSet *titulos, cons
     Resumo = &QuickRep->AddBand(BandType::Summary, 7);
     Resumo->SetName(QStringLiteral("Resumo"));
     Resumo->AddLine(QRectF(0, 0.5, largura, 1));
-    x = 0;
-    for (const ColunaListagem &c : kColunas) {
-        const Qt::Alignment alinhamento = (c.valor ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        QRBand2->AddLabel(QString::fromUtf8(c.titulo), QRectF(x, 31, c.largura, 5)).SetFontSize(7).SetBold(true).SetAlignment(alinhamento);
-        auto &campo = Detalhe->AddDataText(QString::fromLatin1(c.campo), QRectF(x, 0, c.largura, 4.5));
-        campo.SetFontSize(7).SetAlignment(alinhamento);
-        if (c.valor) {
-            campo.SetDisplayFormat(kValor);
-            Resumo->AddTotal(TotalKind::Sum, QString::fromLatin1(c.campo), QRectF(x, 2, c.largura, 4.5))
-                .SetDisplayFormat(kValor)
-                .SetFontSize(7)
-                .SetBold(true)
-                .SetAlignment(alinhamento);
-        } else if (std::strcmp(c.campo, "DATA_EMISSAO") == 0 || std::strcmp(c.campo, "DATA_VENCIMENTO") == 0) {
-            campo.SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-        }
-        x += c.largura;
-    }
-    Resumo->AddLabel(QStringLiteral("Total"), QRectF(0, 2, 30, 4.5)).SetFontSize(7).SetBold(true);
+    montaColunasRelatorio(*QRBand2, 31, *Detalhe, *Resumo,
+                          {{"CODIGO_EMPRESA", "Emp.", 9, false, false},
+                           {"SEQUENCIAL_TITULO_PAGAR", "Chave", 13, false, false},
+                           {"CODIGO_ESPECIE", "Esp.", 10, false, false},
+                           {"NUMERO_TITULO", "Número", 22, false, false},
+                           {"RAZAO_SOCIAL_FORNECEDOR", "Favorecido", 34, false, false},
+                           {"DATA_EMISSAO", "Emissão", 17, false, false},
+                           {"DATA_VENCIMENTO", "Vencimento", 18, false, false},
+                           {"VALOR", "Vr. Original", 17.5, true, true},
+                           {"VALOR_ABERTO", "Vr. Aberto", 18, true, true},
+                           {"VALOR_ATUALIZADO", "Vr. Atualizado", 20, true, true},
+                           {"VALOR_PAGO", "Vr.Pago", 17.5, true, true}},
+                          kValor);
     QRBand2->AddLine(QRectF(0, 36.5, largura, 1));
 }
 

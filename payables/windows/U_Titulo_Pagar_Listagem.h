@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace korva::dataset {
 class DataSet;
 }
@@ -17,6 +19,22 @@ struct FiltrosListagem
     QString empresa; // the company row chosen in the list ("<Todas>" included)
     QString usuario; // the session user, in the footer
 };
+
+// A column of a payable-title report: the field, its caption, its width (mm), whether it is an amount (right
+// aligned, in the report's money picture) and whether the summary sums it.
+struct ColunaRelatorio
+{
+    const char *campo;
+    const char *titulo;
+    double largura;
+    bool valor;
+    bool total;
+};
+// Lays the columns out side by side from the band's left edge: the bold 7-point captions on `cabecalho` at
+// `topo`, the fields on `detalhe` (dates, the fields named DATA_..., as dd/mm/yyyy), the sums on `resumo` after
+// the caption "Total".
+void montaColunasRelatorio(korva::reports::Band &cabecalho, double topo, korva::reports::Band &detalhe, korva::reports::Band &resumo,
+                           std::initializer_list<ColunaRelatorio> colunas, const QString &formatoValor);
 
 // "Listagem de Títulos a Pagar": the list's titles (A4 portrait, margins 6.35 mm) with the filter boxes
 // and the company in the header, one line per title, the totals of the four amounts, and the footer

@@ -5,6 +5,7 @@
 #include "platform/db/Identifiers.h"
 #include "platform/db/LocalDateTime.h"
 #include "platform/db/PasswordHash.h"
+#include "platform/db/PostgresInternal.h"
 #include "platform/db/ScaleRounding.h"
 #include "platform/db/Routines.h"
 #include "platform/db/SqlScanner.h"
@@ -33,31 +34,10 @@ namespace korva::db {
 
 namespace {
 
-// A result column's name as the ERP's database gives it: an unquoted name in upper case; a quoted alias
-// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written. PostgreSQL folds
-// unquoted names to lower case, so there a name with a capital letter was quoted.
-QString columnName(const QString &name, bool postgres)
-{
-    if (postgres)
-        return name == name.toLower() ? name.toUpper() : name;
-    for (QChar ch : name) {
-        const char16_t u = ch.unicode();
-        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
-            return name;
-    }
-    return name.toUpper();
-}
 
 std::atomic<int> g_connectionCounter{0};
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QString sqliteDateText(const QDateTime &dt)
-{
-    if (dt.time().msec() != 0)
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return dt.toString(kDateTimeFormat);
-}
 
 // The layer's own date texts ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", with ".zzz"; 'T' accepted between date
 // and time when `strict` is false), read without Qt's general parser. An invalid QDateTime when the text
@@ -94,20 +74,6 @@ QDateTime parseLayerDateTime(const QString &s, bool strict)
     return QDateTime();
 }
 
-// Parses the layer's own date texts quickly; anything else goes through Qt's parser.
-QDateTime parseDateTime(const QString &s)
-{
-    QDateTime dt = parseLayerDateTime(s, false);
-    if (dt.isValid())
-        return dt;
-    dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = d.startOfDay();
-    }
-    return dt;
-}
 
 ColumnType columnTypeFromDecl(const char *decl)
 {
@@ -298,154 +264,47 @@ bool isSafeObjectName(const QString &name)
     return isQualifiedSqlName(name, 3);
 }
 
-// A number's shortest decimal text that reads back as the same double: what the document or the clerk
-// typed ("2.675", not "2.6749999999999998"), so that the server rounds it to a column's scale as written.
-QByteArray shortestDecimal(double d)
-{
-    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
-// The type PostgreSQL gives a literal written as `text`: integer, bigint, or numeric beyond them.
-Oid postgresIntegerLiteralType(const QByteArray &text)
-{
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok)
-        return 1700; // numeric
-    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max() ? 23 : 20;
-}
 
 } // namespace
 
-// The values of a statement's parameters as libpq takes them.
-struct PostgresBinding
+// A date and time as the layer writes it into SQLite (and sends it to PostgreSQL).
+QString sqliteDateText(const QDateTime &dt)
 {
-    std::vector<Oid> types;
-    std::vector<QByteArray> texts;
-    std::vector<bool> nulls;
-    std::vector<int> formats;
-    std::vector<const char *> pointers;
-    std::vector<int> lengths;
-
-    void add(const QVariant &v);
-    // A text parameter.
-    void addText(const QByteArray &text)
-    {
-        types.push_back(25);
-        texts.push_back(text);
-        nulls.push_back(false);
-        formats.push_back(0);
-    }
-    // Fills the pointers and lengths once every value is added.
-    void seal();
-    int count() const { return int(types.size()); }
-};
-
-// Statements prepared on the server (PostgreSQL), per text and parameter types: a statement run again is
-// bound and executed without being parsed and planned again.
-class PostgresStatements
-{
-public:
-    // The prepared statement's name, or empty when that text with those types is not prepared yet.
-    QByteArray find(const QByteArray &key) const
-    {
-        const auto it = m_names.find(key);
-        return it == m_names.end() ? QByteArray() : it->second;
-    }
-    // A name for a new statement (not yet known to the server).
-    QByteArray newName() { return "korva_" + QByteArray::number(++m_counter); }
-    void remember(const QByteArray &key, const QByteArray &name) { m_names[key] = name; }
-    void forget(const QByteArray &key) { m_names.erase(key); }
-    // Whether the list has grown past its bound: it is then dropped on the server and here at once.
-    bool full() const { return m_names.size() >= 2000; }
-    void clear() { m_names.clear(); }
-
-private:
-    struct Hash
-    {
-        std::size_t operator()(const QByteArray &b) const { return qHash(b); }
-    };
-    std::unordered_map<QByteArray, QByteArray, Hash> m_names;
-    qint64 m_counter = 0;
-};
-
-// One value bound to a server-side parameter: its text (binary for bytea) and the type the server
-// takes it as, which is the type a literal of that value would have, so that a statement resolves its
-// operators and functions as it would with the value written in.
-void PostgresBinding::add(const QVariant &v)
-{
-    Oid type = 0;
-    QByteArray value;
-    bool null = false;
-    int format = 0;
-    if (v.isNull() || !v.isValid()) {
-        null = true;
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            value = QByteArray::number(v.toLongLong());
-            type = postgresIntegerLiteralType(value);
-            break;
-        case QMetaType::ULongLong:
-            value = QByteArray::number(v.toULongLong());
-            type = postgresIntegerLiteralType(value);
-            break;
-        case QMetaType::Bool:
-            value = v.toBool() ? "1" : "0";
-            type = 23;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            if (!std::isfinite(d)) {
-                null = true;
-                break;
-            }
-            value = shortestDecimal(d);
-            type = value.contains('.') || value.contains('e') ? Oid(1700) : postgresIntegerLiteralType(value);
-            break;
-        }
-        case QMetaType::QDateTime:
-            value = sqliteDateText(v.toDateTime()).toUtf8();
-            type = 1114; // timestamp
-            break;
-        case QMetaType::QDate:
-            value = sqliteDateText(v.toDate().startOfDay()).toUtf8();
-            type = 1114;
-            break;
-        case QMetaType::QByteArray:
-            value = v.toByteArray();
-            type = 17; // bytea, sent as its bytes
-            format = 1;
-            break;
-        default: {
-            const QString s = v.toString();
-            // The server keeps no NUL in a text.
-            if (s.contains(QChar(0)))
-                throw DatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
-            value = s.toUtf8(); // of no type of its own: the statement decides, as for a quoted literal
-            break;
-        }
-        }
-    }
-    types.push_back(type);
-    texts.push_back(std::move(value));
-    nulls.push_back(null);
-    formats.push_back(format);
+    if (dt.time().msec() != 0)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return dt.toString(kDateTimeFormat);
 }
 
-void PostgresBinding::seal()
+// A result column's name as the ERP's database gives it: an unquoted name in upper case; a quoted alias
+// that no unquoted name could spell ("Descrição", "Valor Total") exactly as written. PostgreSQL folds
+// unquoted names to lower case, so there a name with a capital letter was quoted.
+QString columnName(const QString &name, bool postgres)
 {
-    pointers.resize(texts.size());
-    lengths.resize(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        pointers[i] = nulls[i] ? nullptr : (texts[i].isNull() ? "" : texts[i].constData());
-        lengths[i] = int(texts[i].size());
+    if (postgres)
+        return name == name.toLower() ? name.toUpper() : name;
+    for (QChar ch : name) {
+        const char16_t u = ch.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '$' || u == '#'))
+            return name;
     }
+    return name.toUpper();
 }
+
+// Parses the layer's own date texts quickly; anything else goes through Qt's parser.
+QDateTime parseDateTime(const QString &s)
+{
+    QDateTime dt = parseLayerDateTime(s, false);
+    if (dt.isValid())
+        return dt;
+    dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
 
 namespace {
 
@@ -460,112 +319,6 @@ QVariant sqliteBindValue(const QVariant &v)
     return v;
 }
 
-PGconn *postgresHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
-        return *static_cast<PGconn *const *>(v.data());
-    return nullptr;
-}
-
-// Type OIDs of the PostgreSQL catalogue.
-ColumnType postgresColumnType(Oid oid)
-{
-    switch (oid) {
-    case 16:
-        return ColumnType::Boolean;
-    case 20:
-    case 21:
-    case 23:
-    case 26:
-        return ColumnType::Integer;
-    case 700:
-    case 701:
-    case 1700:
-        return ColumnType::Float;
-    case 1082:
-    case 1114:
-    case 1184:
-        return ColumnType::DateTime;
-    case 17:
-        return ColumnType::Blob;
-    default:
-        return ColumnType::String;
-    }
-}
-
-QVariant postgresValue(const char *text, int length, ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Boolean:
-        return QVariant(text[0] == 't');
-    case ColumnType::Integer:
-        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
-    case ColumnType::Float:
-        return QVariant(QByteArray::fromRawData(text, length).toDouble());
-    case ColumnType::DateTime: {
-        QString s = QString::fromLatin1(text, length);
-        if (s.size() > 19 && (s[19] == QLatin1Char('+') || s[19] == QLatin1Char('-')))
-            s.truncate(19); // a time zone of timestamptz: the session's local time is kept
-        if (s.size() > 19 && s[19] == QLatin1Char('.'))
-            s = s.left(23).leftJustified(23, QLatin1Char('0'));
-        return QVariant(parseDateTime(s));
-    }
-    case ColumnType::Blob: {
-        size_t n = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
-        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
-        PQfreemem(bytes);
-        return QVariant(b);
-    }
-    default:
-        return QVariant(QString::fromUtf8(text, length));
-    }
-}
-
-// The rows of a PostgreSQL result, one at a time, converted by their column's type.
-class PostgresRows
-{
-public:
-    explicit PostgresRows(PGresult *res) : m_res(res), m_columns(std::max(0, PQnfields(res))), m_rows(std::max(0, PQntuples(res)))
-    {
-        m_cols.resize(m_columns);
-        m_types.resize(m_columns);
-        for (int c = 0; c < m_columns; ++c) {
-            m_cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
-            m_cols[c].type = m_types[c] = postgresColumnType(PQftype(res, c));
-        }
-    }
-    int rowCount() const { return m_rows; }
-    const QVector<Column> &columns() const { return m_cols; }
-    // Fills `row` (sized to the columns) with row `r`.
-    void read(int r, ResultSet::Row &row) const
-    {
-        row.resize(m_columns);
-        for (int c = 0; c < m_columns; ++c)
-            row[c] = PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
-    }
-
-private:
-    PGresult *m_res;
-    int m_columns, m_rows;
-    QVector<Column> m_cols;
-    QVector<ColumnType> m_types;
-};
-
-ResultSet readPostgresRows(PGresult *res)
-{
-    ResultSet rs;
-    PostgresRows rows(res);
-    rs.reserveRows(std::size_t(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        ResultSet::Row row;
-        rows.read(r, row);
-        rs.appendRow(std::move(row));
-    }
-    rs.setColumns(rows.columns());
-    return rs;
-}
 
 } // namespace
 
@@ -896,10 +649,6 @@ void Connection::login()
     m_userId = r.value(0, 0).toLongLong();
 }
 
-namespace {
-PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
-                    const QString &shownSql);
-} // namespace
 
 void Connection::mirrorSession(const Session &s)
 {
@@ -1001,7 +750,7 @@ ResultSet Connection::run(const QString &sql, Params &params)
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
         installSqliteFunctions();
-    const TranslatedStatement &t = m_dialect->translate(sql);
+    const TranslatedStatement t = m_dialect->translate(sql);
     if (t.isBlock)
         return runBlock(sql, params);
     if (t.isNoOp)
@@ -1125,188 +874,6 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
     return rs;
 }
 
-namespace {
-
-// The parameter number of "could not determine data type of parameter $N", 0 for another message.
-int undeterminedParameter(const QString &message)
-{
-    static const QRegularExpression re(QStringLiteral("parameter \\$(\\d+)"));
-    const auto m = re.match(message);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-struct PostgresFailure
-{
-    QString message;
-    QString code;
-};
-
-PostgresFailure postgresFailure(PGconn *pg, const PGresult *res)
-{
-    return {QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed(),
-            QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "")};
-}
-
-bool succeeded(const PGresult *res)
-{
-    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-// The result of the next command of a pipeline (the caller's to clear). The first failure of the pipeline
-// goes into `failure`; commands skipped after it do not replace it.
-PGresult *nextPipelineResult(PGconn *pg, std::optional<PostgresFailure> &failure)
-{
-    PGresult *r = PQgetResult(pg);
-    if (!succeeded(r) && !failure && (!r || PQresultStatus(r) != PGRES_PIPELINE_ABORTED))
-        failure = postgresFailure(pg, r);
-    if (r) // each command's results end with a null one
-        while (PGresult *more = PQgetResult(pg))
-            PQclear(more);
-    return r;
-}
-
-// Reads the pipeline's end and leaves pipeline mode.
-void endPipeline(PGconn *pg)
-{
-    PQclear(PQgetResult(pg));
-    if (PQexitPipelineMode(pg) != 1) {
-        while (PGresult *more = PQgetResult(pg))
-            PQclear(more);
-        PQexitPipelineMode(pg);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters; prepared
-// once per text and types and kept in `kept` when given; behind the savepoint korva_stmt when `guard`
-// (`savepoint` tells whether the previous statement's is still set, and is kept up to date). The result is
-// the caller's to clear. Throws DatabaseError.
-PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
-                    const QString &shownSql)
-{
-    if (!pg)
-        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
-    const bool prepare = kept != nullptr;
-    binding.seal();
-    const int n = binding.count();
-    // A text whose parameter the server cannot type is prepared again with that parameter as text; a kept
-    // statement whose result columns changed under it (a table altered) is prepared again.
-    for (int attempt = 0;; ++attempt) {
-        QByteArray key;
-        QByteArray name;
-        bool preparing = false;
-        if (prepare) {
-            key = sql;
-            key += '\0';
-            for (Oid type : binding.types)
-                key += QByteArray::number(type) + ',';
-            name = kept->find(key);
-            if (name.isEmpty()) {
-                name = kept->newName();
-                preparing = true;
-            }
-        }
-        const bool dropKept = preparing && kept->full();
-        const bool release = guard && savepoint;
-        const char *const *values = binding.pointers.data();
-        const int *lengths = binding.lengths.data();
-        const int *formats = binding.formats.data();
-
-        PGresult *res = nullptr;
-        std::optional<PostgresFailure> failure;
-        bool savepointSet = false;
-        if (!guard && !preparing) {
-            // One message: the kept statement, or a statement run once.
-            res = name.isEmpty() ? PQexecParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
-                                 : PQexecPrepared(pg, name.constData(), n, values, lengths, formats, 0);
-            if (!succeeded(res))
-                failure = postgresFailure(pg, res);
-        } else {
-            // The savepoint, the preparation and the statement go out together and come back in one round trip.
-            if (PQenterPipelineMode(pg) != 1)
-                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), shownSql);
-            enum Step { DropKept, Release, Savepoint, Prepare, Statement };
-            std::vector<Step> steps;
-            auto command = [&](const char *c, Step step) {
-                PQsendQueryParams(pg, c, 0, nullptr, nullptr, nullptr, nullptr, 0);
-                steps.push_back(step);
-            };
-            if (dropKept)
-                command("DEALLOCATE ALL", DropKept);
-            if (release)
-                command("RELEASE SAVEPOINT korva_stmt", Release);
-            if (guard)
-                command("SAVEPOINT korva_stmt", Savepoint);
-            if (preparing) {
-                PQsendPrepare(pg, name.constData(), sql.constData(), n, binding.types.data());
-                steps.push_back(Prepare);
-            }
-            if (name.isEmpty())
-                PQsendQueryParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0);
-            else
-                PQsendQueryPrepared(pg, name.constData(), n, values, lengths, formats, 0);
-            steps.push_back(Statement);
-            PQpipelineSync(pg);
-            bool released = false;
-            for (Step step : steps) {
-                PGresult *r = nextPipelineResult(pg, failure);
-                const bool ok = succeeded(r);
-                switch (step) {
-                case DropKept:
-                    if (ok)
-                        kept->clear();
-                    break;
-                case Release:
-                    released = ok;
-                    break;
-                case Savepoint:
-                    savepointSet = ok;
-                    break;
-                case Prepare:
-                    if (ok)
-                        kept->remember(key, name);
-                    break;
-                case Statement:
-                    break;
-                }
-                if (step == Statement)
-                    res = r;
-                else
-                    PQclear(r);
-            }
-            endPipeline(pg);
-            if (guard)
-                savepoint = savepointSet || (release && !released);
-            if (!failure && !succeeded(res))
-                failure = postgresFailure(pg, res);
-        }
-        if (!failure)
-            return res;
-        PQclear(res);
-        // The failed statement is undone alone: the transaction goes on.
-        if (savepointSet)
-            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
-        if (attempt < n + 1) {
-            const int undetermined = failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
-            if (preparing && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
-                binding.types[std::size_t(undetermined - 1)] = 25; // text
-                continue;
-            }
-            if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") &&
-                failure->message.contains(QLatin1String("cached plan"))) {
-                kept->forget(key);
-                continue;
-            }
-        }
-        throw DatabaseError(failure->message, shownSql, failure->code);
-    }
-}
-
-} // namespace
 
 PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
 {
@@ -1350,7 +917,7 @@ void Connection::forEachRow(const QString &sql, const Params &params, const RowV
 {
     if (m_backend == Backend::SQLite && m_functionsGeneration != RoutineRegistry::instance().generation())
         installSqliteFunctions();
-    const TranslatedStatement &t = m_dialect->translate(sql);
+    const TranslatedStatement t = m_dialect->translate(sql);
     if (t.isBlock)
         throw DatabaseError(QStringLiteral("Um bloco anônimo não é lido linha a linha."), sql);
     if (t.isNoOp)
@@ -1538,7 +1105,7 @@ void Connection::rawExec(const QString &sql)
             PQclear(res);
         } else {
             if (PQenterPipelineMode(pg) != 1)
-                throw DatabaseError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
+                throw DatabaseError(busyConnectionMessage(pg), sql);
             PQsendQueryParams(pg, "RELEASE SAVEPOINT korva_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0);
             PQsendQueryParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
             PQpipelineSync(pg);
@@ -1585,6 +1152,31 @@ void Connection::commit()
         throw;
     }
     m_inTransaction = false;
+    runAfterTransaction();
+}
+
+void Connection::afterTransaction(std::function<void()> work)
+{
+    if (!m_inTransaction && m_afterTransaction.empty()) {
+        work();
+        return;
+    }
+    m_afterTransaction.push_back(std::move(work));
+    if (!m_inTransaction)
+        runAfterTransaction();
+}
+
+void Connection::runAfterTransaction()
+{
+    while (!m_afterTransaction.empty() && !m_inTransaction) {
+        std::function<void()> work = std::move(m_afterTransaction.front());
+        m_afterTransaction.erase(m_afterTransaction.begin());
+        try {
+            work();
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
 }
 
 void Connection::rollback()
@@ -1597,6 +1189,7 @@ void Connection::rollback()
     rawExec(QStringLiteral("ROLLBACK"));
     // PostgreSQL undoes session settings changed inside the transaction; the session object keeps them.
     mirrorSession(m_session);
+    runAfterTransaction();
 }
 
 qint64 Connection::nextSequenceValue(const QString &sequence)

@@ -80,6 +80,12 @@ public:
     void commit();
     void rollback();
 
+    // Work that must not take part in the open transaction and must outlive its rollback (the call log of
+    // the outside services): run at once when no transaction is open (its failure goes to the caller), else
+    // as soon as the transaction ends, committed or rolled back, in the order given. A failure of deferred
+    // work is reported as a warning of the application's log and does not undo the commit.
+    void afterTransaction(std::function<void()> work);
+
     // While at least one guard is alive, "COMMIT;" inside anonymous blocks does not commit: the
     // operation that holds the guard commits once at its end.
     class DeferCommits
@@ -152,6 +158,8 @@ private:
     qint64 m_userId = 0;
     bool m_inTransaction = false;
     int m_deferCommits = 0;
+    std::vector<std::function<void()>> m_afterTransaction;
+    void runAfterTransaction();
     int m_functionsGeneration = -1;
     bool m_pgStatementSavepoint = false; // PostgreSQL: the last statement's savepoint is still set
     Session m_session;

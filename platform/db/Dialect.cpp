@@ -98,7 +98,7 @@ bool Dialect::isBlock(const QString &sql)
     return startsWord(QLatin1String("BEGIN")) || startsWord(QLatin1String("DECLARE"));
 }
 
-const TranslatedStatement &Dialect::translate(const QString &sql) const
+TranslatedStatement Dialect::translate(const QString &sql) const
 {
     const int generation = RoutineRegistry::instance().generation();
     if (generation != m_registryGeneration) {

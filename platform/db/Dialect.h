@@ -37,8 +37,10 @@ public:
     explicit Dialect(Backend backend);
 
     Backend backend() const { return m_backend; }
-    // Translates a statement (cached per text).
-    const TranslatedStatement &translate(const QString &sql) const;
+    // Translates a statement (cached per text). The result is a copy of the kept translation (its text and
+    // lists shared, not copied): the store may grow or be cleared while the statement runs, since statements
+    // run on its behalf (the session's lists made on their first use) translate others.
+    TranslatedStatement translate(const QString &sql) const;
 
     // The ERP schemas the stand-in provides, upper case.
     static const QStringList &schemas();

@@ -32,6 +32,8 @@ QString portugueseDatabaseMessage(const QString &message)
         {QRegularExpression(QStringLiteral("invalid input syntax for type (\\w+)")),
          QStringLiteral("Valor inválido para um campo do tipo %1.")},
     };
+    if (message.trimmed().isEmpty())
+        return QStringLiteral("O banco de dados recusou a operação sem informar o motivo.");
     for (const Traducao &t : traducoes) {
         const QRegularExpressionMatch achado = t.padrao.match(message);
         if (!achado.hasMatch())

@@ -30,10 +30,26 @@ Param &Params::operator[](const QString &name)
 
 const Param *Params::find(const QString &name) const
 {
-    for (const Param &p : m_items)
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    constexpr std::size_t kSearchedInOrder = 24;
+    if (m_items.size() <= kSearchedInOrder) {
+        for (const Param &p : m_items)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &p;
+        return nullptr;
+    }
+    // The names are distinct (set() finds a name before it adds one), so a position per name indexed: a list
+    // moved from (its positions gone with it) and filled again is indexed anew.
+    if (m_indexed > m_items.size() || m_index.size() != qsizetype(m_indexed)) {
+        m_index.clear();
+        m_indexed = 0;
+    }
+    for (; m_indexed < m_items.size(); ++m_indexed) {
+        const QString key = m_items[m_indexed].name.toUpper();
+        if (!m_index.contains(key)) // a name met again keeps its first position
+            m_index.insert(key, int(m_indexed));
+    }
+    const auto it = m_index.constFind(name.toUpper());
+    return it == m_index.constEnd() ? nullptr : &m_items[std::size_t(*it)];
 }
 
 Param *Params::find(const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -50,9 +51,19 @@ public:
     auto end() { return m_items.end(); }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
-    void clear() { m_items.clear(); }
+    void clear()
+    {
+        m_items.clear();
+        m_index.clear();
+        m_indexed = 0;
+    }
 
 private:
+    // The position of each name (upper case, its first occurrence), kept only for a list too long to
+    // search row by row (the merged rows of a multi-row statement): built on the first look-up and
+    // extended with the names added since.
+    mutable QHash<QString, int> m_index;
+    mutable std::size_t m_indexed = 0;
     std::vector<Param> m_items;
 };
 

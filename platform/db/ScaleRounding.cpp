@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva::db {
@@ -47,7 +48,7 @@ void installScaleRounding(Connection &c)
 {
     if (c.backend() != Backend::SQLite)
         return;
-    static const QRegularExpression scaled(QStringLiteral("^\\s*(NUMERIC|DECIMAL|NUMBER)\\s*\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
+    static const QRegularExpression scaled(QStringLiteral("^\\s*(NUMERIC|DECIMAL|NUMBER)\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption);
     QStringList databases = Dialect::sqliteAttachedSchemas();
     databases.prepend(QStringLiteral("main"));
@@ -70,7 +71,8 @@ void installScaleRounding(Connection &c)
                 if (!m.hasMatch())
                     continue;
                 const QString column = columns.value(i, 0).toString();
-                const QString scale = m.captured(2);
+                const QString scale = m.captured(3);
+                const int integerDigits = m.captured(2).toInt() - scale.toInt();
                 // Only a real value with more decimals than the scale is written again, and only its own
                 // column, so that triggers on other columns do not fire.
                 const QString when = QStringLiteral("typeof(NEW.\"%1\") = 'real' AND NEW.\"%1\" <> KORVA__ESCALA(NEW.\"%1\", %2)").arg(column, scale);
@@ -78,6 +80,13 @@ void installScaleRounding(Connection &c)
                 const QString name = QStringLiteral("KORVA_ESCALA_%1_%2").arg(table, column);
                 c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_I\" AFTER INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, when, body));
                 c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_U\" AFTER UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, when, body));
+                // A value that does not fit the column once rounded is refused, as PostgreSQL refuses it.
+                const QString tooLarge = QStringLiteral("typeof(NEW.\"%1\") IN ('real', 'integer') AND abs(KORVA__ESCALA(NEW.\"%1\", %2)) >= 1e%3")
+                                             .arg(column, scale)
+                                             .arg(std::max(0, integerDigits));
+                const QString refuse = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'numeric field overflow'); END");
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PI\" BEFORE INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, tooLarge, refuse));
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PU\" BEFORE UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, tooLarge, refuse));
             }
         }
     }

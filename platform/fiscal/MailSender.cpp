@@ -98,6 +98,52 @@ size_t lePayload(char *destino, size_t tamanho, size_t itens, void *usuario)
     return n;
 }
 
+// The server's refusals (4xx, 5xx) as they arrive; what the client sends, the login included, is never
+// looked at. The last one explains a failure (the closing QUIT's answer comes after it).
+int guardaResposta(CURL *, curl_infotype tipo, char *dados, size_t tamanho, void *usuario)
+{
+    if (tipo != CURLINFO_HEADER_IN)
+        return 0;
+    auto *ultima = static_cast<QByteArray *>(usuario);
+    const QByteArray linha = QByteArray(dados, qsizetype(std::min<size_t>(tamanho, 512))).trimmed();
+    if (linha.startsWith('4') || linha.startsWith('5'))
+        *ultima = linha;
+    return 0;
+}
+
+// What went wrong, in the clerk's words.
+QString motivo(CURLcode codigo, const ServidorSmtp &servidor, long timeout)
+{
+    switch (codigo) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("o endereço do servidor não foi encontrado");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("o servidor não aceitou a conexão (fora do ar ou porta errada)");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("o servidor não respondeu em %1 segundos").arg(timeout);
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("o servidor recusou o usuário ou a senha");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("o servidor não oferece conexão segura (STARTTLS)");
+    case CURLE_SSL_CONNECT_ERROR:
+        return servidor.seguranca == SegurancaSmtp::TlsImplicito
+                   ? QStringLiteral("não foi possível estabelecer a conexão segura (TLS) com o servidor; verifique se a porta é de SMTP com TLS")
+                   : QStringLiteral("não foi possível estabelecer a conexão segura (TLS) com o servidor");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("o certificado do servidor não é confiável");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("o arquivo de certificados confiáveis não pôde ser lido");
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("o servidor recusou o envio");
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("a conexão com o servidor foi interrompida");
+    default:
+        return QStringLiteral("falha de comunicação com o servidor (código %1)").arg(int(codigo));
+    }
+}
+
 struct LiberaCurl
 {
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
@@ -157,7 +203,8 @@ void enviaEmail(const ServidorSmtp &servidor, const MensagemEmail &mensagem, con
     std::unique_ptr<CURL, LiberaCurl> curl(iniciado ? curl_easy_init() : nullptr);
     if (!curl)
         throw EmailError(QStringLiteral("Não foi possível preparar o envio do e-mail."));
-    const QByteArray url = "smtp://" + servidor.host.trimmed().toLatin1() + ":" + QByteArray::number(servidor.porta);
+    const QByteArray esquema = servidor.seguranca == SegurancaSmtp::TlsImplicito ? "smtps://" : "smtp://";
+    const QByteArray url = esquema + servidor.host.trimmed().toLatin1() + ":" + QByteArray::number(servidor.porta);
     const QByteArray de = QByteArray("<" + endereco(mensagem.remetente) + ">");
     curl_slist *rcpt = nullptr;
     for (const QStringList *l : {&mensagem.para, &mensagem.copia, &mensagem.copiaOculta})
@@ -167,12 +214,15 @@ void enviaEmail(const ServidorSmtp &servidor, const MensagemEmail &mensagem, con
     const QByteArray usuario = servidor.usuario.toUtf8();
     const QByteArray senha = servidor.senha.toUtf8();
     const long timeout = std::clamp(servidor.timeoutSegundos, 1, 600);
-    char erro[CURL_ERROR_SIZE] = {};
+    const QByteArray autoridades = servidor.certificadosConfiaveis.toLocal8Bit();
+    QByteArray ultimaResposta;
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    // The login never goes in the clear: without STARTTLS the server is refused.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // The login never goes in the clear: a server without STARTTLS is refused (smtps is TLS throughout).
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!autoridades.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, autoridades.constData());
     if (!usuario.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
@@ -185,12 +235,21 @@ void enviaEmail(const ServidorSmtp &servidor, const MensagemEmail &mensagem, con
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, std::min(timeout, 30L));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, guardaResposta);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &ultimaResposta);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L); // only for guardaResposta: nothing is written anywhere
     const CURLcode r = curl_easy_perform(c);
     if (r != CURLE_OK) {
-        const QString detalhe = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(r));
-        throw EmailError(QStringLiteral("Não foi possível enviar o e-mail pelo servidor %1:%2: %3")
-                             .arg(servidor.host.trimmed()).arg(servidor.porta).arg(detalhe));
+        QString texto = QStringLiteral("Não foi possível enviar o e-mail pelo servidor %1:%2: %3.")
+                            .arg(servidor.host.trimmed()).arg(servidor.porta).arg(motivo(r, servidor, timeout));
+        // A refusal (4xx, 5xx) is the server's own word on it; a stray password is masked all the same.
+        if (!ultimaResposta.isEmpty()) {
+            QString resposta = QString::fromUtf8(ultimaResposta);
+            if (!servidor.senha.isEmpty())
+                resposta.replace(servidor.senha, QStringLiteral("***"));
+            texto += QStringLiteral(" Resposta do servidor: %1").arg(resposta);
+        }
+        throw EmailError(texto);
     }
 }
 

@@ -11,7 +11,8 @@
 namespace korva::fiscal {
 
 // E-mail of the fiscal documents: a MIME message composed by the project and sent by SMTP through
-// libcurl, with STARTTLS required and every step bounded by a timeout.
+// libcurl, always over TLS (STARTTLS on the submission port, or TLS from the first byte on the smtps port)
+// and every step bounded by a timeout.
 
 struct AnexoEmail
 {
@@ -31,6 +32,12 @@ struct MensagemEmail
     QList<AnexoEmail> anexos;
 };
 
+// How the connection to the server is protected. Neither form lets the login or the message go in the clear.
+enum class SegurancaSmtp {
+    StartTls,    // plain connection turned to TLS by STARTTLS before anything else (port 587 or 25)
+    TlsImplicito // TLS from the first byte (smtps, port 465)
+};
+
 struct ServidorSmtp
 {
     QString host;
@@ -38,6 +45,9 @@ struct ServidorSmtp
     QString usuario;
     QString senha;       // never logged nor shown
     int timeoutSegundos = 60;
+    SegurancaSmtp seguranca = SegurancaSmtp::StartTls;
+    // PEM file of the authorities the server's certificate is checked against; empty: the system's.
+    QString certificadosConfiaveis;
 };
 
 // A message that cannot be composed or sent; what() is the Portuguese message (never with the password).
@@ -52,7 +62,9 @@ public:
 // that is not one address, or a line break in a header value, raises EmailError.
 QByteArray composeEmail(const MensagemEmail &mensagem, const QDateTime &data, const QByteArray &fronteira = {});
 
-// Composes and sends the message; a failure of the server or of the connection raises EmailError.
+// Composes and sends the message in one SMTP transaction: a refused recipient, login or message leaves nothing
+// delivered. A failure of the server or of the connection raises EmailError with what went wrong in
+// Portuguese and, when the server answered, its last reply (never the password).
 void enviaEmail(const ServidorSmtp &servidor, const MensagemEmail &mensagem, const QDateTime &data);
 
 } // namespace korva::fiscal

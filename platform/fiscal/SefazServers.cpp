@@ -33,6 +33,10 @@ QString NomeServico(ServicoSefaz servico)
         return QStringLiteral("RetAutorizacao");
     case ServicoSefaz::Inutilizacao:
         return QStringLiteral("Inutilizacao");
+    case ServicoSefaz::UrlQRCode:
+        return QStringLiteral("UrlQRCode");
+    case ServicoSefaz::UrlConsultaChave:
+        return QStringLiteral("UrlConsultaChave");
     }
     return {};
 }

@@ -9,10 +9,13 @@
 namespace korva::fiscal {
 
 // The web services of the tax authority that the components call.
-enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, DistribuicaoDFe, Autorizacao, RetAutorizacao, Inutilizacao };
+// The last two are not services but the NFC-e's consultation addresses the DANFCE prints: its QR code's and the
+// one for a consultation by key.
+enum class ServicoSefaz { StatusServico, ConsultaProtocolo, RecepcaoEvento, DistribuicaoDFe, Autorizacao, RetAutorizacao, Inutilizacao,
+                          UrlQRCode, UrlConsultaChave };
 
 // "StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "DistribuicaoDFe", "Autorizacao", "RetAutorizacao",
-// "Inutilizacao": the names the settings use.
+// "Inutilizacao", "UrlQRCode", "UrlConsultaChave": the names the settings use.
 QString NomeServico(ServicoSefaz servico);
 
 // Where the web services are: the address of a service of a document kind ("NFe", "CTe") for a state ("SP",

@@ -2,6 +2,7 @@
 
 #include "platform/fiscal/Certificate.h"
 #include "platform/fiscal/SefazTransport.h"
+#include "platform/fiscal/SpdInternal.h"
 #include "platform/fiscal/Tx2NFe.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -69,6 +70,8 @@ void TspdComponent::LoadConfig(const QString &path)
     EmailSettings.Remetente = text("Email/Remetente", EmailSettings.Remetente);
     EmailSettings.Usuario = text("Email/Usuario", EmailSettings.Usuario);
     EmailSettings.Senha = text("Email/Senha", EmailSettings.Senha);
+    EmailSettings.TlsImplicito = ini.value(QStringLiteral("Email/TlsImplicito"), EmailSettings.TlsImplicito).toBool();
+    EmailSettings.CertificadosConfiaveis = text("Email/CertificadosConfiaveis", EmailSettings.CertificadosConfiaveis);
     m_configFile = path;
 }
 
@@ -126,10 +129,8 @@ QByteArray TspdComponent::DescompactarXMLZip(const QByteArray &base64, qsizetype
     return out;
 }
 
-namespace {
+namespace internal {
 
-const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 
 QByteArray esc(const QString &s)
 {
@@ -243,7 +244,8 @@ const Manifestacao &manifestacao(const QString &codigo)
     throw OperacaoFiscalError(QStringLiteral("Evento de manifestação do destinatário desconhecido: \"%1\".").arg(codigo));
 }
 
-} // namespace
+} // namespace internal
+using namespace internal;
 
 QString TspdComponent::tpAmb() const
 {
@@ -282,7 +284,7 @@ QByteArray TspdComponent::assinar(const QByteArray &xml, const QString &id) cons
     return semDeclaracao(AssinarXml(xml, id, Certificate::load(CaminhoCertificado, SenhaCertificado)));
 }
 
-namespace {
+namespace internal {
 
 QString ufDoComponente(const QString &uf)
 {
@@ -298,9 +300,10 @@ QString ufDaChave(const QString &uf, const QString &chave)
     return ufDoComponente(uf.trimmed().isEmpty() ? UfPorCodigo(chave.left(2)) : uf);
 }
 
-} // namespace
+} // namespace internal
+using namespace internal;
 
-namespace {
+namespace internal {
 
 // What the NF-e and CT-e services differ in.
 struct DadosLeiaute
@@ -338,25 +341,26 @@ QByteArray consultaNsu(const QString &nsu, TipoNSU tipo)
     return "<distNSU><ultNSU>" + u(nsu15(nsu)) + "</ultNSU></distNSU>";
 }
 
-} // namespace
+} // namespace internal
+using namespace internal;
 
-QString TspdComponent::statusServico(Leiaute leiaute) const
+QString TspdComponent::statusServico(Leiaute leiaute, const QString &modo) const
 {
     const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : leiaute == Leiaute::NFCe ? kNFCeLeiaute : kCTeLeiaute;
     const QString uf = ufDoComponente(UF);
     const QByteArray msg = QByteArray("<") + l.status + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) + "</tpAmb><cUF>" +
                            u(CodigoPorUf(uf)) + "</cUF><xServ>STATUS</xServ></" + l.status + ">";
-    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::StatusServico, uf, ModoOperacao, l.wsdlStatus, msg,
+    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::StatusServico, uf, modo.isEmpty() ? ModoOperacao : modo, l.wsdlStatus, msg,
                                     QLatin1String(l.retornoStatus)));
 }
 
-QString TspdComponent::consultarChave(Leiaute leiaute, const QString &chave) const
+QString TspdComponent::consultarChave(Leiaute leiaute, const QString &chave, const QString &modo) const
 {
     const DadosLeiaute &l = leiaute == Leiaute::NFe ? kNFeLeiaute : leiaute == Leiaute::NFCe ? kNFCeLeiaute : kCTeLeiaute;
     const QString k = chaveValida(chave);
     const QByteArray msg = QByteArray("<") + l.consulta + " xmlns=\"" + l.ns + "\" versao=\"4.00\"><tpAmb>" + u(tpAmb()) +
                            "</tpAmb><xServ>CONSULTAR</xServ><" + l.tagChave + ">" + u(k) + "</" + l.tagChave + "></" + l.consulta + ">";
-    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), ModoOperacao, l.wsdlConsulta,
+    return QString::fromUtf8(chamar(QLatin1String(l.documento), ServicoSefaz::ConsultaProtocolo, ufDaChave(UF, k), modo.isEmpty() ? ModoOperacao : modo, l.wsdlConsulta,
                                     msg, QLatin1String(l.retornoConsulta)));
 }
 
@@ -396,7 +400,7 @@ QByteArray TspdNFe::NFeAssinada(const QString &chave) const
     return it == m_assinadas.end() ? QByteArray() : it->second;
 }
 
-namespace {
+namespace internal {
 
 const OperacaoWsdl kWsdlAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4", "nfeAutorizacaoLote", "nfeDadosMsg"};
 const OperacaoWsdl kWsdlRetAutorizacao{"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4", "nfeRetAutorizacaoLote", "nfeDadosMsg"};
@@ -457,7 +461,8 @@ void gravarArquivo(const QString &pasta, const QString &nome, const QByteArray &
         throw OperacaoFiscalError(QStringLiteral("Não foi possível gravar o arquivo %1 na pasta %2.").arg(nome, pasta));
 }
 
-} // namespace
+} // namespace internal
+using namespace internal;
 
 QByteArray TspdComponent::enviarEvento(const QString &documento, const QByteArray &eventoAssinado, const QString &uf, const QString &modo) const
 {
@@ -558,34 +563,47 @@ QString TspdNFe::CancelarNFeEvento(const QString &chave, const QString &protocol
     return cancelarEvento(QStringLiteral("NFe"), chave, protocolo, justificativa, dataHora, sequencia, fusoHorario);
 }
 
+FaixaInutilizacao internal::faixaInutilizacao(const QString &ano, const QString &cnpj, const QString &serie, const QString &numeroInicial,
+                                              const QString &numeroFinal)
+{
+    FaixaInutilizacao f;
+    f.ano = ano.trimmed().right(2);
+    f.cnpj = cnpj.trimmed();
+    bool okSerie = false, okIni = false, okFim = false;
+    f.serie = serie.trimmed().toInt(&okSerie);
+    f.inicial = numeroInicial.trimmed().toLongLong(&okIni);
+    f.final = numeroFinal.trimmed().toLongLong(&okFim);
+    if (!allDigits(f.ano, 2))
+        throw OperacaoFiscalError(QStringLiteral("Ano da inutilização inválido: \"%1\".").arg(ano));
+    if (!allDigits(f.cnpj, 14))
+        throw OperacaoFiscalError(QStringLiteral("CNPJ da inutilização inválido: \"%1\".").arg(cnpj));
+    if (!okSerie || f.serie < 0 || f.serie > 999)
+        throw OperacaoFiscalError(QStringLiteral("Série da inutilização inválida: \"%1\".").arg(serie));
+    if (!okIni || !okFim || f.inicial < 1 || f.final < f.inicial || f.final > 999999999)
+        throw OperacaoFiscalError(QStringLiteral("Faixa de numeração inválida: %1 a %2.").arg(numeroInicial, numeroFinal));
+    return f;
+}
+
+QString FaixaInutilizacao::id(const QString &cUF, const QString &modelo) const
+{
+    return QStringLiteral("ID") + cUF + ano + cnpj + modelo + QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(inicial, 9, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(final, 9, 10, QLatin1Char('0'));
+}
+
 QString TspdNFe::InutilizarNF(const QString &, const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,
                               const QString &numeroInicial, const QString &numeroFinal, const QString &justificativa)
 {
-    const QString a = ano.trimmed().right(2);
-    const QString c = cnpj.trimmed();
     const QString m = modelo.trimmed().isEmpty() ? QStringLiteral("55") : modelo.trimmed();
-    bool okSerie = false, okIni = false, okFim = false;
-    const int s = serie.trimmed().toInt(&okSerie);
-    const qint64 ini = numeroInicial.trimmed().toLongLong(&okIni);
-    const qint64 fim = numeroFinal.trimmed().toLongLong(&okFim);
-    if (!allDigits(a, 2))
-        throw OperacaoFiscalError(QStringLiteral("Ano da inutilização inválido: \"%1\".").arg(ano));
-    if (!allDigits(c, 14))
-        throw OperacaoFiscalError(QStringLiteral("CNPJ da inutilização inválido: \"%1\".").arg(cnpj));
     if (m != QLatin1String("55") && m != QLatin1String("65"))
         throw OperacaoFiscalError(QStringLiteral("Modelo da inutilização inválido: \"%1\" (55 ou 65).").arg(modelo));
-    if (!okSerie || s < 0 || s > 999)
-        throw OperacaoFiscalError(QStringLiteral("Série da inutilização inválida: \"%1\".").arg(serie));
-    if (!okIni || !okFim || ini < 1 || fim < ini || fim > 999999999)
-        throw OperacaoFiscalError(QStringLiteral("Faixa de numeração inválida: %1 a %2.").arg(numeroInicial, numeroFinal));
+    const FaixaInutilizacao f = faixaInutilizacao(ano, cnpj, serie, numeroInicial, numeroFinal);
     const QString uf = ufDoComponente(UF);
     const QString cUF = CodigoPorUf(uf);
-    const QString id = QStringLiteral("ID") + cUF + a + c + m + QStringLiteral("%1").arg(s, 3, 10, QLatin1Char('0')) +
-                       QStringLiteral("%1").arg(ini, 9, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(fim, 9, 10, QLatin1Char('0'));
+    const QString id = f.id(cUF, m);
     const QByteArray inut = QByteArray("<inutNFe xmlns=\"") + kNFe + "\" versao=\"4.00\"><infInut Id=\"" + u(id) + "\"><tpAmb>" + u(tpAmb()) +
-                            "</tpAmb><xServ>INUTILIZAR</xServ><cUF>" + u(cUF) + "</cUF><ano>" + u(a) + "</ano><CNPJ>" + u(c) + "</CNPJ><mod>" + u(m) +
-                            "</mod><serie>" + QByteArray::number(s) + "</serie><nNFIni>" + QByteArray::number(ini) + "</nNFIni><nNFFin>" +
-                            QByteArray::number(fim) + "</nNFFin><xJust>" + esc(textoEvento(justificativa, "A justificativa")) +
+                            "</tpAmb><xServ>INUTILIZAR</xServ><cUF>" + u(cUF) + "</cUF><ano>" + u(f.ano) + "</ano><CNPJ>" + u(f.cnpj) + "</CNPJ><mod>" + u(m) +
+                            "</mod><serie>" + QByteArray::number(f.serie) + "</serie><nNFIni>" + QByteArray::number(f.inicial) + "</nNFIni><nNFFin>" +
+                            QByteArray::number(f.final) + "</nNFFin><xJust>" + esc(textoEvento(justificativa, "A justificativa")) +
                             "</xJust></infInut></inutNFe>";
     const QString modo = ModoOperacao == QLatin1String("moEPEC") ? QStringLiteral("moNormal") : ModoOperacao;
     return QString::fromUtf8(
@@ -714,42 +732,6 @@ QString TspdNFe::EnviarManifestacaoDestinatario(const QString &codigoEvento, con
     return QString::fromUtf8(QByteArray("<nfeResultMsg xmlns=\"") + kWsdlEventoNFe.wsdl + "\">" + ret + "</nfeResultMsg>");
 }
 
-QString TspdCTe::StatusDoServico()
-{
-    return statusServico(Leiaute::CTe);
-}
-
-QString TspdCTe::ConsultarCT(const QString &chave)
-{
-    return consultarChave(Leiaute::CTe, chave);
-}
-
-QString TspdCTe::ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo)
-{
-    return distribuicao(Leiaute::CTe, uf, cnpj, consultaNsu(nsu, tipo));
-}
-
-QString TspdCTe::EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao, const QString &sequencia)
-{
-    const QString k = chaveValida(chave);
-    bool ok = false;
-    const int seq = sequencia.trimmed().toInt(&ok);
-    if (!ok || seq < 1 || seq > 999)
-        throw OperacaoFiscalError(QStringLiteral("Sequência do evento inválida: \"%1\".").arg(sequencia));
-    const QString uf = ufDoComponente(UfPorCodigo(k.left(2)));
-    const QString id = QStringLiteral("ID610110") + k + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
-    const QByteArray evento = QByteArray("<eventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\"><infEvento Id=\"" + u(id) + "\"><cOrgao>" +
-                              u(k.left(2)) + "</cOrgao><tpAmb>" + u(tpAmb()) + "</tpAmb>" + documentoInteressado(CNPJ) + "<chCTe>" + u(k) +
-                              "</chCTe><dhEvento>" + u(dataHoraComFuso(dataHora, QString())) +
-                              "</dhEvento><tpEvento>610110</tpEvento><nSeqEvento>" + QByteArray::number(seq) +
-                              "</nSeqEvento><detEvento versaoEvento=\"4.00\"><evPrestDesacordo><descEvento>Prestação do Serviço em "
-                              "Desacordo</descEvento><indDesacordoOper>1</indDesacordoOper><xObs>" +
-                              esc(textoEvento(observacao, "A observação")) + "</xObs></evPrestDesacordo></detEvento></infEvento></eventoCTe>";
-    static const OperacaoWsdl op{"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", "cteRecepcaoEvento", "cteDadosMsg"};
-    return QString::fromUtf8(
-        chamar(QStringLiteral("CTe"), ServicoSefaz::RecepcaoEvento, uf, ModoOperacao, op, assinar(evento, id), QStringLiteral("retEventoCTe")));
-}
-
 PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
 {
     PaginaDistribuicao p;
@@ -786,8 +768,6 @@ PaginaDistribuicao LerPaginaDistribuicao(const QString &retorno)
     }
     return p;
 }
-QString TspdMDFe::StatusDoServicoMDFe() { throw OperacaoIndisponivel("StatusDoServicoMDFe"); }
-QString TspdMDFe::ConsultarMDFe(const QString &) { throw OperacaoIndisponivel("ConsultarMDFe"); }
 QString TspdNFCe::StatusDoServico()
 {
     return statusServico(Leiaute::NFCe);

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 namespace korva::fiscal {
 
 struct OperacaoWsdl;
+struct OpcoesDocumentoAuxiliar;
+enum class DocumentoAuxiliar;
 
 // Printing settings of a component's document report (DANFE, DACTE, DAMDFE, DANFCE).
 struct TPrintSettings
@@ -37,6 +40,10 @@ struct TEmailSettings
     QString BCC;
     QString Assunto;
     QString Mensagem;
+    // TLS from the first byte (smtps, usually port 465) instead of STARTTLS; the login never goes in the clear.
+    bool TlsImplicito = false;
+    // PEM file of the authorities the SMTP server's certificate is checked against; empty: the system's.
+    QString CertificadosConfiaveis;
 };
 
 // An operation of the fiscal kit that this build does not carry yet.
@@ -136,14 +143,25 @@ public:
 protected:
     // The two layouts whose web services the components call.
     enum class Leiaute { NFe, CTe, NFCe };
-    QString statusServico(Leiaute leiaute) const;
-    QString consultarChave(Leiaute leiaute, const QString &chave) const;
+    // At the servers of `modo`, or of ModoOperacao when it is empty.
+    QString statusServico(Leiaute leiaute, const QString &modo = QString()) const;
+    QString consultarChave(Leiaute leiaute, const QString &chave, const QString &modo = QString()) const;
     QString distribuicao(Leiaute leiaute, const QString &uf, const QString &cnpj, const QByteArray &consulta) const;
     // Sends `mensagem` (a national message, XML without declaration) to the service of the document kind for
     // the state in the operation mode, with the company's certificate, and returns the reply's national
     // message named `retorno`. Nothing is kept of the certificate or its password after the call.
     QByteArray chamar(const QString &documento, ServicoSefaz servico, const QString &uf, const QString &modo, const OperacaoWsdl &operacao,
                       const QByteArray &mensagem, const QString &retorno) const;
+    // What the component adds to the XML of a printed document: its printing settings, and whether the kit holds
+    // the registered cancellation of the document (DiretorioXml/<chave>-caneve.xml, written by the cancellation).
+    OpcoesDocumentoAuxiliar opcoesDocumento(const QByteArray &xml) const;
+    // The printed document of `xml` (DocumentosAuxiliares.h) as a PDF written to `arquivo`, `formato` 1 (PDF) being
+    // the only one; or sent to the print queue `impressora` (empty: the default one). Throw core::Error in
+    // Portuguese; a failed export leaves what the file held.
+    void exportarDocumento(DocumentoAuxiliar tipo, const QString &xml, const OpcoesDocumentoAuxiliar &opcoes, int formato,
+                           const QString &arquivo) const;
+    void imprimirDocumento(DocumentoAuxiliar tipo, const QString &xml, const OpcoesDocumentoAuxiliar &opcoes,
+                           const QString &impressora) const;
     // The signed message: `xml` with the element of Id `id` signed with the company's certificate.
     QByteArray assinar(const QByteArray &xml, const QString &id) const;
     // "1" production, "2" homologation.
@@ -154,6 +172,12 @@ protected:
     // The NF-e / NFC-e cancellation event (110111); writes <chave>-caneve.xml when registered.
     QString cancelarEvento(const QString &documento, const QString &chave, const QString &protocolo, const QString &justificativa,
                            const QString &dataHora, int sequencia, const QString &fusoHorario) const;
+
+    // Sends one e-mail with EmailSettings (server, sender, login, CC, BCC, subject and text) to `destinatarios`
+    // (addresses separated by ";" or ","), the files attached as they are on disk. Every file is read before
+    // the server is called; a file that cannot be read, a setting that is missing or the server's refusal
+    // raises EmailError and nothing is sent.
+    void enviarEmailAnexos(const QStringList &arquivos, const QString &destinatarios) const;
 
 private:
     QString m_configFile;
@@ -198,6 +222,12 @@ public:
     // registered (135, 155) writes DiretorioXmlDestinatario/<chave>-caneve.xml, the processed event procEventoNFe.
     QString CancelarNFeEvento(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
                               int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));
+    // The DANFE of an authorised NF-e (its nfeProc, or the signed NFe) as a PDF in `arquivo` (`formato` 1, PDF, the
+    // only one), or printed on the queue `impressora` (empty: the default one). The batch, the report template and
+    // the third party's flag are accepted and not used: the kit draws the document itself.
+    void ExportarDanfe(const QString &lote, const QString &xml, const QString &modelo, int formato, const QString &arquivo,
+                       bool cnpjTerceiro = false);
+    void ImprimirDanfe(const QString &lote, const QString &xml, const QString &modelo, const QString &impressora);
     // Voiding of a range of numbers (inutNFe signed; reply retInutNFe, 102 when voided). `ano` has 2 digits.
     QString InutilizarNF(const QString &lote, const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,
                          const QString &numeroInicial, const QString &numeroFinal, const QString &justificativa);
@@ -224,6 +254,9 @@ public:
                                            const QString &justificativa, const QString &dataHora, int sequencia = 1,
                                            const QString &fusoHorario = QString(), const QString &orgao = QStringLiteral("91"));
 
+    // The NF-e's PDF and XML (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarNotaDestinatarioAnexos(const QString &arquivoPdf, const QString &arquivoXml, const QStringList &outrosAnexos = {});
+
 private:
     QString enviarEpec(const std::vector<QByteArray> &notas);
     void gravarProcessado(const QByteArray &protNFe) const;
@@ -244,10 +277,38 @@ public:
 
     TPrintSettings DacteSettings;
 
-    // Service status (retConsStatServCTe) of the company's state in the operation mode (moNormal, moSVCRS, moSVCSP).
+    // The unsigned CTe (layouts 3.00 and 4.00) of a TX2 text: "Formato=tx2", the main section "incluirCTe" ...
+    // "salvarCTe" and the sections after it (documents, components, cargo, previous documents, multimodal keys,
+    // complemented keys, observations), with the component's numbered field names (compared without case) and
+    // literal section words. Throws ConversaoTx2Error (naming the field, the CT-e and the line) for an unknown
+    // field or section, a field outside its section or layout, a section left open or a key that is not "CTe" + 44 digits.
+    QString GerarXMLporTX2(const QString &tx2);
+    // The CTe with the enveloped signature of its infCte made with the company's certificate; the signed document is
+    // kept by its key for the files the later calls write. Throws AssinaturaError or CertificateError.
+    QString AssinarCT(const QString &xml);
+    // The signed CTe of that key this component signed or sent, empty when it knows none.
+    QByteArray CTeAssinado(const QString &chave) const;
+    // Synchronous authorisation of one signed CTe at the state's server in the operation mode (moNormal, moSVCRS,
+    // moSVCSP; the other modes at the normal server). The reply is retCTe, whose cStat is the document's result,
+    // with protCTe; an authorised CTe (100) leaves DiretorioXmlTomadorServico/<chCTe>-cte.xml, the processed cteProc.
+    // In moFSDA nothing is sent: the signed CTe is written as <chCTe>-cte.xml and the reply is the kit's own
+    // registration, cStat 999 and a reason with "REGISTRADA".
+    QString EnviarCTSincrono(const QString &xml);
+    // Service status (retConsStatServCTe) of the company's state at the server of the operation mode (moNormal,
+    // moSVCRS, moSVCSP; the other modes at the normal server).
     QString StatusDoServico();
-    // Consultation by access key (retConsSitCTe), at the state the UF property names.
+    // Consultation by access key (retConsSitCTe), at the state the UF property names; an authorised CTe this
+    // component signed or sent gets its <chCTe>-cte.xml as after the authorisation.
     QString ConsultarCT(const QString &chave);
+    // Cancellation event 110111 of an authorised CTe (`dataHora` with its zone, "2026-03-10T09:15:00-03:00"),
+    // from the company's CNPJ, to the state of the key. The reply is retEventoCTe; a registered event (135, 134,
+    // 136) leaves DiretorioXmlTomadorServico/<chave>-caneve.xml, the processed procEventoCTe.
+    QString CancelarCTEvento(const QString &chave, const QString &protocolo, const QString &sequencia, const QString &dataHora,
+                             const QString &justificativa);
+    // Voiding of a range of CT-e numbers (inutCTe signed; reply retInutCTe, 102 when voided). `ano` has 2 digits,
+    // `modelo` is "57" (or empty) or "67".
+    QString InutilizarCT(const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie, const QString &numeroInicial,
+                         const QString &numeroFinal, const QString &justificativa);
     // Distribution by sequence number (retDistDFeInt) to the interested CNPJ; `uf` is its state's IBGE code.
     QString ConsultarDistribuicaoDFe(const QString &uf, const QString &cnpj, const QString &nsu, TipoNSU tipo = nkUltimo);
     // The taker's disagreement with the service (event 610110), from the company's CNPJ, to the state of the
@@ -255,6 +316,25 @@ public:
     // characters. The reply is retEventoCTe.
     QString EnviarDesacordo(const QString &chave, const QString &dataHora, const QString &observacao,
                             const QString &sequencia = QStringLiteral("1"));
+
+    // The DACTE of a CT-e 4.00 (its cteProc, or the signed CTe) as a PDF in `arquivo` (`formato` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one). The report template is accepted and not
+    // used: the kit draws the document itself. Throw core::Error in Portuguese; a failed export leaves the file.
+    void ExportarDACTEParaPDF(const QString &xml, const QString &modelo, const QString &arquivo, int formato = 1);
+    void ImprimirDACTE(const QString &xml, const QString &modelo, const QString &impressora);
+
+    // The CT-e's XML and PDF (and any other files) e-mailed to EmailSettings.Destinatarios; raises EmailError.
+    void EnviarConhecimentoTomadorAnexos(const QString &arquivoXml, const QString &arquivoPdf, const QStringList &outrosAnexos = {});
+
+private:
+    // The mode whose servers the calls go to: the contingency servers' own, else moNormal.
+    QString modoServidor() const;
+    // The signed event of that type for the key, sent to the key's state; the reply's retEventoCTe.
+    QByteArray enviarEventoCTe(const QString &tipo, const QString &chave, const QString &sequencia, const QString &dataHora,
+                               const QByteArray &detalhe, QByteArray *assinado) const;
+    void gravarProcessado(const QByteArray &protCTe) const;
+
+    std::map<QString, QByteArray> m_assinados;
 };
 
 class TspdMDFe : public TspdComponent
@@ -268,8 +348,70 @@ public:
 
     TPrintSettings DAMDFESettings;
 
+    // The unsigned MDFe of the TX2 text of one manifest of layout 3.00 (ConverterTx2MDFe); throws ConversaoTx2Error.
+    QString ConverterTx2ParaXml(const QString &tx2);
+    // The MDFe with the enveloped signature of its infMDFe made with the company's certificate; the signed
+    // manifest is kept by its key for the files and events that follow. Throws AssinaturaError or CertificateError.
+    QString AssinarMDFe(const QString &xml);
+    // The signed MDFe of that key this component signed or sent, empty when it knows none.
+    QByteArray MDFeAssinado(const QString &chave) const;
+    // Synchronous authorisation of one signed MDFe at the server of the company's state in the operation mode
+    // (moNormal, moContingencia). The reply is retMDFe: its cStat is the manifest's result (100 authorised, or
+    // the rejection) and protMDFe carries chMDFe, nProt and dhRecbto. When authorised, writes
+    // DiretorioXmlDestinatario/<chMDFe>-mdfe.xml, the processed mdfeProc.
+    QString EnviarMDFeSincrono(const QString &xml);
+    // Service status (retConsStatServMDFe) at the server of the operation mode.
     QString StatusDoServicoMDFe();
+    // Consultation by key (retConsSitMDFe): 100 authorised, 101 cancelled, 132 closed, with protMDFe and one
+    // procEventoMDFe per registered event (110111 cancellation, 110112 closing, 110114 driver inclusion). Writes
+    // <chave>-mdfe.xml for an authorised manifest whose signed MDFe the component knows.
     QString ConsultarMDFe(const QString &chave);
+
+    // The DAMDFE of an MDF-e 3.00 (its mdfeProc, or the signed MDFe) as a PDF in `arquivo` (`tipo` 1, PDF, the only
+    // one), or printed on the queue `impressora` (empty: the default one), as TspdCTe::ExportarDACTEParaPDF.
+    void ExportarMDFe(const QString &xml, const QString &modelo, int tipo, const QString &arquivo);
+    void ImprimirMDFe(const QString &xml, const QString &modelo, const QString &impressora);
+
+    // The MDF-e's XML and the other files (the DAMDFE's PDF; several separated by ";") e-mailed to
+    // `emailDestinatario`, or to EmailSettings.Destinatarios when it is empty; raises EmailError.
+    void EnviaEmailXMLMDFe(const QString &arquivoXml, const QString &outros, const QString &emailDestinatario);
+
+    // Cancellation event 110111 of an authorised manifest: its authorisation protocol (15 digits), the
+    // justification (15 to 255 characters), the event's date-time ("yyyy-mm-ddThh:nn:ss", with its zone or with
+    // `fusoHorario` "-03:00"), its sequence ("1"). The reply is retEventoMDFe (135 registered).
+    QString CancelarMDFe(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHoraEvento,
+                         const QString &sequencia, const QString &fusoHorario);
+    // Closing event 110112 on `dataEncerramento` ("yyyy-mm-dd"). The manifest is closed where its cargo was
+    // last unloaded: when the component knows the manifest (signed here, or its -mdfe.xml in
+    // DiretorioXmlDestinatario) the place is its last unloading town and that town's state, whatever the
+    // caller gives; otherwise the state's IBGE code and the town's (7 digits) given. `encerradoPorTerceiro`
+    // "1" marks a closing by a third party. The reply is retEventoMDFe (135 registered).
+    QString EncerrarMDFe(const QString &chave, const QString &protocolo, const QString &dataHoraEvento, const QString &sequencia,
+                         const QString &dataEncerramento, const QString &codigoUf, const QString &codigoMunicipio,
+                         const QString &fusoHorario, const QString &encerradoPorTerceiro = QString());
+    // Driver inclusion event 110114 (name 2 to 60 characters, CPF of 11 digits). Each inclusion of the manifest
+    // has its own sequence: with `sequencia` empty it is the next after the inclusions the authority has
+    // registered for the key (a consultation first), so that a second driver carries 2. The reply is
+    // retEventoMDFe (135 registered).
+    QString IncluirCondutorMDFe(const QString &chave, const QString &dataHoraEvento, const QString &nomeCondutor, const QString &cpfCondutor,
+                                const QString &fusoHorario, const QString &sequencia = QString());
+
+    // Where a manifest is closed: the IBGE codes of the state and town of its last unloading town; both empty
+    // when the text has none.
+    struct LocalEncerramento
+    {
+        QString codigoUf;
+        QString codigoMunicipio;
+    };
+    static LocalEncerramento LocalDeEncerramentoMDFe(const QByteArray &mdfe);
+
+private:
+    QByteArray manifestoConhecido(const QString &chave) const;
+    QString enviarEvento(const QString &tipo, const QString &chave, const QString &dataHoraEvento, const QString &fusoHorario,
+                         const QString &sequencia, const QByteArray &detalhe) const;
+    void gravarProcessado(const QByteArray &protMDFe) const;
+
+    std::map<QString, QByteArray> m_assinados;
 };
 
 class TspdNFCe : public TspdComponent
@@ -287,6 +429,13 @@ public:
     QString StatusDoServico();
     // Consultation by access key (retConsSitNFe).
     QString ConsultarNF(const QString &chave);
+    // The DANFCE of an authorised NFC-e, as TspdNFe::ExportarDanfe and ImprimirDanfe.
+    void ExportarDanfce(const QString &lote, const QString &xml, const QString &modelo, int formato, const QString &arquivo,
+                        bool cnpjTerceiro = false);
+    void ImprimirDanfce(const QString &lote, const QString &xml, const QString &modelo, const QString &impressora);
+    // The DANFCE's options: besides the printing settings, the QR code's and the consultation's addresses of the
+    // key's state in this environment (servers "UrlQRCode" and "UrlConsultaChave" of the "NFCe" rows).
+    OpcoesDocumentoAuxiliar opcoesDanfce(const QString &xml) const;
     // Cancellation event 110111 of an authorised NFC-e, as TspdNFe::CancelarNFeEvento (and its <chave>-caneve.xml).
     QString CancelarNF(const QString &chave, const QString &protocolo, const QString &justificativa, const QString &dataHora,
                        int sequencia, const QString &fusoHorario, const QString &lote = QStringLiteral("1"));

@@ -300,6 +300,8 @@ Report::~Report() = default;
 
 QSizeF Report::PageSize() const
 {
+    if (m_drawn)
+        return m_drawnSize;
     return m_orientation == Orientation::Portrait ? QSizeF(210, 297) : QSizeF(297, 210);
 }
 
@@ -547,8 +549,20 @@ void Report::layout()
                 op.text.replace(kPageCountMark, count);
 }
 
+void Report::SetDrawnPages(std::vector<Page> pages, const QSizeF &pageSizeMm)
+{
+    m_pages = std::move(pages);
+    m_drawnSize = pageSizeMm;
+    m_drawn = true;
+    m_prepared = true;
+}
+
 void Report::Prepare()
 {
+    if (m_drawn) {
+        m_prepared = true;
+        return;
+    }
     layout();
     m_prepared = true;
 }
@@ -651,11 +665,14 @@ QImage Report::RenderPage(int index, double dpi)
 
 namespace {
 
-QPageLayout pageLayout(Orientation o)
+QPageLayout pageLayout(Report &report)
 {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       o == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QSizeF mm = report.PageSize();
+    if (mm.width() > mm.height())
+        return QPageLayout(QPageSize(QSizeF(mm.height(), mm.width()), QPageSize::Millimeter), QPageLayout::Landscape,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(mm, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 // Paints pages [from, to] (0-based) on a paged device.
@@ -691,12 +708,9 @@ bool Report::ExportToPdf(const QString &path, QString *error)
     // Written aside and moved into place, so that a failure leaves an existing file as it was.
     const QString temp = path + QStringLiteral(".tmp");
     {
-        QPdfWriter writer(temp);
-        writer.setResolution(300);
-        writer.setTitle(m_title);
-        writer.setCreator(QStringLiteral("KORVA - Sistemas Corporativos"));
-        writer.setPageLayout(pageLayout(m_orientation));
-        if (!paintPages(*this, writer, 0, pages - 1, error)) {
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly) || !ExportToPdf(file, error) || !file.flush()) {
+            file.close();
             QFile::remove(temp);
             if (error)
                 *error = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path);
@@ -713,6 +727,22 @@ bool Report::ExportToPdf(const QString &path, QString *error)
     return true;
 }
 
+bool Report::ExportToPdf(QIODevice &device, QString *error)
+{
+    const int pages = PageCount();
+    if (pages == 0) {
+        if (error)
+            *error = QStringLiteral("O relatório não tem páginas.");
+        return false;
+    }
+    QPdfWriter writer(&device);
+    writer.setResolution(300);
+    writer.setTitle(m_title);
+    writer.setCreator(QStringLiteral("KORVA - Sistemas Corporativos"));
+    writer.setPageLayout(pageLayout(*this));
+    return paintPages(*this, writer, 0, pages - 1, error);
+}
+
 bool Report::PrintTo(QPrinter &printer, QString *error)
 {
     const int pages = PageCount();
@@ -721,7 +751,7 @@ bool Report::PrintTo(QPrinter &printer, QString *error)
             *error = QStringLiteral("O relatório não tem páginas.");
         return false;
     }
-    printer.setPageLayout(pageLayout(m_orientation));
+    printer.setPageLayout(pageLayout(*this));
     printer.setFullPage(true);
     if (!m_title.isEmpty())
         printer.setDocName(m_title);

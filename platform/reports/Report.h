@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -301,7 +302,7 @@ public:
     void SetDataSet(dataset::DataSet *dataSet) { m_dataSet = dataSet; invalidate(); }
     Orientation PageOrientation() const { return m_orientation; }
     void SetOrientation(Orientation orientation) { m_orientation = orientation; invalidate(); }
-    // A4 in mm, turned with the orientation.
+    // A4 in mm, turned with the orientation (or the size of the drawn pages, see SetDrawnPages).
     QSizeF PageSize() const;
     // Margins (mm): left, top, right, bottom.
     QMarginsF Margins() const { return m_margins; }
@@ -318,6 +319,10 @@ public:
 
     // Runs once at the start of each preparation.
     std::function<void(Report &)> OnBeforePrint;
+
+    // Pages drawn by the caller in place of the bands (a document of a fixed form, such as a fiscal
+    // document), on a page of their own size in mm (a roll of paper 80 mm wide, A4).
+    void SetDrawnPages(std::vector<Page> pages, const QSizeF &pageSizeMm);
 
     // Lays out the pages (runs over the dataset from its first record and puts it back where it was).
     void Prepare();
@@ -337,6 +342,8 @@ public:
     // Prints into a PDF file; false (and no file written) when there is no page or the file cannot be
     // written (`error` tells why).
     bool ExportToPdf(const QString &path, QString *error = nullptr);
+    // The same into an open device (a buffer); false when there is no page or it cannot be written.
+    bool ExportToPdf(QIODevice &device, QString *error = nullptr);
     // Prints on a printer (its page range when set).
     bool PrintTo(QPrinter &printer, QString *error = nullptr);
 
@@ -355,6 +362,8 @@ private:
     bool m_printIfEmpty = true;
     std::vector<std::unique_ptr<Band>> m_bands;
     std::vector<Page> m_pages;
+    bool m_drawn = false;
+    QSizeF m_drawnSize;
     bool m_prepared = false;
     int m_pageNumber = 0;
     int m_recordNumber = 0;

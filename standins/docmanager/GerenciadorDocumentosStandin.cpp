@@ -2,6 +2,7 @@
 
 #include "standins/docmanager/LoteTx2.h"
 #include "standins/kit/Bodies.h"
+#include "platform/fiscal/DocumentosAuxiliares.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -380,7 +381,29 @@ QByteArray GerenciadorDocumentosStandin::pdf(const QString &chave) const
 {
     const auto guard = m_http.lock();
     const auto d = documento(chave);
-    return d ? pdfMinimo(QString::fromLatin1(dados(d->familia).pdf), chave) : QByteArray();
+    return d ? pdfDocumento(*d, chave) : QByteArray();
+}
+
+QByteArray GerenciadorDocumentosStandin::pdfDocumento(const DocumentoGerenciador &d, const QString &identificacao) const
+{
+    if (d.familia != FamiliaDocumento::NFe && d.familia != FamiliaDocumento::NFCe)
+        return pdfMinimo(QString::fromLatin1(dados(d.familia).pdf), identificacao);
+    const QString chave = d.chave + QLatin1Char('|') + d.situacao;
+    const auto feito = m_pdfsDesenhados.constFind(chave);
+    if (feito != m_pdfsDesenhados.cend())
+        return *feito;
+    fiscal::OpcoesDocumentoAuxiliar opcoes;
+    opcoes.cancelado = d.situacao == QLatin1String("CANCELADA");
+    try {
+        const QByteArray pdf = fiscal::renderizaDocumentoAuxiliar(
+            d.familia == FamiliaDocumento::NFe ? fiscal::DocumentoAuxiliar::Danfe : fiscal::DocumentoAuxiliar::Danfce, xmlAutorizado(d).toUtf8(),
+            opcoes);
+        m_pdfsDesenhados.insert(chave, pdf);
+        return pdf;
+    } catch (const core::Error &) {
+        // No renderer in this process, or a document too small to be drawn (an NFC-e without its QR code).
+        return pdfMinimo(QString::fromLatin1(dados(d.familia).pdf), identificacao);
+    }
 }
 
 void GerenciadorDocumentosStandin::setEnderecoRespondido(const QByteArray &corpo)
@@ -1311,8 +1334,7 @@ QByteArray GerenciadorDocumentosStandin::imprime(const Pedido &p)
     if (p.valor(QStringLiteral("Url")).trimmed() == QLatin1String("1")) {
         if (!m_enderecoForcado.isEmpty())
             return m_enderecoForcado;
-        return urlArquivo(identificacao + QStringLiteral(".pdf"), "application/pdf", pdfMinimo(QString::fromLatin1(dados(d->familia).pdf), identificacao))
-            .toUtf8();
+        return urlArquivo(identificacao + QStringLiteral(".pdf"), "application/pdf", pdfDocumento(*d, identificacao)).toUtf8();
     }
     ImpressaoGerenciador i{d->familia, identificacao, p.valor(QStringLiteral("Impressora")), p.valor(QStringLiteral("quantidade")),
                            p.valor(QStringLiteral("TextoLivre"))};

@@ -190,6 +190,10 @@ public:
 
     QList<RecordedRequest> requisicoes() const { return m_http.requests(); }
 
+    // The PDF served for a document: the DANFE or DANFCE the fiscal kit draws from the document's XML (the one a
+    // test gave, or the small one built from its fields) when the kit has its renderer installed, the same bytes
+    // on every request while the document's situation stays; otherwise, and for the other families, the minimal PDF.
+    QByteArray pdfDocumento(const DocumentoGerenciador &d, const QString &identificacao) const;
     // A minimal one-page PDF that names the key ("DANFE <key>").
     static QByteArray pdfMinimo(const QString &chave);
     // The same with another title ("DACTE", "DAMDFE", "DANFSE", "CF-e SAT").
@@ -279,6 +283,8 @@ private:
     std::optional<DesfechoGerenciador> m_falhaDoEnvio;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_xmls;
+    // The PDFs drawn, by key and situation.
+    mutable QHash<QString, QByteArray> m_pdfsDesenhados;
     QByteArray m_respostaXml;
     QByteArray m_enderecoForcado, m_conteudoForcado;
     int m_statusForcado = 0;

@@ -34,22 +34,35 @@ namespace internal {
 class SmtpSession : public QObject
 {
 public:
-    SmtpSession(SmtpSink *sink, QSslSocket *socket, const QSslConfiguration *tls) : m_sink(sink), m_socket(socket), m_offerTls(tls != nullptr)
+    SmtpSession(SmtpSink *sink, QSslSocket *socket, const QSslConfiguration *tls, bool implicitTls)
+        : m_sink(sink), m_socket(socket), m_offerTls(tls != nullptr && !implicitTls)
     {
         socket->setParent(this);
         if (tls)
             socket->setSslConfiguration(*tls);
         connect(socket, &QSslSocket::readyRead, this, &SmtpSession::read);
         connect(socket, &QSslSocket::disconnected, this, &QObject::deleteLater);
+        if (tls && implicitTls) {
+            // smtps: the dialogue starts once the handshake is done; a failed one just drops the client.
+            connect(socket, &QSslSocket::encrypted, this, &SmtpSession::greet);
+            connect(socket, &QSslSocket::errorOccurred, socket, &QSslSocket::abort);
+            socket->startServerEncryption();
+            return;
+        }
+        greet();
+    }
+
+private:
+    void greet()
+    {
         if (const auto refused = m_sink->rejection(SmtpSink::Step::Greeting)) {
             reply(*refused);
-            socket->disconnectFromHost();
+            m_socket->disconnectFromHost();
             return;
         }
         reply("220 127.0.0.1 ESMTP sumidouro de testes");
     }
 
-private:
     enum class State { Command, AuthPlain, AuthLoginUser, AuthLoginPassword, Data };
 
     void reply(const QByteArray &line) { m_socket->write(line + "\r\n"); }
@@ -276,7 +289,8 @@ private:
 class SmtpWorker : public QTcpServer
 {
 public:
-    SmtpWorker(SmtpSink *sink, const QSslConfiguration *tls) : m_sink(sink), m_hasTls(tls != nullptr)
+    SmtpWorker(SmtpSink *sink, const QSslConfiguration *tls, bool implicitTls)
+        : m_sink(sink), m_hasTls(tls != nullptr), m_implicitTls(implicitTls)
     {
         if (tls)
             m_tls = *tls;
@@ -297,13 +311,14 @@ protected:
             delete socket;
             return;
         }
-        auto *session = new SmtpSession(m_sink, socket, m_hasTls ? &m_tls : nullptr);
+        auto *session = new SmtpSession(m_sink, socket, m_hasTls ? &m_tls : nullptr, m_implicitTls);
         session->setParent(this);
     }
 
 private:
     SmtpSink *m_sink;
     bool m_hasTls;
+    bool m_implicitTls;
     QSslConfiguration m_tls;
 };
 
@@ -318,20 +333,25 @@ SmtpSink::~SmtpSink()
 
 bool SmtpSink::listen(quint16 port)
 {
-    return start(nullptr, port);
+    return start(nullptr, false, port);
 }
 
 bool SmtpSink::listen(const QSslConfiguration &tls, quint16 port)
 {
-    return start(&tls, port);
+    return start(&tls, false, port);
 }
 
-bool SmtpSink::start(const QSslConfiguration *tls, quint16 port)
+bool SmtpSink::listenImplicitTls(const QSslConfiguration &tls, quint16 port)
+{
+    return start(&tls, true, port);
+}
+
+bool SmtpSink::start(const QSslConfiguration *tls, bool implicitTls, quint16 port)
 {
     stop();
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("standin-smtp"));
-    m_worker = new internal::SmtpWorker(this, tls);
+    m_worker = new internal::SmtpWorker(this, tls, implicitTls);
     m_worker->moveToThread(m_thread);
     m_thread->start();
     bool ok = false;

@@ -40,6 +40,8 @@ public:
     bool listen(quint16 port = 0);
     // The same, offering STARTTLS with the configuration's certificate and key.
     bool listen(const QSslConfiguration &tls, quint16 port = 0);
+    // The same with TLS from the first byte (smtps): no STARTTLS, the greeting comes after the handshake.
+    bool listenImplicitTls(const QSslConfiguration &tls, quint16 port = 0);
     void stop();
     quint16 port() const { return m_port.load(); }
 
@@ -63,7 +65,7 @@ private:
     friend class internal::SmtpWorker;
     friend class internal::SmtpSession;
 
-    bool start(const QSslConfiguration *tls, quint16 port);
+    bool start(const QSslConfiguration *tls, bool implicitTls, quint16 port);
     std::optional<QByteArray> rejection(Step step) const;
     bool credentialsAccepted(const QString &user, const QByteArray &passwordSha256) const;
 

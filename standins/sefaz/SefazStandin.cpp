@@ -1,5 +1,7 @@
 #include "standins/sefaz/SefazStandin.h"
 
+#include "standins/sefaz/SefazStandinInternal.h"
+
 #include "platform/fiscal/SefazTransport.h"
 #include "platform/fiscal/XmlSignature.h"
 #include "platform/xml/XmlDocument.h"
@@ -17,10 +19,8 @@
 
 namespace korva::standins {
 
-namespace {
+namespace internal {
 
-const char kNFe[] = "http://www.portalfiscal.inf.br/nfe";
-const char kCTe[] = "http://www.portalfiscal.inf.br/cte";
 const char kSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
 
 QByteArray u(const QString &s)
@@ -159,7 +159,9 @@ QString descricaoEvento(const QString &tipo)
     return QStringLiteral("Evento");
 }
 
-} // namespace
+} // namespace internal
+
+using namespace internal;
 
 SefazStandin::SefazStandin(QObject *parent) : QObject(parent)
 {
@@ -220,6 +222,7 @@ void SefazStandin::carregar(const std::vector<DocumentoAutoridade> &documentos)
     m_lotes.clear();
     m_inutilizacoes.clear();
     m_epec.clear();
+    m_manifestos.clear();
     m_distribuicao.clear();
     m_nsu = 0;
     m_protocolo = 0;
@@ -327,6 +330,10 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4", inutilizacao(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("envEvento")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4", eventoNFe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("inutCTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CteInutilizacao", inutilizacaoCTe(m)));
+    if (QByteArray m = ElementoXml(body, QStringLiteral("CTe")); !m.isEmpty())
+        return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4", autorizacaoCTe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("eventoCTe")); !m.isEmpty())
         return soap(resultado("http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoEventoV4", eventoCTe(m)));
     if (QByteArray m = ElementoXml(body, QStringLiteral("distDFeInt")); !m.isEmpty()) {
@@ -336,6 +343,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         return soap("<" + op + "Response xmlns=\"" + wsdl + "\"><" + op + "Result>" + distribuicao(cte, m) + "</" + op + "Result></" + op +
                     "Response>");
     }
+    if (std::optional<QByteArray> m = responderMDFe(body))
+        return soap(*m);
     return falha(QStringLiteral("Mensagem não reconhecida pelo serviço."));
 }
 
@@ -675,24 +684,26 @@ QByteArray SefazStandin::inutilizacao(const QByteArray &mensagem)
     return retorno(102, QStringLiteral("Inutilizacao de numero homologado"), protocolo);
 }
 
-QByteArray SefazStandin::cancelamento(const QByteArray &evento)
+QByteArray SefazStandin::cancelamento(const QByteArray &evento, bool cte)
 {
-    const QString chave = campo(evento, "chNFe");
+    const QString chave = campo(evento, cte ? "chCTe" : "chNFe");
     const int seq = campo(evento, "nSeqEvento").toInt();
     const QString dh = QString::fromUtf8(agora());
     const QString tipo = QStringLiteral("110111");
-    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
+    const QString doc = cte ? QStringLiteral("CT-e") : QStringLiteral("NF-e");
+    const QString o = cte ? QStringLiteral("o") : QStringLiteral("a");
+    auto recusa = [&](int cStat, const QString &motivo) { return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, cStat, motivo, dh, QString()); };
     if (const int a = assinatura(evento, "infEvento"))
         return recusa(a, motivoPadrao(a));
     if (const auto it = m_cenariosEvento.find(chave); it != m_cenariosEvento.end())
         return recusa(it->second.first, it->second.second);
     DocumentoAutoridade *d = documentoMutavel(chave);
-    if (!d || ehCte(chave))
-        return recusa(217, QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+    if (!d || ehCte(chave) != cte)
+        return recusa(217, QStringLiteral("Rejeicao: %1 nao consta na base de dados da SEFAZ").arg(doc));
     if (d->situacao == DocumentoAutoridade::Situacao::Cancelado)
-        return recusa(218, QStringLiteral("Rejeicao: NF-e ja esta cancelada na base de dados da SEFAZ"));
+        return recusa(218, QStringLiteral("Rejeicao: %1 ja esta cancelad%2 na base de dados da SEFAZ").arg(doc, o));
     if (d->situacao == DocumentoAutoridade::Situacao::Denegado)
-        return recusa(205, QStringLiteral("Rejeicao: NF-e esta denegada na base de dados da SEFAZ"));
+        return recusa(205, QStringLiteral("Rejeicao: %1 esta denegad%2 na base de dados da SEFAZ").arg(doc, o));
     if (campo(fiscal::ElementoXml(evento, QStringLiteral("detEvento")), "nProt") != d->protocolo)
         return recusa(222, QStringLiteral("Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado"));
     const QString protocolo = novoProtocolo();
@@ -700,7 +711,7 @@ QByteArray SefazStandin::cancelamento(const QByteArray &evento)
     d->protocoloCancelamento = protocolo;
     d->dhCancelamento = dh;
     m_eventos.push_back({chave, tipo, seq, campo(evento, "CNPJ"), protocolo, evento});
-    return retornoEvento(false, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a NF-e"), dh, protocolo);
+    return retornoEvento(cte, chave, tipo, descricaoEvento(tipo), seq, 135, QStringLiteral("Evento registrado e vinculado a %1").arg(doc), dh, protocolo);
 }
 
 QByteArray SefazStandin::epec(const QByteArray &evento)
@@ -724,7 +735,7 @@ QByteArray SefazStandin::epec(const QByteArray &evento)
 
 QByteArray SefazStandin::eventoCTe(const QByteArray &mensagem)
 {
-    QByteArray ret = registrar(true, mensagem, QStringLiteral("610110"));
+    QByteArray ret = campo(mensagem, "tpEvento") == QLatin1String("110111") ? cancelamentoCTe(mensagem) : registrar(true, mensagem, QStringLiteral("610110"));
     // The reply's root carries the namespace.
     ret.replace("<retEventoCTe versao=\"4.00\">", QByteArray(QByteArray("<retEventoCTe xmlns=\"") + kCTe + "\" versao=\"4.00\">"));
     return ret;

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,6 +32,19 @@ struct DocumentoAutoridade
     QString nomeEmitente;
     QString valor;                 // "1530.25"
     QByteArray xml;                // the signed NFe / CTe element given in the processed document; a minimal one when empty
+};
+
+// A manifest (MDF-e, model 58) the authority knows.
+struct ManifestoAutoridade
+{
+    enum class Situacao { Autorizado, Cancelado, Encerrado };
+    QString chave;
+    Situacao situacao = Situacao::Autorizado;
+    QString protocolo;             // authorisation protocol (nProt)
+    QString dhRecbto;
+    QString protocoloCancelamento; // of the cancellation event
+    QString protocoloEncerramento; // of the closing event
+    QByteArray xml;                // the signed MDFe as received
 };
 
 // A range of numbers the authority voided.
@@ -111,6 +125,10 @@ public:
     // of a key registered by EPEC answers 468.
     void setEpecCompartilhado(bool compartilhado);
     QList<RecordedRequest> requisicoes() const { return m_http.requests(); }
+    // The manifests it authorised, in the situation their events left them (MDF-e services: synchronous
+    // authorisation, consultation 100 / 101 / 132, cancellation, closing and driver-inclusion events, status;
+    // the scenarios of setCenario and setCenarioEvento apply to them as to the NF-e).
+    std::vector<ManifestoAutoridade> manifestos() const;
 
 private:
     struct Entrada
@@ -133,8 +151,13 @@ private:
     QByteArray protocoloLote(const QByteArray &nfe, const QString &chave, int assinatura, const QString &cnpj);
     QByteArray retAutorizacao(const QByteArray &mensagem);
     QByteArray inutilizacao(const QByteArray &mensagem);
-    QByteArray cancelamento(const QByteArray &evento);
+    // The cancellation event 110111 of an NF-e or, with `cte`, of a CT-e.
+    QByteArray cancelamento(const QByteArray &evento, bool cte = false);
     QByteArray epec(const QByteArray &evento);
+    // The CT-e issuer's side (SefazStandinCTe.cpp): synchronous authorisation (retCTe), cancellation event, voiding.
+    QByteArray autorizacaoCTe(const QByteArray &cte);
+    QByteArray cancelamentoCTe(const QByteArray &evento);
+    QByteArray inutilizacaoCTe(const QByteArray &mensagem);
     // 298 / 297 for a missing or broken signature of the element, 0 when it verifies.
     int assinatura(const QByteArray &xml, const char *elemento) const;
     const std::pair<int, QString> *cenario(const QString &chave, const QString &cnpj) const;
@@ -143,6 +166,13 @@ private:
     void distribuir(const QString &cnpj, const QString &chave, const QString &schema, const QByteArray &xml);
     QByteArray processado(const DocumentoAutoridade &d) const;
     QString novoProtocolo();
+    // The MDF-e services (SefazStandinMDFe.cpp): the service's result element for a request that carries an MDF-e
+    // message, nothing for another request.
+    std::optional<QByteArray> responderMDFe(const QByteArray &body);
+    QByteArray autorizacaoMDFe(const QByteArray &mdfe);
+    QByteArray consultaMDFe(const QByteArray &mensagem);
+    QByteArray eventoMDFe(const QByteArray &evento);
+    ManifestoAutoridade *manifesto(const QString &chave);
 
     QByteArray m_confiaveis;
     std::vector<DocumentoAutoridade> m_documentos;
@@ -172,6 +202,7 @@ private:
     std::set<QString> m_epec;
     std::vector<InutilizacaoRegistrada> m_inutilizacoes;
     EsquemasNacionais m_esquemas;
+    std::vector<ManifestoAutoridade> m_manifestos;
     // Last, so that it stops first: no handler runs on the members above once they go.
     HttpStandin m_http;
 };

@@ -30,6 +30,7 @@
 #include "tests/support/OnModal.h"
 #include "tests/support/ReportTestSupport.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -112,15 +115,29 @@ QString erroEsquema(const QByteArray &xml, const QString &xsd)
     return erros;
 }
 
+// Runs `acao` with the window at a clerk's screen size (1366 x 768, its frame included). A window that opens
+// maximised takes the offscreen screen's size (800 x 800) instead, so it is restored to the clerk's size for
+// the while and maximised again afterwards.
+void naTelaDoClerk(QWidget *janela, const std::function<void()> &acao)
+{
+    const Qt::WindowStates estado = janela->windowState();
+    if (estado & Qt::WindowMaximized)
+        janela->setWindowState(estado & ~Qt::WindowMaximized);
+    const QSize moldura = janela->frameGeometry().size() - janela->size();
+    janela->resize(QSize(1366, 768) - moldura);
+    QApplication::processEvents();
+    acao();
+    if (estado & Qt::WindowMaximized)
+        janela->setWindowState(estado);
+}
+
 // KORVA_WINDOW_SHOTS=<folder> keeps a picture of the window at a clerk's screen size (1366 x 768), to look at.
 void foto(QWidget *janela, const char *nome)
 {
     const QString pasta = qEnvironmentVariable("KORVA_WINDOW_SHOTS");
     if (pasta.isEmpty())
         return;
-    janela->resize(1366, 768);
-    QApplication::processEvents();
-    janela->grab().save(QDir(pasta).filePath(QString::fromUtf8(nome) + QStringLiteral(".png")));
+    naTelaDoClerk(janela, [&] { janela->grab().save(QDir(pasta).filePath(QString::fromUtf8(nome) + QStringLiteral(".png"))); });
 }
 
 QString texto(const QByteArray &xml, const QString &elemento)
@@ -346,6 +363,11 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
         nfe.chave, "2", QStringLiteral("Documento 31874 - Dados Importados com sucesso."),
         [&](xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *janela) {
             foto(janela, "importacao");
+            // At the clerk's screen size every caption, button and grid header of the import window is whole.
+            naTelaDoClerk(janela, [&] {
+                const QStringList faltas = test::windowFaults(janela);
+                EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            });
             auto &t = janela->Modelo.RxMemoryData;
             ASSERT_EQ(t.RecordCount(), 3);
             // The two mapped products come with their materials; the tape is mapped here.
@@ -448,6 +470,9 @@ TEST_F(DemoJourneyTest, AClerksDayFromTheListToTheTitlesBoleto)
             quandoModal<payables::TF_Titulo_Pagar_Detalhe>(
                 [&](payables::TF_Titulo_Pagar_Detalhe *janela) {
                     EXPECT_TRUE(janela->v_nota_entrada_fechado);
+                    // A title in the plant's own currency asks for no exchange closing and no quotation of the day.
+                    EXPECT_TRUE(janela->pnlFechamentoCambio->isHidden());
+                    EXPECT_TRUE(janela->lblCotacaoDia->isHidden());
                     foto(janela, "titulo");
                     janela->PageControl1->setCurrentWidget(janela->tsModalidade);
                     EXPECT_TRUE(janela->SpeedButton1->isEnabled());

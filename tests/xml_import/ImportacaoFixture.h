@@ -42,6 +42,15 @@ inline void cadastraEmpresaEEmitente(db::Connection &c, const QString &razaoSoci
               db::Params{{QStringLiteral("R"), razaoSocial}});
 }
 
+// The CT-e fixtures' carrier: entity 60 (SC, in the simple regime), supplier 702 registered as "RIO NEGRO (CADASTRO)".
+inline void cadastraTransportadora(db::Connection &c)
+{
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
+                             "VALUES (60, 6, 'TRANSPORTES RIO NEGRO LTDA', '22333444000172', 'SC', 1)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
+                             "VALUES (702, 'RIO NEGRO (CADASTRO)', '22333444000172', 'SC', 60)"));
+}
+
 // The cost rows of the model as texts: the account as a number, the cost object, the value to two decimals,
 // the material, then the extra fields asked for as they stand.
 inline std::vector<QStringList> linhasCusto(xml_import::ImportacaoXml &m, const QStringList &extras = {})

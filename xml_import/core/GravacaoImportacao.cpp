@@ -10,6 +10,7 @@
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "platform/formats/Rounding.h"
 #include "xml_import/core/CategoriaImportacao.h"
@@ -20,6 +21,7 @@
 #include "xml_import/core/OrdensCompraImportacao.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -395,6 +397,7 @@ private:
     void insereOrdens();
     void insereTitulos();
     SituacoesItem situacoes(const ItemGravacao &it);
+    const db::ResultSet &situacao(std::map<QString, db::ResultSet> &lidas, const QString &sql, const QString &codigo);
     void confirmaOperacao(double nota, ResultadoGravacao &r);
 
     ImportacaoXml &m;
@@ -408,6 +411,7 @@ private:
     double ultimoAlmoxarifado = 0;
     int devolucao = 0, imprimeNotaDevolucao = 0, notaComplemento = 0;
     int custosAntes = -1; // the cost rows before the automatic ones of this attempt
+    std::map<QString, db::ResultSet> m_situacoesIpi, m_situacoesIcms, m_situacoesPisCofins; // by code, read once per save
 public:
     // A failed attempt takes its automatic cost rows back, so that the next one does not add them twice.
     void desfazCustosAutomaticos()
@@ -738,32 +742,143 @@ void Gravacao::insereVinculos()
     }
 }
 
+const db::ResultSet &Gravacao::situacao(std::map<QString, db::ResultSet> &lidas, const QString &sql, const QString &codigo)
+{
+    // The tables of situations do not change during the save: each code is read once.
+    auto it = lidas.find(codigo);
+    if (it == lidas.end())
+        it = lidas.emplace(codigo, cmd.consulta(sql, Params{}.set(QStringLiteral("C"), codigo))).first;
+    return it->second;
+}
+
 SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
 {
     SituacoesItem r;
-    const db::ResultSet ipi = cmd.consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
-                                           Params{}.set(QStringLiteral("C"), zeros3(it.ipiPara)));
+    const db::ResultSet &ipi = situacao(m_situacoesIpi, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
+                                        zeros3(it.ipiPara));
     r.ipiTributado = ipi.isEmpty() || num(ipi.value(0, 0)) == 1;
-    const db::ResultSet icms = cmd.consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
-                                                           "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
-                                            Params{}.set(QStringLiteral("C"), zeros3(it.icmsPara)));
+    const db::ResultSet &icms = situacao(m_situacoesIcms, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
+                                                                        "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
+                                         zeros3(it.icmsPara));
     r.icmsTributado = icms.isEmpty() || num(icms.value(0, 0)) == 1;
     r.icmsSubstituicao = !icms.isEmpty() && num(icms.value(0, 1)) == 1;
-    const db::ResultSet pis = cmd.consulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
-                                                          "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
-                                           Params{}.set(QStringLiteral("C"), it.cofinsPara));
+    const db::ResultSet &pis = situacao(m_situacoesPisCofins, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
+                                                                            "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
+                                        it.cofinsPara);
     r.pisCofinsTributado = pis.isEmpty() || (num(pis.value(0, 0)) == 1 && num(pis.value(0, 1)) != 1);
     return r;
+}
+
+// The insert of one item of the save. Its credit type and base (the smallest of the item's operation nature)
+// and the material's flag of IPI in the ICMS base are read for all the items at once (`ValoresDosItens`).
+QString sqlInsereItem()
+{
+    return QStringLiteral(
+                        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, VALOR_UNITARIO, "
+                        "VALOR_TOTAL, IPI, ICMS, PERCENTUAL_DESCONTO, PERCENTUAL_ACRESCIMO, VALOR_DESCONTO, VALOR_ACRESCIMO, CODIGO_UNIDADE_MEDIDA, "
+                        "QUANTIDADE_CONVERSAO, REDUCAO_ICMS, CREDITA_IPI, CREDITA_ICMS, VALOR_MERCADORIA, VALOR_IPI, SEQUENCIAL_ITEM_ENTRADA, "
+                        "VALOR_UNITARIO_ITEM, PERCENTUAL_DESCONTO_ITEM, VALOR_DESCONTO_ITEM, UNIDADE_ENTRADA, QUANTIDADE_UND, APLICACAO_DIRETA, "
+                        "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, CREDITA_PIS, CREDITA_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, "
+                        "SITUACAO_TRIBUTARIA_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, BASE_CALCULO_ICMS_ST, ALIQUOTA_ICMS_ST, "
+                        "VALOR_ICMS_ST, SITUACAO_TRIBUTARIA_IPI, BASE_CALCULO_IPI, ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, "
+                        "BASE_CALCULO_PIS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_PIS, ALIQUOTA_PERCENTUAL_COFINS, VALOR_PIS_NFE, VALOR_COFINS_NFE, "
+                        "DESCONTO_NOTA, ACRESCIMO_NOTA, CREDITA_ICMS_ST, ALIQUOTA_REDUCAO_ICMS_ST, VALOR_FRETE, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO, "
+                        "CREDITO_PRESUMIDO_PIS_COFINS, BASE_CALCULO_ISS, ALIQUOTA_ISS, VALOR_ISS, DESPESAS_ACESSORIAS, TRIBUTACAO_ALTERADA_MANUAL, "
+                        "NUMERO_PARCELA_CIAP_BEM, VALOR_ORIGINAL_CIAP_BEM, DESTACA_IPI_BASE_CALCULO_ICMS, DESPESAS_ADUANEIRAS, BASE_CALCULO_IMPORTACAO, "
+                        "VALOR_IMPOSTO_IMPORTACAO, IOF, VALOR_IPI_NFE, LIBERADO_VALOR_ICMS_NFE, LIBERADO_VALOR_IPI_NFE, LIBERADO_VALOR_ISS, "
+                        "SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_CAIXA, ID_PARAMETRO_IMP_ENT_ICMS, ID_PARAMETRO_IMP_ENT_IPI, ID_PARAMETRO_IMP_ENT_PISCOFINS, "
+                        "BASE_CALCULO_ICMS_ST_RETIDO, ALIQUOTA_ICMS_ST_RETIDO, ALIQUOTA_RED_ICMS_ST_RETIDO, FORMATO_ICMS_ST_RETIDO, VALOR_ICMS_ST_RETIDO, "
+                        "LIBERADO_VALOR_PIS_NFE, LIBERADO_VALOR_COFINS_NFE) "
+                        "VALUES (:ALM, :MAT, :NOTA, :QTD, :UNIT, :TOTAL, :IPI, :ICMS, 0, 0, 0, 0, :UND, :QCONV, :RED, :CRIPI, :CRICMS, :MERC, :VIPI, :SEQ, "
+                        ":UNITITEM, 0, :DESC, :UENT, :QTD2, :APL, :CFOP, :CSTICMS, :CRPIS, :CRPIS2, :APIS, :ACOF, :CSTICMS2, :BICMS, :AICMSNFE, :VICMSNFE, "
+                        ":BST, :AST, :VST, :CSTIPI, :BIPI, :AIPINFE, :CSTPIS, :CSTPIS2, :BPIS, :BCOF, :APIS2, :ACOF2, :VPIS, :VCOF, 0, 0, :CRST, :RED2, :FRETE, "
+                        ":TIPOCREDITO, :BASECREDITO, 0, 0, 0, 0, :DESP, 0, 0, 0, :DESTACAIPI, "
+                        "0, 0, 0, 0, :VIPINFE, :AUTO, :AUTO2, :AUTO3, :NSAIDA, :CAIXA, :RICMS, :RIPI, :RPIS, :BSTR, :ASTR, :RSTR, :FSTR, :VSTR, 0, 0)");
+}
+
+// What each item's row takes from the registers, read once for all the items: by operation nature the
+// smallest credit type of KORVA_FIS.TIPO_CREDITO_CFOP and credit base of KORVA_FIS.BASE_CREDITO_CFOP, by
+// material its DESTACA_IPI_BASE_CALCULO_ICMS; null where there is none, as a subquery of no row gives.
+struct ValoresDosItens
+{
+    std::map<double, QVariant> tipoCredito, baseCredito;
+    std::map<QString, QVariant> destacaIpi;
+
+    ValoresDosItens(db::Connection &c, const std::vector<ItemGravacao> &itens)
+    {
+        QVariantList naturezas, materiais;
+        std::set<double> vistas;
+        std::set<QString> vistos;
+        for (const ItemGravacao &it : itens) {
+            bool numerico = false;
+            const double cfop = it.cfopPara.toDouble(&numerico);
+            if (numerico && vistas.insert(cfop).second)
+                naturezas << cfop;
+            if (const QString m = QString::number(it.material, 'f', 0); vistos.insert(m).second)
+                materiais << m;
+        }
+        const auto porNatureza = [&](const QString &sql, std::map<double, QVariant> &valores) {
+            if (!naturezas.isEmpty())
+                db::consultaEmLista(c, sql, QStringLiteral("NATUREZAS"), naturezas, ParamType::Float, {},
+                                    [&](const QVector<QVariant> &r) { valores[num(r.value(0))] = r.value(1); });
+        };
+        porNatureza(QStringLiteral("SELECT T.CODIGO_NATUREZA_OPERACAO, MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T "
+                                   "WHERE T.CODIGO_NATUREZA_OPERACAO IN (:NATUREZAS) GROUP BY T.CODIGO_NATUREZA_OPERACAO"),
+                    tipoCredito);
+        porNatureza(QStringLiteral("SELECT B.CODIGO_NATUREZA_OPERACAO, MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B "
+                                   "WHERE B.CODIGO_NATUREZA_OPERACAO IN (:NATUREZAS) GROUP BY B.CODIGO_NATUREZA_OPERACAO"),
+                    baseCredito);
+        if (!materiais.isEmpty())
+            db::consultaEmLista(c, QStringLiteral("SELECT V.CODIGO_MATERIAL, MIN(V.DESTACA_IPI_BASE_CALCULO_ICMS) FROM KORVA_MAT.MATERIAL V "
+                                                  "WHERE V.CODIGO_MATERIAL IN (:MATERIAIS) GROUP BY V.CODIGO_MATERIAL"),
+                                QStringLiteral("MATERIAIS"), materiais, ParamType::Unknown, {},
+                                [&](const QVector<QVariant> &r) { destacaIpi[r.value(0).toString()] = r.value(1); });
+    }
+    static QVariant de(const std::map<double, QVariant> &valores, const QVariant &natureza)
+    {
+        if (natureza.isNull())
+            return {};
+        const auto it = valores.find(natureza.toDouble());
+        return it == valores.end() ? QVariant() : it->second;
+    }
+};
+
+// The (material, warehouse) pairs of KORVA_MAT.ESTOQUE for the items' materials, read at once.
+std::set<std::pair<QString, QString>> estoquesDosItens(db::Connection &c, const std::vector<ItemGravacao> &itens)
+{
+    QVariantList materiais;
+    std::set<QString> vistos;
+    for (const ItemGravacao &it : itens)
+        if (const QString m = QString::number(it.material, 'f', 0); vistos.insert(m).second)
+            materiais << m;
+    std::set<std::pair<QString, QString>> pares;
+    db::consultaEmLista(c, QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM KORVA_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:MATERIAIS)"),
+                        QStringLiteral("MATERIAIS"), materiais, ParamType::Unknown, {}, [&](const QVector<QVariant> &r) {
+                            pares.emplace(r.value(0).toString(), QString::number(num(r.value(1)), 'g', 15));
+                        });
+    return pares;
 }
 
 void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
 {
     const double total = numeroCabecalho(m.ValorTotal);
-    for (const ItemGravacao &it : itens) {
-        const double chave = double(cmd.proximoSequencial(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA")));
-        if (!validaAlmoxarifadoMaterial(it.material, it.codigoAlmoxarifado))
+    // One key per item, drawn before the checks as each item's was; the checks read what they need once.
+    const std::vector<qint64> chaves = cmd.proximosSequenciais(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"), int(itens.size()));
+    const std::set<std::pair<QString, QString>> estoques = estoquesDosItens(c, itens);
+    const ValoresDosItens valores(c, itens);
+    std::set<QString> unidades;
+    std::vector<Params> linhas;
+    linhas.reserve(itens.size());
+    std::vector<ItemFreteGravado> fretes;
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        const ItemGravacao &it = itens[i];
+        const double chave = double(chaves[i]);
+        // A pair not read is checked by the rule itself, which tells the clerk why.
+        if (estoques.count({QString::number(it.material, 'f', 0), QString::number(it.codigoAlmoxarifado, 'g', 15)}) == 0 &&
+            !validaAlmoxarifadoMaterial(it.material, it.codigoAlmoxarifado))
             core::Abort();
-        validaUnidadeMedida(it.unidadeMaterial);
+        if (unidades.insert(it.unidadeMaterial.toUpper()).second)
+            validaUnidadeMedida(it.unidadeMaterial);
         const SituacoesItem sit = situacoes(it);
         const ImpostosItem r = calculaImpostosItem(it, sit, !m.ehNFe(), total);
         m_geraCustoMedio = m_geraCustoMedio || r.geraCustoMedio;
@@ -827,30 +942,7 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
             .set(QStringLiteral("RSTR"), nulo(it.aliquotaRedStRetido, it.formatoStRetido.isEmpty() && it.aliquotaRedStRetido == 0), ParamType::Float)
             .set(QStringLiteral("FSTR"), it.formatoStRetido.isEmpty() ? QVariant() : QVariant(it.formatoStRetido))
             .set(QStringLiteral("VSTR"), nulo(it.valorStRetido, it.formatoStRetido.isEmpty() && it.valorStRetido == 0), ParamType::Float);
-        cmd.executa(QStringLiteral(
-                        "INSERT INTO KORVA_MAT.ITEM_ENTRADA (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, VALOR_UNITARIO, "
-                        "VALOR_TOTAL, IPI, ICMS, PERCENTUAL_DESCONTO, PERCENTUAL_ACRESCIMO, VALOR_DESCONTO, VALOR_ACRESCIMO, CODIGO_UNIDADE_MEDIDA, "
-                        "QUANTIDADE_CONVERSAO, REDUCAO_ICMS, CREDITA_IPI, CREDITA_ICMS, VALOR_MERCADORIA, VALOR_IPI, SEQUENCIAL_ITEM_ENTRADA, "
-                        "VALOR_UNITARIO_ITEM, PERCENTUAL_DESCONTO_ITEM, VALOR_DESCONTO_ITEM, UNIDADE_ENTRADA, QUANTIDADE_UND, APLICACAO_DIRETA, "
-                        "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, CREDITA_PIS, CREDITA_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS, "
-                        "SITUACAO_TRIBUTARIA_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, BASE_CALCULO_ICMS_ST, ALIQUOTA_ICMS_ST, "
-                        "VALOR_ICMS_ST, SITUACAO_TRIBUTARIA_IPI, BASE_CALCULO_IPI, ALIQUOTA_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, "
-                        "BASE_CALCULO_PIS, BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_PIS, ALIQUOTA_PERCENTUAL_COFINS, VALOR_PIS_NFE, VALOR_COFINS_NFE, "
-                        "DESCONTO_NOTA, ACRESCIMO_NOTA, CREDITA_ICMS_ST, ALIQUOTA_REDUCAO_ICMS_ST, VALOR_FRETE, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO, "
-                        "CREDITO_PRESUMIDO_PIS_COFINS, BASE_CALCULO_ISS, ALIQUOTA_ISS, VALOR_ISS, DESPESAS_ACESSORIAS, TRIBUTACAO_ALTERADA_MANUAL, "
-                        "NUMERO_PARCELA_CIAP_BEM, VALOR_ORIGINAL_CIAP_BEM, DESTACA_IPI_BASE_CALCULO_ICMS, DESPESAS_ADUANEIRAS, BASE_CALCULO_IMPORTACAO, "
-                        "VALOR_IMPOSTO_IMPORTACAO, IOF, VALOR_IPI_NFE, LIBERADO_VALOR_ICMS_NFE, LIBERADO_VALOR_IPI_NFE, LIBERADO_VALOR_ISS, "
-                        "SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_CAIXA, ID_PARAMETRO_IMP_ENT_ICMS, ID_PARAMETRO_IMP_ENT_IPI, ID_PARAMETRO_IMP_ENT_PISCOFINS, "
-                        "BASE_CALCULO_ICMS_ST_RETIDO, ALIQUOTA_ICMS_ST_RETIDO, ALIQUOTA_RED_ICMS_ST_RETIDO, FORMATO_ICMS_ST_RETIDO, VALOR_ICMS_ST_RETIDO, "
-                        "LIBERADO_VALOR_PIS_NFE, LIBERADO_VALOR_COFINS_NFE) "
-                        "VALUES (:ALM, :MAT, :NOTA, :QTD, :UNIT, :TOTAL, :IPI, :ICMS, 0, 0, 0, 0, :UND, :QCONV, :RED, :CRIPI, :CRICMS, :MERC, :VIPI, :SEQ, "
-                        ":UNITITEM, 0, :DESC, :UENT, :QTD2, :APL, :CFOP, :CSTICMS, :CRPIS, :CRPIS2, :APIS, :ACOF, :CSTICMS2, :BICMS, :AICMSNFE, :VICMSNFE, "
-                        ":BST, :AST, :VST, :CSTIPI, :BIPI, :AIPINFE, :CSTPIS, :CSTPIS2, :BPIS, :BCOF, :APIS2, :ACOF2, :VPIS, :VCOF, 0, 0, :CRST, :RED2, :FRETE, "
-                        "(SELECT MIN(T.CODIGO_TIPO_CREDITO) FROM KORVA_FIS.TIPO_CREDITO_CFOP T WHERE T.CODIGO_NATUREZA_OPERACAO = :CFOP2), "
-                        "(SELECT MIN(B.CODIGO_BASE_CREDITO) FROM KORVA_FIS.BASE_CREDITO_CFOP B WHERE B.CODIGO_NATUREZA_OPERACAO = :CFOP3), "
-                        "0, 0, 0, 0, :DESP, 0, 0, 0, (SELECT MIN(V.DESTACA_IPI_BASE_CALCULO_ICMS) FROM KORVA_MAT.MATERIAL V WHERE V.CODIGO_MATERIAL = :MAT2), "
-                        "0, 0, 0, 0, :VIPINFE, :AUTO, :AUTO2, :AUTO3, :NSAIDA, :CAIXA, :RICMS, :RIPI, :RPIS, :BSTR, :ASTR, :RSTR, :FSTR, :VSTR, 0, 0)"),
-                    Params(p)
+        linhas.push_back(Params(p)
                         .set(QStringLiteral("QTD2"), r.quantidade, ParamType::Float)
                         .set(QStringLiteral("CRPIS2"), r.creditaPisCofins, ParamType::Integer)
                         .set(QStringLiteral("CSTICMS2"), it.icmsPara)
@@ -858,13 +950,16 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
                         .set(QStringLiteral("APIS2"), r.aliquotaPis, ParamType::Float)
                         .set(QStringLiteral("ACOF2"), r.aliquotaCofins, ParamType::Float)
                         .set(QStringLiteral("RED2"), it.reducaoIcms, ParamType::Float)
-                        .set(QStringLiteral("CFOP2"), natureza, ParamType::Float)
-                        .set(QStringLiteral("CFOP3"), natureza, ParamType::Float)
-                        .set(QStringLiteral("MAT2"), QString::number(it.material, 'f', 0))
+                        .set(QStringLiteral("TIPOCREDITO"), ValoresDosItens::de(valores.tipoCredito, natureza))
+                        .set(QStringLiteral("BASECREDITO"), ValoresDosItens::de(valores.baseCredito, natureza))
+                        .set(QStringLiteral("DESTACAIPI"), [&] {
+                            const auto d = valores.destacaIpi.find(QString::number(it.material, 'f', 0));
+                            return d == valores.destacaIpi.end() ? QVariant() : d->second;
+                        }())
                         .set(QStringLiteral("AUTO2"), automatico ? 0 : 1, ParamType::Integer)
                         .set(QStringLiteral("AUTO3"), automatico ? 0 : 1, ParamType::Integer));
         if (!m.ehNFe()) {
-            ItemFreteGravado g;
+            ItemFreteGravado &g = fretes.emplace_back();
             g.CODIGO_MATERIAL = QString::number(it.material, 'f', 0);
             g.CODIGO_UNIDADE_MEDIDA = it.unidadeMaterial;
             g.CODIGO_SITUACAO_TRIBUTARIA = it.icmsPara;
@@ -874,31 +969,37 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
             g.ALIQUOTA_IPI_NFE = r.aliquotaIpiNfe;
             g.ALIQUOTA_PIS = r.aliquotaPis;
             g.ALIQUOTA_COFINS = r.aliquotaCofins;
-            gravaParametrosCte(categoria, QStringLiteral("FRETE"), g);
         }
     }
+    cmd.executaLote(sqlInsereItem(), linhas);
+    // What a CT-e's items remember, once they are written.
+    for (const ItemFreteGravado &g : fretes)
+        gravaParametrosCte(categoria, QStringLiteral("FRETE"), g);
 }
 
 void Gravacao::insereCustos()
 {
     auto &d = m.RxMDistribuicaoCusto;
     d.SetFiltered(false);
+    // The rows' keys drawn at once, in the rows' order; the rows written together.
+    const std::vector<qint64> chaves = cmd.proximosSequenciais(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA"), d.RecordCount());
+    std::vector<Params> linhas;
     for (int i = 0; i < d.RecordCount(); ++i) {
         const auto v = [&](const char *campo) { return d.valueAt(i, d.FieldByName(QString::fromLatin1(campo))); };
         const double almoxarifado = num(v("CodigoAlmoxarifado"));
         const QString objeto = v("CodigoObjetoCusto").toString().trimmed();
-        const double chave = double(cmd.proximoSequencial(QStringLiteral("KORVA_MAT.SQ_OBJETO_CUSTO_ITEM_ENTRADA")));
-        cmd.executa(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
-                                   "SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) VALUES (:ID, :MAT, :ALM, :NOTA, :OBJ, :EMP, :VALOR)"),
-                    Params{}
-                        .set(QStringLiteral("ID"), chave, ParamType::Float)
-                        .set(QStringLiteral("MAT"), QString::number(numeroExigido(v("ProdutoPara").toString()), 'f', 0))
-                        .set(QStringLiteral("ALM"), almoxarifado != 0 ? almoxarifado : ultimoAlmoxarifado, ParamType::Float)
-                        .set(QStringLiteral("NOTA"), nota, ParamType::Float)
-                        .set(QStringLiteral("OBJ"), objeto.isEmpty() ? QVariant() : QVariant(numeroExigido(objeto)), ParamType::Float)
-                        .set(QStringLiteral("EMP"), num(v("CodigoContaContabil")), ParamType::Float)
-                        .set(QStringLiteral("VALOR"), num(v("Valor")), ParamType::Float));
+        linhas.push_back(Params{}
+                             .set(QStringLiteral("ID"), double(chaves[std::size_t(i)]), ParamType::Float)
+                             .set(QStringLiteral("MAT"), QString::number(numeroExigido(v("ProdutoPara").toString()), 'f', 0))
+                             .set(QStringLiteral("ALM"), almoxarifado != 0 ? almoxarifado : ultimoAlmoxarifado, ParamType::Float)
+                             .set(QStringLiteral("NOTA"), nota, ParamType::Float)
+                             .set(QStringLiteral("OBJ"), objeto.isEmpty() ? QVariant() : QVariant(numeroExigido(objeto)), ParamType::Float)
+                             .set(QStringLiteral("EMP"), num(v("CodigoContaContabil")), ParamType::Float)
+                             .set(QStringLiteral("VALOR"), num(v("Valor")), ParamType::Float));
     }
+    cmd.executaLote(QStringLiteral("INSERT INTO KORVA_MAT.OBJETO_CUSTO_ITEM_ENTRADA (ID_OBJETO_CUSTO_ITEM_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+                                   "SEQUENCIAL_NOTA_ENTRADA, CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR) VALUES (:ID, :MAT, :ALM, :NOTA, :OBJ, :EMP, :VALOR)"),
+                    linhas);
 }
 
 void Gravacao::insereOrdens()

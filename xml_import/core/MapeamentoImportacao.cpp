@@ -12,6 +12,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Values.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Lote.h"
 #include "platform/formats/Numbers.h"
 #include "platform/formats/Rounding.h"
 #include "platform/xml/XmlChildTexts.h"
@@ -23,6 +24,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -1346,101 +1348,6 @@ void novaLinhaMapeamento(ImportacaoXml &m)
     Linha l{m};
     for (const char *c : {"AliquotaIPI", "AliquotaPis", "AliquotaCofins", "AliquotaIcms", "AliquotaIcmsST"})
         l.set(c, 0);
-}
-
-// --- The memory ---------------------------------------------------------------------------------------------------
-
-namespace {
-
-// Sets the PARA code of (category, DE) or inserts the pair.
-void lembra(entry_invoice::ComandosNota &c, const QString &tabela, const QString &id, const QString &sequencia, const QString &colunaDe, const QString &colunaPara,
-            double categoria, const QString &de, const QString &para)
-{
-    const db::Params p{{QStringLiteral("C"), categoria}, {QStringLiteral("DE"), de}, {QStringLiteral("PARA"), para}};
-    const int n = c.executa(QStringLiteral("UPDATE %1 SET %3 = :PARA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C AND %2 = :DE").arg(tabela, colunaDe, colunaPara), p);
-    if (n == 0)
-        c.executa(QStringLiteral("INSERT INTO %1 (%2, SEQUENCIAL_CATEGORIA_ENTRADA, %3, %4) VALUES (%5.NEXTVAL, :C, :DE, :PARA)")
-                      .arg(tabela, id, colunaDe, colunaPara, sequencia),
-                  p);
-}
-
-QString zeros(const QString &codigo)
-{
-    return codigo.rightJustified(3, QLatin1Char('0'));
-}
-
-} // namespace
-
-void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::ComandosNota &c)
-{
-    auto &t = m.RxMemoryData;
-    if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
-        t.Post();
-    for (int row = 0; row < t.RecordCount(); ++row) {
-        auto v = [&](const char *campo) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(campo))); };
-        auto s = [&](const char *campo) { return v(campo).toString(); };
-        const QString material = s("ProdutoPara");
-        const QString produtoDe = s("ProdutoDe");
-        // The supplier's code of the material, as the document writes it (the next build looks it up so): one
-        // memory row per supplier and material, its code brought up to date; a code without a digit is no code.
-        if (!material.isEmpty() && !globals::SomenteNumeros(produtoDe).isEmpty() && m.codFornec > 0) {
-            const db::Params p{{QStringLiteral("F"), m.codFornec}, {QStringLiteral("M"), material}, {QStringLiteral("DE"), produtoDe},
-                               {QStringLiteral("D"), s("DescricaoProdutoPara")}};
-            const db::ResultSet memoria = c.consulta(QStringLiteral("SELECT MF.SEQUENCIAL_MATERIAL_FORNECEDOR, COALESCE(MF.CODIGO_MATERIAL_FORNECEDOR, '') "
-                                                                    "  FROM KORVA_MAT.MATERIAL_FORNECEDOR MF "
-                                                                    "  JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-                                                                    " WHERE MF.CODIGO_FORNECEDOR = :F AND MF.CODIGO_MATERIAL = :M "
-                                                                    " ORDER BY COALESCE(MF.SEQUENCIAL_MATERIAL_FORNECEDOR, 0), MF.CODIGO_MATERIAL_FORNECEDOR"),
-                                                     p);
-            if (memoria.isEmpty())
-                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, DESCRICAO, "
-                                         "CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) VALUES (KORVA_MAT.SQ_MATERIAL_FORNECEDOR.NEXTVAL, :F, :M, :D, "
-                                         "(SELECT U.CODIGO_UNIDADE_MEDIDA FROM KORVA_MAT.MATERIAL U WHERE U.CODIGO_MATERIAL = :M), :DE)"),
-                          p);
-            else if (memoria.value(0, 1).toString() != produtoDe)
-                c.executa(QStringLiteral("UPDATE KORVA_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
-                                         " WHERE CODIGO_FORNECEDOR = :F AND CODIGO_MATERIAL = :M AND COALESCE(CODIGO_MATERIAL_FORNECEDOR, '') = :ANTIGO "
-                                         "   AND NOT EXISTS (SELECT 1 FROM KORVA_MAT.MATERIAL_FORNECEDOR X "
-                                         "   WHERE X.CODIGO_FORNECEDOR = :F AND X.CODIGO_MATERIAL = :M AND X.CODIGO_MATERIAL_FORNECEDOR = :DE)"),
-                          db::Params(p).set(QStringLiteral("ANTIGO"), memoria.value(0, 1).toString()));
-        }
-        // The supplier unit's factor; the material's default unit keeps its own.
-        const QString unidade = s("UnidadeMedida").toUpper();
-        if (!material.isEmpty() && !unidade.isEmpty() && !v("FatorConversao").isNull()) {
-            const db::Params p{{QStringLiteral("M"), material}, {QStringLiteral("U"), unidade}, {QStringLiteral("F"), v("FatorConversao")}};
-            const db::ResultSet r = c.consulta(QStringLiteral("SELECT COALESCE(MAX(UNIDADE_DEFAULT), 0), COUNT(*) FROM KORVA_MAT.CONVERSAO_UNIDADE "
-                                                           "WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"),
-                                            p);
-            if (r.value(0, 1).toInt() == 0)
-                c.executa(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO, UNIDADE_DEFAULT) "
-                                         "VALUES (:M, :U, :F, 0)"),
-                          p);
-            else if (r.value(0, 0).toInt() != 1)
-                c.executa(QStringLiteral("UPDATE KORVA_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :F WHERE CODIGO_MATERIAL = :M AND UNIDADE_MEDIDA_CONVERSAO = :U"), p);
-        }
-        if (AgrupamentoMarcado(v("AgruparMaterial")))
-            continue;
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), QStringLiteral("ID_DEPARA_NATUREZA_OPERACAO"), QStringLiteral("KORVA_MAT.SQ_DEPARA_NATUREZA_OPERACAO"),
-               QStringLiteral("CODIGO_NATUREZA_OPERACAO_DE"), QStringLiteral("CODIGO_NATUREZA_OPERACAO_PARA"), categoria, s("CfopDe"), s("CfopPara"));
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA"), QStringLiteral("ID_DEPARA_ST"), QStringLiteral("KORVA_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"),
-               QStringLiteral("CODIGO_ST_DE"), QStringLiteral("CODIGO_ST_PARA"), categoria, s("IcmsDe").isEmpty() ? QStringLiteral("000") : s("IcmsDe"), s("IcmsPara"));
-        // The IPI situations with three digits; an item without IPI is remembered under "049".
-        lembra(c, QStringLiteral("KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("ID_DEPARA_ST_IPI"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_IPI"),
-               QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), categoria,
-               s("IpiDe").isEmpty() ? QStringLiteral("049") : zeros(s("IpiDe")), s("IpiPara").isEmpty() ? QString() : zeros(s("IpiPara")));
-        if (!s("CofinsDe").isEmpty())
-            lembra(c, QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
-                   QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), categoria, s("CofinsDe"), s("CofinsPara"));
-    }
-}
-
-void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria)
-{
-    db::Connection &c = conexao();
-    db::Transaction tx(c);
-    entry_invoice::ComandosNota comandos(c);
-    gravaMemoriaMapeamento(m, categoria, comandos);
-    tx.commit();
 }
 
 bool gravaParametrosCte(double categoria, const QString &produtoDescricao, const ItemFreteGravado &item)

@@ -135,16 +135,25 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::atualizaDadosCustoMedioUnitario(d
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaAliquotasMontagem()
 {
-    // The build appends an NF-e's rows whole, so the situations' change events did not run for them: the rate
-    // columns their codes lock are locked now (the rates stay the supplier's, and the credits with them),
-    // unless the default PIS/COFINS rates keep those two open.
-    if (!Modelo.ehNFe() || Modelo.RxMemoryData.IsEmpty())
+    // The situations' change events wait while the grid is built, so the rate columns the built rows' codes lock
+    // are locked now. An NF-e's rows keep the supplier's rates (and the credits with them), unless the default
+    // PIS/COFINS rates keep those two open. A CT-e's one row goes by its situations as the events would: a
+    // situation that is not taxed has its rate 0 and locked, a taxed one keeps its rate open.
+    auto &t = Modelo.RxMemoryData;
+    if (t.IsEmpty())
         return;
-    travaColunaMapeamento(QStringLiteral("AliquotaIcms"), !aliquotaIcmsEditavel(Modelo, QString()));
-    travaColunaMapeamento(QStringLiteral("AliquotaIPI"), !aliquotaIpiEditavel(Modelo, QString()));
-    const bool trava = !aliquotasPisCofinsEditaveis(Modelo, QString());
+    const bool nfe = Modelo.ehNFe();
+    const auto codigo = [&](const char *campo) { return nfe ? QString() : t.FieldByName(QString::fromLatin1(campo)).AsString(); };
+    const bool lida = t.State() == dataset::dsBrowse;
+    travaColunaMapeamento(QStringLiteral("AliquotaIcms"), !aliquotaIcmsEditavel(Modelo, codigo("IcmsPara")));
+    if (nfe)
+        travaColunaMapeamento(QStringLiteral("AliquotaIPI"), !aliquotaIpiEditavel(Modelo, QString()));
+    const bool trava = !aliquotasPisCofinsEditaveis(Modelo, codigo("CofinsPara"));
     travaColunaMapeamento(QStringLiteral("AliquotaPis"), trava);
     travaColunaMapeamento(QStringLiteral("AliquotaCofins"), trava);
+    // A posted row the rates went into is posted again.
+    if (lida && t.State() == dataset::dsEdit)
+        t.Post();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaColunaMapeamento(const QString &campo, bool somenteLeitura)

@@ -165,6 +165,12 @@ protected:
             "INSERT INTO KORVA_MAT.CONTA_CORRENTE_ESTOQUE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_MATERIAL, DOCUMENTO) VALUES (5000, 99, 1)",
             "INSERT INTO KORVA_MAT.ITEM_ENTRADA_COMPOSTO (ID_ITEM_ENTRADA_COMPOSTO, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_ITEM_ENTRADA, CODIGO_MATERIAL, "
             "SEQUENCIAL_ESTOQUE, QUANTIDADE) VALUES (1, 1, 11, 'CMP', 99, 10)",
+            // The physical reception of invoice 1001 took product 299 (CMP), a component of the invoice's MAT1.
+            "UPDATE KORVA_VEN.PRODUTO SET APURACAO_QUANTIDADE_EXPEDIDA = 1 WHERE SEQUENCIAL_PRODUTO = 299",
+            "INSERT INTO KORVA_VEN.COMPOSICAO (ID_COMPOSICAO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_COMPONENTE, QUANTIDADE) VALUES (1, 201, 299, 2)",
+            "INSERT INTO KORVA_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, NUMERO_NOTA_ENTRADA, SERIE, ID_ENTIDADE, CODIGO_EMPRESA) VALUES (1, 1001, '1', 50, 1)",
+            "INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, CODIGO_ALMOXARIFADO, PESO, "
+            "QUANTIDADE) VALUES (1, 1, 299, 5, 12.5, 3)",
         };
         for (const char *sql : sqls)
             exec(QString::fromUtf8(sql));
@@ -394,13 +400,27 @@ TEST_F(FechamentoNotaTest, WebhooksHearOfAClosedInvoiceAndOfEveryReopenOnlyWithC
 TEST_F(FechamentoNotaTest, AWebhookAnswerOtherThanOkRollsTheCloseBack)
 {
     comWebhooks();
-    webhooks.responde("ESTOQUE BLOQUEADO");
+    webhooks.recusa(QStringLiteral("ESTOQUE BLOQUEADO"));
     const QStringList antes = retrato();
     EXPECT_EQ(executa(AcaoNota::Fechar), QStringLiteral("Erro ao comunicar com o WebHooks ESTOQUE BLOQUEADO"));
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(fechamento->EnviaWebHooks, QStringLiteral("N"));
     EXPECT_EQ(query->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
     EXPECT_EQ(webhooks.posts().size(), 1);
+    // The call log outlives the rolled-back close: the refusal stays pending for the invoice.
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_LOG WHERE CHAVE = '1' AND IDENTIFICADOR = 'INCLUSÃO' "
+                                           "AND RESOLVE_INTEGRACAO = 1 AND SITUACAO = 'Integração Pendente (Cliente)'"))
+                  .toInt(),
+              1);
+
+    // A server error leaves no row that claims success.
+    conn().execute(QStringLiteral("DELETE FROM KORVA_MAT.INTEGRACAO_LOG"));
+    webhooks.responde("indisponível", 503);
+    query.reset();
+    EXPECT_EQ(executa(AcaoNota::Fechar), QStringLiteral("Erro ao comunicar com o WebHooks indisponível"));
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 0")).toInt(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.INTEGRACAO_LOG")).toString(), QStringLiteral("Integração Pendente (Servidor)"));
 }
 
 // Refusals before anything is written, each with its message; the invoice stays as it was.
@@ -795,12 +815,12 @@ TEST_F(FechamentoNotaAutoridadeTest, AConfirmationOfACloseThatFailedIsNotRecorde
 {
     autoridade.sefaz.carregar({documento(standins::DocumentoAutoridade::Situacao::Autorizado)});
     comWebhooks();
-    webhooks.responde("FORA DO AR");
+    webhooks.recusa(QStringLiteral("FORA DO AR"));
     EXPECT_EQ(executa(AcaoNota::Fechar, contextoAutoridade()), QStringLiteral("Erro ao comunicar com o WebHooks FORA DO AR"));
     EXPECT_EQ(situacao(), QStringLiteral("A"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.HISTORICO_MANIFESTO")).toInt(), 0);
 
-    webhooks.responde("OK");
+    webhooks.responde(R"({"status":"OK","message":"recebida"})");
     query.reset();
     EXPECT_EQ(executa(AcaoNota::Fechar, contextoAutoridade()), QString());
     EXPECT_EQ(situacao(), QStringLiteral("F"));

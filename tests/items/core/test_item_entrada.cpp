@@ -238,6 +238,31 @@ TEST_F(ItemEntradaDatabase, UnitCostOverTheChainFromEitherInvoice)
     EXPECT_DOUBLE_EQ(CalculaCustoUnitario(CadeiaCustoItem(conn(), 101, QStringLiteral("100"), atual(200, 0))).valorUnitario, 120);
 }
 
+// The chains of all the items of an invoice at once, as each item's own: material 100 over the complement's
+// first row of it (100.00, not the later 999.00) and its own 1,000.00 for 10 units, 110.00; material 200,
+// which the complement lacks, 500.00 for 5 units alone, 100.00; a key of no item of the invoice, nothing.
+TEST_F(ItemEntradaDatabase, EveryItemsChainAtOnceAsEachItemsOwn)
+{
+    nota(100, 5001, "1", 701, 1000);
+    nota(101, 5002, "1", 701, 100, 5001);
+    item(1000, 100, 1000, 10);
+    insert(QStringLiteral("KORVA_MAT.ITEM_ENTRADA"), {{"SEQUENCIAL_ITEM_ENTRADA", 1001}, {"SEQUENCIAL_NOTA_ENTRADA", 100}, {"CODIGO_MATERIAL", QStringLiteral("200")},
+                                                     {"VALOR_MERCADORIA", 500}, {"QUANTIDADE_UND", 5}, {"VALOR_DESCONTO_ITEM", 0}});
+    item(1010, 101, 100, 0);
+    item(1011, 101, 999, 0);
+    const auto cadeias = CadeiasCustoItens(conn(), 100, {{1000, QStringLiteral("100")}, {1001, QStringLiteral("200")}, {9999, QStringLiteral("100")}});
+    ASSERT_EQ(cadeias.size(), 3u);
+    ASSERT_TRUE(cadeias[0]);
+    ASSERT_EQ(cadeias[0]->size(), 2u);
+    EXPECT_DOUBLE_EQ((*cadeias[0])[0].valorMercadoria, 100) << "the complement, newest first";
+    EXPECT_DOUBLE_EQ(CalculaCustoUnitario(*cadeias[0]).valorUnitario, 110);
+    ASSERT_TRUE(cadeias[1]);
+    ASSERT_EQ(cadeias[1]->size(), 1u);
+    EXPECT_DOUBLE_EQ(CalculaCustoUnitario(*cadeias[1]).valorUnitario, 100);
+    EXPECT_FALSE(cadeias[2]);
+    EXPECT_TRUE(CadeiasCustoItens(conn(), 100, {}).empty());
+}
+
 TEST_F(ItemEntradaDatabase, ChainsThatLoopBackEndAndReturnsFollowTheClient)
 {
     nota(200, 7000, "2", 701, 50, 7000); // names itself

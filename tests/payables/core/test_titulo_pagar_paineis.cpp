@@ -1,7 +1,11 @@
 #include "tests/payables/core/PayablesFixture.h"
 
+#include "tests/payables/core/AdiantamentoFixture.h"
+
 #include "payables/core/TituloPagarPaineis.h"
 #include "platform/dataset/Field.h"
+
+#include <functional>
 
 using namespace korva::payables;
 using namespace korva;
@@ -31,6 +35,12 @@ TEST(FigurasMoeda, NationalAndForeignIndex)
 class PaineisTest : public test::PayablesFixture
 {
 protected:
+    // Every row of the tables gone (a case of a table starts afresh).
+    void esvazia(std::initializer_list<const char *> tabelas)
+    {
+        for (const char *tabela : tabelas)
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+    }
     void SetUp() override
     {
         PayablesFixture::SetUp();
@@ -135,6 +145,107 @@ TEST_F(PaineisTest, AnInvoicesTitlesAreListedOncePerInstalmentRow)
     // All share the emission date: by due date.
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("98 Adiantamentos DUP 0"), QStringLiteral("96 Notas de Entradas DUP 120"),
                                    QStringLiteral("97 Notas de Entradas DUP 0")}));
+}
+
+// The balance of advance 91 (1000.00, of supplier advance 5 with 1000.00 advanced), worked out by hand from
+// the sources it counts: refunds are what was received of the refund receivables (120 of 300), instalment rows
+// and titles paid with the advance are offsets, an advance-type occurrence offsets what is left, its own
+// invoice without instalment rows offsets the smaller of the invoice (400) and the advance. Only the titles it
+// paid count for a travel advance; nothing counts for a title that is no advance or was redirected.
+TEST_F(PaineisTest, TheAdvanceBalanceCountsItsOffsetsAndRefunds)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, VALOR_TOTAL) VALUES (60, 1, 400)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.OCORRENCIA_PAGAR (ID_OCORRENCIA_PAGAR, DESCRICAO) VALUES (7, 'ADIANTAMENTO')"));
+    titulo(92, QStringLiteral("D-92"), 150, test::kHoje);
+    const struct
+    {
+        const char *caso;
+        std::function<void()> prepara;
+        bool linha;
+        double compensado, ressarcido, saldo;
+    } casos[] = {
+        {"unused", [] {}, true, 0, 0, 1000},
+        {"refund, instalment row and a title paid",
+         [this] {
+             test::ressarcimento(*c, 300, 120);
+             test::parcelaNota(*c, 91, 200);
+             test::pagoComAdiantamento(*c, 1, 92, 91, 150);
+         },
+         true, 350, 120, 530},
+        {"own invoice without instalment rows",
+         [this] { exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 60 WHERE SEQUENCIAL_TITULO_PAGAR = 91")); }, true, 400, 0,
+         600},
+        {"occurrence of the advance type",
+         [this] {
+             exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET OCORRENCIA_ADIANTAMENTO = 7 WHERE CODIGO_EMPRESA = 1"));
+             exec(QStringLiteral("INSERT INTO KORVA_FIN.HISTORICO_OCORRENCIA (ID_HISTORICO_OCORRENCIA, ID_OCORRENCIA_PAGAR, SEQUENCIAL_TITULO_PAGAR, "
+                                 "COMPLEMENTO) VALUES (1, 7, 91, 'X')"));
+             test::parcelaNota(*c, 91, 200);
+         },
+         true, 1000, 0, 0},
+        {"travel advance",
+         [this] {
+             exec(QStringLiteral("INSERT INTO KORVA_VEN.ADIANTAMENTO_VIAGEM (ID_ADIANTAMENTO_VIAGEM, SEQUENCIAL_TITULO_PAGAR) VALUES (1, 91)"));
+             test::ressarcimento(*c, 300, 300);
+             test::parcelaNota(*c, 91, 200);
+             test::pagoComAdiantamento(*c, 1, 92, 91, 150);
+         },
+         true, 150, 0, 850},
+        {"redirected", [this] { exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'R' WHERE SEQUENCIAL_TITULO_PAGAR = 91")); },
+         false, 0, 0, 0},
+        {"not an advance", [this] { exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ORIGEM = 'D' WHERE SEQUENCIAL_TITULO_PAGAR = 91")); }, false,
+         0, 0, 0},
+        {"distribution on an account that does not exist",
+         [this] { exec(QStringLiteral("UPDATE KORVA_FIN.CUSTO_TITULO_PAGAR SET CODIGO_EMPENHO = 99")); }, false, 0, 0, 0},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        esvazia({"KORVA_FIN.CUSTO_TITULO_PAGAR", "KORVA_FIN.ADIANTAMENTO_FORNECEDOR", "KORVA_FIN.ADIANTAMENTO_RESARCIMENTO", "KORVA_FIN.TITULO_RECEBER",
+                 "KORVA_MAT.VENCIMENTOS_NOTA", "KORVA_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO", "KORVA_FIN.HISTORICO_OCORRENCIA", "KORVA_VEN.ADIANTAMENTO_VIAGEM",
+                 "KORVA_GER.EMPENHO"});
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 91"));
+        exec(QStringLiteral("UPDATE KORVA_FIN.PARAMETROS SET OCORRENCIA_ADIANTAMENTO = NULL"));
+        titulo(91, QStringLiteral("AD-91"), 1000, test::kHoje.addDays(10));
+        test::tornaAdiantamento(*c, 91);
+        k.prepara();
+        const db::ResultSet r = c->query(SQLTotalAdiantamento(), {{QStringLiteral("Chave"), 91}});
+        if (!k.linha) {
+            // Only what the advance paid would count, and it paid nothing here.
+            EXPECT_EQ(r.rowCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(r.value(0, QStringLiteral("VALOR_ADIANTAMENTO")).toDouble(), 1000);
+        EXPECT_DOUBLE_EQ(r.value(0, QStringLiteral("T_COMPENSADO")).toDouble(), k.compensado);
+        EXPECT_DOUBLE_EQ(r.value(0, QStringLiteral("T_RESARCIDO")).toDouble(), k.ressarcido);
+        EXPECT_DOUBLE_EQ(r.value(0, QStringLiteral("SALDO")).toDouble(), k.saldo);
+    }
+}
+
+// The sales-order panel needs the title settled in a transaction of receipts under a settlement type of kind
+// "CD", the receipt's client being the title's supplier (entity 9001 of supplier 701).
+TEST_F(PaineisTest, ATitleIsOffsetAgainstReceivablesOnlyUnderKindCDWithItsSuppliersClient)
+{
+    const struct
+    {
+        const char *caso;
+        const char *tipo;
+        int entidadeCliente;
+        bool compensado;
+    } casos[] = {{"kind CD, the supplier's client", "CD", 9001, true},
+                 {"another kind", "DI", 9001, false},
+                 {"another party's client", "CD", 9004, false},
+                 {"no transaction", nullptr, 0, false}};
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.caso);
+        esvazia({"KORVA_FIN.CLIENTE", "KORVA_FIN.TIPO_BAIXA", "KORVA_FIN.TRANSACAO_RECEBER_PAGAR", "KORVA_FIN.TRANSACAO_TITULO_PAGAR",
+                 "KORVA_FIN.TRANSACAO_TIPO_BAIXA", "KORVA_FIN.RECEBIMENTO_FATURA", "KORVA_FIN.TRANSACAO_LIQUIDACAO", "KORVA_FIN.TITULO_PAGAR"});
+        titulo(71, QStringLiteral("OV-1"), 100, test::kHoje);
+        if (k.tipo)
+            test::compensacaoRecebimento(*c, 71, QString::fromLatin1(k.tipo), k.entidadeCliente);
+        EXPECT_EQ(TituloCompensadoPorRecebimento(*c, 71), k.compensado);
+    }
+    EXPECT_FALSE(TituloCompensadoPorRecebimento(*c, QVariant()));
 }
 
 } // namespace

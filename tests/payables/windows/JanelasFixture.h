@@ -3,8 +3,14 @@
 #include "payables/windows/U_Titulo_Pagar.h"
 #include "payables/windows/U_Titulo_Pagar_Detalhe.h"
 #include "tests/payables/core/PayablesFixture.h"
+#include "tests/support/OnModal.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace korva::test {
 
@@ -30,6 +36,22 @@ protected:
         korva::payables::PreparaTituloPagar(*janela->Q_TituloPagar, chave);
         janela->Q_TituloPagar->Open();
         return *janela->Q_TituloPagar;
+    }
+    // Shows the detail window over the list's record `q` modally, runs `acao` while it is on screen and closes
+    // it (a record left in edit is cancelled).
+    void mostraDetalhe(dataset::Query &q, const std::function<void(QWidget *)> &acao)
+    {
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *w) {
+                acao(w);
+                if (q.State() != dataset::dsBrowse)
+                    q.Cancel();
+                detalhe->close();
+            },
+            &vistas);
+        detalhe->ShowModal();
+        EXPECT_EQ(vistas, 1);
     }
     QVariant armazenado(const char *coluna, int chave)
     {

@@ -8,8 +8,10 @@
 #include "platform/ui/DataControls.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ReportTestSupport.h"
+#include "tests/support/WindowCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
@@ -33,17 +35,7 @@ protected:
             detalhe->AtivaOuDesativa = true;
             q.Edit();
         }
-        int vistas = 0;
-        test::onModal(
-            [&](QWidget *) {
-                acao();
-                if (q.State() != dataset::dsBrowse)
-                    q.Cancel();
-                detalhe->close();
-            },
-            &vistas);
-        detalhe->ShowModal();
-        EXPECT_EQ(vistas, 1);
+        mostraDetalhe(q, [&](QWidget *) { acao(); });
     }
     // Prints the history from `disparo` and gives the report the preview received (nullptr: none).
     TRB_HistoricoPagamento *imprime(const std::function<void()> &disparo, QStringList *textos = nullptr)
@@ -154,6 +146,28 @@ TEST_F(HistoricoJanelas, AForeignTitleShowsItsPaymentCurrenciesAndTheQuotationOf
         EXPECT_TRUE(r->lblLiquidadoEstrangeira->Enabled());
         EXPECT_EQ(r->lblLiquidadoEstrangeira->Caption(), QStringLiteral("Liquidado (EUR) "));
         EXPECT_DOUBLE_EQ(r->lblEmAberto->Geometry().top(), 21.96 + 5);
+    });
+}
+
+// The quotation of the day is a row of its own on the "Documento" tab: shown for euros, it lies over no other
+// control (it stood over the company's caption).
+TEST_F(HistoricoJanelas, TheQuotationOfTheDayHasARowOfItsOwnOnTheDocumentTab)
+{
+    tituloEstrangeiro();
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR) VALUES (3, :D, 6.1234)"), {{QStringLiteral("D"), dia(-1)}});
+    mostra(96, true, [&] {
+        detalhe->DBEdit4->setText(QStringLiteral("3"));
+        janela->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_INDICE")).SetValue(3);
+        detalhe->DBEdit4Exit();
+        detalhe->PageControl1->setCurrentWidget(detalhe->tsDocumento);
+        QApplication::processEvents();
+        EXPECT_FALSE(detalhe->txtCotacaoDia->isHidden());
+        const QStringList faltas = test::windowFaults(detalhe);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        const QRect cotacao = detalhe->txtCotacaoDia->geometry();
+        auto *empresa = detalhe->findChild<QLabel *>(QStringLiteral("Label_DBEdit20"));
+        EXPECT_TRUE(empresa && !empresa->geometry().intersects(cotacao));
+        EXPECT_FALSE(detalhe->lblCotacaoDia->geometry().intersects(empresa ? empresa->geometry() : QRect()));
     });
 }
 

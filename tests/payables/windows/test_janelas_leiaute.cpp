@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace korva;
@@ -118,7 +119,9 @@ TEST_F(LeiauteJanelas, EveryBankPageOfTheModalityEditorFitsTheScreenWithItsCapti
 
 // Every sheet of the fixed-list bank pages brought to the front by a form of entry that asks for it: the sheet is
 // the current one, the window has no layout fault and the sheet's fields are not cut or hidden far down. The tax
-// sheets carry their panels' fields (the year, the revenue code, the value of other entities...).
+// sheets carry their panels' fields (the year, the revenue code, the value of other entities...), the credit
+// sheets the favoured account (and no boleto code), the boleto sheets the code with its layout, the boleto's
+// bank and type and the field grid.
 TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
 {
     exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (33, 'Santander', NULL), (341, 'Itaú', NULL), "
@@ -128,36 +131,37 @@ TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
         int banco;
         const char *modalidade, *folha;
         std::initializer_list<const char *> campos; // fields the sheet shows for the form of entry
+        const char *ausente = nullptr;              // a field of another sheet, not shown with this one
     } folhas[] = {
-        {1, "01", "TabCreditoCCBB", {}},
-        {1, "31", "TabDupBancariaBB", {}},
+        {1, "01", "TabCreditoCCBB", {"dbeCodBancoForn", "dbAgFornBB", "dbDigAgFornBB", "dbCcFornBB", "dbDigCcFornBB"}, "edtCodBarBB"},
+        {1, "31", "TabDupBancariaBB", {"rgTipoLayoutBB", "edtCodBarBB", "dbtCodBancoFornBB", "dbtTipoCodBarBB", "grdBoleto"}},
         {1, "16", "TabTributoBB", {"dbeDataExercicioBB", "dbeValorOutrasEntidadesBB", "dbeIdContribuinteBB"}},
-        {33, "01", "TabCreditoCCSantander", {}},
-        {33, "31", "TabDupBancariaSantander", {}},
+        {33, "01", "TabCreditoCCSantander", {"dbeCodBancoFornSantander"}, "edtCodBarSantander"},
+        {33, "31", "TabDupBancariaSantander", {"rgTipoLayoutSantander", "edtCodBarSantander", "dbtCodBancoFornSantander", "grdBoleto"}},
         {33, "18", "TabTributoSantander", {"dbeDataExercicioSantander", "dbeReceitaTributoSantander", "dbeValorOutrasEntidadesSantander"}},
         {33, "25", "TabIpvaSantander", {}},
-        {33, "11", "TabContasTributosComCodigoBarrasSantander", {}},
-        {237, "01", "TabCreditoCCBradesco", {}},
-        {237, "31", "TabDupBancariaBradesco", {}},
+        {33, "11", "TabContasTributosComCodigoBarrasSantander", {"edtCodBarraSantanderCtaTriComCodigoBarra"}, "edtCodBarSantander"},
+        {237, "01", "TabCreditoCCBradesco", {"dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco", "dbDigCcFornBradesco"}, "edtCodBarBradesco"},
+        {237, "31", "TabDupBancariaBradesco", {"rgTipoLayoutBradesco", "edtCodBarBradesco", "dbtCodBancoFornBradesco", "grdBoleto"}},
         {237, "16", "TabTributoBradesco", {"dbeDataExercicioBradesco", "dbeValorOutrasEntidadesBradesco", "dbeNumReferenciaBradesco",
                                            "dbtCodigoPagamentoBradesco"}},
         {237, "22", "TabTributoBradesco", {"dbeParcelaTributoBradesco", "dbeIeTributoBradesco", "dbeDividaAtivaTributoBradesco", "dbeHonorarioBradesco"}},
         {237, "25", "TabIpvaBradeco", {}},
-        {237, "11", "TabContasTributosComCodigoBarras", {}},
+        {237, "11", "TabContasTributosComCodigoBarras", {"edtCodBarraBradescoCtaTriComCodigoBarra"}, "edtCodBarBradesco"},
         {237, "45", "TabPix", {"DBM_chave_pix"}},
-        {341, "01", "TabCreditoCCItau", {}},
-        {341, "31", "TabDupBancariaItau", {}},
+        {341, "01", "TabCreditoCCItau", {"dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau", "dbDigCcFornItau"}, "edtCodBarItau"},
+        {341, "31", "TabDupBancariaItau", {"rgTipoLayoutItau", "edtCodBarItau", "dbtCodBancoFornItau", "grdBoleto"}},
         {341, "16", "TabTributoItau", {"dbeDataExercicioItau", "dbtCodigoPagamentoItau"}},
         {341, "25", "TabIpvaItau", {}},
         {341, "47", "tbPIX", {"memoQRCode"}},
-        {356, "01", "TabCreditoCCReal", {}},
-        {356, "31", "TabDupBancariaReal", {}},
+        {356, "01", "TabCreditoCCReal", {"dbeCodBancoFornReal", "dbCcFornReal", "dbDigCcFornReal"}, "edtCodBarReal"},
+        {356, "31", "TabDupBancariaReal", {"rgTipoLayoutReal", "edtCodBarReal", "dbtCodBancoFornReal", "grdBoleto"}},
         {356, "16", "TabTributoReal", {"dbeDataExercicioReal", "dbeValorOutrasEntidadesReal"}},
         {356, "25", "TabIpvaReal", {}},
-        {409, "01", "TabCreditoCCUnb", {}},
-        {409, "31", "TabDupBancariaUnb", {}},
-        {745, "071", "TabCreditoCCCtb", {}},
-        {745, "081", "TabDupBancariaCtb", {}},
+        {409, "01", "TabCreditoCCUnb", {}, "edtCodBarUnb"},
+        {409, "31", "TabDupBancariaUnb", {"rgTipoLayoutUnb", "edtCodBarUnb", "dbtCodBancoFornUnb", "grdBoleto"}},
+        {745, "071", "TabCreditoCCCtb", {}, "edtCodBarCtb"},
+        {745, "081", "TabDupBancariaCtb", {"rgTipoLayoutCtb", "edtCodBarCtb", "dbtCodBancoFornCtb"}},
     };
     int id = 0;
     for (const auto &f : folhas)
@@ -180,9 +184,47 @@ TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
                 EXPECT_TRUE(campo->isVisibleTo(editor)) << nome;
                 EXPECT_TRUE(folha->isAncestorOf(campo)) << nome;
             }
+            if (f.ausente) {
+                QWidget *campo = editor->controle(QString::fromLatin1(f.ausente));
+                EXPECT_TRUE(campo && !campo->isVisibleTo(editor)) << f.ausente;
+            }
             retrata(editor, QStringLiteral("folha-%1-%2").arg(f.banco).arg(QString::fromLatin1(f.folha)));
         });
     }
+}
+
+// Before a paying bank is chosen no bank page is offered: instead of an empty page and an empty field grid the
+// page area tells the clerk what to do; choosing the bank brings its page.
+TEST_F(LeiauteJanelas, BeforeTheBankIsChosenThePageAreaSaysWhatToDo)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.BANCO SET REMESSA_PAGAMENTO_ELETRONICO = 'S', LEIAUTE_PAGFOR = 'PAGFOR' WHERE CODIGO_BANCO = 1"));
+    novo([&] {
+        QApplication::processEvents();
+        auto *aviso = editor->findChild<QLabel *>(QStringLiteral("lblSemBanco"));
+        ASSERT_NE(aviso, nullptr);
+        EXPECT_TRUE(aviso->isVisibleTo(editor));
+        EXPECT_EQ(aviso->text(), QStringLiteral("Informe o banco da modalidade (F3 pesquisa) para escolher a forma de lançamento."));
+        EXPECT_FALSE(editor->PageControl1->isVisibleTo(editor));
+        EXPECT_FALSE(editor->grdBoleto->isVisibleTo(editor));
+        const QStringList faltas = test::windowFaults(editor);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        retrata(editor, QStringLiteral("modalidade-sem-banco"));
+
+        detalhe->Q_Titulo_Modalidade->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(1);
+        editor->DBEdit2Exit();
+        QApplication::processEvents();
+        EXPECT_FALSE(aviso->isVisibleTo(editor));
+        EXPECT_TRUE(editor->PageControl1->isVisibleTo(editor));
+        EXPECT_TRUE(abaOferecida("TabBrasil"));
+
+        // A bank that sends no electronic payment takes the page away again.
+        clearMessages();
+        detalhe->Q_Titulo_Modalidade->FieldByName(QStringLiteral("CODIGO_BANCO_MODALIDADE")).SetValue(104);
+        EXPECT_FALSE(editor->DBEdit2Exit());
+        EXPECT_EQ(mostrados(), QStringList{QStringLiteral("error:Banco não Localizado! Por favor, verifique!")});
+        EXPECT_TRUE(aviso->isVisibleTo(editor));
+        EXPECT_FALSE(editor->PageControl1->isVisibleTo(editor));
+    });
 }
 
 // The sub-tabs of the Banco do Brasil page carry the kinds of payment, not their control names.

@@ -159,4 +159,70 @@ TEST_F(LinhaRateioJanelas, TheDistributionTableIsLookedUpAndAppliedAfterTheQuest
     EXPECT_DOUBLE_EQ(c->scalar(QStringLiteral("SELECT MIN(VALOR) FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52")).toDouble(), 400);
 }
 
+// The checks of a line the detail window hands the core are filled by the windows: the detail's unified chart
+// (read at its showing), the line dialog's own (read at the dialog's) and the dialog's account check, which
+// gives a ledger account with a single cost object that object. The line is typed without leaving its edits
+// (the account's exit would run the dialog's check by itself): only the save's check sees it.
+//   46 (expenses) is a ledger account of company 1 with the user's object 900 alone, and no commitment link;
+//   45 (expenses) has no ledger account.
+TEST_F(LinhaRateioJanelas, TheLineCheckSeesTheUnifiedChartAndTheDialogsAccountCheck)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO, CODIGO_GRUPO_EMPENHO) "
+                        "VALUES (45, 'Sem conta', 1, 1, 1), (46, 'Energia', 1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, POSSUI_CENTRO_CUSTO) VALUES (5046, 1, '46', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (5046, 900)"));
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = 1"));
+    const struct
+    {
+        const char *nome;
+        QVariant conta, objeto;
+        const char *mensagem; // "" when the line is stored
+        QVariant objetoGravado;
+    } casos[] = {
+        // Without the detail's unified chart the account would be looked for among the commitments' links.
+        {"a ledger account with its object", 46, 900, "", 900},
+        // Only the dialog's view of the chart asks for a ledger account visible to the financial module.
+        {"an account without a ledger account", 45, QVariant(),
+         "error:Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ", QVariant()},
+        // The dialog's account check fills the single object; without it the empty object is refused.
+        {"the single object left empty", 46, QVariant(), "", 900},
+    };
+    TF_Titulo_Pagar_Detalhe_Custo *dialogo = detalhe->F_Titulo_Pagar_Detalhe_Custo;
+    const QString gravado = QStringLiteral("SELECT CODIGO_OBJETO_CUSTO FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52");
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec(QStringLiteral("DELETE FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 52"));
+        QStringList mostradosNaGravacao;
+        int vistas = 0;
+        test::onModal([&](QWidget *) {
+            test::onModal(
+                [&](QWidget *) {
+                    dataset::Query &custo = *detalhe->Q_Custo_Titulo_Pagar;
+                    custo.FieldByName(QStringLiteral("CODIGO_EMPENHO")).SetValue(caso.conta);
+                    custo.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).SetValue(caso.objeto);
+                    dialogo->DBEdit1->setFocus();
+                    clearMessages();
+                    dialogo->B_Grava->click();
+                    mostradosNaGravacao = mostrados();
+                    if (dialogo->isVisible()) {
+                        custo.Cancel();
+                        dialogo->close();
+                    }
+                },
+                &vistas);
+            detalhe->Adiciona1Click();
+            detalhe->close();
+        });
+        detalhe->ShowModal();
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(mostradosNaGravacao.join(QLatin1Char('|')), QString::fromUtf8(caso.mensagem));
+        const QVariant objeto = c->scalar(gravado);
+        if (caso.objetoGravado.isNull()) {
+            EXPECT_TRUE(objeto.isNull()) << objeto.toString().toStdString();
+        } else {
+            EXPECT_EQ(objeto.toInt(), caso.objetoGravado.toInt());
+        }
+    }
+}
+
 } // namespace

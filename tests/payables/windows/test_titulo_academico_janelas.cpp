@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QToolButton>
 
 using namespace korva::payables;
@@ -31,6 +32,10 @@ TEST_F(TituloAcademicoJanelas, TheEnrolmentChosenIsTheDocumentOfTheTitle)
     test::onModal(
         [&](QWidget *) {
             EXPECT_FALSE(detalhe->b_Matricula->isHidden());
+            // The enrolment's edit comes with its caption.
+            auto *legenda = detalhe->findChild<QLabel *>(QStringLiteral("Label_dbdtDocumento"));
+            EXPECT_TRUE(legenda && !legenda->isHidden());
+            EXPECT_FALSE(detalhe->dbdtDocumento->isHidden());
             QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
             QCoreApplication::sendEvent(detalhe->dbdtDocumento, &f3);
             EXPECT_EQ(q.FieldByName(QStringLiteral("DOCUMENTO")).AsString(), QStringLiteral("5003"));

@@ -1,5 +1,8 @@
 #include "tests/payables/windows/JanelasFixture.h"
 
+#include "tests/payables/core/AdiantamentoFixture.h"
+#include "tests/support/WindowCheck.h"
+
 #include "payables/core/ModalidadeTitulo.h"
 #include "payables/core/ParcelasTituloPagar.h"
 #include "payables/windows/U_GerarParcelasContasPagar.h"
@@ -15,6 +18,9 @@
 #include "tests/support/OnModal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDir>
@@ -405,6 +411,94 @@ TEST_F(PaineisJanelas, TheInvoiceTabListsItsTitlesAndAttachments)
     });
     detalhe->SpeedButton6Click();
     EXPECT_EQ(linhas, 2);
+}
+
+// KORVA_WINDOW_PICTURES=<folder> keeps a picture of the window at the clerk's screen size, to look at.
+void retrata(QWidget *w, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("KORVA_WINDOW_PICTURES");
+    if (!pasta.isEmpty())
+        w->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+}
+
+// The sales-order panel of "Documento" shows, with the order's description, only for a title settled against
+// receivables of kind "CD"; another title keeps it hidden.
+TEST_F(PaineisJanelas, TheSalesOrderPanelShowsOnlyForATitleOffsetAgainstReceivables)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, DESCRICAO) VALUES (31, 'Exportação lote 31')"));
+    titulo(71, QStringLiteral("OV-1"), 100, test::kHoje.addDays(3));
+    titulo(72, QStringLiteral("OV-2"), 100, test::kHoje.addDays(3));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET ID_ORDEM_VENDA = 31"));
+    test::compensacaoRecebimento(*c, 71, QStringLiteral("CD"), 9001);
+    for (const auto &[chave, visivel] : {std::pair{71, true}, {72, false}}) {
+        SCOPED_TRACE(chave);
+        dataset::Query &q = abre(chave);
+        mostraDetalhe(q, [&, chave = chave, visivel = visivel](QWidget *w) {
+            w->resize(test::MaxWindowSize - (w->frameGeometry().size() - w->size()));
+            QApplication::processEvents();
+            EXPECT_EQ(detalhe->pnlOrdemVenda->isVisible(), visivel);
+            if (!visivel)
+                return;
+            EXPECT_EQ(detalhe->edtOrdemExp->text(), QStringLiteral("31"));
+            detalhe->edtOrdemExpExit();
+            EXPECT_EQ(detalhe->lblOrdemVenda->text(), QStringLiteral("Exportação lote 31"));
+            const QStringList faltas = test::windowFaults(w);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            retrata(w, QStringLiteral("detalhe-ordem-venda-%1").arg(chave));
+        });
+    }
+}
+
+// The advance 91 (1000.00; 120.00 of its 300.00 refund received, 200.00 offset by an instalment row, 150.00 paid
+// of title 92) shows its balance on "Compensação": 350.00 offset, 120.00 refunded, 530.00 left. Title 92, paid
+// by advances 91 (150.00) and 93 (50.00), shows no balance but "Total Pago" 200,00 on "Títulos de Adiantamento".
+TEST_F(PaineisJanelas, TheAdvanceFiguresShowTheBalanceAndWhatTheAdvancesPaid)
+{
+    titulo(91, QStringLiteral("AD-91"), 1000, test::kHoje.addDays(10));
+    test::tornaAdiantamento(*c, 91);
+    test::ressarcimento(*c, 300, 120);
+    test::parcelaNota(*c, 91, 200);
+    titulo(92, QStringLiteral("D-92"), 200, test::kHoje.addDays(2));
+    titulo(93, QStringLiteral("AD-93"), 50, test::kHoje.addDays(2), QStringLiteral("A"));
+    test::pagoComAdiantamento(*c, 1, 92, 91, 150);
+    test::pagoComAdiantamento(*c, 2, 92, 93, 50);
+
+    dataset::Query &q = abre(91);
+    mostraDetalhe(q, [&](QWidget *w) {
+        w->resize(test::MaxWindowSize - (w->frameGeometry().size() - w->size()));
+        QApplication::processEvents();
+        EXPECT_EQ(detalhe->PageControl1->tabText(detalhe->PageControl1->indexOf(detalhe->tsNotaEntrada)), QStringLiteral("Compensação"));
+        detalhe->PageControl1->setCurrentWidget(detalhe->tsNotaEntrada);
+        QApplication::processEvents();
+        EXPECT_TRUE(detalhe->p_Total->isVisible());
+        EXPECT_EQ(detalhe->txtValorAdiantamento->text(), QStringLiteral("1.000,00"));
+        EXPECT_EQ(detalhe->txtCompensado->text(), QStringLiteral("350,00"));
+        EXPECT_EQ(detalhe->txtRessarcido->text(), QStringLiteral("120,00"));
+        EXPECT_EQ(detalhe->txtSaldo->text(), QStringLiteral("530,00"));
+        for (const auto &[valor, legenda] : {std::pair{"txtValorAdiantamento", "Valor Título"}, {"txtCompensado", "Compensado"},
+                                             {"txtRessarcido", "Ressarcido"}, {"txtSaldo", "Saldo"}}) {
+            auto *rotulo = detalhe->p_Total->findChild<QLabel *>(QStringLiteral("Label_") + QString::fromLatin1(valor));
+            ASSERT_NE(rotulo, nullptr) << valor;
+            EXPECT_EQ(rotulo->text(), QString::fromUtf8(legenda));
+        }
+        const QStringList faltas = test::windowFaults(w);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        retrata(w, QStringLiteral("detalhe-compensacao"));
+    });
+
+    dataset::Query &q92 = abre(92);
+    mostraDetalhe(q92, [&](QWidget *w) {
+        w->resize(test::MaxWindowSize - (w->frameGeometry().size() - w->size()));
+        QApplication::processEvents();
+        EXPECT_FALSE(detalhe->p_Total->isVisibleTo(detalhe->tsNotaEntrada));
+        ASSERT_TRUE(detalhe->abaVisivel(detalhe->tsTitulosAdiantamento));
+        detalhe->PageControl1->setCurrentWidget(detalhe->tsTitulosAdiantamento);
+        QApplication::processEvents();
+        EXPECT_EQ(detalhe->txtTotalPago->text(), QStringLiteral("200,00"));
+        const QStringList faltas = test::windowFaults(w);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+        retrata(w, QStringLiteral("detalhe-titulos-adiantamento"));
+    });
 }
 
 } // namespace

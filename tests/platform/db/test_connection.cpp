@@ -186,6 +186,21 @@ TEST_F(ConnectionTest, DatabaseErrorsCarryTheBackendsMessage)
     }
 }
 
+// A statement with nothing to run (a text of comments only): PostgreSQL answers it with no message at all;
+// the clerk is still told what failed.
+TEST_F(ConnectionTest, AStatementWithNothingToRunIsNeverAFailureWithoutText)
+{
+    try {
+        c->execute(QStringLiteral("/* nada */"));
+        EXPECT_EQ(c->backend(), Backend::SQLite) << "o PostgreSQL aceitou um comando vazio";
+    } catch (const DatabaseError &e) {
+        EXPECT_FALSE(e.message().trimmed().isEmpty());
+        if (c->backend() == Backend::PostgreSQL) {
+            EXPECT_EQ(e.message(), QStringLiteral("Comando SQL vazio enviado ao PostgreSQL."));
+        }
+    }
+}
+
 // The refusals the clerk may meet, as each backend words them, in Portuguese; the backend's own text is kept.
 TEST_F(ConnectionTest, CommonRefusalsOfBothBackendsReachTheClerkInPortuguese)
 {
@@ -247,6 +262,9 @@ TEST(DatabaseMessagesTest, EachBackendsWordingOfACommonRefusalHasItsPortugueseTe
         // Texts of the module's own routines pass unchanged.
         {"ORA-20001: Nota já fechada", "ORA-20001: Nota já fechada"},
         {"Sequence KORVA_MAT.SQ_X não existe!", "Sequence KORVA_MAT.SQ_X não existe!"},
+        // A failure is never shown without text.
+        {"", "O banco de dados recusou a operação sem informar o motivo."},
+        {" \n", "O banco de dados recusou a operação sem informar o motivo."},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.backend);

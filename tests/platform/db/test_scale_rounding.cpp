@@ -42,7 +42,7 @@ protected:
     {
         FreshConnectionTest::SetUp();
         c->execute(QStringLiteral("CREATE TABLE KORVA_MAT.ESCALA_TESTE (ID INTEGER NOT NULL, V2 NUMERIC(15,2), V4 NUMERIC(15,4), "
-                                  "V0 NUMERIC(12,0), LIVRE NUMERIC, MARCA INTEGER)"));
+                                  "V0 NUMERIC(12,0), LIVRE NUMERIC, MARCA INTEGER, V52 NUMERIC(5,2))"));
         installScaleRounding(*c);
     }
     QVariant stored(int id, const char *column)
@@ -94,6 +94,43 @@ TEST_F(ScaleRounding, UpdatesAndComputedValuesAreRoundedToo)
     c->execute(QStringLiteral("UPDATE KORVA_MAT.ESCALA_TESTE SET V4 = :V, MARCA = 1 WHERE ID = 2"), Params{{QStringLiteral("V"), 3.14159265}});
     EXPECT_EQ(stored(2, "V4").toDouble(), 3.1416);
     EXPECT_EQ(stored(2, "V2").toDouble(), 0.38);
+}
+
+TEST_F(ScaleRounding, AValueThatDoesNotFitItsColumnIsRefusedOnBothBackends)
+{
+    // NUMERIC(5,2) holds up to 999.99: a value is refused when, rounded to the scale, it needs a fourth
+    // digit before the point; the refusal is the same Portuguese text on both backends, and nothing is kept.
+    struct Case
+    {
+        double value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {999.99, true}, {999.994, true}, {-999.994, true}, {0.0, true},
+        {999.995, false}, {-999.995, false}, {1000.0, false}, {123456.0, false},
+    };
+    int id = 100;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.value);
+        ++id;
+        const Params values{{QStringLiteral("ID"), id}, {QStringLiteral("V"), k.value}};
+        const QString insert = QStringLiteral("INSERT INTO KORVA_MAT.ESCALA_TESTE (ID, V52) VALUES (:ID, :V)");
+        if (k.fits) {
+            EXPECT_NO_THROW(c->execute(insert, values));
+            continue;
+        }
+        try {
+            c->execute(insert, values);
+            ADD_FAILURE() << "valor aceito";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O número é grande demais para o campo."));
+        }
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ESCALA_TESTE WHERE ID = :ID"), values).toInt(), 0);
+    }
+    // An integer written whole, and an update that would overflow, leaving the stored value as it was.
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO KORVA_MAT.ESCALA_TESTE (ID, V52) VALUES (200, 1000)")), DatabaseError);
+    EXPECT_THROW(c->execute(QStringLiteral("UPDATE KORVA_MAT.ESCALA_TESTE SET V52 = V52 * 2 WHERE ID = 101")), DatabaseError);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT V52 FROM KORVA_MAT.ESCALA_TESTE WHERE ID = 101")).toDouble(), 999.99);
 }
 
 } // namespace

@@ -147,4 +147,20 @@ TEST_F(SessionTables, ValuesReadBackWithTheirTypes)
     EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (NUMERO) VALUES (1)")), DatabaseError);
 }
 
+TEST_F(SessionTables, TheFirstUseOfAListAfterAnyNumberOfOtherStatements)
+{
+    // The session's lists are made on their first use, by statements of their own, while the statement
+    // that uses them waits. Whatever the session translated before (so however full its store of
+    // translations is when those statements add theirs), that statement then runs as written. Before, it
+    // ran as an empty text at a few of these counts, on both backends, failing without a message.
+    for (int before = 0; before <= 70; ++before) {
+        SCOPED_TRACE(before);
+        std::unique_ptr<Connection> s = test::openAgain(db.settings);
+        for (int i = 0; i < before; ++i)
+            s->dialect().translate(QStringLiteral("SELECT %1 FROM DUAL").arg(i));
+        ASSERT_NO_THROW(fill(*s, 1, {before}));
+        ASSERT_EQ(list(*s, 1), QList<int>{before});
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // What the fiscal kit's suites share: the national schemas, the command-line checks (xmllint, xmlsec1) and the
 // values a document reads through the NF-e binding.
 
+#include "platform/fiscal/SpdComponents.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
@@ -43,6 +44,21 @@ protected:
     static inline bool pkiOk = false;
 };
 
+// The component of the test company (CNPJ 12345678000195, SP, homologation) with the test authority's certificates
+// (the company's PKCS#12 under kSenhaPki, the CA trusted), the servers given and `timeoutSegundos` for each call.
+inline void configurarComponente(fiscal::TspdComponent &c, const TestPki &pki, std::shared_ptr<const fiscal::ServidoresSefaz> servidores,
+                                 int timeoutSegundos)
+{
+    c.CNPJ = QStringLiteral("12345678000195");
+    c.UF = QStringLiteral("SP");
+    c.Ambiente = 1;
+    c.CaminhoCertificado = pki.clientPkcs12;
+    c.SenhaCertificado = kSenhaPki;
+    c.CertificadosConfiaveis = pki.caPem;
+    c.TimeoutSegundos = timeoutSegundos;
+    c.Servidores = std::move(servidores);
+}
+
 // The stand-in authority's TLS: the server certificate of the test authority, the client's certificate required.
 inline QSslConfiguration tlsDoServidor(const TestPki &pki)
 {
@@ -52,6 +68,19 @@ inline QSslConfiguration tlsDoServidor(const TestPki &pki)
     tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     return tls;
+}
+
+// The stand-in authority on TLS with the test PKI's server certificate, trusting the test CA for the clients'
+// certificates, checking every message against the schemas of `esquemas`, with no documents yet.
+template <class Autoridade>
+::testing::AssertionResult iniciaAutoridade(Autoridade &sefaz, const TestPki &pki, const QString &esquemas)
+{
+    if (!sefaz.listen(tlsDoServidor(pki)))
+        return ::testing::AssertionFailure() << "a autoridade de teste não abriu sua porta";
+    sefaz.setCertificadosConfiaveis(readFile(pki.caPem));
+    sefaz.setDiretorioEsquemas(esquemas);
+    sefaz.carregar({});
+    return ::testing::AssertionSuccess();
 }
 
 inline QString xsdPath(const char *relative)
@@ -96,14 +125,16 @@ inline QString xmllintErrors(const QTemporaryDir &dir, const QByteArray &xml, co
     return rc == 0 ? QString() : errors;
 }
 
-// xmlsec1 --verify of the signature of the element `elemento` (infNFe, infEvento, infInut) against the CA.
-inline bool xmlsec1Verifica(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, const char *elemento)
+// xmlsec1 --verify of the signature of the element `elemento` (infNFe, infEvento, infInut; infCte in the CT-e
+// namespace) against the CA.
+inline bool xmlsec1Verifica(const QTemporaryDir &dir, const QByteArray &xml, const QString &caPem, const char *elemento,
+                            const char *ns = "http://www.portalfiscal.inf.br/nfe")
 {
     const QString file = dir.filePath(QStringLiteral("xmlsec1.xml"));
     if (!writeBytes(file, xml))
         return false;
     return run(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem, QStringLiteral("--id-attr:Id"),
-                                           QStringLiteral("http://www.portalfiscal.inf.br/nfe:%1").arg(QLatin1String(elemento)), file}) == 0;
+                                           QStringLiteral("%1:%2").arg(QLatin1String(ns), QLatin1String(elemento)), file}) == 0;
 }
 
 // Every value a view offers, by the tag's name in lower case (attributes without "@"), through a binding's walk.

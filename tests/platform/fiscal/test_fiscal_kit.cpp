@@ -416,30 +416,4 @@ TEST(DescompactarXMLZip, TheDocumentsOfOneReplyHaveABoundTogether)
     }
 }
 
-// --- operations this build does not carry ---------------------------------------------------------------
-
-TEST(OperacaoIndisponivel, EachOperationSaysItsName)
-{
-    TspdMDFe mdfe;
-    const QString s;
-    const struct
-    {
-        const char *component;
-        const char *operation;
-        std::function<void()> call;
-    } cases[] = {
-        {"MDF-e", "StatusDoServicoMDFe", [&] { mdfe.StatusDoServicoMDFe(); }},
-        {"MDF-e", "ConsultarMDFe", [&] { mdfe.ConsultarMDFe(s); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.component) + " " + c.operation);
-        try {
-            c.call();
-            ADD_FAILURE() << "did not throw";
-        } catch (const OperacaoIndisponivel &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Operação do componente fiscal ainda não disponível: ") + QLatin1String(c.operation));
-        }
-    }
-}
-
 } // namespace

@@ -90,10 +90,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pkiOk);
-        ASSERT_TRUE(sefaz.listen(test::tlsDoServidor(pki)));
-        sefaz.setCertificadosConfiaveis(test::readFile(pki.caPem));
-        sefaz.setDiretorioEsquemas(QStringLiteral(KORVA_XSD_DIR));
-        sefaz.carregar({});
+        ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
         std::vector<ServidorSefaz> rows;
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "RetAutorizacao", "Inutilizacao"})
             for (const char *uf : {"SP", "AN"})
@@ -102,14 +99,7 @@ protected:
         for (const char *service : {"Autorizacao", "RetAutorizacao", "StatusServico"})
             rows.push_back({QStringLiteral("NFe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moSVCAN"),
                             sefaz.url(QStringLiteral("/svcan/%1").arg(QLatin1String(service))).toString()});
-        nfe.CNPJ = QStringLiteral("12345678000195");
-        nfe.UF = QStringLiteral("SP");
-        nfe.Ambiente = 1;
-        nfe.CaminhoCertificado = pki.clientPkcs12;
-        nfe.SenhaCertificado = test::kSenhaPki;
-        nfe.CertificadosConfiaveis = pki.caPem;
-        nfe.TimeoutSegundos = 5;
-        nfe.Servidores = std::make_shared<TabelaServidoresSefaz>(rows);
+        test::configurarComponente(nfe, pki, std::make_shared<TabelaServidoresSefaz>(rows), 5);
         ASSERT_TRUE(saida.isValid());
         nfe.DiretorioXmlDestinatario() = saida.path();
     }

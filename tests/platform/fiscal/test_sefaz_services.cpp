@@ -107,14 +107,7 @@ protected:
 
     void configure(TspdComponent &c) const
     {
-        c.CNPJ = kEmpresa;
-        c.UF = QStringLiteral("SP");
-        c.Ambiente = 1;
-        c.CaminhoCertificado = pki.clientPkcs12;
-        c.SenhaCertificado = kSenha;
-        c.CertificadosConfiaveis = pki.caPem;
-        c.TimeoutSegundos = 2;
-        c.Servidores = servers;
+        test::configurarComponente(c, pki, servers, 2);
     }
 
     // The national message `name` of the last request the stand-in received.

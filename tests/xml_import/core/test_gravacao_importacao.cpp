@@ -689,6 +689,79 @@ TEST_F(GravacaoTest, AFailureAtAnyStatementLeavesNothingOfTheInvoice)
     }
 }
 
+TEST_F(GravacaoTest, EachItemTakesItsNaturesCreditTypeAndBaseAndItsMaterialsIpiFlag)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    // Material 1001 on CFOP 1102, material 1002 (IPI in the ICMS base) on CFOP 1101.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO, "
+                        "DESTACA_IPI_BASE_CALCULO_ICMS) VALUES (2, '1002', 'CAIXA 5KG', 'UN', 'D', 10, 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '1002')"));
+    auto &t = m->RxMemoryData;
+    t.Last();
+    t.Edit();
+    t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("1002"));
+    t.Post();
+    // 1102: credit types 5 and 3, no base; 1101: base 7, no type.
+    for (const char *sql : {"INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (1102, 5)",
+                            "INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (1102, 3)",
+                            "INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (1101, 7)"})
+        exec(QString::fromLatin1(sql));
+    core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+    d.answer(core::IDOK);
+    ASSERT_GT(grava().nota, 0);
+    const db::ResultSet r = conn().query(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO, CODIGO_BASE_CREDITO, "
+                                                        "DESTACA_IPI_BASE_CALCULO_ICMS FROM KORVA_MAT.ITEM_ENTRADA ORDER BY CODIGO_MATERIAL"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("1102"));
+    EXPECT_EQ(r.value(0, 2).toInt(), 3);
+    EXPECT_TRUE(r.value(0, 3).isNull());
+    EXPECT_EQ(r.value(0, 4).toInt(), 0);
+    EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("1101"));
+    EXPECT_TRUE(r.value(1, 2).isNull());
+    EXPECT_EQ(r.value(1, 3).toInt(), 7);
+    EXPECT_EQ(r.value(1, 4).toInt(), 1);
+}
+
+TEST_F(GravacaoTest, ADatabaseFailureAtTheLastItemWrittenLeavesNothingOfTheInvoice)
+{
+    // The second row of another material: two items, written together.
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO) "
+                        "VALUES (2, '1002', 'CAIXA 5KG', 'UN', 'D', 10)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, '1002')"));
+    auto &t = m->RxMemoryData;
+    t.Last();
+    t.Edit();
+    t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("1002"));
+    t.Post();
+    // The key the second item draws belongs to another invoice's item already.
+    const qint64 antes = conn().nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_ITEM_ENTRADA"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, VALOR_TOTAL) VALUES (:I, 900, '1001', 1)"),
+         {{QStringLiteral("I"), double(antes + 2)}});
+    QString erro;
+    {
+        core::DialogScript d;
+        grava(&erro);
+    }
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao importar nota 4567 - "))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("INSERT"))) << erro.toStdString();
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA <> 900")).toInt(), 0);
+    EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 1);
+    EXPECT_EQ(conta("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), 0);
+    EXPECT_EQ(conta("KORVA_MAT.CONVERSAO_UNIDADE"), 0);
+    EXPECT_EQ(conta("KORVA_MAT.MATERIAL_FORNECEDOR"), 0);
+    // With the key free again the same save goes through with both items.
+    exec(QStringLiteral("DELETE FROM KORVA_MAT.ITEM_ENTRADA"));
+    exec(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, EVENTO) VALUES (1, :K, '1')"),
+         {{QStringLiteral("K"), m->nChaveAcesso}});
+    core::DialogScript ok;
+    ok.answer(core::IDOK);
+    ASSERT_GT(grava().nota, 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(DISTINCT CODIGO_MATERIAL) FROM KORVA_MAT.ITEM_ENTRADA")).toInt(), 2);
+}
+
 TEST_F(GravacaoTest, AFailedAttemptDoesNotLeaveItsAutomaticFreightCostRowsForTheNext)
 {
     // A freight category: the save adds one cost row of the items' net total (160.00) on each attempt.

@@ -33,10 +33,7 @@ protected:
     {
         BancoNotaEntradaTest::SetUp();
         test::cadastraEmpresaEEmitente(conn(), QStringLiteral("SERRA AZUL (CADASTRO)"));
-        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, UF, SIMPLES_NACIONAL) "
-                            "VALUES (60, 6, 'TRANSPORTES RIO NEGRO LTDA', '22333444000172', 'SC', 1)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
-                            "VALUES (702, 'RIO NEGRO (CADASTRO)', '22333444000172', 'SC', 60)"));
+        test::cadastraTransportadora(conn());
         exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_TITULO, "
                             "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, SITUACAO_APROVACAO, DATA_BAIXA) "
                             "VALUES (9001, 1, 701, 'ADTO-2026-001', :E, :V, 100.00, 'A', 'A', :B)"),

@@ -155,6 +155,79 @@ TEST_F(MapeamentoJanelaTest, TheRatesOfABuiltNFeAreLocked)
     }
 }
 
+// The grid of a CT-e just built: its rate columns go by the freight row's situations, as the change events
+// would have set them. A taxed ICMS situation keeps the carrier's 12 % open; one that is not taxed, or none,
+// has its rate 0 and locked; PIS/COFINS follow the row's situation the same way. The row is left posted.
+TEST_F(MapeamentoJanelaTest, TheRatesOfABuiltCTeFollowTheFreightRowsSituations)
+{
+    test::cadastraTransportadora(conn());
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('020', 'REDUCAO', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('040', 'ISENTA', 2)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) "
+                        "VALUES ('050', 'CREDITO', 'E', 1)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('SV', 'SERVICO')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, ID_CLASSIFICACAO_FISCAL, "
+                        "APLICACAO_DIRETA) VALUES (9, '9001', 'FRETE SOBRE COMPRAS', 'SV', 'D', 3, 0)"));
+    const struct
+    {
+        const char *caso;
+        const char *icmsPara;  // the category's ICMS mapping of the carrier's CST 20 (none: nullptr)
+        bool mapeado;          // a remembered freight parameter: PIS/COFINS 050 at 1.65 / 7.60
+        bool icmsAberta;
+        double icms;
+        bool pisCofinsAberta;
+        double pis, cofins;
+    } casos[] = {
+        {"taxed ICMS, no PIS/COFINS", "020", false, true, 12.0, false, 0.0, 0.0},
+        {"exempt ICMS", "040", false, false, 0.0, false, 0.0, 0.0},
+        {"no ICMS mapping", nullptr, false, false, 0.0, false, 0.0, 0.0},
+        {"remembered freight, taxed PIS/COFINS", "020", true, true, 12.0, true, 1.65, 7.6},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA WHERE CODIGO_ST_DE = '20'"));
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"));
+        if (c.icmsPara)
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA (ID_DEPARA_ST, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_ST_DE, CODIGO_ST_PARA) "
+                                "VALUES (2, 7, '20', :P)"),
+                 {{QStringLiteral("P"), QString::fromLatin1(c.icmsPara)}});
+        if (c.mapeado)
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                                "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_PIS_COFINS, ALIQUOTA_PIS, ALIQUOTA_COFINS) "
+                                "VALUES (1, 7, 'FRETE', '9001', 'SV', '040', 12, '050', 1.65, 7.6)"));
+        core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        delete m_janela.data();
+        m_janela = TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::create();
+        auto &j = *m_janela;
+        j.Modelo.CodigoEmpresa = 1;
+        j.Modelo.UfEmpresa = QStringLiteral("SC");
+        j.Modelo.nEspecie = QStringLiteral("CTE");
+        j.Modelo.SetXML(test::documentoImportacao("cte_toma4_icms20.xml"));
+        j.ExecutaWS(j.Modelo.nEspecie);
+        j.HabilitaDesabilitaImpostoEntradaAutomatico();
+        j.CarregaDadosNotaFiscal();
+        j.edt_Data->setText(QStringLiteral("10/03/2026"));
+        j.edt_CategoriaEntrada->setText(QStringLiteral("7"));
+        j.edt_CategoriaEntradaExit();
+        auto &t = j.Modelo.RxMemoryData;
+        ASSERT_EQ(t.RecordCount(), 1);
+        EXPECT_EQ(campo(j, 0, "IcmsPara"), c.icmsPara ? QString::fromLatin1(c.icmsPara) : QString());
+        ui::DBGrid &g = *j.cxGrid1DBBandedTableView1;
+        const auto aberta = [&](const char *nome) { return !g.Columns(colunaDe(g, nome)).ReadOnly; };
+        const auto valor = [&](const char *nome) { return t.FieldByName(QString::fromLatin1(nome)).Value().toDouble(); };
+        EXPECT_EQ(aberta("AliquotaIcms"), c.icmsAberta);
+        EXPECT_DOUBLE_EQ(valor("AliquotaIcms"), c.icms);
+        EXPECT_EQ(aberta("AliquotaPis"), c.pisCofinsAberta);
+        EXPECT_EQ(aberta("AliquotaCofins"), c.pisCofinsAberta);
+        EXPECT_DOUBLE_EQ(valor("AliquotaPis"), c.pis);
+        EXPECT_DOUBLE_EQ(valor("AliquotaCofins"), c.cofins);
+        if (!c.mapeado) {
+            EXPECT_EQ(t.State(), dataset::dsBrowse);
+        }
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
 TEST_F(MapeamentoJanelaTest, AutomaticRulesFollowTheEntryDate)
 {
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2026, 3, 10)}});

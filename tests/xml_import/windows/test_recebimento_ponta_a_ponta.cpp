@@ -499,10 +499,6 @@ namespace {
 // save accepts them and the invoice is closed with them.
 TEST_F(RecebimentoPontaAPontaCTeTest, CTeUnderACarrierRuleShortOfTheWholeIsImportedWithTheRemainderInTheLastInstalment)
 {
-    // The window's load stops at clearing the session's key list with a database error without text: on
-    // PostgreSQL always, on SQLite on a small busy machine, as if the connection were busy with other work
-    // at that moment. Being mended; until then the case is not run.
-    GTEST_SKIP() << "carga da janela interrompida ao limpar a lista de chaves da sessão";
     exec(QStringLiteral("UPDATE KORVA_VEN.TRANSP_PARAMETROS_PARCELAS SET PERCENTUAL = 30"));
     exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
                         "PERCENTUAL, DIAS_VENCIMENTO) VALUES (3, 1, 3, 30, 90)"));

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/db/Params.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+namespace korva::db {
+
+class Connection;
+
+// Many rows of one "INSERT INTO table (columns) VALUES (tuple)" written with few statements: each
+// statement repeats the tuple once per row, the row's parameters renamed apart (":NAME" of row 3 becomes
+// ":NAME__3"), so that the rows go to the server in one round trip where they took one each. The rows
+// are written in the order they were added, each with the values and the subqueries of its own tuple,
+// as the single-row statement would write it.
+//
+// A statement holds at most `kLinhasPorComando` rows (fewer when the tuple has many parameters); the rows
+// left over go in statements of 64, 32, ... 1 rows, so that a table's batches share a handful of statement
+// texts, each prepared once. Writing is all or nothing: outside a transaction the batch takes one of its
+// own; inside one, a failing statement is undone alone by the layer and the error goes to the caller,
+// whose transaction undoes the rest. The error is the database's, as the single-row statement raises it.
+class Lote
+{
+public:
+    static constexpr int kLinhasPorComando = 128;
+
+    // `insercao` is the single-row statement. Throws DatabaseError when it is not an INSERT whose text
+    // ends with its one VALUES tuple.
+    Lote(Connection &c, const QString &insercao);
+
+    // A row's values, by the single-row statement's parameter names.
+    void adiciona(const Params &linha);
+    int linhas() const { return int(m_linhas.size()); }
+    // Writes the rows added and empties the batch; returns the number of rows written.
+    int executa();
+
+private:
+    QString comando(int linhas) const;
+
+    Connection &m_c;
+    QString m_cabeca;           // up to VALUES, included
+    QString m_tupla;            // the tuple, parameters marked by m_posicoes
+    QStringList m_parametros;   // names in the tuple, in order of appearance
+    std::vector<int> m_posicoes; // start of each ":NAME" in m_tupla
+    std::vector<int> m_fins;     // its end
+    int m_maximo = kLinhasPorComando;
+    std::vector<Params> m_linhas;
+};
+
+// Columns of many rows, each row found by its key columns, set with few statements ("UPDATE tabela SET c =
+// CASE WHEN k = ... THEN ... END WHERE k IN (...)", up to `Lote::kLinhasPorComando` rows each), as one
+// "UPDATE tabela SET c = :c WHERE k = :k" per row would set them. Each row gives its key columns' and its
+// columns' values by their names; a key given twice takes its last values. The table and column names
+// are the caller's own (never outside input). All or nothing as `Lote`. Returns the number of rows changed.
+int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<Params> &linhas);
+
+// Runs a query whose text holds ":nome" as the whole of an IN (...) list once per few hundred `valores`,
+// handing each row read to `cada` (rows of different statements in the order of the statements). The list
+// is filled up to a power of two by repeating its last value, which changes no result, so that a query
+// has a handful of texts. `outros` binds the query's other parameters.
+void consultaEmLista(Connection &c, const QString &sql, const QString &nome, const QVariantList &valores, ParamType tipo, const Params &outros,
+                     const std::function<void(const QVector<QVariant> &)> &cada);
+
+// `n` values of the sequence, in the order drawn, in one round trip on PostgreSQL (one `nextSequenceValue`
+// each on SQLite, where a value costs no round trip). Throws SequenceNotFound like `nextSequenceValue`.
+std::vector<qint64> valoresSequencia(Connection &c, const QString &sequencia, int n);
+
+} // namespace korva::db

@@ -1,0 +1,138 @@
+#pragma once
+
+// The PostgreSQL statement path of the database layer, shared by its units: the values bound to a
+// statement's parameters, the statements kept prepared on the server, the reading of a result, and the
+// pipelined run of one statement behind its savepoint. Internal to platform/db.
+
+#include "platform/db/ResultSet.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <libpq-fe.h>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace korva::db {
+
+// A date and time as the layer writes it ("yyyy-MM-dd HH:mm:ss", with ".zzz" when it has milliseconds).
+QString sqliteDateText(const QDateTime &dt);
+// A result column's name as the ERP's database gives it (see the definition).
+QString columnName(const QString &name, bool postgres);
+// The layer's own date texts, and anything Qt's ISO parser takes.
+QDateTime parseDateTime(const QString &s);
+
+// The values of a statement's parameters as libpq takes them.
+struct PostgresBinding
+{
+    std::vector<Oid> types;
+    std::vector<QByteArray> texts;
+    std::vector<bool> nulls;
+    std::vector<int> formats;
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+
+    void add(const QVariant &v);
+    // A text parameter.
+    void addText(const QByteArray &text)
+    {
+        types.push_back(25);
+        texts.push_back(text);
+        nulls.push_back(false);
+        formats.push_back(0);
+    }
+    // Fills the pointers and lengths once every value is added.
+    void seal();
+    int count() const { return int(types.size()); }
+};
+
+// Statements prepared on the server (PostgreSQL), per text and parameter types: a statement run again is
+// bound and executed without being parsed and planned again.
+class PostgresStatements
+{
+public:
+    // The prepared statement's name, or empty when that text with those types is not prepared yet.
+    QByteArray find(const QByteArray &key) const
+    {
+        const auto it = m_names.find(key);
+        return it == m_names.end() ? QByteArray() : it->second;
+    }
+    // A name for a new statement (not yet known to the server).
+    QByteArray newName() { return "korva_" + QByteArray::number(++m_counter); }
+    void remember(const QByteArray &key, const QByteArray &name) { m_names[key] = name; }
+    void forget(const QByteArray &key) { m_names.erase(key); }
+    // Whether the list has grown past its bound: it is then dropped on the server and here at once.
+    bool full() const { return m_names.size() >= 2000; }
+    void clear() { m_names.clear(); }
+
+private:
+    struct Hash
+    {
+        std::size_t operator()(const QByteArray &b) const { return qHash(b); }
+    };
+    std::unordered_map<QByteArray, QByteArray, Hash> m_names;
+    qint64 m_counter = 0;
+};
+
+PGconn *postgresHandle(const QSqlDatabase &db);
+ColumnType postgresColumnType(Oid oid);
+QVariant postgresValue(const char *text, int length, ColumnType type);
+
+// The rows of a PostgreSQL result, one at a time, converted by their column's type.
+class PostgresRows
+{
+public:
+    explicit PostgresRows(PGresult *res) : m_res(res), m_columns(std::max(0, PQnfields(res))), m_rows(std::max(0, PQntuples(res)))
+    {
+        m_cols.resize(m_columns);
+        m_types.resize(m_columns);
+        for (int c = 0; c < m_columns; ++c) {
+            m_cols[c].name = columnName(QString::fromUtf8(PQfname(res, c)), true);
+            m_cols[c].type = m_types[c] = postgresColumnType(PQftype(res, c));
+        }
+    }
+    int rowCount() const { return m_rows; }
+    const QVector<Column> &columns() const { return m_cols; }
+    // Fills `row` (sized to the columns) with row `r`.
+    void read(int r, ResultSet::Row &row) const
+    {
+        row.resize(m_columns);
+        for (int c = 0; c < m_columns; ++c)
+            row[c] = PQgetisnull(m_res, r, c) ? QVariant() : postgresValue(PQgetvalue(m_res, r, c), PQgetlength(m_res, r, c), m_types[c]);
+    }
+
+private:
+    PGresult *m_res;
+    int m_columns, m_rows;
+    QVector<Column> m_cols;
+    QVector<ColumnType> m_types;
+};
+
+ResultSet readPostgresRows(PGresult *res);
+
+struct PostgresFailure
+{
+    QString message;
+    QString code;
+};
+
+PostgresFailure postgresFailure(PGconn *pg, const PGresult *res);
+QString busyConnectionMessage(PGconn *pg);
+bool succeeded(const PGresult *res);
+PGresult *nextPipelineResult(PGconn *pg, std::optional<PostgresFailure> &failure);
+void endPipeline(PGconn *pg);
+
+// Runs one statement (placeholders $1, $2 ...) with its values bound as server-side parameters; prepared
+// once per text and types and kept in `kept` when given; behind the savepoint korva_stmt when `guard`
+// (`savepoint` tells whether the previous statement's is still set, and is kept up to date). The result is
+// the caller's to clear. Throws DatabaseError.
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql);
+
+} // namespace korva::db

@@ -1,0 +1,377 @@
+#include "platform/db/PostgresInternal.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/LocalDateTime.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlDriver>
+
+#include <algorithm>
+#include <limits>
+
+namespace korva::db {
+
+namespace {
+
+// A number's shortest decimal text that reads back as the same double: what the document or the clerk
+// typed ("2.675", not "2.6749999999999998"), so that the server rounds it to a column's scale as written.
+QByteArray shortestDecimal(double d)
+{
+    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+// The type PostgreSQL gives a literal written as `text`: integer, bigint, or numeric beyond them.
+Oid postgresIntegerLiteralType(const QByteArray &text)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (!ok)
+        return 1700; // numeric
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max() ? 23 : 20;
+}
+
+// The parameter number of "could not determine data type of parameter $N", 0 for another message.
+int undeterminedParameter(const QString &message)
+{
+    static const QRegularExpression re(QStringLiteral("parameter \\$(\\d+)"));
+    const auto m = re.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+// One value bound to a server-side parameter: its text (binary for bytea) and the type the server
+// takes it as, which is the type a literal of that value would have, so that a statement resolves its
+// operators and functions as it would with the value written in.
+void PostgresBinding::add(const QVariant &v)
+{
+    Oid type = 0;
+    QByteArray value;
+    bool null = false;
+    int format = 0;
+    if (v.isNull() || !v.isValid()) {
+        null = true;
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            value = QByteArray::number(v.toLongLong());
+            type = postgresIntegerLiteralType(value);
+            break;
+        case QMetaType::ULongLong:
+            value = QByteArray::number(v.toULongLong());
+            type = postgresIntegerLiteralType(value);
+            break;
+        case QMetaType::Bool:
+            value = v.toBool() ? "1" : "0";
+            type = 23;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) {
+                null = true;
+                break;
+            }
+            value = shortestDecimal(d);
+            type = value.contains('.') || value.contains('e') ? Oid(1700) : postgresIntegerLiteralType(value);
+            break;
+        }
+        case QMetaType::QDateTime:
+            value = sqliteDateText(v.toDateTime()).toUtf8();
+            type = 1114; // timestamp
+            break;
+        case QMetaType::QDate:
+            value = sqliteDateText(v.toDate().startOfDay()).toUtf8();
+            type = 1114;
+            break;
+        case QMetaType::QByteArray:
+            value = v.toByteArray();
+            type = 17; // bytea, sent as its bytes
+            format = 1;
+            break;
+        default: {
+            const QString s = v.toString();
+            // The server keeps no NUL in a text.
+            if (s.contains(QChar(0)))
+                throw DatabaseError(QStringLiteral("Texto com caractere nulo não pode ser gravado no banco de dados."));
+            value = s.toUtf8(); // of no type of its own: the statement decides, as for a quoted literal
+            break;
+        }
+        }
+    }
+    types.push_back(type);
+    texts.push_back(std::move(value));
+    nulls.push_back(null);
+    formats.push_back(format);
+}
+
+void PostgresBinding::seal()
+{
+    pointers.resize(texts.size());
+    lengths.resize(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        pointers[i] = nulls[i] ? nullptr : (texts[i].isNull() ? "" : texts[i].constData());
+        lengths[i] = int(texts[i].size());
+    }
+}
+
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(v.data());
+    return nullptr;
+}
+
+// Type OIDs of the PostgreSQL catalogue.
+ColumnType postgresColumnType(Oid oid)
+{
+    switch (oid) {
+    case 16:
+        return ColumnType::Boolean;
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+        return ColumnType::Integer;
+    case 700:
+    case 701:
+    case 1700:
+        return ColumnType::Float;
+    case 1082:
+    case 1114:
+    case 1184:
+        return ColumnType::DateTime;
+    case 17:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::String;
+    }
+}
+
+QVariant postgresValue(const char *text, int length, ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Boolean:
+        return QVariant(text[0] == 't');
+    case ColumnType::Integer:
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case ColumnType::Float:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case ColumnType::DateTime: {
+        QString s = QString::fromLatin1(text, length);
+        if (s.size() > 19 && (s[19] == QLatin1Char('+') || s[19] == QLatin1Char('-')))
+            s.truncate(19); // a time zone of timestamptz: the session's local time is kept
+        if (s.size() > 19 && s[19] == QLatin1Char('.'))
+            s = s.left(23).leftJustified(23, QLatin1Char('0'));
+        return QVariant(parseDateTime(s));
+    }
+    case ColumnType::Blob: {
+        size_t n = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &n);
+        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+ResultSet readPostgresRows(PGresult *res)
+{
+    ResultSet rs;
+    PostgresRows rows(res);
+    rs.reserveRows(std::size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ResultSet::Row row;
+        rows.read(r, row);
+        rs.appendRow(std::move(row));
+    }
+    rs.setColumns(rows.columns());
+    return rs;
+}
+
+// A failure always says what failed: the server's message, else the connection's, else what came back
+// (an empty statement, a result the layer does not take).
+PostgresFailure postgresFailure(PGconn *pg, const PGresult *res)
+{
+    PostgresFailure f{QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)).trimmed(),
+                      QString::fromLatin1(res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : "")};
+    if (f.message.isEmpty() && res)
+        f.message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (f.message.isEmpty()) {
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        f.message = status == PGRES_EMPTY_QUERY
+                        ? QStringLiteral("Comando SQL vazio enviado ao PostgreSQL.")
+                        : QStringLiteral("O PostgreSQL não completou o comando (%1).").arg(QString::fromLatin1(PQresStatus(status)));
+    }
+    return f;
+}
+
+// Pipeline mode is refused, without a message, to a connection still busy with a command.
+QString busyConnectionMessage(PGconn *pg)
+{
+    const QString message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    return message.isEmpty() ? QStringLiteral("A conexão com o PostgreSQL ainda está ocupada com outro comando.") : message;
+}
+
+bool succeeded(const PGresult *res)
+{
+    const auto status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The result of the next command of a pipeline (the caller's to clear). The first failure of the pipeline
+// goes into `failure`; commands skipped after it do not replace it.
+PGresult *nextPipelineResult(PGconn *pg, std::optional<PostgresFailure> &failure)
+{
+    PGresult *r = PQgetResult(pg);
+    if (!succeeded(r) && !failure && (!r || PQresultStatus(r) != PGRES_PIPELINE_ABORTED))
+        failure = postgresFailure(pg, r);
+    if (r) // each command's results end with a null one
+        while (PGresult *more = PQgetResult(pg))
+            PQclear(more);
+    return r;
+}
+
+// Reads the pipeline's end and leaves pipeline mode.
+void endPipeline(PGconn *pg)
+{
+    PQclear(PQgetResult(pg));
+    if (PQexitPipelineMode(pg) != 1) {
+        while (PGresult *more = PQgetResult(pg))
+            PQclear(more);
+        PQexitPipelineMode(pg);
+    }
+}
+
+
+
+PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding, PostgresStatements *kept, bool guard, bool &savepoint,
+                    const QString &shownSql)
+{
+    if (!pg)
+        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), shownSql);
+    const bool prepare = kept != nullptr;
+    binding.seal();
+    const int n = binding.count();
+    // A text whose parameter the server cannot type is prepared again with that parameter as text; a kept
+    // statement whose result columns changed under it (a table altered) is prepared again.
+    for (int attempt = 0;; ++attempt) {
+        QByteArray key;
+        QByteArray name;
+        bool preparing = false;
+        if (prepare) {
+            key = sql;
+            key += '\0';
+            for (Oid type : binding.types)
+                key += QByteArray::number(type) + ',';
+            name = kept->find(key);
+            if (name.isEmpty()) {
+                name = kept->newName();
+                preparing = true;
+            }
+        }
+        const bool dropKept = preparing && kept->full();
+        const bool release = guard && savepoint;
+        const char *const *values = binding.pointers.data();
+        const int *lengths = binding.lengths.data();
+        const int *formats = binding.formats.data();
+
+        PGresult *res = nullptr;
+        std::optional<PostgresFailure> failure;
+        bool savepointSet = false;
+        if (!guard && !preparing) {
+            // One message: the kept statement, or a statement run once.
+            res = name.isEmpty() ? PQexecParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0)
+                                 : PQexecPrepared(pg, name.constData(), n, values, lengths, formats, 0);
+            if (!succeeded(res))
+                failure = postgresFailure(pg, res);
+        } else {
+            // The savepoint, the preparation and the statement go out together and come back in one round trip.
+            if (PQenterPipelineMode(pg) != 1)
+                throw DatabaseError(busyConnectionMessage(pg), shownSql);
+            enum Step { DropKept, Release, Savepoint, Prepare, Statement };
+            std::vector<Step> steps;
+            auto command = [&](const char *c, Step step) {
+                PQsendQueryParams(pg, c, 0, nullptr, nullptr, nullptr, nullptr, 0);
+                steps.push_back(step);
+            };
+            if (dropKept)
+                command("DEALLOCATE ALL", DropKept);
+            if (release)
+                command("RELEASE SAVEPOINT korva_stmt", Release);
+            if (guard)
+                command("SAVEPOINT korva_stmt", Savepoint);
+            if (preparing) {
+                PQsendPrepare(pg, name.constData(), sql.constData(), n, binding.types.data());
+                steps.push_back(Prepare);
+            }
+            if (name.isEmpty())
+                PQsendQueryParams(pg, sql.constData(), n, binding.types.data(), values, lengths, formats, 0);
+            else
+                PQsendQueryPrepared(pg, name.constData(), n, values, lengths, formats, 0);
+            steps.push_back(Statement);
+            PQpipelineSync(pg);
+            bool released = false;
+            for (Step step : steps) {
+                PGresult *r = nextPipelineResult(pg, failure);
+                const bool ok = succeeded(r);
+                switch (step) {
+                case DropKept:
+                    if (ok)
+                        kept->clear();
+                    break;
+                case Release:
+                    released = ok;
+                    break;
+                case Savepoint:
+                    savepointSet = ok;
+                    break;
+                case Prepare:
+                    if (ok)
+                        kept->remember(key, name);
+                    break;
+                case Statement:
+                    break;
+                }
+                if (step == Statement)
+                    res = r;
+                else
+                    PQclear(r);
+            }
+            endPipeline(pg);
+            if (guard)
+                savepoint = savepointSet || (release && !released);
+            if (!failure && !succeeded(res))
+                failure = postgresFailure(pg, res);
+        }
+        if (!failure)
+            return res;
+        PQclear(res);
+        // The failed statement is undone alone: the transaction goes on.
+        if (savepointSet)
+            PQclear(PQexec(pg, "ROLLBACK TO SAVEPOINT korva_stmt"));
+        if (attempt < n + 1) {
+            const int undetermined = failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
+            if (preparing && undetermined >= 1 && undetermined <= n && binding.types[std::size_t(undetermined - 1)] == 0) {
+                binding.types[std::size_t(undetermined - 1)] = 25; // text
+                continue;
+            }
+            if (!preparing && !key.isEmpty() && failure->code == QLatin1String("0A000") &&
+                failure->message.contains(QLatin1String("cached plan"))) {
+                kept->forget(key);
+                continue;
+            }
+        }
+        throw DatabaseError(failure->message, shownSql, failure->code);
+    }
+}
+
+} // namespace korva::db

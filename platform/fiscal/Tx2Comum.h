@@ -1,0 +1,50 @@
+#pragma once
+
+// What the TX2 converters of the fiscal kit share besides their element tree (Tx2Arvore.h): the text's lines,
+// names compared without case and the value types of the field dictionaries. Internal to the fiscal kit.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+namespace korva::fiscal::internal {
+
+// One line of a TX2 text that is not blank: its text without the blanks around it, and its number from 1.
+struct LinhaTx2
+{
+    std::string_view texto;
+    int numero;
+};
+// The lines of the text (LF, CR LF or CR end each); `total` receives the number of lines, the last one included.
+std::vector<LinhaTx2> linhasTx2(std::string_view texto, int *total = nullptr);
+
+std::string upper(std::string_view s);
+bool iequals(std::string_view a, const char *b);
+
+// What a field's type accepts, read from the dictionary's code:
+//   "T:min:max"      text of min to max characters;
+//   "N:min:max"      min to max digits;
+//   "D:i:dmin:dmax"  decimal with at most i integer digits, no leading zero, and no decimals or dmin to dmax;
+//                    "D:i:dmin:dmax:1" the same, above zero only;
+//   "H"              date and time with its zone (AAAA-MM-DDThh:mm:ss-03:00); "A" date (AAAA-MM-DD);
+//   "U"              state abbreviation; "G" GTIN ("SEM GTIN", 8, 12, 13 or 14 digits, or empty);
+//   "B"              Base64 of 20 bytes; "P" vehicle plate.
+struct Tipo
+{
+    char kind = 'T';
+    int a = 0, b = 0, c = 0;
+    bool naoZero = false; // a decimal the layout takes only when above zero
+};
+
+Tipo lerTipo(const char *code);
+// The type in Portuguese, for the messages.
+QString descricaoTipo(const Tipo &t);
+bool aceita(const Tipo &t, std::string_view v);
+bool digits(std::string_view s, size_t from = 0, size_t to = std::string_view::npos);
+// An empty value, or zero written with or without decimals.
+bool zero(std::string_view v);
+
+} // namespace korva::fiscal::internal

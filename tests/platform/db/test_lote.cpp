@@ -1,0 +1,244 @@
+// Many rows of one insert written with few statements (`Lote`), and many values of a sequence at once:
+// every row as its single-row statement writes it, in order, across the statements' boundaries; a row that
+// fails leaves none of the batch written, with the database's own error.
+
+#include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Lote.h"
+#include "tests/platform/db/DbFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::db;
+
+namespace {
+
+class LoteTest : public test::FreshConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        test::FreshConnectionTest::SetUp();
+        c->execute(QStringLiteral("CREATE TABLE KORVA.LOTE_TESTE (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60) NOT NULL, "
+                                  "VALOR NUMERIC(15,2), REFERENCIA INTEGER, FIXO VARCHAR(10))"));
+        c->execute(QStringLiteral("CREATE TABLE KORVA.LOTE_REFERENCIA (ID INTEGER NOT NULL PRIMARY KEY, PESO INTEGER)"));
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_REFERENCIA (ID, PESO) VALUES (2, 20)"));
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_REFERENCIA (ID, PESO) VALUES (5, 50)"));
+    }
+    static QString insercao()
+    {
+        return QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR, REFERENCIA, FIXO) "
+                              "VALUES (:ID, :NOME, :VALOR, (SELECT MAX(R.PESO) FROM KORVA.LOTE_REFERENCIA R WHERE R.ID = :ID), 'fixo')");
+    }
+    static Params linha(int id)
+    {
+        return Params{}
+            .set(QStringLiteral("ID"), id, ParamType::Integer)
+            .set(QStringLiteral("NOME"), QStringLiteral("n%1").arg(id))
+            .set(QStringLiteral("VALOR"), id + 0.25, ParamType::Float);
+    }
+    int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE")).toInt(); }
+};
+
+TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
+{
+    // One statement, one full statement, one more than a full one, and full ones with a rest of 44 (32 + 8 + 4).
+    for (const int quantos : {1, 3, Lote::kLinhasPorComando, Lote::kLinhasPorComando + 1, 300}) {
+        SCOPED_TRACE(quantos);
+        c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
+        Lote lote(*c, insercao());
+        for (int id = 1; id <= quantos; ++id)
+            lote.adiciona(linha(id));
+        EXPECT_EQ(lote.linhas(), quantos);
+        EXPECT_EQ(lote.executa(), quantos);
+        EXPECT_EQ(lote.linhas(), 0);
+        const ResultSet r = c->query(QStringLiteral("SELECT ID, NOME, VALOR, REFERENCIA, FIXO FROM KORVA.LOTE_TESTE ORDER BY ID"));
+        ASSERT_EQ(r.rowCount(), quantos);
+        for (int i = 0; i < quantos; ++i) {
+            const int id = i + 1;
+            ASSERT_EQ(r.value(i, 0).toInt(), id);
+            EXPECT_EQ(r.value(i, 1).toString(), QStringLiteral("n%1").arg(id));
+            // NUMERIC(15,2) keeps 0.25 whole: 1.25, 2.25, ...
+            EXPECT_DOUBLE_EQ(r.value(i, 2).toDouble(), id + 0.25);
+            // Each row's subquery sees its own :ID: weights only for 2 and 5.
+            if (id == 2 || id == 5)
+                EXPECT_EQ(r.value(i, 3).toInt(), id * 10);
+            else
+                EXPECT_TRUE(r.value(i, 3).isNull()) << id;
+            EXPECT_EQ(r.value(i, 4).toString(), QStringLiteral("fixo"));
+        }
+    }
+}
+
+TEST_F(LoteTest, ValuesStayBoundAndTextsThatLookLikeParametersAreNotRenamed)
+{
+    Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, FIXO) VALUES (:ID, :NOME, ':ID') -- fim :ID"));
+    lote.adiciona(Params{}.set(QStringLiteral("ID"), 1).set(QStringLiteral("NOME"), QStringLiteral("x'); DELETE FROM KORVA.LOTE_REFERENCIA; --")));
+    // A parameter the row does not give is written null, as the single-row statement binds it.
+    lote.adiciona(Params{}.set(QStringLiteral("id"), 2).set(QStringLiteral("nome"), QStringLiteral(":NOME__0")));
+    lote.executa();
+    const ResultSet r = c->query(QStringLiteral("SELECT NOME, FIXO FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("x'); DELETE FROM KORVA.LOTE_REFERENCIA; --"));
+    EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral(":NOME__0"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral(":ID"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_REFERENCIA")).toInt(), 2);
+}
+
+TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool emTransacao;
+        int linhas;
+        int falha; // the ID already stored: its row fails
+    };
+    // 128 rows go in one statement; 300 in five (128, 128, 32, 8, 4).
+    for (const Caso &caso : {Caso{"alone, in its only statement", false, 128, 100}, Caso{"alone, in its first statement", false, 300, 100},
+                             Caso{"alone, in its third statement", false, 300, 260}, Caso{"alone, in its last row", false, 300, 300},
+                             Caso{"inside a transaction, in its third statement", true, 300, 260}}) {
+        SCOPED_TRACE(caso.nome);
+        c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'existente')"), Params{}.set(QStringLiteral("ID"), caso.falha));
+        // The error the single-row statement raises for the failing row.
+        QString esperado, textoBanco;
+        try {
+            c->execute(insercao(), linha(caso.falha));
+            FAIL() << "the duplicate key was accepted";
+        } catch (const DatabaseError &e) {
+            esperado = e.message();
+            textoBanco = e.databaseText();
+        }
+        if (caso.emTransacao) {
+            c->startTransaction();
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1000, 'antes')"));
+        }
+        Lote lote(*c, insercao());
+        for (int id = 1; id <= caso.linhas; ++id)
+            lote.adiciona(linha(id));
+        try {
+            lote.executa();
+            ADD_FAILURE() << "the batch did not fail";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message(), esperado);
+            EXPECT_EQ(e.databaseText(), textoBanco);
+        }
+        if (caso.emTransacao) {
+            // The transaction goes on; its owner undoes what the batch wrote before the failing statement.
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1001, 'depois')"));
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE ID >= 1000")).toInt(), 2);
+            c->rollback();
+        }
+        EXPECT_EQ(linhas(), 1);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE")).toString(), QStringLiteral("existente"));
+        EXPECT_FALSE(c->inTransaction());
+    }
+}
+
+TEST_F(LoteTest, OtherStatementsAreRefused)
+{
+    for (const char *sql : {"UPDATE KORVA.LOTE_TESTE SET NOME = :N",
+                            "INSERT INTO KORVA.LOTE_TESTE (ID, NOME) SELECT ID, 'x' FROM KORVA.LOTE_REFERENCIA",
+                            "INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME) RETURNING ID",
+                            "INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME), (:ID2, :NOME2)",
+                            "INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(Lote(*c, QString::fromLatin1(sql)), DatabaseError);
+    }
+}
+
+TEST_F(LoteTest, RowsFoundByTheirKeysTakeTheirOwnValuesAndAKeyGivenTwiceItsLast)
+{
+    Lote lote(*c, insercao());
+    for (int id = 1; id <= 300; ++id)
+        lote.adiciona(linha(id));
+    lote.executa();
+    // Every third row gets 1000 + its ID as its value and "v<ID>" as its name; row 9 is given twice.
+    std::vector<Params> mudancas;
+    for (int id = 3; id <= 300; id += 3)
+        mudancas.push_back(Params{}
+                               .set(QStringLiteral("ID"), id, ParamType::Integer)
+                               .set(QStringLiteral("VALOR"), 1000.0 + id, ParamType::Float)
+                               .set(QStringLiteral("NOME"), QStringLiteral("v%1").arg(id)));
+    mudancas.push_back(Params{}.set(QStringLiteral("ID"), 9, ParamType::Integer).set(QStringLiteral("VALOR"), 9.5, ParamType::Float).set(QStringLiteral("NOME"), QStringLiteral("ultimo")));
+    // A key of no row changes nothing.
+    mudancas.push_back(Params{}.set(QStringLiteral("ID"), 5000, ParamType::Integer).set(QStringLiteral("VALOR"), 1.0, ParamType::Float).set(QStringLiteral("NOME"), QStringLiteral("x")));
+    EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, {QStringLiteral("VALOR"), QStringLiteral("NOME")}, mudancas), 100);
+    const ResultSet r = c->query(QStringLiteral("SELECT ID, VALOR, NOME FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 300);
+    for (int i = 0; i < 300; ++i) {
+        const int id = i + 1;
+        SCOPED_TRACE(id);
+        if (id == 9) {
+            EXPECT_DOUBLE_EQ(r.value(i, 1).toDouble(), 9.5);
+            EXPECT_EQ(r.value(i, 2).toString(), QStringLiteral("ultimo"));
+        } else if (id % 3 == 0) {
+            EXPECT_DOUBLE_EQ(r.value(i, 1).toDouble(), 1000.0 + id);
+            EXPECT_EQ(r.value(i, 2).toString(), QStringLiteral("v%1").arg(id));
+        } else {
+            EXPECT_DOUBLE_EQ(r.value(i, 1).toDouble(), id + 0.25);
+            EXPECT_EQ(r.value(i, 2).toString(), QStringLiteral("n%1").arg(id));
+        }
+    }
+}
+
+TEST_F(LoteTest, RowsFoundByTwoKeyColumns)
+{
+    for (int id = 1; id <= 4; ++id)
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, REFERENCIA) VALUES (:ID, :NOME, 0)"),
+                   Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id % 2 ? QStringLiteral("A") : QStringLiteral("B")));
+    // (2, B) and (3, A) exist; (2, A) does not.
+    const std::vector<Params> mudancas{
+        Params{}.set(QStringLiteral("ID"), 2).set(QStringLiteral("NOME"), QStringLiteral("B")).set(QStringLiteral("REFERENCIA"), 20),
+        Params{}.set(QStringLiteral("ID"), 3).set(QStringLiteral("NOME"), QStringLiteral("A")).set(QStringLiteral("REFERENCIA"), 30),
+        Params{}.set(QStringLiteral("ID"), 2).set(QStringLiteral("NOME"), QStringLiteral("A")).set(QStringLiteral("REFERENCIA"), 99)};
+    EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID"), QStringLiteral("NOME")}, {QStringLiteral("REFERENCIA")}, mudancas), 2);
+    const ResultSet r = c->query(QStringLiteral("SELECT REFERENCIA FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 4);
+    EXPECT_EQ(r.value(0, 0).toInt(), 0);
+    EXPECT_EQ(r.value(1, 0).toInt(), 20);
+    EXPECT_EQ(r.value(2, 0).toInt(), 30);
+    EXPECT_EQ(r.value(3, 0).toInt(), 0);
+    // Names that are not plain names are refused before anything is sent.
+    EXPECT_THROW(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE; DROP TABLE KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, {QStringLiteral("NOME")}, mudancas),
+                 DatabaseError);
+    EXPECT_THROW(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID = ID OR 1")}, {QStringLiteral("NOME")}, mudancas), DatabaseError);
+}
+
+TEST_F(LoteTest, AListQueryReadsEveryValueOnceWhateverHowManyThereAre)
+{
+    Lote lote(*c, insercao());
+    for (int id = 1; id <= 600; ++id)
+        lote.adiciona(linha(id));
+    lote.executa();
+    for (const int quantos : {1, 3, 256, 257, 600}) {
+        SCOPED_TRACE(quantos);
+        // The even IDs among 1..quantos, and one that has no row.
+        QVariantList ids;
+        for (int id = 2; id <= quantos; id += 2)
+            ids << id;
+        ids << 9999;
+        std::vector<int> lidos;
+        consultaEmLista(*c, QStringLiteral("SELECT ID FROM KORVA.LOTE_TESTE WHERE ID IN (:IDS) AND FIXO = :F ORDER BY ID"), QStringLiteral("IDS"), ids,
+                        ParamType::Integer, Params{}.set(QStringLiteral("F"), QStringLiteral("fixo")),
+                        [&](const QVector<QVariant> &r) { lidos.push_back(r.value(0).toInt()); });
+        std::vector<int> esperados;
+        for (int id = 2; id <= quantos; id += 2)
+            esperados.push_back(id);
+        EXPECT_EQ(lidos, esperados);
+    }
+}
+
+TEST_F(LoteTest, SequenceValuesComeInTheOrderDrawnAfterTheOnesBefore)
+{
+    c->createSequence(QStringLiteral("KORVA.SQ_LOTE_TESTE"), 10);
+    EXPECT_EQ(c->nextSequenceValue(QStringLiteral("KORVA.SQ_LOTE_TESTE")), 10);
+    EXPECT_EQ(valoresSequencia(*c, QStringLiteral("KORVA.SQ_LOTE_TESTE"), 4), (std::vector<qint64>{11, 12, 13, 14}));
+    EXPECT_TRUE(valoresSequencia(*c, QStringLiteral("KORVA.SQ_LOTE_TESTE"), 0).empty());
+    EXPECT_EQ(c->nextSequenceValue(QStringLiteral("KORVA.SQ_LOTE_TESTE")), 15);
+    EXPECT_THROW(valoresSequencia(*c, QStringLiteral("KORVA.SQ_NAO_EXISTE"), 3), SequenceNotFound);
+}
+
+} // namespace

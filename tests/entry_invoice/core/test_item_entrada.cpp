@@ -175,8 +175,11 @@ TEST_F(ItemEntradaTest, ChecksBeforeAnItemIsSaved)
          "Produtos/Serviços!"},
         {"ST CST without ST base", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("010")); },
          "Informe Base Calculo ICMS ST "},
+        // In Brazil the tax-situation checks come first and refuse a CST that is not registered.
         {"unknown ICMS CST", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("999")); },
-         "Código Situação Tributária ICMS inválido!"},
+         "Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"},
+        {"unregistered IPI CST", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("99")); },
+         "Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"},
         {"warehouse of another material", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("104")); },
          "ATENÇÃO: O almoxarifado 1 não pertence a empresa 1, ou não pertence ao material 104! Por favor, verifique! "},
         {"intermediary missing", [](Registro &, ContextoItemEntrada &c) { c.tipoIntermediador = 2; },
@@ -220,6 +223,20 @@ TEST_F(ItemEntradaTest, ChecksBeforeAnItemIsSaved)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Multi CTe importado com inconsistências."));
     }
     EXPECT_TRUE(script.texts().isEmpty());
+
+    // A company abroad skips the Brazilian checks: an unknown ICMS CST meets the register's own refusal
+    // further on.
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (8451, 8451, 'URUGUAI')"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 8451 WHERE CODIGO_EMPRESA = 1"));
+    ctx = {};
+    Registro exterior = novoItem(Valores{"101", 1, 10.00, "999", 12, 0, 0, 0, 0, 1.20, 0, 0.17, 0.76});
+    core::DialogScript refusal;
+    const auto gravaExterior = [&] {
+        GravacaoItem g{exterior, {}, true};
+        GravaItem(conn(), g, nota(), categoria(), ctx);
+    };
+    EXPECT_THROW(gravaExterior(), core::EAbort);
+    EXPECT_EQ(refusal.texts(), QStringList{QStringLiteral("Código Situação Tributária ICMS inválido!")});
 }
 
 TEST_F(ItemEntradaTest, NewItemCopiesNatureAndCstOfTheLastItemAndTakesTheCategoryCredits)

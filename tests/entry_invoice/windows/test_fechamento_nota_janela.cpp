@@ -101,7 +101,7 @@ protected:
             for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
                      {"CODIGO_MATERIAL", QStringLiteral("101")}, {"CODIGO_ALMOXARIFADO", 1}, {"UNIDADE_ENTRADA", QStringLiteral("UN")},
                      {"QUANTIDADE_CONVERSAO", 10}, {"QUANTIDADE_UND", 10}, {"VALOR_UNITARIO_ITEM", 10}, {"VALOR_MERCADORIA", 100},
-                     {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")},
+                     {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("03")},
                      {"ICMS", 12}, {"BASE_CALCULO_ICMS", 100}, {"VALOR_ICMS_NFE", 12}})
                 fechamentoPoe(item, campo, v);
             janela->B_Grava->click();

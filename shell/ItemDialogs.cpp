@@ -147,6 +147,7 @@ void registerItemDialogs()
         // The item is saved with what it carries (assets, CIAP instalments, lots) in one transaction; a
         // refusal of the rules focuses the field in this window.
         janela->ValidaAlmoxarifadoNota = entry_invoice::ValidaAlmoxarifado;
+        janela->VerificaRateioItemNota = [&d](const dataset::DataSet &item) { return d.verificaRateioItemDaJanela(item); };
         entry_invoice::DesligaContextoJanelaItem(d.contextoItens, *janela);
         janela->GravaItemNota = [&d, j = janela.get()](dataset::Query &itens) {
             const std::unique_ptr<items::DependentesItem> dependentes = j->dependentesItem();

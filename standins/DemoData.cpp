@@ -117,12 +117,13 @@ void installPlantBase(db::Connection &c)
                                                       QStringLiteral("FUSO_HORARIO"), QStringLiteral("CODIGO_REGIAO_UF")},
                {QString::fromLatin1(u.uf), QString::fromUtf8(u.nome), u.ibge, QString::fromLatin1(u.fuso), u.regiao});
 
-    const QStringList cidadeCols = {QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), QStringLiteral("UF"), QStringLiteral("CODIGO_IBGE")};
-    insert(c, QStringLiteral("KORVA_MAT.CIDADE"), cidadeCols, {1, QStringLiteral("Campo Grande"), QStringLiteral("MS"), 5002704});
-    insert(c, QStringLiteral("KORVA_MAT.CIDADE"), cidadeCols, {2, QStringLiteral("Goiânia"), QStringLiteral("GO"), 5208707});
-    insert(c, QStringLiteral("KORVA_MAT.CIDADE"), cidadeCols, {3, QStringLiteral("Cuiabá"), QStringLiteral("MT"), 5103403});
-    insert(c, QStringLiteral("KORVA_MAT.CIDADE"), cidadeCols, {4, QStringLiteral("São Paulo"), QStringLiteral("SP"), 3550308});
-    insert(c, QStringLiteral("KORVA_MAT.CIDADE"), cidadeCols, {5, QStringLiteral("Presidente Prudente"), QStringLiteral("SP"), 3541406});
+    // The towns, also those of the documents by their IBGE codes (the CT-e's start and end).
+    const QStringList cidadeCols = {QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), QStringLiteral("UF"), QStringLiteral("CODIGO_MUNICIPIO_IBGE")};
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidadeCols, {1, QStringLiteral("Campo Grande"), QStringLiteral("MS"), 5002704});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidadeCols, {2, QStringLiteral("Goiânia"), QStringLiteral("GO"), 5208707});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidadeCols, {3, QStringLiteral("Cuiabá"), QStringLiteral("MT"), 5103403});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidadeCols, {4, QStringLiteral("São Paulo"), QStringLiteral("SP"), 3550308});
+    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidadeCols, {5, QStringLiteral("Presidente Prudente"), QStringLiteral("SP"), 3541406});
 
     // Companies: the plant and its branch.
     const QStringList empCols = {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("NOME_FANTASIA"),
@@ -165,11 +166,6 @@ void installPlantBase(db::Connection &c)
     insert(c, QStringLiteral("KORVA_VEN.ENTIDADE"), entCols,
            {idEntidade, 201, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")),
             QStringLiteral("T"), QStringLiteral("MS")});
-    insert(c, QStringLiteral("KORVA_MAT.TRANSPORTADORA"),
-           {QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QStringLiteral("PLACA_VEICULO"),
-            QStringLiteral("UF_PLACA"), QStringLiteral("ID_ENTIDADE")},
-           {201, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")), QStringLiteral("QAB1C23"),
-            QStringLiteral("MS"), idEntidade});
     // The carrier is also a supplier: its CT-e become freight invoices of its own, paid in two instalments,
     // half at 30 and half at 60 days from the issue (its freight rule in the sales-side register, which the
     // print options also read its name from).
@@ -184,9 +180,10 @@ void installPlantBase(db::Connection &c)
                 QStringLiteral("PERCENTUAL"), QStringLiteral("DIAS_VENCIMENTO")},
                {numero, 1, numero, 50, dias});
     insert(c, QStringLiteral("KORVA_VEN.TRANSPORTADORA"),
-           {QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("RAZAO_SOCIAL"),
-            QStringLiteral("ID_TRANSP_PARAMETROS_REGRAS")},
-           {1, 201, idEntidade, QStringLiteral("Transportes Rota do Gado Ltda"), 1});
+           {QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QStringLiteral("ID_TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"),
+            QStringLiteral("PLACA_VEICULO"), QStringLiteral("UF_PLACA"), QStringLiteral("ID_ENTIDADE"), QStringLiteral("ID_TRANSP_PARAMETROS_REGRAS")},
+           {201, 1, QStringLiteral("Transportes Rota do Gado Ltda"), cnpjWithDigits(QStringLiteral("055443320001")), QStringLiteral("QAB1C23"),
+            QStringLiteral("MS"), idEntidade, 1});
     advanceSequence(c, QStringLiteral("KORVA_VEN.SQ_ENTIDADE"), idEntidade);
 
     // Units, materials and warehouses.
@@ -229,9 +226,9 @@ void installPlantBase(db::Connection &c)
 
     const QStringList modCols = {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"),
                                  QStringLiteral("ELETRONICO"), QStringLiteral("SERIE_PADRAO"), QStringLiteral("ESPECIE_PADRAO")};
-    insert(c, QStringLiteral("KORVA_MAT.MODELO_DOCUMENTO_EFD"), modCols, {1, QStringLiteral("55"), QStringLiteral("Nota Fiscal Eletrônica"), 1, QStringLiteral("1"), QStringLiteral("NFE")});
-    insert(c, QStringLiteral("KORVA_MAT.MODELO_DOCUMENTO_EFD"), modCols, {2, QStringLiteral("57"), QStringLiteral("Conhecimento de Transporte Eletrônico"), 1, QStringLiteral("1"), QStringLiteral("CTE")});
-    insert(c, QStringLiteral("KORVA_MAT.MODELO_DOCUMENTO_EFD"), modCols, {3, QStringLiteral("04"), QStringLiteral("Nota Fiscal de Produtor"), 0, QStringLiteral("1"), QStringLiteral("NFP")});
+    insert(c, QStringLiteral("KORVA_FIS.MODELO_DOCUMENTO_EFD"), modCols, {1, QStringLiteral("55"), QStringLiteral("Nota Fiscal Eletrônica"), 1, QStringLiteral("1"), QStringLiteral("NFE")});
+    insert(c, QStringLiteral("KORVA_FIS.MODELO_DOCUMENTO_EFD"), modCols, {2, QStringLiteral("57"), QStringLiteral("Conhecimento de Transporte Eletrônico"), 1, QStringLiteral("1"), QStringLiteral("CTE")});
+    insert(c, QStringLiteral("KORVA_FIS.MODELO_DOCUMENTO_EFD"), modCols, {3, QStringLiteral("04"), QStringLiteral("Nota Fiscal de Produtor"), 0, QStringLiteral("1"), QStringLiteral("NFP")});
 
     const QStringList catCols = {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QStringLiteral("DESCRICAO"), QStringLiteral("ATIVA"),
                                  QStringLiteral("ESTOQUE"), QStringLiteral("LIVRO_FISCAL"), QStringLiteral("FRETE"),
@@ -444,12 +441,6 @@ void installPlantDay(db::Connection &c)
            {1, 3, QStringLiteral("FRETE"), QStringLiteral("500001"), QStringLiteral("UN"), QStringLiteral("000"), 7, QStringLiteral("03"), 0,
             QStringLiteral("70"), 0, 0});
 
-    // The towns of the documents by their IBGE codes (the CT-e's start and end).
-    const QStringList cidCols = {QStringLiteral("ID_CIDADE"), QStringLiteral("DESCRICAO"), QStringLiteral("UF"), QStringLiteral("CODIGO_MUNICIPIO_IBGE")};
-    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {1, QStringLiteral("CAMPO GRANDE"), QStringLiteral("MS"), 5002704});
-    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {2, QStringLiteral("GOIANIA"), QStringLiteral("GO"), 5208707});
-    insert(c, QStringLiteral("KORVA_FIN.CIDADE"), cidCols, {3, QStringLiteral("PRESIDENTE PRUDENTE"), QStringLiteral("SP"), 3541406});
-
     // Title species; every category's titles are trade bills.
     const QStringList espCols = {QStringLiteral("SEQUENCIAL_ESPECIE_TITULO"), QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("DESCRICAO")};
     for (const auto &[id, codigo, desc] : {std::tuple{1, "DUP", "Duplicata"}, {2, "BOL", "Boleto bancário"}, {3, "NF", "Nota fiscal"},
@@ -522,9 +513,6 @@ void installPlantDay(db::Connection &c)
                {QStringLiteral("ID_ENTIDADE"), QStringLiteral("CODIGO_ENTIDADE"), QStringLiteral("NOME"), QStringLiteral("CPF_CNPJ"), QStringLiteral("TIPO_ENTIDADE"),
                 QStringLiteral("UF"), QStringLiteral("ATIVA"), QStringLiteral("SIMPLES_NACIONAL")},
                {id, k.codigo, QString::fromUtf8(k.nome), k.cnpj, QStringLiteral("C"), QString::fromLatin1(k.uf), 1, 0});
-        insert(c, QStringLiteral("KORVA_VEN.CLIENTE"),
-               {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QStringLiteral("UF"), QStringLiteral("ID_ENTIDADE")},
-               {k.codigo, QString::fromUtf8(k.nome), k.cnpj, QString::fromLatin1(k.uf), id});
         insert(c, QStringLiteral("KORVA_FIN.CLIENTE"),
                {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CGC"), QStringLiteral("UF"), QStringLiteral("ID_ENTIDADE"),
                 QStringLiteral("TIPO_PESSOA")},

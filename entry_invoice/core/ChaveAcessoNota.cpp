@@ -168,7 +168,7 @@ bool chaveAcessoEditavel(db::Connection &c, const QVariant &idModeloEfd, const Q
 {
     if (nulo(idModeloEfd) || imprimeNota.toInt() != 0)
         return false;
-    const QVariant eletronico = c.scalar(QStringLiteral("SELECT ELETRONICO FROM KORVA_MAT.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = :ID"),
+    const QVariant eletronico = c.scalar(QStringLiteral("SELECT ELETRONICO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = :ID"),
                                          Params{}.set(QStringLiteral("ID"), idModeloEfd.toDouble(), ParamType::Float));
     return !nulo(eletronico) && eletronico.toInt() == 1;
 }

@@ -23,7 +23,7 @@ namespace korva::entry_invoice {
 // without widgets; the detail window runs the check off its own thread and shows what it decided.
 
 // The key edit is open to typing: the invoice is not printed by the module (IMPRIME_NOTA 0) and its EFD
-// model is electronic (ELETRONICO 1 of KORVA_MAT.MODELO_DOCUMENTO_EFD; no model row: not electronic).
+// model is electronic (ELETRONICO 1 of KORVA_FIS.MODELO_DOCUMENTO_EFD; no model row: not electronic).
 bool chaveAcessoEditavel(db::Connection &c, const QVariant &idModeloEfd, const QVariant &imprimeNota);
 // The check applies: model "55" and the company's CONSULTA_CHAVE_ACESSO_SEFAZ above 0 (no row: 0).
 bool consultaChaveAcessoAtiva(db::Connection &c, const QString &codigoModelo, const QVariant &codigoEmpresa);

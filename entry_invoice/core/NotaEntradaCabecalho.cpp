@@ -56,7 +56,7 @@ ResultadoModelo saiModelo(dataset::DataSet &nota, db::Connection &c, const QStri
         r.abaEnergia = configuraAbaEnergia(nota, c);
         return r;
     }
-    const db::ResultSet m = c.query(QStringLiteral("SELECT /*PRG #1754*/ Descricao, id_modelo_documento_efd FROM KORVA_MAT.MODELO_DOCUMENTO_EFD\n"
+    const db::ResultSet m = c.query(QStringLiteral("SELECT /*PRG #1754*/ Descricao, id_modelo_documento_efd FROM KORVA_FIS.MODELO_DOCUMENTO_EFD\n"
                                                    " WHERE codigo = :codigo"),
                                     Params{}.set(QStringLiteral("codigo"), modelo, ParamType::String));
     if (m.isEmpty()) {
@@ -170,7 +170,7 @@ std::optional<EstadoTransporte> configuraTransporteCte(dataset::DataSet &nota, d
 
 std::optional<EspecieSerie> leEspecieSerie(db::Connection &c, const QString &codigoModelo)
 {
-    const db::ResultSet r = c.query(QStringLiteral("SELECT E.ESPECIE_PADRAO, E.SERIE_PADRAO, E.FORMATO_SERIE FROM KORVA_MAT.MODELO_DOCUMENTO_EFD E "
+    const db::ResultSet r = c.query(QStringLiteral("SELECT E.ESPECIE_PADRAO, E.SERIE_PADRAO, E.FORMATO_SERIE FROM KORVA_FIS.MODELO_DOCUMENTO_EFD E "
                                                    "WHERE E.CODIGO = :CODIGO"),
                                     Params{}.set(QStringLiteral("CODIGO"), codigoModelo.trimmed(), ParamType::String));
     if (r.isEmpty())

@@ -100,7 +100,7 @@ void saiTransportadora(dataset::DataSet &nota, db::Connection &c)
         define(nota, "RAZAO_SOCIAL", QVariant());
         return;
     }
-    const db::ResultSet r = c.query(QStringLiteral("SELECT PLACA_VEICULO, UF_PLACA, RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_MAT.TRANSPORTADORA "
+    const db::ResultSet r = c.query(QStringLiteral("SELECT PLACA_VEICULO, UF_PLACA, RAZAO_SOCIAL, ID_ENTIDADE FROM KORVA_VEN.TRANSPORTADORA "
                                                    "WHERE SEQUENCIAL_TRANSPORTADORA = :T"),
                                     Params{}.set(QStringLiteral("T"), codigo, ParamType::Float));
     if (r.isEmpty())
@@ -119,7 +119,7 @@ void saiCidadeFrete(dataset::DataSet &nota, db::Connection &c, bool origem)
     const QVariant cidade = valor(nota, origem ? "ORIGEM_FRETE" : "DESTINO_FRETE");
     define(nota, origem ? "CID_ORIG_DESC" : "CID_DEST_DESC",
            vazio(cidade) ? QVariant()
-                         : umValor(c, QStringLiteral("SELECT DESCRICAO FROM KORVA_MAT.CIDADE WHERE ID_CIDADE = :C"), QStringLiteral("C"), numero(cidade)));
+                         : umValor(c, QStringLiteral("SELECT DESCRICAO FROM KORVA_FIN.CIDADE WHERE ID_CIDADE = :C"), QStringLiteral("C"), numero(cidade)));
 }
 
 void saiMoeda(dataset::DataSet &nota, db::Connection &c)

@@ -25,7 +25,7 @@ std::optional<CategoriaEntrada> leCategoria(db::Connection &c, double sequencial
                        "                             WHERE Z.SEQUENCIAL_CATEGORIA_ENTRADA = C.SEQUENCIAL_CATEGORIA_ENTRADA\n"
                        "                               AND UPPER(Z.USUARIO) = USER)) THEN 1 ELSE 0 END UTILIZAVEL\n"
                        "  FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA C\n"
-                       "  LEFT JOIN KORVA_MAT.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD\n"
+                       "  LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD\n"
                        " WHERE C.SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
         Params{}.set(QStringLiteral("C"), sequencial, ParamType::Float));
     if (r.isEmpty())
@@ -194,7 +194,7 @@ PadraoModelo lePadraoModelo(db::Connection &c, const QVariant &idModelo)
     PadraoModelo m;
     if (idModelo.isNull())
         return m;
-    const db::ResultSet r = c.query(QStringLiteral("SELECT SERIE_PADRAO, ESPECIE_PADRAO, FORMATO_SERIE FROM KORVA_MAT.MODELO_DOCUMENTO_EFD "
+    const db::ResultSet r = c.query(QStringLiteral("SELECT SERIE_PADRAO, ESPECIE_PADRAO, FORMATO_SERIE FROM KORVA_FIS.MODELO_DOCUMENTO_EFD "
                                                    "WHERE ID_MODELO_DOCUMENTO_EFD = :M"),
                                     Params{}.set(QStringLiteral("M"), numero(idModelo), ParamType::Float));
     if (r.isEmpty())

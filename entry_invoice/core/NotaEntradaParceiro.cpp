@@ -5,6 +5,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/ResultSet.h"
 
 using namespace korva::globals;
@@ -71,7 +73,7 @@ void ParceiroNotaEntrada::sai(EditParceiro editado, bool transporteCte)
         buscaFornecedor(editado);
     if (!valor(m_nota, "ID_PROPRIEDADE_RURAL").isNull()) {
         const QVariant uf = m_conn.scalar(QStringLiteral("SELECT /*PRG #6753*/ C.UF FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
-                                                         "  LEFT JOIN KORVA_MAT.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
+                                                         "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
                                                          " WHERE P.ID_PROPRIEDADE_RURAL = :P"),
                                           Params{}.set(QStringLiteral("P"), numero(valor(m_nota, "ID_PROPRIEDADE_RURAL")), ParamType::Float));
         if (!uf.isNull())
@@ -150,6 +152,9 @@ void ParceiroNotaEntrada::buscaFornecedor(EditParceiro ctrl)
                        " GROUP BY P.CODIGO_PAIS, E.TIPO_ENTIDADE"),
         Params{}.set(QStringLiteral("F"), numero(valor(m_nota, "CODIGO_FORNECEDOR")), ParamType::Float));
     if (!d.isEmpty()) {
+        // A Brazilian supplier's vehicle plates are typed as the country writes them.
+        if (dataset::Field *placa = m_nota.FindField(QStringLiteral("PLACA_VEICULO")))
+            placa->SetEditMask(d.value(0, 0).toInt() == 55 ? QStringLiteral("LLL 0A00") : QString());
         define(m_nota, "TIPO_ENTIDADE", d.value(0, 1));
         if (!d.value(0, 2).isNull() && exibePropriedadeRural)
             exibePropriedadeRural(true);
@@ -239,7 +244,7 @@ void ParceiroNotaEntrada::atualizaTransportadoraParceiro(bool transporteCte)
         return;
     }
     const db::ResultSet t = m_conn.query(QStringLiteral("SELECT t.sequencial_transportadora, t.razao_social, t.id_entidade\n"
-                                                        "  FROM KORVA_MAT.TRANSPORTADORA t\n"
+                                                        "  FROM KORVA_VEN.TRANSPORTADORA t\n"
                                                         " INNER JOIN KORVA_VEN.ENTIDADE e ON t.id_entidade = e.id_entidade\n"
                                                         " WHERE e.id_entidade = :id_entidade\n"
                                                         " ORDER BY t.sequencial_transportadora"),
@@ -314,7 +319,7 @@ void saiPropriedadeRural(dataset::DataSet &nota, db::Connection &c)
         return;
     }
     const db::ResultSet r = c.query(QStringLiteral("SELECT /*PRG #6753*/ P.DESCRICAO, C.UF FROM KORVA_PEC.PROPRIEDADE_RURAL P\n"
-                                                   "  LEFT JOIN KORVA_MAT.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
+                                                   "  LEFT JOIN KORVA_FIN.CIDADE C ON C.ID_CIDADE = P.ID_CIDADE\n"
                                                    " WHERE P.ID_PROPRIEDADE_RURAL = :P"),
                                     Params{}.set(QStringLiteral("P"), numero(valor(nota, "ID_PROPRIEDADE_RURAL")), ParamType::Float));
     if (r.isEmpty())

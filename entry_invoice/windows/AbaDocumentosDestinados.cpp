@@ -155,7 +155,16 @@ void AbaDocumentosDestinados::criaAbaImportacao()
                                          {"ID_MDECONSULTARETORNO", "ID_MDECONSULTARETORNO", false},
                                          {"MDE", "MDE", false},
                                          {"CADASTRADO", "Cadastrado", false}});
-    view_ImportacaoXml->Columns(10).ButtonStyle = true;
+    // The manifestation's description: the history button only on a document that has been manifested.
+    ui::GridColumn &mde = view_ImportacaoXml->Columns(10);
+    mde.ButtonStyle = true;
+    mde.ButtonWhen = [this] {
+        const dataset::Field *f = Q_ImportaXML->FindField(QStringLiteral("MDE"));
+        const QString m = f ? f->AsString() : QString();
+        return m == QLatin1String("Sim") || m == QLatin1String("Sim/Confirmado");
+    };
+    mde.Hint = QStringLiteral("Clique aqui para visualizar os Detalhes da Manifestação");
+    mde.ButtonHint = QStringLiteral("Histórico de Manifesto");
     view_ImportacaoXml->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &style) {
         const CorDocumento cor = CorDocumentoDestinado(DocumentoDaLinha(*Q_ImportaXML));
         static const QColor cores[] = {Qt::black, Qt::red, QColor(255, 0, 255), QColor(0, 128, 0), Qt::blue};
@@ -190,13 +199,8 @@ void AbaDocumentosDestinados::criaAbaImportacao()
     });
     liga(btnExportarXml, [this] { btnExportarXmlClick(); });
     connect(chkExibirIgnorados, &QCheckBox::clicked, this, [this] { forms::guarded([this] { chkExibirIgnoradosClick(); }); });
-    connect(view_ImportacaoXml, &ui::DBGrid::EditButtonClick, this, [this](int) {
-        forms::guarded([this] {
-            const QString mde = Q_ImportaXML->FieldByName(QStringLiteral("MDE")).AsString();
-            if (mde == QLatin1String("Sim") || mde == QLatin1String("Sim/Confirmado"))
-                HistoricoClick(Q_ImportaXML->FieldByName(QStringLiteral("CHAVE")).AsString());
-        });
-    });
+    connect(view_ImportacaoXml, &ui::DBGrid::EditButtonClick, this,
+            [this](int) { forms::guarded([this] { HistoricoClick(Q_ImportaXML->FieldByName(QStringLiteral("CHAVE")).AsString()); }); });
 }
 
 std::vector<DocumentoDestinado> AbaDocumentosDestinados::documentos()

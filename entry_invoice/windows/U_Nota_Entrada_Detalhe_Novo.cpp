@@ -927,6 +927,9 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaCategoria()
     mostraAba(PageControl1, TabInvoice, r.abaInvoices);
     mostraAba(PageControl1, tsDocumentosRelacionados, r.abaDocumentosRelacionados);
     mostraAba(PageControl2, tbsTransporte, r.abaTransporte);
+    // The plate is typed with its mask while the transport tab shows.
+    if (dataset::Field *placa = MainTable->FindField(QStringLiteral("PLACA_VEICULO")))
+        placa->SetEditMask(r.abaTransporte ? QStringLiteral("LLL 0A00") : QString());
     mostraAba(PageControl2, tbsContabil, r.abaContabil);
     grpInformacoesfisco->setVisible(r.grupoFisco);
     PnRecepcao->setVisible(r.painelRecepcao);

@@ -314,7 +314,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_transportadoraClick()
         return;
     DBEdit13->setFocus();
     const QVariant v = pesquisa({QStringLiteral("SELECT Razao_Social \"Razão Social\", Sequencial_Transportadora \"Código\"\n"
-                                                "  FROM KORVA_MAT.TRANSPORTADORA\n"
+                                                "  FROM KORVA_VEN.TRANSPORTADORA\n"
                                                 " WHERE razao_social like :wordsearch "),
                                  {}},
                                 2, true);
@@ -333,7 +333,7 @@ void TF_Nota_Entrada_Detalhe_Novo::pesquisaCidade(ui::DBEdit *edit, QToolButton 
     if (!botao->isEnabled() || !forms::F_PesquisaGlobal5)
         return;
     edit->setFocus();
-    if (toma(forms::F_PesquisaGlobal5->Open(QStringLiteral("SELECT id_cidade \"Código\", Descricao \"Cidade\", UF FROM KORVA_MAT.CIDADE"), 1, 2, 1,
+    if (toma(forms::F_PesquisaGlobal5->Open(QStringLiteral("SELECT id_cidade \"Código\", Descricao \"Cidade\", UF FROM KORVA_FIN.CIDADE"), 1, 2, 1,
                                             forms::pgWordSearch),
              coluna))
         (this->*sai)();

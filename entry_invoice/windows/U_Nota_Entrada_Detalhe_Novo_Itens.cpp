@@ -139,6 +139,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
                       {"ICMS", "Alíquota", "ICMS"},
                       {"REDUCAO_ICMS", "Redução", "ICMS"},
                       {"VALOR_ICMS_NFE", "Valor Imposto", "ICMS"},
+                      {"VALOR_ICMS_ISENTAS", "Isentas", "ICMS"},
+                      {"VALOR_ICMS_OUTRAS", "Outras", "ICMS"},
                       {"BASE_CALCULO_ICMS_ST", "Base Cálculo", "ST"},
                       {"ALIQUOTA_ICMS_ST", "Alíquota Interna", "ST"},
                       {"ALIQUOTA_REDUCAO_ICMS_ST", "Redução", "ST"},
@@ -147,6 +149,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
                       {"BASE_CALCULO_IPI", "Base Cálculo", "IPI"},
                       {"IPI", "Alíquota", "IPI"},
                       {"VALOR_IPI", "Valor Imposto", "IPI"},
+                      {"VALOR_IPI_ISENTAS", "Isentas", "IPI"},
+                      {"VALOR_IPI_OUTRAS", "Outras", "IPI"},
                       {"DIFAL_BASE_ICMS_DESTINO", "Base Cálculo", "DIFAL"},
                       {"DIFAL_ALIQUOTA_ICMS_DESTINO", "Alíquota Interna", "DIFAL"},
                       {"DIFAL_ALIQUOTA_REDUCAO_DESTINO", "Redução", "DIFAL"},
@@ -157,9 +161,19 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbaItens()
                       {"SITUACAO_TRIBUTARIA_PIS", "CST", "PIS/PASEP"},
                       {"BASE_CALCULO_PIS", "Base Cálculo", "PIS/PASEP"},
                       {"ALIQUOTA_PERCENTUAL_PIS", "Alíquota", "PIS/PASEP"},
+                      {"VALOR_PIS_MI", "MI", "PIS/PASEP"},
+                      {"VALOR_PIS_NT", "NT", "PIS/PASEP"},
+                      {"VALOR_PIS_EX", "EX", "PIS/PASEP"},
+                      {"BASE_CREDITO_PIS", "Base Crédito", "PIS/PASEP"},
+                      {"VALOR_CREDITO_PIS", "Valor Crédito", "PIS/PASEP"},
                       {"SITUACAO_TRIBUTARIA_COFINS", "CST", "COFINS"},
                       {"BASE_CALCULO_COFINS", "Base Cálculo", "COFINS"},
-                      {"ALIQUOTA_PERCENTUAL_COFINS", "Alíquota", "COFINS"}});
+                      {"ALIQUOTA_PERCENTUAL_COFINS", "Alíquota", "COFINS"},
+                      {"VALOR_COFINS_MI", "MI", "COFINS"},
+                      {"VALOR_COFINS_NT", "NT", "COFINS"},
+                      {"VALOR_COFINS_EX", "EX", "COFINS"},
+                      {"BASE_CREDITO_COFINS", "Base Crédito", "COFINS"},
+                      {"VALOR_CREDITO_COFINS", "Valor Crédito", "COFINS"}});
     grdItens->setSelectionMode(QAbstractItemView::ExtendedSelection);
     coluna->addWidget(grdItens, 1);
     linha->insertLayout(0, coluna, 1);
@@ -311,6 +325,13 @@ void TF_Nota_Entrada_Detalhe_Novo::gravaItemDaJanela(dataset::Query &itens, cons
     GravaItemDoDataSet(c, itens, n, LeCategoriaItens(c, n.sequencialCategoriaEntrada), contextoItens, comDependentes);
 }
 
+bool TF_Nota_Entrada_Detalhe_Novo::verificaRateioItemDaJanela(const dataset::DataSet &item)
+{
+    db::Connection &c = Q_Item_Entrada->connection();
+    const NotaItens n = notaItens();
+    return Verifica_RateioItem(c, RegistroDoDataSet(item), n, LeCategoriaItens(c, n.sequencialCategoriaEntrada), contextoItens);
+}
+
 namespace {
 
 // The item window, with the invoice's save of its record.
@@ -321,6 +342,7 @@ items::TF_Nota_Entrada_Detalhe_Item_Novo &janelaItem(TF_Nota_Entrada_Detalhe_Nov
         throw core::Exception(QStringLiteral("A janela do item da nota de entrada não está disponível."));
     if (!j->GravaItemNota) {
         j->GravaItemNota = [&d](dataset::Query &itens) { d.gravaItemDaJanela(itens); };
+        j->VerificaRateioItemNota = [&d](const dataset::DataSet &item) { return d.verificaRateioItemDaJanela(item); };
         LigaRateioJanelaItem(d.contextoItens, *j);
     }
     return *j;

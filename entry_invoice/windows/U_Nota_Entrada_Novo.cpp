@@ -512,7 +512,16 @@ void TF_Nota_Entrada_Novo::criaAbaNotas()
         column.FieldName = QString::fromLatin1(c.campo);
         column.Title = QString::fromUtf8(c.titulo);
         column.Visible = c.visivel;
-        column.ButtonStyle = column.FieldName == QLatin1String("ULTIMO_EVENTO");
+        if (column.FieldName == QLatin1String("ULTIMO_EVENTO")) {
+            // The manifestation history of an imported invoice or of one whose operation was confirmed.
+            column.ButtonStyle = true;
+            column.ButtonHint = QStringLiteral("Histórico de Manifesto");
+            column.ButtonWhen = [this] {
+                const dataset::Field *importada = Q_Nota_Entrada->FindField(QStringLiteral("IMPORTADA_D"));
+                const dataset::Field *mde = Q_Nota_Entrada->FindField(QStringLiteral("MDE"));
+                return (importada && importada->AsString() == QLatin1String("Sim")) || (mde && mde->AsString() == QLatin1String("Sim/Confirmado"));
+            };
+        }
         view_NotasEntrada->AddColumn(column);
     }
     connect(view_NotasEntrada, &ui::DBGrid::EditButtonClick, this,

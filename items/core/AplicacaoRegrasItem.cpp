@@ -57,6 +57,7 @@ AplicacaoRegras AplicaRegrasImposto(const TRetornaRegra &icms, const TRetornaReg
         p.seAcima("CODIGO_NATUREZA_OPERACAO", icmsCfop, M::PeloCampo);
         p.seAcima("CODIGO_SITUACAO_TRIBUTARIA", icmsSituacaoTributaria, M::PeloCampo, true, true);
         p.seAcima("ICMS", icmsAliquota, M::PeloCampo);
+        p.add("PERCENTUAL_INDICE_MISTURA", QVariant(), M::IndiceMistura);
         p.seAcima("REDUCAO_ICMS", icmsAliquotaReducao, M::PeloCampo);
         p.seAcima("ICMS_DIFERIDO", icmsAliquotaDiferimento, M::ValorSaida);
         p.seAcima("DIFERENCIAL_ALIQUOTA", icmsAliquotaDiferencial, M::ValorSaida, false);
@@ -71,6 +72,11 @@ AplicacaoRegras AplicaRegrasImposto(const TRetornaRegra &icms, const TRetornaReg
             p.grava("FORMATO_ICMS_ST_RETIDO", icmsFormatoIcmsStRetido);
         p.seAcima("ALIQUOTA_ESTADO_ORIGEM", icmsAliquotaOrigem, M::Valor, false);
         p.seAcima("ALIQUOTA_ICMS_INTERNO", icmsAliquotaIcmsInterno, M::Valor, false);
+        p.seAcima("MOTREDADREM", icmsMotRedAdRem, M::Grava, false);
+        p.seAcima("ADREMICMSRETEN", icmsAdRemIcmsReten, M::Grava, false);
+        p.seAcima("ADREMICMSRET", icmsAdRemIcmsRet, M::Grava, false);
+        p.seAcima("PERCENTUAL_DESTINO", icmsPercentualDestino, M::Grava, false);
+        p.add("", QVariant(), M::CarregaMonofasico);
     }
     r.faltaIpi = !RegraEncontrada(ipi) || !Passos(r.passos, ipi).acimaDeZero(ipiIdParametro);
     if (!r.faltaIpi) {

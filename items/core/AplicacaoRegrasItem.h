@@ -18,6 +18,10 @@ enum class ModoRegra {
     Valor,      // the value; the edit disabled
     Habilita,   // no value: the edit (and its button) enabled
     Credito,    // the column takes the value (0 or 1); when 1 the unit cost is recomputed and the box disabled
+    // Steps of a monophasic fuel item (a CST of the item's own that is monophasic); the window skips them
+    // for any other item. No column of their own.
+    IndiceMistura,      // the fuel's blend index found again for the entry date, into PERCENTUAL_INDICE_MISTURA
+    CarregaMonofasico,  // the monophasic defaults loaded, after the whole ICMS rule
 };
 
 struct PassoRegra
@@ -40,8 +44,9 @@ struct AplicacaoRegras
 
 // The steps of the three lookups' results (see RetornaRegraIcms, RetornaRegraIpi, RetornaRegraPisCofins): a
 // rate, a code or a credit base above 0 (a CST not empty) is set and locked, else its edit is enabled; the
-// rule keys and the credit flags are always stored (a credit not an integer as 0). A result without a rule
-// marks its tax as missing and gives no step.
+// rule keys and the credit flags are always stored (a credit not an integer as 0); the ad-rem reason, the
+// withheld and retained ad-rem rates and the destination percentage are stored when above 0. A result
+// without a rule marks its tax as missing and gives no step.
 AplicacaoRegras AplicaRegrasImposto(const TRetornaRegra &icms, const TRetornaRegra &ipi, const TRetornaRegra &pisCofins);
 
 // The columns the rules drive, which a missing rule empties and locks.

@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QEvent>
 #include <QPalette>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 
@@ -33,10 +35,28 @@ inline void pinta(QWidget *w, const QColor &fundo, const QColor &fonte = Qt::bla
 }
 
 // Runs `entra` when the control gets the focus.
+// A page of `abas` named `nome`, its fields in a form.
+inline QWidget *paginaDeAbas(QTabWidget *abas, const char *nome, const QString &titulo)
+{
+    auto *w = new QWidget(abas);
+    w->setObjectName(QString::fromLatin1(nome));
+    w->setLayout(new QFormLayout);
+    abas->addTab(w, titulo);
+    return w;
+}
+
 class AoEntrar : public QObject
 {
 public:
     AoEntrar(QWidget *w, std::function<void()> entra) : QObject(w), m_entra(std::move(entra)) { w->installEventFilter(this); }
+    // Runs the enter handlers of `w` as its taking the focus would (a value filled in by the window itself).
+    static void entraEm(QWidget *w)
+    {
+        // The class has no meta-object of its own: found among the children by its C++ type.
+        for (QObject *o : w->children())
+            if (auto *a = dynamic_cast<AoEntrar *>(o))
+                a->m_entra();
+    }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::FocusIn)

@@ -7,6 +7,7 @@
 #include "items/core/AbasImpostoItem.h"
 #include "platform/core/Errors.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/ui/DataControls.h"
 
@@ -28,7 +29,10 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abre(dataset::Query &itens, const NotaIt
     m_chaveDistribuicao.reset();
     if (!m_nota.cteDifal)
         m_nota.cteDifal = VerificaDifalCte(itens.connection(), m_nota.modeloDocumento, m_nota.sequencialNota);
+    dataset::Field *material = itens.FindField(QStringLiteral("CODIGO_MATERIAL"));
     if (novo) {
+        if (material)
+            material->SetReadOnly(false);
         DBEdit1->setEnabled(true);
         b_fornecedor->setEnabled(true);
         NovoRegistro(itens);
@@ -40,6 +44,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::abre(dataset::Query &itens, const NotaIt
     DBEdit11->setEnabled(true);
     b_almoxarifado->setEnabled(true);
     b_fornecedor->setEnabled(false);
+    if (material)
+        material->SetReadOnly(true);
     AlteraRegistro(itens);
 }
 

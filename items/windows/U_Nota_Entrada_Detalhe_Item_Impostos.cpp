@@ -13,6 +13,7 @@
 #include "items/core/RetencaoPrevidencia.h"
 #include "items/core/ValidacaoImpostos.h"
 #include "items/windows/ControlesItem.h"
+#include "items/windows/DisposicaoItem.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Processos.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -24,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -157,24 +160,44 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::criaAbasImposto()
     DBEdit_CSTIPI->OnExit = [this](QObject *) { DBEdit_CSTIPIExit(); };
     DBEdit_CSTPIS->OnExit = [this](QObject *) { DBEdit_CSTPISExit(); };
 
-    // Monophasic fuel ICMS.
+    // Monophasic fuel ICMS: the ICMS withheld for later stages (CST 15) and the ICMS retained earlier (CST 61).
     TSMONOFASICO = aba("TSMONOFASICO", QStringLiteral("Tributação Monofásica"));
-    DBEdit_QbcMonoReten = edit(TSMONOFASICO, "DBEdit_QbcMonoReten", "QBCMONORETEN");
-    chkLiberaQbcMonoReten = caixa(TSMONOFASICO, "chkLiberaQbcMonoReten", "LIBERA_QBCMONORETEN", QString());
+    const auto grupo = [this](const char *nome, const QString &titulo) {
+        auto *g = new QGroupBox(titulo, TSMONOFASICO);
+        g->setObjectName(QString::fromLatin1(nome));
+        g->setLayout(new QFormLayout);
+        static_cast<QFormLayout *>(TSMONOFASICO->layout())->addRow(g);
+        return g;
+    };
+    const auto rotula = [](QWidget *g, QWidget *campo, const QString &texto) {
+        if (auto *l = qobject_cast<QLabel *>(static_cast<QFormLayout *>(g->layout())->labelForField(campo)))
+            l->setText(texto);
+    };
+    gbMonoRetencao = grupo("gbMonoRetencao", QStringLiteral("ICMS sujeito a Retenção"));
+    DBEdit_QbcMonoReten = edit(gbMonoRetencao, "DBEdit_QbcMonoReten", "QBCMONORETEN");
+    chkLiberaQbcMonoReten = caixa(gbMonoRetencao, "chkLiberaQbcMonoReten", "LIBERA_QBCMONORETEN", QString());
     chkLiberaQbcMonoReten->setToolTip(QStringLiteral("Alterar o valor da base de cálculo"));
-    DBEdit_AdRemReten = edit(TSMONOFASICO, "DBEdit_AdRemReten", "ADREMICMSRETEN");
-    DBEdit_VicmsMonoReten = edit(TSMONOFASICO, "DBEdit_VicmsMonoReten", "VICMSMONORETEN");
-    chkLiberaVicmsMonoReten = caixa(TSMONOFASICO, "chkLiberaVicmsMonoReten", "LIBERA_VICMSMONORETEN", QString());
+    DBEdit_AdRemReten = edit(gbMonoRetencao, "DBEdit_AdRemReten", "ADREMICMSRETEN");
+    DBEdit_VicmsMonoReten = edit(gbMonoRetencao, "DBEdit_VicmsMonoReten", "VICMSMONORETEN");
+    chkLiberaVicmsMonoReten = caixa(gbMonoRetencao, "chkLiberaVicmsMonoReten", "LIBERA_VICMSMONORETEN", QString());
     chkLiberaVicmsMonoReten->setToolTip(QStringLiteral("Alterar o valor do imposto"));
-    DBEdit_PercentualDestino = edit(TSMONOFASICO, "DBEdit_PercentualDestino", "PERCENTUAL_DESTINO");
+    DBEdit_PercentualDestino = edit(gbMonoRetencao, "DBEdit_PercentualDestino", "PERCENTUAL_DESTINO");
     DBEdit_MotivoAdRem = edit(TSMONOFASICO, "DBEdit_MotivoAdRem", "MOTREDADREM");
-    DBEdit_QbcMonoRet = edit(TSMONOFASICO, "DBEdit_QbcMonoRet", "QBCMONORET");
-    chkLiberaQbcMonoRet = caixa(TSMONOFASICO, "chkLiberaQbcMonoRet", "LIBERA_QBCMONORET", QString());
+    gbMonoRetido = grupo("gbMonoRetido", QStringLiteral("ICMS Retido Anteriormente"));
+    DBEdit_QbcMonoRet = edit(gbMonoRetido, "DBEdit_QbcMonoRet", "QBCMONORET");
+    chkLiberaQbcMonoRet = caixa(gbMonoRetido, "chkLiberaQbcMonoRet", "LIBERA_QBCMONORET", QString());
     chkLiberaQbcMonoRet->setToolTip(QStringLiteral("Alterar o valor da base de cálculo"));
-    DBEdit_AdRemRet = edit(TSMONOFASICO, "DBEdit_AdRemRet", "ADREMICMSRET");
-    DBEdit_VicmsMonoRet = edit(TSMONOFASICO, "DBEdit_VicmsMonoRet", "VICMSMONORET");
-    chkLiberaVicmsMonoRet = caixa(TSMONOFASICO, "chkLiberaVicmsMonoRet", "LIBERA_VICMSMONORET", QString());
+    DBEdit_AdRemRet = edit(gbMonoRetido, "DBEdit_AdRemRet", "ADREMICMSRET");
+    DBEdit_VicmsMonoRet = edit(gbMonoRetido, "DBEdit_VicmsMonoRet", "VICMSMONORET");
+    chkLiberaVicmsMonoRet = caixa(gbMonoRetido, "chkLiberaVicmsMonoRet", "LIBERA_VICMSMONORET", QString());
     chkLiberaVicmsMonoRet->setToolTip(QStringLiteral("Alterar o valor do imposto"));
+    for (QWidget *g : {static_cast<QWidget *>(gbMonoRetencao), static_cast<QWidget *>(gbMonoRetido)}) {
+        const bool retencao = g == gbMonoRetencao;
+        rotula(g, retencao ? DBEdit_QbcMonoReten : DBEdit_QbcMonoRet, QStringLiteral("Base Cálculo"));
+        rotula(g, retencao ? DBEdit_AdRemReten : DBEdit_AdRemRet, QStringLiteral("Valor ad rem"));
+        rotula(g, retencao ? DBEdit_VicmsMonoReten : DBEdit_VicmsMonoRet, QStringLiteral("Valor ICMS"));
+    }
+    rotula(gbMonoRetencao, DBEdit_PercentualDestino, QStringLiteral("Percentual Destino %"));
     for (ui::DBEdit *e : {DBEdit_QbcMonoReten, DBEdit_AdRemReten, DBEdit_VicmsMonoReten, DBEdit_PercentualDestino, DBEdit_QbcMonoRet,
                           DBEdit_AdRemRet, DBEdit_VicmsMonoRet}) {
         lembra(e);
@@ -217,30 +240,36 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::criaAbasImposto()
         }
     };
 
-    // Social-security retention.
+    // Social-security retention: the principal retention and the additional one on the special bases, each
+    // on its own page.
     TSPREVIDENCIA = aba("TSPREVIDENCIA", QStringLiteral("Previdência"));
     chkPrevPossui = caixa(TSPREVIDENCIA, "chkPrevPossui", "PREV_POSSUI_CONTRIBUICAO", QStringLiteral("Possui Retenção da Contribuição Previdenciária"));
     DBEdit_TipoImposto = edit(TSPREVIDENCIA, "DBEdit_TipoImposto", "CODIGO_TIPO_IMPOSTO");
     DBEdit_TipoServico = edit(TSPREVIDENCIA, "DBEdit_TipoServico", "CODIGO_TIPO_SERVICO");
-    DBEdit_PrevBase = edit(TSPREVIDENCIA, "DBEdit_PrevBase", "PREV_BASE_CALCULO");
-    DBEdit_PrevAliquota = edit(TSPREVIDENCIA, "DBEdit_PrevAliquota", "PREV_ALIQUOTA");
-    DBEdit_PrevRetencaoPrincipal = edit(TSPREVIDENCIA, "DBEdit_PrevRetencaoPrincipal", "PREV_RETENCAO_PRINCIPAL");
-    chkLiberaRetencaoPrincipal = caixa(TSPREVIDENCIA, "chkLiberaRetencaoPrincipal", "LIBERA_RETENCAO_PRINCIPAL", QString());
-    DBEdit_PrevSubcontratado = edit(TSPREVIDENCIA, "DBEdit_PrevSubcontratado", "PREV_RETENCAO_SUBCONTRATADO");
-    DBEdit_PrevProcessoPrincipal = edit(TSPREVIDENCIA, "DBEdit_PrevProcessoPrincipal", "PREV_VALOR_PROCESSO_PRINCIPAL");
-    B_DetalhesPrincipal = botao(TSPREVIDENCIA, "B_DetalhesPrincipal", QStringLiteral("Detalhes"));
-    DBEdit_PrevTotalPrincipal = edit(TSPREVIDENCIA, "DBEdit_PrevTotalPrincipal", "PREV_TOTAL_PRINCIPAL");
-    DBEdit_PrevBase15 = edit(TSPREVIDENCIA, "DBEdit_PrevBase15", "PREV_BASE_15_ANOS");
-    DBEdit_PrevAliquota15 = edit(TSPREVIDENCIA, "DBEdit_PrevAliquota15", "PREV_ALIQUOTA_15_ANOS");
-    DBEdit_PrevBase20 = edit(TSPREVIDENCIA, "DBEdit_PrevBase20", "PREV_BASE_20_ANOS");
-    DBEdit_PrevAliquota20 = edit(TSPREVIDENCIA, "DBEdit_PrevAliquota20", "PREV_ALIQUOTA_20_ANOS");
-    DBEdit_PrevBase25 = edit(TSPREVIDENCIA, "DBEdit_PrevBase25", "PREV_BASE_25_ANOS");
-    DBEdit_PrevAliquota25 = edit(TSPREVIDENCIA, "DBEdit_PrevAliquota25", "PREV_ALIQUOTA_25_ANOS");
-    DBEdit_PrevRetencaoAdicional = edit(TSPREVIDENCIA, "DBEdit_PrevRetencaoAdicional", "PREV_RETENCAO_ADICIONAL");
-    chkLiberaRetencaoAdicional = caixa(TSPREVIDENCIA, "chkLiberaRetencaoAdicional", "LIBERA_RETENCAO_ADICIONAL", QString());
-    DBEdit_PrevProcessoAdicional = edit(TSPREVIDENCIA, "DBEdit_PrevProcessoAdicional", "PREV_VALOR_PROCESSO_ADICIONAL");
-    B_DetalhesAdicional = botao(TSPREVIDENCIA, "B_DetalhesAdicional", QStringLiteral("Detalhes"));
-    DBEdit_PrevTotalAdicional = edit(TSPREVIDENCIA, "DBEdit_PrevTotalAdicional", "PREV_TOTAL_ADICIONAL");
+    pcRetencao = new QTabWidget(TSPREVIDENCIA);
+    pcRetencao->setObjectName(QStringLiteral("pcRetencao"));
+    static_cast<QFormLayout *>(TSPREVIDENCIA->layout())->addRow(pcRetencao);
+    tsRetencaoPrincipal = paginaDeAbas(pcRetencao, "tsRetencaoPrincipal", QStringLiteral("Retenção Principal"));
+    tsRetencaoAdicional = paginaDeAbas(pcRetencao, "tsRetencaoAdicional", QStringLiteral("Retenção Adicional"));
+    DBEdit_PrevBase = edit(tsRetencaoPrincipal, "DBEdit_PrevBase", "PREV_BASE_CALCULO");
+    DBEdit_PrevAliquota = edit(tsRetencaoPrincipal, "DBEdit_PrevAliquota", "PREV_ALIQUOTA");
+    DBEdit_PrevRetencaoPrincipal = edit(tsRetencaoPrincipal, "DBEdit_PrevRetencaoPrincipal", "PREV_RETENCAO_PRINCIPAL");
+    chkLiberaRetencaoPrincipal = caixa(tsRetencaoPrincipal, "chkLiberaRetencaoPrincipal", "LIBERA_RETENCAO_PRINCIPAL", QString());
+    DBEdit_PrevSubcontratado = edit(tsRetencaoPrincipal, "DBEdit_PrevSubcontratado", "PREV_RETENCAO_SUBCONTRATADO");
+    DBEdit_PrevProcessoPrincipal = edit(tsRetencaoPrincipal, "DBEdit_PrevProcessoPrincipal", "PREV_VALOR_PROCESSO_PRINCIPAL");
+    B_DetalhesPrincipal = botao(tsRetencaoPrincipal, "B_DetalhesPrincipal", QStringLiteral("Detalhes"));
+    DBEdit_PrevTotalPrincipal = edit(tsRetencaoPrincipal, "DBEdit_PrevTotalPrincipal", "PREV_TOTAL_PRINCIPAL");
+    DBEdit_PrevBase15 = edit(tsRetencaoAdicional, "DBEdit_PrevBase15", "PREV_BASE_15_ANOS");
+    DBEdit_PrevAliquota15 = edit(tsRetencaoAdicional, "DBEdit_PrevAliquota15", "PREV_ALIQUOTA_15_ANOS");
+    DBEdit_PrevBase20 = edit(tsRetencaoAdicional, "DBEdit_PrevBase20", "PREV_BASE_20_ANOS");
+    DBEdit_PrevAliquota20 = edit(tsRetencaoAdicional, "DBEdit_PrevAliquota20", "PREV_ALIQUOTA_20_ANOS");
+    DBEdit_PrevBase25 = edit(tsRetencaoAdicional, "DBEdit_PrevBase25", "PREV_BASE_25_ANOS");
+    DBEdit_PrevAliquota25 = edit(tsRetencaoAdicional, "DBEdit_PrevAliquota25", "PREV_ALIQUOTA_25_ANOS");
+    DBEdit_PrevRetencaoAdicional = edit(tsRetencaoAdicional, "DBEdit_PrevRetencaoAdicional", "PREV_RETENCAO_ADICIONAL");
+    chkLiberaRetencaoAdicional = caixa(tsRetencaoAdicional, "chkLiberaRetencaoAdicional", "LIBERA_RETENCAO_ADICIONAL", QString());
+    DBEdit_PrevProcessoAdicional = edit(tsRetencaoAdicional, "DBEdit_PrevProcessoAdicional", "PREV_VALOR_PROCESSO_ADICIONAL");
+    B_DetalhesAdicional = botao(tsRetencaoAdicional, "B_DetalhesAdicional", QStringLiteral("Detalhes"));
+    DBEdit_PrevTotalAdicional = edit(tsRetencaoAdicional, "DBEdit_PrevTotalAdicional", "PREV_TOTAL_ADICIONAL");
     DBEdit_PrevTotalGeral = edit(TSPREVIDENCIA, "DBEdit_PrevTotalGeral", "PREV_TOTAL_GERAL");
     for (ui::DBEdit *e : {DBEdit_PrevProcessoPrincipal, DBEdit_PrevTotalPrincipal, DBEdit_PrevProcessoAdicional, DBEdit_PrevTotalAdicional,
                           DBEdit_PrevTotalGeral}) {
@@ -290,6 +319,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::mostraAbasImposto()
     lembraCamposImposto();
     ExibeTributacaoMonofasica();
     const bool on = numero("PREV_POSSUI_CONTRIBUICAO") == 1;
+    pcRetencao->setCurrentWidget(tsRetencaoPrincipal);
     HabilitaRetencaoPrevidencia(on);
     for (ui::DBCheckBox *c : {chkLiberaRetencaoPrincipal, chkLiberaRetencaoAdicional}) {
         c->setEnabled(on);
@@ -637,8 +667,21 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ExibeTributacaoMonofasica()
     const bool mostra = !texto("CODIGO_MATERIAL").isEmpty() && ProdutoTributacaoMonofasica(QStringLiteral("P"), sequencialProduto()) == 1;
     PageControl4->setTabVisible(PageControl4->indexOf(TSMONOFASICO), mostra && !m_iva);
     m_tributacaoMonofasica = TributacaoMonofasicaCst(texto("CODIGO_SITUACAO_TRIBUTARIA"));
+    AjustaRotulosMonofasico(m_tributacaoMonofasica);
     if (mostra)
         HabilitaCamposMonofasico();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaRotulosMonofasico(bool ligado)
+{
+    // A fuel taxed once carries its ICMS per unit: the rate is an amount, the base a quantity.
+    const auto rotulo = [](QWidget *campo, const QString &texto) {
+        if (auto *l = qobject_cast<QLabel *>(disposicao::rotuloDe(campo)))
+            l->setText(texto);
+    };
+    rotulo(DBEdit_AliqICMS, ligado ? QStringLiteral("Valor ad rem") : QStringLiteral("Alíquota %"));
+    rotulo(DBEdit_BaseICMS, ligado ? QStringLiteral("Base ICMS Monofásico") : QStringLiteral("Base Cálculo"));
+    rotulo(DBEdit_ValorICMS, ligado ? QStringLiteral("Valor ICMS") : QStringLiteral("Valor Imposto"));
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaCamposMonofasico()
@@ -1027,8 +1070,11 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::HabilitaRetencaoPrevidencia(bool on)
 {
     const QList<QWidget *> abertos = {DBEdit_TipoImposto, DBEdit_TipoServico, DBEdit_PrevBase, DBEdit_PrevSubcontratado, DBEdit_PrevBase15,
                                       DBEdit_PrevBase20, DBEdit_PrevBase25, B_DetalhesPrincipal, B_DetalhesAdicional};
-    for (QWidget *w : TSPREVIDENCIA->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w == chkPrevPossui)
+    QList<QWidget *> controles;
+    for (QWidget *pai : {TSPREVIDENCIA, tsRetencaoPrincipal, tsRetencaoAdicional})
+        controles += pai->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *w : controles) {
+        if (w == chkPrevPossui || w == pcRetencao)
             continue;
         w->setEnabled(on);
         if (abertos.contains(w)) {

@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace korva::globals;
 using namespace korva::forms;
@@ -100,20 +101,12 @@ ui::DBEdit *TF_Nota_Entrada_Detalhe_Item_Novo::edit(QWidget *parent, const char 
 
 QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::aba(const char *nome, const QString &caption)
 {
-    auto *w = new QWidget(PageControl4);
-    w->setObjectName(QString::fromLatin1(nome));
-    w->setLayout(new QFormLayout);
-    PageControl4->addTab(w, caption);
-    return w;
+    return paginaDeAbas(PageControl4, nome, caption);
 }
 
 QWidget *TF_Nota_Entrada_Detalhe_Item_Novo::abaInferior(const char *nome, const QString &caption)
 {
-    auto *w = new QWidget(PageControl1);
-    w->setObjectName(QString::fromLatin1(nome));
-    w->setLayout(new QFormLayout);
-    PageControl1->addTab(w, caption);
-    return w;
+    return paginaDeAbas(PageControl1, nome, caption);
 }
 
 ui::DBCheckBox *TF_Nota_Entrada_Detalhe_Item_Novo::caixa(QWidget *parent, const char *name, const char *field, const QString &caption)
@@ -372,6 +365,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormCreate()
         });
     });
     connect(btnVisualizaRegrasImpostos, &QPushButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
+    // A tax tab the clerk chooses (not one the window brings forward) focuses its first field.
+    connect(PageControl4, &QTabWidget::tabBarClicked, this, [this](int aba) { m_abaImpostoEscolhida = aba != PageControl4->currentIndex(); });
+    connect(PageControl4, &QTabWidget::currentChanged, this, [this] {
+        if (!std::exchange(m_abaImpostoEscolhida, false) || m_ajustandoAbas)
+            return;
+        forms::guarded([this] { PageControl4Change(); });
+    });
 
     // Each release box beside the value it releases.
     for (auto [valor, caixaLiberacao] :
@@ -502,6 +502,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     const QString situacao = m_nota.situacao.trimmed().toUpper();
     const bool editavel = !QStringLiteral("CFOR").contains(situacao.left(1)) || situacao.isEmpty();
     ValorUnitarioAntigo = numero("VALOR_UNITARIO");
+    // An item stored with its internal rate and differential but no origin-state rate gets the rate they give.
+    if (editando() && texto("ALIQUOTA_ESTADO_ORIGEM").isEmpty() && numero("ALIQUOTAESTADOORIGEM") > 0)
+        grava("ALIQUOTA_ESTADO_ORIGEM", numero("ALIQUOTAESTADOORIGEM"));
     if (ImpostosAlteraveisNaNota())
         travaAbasImposto(false);
     executaVerificaSituacao = false;
@@ -562,7 +565,13 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     const bool descontosItem = !m_nota.descontoCabecalhoHabilitado || m_nota.descontos == 0;
     DBEdit12->setEnabled(qtdeLivre && descontosItem);
     DBEdit17->setEnabled(qtdeLivre && descontosItem);
-    DBEdit11->setEnabled(inserindo || DBEdit11->isEnabled());
+    // The warehouse of a stored item stays as it was stored, except on a category of occurrence reports,
+    // which leaves it as the opening set it.
+    if (m_nota.solicitaBoletimOcorrencia == 0) {
+        DBEdit11->setEnabled(inserindo);
+        b_almoxarifado->setEnabled(inserindo);
+        pinta(DBEdit11, inserindo ? kCorJanela : kCorInativa);
+    }
     // A company abroad works with IVA: no credit boxes.
     const bool iva = LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == kPaisIva;
     m_iva = iva;
@@ -601,6 +610,8 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     mostraAbaImportacao();
     if (Q_Item_Entrada->State() != dataset::dsEdit)
         cbTipoAplicacao->setEnabled(true);
+    if (editando() && texto("UTILIZACAO").isEmpty())
+        Q_Item_Entrada->FieldByName(QStringLiteral("UTILIZACAO")).SetValue(QStringLiteral("C"));
     VerificaAplicacaoDireta();
     if (editando() && !m_somenteLeitura) {
         const QVariant devolucao = BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("DEVOLUCAO"),
@@ -633,6 +644,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     ajustaQuantidadeEstoque();
     if (!vCalculaQtdeEstoque)
         DBEdit_QtdeCaixa->setVisible(false);
+    habilitaMaterialEFoco(inserindo);
     mostraComplementos();
     mostraRestantes();
     DBEdit_ValorDifAliquota->setEnabled(false);
@@ -643,6 +655,59 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow()
     Novo = false;
     AjustaForm();
     TF_DetailGrid2::FormShow();
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::habilitaMaterialEFoco(bool inserindo)
+{
+    // The material changes while nothing is distributed for it; a stored item keeps its material.
+    const bool semDistribuicao = GridDistribuicao->rowCount() == 0;
+    const bool materialFixo = Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).ReadOnly();
+    const auto podeFocar = [](QWidget *w) { return w && w->isEnabled() && !w->isHidden(); };
+    QWidget *foco = nullptr;
+    if (LeConfiguracao(QStringLiteral("compra_grade")).toInt() != 1) {
+        DBEdit1->setEnabled(semDistribuicao || inserindo);
+        pinta(DBEdit1, kCorJanela);
+        b_fornecedor->setEnabled(!materialFixo || inserindo);
+        if (inserindo)
+            foco = DBEdit1;
+        else if (!DBEdit_QtdeCaixa->isHidden())
+            foco = m_nota.estoque == 1 ? static_cast<QWidget *>(DBEdit_QtdeCaixa) : DBEdit_Unidade;
+        else if (m_nota.origem != QLatin1String("R"))
+            foco = m_nota.estoque == 1 ? static_cast<QWidget *>(DBEdit13) : DBEdit_Unidade;
+        else
+            foco = TSLoteValidade;
+    } else if (inserindo) {
+        DBEdit1->setEnabled(semDistribuicao);
+        pinta(DBEdit1, kCorJanela);
+        b_fornecedor->setEnabled(true);
+        foco = DBEdit1;
+    } else {
+        // A purchase by grade: the stored item's material is the grade's.
+        DBEdit1->setEnabled(false);
+        b_fornecedor->setEnabled(false);
+        pinta(DBEdit1, kCorInativa);
+        foco = podeFocar(DBEdit11) ? static_cast<QWidget *>(DBEdit11) : DBEdit13;
+    }
+    if (podeFocar(foco))
+        foco->setFocus();
+    // The field the showing focuses: the material, else the warehouse, else the purchase quantity.
+    FirstTabField = podeFocar(DBEdit1) ? static_cast<QWidget *>(DBEdit1) : podeFocar(DBEdit11) ? static_cast<QWidget *>(DBEdit11) : DBEdit13;
+    if (!podeFocar(FirstTabField))
+        FirstTabField = nullptr;
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::PageControl4Change()
+{
+    QWidget *aba = PageControl4->currentWidget();
+    QWidget *primeiro = aba == TSICMS        ? static_cast<QWidget *>(DBEdit_CST)
+                        : aba == TSICMSST    ? static_cast<QWidget *>(DBEdit_AliqST)
+                        : aba == TSIPI       ? static_cast<QWidget *>(DBEdit_CSTIPI)
+                        : aba == TSPISCOFINS ? static_cast<QWidget *>(DBEdit_CSTPIS)
+                        : aba == TSISS       ? static_cast<QWidget *>(DBEdit_BaseISS)
+                        : aba == TSIVA       ? static_cast<QWidget *>(DBEdit_Rubro)
+                                             : nullptr;
+    if (primeiro && primeiro->isVisible() && primeiro->isEnabled())
+        primeiro->setFocus();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::AjustaForm()

@@ -25,6 +25,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace korva::dataset {
+class DataSet;
 class DataSource;
 class Query;
 class UpdateSQL;
@@ -115,6 +116,10 @@ public:
     // name, or nothing once it has said why the warehouse does not serve the company and material. Not set:
     // the distribution's "Adiciona" checks only the invoice's receptions.
     std::function<QString(korva::db::Connection &c, double codigoAlmoxarifado, double codigoEmpresa, double codigoMaterial)> ValidaAlmoxarifadoNota;
+    // The invoice's check of the item's cost distribution (Verifica_RateioItem, set by the layer that opens
+    // the window): whether the item may be left as distributed, after its own message when not. Asked when
+    // a changed item is closed without saving it. Not set: nothing is checked.
+    std::function<bool(const korva::dataset::DataSet &item)> VerificaRateioItemNota;
     void Grava() override;
     // Brings the control of item column `coluna` to view (its tab first) and focuses it; nothing when the
     // window has no control for it or the control cannot take the focus.
@@ -244,6 +249,8 @@ public:
     ui::DBEdit *DBEdit_IcmsDestacado = nullptr;    // VALOR_ICMS_DESTACADO_NFE
     // "Tributação Monofásica".
     QWidget *TSMONOFASICO = nullptr;
+    QGroupBox *gbMonoRetencao = nullptr;       // "ICMS sujeito a Retenção" (CST 15)
+    QGroupBox *gbMonoRetido = nullptr;         // "ICMS Retido Anteriormente" (CST 61)
     ui::DBEdit *DBEdit_QbcMonoReten = nullptr;
     ui::DBEdit *DBEdit_AdRemReten = nullptr;
     ui::DBEdit *DBEdit_VicmsMonoReten = nullptr;
@@ -277,6 +284,9 @@ public:
     QPushButton *B_CalcularDifal = nullptr;       // "Calcular"
     // "Previdência".
     QWidget *TSPREVIDENCIA = nullptr;
+    QTabWidget *pcRetencao = nullptr;          // "Retenção Principal", "Retenção Adicional"
+    QWidget *tsRetencaoPrincipal = nullptr;
+    QWidget *tsRetencaoAdicional = nullptr;
     ui::DBCheckBox *chkPrevPossui = nullptr;      // PREV_POSSUI_CONTRIBUICAO
     ui::DBEdit *DBEdit_TipoImposto = nullptr;     // CODIGO_TIPO_IMPOSTO
     ui::DBEdit *DBEdit_TipoServico = nullptr;     // CODIGO_TIPO_SERVICO
@@ -347,6 +357,8 @@ public:
     void ExibeAbaDifal();
     // Height by the lower tabs, and the window kept on the screen (a 30-pixel margin at the bottom).
     void AjustaForm();
+    // A tax tab chosen: its first field takes the focus when it can.
+    void PageControl4Change();
     // The database's ROUND (halves away from zero), as the database computes it.
     double Redonda(int casas, double valor);
     void B_GravaClick() override;
@@ -369,6 +381,8 @@ public:
     void HabilitaDesoneracao();
     void CopiaIcmsDestacadoNfe();
     void ExibeTributacaoMonofasica();
+    // The ICMS tab's captions of a fuel taxed once (on) or of the percentage ICMS (off).
+    void AjustaRotulosMonofasico(bool ligado);
     void HabilitaCamposMonofasico();
     void CarregaTributacaoMonofasica();
     void CalculaTributacaoMonofasica();
@@ -722,6 +736,7 @@ public:
     // Copies the grade rows of the item's material on the orders delivered in the invoice; returns how many.
     int Verifica_Insercao_Automatica();
     bool fechamentoAbasInferiores();
+    bool fechamentoSemGravar();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -733,6 +748,8 @@ private:
     bool m_gravandoAntesDaDistribuicao = false;
     TF_Nota_Entrada_Detalhe_Item_Novo(QWidget *owner, korva::db::Database *database);
     void FormCreate();
+    // The material edit, its look-up and the first focus of a showing, by the configuration's "compra_grade".
+    void habilitaMaterialEFoco(bool inserindo);
     ui::DBEdit *edit(QWidget *parent, const char *name, const char *field);
     ui::DBCheckBox *caixa(QWidget *parent, const char *name, const char *field, const QString &caption);
     // A tab of the tax page, its controls in a form layout.
@@ -785,6 +802,7 @@ private:
     bool m_buscaBaseIcms = true;
     int m_transferenciaIcms = 0;
     bool m_utilizaQuantidadeCaixa = false;
+    bool m_abaImpostoEscolhida = false;          // the clerk clicked another tax tab: its change focuses the tab's first field
     bool m_ajustandoAbas = false;                // the window shows or hides lower tabs: no tab was chosen
 };
 

@@ -25,6 +25,7 @@
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DataControls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
 #include <QEvent>
@@ -125,7 +126,29 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
     }
     dataset::DataSet &d = *Q_Item_Entrada;
     for (const PassoRegra &p : regras.passos) {
+        // A fuel item (its CST monophasic) takes the blend index of the entry date and then its defaults.
+        if (p.modo == ModoRegra::IndiceMistura || p.modo == ModoRegra::CarregaMonofasico) {
+            if (!m_tributacaoMonofasica)
+                continue;
+            if (p.modo == ModoRegra::CarregaMonofasico) {
+                CarregaTributacaoMonofasica();
+                continue;
+            }
+            double adRem = 0;
+            double indice = 0;
+            BuscaAdRemIcmsCombustivel(adRem, indice, numero("CODIGO_MATERIAL"), m_nota.dataEntrada);
+            grava("PERCENTUAL_INDICE_MISTURA", indice);
+            continue;
+        }
         QWidget *w = controleDaColuna(p.coluna);
+        auto *edit = qobject_cast<ui::DBEdit *>(w);
+        QAbstractButton *botao = edit ? edit->LookupButton() : nullptr;
+        const auto habilita = [&](bool sim) {
+            if (w)
+                w->setEnabled(sim);
+            if (botao)
+                botao->setEnabled(sim);
+        };
         dataset::Field *f = d.FindField(p.coluna);
         if (!f)
             continue;
@@ -136,19 +159,16 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
         case ModoRegra::PeloCampo:
         case ModoRegra::ValorSaida:
         case ModoRegra::Valor:
-            if (p.coluna == QLatin1String("CODIGO_NATUREZA_OPERACAO"))
-                DBEdit18Enter();
+            // Through the field as the clerk would fill it: its enter, the value, its exit; then it is the rule's.
+            if (p.modo == ModoRegra::PeloCampo && edit)
+                AoEntrar::entraEm(edit);
             f->SetValue(p.valor);
-            if (p.coluna == QLatin1String("CODIGO_NATUREZA_OPERACAO"))
-                DBEdit18Exit();
-            if (p.coluna == QLatin1String("ICMS"))
-                aliq_New = f->AsFloat();
-            if (w)
-                w->setEnabled(false);
+            if (p.modo != ModoRegra::Valor && edit && edit->OnExit)
+                edit->OnExit(edit);
+            habilita(false);
             break;
         case ModoRegra::Habilita:
-            if (w)
-                w->setEnabled(true);
+            habilita(true);
             break;
         case ModoRegra::Credito:
             f->SetValue(QString::number(p.valor.toInt()));
@@ -157,6 +177,9 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::aplicaRegrasImposto()
                 if (w)
                     w->setEnabled(false);
             }
+            break;
+        case ModoRegra::IndiceMistura:
+        case ModoRegra::CarregaMonofasico:
             break;
         }
     }

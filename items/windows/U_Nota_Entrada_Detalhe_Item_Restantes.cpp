@@ -1,6 +1,9 @@
 // The item window's purchase-unit look-up, the format combo of the ICMS ST retained earlier, the copy of
 // the delivered orders' grade rows onto the item, and the closing steps of the asset and lot tabs.
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_Novo.h"
+#include "platform/core/Messages.h"
+#include "globals/U_KORVA.h"
+#include "forms/kit/RegistroMostrado.h"
 #include "items/windows/LinhaEditada.h"
 
 #include "forms/kit/FormKit.h"
@@ -126,10 +129,44 @@ bool TF_Nota_Entrada_Detalhe_Item_Novo::fechamentoAbasInferiores()
     return verificaLotesItem();
 }
 
+// A changed item the clerk leaves unsaved ("No" to "Dados alterados"): a distribution the category asks for,
+// or that the direct application makes, must still hold for the item as stored; refused, the window stays
+// open with what was typed. Answered here, the base close finds nothing left to ask.
+bool TF_Nota_Entrada_Detalhe_Item_Novo::fechamentoSemGravar()
+{
+    if (!Q_Item_Entrada || NO_Update || m_somenteLeitura || !B_Grava->isEnabled())
+        return true;
+    const bool pendente = Q_Item_Entrada->CachedUpdates() && Q_Item_Entrada->UpdatesPending();
+    if (!pendente && !(globals::DadosAlterados(Q_Item_Entrada) && !forms::registroComoMostrado(*this)))
+        return true;
+    switch (core::MessageDlg(textGravar(), core::mtConfirmation, core::mbYes | core::mbNo | core::mbCancel)) {
+    case core::mrYes:
+        Grava();
+        return true;
+    case core::mrNo:
+        break;
+    default:
+        return false;
+    }
+    if (pendente || Q_Item_Entrada->State() == dataset::dsEdit) {
+        const int objetoCusto = globals::BuscaValorCampo(QStringLiteral("KORVA_MAT.CATEGORIA_NOTA_ENTRADA"), QStringLiteral("OBJETO_CUSTO_ITEM_NOTA_ENTRADA"),
+                                                         QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), QString(), m_nota.categoria)
+                                    .toInt();
+        if ((objetoCusto == 1 || numero("APLICACAO_DIRETA") == 1) && VerificaRateioItemNota && !VerificaRateioItemNota(*Q_Item_Entrada))
+            return false;
+    } else if (Q_Item_Entrada->State() == dataset::dsInsert) {
+        Q_Item_Entrada->FieldByName(QStringLiteral("CODIGO_MATERIAL")).Clear();
+    }
+    Q_Item_Entrada->CancelUpdates();
+    if (editando())
+        Q_Item_Entrada->Cancel();
+    return true;
+}
+
 void TF_Nota_Entrada_Detalhe_Item_Novo::closeEvent(QCloseEvent *event)
 {
     bool pode = false;
-    forms::guarded([&] { pode = fechamentoAbasInferiores(); });
+    forms::guarded([&] { pode = fechamentoAbasInferiores() && fechamentoSemGravar(); });
     if (!pode) {
         event->ignore();
         return;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace korva::ui {
 
@@ -95,7 +97,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (!hasButton(index))
+        if (!m_grid->hasButton(index))
             return;
         QStyleOptionButton b;
         b.rect = buttonRect(option.rect);
@@ -107,7 +109,7 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && hasButton(index)) {
+        if (event->type() == QEvent::MouseButtonRelease && m_grid->hasButton(index)) {
             const auto *me = static_cast<QMouseEvent *>(event);
             if (buttonRect(option.rect).contains(me->position().toPoint())) {
                 Q_EMIT m_grid->EditButtonClick(index.column());
@@ -115,6 +117,19 @@ public:
             }
         }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString hint = m_grid->HintAt(event->pos());
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), hint, view->viewport(), option.rect);
+        return true;
     }
 
     // A pick-list column edits through a drop-down list of its captions.
@@ -155,11 +170,6 @@ private:
             return nullptr;
         const GridColumn &c = m_grid->columnAt(index.column());
         return c.PickList.isEmpty() ? nullptr : &c;
-    }
-    bool hasButton(const QModelIndex &index) const
-    {
-        return index.isValid() && index.column() < m_grid->ColumnCount() && m_grid->columnAt(index.column()).ButtonStyle &&
-               m_grid->currentIndex().row() == index.row();
     }
     DBGrid *m_grid;
 };
@@ -419,6 +429,35 @@ const GridColumn &DBGrid::columnAt(int index) const
     if (!m_columns.isEmpty())
         return m_columns.at(index);
     return m_defaultColumns.at(index);
+}
+
+bool DBGrid::hasButton(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() >= ColumnCount() || currentIndex().row() != index.row())
+        return false;
+    const GridColumn &c = columnAt(index.column());
+    if (!c.ButtonStyle)
+        return false;
+    const int record = RecordOfRow(index.row());
+    dataset::DataSet *ds = DataSet();
+    if (!c.ButtonWhen || !ds)
+        return true;
+    if (record < 0 || record >= ds->RecordCount())
+        return false;
+    bool shown = false;
+    ds->readRow(record, [&] { shown = c.ButtonWhen(); });
+    return shown;
+}
+
+QString DBGrid::HintAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid() || index.column() >= ColumnCount() || RecordOfRow(index.row()) < 0)
+        return QString();
+    const GridColumn &c = columnAt(index.column());
+    if (!c.ButtonHint.isEmpty() && hasButton(index) && buttonRect(visualRect(index)).contains(position))
+        return c.ButtonHint;
+    return c.Hint;
 }
 
 bool DBGrid::HasBands() const

@@ -32,6 +32,12 @@ struct GridColumn
     bool ReadOnly = false;
     Qt::Alignment Alignment{}; // empty: the field's
     bool ButtonStyle = false; // an ellipsis button inside the cell of the current row
+    // Whether the current row's cell carries the button (the dataset's fields read that row's record
+    // meanwhile); empty: every row's.
+    std::function<bool()> ButtonWhen{};
+    // Hints: the one every cell of the column shows, and the one over its ellipsis button ("" for none).
+    QString Hint{};
+    QString ButtonHint{};
     // A pick list: the cell shows the caption of the field's value and edits through a drop-down list of
     // the captions; the item chosen stores its value (a null value clears the field). Empty: a plain cell.
     struct PickItem
@@ -121,6 +127,10 @@ public:
     // Styles a cell; the dataset's fields read the record (from 0) `row` meanwhile.
     std::function<void(int row, int column, dataset::Field *field, CellStyle &style)> OnCellColor;
 
+    // The hint shown at a point of the viewport: the button's over a cell's ellipsis button, else the
+    // column's; "" where there is none.
+    QString HintAt(const QPoint &position) const;
+
     // The footer row: shown when a column has a summary.
     bool FooterVisible() const;
     // The footer text of a column as shown.
@@ -144,6 +154,7 @@ private:
     void refreshFooter();
     void applyWidths();
     const GridColumn &columnAt(int index) const;
+    bool hasButton(const QModelIndex &index) const;
     void regroup();
     void applyGroupSpans();
 

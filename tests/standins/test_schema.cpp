@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "standins/DemoData.h"
 #include "standins/Documents.h"
 #include "standins/Schema.h"
@@ -38,6 +39,87 @@ TEST(StandinSchemaTest, AScriptBelowTheLatestAppliedIsStillApplied)
     EXPECT_TRUE(c.tableExists(QStringLiteral("KORVA_NFE.SERVIDORES_SEFAZ")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.SCHEMA_VERSAO WHERE VERSAO = 100")).toInt(), 1);
     EXPECT_EQ(standins::schemaVersion(c), standins::latestSchemaVersion());
+}
+
+// A database made before the registers were joined: the second carrier, town and customer registers and
+// the document models of the materials schema hand their rows over, and the copies go.
+TEST(StandinSchemaTest, TheSecondRegistersHandTheirRowsToTheOnesTheErpKeeps)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    for (const char *sql : {
+             "DROP TABLE KORVA_VEN.TRANSPORTADORA",
+             "CREATE TABLE KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA INTEGER NOT NULL PRIMARY KEY, ID_ENTIDADE INTEGER, "
+             "RAZAO_SOCIAL VARCHAR(100), ID_TRANSP_PARAMETROS_REGRAS INTEGER, SEQUENCIAL_TRANSPORTADORA INTEGER)",
+             "CREATE TABLE KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA INTEGER NOT NULL PRIMARY KEY, RAZAO_SOCIAL VARCHAR(100), "
+             "CGC VARCHAR(20), PLACA_VEICULO VARCHAR(10), UF_PLACA VARCHAR(2), ID_ENTIDADE INTEGER, ID_TRANSP_PARAMETROS_REGRAS INTEGER, "
+             "INSCRICAO_ESTADUAL VARCHAR(30), ENDERECO VARCHAR(200), NUMERO VARCHAR(20), CIDADE VARCHAR(100), UF VARCHAR(2))",
+             "ALTER TABLE KORVA_FIN.CIDADE DROP COLUMN CODIGO_IBGE",
+             "CREATE TABLE KORVA_MAT.CIDADE (ID_CIDADE INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(100), UF VARCHAR(2), CODIGO_IBGE INTEGER)",
+             "ALTER TABLE KORVA_FIN.CLIENTE DROP COLUMN FANTASIA",
+             "CREATE TABLE KORVA_VEN.CLIENTE (CODIGO_CLIENTE INTEGER NOT NULL PRIMARY KEY, RAZAO_SOCIAL VARCHAR(100), NOME_FANTAZIA VARCHAR(100), "
+             "FANTASIA VARCHAR(100), CGC VARCHAR(20), CGC_MATRIZ VARCHAR(20), UF VARCHAR(2), ID_ENTIDADE INTEGER, ORGAO_PUBLICO INTEGER, "
+             "SUFRAMA VARCHAR(20), DATA_VALIDADE_SUFRAMA DATE)",
+             "DROP TABLE KORVA_FIS.MODELO_DOCUMENTO_EFD",
+             "CREATE TABLE KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD INTEGER NOT NULL PRIMARY KEY, CODIGO VARCHAR(4), "
+             "DESCRICAO VARCHAR(100), ELETRONICO INTEGER, SERIE_PADRAO VARCHAR(5), ESPECIE_PADRAO VARCHAR(10), FORMATO_SERIE VARCHAR(20))",
+             // Carrier 201 in both registers, 5 only on the materials side, 8 only on the sales side (by its own number).
+             "INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC, PLACA_VEICULO, UF_PLACA) "
+             "VALUES (201, 'Rota do Gado (compras)', '05544332000190', 'QAB1C23', 'MS')",
+             "INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, CGC) VALUES (5, 'Frota Própria', '11222333000181')",
+             "INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
+             "VALUES (1, 201, 77, 'Rota do Gado', 3)",
+             "INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) VALUES (8, 50, 'Rio do Peixe', 4)",
+             // Town 1 in both registers (the finance one wins), 9 only in the materials one.
+             "INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES (1, 'CAMPO GRANDE', 'MS', 5002704)",
+             "INSERT INTO KORVA_MAT.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (1, 'Campo Grande', 'MS', 5002704)",
+             "INSERT INTO KORVA_MAT.CIDADE (ID_CIDADE, DESCRICAO, UF, CODIGO_IBGE) VALUES (9, 'Lages', 'SC', 4209300)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (10, 'Casa de Carnes')",
+             "INSERT INTO KORVA_VEN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (10, 'Casa de Carnes (vendas)')",
+             "INSERT INTO KORVA_VEN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, FANTASIA) VALUES (11, 'Açougue Central', 'Central')",
+             "INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (1, '55', 'NF-e', 1)",
+             "DELETE FROM KORVA.SCHEMA_VERSAO WHERE VERSAO = 693",
+         })
+        c.execute(QString::fromUtf8(sql));
+    standins::installSchema(c);
+
+    for (const char *copia : {"KORVA_MAT.TRANSPORTADORA", "KORVA_MAT.CIDADE", "KORVA_VEN.CLIENTE", "KORVA_MAT.MODELO_DOCUMENTO_EFD"})
+        EXPECT_FALSE(c.tableExists(QString::fromLatin1(copia))) << copia;
+    const db::ResultSet t = c.query(QStringLiteral("SELECT SEQUENCIAL_TRANSPORTADORA, ID_TRANSPORTADORA, RAZAO_SOCIAL, CGC, PLACA_VEICULO, ID_ENTIDADE, "
+                                                   "ID_TRANSP_PARAMETROS_REGRAS FROM KORVA_VEN.TRANSPORTADORA ORDER BY SEQUENCIAL_TRANSPORTADORA"));
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.value(0, 0).toInt(), 5);
+    EXPECT_EQ(t.value(0, 3).toString(), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(t.value(0, 1).isNull());
+    EXPECT_EQ(t.value(1, 0).toInt(), 8) << "a sales-side row without a carrier code takes its own number";
+    EXPECT_EQ(t.value(1, 6).toInt(), 4);
+    EXPECT_EQ(t.value(2, 0).toInt(), 201);
+    EXPECT_EQ(t.value(2, 2).toString(), QStringLiteral("Rota do Gado")) << "the sales side's name";
+    EXPECT_EQ(t.value(2, 4).toString(), QStringLiteral("QAB1C23")) << "the materials side's plate";
+    EXPECT_EQ(t.value(2, 5).toInt(), 77);
+    EXPECT_EQ(t.value(2, 6).toInt(), 3);
+    const db::ResultSet cid = c.query(QStringLiteral("SELECT ID_CIDADE, DESCRICAO, CODIGO_MUNICIPIO_IBGE FROM KORVA_FIN.CIDADE ORDER BY ID_CIDADE"));
+    ASSERT_EQ(cid.rowCount(), 2);
+    EXPECT_EQ(cid.value(0, 1).toString(), QStringLiteral("CAMPO GRANDE"));
+    EXPECT_EQ(cid.value(1, 1).toString(), QStringLiteral("Lages"));
+    EXPECT_EQ(cid.value(1, 2).toInt(), 4209300);
+    const db::ResultSet cli = c.query(QStringLiteral("SELECT CODIGO_CLIENTE, RAZAO_SOCIAL, FANTASIA FROM KORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"));
+    ASSERT_EQ(cli.rowCount(), 2);
+    EXPECT_EQ(cli.value(0, 1).toString(), QStringLiteral("Casa de Carnes"));
+    EXPECT_EQ(cli.value(1, 2).toString(), QStringLiteral("Central"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE ID_MODELO_DOCUMENTO_EFD = 1")).toString(), QStringLiteral("55"));
+}
+
+// The invoice rules tell Brazil by its country code 55; its key stays 1058, which a company takes unless told.
+TEST(StandinSchemaTest, BrazilIsCountryCode55)
+{
+    auto db = test::freshDatabase();
+    db::Connection &c = *db.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (9, 'Frigorífico')"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT P.CODIGO_PAIS FROM KORVA_FIS.PAIS P JOIN KORVA_FIS.EMPRESA E ON E.ID_PAIS = P.ID_PAIS "
+                                      "WHERE E.CODIGO_EMPRESA = 9"))
+                  .toInt(),
+              55);
 }
 
 TEST(StandinSchemaTest, DemoDataLooksLikeAPlant)

@@ -617,7 +617,7 @@ void Gravacao::insereCabecalho()
     if (s.entregaNota)
         s.entregaNota(nota);
     const bool servico = m.vCategoriaServico != 0;
-    const db::ResultSet modelo = cmd.consulta(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM KORVA_MAT.MODELO_DOCUMENTO_EFD WHERE CODIGO = :C"),
+    const db::ResultSet modelo = cmd.consulta(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM KORVA_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = :C"),
                                               Params{}.set(QStringLiteral("C"), m.Especie));
     const QString codigoModelo = modelo.isEmpty() ? QString() : modelo.value(0, 1).toString();
     QVariant ligacao, tensao;

@@ -11,9 +11,10 @@
 
 namespace korva::test {
 
-// One company (country code 1058), a purchase category that moves stock, three materials stocked in one
-// warehouse, the nature 1102 inside the state, the ICMS CSTs 000 (taxed), 010 (taxed with ST) and 040
-// (exempt), the IPI and PIS/COFINS CST 50 (taxed), and invoice 1 without items.
+// One company in Brazil (country key 1058, code 55, so the checks of a Brazilian invoice run), a purchase
+// category that moves stock, three materials stocked in one warehouse, the nature 1102 inside the state,
+// the ICMS CSTs 000 (taxed), 010 (taxed with ST) and 040 (exempt), the IPI CSTs 50 (taxed) and 03 (entry
+// not taxed, what an item without IPI carries), the PIS/COFINS CST 50 (taxed), and invoice 1 without items.
 class ItensNotaTest : public BancoNotaEntradaTest
 {
 protected:
@@ -41,6 +42,8 @@ protected:
             "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA) "
             "VALUES ('040', 'Isenta', 2, 0)",
             "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('50', 'Saída tributada', 'E', 1)",
+            "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) "
+            "VALUES ('03', 'Entrada não tributada', 'E', 3)",
             "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) "
             "VALUES ('50', 'Com direito a crédito', 'E', 1)",
             "INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, SEQUENCIAL_CATEGORIA_ENTRADA, NOTA_ENTRADA, "
@@ -55,7 +58,7 @@ protected:
     entry_invoice::CategoriaItens categoria() { return entry_invoice::LeCategoriaItens(conn(), 1); }
 
     // A new item of invoice 1 (the rules' defaults) with the values the item window would have computed:
-    // `quantidade` units of `unitario`, ICMS CST and rate, IPI rate (no IPI when 0), ST base and rate
+    // `quantidade` units of `unitario`, ICMS CST and rate, IPI rate (IPI CST 03 without IPI when 0), ST base and rate
     // (none when 0), PIS 1.65 % and COFINS 7.6 % on the goods value. Totals are worked out here, by hand.
     struct Valores
     {
@@ -96,7 +99,7 @@ protected:
         put("ICMS", v.aliquotaIcms);
         put("BASE_CALCULO_ICMS", mercadoria);
         put("VALOR_ICMS_NFE", v.valorIcms);
-        put("SITUACAO_TRIBUTARIA_IPI", v.aliquotaIpi > 0 ? QVariant(QStringLiteral("50")) : QVariant());
+        put("SITUACAO_TRIBUTARIA_IPI", v.aliquotaIpi > 0 ? QStringLiteral("50") : QStringLiteral("03"));
         put("IPI", v.aliquotaIpi);
         put("BASE_CALCULO_IPI", v.aliquotaIpi > 0 ? mercadoria : 0.0);
         put("VALOR_IPI", v.valorIpi);

@@ -310,8 +310,8 @@ TEST_F(ChaveAcessoBanco, ServerParametersAndTheirWarnings)
 
 TEST_F(ChaveAcessoBanco, KeyEditAndCheckPanel)
 {
-    c->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (1, '55', 'NF-e', 1)"));
-    c->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (2, '01', 'NF', 0)"));
+    c->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (1, '55', 'NF-e', 1)"));
+    c->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (2, '01', 'NF', 0)"));
     EXPECT_TRUE(chaveAcessoEditavel(*c, 1, 0));
     EXPECT_FALSE(chaveAcessoEditavel(*c, 1, 1));
     EXPECT_FALSE(chaveAcessoEditavel(*c, 2, 0));

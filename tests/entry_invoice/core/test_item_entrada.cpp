@@ -175,8 +175,11 @@ TEST_F(ItemEntradaTest, ChecksBeforeAnItemIsSaved)
          "Produtos/Serviços!"},
         {"ST CST without ST base", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("010")); },
          "Informe Base Calculo ICMS ST "},
+        // In Brazil the tax-situation checks come first and refuse a CST that is not registered.
         {"unknown ICMS CST", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), QStringLiteral("999")); },
-         "Código Situação Tributária ICMS inválido!"},
+         "Código Situação Tributária de ICMS não cadastrado. Por Favor verifique!"},
+        {"unregistered IPI CST", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("SITUACAO_TRIBUTARIA_IPI"), QStringLiteral("99")); },
+         "Código Situação Tributária de IPI não cadastrado. Por Favor verifique!"},
         {"warehouse of another material", [](Registro &r, ContextoItemEntrada &) { r.insert(QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("104")); },
          "ATENÇÃO: O almoxarifado 1 não pertence a empresa 1, ou não pertence ao material 104! Por favor, verifique! "},
         {"intermediary missing", [](Registro &, ContextoItemEntrada &c) { c.tipoIntermediador = 2; },
@@ -220,6 +223,20 @@ TEST_F(ItemEntradaTest, ChecksBeforeAnItemIsSaved)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Multi CTe importado com inconsistências."));
     }
     EXPECT_TRUE(script.texts().isEmpty());
+
+    // A company abroad skips the Brazilian checks: an unknown ICMS CST meets the register's own refusal
+    // further on.
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (8451, 8451, 'URUGUAI')"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 8451 WHERE CODIGO_EMPRESA = 1"));
+    ctx = {};
+    Registro exterior = novoItem(Valores{"101", 1, 10.00, "999", 12, 0, 0, 0, 0, 1.20, 0, 0.17, 0.76});
+    core::DialogScript refusal;
+    const auto gravaExterior = [&] {
+        GravacaoItem g{exterior, {}, true};
+        GravaItem(conn(), g, nota(), categoria(), ctx);
+    };
+    EXPECT_THROW(gravaExterior(), core::EAbort);
+    EXPECT_EQ(refusal.texts(), QStringList{QStringLiteral("Código Situação Tributária ICMS inválido!")});
 }
 
 TEST_F(ItemEntradaTest, NewItemCopiesNatureAndCstOfTheLastItemAndTakesTheCategoryCredits)
@@ -235,8 +252,12 @@ TEST_F(ItemEntradaTest, NewItemCopiesNatureAndCstOfTheLastItemAndTakesTheCategor
     EXPECT_EQ(novo.value(QStringLiteral("CREDITA_IPI")).toString(), QStringLiteral("1"));
     EXPECT_EQ(novo.value(QStringLiteral("SITUACAO_TRIBUTARIA_PIS")).toString(), QStringLiteral("70"));
     EXPECT_EQ(novo.value(QStringLiteral("MOTREDADREM")).toInt(), 9);
-    // Outside Brazil (country 1058 here, not 55) the IPI CST is 003.
-    EXPECT_EQ(novo.value(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).toString(), QStringLiteral("003"));
+    // A company in Brazil (country code 55) keeps the IPI CST it copied; one abroad has it as 003.
+    EXPECT_NE(novo.value(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).toString(), QStringLiteral("003"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (586, 595, 'PARAGUAI')"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 586 WHERE CODIGO_EMPRESA = 1"));
+    EXPECT_EQ(NovoItem(conn(), nota(), categoria(), ctx).value(QStringLiteral("SITUACAO_TRIBUTARIA_IPI")).toString(), QStringLiteral("003"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET ID_PAIS = 1058 WHERE CODIGO_EMPRESA = 1"));
     EXPECT_GT(novo.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble(), chaves[2]);
     // Without a category row: ICMS credited, IPI not.
     const Registro semCategoria = NovoItem(conn(), nota(), LeCategoriaItens(conn(), 99), ctx);
@@ -246,7 +267,15 @@ TEST_F(ItemEntradaTest, NewItemCopiesNatureAndCstOfTheLastItemAndTakesTheCategor
 
 TEST_F(ItemEntradaTest, ItemQueryReadsTheItemsWithTheirComputedColumns)
 {
-    tresItens();
+    const QList<double> chaves = tresItens();
+    // The books hold the first item's PIS credit in two shares, internal market and not taxed, and its exempt ICMS.
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.V_NOTA_ENTRADA_PIS_COFINS (ID_ITEM_NOTA, SEQUENCIAL_NOTA_ENTRADA, BASE_PIS_MI, VALOR_PIS_MI, "
+                        "BASE_PIS_NT, VALOR_PIS_NT, BASE_COFINS_EX, VALOR_COFINS_EX) VALUES (:K, 1, 60, 0.99, 40, 0.66, 100, 7.60)"),
+         {{QStringLiteral("K"), chaves[0]}});
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.V_NOTA_ENTRADA_ICMS (ID_ITEM_NOTA, SEQUENCIAL_NOTA_ENTRADA, VALOR_ICMS_ISENTAS) VALUES (:K, 1, 25)"),
+         {{QStringLiteral("K"), chaves[0]}});
+    // Whether the item is entered by lot and validity is its material's.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '101'"));
     exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL_FORNECEDOR (CODIGO_MATERIAL, CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR) VALUES ('101', 701, 'SAL-25')"));
     const db::ResultSet r = conn().query(SQLItemEntrada(), {{QStringLiteral("sequencial_nota_entrada"), 1}});
     ASSERT_EQ(r.rowCount(), 3);
@@ -258,6 +287,20 @@ TEST_F(ItemEntradaTest, ItemQueryReadsTheItemsWithTheirComputedColumns)
     EXPECT_EQ(r.value(0, QStringLiteral("LIBERADO_VALOR_ICMS_NFE1")).toInt(), 0);
     EXPECT_EQ(r.value(1, QStringLiteral("DESCRICAO_SITUACAO_TRIBUTARIA")).toString(), QStringLiteral("Tributada com ST"));
     EXPECT_EQ(r.value(2, QStringLiteral("CODIGO_TIPO_TRIBUTACAO")).toInt(), 2);
+    EXPECT_EQ(r.value(0, QStringLiteral("UTILIZA_LOTE_VALIDADE")).toString(), QStringLiteral("S"));
+    EXPECT_TRUE(r.value(1, QStringLiteral("UTILIZA_LOTE_VALIDADE")).isNull());
+    // Credit base and value are the sums of the three shares (60 + 40, 0.99 + 0.66); an item the books do not
+    // hold shows zeros.
+    const struct
+    {
+        const char *coluna;
+        double primeiro;
+    } livros[] = {{"BASE_CREDITO_PIS", 100}, {"VALOR_CREDITO_PIS", 1.65}, {"VALOR_PIS_MI", 0.99}, {"VALOR_PIS_NT", 0.66}, {"VALOR_PIS_EX", 0},
+                  {"BASE_CREDITO_COFINS", 100}, {"VALOR_CREDITO_COFINS", 7.6}, {"VALOR_ICMS_ISENTAS", 25}, {"VALOR_ICMS_OUTRAS", 0}};
+    for (const auto &l : livros) {
+        EXPECT_NEAR(r.value(0, QString::fromLatin1(l.coluna)).toDouble(), l.primeiro, 1e-9) << l.coluna;
+        EXPECT_EQ(r.value(1, QString::fromLatin1(l.coluna)).toDouble(), 0.0) << l.coluna;
+    }
     EXPECT_EQ(r.value(2, QStringLiteral("DESCRICAO_NATUREZA_OPERACAO")).toString(), QStringLiteral("Compra para comercialização"));
     // The written values follow the statements' rules: the ICMS rate into ALIQUOTA_ICMS_NFE, the ICMS CST into both columns.
     EXPECT_DOUBLE_EQ(r.value(1, QStringLiteral("ALIQUOTA_ICMS_NFE")).toDouble(), 12.0);

@@ -144,11 +144,11 @@ public:
         x("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (50, 701, 'Curtume', 1)");
         x("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE, SITUACAO) VALUES (701, 'Curtume Vale Verde Ltda', '04252011000110', 'PR', 50, 'A')");
         x("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, UF, ID_ENTIDADE) VALUES (802, 'Mercado Bom', 'RS', 50)");
-        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO, SERIE_PADRAO, ESPECIE_PADRAO, FORMATO_SERIE) "
+        x("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO, SERIE_PADRAO, ESPECIE_PADRAO, FORMATO_SERIE) "
           "VALUES (9, '01', 'Nota Fiscal', 0, '1', 'NF', '000')");
-        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (10, '55', 'NF-e', 1)");
-        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (11, '57', 'CT-e', 1)");
-        x("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (12, '04', 'Nota Produtor', 0)");
+        x("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (10, '55', 'NF-e', 1)");
+        x("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (11, '57', 'CT-e', 1)");
+        x("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (12, '04', 'Nota Produtor', 0)");
         const struct
         {
             int seq;
@@ -361,9 +361,9 @@ TEST_F(RegrasCategoriaTest, LeavingTheCategoryAgainDoesNotTakeAnotherOwnNumber)
 TEST_F(RegrasCategoriaTest, CarrierComesFromThePartnersEntityAndAnOpenInvoiceAsks)
 {
     exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (701, 9701, 'Outra', 1)"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (901, 'Transportes do Curtume', 50)"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (902, 'Transportes Errados', 701)"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (903, 'Transportes Antigos', 701)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (901, 'Transportes do Curtume', 50)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (902, 'Transportes Errados', 701)"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (903, 'Transportes Antigos', 701)"));
     exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SEQUENCIAL_TRANSPORTADORA = 903 WHERE SEQUENCIAL_NOTA_ENTRADA = 301"));
     abre();
     core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
@@ -418,6 +418,31 @@ TEST_F(RegrasCategoriaTest, TypingThePartnerDropsItsCommissionClosings)
         p.digitado(c.agente, c.entidade);
         EXPECT_EQ(!conta("ID_CONTA_CORRENTE_AGENTE").isNull(), c.agenteFica) << c.agente << c.entidade;
         EXPECT_EQ(!conta("ID_CONTA_CORRENTE_ENTIDADE").isNull(), c.entidadeFica) << c.agente << c.entidade;
+        q.Cancel();
+    }
+}
+
+// A Brazilian supplier's plate is typed with the country's mask; a supplier abroad types it freely.
+TEST_F(RegrasCategoriaTest, ThePlateMaskFollowsTheSuppliersCountry)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, NOME) VALUES (586, 595, 'PARAGUAI')"));
+    exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, ID_PAIS) VALUES (60, 760, 'Frigorífico Asunción', 1, 586)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, UF, ID_ENTIDADE, SITUACAO) "
+                        "VALUES (760, 'Frigorífico Asunción SA', 'EX', 60, 'A')"));
+    abre();
+    dataset::Query &q = *query;
+    const struct
+    {
+        int fornecedor;
+        const char *mascara;
+    } casos[] = {{701, "LLL 0A00"}, {760, ""}, {701, "LLL 0A00"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.fornecedor);
+        q.Insert();
+        q.FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).SetValue(caso.fornecedor);
+        ParceiroNotaEntrada p(q, conn());
+        p.sai(EditParceiro::Codigo, false);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("PLACA_VEICULO")).EditMask(), QString::fromLatin1(caso.mascara));
         q.Cancel();
     }
 }

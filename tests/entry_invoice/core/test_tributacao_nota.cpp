@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         ItensNotaTest::SetUp();
-        // Kind 20 (INSS) allowed in country 1058 for every category; kind 21 (IRRF) withheld, with code 1708;
+        // Kind 20 (INSS) allowed in Brazil (key 1058, code 55) for every category; kind 21 (IRRF) withheld, with code 1708;
         // kind 22 with a cumulative base; kind 23 only for category 2.
         const char *sqls[] = {
             "INSERT INTO KORVA_FIS.TIPO_IMPOSTO (CODIGO_TIPO_IMPOSTO, DESCRICAO, ENTRADA, RETENCAO_FONTE, BASE_CALCULO_CUMULATIVA, GERA_TITULO_PAGAR) "
@@ -42,7 +42,7 @@ protected:
     {
         NotaOutraTributacao n;
         n.sequencialNotaEntrada = 1;
-        n.codigoPais = 1058;
+        n.codigoPais = 55;
         n.sequencialCategoriaEntrada = 1;
         n.valorTotal = total;
         return n;
@@ -270,15 +270,16 @@ TEST_F(TributacaoNotaTest, ManualLinesAndButtons)
 class RateioNotaTest : public test::ItensNotaTest
 {
 protected:
-    // Items A 100.00, B 100.01 and C 100.00 (keys in this order), ICMS 12 % on CST 000, each with one cost row of
-    // its total; the header: products 300.01, discount 10.00, expenses 5.00.
+    // Items A 100.00, B 100.01 and C 100.00 (keys in this order), ICMS 12 % on CST 000 (12.00 each), PIS 1.65 %
+    // (1.65) and COFINS 7.6 % (7.60), each with one cost row of its total; the header: products 300.01,
+    // discount 10.00, expenses 5.00.
     void SetUp() override
     {
         ItensNotaTest::SetUp();
         const double unitarios[] = {10.00, 10.001, 10.00};
         const char *materiais[] = {"101", "102", "103"};
         for (int i = 0; i < 3; ++i) {
-            Registro item = novoItem(Valores{materiais[i], 10, unitarios[i], "000", 12});
+            Registro item = novoItem(Valores{materiais[i], 10, unitarios[i], "000", 12, 0, 0, 0, 0, 12.00, 0, 1.65, 7.60});
             item.insert(QStringLiteral("VALOR_MERCADORIA"), i == 1 ? 100.01 : 100.00);
             item.insert(QStringLiteral("VALOR_TOTAL"), i == 1 ? 100.01 : 100.00);
             chaves << item.value(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).toDouble();

@@ -36,6 +36,12 @@ protected:
         host = db.connection.get();
         host->session().setServerClockOverride(kHoje);
         insereNotasDaLista(*host);
+        // The companies are in Brazil: an item carries an IPI and a PIS/COFINS situation of entry. A new item
+        // takes PIS/COFINS 70; an item without IPI is given 03.
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, DESCRICAO, OPERACAO, CODIGO_TIPO_TRIBUTACAO) "
+                                     "VALUES ('03', 'Entrada não tributada', 'E', 3)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, DESCRICAO, OPERACAO, "
+                                     "CODIGO_TIPO_TRIBUTACAO) VALUES ('70', 'Operação de aquisição sem direito a crédito', 'E', 2)"));
         dados();
         shell::load();
         ::DBSync(nullptr, host, nullptr);

@@ -1,5 +1,6 @@
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/windows/AbaDocumentosDestinados.h"
+#include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -44,6 +46,26 @@ QString chave(const char *modelo, int n)
 {
     return QStringLiteral("42260398765432000198") + QLatin1String(modelo) + QStringLiteral("001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')) +
            QStringLiteral("100000001") + QString::number(n % 10);
+}
+
+// The column of a grid's model under a title, -1 for none.
+int coluna(const QAbstractItemModel *m, const char *titulo)
+{
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(titulo))
+            return c;
+    return -1;
+}
+
+// A left click at a point of a widget, as the mouse gives it.
+void clica(QWidget *w, const QPoint &p)
+{
+    const QPointF local(p);
+    const QPointF global(w->mapToGlobal(p));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 // The list window opened through the main export over the invoices of NotaEntradaFixture.h, with documents
@@ -220,10 +242,7 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
     ASSERT_TRUE(vaiPara(chave("55", 1)));
     EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("NOMEEMITENTE")).AsString(), QStringLiteral("CHARQUEADA EMITENTE"));
     QAbstractItemModel *m = aba->view_ImportacaoXml->model();
-    int chaveCol = -1;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Chave"))
-            chaveCol = c;
+    const int chaveCol = coluna(m, "Chave");
     ASSERT_GE(chaveCol, 0);
     int vistos = 0;
     for (int r = 0; r < m->rowCount(); ++r) {
@@ -244,6 +263,79 @@ TEST_F(DocumentosDestinadosJanelaTest, NotAuthorisedRowsAreStruckAndTheIssuerJoi
 }
 
 // The export window's amounts read with the thousands mask and the key with its edit mask.
+// The "MDe" cell tells the clerk what a click there shows; a manifested document's cell carries the history
+// button, with its hint, that opens the manifestation history; a document never manifested has none.
+TEST_F(DocumentosDestinadosJanelaTest, TheMdeCellHintsAndOnlyAManifestedDocumentOffersItsHistory)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.HISTORICO_MANIFESTO (ID_HISTORICO_MANIFESTO, CHAVE_ACESSO, DATA_EVENTO, EVENTO, USUARIO) "
+                                 "VALUES (1, :K, :D, '2', 'COMPRAS')"),
+                  db::Params{}.set(QStringLiteral("K"), chave("55", 1)).set(QStringLiteral("D"), test::kHoje));
+    w->resize(1366, 768);
+    w->show();
+    abreAbaXml();
+    ui::DBGrid *grid = aba->view_ImportacaoXml;
+    QAbstractItemModel *m = grid->model();
+    const int mdeCol = coluna(m, "MDe");
+    ASSERT_GE(mdeCol, 0);
+    grid->scrollTo(m->index(0, mdeCol));
+    QApplication::processEvents();
+    const auto celula = [&] { return grid->visualRect(m->index(grid->currentIndex().row(), mdeCol)); };
+    const auto noBotao = [&] { return QPoint(celula().right() - 5, celula().center().y()); };
+    const auto noTexto = [&] { return QPoint(celula().left() + 5, celula().center().y()); };
+
+    ASSERT_TRUE(vaiPara(chave("55", 1)));
+    QApplication::processEvents();
+    EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("MDE")).AsString(), QStringLiteral("Sim"));
+    EXPECT_EQ(grid->HintAt(noTexto()), QStringLiteral("Clique aqui para visualizar os Detalhes da Manifestação"));
+    EXPECT_EQ(grid->HintAt(noBotao()), QStringLiteral("Histórico de Manifesto"));
+    int vistos = 0;
+    test::onModal(
+        [&](QWidget *modal) {
+            auto *historico = qobject_cast<TF_HistoricoManifesto *>(modal);
+            ASSERT_NE(historico, nullptr);
+            EXPECT_EQ(historico->Q_Historico->RecordCount(), 1);
+            EXPECT_EQ(historico->Q_Historico->FieldByName(QStringLiteral("EVENTO")).AsString(), QStringLiteral("2"));
+            historico->reject();
+        },
+        &vistos);
+    clica(grid->viewport(), noBotao());
+    EXPECT_EQ(vistos, 1);
+
+    ASSERT_TRUE(vaiPara(chave("55", 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(w->Q_ImportaXML->FieldByName(QStringLiteral("MDE")).AsString(), QStringLiteral("Não"));
+    EXPECT_EQ(grid->HintAt(noBotao()), QStringLiteral("Clique aqui para visualizar os Detalhes da Manifestação"));
+    int semBotao = 0;
+    test::onModal([](QWidget *modal) { QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection); }, &semBotao);
+    clica(grid->viewport(), noBotao());
+    EXPECT_EQ(semBotao, 0);
+}
+
+// In the invoice list the "MDe" cell of an imported invoice carries the history button with its hint; an
+// invoice typed by hand and never manifested has no button.
+TEST_F(DocumentosDestinadosJanelaTest, TheInvoiceListOffersTheManifestationHistoryOfAnImportedInvoice)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    w->resize(1366, 768);
+    w->show();
+    w->pgPrincipal->setCurrentWidget(w->tsNotasEntrada);
+    w->btnLocalizaClick();
+    ui::DBGrid *grid = w->view_NotasEntrada;
+    QAbstractItemModel *m = grid->model();
+    const int mdeCol = coluna(m, "MDe");
+    ASSERT_GE(mdeCol, 0);
+    const auto noBotao = [&] {
+        grid->scrollTo(m->index(grid->currentIndex().row(), mdeCol));
+        QApplication::processEvents();
+        const QRect celula = grid->visualRect(m->index(grid->currentIndex().row(), mdeCol));
+        return QPoint(celula.right() - 5, celula.center().y());
+    };
+    ASSERT_TRUE(w->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 101));
+    EXPECT_EQ(grid->HintAt(noBotao()), QStringLiteral("Histórico de Manifesto"));
+    ASSERT_TRUE(w->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), 102));
+    EXPECT_EQ(grid->HintAt(noBotao()), QString());
+}
+
 TEST_F(DocumentosDestinadosJanelaTest, XmlExportShowsAmountsAndKeyWithTheirMasks)
 {
     host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ORIGEM = 'M', VALOR_TOTAL = 1234567.5 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));

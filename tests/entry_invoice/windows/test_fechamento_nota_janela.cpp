@@ -60,7 +60,7 @@ protected:
             "INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_REGRAS (ID_TRANSP_PARAMETROS_REGRAS, DESCRICAO) VALUES (4, 'A PRAZO')",
             "INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, PERCENTUAL, DIAS_VENCIMENTO) "
             "VALUES (1, 4, 1, 100, 30)",
-            "INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, ID_TRANSP_PARAMETROS_REGRAS) VALUES (8, 50, 4)",
+            "INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, ID_TRANSP_PARAMETROS_REGRAS) VALUES (8, 50, 4)",
         };
         for (const char *sql : sqls)
             host->execute(QString::fromUtf8(sql));
@@ -101,7 +101,7 @@ protected:
             for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
                      {"CODIGO_MATERIAL", QStringLiteral("101")}, {"CODIGO_ALMOXARIFADO", 1}, {"UNIDADE_ENTRADA", QStringLiteral("UN")},
                      {"QUANTIDADE_CONVERSAO", 10}, {"QUANTIDADE_UND", 10}, {"VALOR_UNITARIO_ITEM", 10}, {"VALOR_MERCADORIA", 100},
-                     {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")},
+                     {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("03")},
                      {"ICMS", 12}, {"BASE_CALCULO_ICMS", 100}, {"VALOR_ICMS_NFE", 12}})
                 fechamentoPoe(item, campo, v);
             janela->B_Grava->click();

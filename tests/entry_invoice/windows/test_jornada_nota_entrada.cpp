@@ -34,7 +34,7 @@ protected:
         const char *sqls[] = {
             "INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('PR', 'PARANA', 41)",
             "INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ) VALUES ('SC', 'SANTA CATARINA', 42)",
-            "INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (55, '55', 'Nota Fiscal Eletrônica', 1)",
+            "INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (55, '55', 'Nota Fiscal Eletrônica', 1)",
             "INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, EXIGE_ORDEM_COMPRA_ANIMAIS, "
             "ID_MODELO_DOCUMENTO_EFD) VALUES (2, 'COMPRA DE GADO', 1, 1, 55)",
             "INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, VALOR_TOTAL) VALUES (77, 300)",
@@ -49,6 +49,8 @@ protected:
             "VALUES (2102, '2102', 'Compra para comercialização de fora do estado', 'FE', 'E')",
             // The supplier is of another state (PR, the company SC): an interstate CFOP, with the credit base and
             // kind the item window's CFOP check asks for.
+            "INSERT INTO KORVA_FIS.BASE_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES (1, 'Aquisição de bens para revenda')",
+            "INSERT INTO KORVA_FIS.TIPO_CREDITO_PIS_COFINS (CODIGO_CREDITO, DESCRICAO) VALUES (2, 'Alíquotas diferenciadas')",
             "INSERT INTO KORVA_FIS.BASE_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_BASE_CREDITO) VALUES (2102, 1)",
             "INSERT INTO KORVA_FIS.TIPO_CREDITO_CFOP (CODIGO_NATUREZA_OPERACAO, CODIGO_TIPO_CREDITO) VALUES (2102, 2)",
             "INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, DESCRICAO, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA) "
@@ -77,7 +79,7 @@ protected:
                          {"CODIGO_MATERIAL", QString::fromLatin1(material)}, {"CODIGO_ALMOXARIFADO", 1}, {"UNIDADE_ENTRADA", QStringLiteral("UN")},
                          {"QUANTIDADE_CONVERSAO", quantidade}, {"QUANTIDADE_UND", quantidade}, {"VALOR_UNITARIO_ITEM", unitario},
                          {"VALOR_MERCADORIA", mercadoria}, {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("2102")},
-                         {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"ICMS", 12}, {"BASE_CALCULO_ICMS", mercadoria},
+                         {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("03")}, {"ICMS", 12}, {"BASE_CALCULO_ICMS", mercadoria},
                          {"VALOR_ICMS_NFE", mercadoria * 0.12}})
                     item.FieldByName(QString::fromLatin1(campo)).SetValue(v);
                 janela->B_Grava->click();

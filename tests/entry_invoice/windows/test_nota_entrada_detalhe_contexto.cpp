@@ -23,7 +23,7 @@ class ContextoDetalheTest : public DetalheNotaFixture
 protected:
     void dados() override
     {
-        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) "
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) "
                                      "VALUES (55, '55', 'Nota Fiscal Eletrônica', 1)"));
         host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1' WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
         host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA_PARAMETROS (CODIGO_EMPRESA, UTILIZA_CONSOLE_DIVERGENCIA) VALUES (1, 1)"));

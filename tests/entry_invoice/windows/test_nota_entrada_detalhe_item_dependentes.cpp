@@ -60,8 +60,9 @@ protected:
         host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
                                      "CODIGO_ALMOXARIFADO, UNIDADE_ENTRADA, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA, "
                                      "VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ICMS, BASE_CALCULO_ICMS, VALOR_ICMS_NFE, "
-                                     "DESCONTO_NOTA, DESPESAS_ACESSORIAS, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS) "
-                                     "VALUES (:K, 101, :M, 1, 'UN', 2, 2, 50, 100, 100, '1102', '000', 12, 100, 12, 0, 0, '1', '0', '0', '0')"),
+                                     "DESCONTO_NOTA, DESPESAS_ACESSORIAS, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS, SITUACAO_TRIBUTARIA_IPI, "
+                                     "SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS) "
+                                     "VALUES (:K, 101, :M, 1, 'UN', 2, 2, 50, 100, 100, '1102', '000', 12, 100, 12, 0, 0, '1', '0', '0', '0', '03', '70', '70')"),
                       {{QStringLiteral("K"), chave}, {QStringLiteral("M"), QString::fromLatin1(material)}});
     }
     void parcelaCiap(int id, int item, int numero, double valor)

@@ -73,8 +73,9 @@ protected:
         host->execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
                                      "CODIGO_ALMOXARIFADO, UNIDADE_ENTRADA, QUANTIDADE_CONVERSAO, QUANTIDADE_UND, VALOR_UNITARIO_ITEM, VALOR_MERCADORIA, "
                                      "VALOR_TOTAL, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ICMS, BASE_CALCULO_ICMS, VALOR_ICMS_NFE, "
-                                     "DESCONTO_NOTA, DESPESAS_ACESSORIAS, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS) "
-                                     "VALUES (:K, 101, :M, 1, 'UN', :Q, :Q, :U, :V, :V, '1102', '000', 12, :V, :I, 0, 0, '1', '0', '0', '0')"),
+                                     "DESCONTO_NOTA, DESPESAS_ACESSORIAS, CREDITA_ICMS, CREDITA_IPI, CREDITA_PIS, CREDITA_COFINS, SITUACAO_TRIBUTARIA_IPI, "
+                                     "SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS) "
+                                     "VALUES (:K, 101, :M, 1, 'UN', :Q, :Q, :U, :V, :V, '1102', '000', 12, :V, :I, 0, 0, '1', '0', '0', '0', '03', '70', '70')"),
                       {{QStringLiteral("K"), chave},
                        {QStringLiteral("M"), QString::fromLatin1(material)},
                        {QStringLiteral("Q"), quantidade},
@@ -106,7 +107,7 @@ TEST_F(DetalheItensTest, AnItemAddedAndChangedThroughTheItemWindowRegeneratesThe
                 for (auto [campo, v] : std::initializer_list<std::pair<const char *, QVariant>>{
                          {"CODIGO_MATERIAL", QStringLiteral("101")}, {"CODIGO_ALMOXARIFADO", 1}, {"UNIDADE_ENTRADA", QStringLiteral("UN")},
                          {"QUANTIDADE_CONVERSAO", 10}, {"QUANTIDADE_UND", 10}, {"VALOR_UNITARIO_ITEM", 10}, {"VALOR_MERCADORIA", 100},
-                         {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")},
+                         {"CODIGO_NATUREZA_OPERACAO", QStringLiteral("1102")}, {"CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("000")}, {"SITUACAO_TRIBUTARIA_IPI", QStringLiteral("03")},
                          {"ICMS", 12}, {"BASE_CALCULO_ICMS", 100}, {"VALOR_ICMS_NFE", 12}})
                     poe(item, campo, v);
                 janela->B_Grava->click();

@@ -337,7 +337,7 @@ TEST_F(DetalheNotaTest, CategoryLookUpListsUsableCategoriesAndRunsTheRules)
 TEST_F(DetalheNotaTest, CompanyAndRuralPropertyLookUps)
 {
     host->execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (3, 'FRIGORIFICO ALHEIO', '11222333000262', 'SP')"));
-    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (77, 'Lages', 'SC')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF) VALUES (77, 'Lages', 'SC')"));
     host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE, ID_CIDADE, INSCRICAO_PRODUTOR, ENDERECO) "
                                  "VALUES (60, 'SITIO BOA VISTA', 50, 77, '123', 'Estrada Velha')"));
     host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE) VALUES (61, 'DE OUTRO', 999)"));
@@ -457,9 +457,9 @@ TEST_F(DetalheNotaTest, ClosingWithUnsavedChangesAsksTheQuestion)
 // series typed is written with the model's mask.
 TEST_F(DetalheNotaTest, ModelExitShowsItsTabAndTheSeriesFollowsTheMask)
 {
-    host->execute(QStringLiteral("UPDATE KORVA_MAT.MODELO_DOCUMENTO_EFD SET FORMATO_SERIE = '000' WHERE ID_MODELO_DOCUMENTO_EFD = 9"));
-    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
-    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (13, '06', 'Energia')"));
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MODELO_DOCUMENTO_EFD SET FORMATO_SERIE = '000' WHERE ID_MODELO_DOCUMENTO_EFD = 9"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (13, '06', 'Energia')"));
     host->execute(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO) VALUES (1, 2, 3)"));
     abre(1001, [&](TF_Nota_Entrada_Detalhe_Novo *d) {
         EXPECT_FALSE(d->pnlPageControl2->isVisible());
@@ -544,7 +544,7 @@ TEST_F(DetalheNotaTest, ComplementOriginLookUpFillsTheOriginAndClosingsAskForThe
 // without modality shows it); an unknown carrier is refused with its message.
 TEST_F(DetalheNotaTest, TransportTabTakesTheCategorysFreightSettingsAndChecksTheCarrier)
 {
-    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO) VALUES (11, '57', 'CT-e')"));
     host->execute(QStringLiteral("INSERT INTO KORVA_MAT.MODALIDADE_TRANSPORTE (ID_MODALIDADE_TRANSPORTE, CODIGO_MODALIDADE_TRANSPORTE, "
                                  "DESCRICAO_MODALIDADE_TRANSP, UTILIZA_PLACA) VALUES (1, '1', 'AEREO', 0)"));
     host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET TIPO_FRETE = 'F', ID_MODALIDADE_TRANSPORTE = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));

@@ -28,7 +28,7 @@ protected:
         insert(QStringLiteral("KORVA_MAT.FORNECEDOR"),
                {{"CODIGO_FORNECEDOR", 701}, {"RAZAO_SOCIAL", QStringLiteral("Transportes Rio Claro")}, {"CGC", QStringLiteral("12345678000199")}, {"ID_ENTIDADE", 70}});
         insert(QStringLiteral("KORVA_FIN.CLIENTE"), {{"CODIGO_CLIENTE", 900}, {"RAZAO_SOCIAL", QStringLiteral("Açougue Central")}, {"CGC", QStringLiteral("99888777000166")}});
-        insert(QStringLiteral("KORVA_MAT.TRANSPORTADORA"), {{"SEQUENCIAL_TRANSPORTADORA", 30}, {"RAZAO_SOCIAL", QStringLiteral("Rio Claro")}, {"ID_ENTIDADE", 70}});
+        insert(QStringLiteral("KORVA_VEN.TRANSPORTADORA"), {{"SEQUENCIAL_TRANSPORTADORA", 30}, {"RAZAO_SOCIAL", QStringLiteral("Rio Claro")}, {"ID_ENTIDADE", 70}});
         nota(100, 5001, 701, QStringLiteral("A")); // the invoice that references
         nota(101, 4400, 701, QStringLiteral("F")); // an earlier one of the same supplier
         nota(102, 4401, 701, QStringLiteral("C")); // cancelled

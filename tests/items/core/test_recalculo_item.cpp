@@ -240,6 +240,7 @@ TEST(AplicaRegrasImposto, FoundRulesSetAndLockTheirFieldsInOrder)
         p("CODIGO_NATUREZA_OPERACAO", 2102, M::PeloCampo),
         p("CODIGO_SITUACAO_TRIBUTARIA", QStringLiteral("020"), M::PeloCampo),
         p("ICMS", 12, M::PeloCampo),
+        p("PERCENTUAL_INDICE_MISTURA", QVariant(), M::IndiceMistura),
         p("REDUCAO_ICMS", QVariant(), M::Habilita), // 0: the edit is enabled
         p("ICMS_DIFERIDO", QVariant(), M::Habilita),
         p("ALIQUOTA_REDUCAO_ICMS_ST", QVariant(), M::Habilita),
@@ -249,6 +250,7 @@ TEST(AplicaRegrasImposto, FoundRulesSetAndLockTheirFieldsInOrder)
         p("CREDITA_DIFERENCIAL_ALIQUOTA", 0, M::Credito),
         p("FORMATO_ICMS_ST_RETIDO", QVariant(), M::Grava),
         p("ALIQUOTA_ESTADO_ORIGEM", 4, M::Valor),
+        p("", QVariant(), M::CarregaMonofasico), // elements 28 to 31 are 0: nothing stored
         p("ID_PARAMETRO_IMP_ENT_IPI", 32, M::Grava),
         p("SITUACAO_TRIBUTARIA_IPI", QStringLiteral("50"), M::PeloCampo),
         p("IPI", 5, M::PeloCampo),
@@ -267,6 +269,30 @@ TEST(AplicaRegrasImposto, FoundRulesSetAndLockTheirFieldsInOrder)
         EXPECT_EQ(r.passos[i].coluna, esperados[i].coluna) << i;
         EXPECT_EQ(r.passos[i].modo, esperados[i].modo) << esperados[i].coluna.toStdString();
         EXPECT_EQ(r.passos[i].valor.toString(), esperados[i].valor.toString()) << esperados[i].coluna.toStdString();
+    }
+}
+
+// The fuel elements of an ICMS rule are stored only above 0, never unlocking anything, and the monophasic
+// defaults load after them.
+TEST(AplicaRegrasImposto, TheFuelElementsAreStoredWhenAboveZero)
+{
+    const TRetornaRegra icms = regra(icmsColunas, {{icmsIdParametro, 41}, {icmsSituacaoTributaria, QStringLiteral("015")}, {icmsAliquota, 1.47},
+                                                   {icmsMotRedAdRem, 1}, {icmsAdRemIcmsReten, 1.47}, {icmsAdRemIcmsRet, 0},
+                                                   {icmsPercentualDestino, 35.5}});
+    const TRetornaRegra nenhuma{QVariant(0)};
+    const AplicacaoRegras r = AplicaRegrasImposto(icms, nenhuma, nenhuma);
+    std::vector<PassoRegra> finais(r.passos.end() - 4, r.passos.end());
+    const auto p = [](const char *c, const QVariant &v, ModoRegra m) { return PassoRegra{QString::fromLatin1(c), v, m}; };
+    const std::vector<PassoRegra> esperados = {
+        p("MOTREDADREM", 1, ModoRegra::Grava),
+        p("ADREMICMSRETEN", 1.47, ModoRegra::Grava),
+        p("PERCENTUAL_DESTINO", 35.5, ModoRegra::Grava), // ADREMICMSRET 0: left as it is
+        p("", QVariant(), ModoRegra::CarregaMonofasico),
+    };
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(finais[i].coluna, esperados[i].coluna) << i;
+        EXPECT_EQ(finais[i].modo, esperados[i].modo) << i;
+        EXPECT_EQ(finais[i].valor.toString(), esperados[i].valor.toString()) << i;
     }
 }
 

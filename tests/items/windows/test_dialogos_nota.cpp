@@ -32,10 +32,9 @@ protected:
         GlobalsFixture::SetUp();
         exec(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC) VALUES (701, 'Matadouro Serra Azul', '12345678000199')"));
         exec(QStringLiteral("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CGC) VALUES (900, 'Matadouro Serra Azul', '12345678000199')"));
-        // The carrier's name is the sales-side register's; the materials-side one carries another.
+        // The carrier's name is the sales-side register's, by the carrier code the invoice keeps.
         exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) "
                             "VALUES (3, 30, 'Transportes Rio Claro')"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (30, 'Rio Claro (compras)')"));
         exec(QStringLiteral("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ENDERECO) VALUES (40, 'Estrada do Pinhal km 12')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SITUACAO, VALOR_TOTAL) "
                             "VALUES (100, 1, 701, 5001, 'A', 1500)"));

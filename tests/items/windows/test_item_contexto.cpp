@@ -25,7 +25,8 @@ protected:
                             "VALUES (1, '100', 'KG', 'P100', 'Sal grosso 1 kg')"));
         // 2 KG at 100.00, goods 200.00, no taxes: a unit cost of 100.00.
         itemNoBanco(1000, 100, 2, 100, 200, 2);
-        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S', VALOR_UNITARIO = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '100'"));
         for (const auto &[id, quantidade] : {std::pair{1, 0.5}, {2, 1.25}})
             exec(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
                                 "VALUES (:K, 1000, 1, :Q)"),

@@ -30,7 +30,7 @@ protected:
     void itemDeLote(double quantidade)
     {
         itemNoBanco(1000, 100, quantidade, 10, 10 * quantidade, quantidade);
-        exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+        exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '100'"));
     }
     void lote(int id, double quantidade)
     {
@@ -104,7 +104,7 @@ TEST_F(ItemLoteWindow, NoLotTabForAnItemWithoutLotsOrATransferInvoice)
     });
     abre(nota(), 1000, false);
 
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '100'"));
     NotaItemEntrada transferencia = nota();
     transferencia.transferencia = 1;
     test::onModal([&](QWidget *) {

@@ -120,7 +120,7 @@ TEST_F(ItemRestantes, ClosingWithLotsThatDoNotAddUpKeepsTheWindowOpenAndMatching
     exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, CODIGO_PRODUTO, DESCRICAO) "
                         "VALUES (1, '100', 'KG', 'P100', 'Sal grosso 1 kg')"));
     itemNoBanco(1000, 100, 10, 10, 100, 10);
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '100'"));
     const auto lote = [&](int id, double quantidade) {
         exec(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
                             "VALUES (:K, 1000, 1, :Q)"),
@@ -171,7 +171,7 @@ TEST_F(ItemRestantes, AWindowThatCannotSaveClosesWithoutTheLowerTabsChecks)
     exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA, CODIGO_PRODUTO, DESCRICAO) "
                         "VALUES (1, '100', 'KG', 'P100', 'Sal grosso 1 kg')"));
     itemNoBanco(1000, 100, 10, 10, 100, 10);
-    exec(QStringLiteral("UPDATE KORVA_MAT.ITEM_ENTRADA SET UTILIZA_LOTE_VALIDADE = 'S' WHERE SEQUENCIAL_ITEM_ENTRADA = 1000"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET UTILIZA_LOTE_VALIDADE = 'S' WHERE CODIGO_MATERIAL = '100'"));
     exec(QStringLiteral("INSERT INTO KORVA_MAT.LOTE_VALIDADE (ID_LOTE_VALIDADE, SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (1, 1000, 1, 3)"));
     int vistas = 0;
     test::onModal(

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTest>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace korva;
@@ -274,6 +276,69 @@ TEST(DBGridTest, ColumnsColoursTitleClicksFootersAndCellButtons)
     const QRect cell = grid->visualRect(m->index(0, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 5, cell.center().y()));
     EXPECT_EQ(buttonClicks, 0);
+}
+
+// A column's hint shows over every cell of it; over the ellipsis button the button's own hint. A row whose
+// record the column's condition refuses has no button: neither its hint nor its click.
+TEST(DBGridTest, CellHintsAndTheButtonOnlyWhereTheRowAllowsIt)
+{
+    auto ds = products();
+    DataSource source(ds.get());
+    Window w;
+    auto *grid = w.add(new DBGrid);
+    GridColumn nome;
+    nome.FieldName = QStringLiteral("NOME");
+    nome.ButtonStyle = true;
+    nome.Hint = QStringLiteral("Nome do produto");
+    nome.ButtonHint = QStringLiteral("Detalhes do produto");
+    // The fields read the row asked about: the button only on active products.
+    nome.ButtonWhen = [ds = ds.get()] { return ds->FieldByName(QStringLiteral("ATIVO")).AsString() == QLatin1String("1"); };
+    grid->AddColumn(nome);
+    GridColumn valor;
+    valor.FieldName = QStringLiteral("VALOR");
+    grid->AddColumn(valor);
+    grid->SetDataSource(&source);
+    int buttonClicks = 0;
+    QObject::connect(grid, &DBGrid::EditButtonClick, [&](int) { ++buttonClicks; });
+    w.resize(500, 300);
+    w.showActive();
+    QAbstractItemModel *m = grid->model();
+    const auto onButton = [&](int row) {
+        const QRect cell = grid->visualRect(m->index(row, 0));
+        return QPoint(cell.right() - 5, cell.center().y());
+    };
+    const auto onText = [&](int row) {
+        const QRect cell = grid->visualRect(m->index(row, 0));
+        return QPoint(cell.left() + 5, cell.center().y());
+    };
+
+    // Row 1 (BOI GORDO, active) is current: its button and its hint.
+    EXPECT_EQ(grid->HintAt(onButton(0)), QStringLiteral("Detalhes do produto"));
+    EXPECT_EQ(grid->HintAt(onText(0)), QStringLiteral("Nome do produto"));
+    EXPECT_EQ(grid->HintAt(onText(1)), QStringLiteral("Nome do produto"));
+    EXPECT_EQ(grid->HintAt(onButton(1)), QStringLiteral("Nome do produto")) << "a row that is not current has no button";
+    const QRect valorCell = grid->visualRect(m->index(0, 1));
+    EXPECT_EQ(grid->HintAt(valorCell.center()), QString()) << "a column without a hint";
+    EXPECT_EQ(grid->HintAt(QPoint(5, grid->viewport()->height() - 3)), QString()) << "below the rows";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onButton(0));
+    EXPECT_EQ(buttonClicks, 1);
+
+    // Row 2 (NOVILHA, inactive) made current: no button, so the cell's hint and no click.
+    ds->SetRecNo(2);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->HintAt(onButton(1)), QStringLiteral("Nome do produto"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onButton(1));
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(ds->RecNo(), 2) << "asking a row's condition does not move the dataset";
+
+    // The hint the clerk sees is the one the grid gives at the mouse.
+    ds->SetRecNo(3);
+    QApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, onButton(2), grid->viewport()->mapToGlobal(onButton(2)));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Detalhes do produto"));
+    QToolTip::hideText();
 }
 
 // Columns that name bands put a band row above their titles (the header twice as high as one without);

@@ -38,7 +38,7 @@ protected:
                             "DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ORIGEM, SITUACAO_APROVACAO, DATA_BAIXA) "
                             "VALUES (9001, 1, 701, 'ADTO-2026-001', :E, :V, 100.00, 'A', 'A', :B)"),
              {{QStringLiteral("E"), QDate(2026, 2, 1)}, {QStringLiteral("V"), QDate(2026, 2, 10)}, {QStringLiteral("B"), QDate(2026, 2, 10)}});
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '55', 'NF-e', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO, DESCRICAO, ELETRONICO) VALUES (9, '55', 'NF-e', 1)"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NOTA_ENTRADA, SERIE, "
                             "ESPECIE, SITUACAO, DATA_EMISSAO, VALOR_TOTAL, CHAVE_ACESSO_NFE, ID_MODELO_DOCUMENTO_EFD) "
                             "VALUES (501, 1, 701, 4567, '1', 'NFE', 'F', :D, 907.50, :K, 9)"),
@@ -49,7 +49,7 @@ protected:
             exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSP_PARAMETROS_PARCELAS (ID_TRANSP_PARAMETROS_PARCELAS, ID_TRANSP_PARAMETROS_REGRAS, NUMERO, "
                                 "PERCENTUAL, DIAS_VENCIMENTO) VALUES (:I, 3, :N, 33.33, :D)"),
                  {{QStringLiteral("I"), 30 + n}, {QStringLiteral("N"), n}, {QStringLiteral("D"), 30 * n}});
-        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, RAZAO_SOCIAL, ID_TRANSP_PARAMETROS_REGRAS) "
                             "VALUES (1, 60, 'TRANSPORTES RIO NEGRO LTDA', 3)"));
         if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
             exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));

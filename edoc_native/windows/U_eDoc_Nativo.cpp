@@ -159,7 +159,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
         "ELSE 'Desconhecida' END AS SITUACAO, 'Importação DFe' AS MODO, '-' AS PROTOCOLO, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL "
         "FROM KORVA_MAT.NOTA_ENTRADA NE "
         "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-        "LEFT JOIN KORVA_VEN.CLIENTE C ON C.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+        "LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
         "WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL AND NE.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS)"));
     // The company's e-doc parameters; the document-manager server's password is not among them (its client
     // reads it itself and keeps it to itself).

@@ -103,6 +103,7 @@ void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // FechamentoNotaR
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // FechamentoNotaRoutines.cpp
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
+void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 
 void registerRoutines()
 {
@@ -134,6 +135,7 @@ void registerRoutines()
     registerPesquisaOrdemRoutines(r);
     registerImpressaoNotaRoutines(r);
     registerCustoNotaFreteRoutines(r);
+    registerBoletoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

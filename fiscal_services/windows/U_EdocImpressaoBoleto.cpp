@@ -73,12 +73,12 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent
     setObjectName(QStringLiteral("F_eDocImpressaoBoleto"));
     setWindowTitle(QStringLiteral("Detalhe Nota Faturada"));
     B_OK->setEnabled(false);
-    B_OK->setVisible(false);
+    forms::setSpeedButtonVisible(B_OK, false);
     B_Cancela->setEnabled(false);
-    B_Cancela->setVisible(false);
+    forms::setSpeedButtonVisible(B_Cancela, false);
     b_Sair = forms::addSpeedButton(m_layout, QStringLiteral("b_Sair"), QStringLiteral("&Sair"));
     B_ImpressaoLaser = forms::addSpeedButton(m_layout, QStringLiteral("B_ImpressaoLaser"), QStringLiteral("&Impressão"));
-    B_ImpressaoLaser->setVisible(false);
+    forms::setSpeedButtonVisible(B_ImpressaoLaser, false);
     connect(b_Sair, &QToolButton::clicked, this, &QDialog::reject);
     connect(B_ImpressaoLaser, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_ImpressaoLaserClick(); }); });
 

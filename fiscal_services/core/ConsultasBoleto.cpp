@@ -1,6 +1,8 @@
 #include "fiscal_services/core/ConsultasBoleto.h"
 
 #include "globals/U_KORVA.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 
 namespace korva::fiscal_services {
 
@@ -255,6 +257,15 @@ void CompletaLinhaBoleto(LinhaBoleto &l)
     l[QStringLiteral("DATA_VENCIMENTO_HSBC")] = base.isValid() ? base.toString(QStringLiteral("ddMMyy")) : QString();
     l[QStringLiteral("CODIGO_CEDENTE_FORMATADO")] =
         QString(l.value(QStringLiteral("CODIGO_CEDENTE")).toString().trimmed() + l.value(QStringLiteral("DIGITO_CEDENTE")).toString().trimmed());
+}
+
+LinhaBoleto LinhaDoDataSet(const korva::dataset::DataSet &dados)
+{
+    LinhaBoleto linha;
+    if (dados.Active() && !dados.IsEmpty())
+        for (int i = 0; i < dados.FieldCount(); ++i)
+            linha.insert(dados.Fields(i).FieldName().toUpper(), dados.Fields(i).Value());
+    return linha;
 }
 
 } // namespace korva::fiscal_services

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace korva::dataset {
+class DataSet;
+}
+
 namespace korva::fiscal_services {
 
 // The queries of the boleto window: the selection of the open receivable titles to be turned into boletos
@@ -40,5 +44,9 @@ QString SqlVariaveisObservacao();
 // year), DATA_VENCIMENTO_HSBC ("ddMMyy" of the due date before the value option's rule: DATA_VENCIMENTO_BASE),
 // CODIGO_CEDENTE_FORMATADO (beneficiary code and digit).
 void CompletaLinhaBoleto(LinhaBoleto &linha);
+
+// The current row of a dataset as the rules read it: every field by its name in upper case; empty for a
+// closed or empty dataset.
+LinhaBoleto LinhaDoDataSet(const korva::dataset::DataSet &dados);
 
 } // namespace korva::fiscal_services

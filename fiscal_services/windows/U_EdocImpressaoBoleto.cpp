@@ -7,6 +7,7 @@
 #include "globals/U_Controles.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -58,15 +59,6 @@ void saidaPadrao(const QByteArray &pdf, const QString &nome, bool imprimir)
 }
 
 } // namespace
-
-LinhaBoleto LinhaDoDataSet(const dataset::DataSet &dados)
-{
-    LinhaBoleto linha;
-    if (dados.Active() && !dados.IsEmpty())
-        for (int i = 0; i < dados.FieldCount(); ++i)
-            linha.insert(dados.Fields(i).FieldName().toUpper(), dados.Fields(i).Value());
-    return linha;
-}
 
 TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent)
 {
@@ -137,7 +129,7 @@ void TF_eDocImpressaoBoleto::PreencheBoletoTitulo(dataset::DataSet &selecao, int
     c.Calculo_Mora = Calculo_Mora;
     c.Calculo_Multa = Calculo_Multa;
     c.OpcaoValor = OpcaoValor;
-    c.agora = QDateTime::currentDateTime();
+    c.agora = core::Clock::now();
     c.impressaoDireta = impressaoDireta;
     c.parametros = LinhaDoDataSet(*Q_Parametros);
     c.parametrosFinanceiro = LinhaDoDataSet(*Q_ParametrosFinanceiro);
@@ -232,6 +224,9 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
         banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
         sequencial_conta = conta_correspondente.isNull() ? q->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
                                                          : conta_correspondente.toDouble();
+        // A bank without a layout is refused before the title takes a number it could not use.
+        if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
+            throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
         NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
         PreencheBoletoTitulo(*q, 0, true);
         saidaBoleto(GeraPdfBoleto(gbBoleto), QStringLiteral("Boleto ") + gbBoleto.NumeroDocumento, Imprimir != 0);

@@ -112,7 +112,4 @@ private:
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 
-// The row of a dataset as the rules read it: every field by name.
-LinhaBoleto LinhaDoDataSet(const korva::dataset::DataSet &dados);
-
 } // namespace korva::fiscal_services

@@ -24,12 +24,8 @@ protected:
         q.ParamByName(QStringLiteral("DATA_BASE")).SetValue(dataBase);
         q.Open();
         QList<LinhaBoleto> linhas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            LinhaBoleto l;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                l.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
-            linhas << l;
-        }
+        for (q.First(); !q.Eof(); q.Next())
+            linhas << LinhaDoDataSet(q);
         return linhas;
     }
 
@@ -56,11 +52,7 @@ protected:
         for (const db::Param &par : p)
             q.ParamByName(par.name).SetValue(par.value);
         q.Open();
-        LinhaBoleto l;
-        if (!q.IsEmpty())
-            for (int i = 0; i < q.FieldCount(); ++i)
-                l.insert(q.Fields(i).FieldName().toUpper(), q.Fields(i).Value());
-        return l;
+        return LinhaDoDataSet(q);
     }
 };
 

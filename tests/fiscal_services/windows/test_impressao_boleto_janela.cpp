@@ -4,6 +4,7 @@
 #include "fiscal_services/core/ConsultasBoleto.h"
 #include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Clock.h"
 
 #include <QToolButton>
 
@@ -71,10 +72,12 @@ TEST_F(JanelaBoleto, CreationReadsTheSettings)
 TEST_F(JanelaBoleto, DirectPrintOfTheNotesTitles)
 {
     notas({900});
+    const core::ScopedClock relogio([] { return QDateTime(QDate(2026, 2, 11), QTime(9, 30)); });
     const auto w = janela();
     w->B_ImpressaoLaserClick();
     ASSERT_EQ(saidas.size(), 1u);
     EXPECT_TRUE(saidas[0].imprimir);
+    EXPECT_EQ(w->gbBoleto.DataProcessamento, QDateTime(QDate(2026, 2, 11), QTime(9, 30)));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 101")).toString(),
               QStringLiteral("1000"));
     EXPECT_EQ(w->V_DadosAgenciaBoleto, QStringLiteral("1234|5||||"));
@@ -133,6 +136,8 @@ TEST_F(JanelaBoleto, DirectPrintRefusals)
             EXPECT_EQ(e.message(), MensagemBancoSemLeiaute(QStringLiteral("999")));
         }
         EXPECT_TRUE(saidas.empty());
+        // No nosso número is spent on it.
+        EXPECT_TRUE(c->scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 101")).isNull());
     }
 }
 

@@ -34,6 +34,32 @@ TEST(CodigoBoleto, ThePayablesDecoderReadsItBack)
     }
 }
 
+// The examples of the banks' own manuals: Itaú's agency 0057, account 12345, wallet 110 and nosso número
+// 12345678 carry the digits 8 (nosso número) and 7 (account); Bradesco's wallet 19 and nosso número 2, the
+// digit 8.
+TEST(CodigoBoleto, DigitsOfTheBanksManuals)
+{
+    DadosBoleto itau;
+    itau.conta.banco = QStringLiteral("341");
+    itau.conta.agencia = QStringLiteral("0057");
+    itau.conta.conta = QStringLiteral("12345");
+    itau.conta.carteira = QStringLiteral("110");
+    itau.nossoNumero = QStringLiteral("12345678");
+    itau.dataVencimento = QDate(2026, 1, 5);
+    CodigoBoleto r = CalculaCodigoBoleto(itau);
+    EXPECT_EQ(r.nossoNumeroImpresso.toStdString(), "110/12345678-8");
+    EXPECT_EQ(r.agenciaCodigoCedente.toStdString(), "0057/12345-7");
+    DadosBoleto bradesco;
+    bradesco.conta.banco = QStringLiteral("237");
+    bradesco.conta.agencia = QStringLiteral("1234");
+    bradesco.conta.conta = QStringLiteral("1");
+    bradesco.conta.carteira = QStringLiteral("19");
+    bradesco.nossoNumero = QStringLiteral("2");
+    bradesco.dataVencimento = QDate(2026, 1, 5);
+    r = CalculaCodigoBoleto(bradesco);
+    EXPECT_EQ(r.nossoNumeroImpresso.toStdString(), "19/00000000002-8");
+}
+
 TEST(CodigoBoleto, EveryBankOfTheListIsCovered)
 {
     for (int banco : {1, 33, 104, 107, 224, 237, 246, 320, 341, 399, 422, 453, 604, 643, 707, 741, 756}) {

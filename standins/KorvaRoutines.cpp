@@ -105,6 +105,7 @@ void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
+void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 
 void registerRoutines()
 {
@@ -138,6 +139,7 @@ void registerRoutines()
     registerCustoNotaFreteRoutines(r);
     registerCancelamentoCteRoutines(r);
     registerEdocNativoRoutines(r);
+    registerBoletoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

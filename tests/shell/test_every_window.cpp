@@ -10,6 +10,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_ExportarXml.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
+#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 #include "forms/bases/U_Consult_Form5.h"
 #include "forms/bases/U_DetailGrid2.h"
 #include "forms/bases/U_DetailGrid5.h"
@@ -404,6 +405,8 @@ const Janela kJanelas[] = {
     {"TF_Nota_Entrada_ExportarXml", Pronta, simples<entry_invoice::TF_Nota_Entrada_ExportarXml>()},
     {"TF_Notas_Destinadas_Mde", Pronta, simples<entry_invoice::TF_Notas_Destinadas_Mde>()},
     {"TF_HistoricoManifesto", Pronta, simples<entry_invoice::TF_HistoricoManifesto>()},
+    // ------------------------------------------------------------ fiscal services
+    {"TF_eDocImpressaoBoleto", Pronta, simples<fiscal_services::TF_eDocImpressaoBoleto>()},
     // ------------------------------------------------------------ payables
     {"TF_Banco", Pronta, [](Ambiente &a) -> QWidget * { return banco(a); }},
     {"TF_Banco_Detalhe", Pronta, [](Ambiente &a) -> QWidget * { return bancoDetalhe(a); }},

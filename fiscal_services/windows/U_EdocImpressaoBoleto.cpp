@@ -1,0 +1,236 @@
+#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
+
+#include "fiscal_services/core/ConsultasBoleto.h"
+#include "fiscal_services/windows/BoletoPdf.h"
+#include "forms/kit/FormKit.h"
+#include "forms/kit/ModuleApplication.h"
+#include "globals/U_Controles.h"
+#include "globals/U_Datamodule_Library.h"
+#include "globals/U_KORVA.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Database.h"
+#include "platform/fiscal_print/ImpressaoPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace korva::fiscal_services {
+
+bool AvisoNotificacaoExibido = false;
+
+namespace {
+
+dataset::Query *consulta(QObject *dono, const char *nome, const QString &sql)
+{
+    auto *q = new dataset::Query(dono);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->SQL().SetText(sql);
+    return q;
+}
+
+// The messages of the run: an error box, or, for a caller that asked for it, an exception with the text.
+void falha(const TF_eDocImpressaoBoleto &janela, const QString &mensagem)
+{
+    if (janela.ImpressaoBoletoPelaTelaTituloReceber)
+        throw core::Exception(mensagem);
+    core::MessageDlg(mensagem, core::mtError, core::mbOK);
+}
+
+// Sends the PDF to the spooler, or writes it to a private folder and opens it with the desktop's viewer.
+void saidaPadrao(const QByteArray &pdf, const QString &nome, bool imprimir)
+{
+    if (imprimir) {
+        fiscalprint::imprimePdf(pdf, QString(), nome);
+        return;
+    }
+    static QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(korva::globals::LimpaNomeArquivo(nome) + QStringLiteral(".pdf"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        throw core::Exception(QStringLiteral("Não foi possível gravar o boleto para visualização em %1.").arg(arquivo));
+    f.close();
+    korva::globals::AbreArquivo(arquivo);
+}
+
+} // namespace
+
+TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent)
+{
+    setObjectName(QStringLiteral("F_eDocImpressaoBoleto"));
+    setWindowTitle(QStringLiteral("Detalhe Nota Faturada"));
+    B_OK->setEnabled(false);
+    forms::setSpeedButtonVisible(B_OK, false);
+    B_Cancela->setEnabled(false);
+    forms::setSpeedButtonVisible(B_Cancela, false);
+    b_Sair = forms::addSpeedButton(m_layout, QStringLiteral("b_Sair"), QStringLiteral("&Sair"));
+    B_ImpressaoLaser = forms::addSpeedButton(m_layout, QStringLiteral("B_ImpressaoLaser"), QStringLiteral("&Impressão"));
+    forms::setSpeedButtonVisible(B_ImpressaoLaser, false);
+    connect(b_Sair, &QToolButton::clicked, this, &QDialog::reject);
+    connect(B_ImpressaoLaser, &QToolButton::clicked, this, [this] { forms::guarded([this] { B_ImpressaoLaserClick(); }); });
+
+    Q_Impressao_Boleto_Laser = consulta(this, "Q_Impressao_Boleto_Laser", SqlSelecaoBoleto(TextoSelecaoBoleto::Laser));
+    Q_Impressao_Boleto_Avulsa_Laser = consulta(this, "Q_Impressao_Boleto_Avulsa_Laser", SqlSelecaoBoleto(TextoSelecaoBoleto::Avulso));
+    Q_Parametros = consulta(this, "Q_Parametros", SqlParametros());
+    Q_ParametrosFinanceiro = consulta(this, "Q_ParametrosFinanceiro", SqlParametrosFinanceiro());
+    Q_DadosCedente = consulta(this, "Q_DadosCedente", SqlDadosCedente());
+    Q_Observacao_Banco = consulta(this, "Q_Observacao_Banco", SqlObservacaoBanco());
+    Q_AgenciaBoleto = consulta(this, "Q_AgenciaBoleto", SqlAgenciaBoleto());
+    Q_VariaveisObservacao = consulta(this, "Q_VariaveisObservacao", SqlVariaveisObservacao());
+    saidaBoleto = saidaPadrao;
+    FormCreate();
+}
+
+void TF_eDocImpressaoBoleto::FormCreate()
+{
+    AvisoNotificacaoExibido = false;
+    Empresa = 0;
+    ID_SERASA_PEFIN_ITEM = 0;
+    Imprimir = 1;
+    Faturamento = 0;
+    sql_boleto_laser = Q_Impressao_Boleto_Laser->SQL().Text();
+    sql_boleto_avulso = Q_Impressao_Boleto_Avulsa_Laser->SQL().Text();
+    Metodo_Faturamento = korva::globals::LeConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+    Calculo_Mora = korva::globals::LeConfiguracao(QStringLiteral("CALCULO_MORA")).toString();
+    Calculo_Multa = korva::globals::LeConfiguracao(QStringLiteral("CALCULO_MULTA")).toString();
+}
+
+void TF_eDocImpressaoBoleto::FormShow()
+{
+    ObservacaoDiasProtesto = 0;
+}
+
+void TF_eDocImpressaoBoleto::AbreParametros(const QVariant &empresa, const QVariant &empresaLocal)
+{
+    for (dataset::Query *q : {Q_Parametros, Q_ParametrosFinanceiro}) {
+        q->Close();
+        q->ParamByName(QStringLiteral("EMPRESA")).SetValue(empresa);
+        q->Open();
+    }
+    Q_DadosCedente->Close();
+    Q_DadosCedente->ParamByName(QStringLiteral("EMPRESA")).SetValue(empresaLocal);
+    Q_DadosCedente->Open();
+}
+
+void TF_eDocImpressaoBoleto::PreencheBoletoTitulo(dataset::DataSet &selecao, int OpcaoValor, bool impressaoDireta)
+{
+    ContextoBoleto c;
+    c.titulo = LinhaDoDataSet(selecao);
+    CompletaLinhaBoleto(c.titulo);
+    c.Codigo_Banco = Codigo_Banco;
+    c.Banco_Correspondente = Banco_Correspondente;
+    c.NumeroBoletoTitulo = NumeroBoletoTitulo;
+    c.Metodo_Faturamento = Metodo_Faturamento;
+    c.Calculo_Mora = Calculo_Mora;
+    c.Calculo_Multa = Calculo_Multa;
+    c.OpcaoValor = OpcaoValor;
+    c.agora = core::Clock::now();
+    c.impressaoDireta = impressaoDireta;
+    c.parametros = LinhaDoDataSet(*Q_Parametros);
+    c.parametrosFinanceiro = LinhaDoDataSet(*Q_ParametrosFinanceiro);
+    c.dadosCedente = LinhaDoDataSet(*Q_DadosCedente);
+
+    Q_AgenciaBoleto->Close();
+    Q_AgenciaBoleto->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).SetValue(c.titulo.value(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")));
+    Q_AgenciaBoleto->ParamByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).SetValue(c.titulo.value(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")));
+    Q_AgenciaBoleto->Open();
+    c.agencia = LinhaDoDataSet(*Q_AgenciaBoleto);
+
+    Q_Observacao_Banco->Close();
+    Q_Observacao_Banco->ParamByName(QStringLiteral("BANCO")).SetValue(BancoObservacao(c));
+    Q_Observacao_Banco->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+        .SetValue(c.titulo.value(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")));
+    Q_Observacao_Banco->Open();
+    c.observacao = LinhaDoDataSet(*Q_Observacao_Banco);
+
+    Q_VariaveisObservacao->Close();
+    Q_VariaveisObservacao->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).SetValue(c.titulo.value(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")));
+    Q_VariaveisObservacao->Open();
+    if (!Q_VariaveisObservacao->IsEmpty()) {
+        auto texto = [this](const char *coluna) {
+            const QVariant v = Q_VariaveisObservacao->FieldByName(QString::fromLatin1(coluna)).Value();
+            return v.isNull() ? QString() : QString::number(v.toLongLong());
+        };
+        c.variaveis = {texto("NOTA_SAIDA"), texto("NUMERO_PEDIDO"), texto("CODIGO_CLIENTE"), texto("CODIGO_REPRESENTANTE")};
+    }
+
+    ResultadoRegras r;
+    PreencheBoleto(gbBoleto, c, r);
+    ObservacaoValorAbatimento = r.ObservacaoValorAbatimento;
+    ObservacaoDiasProtesto = r.ObservacaoDiasProtesto;
+    V_PostoAgencia = r.V_PostoAgencia;
+    V_DadosAgenciaBoleto = r.V_DadosAgenciaBoleto;
+    V_ObservacaoBoleto = r.V_ObservacaoBoleto;
+    ObservacaoSubstituida = r.observacaoSubstituida;
+}
+
+QString TF_eDocImpressaoBoleto::GeraNossoNumero(double sequencialTitulo)
+{
+    db::Connection &conexao = Q_Impressao_Boleto_Laser->connection();
+    const bool propria = !conexao.inTransaction();
+    if (propria)
+        conexao.startTransaction();
+    try {
+        dataset::Query bloco;
+        bloco.SQL().SetText(QStringLiteral("begin\n  korva_fin.pkg_titulo_receber.geranossonumero(:p_sequencial_titulo_receber);\nend;"));
+        bloco.ParamByName(QStringLiteral("p_sequencial_titulo_receber")).SetValue(sequencialTitulo);
+        bloco.ExecSQL();
+        if (propria)
+            conexao.commit();
+    } catch (...) {
+        if (propria && conexao.inTransaction())
+            conexao.rollback();
+        throw;
+    }
+    return korva::globals::BuscaValorCampo(QStringLiteral("KORVA_FIN.TITULO_RECEBER"), QStringLiteral("NUMERO_TITULO_BANCO"),
+                                           QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QString(), sequencialTitulo)
+        .toString();
+}
+
+void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
+{
+    const bool avulso = gerenciadorComAbaNFe && gerenciadorComAbaNFe();
+    dataset::Query *q = Q_Impressao_Boleto_Laser;
+    q->Close();
+    q->SQL().SetText(SqlSelecaoBoletoImpressaoDireta(avulso ? sql_boleto_avulso : sql_boleto_laser));
+    q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(korva::globals::DataHoraServidor().date());
+    q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(0);
+    q->Open();
+    if (q->IsEmpty()) {
+        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+        return;
+    }
+    if (q->FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
+        falha(*this, QStringLiteral("O título referente a nota ") + q->FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
+                         + QStringLiteral(" não esta relacionado a nenhum banco!"));
+        return;
+    }
+    if (q->FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
+        falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+        return;
+    }
+    AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
+    // Accounts that printed through the older boleto object are printed by the same renderer.
+    for (q->First(); !q->Eof(); q->Next()) {
+        Seq_Titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        Codigo_Banco = q->FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
+        Banco_Correspondente = q->FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
+        conta_correspondente = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
+        banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
+        sequencial_conta = conta_correspondente.isNull() ? q->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
+                                                         : conta_correspondente.toDouble();
+        // A bank without a layout is refused before the title takes a number it could not use.
+        if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
+            throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
+        NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
+        PreencheBoletoTitulo(*q, 0, true);
+        saidaBoleto(GeraPdfBoleto(gbBoleto), QStringLiteral("Boleto ") + gbBoleto.NumeroDocumento, Imprimir != 0);
+    }
+}
+
+} // namespace korva::fiscal_services

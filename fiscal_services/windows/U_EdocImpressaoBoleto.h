@@ -1,0 +1,115 @@
+#pragma once
+
+#include "fiscal_services/core/RegrasBoleto.h"
+#include "forms/bases/U_Filter.h"
+#include "platform/core/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QToolButton;
+
+namespace korva::dataset {
+class DataSet;
+class Query;
+} // namespace korva::dataset
+
+namespace korva::fiscal_services {
+
+// Raised by the managers' documents buttons when the duplicate print routine is missing.
+class ErroCarregandoDll : public korva::core::Exception
+{
+public:
+    using korva::core::Exception::Exception;
+};
+
+// Whether the notification warning was already shown in this run of the module.
+extern bool AvisoNotificacaoExibido;
+
+// The boleto window: the working object through which the document managers turn receivable titles into
+// boletos. It is never shown: the caller creates it, sets its fields, calls one operation and releases it.
+// It holds the selection of the titles (two texts, "laser" and "avulso"), the company, account and bank
+// parameter queries, and the boleto of the title being rendered (`gbBoleto`).
+class TF_eDocImpressaoBoleto : public korva::forms::TFilter
+{
+    Q_OBJECT
+    Q_PROPERTY(int EnviaBoletoApenasSeNaoExistir READ EnviaBoletoApenasSeNaoExistir WRITE SetEnviaBoletoApenasSeNaoExistir)
+public:
+    explicit TF_eDocImpressaoBoleto(QWidget *parent = nullptr);
+
+    korva::dataset::Query *Q_Impressao_Boleto_Laser = nullptr;
+    korva::dataset::Query *Q_Impressao_Boleto_Avulsa_Laser = nullptr;
+    korva::dataset::Query *Q_Parametros = nullptr;
+    korva::dataset::Query *Q_ParametrosFinanceiro = nullptr;
+    korva::dataset::Query *Q_DadosCedente = nullptr;
+    korva::dataset::Query *Q_Observacao_Banco = nullptr;
+    korva::dataset::Query *Q_AgenciaBoleto = nullptr;
+    korva::dataset::Query *Q_VariaveisObservacao = nullptr;
+    QToolButton *b_Sair = nullptr;
+    QToolButton *B_ImpressaoLaser = nullptr;
+
+    TgbTitulo gbBoleto;
+
+    int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void SetEnviaBoletoApenasSeNaoExistir(int valor) { FEnviaBoletoApenasSeNaoExistir = valor; }
+
+    QString Calculo_Mora;
+    QString Calculo_Multa;
+    QString Metodo_Faturamento;
+    QString NumeroBoletoTitulo;
+    double Seq_Titulo = 0;
+    double Codigo_Banco = 0;
+    QVariant Banco_Correspondente;
+    QVariant conta_correspondente;
+    double banco_NN = 0;
+    double sequencial_conta = 0;
+    int ObservacaoValorAbatimento = 0;
+    int ObservacaoDiasProtesto = 0;
+    int Imprimir = 1;
+    int Faturamento = 0;
+    double ID_SERASA_PEFIN_ITEM = 0;
+    QString V_PostoAgencia;
+    QString V_DadosAgenciaBoleto;
+    QString V_ObservacaoBoleto;
+    bool VDivergenciaHomologacao = false;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    QString sql_boleto_laser;
+    QString sql_boleto_avulso;
+    double Empresa = 0;
+    int NotaDevolucao = 0;
+
+    // The text of the bank observation after its placeholders, of the title rendered last.
+    QString ObservacaoSubstituida;
+
+    // Whether one of the managers is showing with its NF-e tab visible (the direct print then reads the
+    // avulso text); the managers set it, nothing is shown without them.
+    std::function<bool()> gerenciadorComAbaNFe;
+    // Where the direct print sends each boleto: printed when `imprimir`, else opened for preview. The
+    // default prints through the spooler or opens the PDF with the desktop's viewer.
+    std::function<void(const QByteArray &pdf, const QString &nome, bool imprimir)> saidaBoleto;
+
+    void FormCreate();
+    void FormShow();
+
+    // Opens the parameter queries for the first title's company (`empresa`) and local company.
+    void AbreParametros(const QVariant &empresa, const QVariant &empresaLocal);
+    // Renders the current title of `selecao` into gbBoleto: opens Q_AgenciaBoleto and Q_Observacao_Banco for
+    // its accounts and bank, reads its placeholders' values and applies the layout rules. A title whose bank
+    // has no boleto layout raises BoletoError.
+    void PreencheBoletoTitulo(korva::dataset::DataSet &selecao, int OpcaoValor, bool impressaoDireta = false);
+    // The nosso número of the current title: the package numbers the title (in a transaction of its own
+    // when none is open) and the number is read back.
+    QString GeraNossoNumero(double sequencialTitulo);
+
+    // The direct print of the notes of key list 9: every title rendered and printed (or previewed), nothing
+    // stored or e-mailed.
+    void B_ImpressaoLaserClick();
+
+private:
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+};
+
+} // namespace korva::fiscal_services

@@ -410,6 +410,15 @@ void runQuietly(PGconn *pg, const QByteArray &commands)
     PQclear(PQexec(pg, commands.constData()));
 }
 
+// Undoes a batch behind its savepoint and drops the statements it prepared.
+QByteArray undoBatch(const std::vector<QByteArray> &prepared)
+{
+    QByteArray undo = "ROLLBACK TO SAVEPOINT korva_lote; RELEASE SAVEPOINT korva_lote";
+    for (const QByteArray &name : prepared)
+        undo += "; DEALLOCATE " + name;
+    return undo;
+}
+
 } // namespace
 
 int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<Params> &rows, const std::vector<bool> &direct)
@@ -431,6 +440,28 @@ int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<
         RowValues values(t.parameters);
         for (std::size_t first = 0; first < rows.size() && !failure; first += kRowsPerSync) {
             const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerSync));
+            // The rows' values, bound before anything of them is sent (a value the server cannot take is
+            // refused here, and the rows sent before are undone).
+            std::vector<PostgresBinding> bindings(last - first);
+            try {
+                for (std::size_t r = first; r < last; ++r) {
+                    PostgresBinding &binding = bindings[r - first];
+                    for (int i = 0; i < n; ++i) {
+                        const Param *p = values.find(rows[r], i);
+                        binding.add(p ? normalizedValue(*p) : QVariant());
+                        Oid &type = binding.types.back();
+                        if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
+                            type = 1700;
+                        else if (asText[std::size_t(i)] && type == 0)
+                            type = 25;
+                    }
+                    binding.seal();
+                }
+            } catch (const DatabaseError &) {
+                if (first > 0)
+                    runQuietly(pg, undoBatch(kept));
+                throw;
+            }
             if (PQenterPipelineMode(pg) != 1)
                 throw DatabaseError(busyConnectionMessage(pg), t.sql);
             enum Step { Command, Prepare, Row };
@@ -442,18 +473,9 @@ int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<
             };
             if (first == 0)
                 command("SAVEPOINT korva_lote");
-            for (std::size_t r = first; r < last && sent; ++r) {
-                PostgresBinding binding;
-                for (int i = 0; i < n; ++i) {
-                    const Param *p = values.find(rows[r], i);
-                    binding.add(p ? normalizedValue(*p) : QVariant());
-                    Oid &type = binding.types.back();
-                    if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
-                        type = 1700;
-                    else if (asText[std::size_t(i)] && type == 0)
-                        type = 25;
-                }
-                binding.seal();
+            for (PostgresBinding &binding : bindings) {
+                if (!sent)
+                    break;
                 auto it = prepared.find(binding.types);
                 if (it == prepared.end()) {
                     it = prepared.emplace(binding.types, prefix + QByteArray::number(prepared.size() + 1)).first;
@@ -489,10 +511,7 @@ int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<
         if (!failure)
             return changed;
         // Nothing of the batch stays; the caller's transaction goes on.
-        QByteArray undo = "ROLLBACK TO SAVEPOINT korva_lote; RELEASE SAVEPOINT korva_lote";
-        for (const QByteArray &name : kept)
-            undo += "; DEALLOCATE " + name;
-        runQuietly(pg, undo);
+        runQuietly(pg, undoBatch(kept));
         if (attempt < n + 1 && undeterminedAt >= 1 && undeterminedAt <= n && !asText[std::size_t(undeterminedAt - 1)]) {
             asText[std::size_t(undeterminedAt - 1)] = true;
             continue;

@@ -226,6 +226,30 @@ TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)
     }
 }
 
+TEST_F(LoteTest, AValueRefusedBeforeItIsSentLeavesNoneOfTheBatchOnPostgres)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps a text with a null character";
+    // The null character of row 1,001 is refused while its round trip is being bound: the thousand rows of
+    // the first are undone with the batch, inside the caller's transaction and without one.
+    for (const bool emTransacao : {false, true}) {
+        SCOPED_TRACE(emTransacao);
+        if (emTransacao)
+            c->startTransaction();
+        Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME)"));
+        for (int id = 1; id <= 1001; ++id)
+            lote.adiciona(Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id == 1001 ? QStringLiteral("a") + QChar(0) : QStringLiteral("n")));
+        EXPECT_THROW(lote.executa(), DatabaseError);
+        EXPECT_EQ(linhas(), 0);
+        if (emTransacao) {
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1, 'depois')"));
+            EXPECT_EQ(linhas(), 1);
+            c->rollback();
+        }
+        EXPECT_FALSE(c->inTransaction());
+    }
+}
+
 TEST_F(LoteTest, OtherStatementsAreRefused)
 {
     for (const char *sql : {"UPDATE KORVA.LOTE_TESTE SET NOME = :N",

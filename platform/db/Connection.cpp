@@ -6,6 +6,7 @@
 #include "platform/db/LocalDateTime.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/PostgresInternal.h"
+#include "platform/db/RowsInternal.h"
 #include "platform/db/ScaleRounding.h"
 #include "platform/db/Routines.h"
 #include "platform/db/SqlScanner.h"
@@ -321,6 +322,40 @@ QVariant sqliteBindValue(const QVariant &v)
 
 
 } // namespace
+
+int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement> &statements, const std::vector<Params> &rows)
+{
+    const TranslatedStatement &single = statements.back().t;
+    const int perRow = int(single.parameters.size());
+    RowValues values(single.parameters);
+    std::vector<std::unique_ptr<QSqlQuery>> prepared(statements.size());
+    int changed = 0;
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < statements.size(); ++s) {
+        const TranslatedStatement &t = statements[s].t;
+        const auto failure = [&t](const QSqlError &err) {
+            return DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
+        };
+        const std::size_t size = std::size_t(statements[s].rows);
+        for (; rows.size() - next >= size; next += size) {
+            if (!prepared[s]) {
+                prepared[s] = std::make_unique<QSqlQuery>(db);
+                prepared[s]->setForwardOnly(true);
+                if (!prepared[s]->prepare(t.sql))
+                    throw failure(prepared[s]->lastError());
+            }
+            QSqlQuery &q = *prepared[s];
+            for (int i = 0; i < t.parameters.size(); ++i) {
+                const Param *p = values.find(rows[next + std::size_t(i / perRow)], i % perRow);
+                q.bindValue(i, sqliteBindValue(p ? normalizedValue(*p) : QVariant()));
+            }
+            if (!q.exec())
+                throw failure(q.lastError());
+            changed += q.numRowsAffected();
+        }
+    }
+    return changed;
+}
 
 // Prepared statements kept per text (SQLite), so that a statement run again is not parsed again.
 class StatementCache
@@ -878,24 +913,11 @@ ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
 PGresult *Connection::execPostgres(const TranslatedStatement &t, Params &params)
 {
     // The statement with its placeholders numbered as the server takes them; the values go apart.
-    QByteArray text;
+    const QByteArray text = numberedPostgresText(t);
     PostgresBinding binding;
-    if (t.parameters.isEmpty()) {
-        text = t.sql.toUtf8();
-    } else {
-        QString numbered;
-        numbered.reserve(t.sql.size() + 3 * t.parameters.size());
-        int from = 0;
-        for (int i = 0; i < t.parameters.size(); ++i) {
-            const int at = t.placeholderPositions[i];
-            numbered += QStringView(t.sql).mid(from, at - from);
-            numbered += QLatin1Char('$') + QString::number(i + 1);
-            from = at + 1;
-            const Param *p = params.find(t.parameters[i]);
-            binding.add(p ? normalizedValue(*p) : QVariant());
-        }
-        numbered += QStringView(t.sql).mid(from);
-        text = numbered.toUtf8();
+    for (const QString &name : t.parameters) {
+        const Param *p = params.find(name);
+        binding.add(p ? normalizedValue(*p) : QVariant());
     }
     const bool keep = !t.parameters.isEmpty() || isDataStatement(t.sql);
     return execBound(postgresHandle(qtDatabase()), text, binding, keep ? &m_cache->postgres : nullptr, m_inTransaction, m_pgStatementSavepoint, t.sql);

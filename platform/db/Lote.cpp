@@ -1,21 +1,40 @@
 #include "platform/db/Lote.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresInternal.h"
+#include "platform/db/RowsInternal.h"
 #include "platform/db/SqlScanner.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace korva::db {
 
+const Param *RowValues::find(const Params &row, int placeholder)
+{
+    const QString &name = m_names[placeholder];
+    int &hint = m_hints[std::size_t(placeholder)];
+    if (hint >= 0 && hint < row.count() && row.at(hint).name.compare(name, Qt::CaseInsensitive) == 0)
+        return &row.at(hint);
+    // A name is given once in a row (set() finds it before it adds it).
+    for (int k = 0; k < row.count(); ++k)
+        if (row.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
+            hint = k;
+            return &row.at(k);
+        }
+    return nullptr;
+}
+
 namespace {
 
-// Parameters of all the rows of one statement, at most (both backends take more; SQLite 32,766).
-constexpr int kParametrosPorComando = 30000;
+// Rows of a statement of several rows on SQLite, at most.
+constexpr int kLinhasSqlite = 16;
 
 bool inicioNome(QChar c)
 {
@@ -31,21 +50,6 @@ bool palavraEm(QStringView sql, int at, QLatin1String palavra)
     return (at == 0 || !inicioNome(sql[at - 1])) && (at + n == sql.size() || !inicioNome(sql[at + n]));
 }
 
-// The sizes of the statements for `linhas` rows: full ones of `maximo`, then the rest in powers of two.
-std::vector<int> tamanhosComandos(int linhas, int maximo)
-{
-    std::vector<int> tamanhos;
-    int resto = linhas;
-    for (; resto >= maximo; resto -= maximo)
-        tamanhos.push_back(maximo);
-    for (int t = Lote::kLinhasPorComando; t >= 1; t /= 2)
-        if (resto >= t) {
-            tamanhos.push_back(t);
-            resto -= t;
-        }
-    return tamanhos;
-}
-
 void exigeNome(const QString &nome)
 {
     static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
@@ -58,9 +62,67 @@ void exigeNome(const QString &nome)
     throw DatabaseError(QStringLiteral("Inserção em lote: o comando não é um INSERT terminado em sua lista VALUES."), sql);
 }
 
+// Undoes the batch's savepoint on SQLite; a failure there is not the one the caller is told.
+void desfazSqlite(Connection &c)
+{
+    try {
+        c.execute(QStringLiteral("ROLLBACK TO SAVEPOINT korva_lote"));
+        c.execute(QStringLiteral("RELEASE SAVEPOINT korva_lote"));
+    } catch (const DatabaseError &) {
+    }
+}
+
+// Runs the single-row data change `sql` once per row, in order, each with its own values, as that many
+// execute() calls would, all or nothing: outside a transaction in one of its own; inside one behind a
+// savepoint, so that a failing row leaves none of the batch and the transaction goes on. The error is the
+// failing row's own. `diretos`: see runPostgresRows. On SQLite, where a statement costs no round trip but
+// each run of one has a cost of its own, `varias` (when given) writes the statement for several rows at
+// once (see Lote::varias). Returns the rows changed.
+int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params> &linhas, const std::vector<bool> &diretos,
+                    const std::function<QString(int)> &varias = {})
+{
+    if (linhas.empty())
+        return 0;
+    if (linhas.size() == 1)
+        return c.execute(sql, linhas.front());
+    const TranslatedStatement t = c.dialect().translate(sql);
+    if (t.isBlock || t.isNoOp || !isDataStatement(t.sql))
+        throw DatabaseError(QStringLiteral("Comando em lote: só um comando de dados é executado linha a linha."), sql);
+    if (t.usesSessionTables) // the session's copies are made by the layer on their first use
+        c.query(QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(Dialect::sessionTables().constFirst()));
+    std::optional<Transaction> propria;
+    if (!c.inTransaction())
+        propria.emplace(c);
+    int mudadas = 0;
+    if (c.backend() == Backend::SQLite) {
+        std::vector<SqliteRowsStatement> comandos;
+        if (varias)
+            for (int tamanho = kLinhasSqlite; tamanho > 1; tamanho /= 2)
+                if (std::size_t(tamanho) <= linhas.size()) {
+                    TranslatedStatement v = c.dialect().translate(varias(tamanho));
+                    if (v.parameters.size() == tamanho * t.parameters.size())
+                        comandos.push_back({tamanho, std::move(v)});
+                }
+        comandos.push_back({1, t});
+        c.execute(QStringLiteral("SAVEPOINT korva_lote"));
+        try {
+            mudadas = runSqliteRows(c.qtDatabase(), comandos, linhas);
+        } catch (...) {
+            desfazSqlite(c);
+            throw;
+        }
+        c.execute(QStringLiteral("RELEASE SAVEPOINT korva_lote"));
+    } else {
+        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), t, linhas, diretos);
+    }
+    if (propria)
+        propria->commit();
+    return mudadas;
+}
+
 } // namespace
 
-Lote::Lote(Connection &c, const QString &insercao) : m_c(c)
+Lote::Lote(Connection &c, const QString &insercao) : m_c(c), m_insercao(insercao)
 {
     const QStringView sql(insercao);
     const int inicio = skipSqlBlanks(sql, 0);
@@ -91,33 +153,57 @@ Lote::Lote(Connection &c, const QString &insercao) : m_c(c)
     const int abre = skipSqlBlanks(sql, valores);
     if (abre >= sql.size() || sql[abre] != QLatin1Char('('))
         recusaForma(insercao);
+    // The tuple's parameters in order; an item of the tuple that is one parameter alone is a column's value.
     int fecha = -1;
     profundidade = 0;
+    int parametroDoItem = -1; // the item's one parameter so far
+    bool outroNoItem = false; // the item holds something else
+    const auto fimDoItem = [&] {
+        if (parametroDoItem >= 0 && !outroNoItem)
+            m_diretos[std::size_t(parametroDoItem)] = true;
+        parametroDoItem = -1;
+        outroNoItem = false;
+    };
     for (int i = abre; i < sql.size() && fecha < 0;) {
         const SqlPiece p = sqlPieceAt(sql, i);
         if (p.kind != SqlPieceKind::Code) {
+            if (!p.isComment())
+                outroNoItem = true;
             i = p.end;
             continue;
         }
         const QChar ch = sql[i];
         if (ch == QLatin1Char('(')) {
-            ++profundidade;
+            if (++profundidade > 1)
+                outroNoItem = true;
         } else if (ch == QLatin1Char(')')) {
-            if (--profundidade == 0)
+            if (--profundidade == 0) {
+                fimDoItem();
                 fecha = i;
+            }
+        } else if (ch == QLatin1Char(',') && profundidade == 1) {
+            fimDoItem();
         } else if (ch == QLatin1Char(':') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':')) {
-            ++i; // a cast
+            outroNoItem = true; // a cast
+            ++i;
         } else if (ch == QLatin1Char(':') && i + 1 < sql.size() && inicioNome(sql[i + 1])) {
             int fim = i + 1;
             while (fim < sql.size() && inicioNome(sql[fim]))
                 ++fim;
+            if (profundidade == 1 && parametroDoItem < 0)
+                parametroDoItem = int(m_diretos.size());
+            else
+                outroNoItem = true;
+            m_diretos.push_back(false);
             m_posicoes.push_back(i - abre);
             m_fins.push_back(fim - abre);
-            const QString nome = sql.mid(i + 1, fim - i - 1).toString();
-            if (!m_parametros.contains(nome, Qt::CaseInsensitive))
-                m_parametros << nome;
             i = fim;
             continue;
+        } else if (palavraEm(sql, i, QLatin1String("SELECT"))) {
+            m_consulta = true;
+            outroNoItem = true;
+        } else if (!ch.isSpace()) {
+            outroNoItem = true;
         }
         ++i;
     }
@@ -125,15 +211,9 @@ Lote::Lote(Connection &c, const QString &insercao) : m_c(c)
         recusaForma(insercao);
     m_cabeca = sql.left(abre).toString();
     m_tupla = sql.mid(abre, fecha - abre + 1).toString();
-    m_maximo = std::clamp(kParametrosPorComando / std::max<int>(1, int(m_posicoes.size())), 1, kLinhasPorComando);
 }
 
-void Lote::adiciona(const Params &linha)
-{
-    m_linhas.push_back(linha);
-}
-
-QString Lote::comando(int linhas) const
+QString Lote::varias(int linhas) const
 {
     QString sql = m_cabeca;
     sql.reserve(m_cabeca.size() + linhas * (m_tupla.size() + 8 * int(m_posicoes.size()) + 2));
@@ -152,38 +232,20 @@ QString Lote::comando(int linhas) const
     return sql;
 }
 
+void Lote::adiciona(const Params &linha)
+{
+    m_linhas.push_back(linha);
+}
+
 int Lote::executa()
 {
-    std::vector<Params> linhas = std::move(m_linhas);
+    const std::vector<Params> linhas = std::move(m_linhas);
     m_linhas.clear();
-    if (linhas.empty())
-        return 0;
-    const std::vector<int> tamanhos = tamanhosComandos(int(linhas.size()), m_maximo);
-    std::optional<Transaction> propria;
-    if (tamanhos.size() > 1 && !m_c.inTransaction())
-        propria.emplace(m_c);
-    int escritas = 0;
-    std::size_t proxima = 0;
-    for (int tamanho : tamanhos) {
-        Params todos;
-        for (int k = 0; k < tamanho; ++k) {
-            const Params &linha = linhas[proxima + std::size_t(k)];
-            const QString sufixo = QStringLiteral("__") + QString::number(k);
-            for (const QString &nome : m_parametros) {
-                const Param *p = linha.find(nome);
-                Param &destino = todos[nome + sufixo];
-                if (p) {
-                    destino.value = p->value;
-                    destino.type = p->type;
-                }
-            }
-        }
-        escritas += m_c.execute(comando(tamanho), todos);
-        proxima += std::size_t(tamanho);
-    }
-    if (propria)
-        propria->commit();
-    return escritas;
+    // A subquery of the tuple sees the rows written before its own in the single-row statements: such rows
+    // go one statement each.
+    if (m_consulta)
+        return executaPorLinha(m_c, m_insercao, linhas, m_diretos);
+    return executaPorLinha(m_c, m_insercao, linhas, m_diretos, [this](int n) { return varias(n); });
 }
 
 int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<Params> &linhas)
@@ -209,55 +271,16 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
             unicas[*it] = l;
         }
     }
-    if (unicas.empty())
-        return 0;
-    const std::vector<int> tamanhos = tamanhosComandos(int(unicas.size()), Lote::kLinhasPorComando);
-    std::optional<Transaction> propria;
-    if (tamanhos.size() > 1 && !c.inTransaction())
-        propria.emplace(c);
-    int mudadas = 0;
-    std::size_t proxima = 0;
-    for (const int tamanho : tamanhos) {
-        Params p;
-        QStringList condicoes; // of each row
-        for (int k = 0; k < tamanho; ++k) {
-            const Params &l = unicas[proxima + std::size_t(k)];
-            const QString sufixo = QStringLiteral("__") + QString::number(k);
-            QStringList partes;
-            for (const QString &n : chaves)
-                partes << n + QStringLiteral(" = :") + n + sufixo;
-            condicoes << partes.join(QStringLiteral(" AND "));
-            for (const QStringList *nomes : {&chaves, &colunas})
-                for (const QString &n : *nomes) {
-                    Param &destino = p[n + sufixo];
-                    if (const Param *origem = l.find(n)) {
-                        destino.value = origem->value;
-                        destino.type = origem->type;
-                    }
-                }
-        }
-        QStringList atribuicoes;
-        for (const QString &coluna : colunas) {
-            QString caso = coluna + QStringLiteral(" = CASE");
-            for (int k = 0; k < tamanho; ++k)
-                caso += QStringLiteral(" WHEN ") + condicoes[k] + QStringLiteral(" THEN :") + coluna + QStringLiteral("__") + QString::number(k);
-            atribuicoes << caso + QStringLiteral(" ELSE ") + coluna + QStringLiteral(" END");
-        }
-        QString onde;
-        if (chaves.size() == 1) {
-            QStringList lista;
-            for (int k = 0; k < tamanho; ++k)
-                lista << QLatin1Char(':') + chaves[0] + QStringLiteral("__") + QString::number(k);
-            onde = chaves[0] + QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + QLatin1Char(')');
-        } else {
-            onde = QLatin1Char('(') + condicoes.join(QStringLiteral(") OR (")) + QLatin1Char(')');
-        }
-        mudadas += c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), onde), p);
-        proxima += std::size_t(tamanho);
-    }
-    if (propria)
-        propria->commit();
-    return mudadas;
+    // "UPDATE tabela SET c = :c, ... WHERE k = :k AND ...", once per key: the new values are the columns' own.
+    QStringList atribuicoes, condicoes;
+    for (const QString &n : colunas)
+        atribuicoes << n + QStringLiteral(" = :") + n;
+    for (const QString &n : chaves)
+        condicoes << n + QStringLiteral(" = :") + n;
+    std::vector<bool> diretos(std::size_t(colunas.size() + chaves.size()), false);
+    std::fill_n(diretos.begin(), colunas.size(), true);
+    return executaPorLinha(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),
+                           unicas, diretos);
 }
 
 void consultaEmLista(Connection &c, const QString &sql, const QString &nome, const QVariantList &valores, ParamType tipo, const Params &outros,

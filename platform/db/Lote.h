@@ -14,22 +14,19 @@ namespace korva::db {
 
 class Connection;
 
-// Many rows of one "INSERT INTO table (columns) VALUES (tuple)" written with few statements: each
-// statement repeats the tuple once per row, the row's parameters renamed apart (":NAME" of row 3 becomes
-// ":NAME__3"), so that the rows go to the server in one round trip where they took one each. The rows
-// are written in the order they were added, each with the values and the subqueries of its own tuple,
-// as the single-row statement would write it.
+// Many rows of one "INSERT INTO table (columns) VALUES (tuple)" written without a round trip per row:
+// the single-row statement is prepared once and run for each row, in the order the rows were added, each
+// with the values and the subqueries of its own tuple, as the single-row statement would write it. On
+// PostgreSQL the rows go to the server together (one round trip per thousand rows), on SQLite through one
+// prepared statement and, where no subquery of the tuple reads what the rows before wrote, statements of a
+// few rows each.
 //
-// A statement holds at most `kLinhasPorComando` rows (fewer when the tuple has many parameters); the rows
-// left over go in statements of 64, 32, ... 1 rows, so that a table's batches share a handful of statement
-// texts, each prepared once. Writing is all or nothing: outside a transaction the batch takes one of its
-// own; inside one, a failing statement is undone alone by the layer and the error goes to the caller,
-// whose transaction undoes the rest. The error is the database's, as the single-row statement raises it.
+// Writing is all or nothing: outside a transaction the batch takes one of its own; inside one, a failing
+// row undoes the whole batch and the error goes to the caller, whose transaction goes on. The error is the
+// database's, as the single-row statement raises it for that row.
 class Lote
 {
 public:
-    static constexpr int kLinhasPorComando = 128;
-
     // `insercao` is the single-row statement. Throws DatabaseError when it is not an INSERT whose text
     // ends with its one VALUES tuple.
     Lote(Connection &c, const QString &insercao);
@@ -41,22 +38,23 @@ public:
     int executa();
 
 private:
-    QString comando(int linhas) const;
+    // The statement of `linhas` rows: the tuple repeated, the parameters of row k renamed ":NAME__k".
+    QString varias(int linhas) const;
 
     Connection &m_c;
-    QString m_cabeca;           // up to VALUES, included
-    QString m_tupla;            // the tuple, parameters marked by m_posicoes
-    QStringList m_parametros;   // names in the tuple, in order of appearance
-    std::vector<int> m_posicoes; // start of each ":NAME" in m_tupla
-    std::vector<int> m_fins;     // its end
-    int m_maximo = kLinhasPorComando;
+    QString m_insercao;
+    QString m_cabeca;             // up to VALUES, included
+    QString m_tupla;              // the tuple
+    std::vector<int> m_posicoes;  // start of each ":NAME" in m_tupla
+    std::vector<int> m_fins;      // its end
+    bool m_consulta = false;      // the tuple holds a subquery
+    std::vector<bool> m_diretos;  // per parameter of the tuple, in order: the whole of a column's value
     std::vector<Params> m_linhas;
 };
 
-// Columns of many rows, each row found by its key columns, set with few statements ("UPDATE tabela SET c =
-// CASE WHEN k = ... THEN ... END WHERE k IN (...)", up to `Lote::kLinhasPorComando` rows each), as one
-// "UPDATE tabela SET c = :c WHERE k = :k" per row would set them. Each row gives its key columns' and its
-// columns' values by their names; a key given twice takes its last values. The table and column names
+// Columns of many rows, each row found by its key columns, set as one "UPDATE tabela SET c = :c WHERE
+// k = :k" per row sets them, without a round trip per row (as `Lote`). Each row gives its key columns' and
+// its columns' values by their names; a key given twice takes its last values. The table and column names
 // are the caller's own (never outside input). All or nothing as `Lote`. Returns the number of rows changed.
 int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<Params> &linhas);
 

@@ -4,6 +4,7 @@
 // statement's parameters, the statements kept prepared on the server, the reading of a result, and the
 // pipelined run of one statement behind its savepoint. Internal to platform/db.
 
+#include "platform/db/Dialect.h"
 #include "platform/db/ResultSet.h"
 
 #include <QByteArray>
@@ -79,6 +80,9 @@ private:
     std::unordered_map<QByteArray, QByteArray, Hash> m_names;
     qint64 m_counter = 0;
 };
+
+// The translated statement with its placeholders numbered as the server takes them ($1, $2 ...).
+QByteArray numberedPostgresText(const TranslatedStatement &t);
 
 PGconn *postgresHandle(const QSqlDatabase &db);
 ColumnType postgresColumnType(Oid oid);

@@ -1,4 +1,5 @@
 #include "platform/db/PostgresInternal.h"
+#include "platform/db/RowsInternal.h"
 
 #include "platform/db/Errors.h"
 #include "platform/db/LocalDateTime.h"
@@ -9,7 +10,9 @@
 #include <QSqlDriver>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <map>
 
 namespace korva::db {
 
@@ -118,6 +121,23 @@ void PostgresBinding::seal()
         pointers[i] = nulls[i] ? nullptr : (texts[i].isNull() ? "" : texts[i].constData());
         lengths[i] = int(texts[i].size());
     }
+}
+
+QByteArray numberedPostgresText(const TranslatedStatement &t)
+{
+    if (t.parameters.isEmpty())
+        return t.sql.toUtf8();
+    QString numbered;
+    numbered.reserve(t.sql.size() + 3 * t.parameters.size());
+    int from = 0;
+    for (int i = 0; i < t.parameters.size(); ++i) {
+        const int at = t.placeholderPositions[i];
+        numbered += QStringView(t.sql).mid(from, at - from);
+        numbered += QLatin1Char('$') + QString::number(i + 1);
+        from = at + 1;
+    }
+    numbered += QStringView(t.sql).mid(from);
+    return numbered.toUtf8();
 }
 
 PGconn *postgresHandle(const QSqlDatabase &db)
@@ -371,6 +391,132 @@ PGresult *execBound(PGconn *pg, const QByteArray &sql, PostgresBinding &binding,
             }
         }
         throw DatabaseError(failure->message, shownSql, failure->code);
+    }
+}
+
+
+namespace {
+
+// Whether a bound type is a number's (integer, bigint, numeric).
+bool numberType(Oid type)
+{
+    return type == 20 || type == 23 || type == 1700;
+}
+
+// Runs simple commands, their results dropped (the undoing of a failed batch: what fails there changes
+// nothing the caller can mend).
+void runQuietly(PGconn *pg, const QByteArray &commands)
+{
+    PQclear(PQexec(pg, commands.constData()));
+}
+
+// Undoes a batch behind its savepoint and drops the statements it prepared.
+QByteArray undoBatch(const std::vector<QByteArray> &prepared)
+{
+    QByteArray undo = "ROLLBACK TO SAVEPOINT korva_lote; RELEASE SAVEPOINT korva_lote";
+    for (const QByteArray &name : prepared)
+        undo += "; DEALLOCATE " + name;
+    return undo;
+}
+
+} // namespace
+
+int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<Params> &rows, const std::vector<bool> &direct)
+{
+    if (!pg)
+        throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), t.sql);
+    const QByteArray text = numberedPostgresText(t);
+    const int n = int(t.parameters.size());
+    // A parameter the server cannot type goes as text, as for a single statement; the batch is then sent again.
+    std::vector<bool> asText(std::size_t(n), false);
+    static std::atomic<qint64> batches{0};
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray prefix = "korva_lote_" + QByteArray::number(++batches) + '_';
+        std::map<std::vector<Oid>, QByteArray> prepared; // by parameter types
+        std::vector<QByteArray> kept;                     // names the server holds
+        std::optional<PostgresFailure> failure;
+        int undeterminedAt = 0; // the parameter of a failed preparation whose type the server could not find
+        int changed = 0;
+        RowValues values(t.parameters);
+        for (std::size_t first = 0; first < rows.size() && !failure; first += kRowsPerSync) {
+            const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerSync));
+            // The rows' values, bound before anything of them is sent (a value the server cannot take is
+            // refused here, and the rows sent before are undone).
+            std::vector<PostgresBinding> bindings(last - first);
+            try {
+                for (std::size_t r = first; r < last; ++r) {
+                    PostgresBinding &binding = bindings[r - first];
+                    for (int i = 0; i < n; ++i) {
+                        const Param *p = values.find(rows[r], i);
+                        binding.add(p ? normalizedValue(*p) : QVariant());
+                        Oid &type = binding.types.back();
+                        if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
+                            type = 1700;
+                        else if (asText[std::size_t(i)] && type == 0)
+                            type = 25;
+                    }
+                    binding.seal();
+                }
+            } catch (const DatabaseError &) {
+                if (first > 0)
+                    runQuietly(pg, undoBatch(kept));
+                throw;
+            }
+            if (PQenterPipelineMode(pg) != 1)
+                throw DatabaseError(busyConnectionMessage(pg), t.sql);
+            enum Step { Command, Prepare, Row };
+            std::vector<std::pair<Step, std::vector<Oid>>> steps;
+            bool sent = true;
+            const auto command = [&](const QByteArray &c) {
+                sent = sent && PQsendQueryParams(pg, c.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+                steps.push_back({Command, {}});
+            };
+            if (first == 0)
+                command("SAVEPOINT korva_lote");
+            for (PostgresBinding &binding : bindings) {
+                if (!sent)
+                    break;
+                auto it = prepared.find(binding.types);
+                if (it == prepared.end()) {
+                    it = prepared.emplace(binding.types, prefix + QByteArray::number(prepared.size() + 1)).first;
+                    sent = PQsendPrepare(pg, it->second.constData(), text.constData(), n, binding.types.data()) == 1;
+                    steps.push_back({Prepare, binding.types});
+                }
+                sent = sent && PQsendQueryPrepared(pg, it->second.constData(), n, binding.pointers.data(), binding.lengths.data(),
+                                                   binding.formats.data(), 0) == 1;
+                steps.push_back({Row, {}});
+            }
+            if (last == rows.size()) {
+                command("RELEASE SAVEPOINT korva_lote");
+                for (const auto &[types, name] : prepared)
+                    command("DEALLOCATE " + name);
+            }
+            if (!sent && !failure)
+                failure = PostgresFailure{QString::fromUtf8(PQerrorMessage(pg)).trimmed(), QString()};
+            PQpipelineSync(pg);
+            for (const auto &[step, types] : steps) {
+                const bool before = failure.has_value();
+                PGresult *r = nextPipelineResult(pg, failure);
+                const bool ok = succeeded(r);
+                if (step == Row && ok)
+                    changed += QByteArray(PQcmdTuples(r)).toInt();
+                if (step == Prepare && ok)
+                    kept.push_back(prepared[types]);
+                if (step == Prepare && !before && failure && failure->code == QLatin1String("42P18"))
+                    undeterminedAt = undeterminedParameter(failure->message);
+                PQclear(r);
+            }
+            endPipeline(pg);
+        }
+        if (!failure)
+            return changed;
+        // Nothing of the batch stays; the caller's transaction goes on.
+        runQuietly(pg, undoBatch(kept));
+        if (attempt < n + 1 && undeterminedAt >= 1 && undeterminedAt <= n && !asText[std::size_t(undeterminedAt - 1)]) {
+            asText[std::size_t(undeterminedAt - 1)] = true;
+            continue;
+        }
+        throw DatabaseError(failure->message, t.sql, failure->code);
     }
 }
 

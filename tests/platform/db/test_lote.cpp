@@ -1,6 +1,8 @@
-// Many rows of one insert written with few statements (`Lote`), and many values of a sequence at once:
-// every row as its single-row statement writes it, in order, across the statements' boundaries; a row that
-// fails leaves none of the batch written, with the database's own error.
+// Many rows of one insert written without a round trip per row (`Lote`), the rows of an update found by
+// their keys (`atualizaEmLote`), and many values of a sequence at once: every row as its single-row
+// statement writes it, in order, across the round trips (a thousand rows each on PostgreSQL); a row that
+// fails leaves none of the batch written, with the database's own error, and the caller's transaction
+// goes on.
 
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
@@ -43,8 +45,8 @@ protected:
 
 TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
 {
-    // One statement, one full statement, one more than a full one, and full ones with a rest of 44 (32 + 8 + 4).
-    for (const int quantos : {1, 3, Lote::kLinhasPorComando, Lote::kLinhasPorComando + 1, 300}) {
+    // One row (the single-row statement itself), a few, one round trip full and one row more.
+    for (const int quantos : {1, 3, 1000, 1001}) {
         SCOPED_TRACE(quantos);
         c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
         Lote lote(*c, insercao());
@@ -95,44 +97,155 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
         int linhas;
         int falha; // the ID already stored: its row fails
     };
-    // 128 rows go in one statement; 300 in five (128, 128, 32, 8, 4).
-    for (const Caso &caso : {Caso{"alone, in its only statement", false, 128, 100}, Caso{"alone, in its first statement", false, 300, 100},
-                             Caso{"alone, in its third statement", false, 300, 260}, Caso{"alone, in its last row", false, 300, 300},
-                             Caso{"inside a transaction, in its third statement", true, 300, 260}}) {
-        SCOPED_TRACE(caso.nome);
-        c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
-        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'existente')"), Params{}.set(QStringLiteral("ID"), caso.falha));
-        // The error the single-row statement raises for the failing row.
-        QString esperado, textoBanco;
-        try {
-            c->execute(insercao(), linha(caso.falha));
-            FAIL() << "the duplicate key was accepted";
-        } catch (const DatabaseError &e) {
-            esperado = e.message();
-            textoBanco = e.databaseText();
+    // 1,001 rows go in two round trips on PostgreSQL (1,000 and 1).
+    // The tuple with its subquery, and a plain one (which SQLite may write a few rows a statement).
+    const QString simples = QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    const std::vector<Caso> casos{Caso{"alone, in its first row", false, 300, 1}, Caso{"alone, in a middle row", false, 300, 150},
+                                  Caso{"alone, in its last row", false, 300, 300}, Caso{"alone, in its second round trip", false, 1001, 1001},
+                                  Caso{"inside a transaction, in a middle row", true, 300, 150},
+                                  Caso{"inside a transaction, in its second round trip", true, 1001, 1001}};
+    for (const QString &comando : {insercao(), simples})
+        for (const Caso &caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            SCOPED_TRACE(comando.toStdString());
+            c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'existente')"), Params{}.set(QStringLiteral("ID"), caso.falha));
+            // The error the single-row statement raises for the failing row.
+            QString esperado, textoBanco;
+            try {
+                c->execute(comando, linha(caso.falha));
+                FAIL() << "the duplicate key was accepted";
+            } catch (const DatabaseError &e) {
+                esperado = e.message();
+                textoBanco = e.databaseText();
+            }
+            if (caso.emTransacao) {
+                c->startTransaction();
+                c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (9000, 'antes')"));
+            }
+            Lote lote(*c, comando);
+            for (int id = 1; id <= caso.linhas; ++id)
+                lote.adiciona(linha(id));
+            try {
+                lote.executa();
+                ADD_FAILURE() << "the batch did not fail";
+            } catch (const DatabaseError &e) {
+                EXPECT_EQ(e.message(), esperado);
+                EXPECT_EQ(e.databaseText(), textoBanco);
+            }
+            if (caso.emTransacao) {
+                // Nothing of the batch is left and the transaction goes on with what came before it.
+                c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (9001, 'depois')"));
+                const ResultSet r = c->query(QStringLiteral("SELECT ID FROM KORVA.LOTE_TESTE ORDER BY ID"));
+                ASSERT_EQ(r.rowCount(), 3);
+                EXPECT_EQ(r.value(0, 0).toInt(), caso.falha);
+                EXPECT_EQ(r.value(1, 0).toInt(), 9000);
+                EXPECT_EQ(r.value(2, 0).toInt(), 9001);
+                c->rollback();
+            }
+            EXPECT_EQ(linhas(), 1);
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE")).toString(), QStringLiteral("existente"));
+            EXPECT_FALSE(c->inTransaction());
         }
-        if (caso.emTransacao) {
+}
+
+TEST_F(LoteTest, NumbersNullsAndTextsOfOneColumnAcrossTheRowsAreWrittenAsEachRowsOwnStatement)
+{
+    // Whole and broken numbers, nulls and texts mixed in one column from row to row (each row's values may
+    // be bound with types of their own), and a parameter whose type only the value tells: "dado" for a
+    // name given, "nulo" for none.
+    Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR, REFERENCIA, FIXO) "
+                                 "VALUES (:ID, CASE WHEN :APELIDO IS NULL THEN 'nulo' ELSE 'dado' END, :VALOR, :REFERENCIA, :FIXO)"));
+    struct Linha
+    {
+        QVariant valor, referencia, fixo, apelido;
+    };
+    const std::vector<Linha> linhas{{45.0, 7.0, 45, QStringLiteral("a")},
+                                    {2.5, QVariant(), 2.5, QVariant()},
+                                    {QVariant(), 2000000000.0, QStringLiteral("texto"), QStringLiteral("b")},
+                                    {0.75, 0.0, QVariant(), QVariant()}};
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        lote.adiciona(Params{}
+                          .set(QStringLiteral("ID"), int(i) + 1, ParamType::Integer)
+                          .set(QStringLiteral("VALOR"), linhas[i].valor, ParamType::Float)
+                          .set(QStringLiteral("REFERENCIA"), linhas[i].referencia, ParamType::Float)
+                          .set(QStringLiteral("FIXO"), linhas[i].fixo)
+                          .set(QStringLiteral("APELIDO"), linhas[i].apelido));
+    EXPECT_EQ(lote.executa(), 4);
+    const ResultSet r = c->query(QStringLiteral("SELECT NOME, VALOR, REFERENCIA, FIXO FROM KORVA.LOTE_TESTE ORDER BY ID"));
+    ASSERT_EQ(r.rowCount(), 4);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("dado"));
+    EXPECT_EQ(r.value(1, 0).toString(), QStringLiteral("nulo"));
+    EXPECT_EQ(r.value(2, 0).toString(), QStringLiteral("dado"));
+    EXPECT_EQ(r.value(3, 0).toString(), QStringLiteral("nulo"));
+    EXPECT_DOUBLE_EQ(r.value(0, 1).toDouble(), 45.0);
+    EXPECT_DOUBLE_EQ(r.value(1, 1).toDouble(), 2.5);
+    EXPECT_TRUE(r.value(2, 1).isNull());
+    EXPECT_DOUBLE_EQ(r.value(3, 1).toDouble(), 0.75);
+    EXPECT_EQ(r.value(0, 2).toLongLong(), 7);
+    EXPECT_TRUE(r.value(1, 2).isNull());
+    EXPECT_EQ(r.value(2, 2).toLongLong(), 2000000000LL);
+    EXPECT_EQ(r.value(3, 2).toLongLong(), 0);
+    EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("45"));
+    EXPECT_EQ(r.value(1, 3).toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(r.value(2, 3).toString(), QStringLiteral("texto"));
+    EXPECT_TRUE(r.value(3, 3).isNull());
+}
+
+TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)
+{
+    for (int id = 1; id <= 5; ++id)
+        c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'antes')"), Params{}.set(QStringLiteral("ID"), id));
+    // The fourth row takes away the mandatory name: its error is the single-row update's.
+    std::vector<Params> mudancas;
+    for (int id = 1; id <= 5; ++id)
+        mudancas.push_back(Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id == 4 ? QVariant() : QVariant(QStringLiteral("depois"))));
+    QString esperado;
+    try {
+        c->execute(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET NOME = :NOME WHERE ID = :ID"), mudancas[3]);
+        FAIL() << "the null name was accepted";
+    } catch (const DatabaseError &e) {
+        esperado = e.databaseText();
+    }
+    for (const bool emTransacao : {false, true}) {
+        SCOPED_TRACE(emTransacao);
+        if (emTransacao)
             c->startTransaction();
-            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1000, 'antes')"));
-        }
-        Lote lote(*c, insercao());
-        for (int id = 1; id <= caso.linhas; ++id)
-            lote.adiciona(linha(id));
         try {
-            lote.executa();
+            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, {QStringLiteral("NOME")}, mudancas);
             ADD_FAILURE() << "the batch did not fail";
         } catch (const DatabaseError &e) {
-            EXPECT_EQ(e.message(), esperado);
-            EXPECT_EQ(e.databaseText(), textoBanco);
+            EXPECT_EQ(e.databaseText(), esperado);
         }
-        if (caso.emTransacao) {
-            // The transaction goes on; its owner undoes what the batch wrote before the failing statement.
-            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1001, 'depois')"));
-            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE ID >= 1000")).toInt(), 2);
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes'")).toInt(), 5);
+        if (emTransacao) {
+            EXPECT_TRUE(c->inTransaction());
             c->rollback();
         }
-        EXPECT_EQ(linhas(), 1);
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT NOME FROM KORVA.LOTE_TESTE")).toString(), QStringLiteral("existente"));
+        EXPECT_FALSE(c->inTransaction());
+    }
+}
+
+TEST_F(LoteTest, AValueRefusedBeforeItIsSentLeavesNoneOfTheBatchOnPostgres)
+{
+    if (c->backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps a text with a null character";
+    // The null character of row 1,001 is refused while its round trip is being bound: the thousand rows of
+    // the first are undone with the batch, inside the caller's transaction and without one.
+    for (const bool emTransacao : {false, true}) {
+        SCOPED_TRACE(emTransacao);
+        if (emTransacao)
+            c->startTransaction();
+        Lote lote(*c, QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, :NOME)"));
+        for (int id = 1; id <= 1001; ++id)
+            lote.adiciona(Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("NOME"), id == 1001 ? QStringLiteral("a") + QChar(0) : QStringLiteral("n")));
+        EXPECT_THROW(lote.executa(), DatabaseError);
+        EXPECT_EQ(linhas(), 0);
+        if (emTransacao) {
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (1, 'depois')"));
+            EXPECT_EQ(linhas(), 1);
+            c->rollback();
+        }
         EXPECT_FALSE(c->inTransaction());
     }
 }

@@ -263,6 +263,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaGradesPatrimonio()
     GridSeriePlaca->setHorizontalHeaderLabels(
         {QStringLiteral("Seq"), QStringLiteral("Código Bem"), QStringLiteral("Número de Série"), QStringLiteral("Número Placa (Registro)"), QString()});
     GridSeriePlaca->setColumnHidden(4, true);
+    GridSeriePlaca->resizeColumnsToContents(); // every caption whole
     static_cast<QFormLayout *>(TSSeriePlaca->layout())->addRow(GridSeriePlaca);
     auto *layout = static_cast<QFormLayout *>(TSObjetoCusto->layout());
     GridLocalizacao = new QTableWidget(0, 4, TSObjetoCusto);

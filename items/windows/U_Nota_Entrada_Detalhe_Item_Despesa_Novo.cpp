@@ -59,7 +59,7 @@ TF_Nota_Entrada_Detalhe_Item_Despesa_Novo::TF_Nota_Entrada_Detalhe_Item_Despesa_
     GridDespesa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Widths of "Selecionado", "Viagem", the vehicle's code and description, the account and its
     // description, the cost object's code and description, and "Valor Despesa".
-    const int larguras[] = {80, 60, 85, 180, 90, 180, 95, 180, 100};
+    const int larguras[] = {80, 60, 85, 180, 90, 180, 100, 180, 100};
     for (int col = 0; col < GridDespesa->columnCount() && col < int(std::size(larguras)); ++col)
         GridDespesa->setColumnWidth(col, larguras[col]);
     // The bands over the vehicle, ledger account and cost object columns.

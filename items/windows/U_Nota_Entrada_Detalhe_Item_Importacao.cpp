@@ -158,6 +158,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::montaAbaImportacao()
     GridAdicao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridAdicao->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridAdicao->setColumnHidden(3, true);
+    GridAdicao->resizeColumnsToContents(); // every caption whole
     layout->addRow(GridAdicao);
     auto acao = [&](const char *nome, const QString &texto) {
         auto *b = new QPushButton(texto, TSImportacao);

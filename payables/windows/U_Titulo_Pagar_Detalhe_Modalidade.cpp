@@ -1,5 +1,6 @@
 #include "payables/windows/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/windows/U_Banco.h"
+#include "payables/windows/FolhasPelaAtual.h"
 #include "payables/windows/LegendasModalidade.h"
 
 #include "forms/kit/FieldRows.h"
@@ -256,7 +257,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     paginasLayout->setContentsMargins(0, 0, 0, 0);
     rolagem->setWidget(paginas);
     principal->addWidget(rolagem, 1);
-    PageControl1 = forms::control<QTabWidget>(paginas, "PageControl1", ui::ControlKind::TPageControl);
+    PageControl1 = forms::control<internal::FolhasPelaAtual>(paginas, "PageControl1", ui::ControlKind::TPageControl);
     paginasLayout->addWidget(PageControl1);
     for (int i = 0; i < int(std::size(kPaginas)); ++i)
         criaPagina(i);
@@ -267,6 +268,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate()
     grdBoleto->horizontalHeader()->setStretchLastSection(true);
     grdBoleto->setMinimumHeight(150);
     paginasLayout->addWidget(grdBoleto);
+    // The page ends below its fields; the room the window has left stays below it.
+    PageControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    paginasLayout->addStretch(1);
     resize(1000, 700);
 
     ComPortLeitor = new QSerialPort(this);
@@ -332,7 +336,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaPagina(int indice)
 
     // The sheets take the room their fields need, no more: the fields the page rules arrange below them follow
     // at once instead of far down the page.
-    auto *folhas = forms::control<QTabWidget>(aba, p.folhas, ui::ControlKind::TPageControl);
+    auto *folhas = forms::control<internal::FolhasPelaAtual>(aba, p.folhas, ui::ControlKind::TPageControl);
     folhas->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(folhas);
     for (const char *f : p.abas)
@@ -559,6 +563,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::acompanhaLegendas()
         rotulo->setVisible(edit && !edit->isHidden());
         rotulo->setEnabled(edit && edit->isEnabled());
     }
+    escondeRepetidos();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::preencheLista(int banco)
@@ -591,15 +596,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreListasBanco()
         const char *nome;
         const char *codigo;
         const char *descricao;
-    } outras[] = {{ListaBanco::FinalidadeDoc, "Q_FinalidadeDocPagto", "FINALIDADE_DOC", "DESCRICAO_FINALIDADE_DOC"},
-                  {ListaBanco::CompTipoServico, "Q_CompTipoServicoPagto", "COMP_TIPO_SERVICO", "DESCRICAO_COMP_TIPO_SERVICO"},
-                  {ListaBanco::FinalidadeTed, "Q_FinalidadeTedPagto", "FINALIDADE_TED", "DESCRICAO_FINALIDADE_TED"}};
+        const char *legenda;
+    } outras[] = {{ListaBanco::FinalidadeDoc, "Q_FinalidadeDocPagto", "FINALIDADE_DOC", "DESCRICAO_FINALIDADE_DOC", "Finalidade DOC"},
+                  {ListaBanco::CompTipoServico, "Q_CompTipoServicoPagto", "COMP_TIPO_SERVICO", "DESCRICAO_COMP_TIPO_SERVICO", "Tipo de Serviço"},
+                  {ListaBanco::FinalidadeTed, "Q_FinalidadeTedPagto", "FINALIDADE_TED", "DESCRICAO_FINALIDADE_TED", "Finalidade TED"}};
+    // They are kinds of credit: on the credit sheet (the page's first), each with its caption.
     QWidget *aba = controle(latin(p->aba));
+    QWidget *credito = controle(latin(*p->abas.begin()));
     for (const auto &o : outras) {
         auto *combo = aba->findChild<QComboBox *>(latin(o.nome));
         if (!combo) {
-            combo = forms::control<QComboBox>(aba, o.nome, ui::ControlKind::None);
-            aba->layout()->addWidget(combo);
+            combo = forms::control<QComboBox>(credito, o.nome, ui::ControlKind::None);
+            auto *fila = new QHBoxLayout;
+            fila->addWidget(forms::captionFor(combo, QString::fromUtf8(o.legenda)));
+            fila->addWidget(combo, 1);
+            if (auto *coluna = qobject_cast<QBoxLayout *>(credito->layout()))
+                coluna->insertLayout(coluna->count() - 1, fila); // above the sheet's closing stretch
         }
         combo->clear();
         const db::ResultSet l = linha().connection().query(SQLListaBanco(o.lista), {{QStringLiteral("CODIGO_BANCO"), banco()}});

@@ -211,6 +211,12 @@ private:
     // The credit and boleto sheets of the fixed-list banks with their fields: the favoured account on the
     // credit sheet, the boleto's code, bank and type on the boleto sheet.
     void montaFolhasContaBoleto();
+    // The sheet of bills and taxes with a bar code: the code with its clear button, the layout group with the
+    // four blocks of the digitable line, the due date and the value, each with its caption.
+    void montaFolhaContasTributos(QWidget *folha, QWidget *codigo, QWidget *leiaute);
+    // The groups without items and the rules' captions an edit's own caption repeats stay hidden whatever the
+    // rules show.
+    void escondeRepetidos();
     // The boleto field grid on the collection sheet shown (`folha`), hidden when there is none.
     void colocaGradeBoleto(QWidget *folha);
     // Before a paying bank is chosen no bank page is offered: the page area says what to do instead.
@@ -233,6 +239,8 @@ private:
     bool m_mostrando = false;
     QList<QPair<QPointer<QLabel>, QString>> m_legendas;
     QLabel *m_semBanco = nullptr;
+    QList<QPointer<QWidget>> m_gruposVazios;
+    QList<QPointer<QLabel>> m_legendasRepetidas;
 };
 
 } // namespace korva::payables

@@ -7,11 +7,15 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QGroupBox>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -27,35 +31,50 @@ QString latin(const char *s)
     return QString::fromLatin1(s);
 }
 
-// A fixed-list bank page with a credit and a boleto sheet: the suffix of its controls' names, the boleto's
-// layout group and bank edit, and the edit of bills and taxes with a bar code with its sheet.
+// A bank page with a credit and a boleto sheet: its sheets (credit, boleto, tax, bills and taxes with a bar
+// code; none when the page has no such sheet), the suffix of its controls' names, the boleto's layout group and
+// bank edit, and the edit and layout group of bills and taxes with a bar code.
 struct FolhasContaBoleto
 {
     const char *aba;
     const char *credito;
     const char *boleto;
+    const char *tributo;
     const char *sufixo;
     const char *leiaute;
     const char *bancoBoleto;
     const char *codigoTributos;
     const char *folhaTributos;
+    const char *leiauteTributos;
 };
 
 const FolhasContaBoleto kFolhas[] = {
-    {"TabBrasil", "TabCreditoCCBB", "TabDupBancariaBB", "BB", "rgTipoLayoutBB", "dbtCodBancoFornBB", nullptr, nullptr},
-    {"TabSantander", "TabCreditoCCSantander", "TabDupBancariaSantander", "Santander", "rgTipoLayoutSantander", "dbtCodBancoFornSantander",
-     "edtCodBarraSantanderCtaTriComCodigoBarra", "TabContasTributosComCodigoBarrasSantander"},
-    {"TabBradescoCNAB240", "TabCreditoCCBradesco", "TabDupBancariaBradesco", "Bradesco", "rgTipoLayoutBradesco", "dbtCodBancoFornBradesco",
-     "edtCodBarraBradescoCtaTriComCodigoBarra", "TabContasTributosComCodigoBarras"},
-    {"TabItau", "TabCreditoCCItau", "TabDupBancariaItau", "Itau", "rgTipoLayoutItau", "dbtCodBancoFornItau", nullptr, nullptr},
-    {"TabReal", "TabCreditoCCReal", "TabDupBancariaReal", "Real", "rgTipoLayoutReal", "dbtCodBancoFornReal", nullptr, nullptr},
-    {"TabUnibanco", "TabCreditoCCUnb", "TabDupBancariaUnb", "Unb", "rgTipoLayoutUnb", "dbtCodBancoFornUnb", nullptr, nullptr},
-    {"TabCitibank", "TabCreditoCCCtb", "TabDupBancariaCtb", "Ctb", "rgTipoLayoutCtb", "dbtCodBancoFornCtb", nullptr, nullptr},
+    {"TabBrasil", "TabCreditoCCBB", "TabDupBancariaBB", "TabTributoBB", "BB", "rgTipoLayoutBB", "dbtCodBancoFornBB", nullptr, nullptr, nullptr},
+    {"TabSantander", "TabCreditoCCSantander", "TabDupBancariaSantander", "TabTributoSantander", "Santander", "rgTipoLayoutSantander",
+     "dbtCodBancoFornSantander", "edtCodBarraSantanderCtaTriComCodigoBarra", "TabContasTributosComCodigoBarrasSantander",
+     "rgTipoLayoutSantanderCtaTriComCodigoBarra"},
+    {"TabBradescoCNAB240", "TabCreditoCCBradesco", "TabDupBancariaBradesco", "TabTributoBradesco", "Bradesco", "rgTipoLayoutBradesco",
+     "dbtCodBancoFornBradesco", "edtCodBarraBradescoCtaTriComCodigoBarra", "TabContasTributosComCodigoBarras", "rgTipoLayoutBradescoCtaTriComCodigoBarra"},
+    {"TabItau", "TabCreditoCCItau", "TabDupBancariaItau", "TabTributoItau", "Itau", "rgTipoLayoutItau", "dbtCodBancoFornItau", nullptr, nullptr, nullptr},
+    {"TabReal", "TabCreditoCCReal", "TabDupBancariaReal", "TabTributoReal", "Real", "rgTipoLayoutReal", "dbtCodBancoFornReal", nullptr, nullptr, nullptr},
+    {"TabUnibanco", "TabCreditoCCUnb", "TabDupBancariaUnb", "TabTributoUnb", "Unb", "rgTipoLayoutUnb", "dbtCodBancoFornUnb", nullptr, nullptr, nullptr},
+    {"TabCitibank", "TabCreditoCCCtb", "TabDupBancariaCtb", nullptr, "Ctb", "rgTipoLayoutCtb", "dbtCodBancoFornCtb", nullptr, nullptr, nullptr},
+    // The banks whose forms of entry are the database's.
+    {"tabBanrisul", "tabBanrisulContaCorrente", "tabBanrisulTT", "tabBanrisulTributo", "Banrisul", "rgpBanrisulTipoLayout",
+     "edtBanrisulBancoFornecedorTT", "EdtCodBarraBanrisulCtaTriComCodigoBarra", "tabBanrisulContasTributosComCodigoBarras",
+     "RdGTipoLayoutTributosBanrisul"},
+    {"tabSafra", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, "Safra", "rgpSafraTipoLayout", "edtSafraBancoFornecedorTT", nullptr, nullptr,
+     nullptr},
+    {"tabSofisa", "tabSofisaContaCorrente", "tabSofisaTT", "tabSofisaTributo", "Sofisa", "rgpSofisaTipoLayout", "edtSofisaBancoFornecedorTT",
+     "EdtCodBarraSofisaCtaTriComCodigoBarra", "tabSofisaContasTributosComCodigoBarras", "RdGTipoLayoutTributosSofisa"},
+    {"TbSSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSTributoSicoob", "Sicoob", "RdGTipoLayoutSicoob", "DBEdtCodBancoFornSicoob",
+     "EdtCodBarraSicoobCtaTriComCodigoBarra", "TbSContasTributosComCodigoBarrasSicoob", "RdGTipoLayoutTributosSicoob"},
 };
 
 // Whether a control the rules name for a page belongs to its credit sheet: the favoured account (its bank with
 // the look-up, branch, account and their digits, with their captions), the service type, clearing house and
-// account type of a credit, Citibank's branch.
+// account type of a credit, Citibank's branch; on the pages without a PIX sheet of their own (Banrisul) the
+// PIX transfer's key type, key and account type, which are a kind of credit there.
 bool daFolhaCredito(const QString &nome, const QString &sufixo)
 {
     if (nome.contains(QLatin1String("Dup")))
@@ -66,14 +85,28 @@ bool daFolhaCredito(const QString &nome, const QString &sufixo)
                                 "pnlCamaraCompensacao"})
         if (nome == latin(prefixo) + sufixo)
             return true;
+    for (const char *parte : {"Agencia", "Conta", "Camara", "chave_pix", "tipo_conta_pix", "Pix"})
+        if (nome.contains(latin(parte)))
+            return true;
     return false;
 }
 
 // Whether it belongs to the boleto sheet: the service type of a collection, the FGTS box of bills paid with
-// a bar code, Itaú's payer.
+// a bar code, Itaú's payer; on the database-list pages the collection's controls (named "...TT").
 bool daFolhaBoleto(const QString &nome)
 {
-    return nome.contains(QLatin1String("Dup")) || nome.startsWith(QLatin1String("ckPagFGTS")) || nome == QLatin1String("pnlPagadorItau");
+    return nome.contains(QLatin1String("Dup")) || nome.startsWith(QLatin1String("ckPagFGTS")) || nome == QLatin1String("pnlPagadorItau")
+           || nome.endsWith(QLatin1String("TT"));
+}
+
+// Whether it belongs to the tax sheet: the tax's reference, its year and the INSS payment code with its
+// description.
+bool daFolhaTributo(const QString &nome)
+{
+    for (const char *parte : {"Referencia", "Exercicio", "CodigoPagamento", "CodPagamento", "PagInss", "ParametroPag"})
+        if (nome.contains(latin(parte)))
+            return true;
+    return false;
 }
 
 // The layout under `raiz` that holds `w` itself.
@@ -130,9 +163,20 @@ QWidget *controleDaCelula(QLayoutItem *item)
     return nullptr;
 }
 
+// A control's name without its kind prefix (the lower-case letters before the first capital): "edtBanrisulConta"
+// and "btnBanrisulConta" both give "BanrisulConta".
+QString semPrefixo(const QString &nome)
+{
+    qsizetype i = 0;
+    while (i < nome.size() && nome[i].isLower())
+        ++i;
+    return nome.mid(i);
+}
+
 // Moves the cells of the rules' grid `grade` whose control `pertence` to a grid of its own on `folha`, four
 // cells a row as in the page's grid, above what the sheet already holds (after `posicao` rows).
-void moveCelulas(QGridLayout *grade, QWidget *folha, int posicao, const std::function<bool(const QString &)> &pertence)
+void moveCelulas(QGridLayout *grade, QWidget *folha, int posicao, const std::function<bool(const QString &)> &pertence,
+                 QList<QPointer<QLabel>> &repetidas)
 {
     QList<QLayoutItem *> celulas;
     for (int i = 0; i < grade->count(); ++i)
@@ -147,6 +191,13 @@ void moveCelulas(QGridLayout *grade, QWidget *folha, int posicao, const std::fun
             for (int i = 0; i < celula->count(); ++i)
                 if (auto *rotulo = qobject_cast<QLabel *>(celula->itemAt(i)->widget()))
                     legendas.insert(rotulo->text());
+    // The edits' cells by the name the edit shares with its look-up button ("edtBanrisulBancoFornecedor" and
+    // "btnBanrisulBancoFornecedor"): the button goes beside its edit.
+    QHash<QString, QBoxLayout *> celulasDasEdicoes;
+    for (QLayoutItem *item : std::as_const(celulas))
+        if (auto *celula = qobject_cast<QBoxLayout *>(item->layout()))
+            if (QWidget *edit = controleDaCelula(item); qobject_cast<QLineEdit *>(edit))
+                celulasDasEdicoes.insert(semPrefixo(edit->objectName()), celula);
     auto *campos = new QWidget(folha);
     auto *nova = new QGridLayout(campos);
     nova->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +208,11 @@ void moveCelulas(QGridLayout *grade, QWidget *folha, int posicao, const std::fun
             w->setParent(campos);
             delete item;
             if (auto *rotulo = qobject_cast<QLabel *>(w); rotulo && legendas.contains(rotulo->text())) {
-                rotulo->hide();
+                repetidas << rotulo;
+                continue;
+            }
+            if (QBoxLayout *celula = qobject_cast<QToolButton *>(w) ? celulasDasEdicoes.value(semPrefixo(w->objectName())) : nullptr) {
+                celula->addWidget(w);
                 continue;
             }
             nova->addWidget(w, n / 4, n % 4);
@@ -182,33 +237,52 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhasContaBoleto()
         QWidget *aba = controle(latin(f.aba));
         QWidget *credito = controle(latin(f.credito));
         QWidget *boleto = controle(latin(f.boleto));
+        QWidget *tributo = f.tributo ? controle(latin(f.tributo)) : nullptr;
         auto *campos = controle(QStringLiteral("pnlRegras") + latin(f.aba));
         auto *grade = campos ? qobject_cast<QGridLayout *>(campos->layout()) : nullptr;
         if (!aba || !credito || !boleto || !grade)
             continue;
         const QString sufixo = latin(f.sufixo);
-        // The bills-and-taxes code, on its own sheet with its caption.
-        if (f.codigoTributos)
-            if (QWidget *codigo = controle(latin(f.codigoTributos)); codigo && controle(latin(f.folhaTributos))) {
-                QLayout *origem = layoutQueTem(aba->layout(), codigo);
-                if (origem)
-                    origem->removeWidget(codigo);
-                QWidget *folha = controle(latin(f.folhaTributos));
-                auto *fila = new QHBoxLayout;
-                colunaDa(folha)->insertLayout(0, fila);
-                codigo->setParent(folha);
-                auto *legenda = new QLabel(QStringLiteral("Código de Barras"), folha);
-                legenda->setBuddy(codigo);
-                fila->addWidget(legenda);
-                fila->addWidget(codigo, 1);
-            }
+        // Bills and taxes with a bar code, on their own sheet only: the code, then its blocks and values.
+        if (QWidget *folha = f.folhaTributos ? controle(latin(f.folhaTributos)) : nullptr)
+            montaFolhaContasTributos(folha, controle(latin(f.codigoTributos)), controle(latin(f.leiauteTributos)));
         // The boleto sheet: the code with its layout, the boleto's bank and type, then the rules' fields.
         QBoxLayout *colunaBoleto = colunaDa(boleto);
         moveLinha(controle(latin(f.leiaute)), colunaBoleto, 0);
         moveLinha(controle(latin(f.bancoBoleto)), colunaBoleto, 1);
-        moveCelulas(grade, boleto, 2, [](const QString &nome) { return daFolhaBoleto(nome); });
+        moveCelulas(grade, boleto, 2, [](const QString &nome) { return daFolhaBoleto(nome); }, m_legendasRepetidas);
+        // The tax sheet: the reference and the payment code the rules turn on and off with the tax.
+        if (tributo && colunaDa(tributo))
+            moveCelulas(grade, tributo, colunaDa(tributo)->count(), [](const QString &nome) { return daFolhaTributo(nome); }, m_legendasRepetidas);
         // The credit sheet: the favoured account and the kind of credit.
-        moveCelulas(grade, credito, 0, [&sufixo](const QString &nome) { return daFolhaCredito(nome, sufixo); });
+        moveCelulas(grade, credito, 0, [&sufixo](const QString &nome) { return daFolhaCredito(nome, sufixo); }, m_legendasRepetidas);
+        // The rows the page set up below its sheets for one of them (the favoured account's bank, the tax payment
+        // code) go onto that sheet; the favoured party's rows stay on the page, under every sheet.
+        QBoxLayout *pagina = colunaDa(aba);
+        for (int i = pagina->count() - 1; i >= 0; --i) {
+            QLayout *fila = pagina->itemAt(i)->layout();
+            if (!fila)
+                continue;
+            QWidget *destino = nullptr;
+            QWidget *membro = nullptr;
+            for (int j = 0; j < fila->count() && !destino; ++j)
+                if (QWidget *w = fila->itemAt(j)->widget(); w && !qobject_cast<QLabel *>(w)) {
+                    const QString nome = w->objectName();
+                    membro = w;
+                    if (daFolhaBoleto(nome))
+                        destino = boleto;
+                    else if (tributo && daFolhaTributo(nome))
+                        destino = tributo;
+                    else if (daFolhaCredito(nome, sufixo))
+                        destino = credito;
+                } else if (auto *rotulo = qobject_cast<QLabel *>(w); rotulo && rotulo->text() == QLatin1String("Banco do Fornecedor")) {
+                    // The favoured account's bank under a name of its own (SICOOB's).
+                    membro = rotulo;
+                    destino = credito;
+                }
+            if (destino && colunaDa(destino))
+                moveLinha(membro, colunaDa(destino), colunaDa(destino)->count());
+        }
         if (auto *coluna = colunaDa(credito); coluna && coluna->count() > 0)
             coluna->addStretch(1);
     }
@@ -216,6 +290,86 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhasContaBoleto()
     for (int i = 0; i < PageControl1->count(); ++i)
         if (auto *coluna = qobject_cast<QBoxLayout *>(PageControl1->widget(i)->layout()))
             coluna->addStretch(1);
+    // A group the rules name but give no items of their own (Banco do Brasil's and Banco Real's boleto service
+    // types) is no choice for the clerk: it is not shown.
+    // (The bound radio groups fill their items themselves and are left alone.)
+    for (QGroupBox *grupo : PageControl1->findChildren<QGroupBox *>())
+        if (grupo->metaObject() == &QGroupBox::staticMetaObject && grupo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+            m_gruposVazios << grupo;
+    escondeRepetidos();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::escondeRepetidos()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_gruposVazios))
+        if (w)
+            w->hide();
+    for (const QPointer<QLabel> &l : std::as_const(m_legendasRepetidas))
+        if (l)
+            l->hide();
+    // The rules changed what the sheets show: each sheet control, then the bank pages, take the height of the
+    // sheet shown again.
+    for (QTabWidget *folhas : PageControl1->findChildren<QTabWidget *>())
+        folhas->updateGeometry();
+    PageControl1->updateGeometry();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaFolhaContasTributos(QWidget *folha, QWidget *codigo, QWidget *leiaute)
+{
+    QBoxLayout *coluna = colunaDa(folha);
+    // The row the page made: the layout group, the four blocks, the due date, the value and the clear buttons.
+    QList<QWidget *> fila;
+    if (QLayout *origem = leiaute && leiaute->parentWidget() ? layoutQueTem(leiaute->parentWidget()->layout(), leiaute) : nullptr) {
+        for (int i = 0; i < origem->count(); ++i)
+            if (QWidget *w = origem->itemAt(i)->widget())
+                fila << w;
+        for (QWidget *w : std::as_const(fila))
+            origem->removeWidget(w);
+    }
+    for (QWidget *w : std::as_const(fila))
+        w->setParent(folha);
+    const auto legenda = [folha](const QString &texto, QWidget *edit) {
+        auto *rotulo = new QLabel(texto, folha);
+        rotulo->setBuddy(edit);
+        return rotulo;
+    };
+    // The bar code with the button that clears it.
+    auto *linhaCodigo = new QHBoxLayout;
+    coluna->insertLayout(0, linhaCodigo);
+    if (codigo) {
+        if (QLayout *origem = layoutQueTem(codigo->parentWidget()->layout(), codigo))
+            origem->removeWidget(codigo);
+        codigo->setParent(folha);
+        linhaCodigo->addWidget(legenda(QStringLiteral("Código de Barras"), codigo));
+        linhaCodigo->addWidget(codigo, 1);
+    }
+    if (fila.size() < 7)
+        return;
+    // The clear buttons after the value: the code's (with Sofisa's twin) and the blocks'; SICOOB has the blocks' only.
+    const QList<QWidget *> botoes = fila.mid(7);
+    QWidget *limpaBlocos = botoes.size() == 1 ? botoes.value(0) : botoes.value(1);
+    for (QWidget *b : botoes) {
+        b->setToolTip(b == limpaBlocos ? QStringLiteral("Limpa a linha digitável") : QStringLiteral("Limpa o código de barras"));
+        if (b != limpaBlocos)
+            linhaCodigo->addWidget(b);
+    }
+    // The layout with the digitable line's four blocks.
+    auto *linhaBlocos = new QHBoxLayout;
+    coluna->insertLayout(1, linhaBlocos);
+    linhaBlocos->addWidget(fila[0]);
+    linhaBlocos->addWidget(legenda(QStringLiteral("Linha Digitável"), fila[1]));
+    for (int i = 1; i <= 4; ++i)
+        linhaBlocos->addWidget(fila[i], 1);
+    if (limpaBlocos)
+        linhaBlocos->addWidget(limpaBlocos);
+    // The due date and the value the code carries.
+    auto *linhaValores = new QHBoxLayout;
+    coluna->insertLayout(2, linhaValores);
+    linhaValores->addWidget(legenda(QStringLiteral("Vencimento"), fila[5]));
+    linhaValores->addWidget(fila[5]);
+    linhaValores->addWidget(legenda(QStringLiteral("Valor"), fila[6]));
+    linhaValores->addWidget(fila[6]);
+    linhaValores->addStretch(1);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::colocaGradeBoleto(QWidget *folha)
@@ -236,7 +390,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::colocaGradeBoleto(QWidget *folha)
     QWidget *paginas = PageControl1->parentWidget();
     if (grdBoleto->parentWidget() != paginas)
         if (auto *coluna = qobject_cast<QBoxLayout *>(paginas->layout()))
-            coluna->addWidget(grdBoleto);
+            coluna->insertWidget(coluna->indexOf(PageControl1) + 1, grdBoleto);
     grdBoleto->show();
 }
 

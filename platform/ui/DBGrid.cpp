@@ -592,6 +592,15 @@ void DBGrid::applyWidths()
         if (w <= 0)
             if (Field *f = ColumnField(c))
                 w = std::min(300, fontMetrics().averageCharWidth() * f->DisplayWidth() + 8);
+        // A column is never narrower than its title (each line of it), whether its width was given, taken from its
+        // field or, before the field is there, the header's default: the clerk reads every caption whole.
+        const QString titulo = model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int margem = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+        int texto = 0;
+        for (const QString &linha : titulo.split(QLatin1Char('\n')))
+            texto = std::max(texto, horizontalHeader()->fontMetrics().horizontalAdvance(linha.trimmed()));
+        if (texto > 0)
+            w = std::max(w > 0 ? w : horizontalHeader()->defaultSectionSize(), texto + 2 * margem);
         if (w > 0)
             setColumnWidth(c, w);
     }

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFocusFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,11 +24,14 @@
 #include <QSizeGrip>
 #include <QSplitterHandle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocumentFragment>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace korva::test {
 
@@ -173,10 +177,32 @@ private:
             QHeaderView *header = table ? table->horizontalHeader() : w->findChild<QHeaderView *>();
             if (header && header->isVisible() && view->model())
                 for (int section = 0; section < header->count(); ++section)
-                    if (!header->isSectionHidden(section) && header->sectionSize(section) > 0)
-                        checkCaption(w, QStringLiteral("título da coluna %1").arg(section),
-                                     view->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString(), true);
+                    if (!header->isSectionHidden(section) && header->sectionSize(section) > 0) {
+                        const QString title = view->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+                        checkCaption(w, QStringLiteral("título da coluna %1").arg(section), title, true);
+                        const int needed = headerWidthNeeded(header, section, title);
+                        if (needed > header->sectionSize(section))
+                            fault(w, QStringLiteral("título da coluna %1 \"%2\" cortado: %3 de largura, pede %4")
+                                         .arg(section).arg(plainCaption(title)).arg(header->sectionSize(section)).arg(needed));
+                    }
         }
+    }
+
+    // The width a header section needs to show its whole caption: the longest line in the header's font, the
+    // style's margin on each side and, on the sorted column, the sort arrow.
+    static int headerWidthNeeded(const QHeaderView *header, int section, const QString &title)
+    {
+        const QFontMetrics metrics(header->font());
+        int text = 0;
+        for (const QString &line : title.split(QLatin1Char('\n')))
+            text = std::max(text, metrics.horizontalAdvance(line.trimmed()));
+        if (text == 0)
+            return 0;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        int needed = text + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+            needed += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        return needed;
     }
 
     QWidget *m_window;

@@ -20,6 +20,7 @@ bool looksLikeCodeName(const QString &caption);
 // - a visible caption (a label with a buddy), button, check box, radio button, radio group or checkable
 //   group title, tab caption or grid header that is empty or reads like a name from the code (a button
 //   with an icon and a tooltip needs no text; a check box captioned by a label needs none either);
+// - a visible grid header narrower than its caption (the caption would show cut);
 // - visible sibling controls that overlap;
 // - a control cut by its container or by the window (controls inside a scroll area are left alone);
 // - a window larger than MaxWindowSize.

@@ -228,6 +228,36 @@ TEST_F(GridColumns, ShowTheirCaptionsWidthsAndPtBrNumbers)
     EXPECT_GT(gridColumnsWidth(grid), 420);
 }
 
+// A column given a width narrower than its title, or sized by a short field, is widened to show the title whole
+// (each line of a two-line title); a wide column keeps its width.
+TEST(GridColumnWidths, AColumnIsNeverNarrowerThanItsTitle)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("F_Grade"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = named<ui::DBGrid>(&window, "DBGrid1");
+    layout->addWidget(grid);
+    const struct
+    {
+        const char *title;
+        int width;
+    } columns[] = {{"Fundo Combate Pobreza", 40}, {"Valor Destinatário", 100}, {"Produto\nDE", 30}, {"Nº", 200}};
+    for (const auto &c : columns) {
+        ui::GridColumn column;
+        column.FieldName = QString::fromUtf8(c.title);
+        column.Title = QString::fromUtf8(c.title);
+        column.Width = c.width;
+        grid->AddColumn(column);
+    }
+    window.resize(1200, 300);
+    showAndWait(window);
+    EXPECT_GT(grid->columnWidth(0), 40);
+    EXPECT_GT(grid->columnWidth(2), 30);
+    EXPECT_EQ(grid->columnWidth(3), 200);
+    const QStringList faults = test::windowFaults(&window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(GridColumns, DataEditsAndNumberEditsShowPtBrNumbers)
 {
     conn().execute(QStringLiteral("UPDATE FRM_PRODUTO SET VALOR = 1920 WHERE ID = 1"));
@@ -385,6 +415,17 @@ TEST(WindowCheck, FindsEachKindOfFault)
              grid->AddColumn(c);
          },
          "título da coluna 0 parece nome de código \"VALOR_TOTAL_NOTA\""},
+        {"grid header narrower than its caption",
+         [](QWidget &w) {
+             auto *grid = named<ui::DBGrid>(&w, "DBGrid1");
+             grid->setGeometry(0, 0, 400, 200);
+             ui::GridColumn c;
+             c.FieldName = QStringLiteral("DESCRICAO_CATEGORIA");
+             c.Title = QStringLiteral("Descrição da Categoria de Entrada");
+             grid->AddColumn(c);
+             grid->setColumnWidth(0, 60); // narrowed by hand after the grid sized it
+         },
+         "título da coluna 0 \"Descrição da Categoria de Entrada\" cortado: 60 de largura"},
         {"overlapping buttons",
          [](QWidget &w) {
              (new QPushButton(QStringLiteral("Grava"), &w))->setObjectName(QStringLiteral("B_Grava"));

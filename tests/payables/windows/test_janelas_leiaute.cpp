@@ -14,8 +14,10 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -24,6 +26,13 @@ using namespace korva;
 using namespace korva::payables;
 
 namespace {
+
+// The layouts of the sheets, the pages and the window settle one after the other, each on a posted event.
+void assenta()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
 
 // Where the pictures of the windows go when KORVA_WINDOW_PICTURES names a folder (to look at them).
 void retrata(QWidget *w, const QString &nome)
@@ -35,6 +44,26 @@ void retrata(QWidget *w, const QString &nome)
 
 class LeiauteJanelas : public test::ModalidadeEditor
 {
+protected:
+    // Stores one modality row per case (its bank and form of entry), opens the editor on each in turn with the
+    // layouts settled and runs `verifica` on the case and the sheet it names.
+    template<class Casos, class Verifica>
+    void emCadaFolha(const Casos &casos, Verifica verifica)
+    {
+        int id = 0;
+        for (const auto &c : casos)
+            linha(++id, c.banco, c.modalidade);
+        id = 0;
+        for (const auto &c : casos) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.banco).arg(QString::fromLatin1(c.modalidade), QString::fromLatin1(c.folha)).toStdString());
+            edita(++id, [&] {
+                assenta();
+                QWidget *folha = editor->controle(QString::fromLatin1(c.folha));
+                ASSERT_NE(folha, nullptr);
+                verifica(c, folha);
+            });
+        }
+    }
 };
 
 TEST_F(LeiauteJanelas, EveryTabOfTheTitleDetailFitsTheScreenWithItsCaptions)
@@ -97,7 +126,7 @@ TEST_F(LeiauteJanelas, EveryBankPageOfTheModalityEditorFitsTheScreenWithItsCapti
     for (const auto &p : paginas) {
         SCOPED_TRACE(p.aba);
         edita(++id, [&] {
-            QApplication::processEvents();
+            assenta();
             EXPECT_TRUE(abaOferecida(p.aba));
             // "CitiBank" is the page's own caption, written so by the bank.
             const QStringList faltas = test::windowFaults(editor).filter(QRegularExpression(QStringLiteral("^(?!.*\"CitiBank\"$)")));
@@ -163,16 +192,7 @@ TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
         {745, "071", "TabCreditoCCCtb", {}, "edtCodBarCtb"},
         {745, "081", "TabDupBancariaCtb", {"rgTipoLayoutCtb", "edtCodBarCtb", "dbtCodBancoFornCtb"}},
     };
-    int id = 0;
-    for (const auto &f : folhas)
-        linha(++id, f.banco, f.modalidade);
-    id = 0;
-    for (const auto &f : folhas) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(f.banco).arg(QString::fromLatin1(f.modalidade), QString::fromLatin1(f.folha)).toStdString());
-        edita(++id, [&] {
-            QApplication::processEvents();
-            QWidget *folha = editor->controle(QString::fromLatin1(f.folha));
-            ASSERT_NE(folha, nullptr);
+    emCadaFolha(folhas, [&](const auto &f, QWidget *folha) {
             auto *abas = qobject_cast<QTabWidget *>(folha->parentWidget()->parentWidget());
             ASSERT_NE(abas, nullptr);
             EXPECT_EQ(abas->currentWidget(), folha);
@@ -189,6 +209,129 @@ TEST_F(LeiauteJanelas, EverySheetOfTheBankPagesBroughtToTheFrontFitsTheScreen)
                 EXPECT_TRUE(campo && !campo->isVisibleTo(editor)) << f.ausente;
             }
             retrata(editor, QStringLiteral("folha-%1-%2").arg(f.banco).arg(QString::fromLatin1(f.folha)));
+    });
+}
+
+// Each field of a bank page on the sheet it belongs to, and on no other: the bills-and-taxes code with its four
+// blocks, due date and value on their own sheet (not under the credit sheet), the boleto code with its layout and
+// the boleto's bank on the collection sheet of the banks whose forms of entry are the database's, the favoured
+// account's bank on the credit sheet, the tax reference on the tax sheet with one caption.
+TEST_F(LeiauteJanelas, EachFieldOfABankPageShowsOnItsOwnSheetOnly)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (33, 'Santander', NULL), (422, 'Safra', NULL), "
+                        "(637, 'Sofisa', NULL), (756, 'SICOOB', NULL)"));
+    const struct
+    {
+        int banco;
+        const char *modalidade, *folha;
+        std::initializer_list<const char *> campos;   // on the sheet, shown
+        std::initializer_list<const char *> ausentes; // of other sheets, not shown with this one
+        const char *botao = nullptr, *doEdit = nullptr; // a look-up button and the edit it sits beside
+    } folhas[] = {
+        {33, "11", "TabContasTributosComCodigoBarrasSantander",
+         {"edtCodBarraSantanderCtaTriComCodigoBarra", "rgTipoLayoutSantanderCtaTriComCodigoBarra", "edtLinDig1SantanderCtaTriComCodigoBarra",
+          "edtLinDig4SantanderCtaTriComCodigoBarra", "edtDataVencimentoSantanderCtaTriComCodigoBarra", "edtValorSantanderCtaTriComCodigoBarra"},
+         {"edtCodBarSantander"}},
+        {33, "01", "TabCreditoCCSantander", {"dbeCodBancoFornSantander"},
+         {"edtLinDig1SantanderCtaTriComCodigoBarra", "rgTipoLayoutSantanderCtaTriComCodigoBarra", "edtValorSantanderCtaTriComCodigoBarra",
+          "dbeReferenciaTributoSantander"}},
+        {33, "16", "TabTributoSantander", {"dbeReferenciaTributoSantander"}, {"edtLinDig1SantanderCtaTriComCodigoBarra", "dbeCodBancoFornSantander"}},
+        {237, "11", "TabContasTributosComCodigoBarras",
+         {"edtCodBarraBradescoCtaTriComCodigoBarra", "rgTipoLayoutBradescoCtaTriComCodigoBarra", "edtLinDig1BradescoCtaTriComCodigoBarra",
+          "edtDataVencimentoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra"},
+         {"edtCodBarBradesco"}},
+        {237, "01", "TabCreditoCCBradesco", {"dbeCodBancoFornBradesco"}, {"edtLinDig1BradescoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra"}},
+        {237, "31", "TabDupBancariaBradesco", {"edtCodBarBradesco"}, {"edtLinDig1BradescoCtaTriComCodigoBarra", "dbeCodBancoFornBradesco"}},
+        {41, "30", "tabBanrisulTT", {"rgpBanrisulTipoLayout", "edtBanrisulCodBarraTT", "edtBanrisulBancoFornecedorTT", "grdBoleto"},
+         {"EdtLinDig1BanrisulCtaTriComCodigoBarra", "EdtCodBarraBanrisulCtaTriComCodigoBarra", "edtBanrisulAgencia"}},
+        {41, "11", "tabBanrisulContasTributosComCodigoBarras",
+         {"EdtCodBarraBanrisulCtaTriComCodigoBarra", "RdGTipoLayoutTributosBanrisul", "EdtLinDig1BanrisulCtaTriComCodigoBarra"},
+         {"edtBanrisulCodBarraTT", "edtBanrisulBancoFornecedorTT"}},
+        {41, "01", "tabBanrisulContaCorrente", {"edtBanrisulAgencia", "edtBanrisulConta", "edtBanrisulBancoFornecedor", "Q_FinalidadeDocPagto"},
+         {"edtBanrisulCodBarraTT", "EdtLinDig1BanrisulCtaTriComCodigoBarra"}, "btnBanrisulBancoFornecedor", "edtBanrisulBancoFornecedor"},
+        {422, "CAB", "tabSafraTitulo", {"rgpSafraTipoLayout", "edtSafraCodBarraTT", "edtSafraBancoFornecedorTT"}, {"edtSafraAgencia"}},
+        {422, "CC", "tabSafraContaCorrente", {"edtSafraAgencia", "edtSafraBancoFornecedor"}, {"edtSafraCodBarraTT", "edtSafraBancoFornecedorTT"}},
+        {637, "30", "tabSofisaTT", {"rgpSofisaTipoLayout", "edtSofisaCodBarraTT", "edtSofisaBancoFornecedorTT"},
+         {"EdtLinDig1SofisaCtaTriComCodigoBarra", "edtSofisaBancoFornecedor"}},
+        {637, "11", "tabSofisaContasTributosComCodigoBarras", {"EdtCodBarraSofisaCtaTriComCodigoBarra", "EdtLinDig1SofisaCtaTriComCodigoBarra"},
+         {"edtSofisaCodBarraTT"}},
+        {756, "30", "TbSDupBancariaSicoob", {"RdGTipoLayoutSicoob", "EdtCodBarraSicoob"}, {"EdtLinDig1SicoobCtaTriComCodigoBarra"}},
+        {756, "11", "TbSContasTributosComCodigoBarrasSicoob", {"EdtCodBarraSicoobCtaTriComCodigoBarra", "EdtLinDig1SicoobCtaTriComCodigoBarra"},
+         {"EdtCodBarraSicoob"}},
+        {756, "01", "TbSCreditoCCSicoob", {"DBEdit156"}, {"EdtCodBarraSicoob", "EdtLinDig1SicoobCtaTriComCodigoBarra"}},
+    };
+    emCadaFolha(folhas, [&](const auto &f, QWidget *folha) {
+            EXPECT_TRUE(folha->isVisibleTo(editor));
+            for (const char *nome : f.campos) {
+                QWidget *campo = editor->controle(QString::fromLatin1(nome));
+                ASSERT_NE(campo, nullptr) << nome;
+                EXPECT_TRUE(folha->isAncestorOf(campo)) << nome;
+                EXPECT_TRUE(campo->isVisibleTo(editor)) << nome;
+            }
+            for (const char *nome : f.ausentes) {
+                QWidget *campo = editor->controle(QString::fromLatin1(nome));
+                EXPECT_TRUE(campo && !campo->isVisibleTo(editor)) << nome;
+            }
+            if (f.botao) {
+                QWidget *b = editor->controle(QString::fromLatin1(f.botao));
+                QWidget *e = editor->controle(QString::fromLatin1(f.doEdit));
+                ASSERT_TRUE(b && e);
+                const QPoint pb = b->mapTo(editor, QPoint(0, b->height() / 2));
+                const QPoint pe = e->mapTo(editor, QPoint(e->width(), e->height() / 2));
+                EXPECT_LE(std::abs(pb.y() - pe.y()), 4) << f.botao;
+                EXPECT_GE(pb.x(), pe.x()) << f.botao;
+                EXPECT_LE(pb.x() - pe.x(), 12) << f.botao;
+            }
+            // No caption of the page is shown twice.
+            QStringList legendas;
+            for (QLabel *l : editor->PageControl1->currentWidget()->findChildren<QLabel *>())
+                if (l->isVisibleTo(editor) && !l->text().trimmed().isEmpty() && l->buddy())
+                    legendas << l->text();
+            for (QLabel *l : editor->PageControl1->currentWidget()->findChildren<QLabel *>())
+                if (l->isVisibleTo(editor) && !l->buddy()) {
+                    EXPECT_FALSE(legendas.contains(l->text())) << "legenda repetida: " << l->text().toStdString();
+                }
+            const QStringList faltas = test::windowFaults(editor);
+            EXPECT_TRUE(faltas.isEmpty()) << faltas.join(QLatin1Char('\n')).toStdString();
+            retrata(editor, QStringLiteral("campos-%1-%2").arg(f.banco).arg(QString::fromLatin1(f.folha)));
+    });
+}
+
+// The bank page and its sheets as tall as the sheet shown needs, not as their tallest sheet: on a credit sheet with
+// a few fields the sheet control ends right below them and the page below the favoured party; no group without
+// items is shown.
+TEST_F(LeiauteJanelas, TheSheetsAreAsTallAsTheSheetShown)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR) VALUES (33, 'Santander', NULL)"));
+    const struct
+    {
+        int banco;
+        const char *modalidade, *folhas;
+    } casos[] = {{33, "01", "pgFormaLancSantander"}, {33, "18", "pgFormaLancSantander"}, {237, "01", "pgFormaLancBradesco"},
+                 {237, "45", "pgFormaLancBradesco"}, {1, "31", "pgFormaLancBB"},       {41, "01", "pgcBanrisulTipoDocumentos"}};
+    int id = 0;
+    for (const auto &c : casos)
+        linha(++id, c.banco, c.modalidade);
+    id = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.banco).arg(QString::fromLatin1(c.modalidade)).toStdString());
+        edita(++id, [&] {
+            editor->resize(test::MaxWindowSize - QSize(40, 60));
+            assenta();
+            auto *folhas = editor->controle<QTabWidget>(QString::fromLatin1(c.folhas));
+            ASSERT_NE(folhas, nullptr);
+            QWidget *folha = folhas->currentWidget();
+            ASSERT_NE(folha, nullptr);
+            // The frame and the tab bar take some 40 pixels; the sheet itself no more than its fields.
+            EXPECT_LE(folhas->height(), folha->sizeHint().height() + folhas->tabBar()->height() + 24) << folha->objectName().toStdString();
+            EXPECT_LE(folha->height(), folha->sizeHint().height() + 16) << folha->objectName().toStdString();
+            QWidget *pagina = editor->PageControl1->currentWidget();
+            EXPECT_LE(editor->PageControl1->height(), pagina->sizeHint().height() + editor->PageControl1->tabBar()->height() + 24);
+            for (QGroupBox *g : pagina->findChildren<QGroupBox *>())
+                if (g->isVisibleTo(editor)) {
+                    EXPECT_FALSE(g->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).isEmpty()) << "grupo vazio " << g->objectName().toStdString();
+                }
+            retrata(editor, QStringLiteral("altura-%1-%2").arg(c.banco).arg(QString::fromLatin1(c.modalidade)));
         });
     }
 }

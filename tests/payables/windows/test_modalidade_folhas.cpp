@@ -94,7 +94,8 @@ TEST_F(ModalidadeFolhas, OldBradescoListArrangesItsSheets)
 
         escolhe("DBComboBox1", 0); // Crédito Conta Corrente
         EXPECT_FALSE(mostrado("AdrockDBDateTimeEdit1"));
-        EXPECT_TRUE(mostrado("AdrockRadioGroup5"));
+        // The rules show the document-type group here, but it has no items of its own to choose: it stays hidden.
+        EXPECT_FALSE(mostrado("AdrockRadioGroup5"));
         EXPECT_EQ(campo("INSTRUCAO").AsString(), QString());
 
         // Tracked titles: the bar-code data for another bank's title, not for Bradesco's own.

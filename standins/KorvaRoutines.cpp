@@ -103,6 +103,7 @@ void registerVinculoAdiantamentoRoutines(RoutineRegistry &r); // FechamentoNotaR
 void registerPesquisaOrdemRoutines(RoutineRegistry &r); // FechamentoNotaRoutines.cpp
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
+void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 
 void registerRoutines()
 {
@@ -134,6 +135,7 @@ void registerRoutines()
     registerPesquisaOrdemRoutines(r);
     registerImpressaoNotaRoutines(r);
     registerCustoNotaFreteRoutines(r);
+    registerExpedicaoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -1,0 +1,336 @@
+#include "fiscal_services/core/InutilizacaoNumeracao.h"
+
+#include "entry_invoice/core/ChaveAcessoNota.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace korva::fiscal_services {
+
+using db::Params;
+using db::ParamType;
+
+namespace {
+
+bool numeroPositivo(const QString &t)
+{
+    bool ok = false;
+    return t.trimmed().toLongLong(&ok) > 0 && ok;
+}
+
+const QString kProblemas = QStringLiteral("Problemas ao inutilizar faixa de numeração!\r");
+
+[[noreturn]] void falha(const QString &motivo)
+{
+    throw core::Exception(kProblemas + motivo);
+}
+
+QByteArray par(const QString &nome, const QString &valor)
+{
+    return QUrl::toPercentEncoding(nome) + '=' + QUrl::toPercentEncoding(valor);
+}
+
+// The reply as the server sent it, or the request's own failure as the clerk reads it.
+QString postaNoServidor(const PostaFormulario &posta, DocumentoInutilizacao documento, const ParametrosInutilizacao &p,
+                        const FaixaInutilizacao &faixa)
+{
+    if (!posta)
+        falha(QStringLiteral("O envio ao gerenciador de documentos não está disponível."));
+    QString host = p.host.trimmed();
+    if (!host.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && !host.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        host = QStringLiteral("http://") + host;
+    const QUrl url(host + QLatin1Char(':') + p.porta.trimmed() + caminhoInutilizacao(documento));
+    if (!url.isValid() || url.host().isEmpty())
+        falha(QStringLiteral("Endereço do gerenciador de documentos não configurado."));
+    try {
+        return QString::fromUtf8(posta(url, cookieInutilizacao(p), corpoInutilizacao(documento, p, faixa)));
+    } catch (const core::Error &e) {
+        falha(e.message());
+    }
+}
+
+void gravaNFe(db::Connection &c, double codigoEmpresa, const FaixaInutilizacao &faixa, const QString &protocolo, const std::optional<QString> &xml,
+              ResultadoInutilizacao &r)
+{
+    db::Transaction t(c);
+    r.id = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_INUTILIZACAO_NFE")));
+    Params p;
+    p.set(QStringLiteral("ID"), r.id, ParamType::Float)
+        .set(QStringLiteral("SERIE"), faixa.serie.trimmed(), ParamType::String)
+        .set(QStringLiteral("INICIAL"), faixa.numeroInicial.trimmed().toLongLong(), ParamType::Integer)
+        .set(QStringLiteral("FINAL"), faixa.numeroFinal.trimmed().toLongLong(), ParamType::Integer)
+        .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
+        .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
+        .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
+        .set(QStringLiteral("PROTOCOLO"), protocolo, ParamType::String)
+        .set(QStringLiteral("OPERACAO"), faixa.indicadorOperacao, ParamType::Integer)
+        .set(QStringLiteral("XML"), xml ? QVariant(*xml) : QVariant(), ParamType::String);
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
+                             "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, XML) "
+                             "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :OPERACAO, :XML)"),
+              p);
+    t.commit();
+    r.gravada = true;
+    r.protocolo = protocolo;
+}
+
+// A range voided at the authority but not written here: the clerk is given its protocol to keep.
+[[noreturn]] void falhaAoGravar(const QString &protocolo, const core::Error &e)
+{
+    throw core::Exception(QStringLiteral("A faixa foi inutilizada (protocolo %1), mas não pôde ser gravada: %2").arg(protocolo, e.message()));
+}
+
+} // namespace
+
+std::optional<RecusaFaixa> verificaFaixa(DocumentoInutilizacao documento, const FaixaInutilizacao &faixa)
+{
+    if (!numeroPositivo(faixa.numeroInicial))
+        return RecusaFaixa{QStringLiteral("O Campo faixa inicial deve ser preenchido!")};
+    if (!numeroPositivo(faixa.numeroFinal))
+        return RecusaFaixa{QStringLiteral("O Campo faixa final deve ser preenchido!")};
+    if (faixa.serie.trimmed().isEmpty())
+        return RecusaFaixa{QStringLiteral("O Campo Série deve ser preenchido!")};
+    if (documento == DocumentoInutilizacao::CTe && faixa.idEntidadeEmitente <= 0)
+        return RecusaFaixa{QStringLiteral("O Emitente deve ser preenchido!")};
+    if (faixa.numeroFinal.trimmed().toLongLong() < faixa.numeroInicial.trimmed().toLongLong())
+        return RecusaFaixa{QStringLiteral("O campo faixa inicial não pode ser maior que o campo faixa final!"), true};
+    if (faixa.motivo.size() < 15)
+        return RecusaFaixa{QStringLiteral("O Campo motivo deve ser preenchido e ter mais de 15 caracteres!")};
+    return std::nullopt;
+}
+
+ParametrosInutilizacao LeParametrosInutilizacao(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpresa, double idEntidadeEmitente)
+{
+    Params p;
+    p.set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float);
+    db::ResultSet r;
+    if (documento == DocumentoInutilizacao::CTe) {
+        p.set(QStringLiteral("ID_ENTIDADE"), idEntidadeEmitente, ParamType::Float);
+        r = c.query(QStringLiteral("SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.MENSAGEIRO, "
+                                   "KORVA.SO_NUMERO(ENT.CPF_CNPJ) FROM KORVA_NFE.PARAMETROS P, KORVA_VEN.ENTIDADE ENT "
+                                   "WHERE P.CODIGO_EMPRESA = :EMPRESA AND ENT.ID_ENTIDADE = :ID_ENTIDADE"),
+                    p);
+    } else {
+        r = c.query(QStringLiteral("SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.MENSAGEIRO, "
+                                   "KORVA.SO_NUMERO(E.CGC) FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_NFE.PARAMETROS P "
+                                   "ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA WHERE E.CODIGO_EMPRESA = :EMPRESA"),
+                    p);
+    }
+    if (r.isEmpty())
+        throw core::Exception(QStringLiteral("Parâmetros não cadastrados para empresa %1! Por Favor verifique!").arg(qint64(codigoEmpresa)));
+    ParametrosInutilizacao a;
+    a.ano = c.serverDateTime().date().year() % 100;
+    a.usuario = r.value(0, 0).toString();
+    a.host = r.value(0, 1).toString();
+    a.porta = r.value(0, 2).toString();
+    a.grupo = r.value(0, 3).toString();
+    a.senha = r.value(0, 4).toString();
+    a.mensageiro = r.value(0, 5).toString();
+    a.cnpj = r.value(0, 6).toString();
+    return a;
+}
+
+QString caminhoInutilizacao(DocumentoInutilizacao documento)
+{
+    switch (documento) {
+    case DocumentoInutilizacao::NFSe:
+        return QStringLiteral("/ManagerAPIWeb/nfse/inutiliza");
+    case DocumentoInutilizacao::CTe:
+        return QStringLiteral("/ManagerAPIWeb/cte/inutiliza");
+    case DocumentoInutilizacao::NFe:
+        break;
+    }
+    return QStringLiteral("/ManagerAPIWeb/nfe/inutiliza");
+}
+
+QByteArray cookieInutilizacao(const ParametrosInutilizacao &p)
+{
+    return (QStringLiteral("ManagerAPIWeb=cnpj=") + p.cnpj + QStringLiteral("&grupo=") + p.grupo + QStringLiteral("&usuario=") + p.usuario +
+            QStringLiteral("&senha=") + p.senha + QLatin1Char(';'))
+        .toUtf8();
+}
+
+QByteArray corpoInutilizacao(DocumentoInutilizacao documento, const ParametrosInutilizacao &p, const FaixaInutilizacao &faixa)
+{
+    const QString ano = QString::number(p.ano);
+    const QString serie = faixa.serie.trimmed();
+    const QString inicio = faixa.numeroInicial.trimmed();
+    const QString fim = faixa.numeroFinal.trimmed();
+    QList<QByteArray> pares;
+    if (documento != DocumentoInutilizacao::CTe) {
+        const std::pair<QString, QString> campos[] = {{QStringLiteral("Grupo"), p.grupo}, {QStringLiteral("CNPJ"), p.cnpj},
+                                                      {QStringLiteral("Ano"), ano},       {QStringLiteral("Serie"), serie},
+                                                      {QStringLiteral("NFIni"), inicio},  {QStringLiteral("NFFin"), fim},
+                                                      {QStringLiteral("Justificativa"), faixa.motivo}};
+        for (const auto &[nome, valor] : campos)
+            pares.append(par(nome, valor));
+        return pares.join('&');
+    }
+    const std::pair<QString, QString> campos[] = {{QStringLiteral("Ano"), ano},      {QStringLiteral("cnpj"), p.cnpj},
+                                                  {QStringLiteral("Serie"), serie},  {QStringLiteral("CTIni"), inicio},
+                                                  {QStringLiteral("CTFin"), fim},    {QStringLiteral("Justificativa"), faixa.motivo}};
+    QString arquivo;
+    for (const auto &[nome, valor] : campos) {
+        if (valor.isEmpty())
+            continue;
+        pares.append(par(nome, valor));
+        arquivo += nome + QLatin1Char('=') + valor + QStringLiteral("\r\n");
+    }
+    pares.append(par(QStringLiteral("arquivo"), arquivo));
+    return pares.join('&');
+}
+
+std::optional<QString> validaException(const QString &retorno)
+{
+    const bool recusada = retorno.contains(QLatin1String("EXCEPTION")) || retorno.contains(QLatin1String("REJEICAO"), Qt::CaseInsensitive) ||
+                          retorno.contains(QStringLiteral("Rejeição"), Qt::CaseInsensitive) || !retorno.contains(QLatin1String("|102|"));
+    if (!recusada)
+        return std::nullopt;
+    QString texto = retorno;
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype virgula = texto.indexOf(QLatin1Char(','));
+        if (virgula < 0)
+            break;
+        texto = texto.mid(virgula + 1);
+    }
+    return texto;
+}
+
+RetornoInutilizacaoServidor validaRetornoInutilizacao(const QString &retorno, DocumentoInutilizacao documento)
+{
+    QString t = retorno.trimmed();
+    t.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
+    RetornoInutilizacaoServidor r;
+    const qsizetype branco = t.indexOf(QLatin1Char(' '));
+    r.protocolo = branco < 0 ? t : t.left(branco);
+    QString resto = branco < 0 ? QString() : t.mid(branco + 1);
+    const QChar separador = documento == DocumentoInutilizacao::CTe ? QLatin1Char(' ') : QLatin1Char(',');
+    r.mensagem = resto.mid(resto.indexOf(separador) + 1);
+    return r;
+}
+
+PostaFormulario PostaFormularioHttp(int timeoutSegundos)
+{
+    return [timeoutSegundos](const QUrl &url, const QByteArray &cookie, const QByteArray &corpo) {
+        return entry_invoice::portasConsultaChave(timeoutSegundos * 1000).sincroniza(url.toString(), cookie, corpo).toUtf8();
+    };
+}
+
+ResultadoInutilizacao inutilizaNFe(db::Connection &c, double codigoEmpresa, bool nfse, const FaixaInutilizacao &faixa, const PostaFormulario &posta,
+                                   const InutilizadorNFe &nativo)
+{
+    const DocumentoInutilizacao documento = nfse ? DocumentoInutilizacao::NFSe : DocumentoInutilizacao::NFe;
+    ParametrosInutilizacao p;
+    try {
+        p = LeParametrosInutilizacao(c, documento, codigoEmpresa, 0);
+    } catch (const core::Error &e) {
+        falha(e.message());
+    }
+    ResultadoInutilizacao r;
+    if (!nfse && p.mensageiro != QLatin1String("M")) {
+        if (!nativo)
+            falha(QStringLiteral("A inutilização pelo componente de NF-e não está disponível."));
+        edoc::TRetornoManager retorno;
+        try {
+            retorno = nativo(QStringLiteral("%1").arg(p.ano, 2, 10, QLatin1Char('0')), p.cnpj, QStringLiteral("55"), faixa.serie.trimmed(),
+                             faixa.numeroInicial.trimmed(), faixa.numeroFinal.trimmed(), faixa.motivo);
+        } catch (const core::Error &e) {
+            falha(e.message());
+        }
+        r.mensagem = retorno.codigoRetorno + QStringLiteral(" - ") + retorno.descricaoRetorno;
+        if (retorno.codigoRetorno == QLatin1String("102")) {
+            try {
+                gravaNFe(c, codigoEmpresa, faixa, retorno.protocolo, retorno.XML ? std::optional<QString>(retorno.XML->join(QLatin1Char('\n'))) : std::nullopt,
+                         r);
+            } catch (const core::Error &e) {
+                falhaAoGravar(retorno.protocolo, e);
+            }
+        }
+        return r;
+    }
+    const QString resposta = postaNoServidor(posta, documento, p, faixa);
+    if (const auto erro = validaException(resposta))
+        falha(*erro);
+    const RetornoInutilizacaoServidor lido = validaRetornoInutilizacao(resposta, documento);
+    try {
+        gravaNFe(c, codigoEmpresa, faixa, lido.protocolo, std::nullopt, r);
+    } catch (const core::Error &e) {
+        falhaAoGravar(lido.protocolo, e);
+    }
+    r.mensagem = lido.mensagem;
+    return r;
+}
+
+ResultadoInutilizacao inutilizaCTe(db::Connection &c, double codigoEmpresa, const FaixaInutilizacao &faixa, const PostaFormulario &posta)
+{
+    ParametrosInutilizacao p;
+    try {
+        p = LeParametrosInutilizacao(c, DocumentoInutilizacao::CTe, codigoEmpresa, faixa.idEntidadeEmitente);
+    } catch (const core::Error &e) {
+        falha(e.message());
+    }
+    if (p.mensageiro != QLatin1String("M"))
+        falha(QStringLiteral("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de produção o serviço de Inutilização "
+                             "de CT-e será desativado pela SEFAZ conforme Norma Técnica 2023.001"));
+    const QString resposta = postaNoServidor(posta, DocumentoInutilizacao::CTe, p, faixa);
+    if (const auto erro = validaException(resposta))
+        falha(*erro);
+    const RetornoInutilizacaoServidor lido = validaRetornoInutilizacao(resposta, DocumentoInutilizacao::CTe);
+    ResultadoInutilizacao r;
+    try {
+        db::Transaction t(c);
+        r.id = double(c.nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_CTE_INUTILIZACAO")));
+        Params q;
+        q.set(QStringLiteral("ID"), r.id, ParamType::Float)
+            .set(QStringLiteral("SERIE"), faixa.serie.trimmed(), ParamType::String)
+            .set(QStringLiteral("INICIAL"), faixa.numeroInicial.trimmed().toLongLong(), ParamType::Integer)
+            .set(QStringLiteral("FINAL"), faixa.numeroFinal.trimmed().toLongLong(), ParamType::Integer)
+            .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
+            .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
+            .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
+            .set(QStringLiteral("PROTOCOLO"), lido.protocolo, ParamType::String)
+            .set(QStringLiteral("EMITENTE"), faixa.idEntidadeEmitente, ParamType::Float);
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
+                                 "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
+                                 "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :EMITENTE)"),
+                  q);
+        t.commit();
+    } catch (const core::Error &e) {
+        falhaAoGravar(lido.protocolo, e);
+    }
+    r.gravada = true;
+    r.protocolo = lido.protocolo;
+    r.mensagem = lido.mensagem;
+    return r;
+}
+
+SqlInutilizacoes SqlListaInutilizacoesNFe(double codigoEmpresa, bool nfse)
+{
+    const QString colunas = QStringLiteral(
+        "SELECT N.ID_INUTILIZACAO_NFE, N.SERIE, N.NUMERO_INICIAL, N.NUMERO_FINAL, SUBSTR(N.MOTIVO, 1, 250) MOTIVO_FORMATADO, N.DATA_CRIACAO, "
+        "N.NUMERO_PROTOCOLO, N.USUARIO_CRIACAO, N.INDICADOR_OPERACAO, ");
+    Params p;
+    p.set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float);
+    if (nfse)
+        return {colunas + QStringLiteral("'M' MENSAGEIRO FROM KORVA_MAT.INUTILIZACAO_NFE N JOIN KORVA_VEN.PARAMETROS V ON V.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
+                                         "WHERE N.CODIGO_EMPRESA = :EMPRESA AND N.SERIE = V.SERIE_NFSE AND N.NUMERO_PROTOCOLO IS NOT NULL "
+                                         "ORDER BY N.DATA_CRIACAO DESC, N.ID_INUTILIZACAO_NFE DESC"),
+                p};
+    return {colunas + QStringLiteral("P.MENSAGEIRO FROM KORVA_MAT.INUTILIZACAO_NFE N LEFT JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA "
+                                     "WHERE N.CODIGO_EMPRESA = :EMPRESA AND N.NUMERO_PROTOCOLO IS NOT NULL "
+                                     "ORDER BY N.DATA_CRIACAO DESC, N.ID_INUTILIZACAO_NFE DESC"),
+            p};
+}
+
+SqlInutilizacoes SqlListaInutilizacoesCTe(double idEntidadeEmitente)
+{
+    return {QStringLiteral("SELECT N.ID_CTE_INUTILIZACAO, N.SERIE, N.NUMERO_INICIAL, N.NUMERO_FINAL, SUBSTR(N.MOTIVO, 1, 250) MOTIVO_FORMATADO, "
+                           "N.DATA_CRIACAO, N.NUMERO_PROTOCOLO, N.USUARIO_CRIACAO FROM KORVA_FIS.CTE_INUTILIZACAO N "
+                           "WHERE N.ID_ENTIDADE_EMIT = :EMITENTE AND N.NUMERO_PROTOCOLO IS NOT NULL "
+                           "ORDER BY N.DATA_CRIACAO DESC, N.ID_CTE_INUTILIZACAO DESC"),
+            Params{}.set(QStringLiteral("EMITENTE"), idEntidadeEmitente, ParamType::Float)};
+}
+
+} // namespace korva::fiscal_services

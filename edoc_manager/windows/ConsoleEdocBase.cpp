@@ -1,17 +1,27 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
+#include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
 #include "forms/kit/FormKit.h"
+#include "globals/U_Datamodule_Library.h"
+#include "globals/U_KORVA.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::edoc_manager {
@@ -24,6 +34,9 @@ using korva::core::mtWarning;
 namespace {
 
 const char *const kNenhumProprio = "Nenhum documento eletrônico (Próprio) a ser gerenciado";
+
+constexpr int IntervaloAtualizaStatusMs = 180000;
+constexpr int IntervaloStandByInicialMs = 60000;
 
 } // namespace
 
@@ -39,6 +52,35 @@ ConsoleEdocBase::ConsoleEdocBase(edoc::ModoGerenciadorEdoc modo, double codigoEm
     setModal(true);
     auto *layout = new QVBoxLayout(Client);
     layout->setContentsMargins(6, 6, 6, 6);
+
+    // The strip above the tabs: the EPEC indicator and the service-status button.
+    auto *faixa = new QHBoxLayout;
+    pnlAlerta = forms::control<QFrame>(Client, "pnlAlerta", ui::ControlKind::None);
+    pnlAlerta->setFrameShape(QFrame::StyledPanel);
+    pnlAlerta->setStyleSheet(QStringLiteral("QFrame#pnlAlerta { background: #fff3c4; }"));
+    auto *alerta = new QHBoxLayout(pnlAlerta);
+    alerta->setContentsMargins(6, 2, 6, 2);
+    lblTextoDocumentosPendentes = forms::control<QLabel>(pnlAlerta, "lblTextoDocumentosPendentes", ui::ControlKind::None);
+    lblTextoDocumentosPendentes->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    alerta->addWidget(lblTextoDocumentosPendentes, 1);
+    pnlAlerta->hide();
+    pnlAlerta->setEnabled(false);
+    faixa->addWidget(pnlAlerta, 1);
+    faixa->addStretch();
+    btnAtualizaStatus = forms::control<QToolButton>(Client, "btnAtualizaStatus", ui::ControlKind::None);
+    btnAtualizaStatus->setText(QStringLiteral("Atualiza"));
+    btnAtualizaStatus->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnAtualizaStatus->setMinimumWidth(75);
+    faixa->addWidget(btnAtualizaStatus);
+    layout->addLayout(faixa);
+
+    TimerAtualizaStatus = new TemporizadorConsole(IntervaloAtualizaStatusMs, true, this);
+    TimerAtualizaStatus->setObjectName(QStringLiteral("TimerAtualizaStatus"));
+    connect(TimerAtualizaStatus, &TemporizadorConsole::disparou, this, &ConsoleEdocBase::TimerAtualizaStatusTimer);
+    TimerStandBy = new TemporizadorConsole(IntervaloStandByInicialMs, false, this);
+    TimerStandBy->setObjectName(QStringLiteral("TimerStandBy"));
+    connect(TimerStandBy, &TemporizadorConsole::disparou, this, &ConsoleEdocBase::TimerStandByTimer);
+
     PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ui::ControlKind::None);
     layout->addWidget(PageControl1, 1);
     DBGridNFe = criaAba(FamiliaDocumento::NFe, TabSheetNFe, Q_NFe, QStringLiteral("TabSheetNFe"), QStringLiteral("NFe"));
@@ -298,6 +340,8 @@ dataset::Query *ConsoleEdocBase::selecionarCTe()
 
 void ConsoleEdocBase::exibirLog(const QString &texto, const QColor &cor)
 {
+    if (!m_codigoPais)
+        m_codigoPais = globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt();
     QTextCharFormat formato;
     formato.setForeground(cor);
     formato.setFontWeight(cor == QColor(Qt::black) ? QFont::Normal : QFont::Bold);
@@ -311,6 +355,60 @@ void ConsoleEdocBase::exibirLog(const QString &texto, const QColor &cor)
         RichProgresso->setFocus();
     // The log repaints during long operations.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (*m_codigoPais == 5860 && !texto.trimmed().isEmpty())
+        MessageDlg(QStringLiteral("Ocorreu um erro ao tentar executar o processo solicitado. Segue abaixo o erro retornado.\r") + texto, mtWarning,
+                   mbOK);
+}
+
+int ConsoleEdocBase::codigoFormaEmissaoAtual() const
+{
+    return FormaEmissaoNormal;
+}
+
+void ConsoleEdocBase::aguardaAtualizaStatus()
+{
+    btnAtualizaStatus->setEnabled(false);
+    TimerAtualizaStatus->setAtivo(true);
+}
+
+void ConsoleEdocBase::TimerAtualizaStatusTimer()
+{
+    btnAtualizaStatus->setEnabled(true);
+    TimerAtualizaStatus->setAtivo(false);
+}
+
+void ConsoleEdocBase::HabilitarControleContingenciaEPEC(bool Habilitar)
+{
+    const ControleEpec controle = leControleEpec(globals::DataModule_Library->Database1->connection(), m_codigoEmpresa);
+    if (!controle.ativo) {
+        TimerStandBy->setAtivo(false);
+        return;
+    }
+    if (controle.intervaloMinutos == 0) {
+        TimerStandBy->setAtivo(false);
+        MessageDlg(mensagemIntervaloEpecNaoConfigurado(), mtWarning, mbOK);
+        core::Abort();
+    }
+    TimerStandBy->setIntervalo(controle.intervaloMs());
+    TimerStandBy->setAtivo(Habilitar);
+}
+
+void ConsoleEdocBase::TimerStandByTimer()
+{
+    TrataIndicadoresContingencia(codigoFormaEmissaoAtual());
+}
+
+void ConsoleEdocBase::TrataIndicadoresContingencia(int Forma_Emissao)
+{
+    if (Forma_Emissao != FormaEmissaoNormal)
+        return;
+    db::Connection &conexao = globals::DataModule_Library->Database1->connection();
+    if (!leControleEpec(conexao, m_codigoEmpresa).ativo)
+        return;
+    const int pendentes = contaNFeContingenciaEpec(conexao, m_codigoEmpresa);
+    lblTextoDocumentosPendentes->setText(textoDocumentosPendentes(pendentes));
+    pnlAlerta->setVisible(pendentes > 0);
+    pnlAlerta->setEnabled(pendentes > 0);
 }
 
 bool ConsoleEdocBase::exibindo() const

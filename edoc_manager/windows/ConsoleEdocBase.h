@@ -4,7 +4,12 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "forms/bases/U_Single_Form5.h"
 
+#include <optional>
+
+class QFrame;
 class QGroupBox;
+class QLabel;
+class QToolButton;
 class QTabWidget;
 class QTextEdit;
 
@@ -17,6 +22,8 @@ class DBGrid;
 }
 
 namespace korva::edoc_manager {
+
+class TemporizadorConsole;
 
 // The frame both manager windows are built on ("Gerenciador e-Doc"): the tabs of the company's NF-e,
 // CT-e and MDF-e with a selection column, the progress log, the interface through which the module
@@ -48,6 +55,15 @@ public:
     QGroupBox *GroupBoxProgresso = nullptr;
     QTextEdit *RichProgresso = nullptr;
 
+    // The service-status button ("Atualiza") and its timer: a status query disables the button
+    // (aguardaAtualizaStatus) and the timer, 180,000 ms on the workstation clock, brings it back once.
+    QToolButton *btnAtualizaStatus = nullptr;
+    TemporizadorConsole *TimerAtualizaStatus = nullptr;
+    // The indicator of NF-e in EPEC contingency not yet authorised, refreshed by its own timer.
+    QFrame *pnlAlerta = nullptr;
+    QLabel *lblTextoDocumentosPendentes = nullptr;
+    TemporizadorConsole *TimerStandBy = nullptr;
+
     QString vIdentificador;
     int vParametroDataFaturamento = 0;
     QString vDataFaturamento;
@@ -68,10 +84,26 @@ public:
     korva::dataset::Query *selecionarCTe() override;
 
     // IConsoleEdoc
+    // Appends one line to the progress log in `cor`, bold unless black; a blank text is an empty line.
+    // In the installations of country 5860 a line is also shown in a warning box.
     void exibirLog(const QString &texto, const QColor &cor) override;
     bool exibindo() const override;
 
+    // Arms (Habilitar true) or stops the EPEC timer from the company's control: an active control
+    // without an interval stops it, warns and aborts the operation that armed it.
+    void HabilitarControleContingenciaEPEC(bool Habilitar);
+    // In the normal emission mode with the control active, counts the pending EPEC NF-e into the
+    // indicator, shown (and enabled) only when there is one; in any other mode the indicator stays.
+    void TrataIndicadoresContingencia(int Forma_Emissao);
+    // A status query ran: the button waits for the status timer.
+    void aguardaAtualizaStatus();
+
 protected:
+    // The code of the emission mode the window shows (1 normal, 4 EPEC...): what the EPEC timer passes on.
+    virtual int codigoFormaEmissaoAtual() const;
+    void TimerAtualizaStatusTimer();
+    void TimerStandByTimer();
+
     korva::dataset::Query *lista(FamiliaDocumento familia) const;
     QWidget *aba(FamiliaDocumento familia) const;
     // Reopens the family's list for the company; whether it has rows.
@@ -89,6 +121,7 @@ private:
 
     korva::edoc::ModoGerenciadorEdoc m_modo;
     double m_codigoEmpresa = 0;
+    std::optional<int> m_codigoPais;
 };
 
 // The message of an entry point whose list has no document of the company's own.

@@ -1,18 +1,496 @@
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_server/core/ConsoleServidor.h"
+#include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "globals/U_Datamodule_Library.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ControlKind.h"
+#include "platform/ui/DBGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace korva::edoc_server {
 
+using namespace korva;
+using edoc_manager::FamiliaDocumento;
+
 QPointer<TF_eDoc> F_eDoc;
+
+namespace {
+
+db::Connection &conexao()
+{
+    return globals::DataModule_Library->Database1->connection();
+}
+
+QPushButton *botao(QWidget *pai, const char *nome, const QString &titulo)
+{
+    auto *b = forms::control<QPushButton>(pai, nome, ui::ControlKind::None);
+    b->setText(titulo);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto = QStringLiteral("-"))
+{
+    auto *l = forms::control<QLabel>(pai, nome, ui::ControlKind::None);
+    l->setText(texto);
+    return l;
+}
+
+} // namespace
 
 TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
     : ConsoleEdocBase(korva::edoc::ModoGerenciadorEdoc::Servidor, codigoEmpresa, parent)
 {
     setObjectName(QStringLiteral("F_eDoc"));
+    criaControles();
+}
+
+TF_eDoc::~TF_eDoc() = default;
+
+void TF_eDoc::criaControles()
+{
+    auto *principal = qobject_cast<QVBoxLayout *>(Client->layout());
+
+    // The manager's state: environment, mode, the authority's service and the status button.
+    GroupBoxEdoc = forms::control<QGroupBox>(Client, "GroupBoxEdoc", ui::ControlKind::None);
+    GroupBoxEdoc->setTitle(QStringLiteral("Gerenciador e-Doc"));
+    auto *estado = new QHBoxLayout(GroupBoxEdoc);
+    estado->setContentsMargins(8, 4, 8, 4);
+    auto *rotulos = new QFormLayout;
+    lblAmbiente = rotulo(GroupBoxEdoc, "lblAmbiente");
+    lblScan = rotulo(GroupBoxEdoc, "lblScan");
+    lblSefaz = rotulo(GroupBoxEdoc, "lblSefaz");
+    rotulos->addRow(QStringLiteral("Ambiente:"), lblAmbiente);
+    rotulos->addRow(QStringLiteral("SEFAZ:"), lblSefaz);
+    estado->addLayout(rotulos, 1);
+    auto *modo = new QFormLayout;
+    comboModo = forms::control<QComboBox>(GroupBoxEdoc, "comboModo", ui::ControlKind::None);
+    for (const ModoEmissao &m : modosNFe())
+        comboModo->addItem(m.descricao, m.codigo);
+    comboModo->setMinimumWidth(120);
+    modo->addRow(QStringLiteral("Modo:"), comboModo);
+    modo->addRow(QStringLiteral("SCAN:"), lblScan);
+    estado->addLayout(modo, 1);
+    LBLSituacao = rotulo(GroupBoxEdoc, "LBLSituacao", QString());
+    estado->addWidget(LBLSituacao, 1);
+    estado->addWidget(btnAtualizaStatus);
+    principal->insertWidget(0, GroupBoxEdoc);
+
+    pnlStatusComunicacaoManager = forms::control<QWidget>(Client, "pnlStatusComunicacaoManager", ui::ControlKind::None);
+    auto *falha = new QVBoxLayout(pnlStatusComunicacaoManager);
+    falha->setContentsMargins(0, 0, 0, 0);
+    MemoMensagemFalhaComunicacao = forms::control<QPlainTextEdit>(pnlStatusComunicacaoManager, "MemoMensagemFalhaComunicacao", ui::ControlKind::None);
+    MemoMensagemFalhaComunicacao->setReadOnly(true);
+    MemoMensagemFalhaComunicacao->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    MemoMensagemFalhaComunicacao->setFixedHeight(44);
+    falha->addWidget(MemoMensagemFalhaComunicacao);
+    pnlStatusComunicacaoManager->hide();
+    principal->insertWidget(1, pnlStatusComunicacaoManager);
+
+    // The received document's read-only view.
+    TabSheetDFe = new QWidget(PageControl1);
+    TabSheetDFe->setObjectName(QStringLiteral("TabSheetDFe"));
+    PageControl1->addTab(TabSheetDFe, QStringLiteral(" DFe "));
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), false);
+    auto *dfe = new QFormLayout(TabSheetDFe);
+    const struct
+    {
+        const char *nome, *titulo;
+    } camposDfe[] = {{"DBText11", "Nota"}, {"DBText12", "Série"}, {"DBText13", "Emitente"}, {"DBText14", "Emissão"},
+                     {"DBText15", "Situação"}, {"DBText16", "Modo"}, {"DBText17", "Protocolo"}, {"DBText18", "Chave de Acesso"}};
+    for (const auto &c : camposDfe) {
+        QLabel *l = rotulo(TabSheetDFe, c.nome, QString());
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        dfe->addRow(QString::fromUtf8(c.titulo) + QLatin1Char(':'), l);
+    }
+    DBText18 = TabSheetDFe->findChild<QLabel *>(QStringLiteral("DBText18"));
+
+    // The operations.
+    Panel1 = forms::control<QWidget>(Client, "Panel1", ui::ControlKind::None);
+    auto *operacoes = new QHBoxLayout(Panel1);
+    operacoes->setContentsMargins(0, 0, 0, 0);
+    lblOperacoes = rotulo(Panel1, "lblOperacoes", QStringLiteral("Operações"));
+    operacoes->addWidget(lblOperacoes);
+    btnEnvia = botao(Panel1, "btnEnvia", QStringLiteral("Envia"));
+    btnResolve = botao(Panel1, "btnResolve", QStringLiteral("Resolve"));
+    btnCancela = botao(Panel1, "btnCancela", QStringLiteral("Cancela"));
+    btnInutiliza = botao(Panel1, "btnInutiliza", QStringLiteral("Inutiliza"));
+    btnEncerra = botao(Panel1, "btnEncerra", QStringLiteral("Encerra"));
+    for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnInutiliza, btnEncerra})
+        operacoes->addWidget(b);
+    lblImpressao = rotulo(Panel1, "lblImpressao", QStringLiteral("DANFE"));
+    operacoes->addSpacing(8);
+    operacoes->addWidget(lblImpressao);
+    btnImprime = botao(Panel1, "btnImprime", QStringLiteral("Imprime"));
+    btnPreview = botao(Panel1, "btnPreview", QStringLiteral("Preview"));
+    btnReenviaEmail = botao(Panel1, "btnReenviaEmail", QStringLiteral("Reenvia Email"));
+    btnExportaXml = botao(Panel1, "btnExportaXml", QStringLiteral("Exporta XML"));
+    for (QPushButton *b : {btnImprime, btnPreview, btnReenviaEmail, btnExportaXml})
+        operacoes->addWidget(b);
+    lblExtras = rotulo(Panel1, "lblExtras", QStringLiteral("Extras"));
+    operacoes->addSpacing(8);
+    operacoes->addWidget(lblExtras);
+    btnDocumentos = botao(Panel1, "btnDocumentos", QStringLiteral("Documentos"));
+    btnCertificados = botao(Panel1, "btnCertificados", QStringLiteral("Certificados"));
+    btnComprovantes = botao(Panel1, "btnComprovantes", QStringLiteral("Comprovantes"));
+    btnMonitoramento = botao(Panel1, "btnMonitoramento", QStringLiteral("Monitoramento"));
+    btnTermoCompromisso = botao(Panel1, "btnTermoCompromisso", QStringLiteral("Termo Compromisso"));
+    for (QPushButton *b : {btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso})
+        operacoes->addWidget(b);
+    operacoes->addStretch();
+    // The operations on the server come with the later work on this console; until then their buttons
+    // are shown where the clerk expects them, but do nothing.
+    for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
+                           btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
+    }
+    btnMonitoramento->hide();
+    btnTermoCompromisso->hide();
+    principal->insertWidget(principal->indexOf(PageControl1) + 1, Panel1);
+
+    // The selection bar and the user's printer.
+    Panel4 = forms::control<QWidget>(Client, "Panel4", ui::ControlKind::None);
+    auto *selecao = new QHBoxLayout(Panel4);
+    selecao->setContentsMargins(0, 0, 0, 0);
+    btnSelecionarTodos = botao(Panel4, "btnSelecionarTodos", QStringLiteral("Selecionar Todos"));
+    btnDesmarcarTodos = botao(Panel4, "btnDesmarcarTodos", QStringLiteral("Desmarcar Todos"));
+    btnInverterSelecao = botao(Panel4, "btnInverterSelecao", QStringLiteral("Inverter Seleção"));
+    btnExportaRomaneioExcel = botao(Panel4, "btnExportaRomaneioExcel", QStringLiteral("Exportar para Excel"));
+    for (QPushButton *b : {btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao, btnExportaRomaneioExcel})
+        selecao->addWidget(b);
+    selecao->addStretch();
+    btnExportaRomaneioExcel->setEnabled(false);
+    auto *impressoras = new QWidget(Client);
+    impressoras->setObjectName(QStringLiteral("PanelImpressoras"));
+    auto *linhaImpressora = new QHBoxLayout(impressoras);
+    linhaImpressora->setContentsMargins(0, 0, 0, 0);
+    linhaImpressora->addStretch();
+    CheckUtilizaImpressaoEdoc = forms::control<QCheckBox>(impressoras, "CheckUtilizaImpressaoEdoc", ui::ControlKind::None);
+    CheckUtilizaImpressaoEdoc->setText(QStringLiteral("Utilizar Gerenciador eDoc"));
+    linhaImpressora->addWidget(CheckUtilizaImpressaoEdoc);
+    ComboBoxImpressoras = forms::control<QComboBox>(impressoras, "ComboBoxImpressoras", ui::ControlKind::None);
+    ComboBoxImpressoras->setMinimumWidth(220);
+    ComboBoxImpressoras->hide();
+    linhaImpressora->addWidget(ComboBoxImpressoras);
+    auto *barra = new QHBoxLayout;
+    barra->addWidget(Panel4, 1);
+    barra->addWidget(impressoras);
+    principal->insertLayout(principal->indexOf(Panel1) + 1, barra);
+    Panel4->hide();
+
+    ppChaveAcesso = new QMenu(this);
+    ppChaveAcesso->setObjectName(QStringLiteral("ppChaveAcesso"));
+    CopiarChaveAcesso1 = ppChaveAcesso->addAction(QStringLiteral("Copiar Chave Acesso"));
+    CopiarChaveAcesso1->setObjectName(QStringLiteral("CopiarChaveAcesso1"));
+    for (QWidget *w : {static_cast<QWidget *>(DBGridNFe), static_cast<QWidget *>(DBText18)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &p) { ppChaveAcesso->popup(w->mapToGlobal(p)); });
+    }
+
+    Q_Parametros = new dataset::Query(this);
+    Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
+    Q_Parametros->SQL().SetText(SQLParametros());
+    Q_ParametrosVendas = new dataset::Query(this);
+    Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
+    Q_ParametrosVendas->SQL().SetText(SQLParametrosVendas());
+    Q_NotasDestinadas = new dataset::Query(this);
+    Q_NotasDestinadas->setObjectName(QStringLiteral("Q_NotasDestinadas"));
+    Q_NotasDestinadas->SQL().SetText(SQLNotasDestinadas());
+
+    const auto guardado = [this](void (TF_eDoc::*f)()) { return [this, f] { core::Guarded([this, f] { (this->*f)(); }); }; };
+    connect(CheckUtilizaImpressaoEdoc, &QCheckBox::clicked, this, guardado(&TF_eDoc::CheckUtilizaImpressaoEdocClick));
+    connect(ComboBoxImpressoras, QOverload<int>::of(&QComboBox::activated), this, guardado(&TF_eDoc::ComboBoxImpressorasCloseUp));
+    connect(CopiarChaveAcesso1, &QAction::triggered, this, guardado(&TF_eDoc::CopiarChaveAcesso1Click));
+    connect(btnSelecionarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(1); }); });
+    connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(0); }); });
+    connect(btnInverterSelecao, &QPushButton::clicked, this, guardado(&TF_eDoc::inverteSelecao));
+    connect(comboModo, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); }); });
+
+    resize(980, 605);
 }
 
 void TF_eDoc::fncSetEmitenteCTe(double) {}
+
+double TF_eDoc::empresaAtiva() const
+{
+    if (Q_NFe->Active() && !Q_NFe->IsEmpty())
+        return codigoEmpresa();
+    if (m_visaoDfe && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
+        return Q_NotasDestinadas->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+    return codigoEmpresa();
+}
+
+bool TF_eDoc::configurarClienteManager(const QVariant &cnpj)
+{
+    return edoc_manager::configurarClienteManager(m_cliente, conexao(), empresaAtiva(), cnpj, windowTitle());
+}
+
+int TF_eDoc::codigoFormaEmissaoAtual() const
+{
+    return comboModo->currentData().isValid() ? comboModo->currentData().toInt() : edoc_manager::FormaEmissaoNormal;
+}
+
+edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+{
+    m_visaoDfe = false;
+    Panel4->hide();
+    btnComprovantes->show();
+    const bool propria = abreDocumento(FamiliaDocumento::NFe, id_nota_fiscal);
+    if (vIdentificador == IdentificadorNotaEntrada) {
+        Q_NotasDestinadas->Close();
+        Q_NotasDestinadas->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(id_nota_fiscal);
+        Q_NotasDestinadas->Open();
+        m_visaoDfe = !Q_NotasDestinadas->IsEmpty() && visaoDocumentoTerceiro(vIdentificador, Q_NotasDestinadas->FieldByName(QStringLiteral("IMPORTADA")).Value());
+    }
+    const double empresa = empresaAtiva();
+    for (dataset::Query *q : {Q_Parametros, Q_ParametrosVendas}) {
+        q->Close();
+        q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+        q->Open();
+    }
+    const bool utilizaNfe = !Q_ParametrosVendas->IsEmpty() && Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger() == 1;
+
+    if (m_visaoDfe) {
+        aplicaVisaoDfe();
+        if (utilizaNfe)
+            configurarClienteManager();
+        resize(width(), 531);
+        exibeAbaDfe();
+        return {};
+    }
+    if (!propria) {
+        core::MessageDlg(edoc_manager::MensagemNenhumDocumentoProprio(), core::mtWarning, core::mbOK);
+        return {};
+    }
+    if (utilizaNfe) {
+        configurarClienteManager();
+        Panel1->show();
+        resize(width(), 605);
+    } else {
+        // A company without NF-e prints its invoices on pre-printed forms: no server operations.
+        Panel1->hide();
+    }
+    exibeAba(FamiliaDocumento::NFe);
+    edoc::TNFe nfe;
+    if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {
+        nfe.id_nota = int(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
+        nfe.situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO")).AsString();
+        nfe.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_DOCUMENTO")).AsString();
+    }
+    return nfe;
+}
+
+void TF_eDoc::aplicaVisaoDfe()
+{
+    const QString especie = Q_NotasDestinadas->FieldByName(QStringLiteral("ESPECIE")).AsString();
+    const struct
+    {
+        const char *nome, *campo;
+    } campos[] = {{"DBText11", "NOTA_ENTRADA"}, {"DBText12", "SERIE"},     {"DBText13", "PARCEIRO"},  {"DBText14", "DATA_EMISSAO"},
+                  {"DBText15", "SITUACAO_NOTA"}, {"DBText16", "MODO"},      {"DBText17", "PROTOCOLO"}, {"DBText18", "CHAVE_ACESSO_NFE"}};
+    for (const auto &c : campos) {
+        dataset::Field &f = Q_NotasDestinadas->FieldByName(QString::fromLatin1(c.campo));
+        QString texto = f.AsString();
+        if (QLatin1String(c.campo) == QLatin1String("DATA_EMISSAO") && !f.IsNull())
+            texto = f.AsDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        TabSheetDFe->findChild<QLabel *>(QString::fromLatin1(c.nome))->setText(texto);
+    }
+    PageControl1->setTabText(PageControl1->indexOf(TabSheetDFe), tituloAbaDfe(especie));
+    lblImpressao->setText(rotuloImpressaoDfe(especie));
+    comboModo->setEnabled(false);
+    GroupBoxEdoc->hide();
+    lblOperacoes->hide();
+    lblExtras->hide();
+    for (QPushButton *b : Panel1->findChildren<QPushButton *>())
+        b->setVisible(b == btnPreview || b == btnImprime || b == btnExportaXml);
+    Panel1->show();
+}
+
+void TF_eDoc::exibeAbaDfe()
+{
+    for (QWidget *aba : {TabSheetNFe, TabSheetCTe, TabSheetMDFe})
+        PageControl1->setTabVisible(PageControl1->indexOf(aba), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), true);
+    PageControl1->setCurrentWidget(TabSheetDFe);
+    struct Libera
+    {
+        TF_eDoc *w;
+        ~Libera() { w->deleteLater(); }
+    } libera{this};
+    exec();
+}
+
+void TF_eDoc::FormShow()
+{
+    pnlAlerta->hide();
+    pnlAlerta->setEnabled(false);
+    m_preparado = false;
+    // What asks the server runs once the window shows, so that the clerk sees it while it waits.
+    QTimer::singleShot(0, this, [this] { core::Guarded([this] { preparaExibicao(); }); });
+}
+
+void TF_eDoc::preparaExibicao()
+{
+    const auto pronto = qScopeGuard([this] { m_preparado = true; });
+    carregarPreferenciasImpressao();
+    if (m_cliente.configurado()) {
+        try {
+            const QString modo = carregarModoOperacao(m_cliente);
+            const int i = comboModo->findData(codigoModoOperacao(modo));
+            comboModo->setCurrentIndex(i < 0 ? 0 : i);
+        } catch (const core::Error &e) {
+            FSemControle = true;
+            MemoMensagemFalhaComunicacao->setPlainText(mensagemFalhaComunicacao(e.message()));
+            pnlStatusComunicacaoManager->show();
+            exibirLog(e.message(), Qt::red);
+        }
+    }
+    if (m_visaoDfe) {
+        GroupBoxEdoc->hide();
+        return;
+    }
+    btnDocumentos->setVisible(true);
+    HabilitarControleContingenciaEPEC(true);
+    TrataIndicadoresContingencia(codigoFormaEmissaoAtual());
+}
+
+void TF_eDoc::done(int resultado)
+{
+    try {
+        gravarPreferenciasImpressao();
+    } catch (const core::Error &e) {
+        // The window closes all the same; the clerk learns the choice was not kept.
+        core::MessageDlg(QStringLiteral("Não foi possível gravar a preferência de impressão do usuário.\r") + e.message(), core::mtWarning,
+                         core::mbOK);
+    }
+    TimerStandBy->setAtivo(false);
+    RichProgresso->clear();
+    ConsoleEdocBase::done(resultado);
+}
+
+void TF_eDoc::carregarPreferenciasImpressao()
+{
+    ComboBoxImpressoras->clear();
+    m_preferencia = lePreferenciaImpressao(conexao());
+    if (!m_preferencia.utilizaImpressaoEdoc) {
+        CheckUtilizaImpressaoEdoc->setChecked(false);
+        ComboBoxImpressoras->hide();
+        return;
+    }
+    CheckUtilizaImpressaoEdoc->setChecked(true);
+    CheckUtilizaImpressaoEdocClick();
+}
+
+void TF_eDoc::CheckUtilizaImpressaoEdocClick()
+{
+    if (CheckUtilizaImpressaoEdoc->isChecked()) {
+        ComboBoxImpressoras->show();
+        m_preferencia.utilizaImpressaoEdoc = true;
+        const QString lista = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
+                                  ? Q_Parametros->FieldByName(QStringLiteral("IMPRESSORAS_EDOC")).AsString()
+                                  : QString();
+        carregarImpressorasEdoc(lista, m_preferencia.impressora);
+    } else {
+        ComboBoxImpressoras->clear();
+        ComboBoxImpressoras->hide();
+        m_preferencia.utilizaImpressaoEdoc = false;
+    }
+}
+
+void TF_eDoc::carregarImpressorasEdoc(const QString &lista, const QString &impressora)
+{
+    ComboBoxImpressoras->clear();
+    const QStringList nomes = impressorasEdoc(lista);
+    ComboBoxImpressoras->addItems(nomes);
+    if (!nomes.isEmpty())
+        ComboBoxImpressoras->setCurrentIndex(posicaoImpressora(nomes, impressora));
+}
+
+void TF_eDoc::ComboBoxImpressorasCloseUp()
+{
+    m_preferencia.impressora = ComboBoxImpressoras->currentText();
+}
+
+void TF_eDoc::gravarPreferenciasImpressao()
+{
+    m_preferencia.utilizaImpressaoEdoc = CheckUtilizaImpressaoEdoc->isChecked();
+    if (!m_preferencia.utilizaImpressaoEdoc)
+        m_preferencia.impressora.clear();
+    else if (!ComboBoxImpressoras->currentText().isEmpty())
+        m_preferencia.impressora = ComboBoxImpressoras->currentText();
+    gravaPreferenciaImpressao(conexao(), m_preferencia);
+}
+
+QString TF_eDoc::obterImpressoraEdoc() const
+{
+    return edoc_server::obterImpressoraEdoc(CheckUtilizaImpressaoEdoc->isChecked(), ComboBoxImpressoras->currentIndex(),
+                                            ComboBoxImpressoras->currentText());
+}
+
+void TF_eDoc::CopiarChaveAcesso1Click()
+{
+    if (!Q_NFe->Active() || Q_NFe->IsEmpty())
+        return;
+    QApplication::clipboard()->setText(Q_NFe->FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString());
+}
+
+void TF_eDoc::marcaTodos(int valor)
+{
+    dataset::Query *q = lista(FamiliaDocumento::NFe);
+    if (!q->Active())
+        return;
+    q->DisableControls();
+    const auto volta = qScopeGuard([q] { q->EnableControls(); });
+    for (q->First(); !q->Eof(); q->Next()) {
+        q->Edit();
+        q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
+        q->Post();
+    }
+    q->First();
+}
+
+void TF_eDoc::inverteSelecao()
+{
+    dataset::Query *q = lista(FamiliaDocumento::NFe);
+    if (!q->Active())
+        return;
+    q->DisableControls();
+    const auto volta = qScopeGuard([q] { q->EnableControls(); });
+    for (q->First(); !q->Eof(); q->Next()) {
+        q->Edit();
+        q->FieldByName(QStringLiteral("SEL")).SetValue(q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1 ? 0 : 1);
+        q->Post();
+    }
+    q->First();
+}
 
 void registraGerenciadorServidor()
 {

@@ -1,22 +1,131 @@
 #pragma once
 
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_server/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
 #include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace korva::edoc_server {
 
 // "Gerenciador e-Doc" in server mode: the console of the company's own electronic documents whose every
 // operation goes to the outside document-manager server. Created by the document-manager factory (owned
 // by the application object) and freed when it closes.
+//
+// Opened from an entry invoice (identifier "Ex_F_Nota_Entrada_Novo") whose invoice was imported from the
+// supplier's XML, it is the read-only view of that third party's document (" DFe "): only preview, print
+// and XML export are offered.
 class TF_eDoc : public korva::edoc_manager::ConsoleEdocBase
 {
     Q_OBJECT
 public:
     explicit TF_eDoc(double codigoEmpresa, QWidget *parent = nullptr);
+    ~TF_eDoc() override;
 
     // The server-mode window keeps no CT-e issuer: the call changes nothing.
     void fncSetEmitenteCTe(double pEmitente) override;
+    korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
+
+    // Sets the HTTP client up from the parameters of the active list's company (the tax number of the
+    // cookie is `cnpj` unless it is Null); on a missing parameter shows the box and leaves the client
+    // refusing every request.
+    bool configurarClienteManager(const QVariant &cnpj = QVariant());
+    korva::edoc_manager::ClienteManager &cliente() { return m_cliente; }
+    QString ServerURL() const { return m_cliente.serverUrl(); }
+    QString delimitador() const { return m_cliente.delimitador(); }
+
+    // Whether the server could not be reached when the window was shown (send, cancel and resolve refuse).
+    bool FSemControle = false;
+    // Whether the window shows the read-only view of an imported supplier invoice.
+    bool visaoDfe() const { return m_visaoDfe; }
+    // Whether what the window does once it is shown (the server's mode, the timers) has run.
+    bool preparado() const { return m_preparado; }
+
+    // The printer the server is asked to print on (empty: its default).
+    QString obterImpressoraEdoc() const;
+    void carregarPreferenciasImpressao();
+    void gravarPreferenciasImpressao();
+    void carregarImpressorasEdoc(const QString &lista, const QString &impressora);
+    void CheckUtilizaImpressaoEdocClick();
+    void ComboBoxImpressorasCloseUp();
+    // Puts the current NF-e's access key on the clipboard.
+    void CopiarChaveAcesso1Click();
+
+    korva::dataset::Query *Q_Parametros = nullptr;
+    korva::dataset::Query *Q_ParametrosVendas = nullptr;
+    korva::dataset::Query *Q_NotasDestinadas = nullptr;
+
+    QGroupBox *GroupBoxEdoc = nullptr;
+    QLabel *lblAmbiente = nullptr;
+    QLabel *lblScan = nullptr;
+    QLabel *lblSefaz = nullptr;
+    QLabel *LBLSituacao = nullptr;
+    QComboBox *comboModo = nullptr;
+    QWidget *pnlStatusComunicacaoManager = nullptr;
+    QPlainTextEdit *MemoMensagemFalhaComunicacao = nullptr;
+
+    QWidget *TabSheetDFe = nullptr;
+    QLabel *DBText18 = nullptr; // the received document's access key
+
+    QWidget *Panel1 = nullptr;
+    QLabel *lblOperacoes = nullptr;
+    QLabel *lblExtras = nullptr;
+    QLabel *lblImpressao = nullptr;
+    QPushButton *btnEnvia = nullptr;
+    QPushButton *btnResolve = nullptr;
+    QPushButton *btnCancela = nullptr;
+    QPushButton *btnImprime = nullptr;
+    QPushButton *btnPreview = nullptr;
+    QPushButton *btnReenviaEmail = nullptr;
+    QPushButton *btnExportaXml = nullptr;
+    QPushButton *btnInutiliza = nullptr;
+    QPushButton *btnDocumentos = nullptr;
+    QPushButton *btnCertificados = nullptr;
+    QPushButton *btnComprovantes = nullptr;
+    QPushButton *btnEncerra = nullptr;
+    QPushButton *btnMonitoramento = nullptr;
+    QPushButton *btnTermoCompromisso = nullptr;
+
+    QWidget *Panel4 = nullptr;
+    QPushButton *btnSelecionarTodos = nullptr;
+    QPushButton *btnDesmarcarTodos = nullptr;
+    QPushButton *btnInverterSelecao = nullptr;
+    QPushButton *btnExportaRomaneioExcel = nullptr;
+
+    QCheckBox *CheckUtilizaImpressaoEdoc = nullptr;
+    QComboBox *ComboBoxImpressoras = nullptr;
+
+    QMenu *ppChaveAcesso = nullptr;
+    QAction *CopiarChaveAcesso1 = nullptr;
+
+protected:
+    void FormShow() override;
+    void done(int resultado) override;
+    int codigoFormaEmissaoAtual() const override;
+
+private:
+    void preparaExibicao();
+    void aplicaVisaoDfe();
+    // Shows only the received document's tab, modally, and frees the window when it closes.
+    void exibeAbaDfe();
+    void criaControles();
+    double empresaAtiva() const;
+    // Selection tools of the list in front.
+    void marcaTodos(int valor);
+    void inverteSelecao();
+
+    korva::edoc_manager::ClienteManager m_cliente;
+    PreferenciaImpressao m_preferencia;
+    bool m_visaoDfe = false;
+    bool m_preparado = false;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

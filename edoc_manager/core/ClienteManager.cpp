@@ -1,0 +1,271 @@
+#include "edoc_manager/core/ClienteManager.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+#include "platform/soap/SoapClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace korva::edoc_manager {
+
+namespace db = korva::db;
+using korva::core::Exception;
+
+namespace {
+
+constexpr qsizetype TamanhoMaximoResposta = 64 * 1024 * 1024;
+constexpr int TempoLimitePadraoMs = 30000;
+
+bool nulo(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString texto(const QVariant &v)
+{
+    return v.toString().trimmed();
+}
+
+QString soDigitos(const QString &s)
+{
+    QString r;
+    for (const QChar c : s)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+QByteArray codifica(const QString &valor)
+{
+    return QUrl::toPercentEncoding(valor);
+}
+
+} // namespace
+
+ParametrosClienteManager leParametrosClienteManager(db::Connection &conexao, double codigoEmpresa)
+{
+    const db::ResultSet r = conexao.query(
+        QStringLiteral("SELECT P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO, P.EDOC_SENHA, P.EDOC_DELIMITADOR, E.CGC "
+                       "  FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
+                       " WHERE E.CODIGO_EMPRESA = :EMPRESA"),
+        db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float));
+    ParametrosClienteManager p;
+    if (r.isEmpty())
+        return p;
+    p.host = r.value(0, QStringLiteral("EDOC_HOST"));
+    p.porta = r.value(0, QStringLiteral("EDOC_PORTA"));
+    p.grupo = r.value(0, QStringLiteral("EDOC_GRUPO"));
+    p.usuario = r.value(0, QStringLiteral("EDOC_USUARIO"));
+    p.senha = r.value(0, QStringLiteral("EDOC_SENHA"));
+    p.delimitador = r.value(0, QStringLiteral("EDOC_DELIMITADOR"));
+    p.cnpj = soDigitos(r.value(0, QStringLiteral("CGC")).toString());
+    return p;
+}
+
+int tempoLimitePadraoManagerMs()
+{
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("KORVA_EDOC_TEMPO_LIMITE", &ok);
+    if (!ok || segundos <= 0)
+        return TempoLimitePadraoMs;
+    return segundos * 1000;
+}
+
+ClienteManager::ClienteManager() : m_tempoLimiteMs(tempoLimitePadraoManagerMs()) {}
+
+ClienteManager::~ClienteManager() = default;
+
+void ClienteManager::limpa()
+{
+    m_configurado = false;
+    m_serverUrl.clear();
+    m_delimitador.clear();
+    m_cnpj.clear();
+    m_cookie.clear();
+    m_cookiesServidor.clear();
+}
+
+void ClienteManager::configura(const ParametrosClienteManager &p, const QVariant &cnpj)
+{
+    limpa();
+    const struct
+    {
+        const QVariant &valor;
+        const char *mensagem;
+    } exigidos[] = {{p.host, "Atenção! Host não configurado!"},   {p.porta, "Atenção! Porta não configurada!"},
+                    {p.grupo, "Atenção! Grupo não configurado!"}, {p.usuario, "Atenção! Usuario não configurado!"},
+                    {p.senha, "Atenção! Senha não configurada!"}, {p.delimitador, "Atenção! Delimitador não configurado!"}};
+    for (const auto &e : exigidos)
+        if (nulo(e.valor))
+            throw Exception(QString::fromUtf8(e.mensagem));
+
+    const QString host = texto(p.host);
+    const QString porta = texto(p.porta);
+    QUrl base(QStringLiteral("http://") + host + QLatin1Char(':') + porta, QUrl::StrictMode);
+    bool portaValida = false;
+    const int numeroPorta = porta.toInt(&portaValida);
+    if (!base.isValid() || base.host().isEmpty() || !base.path().isEmpty() || !portaValida || numeroPorta <= 0 || numeroPorta > 65535)
+        throw Exception(QStringLiteral("Atenção! O endereço %1:%2 do Manager eDoc não é válido!").arg(host, porta));
+
+    const QString numero = cnpj.isNull() ? p.cnpj : soDigitos(cnpj.toString());
+    // The senha is only ever kept in the cookie line, never in a text that is shown or logged.
+    m_cookie = "ManagerAPIWeb=cnpj=" + codifica(numero) + "&grupo=" + codifica(texto(p.grupo)) + "&usuario=" + codifica(texto(p.usuario)) +
+               "&senha=" + codifica(p.senha.toString()) + ";";
+    m_serverUrl = QStringLiteral("http://") + host + QLatin1Char(':') + porta;
+    m_delimitador = p.delimitador.toString();
+    m_cnpj = numero;
+    m_configurado = true;
+}
+
+QString ClienteManager::descricaoServidor() const
+{
+    const QUrl u(m_serverUrl);
+    return QStringLiteral("%1:%2").arg(u.host()).arg(u.port());
+}
+
+QUrl ClienteManager::endereco(const QString &caminho) const
+{
+    QString c = caminho;
+    while (c.startsWith(QLatin1Char('/')))
+        c.remove(0, 1);
+    return QUrl(m_serverUrl + QStringLiteral("/ManagerAPIWeb/") + c, QUrl::TolerantMode);
+}
+
+QByteArray ClienteManager::linhaCookieCompleta() const
+{
+    QByteArray linha = m_cookie;
+    for (const auto &[nome, valor] : m_cookiesServidor)
+        linha += ' ' + nome + '=' + valor + ';';
+    return linha;
+}
+
+QString ClienteManager::get(const QString &caminho)
+{
+    if (!m_configurado)
+        throw Exception(QStringLiteral("Atenção! Os parâmetros do eDoc não estão configurados: nenhum pedido é enviado ao Manager eDoc."));
+    return QString::fromUtf8(executa(QStringLiteral("GET"), endereco(caminho), nullptr, TamanhoMaximoResposta, true));
+}
+
+QString ClienteManager::post(const QString &caminho, const QStringList &linhas)
+{
+    return postCorpo(caminho, linhas.join(QLatin1Char('&')).toUtf8());
+}
+
+QString ClienteManager::postCorpo(const QString &caminho, const QByteArray &corpo)
+{
+    if (!m_configurado)
+        throw Exception(QStringLiteral("Atenção! Os parâmetros do eDoc não estão configurados: nenhum pedido é enviado ao Manager eDoc."));
+    return QString::fromUtf8(executa(QStringLiteral("POST"), endereco(caminho), &corpo, TamanhoMaximoResposta, true));
+}
+
+QByteArray ClienteManager::baixa(const QString &endereco, qsizetype tamanhoMaximo)
+{
+    if (!m_configurado)
+        throw Exception(QStringLiteral("Atenção! Os parâmetros do eDoc não estão configurados: nenhum pedido é enviado ao Manager eDoc."));
+    const QUrl alvo(endereco.trimmed(), QUrl::StrictMode);
+    const QUrl base(m_serverUrl);
+    const bool mesmoServidor = alvo.isValid() && alvo.scheme() == QLatin1String("http") && alvo.userInfo().isEmpty() &&
+                               alvo.host().compare(base.host(), Qt::CaseInsensitive) == 0 && alvo.port(80) == base.port(80);
+    if (!mesmoServidor)
+        throw Exception(QStringLiteral("O Manager eDoc devolveu um endereço de outro servidor; o arquivo não foi baixado."));
+    return executa(QStringLiteral("GET"), alvo, nullptr, tamanhoMaximo, true);
+}
+
+QByteArray ClienteManager::executa(const QString &metodo, const QUrl &url, const QByteArray *corpo, qsizetype tamanhoMaximo, bool comLogin)
+{
+    if (!m_rede)
+        m_rede = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest pedido(url);
+    pedido.setRawHeader("Accept", "*/*");
+    pedido.setRawHeader("Content-Language", "pt-br");
+    if (comLogin)
+        pedido.setRawHeader("Cookie", linhaCookieCompleta());
+    // The login goes to the configured server only: no redirect, and no cookie of Qt's own jar.
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    pedido.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    pedido.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (corpo)
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+
+    QNetworkReply *resposta = corpo ? m_rede->post(pedido, *corpo) : m_rede->get(pedido);
+    const auto libera = qScopeGuard([resposta] { resposta->deleteLater(); });
+    const soap::BoundedWait espera = soap::waitForReply(resposta, m_tempoLimiteMs, tamanhoMaximo);
+    const QString servidor = descricaoServidor();
+    if (espera.timedOut || resposta->error() == QNetworkReply::TimeoutError || resposta->error() == QNetworkReply::OperationCanceledError) {
+        const QString tempo = m_tempoLimiteMs == 1000      ? QStringLiteral("1 segundo")
+                              : m_tempoLimiteMs % 1000 == 0 ? QStringLiteral("%1 segundos").arg(m_tempoLimiteMs / 1000)
+                                                            : QStringLiteral("%1 milissegundos").arg(m_tempoLimiteMs);
+        throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 não respondeu em %2. Verifique se ele está ativo.").arg(servidor, tempo));
+    }
+    if (espera.tooLarge)
+        throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 enviou uma resposta maior que a permitida.").arg(servidor));
+    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        if (resposta->error() == QNetworkReply::ConnectionRefusedError)
+            throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 recusou a conexão. Verifique se ele está ativo.").arg(servidor));
+        if (resposta->error() == QNetworkReply::HostNotFoundError)
+            throw Exception(QStringLiteral("Atenção! O servidor %1 do Manager eDoc não foi encontrado. Verifique o host configurado.").arg(servidor));
+        throw Exception(QStringLiteral("Atenção! Não foi possível comunicar com o Manager eDoc em %1. Verifique se ele está ativo.").arg(servidor));
+    }
+    for (const QNetworkCookie &c : resposta->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>()) {
+        if (c.name() == "ManagerAPIWeb" || c.name().isEmpty())
+            continue;
+        auto it = std::find_if(m_cookiesServidor.begin(), m_cookiesServidor.end(), [&](const auto &p) { return p.first == c.name(); });
+        if (it != m_cookiesServidor.end())
+            it->second = c.value();
+        else
+            m_cookiesServidor.append({c.name(), c.value()});
+    }
+    const QByteArray texto = resposta->readAll();
+    // The server writes its own refusals as text ("EXCEPTION..."): those are read by validaException.
+    if ((status < 200 || status >= 300) && !QString::fromUtf8(texto).toUpper().contains(QLatin1String("EXCEPTION")))
+        throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 recusou o pedido (HTTP %2).").arg(servidor).arg(status));
+    return texto;
+}
+
+void validaException(const QString &resposta, const QString &delimitador)
+{
+    if (!validaExceptionSemRetornarExcecao(resposta))
+        return;
+    QString resto = resposta;
+    const qsizetype primeiro = delimitador.isEmpty() ? -1 : resto.indexOf(delimitador);
+    if (primeiro >= 0)
+        resto = resto.mid(primeiro + delimitador.size());
+    const qsizetype segundo = delimitador.isEmpty() ? -1 : resto.indexOf(delimitador);
+    const QString classe = segundo >= 0 ? resto.left(segundo) : resto;
+    const QString mensagem = segundo >= 0 ? resto.mid(segundo + delimitador.size()) : QString();
+    throw Exception(mensagem.isEmpty() ? classe : classe + QLatin1Char(' ') + mensagem);
+}
+
+bool validaExceptionSemRetornarExcecao(const QString &resposta)
+{
+    return resposta.toUpper().contains(QLatin1String("EXCEPTION"));
+}
+
+QString mensagemFalhaConfiguracao(const QString &erro)
+{
+    return QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\r") + erro;
+}
+
+bool configurarClienteManager(ClienteManager &cliente, db::Connection &conexao, double codigoEmpresa, const QVariant &cnpj,
+                              const QString &tituloJanela)
+{
+    try {
+        cliente.configura(leParametrosClienteManager(conexao, codigoEmpresa), cnpj);
+        return true;
+    } catch (const std::exception &) {
+        cliente.limpa();
+        core::MessageBox(mensagemFalhaConfiguracao(core::exceptionMessage(std::current_exception())), tituloJanela, core::MB_ICONERROR);
+        return false;
+    }
+}
+
+} // namespace korva::edoc_manager

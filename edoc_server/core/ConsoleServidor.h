@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace korva::db {
+class Connection;
+}
+namespace korva::edoc_manager {
+class ClienteManager;
+}
+
+namespace korva::edoc_server {
+
+// The caller's identifier with which the entry-invoice window opens the console.
+inline const QString IdentificadorNotaEntrada = QStringLiteral("Ex_F_Nota_Entrada_Novo");
+
+// The company's e-document parameters (KORVA_NFE.PARAMETROS with the company), parameter :CODIGO_EMPRESA.
+QString SQLParametros();
+// The company's sales parameters, parameter :CODIGO_EMPRESA.
+QString SQLParametrosVendas();
+// The entry invoice of an NF-e, of a company the user may see, with its partner, its situation text, the
+// mode "Importação DFe" and the protocol "-"; parameter :ID_NOTA_FISCAL.
+QString SQLNotasDestinadas();
+
+// The situation text of an entry invoice by its letter.
+QString situacaoNotaEntrada(const QString &letra);
+// Whether the console opens as the read-only view of an imported supplier invoice.
+bool visaoDocumentoTerceiro(const QString &identificador, const QVariant &importada);
+// The print caption and tab caption of that view by the invoice's kind ("NFE", "CTE").
+QString rotuloImpressaoDfe(const QString &especie);
+QString tituloAbaDfe(const QString &especie);
+
+// The value of `nome` in a configuration answer of name=value lines (names without case); empty when absent.
+QString valorConfiguracao(const QString &resposta, const QString &nome);
+// The server's emission mode of the NF-e ("modo?getconfig", value ModoOperacao); raises what the request
+// or the answer raises.
+QString carregarModoOperacao(korva::edoc_manager::ClienteManager &cliente);
+// The emission modes of the NF-e the console offers, in the mode box's order: name and code.
+struct ModoEmissao
+{
+    QString descricao;
+    int codigo;
+};
+QList<ModoEmissao> modosNFe();
+// The code of the server's mode word (NORMAL, EPEC, FSDA or FS, SVCAN, SVCRS, with or without a hyphen,
+// without case); 1 (normal) for an empty or unknown word.
+int codigoModoOperacao(const QString &modo);
+// The panel text when the server cannot be reached as the window opens.
+QString mensagemFalhaComunicacao(const QString &erro);
+
+// The invoice's TIPO_DOCUMENTO (1 outgoing, 0 entry); Null when there is none.
+QVariant retornaTipoDocumentoNota(korva::db::Connection &conexao, double idNotaFiscal);
+// The NF-e's company; 0 when there is none.
+double empresaNotaFiscal(korva::db::Connection &conexao, double idNotaFiscal);
+// The workstation's temporary folder, with its trailing separator.
+QString GetNomeDiretorioTemp();
+
+// The NF-e cancellation XML the server holds (its CDATA field cut after the closing "</procCancNFe>");
+// empty when the server has none, answers an error or cannot be reached.
+QString consultarXmlCancelamentoNFe(korva::edoc_manager::ClienteManager &cliente, const QString &chave);
+// The XML of a CDATA field: the first 9 characters ("<![CDATA[") dropped, cut after the first closing root
+// tag; empty when the tag is missing (a truncated answer is never stored as a document).
+QString extraiXmlCData(const QString &campo, const QString &tagFinal);
+
+// A CT-e cancellation answer: protocol, status and message separated by the delimiter.
+struct RetornoCancelamentoCTe
+{
+    QString protocolo, status, mensagem;
+    bool aceito() const { return status == QLatin1String("101") || status == QLatin1String("135"); }
+};
+RetornoCancelamentoCTe leRetornoCancelamentoCTe(const QString &retorno, const QString &delimitador);
+
+} // namespace korva::edoc_server

@@ -1,0 +1,296 @@
+#include "edoc_manager/core/ClienteManager.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Connection.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+using namespace korva;
+using korva::edoc_manager::ClienteManager;
+using korva::edoc_manager::ParametrosClienteManager;
+using korva::standins::DesfechoGerenciador;
+using korva::standins::GerenciadorDocumentosStandin;
+
+namespace {
+
+// The message a call raised, or an empty text when it raised nothing.
+template <typename F>
+QString erroDe(F &&f)
+{
+    try {
+        f();
+    } catch (const core::Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+ParametrosClienteManager parametros(const QString &porta, const QString &senha = QStringLiteral("s"))
+{
+    ParametrosClienteManager p;
+    p.host = QStringLiteral("127.0.0.1");
+    p.porta = porta;
+    p.grupo = QStringLiteral("G1");
+    p.usuario = QStringLiteral("u");
+    p.senha = senha;
+    p.delimitador = QStringLiteral("|");
+    p.cnpj = QStringLiteral("12345678000199");
+    return p;
+}
+
+// A port on loopback that nothing listens on.
+quint16 portaFechada()
+{
+    QTcpServer s;
+    EXPECT_TRUE(s.listen(QHostAddress::LocalHost));
+    const quint16 porta = s.serverPort();
+    s.close();
+    return porta;
+}
+
+// The server's error convention, read as the console reads every answer.
+TEST(ValidaException, ReadsTheServersErrorConvention)
+{
+    const struct
+    {
+        const char *caso;
+        QString resposta;
+        QString erro; // empty: the answer passes
+    } casos[] = {
+        {"class and message", QStringLiteral("EXCEPTION|EspdManNFeHandleNotFoundException|Nota não localizada"),
+         QStringLiteral("EspdManNFeHandleNotFoundException Nota não localizada")},
+        {"message with the delimiter and line breaks kept",
+         QStringLiteral("EXCEPTION|EspdManTx2Exception|TX2 inválido na linha 3:\r\ncampo|desconhecido"),
+         QStringLiteral("EspdManTx2Exception TX2 inválido na linha 3:\r\ncampo|desconhecido")},
+        {"lower case anywhere", QStringLiteral("falhou: exception no servidor"), QStringLiteral("falhou: exception no servidor")},
+        {"mixed case first", QStringLiteral("Exception|EspdManException|Filtro inválido"), QStringLiteral("EspdManException Filtro inválido")},
+        {"a document line", QStringLiteral("123|35261211222333000181550010000001231123456780|AUTORIZADA|100|Autorizado o uso da NF-e"), QString()},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(erroDe([&] { edoc_manager::validaException(c.resposta, QStringLiteral("|")); }), c.erro);
+        EXPECT_EQ(edoc_manager::validaExceptionSemRetornarExcecao(c.resposta), !c.erro.isEmpty());
+    }
+}
+
+// The set-up checks the parameters in their order; a failed set-up leaves no server behind.
+TEST(ClienteManagerConfiguracao, RefusesTheFirstMissingParameterAndForgetsTheLastServer)
+{
+    const struct
+    {
+        QVariant ParametrosClienteManager::*campo;
+        const char *mensagem;
+    } casos[] = {
+        {&ParametrosClienteManager::host, "Atenção! Host não configurado!"},
+        {&ParametrosClienteManager::porta, "Atenção! Porta não configurada!"},
+        {&ParametrosClienteManager::grupo, "Atenção! Grupo não configurado!"},
+        {&ParametrosClienteManager::usuario, "Atenção! Usuario não configurado!"},
+        {&ParametrosClienteManager::senha, "Atenção! Senha não configurada!"},
+        {&ParametrosClienteManager::delimitador, "Atenção! Delimitador não configurado!"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        ClienteManager cliente;
+        cliente.configura(parametros(QStringLiteral("18080")));
+        ASSERT_TRUE(cliente.configurado());
+        ParametrosClienteManager p = parametros(QStringLiteral("18080"));
+        p.*c.campo = QVariant();
+        // Every later parameter missing too: only the first one is named.
+        EXPECT_EQ(erroDe([&] { cliente.configura(p); }), QString::fromUtf8(c.mensagem));
+        EXPECT_FALSE(cliente.configurado());
+        EXPECT_TRUE(cliente.serverUrl().isEmpty());
+        EXPECT_TRUE(cliente.linhaCookie().isEmpty());
+        EXPECT_TRUE(erroDe([&] { cliente.get(QStringLiteral("nfe/status")); }).contains(QStringLiteral("não estão configurados")));
+    }
+    ParametrosClienteManager vazio;
+    EXPECT_EQ(erroDe([&] { ClienteManager().configura(vazio); }), QStringLiteral("Atenção! Host não configurado!"));
+}
+
+TEST(ClienteManagerConfiguracao, BuildsTheAddressAndTheOneCookieLine)
+{
+    ClienteManager cliente;
+    cliente.configura(parametros(QStringLiteral("18080")));
+    EXPECT_EQ(cliente.serverUrl(), QStringLiteral("http://127.0.0.1:18080"));
+    EXPECT_EQ(cliente.delimitador(), QStringLiteral("|"));
+    EXPECT_EQ(cliente.linhaCookie(), QByteArray("ManagerAPIWeb=cnpj=12345678000199&grupo=G1&usuario=u&senha=s;"));
+    EXPECT_EQ(cliente.endereco(QStringLiteral("nfe/consulta?Filtro=chave=1")).toString(),
+              QStringLiteral("http://127.0.0.1:18080/ManagerAPIWeb/nfe/consulta?Filtro=chave=1"));
+
+    // A caller's tax number (a CT-e's issuer) replaces the company's in the cookie only.
+    cliente.configura(parametros(QStringLiteral("18080")), QStringLiteral("99.888.777/0001-66"));
+    EXPECT_EQ(cliente.linhaCookie(), QByteArray("ManagerAPIWeb=cnpj=99888777000166&grupo=G1&usuario=u&senha=s;"));
+    EXPECT_EQ(cliente.serverUrl(), QStringLiteral("http://127.0.0.1:18080"));
+
+    // A password that would end the line or add a field travels encoded.
+    cliente.configura(parametros(QStringLiteral("18080"), QStringLiteral("a&b;c d=%")));
+    EXPECT_EQ(cliente.linhaCookie(), QByteArray("ManagerAPIWeb=cnpj=12345678000199&grupo=G1&usuario=u&senha=a%26b%3Bc%20d%3D%25;"));
+
+    EXPECT_EQ(erroDe([&] { cliente.configura(parametros(QStringLiteral("porta"))); }),
+              QStringLiteral("Atenção! O endereço 127.0.0.1:porta do Manager eDoc não é válido!"));
+    EXPECT_FALSE(cliente.configurado());
+}
+
+// The client against the document-manager stand-in.
+class ClienteManagerServidor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        cliente.configura(parametros(QString::number(standin.porta())));
+    }
+
+    GerenciadorDocumentosStandin standin;
+    ClienteManager cliente;
+};
+
+TEST_F(ClienteManagerServidor, EveryRequestCarriesExactlyTheOneCookieLine)
+{
+    const QString status = cliente.get(QStringLiteral("nfe/status"));
+    EXPECT_TRUE(status.startsWith(QStringLiteral("AMBIENTE="))) << status.toStdString();
+    const QString resposta = cliente.post(QStringLiteral("nfe/descarta"), {QStringLiteral("chaveNota=35261211222333000181550010000001231123456780")});
+    const auto pedidos = standin.requisicoes();
+    ASSERT_EQ(pedidos.size(), 2);
+    for (const auto &r : pedidos) {
+        // A header sent twice would come joined by ", ": the value is the one line, whole.
+        EXPECT_EQ(r.header("Cookie"), QByteArray("ManagerAPIWeb=cnpj=12345678000199&grupo=G1&usuario=u&senha=s;"));
+        EXPECT_EQ(r.header("Accept"), QByteArray("*/*"));
+        EXPECT_EQ(r.header("Content-Language"), QByteArray("pt-br"));
+        EXPECT_TRUE(r.header("Authorization").isEmpty());
+    }
+    EXPECT_EQ(pedidos.at(0).method, QByteArray("GET"));
+    EXPECT_EQ(pedidos.at(0).urlPath(), QStringLiteral("/ManagerAPIWeb/nfe/status"));
+    EXPECT_EQ(pedidos.at(1).method, QByteArray("POST"));
+    EXPECT_EQ(pedidos.at(1).body, QByteArray("chaveNota=35261211222333000181550010000001231123456780"));
+    // The server does not hold that key: its error text comes back to be read.
+    EXPECT_EQ(erroDe([&] { edoc_manager::validaException(resposta, cliente.delimitador()); }).section(QLatin1Char(' '), 0, 0),
+              QStringLiteral("EspdManNFeHandleNotFoundException"));
+}
+
+TEST_F(ClienteManagerServidor, FormLinesAreJoinedAsTheCallerWroteThem)
+{
+    cliente.post(QStringLiteral("nfe/cancela"), {QStringLiteral("ChaveNota=1&Justificativa=erro%20de%20digitacao"), QStringLiteral("CNPJ=12345678000199"),
+                                                 QStringLiteral("Grupo=G1")});
+    ASSERT_EQ(standin.requisicoes().size(), 1);
+    EXPECT_EQ(standin.requisicoes().at(0).body, QByteArray("ChaveNota=1&Justificativa=erro%20de%20digitacao&CNPJ=12345678000199&Grupo=G1"));
+}
+
+TEST_F(ClienteManagerServidor, AnEncodedPasswordIsAcceptedAndAWrongOneIsTheServersError)
+{
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("especial"), QStringLiteral("a&b;c d"));
+    ParametrosClienteManager p = parametros(QString::number(standin.porta()), QStringLiteral("a&b;c d"));
+    p.usuario = QStringLiteral("especial");
+    cliente.configura(p);
+    EXPECT_FALSE(edoc_manager::validaExceptionSemRetornarExcecao(cliente.get(QStringLiteral("nfe/status"))));
+
+    cliente.configura(parametros(QString::number(standin.porta()), QStringLiteral("errada")));
+    EXPECT_EQ(erroDe([&] { edoc_manager::validaException(cliente.get(QStringLiteral("nfe/status")), cliente.delimitador()); }),
+              QStringLiteral("EspdAPIWebAuthenticationException Usuário ou senha inválidos."));
+}
+
+TEST_F(ClienteManagerServidor, ASilentServerIsGivenUpWithinTheTimeout)
+{
+    standin.programaCaminho(QStringLiteral("nfe/status"), DesfechoGerenciador::lento());
+    cliente.setTempoLimiteMs(400);
+    QElapsedTimer relogio;
+    relogio.start();
+    const QString erro = erroDe([&] { cliente.get(QStringLiteral("nfe/status")); });
+    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_EQ(erro, QStringLiteral("Atenção! O Manager eDoc em 127.0.0.1:%1 não respondeu em 400 milissegundos. Verifique se ele está ativo.")
+                        .arg(standin.porta()));
+    EXPECT_FALSE(erro.contains(QStringLiteral("senha=")));
+    // The client is still usable afterwards.
+    standin.limpaProgramacao();
+    EXPECT_TRUE(cliente.get(QStringLiteral("nfe/status")).startsWith(QStringLiteral("AMBIENTE=")));
+}
+
+TEST_F(ClienteManagerServidor, TransportFailuresHaveTheirOwnMessages)
+{
+    standin.programaCaminho(QStringLiteral("nfe/status"), DesfechoGerenciador::indisponivel());
+    EXPECT_EQ(erroDe([&] { cliente.get(QStringLiteral("nfe/status")); }),
+              QStringLiteral("Atenção! O Manager eDoc em 127.0.0.1:%1 recusou o pedido (HTTP 503).").arg(standin.porta()));
+
+    const quint16 fechada = portaFechada();
+    cliente.configura(parametros(QString::number(fechada)));
+    EXPECT_EQ(erroDe([&] { cliente.get(QStringLiteral("nfe/status")); }),
+              QStringLiteral("Atenção! O Manager eDoc em 127.0.0.1:%1 recusou a conexão. Verifique se ele está ativo.").arg(fechada));
+}
+
+TEST_F(ClienteManagerServidor, DownloadsOnlyFromTheConfiguredServer)
+{
+    const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), QStringLiteral("12345678000199"),
+                                                                   QStringLiteral("55"), 1, 123, 1, 12345678);
+    standin.adicionaDocumento(chave);
+    const QString endereco = cliente.get(QStringLiteral("nfe/imprime?ChaveNota=") + chave + QStringLiteral("&url=1")).trimmed();
+    EXPECT_TRUE(cliente.baixa(endereco).startsWith("%PDF-"));
+
+    const qsizetype antes = standin.requisicoes().size();
+    const QUrl proprio(endereco);
+    for (const QString &outro : {QStringLiteral("http://127.0.0.2:%1%2").arg(proprio.port()).arg(proprio.path()),
+                                 QStringLiteral("http://127.0.0.1:%1%2").arg(proprio.port() + 1).arg(proprio.path()),
+                                 QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x.pdf"),
+                                 QStringLiteral("http://x@127.0.0.1:%1%2").arg(proprio.port()).arg(proprio.path())}) {
+        SCOPED_TRACE(outro.toStdString());
+        EXPECT_EQ(erroDe([&] { cliente.baixa(outro); }),
+                  QStringLiteral("O Manager eDoc devolveu um endereço de outro servidor; o arquivo não foi baixado."));
+    }
+    EXPECT_EQ(standin.requisicoes().size(), antes);
+}
+
+// The set-up from the company's row, with the window's box when a parameter is missing.
+class ConfiguracaoEmpresa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        banco = test::freshDatabase();
+        c().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) VALUES (1, 'Frigorífico', '12.345.678/0001-99')"));
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA, "
+                                   "EDOC_DELIMITADOR) VALUES (1, '127.0.0.1', 18080, 'G1', 'u', 's', '|')"));
+    }
+    db::Connection &c() { return *banco.connection; }
+
+    test::FreshDatabase banco;
+    core::DialogScript dialogos{[](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); }};
+};
+
+TEST_F(ConfiguracaoEmpresa, ReadsTheCompanysLogin)
+{
+    ClienteManager cliente;
+    EXPECT_TRUE(edoc_manager::configurarClienteManager(cliente, c(), 1, QVariant(), QStringLiteral("Gerenciador e-Doc")));
+    EXPECT_EQ(cliente.serverUrl(), QStringLiteral("http://127.0.0.1:18080"));
+    EXPECT_EQ(cliente.linhaCookie(), QByteArray("ManagerAPIWeb=cnpj=12345678000199&grupo=G1&usuario=u&senha=s;"));
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+TEST_F(ConfiguracaoEmpresa, AMissingPortShowsTheBoxAndLeavesTheClientCleared)
+{
+    ClienteManager cliente;
+    ASSERT_TRUE(edoc_manager::configurarClienteManager(cliente, c(), 1, QVariant(), QStringLiteral("Gerenciador e-Doc")));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_PORTA = NULL WHERE CODIGO_EMPRESA = 1"));
+    dialogos.answer(core::mrOk);
+    EXPECT_FALSE(edoc_manager::configurarClienteManager(cliente, c(), 1, QVariant(), QStringLiteral("Gerenciador e-Doc")));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    const core::DialogRecord &caixa = dialogos.shown().front();
+    EXPECT_EQ(caixa.text, QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\r"
+                                         "Atenção! Porta não configurada!"));
+    EXPECT_EQ(caixa.caption, QStringLiteral("Gerenciador e-Doc"));
+    EXPECT_EQ(caixa.type, core::mtError);
+    EXPECT_FALSE(cliente.configurado());
+    EXPECT_TRUE(cliente.serverUrl().isEmpty());
+
+    // A company without a parameter row names the host first.
+    dialogos.answer(core::mrOk, QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\r"
+                                               "Atenção! Host não configurado!"));
+    EXPECT_FALSE(edoc_manager::configurarClienteManager(cliente, c(), 7, QVariant(), QStringLiteral("Gerenciador e-Doc")));
+    EXPECT_EQ(dialogos.pending(), 0);
+}
+
+} // namespace

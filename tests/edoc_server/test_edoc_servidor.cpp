@@ -1,0 +1,407 @@
+#include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_server/core/PreferenciaImpressao.h"
+#include "edoc_server/windows/U_eDoc.h"
+#include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
+#include "shell/KorvaCompras.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::test;
+using korva::edoc_server::TF_eDoc;
+using korva::standins::DesfechoGerenciador;
+using korva::standins::GerenciadorDocumentosStandin;
+
+namespace {
+
+// --- rules without the window
+
+TEST(ConsoleServidorRegras, SituationTextsOfTheReceivedInvoice)
+{
+    const std::pair<const char *, const char *> casos[] = {{"D", "Aberta"},       {"F", "Fechada"},      {"C", "Cancelada"},   {"R", "Denegada"},
+                                                           {"I", "Divergencias"}, {"V", "Advertencias"}, {"O", "Ag. Análise"}, {"L", "Análisado"},
+                                                           {"Z", "Desconhecida"}, {"", "Desconhecida"}};
+    for (const auto &[letra, texto] : casos)
+        EXPECT_EQ(edoc_server::situacaoNotaEntrada(QString::fromLatin1(letra)), QString::fromUtf8(texto)) << letra;
+}
+
+TEST(ConsoleServidorRegras, ServerAnswersReadByName)
+{
+    const QString config = QStringLiteral("NumeroAutomatico=0\r\nModoOperacao=EPEC\r\nAMBIENTE=2\r\n");
+    EXPECT_EQ(edoc_server::valorConfiguracao(config, QStringLiteral("ModoOperacao")), QStringLiteral("EPEC"));
+    EXPECT_EQ(edoc_server::valorConfiguracao(config, QStringLiteral("modooperacao")), QStringLiteral("EPEC"));
+    EXPECT_EQ(edoc_server::valorConfiguracao(config, QStringLiteral("Ambiente")), QStringLiteral("2"));
+    EXPECT_EQ(edoc_server::valorConfiguracao(config, QStringLiteral("Modo")), QString());
+
+    const std::pair<const char *, int> modos[] = {{"NORMAL", 1}, {"Normal", 1}, {"EPEC", 4}, {"FSDA", 5}, {"FS-DA", 5}, {"FS", 5},
+                                                  {"SVCAN", 6},  {"SVC-AN", 6}, {"svcrs", 7}, {"", 1},    {"XYZ", 1}};
+    for (const auto &[modo, codigo] : modos)
+        EXPECT_EQ(edoc_server::codigoModoOperacao(QString::fromLatin1(modo)), codigo) << modo;
+
+    // A CDATA field cut after its closing tag; a truncated one is not kept.
+    EXPECT_EQ(edoc_server::extraiXmlCData(QStringLiteral("<![CDATA[<procCancNFe><x/></procCancNFe>]]>"), QStringLiteral("</procCancNFe>")),
+              QStringLiteral("<procCancNFe><x/></procCancNFe>"));
+    EXPECT_EQ(edoc_server::extraiXmlCData(QStringLiteral("<![CDATA[<procCancNFe><x/>"), QStringLiteral("</procCancNFe>")), QString());
+}
+
+TEST(ConsoleServidorRegras, CteCancellationAnswer)
+{
+    const struct
+    {
+        const char *retorno, *protocolo, *status, *mensagem;
+        bool aceito;
+    } casos[] = {
+        {"135260000012345|135|Evento registrado e vinculado a CT-e", "135260000012345", "135", "Evento registrado e vinculado a CT-e", true},
+        {"1|101|Cancelamento homologado", "1", "101", "Cancelamento homologado", true},
+        {"|218|Rejeicao: CT-e ja esta cancelado", "", "218", "Rejeicao: CT-e ja esta cancelado", false},
+        {"sem delimitador", "", "", "sem delimitador", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.retorno);
+        const auto r = edoc_server::leRetornoCancelamentoCTe(QString::fromUtf8(c.retorno), QStringLiteral("|"));
+        EXPECT_EQ(r.protocolo, QString::fromUtf8(c.protocolo));
+        EXPECT_EQ(r.status, QString::fromUtf8(c.status));
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.aceito(), c.aceito);
+    }
+}
+
+TEST(ConsoleServidorRegras, ThePrinterListAndTheChosenPrinter)
+{
+    const struct
+    {
+        const char *caso, *lista, *guardada;
+        QStringList nomes;
+        int posicao;
+    } casos[] = {
+        {"two names each followed by ;", "Impressora Padrão eDoc; HP Fiscal ;", "HP Fiscal",
+         {QStringLiteral("Impressora Padrão eDoc"), QStringLiteral("HP Fiscal")}, 1},
+        {"an empty entry between two", "A;;B", "B", {QStringLiteral("A"), QStringLiteral("B")}, 1},
+        {"a printer no longer listed", "A;B", "C", {QStringLiteral("A"), QStringLiteral("B")}, 0},
+        {"the last without ;", "A; B", "B", {QStringLiteral("A"), QStringLiteral("B")}, 1},
+        {"blank", " ; ", "", {}, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QStringList nomes = edoc_server::impressorasEdoc(QString::fromUtf8(c.lista));
+        EXPECT_EQ(nomes, c.nomes);
+        EXPECT_EQ(edoc_server::posicaoImpressora(nomes, QString::fromUtf8(c.guardada)), c.posicao);
+    }
+    EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 1, QStringLiteral("HP Fiscal")), QStringLiteral("HP Fiscal"));
+    EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 0, QStringLiteral("Impressora Padrão eDoc")), QString()) << "the default printer";
+    EXPECT_EQ(edoc_server::obterImpressoraEdoc(false, 1, QStringLiteral("HP Fiscal")), QString());
+}
+
+// --- the window, opened as the clerk opens it: the list window's e-Doc button
+
+const QDateTime kAgora(QDate(2026, 12, 17), QTime(9, 0));
+const QString kChaveNFe = QStringLiteral("35261211222333000181550010000005011123456784");
+
+class EdocServidor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s&nha;1"));
+        banco = freshDatabase();
+        host = banco.connection.get();
+        host->session().setServerClockOverride(kHoje);
+        insereNotasDaLista(*host);
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                     "SITUACAO, VALOR_TOTAL, CHAVE_ACESSO, FORMA_EMISSAO) VALUES (7, 1, 501, '1', :D, 'A', 1920, :C, 1)"),
+                      {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 8), QTime(9, 0))}, {QStringLiteral("C"), kChaveNFe}});
+        host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET ID_NOTA_FISCAL = 7 WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+        host->execute(QStringLiteral("DELETE FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, "
+                                     "EDOC_SENHA, EDOC_DELIMITADOR, IMPRESSORAS_EDOC, ATIVA_CONTROLE_EPEC, CONTROLE_EPEC_INTERVALO) "
+                                     "VALUES (1, 'M', '127.0.0.1', :P, 'G1', 'compras', 's&nha;1', '|', 'Impressora Padrão eDoc; HP Fiscal ;', 1, 5)"),
+                      {{QStringLiteral("P"), int(standin.porta())}});
+        host->execute(QStringLiteral("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) VALUES (1, 'CLERK', :U, 51)"),
+                      {{QStringLiteral("U"), host->user()}});
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        dialogos.reset();
+    }
+
+    // Opens the manager from the e-Doc button of invoice 1001 and runs `passo` once the window has done
+    // what it does when shown; the step closes it (or the test fails after 10 seconds).
+    void abreGerenciador(const std::function<void(TF_eDoc *)> &passo)
+    {
+        Ex_F_Nota_Entrada_Novo(nullptr, false);
+        entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+        ASSERT_NE(lista, nullptr);
+        dataset::Query &q = *lista->Q_Nota_Entrada;
+        bool achou = false;
+        for (q.First(); !q.Eof() && !achou; q.Next())
+            achou = q.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger() == 1001;
+        ASSERT_TRUE(achou);
+        q.Prior();
+        int vistas = 0;
+        onModal(
+            [&](QWidget *w) {
+                auto *janela = qobject_cast<TF_eDoc *>(w);
+                ASSERT_NE(janela, nullptr);
+                quandoPreparado(janela, passo);
+            },
+            &vistas);
+        lista->BtneDoc->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vistas, 1);
+    }
+    // Runs `passo` from the window's event loop once it is prepared, never inside its own waits.
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
+    {
+        auto inicio = std::make_shared<QElapsedTimer>();
+        inicio->start();
+        auto tenta = std::make_shared<std::function<void()>>();
+        QPointer<TF_eDoc> alvo(janela);
+        *tenta = [alvo, passo, inicio, tenta] {
+            if (!alvo) {
+                *tenta = nullptr;
+                return;
+            }
+            if (alvo->preparado() || inicio->elapsed() > 10000) {
+                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
+                passo(alvo);
+                if (alvo && alvo->isVisible())
+                    alvo->B_Sair->click();
+                *tenta = nullptr;
+                return;
+            }
+            QTimer::singleShot(10, *tenta);
+        };
+        QTimer::singleShot(0, *tenta);
+    }
+    QStringList botoesVisiveis(TF_eDoc *w)
+    {
+        QStringList out;
+        for (QPushButton *b : w->Panel1->findChildren<QPushButton *>())
+            if (!b->isHidden())
+                out << b->text();
+        return out;
+    }
+
+    GerenciadorDocumentosStandin standin;
+    FreshDatabase banco;
+    db::Connection *host = nullptr;
+    std::unique_ptr<core::DialogScript> dialogos;
+};
+
+TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
+{
+    standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
+    QString aba, cookie, modo;
+    QStringList colunas, botoes;
+    bool falhaVisivel = true, grupoVisivel = false;
+    abreGerenciador([&](TF_eDoc *w) {
+        aba = w->PageControl1->tabText(w->PageControl1->currentIndex());
+        cookie = QString::fromUtf8(w->cliente().linhaCookie());
+        modo = w->comboModo->currentText();
+        falhaVisivel = !w->pnlStatusComunicacaoManager->isHidden();
+        grupoVisivel = !w->GroupBoxEdoc->isHidden();
+        for (int i = 0; i < w->DBGridNFe->ColumnCount(); ++i)
+            colunas << w->DBGridNFe->Columns(i).Title;
+        botoes = botoesVisiveis(w);
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h1-edoc-nfe.png"));
+    });
+    EXPECT_EQ(aba, QStringLiteral("NFe"));
+    EXPECT_EQ(modo, QStringLiteral("EPEC")) << "the server's mode";
+    EXPECT_FALSE(falhaVisivel);
+    EXPECT_TRUE(grupoVisivel);
+    EXPECT_EQ(cookie, QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=compras&senha=s%26nha%3B1;"));
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("Sel."), QStringLiteral("Documento"), QStringLiteral("Série"), QStringLiteral("Emissão"),
+                                    QStringLiteral("Chave de Acesso"), QStringLiteral("Situação"), QStringLiteral("Valor Total")}));
+    EXPECT_TRUE(botoes.contains(QStringLiteral("Envia")));
+    ASSERT_FALSE(standin.requisicoes().isEmpty());
+    const auto pedido = standin.requisicoes().constLast();
+    EXPECT_EQ(pedido.path, QByteArray("/ManagerAPIWeb/nfe/modo?getconfig"));
+    EXPECT_EQ(pedido.header("Cookie"), cookie.toUtf8());
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+TEST_F(EdocServidor, AnImportedSupplierInvoiceShowsOnlyPreviewPrintAndXmlExport)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1', ESPECIE = 'NFE' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    QString aba, chave, situacao, rotuloImpressao;
+    QStringList botoes;
+    bool grupoVisivel = true, nfeVisivel = true, operacoesVisivel = true;
+    abreGerenciador([&](TF_eDoc *w) {
+        EXPECT_TRUE(w->visaoDfe());
+        aba = w->PageControl1->tabText(w->PageControl1->currentIndex());
+        nfeVisivel = w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->TabSheetNFe));
+        chave = w->DBText18->text();
+        situacao = w->TabSheetDFe->findChild<QLabel *>(QStringLiteral("DBText15"))->text();
+        rotuloImpressao = w->lblImpressao->text();
+        grupoVisivel = !w->GroupBoxEdoc->isHidden();
+        operacoesVisivel = !w->lblOperacoes->isHidden();
+        botoes = botoesVisiveis(w);
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h1-edoc-dfe.png"));
+    });
+    EXPECT_EQ(aba, QStringLiteral(" NFe "));
+    EXPECT_FALSE(nfeVisivel);
+    EXPECT_EQ(chave, kChave101);
+    EXPECT_FALSE(situacao.isEmpty());
+    EXPECT_EQ(rotuloImpressao, QStringLiteral("DANFE"));
+    EXPECT_FALSE(grupoVisivel);
+    EXPECT_FALSE(operacoesVisivel);
+    EXPECT_EQ(botoes, (QStringList{QStringLiteral("Imprime"), QStringLiteral("Preview"), QStringLiteral("Exporta XML")}));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+TEST_F(EdocServidor, ASilentServerLeavesTheWindowUsableAndSaysSoWithinTheTimeout)
+{
+    qputenv("KORVA_EDOC_TEMPO_LIMITE", "1");
+    const auto restaura = qScopeGuard([] { qunsetenv("KORVA_EDOC_TEMPO_LIMITE"); });
+    standin.programaCaminho(QStringLiteral("nfe/modo"), DesfechoGerenciador::lento());
+    QString falha;
+    bool semControle = false, sairHabilitado = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    qint64 preparadoEm = 0;
+    abreGerenciador([&](TF_eDoc *w) {
+        preparadoEm = relogio.elapsed();
+        falha = w->MemoMensagemFalhaComunicacao->toPlainText();
+        semControle = w->FSemControle;
+        sairHabilitado = w->B_Sair->isEnabled() && !w->pnlStatusComunicacaoManager->isHidden();
+    });
+    EXPECT_LT(preparadoEm, 6000);
+    EXPECT_TRUE(semControle);
+    EXPECT_TRUE(sairHabilitado);
+    EXPECT_EQ(falha, QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [Atenção! O Manager eDoc em "
+                                    "127.0.0.1:%1 não respondeu em 1 segundo. Verifique se ele está ativo.]")
+                         .arg(standin.porta()));
+    EXPECT_FALSE(falha.contains(QStringLiteral("nha"))) << "no password in the message";
+}
+
+TEST_F(EdocServidor, AMissingParameterShowsTheBoxAndNoRequestLeaves)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_PORTA = NULL WHERE CODIGO_EMPRESA = 1"));
+    dialogos->answer(core::mrOk, QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\r"
+                                                "Atenção! Porta não configurada!"));
+    bool configurado = true;
+    abreGerenciador([&](TF_eDoc *w) { configurado = w->cliente().configurado(); });
+    EXPECT_FALSE(configurado);
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().front().caption, QStringLiteral("Gerenciador e-Doc"));
+    EXPECT_TRUE(standin.requisicoes().isEmpty());
+}
+
+TEST_F(EdocServidor, TheTimersRunOnTheWorkstationClock)
+{
+    QDateTime agora = kAgora;
+    core::ScopedClock relogio([&] { return agora; });
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, CHAVE_ACESSO, "
+                                 "FORMA_EMISSAO) VALUES (20, 1, 520, '1', 'P', '35261211222333000181550010000005204123456781', 4)"));
+    int intervalo = 0;
+    QStringList passos;
+    abreGerenciador([&](TF_eDoc *w) {
+        intervalo = w->TimerStandBy->intervalo();
+        // The indicator counted the pending EPEC NF-e when the window opened (normal mode).
+        passos << w->lblTextoDocumentosPendentes->text();
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, "
+                                     "CHAVE_ACESSO, FORMA_EMISSAO) VALUES (21, 1, 521, '1', 'P', '35261211222333000181550010000005214123456787', 4)"));
+        agora = agora.addMSecs(299999);
+        w->TimerStandBy->verifica();
+        passos << w->lblTextoDocumentosPendentes->text();
+        agora = agora.addMSecs(1);
+        w->TimerStandBy->verifica();
+        passos << w->lblTextoDocumentosPendentes->text();
+
+        w->aguardaAtualizaStatus();
+        agora = agora.addMSecs(179999);
+        w->TimerAtualizaStatus->verifica();
+        passos << (w->btnAtualizaStatus->isEnabled() ? QStringLiteral("habilitado") : QStringLiteral("desabilitado"));
+        agora = agora.addMSecs(1);
+        w->TimerAtualizaStatus->verifica();
+        passos << (w->btnAtualizaStatus->isEnabled() ? QStringLiteral("habilitado") : QStringLiteral("desabilitado"));
+    });
+    EXPECT_EQ(intervalo, 300000);
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("Documentos em Contingência não Autorizados: 1 (Transmitir)"),
+                                   QStringLiteral("Documentos em Contingência não Autorizados: 1 (Transmitir)"),
+                                   QStringLiteral("Documentos em Contingência não Autorizados: 2 (Transmitir)"), QStringLiteral("desabilitado"),
+                                   QStringLiteral("habilitado")}));
+}
+
+TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
+{
+    // A user without a row who never ticks the box ends with a row holding 0 and no printer.
+    abreGerenciador([&](TF_eDoc *w) {
+        EXPECT_FALSE(w->CheckUtilizaImpressaoEdoc->isChecked());
+        EXPECT_TRUE(w->ComboBoxImpressoras->isHidden());
+    });
+    const db::ResultSet r = host->query(QStringLiteral("SELECT UTILIZA_IMPRESSAO_EDOC, IMPRESSORA FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 51"));
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toInt(), 0);
+    EXPECT_TRUE(r.value(0, 1).isNull());
+
+    // Ticked, the second printer chosen: kept, and shown again selected next time.
+    abreGerenciador([&](TF_eDoc *w) {
+        w->CheckUtilizaImpressaoEdoc->click();
+        EXPECT_EQ(w->ComboBoxImpressoras->count(), 2);
+        w->ComboBoxImpressoras->setCurrentIndex(1);
+        w->ComboBoxImpressorasCloseUp();
+        EXPECT_EQ(w->obterImpressoraEdoc(), QStringLiteral("HP Fiscal"));
+    });
+    QStringList itens;
+    QString escolhida;
+    abreGerenciador([&](TF_eDoc *w) {
+        EXPECT_TRUE(w->CheckUtilizaImpressaoEdoc->isChecked());
+        for (int i = 0; i < w->ComboBoxImpressoras->count(); ++i)
+            itens << w->ComboBoxImpressoras->itemText(i);
+        escolhida = w->obterImpressoraEdoc();
+    });
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Impressora Padrão eDoc"), QStringLiteral("HP Fiscal")})) << "loaded twice, listed once";
+    EXPECT_EQ(escolhida, QStringLiteral("HP Fiscal"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 51")).toInt(), 1);
+}
+
+TEST_F(EdocServidor, CopiesTheAccessKeyOfTheCurrentNfe)
+{
+    QApplication::clipboard()->clear();
+    abreGerenciador([&](TF_eDoc *w) { w->CopiarChaveAcesso1->trigger(); });
+    EXPECT_EQ(QApplication::clipboard()->text(), kChaveNFe);
+}
+
+} // namespace

@@ -1,11 +1,12 @@
 #include "fiscal_services/core/InutilizacaoNumeracao.h"
 
-#include "entry_invoice/core/ChaveAcessoNota.h"
+#include "edoc_manager/core/ClienteManager.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace korva::fiscal_services {
 
@@ -38,14 +39,8 @@ QString postaNoServidor(const PostaFormulario &posta, DocumentoInutilizacao docu
 {
     if (!posta)
         falha(QStringLiteral("O envio ao gerenciador de documentos não está disponível."));
-    QString host = p.host.trimmed();
-    if (!host.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && !host.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        host = QStringLiteral("http://") + host;
-    const QUrl url(host + QLatin1Char(':') + p.porta.trimmed() + caminhoInutilizacao(documento));
-    if (!url.isValid() || url.host().isEmpty())
-        falha(QStringLiteral("Endereço do gerenciador de documentos não configurado."));
     try {
-        return QString::fromUtf8(posta(url, cookieInutilizacao(p), corpoInutilizacao(documento, p, faixa)));
+        return posta(caminhoInutilizacao(documento), p.cnpj, corpoInutilizacao(documento, p, faixa));
     } catch (const core::Error &e) {
         falha(e.message());
     }
@@ -108,13 +103,11 @@ ParametrosInutilizacao LeParametrosInutilizacao(db::Connection &c, DocumentoInut
     db::ResultSet r;
     if (documento == DocumentoInutilizacao::CTe) {
         p.set(QStringLiteral("ID_ENTIDADE"), idEntidadeEmitente, ParamType::Float);
-        r = c.query(QStringLiteral("SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.MENSAGEIRO, "
-                                   "KORVA.SO_NUMERO(ENT.CPF_CNPJ) FROM KORVA_NFE.PARAMETROS P, KORVA_VEN.ENTIDADE ENT "
+        r = c.query(QStringLiteral("SELECT P.EDOC_GRUPO, P.MENSAGEIRO, KORVA.SO_NUMERO(ENT.CPF_CNPJ) FROM KORVA_NFE.PARAMETROS P, KORVA_VEN.ENTIDADE ENT "
                                    "WHERE P.CODIGO_EMPRESA = :EMPRESA AND ENT.ID_ENTIDADE = :ID_ENTIDADE"),
                     p);
     } else {
-        r = c.query(QStringLiteral("SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.MENSAGEIRO, "
-                                   "KORVA.SO_NUMERO(E.CGC) FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_NFE.PARAMETROS P "
+        r = c.query(QStringLiteral("SELECT P.EDOC_GRUPO, P.MENSAGEIRO, KORVA.SO_NUMERO(E.CGC) FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_NFE.PARAMETROS P "
                                    "ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA WHERE E.CODIGO_EMPRESA = :EMPRESA"),
                     p);
     }
@@ -122,13 +115,9 @@ ParametrosInutilizacao LeParametrosInutilizacao(db::Connection &c, DocumentoInut
         throw core::Exception(QStringLiteral("Parâmetros não cadastrados para empresa %1! Por Favor verifique!").arg(qint64(codigoEmpresa)));
     ParametrosInutilizacao a;
     a.ano = c.serverDateTime().date().year() % 100;
-    a.usuario = r.value(0, 0).toString();
-    a.host = r.value(0, 1).toString();
-    a.porta = r.value(0, 2).toString();
-    a.grupo = r.value(0, 3).toString();
-    a.senha = r.value(0, 4).toString();
-    a.mensageiro = r.value(0, 5).toString();
-    a.cnpj = r.value(0, 6).toString();
+    a.grupo = r.value(0, 0).toString();
+    a.mensageiro = r.value(0, 1).toString();
+    a.cnpj = r.value(0, 2).toString();
     return a;
 }
 
@@ -136,20 +125,13 @@ QString caminhoInutilizacao(DocumentoInutilizacao documento)
 {
     switch (documento) {
     case DocumentoInutilizacao::NFSe:
-        return QStringLiteral("/ManagerAPIWeb/nfse/inutiliza");
+        return QStringLiteral("nfse/inutiliza");
     case DocumentoInutilizacao::CTe:
-        return QStringLiteral("/ManagerAPIWeb/cte/inutiliza");
+        return QStringLiteral("cte/inutiliza");
     case DocumentoInutilizacao::NFe:
         break;
     }
-    return QStringLiteral("/ManagerAPIWeb/nfe/inutiliza");
-}
-
-QByteArray cookieInutilizacao(const ParametrosInutilizacao &p)
-{
-    return (QStringLiteral("ManagerAPIWeb=cnpj=") + p.cnpj + QStringLiteral("&grupo=") + p.grupo + QStringLiteral("&usuario=") + p.usuario +
-            QStringLiteral("&senha=") + p.senha + QLatin1Char(';'))
-        .toUtf8();
+    return QStringLiteral("nfe/inutiliza");
 }
 
 QByteArray corpoInutilizacao(DocumentoInutilizacao documento, const ParametrosInutilizacao &p, const FaixaInutilizacao &faixa)
@@ -211,10 +193,12 @@ RetornoInutilizacaoServidor validaRetornoInutilizacao(const QString &retorno, Do
     return r;
 }
 
-PostaFormulario PostaFormularioHttp(int timeoutSegundos)
+PostaFormulario PostaPeloGerenciador(db::Connection &c, double codigoEmpresa)
 {
-    return [timeoutSegundos](const QUrl &url, const QByteArray &cookie, const QByteArray &corpo) {
-        return entry_invoice::portasConsultaChave(timeoutSegundos * 1000).sincroniza(url.toString(), cookie, corpo).toUtf8();
+    return [&c, codigoEmpresa](const QString &caminho, const QString &cnpj, const QByteArray &corpo) {
+        edoc_manager::ClienteManager cliente;
+        cliente.configura(edoc_manager::leParametrosClienteManager(c, codigoEmpresa), cnpj);
+        return cliente.postCorpo(caminho, corpo);
     };
 }
 

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -42,12 +41,12 @@ struct RecusaFaixa
 };
 std::optional<RecusaFaixa> verificaFaixa(DocumentoInutilizacao documento, const FaixaInutilizacao &faixa);
 
-// The company's document-manager login and the CNPJ the request names (the company's, for CT-e the
-// issuer's), with the server's two-digit year.
+// What the request takes of the company's parameters: the server's two-digit year, the group, the CNPJ
+// it names (the company's, for CT-e the issuer's) and the company's mode.
 struct ParametrosInutilizacao
 {
     int ano = 0; // the server's year, last two digits
-    QString usuario, host, porta, grupo, senha;
+    QString grupo;
     QString cnpj;
     QString mensageiro; // "M" for the document-manager server
 };
@@ -55,10 +54,9 @@ struct ParametrosInutilizacao
 // company (CT-e: the company and issuer) has no parameters.
 ParametrosInutilizacao LeParametrosInutilizacao(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpresa, double idEntidadeEmitente);
 
-// The server's path, the login cookie's text and the form body (each name and value percent-encoded,
+// The server's path under "/ManagerAPIWeb/" and the form body (each name and value percent-encoded,
 // pairs joined by "&"; NF-e/NFS-e empty values as "name=", CT-e empty fields left out).
 QString caminhoInutilizacao(DocumentoInutilizacao documento);
-QByteArray cookieInutilizacao(const ParametrosInutilizacao &p);
 QByteArray corpoInutilizacao(DocumentoInutilizacao documento, const ParametrosInutilizacao &p, const FaixaInutilizacao &faixa);
 
 // The server's refusal: the reply's text after its second comma; nullopt when the reply is a voiding
@@ -72,11 +70,12 @@ struct RetornoInutilizacaoServidor
 };
 RetornoInutilizacaoServidor validaRetornoInutilizacao(const QString &retorno, DocumentoInutilizacao documento);
 
-// Posts a form to the document-manager server and answers its body; raises core::Exception (in
-// Portuguese) for a network failure, an HTTP error or a time-out.
-using PostaFormulario = std::function<QByteArray(const QUrl &url, const QByteArray &cookie, const QByteArray &corpo)>;
-// The post over HTTP with a time-out (seconds).
-PostaFormulario PostaFormularioHttp(int timeoutSegundos = 30);
+// Posts the form to the company's document-manager server, the login naming `cnpj`, and answers its
+// body; raises core::Exception (in Portuguese) for a missing login, a network failure, an HTTP error or
+// a time-out.
+using PostaFormulario = std::function<QString(const QString &caminho, const QString &cnpj, const QByteArray &corpo)>;
+// The post through the document-manager client, set up from the company's parameters.
+PostaFormulario PostaPeloGerenciador(db::Connection &c, double codigoEmpresa);
 
 // The native manager's NF-e voiding at the authority (year, CNPJ, model, series, first, last, reason).
 using InutilizadorNFe = std::function<edoc::TRetornoManager(const QString &ano, const QString &cnpj, const QString &modelo, const QString &serie,

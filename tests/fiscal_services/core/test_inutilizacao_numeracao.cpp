@@ -30,8 +30,6 @@ TEST(InutilizacaoNumeracao, TheFormBodyAndTheCookieCarryTheRangeEncoded)
     p.ano = 26;
     p.grupo = QStringLiteral("grupo 1");
     p.cnpj = QStringLiteral("12345678000195");
-    p.usuario = QStringLiteral("fiscal");
-    p.senha = QStringLiteral("s&nha");
     const FaixaInutilizacao f = faixa(QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("Pulada & perdida=sim"));
     EXPECT_EQ(corpoInutilizacao(DocumentoInutilizacao::NFe, p, f),
               "Grupo=grupo%201&CNPJ=12345678000195&Ano=26&Serie=1&NFIni=10&NFFin=20&Justificativa=Pulada%20%26%20perdida%3Dsim");
@@ -44,10 +42,9 @@ TEST(InutilizacaoNumeracao, TheFormBodyAndTheCookieCarryTheRangeEncoded)
     EXPECT_EQ(corpoInutilizacao(DocumentoInutilizacao::CTe, p, cte),
               "Ano=26&cnpj=12345678000195&CTIni=10&CTFin=20&Justificativa=Faixa%20sem%20uso&arquivo=Ano%3D26%0D%0Acnpj%3D12345678000195%0D%0A"
               "CTIni%3D10%0D%0ACTFin%3D20%0D%0AJustificativa%3DFaixa%20sem%20uso%0D%0A");
-    EXPECT_EQ(cookieInutilizacao(p), "ManagerAPIWeb=cnpj=12345678000195&grupo=&usuario=fiscal&senha=s&nha;");
-    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::NFe), "/ManagerAPIWeb/nfe/inutiliza");
-    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::NFSe), "/ManagerAPIWeb/nfse/inutiliza");
-    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::CTe), "/ManagerAPIWeb/cte/inutiliza");
+    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::NFe), "nfe/inutiliza");
+    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::NFSe), "nfse/inutiliza");
+    EXPECT_EQ(caminhoInutilizacao(DocumentoInutilizacao::CTe), "cte/inutiliza");
 }
 
 TEST(InutilizacaoNumeracao, TheServersReplyIsReadAsAVoidingOrARefusal)
@@ -124,8 +121,8 @@ protected:
         ASSERT_TRUE(servidor.listen());
         servidor.adicionaUsuario(QStringLiteral("grupo1"), QStringLiteral("fiscal"), QStringLiteral("Senha.Manager-9"));
         c().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'Frigorífico', '12.345.678/0001-95', 'SP')"));
-        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA) "
-                                   "VALUES (1, 'M', '127.0.0.1', %1, 'grupo1', 'fiscal', 'Senha.Manager-9')")
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA, "
+                                   "EDOC_DELIMITADOR) VALUES (1, 'M', '127.0.0.1', %1, 'grupo1', 'fiscal', 'Senha.Manager-9', '|')")
                         .arg(servidor.porta()));
         c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE_NFSE) VALUES (1, '900')"));
         c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (7, 70, 'Transportes', '98.765.432/0001-98')"));
@@ -136,7 +133,7 @@ protected:
 
     test::FreshDatabase banco = test::freshDatabase();
     standins::GerenciadorDocumentosStandin servidor;
-    const PostaFormulario posta = PostaFormularioHttp(5);
+    const PostaFormulario posta = PostaPeloGerenciador(c(), 1);
 };
 
 TEST_F(InutilizacaoServidor, AnNFeRangeIsVoidedAtTheServerAndKeptWithItsProtocol)

@@ -24,7 +24,7 @@ using core::MessageDlg;
 
 InutilizacaoJanela::InutilizacaoJanela(QWidget *owner) : TF_Single_Form5(owner)
 {
-    resize(900, 520);
+    resize(1000, 540);
     B_Grava = forms::addSpeedButton(m_layout, QStringLiteral("B_Grava"), QStringLiteral("&Inutilizar"), QStringLiteral("Inutiliza faixa de numeração"),
                                     true);
     auto *v = new QVBoxLayout(Client);
@@ -96,7 +96,7 @@ void InutilizacaoJanela::atualizaLista()
         if (operacao)
             cxGrid1->setItem(i, 7, new QTableWidgetItem(r.value(i, 8).toInt() == 0 ? QStringLiteral("0 - Entrada") : QStringLiteral("1 - Saída")));
     }
-    const int larguras[] = {50, 90, 90, 300, 120, 140, 90, 90};
+    const int larguras[] = {50, 90, 90, 260, 120, 130, 90, 90};
     for (int c = 0; c < cxGrid1->columnCount(); ++c)
         cxGrid1->setColumnWidth(c, larguras[c]);
 }

@@ -56,7 +56,7 @@ QTableWidget *gradeCaixas(QWidget *pai, const char *nome)
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->verticalHeader()->hide();
-    const int larguras[] = {85, 230, 90, 80, 50, 50, 90};
+    const int larguras[] = {85, 200, 85, 65, 45, 45, 85};
     for (int i = 0; i < g->columnCount(); ++i)
         g->setColumnWidth(i, larguras[i]);
     return g;

@@ -8,6 +8,11 @@
 
 namespace korva::test {
 
+// The warning of a confirmation while boxes are left to transfer (the quotation is not closed).
+inline const QString kRestaramItens = QStringLiteral("ATENÇÃO!\rNão é possível prosseguir com o Cancelamento porque restaram itens da expedição "
+                                                     "pra serem transferidos para o Pedido de Destino! Por favor, clique novamente em "
+                                                     "\"Transferência Expedição.");
+
 // Sales orders with shipped boxes, written straight into a database: the client, the products, the
 // orders on their shipping lists, their items (reader-loaded) and the boxes under them.
 struct PedidosExpedicao

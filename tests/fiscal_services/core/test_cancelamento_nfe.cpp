@@ -8,9 +8,6 @@ using namespace korva::fiscal_services;
 
 namespace {
 
-const QString kRestaram = QStringLiteral("ATENÇÃO!\rNão é possível prosseguir com o Cancelamento porque restaram itens da expedição pra serem "
-                                         "transferidos para o Pedido de Destino! Por favor, clique novamente em \"Transferência Expedição.");
-
 TEST(CancelamentoNFe, TheJustificationNeedsFifteenCharacters)
 {
     EXPECT_EQ(validaJustificativa(QStringLiteral("123456789012345")), std::nullopt);
@@ -75,7 +72,7 @@ TEST(CancelamentoNFe, TheConfirmationRefusesInTheDialogsOrder)
              e.pedidoDestino = QStringLiteral("200");
              e.transferenciaUnicaVisivel = true;
          },
-         kRestaram},
+         test::kRestaramItens},
         {"new invoicing after the transfer",
          [](auto &e) {
              e.motivo = MotivoCancelamento::NovoFaturamento;
@@ -113,7 +110,7 @@ TEST(CancelamentoNFe, TheConfirmationRefusesInTheDialogsOrder)
              e.variosDocumentos = true;
              e.documentos = {{QStringLiteral("1001"), {}, 200, 1}, {QStringLiteral("1002"), {}, 300, 0}};
          },
-         kRestaram},
+         test::kRestaramItens},
         {"several: every row transferred",
          [](auto &e) {
              e.motivo = MotivoCancelamento::NovoFaturamento;

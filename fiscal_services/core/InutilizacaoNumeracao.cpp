@@ -46,35 +46,74 @@ QString postaNoServidor(const PostaFormulario &posta, DocumentoInutilizacao docu
     }
 }
 
-void gravaNFe(db::Connection &c, double codigoEmpresa, const FaixaInutilizacao &faixa, const QString &protocolo, const std::optional<QString> &xml,
-              ResultadoInutilizacao &r)
-{
-    db::Transaction t(c);
-    r.id = double(c.nextSequenceValue(QStringLiteral("KORVA_MAT.SQ_INUTILIZACAO_NFE")));
-    Params p;
-    p.set(QStringLiteral("ID"), r.id, ParamType::Float)
-        .set(QStringLiteral("SERIE"), faixa.serie.trimmed(), ParamType::String)
-        .set(QStringLiteral("INICIAL"), faixa.numeroInicial.trimmed().toLongLong(), ParamType::Integer)
-        .set(QStringLiteral("FINAL"), faixa.numeroFinal.trimmed().toLongLong(), ParamType::Integer)
-        .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
-        .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
-        .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
-        .set(QStringLiteral("PROTOCOLO"), protocolo, ParamType::String)
-        .set(QStringLiteral("OPERACAO"), faixa.indicadorOperacao, ParamType::Integer)
-        .set(QStringLiteral("XML"), xml ? QVariant(*xml) : QVariant(), ParamType::String);
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
-                             "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, XML) "
-                             "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :OPERACAO, :XML)"),
-              p);
-    t.commit();
-    r.gravada = true;
-    r.protocolo = protocolo;
-}
-
 // A range voided at the authority but not written here: the clerk is given its protocol to keep.
 [[noreturn]] void falhaAoGravar(const QString &protocolo, const core::Error &e)
 {
     throw core::Exception(QStringLiteral("A faixa foi inutilizada (protocolo %1), mas não pôde ser gravada: %2").arg(protocolo, e.message()));
+}
+
+// Writes the voided range with its protocol, in a transaction of its own: an NF-e/NFS-e range of the
+// company with its operation (and, from the authority, its reply), a CT-e range with its issuer.
+void grava(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpresa, const FaixaInutilizacao &faixa, const QString &protocolo,
+           const std::optional<QString> &xml, ResultadoInutilizacao &r)
+{
+    const bool cte = documento == DocumentoInutilizacao::CTe;
+    try {
+        db::Transaction t(c);
+        r.id = double(c.nextSequenceValue(cte ? QStringLiteral("KORVA_FIS.SQ_CTE_INUTILIZACAO") : QStringLiteral("KORVA_MAT.SQ_INUTILIZACAO_NFE")));
+        Params p;
+        p.set(QStringLiteral("ID"), r.id, ParamType::Float)
+            .set(QStringLiteral("SERIE"), faixa.serie.trimmed(), ParamType::String)
+            .set(QStringLiteral("INICIAL"), faixa.numeroInicial.trimmed().toLongLong(), ParamType::Integer)
+            .set(QStringLiteral("FINAL"), faixa.numeroFinal.trimmed().toLongLong(), ParamType::Integer)
+            .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
+            .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
+            .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
+            .set(QStringLiteral("PROTOCOLO"), protocolo, ParamType::String);
+        if (cte) {
+            p.set(QStringLiteral("EMITENTE"), faixa.idEntidadeEmitente, ParamType::Float);
+            c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
+                                     "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
+                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :EMITENTE)"),
+                      p);
+        } else {
+            p.set(QStringLiteral("OPERACAO"), faixa.indicadorOperacao, ParamType::Integer)
+                .set(QStringLiteral("XML"), xml ? QVariant(*xml) : QVariant(), ParamType::String);
+            c.execute(QStringLiteral("INSERT INTO KORVA_MAT.INUTILIZACAO_NFE (ID_INUTILIZACAO_NFE, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
+                                     "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, INDICADOR_OPERACAO, XML) "
+                                     "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :OPERACAO, :XML)"),
+                      p);
+        }
+        t.commit();
+    } catch (const core::Error &e) {
+        falhaAoGravar(protocolo, e);
+    }
+    r.gravada = true;
+    r.protocolo = protocolo;
+}
+
+// The server's voiding: the post, its refusal or its protocol and message, and the range written.
+ResultadoInutilizacao inutilizaNoServidor(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpresa, const ParametrosInutilizacao &p,
+                                          const FaixaInutilizacao &faixa, const PostaFormulario &posta)
+{
+    const QString resposta = postaNoServidor(posta, documento, p, faixa);
+    if (const auto erro = validaException(resposta))
+        falha(*erro);
+    const RetornoInutilizacaoServidor lido = validaRetornoInutilizacao(resposta, documento);
+    ResultadoInutilizacao r;
+    grava(c, documento, codigoEmpresa, faixa, lido.protocolo, std::nullopt, r);
+    r.mensagem = lido.mensagem;
+    return r;
+}
+
+// The company's parameters, or the operation's failure.
+ParametrosInutilizacao parametros(db::Connection &c, DocumentoInutilizacao documento, double codigoEmpresa, double idEntidadeEmitente)
+{
+    try {
+        return LeParametrosInutilizacao(c, documento, codigoEmpresa, idEntidadeEmitente);
+    } catch (const core::Error &e) {
+        falha(e.message());
+    }
 }
 
 } // namespace
@@ -206,88 +245,33 @@ ResultadoInutilizacao inutilizaNFe(db::Connection &c, double codigoEmpresa, bool
                                    const InutilizadorNFe &nativo)
 {
     const DocumentoInutilizacao documento = nfse ? DocumentoInutilizacao::NFSe : DocumentoInutilizacao::NFe;
-    ParametrosInutilizacao p;
+    const ParametrosInutilizacao p = parametros(c, documento, codigoEmpresa, 0);
+    if (nfse || p.mensageiro == QLatin1String("M"))
+        return inutilizaNoServidor(c, documento, codigoEmpresa, p, faixa, posta);
+    if (!nativo)
+        falha(QStringLiteral("A inutilização pelo componente de NF-e não está disponível."));
+    edoc::TRetornoManager retorno;
     try {
-        p = LeParametrosInutilizacao(c, documento, codigoEmpresa, 0);
+        retorno = nativo(QStringLiteral("%1").arg(p.ano, 2, 10, QLatin1Char('0')), p.cnpj, QStringLiteral("55"), faixa.serie.trimmed(),
+                         faixa.numeroInicial.trimmed(), faixa.numeroFinal.trimmed(), faixa.motivo);
     } catch (const core::Error &e) {
         falha(e.message());
     }
     ResultadoInutilizacao r;
-    if (!nfse && p.mensageiro != QLatin1String("M")) {
-        if (!nativo)
-            falha(QStringLiteral("A inutilização pelo componente de NF-e não está disponível."));
-        edoc::TRetornoManager retorno;
-        try {
-            retorno = nativo(QStringLiteral("%1").arg(p.ano, 2, 10, QLatin1Char('0')), p.cnpj, QStringLiteral("55"), faixa.serie.trimmed(),
-                             faixa.numeroInicial.trimmed(), faixa.numeroFinal.trimmed(), faixa.motivo);
-        } catch (const core::Error &e) {
-            falha(e.message());
-        }
-        r.mensagem = retorno.codigoRetorno + QStringLiteral(" - ") + retorno.descricaoRetorno;
-        if (retorno.codigoRetorno == QLatin1String("102")) {
-            try {
-                gravaNFe(c, codigoEmpresa, faixa, retorno.protocolo, retorno.XML ? std::optional<QString>(retorno.XML->join(QLatin1Char('\n'))) : std::nullopt,
-                         r);
-            } catch (const core::Error &e) {
-                falhaAoGravar(retorno.protocolo, e);
-            }
-        }
-        return r;
-    }
-    const QString resposta = postaNoServidor(posta, documento, p, faixa);
-    if (const auto erro = validaException(resposta))
-        falha(*erro);
-    const RetornoInutilizacaoServidor lido = validaRetornoInutilizacao(resposta, documento);
-    try {
-        gravaNFe(c, codigoEmpresa, faixa, lido.protocolo, std::nullopt, r);
-    } catch (const core::Error &e) {
-        falhaAoGravar(lido.protocolo, e);
-    }
-    r.mensagem = lido.mensagem;
+    r.mensagem = retorno.codigoRetorno + QStringLiteral(" - ") + retorno.descricaoRetorno;
+    if (retorno.codigoRetorno == QLatin1String("102"))
+        grava(c, documento, codigoEmpresa, faixa, retorno.protocolo, retorno.XML ? std::optional<QString>(retorno.XML->join(QLatin1Char('\n'))) : std::nullopt,
+              r);
     return r;
 }
 
 ResultadoInutilizacao inutilizaCTe(db::Connection &c, double codigoEmpresa, const FaixaInutilizacao &faixa, const PostaFormulario &posta)
 {
-    ParametrosInutilizacao p;
-    try {
-        p = LeParametrosInutilizacao(c, DocumentoInutilizacao::CTe, codigoEmpresa, faixa.idEntidadeEmitente);
-    } catch (const core::Error &e) {
-        falha(e.message());
-    }
+    const ParametrosInutilizacao p = parametros(c, DocumentoInutilizacao::CTe, codigoEmpresa, faixa.idEntidadeEmitente);
     if (p.mensageiro != QLatin1String("M"))
         falha(QStringLiteral("A partir de 24/04/2023 para ambientes de homologação e 26/06/2023 para ambientes de produção o serviço de Inutilização "
                              "de CT-e será desativado pela SEFAZ conforme Norma Técnica 2023.001"));
-    const QString resposta = postaNoServidor(posta, DocumentoInutilizacao::CTe, p, faixa);
-    if (const auto erro = validaException(resposta))
-        falha(*erro);
-    const RetornoInutilizacaoServidor lido = validaRetornoInutilizacao(resposta, DocumentoInutilizacao::CTe);
-    ResultadoInutilizacao r;
-    try {
-        db::Transaction t(c);
-        r.id = double(c.nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_CTE_INUTILIZACAO")));
-        Params q;
-        q.set(QStringLiteral("ID"), r.id, ParamType::Float)
-            .set(QStringLiteral("SERIE"), faixa.serie.trimmed(), ParamType::String)
-            .set(QStringLiteral("INICIAL"), faixa.numeroInicial.trimmed().toLongLong(), ParamType::Integer)
-            .set(QStringLiteral("FINAL"), faixa.numeroFinal.trimmed().toLongLong(), ParamType::Integer)
-            .set(QStringLiteral("USUARIO"), c.user(), ParamType::String)
-            .set(QStringLiteral("MOTIVO"), faixa.motivo, ParamType::String)
-            .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Float)
-            .set(QStringLiteral("PROTOCOLO"), lido.protocolo, ParamType::String)
-            .set(QStringLiteral("EMITENTE"), faixa.idEntidadeEmitente, ParamType::Float);
-        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_INUTILIZACAO (ID_CTE_INUTILIZACAO, SERIE, NUMERO_INICIAL, NUMERO_FINAL, DATA_CRIACAO, "
-                                 "USUARIO_CRIACAO, MOTIVO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, ID_ENTIDADE_EMIT) "
-                                 "VALUES (:ID, :SERIE, :INICIAL, :FINAL, SYSDATE, :USUARIO, :MOTIVO, :EMPRESA, :PROTOCOLO, :EMITENTE)"),
-                  q);
-        t.commit();
-    } catch (const core::Error &e) {
-        falhaAoGravar(lido.protocolo, e);
-    }
-    r.gravada = true;
-    r.protocolo = lido.protocolo;
-    r.mensagem = lido.mensagem;
-    return r;
+    return inutilizaNoServidor(c, DocumentoInutilizacao::CTe, codigoEmpresa, p, faixa, posta);
 }
 
 SqlInutilizacoes SqlListaInutilizacoesNFe(double codigoEmpresa, bool nfse)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/db/Lote.h"
 
 #include <map>
@@ -207,6 +208,14 @@ ProvedorConexaoMaster DefineConexaoMaster(ProvedorConexaoMaster provedor)
     ProvedorConexaoMaster anterior = std::move(provedorMaster());
     provedorMaster() = std::move(provedor);
     return anterior;
+}
+
+db::Connection &ConexaoDataBase()
+{
+    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
+    if (!d)
+        throw db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
+    return d->connection();
 }
 
 db::Connection *ConexaoMaster()

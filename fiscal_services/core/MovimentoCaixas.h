@@ -26,6 +26,8 @@ using ProvedorConexaoMaster = std::function<db::Connection *()>;
 ProvedorConexaoMaster DefineConexaoMaster(ProvedorConexaoMaster provedor);
 // The connection of the link, nullptr when there is none.
 db::Connection *ConexaoMaster();
+// The module's own connection, the named database "Data_Base"; ConnectionError when it is not there.
+db::Connection &ConexaoDataBase();
 
 // One box and the order item it goes to.
 struct MovimentoCaixa

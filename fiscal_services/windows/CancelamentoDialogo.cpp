@@ -38,14 +38,6 @@ const QString kIdRecepcao = QStringLiteral("ID_RECEPCAO_PRODUTO");
 const QString kDestino = QStringLiteral("SEQUENCIAL_PEDIDO_DESTINO");
 const QString kFinalizada = QStringLiteral("FINALIZADA_TRANFERENCIA_PEDIDO");
 
-db::Connection &dataBase()
-{
-    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
-}
-
 void aviso(const QString &texto)
 {
     MessageDlg(texto, core::mtWarning, core::mbOK);
@@ -241,7 +233,7 @@ void CancelamentoDialogo::ConfiguraPaineis()
     vNotaFaturamento = vExigeRecepcaoFisicaDesistencia = vRecepcaoAutomatica = vVariosDocumentosComLeitor = false;
     if (!m_documentos || !m_documentos->Active())
         return;
-    const ParametrosVendasCancelamento p = LeParametrosVendasCancelamento(dataBase(), empresaAtual());
+    const ParametrosVendasCancelamento p = LeParametrosVendasCancelamento(ConexaoDataBase(), empresaAtual());
     vNotaFaturamento = m_tabRomaneioVisivel;
     vExigeRecepcaoFisicaDesistencia = p.exigeRecepcao;
     vRecepcaoAutomatica = p.recepcaoAutomatica;
@@ -327,7 +319,7 @@ void CancelamentoDialogo::ValidarRecepcaoFisica()
     }
     if (numero == 0)
         return;
-    if (!RecepcaoFisicaValida(dataBase(), numero, empresaAtual(), m_documentos->FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).AsFloat())) {
+    if (!RecepcaoFisicaValida(ConexaoDataBase(), numero, empresaAtual(), m_documentos->FieldByName(QStringLiteral("SEQUENCIAL_NOTA")).AsFloat())) {
         aviso(mensagemRecepcaoNaoEncerrada(vVariosDocumentosComLeitor, m_documentos->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString()));
         core::Abort();
     }
@@ -335,7 +327,7 @@ void CancelamentoDialogo::ValidarRecepcaoFisica()
 
 bool CancelamentoDialogo::ValidaPedido(double vOrigem, double vDestino, double vOldDestino)
 {
-    const ResultadoValidaPedido r = fiscal_services::ValidaPedido(dataBase(), vOrigem, vDestino, vOldDestino, empresaAtual());
+    const ResultadoValidaPedido r = fiscal_services::ValidaPedido(ConexaoDataBase(), vOrigem, vDestino, vOldDestino, empresaAtual());
     if (!r.aviso.isEmpty())
         aviso(r.aviso);
     return r.aceito;
@@ -352,7 +344,7 @@ void CancelamentoDialogo::ValidaPedidoDestino()
                         (pnlDocumentosItensLeitor->isVisibleTo(this) && m_documentos->FieldByName(kFinalizada).AsInteger() > 0));
     if (numero == 0 || feita)
         return;
-    const ResultadoValidaDestino r = fiscal_services::ValidaPedidoDestino(dataBase(), numero, empresaAtual());
+    const ResultadoValidaDestino r = fiscal_services::ValidaPedidoDestino(ConexaoDataBase(), numero, empresaAtual());
     if (r.aviso.isEmpty())
         return;
     aviso(r.aviso);

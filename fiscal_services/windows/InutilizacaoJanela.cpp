@@ -1,5 +1,6 @@
 #include "fiscal_services/windows/InutilizacaoJanela.h"
 
+#include "fiscal_services/core/MovimentoCaixas.h"
 #include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -51,10 +52,7 @@ InutilizacaoJanela::InutilizacaoJanela(QWidget *owner) : TF_Single_Form5(owner)
 
 db::Connection &InutilizacaoJanela::conexao() const
 {
-    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
+    return ConexaoDataBase();
 }
 
 FaixaInutilizacao InutilizacaoJanela::faixa() const

@@ -34,7 +34,8 @@ public:
 
 protected:
     QFormLayout *m_campos = nullptr;
-    FaixaInutilizacao faixa() const;
+    // The range as the fields hold it (the subclasses add the issuer or the operation).
+    virtual FaixaInutilizacao faixa() const;
     // The voiding itself.
     virtual ResultadoInutilizacao inutiliza(const FaixaInutilizacao &f) = 0;
     virtual DocumentoInutilizacao documento() const = 0;

@@ -28,14 +28,6 @@ using core::MessageDlg;
 
 namespace {
 
-db::Connection &dataBase()
-{
-    db::Database *d = db::Database::byName(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::ConnectionError(QStringLiteral("O banco de dados \"Data_Base\" não está disponível."));
-    return d->connection();
-}
-
 // A check that stops the step: the error box, then the silent abort.
 [[noreturn]] void erro(const QString &mensagem, QWidget *foco = nullptr)
 {
@@ -95,7 +87,7 @@ std::vector<qint64> selecionadas(QTableWidget *g)
 } // namespace
 
 TF_ExportacaoProdutosExpedidos::TF_ExportacaoProdutosExpedidos(QWidget *owner)
-    : TF_Single_Form(owner), m_regras(std::make_unique<ExportacaoProdutosExpedidos>(dataBase()))
+    : TF_Single_Form(owner), m_regras(std::make_unique<ExportacaoProdutosExpedidos>(ConexaoDataBase()))
 {
     setObjectName(QStringLiteral("F_ExportacaoProdutosExpedidos"));
     setWindowTitle(QStringLiteral("Exportação de Produtos Expedidos"));

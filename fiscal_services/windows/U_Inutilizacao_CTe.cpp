@@ -129,11 +129,16 @@ SqlInutilizacoes TF_Inutilizacao_CTe::sqlLista() const
     return SqlListaInutilizacoesCTe(m_idEmitente);
 }
 
+FaixaInutilizacao TF_Inutilizacao_CTe::faixa() const
+{
+    FaixaInutilizacao f = InutilizacaoJanela::faixa();
+    f.idEntidadeEmitente = m_idEmitente;
+    return f;
+}
+
 ResultadoInutilizacao TF_Inutilizacao_CTe::inutiliza(const FaixaInutilizacao &f)
 {
-    FaixaInutilizacao doEmitente = f;
-    doEmitente.idEntidadeEmitente = m_idEmitente;
-    return inutilizaCTe(conexao(), empresa(), doEmitente, posta);
+    return inutilizaCTe(conexao(), empresa(), f, posta);
 }
 
 } // namespace korva::fiscal_services

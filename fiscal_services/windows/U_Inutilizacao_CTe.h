@@ -45,6 +45,7 @@ public:
 
 protected:
     void FormShow() override;
+    FaixaInutilizacao faixa() const override;
     ResultadoInutilizacao inutiliza(const FaixaInutilizacao &f) override;
     DocumentoInutilizacao documento() const override { return DocumentoInutilizacao::CTe; }
     SqlInutilizacoes sqlLista() const override;

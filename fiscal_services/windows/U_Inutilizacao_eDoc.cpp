@@ -55,11 +55,16 @@ SqlInutilizacoes TF_Inutilizacao_eDoc::sqlLista() const
     return SqlListaInutilizacoesNFe(codigoEmpresa, m_nfse == 1);
 }
 
+FaixaInutilizacao TF_Inutilizacao_eDoc::faixa() const
+{
+    FaixaInutilizacao f = InutilizacaoJanela::faixa();
+    f.indicadorOperacao = cmbOperacao->currentIndex();
+    return f;
+}
+
 ResultadoInutilizacao TF_Inutilizacao_eDoc::inutiliza(const FaixaInutilizacao &f)
 {
-    FaixaInutilizacao comOperacao = f;
-    comOperacao.indicadorOperacao = cmbOperacao->currentIndex();
-    return inutilizaNFe(conexao(), codigoEmpresa, m_nfse == 1, comOperacao, posta, vInutilizarNFe);
+    return inutilizaNFe(conexao(), codigoEmpresa, m_nfse == 1, f, posta, vInutilizarNFe);
 }
 
 } // namespace korva::fiscal_services

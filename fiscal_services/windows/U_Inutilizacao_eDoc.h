@@ -25,6 +25,7 @@ public:
 
 protected:
     void FormShow() override;
+    FaixaInutilizacao faixa() const override;
     ResultadoInutilizacao inutiliza(const FaixaInutilizacao &f) override;
     DocumentoInutilizacao documento() const override;
     SqlInutilizacoes sqlLista() const override;

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/entry_invoice/AutoridadeTeste.h"
+#include "tests/fiscal_services/EmpresaNoGerenciador.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(servidor.listen());
-        servidor.adicionaUsuario(QStringLiteral("grupo1"), QStringLiteral("fiscal"), QStringLiteral("Senha.Manager-9"));
-        c().execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'Frigorífico', '12.345.678/0001-95', 'SP')"));
-        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA, "
-                                   "EDOC_DELIMITADOR) VALUES (1, 'M', '127.0.0.1', %1, 'grupo1', 'fiscal', 'Senha.Manager-9', '|')")
-                        .arg(servidor.porta()));
+        ASSERT_TRUE(test::empresaNoGerenciador(c(), servidor));
         c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE_NFSE) VALUES (1, '900')"));
         c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (7, 70, 'Transportes', '98.765.432/0001-98')"));
     }

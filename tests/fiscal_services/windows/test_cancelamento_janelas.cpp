@@ -1,14 +1,20 @@
 #include "fiscal_services/windows/U_ExportacaoProdutosExpedidos.h"
+#include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/fiscal_services/EmpresaNoGerenciador.h"
 #include "tests/fiscal_services/PedidosExpedicao.h"
 #include "tests/forms/FormsFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/WindowCheck.h"
+#include "forms/kit/NumEdit.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QCheckBox>
 #include <QDir>
@@ -205,12 +211,7 @@ TEST_F(CancelamentoJanelas, TheNativeDialogCallsItsProcedureAtOkAndWhenItGoes)
 TEST_F(CancelamentoJanelas, TheVoidingWindowVoidsARangeAndListsIt)
 {
     standins::GerenciadorDocumentosStandin servidor;
-    ASSERT_TRUE(servidor.listen());
-    servidor.adicionaUsuario(QStringLiteral("grupo1"), QStringLiteral("fiscal"), QStringLiteral("Senha.Manager-9"));
-    b->exec(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF) VALUES (1, 'Frigorífico', '12.345.678/0001-95', 'SP')"));
-    b->exec(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA, "
-                           "EDOC_DELIMITADOR) VALUES (1, 'M', '127.0.0.1', %1, 'grupo1', 'fiscal', 'Senha.Manager-9', '|')")
-                .arg(servidor.porta()));
+    ASSERT_TRUE(test::empresaNoGerenciador(conn(), servidor));
     TF_Inutilizacao_eDoc janela;
     janela.codigoEmpresa = 1;
     janela.setarTipoInutilizacao(0);
@@ -229,6 +230,35 @@ TEST_F(CancelamentoJanelas, TheVoidingWindowVoidsARangeAndListsIt)
     EXPECT_EQ(janela.cxGrid1->item(0, 7)->text(), "1 - Saída");
     EXPECT_TRUE(janela.DBEdit2->text().isEmpty());
     retrato(janela, QStringLiteral("inutilizacao"));
+    EXPECT_EQ(test::windowFaults(&janela), QStringList());
+}
+
+// The CT-e voiding window: the company's own carrier is the default issuer, and its range is voided and listed.
+TEST_F(CancelamentoJanelas, TheCTeVoidingWindowTakesTheCompanysCarrierAndVoidsItsRange)
+{
+    standins::GerenciadorDocumentosStandin servidor;
+    ASSERT_TRUE(test::empresaNoGerenciador(conn(), servidor));
+    b->exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+            db::Params{{QStringLiteral("U"), conn().user()}});
+    b->exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (7, 70, 'Frota Própria', '12345678000195')"));
+    b->exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (1, 7, 1)"));
+    TF_Inutilizacao_CTe janela;
+    janela.show();
+    EXPECT_EQ(janela.empresa(), 1);
+    EXPECT_EQ(janela.edtEmitente->Value(), 70);
+    EXPECT_EQ(janela.lblEmitente->text(), "Frota Própria");
+    janela.DBEdit1->setText(QStringLiteral("1"));
+    janela.DBEdit2->setText(QStringLiteral("20"));
+    janela.DBEdit3->setText(QStringLiteral("25"));
+    janela.DBEdit4->setText(QStringLiteral("Faixa de CT-e sem uso"));
+    dialogs->answer(core::mrYes, QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"));
+    dialogs->answer(core::mrOk, QStringLiteral("Inutilizacao de numero homologado"));
+    janela.B_Grava->click();
+    EXPECT_EQ(dialogs->pending(), 0);
+    ASSERT_EQ(servidor.inutilizacoes().size(), 1);
+    EXPECT_EQ(servidor.inutilizacoes().first().cnpj, "12345678000195");
+    EXPECT_EQ(janela.cxGrid1->rowCount(), 1);
+    retrato(janela, QStringLiteral("inutilizacao-cte"));
     EXPECT_EQ(test::windowFaults(&janela), QStringList());
 }
 

@@ -25,7 +25,7 @@ FaixaInutilizacao faixa(const QString &inicio, const QString &fim, const QString
     return f;
 }
 
-TEST(InutilizacaoNumeracao, TheFormBodyAndTheCookieCarryTheRangeEncoded)
+TEST(InutilizacaoNumeracao, TheFormBodyCarriesTheRangeEncoded)
 {
     ParametrosInutilizacao p;
     p.ano = 26;

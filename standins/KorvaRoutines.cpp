@@ -106,6 +106,7 @@ void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutin
 void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
 void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
+void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 
 void registerRoutines()
 {
@@ -140,6 +141,7 @@ void registerRoutines()
     registerCancelamentoCteRoutines(r);
     registerEdocNativoRoutines(r);
     registerBoletoRoutines(r);
+    registerExpedicaoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

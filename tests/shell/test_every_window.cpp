@@ -4,6 +4,12 @@
 // they run, and report their faults as a skip until their row is turned on.
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/windows/U_ExportacaoProdutosExpedidos.h"
+#include "fiscal_services/windows/U_Inutilizacao_CTe.h"
+#include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
+#include "fiscal_services/windows/U_eDocCancelamento.h"
+#include "fiscal_services/windows/U_eDocNFeCancelamento.h"
+#include "platform/dataset/MemoryDataSet.h"
 #include "entry_invoice/windows/U_HistoricoManifesto.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Detalhe_OC_Novo.h"
@@ -150,6 +156,18 @@ items::NotaDialogo notaDemo(db::Connection &conn)
     n.sequencial = conn.scalar(QStringLiteral("SELECT MIN(SEQUENCIAL_NOTA_ENTRADA) FROM KORVA_MAT.NOTA_ENTRADA")).toDouble();
     n.codigoEmpresa = 1;
     return n;
+}
+
+// The selected NF-e a manager hands its cancellation dialog: one invoice of an order with reader items.
+dataset::DataSet *documentosCancelamento(Ambiente &a)
+{
+    auto *d = a.hold(new dataset::MemoryDataSet);
+    for (const char *campo : {"NUMERO_DOCUMENTO", "SEQUENCIAL_NOTA", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO", "QTD_ITENS_LEITOR", "ID_RECEPCAO_PRODUTO",
+                              "SEQUENCIAL_PEDIDO_DESTINO", "FINALIZADA_TRANFERENCIA_PEDIDO", "BOTAO_TRANFERENCIA_PEDIDO"})
+        d->AddFieldDef(QString::fromLatin1(campo), dataset::ftInteger);
+    d->Open();
+    d->AppendRecord({77, 1, 1, 1, 1, QVariant(), QVariant(), 0, 0});
+    return d;
 }
 
 template<class T>
@@ -481,6 +499,14 @@ const Janela kJanelas[] = {
     // ------------------------------------------------------------ the e-document managers
     {"TF_eDoc", Pronta, [](Ambiente &) -> QWidget * { return new edoc_server::TF_eDoc(1); }},
     {"TF_eDoc_Nativo", Pronta, [](Ambiente &) -> QWidget * { return new edoc_native::TF_eDoc_Nativo(2); }},
+    // ------------------------------------------------------------ the fiscal-document services
+    {"TF_eDocCancelamento", Pronta,
+     [](Ambiente &a) -> QWidget * { return new fiscal_services::TF_eDocCancelamento(nullptr, documentosCancelamento(a), true, 0); }},
+    {"TF_eDocNFeCancelamento", Pronta,
+     [](Ambiente &a) -> QWidget * { return new fiscal_services::TF_eDocNFeCancelamento(nullptr, documentosCancelamento(a), 0, true, {}); }},
+    {"TF_ExportacaoProdutosExpedidos", Pronta, simples<fiscal_services::TF_ExportacaoProdutosExpedidos>()},
+    {"TF_Inutilizacao_eDoc", Pronta, simples<fiscal_services::TF_Inutilizacao_eDoc>()},
+    {"TF_Inutilizacao_CTe", Pronta, simples<fiscal_services::TF_Inutilizacao_CTe>()},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

@@ -241,7 +241,7 @@ TEST_F(CancelamentoJanelas, TheCTeVoidingWindowTakesTheCompanysCarrierAndVoidsIt
     b->exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
             db::Params{{QStringLiteral("U"), conn().user()}});
     b->exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ) VALUES (7, 70, 'Frota Própria', '12345678000195')"));
-    b->exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (ID_TRANSPORTADORA, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (1, 7, 1)"));
+    b->exec(QStringLiteral("INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, ID_ENTIDADE, GERAR_CONHECIMENTO_TRANSPORTE) VALUES (1, 7, 1)"));
     TF_Inutilizacao_CTe janela;
     janela.show();
     EXPECT_EQ(janela.empresa(), 1);

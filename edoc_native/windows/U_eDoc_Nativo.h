@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "edoc_native/core/ConsoleNativo.h"
 
@@ -121,6 +122,10 @@ public:
     static QString GetNomeDiretorioTemp();
     void selecionarImpressoraPadrao();
     void gravarImpressoraEdoc();
+    // Reads the user's e-doc printer preference (the row the server-mode console keeps); this console only
+    // reads it, its own printer stays the one remembered in "eDOC.ini".
+    void carregarPreferenciasUsuario();
+    korva::edoc_manager::PreferenciaImpressao preferenciaUsuario;
 
     void configurarAbaAtiva();
     void habilitaControles(bool habilitar, bool manterAuxiliares);

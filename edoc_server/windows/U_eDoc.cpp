@@ -1,6 +1,8 @@
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/NotasDestinadas.h"
+#include "edoc_manager/core/ParametrosEdoc.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "forms/kit/FormKit.h"
@@ -225,13 +227,13 @@ void TF_eDoc::criaControles()
 
     Q_Parametros = new dataset::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL().SetText(SQLParametros());
+    Q_Parametros->SQL().SetText(edoc_manager::SQLParametrosEdoc());
     Q_ParametrosVendas = new dataset::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
     Q_ParametrosVendas->SQL().SetText(SQLParametrosVendas());
     Q_NotasDestinadas = new dataset::Query(this);
     Q_NotasDestinadas->setObjectName(QStringLiteral("Q_NotasDestinadas"));
-    Q_NotasDestinadas->SQL().SetText(SQLNotasDestinadas());
+    Q_NotasDestinadas->SQL().SetText(edoc_manager::SQLNotasDestinadas());
 
     const auto guardado = [this](void (TF_eDoc::*f)()) { return [this, f] { core::Guarded([this, f] { (this->*f)(); }); }; };
     connect(CheckUtilizaImpressaoEdoc, &QCheckBox::clicked, this, guardado(&TF_eDoc::CheckUtilizaImpressaoEdocClick));
@@ -402,7 +404,7 @@ void TF_eDoc::done(int resultado)
 void TF_eDoc::carregarPreferenciasImpressao()
 {
     ComboBoxImpressoras->clear();
-    m_preferencia = lePreferenciaImpressao(conexao());
+    m_preferencia = edoc_manager::lePreferenciaImpressao(conexao());
     if (!m_preferencia.utilizaImpressaoEdoc) {
         CheckUtilizaImpressaoEdoc->setChecked(false);
         ComboBoxImpressoras->hide();
@@ -431,10 +433,10 @@ void TF_eDoc::CheckUtilizaImpressaoEdocClick()
 void TF_eDoc::carregarImpressorasEdoc(const QString &lista, const QString &impressora)
 {
     ComboBoxImpressoras->clear();
-    const QStringList nomes = impressorasEdoc(lista);
+    const QStringList nomes = edoc_manager::impressorasEdoc(lista);
     ComboBoxImpressoras->addItems(nomes);
     if (!nomes.isEmpty())
-        ComboBoxImpressoras->setCurrentIndex(posicaoImpressora(nomes, impressora));
+        ComboBoxImpressoras->setCurrentIndex(edoc_manager::posicaoImpressora(nomes, impressora));
 }
 
 void TF_eDoc::ComboBoxImpressorasCloseUp()
@@ -449,13 +451,13 @@ void TF_eDoc::gravarPreferenciasImpressao()
         m_preferencia.impressora.clear();
     else if (!ComboBoxImpressoras->currentText().isEmpty())
         m_preferencia.impressora = ComboBoxImpressoras->currentText();
-    gravaPreferenciaImpressao(conexao(), m_preferencia);
+    edoc_manager::gravaPreferenciaImpressao(conexao(), m_preferencia);
 }
 
 QString TF_eDoc::obterImpressoraEdoc() const
 {
-    return edoc_server::obterImpressoraEdoc(CheckUtilizaImpressaoEdoc->isChecked(), ComboBoxImpressoras->currentIndex(),
-                                            ComboBoxImpressoras->currentText());
+    return edoc_manager::obterImpressoraEdoc(CheckUtilizaImpressaoEdoc->isChecked(), ComboBoxImpressoras->currentIndex(),
+                                             ComboBoxImpressoras->currentText());
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click()

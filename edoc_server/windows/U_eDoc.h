@@ -1,7 +1,7 @@
 #pragma once
 
 #include "edoc_manager/core/ClienteManager.h"
-#include "edoc_server/core/PreferenciaImpressao.h"
+#include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
 #include <QPointer>
@@ -123,7 +123,7 @@ private:
     void inverteSelecao();
 
     korva::edoc_manager::ClienteManager m_cliente;
-    PreferenciaImpressao m_preferencia;
+    korva::edoc_manager::PreferenciaImpressao m_preferencia;
     bool m_visaoDfe = false;
     bool m_preparado = false;
 };

@@ -153,13 +153,13 @@ protected:
     int codigoFormaEmissaoAtual() const override;
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
+    // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
+    void restauraQuadro() override;
 
 private:
     void criaCabecalho();
     void criaBotoes();
     void criaAbaDFe();
-    // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
-    void restauraQuadro();
     bool notaImportadaDFe() const;
     int utilizaNFe(double codigoEmpresa);
     void configuraModos(bool consumidor);

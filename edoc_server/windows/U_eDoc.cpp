@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 namespace korva::edoc_server {
@@ -269,11 +270,26 @@ int TF_eDoc::codigoFormaEmissaoAtual() const
     return comboModo->currentData().isValid() ? comboModo->currentData().toInt() : edoc_manager::FormaEmissaoNormal;
 }
 
-edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+void TF_eDoc::restauraQuadro()
 {
     m_visaoDfe = false;
     Panel4->hide();
     btnComprovantes->show();
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), false);
+    Q_NotasDestinadas->Close();
+    // What the received invoice's view hides or changes.
+    GroupBoxEdoc->show();
+    comboModo->setEnabled(true);
+    lblOperacoes->show();
+    lblExtras->show();
+    lblImpressao->setText(QStringLiteral("DANFE"));
+    for (QPushButton *b : Panel1->findChildren<QPushButton *>())
+        b->setVisible(b != btnMonitoramento && b != btnTermoCompromisso);
+}
+
+edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+{
+    restauraQuadro();
     const bool propria = abreDocumento(FamiliaDocumento::NFe, id_nota_fiscal);
     if (vIdentificador == IdentificadorNotaEntrada) {
         Q_NotasDestinadas->Close();
@@ -469,20 +485,15 @@ void TF_eDoc::CopiarChaveAcesso1Click()
 
 void TF_eDoc::marcaTodos(int valor)
 {
-    dataset::Query *q = lista(FamiliaDocumento::NFe);
-    if (!q->Active())
-        return;
-    q->DisableControls();
-    const auto volta = qScopeGuard([q] { q->EnableControls(); });
-    for (q->First(); !q->Eof(); q->Next()) {
-        q->Edit();
-        q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
-        q->Post();
-    }
-    q->First();
+    alteraSelecao([valor](int) { return valor; });
 }
 
 void TF_eDoc::inverteSelecao()
+{
+    alteraSelecao([](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+void TF_eDoc::alteraSelecao(const std::function<int(int)> &novoValor)
 {
     dataset::Query *q = lista(FamiliaDocumento::NFe);
     if (!q->Active())
@@ -491,7 +502,7 @@ void TF_eDoc::inverteSelecao()
     const auto volta = qScopeGuard([q] { q->EnableControls(); });
     for (q->First(); !q->Eof(); q->Next()) {
         q->Edit();
-        q->FieldByName(QStringLiteral("SEL")).SetValue(q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1 ? 0 : 1);
+        q->FieldByName(QStringLiteral("SEL")).SetValue(novoValor(q->FieldByName(QStringLiteral("SEL")).AsInteger()));
         q->Post();
     }
     q->First();

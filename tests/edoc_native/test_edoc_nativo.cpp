@@ -181,6 +181,37 @@ TEST_F(EdocNativoTest, TheSupplierInvoiceShowsTheEntryInvoicesSituation)
     EXPECT_EQ(situacoes, (QStringList{QStringLiteral("Advertencias"), QStringLiteral("Divergencias")}));
 }
 
+// Every entry point puts the frame back first: the shipping-list entry point after the imported supplier
+// invoice's view shows the NF-e list with the manager's group, not the supplier invoice's tab.
+TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    bool abaDFe = false, abaNFe = true, grupo = false, envia = false;
+    const auto captura = [&](QWidget *) {
+        abaDFe = abaVisivel(w, w->TabSheetDFe);
+        abaNFe = abaVisivel(w, w->TabSheetNFe);
+        grupo = w->GroupBoxEdoc->isVisible();
+        envia = w->btnEnvia->isVisible();
+        w->B_Sair->click();
+    };
+    onModal(captura);
+    w->gerenciarNFe(60);
+    EXPECT_TRUE(abaDFe);
+    EXPECT_FALSE(abaNFe);
+    EXPECT_FALSE(grupo);
+    EXPECT_FALSE(envia);
+    onModal(captura);
+    w->gerenciarRomaneio();
+    EXPECT_FALSE(abaDFe);
+    EXPECT_TRUE(abaNFe);
+    EXPECT_TRUE(grupo);
+    EXPECT_TRUE(envia);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The one window opened twice: first on the entry-invoice window's imported supplier invoice (its " NFe "
 // tab, print, preview and export only), then on an own NF-e. The second showing has none of the first's
 // tab, buttons, positions or rows.

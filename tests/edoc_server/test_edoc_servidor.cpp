@@ -389,6 +389,34 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 51")).toInt(), 1);
 }
 
+// The selection tools of the NF-e list: NF-e 501 (the invoice's, selected when the list opens) and 502.
+TEST_F(EdocServidor, TheSelectionToolsMarkInvertAndClearTheNfeList)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                 "SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) VALUES (8, 1, 502, '1', :D, 'D', 10, 1)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 9), QTime(9, 0))}});
+    QStringList passos;
+    abreGerenciador([&](TF_eDoc *w) {
+        const auto marcas = [w] {
+            QStringList m;
+            dataset::Query *q = w->Q_NFe;
+            for (q->First(); !q->Eof(); q->Next())
+                m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
+            m.sort();
+            return m.join(QLatin1Char(' '));
+        };
+        passos << marcas();
+        w->btnInverterSelecao->click();
+        passos << marcas();
+        w->btnSelecionarTodos->click();
+        passos << marcas();
+        w->btnDesmarcarTodos->click();
+        passos << marcas();
+    });
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("501=1 502=0"), QStringLiteral("501=0 502=1"), QStringLiteral("501=1 502=1"),
+                                   QStringLiteral("501=0 502=0")}));
+}
+
 TEST_F(EdocServidor, SmallLookupsOfTheConsole)
 {
     host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET TIPO_DOCUMENTO = 1 WHERE ID_NOTA_FISCAL = 7"));

@@ -171,6 +171,8 @@ TEST_F(EdocNativoTest, TheSupplierInvoiceShowsTheEntryInvoicesSituation)
     QStringList situacoes;
     const auto captura = [&](QWidget *) {
         situacoes << linhas(w->Q_NotasDestinadas, "SITUACAO_NOTA");
+        w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
+        w->grab().save(QStringLiteral("/tmp/h1-nativo-dfe.png"));
         w->B_Sair->click();
     };
     onModal(captura);

@@ -254,6 +254,7 @@ void ConsoleEdocBase::parametroControleDataFaturamento(int pParametroDataFaturam
 
 void ConsoleEdocBase::gerenciarRomaneio()
 {
+    restauraQuadro();
     // Without documents nothing is shown.
     if (abreLista(FamiliaDocumento::NFe))
         exibeAba(FamiliaDocumento::NFe);
@@ -261,6 +262,7 @@ void ConsoleEdocBase::gerenciarRomaneio()
 
 void ConsoleEdocBase::gerenciarCTe()
 {
+    restauraQuadro();
     if (!abreLista(FamiliaDocumento::CTe)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return;
@@ -270,6 +272,7 @@ void ConsoleEdocBase::gerenciarCTe()
 
 void ConsoleEdocBase::gerenciarMDFe()
 {
+    restauraQuadro();
     if (!abreLista(FamiliaDocumento::MDFe)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return;
@@ -279,6 +282,7 @@ void ConsoleEdocBase::gerenciarMDFe()
 
 void ConsoleEdocBase::gerenciarViagem()
 {
+    restauraQuadro();
     if (!abreLista(FamiliaDocumento::CTe)) {
         MessageDlg(QStringLiteral("Nenhum documento eletrônico a ser gerenciado"), mtWarning, mbOK);
         return;
@@ -288,6 +292,7 @@ void ConsoleEdocBase::gerenciarViagem()
 
 void ConsoleEdocBase::gerenciarNFSe(int id_nota_fiscal)
 {
+    restauraQuadro();
     if (!abreDocumento(FamiliaDocumento::NFe, id_nota_fiscal)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return;
@@ -297,6 +302,7 @@ void ConsoleEdocBase::gerenciarNFSe(int id_nota_fiscal)
 
 void ConsoleEdocBase::gerenciarOrdemCompra(int)
 {
+    restauraQuadro();
     if (!abreLista(FamiliaDocumento::NFe)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return;
@@ -306,6 +312,7 @@ void ConsoleEdocBase::gerenciarOrdemCompra(int)
 
 edoc::TNFe ConsoleEdocBase::gerenciarNFe(int id_nota_fiscal)
 {
+    restauraQuadro();
     if (!abreDocumento(FamiliaDocumento::NFe, id_nota_fiscal)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return {};

@@ -99,6 +99,9 @@ public:
     void aguardaAtualizaStatus();
 
 protected:
+    // Puts the frame back as the window was created, before an entry point sets it up for its documents,
+    // so that a call never shows what an earlier one left. Every entry point calls it first.
+    virtual void restauraQuadro() {}
     // The code of the emission mode the window shows (1 normal, 4 EPEC...): what the EPEC timer passes on.
     virtual int codigoFormaEmissaoAtual() const;
     void TimerAtualizaStatusTimer();

@@ -3,6 +3,9 @@
 #include "edoc/core/EdocComponentes.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/NotasDestinadas.h"
+#include "edoc_manager/core/ParametrosEdoc.h"
+#include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/VencimentoCertificado.h"
 #include "forms/kit/FormKit.h"
@@ -150,33 +153,12 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
 
     Q_NotasDestinadas = new dataset::Query(this);
     Q_NotasDestinadas->setObjectName(QStringLiteral("Q_NotasDestinadas"));
-    Q_NotasDestinadas->SQL().SetText(QString::fromUtf8(
-        "SELECT NE.IMPORTADA, NE.ESPECIE, NE.NOTA_ENTRADA, NE.CHAVE_ACESSO_NFE, "
-        "COALESCE(NE.CODIGO_FORNECEDOR, NE.CODIGO_CLIENTE) AS CODIGO_PARCEIRO, COALESCE(F.RAZAO_SOCIAL, C.RAZAO_SOCIAL) AS NOME_PARCEIRO, "
-        "NE.DATA_EMISSAO, NE.VALOR_TOTAL, "
-        "CASE NE.SITUACAO WHEN 'A' THEN 'Aberta' WHEN 'F' THEN 'Fechada' WHEN 'C' THEN 'Cancelada' WHEN 'R' THEN 'Denegada' "
-        "WHEN 'D' THEN 'Divergencias' WHEN 'V' THEN 'Advertencias' WHEN 'O' THEN 'Ag. Análise' WHEN 'L' THEN 'Análisado' "
-        "ELSE 'Desconhecida' END AS SITUACAO, 'Importação DFe' AS MODO, '-' AS PROTOCOLO, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL "
-        "FROM KORVA_MAT.NOTA_ENTRADA NE "
-        "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-        "LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
-        "WHERE NE.ID_NOTA_FISCAL = :ID_NOTA_FISCAL AND NE.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS)"));
+    Q_NotasDestinadas->SQL().SetText(edoc_manager::SQLNotasDestinadas());
     // The company's e-doc parameters; the document-manager server's password is not among them (its client
     // reads it itself and keeps it to itself).
     Q_Parametros = new dataset::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    QStringList svc;
-    for (const char *uf : kUfsSvcAn)
-        svc << QStringLiteral("'%1'").arg(QLatin1String(uf));
-    Q_Parametros->SQL().SetText(QStringLiteral(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, P.EDOC_DELIMITADOR, "
-        "E.CGC AS CNPJ, P.IMPRESSORAS_EDOC, CASE WHEN E.UF IN (%1) THEN 'SVC-AN' ELSE 'SVC-RS' END AS SVC, "
-        "COALESCE(P.QTD_DIAS_NOTIFICACAO, 50) AS QTD_DIAS_NOTIFICACAO, P.CODIGO_EMPRESA, "
-        "COALESCE(P.IDENTIFICACAO_AMBIENTE_NFE, '2') AS IDENTIFICACAO_AMBIENTE_NFE, P.ID_CSRT_RESP_TECNICO, P.ENVIA_HASH_RESP_TECNICO, "
-        "P.ATIVA_CONTROLE_EPEC, COALESCE(P.CONTROLE_EPEC_INTERVALO, 0) AS CONTROLE_EPEC_INTERVALO, P.ARQUIVO_LOGO, P.ARQUIVO_RTM "
-        "FROM KORVA_NFE.PARAMETROS P JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA "
-        "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA")
-                                    .arg(svc.join(QStringLiteral(", "))));
+    Q_Parametros->SQL().SetText(edoc_manager::SQLParametrosEdoc());
     Q_ParametrosVendas = new dataset::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
     Q_ParametrosVendas->SQL().SetText(QStringLiteral(
@@ -294,8 +276,8 @@ void TF_eDoc_Nativo::criaAbaDFe()
         const char *campo, *titulo;
         int largura;
     } colunas[] = {{"NOTA_ENTRADA", "Nota", 80},        {"ESPECIE", "Espécie", 60},       {"CHAVE_ACESSO_NFE", "Chave de Acesso", 320},
-                   {"NOME_PARCEIRO", "Emitente", 220}, {"DATA_EMISSAO", "Emissão", 90},  {"VALOR_TOTAL", "Valor Total", 100},
-                   {"SITUACAO", "Situação", 100},       {"MODO", "Modo", 110}};
+                   {"PARCEIRO", "Emitente", 220}, {"DATA_EMISSAO", "Emissão", 90},  {"VALOR_TOTAL", "Valor Total", 100},
+                   {"SITUACAO_NOTA", "Situação", 100},       {"MODO", "Modo", 110}};
     for (const auto &c : colunas) {
         ui::GridColumn g;
         g.FieldName = QLatin1String(c.campo);
@@ -483,6 +465,11 @@ void TF_eDoc_Nativo::gravarImpressoraEdoc()
     GravarImpressoraEdoc(GetNomeDiretorioTemp(), FNomeImpressora);
 }
 
+void TF_eDoc_Nativo::carregarPreferenciasUsuario()
+{
+    preferenciaUsuario = edoc_manager::lePreferenciaImpressao(conexao());
+}
+
 QString TF_eDoc_Nativo::nomeAmbiente(int ambiente) const
 {
     return ambiente == 0 ? QString::fromUtf8("Produção") : QString::fromUtf8("Homologação");
@@ -640,6 +627,7 @@ void TF_eDoc_Nativo::FormShow()
 {
     pnlAlerta->setVisible(false);
     pnlAlerta->setEnabled(false);
+    carregarPreferenciasUsuario();
     if (notaImportadaDFe()) {
         GroupBoxEdoc->setVisible(false);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "edoc_native/core/ConsoleNativo.h"
 
@@ -121,6 +122,10 @@ public:
     static QString GetNomeDiretorioTemp();
     void selecionarImpressoraPadrao();
     void gravarImpressoraEdoc();
+    // Reads the user's e-doc printer preference (the row the server-mode console keeps); this console only
+    // reads it, its own printer stays the one remembered in "eDOC.ini".
+    void carregarPreferenciasUsuario();
+    korva::edoc_manager::PreferenciaImpressao preferenciaUsuario;
 
     void configurarAbaAtiva();
     void habilitaControles(bool habilitar, bool manterAuxiliares);
@@ -148,13 +153,13 @@ protected:
     int codigoFormaEmissaoAtual() const override;
     void FormShow() override;
     void closeEvent(QCloseEvent *event) override;
+    // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
+    void restauraQuadro() override;
 
 private:
     void criaCabecalho();
     void criaBotoes();
     void criaAbaDFe();
-    // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
-    void restauraQuadro();
     bool notaImportadaDFe() const;
     int utilizaNFe(double codigoEmpresa);
     void configuraModos(bool consumidor);

@@ -13,50 +13,9 @@ namespace korva::edoc_server {
 
 namespace db = korva::db;
 
-QString SQLParametros()
-{
-    return QStringLiteral(
-        "SELECT P.EDOC_USUARIO, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_SENHA, P.EDOC_SERIE_SCAN, P.EDOC_MOTIVOS_CONTINGENCIA, "
-        "       P.EDOC_DELIMITADOR, KORVA.SO_NUMERO(E.CGC) CNPJ, P.IMPRESSORAS_EDOC, "
-        "       CASE WHEN E.UF IN ('AC', 'AL', 'AP', 'DF', 'ES', 'MG', 'PB', 'RJ', 'RN', 'RO', 'RR', 'RS', 'SC', 'SE', 'SP', 'TO') "
-        "            THEN 'SVC-AN' ELSE 'SVC-RS' END SVC, "
-        "       E.CODIGO_EMPRESA, COALESCE(P.IDENTIFICACAO_AMBIENTE_NFE, '2') IDENTIFICACAO_AMBIENTE_NFE, "
-        "       COALESCE(P.ATIVA_CONTROLE_EPEC, 0) ATIVA_CONTROLE_EPEC, COALESCE(P.CONTROLE_EPEC_INTERVALO, 0) CONTROLE_EPEC_INTERVALO "
-        "  FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
-        " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-}
-
 QString SQLParametrosVendas()
 {
     return QStringLiteral("SELECT COALESCE(V.UTILIZA_NFE, 0) UTILIZA_NFE FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-}
-
-QString SQLNotasDestinadas()
-{
-    return QStringLiteral(
-        "SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.ID_NOTA_FISCAL, N.CODIGO_EMPRESA, N.NOTA_ENTRADA, N.SERIE, N.ESPECIE, N.CHAVE_ACESSO_NFE, "
-        "       N.DATA_EMISSAO, N.DATA_ENTRADA, N.VALOR_TOTAL, N.IMPORTADA, N.SITUACAO, "
-        "       COALESCE(F.RAZAO_SOCIAL, C.RAZAO_SOCIAL) PARCEIRO, "
-        "       CASE N.SITUACAO WHEN 'D' THEN 'Aberta' WHEN 'F' THEN 'Fechada' WHEN 'C' THEN 'Cancelada' WHEN 'R' THEN 'Denegada' "
-        "            WHEN 'I' THEN 'Divergencias' WHEN 'V' THEN 'Advertencias' WHEN 'O' THEN 'Ag. Análise' WHEN 'L' THEN 'Análisado' "
-        "            ELSE 'Desconhecida' END SITUACAO_NOTA, "
-        "       'Importação DFe' MODO, '-' PROTOCOLO "
-        "  FROM KORVA_MAT.NOTA_ENTRADA N "
-        "  LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = N.CODIGO_FORNECEDOR "
-        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = N.CODIGO_CLIENTE "
-        " WHERE N.ID_NOTA_FISCAL = :ID_NOTA_FISCAL "
-        "   AND N.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS EP)");
-}
-
-QString situacaoNotaEntrada(const QString &letra)
-{
-    static const std::pair<const char *, const char *> textos[] = {{"D", "Aberta"},       {"F", "Fechada"},      {"C", "Cancelada"},
-                                                                   {"R", "Denegada"},     {"I", "Divergencias"}, {"V", "Advertencias"},
-                                                                   {"O", "Ag. Análise"}, {"L", "Análisado"}};
-    for (const auto &[l, t] : textos)
-        if (letra == QLatin1String(l))
-            return QString::fromUtf8(t);
-    return QStringLiteral("Desconhecida");
 }
 
 bool visaoDocumentoTerceiro(const QString &identificador, const QVariant &importada)

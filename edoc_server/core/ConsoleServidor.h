@@ -16,16 +16,8 @@ namespace korva::edoc_server {
 // The caller's identifier with which the entry-invoice window opens the console.
 inline const QString IdentificadorNotaEntrada = QStringLiteral("Ex_F_Nota_Entrada_Novo");
 
-// The company's e-document parameters (KORVA_NFE.PARAMETROS with the company), parameter :CODIGO_EMPRESA.
-QString SQLParametros();
 // The company's sales parameters, parameter :CODIGO_EMPRESA.
 QString SQLParametrosVendas();
-// The entry invoice of an NF-e, of a company the user may see, with its partner, its situation text, the
-// mode "Importação DFe" and the protocol "-"; parameter :ID_NOTA_FISCAL.
-QString SQLNotasDestinadas();
-
-// The situation text of an entry invoice by its letter.
-QString situacaoNotaEntrada(const QString &letra);
 // Whether the console opens as the read-only view of an imported supplier invoice.
 bool visaoDocumentoTerceiro(const QString &identificador, const QVariant &importada);
 // The print caption and tab caption of that view by the invoice's kind ("NFE", "CTE").

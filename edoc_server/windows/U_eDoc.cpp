@@ -1,6 +1,8 @@
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/NotasDestinadas.h"
+#include "edoc_manager/core/ParametrosEdoc.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "forms/kit/FormKit.h"
@@ -33,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 namespace korva::edoc_server {
@@ -225,13 +228,13 @@ void TF_eDoc::criaControles()
 
     Q_Parametros = new dataset::Query(this);
     Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-    Q_Parametros->SQL().SetText(SQLParametros());
+    Q_Parametros->SQL().SetText(edoc_manager::SQLParametrosEdoc());
     Q_ParametrosVendas = new dataset::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
     Q_ParametrosVendas->SQL().SetText(SQLParametrosVendas());
     Q_NotasDestinadas = new dataset::Query(this);
     Q_NotasDestinadas->setObjectName(QStringLiteral("Q_NotasDestinadas"));
-    Q_NotasDestinadas->SQL().SetText(SQLNotasDestinadas());
+    Q_NotasDestinadas->SQL().SetText(edoc_manager::SQLNotasDestinadas());
 
     const auto guardado = [this](void (TF_eDoc::*f)()) { return [this, f] { core::Guarded([this, f] { (this->*f)(); }); }; };
     connect(CheckUtilizaImpressaoEdoc, &QCheckBox::clicked, this, guardado(&TF_eDoc::CheckUtilizaImpressaoEdocClick));
@@ -267,11 +270,26 @@ int TF_eDoc::codigoFormaEmissaoAtual() const
     return comboModo->currentData().isValid() ? comboModo->currentData().toInt() : edoc_manager::FormaEmissaoNormal;
 }
 
-edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+void TF_eDoc::restauraQuadro()
 {
     m_visaoDfe = false;
     Panel4->hide();
     btnComprovantes->show();
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), false);
+    Q_NotasDestinadas->Close();
+    // What the received invoice's view hides or changes.
+    GroupBoxEdoc->show();
+    comboModo->setEnabled(true);
+    lblOperacoes->show();
+    lblExtras->show();
+    lblImpressao->setText(QStringLiteral("DANFE"));
+    for (QPushButton *b : Panel1->findChildren<QPushButton *>())
+        b->setVisible(b != btnMonitoramento && b != btnTermoCompromisso);
+}
+
+edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
+{
+    restauraQuadro();
     const bool propria = abreDocumento(FamiliaDocumento::NFe, id_nota_fiscal);
     if (vIdentificador == IdentificadorNotaEntrada) {
         Q_NotasDestinadas->Close();
@@ -402,7 +420,7 @@ void TF_eDoc::done(int resultado)
 void TF_eDoc::carregarPreferenciasImpressao()
 {
     ComboBoxImpressoras->clear();
-    m_preferencia = lePreferenciaImpressao(conexao());
+    m_preferencia = edoc_manager::lePreferenciaImpressao(conexao());
     if (!m_preferencia.utilizaImpressaoEdoc) {
         CheckUtilizaImpressaoEdoc->setChecked(false);
         ComboBoxImpressoras->hide();
@@ -431,10 +449,10 @@ void TF_eDoc::CheckUtilizaImpressaoEdocClick()
 void TF_eDoc::carregarImpressorasEdoc(const QString &lista, const QString &impressora)
 {
     ComboBoxImpressoras->clear();
-    const QStringList nomes = impressorasEdoc(lista);
+    const QStringList nomes = edoc_manager::impressorasEdoc(lista);
     ComboBoxImpressoras->addItems(nomes);
     if (!nomes.isEmpty())
-        ComboBoxImpressoras->setCurrentIndex(posicaoImpressora(nomes, impressora));
+        ComboBoxImpressoras->setCurrentIndex(edoc_manager::posicaoImpressora(nomes, impressora));
 }
 
 void TF_eDoc::ComboBoxImpressorasCloseUp()
@@ -449,13 +467,13 @@ void TF_eDoc::gravarPreferenciasImpressao()
         m_preferencia.impressora.clear();
     else if (!ComboBoxImpressoras->currentText().isEmpty())
         m_preferencia.impressora = ComboBoxImpressoras->currentText();
-    gravaPreferenciaImpressao(conexao(), m_preferencia);
+    edoc_manager::gravaPreferenciaImpressao(conexao(), m_preferencia);
 }
 
 QString TF_eDoc::obterImpressoraEdoc() const
 {
-    return edoc_server::obterImpressoraEdoc(CheckUtilizaImpressaoEdoc->isChecked(), ComboBoxImpressoras->currentIndex(),
-                                            ComboBoxImpressoras->currentText());
+    return edoc_manager::obterImpressoraEdoc(CheckUtilizaImpressaoEdoc->isChecked(), ComboBoxImpressoras->currentIndex(),
+                                             ComboBoxImpressoras->currentText());
 }
 
 void TF_eDoc::CopiarChaveAcesso1Click()
@@ -467,20 +485,15 @@ void TF_eDoc::CopiarChaveAcesso1Click()
 
 void TF_eDoc::marcaTodos(int valor)
 {
-    dataset::Query *q = lista(FamiliaDocumento::NFe);
-    if (!q->Active())
-        return;
-    q->DisableControls();
-    const auto volta = qScopeGuard([q] { q->EnableControls(); });
-    for (q->First(); !q->Eof(); q->Next()) {
-        q->Edit();
-        q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
-        q->Post();
-    }
-    q->First();
+    alteraSelecao([valor](int) { return valor; });
 }
 
 void TF_eDoc::inverteSelecao()
+{
+    alteraSelecao([](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+void TF_eDoc::alteraSelecao(const std::function<int(int)> &novoValor)
 {
     dataset::Query *q = lista(FamiliaDocumento::NFe);
     if (!q->Active())
@@ -489,7 +502,7 @@ void TF_eDoc::inverteSelecao()
     const auto volta = qScopeGuard([q] { q->EnableControls(); });
     for (q->First(); !q->Eof(); q->Next()) {
         q->Edit();
-        q->FieldByName(QStringLiteral("SEL")).SetValue(q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1 ? 0 : 1);
+        q->FieldByName(QStringLiteral("SEL")).SetValue(novoValor(q->FieldByName(QStringLiteral("SEL")).AsInteger()));
         q->Post();
     }
     q->First();

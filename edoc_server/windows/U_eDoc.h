@@ -1,10 +1,12 @@
 #pragma once
 
 #include "edoc_manager/core/ClienteManager.h"
-#include "edoc_server/core/PreferenciaImpressao.h"
+#include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
 #include <QPointer>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -110,6 +112,9 @@ protected:
     void FormShow() override;
     void done(int resultado) override;
     int codigoFormaEmissaoAtual() const override;
+    // No received invoice's view (its tab, captions and hidden controls back as created), the selection bar
+    // hidden, the receipts button shown.
+    void restauraQuadro() override;
 
 private:
     void preparaExibicao();
@@ -121,9 +126,11 @@ private:
     // Selection tools of the list in front.
     void marcaTodos(int valor);
     void inverteSelecao();
+    // Gives every row of the NF-e list the selection mark `novoValor` makes of its current one.
+    void alteraSelecao(const std::function<int(int)> &novoValor);
 
     korva::edoc_manager::ClienteManager m_cliente;
-    PreferenciaImpressao m_preferencia;
+    korva::edoc_manager::PreferenciaImpressao m_preferencia;
     bool m_visaoDfe = false;
     bool m_preparado = false;
 };

@@ -121,6 +121,99 @@ protected:
     std::unique_ptr<core::DialogScript> dialogs;
 };
 
+// The user's e-doc printer preference is the row the server-mode console keeps: the native console reads
+// it when shown, stores none of its own, and its printer stays the one remembered in "eDOC.ini".
+TEST_F(EdocNativoTest, ReadsTheUsersPrinterPreferenceAndStoresNone)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) VALUES (1, 'CLERK', :U, 51)"),
+                  {{QStringLiteral("U"), host->user()}});
+    host->execute(QStringLiteral("INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, USUARIO, PREFERENCIA, UTILIZA_IMPRESSAO_EDOC, "
+                                 "IMPRESSORA, ID_ENTIDADE) VALUES (9, :U, 'IMPRESSAO_EDOC', 1, 'HP Fiscal', 51)"),
+                  {{QStringLiteral("U"), host->user()}});
+    edoc_native::GravarImpressoraEdoc(TF_eDoc_Nativo::GetNomeDiretorioTemp(), QStringLiteral("Expedição"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    edoc_manager::PreferenciaImpressao lida;
+    QString impressoraNativa;
+    const auto captura = [&](QWidget *) {
+        lida = w->preferenciaUsuario;
+        impressoraNativa = w->FNomeImpressora;
+        w->B_Sair->click();
+    };
+    onModal(captura);
+    w->gerenciarNFe(7);
+    EXPECT_EQ(lida.idUsuarioPreferencias.toInt(), 9);
+    EXPECT_EQ(lida.idEntidade.toInt(), 51);
+    EXPECT_TRUE(lida.utilizaImpressaoEdoc);
+    EXPECT_EQ(lida.impressora, QStringLiteral("HP Fiscal"));
+    EXPECT_EQ(impressoraNativa, QStringLiteral("Expedição"));
+
+    // A user without a row reads an empty preference and the window leaves the table as it was.
+    host->execute(QStringLiteral("DELETE FROM KORVA.USUARIO_PREFERENCIAS"));
+    onModal(captura);
+    w->gerenciarNFe(7);
+    EXPECT_TRUE(lida.idUsuarioPreferencias.isNull());
+    EXPECT_EQ(lida.idEntidade.toInt(), 51);
+    EXPECT_FALSE(lida.utilizaImpressaoEdoc);
+    EXPECT_TRUE(lida.impressora.isEmpty());
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS")).toInt(), 0);
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The imported supplier invoice's situation as the entry invoices write it: V warnings, D divergences.
+TEST_F(EdocNativoTest, TheSupplierInvoiceShowsTheEntryInvoicesSituation)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    QStringList situacoes;
+    const auto captura = [&](QWidget *) {
+        situacoes << linhas(w->Q_NotasDestinadas, "SITUACAO_NOTA");
+        w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
+        w->grab().save(QStringLiteral("/tmp/h1-nativo-dfe.png"));
+        w->B_Sair->click();
+    };
+    onModal(captura);
+    w->gerenciarNFe(60);
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET SITUACAO = 'D' WHERE SEQUENCIAL_NOTA_ENTRADA = 102"));
+    onModal(captura);
+    w->gerenciarNFe(60);
+    EXPECT_EQ(situacoes, (QStringList{QStringLiteral("Advertencias"), QStringLiteral("Divergencias")}));
+}
+
+// Every entry point puts the frame back first: the shipping-list entry point after the imported supplier
+// invoice's view shows the NF-e list with the manager's group, not the supplier invoice's tab.
+TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    w->fncSetIdentificador(QStringLiteral("Ex_F_Nota_Entrada_Novo"));
+    bool abaDFe = false, abaNFe = true, grupo = false, envia = false;
+    const auto captura = [&](QWidget *) {
+        abaDFe = abaVisivel(w, w->TabSheetDFe);
+        abaNFe = abaVisivel(w, w->TabSheetNFe);
+        grupo = w->GroupBoxEdoc->isVisible();
+        envia = w->btnEnvia->isVisible();
+        w->B_Sair->click();
+    };
+    onModal(captura);
+    w->gerenciarNFe(60);
+    EXPECT_TRUE(abaDFe);
+    EXPECT_FALSE(abaNFe);
+    EXPECT_FALSE(grupo);
+    EXPECT_FALSE(envia);
+    onModal(captura);
+    w->gerenciarRomaneio();
+    EXPECT_FALSE(abaDFe);
+    EXPECT_TRUE(abaNFe);
+    EXPECT_TRUE(grupo);
+    EXPECT_TRUE(envia);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The one window opened twice: first on the entry-invoice window's imported supplier invoice (its " NFe "
 // tab, print, preview and export only), then on an own NF-e. The second showing has none of the first's
 // tab, buttons, positions or rows.

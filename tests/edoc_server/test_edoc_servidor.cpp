@@ -1,7 +1,6 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
-#include "edoc_server/core/PreferenciaImpressao.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "platform/core/Clock.h"
@@ -46,15 +45,6 @@ namespace {
 
 // --- rules without the window
 
-TEST(ConsoleServidorRegras, SituationTextsOfTheReceivedInvoice)
-{
-    const std::pair<const char *, const char *> casos[] = {{"D", "Aberta"},       {"F", "Fechada"},      {"C", "Cancelada"},   {"R", "Denegada"},
-                                                           {"I", "Divergencias"}, {"V", "Advertencias"}, {"O", "Ag. Análise"}, {"L", "Análisado"},
-                                                           {"Z", "Desconhecida"}, {"", "Desconhecida"}};
-    for (const auto &[letra, texto] : casos)
-        EXPECT_EQ(edoc_server::situacaoNotaEntrada(QString::fromLatin1(letra)), QString::fromUtf8(texto)) << letra;
-}
-
 TEST(ConsoleServidorRegras, ServerAnswersReadByName)
 {
     const QString config = QStringLiteral("NumeroAutomatico=0\r\nModoOperacao=EPEC\r\nAMBIENTE=2\r\n");
@@ -94,32 +84,6 @@ TEST(ConsoleServidorRegras, CteCancellationAnswer)
         EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(r.aceito(), c.aceito);
     }
-}
-
-TEST(ConsoleServidorRegras, ThePrinterListAndTheChosenPrinter)
-{
-    const struct
-    {
-        const char *caso, *lista, *guardada;
-        QStringList nomes;
-        int posicao;
-    } casos[] = {
-        {"two names each followed by ;", "Impressora Padrão eDoc; HP Fiscal ;", "HP Fiscal",
-         {QStringLiteral("Impressora Padrão eDoc"), QStringLiteral("HP Fiscal")}, 1},
-        {"an empty entry between two", "A;;B", "B", {QStringLiteral("A"), QStringLiteral("B")}, 1},
-        {"a printer no longer listed", "A;B", "C", {QStringLiteral("A"), QStringLiteral("B")}, 0},
-        {"the last without ;", "A; B", "B", {QStringLiteral("A"), QStringLiteral("B")}, 1},
-        {"blank", " ; ", "", {}, 0},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.caso);
-        const QStringList nomes = edoc_server::impressorasEdoc(QString::fromUtf8(c.lista));
-        EXPECT_EQ(nomes, c.nomes);
-        EXPECT_EQ(edoc_server::posicaoImpressora(nomes, QString::fromUtf8(c.guardada)), c.posicao);
-    }
-    EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 1, QStringLiteral("HP Fiscal")), QStringLiteral("HP Fiscal"));
-    EXPECT_EQ(edoc_server::obterImpressoraEdoc(true, 0, QStringLiteral("Impressora Padrão eDoc")), QString()) << "the default printer";
-    EXPECT_EQ(edoc_server::obterImpressoraEdoc(false, 1, QStringLiteral("HP Fiscal")), QString());
 }
 
 // The cancellation XML the server holds for an NF-e, and none when it holds no cancellation.
@@ -309,7 +273,7 @@ TEST_F(EdocServidor, AnImportedSupplierInvoiceShowsOnlyPreviewPrintAndXmlExport)
     EXPECT_EQ(aba, QStringLiteral(" NFe "));
     EXPECT_FALSE(nfeVisivel);
     EXPECT_EQ(chave, kChave101);
-    EXPECT_FALSE(situacao.isEmpty());
+    EXPECT_EQ(situacao, QStringLiteral("Aberta")) << "entry invoice 1001 is open (A)";
     EXPECT_EQ(rotuloImpressao, QStringLiteral("DANFE"));
     EXPECT_FALSE(grupoVisivel);
     EXPECT_FALSE(operacoesVisivel);
@@ -423,6 +387,34 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
     EXPECT_EQ(itens, (QStringList{QStringLiteral("Impressora Padrão eDoc"), QStringLiteral("HP Fiscal")})) << "loaded twice, listed once";
     EXPECT_EQ(escolhida, QStringLiteral("HP Fiscal"));
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.USUARIO_PREFERENCIAS WHERE ID_ENTIDADE = 51")).toInt(), 1);
+}
+
+// The selection tools of the NF-e list: NF-e 501 (the invoice's, selected when the list opens) and 502.
+TEST_F(EdocServidor, TheSelectionToolsMarkInvertAndClearTheNfeList)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
+                                 "SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) VALUES (8, 1, 502, '1', :D, 'D', 10, 1)"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 9), QTime(9, 0))}});
+    QStringList passos;
+    abreGerenciador([&](TF_eDoc *w) {
+        const auto marcas = [w] {
+            QStringList m;
+            dataset::Query *q = w->Q_NFe;
+            for (q->First(); !q->Eof(); q->Next())
+                m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
+            m.sort();
+            return m.join(QLatin1Char(' '));
+        };
+        passos << marcas();
+        w->btnInverterSelecao->click();
+        passos << marcas();
+        w->btnSelecionarTodos->click();
+        passos << marcas();
+        w->btnDesmarcarTodos->click();
+        passos << marcas();
+    });
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("501=1 502=0"), QStringLiteral("501=0 502=1"), QStringLiteral("501=1 502=1"),
+                                   QStringLiteral("501=0 502=0")}));
 }
 
 TEST_F(EdocServidor, SmallLookupsOfTheConsole)

@@ -8,7 +8,7 @@ namespace korva::db {
 class Connection;
 }
 
-namespace korva::edoc_server {
+namespace korva::edoc_manager {
 
 // The names of the company's e-doc printers list (names separated by ";"), trimmed, empty ones left out.
 // The first stands for the document manager's default printer.
@@ -36,4 +36,4 @@ PreferenciaImpressao lePreferenciaImpressao(korva::db::Connection &conexao);
 // in a transaction of its own unless the caller has one open.
 void gravaPreferenciaImpressao(korva::db::Connection &conexao, PreferenciaImpressao &preferencia);
 
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

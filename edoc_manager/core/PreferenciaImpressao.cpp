@@ -1,8 +1,8 @@
-#include "edoc_server/core/PreferenciaImpressao.h"
+#include "edoc_manager/core/PreferenciaImpressao.h"
 
 #include "platform/db/Connection.h"
 
-namespace korva::edoc_server {
+namespace korva::edoc_manager {
 
 namespace db = korva::db;
 
@@ -88,4 +88,4 @@ void gravaPreferenciaImpressao(db::Connection &conexao, PreferenciaImpressao &p)
     t.commit();
 }
 
-} // namespace korva::edoc_server
+} // namespace korva::edoc_manager

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace korva::edoc_manager {
+
+// The company's e-doc parameters as both consoles read them (Q_Parametros; parameter :CODIGO_EMPRESA): one
+// row per company, also when it has no parameters yet (their columns then Null or their defaults):
+// the document-manager server's user, host, port, group and delimiter, the SCAN series, the contingency
+// reasons, the tax number in digits (CNPJ), the e-doc printers, the contingency service of the company's
+// state (SVC), the days of the certificate warning (50 when not set), the environment (2 when not set), the
+// technician's hash settings, the EPEC control (0 when not set) and the logo and print-model files. The
+// server's password is not among them: the document-manager client reads it itself and keeps it to itself.
+QString SQLParametrosEdoc();
+
+} // namespace korva::edoc_manager

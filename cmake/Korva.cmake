@@ -22,7 +22,8 @@ target_include_directories(korva_common INTERFACE ${PROJECT_SOURCE_DIR})
 # other files of its folder; a file that cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
 # The targets whose files still share names of their own compile one file at a time.
 set(KORVA_UNITY_EXCLUDED korva_customer_layouts_core korva_payables_core korva_payables_windows korva_items_core korva_soap
-  korva_host_demo korva_entry_invoice_core korva_standins korva_xml_import_core)
+  korva_host_demo korva_entry_invoice_core korva_standins korva_xml_import_core
+  korva_fiscal_services_core korva_fiscal_services_windows)
 function(korva_unity target)
   if(KORVA_UNITY_LIBRARIES AND NOT target IN_LIST KORVA_UNITY_EXCLUDED)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

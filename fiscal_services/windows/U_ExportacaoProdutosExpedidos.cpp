@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <algorithm>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,8 +52,11 @@ QTableWidget *gradeCaixas(QWidget *pai, const char *nome)
     g->setSelectionMode(QAbstractItemView::ExtendedSelection);
     g->verticalHeader()->hide();
     const int larguras[] = {85, 200, 85, 65, 45, 45, 85};
+    // A column is never narrower than its title: the clerk reads every caption whole.
+    const QFontMetrics metricas = g->horizontalHeader()->fontMetrics();
+    const int margem = g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
     for (int i = 0; i < g->columnCount(); ++i)
-        g->setColumnWidth(i, larguras[i]);
+        g->setColumnWidth(i, std::max(larguras[i], metricas.horizontalAdvance(titulos[i]) + 2 * margem));
     return g;
 }
 

@@ -27,7 +27,15 @@ void escreveArquivo(const QString &caminho, const QByteArray &texto)
 TEST(ConsoleNativoTest, ReceiptTimingOfTheSettingsFile)
 {
     QTemporaryDir pasta;
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("nfeConfig.ini"));
+    // Each case in a folder of its own: QSettings keeps what it read of a file and may take a file rewritten
+    // within the same second for the one it knows.
+    int numeroCaso = 0;
+    QString arquivo;
+    const auto novoArquivo = [&] {
+        const QString sub = QStringLiteral("caso%1").arg(++numeroCaso);
+        QDir(pasta.path()).mkpath(sub);
+        arquivo = QDir(pasta.path()).filePath(sub + QStringLiteral("/nfeConfig.ini"));
+    };
     const struct
     {
         const char *nome;
@@ -41,7 +49,7 @@ TEST(ConsoleNativoTest, ReceiptTimingOfTheSettingsFile)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        QFile::remove(arquivo);
+        novoArquivo();
         if (!c.texto.isEmpty())
             escreveArquivo(arquivo, c.texto);
         const ConfiguracaoConsultaNFe lida = LerConfiguracaoConsultaNFe(arquivo);
@@ -56,6 +64,7 @@ TEST(ConsoleNativoTest, ReceiptTimingOfTheSettingsFile)
     }
     for (const QByteArray &texto : {QByteArray("[NFe]\nIntervaloConsulta=5s\n"), QByteArray("[NFe]\nIntervaloConsulta=100\nNumeroTentativas=2.5\n")}) {
         SCOPED_TRACE(texto.toStdString());
+        novoArquivo();
         escreveArquivo(arquivo, texto);
         try {
             LerConfiguracaoConsultaNFe(arquivo);

@@ -362,6 +362,11 @@ void ImportacaoXml::ExecutaWS(const QString &sEspecie)
     } catch (const xml::EIntfCastError &) {
         recusa(QStringLiteral("o elemento raiz é \"%1\" no espaço de nomes \"%2\"").arg(raiz.localName(), raiz.namespaceURI()));
     }
+    vincula(doc);
+}
+
+void ImportacaoXml::vincula(const xml::Document &doc)
+{
     m_doc = doc;
     m_vinculado = true;
 }

@@ -207,21 +207,26 @@ public:
     // The refusals of adicionaNoVencimento alone: their message and false, else true (nothing shown).
     bool selecaoAdiantamentosAceita(const std::vector<TituloAdiantamento> &selecionados, double rVALOR_TOTAL) const;
 
-private:
-    void criaTabelas();
-    void reinicia();
-    void carregaCabecalhoNFe();
+protected:
+    // What the import of the older layouts (ImportacaoLegada) shares with this one.
     void carregaCabecalhoCTe();
-    void leIcmsCTe();
     bool carregaParceiro();
-    void carregaAdiantamentos(const DialogosCarga &dialogos);
-    void carregaParcelasNFe(double adiantamentos);
-    void carregaParcelasCTe(double adiantamentos);
-    void carregaDocumentosReferenciados();
     // A new title of the document's supplier; `valor` empty leaves the amount empty, `razaoSocial` empty
     // names the title after the partner.
     void novoTitulo(std::optional<double> valor, const QString &numero, const QDate &vencimento, bool aprovado,
                     const std::optional<QString> &razaoSocial = std::nullopt);
+    void vincula(const korva::xml::Document &doc);
+    int m_contadorTitulo = 1;
+
+private:
+    void criaTabelas();
+    void reinicia();
+    void carregaCabecalhoNFe();
+    void leIcmsCTe();
+    void carregaAdiantamentos(const DialogosCarga &dialogos);
+    void carregaParcelasNFe(double adiantamentos);
+    void carregaParcelasCTe(double adiantamentos);
+    void carregaDocumentosReferenciados();
     // The carrier's instalment rule for the document's supplier and the chosen category.
     struct RegraTransportadora
     {
@@ -244,7 +249,6 @@ private:
     QByteArray m_xmlOriginal;
     korva::xml::Document m_doc;
     bool m_vinculado = false;
-    int m_contadorTitulo = 1;
 };
 
 } // namespace korva::xml_import

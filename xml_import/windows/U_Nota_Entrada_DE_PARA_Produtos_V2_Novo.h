@@ -1,0 +1,108 @@
+#pragma once
+
+#include "entry_invoice/core/MultiCte.h"
+#include "forms/bases/U_DetailGrid5.h"
+#include "xml_import/core/ImportacaoLegada.h"
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace korva::dataset {
+class DataSource;
+}
+namespace korva::ui {
+class DBGrid;
+}
+
+namespace korva::xml_import {
+
+// The import window of the older layouts ("Importação de XML CTe 2.00 e NFe 3.10"): an NF-e 3.10 or a CT-e
+// read through the CT-e 2.00 view. The model (ImportacaoLegada) holds the document, the values read and the
+// tables; the window shows them and hands the clerk's input to the import's routines. Driven by the caller in
+// this order: the public fields, SetXML, ExecutaWS, FormShow (or the window shown), the dates and category,
+// edt_CategoriaEntradaExit, B_GravaClick.
+class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public korva::entry_invoice::JanelaImportacaoXmlLegada
+{
+    Q_OBJECT
+public:
+    static TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *create(QWidget *parent = nullptr);
+    ~TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo() override;
+
+    ImportacaoLegada Modelo;
+
+    // --- The calling protocol ---
+    void SetCodigoEmpresa(double codigo) override { Modelo.CodigoEmpresa = codigo; }
+    void SetUfEmpresa(const QString &uf) override { Modelo.UfEmpresa = uf; }
+    void SetChaveAcesso(const QString &chave) override { Modelo.nChaveAcesso = chave; }
+    void SetEspecie(const QString &especie) override { Modelo.nEspecie = especie; }
+    void SetCodigoFornecedor(double codigo) { Modelo.codigo_fornecedor = codigo; }
+    void SetXML(const QByteArray &texto) override { Modelo.SetXML(texto); }
+    void ExecutaWS(const QString &sEspecie) override { Modelo.ExecutaWS(sEspecie); }
+    // The automatic entry-tax switch, then the document's reading into the header, titles and documents.
+    void FormShow() override;
+    void SetDatas(const QString &emissao, const QString &entrada) override;
+    void SetCategoria(const QString &categoria) override;
+    // The category's description; the first valid category above 0 maps the grid and merges the orders;
+    // every one above 0 proposes the titles again. Then the hint and the tax columns.
+    void edt_CategoriaEntradaExit() override;
+    // "&Importar": the save in place (`gravacao`); without one the import is refused with a message.
+    void B_GravaClick() override;
+    std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo &)> gravacao;
+
+    void SetSeqCategoriaEntrada(const QVariant &valor) { Modelo.SeqCategoriaEntrada = valor; }
+    QVariant SeqCategoriaEntrada() const { return Modelo.SeqCategoriaEntrada; }
+
+    // --- Look-ups ---
+    // The code chosen in look-up 0 to 9 (empty when cancelled or for another index).
+    QString pesquisaCodigo(int indice);
+    // The multi-column look-up on a statement with its values bound: column 1 of the chosen row, or empty.
+    // Tests put their own chooser in `escolhePesquisa`.
+    QString abrePesquisa(const Pesquisa &pesquisa);
+    std::function<QString(const Pesquisa &)> escolhePesquisa;
+    void b_PesquisaClick();
+    // The mapping grid's buttons by the column's field (F3 presses the current column's for an NF-e while the
+    // automatic rules are off).
+    void botaoColunaGrade(const QString &campo);
+    void teclaF3Grade();
+    // "Ordem Compra": the supplier group's open orders; the chosen one's reference becomes a memo line.
+    void B_OrdemCompraClick();
+    void B_LimpaOCClick();
+    // The automatic entry-tax switch by the entry date, and the tax columns' state.
+    void verificaImpostoEntradaAutomatico();
+    void habilitaColunasImposto();
+    // The hint "* Preencher a Data de Entrada e Categoria ..." shown while either is missing.
+    void atualizaPreenchimento();
+
+    QLabel *L_Documento = nullptr, *L_Remetente = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr, *lbPreenchimento = nullptr,
+           *Label2 = nullptr, *pnlGerandoNota = nullptr;
+    QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
+    QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr;
+    QPlainTextEdit *Memo_OrdemCompra = nullptr;
+    QPushButton *B_OrdemCompra = nullptr, *B_LimpaOC = nullptr, *btnPreview = nullptr, *btnVisualizaRegrasImpostos = nullptr;
+    QWidget *pTituloPagar = nullptr;
+    QGroupBox *grpDocReferenciados = nullptr, *grpDistribuicao = nullptr;
+    korva::ui::DBGrid *cxGrid1DBBandedTableView1 = nullptr, *cxGrid2DBTableView1 = nullptr, *cxGridDistribuicao = nullptr,
+                      *cxGridDocReferenciados = nullptr;
+
+protected:
+    explicit TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo(QWidget *parent);
+    void FormCreate();
+
+private:
+    void montaGrade();
+    void ligaEventos();
+    void mostraMemo();
+    int colunaGrade(const QString &campo) const;
+    korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsCusto = nullptr, *m_dsDocumentos = nullptr;
+};
+
+extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
+
+} // namespace korva::xml_import

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "tests/support/Files.h"
 #include "xml_import/core/ImportacaoXml.h"
+#include "xml_import/core/PesquisasImportacao.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,49 @@ inline void cadastraTransportadora(db::Connection &c)
                              "VALUES (60, 6, 'TRANSPORTES RIO NEGRO LTDA', '22333444000172', 'SC', 1)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, UF, ID_ENTIDADE) "
                              "VALUES (702, 'RIO NEGRO (CADASTRO)', '22333444000172', 'SC', 60)"));
+}
+
+// A table's rows as texts of the given fields (dates "dd/mm/yyyy", numbers with two decimals), for comparison
+// with a table worked out by hand.
+inline std::vector<QStringList> linhasTabela(dataset::DataSet &t, const QStringList &campos)
+{
+    std::vector<QStringList> r;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QStringList l;
+        for (const QString &c : campos) {
+            const QVariant v = t.FieldByName(c).Value();
+            l << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                  : v.typeId() == QMetaType::Double                                   ? QString::number(v.toDouble(), 'f', 2)
+                                                                                       : v.toString());
+        }
+        r.push_back(l);
+    }
+    return r;
+}
+
+// The first column of the rows a look-up dialog would show ("SELECT * FROM (" statement ")").
+inline QStringList codigosPesquisa(const xml_import::Pesquisa &p)
+{
+    dataset::Query q;
+    q.SQL().SetText(QStringLiteral("SELECT * FROM (\n") + p.sql + QStringLiteral("\n) PESQUISA"));
+    for (const auto &[nome, valor] : p.parametros)
+        q.ParamByName(nome).SetValue(valor);
+    q.Open();
+    QStringList r;
+    for (q.First(); !q.Eof(); q.Next())
+        r << q.Fields(0).Value().toString();
+    return r;
+}
+
+// What the imports of the older layouts read: company, issuer and carrier (above), the configuration row and
+// category 5 "FRETES" (freight).
+inline void cadastraImportacaoLegada(db::Connection &c)
+{
+    cadastraEmpresaEEmitente(c);
+    cadastraTransportadora(c);
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        c.execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, FRETE) VALUES (5, 'FRETES', 1, 1)"));
 }
 
 // The cost rows of the model as texts: the account as a number, the cost object, the value to two decimals,

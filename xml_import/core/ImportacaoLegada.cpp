@@ -124,7 +124,8 @@ void ImportacaoLegada::carregaDocumentoXML()
     Memo_OrdemCompra.clear();
     // 2-3. Header.
     if (ehNFe()) {
-        carregaCabecalhoNFe310();
+        leCabecalhoNFe(DocXML().Get_NFe().Get_infNFe());
+        ValorIPI.clear();
     } else {
         carregaCabecalhoCTe();
         ValorIPI = QStringLiteral("0");
@@ -148,41 +149,6 @@ void ImportacaoLegada::carregaDocumentoXML()
         carregaDocumentosRelacionados();
     }
     Confere = true;
-}
-
-void ImportacaoLegada::carregaCabecalhoNFe310()
-{
-    const auto inf = DocXML().Get_NFe().Get_infNFe();
-    const auto ide = inf.Get_ide();
-    const auto tot = inf.Get_total().Get_ICMSTot();
-    ChaveAcessoNFe = inf.Get_Id();
-    DataEmissao = textoDataXml(ide.Get_dhEmi());
-    NumeroNota = ide.Get_nNF();
-    Serie = ide.Get_serie();
-    Especie = ide.Get_mod();
-    DespesasAcessorias = tot.Get_vOutro();
-    ValorTotal = tot.Get_vNF();
-    Descontos = tot.Get_vDesc();
-    TotalProdutos = tot.Get_vProd();
-    ValorIPINota = tot.Get_vIPI();
-    ValorFrete = tot.Get_vFrete();
-    SubstituicaoICMS = tot.Get_vST();
-    valorServico.clear();
-    ValorIPI.clear();
-    cMunicipioOrigem.clear();
-    cMunicipioDestino.clear();
-    // 6. The last volume's weights and kind stay.
-    PesoBruto.clear();
-    PesoLiquido.clear();
-    EspVol.clear();
-    const auto transp = inf.Get_transp();
-    for (const auto &vol : transp.Get_vol()) {
-        PesoBruto = vol.Get_pesoB();
-        PesoLiquido = vol.Get_pesoL();
-        EspVol = vol.Get_esp();
-    }
-    PlacaTransporte = transp.Get_veicTransp().Get_placa();
-    UFTransportadora = transp.Get_transporta().Get_UF();
 }
 
 void ImportacaoLegada::carregaTitulosNFe()
@@ -311,12 +277,11 @@ void ImportacaoLegada::carregaDocumentosRelacionados()
 
 // --- Tax-group readers ----------------------------------------------------------------------------------------
 
-void retornaICMS(const xml::Node &icms, QString &AliquotaICMS, QString &AliquotaICMSST, QString &BaseICMS, QString &BaseICMSST,
-                 QString &ValorICMS, QString &ValorICMSST, QString &CST)
+namespace {
+
+void devolveIcms(const ImpostoIcms &r, QString &AliquotaICMS, QString &AliquotaICMSST, QString &BaseICMS, QString &BaseICMSST, QString &ValorICMS,
+                 QString &ValorICMSST, QString &CST)
 {
-    ImpostoIcms r = retornaIcmsItemNFe(icms);
-    if (r.CST.isEmpty())
-        r = {}; // a simplified-regime 900 group without its CSOSN is no group
     AliquotaICMS = r.AliquotaICMS;
     AliquotaICMSST = r.AliquotaICMSST;
     BaseICMS = r.BaseICMS;
@@ -326,17 +291,29 @@ void retornaICMS(const xml::Node &icms, QString &AliquotaICMS, QString &Aliquota
     CST = r.CST;
 }
 
+void devolvePisCofins(const ImpostoPisCofins &r, QString &Aliquota, QString &Base, QString &Valor, QString &CST)
+{
+    Aliquota = r.Aliquota;
+    Base = r.Base;
+    Valor = r.Valor;
+    CST = r.CST;
+}
+
+} // namespace
+
+void retornaICMS(const xml::Node &icms, QString &AliquotaICMS, QString &AliquotaICMSST, QString &BaseICMS, QString &BaseICMSST,
+                 QString &ValorICMS, QString &ValorICMSST, QString &CST)
+{
+    ImpostoIcms r = retornaIcmsItemNFe(icms);
+    if (r.CST.isEmpty())
+        r = {}; // a simplified-regime 900 group without its CSOSN is no group
+    devolveIcms(r, AliquotaICMS, AliquotaICMSST, BaseICMS, BaseICMSST, ValorICMS, ValorICMSST, CST);
+}
+
 void retornaICMSCTe(const xml::Node &imp, QString &AliquotaICMS, QString &AliquotaICMSST, QString &BaseICMS, QString &BaseICMSST,
                     QString &ValorICMS, QString &ValorICMSST, QString &CST)
 {
-    const ImpostoIcms r = retornaIcmsCTe(imp);
-    AliquotaICMS = r.AliquotaICMS;
-    AliquotaICMSST = r.AliquotaICMSST;
-    BaseICMS = r.BaseICMS;
-    BaseICMSST = r.BaseICMSST;
-    ValorICMS = r.ValorICMS;
-    ValorICMSST = r.ValorICMSST;
-    CST = r.CST;
+    devolveIcms(retornaIcmsCTe(imp), AliquotaICMS, AliquotaICMSST, BaseICMS, BaseICMSST, ValorICMS, ValorICMSST, CST);
 }
 
 void retornaIPI(const xml::Node &ipi, QString &AliquotaIPI, QString &BaseIPI, QString &ValorIPI, QString &CST)
@@ -350,20 +327,12 @@ void retornaIPI(const xml::Node &ipi, QString &AliquotaIPI, QString &BaseIPI, QS
 
 void retornaPIS(const xml::Node &pis, QString &AliquotaPIS, QString &BasePIS, QString &ValorPIS, QString &CST)
 {
-    const ImpostoPisCofins r = retornaPisItemNFe(pis);
-    AliquotaPIS = r.Aliquota;
-    BasePIS = r.Base;
-    ValorPIS = r.Valor;
-    CST = r.CST;
+    devolvePisCofins(retornaPisItemNFe(pis), AliquotaPIS, BasePIS, ValorPIS, CST);
 }
 
 void retornaCOFINS(const xml::Node &cofins, QString &AliquotaCOFINS, QString &BaseCOFINS, QString &ValorCOFINS, QString &CST)
 {
-    const ImpostoPisCofins r = retornaCofinsItemNFe(cofins);
-    AliquotaCOFINS = r.Aliquota;
-    BaseCOFINS = r.Base;
-    ValorCOFINS = r.Valor;
-    CST = r.CST;
+    devolvePisCofins(retornaCofinsItemNFe(cofins), AliquotaCOFINS, BaseCOFINS, ValorCOFINS, CST);
 }
 
 // --- Look-ups and checks ------------------------------------------------------------------------------------

@@ -41,7 +41,6 @@ public:
     bool DataEmissaoInformada() const { return DataEmissao != QLatin1String("//"); }
 
 private:
-    void carregaCabecalhoNFe310();
     void carregaTitulosNFe();
     void carregaTitulosCTe();
     void carregaDocumentosRelacionados();

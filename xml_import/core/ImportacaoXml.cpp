@@ -1,5 +1,7 @@
 #include "xml_import/core/ImportacaoXml.h"
 
+#include "xml_binding/nfe_v310/procNFe_v310.h"
+
 #include "globals/U_KORVA.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -428,7 +430,12 @@ void ImportacaoXml::CarregaDadosNotaFiscal(const DialogosCarga &dialogos)
 
 void ImportacaoXml::carregaCabecalhoNFe()
 {
-    const auto inf = DocXML().Get_NFe().Get_infNFe();
+    leCabecalhoNFe(DocXML().Get_NFe().Get_infNFe());
+}
+
+template <class InfNFe>
+void ImportacaoXml::leCabecalhoNFe(const InfNFe &inf)
+{
     const auto ide = inf.Get_ide();
     const auto tot = inf.Get_total().Get_ICMSTot();
     ChaveAcessoNFe = inf.Get_Id();
@@ -444,6 +451,7 @@ void ImportacaoXml::carregaCabecalhoNFe()
     ValorFrete = tot.Get_vFrete();
     SubstituicaoICMS = tot.Get_vST();
     valorServico.clear();
+    // The last volume's weights and kind stay.
     PesoBruto.clear();
     EspVol.clear();
     PesoLiquido.clear();
@@ -458,6 +466,9 @@ void ImportacaoXml::carregaCabecalhoNFe()
     cMunicipioOrigem.clear();
     cMunicipioDestino.clear();
 }
+
+template void ImportacaoXml::leCabecalhoNFe(const procNFe_v400::TXMLInfNFe &);
+template void ImportacaoXml::leCabecalhoNFe(const procNFe_v310::TXMLInfNFe &);
 
 void ImportacaoXml::carregaCabecalhoCTe()
 {

@@ -216,6 +216,10 @@ protected:
     void novoTitulo(std::optional<double> valor, const QString &numero, const QDate &vencimento, bool aprovado,
                     const std::optional<QString> &razaoSocial = std::nullopt);
     void vincula(const korva::xml::Document &doc);
+    // The header, totals and transport of an NF-e's infNFe, through the view of its layout (3.10 and 4.00
+    // name these elements alike).
+    template <class InfNFe>
+    void leCabecalhoNFe(const InfNFe &inf);
     int m_contadorTitulo = 1;
 
 private:

@@ -97,4 +97,32 @@ void mantemColunaAtual(ui::DBGrid &grade)
     });
 }
 
+void poeColunasMapeamento(ui::DBGrid &g, std::span<const ColunaGrade> colunas)
+{
+    g.ClearColumns();
+    for (const ColunaGrade &c : colunas) {
+        ui::GridColumn col;
+        col.FieldName = QString::fromLatin1(c.campo);
+        // The band over its column's caption.
+        col.Title = QString::fromUtf8(c.banda) + QLatin1Char('\n') + QString::fromUtf8(c.titulo);
+        col.ReadOnly = !c.editavel;
+        col.ButtonStyle = c.pesquisa >= 0;
+        col.Width = c.largura;
+        col.DisplayFormat = QString::fromLatin1(c.formato);
+        if (col.FieldName == QLatin1String("ProdutoValorLiquido")) {
+            col.FooterKind = ui::GridColumn::Sum;
+            col.FooterFormat = QStringLiteral("###,###,###,##0.00");
+        }
+        g.AddColumn(col);
+    }
+}
+
+bool TeclaF3::eventFilter(QObject *, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F3)
+        return false;
+    m_acao();
+    return true;
+}
+
 } // namespace korva::xml_import

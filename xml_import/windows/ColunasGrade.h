@@ -2,6 +2,9 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+#include <span>
+
 namespace korva::ui {
 class DBGrid;
 }
@@ -29,6 +32,33 @@ public:
 private:
     korva::ui::DBGrid *m_grade;
     QString m_ligado, m_desligado;
+};
+
+// One column of a mapping grid: its band, caption, field, whether it is typed in, the look-up kind of its
+// button (-1 none), its width in pixels and the number picture of its cells ("" the field's own).
+struct ColunaGrade
+{
+    const char *banda;
+    const char *titulo;
+    const char *campo;
+    bool editavel;
+    int pesquisa;
+    int largura;
+    const char *formato;
+};
+// Puts the columns in the grid (it loses those it had): the band over each caption, read-only unless typed
+// in, the look-up button, width and picture; the net value ("ProdutoValorLiquido") summed in the footer.
+void poeColunasMapeamento(korva::ui::DBGrid &grade, std::span<const ColunaGrade> colunas);
+
+// Runs its action on F3 in the widgets it watches (whatever modifier keys are held) and takes the key.
+class TeclaF3 : public QObject
+{
+public:
+    TeclaF3(std::function<void()> acao, QObject *pai) : QObject(pai), m_acao(std::move(acao)) {}
+    bool eventFilter(QObject *, QEvent *e) override;
+
+private:
+    std::function<void()> m_acao;
 };
 
 // Keeps the grid's current column when its rows are read again (a post, a scroll that redraws the rows, a

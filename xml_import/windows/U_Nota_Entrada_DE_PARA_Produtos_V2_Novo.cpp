@@ -16,6 +16,7 @@
 #include "xml_import/core/ImportacaoInterno.h"
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
+#include "xml_import/windows/ColunasGrade.h"
 
 #include <QDate>
 #include <QEvent>
@@ -41,17 +42,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *F_Nota_Entrada_DE_PARA_Produtos_V2_Nov
 
 namespace {
 
-// One column of the mapping grid: band, caption, field, whether it is typed in, the look-up of its button
-// (-1 none), width and picture.
-struct Coluna
-{
-    const char *banda, *titulo, *campo;
-    bool editavel;
-    int pesquisa, largura;
-    const char *formato;
-};
-
-const Coluna kColunas[] = {
+const ColunaGrade kColunas[] = {
     {"Itens", "Código", "ProdutoDe", false, -1, 80, ""},
     {"Itens", "Descrição", "ProdutoDescricao", false, -1, 200, ""},
     {"Itens", "Qtde", "ProdutoQtde", false, -1, 75, "#,###,##0.00"},
@@ -83,30 +74,13 @@ const Coluna kColunas[] = {
     {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1, 65, ""},
 };
 
-const Coluna *colunaDoCampo(const QString &campo)
+const ColunaGrade *colunaDoCampo(const QString &campo)
 {
-    for (const Coluna &c : kColunas)
+    for (const ColunaGrade &c : kColunas)
         if (campo == QLatin1String(c.campo))
             return &c;
     return nullptr;
 }
-
-// Runs its action on F3 in what it watches, and takes the key.
-class TeclaF3 : public QObject
-{
-public:
-    TeclaF3(std::function<void()> acao, QObject *pai) : QObject(pai), m_acao(std::move(acao)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F3)
-            return false;
-        m_acao();
-        return true;
-    }
-
-private:
-    std::function<void()> m_acao;
-};
 
 } // namespace
 
@@ -254,21 +228,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
 {
     ui::DBGrid &g = *cxGrid1DBBandedTableView1;
-    g.ClearColumns();
-    for (const Coluna &c : kColunas) {
-        ui::GridColumn col;
-        col.FieldName = QString::fromLatin1(c.campo);
-        col.Title = QString::fromUtf8(c.banda) + QLatin1Char('\n') + QString::fromUtf8(c.titulo);
-        col.ReadOnly = !c.editavel;
-        col.ButtonStyle = c.pesquisa >= 0;
-        col.Width = c.largura;
-        col.DisplayFormat = QString::fromLatin1(c.formato);
-        if (col.FieldName == QLatin1String("ProdutoValorLiquido")) {
-            col.FooterKind = ui::GridColumn::Sum;
-            col.FooterFormat = QStringLiteral("###,###,###,##0.00");
-        }
-        g.AddColumn(col);
-    }
+    poeColunasMapeamento(g, kColunas);
     connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
         forms::guarded([this, coluna] {
             if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
@@ -552,7 +512,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::b_PesquisaClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaGrade(const QString &campo)
 {
-    const Coluna *c = colunaDoCampo(campo);
+    const ColunaGrade *c = colunaDoCampo(campo);
     if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
         return;
     auto &t = Modelo.RxMemoryData;

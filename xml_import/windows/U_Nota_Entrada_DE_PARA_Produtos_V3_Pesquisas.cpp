@@ -31,19 +31,6 @@ using namespace korva;
 
 namespace {
 
-// One column of the mapping grid: its band, caption, field, whether it is edited, and the look-up kind of
-// its button (-1 none).
-struct ColunaGrade
-{
-    const char *banda;
-    const char *titulo;
-    const char *campo;
-    bool editavel;
-    int pesquisa;
-    int largura;           // pixels
-    const char *formato;   // number picture of what the cell shows ("" the field's own)
-};
-
 // Pictures of the grid: quantities and values of the document, purchase and stock quantities.
 constexpr const char *kQtde = "#,###,##0.00";
 constexpr const char *kValor = "###,###,###,##0.00";
@@ -87,23 +74,6 @@ const ColunaGrade kColunasGrade[] = {
     {"PIS/COFINS", "PARA", "CofinsPara", true, 4, 60, ""},
     {"PIS/COFINS", "Alíq.PIS", "AliquotaPis", true, -1, 65, ""},
     {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1, 65, ""},
-};
-
-// Runs its action on an F3 pressed in the widgets it watches, and takes the key.
-class TeclaF3 : public QObject
-{
-public:
-    TeclaF3(std::function<void()> acao, QObject *pai) : QObject(pai), m_acao(std::move(acao)) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F3)
-            return false;
-        m_acao();
-        return true;
-    }
-
-private:
-    std::function<void()> m_acao;
 };
 
 const ColunaGrade *colunaDoCampo(const QString &campo)
@@ -159,22 +129,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
 {
     ui::DBGrid &g = *cxGrid1DBBandedTableView1;
-    g.ClearColumns();
-    for (const ColunaGrade &c : kColunasGrade) {
-        ui::GridColumn col;
-        col.FieldName = QString::fromLatin1(c.campo);
-        // The band over its column's caption.
-        col.Title = QString::fromUtf8(c.banda) + QLatin1Char('\n') + QString::fromUtf8(c.titulo);
-        col.ReadOnly = !c.editavel;
-        col.ButtonStyle = c.pesquisa >= 0;
-        col.Width = c.largura;
-        col.DisplayFormat = QString::fromLatin1(c.formato);
-        if (col.FieldName == QLatin1String("ProdutoValorLiquido")) {
-            col.FooterKind = ui::GridColumn::Sum;
-            col.FooterFormat = QStringLiteral("###,###,###,##0.00");
-        }
-        g.AddColumn(col);
-    }
+    poeColunasMapeamento(g, kColunasGrade);
     // The two ticks are check boxes ("Aplicação Direta" a number, "Agrupar Qtde*" a text); the cursor keeps its
     // column from row to row.
     if (const int c = colunaGrade(QStringLiteral("AplicacaoDireta")); c >= 0)

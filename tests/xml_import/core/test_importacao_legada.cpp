@@ -30,14 +30,10 @@ protected:
     void SetUp() override
     {
         BancoNotaEntradaTest::SetUp();
-        test::cadastraEmpresaEEmitente(conn());
-        test::cadastraTransportadora(conn());
-        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
-            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
+        test::cadastraImportacaoLegada(conn());
         exec(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, CODIGO_EMPRESA, DATA_EMISSAO, SERIE, NUMERO_DOCUMENTO) "
                             "VALUES (1, :K, 1, :D, '1', 4200)"),
              {{QStringLiteral("K"), kNFeTransportada}, {QStringLiteral("D"), QDate(2015, 3, 2)}});
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, FRETE) VALUES (5, 'FRETES', 1, 1)"));
     }
 
     std::unique_ptr<ImportacaoLegada> le(const char *arquivo, const char *especie)
@@ -52,21 +48,7 @@ protected:
         return m;
     }
 
-    static std::vector<QStringList> linhas(dataset::DataSet &t, const QStringList &campos)
-    {
-        std::vector<QStringList> r;
-        for (t.First(); !t.Eof(); t.Next()) {
-            QStringList l;
-            for (const QString &c : campos) {
-                const QVariant v = t.FieldByName(c).Value();
-                l << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
-                                                         : v.toString());
-            }
-            r.push_back(l);
-        }
-        return r;
-    }
+    static std::vector<QStringList> linhas(dataset::DataSet &t, const QStringList &campos) { return test::linhasTabela(t, campos); }
     const QStringList camposTitulo{QStringLiteral("Valor"),       QStringLiteral("NumeroDuplicata"), QStringLiteral("DataVencimento"),
                                    QStringLiteral("Fornecedor"),  QStringLiteral("RazaoSocial"),     QStringLiteral("Sequencial"),
                                    QStringLiteral("Aprovado")};
@@ -412,18 +394,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('CX', 'CAIXA')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES ('100', 'CX', 12)"));
     }
-    QStringList codigos(const Pesquisa &p)
-    {
-        dataset::Query q;
-        q.SQL().SetText(QStringLiteral("SELECT * FROM (\n") + p.sql + QStringLiteral("\n) PESQUISA"));
-        for (const auto &[nome, valor] : p.parametros)
-            q.ParamByName(nome).SetValue(valor);
-        q.Open();
-        QStringList r;
-        for (q.First(); !q.Eof(); q.Next())
-            r << q.Fields(0).Value().toString();
-        return r;
-    }
+    static QStringList codigos(const Pesquisa &p) { return test::codigosPesquisa(p); }
     // A model with one grid row of material `material` and supplier CFOP `cfopDe`.
     void linha(ImportacaoLegada &m, const QString &material, const QString &cfopDe)
     {

@@ -66,22 +66,7 @@ protected:
         return m;
     }
 
-    // A table's rows as texts of the given fields, for comparison with a table worked out by hand.
-    static std::vector<QStringList> linhas(dataset::DataSet &t, const QStringList &campos)
-    {
-        std::vector<QStringList> r;
-        for (t.First(); !t.Eof(); t.Next()) {
-            QStringList l;
-            for (const QString &c : campos) {
-                const QVariant v = t.FieldByName(c).Value();
-                l << (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
-                      : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
-                                                         : v.toString());
-            }
-            r.push_back(l);
-        }
-        return r;
-    }
+    static std::vector<QStringList> linhas(dataset::DataSet &t, const QStringList &campos) { return test::linhasTabela(t, campos); }
 
     void setConfigFrete(int valor) { exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET UTILIZA_FECHAMENTO_FIN_FRETE = :V"), {{QStringLiteral("V"), valor}}); }
 

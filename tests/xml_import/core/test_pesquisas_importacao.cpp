@@ -3,6 +3,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
+#include "tests/xml_import/ImportacaoFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,19 +56,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, QUANTIDADE) VALUES ('100', 3, 10)"));
     }
 
-    // The first column of the rows the lookup dialog would show ("SELECT * FROM (" statement ")").
-    QStringList codigos(const Pesquisa &p)
-    {
-        dataset::Query q;
-        q.SQL().SetText(QStringLiteral("SELECT * FROM (\n") + p.sql + QStringLiteral("\n) PESQUISA"));
-        for (const auto &[nome, valor] : p.parametros)
-            q.ParamByName(nome).SetValue(valor);
-        q.Open();
-        QStringList r;
-        for (q.First(); !q.Eof(); q.Next())
-            r << q.Fields(0).Value().toString();
-        return r;
-    }
+    static QStringList codigos(const Pesquisa &p) { return test::codigosPesquisa(p); }
 };
 
 TEST_F(PesquisasImportacaoTest, KindsOfferTheirRowsWithBoundValues)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -33,11 +34,7 @@ protected:
     void SetUp() override
     {
         BancoNotaEntradaTest::SetUp();
-        test::cadastraEmpresaEEmitente(conn());
-        test::cadastraTransportadora(conn());
-        if (conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
-            exec(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
-        exec(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA, FRETE) VALUES (5, 'FRETES', 1, 1)"));
+        test::cadastraImportacaoLegada(conn());
         exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
                             "VALUES (1, '2101', 'COMPRA FORA', 'FE', 'E')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
@@ -200,6 +197,51 @@ TEST_F(JanelaLegadaTest, BatchOfThreeGoesOnAfterTheRefusedSecond)
     EXPECT_EQ(gravados, (QStringList{"777", "778"}));
     EXPECT_EQ(erros, (QStringList{QString(), QStringLiteral("Entidade não cadastrada"), QString()}));
     EXPECT_EQ(dialogs.shown().size(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(JanelaLegadaTest, LookUpsOfTheWindowHandTheirChoiceToTheRow)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UNIDADE')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA) "
+                        "VALUES (1, '100', 'CAIXA D''ÁGUA 40X30', 'D', 'UN')"));
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto j = janela(test::documentoImportacao("nfe310_embalagens.xml"), "NFE");
+    j->FormShow();
+    j->SetDatas(QStringLiteral("05/03/2015"), QStringLiteral("10/03/2015"));
+    j->SetCategoria(QStringLiteral("5"));
+    j->edt_CategoriaEntradaExit();
+    ASSERT_EQ(j->Modelo.RxMemoryData.RecordCount(), 2);
+    QStringList vistas;
+    QString escolha;
+    j->escolhePesquisa = [&](const Pesquisa &p) {
+        vistas << p.sql.section(QLatin1Char(' '), 0, 2);
+        return escolha;
+    };
+    // A cancelled look-up changes nothing; a chosen material brings its name.
+    auto &t = j->Modelo.RxMemoryData;
+    t.First();
+    j->botaoColunaGrade(QStringLiteral("ProdutoPara"));
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("ProdutoPara")).AsString().isEmpty());
+    escolha = QStringLiteral("100");
+    j->botaoColunaGrade(QStringLiteral("ProdutoPara"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("ProdutoPara")).AsString(), QStringLiteral("100"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DescricaoProdutoPara")).AsString(), QStringLiteral("CAIXA D'ÁGUA 40X30"));
+    // The order look-up gives the order's year/number reference, the one every query of the memo matches.
+    escolha = QStringLiteral("2015/15");
+    j->B_OrdemCompraClick();
+    EXPECT_EQ(j->Modelo.Memo_OrdemCompra, QStringList{QStringLiteral("2015/15")});
+    EXPECT_EQ(j->Memo_OrdemCompra->toPlainText(), QStringLiteral("2015/15"));
+    j->B_LimpaOCClick();
+    EXPECT_TRUE(j->Memo_OrdemCompra->toPlainText().isEmpty());
+    // F3 in the category edit opens the categories; cancelled, the category stays.
+    escolha.clear();
+    QTest::keyClick(j->edt_CategoriaEntrada, Qt::Key_F3);
+    EXPECT_EQ(j->edt_CategoriaEntrada->text(), QStringLiteral("5"));
+    EXPECT_EQ(vistas.size(), 4);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "xml_import/windows/ColunasGrade.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -229,6 +230,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
 {
     ui::DBGrid &g = *cxGrid1DBBandedTableView1;
     poeColunasMapeamento(g, kColunas);
+    mantemColunaAtual(g); // a post that reads the rows again keeps the cursor's column
     connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
         forms::guarded([this, coluna] {
             if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
@@ -319,10 +321,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ligaEventos()
         if (Modelo.Confere && !Modelo.montandoGrade)
             validaCofinsParaLegada(f.Value().toString());
     };
-    campo("ProdutoPara").OnChange = [this](dataset::Field &) {
-        if (Modelo.montandoGrade)
+    // A material set in a row brings its data; a typed one then refreshes the material data of every row (the
+    // refresh's own changes, a material it clears, do not start another).
+    campo("ProdutoPara").OnChange = [this](dataset::Field &f) {
+        if (Modelo.montandoGrade || m_atualizandoMateriais)
             return;
         rxmDataProdutoChange(Modelo);
+        if (!f.AsString().trimmed().isEmpty()) {
+            m_atualizandoMateriais = true;
+            const auto fim = qScopeGuard([this] { m_atualizandoMateriais = false; });
+            atualizaDadosMateriais(Modelo);
+        }
         grpDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
     };
     campo("FatorConversao").OnChange = [this](dataset::Field &f) {

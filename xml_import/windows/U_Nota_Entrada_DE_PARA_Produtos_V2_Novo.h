@@ -100,6 +100,7 @@ private:
     void ligaEventos();
     void mostraMemo();
     int colunaGrade(const QString &campo) const;
+    bool m_atualizandoMateriais = false;
     korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsCusto = nullptr, *m_dsDocumentos = nullptr;
 };
 

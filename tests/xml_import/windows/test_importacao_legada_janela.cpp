@@ -245,3 +245,59 @@ TEST_F(JanelaLegadaTest, LookUpsOfTheWindowHandTheirChoiceToTheRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JanelaLegadaTest, MaterialTypedInTheGridRefreshesEveryRowAndFactorsRoundHalvesToEven)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UNIDADE')"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_UNIDADE_MEDIDA) "
+                        "VALUES (1, '100', 'CAIXA 40X30', 'D', 'UN')"));
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto j = janela(test::documentoImportacao("nfe310_embalagens.xml"), "NFE");
+    mostra(*j);
+    j->SetDatas(QStringLiteral("05/03/2015"), QStringLiteral("10/03/2015"));
+    j->SetCategoria(QStringLiteral("5"));
+    j->edt_CategoriaEntradaExit();
+    auto &t = j->Modelo.RxMemoryData;
+    ASSERT_EQ(t.RecordCount(), 2);
+    t.First();
+    t.Next(); // the second row takes material 100 first
+    t.Edit();
+    t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(QStringLiteral("100"));
+    EXPECT_EQ(coluna(t, "DescricaoProdutoPara").value(1), QStringLiteral("CAIXA 40X30"));
+    // The register renames the material; typing it in the first row's cell refreshes the second row too.
+    exec(QStringLiteral("UPDATE KORVA_MAT.MATERIAL SET NOME = 'CAIXA PAPELÃO 40X30' WHERE CODIGO_MATERIAL = '100'"));
+    ui::DBGrid &g = *j->cxGrid1DBBandedTableView1;
+    int material = -1;
+    for (int c = 0; c < g.ColumnCount(); ++c)
+        if (g.Columns(c).FieldName == QLatin1String("ProdutoPara"))
+            material = c;
+    ASSERT_GE(material, 0);
+    g.setFocus();
+    g.setCurrentIndex(g.model()->index(0, material));
+    g.edit(g.currentIndex());
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("100"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(coluna(t, "ProdutoPara"), (QStringList{"100", "100"}));
+    EXPECT_EQ(coluna(t, "DescricaoProdutoPara"), (QStringList{"CAIXA PAPELÃO 40X30", "CAIXA PAPELÃO 40X30"}));
+    // A factor recomputes the stock quantity to three decimals, halves to even.
+    struct Caso
+    {
+        double quantidade, fator, estoque;
+    } casos[] = {{0.0625, 1, 0.062}, {0.1875, 1, 0.188}, {500, 12, 6000}};
+    for (const Caso &c : casos) {
+        t.First();
+        t.Edit();
+        t.FieldByName(QStringLiteral("ProdutoQtde")).SetValue(c.quantidade);
+        t.FieldByName(QStringLiteral("FatorConversao")).SetValue(c.fator);
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("QuantidadeConvertida")).Value().toDouble(), c.estoque) << c.quantidade;
+        EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("QuantidadeCompra")).Value().toDouble(), c.quantidade);
+    }
+}
+
+} // namespace

@@ -540,3 +540,24 @@ TEST_F(PesquisasLegadaTest, OrderReferencesMergeIntoTheMemoOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportacaoLegadaTest, TitleSupplierTypedIsCheckedAndNamed)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    const auto m = le("nfe310_embalagens.xml", "NFE");
+    auto &t = m->RxMTitulos;
+    t.First();
+    t.Edit();
+    m->defineFornecedorTitulo(702);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("RIO NEGRO (CADASTRO)"));
+    // A code no supplier has: the message, the abort, and the typed code stays in the field.
+    dialogs.answer(core::IDOK, QStringLiteral(" - Fornecedor não existe!"));
+    EXPECT_THROW(m->defineFornecedorTitulo(999), core::EAbort);
+    EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Títulos"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Fornecedor")).Value().toDouble(), 999);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("RIO NEGRO (CADASTRO)"));
+}
+
+} // namespace

@@ -301,3 +301,30 @@ TEST_F(JanelaLegadaTest, MaterialTypedInTheGridRefreshesEveryRowAndFactorsRoundH
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JanelaLegadaTest, AutomaticTaxRulesFromTheirStartDay)
+{
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2015, 3, 10)}});
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto j = janela(test::documentoImportacao("nfe310_embalagens.xml"), "NFE");
+    j->FormShow();
+    struct Caso
+    {
+        const char *entrada;
+        bool automatico;
+    } casos[] = {{"09/03/2015", false}, {"10/03/2015", true}, {"11/03/2015", true}};
+    for (const Caso &c : casos) {
+        j->edt_Data->setText(QString::fromLatin1(c.entrada));
+        j->verificaImpostoEntradaAutomatico();
+        EXPECT_EQ(j->Modelo.vImpostoEntradaAutomatico, c.automatico) << c.entrada;
+        EXPECT_EQ(j->btnVisualizaRegrasImpostos->isHidden(), !c.automatico) << c.entrada;
+    }
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = NULL"));
+    j->verificaImpostoEntradaAutomatico();
+    EXPECT_FALSE(j->Modelo.vImpostoEntradaAutomatico);
+    EXPECT_TRUE(j->btnVisualizaRegrasImpostos->isHidden());
+}
+
+} // namespace

@@ -117,6 +117,14 @@ void poeColunasMapeamento(ui::DBGrid &g, std::span<const ColunaGrade> colunas)
     }
 }
 
+const ColunaGrade *colunaDoCampo(std::span<const ColunaGrade> colunas, const QString &campo)
+{
+    for (const ColunaGrade &c : colunas)
+        if (campo == QLatin1String(c.campo))
+            return &c;
+    return nullptr;
+}
+
 bool TeclaF3::eventFilter(QObject *, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_F3)

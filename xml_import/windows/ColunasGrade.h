@@ -49,6 +49,8 @@ struct ColunaGrade
 // Puts the columns in the grid (it loses those it had): the band over each caption, read-only unless typed
 // in, the look-up button, width and picture; the net value ("ProdutoValorLiquido") summed in the footer.
 void poeColunasMapeamento(korva::ui::DBGrid &grade, std::span<const ColunaGrade> colunas);
+// The column of the field among the columns, nullptr for none.
+const ColunaGrade *colunaDoCampo(std::span<const ColunaGrade> colunas, const QString &campo);
 
 // Runs its action on F3 in the widgets it watches (whatever modifier keys are held) and takes the key.
 class TeclaF3 : public QObject

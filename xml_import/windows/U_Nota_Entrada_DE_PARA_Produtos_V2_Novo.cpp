@@ -75,14 +75,6 @@ const ColunaGrade kColunas[] = {
     {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1, 65, ""},
 };
 
-const ColunaGrade *colunaDoCampo(const QString &campo)
-{
-    for (const ColunaGrade &c : kColunas)
-        if (campo == QLatin1String(c.campo))
-            return &c;
-    return nullptr;
-}
-
 } // namespace
 
 TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create(QWidget *parent)
@@ -521,7 +513,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::b_PesquisaClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaGrade(const QString &campo)
 {
-    const ColunaGrade *c = colunaDoCampo(campo);
+    const ColunaGrade *c = colunaDoCampo(kColunas, campo);
     if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
         return;
     auto &t = Modelo.RxMemoryData;

@@ -76,14 +76,6 @@ const ColunaGrade kColunasGrade[] = {
     {"PIS/COFINS", "Alíq.COF", "AliquotaCofins", true, -1, 65, ""},
 };
 
-const ColunaGrade *colunaDoCampo(const QString &campo)
-{
-    for (const ColunaGrade &c : kColunasGrade)
-        if (campo == QLatin1String(c.campo))
-            return &c;
-    return nullptr;
-}
-
 } // namespace
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
@@ -190,7 +182,7 @@ QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaGrade(const QString &campo)
 {
-    const ColunaGrade *c = colunaDoCampo(campo);
+    const ColunaGrade *c = colunaDoCampo(kColunasGrade, campo);
     if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
         return;
     auto &t = Modelo.RxMemoryData;

@@ -1,0 +1,280 @@
+#include "fiscal_services/core/ArquivoTextoNFe.h"
+#include "platform/formats/CodePage.h"
+#include "tests/fiscal_services/NotasTextoNFe.h"
+
+#include <QFileDevice>
+
+namespace korva::fiscal_services {
+namespace {
+
+using test::NotasTextoNFe;
+
+const QDateTime kMomento(QDate(2026, 12, 14), QTime(9, 30, 15));
+
+class ArquivoTextoNFeTest : public NotasTextoNFe
+{
+protected:
+    ResultadoGeracaoNFe gera(const std::vector<qint64> &seqs, const QString &tpnf = QStringLiteral("ES"), const QString &usuario = QStringLiteral("OPERADOR"))
+    {
+        return GeraArquivoNFe(conn(), 1, seqs, tpnf, -1, true, usuario, kMomento);
+    }
+    QList<qint64> chave(int k)
+    {
+        QList<qint64> ids;
+        const db::ResultSet rs = conn().query(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :K ORDER BY NUMERO"),
+                                              db::Params{{QStringLiteral("K"), k}});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            ids << rs.value(r, 0).toLongLong();
+        return ids;
+    }
+    QString textoGuardado(qint64 seq)
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                    db::Params{{QStringLiteral("S"), seq}})
+            .toString();
+    }
+    int textosGuardados() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ARQUIVO_TEXTO_NFE_ENTRADA")).toInt(); }
+};
+
+// Two invoices of supplies generated and one left out: the file holds the two documents record for record as
+// the layout fixes them (accents taken out, the letters the code page has and the replacement table has not
+// in Windows-1252, carriage returns only), each document's text is kept, key list 2 holds the fiscal ids of
+// the documents found and the invoice without registered postal code is listed.
+TEST_F(ArquivoTextoNFeTest, EntryInvoicesOfSuppliesGiveTheGoldenFile)
+{
+    const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(arquivos(), QStringList{r.nomeArquivo}) << "no temporary file is left behind";
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    const QByteArray golden = esperado(QStringLiteral("nfe_texto_ES.txt"));
+    EXPECT_EQ(bytes, golden) << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains("M\xDCLLER")) << "Ü in Windows-1252";
+    EXPECT_TRUE(bytes.contains("termica \x96 tam")) << "the en dash in Windows-1252";
+
+    EXPECT_EQ(textoGuardado(3001), formats::DeWindows1252(esperado(QStringLiteral("nfe_texto_ES_3001.txt"))));
+    EXPECT_TRUE(textoGuardado(3002).startsWith(QStringLiteral("NOTA FISCAL|1|\rA|1.10|NFe3526121234567800019555001000005122")));
+    EXPECT_TRUE(textoGuardado(3003).isEmpty());
+    EXPECT_EQ(chave(1), (QList<qint64>{3001, 3002, 3003}));
+    EXPECT_EQ(chave(2), (QList<qint64>{91, 92}));
+    EXPECT_EQ(r.gerados, (std::vector<qint64>{3001, 3002}));
+    ASSERT_EQ(r.naoGeradas.size(), 1u);
+    EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("3003"), QStringLiteral("Nota: 000005121"), QStringLiteral("Série: 002"),
+                                              QStringLiteral("Destinatário: 7003 - COOPERATIVA SEM CEP")}));
+}
+
+// A second run in the same second writes a file of its own beside the first (which stays as it was) and
+// replaces the kept texts; the header counts only the documents of its run.
+TEST_F(ArquivoTextoNFeTest, SecondRunInTheSameSecondKeepsTheFirstFile)
+{
+    const ResultadoGeracaoNFe primeira = gera({3001, 3002});
+    const ResultadoGeracaoNFe segunda = gera({3001, 3002});
+    const ResultadoGeracaoNFe terceira = gera({3001});
+    EXPECT_EQ(primeira.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(segunda.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015_2.txt"));
+    EXPECT_EQ(terceira.nomeArquivo, QStringLiteral("NFe_5120-5120_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(arquivos().size(), 3);
+    EXPECT_EQ(conteudo(primeira.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES.txt")));
+    EXPECT_EQ(conteudo(segunda.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES.txt")));
+    EXPECT_EQ(conteudo(terceira.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES_3001.txt")));
+    EXPECT_EQ(textosGuardados(), 2);
+    EXPECT_TRUE(primeira.naoGeradas.empty());
+    EXPECT_EQ(QFileInfo(QDir(pasta.path()).filePath(primeira.nomeArquivo)).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther)
+        << "the outside issuer reads the file";
+}
+
+// The invoice that cannot be generated, alone: no file, no text kept, the invoice listed; two requested of
+// which one is generated: the header counts one.
+TEST_F(ArquivoTextoNFeTest, InvoiceThatCannotBeGeneratedIsListed)
+{
+    const ResultadoGeracaoNFe so = gera({3003});
+    EXPECT_TRUE(so.nomeArquivo.isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(textosGuardados(), 0);
+    ASSERT_EQ(so.naoGeradas.size(), 1u);
+    EXPECT_EQ(so.naoGeradas[0][1], QStringLiteral("Nota: 000005121"));
+
+    // a requested number that finds no invoice at all is simply not listed
+    const ResultadoGeracaoNFe dois = gera({3003, 3002, 999});
+    EXPECT_TRUE(conteudo(dois.nomeArquivo).startsWith("NOTA FISCAL|1|\rA|"));
+    ASSERT_EQ(dois.naoGeradas.size(), 1u);
+    EXPECT_EQ(dois.naoGeradas[0][0], QStringLiteral("3003"));
+}
+
+// The issuer kind decides what a run leaves: 1 only key list 2 for the report; another value the documents
+// counted and put on key list 2, no text, no file, no list.
+TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)
+{
+    const struct
+    {
+        int tipo;
+        std::vector<qint64> gerados;
+    } casos[] = {{1, {}}, {3, {3001, 3002}}, {0, {3001, 3002}}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        parametro("TIPO_EMISSOR", caso.tipo);
+        const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+        EXPECT_TRUE(r.nomeArquivo.isEmpty());
+        EXPECT_TRUE(arquivos().isEmpty());
+        EXPECT_TRUE(r.naoGeradas.empty());
+        EXPECT_EQ(textosGuardados(), 0);
+        EXPECT_EQ(r.documentos, 2);
+        EXPECT_EQ(r.gerados, caso.gerados);
+        EXPECT_EQ(chave(2), (QList<qint64>{91, 92}));
+    }
+}
+
+// Failures carry their step's prefix; a folder that does not exist fails with its own message, after the
+// document texts were kept (nothing is undone) and without any file.
+TEST_F(ArquivoTextoNFeTest, FailuresSayWhichStepFailed)
+{
+    try {
+        gera({3001}, QStringLiteral("XX"));
+        ADD_FAILURE() << "no failure";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s): \r"))) << e.message().toStdString();
+    }
+    parametro("PASTA_DESTINO_NFE", QString(pasta.path() + QStringLiteral("/nao_existe")));
+    try {
+        gera({3001});
+        ADD_FAILURE() << "no failure";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nao_existe"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(textosGuardados(), 1);
+    EXPECT_EQ(chave(2), (QList<qint64>{91}));
+}
+
+// The file's name: the user and the suffix lose the characters a file name cannot hold.
+TEST(NomeArquivoNFe, NameRule)
+{
+    const struct
+    {
+        qint64 menor, maior;
+        const char *usuario, *sufixo, *nome;
+    } casos[] = {
+        {5120, 5122, "OPERADOR", "", "NFe_5120-5122_OPERADOR_14122026093015.txt"},
+        {7, 7, "DOM\\OPER:ADOR", "", "NFe_7-7_DOMOPERADOR_14122026093015.txt"},
+        {100, 102, "A*B?C\"D<E>F|G/H", "(Romaneio_55)", "NFe_100-102_ABCDEFGH_14122026093015(Romaneio_55).txt"},
+        {1, 2, "X", "(Rom:a|neio_9)", "NFe_1-2_X_14122026093015(Romaneio_9).txt"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NomeArquivoNFe(c.menor, c.maior, QString::fromUtf8(c.usuario), kMomento, QString::fromUtf8(c.sufixo)),
+                  QString::fromUtf8(c.nome));
+}
+
+// The ICMS record by situation: which fields follow the origin.
+TEST(TextoDocumentoNFe, IcmsRecordBySituation)
+{
+    ColunasNFe base{{QStringLiteral("orig"), QStringLiteral("0")},      {QStringLiteral("modBC"), QStringLiteral("3")},
+                    {QStringLiteral("vBC"), QStringLiteral("100.00")},  {QStringLiteral("pICMS"), QStringLiteral("12.00")},
+                    {QStringLiteral("vICMS"), QStringLiteral("12.00")}, {QStringLiteral("modBCST"), QStringLiteral("3")},
+                    {QStringLiteral("pMVast"), QStringLiteral(" ")},    {QStringLiteral("pRedBCST"), QStringLiteral("10.00")},
+                    {QStringLiteral("vBCST"), QStringLiteral("90.00")}, {QStringLiteral("pICMSST"), QStringLiteral("18.00")},
+                    {QStringLiteral("vICMSST"), QStringLiteral("4.20")}, {QStringLiteral("pRedBC"), QStringLiteral("20.00")},
+                    {QStringLiteral("CST_PIS"), QStringLiteral("07")},  {QStringLiteral("TAG_Q"), QStringLiteral("04")},
+                    {QStringLiteral("CST_CONFINS"), QStringLiteral("07")}, {QStringLiteral("TAG_S"), QStringLiteral("04")}};
+    const struct
+    {
+        const char *cst, *registro;
+    } casos[] = {
+        {"00", "N02|0|00|3|100.00|12.00|12.00|"},
+        {"10", "N03|0|10|3|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"20", "N04|0|20|3|20.00|100.00|12.00|12.00|"},
+        {"30", "N05|0|30|3| |10.00|90.00|18.00|4.20|"},
+        {"40", "N06|0|40|"},
+        {"41", "N06|0|41|"},
+        {"50", "N06|0|50|"},
+        {"51", "N07|0|51|3|20.00|100.00|12.00|12.00|"},
+        {"60", "N08|0|60|90.00|4.20|"},
+        {"70", "N09|0|70|3|20.00|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"90", "N10|0|90|3|20.00|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"61", "N06|0|61|"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cst);
+        DocumentoNFe d;
+        ColunasNFe item = base;
+        item[QStringLiteral("CST")] = QString::fromLatin1(c.cst);
+        item[QStringLiteral("TAG_N")] = TagIcmsNFe(item[QStringLiteral("CST")]);
+        d.itens.push_back(item);
+        QString obs;
+        const QString texto = TextoDocumentoNFe(QStringLiteral("ES"), d, 1, obs);
+        EXPECT_TRUE(texto.contains(QStringLiteral("\rN|\r") + QString::fromLatin1(c.registro) + QStringLiteral("\rQ|\r")))
+            << texto.toStdString();
+    }
+}
+
+// PIS and COFINS records by situation (the tag as the query assigns it), with the R records of PIS except
+// for 07.
+TEST(TextoDocumentoNFe, PisAndCofinsRecordsBySituation)
+{
+    const struct
+    {
+        const char *cst, *pis, *cofins;
+    } casos[] = {
+        {"01", "Q|\rQ02|01|200.00|1.65|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS02|01|200.00|7.60|15.20|\r"},
+        {"02", "Q|\rQ02|02|200.00|1.65|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS02|02|200.00|7.60|15.20|\r"},
+        {"03", "Q|\rQ03|03|8.0000|3.3000|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS03|03|8.0000|15.2000|15.20|\r"},
+        {"04", "Q|\rQ04|04|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS04|04|\r"},
+        {"07", "Q|\rQ04|07|\r", "S|\rS04|07|\r"},
+        {"99", "Q|\rQ05|99|3.30|\rQ07|200.00|1.65|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS05|99|15.20|\rS07|200.00|7.60|\r"},
+        {"50", "Q|\rQ04|50|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS04|50|\r"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cst);
+        const QString cst = QString::fromLatin1(c.cst);
+        ColunasNFe i{{QStringLiteral("CST"), QStringLiteral("40")},       {QStringLiteral("TAG_N"), QStringLiteral("06")},
+                     {QStringLiteral("orig"), QStringLiteral("0")},       {QStringLiteral("CST_PIS"), cst},
+                     {QStringLiteral("TAG_Q"), TagPisCofinsNFe(cst)},     {QStringLiteral("vBC_PIS"), QStringLiteral("200.00")},
+                     {QStringLiteral("pPIS"), QStringLiteral("1.65")},    {QStringLiteral("vPIS"), QStringLiteral("3.30")},
+                     {QStringLiteral("qBCProd"), QStringLiteral("8.0000")}, {QStringLiteral("vAliqProd"), QStringLiteral("3.3000")},
+                     {QStringLiteral("CST_CONFINS"), cst},                {QStringLiteral("TAG_S"), TagPisCofinsNFe(cst)},
+                     {QStringLiteral("vBC_COFINS"), QStringLiteral("200.00")}, {QStringLiteral("pCOFINS"), QStringLiteral("7.60")},
+                     {QStringLiteral("vCOFINS"), QStringLiteral("15.20")}, {QStringLiteral("qBCProd_COFINS"), QStringLiteral("8.0000")},
+                     {QStringLiteral("vAliqProd_COFINS"), QStringLiteral("15.2000")}};
+        DocumentoNFe d;
+        d.itens.push_back(i);
+        QString obs;
+        const QString texto = TextoDocumentoNFe(QStringLiteral("ES"), d, 1, obs);
+        EXPECT_TRUE(texto.contains(QStringLiteral("\rN06|0|40|\r") + QString::fromLatin1(c.pis) + QString::fromLatin1(c.cofins) +
+                                   QStringLiteral("W|\r")))
+            << texto.toStdString();
+    }
+}
+
+// The field rules the queries apply.
+TEST(RegrasCamposNFe, FieldRules)
+{
+    const struct
+    {
+        const char *fone, *esperado;
+    } fones[] = {{"(17) 3222-1000", "1732221000"}, {"(17) 99111-2222", "7991112222"}, {"3222-1000", "32221000"},
+                 {"+55 17 99111-2222", "5179911122"}, {"", ""}};
+    for (const auto &f : fones)
+        EXPECT_EQ(FoneNFe(QString::fromLatin1(f.fone)), QString::fromLatin1(f.esperado)) << f.fone;
+
+    EXPECT_EQ(IniciaisMaiusculas(QStringLiteral("SÃO JOSÉ DO RIO PRETO")), QStringLiteral("São José Do Rio Preto"));
+    EXPECT_EQ(IniciaisMaiusculas(QStringLiteral("santa bárbara d'oeste")), QStringLiteral("Santa Bárbara D'Oeste"));
+
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("123.456.789.110"), QStringLiteral("SP"), QStringLiteral("J")), QStringLiteral("123456789110"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("12.345.678"), QStringLiteral("sp"), QStringLiteral("J")), QStringLiteral("000012345678"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("isento"), QStringLiteral("PR"), QStringLiteral("J")), QStringLiteral("ISENTO"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("123.456"), QStringLiteral("SP"), QStringLiteral("P")), QStringLiteral("123456"));
+
+    EXPECT_EQ(ValorNFe(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(ValorNFe(1.005), QStringLiteral("1.01")) << "the decimal value rounds half up, as the database does";
+    EXPECT_EQ(ValorNFe(-0.001), QStringLiteral("0.00"));
+    EXPECT_EQ(ValorNFe(18.3333, 4), QStringLiteral("18.3333"));
+
+    EXPECT_EQ(CstNFe(QStringLiteral("040"), QStringLiteral("40")), QStringLiteral("40"));
+    EXPECT_EQ(CstNFe(QStringLiteral("0"), QStringLiteral("40")), QStringLiteral("00"));
+    EXPECT_EQ(CstNFe(QStringLiteral("  "), QStringLiteral("52")), QStringLiteral("52"));
+    EXPECT_EQ(TagIpiNFe(QStringLiteral("49")), QStringLiteral("07"));
+    EXPECT_EQ(TagIpiNFe(QStringLiteral("52")), QStringLiteral("08"));
+}
+
+} // namespace
+} // namespace korva::fiscal_services

@@ -1,4 +1,5 @@
 #include "fiscal_services/core/ArquivoTextoNFe.h"
+#include "globals/U_Strings.h"
 #include "platform/formats/CodePage.h"
 #include "tests/fiscal_services/NotasTextoNFe.h"
 
@@ -274,6 +275,126 @@ TEST(RegrasCamposNFe, FieldRules)
     EXPECT_EQ(CstNFe(QStringLiteral("  "), QStringLiteral("52")), QStringLiteral("52"));
     EXPECT_EQ(TagIpiNFe(QStringLiteral("49")), QStringLiteral("07"));
     EXPECT_EQ(TagIpiNFe(QStringLiteral("52")), QStringLiteral("08"));
+}
+
+} // namespace
+} // namespace korva::fiscal_services
+
+namespace korva::fiscal_services {
+namespace {
+
+// One document of each of the six other types as its query would give it (the columns that matter set, the
+// others blank), written as the generator puts it into the file: the records particular to each type (the
+// delivery place, the seal and the titles of "F"; the referenced documents of "A", "DE" and "DS" with the
+// observation they add; the observation of "FE"; the milk item of "EC") in their places.
+TEST(TextoDocumentoNFe, OtherDocumentTypesGiveTheirGoldenFiles)
+{
+    const auto colunas = [](std::initializer_list<std::pair<const char *, const char *>> l) {
+        ColunasNFe c;
+        for (const auto &[k, v] : l)
+            c[QString::fromLatin1(k)] = QString::fromUtf8(v);
+        return c;
+    };
+    const auto base = [&](const char *indPag, const char *tpNF, const char *finNFe) {
+        ColunasNFe c = colunas({{"versao", "1.10"}, {"id", "NFe35261212345678000195550010000000100000000107"}, {"cUF", "35"},
+                                {"cNF", "000000010"}, {"natOp", "5101"}, {"mod", "55"}, {"serie", "1"}, {"dEmi", "2026-12-14"},
+                                {"dSaiEnt", "2026-12-14"}, {"cMunFG", "3549805"}, {"tpImp", "1"}, {"tpEmis", "1"}, {"cDV", "7"},
+                                {"tpAmb", "2"}, {"procEmi", "3"}, {"verProc", "KORVA 3.2"}, {"TAG_E02_03", "02"},
+                                {"CNPJdest", "98765432000110"}, {"modFrete", "1"}, {"CPF_CNPJ_TRANS", "X05|"}});
+        c[QStringLiteral("indPag")] = QString::fromLatin1(indPag);
+        c[QStringLiteral("tpNF")] = QString::fromLatin1(tpNF);
+        c[QStringLiteral("finNFe")] = QString::fromLatin1(finNFe);
+        return c;
+    };
+    const auto item = [&](const char *cProd, const char *unidade) {
+        return colunas({{"cProd", cProd}, {"xProd", "PRODUTO"}, {"uCom", unidade}, {"uTrib", unidade}, {"CST", "40"}, {"TAG_N", "06"},
+                        {"orig", "0"}, {"CST_PIS", "07"}, {"TAG_Q", "04"}, {"CST_CONFINS", "07"}, {"TAG_S", "04"}});
+    };
+    struct Caso
+    {
+        const char *tipo;
+        DocumentoNFe documento;
+        qint64 numero;
+        const char *observacao;
+    };
+    std::vector<Caso> casos;
+    {
+        DocumentoNFe d;
+        d.campos = base("1", "1", "1");
+        for (const auto &[k, v] : colunas({{"sequencial_local_entrega", "12"}, {"CNPJentr", " "}, {"xLgrentr", "CALLE 5"}, {"nroentr", "100"},
+                                           {"xCplentr", " "}, {"xBairroentr", "CENTRO"}, {"cMunentr", "9999999"}, {"xMunentr", "Exterior"},
+                                           {"UFentr", "EX"}, {"nLacre", "L-5501"}, {"infCpl", "Romaneio 77. "}})
+                                    .asKeyValueRange())
+            d.campos[k] = v;
+        d.itens.push_back(item("P1", " "));
+        d.titulos.push_back(colunas({{"NFAT", "100"}, {"VORIG", "1000.00"}, {"VDESC", " "}, {"VLIQ", "1000.00"}, {"NDUP", "100/1"},
+                                     {"DVENC", "2027-01-13"}, {"VDUP", "500.00"}}));
+        d.titulos.push_back(colunas({{"NDUP", "100/2"}, {"DVENC", "2027-02-12"}, {"VDUP", "500.00"}}));
+        casos.push_back({"F", d, 100, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "1", "2");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Vlr frete: 10,00. ");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", "35261112345678000195550010000000991000000995"}, {"TIPO", "D"},
+                                         {"observacao", " Nota fiscal Nro. 99 emitida em: 14/11/2026"}}));
+        d.referencias.push_back(colunas({{"refNFe", " "}, {"cUF", "35"}, {"AAMM", "2611"}, {"CNPJ", "12345678000195"}, {"mod", "01"}, {"serie", "1"},
+                                         {"nNF", "98"}, {"TIPO", "D"}, {"observacao", " Nota fiscal Nro. 98 emitida em: 10/11/2026"}}));
+        casos.push_back({"A", d, 10, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "1", "1");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Devolução parcial. Lote 9.");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", ""}, {"cUF", "35"}, {"AAMM", "2610"}, {"CNPJ", "12345678000195"}, {"mod", "01"}, {"serie", "2"},
+                                         {"nNF", "4471"}, {"TIPO", "C"}, {"observacao", " Nota fiscal Nro. 4471 emitida em: 05/10/2026"}}));
+        casos.push_back({"DE", d, 10, "ICMS Nat. Op.: 5.202 "});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "0", "1");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", "35261112345678000195550010000012341000012340"}, {"TIPO", " "},
+                                         {"observacao", " Nota fiscal Nro. 1234 emitida em: 01/11/2026"}}));
+        casos.push_back({"DS", d, 10, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("2", "0", "1");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Desconto: 150,00. ");
+        d.itens.push_back(item("P1", " "));
+        casos.push_back({"FE", d, 10, "Total NFP.: 15.000,00; Desdobramento da(s) NPR(s).: Vlr.: 7.500,00 Venc.: 10/01/2027;"});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "0", "1");
+        d.itens.push_back(item("1234", "LT"));
+        casos.push_back({"EC", d, 10, ""});
+    }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        QString observacao = QString::fromUtf8(c.observacao);
+        const QByteArray bytes =
+            formats::ParaWindows1252(globals::RemoveAcentos(TextoDocumentoNFe(QString::fromLatin1(c.tipo), c.documento, c.numero, observacao)));
+        QFile f(test::dadosServicos(QStringLiteral("nfe_texto_%1.txt").arg(QString::fromLatin1(c.tipo))));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bytes, f.readAll()) << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The observation text the references step leaves is cut at 4,344 characters.
+TEST(TextoDocumentoNFe, ObservationStopsAt4344Characters)
+{
+    DocumentoNFe d;
+    d.referencias.push_back({{QStringLiteral("refNFe"), QStringLiteral("35261112345678000195550010000012341000012340")},
+                             {QStringLiteral("observacao"), QString(5000, QLatin1Char('x'))}});
+    QString observacao = QStringLiteral("Obs");
+    const QString texto = TextoDocumentoNFe(QStringLiteral("DS"), d, 1, observacao);
+    EXPECT_EQ(observacao.size(), 4344);
+    EXPECT_TRUE(observacao.startsWith(QStringLiteral("Obs Entrada devolução referente a:xxx")));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\rZ| | ") + observacao + QStringLiteral("|\r")));
 }
 
 } // namespace

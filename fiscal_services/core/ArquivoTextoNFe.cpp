@@ -1,5 +1,6 @@
 #include "fiscal_services/core/ArquivoTextoNFe.h"
 
+#include "entry_invoice/core/DocumentosDestinados.h"
 #include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
@@ -291,18 +292,9 @@ QString ValorNFe(double valor, int casas)
     return t;
 }
 
-QString SoDigitos(const QString &texto)
-{
-    QString d;
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
-
 QString FoneNFe(const QString &fone)
 {
-    QString d = SoDigitos(fone).left(11).rightJustified(11, QLatin1Char(' '));
+    QString d = entry_invoice::ApenasDigitos(fone).left(11).rightJustified(11, QLatin1Char(' '));
     return d.mid(1).remove(QLatin1Char(' '));
 }
 
@@ -327,7 +319,7 @@ QString CompletaInscricaoEstadual(const QString &inscricao, const QString &uf, c
     const QString t = inscricao.trimmed();
     if (t.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("ISENTO");
-    const QString d = SoDigitos(t);
+    const QString d = entry_invoice::ApenasDigitos(t);
     if (d.isEmpty() || tipoPessoa.trimmed() == QLatin1String("P"))
         return d;
     // The length of the registration in the states whose registration has one fixed length.
@@ -347,8 +339,8 @@ QString CompletaInscricaoEstadual(const QString &inscricao, const QString &uf, c
 QString ChaveAcessoNFe(const QString &codigoUf, const QDate &emissao, const QString &cnpj, const QString &modelo, int serie, qint64 numeroNota,
                        qint64 codigo)
 {
-    const QString semDigito = lpad(SoDigitos(codigoUf), 2) + emissao.toString(QStringLiteral("yyMM")) + lpad(SoDigitos(cnpj), 14) +
-                              lpad(SoDigitos(modelo), 2) + lpad(QString::number(serie), 3) + lpad(QString::number(numeroNota), 9) +
+    const QString semDigito = lpad(entry_invoice::ApenasDigitos(codigoUf), 2) + emissao.toString(QStringLiteral("yyMM")) + lpad(entry_invoice::ApenasDigitos(cnpj), 14) +
+                              lpad(entry_invoice::ApenasDigitos(modelo), 2) + lpad(QString::number(serie), 3) + lpad(QString::number(numeroNota), 9) +
                               lpad(QString::number(codigo), 9);
     return semDigito + globals::DigitoModulo11(semDigito, 9, false);
 }
@@ -469,7 +461,7 @@ ColunasNFe itemEntrada(const Linha &l, bool recuperaIpi, bool semBaseIcms)
     i[QStringLiteral("NCM")] = ncm.isEmpty() ? kBranco : lpad(ncm, 8);
     i[QStringLiteral("EX_TIPI")] = kBranco;
     i[QStringLiteral("genero")] = kBranco;
-    i[QStringLiteral("CFOP")] = txt(SoDigitos(l.s("CODIGO_NATUREZA_OPERACAO")).left(4));
+    i[QStringLiteral("CFOP")] = txt(entry_invoice::ApenasDigitos(l.s("CODIGO_NATUREZA_OPERACAO")).left(4));
     i[QStringLiteral("uCom")] = txt(l["UNIDADE_ENTRADA"]);
     i[QStringLiteral("qCom")] = num(l["QUANTIDADE"], 4);
     i[QStringLiteral("vUnCom")] = num(l["VALOR_UNITARIO"], 4);
@@ -570,7 +562,7 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         // A and B
         const QString cUF = fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper());
         const QString modelo = vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
-        const QString serieDigitos = SoDigitos(l.s("SERIE"));
+        const QString serieDigitos = entry_invoice::ApenasDigitos(l.s("SERIE"));
         const QString serie = serieDigitos.isEmpty() ? QStringLiteral("1") : serieDigitos;
         const QString chave =
             ChaveAcessoNFe(cUF, l["DATA_EMISSAO"].toDate(), l.s("CGC"), modelo, serie.toInt(), d.numero, d.sequencialNota);
@@ -608,7 +600,7 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         f[QStringLiteral("IEST")] = kBranco;
         f[QStringLiteral("IM")] = txt(l["INSCRICAO_MUNICIPAL"]);
         f[QStringLiteral("CNAE")] = vazio(l["INSCRICAO_MUNICIPAL"]) ? kBranco : txt(l["CNAE"]);
-        f[QStringLiteral("CNPJ")] = lpad(SoDigitos(l.s("CGC")), 14);
+        f[QStringLiteral("CNPJ")] = lpad(entry_invoice::ApenasDigitos(l.s("CGC")), 14);
         f[QStringLiteral("xLgr")] = txt(l["ENDERECO"]);
         f[QStringLiteral("nro")] = vazio(l["NUMERO"]) ? QStringLiteral("SN") : txt(l["NUMERO"]);
         f[QStringLiteral("xCpl")] = kBranco;
@@ -630,7 +622,7 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
                         : txt(CompletaInscricaoEstadual(l.s("ENT_IE"), l.s("ENT_UF"), l.s("ENT_TIPO")));
         f[QStringLiteral("ISUF")] = kBranco;
         f[QStringLiteral("TAG_E02_03")] = juridica ? QStringLiteral("02") : QStringLiteral("03");
-        const QString docDest = SoDigitos(l.s("ENT_CPF_CNPJ"));
+        const QString docDest = entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
         f[QStringLiteral("CNPJdest")] = docDest.isEmpty() ? QString() : lpad(docDest, juridica ? 14 : 11);
         const bool enderecoPropriedade = propriedade && !vazio(l["PR_ENDERECO"]);
         f[QStringLiteral("xLgrdest")] = txt(enderecoPropriedade ? l.s("PR_ENDERECO") : l.s("ENT_ENDERECO"));
@@ -686,10 +678,10 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         f[QStringLiteral("UF_TRANS")] = txt(l["T_UF"]);
         f[QStringLiteral("xMun_TRANS")] = txt(l["T_CIDADE"]);
         if (transportadoraJuridica) {
-            const QString cnpj = SoDigitos(vazio(l["T_CPF_CNPJ"]) ? l.s("T_CGC") : l.s("T_CPF_CNPJ"));
+            const QString cnpj = entry_invoice::ApenasDigitos(vazio(l["T_CPF_CNPJ"]) ? l.s("T_CGC") : l.s("T_CPF_CNPJ"));
             f[QStringLiteral("CPF_CNPJ_TRANS")] = QStringLiteral("X04|") + (cnpj.isEmpty() ? QString() : lpad(cnpj, 14));
         } else {
-            const QString cpf = SoDigitos(l.s("T_CPF_CNPJ"));
+            const QString cpf = entry_invoice::ApenasDigitos(l.s("T_CPF_CNPJ"));
             f[QStringLiteral("CPF_CNPJ_TRANS")] = QStringLiteral("X05|") + (cpf.isEmpty() ? QString() : lpad(cpf, 11));
         }
         const bool placaTransportadora = !vazio(l["T_PLACA"]);
@@ -877,8 +869,12 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
 
     globals::LimpaClausulaIn(1);
     std::vector<NotaSolicitada> solicitadas;
+    // The six types whose documents this module does not read yet fail at their document query below.
+    const bool consulta = !TipoDocumentoNFeValido(tpnf) || tpnf == QLatin1String("ES");
     for (qint64 s : sequenciais) {
         globals::InsereClausulaIn(1, QVariant(s));
+        if (!consulta)
+            continue;
         if (auto n = BuscaNotaSolicitada(c, tpnf, s))
             solicitadas.push_back(std::move(*n));
     }

@@ -55,8 +55,6 @@ QString TextoDocumentoNFe(const QString &tpnf, const DocumentoNFe &documento, qi
 
 // A number with a decimal point and `casas` decimals, no thousands separator ("1234.50").
 QString ValorNFe(double valor, int casas = 2);
-// The digits of a text.
-QString SoDigitos(const QString &texto);
 // The phone rule: the digits, left-padded with blanks to 11 positions (a longer number cut to its first 11),
 // the first position dropped and the blanks removed: 10 digits stay whole, 11 lose the first.
 QString FoneNFe(const QString &fone);

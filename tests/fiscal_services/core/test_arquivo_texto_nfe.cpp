@@ -103,6 +103,28 @@ TEST_F(ArquivoTextoNFeTest, InvoiceThatCannotBeGeneratedIsListed)
     EXPECT_EQ(dois.naoGeradas[0][0], QStringLiteral("3003"));
 }
 
+// A postal code registered without its city still leaves the invoice out; once the code has its city, the
+// three invoices go into one file whose header counts three. Without recoverable IPI an item has no O records.
+TEST_F(ArquivoTextoNFeTest, ThreeDocumentsAndNoIpiRecords)
+{
+    exec("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('99999-999', NULL)");
+    EXPECT_EQ(gera({3001, 3002, 3003}).naoGeradas.size(), 1u);
+    exec("UPDATE KORVA_FIN.CEP SET CODIGO_CIDADE = 30 WHERE CEP = '99999-999'");
+    exec("UPDATE KORVA.CONFIG_KORVA SET RECUPERA_IPI = 0");
+    const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+    EXPECT_TRUE(r.naoGeradas.empty());
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015_2.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_TRUE(bytes.startsWith("NOTA FISCAL|3|\rA|1.10|NFe35261212345678000195550010000051200000030010|\r"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(bytes.count("\rA|"), 3);
+    EXPECT_TRUE(bytes.contains("|5121|")) << "the third document in number order, between the other two";
+    EXPECT_LT(bytes.indexOf("|5121|"), bytes.indexOf("|5122|"));
+    EXPECT_FALSE(bytes.contains("\rO|")) << "no IPI records";
+    EXPECT_TRUE(bytes.contains("\rH|1| |\rI|MAT-003| |ETIQUETA ADESIVA|48211000| | |1556|UN|50.0000|0.3500|17.50| |UN|50.0000|0.3500| | | |\r"
+                               "M|\rN|\rN06|0|40|\rQ|\rQ04|07|\rS|\rS04|07|\rW|\r"));
+}
+
 // The issuer kind decides what a run leaves: 1 only key list 2 for the report; another value the documents
 // counted and put on key list 2, no text, no file, no list.
 TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)

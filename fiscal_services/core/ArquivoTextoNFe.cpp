@@ -826,13 +826,20 @@ template <class F> auto etapa(const QString &prefixo, F &&f)
     }
 }
 
+QHash<QString, LeitorDocumentosNFe> &leitores()
+{
+    static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento}};
+    return l;
+}
+
 std::vector<DocumentoNFe> documentosDoTipo(db::Connection &c, const QString &tpnf, qint64 codigoEmpresa)
 {
-    if (tpnf == QLatin1String("ES"))
-        return DocumentosEntradaSuprimento(c, codigoEmpresa);
     if (!TipoDocumentoNFeValido(tpnf))
         throw core::Exception(QStringLiteral("Tipo de documento desconhecido: \"%1\".").arg(tpnf));
-    throw core::Exception(QStringLiteral("Os documentos do tipo \"%1\" não são lidos por este módulo.").arg(tpnf));
+    const LeitorDocumentosNFe leitor = leitores().value(tpnf);
+    if (!leitor)
+        throw core::Exception(QStringLiteral("Os documentos do tipo \"%1\" não são lidos por este módulo.").arg(tpnf));
+    return leitor(c, codigoEmpresa);
 }
 
 // Keeps the document's text, "NOTA FISCAL|1|" and a carriage return before it, on its invoice's row.
@@ -853,6 +860,16 @@ void guardaTexto(db::Connection &c, const QString &tpnf, qint64 sequencial, cons
 
 } // namespace
 
+LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor)
+{
+    LeitorDocumentosNFe anterior = leitores().value(tpnf);
+    if (leitor)
+        leitores().insert(tpnf, std::move(leitor));
+    else
+        leitores().remove(tpnf);
+    return anterior;
+}
+
 ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, const std::vector<qint64> &sequenciais, const QString &tpnf,
                                    double nfini, bool interativo, const QString &usuario, const QDateTime &momento,
                                    const AcompanhamentoNFe &acomp)
@@ -869,8 +886,8 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
 
     globals::LimpaClausulaIn(1);
     std::vector<NotaSolicitada> solicitadas;
-    // The six types whose documents this module does not read yet fail at their document query below.
-    const bool consulta = !TipoDocumentoNFeValido(tpnf) || tpnf == QLatin1String("ES");
+    // A type whose documents this module does not read fails at its document query below.
+    const bool consulta = !TipoDocumentoNFeValido(tpnf) || bool(leitores().value(tpnf));
     for (qint64 s : sequenciais) {
         globals::InsereClausulaIn(1, QVariant(s));
         if (!consulta)
@@ -893,6 +910,7 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
         QString arquivo;
         qint64 menor = 999999999, maior = 0;
         int contador = 0;
+        QString romaneio;
         globals::LimpaClausulaIn(2);
         for (const DocumentoNFe &d : documentos) {
             if (d.idNotaFiscal > 0)
@@ -914,10 +932,12 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
             const QString texto = globals::RemoveAcentos(TextoDocumentoNFe(tpnf, d, numeroNota, observacao));
             etapa(QStringLiteral(" - Erro ao registro de log: "), [&] { guardaTexto(c, tpnf, d.sequencialNota, texto); });
             arquivo += texto;
+            romaneio = d.campos.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).trimmed();
         }
         fase(FaseGeracaoNFe::Gravando);
         if (p.tipoEmissor == 2) {
-            const QString nome = NomeArquivoNFe(menor, maior, usuario, momento, QString());
+            const QString sufixo = tpnf == QLatin1String("F") ? QStringLiteral("(Romaneio_") + romaneio + QLatin1Char(')') : QString();
+            const QString nome = NomeArquivoNFe(menor, maior, usuario, momento, sufixo);
             const QByteArray conteudo =
                 formats::ParaWindows1252(QStringLiteral("NOTA FISCAL|") + QString::number(contador) + QLatin1Char('|') + kCR + arquivo);
             r.nomeArquivo = GravaArquivoNFe(p.pastaDestino, nome, conteudo);

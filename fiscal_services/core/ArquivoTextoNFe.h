@@ -86,6 +86,13 @@ QString TagPisCofinsNFe(const QString &cst);
 // left out.
 std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 codigoEmpresa);
 
+// The document query of a type: the documents on key list 1 with their items, references and titles, in the
+// order they go into the file. Type "ES" reads DocumentosEntradaSuprimento; the other six have none until
+// their queries are written, and a run of a type without one fails at its document query. Gives back the
+// reader it replaces.
+using LeitorDocumentosNFe = std::function<std::vector<DocumentoNFe>(db::Connection &c, qint64 codigoEmpresa)>;
+LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor);
+
 // --- The generator -------------------------------------------------------------------------------------------
 
 // The company's parameters the generator reads (KORVA_VEN.PARAMETROS).

@@ -125,6 +125,68 @@ TEST_F(ArquivoTextoNFeTest, ThreeDocumentsAndNoIpiRecords)
                                "M|\rN|\rN06|0|40|\rQ|\rQ04|07|\rS|\rS04|07|\rW|\r"));
 }
 
+// Type "F" with a document query in place (three outgoing invoices of shipping lists 55 and 56): in
+// homologation with a first number the documents are numbered from it and the file's name carries that range
+// and the last document's shipping list; in production, or without a first number, they keep their own
+// numbers. The texts are kept per outgoing invoice; the requested invoice the query did not return is listed
+// with its customer.
+TEST_F(ArquivoTextoNFeTest, OutgoingInvoicesInHomologationAreNumberedFromTheFirstNumber)
+{
+    exec("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (900, 'MERCADO CENTRAL')");
+    for (int i = 0; i < 4; ++i)
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, CODIGO_CLIENTE) "
+                                      "VALUES (:S, 1, :N, '1', 900)"),
+                       db::Params{{QStringLiteral("S"), 801 + i}, {QStringLiteral("N"), 7001 + i}});
+    const LeitorDocumentosNFe anterior = SetLeitorDocumentosNFe(QStringLiteral("F"), [](db::Connection &, qint64) {
+        std::vector<DocumentoNFe> docs;
+        for (int i = 0; i < 3; ++i) {
+            DocumentoNFe d;
+            d.sequencialNota = 801 + i;
+            d.idNotaFiscal = 191 + i;
+            d.numero = 7001 + i;
+            d.campos[QStringLiteral("SEQUENCIAL_ROMANEIO")] = i < 2 ? QStringLiteral("55") : QStringLiteral("56");
+            docs.push_back(d);
+        }
+        return docs;
+    });
+    const struct
+    {
+        int ambiente;
+        double nfini;
+        const char *nome;
+        std::array<const char *, 3> numeros;
+    } casos[] = {
+        {2, 100, "NFe_100-102_OPERADOR_14122026093015(Romaneio_56).txt", {"|100|", "|101|", "|102|"}},
+        {1, 100, "NFe_7001-7003_OPERADOR_14122026093015(Romaneio_56).txt", {"|7001|", "|7002|", "|7003|"}},
+        {2, -1, "NFe_7001-7003_OPERADOR_14122026093015(Romaneio_56)_2.txt", {"|7001|", "|7002|", "|7003|"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        parametro("IDENTIFICACAO_AMBIENTE_NFE", c.ambiente);
+        const ResultadoGeracaoNFe r = GeraArquivoNFe(conn(), 1, {801, 802, 803, 804}, QStringLiteral("F"), c.nfini, true, QStringLiteral("OPERADOR"), kMomento);
+        EXPECT_EQ(r.nomeArquivo, QString::fromUtf8(c.nome));
+        const QByteArray bytes = conteudo(r.nomeArquivo);
+        EXPECT_TRUE(bytes.startsWith("NOTA FISCAL|3|\r"));
+        qsizetype anterior = 0;
+        for (const char *n : c.numeros) {
+            const qsizetype em = bytes.indexOf(QByteArray(QByteArray("\rB| | | | | | ") + n));
+            EXPECT_GT(em, anterior) << n;
+            anterior = em;
+        }
+        EXPECT_EQ(bytes.count("\rX33| |\rY|\rY02|||||\rZ|"), 3) << "the seal and the titles of each outgoing invoice";
+        ASSERT_EQ(r.naoGeradas.size(), 1u);
+        EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("804"), QStringLiteral("Nota: 000007004"), QStringLiteral("Série: 001"),
+                                                  QStringLiteral("Destinatário: 900 - MERCADO CENTRAL")}));
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA IN (801, 802, 803)")).toInt(), 3);
+    EXPECT_EQ(textosGuardados(), 0);
+    EXPECT_TRUE(conn()
+                    .scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA = 803"))
+                    .toString()
+                    .startsWith(QStringLiteral("NOTA FISCAL|1|\rA| | |\rB| | | | | | |7003|")));
+    SetLeitorDocumentosNFe(QStringLiteral("F"), anterior);
+}
+
 // The issuer kind decides what a run leaves: 1 only key list 2 for the report; another value the documents
 // counted and put on key list 2, no text, no file, no list.
 TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)

@@ -8,6 +8,7 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "fiscal_services/windows/U_NFe.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "integrations/core/Reclassificacao.h"
@@ -86,6 +87,7 @@ void load()
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::xml_import::registraDadosXml();
+    korva::fiscal_services::registraGeradorNFe();
     korva::integrations::registraReclassificacao();
     korva::edoc_server::registraGerenciadorServidor();
     korva::edoc_native::registraGerenciadorNativo();

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -748,3 +749,41 @@ TEST_F(NotaEntradaNovoTest, TheListIsReadAgainAfterTheDetailWindowAndAfterAnImpo
     w->btnLocaliza->click();
     EXPECT_EQ(numeros(w), (std::set<qint64>{1001, 1002, 2003, 1007, 1008}));
 }
+
+namespace {
+
+// The print button of an invoice whose category prints its notes, with the company on NF-e in production:
+// the NF-e text generator runs for that invoice alone; the supplier has no registered postal code, so no
+// file is written and the invoice is listed in the "Atenção" window.
+TEST_F(NotaEntradaNovoTest, PrintButtonGeneratesTheNFeTextOfTheInvoice)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.CATEGORIA_NOTA_ENTRADA SET IMPRIME_NOTA_DEVOLUCAO = 1 WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1"));
+    if (host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET TIPO_EMISSOR = 2 WHERE CODIGO_EMPRESA = 1")) == 0)
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE, TIPO_EMISSOR) VALUES (1, 1, 2)"));
+    dialogosNotaEntrada().opcoesImpressao = [](QWidget *) { return true; };
+    TF_Nota_Entrada_Novo *w = abre();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(vaiPara(w, 1002));
+    w->utiliza_nfe = 1;
+    w->tipo_ambiente = 1;
+    QStringList linhas;
+    QString titulo;
+    int vistos = 0;
+    test::onModal(
+        [&](QWidget *m) {
+            titulo = m->windowTitle();
+            if (auto *grade = m->findChild<QTableWidget *>(QStringLiteral("StringGrid1")))
+                for (int r = 0; r < grade->rowCount(); ++r)
+                    linhas << grade->item(r, 0)->text() + QLatin1Char('|') + grade->item(r, 1)->text() + QLatin1Char('|') + grade->item(r, 2)->text();
+            m->close();
+        },
+        &vistos);
+    w->b_imprime_notaClick();
+    EXPECT_EQ(vistos, 1);
+    EXPECT_EQ(titulo, QStringLiteral("Atenção"));
+    EXPECT_EQ(linhas, QStringList{QStringLiteral("Nota: 000001002|Série: 001|Destinatário: 50 - CURTUME")});
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND NUMERO = 102")).toInt(), 1);
+    EXPECT_TRUE(dialogs->shown().empty());
+}
+
+} // namespace

@@ -1,0 +1,490 @@
+#include "fiscal_services/core/ArquivoTextoNFe.h"
+#include "globals/U_Strings.h"
+#include "platform/formats/CodePage.h"
+#include "tests/fiscal_services/NotasTextoNFe.h"
+
+#include <QFileDevice>
+
+namespace korva::fiscal_services {
+namespace {
+
+using test::NotasTextoNFe;
+
+const QDateTime kMomento(QDate(2026, 12, 14), QTime(9, 30, 15));
+
+class ArquivoTextoNFeTest : public NotasTextoNFe
+{
+protected:
+    ResultadoGeracaoNFe gera(const std::vector<qint64> &seqs, const QString &tpnf = QStringLiteral("ES"), const QString &usuario = QStringLiteral("OPERADOR"))
+    {
+        return GeraArquivoNFe(conn(), 1, seqs, tpnf, -1, true, usuario, kMomento);
+    }
+    QList<qint64> chave(int k)
+    {
+        QList<qint64> ids;
+        const db::ResultSet rs = conn().query(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :K ORDER BY NUMERO"),
+                                              db::Params{{QStringLiteral("K"), k}});
+        for (int r = 0; r < rs.rowCount(); ++r)
+            ids << rs.value(r, 0).toLongLong();
+        return ids;
+    }
+    QString textoGuardado(qint64 seq)
+    {
+        return conn()
+            .scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :S"),
+                    db::Params{{QStringLiteral("S"), seq}})
+            .toString();
+    }
+    int textosGuardados() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ARQUIVO_TEXTO_NFE_ENTRADA")).toInt(); }
+};
+
+// Two invoices of supplies generated and one left out: the file holds the two documents record for record as
+// the layout fixes them (accents taken out, the letters the code page has and the replacement table has not
+// in Windows-1252, carriage returns only), each document's text is kept, key list 2 holds the fiscal ids of
+// the documents found and the invoice without registered postal code is listed.
+TEST_F(ArquivoTextoNFeTest, EntryInvoicesOfSuppliesGiveTheGoldenFile)
+{
+    const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(arquivos(), QStringList{r.nomeArquivo}) << "no temporary file is left behind";
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    const QByteArray golden = esperado(QStringLiteral("nfe_texto_ES.txt"));
+    EXPECT_EQ(bytes, golden) << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains("M\xDCLLER")) << "Ü in Windows-1252";
+    EXPECT_TRUE(bytes.contains("termica \x96 tam")) << "the en dash in Windows-1252";
+
+    EXPECT_EQ(textoGuardado(3001), formats::DeWindows1252(esperado(QStringLiteral("nfe_texto_ES_3001.txt"))));
+    EXPECT_TRUE(textoGuardado(3002).startsWith(QStringLiteral("NOTA FISCAL|1|\rA|1.10|NFe3526121234567800019555001000005122")));
+    EXPECT_TRUE(textoGuardado(3003).isEmpty());
+    EXPECT_EQ(chave(1), (QList<qint64>{3001, 3002, 3003}));
+    EXPECT_EQ(chave(2), (QList<qint64>{91, 92}));
+    EXPECT_EQ(r.gerados, (std::vector<qint64>{3001, 3002}));
+    ASSERT_EQ(r.naoGeradas.size(), 1u);
+    EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("3003"), QStringLiteral("Nota: 000005121"), QStringLiteral("Série: 002"),
+                                              QStringLiteral("Destinatário: 7003 - COOPERATIVA SEM CEP")}));
+}
+
+// A second run in the same second writes a file of its own beside the first (which stays as it was) and
+// replaces the kept texts; the header counts only the documents of its run.
+TEST_F(ArquivoTextoNFeTest, SecondRunInTheSameSecondKeepsTheFirstFile)
+{
+    const ResultadoGeracaoNFe primeira = gera({3001, 3002});
+    const ResultadoGeracaoNFe segunda = gera({3001, 3002});
+    const ResultadoGeracaoNFe terceira = gera({3001});
+    EXPECT_EQ(primeira.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(segunda.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015_2.txt"));
+    EXPECT_EQ(terceira.nomeArquivo, QStringLiteral("NFe_5120-5120_OPERADOR_14122026093015.txt"));
+    EXPECT_EQ(arquivos().size(), 3);
+    EXPECT_EQ(conteudo(primeira.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES.txt")));
+    EXPECT_EQ(conteudo(segunda.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES.txt")));
+    EXPECT_EQ(conteudo(terceira.nomeArquivo), esperado(QStringLiteral("nfe_texto_ES_3001.txt")));
+    EXPECT_EQ(textosGuardados(), 2);
+    EXPECT_TRUE(primeira.naoGeradas.empty());
+    EXPECT_EQ(QFileInfo(QDir(pasta.path()).filePath(primeira.nomeArquivo)).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther)
+        << "the outside issuer reads the file";
+}
+
+// The invoice that cannot be generated, alone: no file, no text kept, the invoice listed; two requested of
+// which one is generated: the header counts one.
+TEST_F(ArquivoTextoNFeTest, InvoiceThatCannotBeGeneratedIsListed)
+{
+    const ResultadoGeracaoNFe so = gera({3003});
+    EXPECT_TRUE(so.nomeArquivo.isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(textosGuardados(), 0);
+    ASSERT_EQ(so.naoGeradas.size(), 1u);
+    EXPECT_EQ(so.naoGeradas[0][1], QStringLiteral("Nota: 000005121"));
+
+    // a requested number that finds no invoice at all is simply not listed
+    const ResultadoGeracaoNFe dois = gera({3003, 3002, 999});
+    EXPECT_TRUE(conteudo(dois.nomeArquivo).startsWith("NOTA FISCAL|1|\rA|"));
+    ASSERT_EQ(dois.naoGeradas.size(), 1u);
+    EXPECT_EQ(dois.naoGeradas[0][0], QStringLiteral("3003"));
+}
+
+// A postal code registered without its city still leaves the invoice out; once the code has its city, the
+// three invoices go into one file whose header counts three. Without recoverable IPI an item has no O records.
+TEST_F(ArquivoTextoNFeTest, ThreeDocumentsAndNoIpiRecords)
+{
+    exec("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('99999-999', NULL)");
+    EXPECT_EQ(gera({3001, 3002, 3003}).naoGeradas.size(), 1u);
+    exec("UPDATE KORVA_FIN.CEP SET CODIGO_CIDADE = 30 WHERE CEP = '99999-999'");
+    exec("UPDATE KORVA.CONFIG_KORVA SET RECUPERA_IPI = 0");
+    const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+    EXPECT_TRUE(r.naoGeradas.empty());
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_5120-5122_OPERADOR_14122026093015_2.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_TRUE(bytes.startsWith("NOTA FISCAL|3|\rA|1.10|NFe35261212345678000195550010000051200000030010|\r"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_EQ(bytes.count("\rA|"), 3);
+    EXPECT_TRUE(bytes.contains("|5121|")) << "the third document in number order, between the other two";
+    EXPECT_LT(bytes.indexOf("|5121|"), bytes.indexOf("|5122|"));
+    EXPECT_FALSE(bytes.contains("\rO|")) << "no IPI records";
+    EXPECT_TRUE(bytes.contains("\rH|1| |\rI|MAT-003| |ETIQUETA ADESIVA|48211000| | |1556|UN|50.0000|0.3500|17.50| |UN|50.0000|0.3500| | | |\r"
+                               "M|\rN|\rN06|0|40|\rQ|\rQ04|07|\rS|\rS04|07|\rW|\r"));
+}
+
+// Type "F" with a document query in place (three outgoing invoices of shipping lists 55 and 56): in
+// homologation with a first number the documents are numbered from it and the file's name carries that range
+// and the last document's shipping list; in production, or without a first number, they keep their own
+// numbers. The texts are kept per outgoing invoice; the requested invoice the query did not return is listed
+// with its customer.
+TEST_F(ArquivoTextoNFeTest, OutgoingInvoicesInHomologationAreNumberedFromTheFirstNumber)
+{
+    exec("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (900, 'MERCADO CENTRAL')");
+    for (int i = 0; i < 4; ++i)
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, CODIGO_CLIENTE) "
+                                      "VALUES (:S, 1, :N, '1', 900)"),
+                       db::Params{{QStringLiteral("S"), 801 + i}, {QStringLiteral("N"), 7001 + i}});
+    const LeitorDocumentosNFe anterior = SetLeitorDocumentosNFe(QStringLiteral("F"), [](db::Connection &, qint64) {
+        std::vector<DocumentoNFe> docs;
+        for (int i = 0; i < 3; ++i) {
+            DocumentoNFe d;
+            d.sequencialNota = 801 + i;
+            d.idNotaFiscal = 191 + i;
+            d.numero = 7001 + i;
+            d.campos[QStringLiteral("SEQUENCIAL_ROMANEIO")] = i < 2 ? QStringLiteral("55") : QStringLiteral("56");
+            docs.push_back(d);
+        }
+        return docs;
+    });
+    const struct
+    {
+        int ambiente;
+        double nfini;
+        const char *nome;
+        std::array<const char *, 3> numeros;
+    } casos[] = {
+        {2, 100, "NFe_100-102_OPERADOR_14122026093015(Romaneio_56).txt", {"|100|", "|101|", "|102|"}},
+        {1, 100, "NFe_7001-7003_OPERADOR_14122026093015(Romaneio_56).txt", {"|7001|", "|7002|", "|7003|"}},
+        {2, -1, "NFe_7001-7003_OPERADOR_14122026093015(Romaneio_56)_2.txt", {"|7001|", "|7002|", "|7003|"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        parametro("IDENTIFICACAO_AMBIENTE_NFE", c.ambiente);
+        const ResultadoGeracaoNFe r = GeraArquivoNFe(conn(), 1, {801, 802, 803, 804}, QStringLiteral("F"), c.nfini, true, QStringLiteral("OPERADOR"), kMomento);
+        EXPECT_EQ(r.nomeArquivo, QString::fromUtf8(c.nome));
+        const QByteArray bytes = conteudo(r.nomeArquivo);
+        EXPECT_TRUE(bytes.startsWith("NOTA FISCAL|3|\r"));
+        qsizetype anterior = 0;
+        for (const char *n : c.numeros) {
+            const qsizetype em = bytes.indexOf(QByteArray(QByteArray("\rB| | | | | | ") + n));
+            EXPECT_GT(em, anterior) << n;
+            anterior = em;
+        }
+        EXPECT_EQ(bytes.count("\rX33| |\rY|\rY02|||||\rZ|"), 3) << "the seal and the titles of each outgoing invoice";
+        ASSERT_EQ(r.naoGeradas.size(), 1u);
+        EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("804"), QStringLiteral("Nota: 000007004"), QStringLiteral("Série: 001"),
+                                                  QStringLiteral("Destinatário: 900 - MERCADO CENTRAL")}));
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA IN (801, 802, 803)")).toInt(), 3);
+    EXPECT_EQ(textosGuardados(), 0);
+    EXPECT_TRUE(conn()
+                    .scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA = 803"))
+                    .toString()
+                    .startsWith(QStringLiteral("NOTA FISCAL|1|\rA| | |\rB| | | | | | |7003|")));
+    SetLeitorDocumentosNFe(QStringLiteral("F"), anterior);
+}
+
+// The issuer kind decides what a run leaves: 1 only key list 2 for the report; another value the documents
+// counted and put on key list 2, no text, no file, no list.
+TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)
+{
+    const struct
+    {
+        int tipo;
+        std::vector<qint64> gerados;
+    } casos[] = {{1, {}}, {3, {3001, 3002}}, {0, {3001, 3002}}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        parametro("TIPO_EMISSOR", caso.tipo);
+        const ResultadoGeracaoNFe r = gera({3001, 3002, 3003});
+        EXPECT_TRUE(r.nomeArquivo.isEmpty());
+        EXPECT_TRUE(arquivos().isEmpty());
+        EXPECT_TRUE(r.naoGeradas.empty());
+        EXPECT_EQ(textosGuardados(), 0);
+        EXPECT_EQ(r.documentos, 2);
+        EXPECT_EQ(r.gerados, caso.gerados);
+        EXPECT_EQ(chave(2), (QList<qint64>{91, 92}));
+    }
+}
+
+// Failures carry their step's prefix; a folder that does not exist fails with its own message, after the
+// document texts were kept (nothing is undone) and without any file.
+TEST_F(ArquivoTextoNFeTest, FailuresSayWhichStepFailed)
+{
+    // a code outside the seven, and a type whose documents this module does not read
+    for (const char *tipo : {"XX", "F", "DS"}) {
+        SCOPED_TRACE(tipo);
+        try {
+            gera({3001}, QString::fromLatin1(tipo));
+            ADD_FAILURE() << "no failure";
+        } catch (const core::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s): \r"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(textosGuardados(), 0);
+    parametro("PASTA_DESTINO_NFE", QString(pasta.path() + QStringLiteral("/nao_existe")));
+    try {
+        gera({3001});
+        ADD_FAILURE() << "no failure";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nao_existe"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(textosGuardados(), 1);
+    EXPECT_EQ(chave(2), (QList<qint64>{91}));
+}
+
+// The file's name: the user and the suffix lose the characters a file name cannot hold.
+TEST(NomeArquivoNFe, NameRule)
+{
+    const struct
+    {
+        qint64 menor, maior;
+        const char *usuario, *sufixo, *nome;
+    } casos[] = {
+        {5120, 5122, "OPERADOR", "", "NFe_5120-5122_OPERADOR_14122026093015.txt"},
+        {7, 7, "DOM\\OPER:ADOR", "", "NFe_7-7_DOMOPERADOR_14122026093015.txt"},
+        {100, 102, "A*B?C\"D<E>F|G/H", "(Romaneio_55)", "NFe_100-102_ABCDEFGH_14122026093015(Romaneio_55).txt"},
+        {1, 2, "X", "(Rom:a|neio_9)", "NFe_1-2_X_14122026093015(Romaneio_9).txt"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(NomeArquivoNFe(c.menor, c.maior, QString::fromUtf8(c.usuario), kMomento, QString::fromUtf8(c.sufixo)),
+                  QString::fromUtf8(c.nome));
+}
+
+// The ICMS record by situation: which fields follow the origin.
+TEST(TextoDocumentoNFe, IcmsRecordBySituation)
+{
+    ColunasNFe base{{QStringLiteral("orig"), QStringLiteral("0")},      {QStringLiteral("modBC"), QStringLiteral("3")},
+                    {QStringLiteral("vBC"), QStringLiteral("100.00")},  {QStringLiteral("pICMS"), QStringLiteral("12.00")},
+                    {QStringLiteral("vICMS"), QStringLiteral("12.00")}, {QStringLiteral("modBCST"), QStringLiteral("3")},
+                    {QStringLiteral("pMVast"), QStringLiteral(" ")},    {QStringLiteral("pRedBCST"), QStringLiteral("10.00")},
+                    {QStringLiteral("vBCST"), QStringLiteral("90.00")}, {QStringLiteral("pICMSST"), QStringLiteral("18.00")},
+                    {QStringLiteral("vICMSST"), QStringLiteral("4.20")}, {QStringLiteral("pRedBC"), QStringLiteral("20.00")},
+                    {QStringLiteral("CST_PIS"), QStringLiteral("07")},  {QStringLiteral("TAG_Q"), QStringLiteral("04")},
+                    {QStringLiteral("CST_CONFINS"), QStringLiteral("07")}, {QStringLiteral("TAG_S"), QStringLiteral("04")}};
+    const struct
+    {
+        const char *cst, *registro;
+    } casos[] = {
+        {"00", "N02|0|00|3|100.00|12.00|12.00|"},
+        {"10", "N03|0|10|3|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"20", "N04|0|20|3|20.00|100.00|12.00|12.00|"},
+        {"30", "N05|0|30|3| |10.00|90.00|18.00|4.20|"},
+        {"40", "N06|0|40|"},
+        {"41", "N06|0|41|"},
+        {"50", "N06|0|50|"},
+        {"51", "N07|0|51|3|20.00|100.00|12.00|12.00|"},
+        {"60", "N08|0|60|90.00|4.20|"},
+        {"70", "N09|0|70|3|20.00|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"90", "N10|0|90|3|20.00|100.00|12.00|12.00|3| |10.00|90.00|18.00|4.20|"},
+        {"61", "N06|0|61|"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cst);
+        DocumentoNFe d;
+        ColunasNFe item = base;
+        item[QStringLiteral("CST")] = QString::fromLatin1(c.cst);
+        item[QStringLiteral("TAG_N")] = TagIcmsNFe(item[QStringLiteral("CST")]);
+        d.itens.push_back(item);
+        QString obs;
+        const QString texto = TextoDocumentoNFe(QStringLiteral("ES"), d, 1, obs);
+        EXPECT_TRUE(texto.contains(QStringLiteral("\rN|\r") + QString::fromLatin1(c.registro) + QStringLiteral("\rQ|\r")))
+            << texto.toStdString();
+    }
+}
+
+// PIS and COFINS records by situation (the tag as the query assigns it), with the R records of PIS except
+// for 07.
+TEST(TextoDocumentoNFe, PisAndCofinsRecordsBySituation)
+{
+    const struct
+    {
+        const char *cst, *pis, *cofins;
+    } casos[] = {
+        {"01", "Q|\rQ02|01|200.00|1.65|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS02|01|200.00|7.60|15.20|\r"},
+        {"02", "Q|\rQ02|02|200.00|1.65|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS02|02|200.00|7.60|15.20|\r"},
+        {"03", "Q|\rQ03|03|8.0000|3.3000|3.30|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS03|03|8.0000|15.2000|15.20|\r"},
+        {"04", "Q|\rQ04|04|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS04|04|\r"},
+        {"07", "Q|\rQ04|07|\r", "S|\rS04|07|\r"},
+        {"99", "Q|\rQ05|99|3.30|\rQ07|200.00|1.65|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS05|99|15.20|\rS07|200.00|7.60|\r"},
+        {"50", "Q|\rQ04|50|\rR|3.30|\rR02|200.00|1.65|\r", "S|\rS04|50|\r"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cst);
+        const QString cst = QString::fromLatin1(c.cst);
+        ColunasNFe i{{QStringLiteral("CST"), QStringLiteral("40")},       {QStringLiteral("TAG_N"), QStringLiteral("06")},
+                     {QStringLiteral("orig"), QStringLiteral("0")},       {QStringLiteral("CST_PIS"), cst},
+                     {QStringLiteral("TAG_Q"), TagPisCofinsNFe(cst)},     {QStringLiteral("vBC_PIS"), QStringLiteral("200.00")},
+                     {QStringLiteral("pPIS"), QStringLiteral("1.65")},    {QStringLiteral("vPIS"), QStringLiteral("3.30")},
+                     {QStringLiteral("qBCProd"), QStringLiteral("8.0000")}, {QStringLiteral("vAliqProd"), QStringLiteral("3.3000")},
+                     {QStringLiteral("CST_CONFINS"), cst},                {QStringLiteral("TAG_S"), TagPisCofinsNFe(cst)},
+                     {QStringLiteral("vBC_COFINS"), QStringLiteral("200.00")}, {QStringLiteral("pCOFINS"), QStringLiteral("7.60")},
+                     {QStringLiteral("vCOFINS"), QStringLiteral("15.20")}, {QStringLiteral("qBCProd_COFINS"), QStringLiteral("8.0000")},
+                     {QStringLiteral("vAliqProd_COFINS"), QStringLiteral("15.2000")}};
+        DocumentoNFe d;
+        d.itens.push_back(i);
+        QString obs;
+        const QString texto = TextoDocumentoNFe(QStringLiteral("ES"), d, 1, obs);
+        EXPECT_TRUE(texto.contains(QStringLiteral("\rN06|0|40|\r") + QString::fromLatin1(c.pis) + QString::fromLatin1(c.cofins) +
+                                   QStringLiteral("W|\r")))
+            << texto.toStdString();
+    }
+}
+
+// The field rules the queries apply.
+TEST(RegrasCamposNFe, FieldRules)
+{
+    const struct
+    {
+        const char *fone, *esperado;
+    } fones[] = {{"(17) 3222-1000", "1732221000"}, {"(17) 99111-2222", "7991112222"}, {"3222-1000", "32221000"},
+                 {"+55 17 99111-2222", "5179911122"}, {"", ""}};
+    for (const auto &f : fones)
+        EXPECT_EQ(FoneNFe(QString::fromLatin1(f.fone)), QString::fromLatin1(f.esperado)) << f.fone;
+
+    EXPECT_EQ(IniciaisMaiusculas(QStringLiteral("SÃO JOSÉ DO RIO PRETO")), QStringLiteral("São José Do Rio Preto"));
+    EXPECT_EQ(IniciaisMaiusculas(QStringLiteral("santa bárbara d'oeste")), QStringLiteral("Santa Bárbara D'Oeste"));
+
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("123.456.789.110"), QStringLiteral("SP"), QStringLiteral("J")), QStringLiteral("123456789110"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("12.345.678"), QStringLiteral("sp"), QStringLiteral("J")), QStringLiteral("000012345678"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("isento"), QStringLiteral("PR"), QStringLiteral("J")), QStringLiteral("ISENTO"));
+    EXPECT_EQ(CompletaInscricaoEstadual(QStringLiteral("123.456"), QStringLiteral("SP"), QStringLiteral("P")), QStringLiteral("123456"));
+
+    EXPECT_EQ(ValorNFe(1234.5), QStringLiteral("1234.50"));
+    EXPECT_EQ(ValorNFe(1.005), QStringLiteral("1.01")) << "the decimal value rounds half up, as the database does";
+    EXPECT_EQ(ValorNFe(-0.001), QStringLiteral("0.00"));
+    EXPECT_EQ(ValorNFe(18.3333, 4), QStringLiteral("18.3333"));
+
+    EXPECT_EQ(CstNFe(QStringLiteral("040"), QStringLiteral("40")), QStringLiteral("40"));
+    EXPECT_EQ(CstNFe(QStringLiteral("0"), QStringLiteral("40")), QStringLiteral("00"));
+    EXPECT_EQ(CstNFe(QStringLiteral("  "), QStringLiteral("52")), QStringLiteral("52"));
+    EXPECT_EQ(TagIpiNFe(QStringLiteral("49")), QStringLiteral("07"));
+    EXPECT_EQ(TagIpiNFe(QStringLiteral("52")), QStringLiteral("08"));
+}
+
+} // namespace
+} // namespace korva::fiscal_services
+
+namespace korva::fiscal_services {
+namespace {
+
+// One document of each of the six other types as its query would give it (the columns that matter set, the
+// others blank), written as the generator puts it into the file: the records particular to each type (the
+// delivery place, the seal and the titles of "F"; the referenced documents of "A", "DE" and "DS" with the
+// observation they add; the observation of "FE"; the milk item of "EC") in their places.
+TEST(TextoDocumentoNFe, OtherDocumentTypesGiveTheirGoldenFiles)
+{
+    const auto colunas = [](std::initializer_list<std::pair<const char *, const char *>> l) {
+        ColunasNFe c;
+        for (const auto &[k, v] : l)
+            c[QString::fromLatin1(k)] = QString::fromUtf8(v);
+        return c;
+    };
+    const auto base = [&](const char *indPag, const char *tpNF, const char *finNFe) {
+        ColunasNFe c = colunas({{"versao", "1.10"}, {"id", "NFe35261212345678000195550010000000100000000107"}, {"cUF", "35"},
+                                {"cNF", "000000010"}, {"natOp", "5101"}, {"mod", "55"}, {"serie", "1"}, {"dEmi", "2026-12-14"},
+                                {"dSaiEnt", "2026-12-14"}, {"cMunFG", "3549805"}, {"tpImp", "1"}, {"tpEmis", "1"}, {"cDV", "7"},
+                                {"tpAmb", "2"}, {"procEmi", "3"}, {"verProc", "KORVA 3.2"}, {"TAG_E02_03", "02"},
+                                {"CNPJdest", "98765432000110"}, {"modFrete", "1"}, {"CPF_CNPJ_TRANS", "X05|"}});
+        c[QStringLiteral("indPag")] = QString::fromLatin1(indPag);
+        c[QStringLiteral("tpNF")] = QString::fromLatin1(tpNF);
+        c[QStringLiteral("finNFe")] = QString::fromLatin1(finNFe);
+        return c;
+    };
+    const auto item = [&](const char *cProd, const char *unidade) {
+        return colunas({{"cProd", cProd}, {"xProd", "PRODUTO"}, {"uCom", unidade}, {"uTrib", unidade}, {"CST", "40"}, {"TAG_N", "06"},
+                        {"orig", "0"}, {"CST_PIS", "07"}, {"TAG_Q", "04"}, {"CST_CONFINS", "07"}, {"TAG_S", "04"}});
+    };
+    struct Caso
+    {
+        const char *tipo;
+        DocumentoNFe documento;
+        qint64 numero;
+        const char *observacao;
+    };
+    std::vector<Caso> casos;
+    {
+        DocumentoNFe d;
+        d.campos = base("1", "1", "1");
+        for (const auto &[k, v] : colunas({{"sequencial_local_entrega", "12"}, {"CNPJentr", " "}, {"xLgrentr", "CALLE 5"}, {"nroentr", "100"},
+                                           {"xCplentr", " "}, {"xBairroentr", "CENTRO"}, {"cMunentr", "9999999"}, {"xMunentr", "Exterior"},
+                                           {"UFentr", "EX"}, {"nLacre", "L-5501"}, {"infCpl", "Romaneio 77. "}})
+                                    .asKeyValueRange())
+            d.campos[k] = v;
+        d.itens.push_back(item("P1", " "));
+        d.titulos.push_back(colunas({{"NFAT", "100"}, {"VORIG", "1000.00"}, {"VDESC", " "}, {"VLIQ", "1000.00"}, {"NDUP", "100/1"},
+                                     {"DVENC", "2027-01-13"}, {"VDUP", "500.00"}}));
+        d.titulos.push_back(colunas({{"NDUP", "100/2"}, {"DVENC", "2027-02-12"}, {"VDUP", "500.00"}}));
+        casos.push_back({"F", d, 100, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "1", "2");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Vlr frete: 10,00. ");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", "35261112345678000195550010000000991000000995"}, {"TIPO", "D"},
+                                         {"observacao", " Nota fiscal Nro. 99 emitida em: 14/11/2026"}}));
+        d.referencias.push_back(colunas({{"refNFe", " "}, {"cUF", "35"}, {"AAMM", "2611"}, {"CNPJ", "12345678000195"}, {"mod", "01"}, {"serie", "1"},
+                                         {"nNF", "98"}, {"TIPO", "D"}, {"observacao", " Nota fiscal Nro. 98 emitida em: 10/11/2026"}}));
+        casos.push_back({"A", d, 10, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "1", "1");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Devolução parcial. Lote 9.");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", ""}, {"cUF", "35"}, {"AAMM", "2610"}, {"CNPJ", "12345678000195"}, {"mod", "01"}, {"serie", "2"},
+                                         {"nNF", "4471"}, {"TIPO", "C"}, {"observacao", " Nota fiscal Nro. 4471 emitida em: 05/10/2026"}}));
+        casos.push_back({"DE", d, 10, "ICMS Nat. Op.: 5.202 "});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "0", "1");
+        d.itens.push_back(item("P1", " "));
+        d.referencias.push_back(colunas({{"refNFe", "35261112345678000195550010000012341000012340"}, {"TIPO", " "},
+                                         {"observacao", " Nota fiscal Nro. 1234 emitida em: 01/11/2026"}}));
+        casos.push_back({"DS", d, 10, ""});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("2", "0", "1");
+        d.campos[QStringLiteral("infCpl")] = QStringLiteral("Desconto: 150,00. ");
+        d.itens.push_back(item("P1", " "));
+        casos.push_back({"FE", d, 10, "Total NFP.: 15.000,00; Desdobramento da(s) NPR(s).: Vlr.: 7.500,00 Venc.: 10/01/2027;"});
+    }
+    {
+        DocumentoNFe d;
+        d.campos = base("0", "0", "1");
+        d.itens.push_back(item("1234", "LT"));
+        casos.push_back({"EC", d, 10, ""});
+    }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        QString observacao = QString::fromUtf8(c.observacao);
+        const QByteArray bytes =
+            formats::ParaWindows1252(globals::RemoveAcentos(TextoDocumentoNFe(QString::fromLatin1(c.tipo), c.documento, c.numero, observacao)));
+        QFile f(test::dadosServicos(QStringLiteral("nfe_texto_%1.txt").arg(QString::fromLatin1(c.tipo))));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bytes, f.readAll()) << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The observation text the references step leaves is cut at 4,344 characters.
+TEST(TextoDocumentoNFe, ObservationStopsAt4344Characters)
+{
+    DocumentoNFe d;
+    d.referencias.push_back({{QStringLiteral("refNFe"), QStringLiteral("35261112345678000195550010000012341000012340")},
+                             {QStringLiteral("observacao"), QString(5000, QLatin1Char('x'))}});
+    QString observacao = QStringLiteral("Obs");
+    const QString texto = TextoDocumentoNFe(QStringLiteral("DS"), d, 1, observacao);
+    EXPECT_EQ(observacao.size(), 4344);
+    EXPECT_TRUE(observacao.startsWith(QStringLiteral("Obs Entrada devolução referente a:xxx")));
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("\rZ| | ") + observacao + QStringLiteral("|\r")));
+}
+
+} // namespace
+} // namespace korva::fiscal_services

@@ -633,43 +633,42 @@ QString TCieloCheckout::CriarLinkPagamento(const QString &AIdPedido, QString &AJ
     return executa(m_c, m_tempoLimiteMs, m_relogio, op, AIdPedido, AJsonRetorno);
 }
 
-QString TCieloCheckout::AtualizarLinkPagamento(const QString &AIdPedido, QString &AJsonRetorno)
+// An operation on the order's link, at the link's address, whose reply is the link (or nothing, deleted).
+namespace {
+
+Operacao operacaoDoLink(db::Connection &c, const std::function<QDateTime()> &agora, const QString &recurso, const QString &letra)
 {
     Operacao op;
-    op.recurso = QStringLiteral("AtualizarLinkPagamento");
-    op.letra = QStringLiteral("U");
+    op.recurso = recurso;
+    op.letra = letra;
     op.parametro = [](const Pedido &p) { return p.idLink.trimmed(); };
-    op.corpo = [](const Pedido &p) { return objetoLink(p, false); };
     op.verifica = exigeLink;
-    op.grava = [this](TBrenvikaCheckoutConn &, const Pedido &p, const QString &r, bool) { gravaRetornoLink(m_c, p, r, QStringLiteral("U"), agora()); };
+    op.grava = [&c, agora, letra](TBrenvikaCheckoutConn &, const Pedido &p, const QString &r, bool enviado) {
+        // A link the checkout was not told to delete stays valid there: the order keeps it.
+        if (letra == QLatin1String("D") && !enviado)
+            throw Recusa{QStringLiteral("A exclusão de link de pagamento não está habilitada para a API do Checkout; o link do pedido foi mantido.")};
+        gravaRetornoLink(c, p, r, letra, agora());
+    };
+    return op;
+}
+
+} // namespace
+
+QString TCieloCheckout::AtualizarLinkPagamento(const QString &AIdPedido, QString &AJsonRetorno)
+{
+    Operacao op = operacaoDoLink(m_c, [this] { return agora(); }, QStringLiteral("AtualizarLinkPagamento"), QStringLiteral("U"));
+    op.corpo = [](const Pedido &p) { return objetoLink(p, false); };
     return executa(m_c, m_tempoLimiteMs, m_relogio, op, AIdPedido, AJsonRetorno);
 }
 
 QString TCieloCheckout::ConsultarLinkPagamento(const QString &AIdPedido, QString &AJsonRetorno)
 {
-    Operacao op;
-    op.recurso = QStringLiteral("ConsultarLinkPagamento");
-    op.letra = QStringLiteral("G");
-    op.parametro = [](const Pedido &p) { return p.idLink.trimmed(); };
-    op.verifica = exigeLink;
-    op.grava = [this](TBrenvikaCheckoutConn &, const Pedido &p, const QString &r, bool) { gravaRetornoLink(m_c, p, r, QStringLiteral("G"), agora()); };
-    return executa(m_c, m_tempoLimiteMs, m_relogio, op, AIdPedido, AJsonRetorno);
+    return executa(m_c, m_tempoLimiteMs, m_relogio, operacaoDoLink(m_c, [this] { return agora(); }, QStringLiteral("ConsultarLinkPagamento"), QStringLiteral("G")), AIdPedido, AJsonRetorno);
 }
 
 QString TCieloCheckout::ExcluirLinkPagamento(const QString &AIdPedido, QString &AJsonRetorno)
 {
-    Operacao op;
-    op.recurso = QStringLiteral("ExcluirLinkPagamento");
-    op.letra = QStringLiteral("D");
-    op.parametro = [](const Pedido &p) { return p.idLink.trimmed(); };
-    op.verifica = exigeLink;
-    op.grava = [this](TBrenvikaCheckoutConn &, const Pedido &p, const QString &r, bool enviado) {
-        // A link the checkout was not told to delete stays valid there: the order keeps it.
-        if (!enviado)
-            throw Recusa{QStringLiteral("A exclusão de link de pagamento não está habilitada para a API do Checkout; o link do pedido foi mantido.")};
-        gravaRetornoLink(m_c, p, r, QStringLiteral("D"), agora());
-    };
-    return executa(m_c, m_tempoLimiteMs, m_relogio, op, AIdPedido, AJsonRetorno);
+    return executa(m_c, m_tempoLimiteMs, m_relogio, operacaoDoLink(m_c, [this] { return agora(); }, QStringLiteral("ExcluirLinkPagamento"), QStringLiteral("D")), AIdPedido, AJsonRetorno);
 }
 
 QString TCieloCheckout::ConsultarPagamentoIDLink(const QString &AIdPedido, QString &AJsonRetorno)

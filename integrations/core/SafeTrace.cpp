@@ -1,5 +1,7 @@
 #include "integrations/core/SafeTrace.h"
 
+#include "globals/U_Strings.h"
+
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
@@ -228,15 +230,6 @@ QString TransporteSoapSafeTrace::envioXML(const QString &url, const QString &xml
 
 namespace {
 
-QString digitosDe(const QString &texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
 qint64 numeroDe(const QString &texto)
 {
     bool ok = false;
@@ -370,7 +363,7 @@ romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qi
         cx.sifFrigorifico = textoDe(caixas.value(i, 8));
         cx.numeroNota = textoDe(caixas.value(i, 9));
         cx.palete = textoDe(caixas.value(i, 10));
-        cx.cnpjDestino = numeroDe(digitosDe(caixas.value(i, 11).toString()));
+        cx.cnpjDestino = numeroDe(globals::SomenteNumeros(caixas.value(i, 11).toString()));
         p.caixas.push_back(cx);
     }
     p.caixasAtribuidas = !p.caixas.empty();

@@ -5,6 +5,7 @@
 #include "integrations/core/CieloCheckout.h"
 #include "platform/db/ResultSet.h"
 #include "standins/checkout/CheckoutStandin.h"
+#include "standins/kit/Bodies.h"
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
 
 using namespace korva;
@@ -415,6 +417,61 @@ TEST_F(CheckoutTest, TheConnectionNeverRaises)
     EXPECT_EQ(status, 500);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_MAT.INTEGRACAO_LOG")).toString(), QStringLiteral("Integração Pendente (Servidor)"));
     EXPECT_TRUE(checkout.http().requests().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// What each transaction status of the capture's reply gives; the void takes every status.
+TEST_F(CheckoutTest, EachCaptureStatusGivesItsResult)
+{
+    checkout.registra(conn(), 3);
+    pedidoPago(507, 50, QStringLiteral("ORD-50"));
+    std::atomic<int> status = 0;
+    checkout.http().routeWhen("PUT", QString(), [](const standins::RecordedRequest &) { return true; },
+                              [&status](const standins::RecordedRequest &) {
+                                  return standins::jsonAnswer(QJsonDocument(QJsonObject{{QStringLiteral("status"), status.load()}}));
+                              });
+    const struct
+    {
+        int status;
+        QString resultado;
+    } casos[] = {
+        {1, QStringLiteral("Erro ao capturar a transação: Transação em processamento")},
+        {3, QStringLiteral("Erro ao capturar a transação: Transação não autorizada")},
+        {4, QStringLiteral("Erro ao capturar a transação: Transação expirada")},
+        {5, QStringLiteral("Erro ao capturar a transação: Transação cancelada pelo logista")},
+        {6, QStringLiteral("Erro ao capturar a transação: Transação em processamento")},
+        {8, QStringLiteral("Erro ao capturar a transação: Transação cancelada pelo cliente")},
+        {9, QStringLiteral("OK")},
+        {7, QStringLiteral("OK")},
+        {2, QStringLiteral("OK")},
+    };
+    TCieloCheckout c = cielo();
+    QString retorno;
+    for (const auto &caso : casos) {
+        status = caso.status;
+        EXPECT_EQ(c.CapturarTransacao(QStringLiteral("507"), retorno), caso.resultado) << caso.status;
+    }
+    // Refused statuses and 9 write nothing; 7 and 2 each a capture row.
+    EXPECT_EQ(historico(507), (QStringList{QStringLiteral("P|7|50.00|||"), QStringLiteral("V|7|50.00|||"), QStringLiteral("V|2|50.00|||")}));
+
+    status = 3;
+    ASSERT_EQ(c.CancelarTransacao(QStringLiteral("507"), retorno), QStringLiteral("OK"));
+    EXPECT_EQ(historico(507).last(), QStringLiteral("C|3|50.00|||"));
+    EXPECT_EQ(campoPedido(507, "CARTAO_SITUACAO").toString(), QStringLiteral("C"));
+}
+
+// A link cannot be made while its resource is off: nothing is sent and nothing written.
+TEST_F(CheckoutTest, ALinkWithoutItsResourceIsNotMade)
+{
+    checkout.registra(conn(), 3, {QStringLiteral("CriarLinkPagamento")});
+    QString retorno;
+    EXPECT_EQ(cielo().CriarLinkPagamento(QStringLiteral("501"), retorno), QStringLiteral("Retorno da API vazio. Por favor verifique."));
+    EXPECT_TRUE(checkout.http().requests().isEmpty());
+    EXPECT_TRUE(historico(501).isEmpty());
+    EXPECT_TRUE(campoPedido(501, "ID_LINK").isNull());
 }
 
 } // namespace

@@ -475,3 +475,27 @@ TEST_F(CheckoutTest, ALinkWithoutItsResourceIsNotMade)
 }
 
 } // namespace
+
+namespace {
+
+// Under the calling system "Tolvemar" a new link is described by its products' names alone; an update is
+// always described in full.
+TEST_F(CheckoutTest, TheCallingSystemChangesANewLinksDescription)
+{
+    checkout.registra(conn(), 3);
+    TCieloCheckout::setSistemaChamador(QStringLiteral("Tolvemar"));
+    TCieloCheckout c = cielo();
+    QString retorno;
+    const QString criado = c.CriarLinkPagamento(QStringLiteral("501"), retorno);
+    const QString atualizado = c.AtualizarLinkPagamento(QStringLiteral("501"), retorno);
+    TCieloCheckout::setSistemaChamador(QString());
+    ASSERT_EQ(criado, QStringLiteral("OK"));
+    ASSERT_EQ(atualizado, QStringLiteral("OK"));
+    const QList<standins::RecordedRequest> links = chamadas(QStringLiteral("/api/links"));
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(links.at(0).body).object().value(QLatin1String("description")).toString(),
+              QStringLiteral("PICANHA BOVINA RESFR|ALCATRA             |"));
+    EXPECT_TRUE(QJsonDocument::fromJson(links.at(1).body).object().value(QLatin1String("description")).toString().contains(QLatin1String("(KG) - R$")));
+}
+
+} // namespace

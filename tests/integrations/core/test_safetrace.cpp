@@ -220,3 +220,32 @@ TEST_F(SafeTraceTest, ParametersAreCheckedFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A notification that cannot be queued is told to the clerk, and the send's own failure still reaches the
+// caller.
+TEST_F(SafeTraceTest, ANotificationThatCannotBeQueuedIsToldAndTheFailureStillRaised)
+{
+    if (conn().backend() == db::Backend::SQLite)
+        exec(QStringLiteral("DELETE FROM KORVA.KORVA_SEQUENCES WHERE NAME = 'KORVA.SQ_NOTIFICACAO'"));
+    else
+        exec(QStringLiteral("DROP SEQUENCE KORVA.SQ_NOTIFICACAO"));
+    servico.responde(QStringLiteral("falha de estrutura"));
+    TIntegracaoSafeTrace st(conn(), std::make_shared<integrations::TransporteSoapSafeTrace>(10000, QString::fromLatin1(SafeTraceStandin::Namespace)));
+    QStringList avisos;
+    st.setAvisoErro([&avisos](const QString &t) { avisos << t; });
+    QString erro;
+    try {
+        st.EnviarRomaneioSafeTrace(QString(), true, 700, 61);
+    } catch (...) {
+        erro = core::exceptionMessage(std::current_exception());
+    }
+    EXPECT_EQ(erro, QStringLiteral("Falha no envio do XML. Erro: falha de estrutura Pedido: 8001"));
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Erro ao gerar Notificação. Erro: "))) << avisos.at(0).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_VEN.SAFETRACE")).toString(), QStringLiteral("P"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")).toInt(), 0);
+}
+
+} // namespace

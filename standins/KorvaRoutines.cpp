@@ -107,6 +107,7 @@ void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRout
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
 void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
+void registerCheckoutRoutines(RoutineRegistry &r);  // CheckoutRoutines.cpp
 
 void registerRoutines()
 {
@@ -142,6 +143,7 @@ void registerRoutines()
     registerEdocNativoRoutines(r);
     registerBoletoRoutines(r);
     registerExpedicaoRoutines(r);
+    registerCheckoutRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

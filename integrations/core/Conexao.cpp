@@ -63,18 +63,6 @@ Situacao situacaoDoStatus(int status)
     return {QStringLiteral("ERRO DESCONHECIDO"), QStringLiteral("Integração com pendências"), 1};
 }
 
-// Credentials go only over an encrypted connection, or to this machine (the loopback stand-ins).
-bool enderecoSeguro(const QUrl &url)
-{
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress endereco(host);
-    return !endereco.isNull() && endereco.isLoopback();
-}
-
 // What the clerk reads of a failed connection, in Portuguese.
 QString mensagemDeRede(QNetworkReply::NetworkError erro, const QString &nomeApi)
 {
@@ -101,6 +89,122 @@ struct FalhaChamada
 };
 
 } // namespace
+
+// Credentials go only over an encrypted connection, or to this machine (the loopback stand-ins).
+bool enderecoSeguro(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress endereco(host);
+    return !endereco.isNull() && endereco.isLoopback();
+}
+
+QString situacaoIntegracao(int status)
+{
+    return situacaoDoStatus(status).situacao;
+}
+
+RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, const QByteArray &autorizacao, const QByteArray &corpo,
+                                 int tempoLimiteMs, const QString &nomeApi)
+{
+    RespostaHttp resposta;
+    if (!endereco.isValid() || endereco.host().isEmpty()) {
+        resposta.falha = QStringLiteral("O endereço da API %1 não é válido.").arg(nomeApi);
+        return resposta;
+    }
+    if (!autorizacao.isEmpty() && !enderecoSeguro(endereco)) {
+        resposta.falha = QStringLiteral("A API %1 está cadastrada com um endereço sem criptografia (http): %2")
+                             .arg(nomeApi, autorizacao.startsWith("Bearer ") ? QStringLiteral("o token de acesso só é enviado por https.")
+                                                                             : QStringLiteral("o usuário e a senha só são enviados por https."));
+        return resposta;
+    }
+    QNetworkAccessManager rede;
+    QNetworkRequest pedido(endereco);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    pedido.setRawHeader("Content-Encoding", "UTF-8");
+    pedido.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    pedido.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    // Sent with the first request, not after a challenge.
+    if (!autorizacao.isEmpty())
+        pedido.setRawHeader("Authorization", autorizacao);
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    pedido.setTransferTimeout(tempoLimiteMs);
+    std::unique_ptr<QNetworkReply> r(verbo == "POST"  ? rede.post(pedido, corpo)
+                                     : verbo == "PUT" ? rede.put(pedido, corpo)
+                                                      : rede.sendCustomRequest(pedido, verbo, corpo));
+    const soap::BoundedWait espera = soap::waitForReply(r.get(), tempoLimiteMs, kRespostaMaxima);
+    if (espera.timedOut) {
+        resposta.falha = QStringLiteral("A API %1 não respondeu dentro do tempo limite de %2 s.")
+                             .arg(nomeApi, QString::number(tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(',')));
+        return resposta;
+    }
+    if (espera.tooLarge) {
+        resposta.falha = QStringLiteral("A resposta da API %1 passou do tamanho aceito.").arg(nomeApi);
+        return resposta;
+    }
+    const QVariant statusHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusHttp.isValid()) {
+        resposta.recusada = r->error() == QNetworkReply::ConnectionRefusedError;
+        resposta.falha = mensagemDeRede(r->error(), nomeApi);
+        return resposta;
+    }
+    resposta.status = statusHttp.toInt();
+    resposta.corpo = QString::fromUtf8(r->readAll());
+    return resposta;
+}
+
+void gravaLinhaLogIntegracao(db::Connection &c, const QVariant &idRecurso, const QString &identificador, const QString &chave, int status,
+                             const QString &jsonEnvio, const QString &jsonRetorno, const QString &mensagemRetorno, bool superaPendentes)
+{
+    const Situacao situacao = situacaoDoStatus(status);
+    db::Transaction transacao(c);
+    qint64 novo = 0;
+    try {
+        novo = c.scalar(QStringLiteral("SELECT ") + kSequenciaLog + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")).toLongLong();
+    } catch (const db::DatabaseError &) {
+        throw globals::ErroRotina(QStringLiteral("Sequence ") + kSequenciaLog + QStringLiteral(" não existe!"));
+    }
+    int superados = 0;
+    if (superaPendentes)
+        superados = c.execute(QStringLiteral("update korva_mat.integracao_log\n"
+                                             "   set id_resolve_integracao = :novo, resolve_integracao = 0\n"
+                                             " where id_integracao_recurso = :id_integracao_recurso\n"
+                                             "   and id_integracao_log < :novo\n"
+                                             "   and identificador = :identificador\n"
+                                             "   and chave = :chave\n"
+                                             "   and resolve_integracao = 1"),
+                              Params{}
+                                  .set(QStringLiteral("novo"), novo, ParamType::Integer)
+                                  .set(QStringLiteral("id_integracao_recurso"), idRecurso)
+                                  .set(QStringLiteral("identificador"), identificador, ParamType::String)
+                                  .set(QStringLiteral("chave"), chave, ParamType::String));
+    c.execute(QStringLiteral("insert into korva_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave,\n"
+                             "  situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao)\n"
+                             "values (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem, :resolve)"),
+              Params{}
+                  .set(QStringLiteral("id"), novo, ParamType::Integer)
+                  .set(QStringLiteral("recurso"), idRecurso)
+                  .set(QStringLiteral("agora"), QDateTime::currentDateTime(), ParamType::DateTime)
+                  .set(QStringLiteral("identificador"), identificador, ParamType::String)
+                  .set(QStringLiteral("chave"), chave, ParamType::String)
+                  .set(QStringLiteral("situacao"), situacao.situacao, ParamType::String)
+                  .set(QStringLiteral("envio"), jsonEnvio, ParamType::String)
+                  .set(QStringLiteral("retorno"), jsonRetorno, ParamType::String)
+                  .set(QStringLiteral("mensagem"), mensagemRetorno, ParamType::String)
+                  .set(QStringLiteral("resolve"), situacao.pendente, ParamType::Integer));
+    if (superados == 0)
+        c.execute(QStringLiteral("update korva_mat.integracao_recurso set ponteiro_integracao = :agora, ultima_mensagem = :mensagem\n"
+                                 " where id_integracao_recurso = :id"),
+                  Params{}
+                      .set(QStringLiteral("agora"), QDateTime::currentDateTime(), ParamType::DateTime)
+                      .set(QStringLiteral("mensagem"), situacao.curta, ParamType::String)
+                      .set(QStringLiteral("id"), idRecurso));
+    transacao.commit();
+}
 
 namespace {
 
@@ -266,13 +370,12 @@ void TConexao::GravarLogIntegracao(const QString &servico, int metodo, int statu
                                    const QString &jsonRetorno, const QString &prefixo, const QString &nomeApi, const QString &mensagem)
 {
     const QString identificador = prefixo.isEmpty() ? palavraLog(metodo) : prefixo + QLatin1Char(' ') + palavraLog(metodo);
-    const Situacao situacao = situacaoDoStatus(status);
     const QString mensagemRetorno = mensagem.isEmpty() ? jsonRetorno : mensagem;
     // The log stays whatever becomes of the caller's transaction: it is written once that ends, in a
     // transaction of its own, on the same session.
     db::Connection &c = m_c;
     const QString nomeRecurso = RetornaNomeRecurso(nomeApi, servico);
-    c.afterTransaction([&c, nomeRecurso, servico, identificador, situacao, chave, jsonEnvio, jsonRetorno, mensagemRetorno]() {
+    c.afterTransaction([&c, nomeRecurso, servico, identificador, status, chave, jsonEnvio, jsonRetorno, mensagemRetorno]() {
         const db::ResultSet recurso =
             c.query(QStringLiteral("select id_integracao_recurso from korva_mat.integracao_recurso\n"
                                    " where upper(nome_recurso) = upper(:nome_recurso)\n"
@@ -281,48 +384,7 @@ void TConexao::GravarLogIntegracao(const QString &servico, int metodo, int statu
                     Params{}.set(QStringLiteral("nome_recurso"), nomeRecurso, ParamType::String).set(QStringLiteral("stored_procedure"), servico.toUpper(), ParamType::String));
         if (recurso.isEmpty())
             return;
-        const QVariant idRecurso = recurso.value(0, 0);
-        db::Transaction transacao(c);
-        qint64 novo = 0;
-        try {
-            novo = c.scalar(QStringLiteral("SELECT ") + kSequenciaLog + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")).toLongLong();
-        } catch (const db::DatabaseError &) {
-            throw globals::ErroRotina(QStringLiteral("Sequence ") + kSequenciaLog + QStringLiteral(" não existe!"));
-        }
-        const int superados = c.execute(QStringLiteral("update korva_mat.integracao_log\n"
-                                                       "   set id_resolve_integracao = :novo, resolve_integracao = 0\n"
-                                                       " where id_integracao_recurso = :id_integracao_recurso\n"
-                                                       "   and id_integracao_log < :novo\n"
-                                                       "   and identificador = :identificador\n"
-                                                       "   and chave = :chave\n"
-                                                       "   and resolve_integracao = 1"),
-                                        Params{}
-                                            .set(QStringLiteral("novo"), novo, ParamType::Integer)
-                                            .set(QStringLiteral("id_integracao_recurso"), idRecurso)
-                                            .set(QStringLiteral("identificador"), identificador, ParamType::String)
-                                            .set(QStringLiteral("chave"), chave, ParamType::String));
-        c.execute(QStringLiteral("insert into korva_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave,\n"
-                                 "  situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao)\n"
-                                 "values (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem, :resolve)"),
-                  Params{}
-                      .set(QStringLiteral("id"), novo, ParamType::Integer)
-                      .set(QStringLiteral("recurso"), idRecurso)
-                      .set(QStringLiteral("agora"), QDateTime::currentDateTime(), ParamType::DateTime)
-                      .set(QStringLiteral("identificador"), identificador, ParamType::String)
-                      .set(QStringLiteral("chave"), chave, ParamType::String)
-                      .set(QStringLiteral("situacao"), situacao.situacao, ParamType::String)
-                      .set(QStringLiteral("envio"), jsonEnvio, ParamType::String)
-                      .set(QStringLiteral("retorno"), jsonRetorno, ParamType::String)
-                      .set(QStringLiteral("mensagem"), mensagemRetorno, ParamType::String)
-                      .set(QStringLiteral("resolve"), situacao.pendente, ParamType::Integer));
-        if (superados == 0)
-            c.execute(QStringLiteral("update korva_mat.integracao_recurso set ponteiro_integracao = :agora, ultima_mensagem = :mensagem\n"
-                                     " where id_integracao_recurso = :id"),
-                      Params{}
-                          .set(QStringLiteral("agora"), QDateTime::currentDateTime(), ParamType::DateTime)
-                          .set(QStringLiteral("mensagem"), situacao.curta, ParamType::String)
-                          .set(QStringLiteral("id"), idRecurso));
-        transacao.commit();
+        gravaLinhaLogIntegracao(c, recurso.value(0, 0), identificador, chave, status, jsonEnvio, jsonRetorno, mensagemRetorno, true);
     });
 }
 
@@ -341,39 +403,17 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
         const QUrl endereco(api.url + QLatin1Char('/') + AServico);
         QString resposta;
         if (metodo == 0 || metodo == 1 || metodo == 3) {
-            if (!endereco.isValid() || endereco.host().isEmpty())
-                throw core::Error(QStringLiteral("O endereço da API %1 não é válido.").arg(ANomeApi));
-            if (!enderecoSeguro(endereco) && !(api.usuario.isEmpty() && api.senha.isEmpty()))
-                throw core::Error(QStringLiteral("A API %1 está cadastrada com um endereço sem criptografia (http): o usuário e a senha só são enviados por https.").arg(ANomeApi));
-            QNetworkAccessManager rede;
-            QNetworkRequest pedido(endereco);
-            pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
-            pedido.setRawHeader("Content-Encoding", "UTF-8");
-            pedido.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-            pedido.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-            // Sent with the first request, not after a challenge.
             const QString credenciais = api.usuario + QLatin1Char(':') + api.senha;
-            pedido.setRawHeader("Authorization", QByteArrayLiteral("Basic ") + credenciais.toUtf8().toBase64());
-            pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-            pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-            pedido.setTransferTimeout(m_tempoLimiteMs);
-            const QByteArray corpo = envio.toUtf8();
-            std::unique_ptr<QNetworkReply> r(metodo == 0   ? rede.post(pedido, corpo)
-                                             : metodo == 1 ? rede.put(pedido, corpo)
-                                                           : rede.sendCustomRequest(pedido, "DELETE", corpo));
-            const soap::BoundedWait espera = soap::waitForReply(r.get(), m_tempoLimiteMs, kRespostaMaxima);
-            if (espera.timedOut)
-                throw core::Error(QStringLiteral("A API %1 não respondeu dentro do tempo limite de %2 s.")
-                                      .arg(ANomeApi, QString::number(m_tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(','))));
-            if (espera.tooLarge)
-                throw core::Error(QStringLiteral("A resposta da API %1 passou do tamanho aceito.").arg(ANomeApi));
-            const QVariant statusHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!statusHttp.isValid()) {
-                falha.recusada = r->error() == QNetworkReply::ConnectionRefusedError;
-                throw core::Error(mensagemDeRede(r->error(), ANomeApi));
+            const QByteArray autorizacao =
+                api.usuario.isEmpty() && api.senha.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + credenciais.toUtf8().toBase64();
+            const QByteArray verbo = metodo == 0 ? QByteArrayLiteral("POST") : metodo == 1 ? QByteArrayLiteral("PUT") : QByteArrayLiteral("DELETE");
+            const RespostaHttp http = enviaRequisicaoHttp(verbo, endereco, autorizacao, envio.toUtf8(), m_tempoLimiteMs, ANomeApi);
+            if (!http.falha.isEmpty()) {
+                falha.recusada = http.recusada;
+                throw core::Error(http.falha);
             }
-            AStatusCode = statusHttp.toInt();
-            const QString texto = QString::fromUtf8(r->readAll());
+            AStatusCode = http.status;
+            const QString texto = http.corpo;
             if (AStatusCode < 200 || AStatusCode > 299) {
                 // An error status: its body is the result, the call is logged, nothing is raised.
                 const QString resultado =

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QUrl>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,32 @@ private:
     ObjetoJson &addTexto(const QString &chave, const QString &json);
     QStringList m_membros;
 };
+
+// One HTTP request of a registry client, as every client of the registry sends it: the body with its JSON
+// content type, the authorisation given (nothing when empty), no redirects followed, the whole exchange
+// bounded by `tempoLimiteMs`. The authorisation goes only over https or to this machine.
+struct RespostaHttp
+{
+    int status = 0;        // the HTTP status; 0 when no answer came
+    QString corpo;         // the answer's text
+    QString falha;         // why no answer came (in Portuguese), empty when one came
+    bool recusada = false; // the connection was refused (no server listening)
+};
+RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, const QByteArray &autorizacao, const QByteArray &corpo,
+                                 int tempoLimiteMs, const QString &nomeApi);
+
+// Whether credentials may go to that address: https, or this machine (the loopback stand-ins).
+bool enderecoSeguro(const QUrl &url);
+
+// Writes one row of the call log `korva_mat.integracao_log` for the resource `idRecurso`, with the outcome of
+// the status (`situacao`, pending flag) and the resource's `ponteiro_integracao` and `ultima_mensagem`, in a
+// transaction of its own on `c`. With `superaPendentes` the earlier pending rows of the same resource,
+// identifier and key are marked done by the new row, and the resource is stamped only when there were none;
+// without it nothing else in the log changes and the resource is stamped after every call.
+void gravaLinhaLogIntegracao(db::Connection &c, const QVariant &idRecurso, const QString &identificador, const QString &chave, int status,
+                             const QString &jsonEnvio, const QString &jsonRetorno, const QString &mensagemRetorno, bool superaPendentes);
+// The outcome text of a logged call by its status ("Integração Concluida", ...).
+QString situacaoIntegracao(int status);
 
 // The outside APIs of the module are kept in the registry of the ERP database: `korva_mat.integracao_api`
 // (one row per API: its address and credentials), `korva_mat.integracao_recurso` (one row per operation of

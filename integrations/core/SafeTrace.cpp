@@ -1,0 +1,529 @@
+#include "integrations/core/SafeTrace.h"
+
+#include "globals/U_Strings.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+#include "platform/soap/InvocationRegistry.h"
+#include "platform/soap/SoapClient.h"
+#include "platform/soap/SoapValue.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+
+#include <exception>
+
+namespace korva::integrations {
+
+using db::Params;
+using db::ParamType;
+
+// --- Documents ----------------------------------------------------------------------------------------------
+
+namespace {
+
+void texto(QXmlStreamWriter &w, const char *nome, const QString &valor)
+{
+    if (valor.isEmpty())
+        w.writeEmptyElement(QString::fromLatin1(nome));
+    else
+        w.writeTextElement(QString::fromLatin1(nome), valor);
+}
+
+void inteiro64(QXmlStreamWriter &w, const char *nome, qint64 valor)
+{
+    texto(w, nome, valor == 0 ? QString() : QString::number(valor));
+}
+
+void inteiro32(QXmlStreamWriter &w, const char *nome, qint32 valor)
+{
+    w.writeTextElement(QString::fromLatin1(nome), QString::number(valor));
+}
+
+void escreveEntrada(QXmlStreamWriter &w, const entrada &e)
+{
+    w.writeStartElement(QStringLiteral("entrada"));
+    inteiro32(w, "codigoArquivo", e.codigoArquivo);
+    texto(w, "numeroPedido", e.numeroPedido);
+    texto(w, "dataAbate", e.dataAbate);
+    texto(w, "loteAbate", e.loteAbate);
+    texto(w, "sequencialAbateLote", e.sequencialAbateLote);
+    texto(w, "sexo", e.sexo);
+    texto(w, "idBanda", e.idBanda);
+    inteiro32(w, "qtdeDentes", e.qtdeDentes);
+    texto(w, "acabamento", e.acabamento);
+    texto(w, "pesoCarcacaQuente", e.pesoCarcacaQuente);
+    texto(w, "dataDesossa", e.dataDesossa);
+    texto(w, "loteDesossa", e.loteDesossa);
+    texto(w, "nomeQuarto", e.nomeQuarto);
+    texto(w, "sifFrigorifico", e.sifFrigorifico);
+    texto(w, "razaosocialFrigorifico", e.razaosocialFrigorifico);
+    inteiro64(w, "cnpjFrigorifico", e.cnpjFrigorifico);
+    texto(w, "ufFrigorifico", e.ufFrigorifico);
+    texto(w, "municipioFrigorifico", e.municipioFrigorifico);
+    texto(w, "nomePropriedade", e.nomePropriedade);
+    texto(w, "razaoSocialPropriedade", e.razaoSocialPropriedade);
+    inteiro64(w, "cnpjPropriedade", e.cnpjPropriedade);
+    texto(w, "ufPropriedade", e.ufPropriedade);
+    texto(w, "nirfPropriedade", e.nirfPropriedade);
+    texto(w, "municipioPropriedade", e.municipioPropriedade);
+    texto(w, "latitudePropriedade", e.latitudePropriedade);
+    texto(w, "longitudePropriedade", e.longitudePropriedade);
+    texto(w, "CAR", e.CAR);
+    texto(w, "codPropriedade", e.codPropriedade);
+    texto(w, "nfPropriedade", e.nfPropriedade);
+    texto(w, "GTA", e.GTA);
+    texto(w, "sifDesossa", e.sifDesossa);
+    w.writeEndElement();
+}
+
+void escreveCaixa(QXmlStreamWriter &w, const caixa &c)
+{
+    w.writeStartElement(QStringLiteral("caixa"));
+    inteiro32(w, "codigoArquivo", c.codigoArquivo);
+    texto(w, "numeroPedido", c.numeroPedido);
+    inteiro64(w, "codigoProduto", c.codigoProduto);
+    texto(w, "nomeProduto", c.nomeProduto);
+    texto(w, "pesoLiquidoProduto", c.pesoLiquidoProduto);
+    texto(w, "idCaixa", c.idCaixa);
+    texto(w, "dataDesossa", c.dataDesossa);
+    w.writeStartElement(QStringLiteral("loteDesossa"));
+    texto(w, "inter", c.lote.inter);
+    w.writeEndElement();
+    texto(w, "sifFrigorifico", c.sifFrigorifico);
+    texto(w, "numeroNota", c.numeroNota);
+    texto(w, "palete", c.palete);
+    inteiro64(w, "cnpjDestino", c.cnpjDestino);
+    w.writeEndElement();
+}
+
+void escrevePedido(QXmlStreamWriter &w, const pedido &p)
+{
+    w.writeStartElement(QStringLiteral("pedido"));
+    texto(w, "tipoProteina", p.tipoProteina);
+    texto(w, "numeroPedido", p.numeroPedido);
+    texto(w, "emailRetorno", p.emailRetorno);
+    texto(w, "sifFrigorifico", p.sifFrigorifico);
+    texto(w, "siglaWebService", p.siglaWebService);
+    if (p.entradasAtribuidas) {
+        w.writeStartElement(QStringLiteral("entradas"));
+        for (const entrada &e : p.entradas)
+            escreveEntrada(w, e);
+        w.writeEndElement();
+    }
+    if (p.caixasAtribuidas) {
+        w.writeStartElement(QStringLiteral("caixas"));
+        for (const caixa &c : p.caixas)
+            escreveCaixa(w, c);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+// The document of a record inside "Envelope" and "Body", with the wrappers (and the shipping list's own
+// element) taken out again, as the service reads it.
+template <typename F>
+QString documento(F &&escreveRegistro)
+{
+    QString saida;
+    QXmlStreamWriter w(&saida);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("Envelope"));
+    w.writeStartElement(QStringLiteral("Body"));
+    escreveRegistro(w);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    while (saida.endsWith(QLatin1Char('\n')))
+        saida.chop(1);
+    for (const auto &[abre, fecha] : {std::pair{QStringLiteral("<Envelope><Body><romaneio>"), QStringLiteral("</romaneio></Body></Envelope>")},
+                                      std::pair{QStringLiteral("<Envelope><Body>"), QStringLiteral("</Body></Envelope>")}}) {
+        const qsizetype i = saida.indexOf(abre);
+        if (i >= 0)
+            saida.remove(i, abre.size());
+        const qsizetype j = saida.indexOf(fecha);
+        if (j >= 0)
+            saida.remove(j, fecha.size());
+    }
+    return saida;
+}
+
+} // namespace
+
+QString SerializaObjetoXml(const romaneio &r)
+{
+    return documento([&r](QXmlStreamWriter &w) {
+        w.writeStartElement(QStringLiteral("romaneio"));
+        if (r.pedidosAtribuidos) {
+            w.writeStartElement(QStringLiteral("pedidos"));
+            for (const pedido &p : r.pedidos)
+                escrevePedido(w, p);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    });
+}
+
+QString SerializaObjetoXml(const pedido &p)
+{
+    return documento([&p](QXmlStreamWriter &w) { escrevePedido(w, p); });
+}
+
+// --- Transport ----------------------------------------------------------------------------------------------
+
+const soap::InterfaceDecl &leitorCarnesWSDecl()
+{
+    static const soap::InterfaceDecl decl = [] {
+        soap::InterfaceDecl d;
+        d.module = QStringLiteral("WSIntegracaoSafeTrace");
+        d.name = QStringLiteral("LeitorCarnesWS");
+        d.guid = QUuid(QStringLiteral("{A48CE8A4-A109-2C0F-7C19-6F8A7CD753CD}"));
+        d.carriesCredentials = true;
+        soap::OperationDecl op;
+        op.name = QStringLiteral("xml");
+        op.hasResult = true;
+        for (const char *nome : {"xml", "codigoEmpresa", "senha"})
+            op.params.push_back(soap::ParamDecl{QString::fromLatin1(nome), soap::TypeRef{}, soap::ParamDirection::In});
+        d.operations.push_back(op);
+        return d;
+    }();
+    return decl;
+}
+
+std::shared_ptr<const soap::InterfaceInfo> leitorCarnesWSInfo(const QString &ns)
+{
+    auto info = std::make_shared<soap::InterfaceInfo>();
+    info->decl = &leitorCarnesWSDecl();
+    info->ns = ns;
+    info->encoding = QStringLiteral("UTF-8");
+    info->document = true;
+    soap::OperationInfo op;
+    op.decl = &leitorCarnesWSDecl().operations.front();
+    for (const soap::ParamDecl &p : op.decl->params) {
+        soap::ParamInfo pi;
+        pi.name = p.name;
+        op.params.push_back(pi);
+    }
+    info->operations.push_back(op);
+    return info;
+}
+
+TransporteSoapSafeTrace::TransporteSoapSafeTrace(int tempoLimiteMs, QString ns) : m_tempoLimiteMs(tempoLimiteMs), m_ns(std::move(ns)) {}
+
+QString TransporteSoapSafeTrace::envioXML(const QString &url, const QString &xml, const QString &usuario, const QString &senha)
+{
+    soap::ClientOptions opcoes;
+    opcoes.timeoutMs = m_tempoLimiteMs;
+    soap::SoapClient cliente(leitorCarnesWSInfo(m_ns), QUrl(url), opcoes);
+    std::vector<soap::Value> argumentos;
+    argumentos.push_back(soap::Value::string(xml));
+    argumentos.push_back(soap::Value::string(usuario));
+    argumentos.push_back(soap::Value::string(senha));
+    const soap::CallResult r = cliente.call(QStringLiteral("xml"), std::move(argumentos));
+    return r.result.toString();
+}
+
+// --- Export -------------------------------------------------------------------------------------------------
+
+namespace {
+
+qint64 numeroDe(const QString &texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString textoDe(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+    }
+    return v.toString().trimmed();
+}
+
+QString dataHoraUtc(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" UTC");
+}
+
+QString dataUtc(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" UTC");
+}
+
+// Three decimals, "." before them and "," between thousands.
+QString peso(const QVariant &v)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::NumberOptions()); // the C locale leaves the group separator out by default
+    return c.toString(v.isNull() ? 0.0 : v.toDouble(), 'f', 3);
+}
+
+struct Parametros
+{
+    bool integra = false;
+    QString url, usuario, senha, destinatario;
+    QVariant idAutoTexto;
+};
+
+Parametros parametros(db::Connection &c, int empresa)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT INTEGRA_SAFE_TRACE, HOST_SAFE_TRACE, URL_SAFE_TRACE, USUARIO_SAFE_TRACE, SENHA_SAFE_TRACE,\n"
+                                                   "       DESTINATARIO_SAFE_TRACE, ID_AUTO_TEXTO_SAFE_TRACE\n"
+                                                   "  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :EMPRESA"),
+                                    Params{}.set(QStringLiteral("EMPRESA"), empresa, ParamType::Integer));
+    Parametros p;
+    if (r.isEmpty())
+        return p;
+    p.integra = r.value(0, 0).toInt() == 1;
+    p.url = r.value(0, 2).toString().trimmed();
+    p.usuario = r.value(0, 3).toString().trimmed();
+    p.senha = r.value(0, 4).toString().trimmed();
+    p.destinatario = r.value(0, 5).toString().trimmed();
+    p.idAutoTexto = r.value(0, 6);
+    return p;
+}
+
+// The orders of the shipping list (`pedido` 0: all) of a company whose export is on and of a client whose
+// parent CNPJ has a client that takes part.
+db::ResultSet pedidosDoRomaneio(db::Connection &c, qint64 romaneioChave, qint64 pedidoChave)
+{
+    return c.query(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, PA.DESTINATARIO_SAFE_TRACE, E.SIF\n"
+                                  "  FROM KORVA_VEN.PEDIDO P, KORVA_VEN.PARAMETROS PA, KORVA_FIS.EMPRESA E, KORVA_FIN.CLIENTE C\n"
+                                  " WHERE PA.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+                                  "   AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+                                  "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                  "   AND P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO\n"
+                                  "   AND (:SEQUENCIAL_PEDIDO = 0 OR P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)\n"
+                                  "   AND PA.INTEGRA_SAFE_TRACE = 1\n"
+                                  "   AND EXISTS (SELECT 1 FROM KORVA_FIN.CLIENTE C2\n"
+                                  "                WHERE C2.ATIVO_SAFE_TRACE = 1\n"
+                                  "                  AND NVL(C2.CGC_MATRIZ, C2.CGC) = NVL(C.CGC_MATRIZ, C.CGC))\n"
+                                  " ORDER BY P.SEQUENCIAL_PEDIDO"),
+                   Params{}
+                       .set(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneioChave, ParamType::Integer)
+                       .set(QStringLiteral("SEQUENCIAL_PEDIDO"), pedidoChave, ParamType::Integer));
+}
+
+} // namespace
+
+TIntegracaoSafeTrace::TIntegracaoSafeTrace(db::Connection &conexao, std::shared_ptr<TransporteSafeTrace> transporte)
+    : m_c(conexao), m_transporte(transporte ? std::move(transporte) : std::make_shared<TransporteSoapSafeTrace>())
+{
+}
+
+romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qint64 sequencialRomaneio)
+{
+    const db::ResultSet cab = pedidosDoRomaneio(m_c, sequencialRomaneio, sequencialPedido);
+    romaneio r;
+    r.pedidosAtribuidos = true;
+    if (cab.isEmpty())
+        return r;
+    pedido p;
+    p.numeroPedido = QString::number(sequencialPedido);
+    p.sifFrigorifico = textoDe(cab.value(0, 2));
+    p.emailRetorno = cab.value(0, 1).toString().trimmed();
+    p.siglaWebService = QStringLiteral("SAFETRACE");
+    // The order's shipped boxes, in one read.
+    const db::ResultSet caixas = m_c.query(
+        QStringLiteral("SELECT L.ID_ITEM_PEDIDO_LOTE,\n"
+                       "       (SELECT MIN(EAN.CODIGO_EAN) FROM KORVA_VEN.PRODUTO_EAN EAN\n"
+                       "         WHERE EAN.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND EAN.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+                       "           AND EAN.PADRAO = '13') EAN13,\n"
+                       "       PR.CODIGO_BARRA, PR.DESCRICAO, L.PESO, L.NUMERO_CAIXA, L.DATA_PRODUCAO, LE.DATA_ABATE, LE.CODIGO_SIF,\n"
+                       "       (SELECT MAX(NS.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA,\n"
+                       "       L.ID_PALLET_EXPEDICAO, C.CGC\n"
+                       "  FROM KORVA_VEN.PEDIDO P\n"
+                       "  JOIN KORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+                       "  JOIN KORVA_VEN.ITEM_PEDIDO_LOTE L ON L.ID_ITEM_PEDIDO = I.ID_ITEM_PEDIDO\n"
+                       "  JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
+                       "  LEFT JOIN KORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE\n"
+                       "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                       " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+                       " ORDER BY L.ID_ITEM_PEDIDO_LOTE"),
+        Params{}.set(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido, ParamType::Integer));
+    for (int i = 0; i < caixas.rowCount(); ++i) {
+        caixa cx;
+        cx.numeroPedido = p.numeroPedido.left(10);
+        const QString ean = caixas.value(i, 1).toString().trimmed();
+        cx.codigoProduto = numeroDe((ean.isEmpty() ? caixas.value(i, 2).toString().trimmed() : ean).left(13));
+        cx.nomeProduto = caixas.value(i, 3).toString().left(25);
+        cx.pesoLiquidoProduto = peso(caixas.value(i, 4));
+        cx.idCaixa = textoDe(caixas.value(i, 5)).left(15);
+        cx.dataDesossa = dataHoraUtc(caixas.value(i, 6));
+        cx.lote.inter = dataUtc(caixas.value(i, 7));
+        cx.sifFrigorifico = textoDe(caixas.value(i, 8));
+        cx.numeroNota = textoDe(caixas.value(i, 9));
+        cx.palete = textoDe(caixas.value(i, 10));
+        cx.cnpjDestino = numeroDe(globals::SomenteNumeros(caixas.value(i, 11).toString()));
+        p.caixas.push_back(cx);
+    }
+    p.caixasAtribuidas = !p.caixas.empty();
+    r.pedidos.push_back(p);
+    return r;
+}
+
+void TIntegracaoSafeTrace::GravaXmlSafeTrace(const romaneio &r, qint64 sequencialRomaneio)
+{
+    QString xmlRomaneio;
+    QStringList xmlPedidos;
+    try {
+        xmlRomaneio = SerializaObjetoXml(r);
+        for (const pedido &p : r.pedidos)
+            xmlPedidos << SerializaObjetoXml(p);
+    } catch (...) {
+        throw core::Error(QStringLiteral("Erro na gravação do XML de Integração Safe Trace - Serialização dos dados - ") +
+                          core::exceptionMessage(std::current_exception()));
+    }
+    try {
+        db::Transaction t(m_c);
+        const Params chave = Params{}.set(QStringLiteral("R"), sequencialRomaneio, ParamType::Integer);
+        const Params xml = Params(chave).set(QStringLiteral("XML"), xmlRomaneio, ParamType::String);
+        if (m_c.execute(QStringLiteral("UPDATE KORVA_VEN.SAFETRACE SET XML_REMESSA = :XML, DATA_GERACAO = SYSDATE, USUARIO_GERACAO = USER\n"
+                                       " WHERE SEQUENCIAL_ROMANEIO = :R"),
+                        xml) == 0)
+            m_c.execute(QStringLiteral("INSERT INTO KORVA_VEN.SAFETRACE (ID_SAFETRACE, SEQUENCIAL_ROMANEIO, XML_REMESSA, DATA_GERACAO, USUARIO_GERACAO,\n"
+                                       "  SITUACAO, ENVIADO_MANUAL) VALUES (KORVA_VEN.SQ_SAFETRACE.NEXTVAL, :R, :XML, SYSDATE, USER, 'E', 0)"),
+                        xml);
+        for (std::size_t i = 0; i < r.pedidos.size(); ++i) {
+            const Params doPedido = Params{}
+                                        .set(QStringLiteral("P"), numeroDe(r.pedidos[i].numeroPedido), ParamType::Integer)
+                                        .set(QStringLiteral("XML"), xmlPedidos.at(qsizetype(i)), ParamType::String);
+            if (m_c.execute(QStringLiteral("UPDATE KORVA_VEN.SAFETRACE_PEDIDO SET XML_REMESSA = :XML, DATA_GERACAO = SYSDATE, USUARIO_GERACAO = USER\n"
+                                           " WHERE SEQUENCIAL_PEDIDO = :P"),
+                            doPedido) == 0)
+                m_c.execute(QStringLiteral("INSERT INTO KORVA_VEN.SAFETRACE_PEDIDO (ID_SAFETRACE_PEDIDO, SEQUENCIAL_PEDIDO, XML_REMESSA, DATA_GERACAO,\n"
+                                           "  USUARIO_GERACAO, SITUACAO, ENVIADO_MANUAL)\n"
+                                           "VALUES (KORVA_VEN.SQ_SAFETRACE_PEDIDO.NEXTVAL, :P, :XML, SYSDATE, USER, 'E', 0)"),
+                            doPedido);
+        }
+        t.commit();
+    } catch (...) {
+        throw core::Error(QStringLiteral("Erro na gravação do XML de Integração Safe Trace ") + core::exceptionMessage(std::current_exception()));
+    }
+}
+
+QString TIntegracaoSafeTrace::EnviaXmlPedidoSafeTrace(const QString &url, const QString &usuario, const QString &senha, qint64 sequencialPedido)
+{
+    const db::ResultSet r = m_c.query(QStringLiteral("SELECT SP.SEQUENCIAL_PEDIDO, SP.XML_REMESSA\n"
+                                                     "  FROM KORVA_VEN.SAFETRACE_PEDIDO SP, KORVA_VEN.PEDIDO P, KORVA_FIN.CLIENTE C\n"
+                                                     " WHERE P.SEQUENCIAL_PEDIDO = SP.SEQUENCIAL_PEDIDO\n"
+                                                     "   AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
+                                                     "   AND C.ATIVO_SAFE_TRACE = 1\n"
+                                                     "   AND SP.XML_REMESSA IS NOT NULL\n"
+                                                     "   AND SP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
+                                      Params{}.set(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido, ParamType::Integer));
+    QStringList respostas;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString xml = r.value(i, 1).toString();
+        if (xml.isEmpty())
+            continue;
+        try {
+            respostas << m_transporte->envioXML(url, xml, usuario, senha);
+        } catch (...) {
+            throw core::Error(QStringLiteral("Falha na comunicação com o WebService Safe Trace ") + core::exceptionMessage(std::current_exception()));
+        }
+    }
+    return respostas.join(QStringLiteral(", "));
+}
+
+void TIntegracaoSafeTrace::NotificaFalhaSafeTrace(const QString &destinatario, const QString &retorno, int codigoEmpresa, const QVariant &idAutoTexto,
+                                                  qint64 sequencialRomaneio)
+{
+    try {
+        const db::ResultSet modelo = m_c.query(QStringLiteral("SELECT PN.REMETENTE_DEFAULT, PN.ID_PROCESSO_NOTIFICACAO, A.ASSUNTO, A.MENSAGEM\n"
+                                                              "  FROM KORVA.AUTO_TEXTO A\n"
+                                                              "  LEFT JOIN KORVA.PROCESSO_NOTIFICACAO PN ON PN.ID_PROCESSO_NOTIFICACAO = A.ID_PROCESSO_NOTIFICACAO\n"
+                                                              " WHERE A.ID_AUTO_TEXTO = :ID"),
+                                               Params{}.set(QStringLiteral("ID"), idAutoTexto.isNull() ? qint64(-1) : idAutoTexto.toLongLong(), ParamType::Integer));
+        const QString chaveRomaneio = QString::number(sequencialRomaneio);
+        QString mensagem = modelo.isEmpty() ? QString() : modelo.value(0, 3).toString();
+        if (mensagem.isEmpty())
+            mensagem = QStringLiteral("Falha ao enviar o XML de Integração Safe Trace para o romanenio <SEQUENCIAL_ROMANEIO>.");
+        mensagem += retorno;
+        mensagem.replace(QStringLiteral("<SEQUENCIAL_ROMANEIO>"), chaveRomaneio, Qt::CaseInsensitive);
+        QString assunto = modelo.isEmpty() ? QString() : modelo.value(0, 2).toString();
+        if (assunto.isEmpty())
+            assunto = QStringLiteral("Falha envio/estrutura Integração Safe Trace");
+        const QVariant idSafeTrace = m_c.scalar(QStringLiteral("SELECT MAX(ID_SAFETRACE) FROM KORVA_VEN.SAFETRACE WHERE SEQUENCIAL_ROMANEIO = :R"),
+                                                Params{}.set(QStringLiteral("R"), sequencialRomaneio, ParamType::Integer));
+        const QDateTime servidor = m_c.scalar(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDateTime();
+        db::Transaction t(m_c);
+        m_c.execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO (ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO, TIPO, REMETENTE,\n"
+                                   "  DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE, CODIGO_EMPRESA)\n"
+                                   "VALUES (KORVA.SQ_NOTIFICACAO.NEXTVAL, :PROCESSO, :DATA, TRIM(USER), 'E', :REMETENTE, :DESTINATARIO, :ASSUNTO, :MENSAGEM, 0,\n"
+                                   "  'KORVA_VEN.SAFETRACE', :CHAVE, :EMPRESA)"),
+                    Params{}
+                        .set(QStringLiteral("PROCESSO"), modelo.isEmpty() ? QVariant() : modelo.value(0, 1), ParamType::Integer)
+                        .set(QStringLiteral("DATA"), QDateTime(servidor.date(), QTime(0, 0)), ParamType::DateTime)
+                        .set(QStringLiteral("REMETENTE"), modelo.isEmpty() ? QVariant() : modelo.value(0, 0), ParamType::String)
+                        .set(QStringLiteral("DESTINATARIO"), destinatario, ParamType::String)
+                        .set(QStringLiteral("ASSUNTO"), assunto, ParamType::String)
+                        .set(QStringLiteral("MENSAGEM"), mensagem, ParamType::String)
+                        .set(QStringLiteral("CHAVE"), idSafeTrace.isNull() ? QVariant() : QVariant(textoDe(idSafeTrace)), ParamType::String)
+                        .set(QStringLiteral("EMPRESA"), codigoEmpresa, ParamType::Integer));
+        t.commit();
+    } catch (...) {
+        if (m_aviso)
+            m_aviso(QStringLiteral("Erro ao gerar Notificação. Erro: ") + core::exceptionMessage(std::current_exception()));
+    }
+}
+
+void TIntegracaoSafeTrace::EnviarRomaneioSafeTrace(const QString &, bool grava, qint64 sequencialRomaneio, int codigoEmpresa)
+{
+    const Parametros par = parametros(m_c, codigoEmpresa);
+    if (!par.integra)
+        return;
+    if (par.url.isEmpty())
+        throw core::Error(QStringLiteral("URL do webservice não está parametrizado!"));
+    if (par.usuario.isEmpty())
+        throw core::Error(QStringLiteral("O Usuário do webservice não está parametrizado!"));
+    if (par.senha.isEmpty())
+        throw core::Error(QStringLiteral("A Senha do webservice não está parametrizado!"));
+    if (par.destinatario.isEmpty())
+        throw core::Error(QStringLiteral("O email do destinatário de Notificação em caso de falha de envio/estrutura não está parametrizado!"));
+
+    QString ultimaResposta;
+    try {
+        const db::ResultSet pedidos = pedidosDoRomaneio(m_c, sequencialRomaneio, 0);
+        for (int i = 0; i < pedidos.rowCount(); ++i) {
+            const qint64 chavePedido = pedidos.value(i, 0).toLongLong();
+            romaneio r;
+            try {
+                r = CriaRomaneioSafeTrace(chavePedido, sequencialRomaneio);
+            } catch (...) {
+                throw core::Error(QStringLiteral("Erro na geração dos dados de Integração Safe Trace: ") + core::exceptionMessage(std::current_exception()));
+            }
+            if (grava)
+                GravaXmlSafeTrace(r, sequencialRomaneio);
+            ultimaResposta = EnviaXmlPedidoSafeTrace(par.url, par.usuario, par.senha, chavePedido);
+            if (ultimaResposta.toUpper().contains(QLatin1String("FALHA")))
+                throw core::Error(ultimaResposta + QStringLiteral(" Pedido: ") + QString::number(chavePedido));
+            db::Transaction t(m_c);
+            m_c.execute(QStringLiteral("UPDATE KORVA_VEN.SAFETRACE SET SITUACAO = 'E', DATA_ENVIO = SYSDATE, USUARIO_ENVIO = USER WHERE SEQUENCIAL_ROMANEIO = :R"),
+                        Params{}.set(QStringLiteral("R"), sequencialRomaneio, ParamType::Integer));
+            t.commit();
+        }
+    } catch (...) {
+        const QString falha = core::exceptionMessage(std::current_exception());
+        try {
+            db::Transaction t(m_c);
+            m_c.execute(QStringLiteral("UPDATE KORVA_VEN.SAFETRACE SET SITUACAO = 'P' WHERE SEQUENCIAL_ROMANEIO = :R"),
+                        Params{}.set(QStringLiteral("R"), sequencialRomaneio, ParamType::Integer));
+            t.commit();
+        } catch (...) {
+        }
+        NotificaFalhaSafeTrace(par.destinatario, ultimaResposta, codigoEmpresa, par.idAutoTexto, sequencialRomaneio);
+        throw core::Error(QStringLiteral("Falha no envio do XML. Erro: ") + falha);
+    }
+}
+
+} // namespace korva::integrations

@@ -3,7 +3,12 @@
 #include "fiscal_services/core/ArquivosBoleto.h"
 #include "fiscal_services/core/ConsultasBoleto.h"
 #include "fiscal_services/core/HomologacaoBoleto.h"
+#include "fiscal_services/windows/DuplicataPadrao.h"
+#include "fiscal_services/windows/ModeloRelatorio.h"
 #include "fiscal_services/windows/U_MensagemNossoNumero.h"
+#include "forms/reports/U_Preview.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "platform/reports/Report.h"
 #include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
 #include "edoc/core/GerenciadorEdoc.h"
 #include "globals/U_Controles.h"
@@ -103,6 +108,7 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent
     Q_Observacao_Banco = consulta(this, "Q_Observacao_Banco", SqlObservacaoBanco());
     Q_AgenciaBoleto = consulta(this, "Q_AgenciaBoleto", SqlAgenciaBoleto());
     Q_VariaveisObservacao = consulta(this, "Q_VariaveisObservacao", SqlVariaveisObservacao());
+    Q_Duplicata = consulta(this, "Q_Duplicata", SqlDuplicata());
     saidaBoleto = saidaPadrao;
     saidaArquivo = saidaArquivoPadrao;
     FormCreate();
@@ -442,6 +448,41 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList &Boletos)
     } catch (...) {
         return false;
     }
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeDuplicataPadrao()
+{
+    if (korva::globals::LeConfiguracao(QStringLiteral("IMPRIME_DUPLICATA")).toString() != QLatin1String("PADRAO"))
+        return false;
+    struct Fecha
+    {
+        dataset::Query *q;
+        ~Fecha() { q->Close(); }
+    } fecha{Q_Duplicata};
+    Q_Duplicata->Close();
+    Q_Duplicata->Open();
+    if (Q_Duplicata->IsEmpty())
+        return false;
+    // The rows with the value in words, the drawee's CNPJ formatted and the acknowledgement message.
+    dataset::MemoryDataSet duplicatas(this);
+    duplicatas.CopyStructure(*Q_Duplicata);
+    for (const char *extra : {"VALOR_EXTENSO", "MENSAGEM"})
+        if (!Q_Duplicata->FindField(QString::fromLatin1(extra)))
+            duplicatas.AddFieldDef(QString::fromLatin1(extra), dataset::ftString, 1000);
+    duplicatas.Open();
+    for (Q_Duplicata->First(); !Q_Duplicata->Eof(); Q_Duplicata->Next()) {
+        LinhaBoleto linha = LinhaDoDataSet(*Q_Duplicata);
+        DuplicataCompleta(linha);
+        QVector<QVariant> valores;
+        for (int i = 0; i < duplicatas.FieldCount(); ++i)
+            valores << linha.value(duplicatas.Fields(i).FieldName().toUpper());
+        duplicatas.AppendRow(valores);
+    }
+    const ModeloRelatorio modelo = ModeloRelatorio::ler(ModeloDuplicataPadrao());
+    const std::unique_ptr<reports::Report> ppRpDuplicata = modelo.monta({{QStringLiteral("DUPLICATA"), &duplicatas}});
+    auto preview = std::make_unique<forms::TF_Preview>(this);
+    preview->Execute(ppRpDuplicata.get());
+    return true;
 }
 
 bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar)

@@ -51,6 +51,7 @@ public:
     korva::dataset::Query *Q_Observacao_Banco = nullptr;
     korva::dataset::Query *Q_AgenciaBoleto = nullptr;
     korva::dataset::Query *Q_VariaveisObservacao = nullptr;
+    korva::dataset::Query *Q_Duplicata = nullptr;
     QToolButton *b_Sair = nullptr;
     QToolButton *B_ImpressaoLaser = nullptr;
 
@@ -135,6 +136,9 @@ public:
     bool ImprimeBoletosGerados(const QStringList &Boletos);
     // E-mails the title's boleto (`Caminho`, or the stored one when empty) as a notification.
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar);
+    // The standard duplicate of the notes of key list 8 (configuration "imprime_duplicata" "PADRAO"): shown
+    // in the report preview when there is one; false when not configured or nothing to print.
+    bool ImprimeDuplicataPadrao();
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar) { return GerarNotificacaoEnvioBoleto(SequencialTitulo, QString(), Enviar); }
 
 private:

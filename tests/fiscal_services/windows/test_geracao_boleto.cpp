@@ -310,3 +310,65 @@ TEST_F(GeracaoBoleto, EmailOfATitlesBoleto)
 }
 
 } // namespace
+
+namespace {
+
+// The standard duplicate of note 901 (1235): its two titles (100,00 due 11/03, 70,10 due 15/03) and the
+// title of its order 800 (related without note: the note's total, 170,10), one page each by due date, two
+// halves each; shown only when configured and only for the companies the user may see.
+TEST_F(GeracaoBoleto, StandardDuplicateOfTheNotesChargedByDuplicate)
+{
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET VALOR_TOTAL = 170.10, SEQUENCIAL_PEDIDO = 800 WHERE SEQUENCIAL_NOTA_SAIDA = 901"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, "
+                        "NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR, ID_ESPECIE_COBRANCA) VALUES "
+                        "(107, 1, 1, 10, 'PED-1', '2026-02-10', '2026-03-20', 999, 3)"));
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES "
+                        "(107, NULL, 800)"));
+    exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET FONE = '(67) 3333-4444', INSCRICAO_ESTADUAL = '28.123.456-7' WHERE CODIGO_EMPRESA = 1"));
+    exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (8, 901)"));
+    auto w = janela();
+    EXPECT_FALSE(w->ImprimeDuplicataPadrao());
+    exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'PADRAO'"));
+    EXPECT_FALSE(w->ImprimeDuplicataPadrao()); // the user may not see company 1
+    exec(QStringLiteral("INSERT INTO KORVA.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES (:U, 1)"),
+         db::Params{{QStringLiteral("U"), c->scalar(QStringLiteral("SELECT TRIM(USER) FROM DUAL")).toString()}});
+    std::vector<QStringList> paginas;
+    int previas = 0;
+    onModal(
+        [&](QWidget *p) {
+            auto *preview = qobject_cast<forms::TF_Preview *>(p);
+            ASSERT_NE(preview, nullptr);
+            reports::Report *r = preview->ppViewer1->report();
+            for (int i = 0; i < r->PageCount(); ++i)
+                paginas.push_back(r->PageTexts(i));
+            preview->resize(1366, 768);
+            preview->grab().save(QStringLiteral("/tmp/h3-duplicata.png"));
+            preview->close();
+        },
+        &previas);
+    EXPECT_TRUE(w->ImprimeDuplicataPadrao());
+    EXPECT_EQ(previas, 1);
+    ASSERT_EQ(paginas.size(), 3u);
+    // The note's total (170,10) is the invoice's value on every page; on the order's title it is also the
+    // duplicate's.
+    const char *esperado[][3] = {{"1235/1", "100,00", "**cem reais**"},
+                                 {"1235/2", "70,10", "**setenta reais e dez centavos**"},
+                                 {"PED-1", "PED-1", "**cento e setenta reais e dez centavos**"}};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        const QString t = paginas[p].join(QLatin1Char('\n'));
+        // Each value is a line of its own on both halves.
+        for (const char *s : esperado[p])
+            EXPECT_EQ(paginas[p].count(QString::fromUtf8(s)), 2) << s << "\n" << t.toStdString();
+        for (const char *s : {"1ª Via", "2ª Via", "F A T U R A", "D U P L I C A T A", "Nome Sacado:", "VALOR POR", "Assinatura do Sacado",
+                              "Para uso da Instituição Financeira"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+        EXPECT_EQ(paginas[p].count(QStringLiteral("12.345.678/0001-95")), 2);
+        EXPECT_EQ(paginas[p].count(QStringLiteral("170,10")), p == 2 ? 4 : 2);
+        EXPECT_TRUE(t.contains(QStringLiteral("CAMPO GRANDE-MS             Fone (67) 3333-4444")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Insc. CNPJ: 98.765.432/0001-10             Insc. Est.: 28.123.456-7")));
+        EXPECT_TRUE(t.contains(QStringLiteral("que pagarei à FRIGORIFICO BOA CARNE LTDA., ou à sua ordem")));
+    }
+}
+
+} // namespace

@@ -220,6 +220,42 @@ QString TF_eDocImpressaoBoleto::GeraNossoNumero(double sequencialTitulo)
         .toString();
 }
 
+bool TF_eDocImpressaoBoleto::SelecaoValida(dataset::DataSet &q, bool dispensaComAutorizacao)
+{
+    if (q.IsEmpty()) {
+        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+        return false;
+    }
+    // A first title with an authorization code is checked by whoever authorized it.
+    if (dispensaComAutorizacao && !q.FieldByName(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).AsString().trimmed().isEmpty())
+        return true;
+    if (q.FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
+        falha(*this, QStringLiteral("O título referente a nota ") + q.FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
+                         + QStringLiteral(" não esta relacionado a nenhum banco!"));
+        return false;
+    }
+    if (q.FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
+        falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+        return false;
+    }
+    return true;
+}
+
+void TF_eDocImpressaoBoleto::NumeraTitulo(dataset::DataSet &q)
+{
+    Seq_Titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+    Codigo_Banco = q.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
+    Banco_Correspondente = q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
+    conta_correspondente = q.FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
+    banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
+    sequencial_conta = conta_correspondente.isNull() ? q.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
+                                                     : conta_correspondente.toDouble();
+    // A bank without a layout is refused before the title takes a number it could not use.
+    if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
+        throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
+    NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
+}
+
 void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
 {
     const bool avulso = gerenciadorComAbaNFe && gerenciadorComAbaNFe();
@@ -229,33 +265,12 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
     q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(korva::globals::DataHoraServidor().date());
     q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(0);
     q->Open();
-    if (q->IsEmpty()) {
-        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+    if (!SelecaoValida(*q, false))
         return;
-    }
-    if (q->FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
-        falha(*this, QStringLiteral("O título referente a nota ") + q->FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
-                         + QStringLiteral(" não esta relacionado a nenhum banco!"));
-        return;
-    }
-    if (q->FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
-        falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
-        return;
-    }
     AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
     // Accounts that printed through the older boleto object are printed by the same renderer.
     for (q->First(); !q->Eof(); q->Next()) {
-        Seq_Titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
-        Codigo_Banco = q->FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
-        Banco_Correspondente = q->FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
-        conta_correspondente = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
-        banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
-        sequencial_conta = conta_correspondente.isNull() ? q->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
-                                                         : conta_correspondente.toDouble();
-        // A bank without a layout is refused before the title takes a number it could not use.
-        if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
-            throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
-        NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
+        NumeraTitulo(*q);
         PreencheBoletoTitulo(*q, 0, true);
         saidaBoleto(GeraPdfBoleto(gbBoleto), QStringLiteral("Boleto ") + gbBoleto.NumeroDocumento, Imprimir != 0);
     }
@@ -288,21 +303,8 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
     q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(DataBase);
     q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(OpcaoValor);
     q->Open();
-    if (q->IsEmpty()) {
-        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+    if (!SelecaoValida(*q, true))
         return resultado;
-    }
-    if (q->FieldByName(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).AsString().trimmed().isEmpty()) {
-        if (q->FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
-            falha(*this, QStringLiteral("O título referente a nota ") + q->FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
-                             + QStringLiteral(" não esta relacionado a nenhum banco!"));
-            return resultado;
-        }
-        if (q->FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
-            falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
-            return resultado;
-        }
-    }
     AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
 
     bool imprimeNoFim = false;
@@ -349,17 +351,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
             }
         }
         if (regerar || arquivo.isEmpty()) {
-            Seq_Titulo = titulo;
-            Codigo_Banco = q->FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
-            Banco_Correspondente = q->FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
-            conta_correspondente = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
-            banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
-            sequencial_conta = conta_correspondente.isNull() ? q->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
-                                                             : conta_correspondente.toDouble();
-            // A bank without a layout is refused before the title takes a number it could not use.
-            if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
-                throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
-            NumeroBoletoTitulo = GeraNossoNumero(titulo);
+            NumeraTitulo(*q);
             VerificaFaixaNossoNumero(this, banco_NN, sequencial_conta);
             // Accounts that printed through the older boleto object go through the same renderer and are
             // stored, e-mailed and joined like the others.

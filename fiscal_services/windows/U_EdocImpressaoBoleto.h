@@ -142,6 +142,12 @@ public:
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar) { return GerarNotificacaoEnvioBoleto(SequencialTitulo, QString(), Enviar); }
 
 private:
+    // The first title's checks (no title, no bank, no account), with their messages; a first title with an
+    // authorization code skips the bank and account checks when `dispensaComAutorizacao`.
+    bool SelecaoValida(korva::dataset::DataSet &q, bool dispensaComAutorizacao);
+    // Keeps the current title's bank and accounts, refuses a bank without a boleto layout and numbers it.
+    void NumeraTitulo(korva::dataset::DataSet &q);
+
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };
 

@@ -352,44 +352,12 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
         }
         if (regerar || arquivo.isEmpty()) {
             NumeraTitulo(*q);
-            VerificaFaixaNossoNumero(this, banco_NN, sequencial_conta);
-            // Accounts that printed through the older boleto object go through the same renderer and are
-            // stored, e-mailed and joined like the others.
-            PreencheBoletoTitulo(*q, OpcaoValor);
-
-            DadosHomologacao h;
-            h.titulo = LinhaDoDataSet(*q);
-            CompletaLinhaBoleto(h.titulo);
-            h.parametros = LinhaDoDataSet(*Q_Parametros);
-            h.parametrosFinanceiro = LinhaDoDataSet(*Q_ParametrosFinanceiro);
-            h.V_ObservacaoBoleto = V_ObservacaoBoleto;
-            h.V_PostoAgencia = V_PostoAgencia;
-            h.V_DadosAgenciaBoleto = V_DadosAgenciaBoleto;
-            VerificaChaveHomologacaoBoleto(conexao, h);
-            VDivergenciaHomologacao = ExisteDivergenciaHomologacao(conexao);
-            if (VDivergenciaHomologacao) {
-                // The homologated settings changed: this title gets no boleto; the clerk sees what changed.
-                falha(*this, kChaveInvalida);
-                TF_Rel_DivergenciaHomologacao relatorio(this);
-                relatorio.Pr_ImprimeDivergenciaHomologacao();
-                resultado = false;
-                continue;
-            }
             try {
-                const CodigoBoleto codigo = CalculaCodigoBoleto(gbBoleto.dadosCodigo());
-                BoletoGerado b;
-                b.caminho = GravaArquivoBoletoTemporario(NomeArquivoBoletoPadrao(titulo, core::Clock::now()), GeraPdfBoleto(gbBoleto));
-                b.origem = Origem;
-                b.mensagens = gbBoleto.Instrucoes;
-                b.localPagamento = LocalPagamentoArmazenado(gbBoleto);
-                b.linhasInstrucao = LinhasInstrucaoArmazenadas(ObservacaoSubstituida, gbBoleto.Instrucoes);
-                b.linhaDigitavel = LinhaDigitavelFormatada(codigo.linhaDigitavel);
-                b.justificativa = Justificativa;
-                b.valor = q->FieldByName(QStringLiteral("VALOR")).AsFloat();
-                b.sequencialTitulo = titulo;
-                b.idSerasaPefinItem = ID_SERASA_PEFIN_ITEM;
-                GravaBoletoGerado(conexao, b);
-                arquivo = b.caminho;
+                arquivo = GeraBoletoTitulo(*q, Origem, OpcaoValor, Justificativa);
+                if (arquivo.isEmpty()) {
+                    resultado = false;
+                    continue;
+                }
                 if (Origem != QLatin1String("A")) {
                     GerarNotificacaoEnvioBoleto(titulo, arquivo, emailPermitido);
                     resultado = true;
@@ -400,7 +368,12 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                     resultado = false;
                 }
             } catch (...) {
-                resultado = false;
+                // The title's nosso número was taken and stays with it; the manager's log says so.
+                if (edoc::IConsoleEdoc *log = consoleAberto())
+                    log->exibirLog(QStringLiteral("O título ") + QString::number(qint64(titulo)) + QStringLiteral(" ficou com o nosso número ")
+                                       + NumeroBoletoTitulo + QStringLiteral(" sem boleto gerado: ")
+                                       + core::exceptionMessage(std::current_exception()),
+                                   Qt::red);
                 throw;
             }
         }
@@ -410,6 +383,47 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
     if (imprimeNoFim && Faturamento == 0)
         resultado = ImprimeBoletosGerados(impressao);
     return resultado;
+}
+
+QString TF_eDocImpressaoBoleto::GeraBoletoTitulo(dataset::DataSet &q, const QString &Origem, int OpcaoValor, const QString &Justificativa)
+{
+    VerificaFaixaNossoNumero(this, banco_NN, sequencial_conta);
+    // Accounts that printed through the older boleto object go through the same renderer and are stored,
+    // e-mailed and joined like the others.
+    PreencheBoletoTitulo(q, OpcaoValor);
+
+    db::Connection &conexao = Q_Impressao_Boleto_Laser->connection();
+    DadosHomologacao h;
+    h.titulo = LinhaDoDataSet(q);
+    CompletaLinhaBoleto(h.titulo);
+    h.parametros = LinhaDoDataSet(*Q_Parametros);
+    h.parametrosFinanceiro = LinhaDoDataSet(*Q_ParametrosFinanceiro);
+    h.V_ObservacaoBoleto = V_ObservacaoBoleto;
+    h.V_PostoAgencia = V_PostoAgencia;
+    h.V_DadosAgenciaBoleto = V_DadosAgenciaBoleto;
+    VerificaChaveHomologacaoBoleto(conexao, h);
+    VDivergenciaHomologacao = ExisteDivergenciaHomologacao(conexao);
+    if (VDivergenciaHomologacao) {
+        // The homologated settings changed: this title gets no boleto; the clerk sees what changed.
+        falha(*this, kChaveInvalida);
+        TF_Rel_DivergenciaHomologacao relatorio(this);
+        relatorio.Pr_ImprimeDivergenciaHomologacao();
+        return {};
+    }
+    const CodigoBoleto codigo = CalculaCodigoBoleto(gbBoleto.dadosCodigo());
+    BoletoGerado b;
+    b.caminho = GravaArquivoBoletoTemporario(NomeArquivoBoletoPadrao(Seq_Titulo, core::Clock::now()), GeraPdfBoleto(gbBoleto));
+    b.origem = Origem;
+    b.mensagens = gbBoleto.Instrucoes;
+    b.localPagamento = LocalPagamentoArmazenado(gbBoleto);
+    b.linhasInstrucao = LinhasInstrucaoArmazenadas(ObservacaoSubstituida, gbBoleto.Instrucoes);
+    b.linhaDigitavel = LinhaDigitavelFormatada(codigo.linhaDigitavel);
+    b.justificativa = Justificativa;
+    b.valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+    b.sequencialTitulo = Seq_Titulo;
+    b.idSerasaPefinItem = ID_SERASA_PEFIN_ITEM;
+    GravaBoletoGerado(conexao, b);
+    return b.caminho;
 }
 
 QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)

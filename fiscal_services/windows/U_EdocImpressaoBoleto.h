@@ -147,6 +147,9 @@ private:
     bool SelecaoValida(korva::dataset::DataSet &q, bool dispensaComAutorizacao);
     // Keeps the current title's bank and accounts, refuses a bank without a boleto layout and numbers it.
     void NumeraTitulo(korva::dataset::DataSet &q);
+    // The numbered title rendered, checked against its account's homologation and stored; the stored file's
+    // path, empty when the homologated settings changed (the clerk told, the report shown).
+    QString GeraBoletoTitulo(korva::dataset::DataSet &q, const QString &Origem, int OpcaoValor, const QString &Justificativa);
 
     int FEnviaBoletoApenasSeNaoExistir = 0;
 };

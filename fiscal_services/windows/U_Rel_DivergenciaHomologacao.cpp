@@ -65,6 +65,7 @@ QJsonObject linha(double y, double largura)
 TF_Rel_DivergenciaHomologacao::TF_Rel_DivergenciaHomologacao(QWidget *parent) : TFilter(parent)
 {
     setObjectName(QStringLiteral("F_Rel_DivergenciaHomologacao"));
+    setWindowTitle(QStringLiteral("Divergências Homologação Boleto"));
     Q_DivergenciaHomologacaoBoleto = new dataset::Query(this);
     Q_DivergenciaHomologacaoBoleto->setObjectName(QStringLiteral("Q_DivergenciaHomologacaoBoleto"));
     Q_DivergenciaHomologacaoBoleto->SQL().SetText(kSql);

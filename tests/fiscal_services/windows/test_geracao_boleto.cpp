@@ -166,6 +166,28 @@ TEST_F(GeracaoBoleto, AFailureAtTheThirdTitleLeavesTheFirstTwoCompleteAndTheRest
     EXPECT_EQ(PdfExterno(saidas[0].conteudo).paginas(), 3);
 }
 
+// A title that fails after taking its nosso número (a value the bar code cannot hold) keeps the number;
+// the manager's log tells which title and number were left without a boleto.
+TEST_F(GeracaoBoleto, ANumberTakenByATitleThatFailedIsLogged)
+{
+    struct Console : edoc::IConsoleEdoc
+    {
+        QStringList linhas;
+        void exibirLog(const QString &texto, const QColor &) override { linhas << texto; }
+        bool exibindo() const override { return true; }
+    } console;
+    edoc::DefineConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET VALOR = 123456789012 WHERE SEQUENCIAL_TITULO_RECEBER = 202"));
+    notas({910, 911, 912});
+    EXPECT_THROW(janela()->GerenciarGeracaoBoleto(opEnviar, true, false), BoletoError);
+    edoc::LiberaConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    EXPECT_EQ(nossoNumero(202), QStringLiteral("1001"));
+    EXPECT_EQ(boletos(202), 0);
+    EXPECT_TRUE(nossoNumero(203).isEmpty());
+    ASSERT_EQ(console.linhas.size(), 1);
+    EXPECT_TRUE(console.linhas[0].startsWith(QStringLiteral("O título 202 ficou com o nosso número 1001 sem boleto gerado: "))) << console.linhas[0].toStdString();
+}
+
 // Accounts that printed through the older boleto object: every title is handled, stored, e-mailed and
 // joined (the run used to print the first one and stop without a word).
 TEST_F(GeracaoBoleto, AnAccountOfTheOlderBoletoObjectHasEveryTitleHandled)

@@ -166,6 +166,21 @@ TEST_F(GeracaoBoleto, AFailureAtTheThirdTitleLeavesTheFirstTwoCompleteAndTheRest
     EXPECT_EQ(PdfExterno(saidas[0].conteudo).paginas(), 3);
 }
 
+// Rendering again: every title gets a new stored boleto, except from the first title with an
+// authorization code on, which keep the boleto they have; the nosso número stays the title's.
+TEST_F(GeracaoBoleto, RenderingAgainStopsAtTheFirstTitleWithAnAuthorizationCode)
+{
+    janela()->GerenciarGeracaoBoleto(opEnviar, false, false);
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET SUPPLIER_CODIGO_AUTORIZACAO = 'AUT-9' WHERE SEQUENCIAL_TITULO_RECEBER = 203"));
+    EXPECT_TRUE(janela()->GerarBoleto(QStringLiteral("A"), QStringLiteral("I"), 0, QDate(2026, 2, 11), QStringLiteral("Reemissão"), true, false, false));
+    const int esperado[][2] = {{201, 2}, {202, 2}, {203, 1}, {204, 1}, {205, 1}};
+    for (const auto &e : esperado)
+        EXPECT_EQ(boletos(e[0]), e[1]) << e[0];
+    EXPECT_EQ(nossoNumero(202), QStringLiteral("1001"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE JUSTIFICATIVA = 'Reemissão'")).toInt(), 2);
+    EXPECT_EQ(contagem(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")), 0);
+}
+
 // A title that fails after taking its nosso número (a value the bar code cannot hold) keeps the number;
 // the manager's log tells which title and number were left without a boleto.
 TEST_F(GeracaoBoleto, ANumberTakenByATitleThatFailedIsLogged)

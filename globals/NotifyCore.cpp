@@ -92,6 +92,18 @@ bool notificar(db::Connection &c, const std::vector<TNotificacoes> &lista)
         const QString mensagem = SubstituiVariavelMensagem(tags, n.mensagem.toString());
         const QString assunto = SubstituiVariavelMensagem(tags, n.assunto.toString());
 
+        // The files are read before anything is written: a notification is never stored without its
+        // attachments, also when the caller's transaction is the one that holds it.
+        std::vector<QByteArray> conteudos;
+        try {
+            for (const TAnexo &a : anexos)
+                conteudos.push_back(readAttachment(a));
+        } catch (...) {
+            reportError(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: "), std::current_exception());
+            todas = false;
+            continue;
+        }
+
         // The notification and its attachments are stored together or not at all.
         db::Transaction t(c);
         qint64 id = 0;
@@ -119,11 +131,12 @@ bool notificar(db::Connection &c, const std::vector<TNotificacoes> &lista)
             continue;
         }
         try {
-            for (const TAnexo &a : anexos) {
+            for (std::size_t i = 0; i < anexos.size(); ++i) {
+                const TAnexo &a = anexos[i];
                 Params p;
                 p.set(QStringLiteral("ID"), c.nextSequenceValue(QStringLiteral("KORVA.SQ_NOTIFICACAO_ANEXO")), ParamType::Integer);
                 p.set(QStringLiteral("NOTIFICACAO"), id, ParamType::Integer);
-                p.set(QStringLiteral("ANEXO"), readAttachment(a), ParamType::Blob);
+                p.set(QStringLiteral("ANEXO"), conteudos[i], ParamType::Blob);
                 p.set(QStringLiteral("NOME"), a.nomeArquivo, ParamType::String);
                 c.execute(QStringLiteral("INSERT INTO KORVA.NOTIFICACAO_ANEXO (ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO) "
                                          "VALUES (:ID, :NOTIFICACAO, :ANEXO, :NOME)"),

@@ -16,7 +16,8 @@ using db::RoutineRegistry;
 // nosso número (NUMERO_TITULO_BANCO) when it has none: the next number of the account that collects it
 // (its correspondent account, else its own, else its bank's default account), after the highest number of
 // that account's titles, starting at the account's NOSSO_NUMERO_INI (1 without one). A title that has a
-// number keeps it.
+// number keeps it. The number given is recorded as the last one used (NUMERO_BOLETO) of the account and,
+// when its bank numbers per bank ("B", the default), of the bank.
 void registerBoletoRoutines(RoutineRegistry &r)
 {
     r.addRoutine(Routine{
@@ -46,6 +47,12 @@ void registerBoletoRoutines(RoutineRegistry &r)
             }
             c.execute(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :N WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
                       Params(chave).set(QStringLiteral("N"), QString::number(proximo), ParamType::String));
+            const Params usado = Params(daConta).set(QStringLiteral("N"), proximo, ParamType::Integer);
+            c.execute(QStringLiteral("UPDATE KORVA_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = :N WHERE SEQUENCIAL_CONTA_CORRENTE = :C"), usado);
+            c.execute(QStringLiteral("UPDATE KORVA_FIN.BANCO SET NUMERO_BOLETO = :N WHERE COALESCE(TIPO_NUMERACAO_BOLETO, 'B') = 'B' AND CODIGO_BANCO IN "
+                                     "(SELECT ag.CODIGO_BANCO FROM KORVA_FIN.CONTA_CORRENTE cc JOIN KORVA_FIN.AGENCIA ag "
+                                     "ON ag.SEQUENCIAL_AGENCIA = cc.SEQUENCIAL_AGENCIA WHERE cc.SEQUENCIAL_CONTA_CORRENTE = :C)"),
+                      usado);
         },
         {}});
 }

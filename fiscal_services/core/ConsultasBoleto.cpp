@@ -1,6 +1,8 @@
 #include "fiscal_services/core/ConsultasBoleto.h"
 
+#include "globals/TExtenso.h"
 #include "globals/U_KORVA.h"
+#include "payables/core/ReciboPagar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -266,6 +268,45 @@ LinhaBoleto LinhaDoDataSet(const korva::dataset::DataSet &dados)
         for (int i = 0; i < dados.FieldCount(); ++i)
             linha.insert(dados.Fields(i).FieldName().toUpper(), dados.Fields(i).Value());
     return linha;
+}
+
+QString SqlDuplicata()
+{
+    // One set of columns, from the note's title (`valor` the title's) or from its order's (the note's total).
+    const QString colunas = QStringLiteral(
+        "SELECT e.RAZAO_SOCIAL AS EMPRESA, COALESCE(e.ENDERECO, '') || ' ' || COALESCE(e.NUMERO, '') AS ENDERECO_EMPRESA,\n"
+        " e.BAIRRO AS BAIRRO_EMPRESA,\n"
+        " COALESCE(ci.DESCRICAO, '') || '-' || COALESCE(e.UF, '') || '             Fone ' || COALESCE(e.FONE, '') AS CIDADE_FONE_EMPRESA,\n"
+        " 'Insc. CNPJ: ' || COALESCE(e.CGC, '') || '             Insc. Est.: ' || COALESCE(e.INSCRICAO_ESTADUAL, '') AS CNPJ_INSC_EMPRESA,\n"
+        " n.NOTA_SAIDA AS NUMERO_FATURA, n.VALOR_TOTAL AS VALOR_FATURA, t.NUMERO_TITULO AS NUMERO_DUPLICATA, %1 AS VALOR_DUPLICATA,\n"
+        " t.DATA_EMISSAO, t.DATA_VENCIMENTO, t.DESCONTO, t.DATA_DESCONTO, cl.RAZAO_SOCIAL AS SACADO,\n"
+        " COALESCE(cl.ENDERECO, '') || ' ' || COALESCE(cl.NUMERO, '') AS ENDERECO, cl.CIDADE, cl.UF, cl.CEP, cl.CGC AS CNPJ, cl.INSCRICAO_ESTADUAL,\n"
+        " n.SEQUENCIAL_NOTA_SAIDA, e.LOGOTIPO, t.SEQUENCIAL_TITULO_RECEBER\n"
+        "FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER r\n"
+        "JOIN KORVA_FIN.TITULO_RECEBER t ON t.SEQUENCIAL_TITULO_RECEBER = r.SEQUENCIAL_TITULO_RECEBER\n"
+        "JOIN KORVA_MAT.NOTA_SAIDA n ON %2\n"
+        "JOIN KORVA_FIS.EMPRESA e ON e.CODIGO_EMPRESA = t.CODIGO_EMPRESA\n"
+        "LEFT JOIN KORVA_FIN.CEP ce ON ce.CEP = e.CEP\n"
+        "LEFT JOIN KORVA_FIN.CIDADE ci ON ci.ID_CIDADE = ce.CODIGO_CIDADE\n"
+        "LEFT JOIN KORVA_FIN.CLIENTE cl ON cl.CODIGO_CLIENTE = t.CODIGO_CLIENTE\n"
+        "WHERE n.SEQUENCIAL_NOTA_SAIDA IN (SELECT ci8.NUMERO FROM KORVA.CLAUSULA_IN ci8 WHERE ci8.CHAVE = 8)\n"
+        " AND t.CODIGO_EMPRESA IN (SELECT ep.CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS ep)%3\n");
+    return QStringLiteral("SELECT /*PRG# 9074*/ * FROM (\n")
+           + colunas.arg(QStringLiteral("t.VALOR"), QStringLiteral("n.SEQUENCIAL_NOTA_SAIDA = r.SEQUENCIAL_NOTA_SAIDA"), QString())
+           + QStringLiteral("UNION ALL\n")
+           + colunas.arg(QStringLiteral("n.VALOR_TOTAL"), QStringLiteral("n.SEQUENCIAL_PEDIDO = r.SEQUENCIAL_PEDIDO"),
+                         QStringLiteral(" AND r.SEQUENCIAL_NOTA_SAIDA IS NULL"))
+           + QStringLiteral(") d\nORDER BY SACADO, NUMERO_FATURA, DATA_VENCIMENTO");
+}
+
+void DuplicataCompleta(LinhaBoleto &linha)
+{
+    const QVariant valor = linha.value(QStringLiteral("VALOR_DUPLICATA"));
+    linha.insert(QStringLiteral("VALOR_EXTENSO"), QString(QStringLiteral("**") + korva::globals::TExtenso(valor.toDouble()).Text() + QStringLiteral("**")));
+    linha.insert(QStringLiteral("CNPJ"), korva::payables::FormataCnpjCpf(linha.value(QStringLiteral("CNPJ")).toString()));
+    linha.insert(QStringLiteral("MENSAGEM"),
+                 QString(QStringLiteral("Reconheço (cemos) a exatidão desta DUPLICATA DE VENDA MERCANTIL, na importância acima que pagarei à ")
+                     + linha.value(QStringLiteral("EMPRESA")).toString() + QStringLiteral("., ou à sua ordem na praça e vencimento acima indicados.")));
 }
 
 } // namespace korva::fiscal_services

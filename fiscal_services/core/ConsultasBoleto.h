@@ -39,6 +39,15 @@ QString SqlAgenciaBoleto();
 // (parameter SEQUENCIAL_TITULO_RECEBER; no row when the title is not found).
 QString SqlVariaveisObservacao();
 
+// The standard duplicate report (Q_Duplicata): the titles of the notes of key list 8 of KORVA.CLAUSULA_IN,
+// those related to the note itself (its value) and those related to the note's order (the note's total), of
+// the companies the user may see, ordered by drawee, note and due date. The value in words, the formatted
+// CNPJ and the acknowledgement message are added to each row by DuplicataCompleta.
+QString SqlDuplicata();
+// The row of Q_Duplicata completed: VALOR_EXTENSO ("**" + the value in words + "**"), CNPJ formatted and
+// MENSAGEM.
+void DuplicataCompleta(LinhaBoleto &linha);
+
 // The columns the selection works out from the others, added to its row: DATA_PROTESTO (due date plus the
 // wallet's protest days, when there are any), VENCIMENTO_JULIANO (day of the year and the last digit of its
 // year), DATA_VENCIMENTO_HSBC ("ddMMyy" of the due date before the value option's rule: DATA_VENCIMENTO_BASE),

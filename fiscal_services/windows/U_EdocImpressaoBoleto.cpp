@@ -1,6 +1,17 @@
 #include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 
+#include "fiscal_services/core/ArquivosBoleto.h"
 #include "fiscal_services/core/ConsultasBoleto.h"
+#include "fiscal_services/core/HomologacaoBoleto.h"
+#include "fiscal_services/windows/DuplicataPadrao.h"
+#include "fiscal_services/windows/ModeloRelatorio.h"
+#include "fiscal_services/windows/U_MensagemNossoNumero.h"
+#include "forms/reports/U_Preview.h"
+#include "platform/dataset/MemoryDataSet.h"
+#include "platform/reports/Report.h"
+#include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
+#include "edoc/core/GerenciadorEdoc.h"
+#include "globals/U_Controles.h"
 #include "fiscal_services/windows/BoletoPdf.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -58,6 +69,21 @@ void saidaPadrao(const QByteArray &pdf, const QString &nome, bool imprimir)
     korva::globals::AbreArquivo(arquivo);
 }
 
+bool saidaArquivoPadrao(const QString &arquivo, bool imprimir)
+{
+    return imprimir ? korva::globals::ImprimeArquivo(arquivo) : korva::globals::AbreArquivo(arquivo);
+}
+
+// The open manager's progress log (the server mode's first); nullptr when no manager is open.
+edoc::IConsoleEdoc *consoleAberto()
+{
+    if (edoc::IConsoleEdoc *c = edoc::ConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor))
+        return c;
+    return edoc::ConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Nativo);
+}
+
+const QString kChaveInvalida = QStringLiteral("Chave inválida! Não é possível gerar o boleto porque a parametrização homologada foi alterada!");
+
 } // namespace
 
 TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent)
@@ -82,7 +108,9 @@ TF_eDocImpressaoBoleto::TF_eDocImpressaoBoleto(QWidget *parent) : TFilter(parent
     Q_Observacao_Banco = consulta(this, "Q_Observacao_Banco", SqlObservacaoBanco());
     Q_AgenciaBoleto = consulta(this, "Q_AgenciaBoleto", SqlAgenciaBoleto());
     Q_VariaveisObservacao = consulta(this, "Q_VariaveisObservacao", SqlVariaveisObservacao());
+    Q_Duplicata = consulta(this, "Q_Duplicata", SqlDuplicata());
     saidaBoleto = saidaPadrao;
+    saidaArquivo = saidaArquivoPadrao;
     FormCreate();
 }
 
@@ -192,6 +220,42 @@ QString TF_eDocImpressaoBoleto::GeraNossoNumero(double sequencialTitulo)
         .toString();
 }
 
+bool TF_eDocImpressaoBoleto::SelecaoValida(dataset::DataSet &q, bool dispensaComAutorizacao)
+{
+    if (q.IsEmpty()) {
+        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+        return false;
+    }
+    // A first title with an authorization code is checked by whoever authorized it.
+    if (dispensaComAutorizacao && !q.FieldByName(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).AsString().trimmed().isEmpty())
+        return true;
+    if (q.FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
+        falha(*this, QStringLiteral("O título referente a nota ") + q.FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
+                         + QStringLiteral(" não esta relacionado a nenhum banco!"));
+        return false;
+    }
+    if (q.FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
+        falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+        return false;
+    }
+    return true;
+}
+
+void TF_eDocImpressaoBoleto::NumeraTitulo(dataset::DataSet &q)
+{
+    Seq_Titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+    Codigo_Banco = q.FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
+    Banco_Correspondente = q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
+    conta_correspondente = q.FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
+    banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
+    sequencial_conta = conta_correspondente.isNull() ? q.FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
+                                                     : conta_correspondente.toDouble();
+    // A bank without a layout is refused before the title takes a number it could not use.
+    if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
+        throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
+    NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
+}
+
 void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
 {
     const bool avulso = gerenciadorComAbaNFe && gerenciadorComAbaNFe();
@@ -201,36 +265,274 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick()
     q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(korva::globals::DataHoraServidor().date());
     q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(0);
     q->Open();
-    if (q->IsEmpty()) {
-        falha(*this, QStringLiteral("Não há boletos a serem impressos!"));
+    if (!SelecaoValida(*q, false))
         return;
-    }
-    if (q->FieldByName(QStringLiteral("CODIGO_BANCO")).IsNull()) {
-        falha(*this, QStringLiteral("O título referente a nota ") + q->FieldByName(QStringLiteral("NOTA_SAIDA")).AsString()
-                         + QStringLiteral(" não esta relacionado a nenhum banco!"));
-        return;
-    }
-    if (q->FieldByName(QStringLiteral("CONTA_CORRENTE_DEFAULT")).IsNull()) {
-        falha(*this, QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
-        return;
-    }
     AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
     // Accounts that printed through the older boleto object are printed by the same renderer.
     for (q->First(); !q->Eof(); q->Next()) {
-        Seq_Titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
-        Codigo_Banco = q->FieldByName(QStringLiteral("CODIGO_BANCO")).AsFloat();
-        Banco_Correspondente = q->FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).Value();
-        conta_correspondente = q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE")).Value();
-        banco_NN = Banco_Correspondente.isNull() ? Codigo_Banco : Banco_Correspondente.toDouble();
-        sequencial_conta = conta_correspondente.isNull() ? q->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT")).AsFloat()
-                                                         : conta_correspondente.toDouble();
-        // A bank without a layout is refused before the title takes a number it could not use.
-        if (!BancoBoletoConhecido(QString::number(qRound64(Codigo_Banco))))
-            throw BoletoError(MensagemBancoSemLeiaute(QString::number(qRound64(Codigo_Banco))));
-        NumeroBoletoTitulo = GeraNossoNumero(Seq_Titulo);
+        NumeraTitulo(*q);
         PreencheBoletoTitulo(*q, 0, true);
         saidaBoleto(GeraPdfBoleto(gbBoleto), QStringLiteral("Boleto ") + gbBoleto.NumeroDocumento, Imprimir != 0);
     }
+}
+
+bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel)
+{
+    QString origem = QStringLiteral("A");
+    QString operacao = QStringLiteral("N");
+    if (Operacao == opVisualizar) {
+        operacao = QStringLiteral("I");
+        if (gerenciadorComAbaNFSe && gerenciadorComAbaNFSe())
+            origem = QStringLiteral("M");
+    }
+    return GerarBoleto(origem, operacao, 0, core::Clock::now().date(), QString(), false, Enviar, SomenteLinhaDigitavel);
+}
+
+bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &Operacao, int OpcaoValor, const QDate &DataBase,
+                                         const QString &Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel)
+{
+    bool resultado = true;
+    QStringList impressao;
+    VDivergenciaHomologacao = false;
+    db::Connection &conexao = Q_Impressao_Boleto_Laser->connection();
+
+    const bool avulso = (gerenciadorComAbaNFe && gerenciadorComAbaNFe()) || (gerenciadorComAbaNFSe && gerenciadorComAbaNFSe());
+    dataset::Query *q = Q_Impressao_Boleto_Laser;
+    q->Close();
+    q->SQL().SetText(SqlSelecaoBoletoPorOrigem(avulso ? sql_boleto_avulso : sql_boleto_laser, Origem));
+    q->ParamByName(QStringLiteral("DATA_BASE")).SetValue(DataBase);
+    q->ParamByName(QStringLiteral("OPCAO_VALOR")).SetValue(OpcaoValor);
+    q->Open();
+    if (!SelecaoValida(*q, true))
+        return resultado;
+    AbreParametros(q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q->FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
+
+    bool imprimeNoFim = false;
+    bool naLista = false;
+    bool emailPermitido = Enviar;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+        if (q->FieldByName(QStringLiteral("SITUACAO_APROVACAO")).AsString() != QLatin1String("A") && !SomenteLinhaDigitavel) {
+            falha(*this, QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"));
+            return resultado;
+        }
+        // A charge type that is neither e-mailed nor printed when invoicing.
+        if (Origem == QLatin1String("A") && Enviar && q->FieldByName(QStringLiteral("NAO_EMITE_BOLETO_FATURAMENTO")).AsInteger() == 1)
+            continue;
+        if (EnviaBoletoApenasSeNaoExistir() == 1) {
+            naLista = imprimeNoFim = !ExisteBoletoGerado(conexao, titulo);
+            emailPermitido = Enviar;
+        } else if (EnviaBoletoApenasSeNaoExistir() == 0) {
+            naLista = imprimeNoFim = true;
+            emailPermitido = Enviar;
+        }
+        V_DadosAgenciaBoleto.clear();
+        V_PostoAgencia.clear();
+        V_ObservacaoBoleto.clear();
+        if (!q->FieldByName(QStringLiteral("SUPPLIER_CODIGO_AUTORIZACAO")).AsString().trimmed().isEmpty())
+            regerar = false;
+
+        QString arquivo;
+        if (!regerar) {
+            const QString guardado = carregarBoleto(titulo);
+            if (!guardado.isEmpty()) {
+                arquivo = guardado;
+                if (Operacao == QLatin1String("N")) {
+                    if (GerarNotificacaoEnvioBoleto(titulo, emailPermitido)) {
+                        resultado = true;
+                    } else {
+                        resultado = false;
+                        imprimeNoFim = false;
+                        regerar = false;
+                    }
+                } else {
+                    resultado = true;
+                }
+            }
+        }
+        if (regerar || arquivo.isEmpty()) {
+            NumeraTitulo(*q);
+            try {
+                arquivo = GeraBoletoTitulo(*q, Origem, OpcaoValor, Justificativa);
+                if (arquivo.isEmpty()) {
+                    resultado = false;
+                    continue;
+                }
+                if (Origem != QLatin1String("A")) {
+                    GerarNotificacaoEnvioBoleto(titulo, arquivo, emailPermitido);
+                    resultado = true;
+                } else if (GerarNotificacaoEnvioBoleto(titulo, emailPermitido)) {
+                    resultado = true;
+                } else {
+                    imprimeNoFim = false;
+                    resultado = false;
+                }
+            } catch (...) {
+                // The title's nosso número was taken and stays with it; the manager's log says so.
+                if (edoc::IConsoleEdoc *log = consoleAberto())
+                    log->exibirLog(QStringLiteral("O título ") + QString::number(qint64(titulo)) + QStringLiteral(" ficou com o nosso número ")
+                                       + NumeroBoletoTitulo + QStringLiteral(" sem boleto gerado: ")
+                                       + core::exceptionMessage(std::current_exception()),
+                                   Qt::red);
+                throw;
+            }
+        }
+        if (naLista && !arquivo.isEmpty())
+            impressao << arquivo;
+    }
+    if (imprimeNoFim && Faturamento == 0)
+        resultado = ImprimeBoletosGerados(impressao);
+    return resultado;
+}
+
+QString TF_eDocImpressaoBoleto::GeraBoletoTitulo(dataset::DataSet &q, const QString &Origem, int OpcaoValor, const QString &Justificativa)
+{
+    VerificaFaixaNossoNumero(this, banco_NN, sequencial_conta);
+    // Accounts that printed through the older boleto object go through the same renderer and are stored,
+    // e-mailed and joined like the others.
+    PreencheBoletoTitulo(q, OpcaoValor);
+
+    db::Connection &conexao = Q_Impressao_Boleto_Laser->connection();
+    DadosHomologacao h;
+    h.titulo = LinhaDoDataSet(q);
+    CompletaLinhaBoleto(h.titulo);
+    h.parametros = LinhaDoDataSet(*Q_Parametros);
+    h.parametrosFinanceiro = LinhaDoDataSet(*Q_ParametrosFinanceiro);
+    h.V_ObservacaoBoleto = V_ObservacaoBoleto;
+    h.V_PostoAgencia = V_PostoAgencia;
+    h.V_DadosAgenciaBoleto = V_DadosAgenciaBoleto;
+    VerificaChaveHomologacaoBoleto(conexao, h);
+    VDivergenciaHomologacao = ExisteDivergenciaHomologacao(conexao);
+    if (VDivergenciaHomologacao) {
+        // The homologated settings changed: this title gets no boleto; the clerk sees what changed.
+        falha(*this, kChaveInvalida);
+        TF_Rel_DivergenciaHomologacao relatorio(this);
+        relatorio.Pr_ImprimeDivergenciaHomologacao();
+        return {};
+    }
+    const CodigoBoleto codigo = CalculaCodigoBoleto(gbBoleto.dadosCodigo());
+    BoletoGerado b;
+    b.caminho = GravaArquivoBoletoTemporario(NomeArquivoBoletoPadrao(Seq_Titulo, core::Clock::now()), GeraPdfBoleto(gbBoleto));
+    b.origem = Origem;
+    b.mensagens = gbBoleto.Instrucoes;
+    b.localPagamento = LocalPagamentoArmazenado(gbBoleto);
+    b.linhasInstrucao = LinhasInstrucaoArmazenadas(ObservacaoSubstituida, gbBoleto.Instrucoes);
+    b.linhaDigitavel = LinhaDigitavelFormatada(codigo.linhaDigitavel);
+    b.justificativa = Justificativa;
+    b.valor = q.FieldByName(QStringLiteral("VALOR")).AsFloat();
+    b.sequencialTitulo = Seq_Titulo;
+    b.idSerasaPefinItem = ID_SERASA_PEFIN_ITEM;
+    GravaBoletoGerado(conexao, b);
+    return b.caminho;
+}
+
+QString TF_eDocImpressaoBoleto::carregarBoleto(double SequencialTitulo)
+{
+    return fiscal_services::carregarBoleto(Q_Impressao_Boleto_Laser->connection(), SequencialTitulo);
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeBoletoGerado(double SequencialTitulo, bool Visualizar)
+{
+    try {
+        const QString arquivo = carregarBoleto(SequencialTitulo);
+        if (arquivo.isEmpty())
+            return false;
+        saidaArquivo(arquivo, !Visualizar);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList &Boletos)
+{
+    try {
+        const QString modo = ModoEmissaoDocumentoUsuario(Q_Impressao_Boleto_Laser->connection());
+        const QString juntado = korva::globals::JuntaPDFs(Boletos, QStringLiteral("Merge.pdf"));
+        saidaArquivo(juntado, !(modo == QLatin1String("V") || Imprimir == 0));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TF_eDocImpressaoBoleto::ImprimeDuplicataPadrao()
+{
+    if (korva::globals::LeConfiguracao(QStringLiteral("IMPRIME_DUPLICATA")).toString() != QLatin1String("PADRAO"))
+        return false;
+    struct Fecha
+    {
+        dataset::Query *q;
+        ~Fecha() { q->Close(); }
+    } fecha{Q_Duplicata};
+    Q_Duplicata->Close();
+    Q_Duplicata->Open();
+    if (Q_Duplicata->IsEmpty())
+        return false;
+    // The rows with the value in words, the drawee's CNPJ formatted and the acknowledgement message.
+    dataset::MemoryDataSet duplicatas(this);
+    duplicatas.CopyStructure(*Q_Duplicata);
+    for (const char *extra : {"VALOR_EXTENSO", "MENSAGEM"})
+        if (!Q_Duplicata->FindField(QString::fromLatin1(extra)))
+            duplicatas.AddFieldDef(QString::fromLatin1(extra), dataset::ftString, 1000);
+    duplicatas.Open();
+    for (Q_Duplicata->First(); !Q_Duplicata->Eof(); Q_Duplicata->Next()) {
+        LinhaBoleto linha = LinhaDoDataSet(*Q_Duplicata);
+        DuplicataCompleta(linha);
+        QVector<QVariant> valores;
+        for (int i = 0; i < duplicatas.FieldCount(); ++i)
+            valores << linha.value(duplicatas.Fields(i).FieldName().toUpper());
+        duplicatas.AppendRow(valores);
+    }
+    const ModeloRelatorio modelo = ModeloRelatorio::ler(ModeloDuplicataPadrao());
+    const std::unique_ptr<reports::Report> ppRpDuplicata = modelo.monta({{QStringLiteral("DUPLICATA"), &duplicatas}});
+    auto preview = std::make_unique<forms::TF_Preview>(this);
+    preview->Execute(ppRpDuplicata.get());
+    return true;
+}
+
+bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar)
+{
+    if (!Enviar)
+        return true;
+    db::Connection &conexao = Q_Impressao_Boleto_Laser->connection();
+    bool semRemetente = false;
+    bool semDestinatario = false;
+    switch (NotificaBoletoPorEmail(conexao, SequencialTitulo, Caminho, semRemetente, semDestinatario)) {
+    case ResultadoEmailBoleto::NaoEnviado:
+    case ResultadoEmailBoleto::Enfileirado:
+        return true;
+    case ResultadoEmailBoleto::Falhou:
+        return false;
+    case ResultadoEmailBoleto::SemParametros:
+        if (edoc::IConsoleEdoc *log = consoleAberto()) {
+            log->exibirLog(QStringLiteral("Esta empresa não está com parâmetros de Notificação configurados."), Qt::red);
+        } else {
+            const QString aviso = QStringLiteral("ATENÇÃO! Esta empresa não está com parâmetros de Notificação configurados.");
+            if (ImpressaoBoletoPelaTelaTituloReceber)
+                throw core::Exception(aviso);
+            core::MessageDlg(aviso, core::mtWarning, core::mbOK);
+        }
+        return true;
+    case ResultadoEmailBoleto::SemRemetenteOuDestinatario:
+        break;
+    }
+    edoc::IConsoleEdoc *log = consoleAberto();
+    if (AvisoNotificacaoExibido || !log)
+        return true;
+    QString numero;
+    QString serie;
+    NFeAutorizadaDoTitulo(conexao, SequencialTitulo, numero, serie);
+    if (semRemetente)
+        log->exibirLog(QStringLiteral("É necessário informar o email do remetente(Processo Notificação 1) para a NFe ") + numero + QStringLiteral(" série ")
+                           + serie,
+                       Qt::red);
+    if (semDestinatario)
+        log->exibirLog(QStringLiteral("É necessário informar o email do destinatário(Grupo Financeiro dos emails da Entidade) para a NFe ") + numero
+                           + QStringLiteral(" série ") + serie,
+                       Qt::red);
+    AvisoNotificacaoExibido = true;
+    return false;
 }
 
 } // namespace korva::fiscal_services

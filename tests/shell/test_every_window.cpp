@@ -17,6 +17,8 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
 #include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
+#include "fiscal_services/windows/U_MensagemNossoNumero.h"
+#include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
 #include "forms/bases/U_Consult_Form5.h"
 #include "forms/bases/U_DetailGrid2.h"
 #include "forms/bases/U_DetailGrid5.h"
@@ -425,6 +427,8 @@ const Janela kJanelas[] = {
     {"TF_HistoricoManifesto", Pronta, simples<entry_invoice::TF_HistoricoManifesto>()},
     // ------------------------------------------------------------ fiscal services
     {"TF_eDocImpressaoBoleto", Pronta, simples<fiscal_services::TF_eDocImpressaoBoleto>()},
+    {"TF_MensagemNossoNumero", Pronta, simples<fiscal_services::TF_MensagemNossoNumero>()},
+    {"TF_Rel_DivergenciaHomologacao", Pronta, simples<fiscal_services::TF_Rel_DivergenciaHomologacao>()},
     // ------------------------------------------------------------ payables
     {"TF_Banco", Pronta, [](Ambiente &a) -> QWidget * { return banco(a); }},
     {"TF_Banco_Detalhe", Pronta, [](Ambiente &a) -> QWidget * { return bancoDetalhe(a); }},

@@ -96,6 +96,25 @@ TEST_F(NotifyTest, AFailingNotificationIsNotStoredAndTheResultSaysSo)
     EXPECT_FALSE(korva::globals::notificar(*host, {}));
 }
 
+// Inside the caller's transaction the composer cannot roll back on its own: a missing attachment must
+// still leave no notification behind once the caller commits.
+TEST_F(NotifyTest, InsideTheCallersTransactionANotificationIsNeverStoredWithoutItsAttachment)
+{
+    TNotificacoes semArquivo = notificacao(1, QStringLiteral("a@cliente.com.br"));
+    semArquivo.ListaAnexos.push_back(TAnexo{QStringLiteral("boleto.pdf"), writeFile(dir, QStringLiteral("boleto.pdf"), 10), QString(), 0});
+    semArquivo.ListaAnexos.push_back(TAnexo{QStringLiteral("sumiu.pdf"), dir.filePath(QStringLiteral("sumiu.pdf")), QString(), 0});
+    dialogs->answer(korva::core::mrOk);
+    {
+        db::Transaction externa(*host);
+        EXPECT_FALSE(korva::globals::notificar(*host, {semArquivo}));
+        externa.commit();
+    }
+    ASSERT_EQ(dialogs->shown().size(), 1u);
+    EXPECT_TRUE(dialogs->shown()[0].text.startsWith(QStringLiteral("Erro ao gerar Anexo Notificação. Erro: ")));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")).toInt(), 0);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO_ANEXO")).toInt(), 0);
+}
+
 TEST(NotifyRules, ValidarEmail)
 {
     const struct

@@ -52,15 +52,6 @@ QString semAcentosDeNome(QString t)
     return t;
 }
 
-QString soDigitos(const QString &t)
-{
-    QString o;
-    for (const QChar c : t)
-        if (c.isDigit())
-            o += c;
-    return o;
-}
-
 // A value of the database as the service reads it: the shortest text of the number, with a point.
 QString numeroTexto(const QVariant &v)
 {
@@ -454,7 +445,7 @@ QString MonitoramentoViagens::documentoViagem()
                        "       case when p.id_local_entrega is not null then le.endereco else c.endereco end endereco,\n"
                        "       case when p.id_local_entrega is not null then le.numero else c.numero end numero,\n"
                        "       case when p.id_local_entrega is not null then le.bairro else c.bairro end bairro,\n"
-                       "       case when p.id_local_entrega is not null then le.cep else c.cep end cep,\n"
+                       "       korva.so_numero(case when p.id_local_entrega is not null then le.cep else c.cep end) cep,\n"
                        "       case when p.id_local_entrega is not null then le.uf else c.uf end estado,\n"
                        "       case when p.id_local_entrega is not null then le.latitude else c.latitude end latitude,\n"
                        "       case when p.id_local_entrega is not null then le.longitude else c.longitude end longitude,\n"
@@ -535,7 +526,7 @@ QString MonitoramentoViagens::documentoViagem()
         e.rua = semAcentosDeNome(texto(m, "endereco"));
         e.numero = texto(m, "numero");
         e.bairro = texto(m, "bairro").left(30);
-        e.cep = soDigitos(texto(m, "cep"));
+        e.cep = texto(m, "cep");
         e.estado = texto(m, "estado");
         e.latitude = texto(m, "latitude").left(10);
         e.longitude = texto(m, "longitude").left(10);

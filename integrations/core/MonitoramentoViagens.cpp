@@ -586,7 +586,8 @@ MonitoramentoViagens::Resposta MonitoramentoViagens::envia(Verbo verbo, const QS
     std::unique_ptr<QNetworkReply> r(rede.sendCustomRequest(pedido, metodo, corpo.toUtf8()));
     const soap::BoundedWait espera = soap::waitForReply(r.get(), m_tempoLimiteMs, kRespostaMaxima);
     if (espera.timedOut)
-        throw core::Error(QStringLiteral("O serviço de monitoramento não respondeu dentro do tempo limite de %1 s.").arg(m_tempoLimiteMs / 1000));
+        throw core::Error(QStringLiteral("O serviço de monitoramento não respondeu dentro do tempo limite de %1 s.")
+                              .arg(QString::number(m_tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(','))));
     if (espera.tooLarge)
         throw core::Error(QStringLiteral("A resposta do serviço de monitoramento passou do tamanho aceito."));
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);

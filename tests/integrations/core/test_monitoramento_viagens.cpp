@@ -5,6 +5,7 @@
 #include "tests/integrations/core/MonitoramentoFixture.h"
 
 #include "platform/core/Errors.h"
+#include "edoc/core/GerenciadorEdoc.h"
 #include "standins/kit/Bodies.h"
 
 #include <gtest/gtest.h>
@@ -696,4 +697,95 @@ TEST_F(MonitoramentoTrafegus, CredenciaisSoPorHttpsOuParaEstaMaquina)
     EXPECT_TRUE(m->textoLog().contains(QStringLiteral("sem criptografia (http)"))) << m->textoLog().toStdString();
     EXPECT_EQ(m->vStatusCode, 0);
     EXPECT_EQ(trafegus.http().requestCount(), 0);
+}
+
+TEST_F(MonitoramentoTrafegus, TransportadorDesconhecidoCadastradoEViagemInterestadual)
+{
+    trafegus.adiciona(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), QStringLiteral("11"));
+    trafegus.adiciona(QStringLiteral("motorista"), QStringLiteral("12345678909"), QStringLiteral("12"));
+    trafegus.http().clearRequests();
+    // The carrier the fixture gave the service is not there in this test's own stand-in state.
+    standins::TrafegusStandin outro;
+    ASSERT_TRUE(outro.listen());
+    outro.adiciona(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), QStringLiteral("11"));
+    outro.adiciona(QStringLiteral("motorista"), QStringLiteral("12345678909"), QStringLiteral("12"));
+    exec(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :U WHERE ID_INTEGRACAO_API = 8"), db::Params{}.set(QStringLiteral("U"), outro.endereco()));
+    exec(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET UF_DEST = 'SP' WHERE SEQUENCIAL_NOTA_SAIDA = 801"));
+    auto m = janela();
+    m->btn_EnviaClick();
+    EXPECT_TRUE(m->vViagemFaturada) << m->textoLog().toStdString();
+    const QList<RecordedRequest> r = outro.http().requests();
+    ASSERT_GE(r.size(), 5);
+    EXPECT_EQ(pedidos(r).mid(2, 2), (QStringList{"GET /trafegus/api/transportador/11222333000181", "POST /trafegus/api/transportador"}));
+    EXPECT_EQ(r.at(3).body, QByteArray(R"({"transportador":[{"documento_transportador":"11222333000181","tipo_pessoa":"pjur","nome":"TRANSPORTES RIO VERDE LTDA","razao_social":"TRANSPORTES RIO VERDE LTDA"}]})"));
+    EXPECT_TRUE(m->textoLog().contains(QStringLiteral("Transportador não encontrado, iniciando inclusão do transportador\nEnviando Transportador\nTransportador enviado com sucesso!")));
+    EXPECT_TRUE(outro.conhece(QStringLiteral("transportador"), QStringLiteral("11222333000181")));
+    EXPECT_TRUE(r.at(4).body.contains("\"viag_ttra_codigo\": \"2\"")) << r.at(4).body.toStdString();
+    EXPECT_EQ(trafegus.http().requestCount(), 0);
+}
+
+TEST_F(MonitoramentoTrafegus, RespostasForaDoEsperado)
+{
+    trafegus.adiciona(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), QStringLiteral("11"));
+    // A registration answered 500 but carrying its code counts as done.
+    trafegus.http().route("POST", QStringLiteral("/trafegus/api/motorista"), [this](const RecordedRequest &) {
+        trafegus.adiciona(QStringLiteral("motorista"), QStringLiteral("12345678909"), QStringLiteral("77"));
+        return standins::jsonAnswer(QJsonDocument::fromJson(R"({"codigo_motorista":"77"})"), 500);
+    });
+    // The status update answered 200 instead of 201: logged as received, the state stays.
+    trafegus.http().answer("PUT", QStringLiteral("/trafegus/api/viagem/5001/status"), standins::jsonAnswer(QJsonDocument::fromJson(R"({"ok":1})"), 200));
+    auto m = janela();
+    m->btn_EnviaClick();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 21")), QStringLiteral("77"));
+    EXPECT_EQ(m->linhas().last().texto, QStringLiteral(R"({"ok":1})"));
+    EXPECT_EQ(m->linhas().last().cor, MonitoramentoViagens::corErro());
+    EXPECT_EQ(m->vMsgRetorno, QStringLiteral("Falha"));
+    EXPECT_EQ(estadoRomaneio(), 1);
+    EXPECT_EQ(logs().last(), QStringLiteral("Efetivando viagem INCLUSÃO|10|Integração Concluida|Falha"));
+    // Resolve in state 1 puts the trip into progress at the service's own answer.
+    trafegus.http().clearRoutes();
+    auto n = janela();
+    n->btnCorrigeClick();
+    EXPECT_EQ(n->linhas().last().texto, QStringLiteral("Viagem Efetivada com sucesso!"));
+    EXPECT_EQ(estadoRomaneio(), 2);
+}
+
+TEST_F(MonitoramentoTrafegus, ServicoQueNaoRespondeTerminaNoTempoLimite)
+{
+    trafegus.http().failNext(standins::HttpStandin::Fault::NoAnswer);
+    auto m = janela();
+    m->setTempoLimiteMs(500);
+    m->btn_EnviaClick();
+    const int n = int(m->linhas().size());
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(m->linhas().at(n - 2).texto, QStringLiteral("Atenção! Falha na Busca de Veículo - "));
+    EXPECT_EQ(m->linhas().last().texto, QStringLiteral("O serviço de monitoramento não respondeu dentro do tempo limite de 0,5 s."));
+    EXPECT_EQ(m->vStatusCode, 0);
+    EXPECT_EQ(logs(), QStringList{"BuscarVeiculo Placa: ABC1D23 INCLUSÃO|10|ERRO DESCONHECIDO|Falha"});
+    EXPECT_EQ(estadoRomaneio(), 0);
+}
+
+namespace {
+
+// The server-mode manager's window while it is on the screen.
+class ConsoleVisivel : public edoc::IConsoleEdoc
+{
+public:
+    void exibirLog(const QString &texto, const QColor &) override { linhas << texto; }
+    bool exibindo() const override { return true; }
+    QStringList linhas;
+};
+
+} // namespace
+
+TEST_F(MonitoramentoTrafegus, ComOGerenciadorNaTelaOProgressoVaiParaEle)
+{
+    ConsoleVisivel console;
+    edoc::DefineConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    estado(1);
+    auto m = janela();
+    m->btn_EnviaClick();
+    edoc::LiberaConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &console);
+    EXPECT_TRUE(m->linhas().isEmpty());
+    EXPECT_EQ(console.linhas, QStringList{"Atenção Viagem Agendada, utilize a opção resolve!"});
 }

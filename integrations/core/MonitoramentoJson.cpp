@@ -2,7 +2,14 @@
 
 #include "platform/core/Errors.h"
 
+#include <QUrl>
+
 namespace korva::integrations::internal {
+
+QString segmento(const QString &valor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
+}
 
 NoJson NoJson::texto(const QString &t)
 {

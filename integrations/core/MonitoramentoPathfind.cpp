@@ -61,7 +61,7 @@ QString retornoOuErro(const QString &resposta)
 
 QString MonitoramentoViagens::urlDaRota(const QString &recurso)
 {
-    return QString(recurso).replace(QStringLiteral(":idRoute"), texto(m_romaneio, "rota_monitoramento_id"));
+    return QString(recurso).replace(QStringLiteral(":idRoute"), internal::segmento(texto(m_romaneio, "rota_monitoramento_id")));
 }
 
 bool MonitoramentoViagens::ConfirmarCarregamento(const QString &recurso, int idApi)

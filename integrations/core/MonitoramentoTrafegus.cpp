@@ -305,7 +305,7 @@ void MonitoramentoViagens::gravaCodigo(const QString &tabela, const QString &col
 bool MonitoramentoViagens::busca(const internal::Busca &b)
 {
     const Registro reg = verificaRecurso(b.passo, b.recurso, b.w, b.levantaRecursoPendente);
-    const QString url = reg.recurso + b.sufixo;
+    const QString url = reg.recurso + internal::segmento(b.sufixo);
     Resposta resposta;
     QString codigo;
     try {
@@ -660,7 +660,7 @@ QString MonitoramentoViagens::idViagem()
 bool MonitoramentoViagens::CancelarViagem(const QString &recurso, int idApi)
 {
     const Registro reg = verificaRecurso(QStringLiteral("CancelarViagem"), recurso, QStringLiteral("CancelarViagem"));
-    const QString url = QString(reg.recurso).replace(QStringLiteral(":id_viagem"), idViagem());
+    const QString url = QString(reg.recurso).replace(QStringLiteral(":id_viagem"), internal::segmento(idViagem()));
     Resposta resposta;
     try {
         resposta = envia(Verbo::Put, url, QStringLiteral(" {\"status_viagem\": {\"id_novo_status\": 2}}"));
@@ -688,7 +688,7 @@ bool MonitoramentoViagens::CancelarViagem(const QString &recurso, int idApi)
 bool MonitoramentoViagens::AtualizarViagem(const QString &recurso, int idApi)
 {
     const Registro reg = verificaRecurso(QStringLiteral("Efetivando Viagem"), recurso, recurso);
-    const QString url = QString(reg.recurso).replace(QStringLiteral(":id_viagem"), idViagem());
+    const QString url = QString(reg.recurso).replace(QStringLiteral(":id_viagem"), internal::segmento(idViagem()));
     const QString corpo = QStringLiteral(" {\"status_viagem\": {\"id_novo_status\": 1}}");
     vMsgRetorno.clear();
     Resposta resposta;

@@ -42,6 +42,10 @@ NoJson lerJson(const QByteArray &texto, bool *ok);
 // element only; raises when that element is no object, or the text no JSON object.
 QString campoNaOrdem(const QByteArray &texto, const QString &chave);
 
+// A value placed in a service's address as one path segment: a plate, a tax number or an id of the
+// database never changes which resource is called.
+QString segmento(const QString &valor);
+
 // One row of a result as a map of its columns (upper-case names); empty past the end.
 QVariantMap linha(const db::ResultSet &r, int i);
 // A column as text: empty for null, a whole number without decimals.

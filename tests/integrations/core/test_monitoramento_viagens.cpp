@@ -789,3 +789,14 @@ TEST_F(MonitoramentoTrafegus, ComOGerenciadorNaTelaOProgressoVaiParaEle)
     EXPECT_TRUE(m->linhas().isEmpty());
     EXPECT_EQ(console.linhas, QStringList{"Atenção Viagem Agendada, utilize a opção resolve!"});
 }
+
+TEST_F(MonitoramentoTrafegus, PlacaNoEnderecoEhUmSoSegmento)
+{
+    // A plate typed with a slash and dots cannot reach another resource of the service.
+    exec(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET PLACA = 'AB/../viagem'"));
+    auto m = janela();
+    m->btn_EnviaClick();
+    ASSERT_GE(trafegus.http().requestCount(), 1);
+    EXPECT_EQ(trafegus.http().requests().first().path, QByteArray("/trafegus/api/veiculo/AB%2F..%2Fviagem"));
+    EXPECT_EQ(trafegus.http().requests().first().method, QByteArray("GET"));
+}

@@ -793,10 +793,10 @@ TEST_F(MonitoramentoTrafegus, ComOGerenciadorNaTelaOProgressoVaiParaEle)
 TEST_F(MonitoramentoTrafegus, PlacaNoEnderecoEhUmSoSegmento)
 {
     // A plate typed with a slash and dots cannot reach another resource of the service.
-    exec(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET PLACA = 'AB/../viagem'"));
+    exec(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET PLACA = 'AB/../vg'"));
     auto m = janela();
     m->btn_EnviaClick();
     ASSERT_GE(trafegus.http().requestCount(), 1);
-    EXPECT_EQ(trafegus.http().requests().first().path, QByteArray("/trafegus/api/veiculo/AB%2F..%2Fviagem"));
+    EXPECT_EQ(trafegus.http().requests().first().path, QByteArray("/trafegus/api/veiculo/AB%2F..%2Fvg"));
     EXPECT_EQ(trafegus.http().requests().first().method, QByteArray("GET"));
 }

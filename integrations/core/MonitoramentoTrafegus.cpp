@@ -133,7 +133,7 @@ bool MonitoramentoViagens::BuscarVeiculoTrafegus(const QString &recurso, int idA
     b.naoAchou = QStringLiteral("Veículo não encontrado, iniciando inclusão do veículo");
     b.corNaoAchou = corPasso();
     b.falha = QStringLiteral("Atenção! Falha na Busca de Veículo - ");
-    b.grava = [this](const QString &codigo) { gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_trafegus"), QStringLiteral("codigo_equipamento"), codigo, m_romaneio.value(QStringLiteral("CODIGO_VEICULO"))); };
+    b.grava = gravaVeiculo();
     b.registra = [this, idApi] { return EnviarVeiculoTrafegus(QStringLiteral("EnviarVeiculo"), idApi); };
     b.usaResultadoDoRegistro = true;
     return busca(b);
@@ -156,7 +156,7 @@ bool MonitoramentoViagens::EnviarVeiculoTrafegus(const QString &recurso, int idA
     c.erro = internal::Cadastro::Erro::ValorDoErro;
     c.sucesso = QStringLiteral("Veículo enviado com sucesso!");
     c.falha = QStringLiteral("Atenção! Falha no Envio de Veículo - ");
-    c.grava = [this](const QString &codigo) { gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_trafegus"), QStringLiteral("codigo_equipamento"), codigo, m_romaneio.value(QStringLiteral("CODIGO_VEICULO"))); };
+    c.grava = gravaVeiculo();
     return cadastra(c);
 }
 
@@ -176,7 +176,7 @@ bool MonitoramentoViagens::BuscarMotorista(const QString &recurso, int idApi)
     b.naoAchou = QStringLiteral("Motorista não encontrado, iniciando inclusão do motorista");
     b.corNaoAchou = corPasso();
     b.falha = QStringLiteral("Atenção! Falha na Busca de Motorista - ");
-    b.grava = [this, entidade](const QString &codigo) { gravaCodigo(QStringLiteral("korva_rh.funcionario"), QStringLiteral("id_motorista_trafegus"), QStringLiteral("id_entidade"), codigo, entidade); };
+    b.grava = gravaPessoa(entidade);
     b.registra = [this, idApi] { return EnviarMotorista(QStringLiteral("EnviarMotorista"), idApi); };
     return busca(b);
 }
@@ -198,7 +198,7 @@ bool MonitoramentoViagens::EnviarMotorista(const QString &recurso, int idApi)
     c.erro = internal::Cadastro::Erro::ListaDoErro;
     c.sucesso = QStringLiteral("Motorista enviado com sucesso!");
     c.falha = QStringLiteral("Atenção! Falha no Envio do Motorista - ");
-    c.grava = [this, entidade](const QString &codigo) { gravaCodigo(QStringLiteral("korva_rh.funcionario"), QStringLiteral("id_motorista_trafegus"), QStringLiteral("id_entidade"), codigo, entidade); };
+    c.grava = gravaPessoa(entidade);
     return cadastra(c);
 }
 
@@ -222,7 +222,7 @@ bool MonitoramentoViagens::BuscarAjudante(const QString &recurso, int idApi)
     b.corNaoAchou = corSucesso();
     b.envioNaFalha = QStringLiteral("{}");
     b.falha = QStringLiteral("Atenção! Falha na Busca do Ajudante - ");
-    b.grava = [this, entidade](const QString &codigo) { gravaCodigo(QStringLiteral("korva_rh.funcionario"), QStringLiteral("id_motorista_trafegus"), QStringLiteral("id_entidade"), codigo, entidade); };
+    b.grava = gravaPessoa(entidade);
     b.registra = [this, idApi] { return EnviarAjudante(QStringLiteral("EnviarAjudante"), idApi); };
     return busca(b);
 }
@@ -248,7 +248,7 @@ bool MonitoramentoViagens::EnviarAjudante(const QString &recurso, int idApi)
     c.mexeMsgRetorno = false;
     c.sucesso = QStringLiteral("Ajudante enviado com sucesso!");
     c.falha = QStringLiteral("Atenção! Falha no Envio do Ajudante - ");
-    c.grava = [this, entidade](const QString &codigo) { gravaCodigo(QStringLiteral("korva_rh.funcionario"), QStringLiteral("id_motorista_trafegus"), QStringLiteral("id_entidade"), codigo, entidade); };
+    c.grava = gravaPessoa(entidade);
     return cadastra(c);
 }
 
@@ -294,6 +294,22 @@ bool MonitoramentoViagens::EnviarTransportador(const QString &recurso, int idApi
     c.sucesso = QStringLiteral("Transportador enviado com sucesso!");
     c.falha = QStringLiteral("Atenção! Falha no Envio do Transportador - ");
     return cadastra(c);
+}
+
+// The service's code of the shipping list's vehicle, of a person (driver or assistant).
+std::function<void(const QString &)> MonitoramentoViagens::gravaVeiculo()
+{
+    return [this](const QString &codigo) {
+        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_trafegus"), QStringLiteral("codigo_equipamento"), codigo,
+                    m_romaneio.value(QStringLiteral("CODIGO_VEICULO")));
+    };
+}
+
+std::function<void(const QString &)> MonitoramentoViagens::gravaPessoa(const QVariant &entidade)
+{
+    return [this, entidade](const QString &codigo) {
+        gravaCodigo(QStringLiteral("korva_rh.funcionario"), QStringLiteral("id_motorista_trafegus"), QStringLiteral("id_entidade"), codigo, entidade);
+    };
 }
 
 void MonitoramentoViagens::gravaCodigo(const QString &tabela, const QString &coluna, const QString &chave, const QString &codigo, const QVariant &valorChave)

@@ -164,6 +164,8 @@ private:
     void gravaRomaneio(const QString &sets, const QVariantList &valores);
     bool busca(const internal::Busca &b);
     bool cadastra(const internal::Cadastro &c);
+    std::function<void(const QString &)> gravaVeiculo();
+    std::function<void(const QString &)> gravaPessoa(const QVariant &entidade);
     void gravaCodigo(const QString &tabela, const QString &coluna, const QString &chave, const QString &codigo, const QVariant &valorChave);
     db::ResultSet cabecalhoViagem();
     QString idViagem();

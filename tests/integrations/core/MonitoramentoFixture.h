@@ -117,6 +117,18 @@ protected:
         for (int i = 0; i < vezes; ++i)
             dialogos.answer(core::mrYes, QStringLiteral("Atenção! Confirma o cancelamento?!"));
     }
+    // Presses the button of that caption ("Envia", "Resolve", "Cancela", the last one confirmed).
+    void aperta(integrations::MonitoramentoViagens &m, const QString &botao)
+    {
+        if (botao == QLatin1String("Cancela")) {
+            confirma();
+            m.btnCancelaClick();
+        } else if (botao == QLatin1String("Resolve")) {
+            m.btnCorrigeClick();
+        } else {
+            m.btn_EnviaClick();
+        }
+    }
     core::DialogScript dialogos{[](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); }};
 
     standins::PathfindStandin pathfind;

@@ -278,14 +278,7 @@ TEST_F(MonitoramentoPathfind, ValidacaoPorEstadoENaoAceitosPeloServico)
     for (const Caso &c : casos) {
         estado(c.estado);
         auto m = janela();
-        if (QLatin1String(c.botao) == QLatin1String("Cancela")) {
-            confirma();
-            m->btnCancelaClick();
-        }
-        else if (QLatin1String(c.botao) == QLatin1String("Resolve"))
-            m->btnCorrigeClick();
-        else
-            m->btn_EnviaClick();
+        aperta(*m, QLatin1String(c.botao));
         EXPECT_EQ(m->linhas().first().texto, QString::fromUtf8(c.mensagem)) << c.botao << c.estado;
         EXPECT_EQ(m->linhas().first().cor, MonitoramentoViagens::corErro());
         EXPECT_EQ(m->vStatusCode, 999);
@@ -636,15 +629,7 @@ TEST_F(MonitoramentoTrafegus, ValidacaoPorEstado)
     for (const Caso &c : casos) {
         estado(c.estado);
         auto m = janela();
-        const QString botao = QLatin1String(c.botao);
-        if (botao == QLatin1String("Cancela")) {
-            confirma();
-            m->btnCancelaClick();
-        }
-        else if (botao == QLatin1String("Resolve"))
-            m->btnCorrigeClick();
-        else
-            m->btn_EnviaClick();
+        aperta(*m, QLatin1String(c.botao));
         if (*c.mensagem) {
             EXPECT_EQ(m->linhas().first().texto, QString::fromUtf8(c.mensagem)) << c.botao << c.estado;
             EXPECT_EQ(m->vRecurso, QStringLiteral("Validação Romaneio Trafegus"));

@@ -785,3 +785,31 @@ TEST_F(MonitoramentoTrafegus, PlacaNoEnderecoEhUmSoSegmento)
     EXPECT_EQ(trafegus.http().requests().first().path, QByteArray("/trafegus/api/veiculo/AB%2F..%2Fvg"));
     EXPECT_EQ(trafegus.http().requests().first().method, QByteArray("GET"));
 }
+
+TEST_F(MonitoramentoTrafegus, SoOSegundoAjudanteInformadoEhOConsultado)
+{
+    trafegus.adiciona(QStringLiteral("veiculo"), QStringLiteral("ABC1D23"), QStringLiteral("11"));
+    trafegus.adiciona(QStringLiteral("motorista"), QStringLiteral("12345678909"), QStringLiteral("12"));
+    exec(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_ENTREGADOR2 = 22"));
+    auto m = janela();
+    m->btn_EnviaClick();
+    EXPECT_TRUE(m->vViagemFaturada) << m->textoLog().toStdString();
+    const QList<RecordedRequest> r = trafegus.http().requests();
+    ASSERT_GE(r.size(), 4);
+    EXPECT_EQ(pedidos(r).mid(2, 2), (QStringList{"GET /trafegus/api/ajudante/98765432100", "POST /trafegus/api/ajudante"}));
+    EXPECT_EQ(r.at(3).body, QByteArray(R"({"ajudante":[{"cpf_ajudante":"98765432100","nome":"PEDRO ALVES"}]})"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT ID_MOTORISTA_TRAFEGUS FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 22")), QStringLiteral("901"));
+}
+
+TEST_F(MonitoramentoPathfind, ReversaoNaoAceitaMantemOEstado)
+{
+    estado(3);
+    auto m = janela();
+    confirma();
+    m->btnCancelaClick();
+    EXPECT_EQ(m->linhas().last().texto, QStringLiteral(R"(statuscode: 409 error: {"status":"NOT_RELEASED"})"));
+    EXPECT_EQ(m->linhas().last().cor, MonitoramentoViagens::corErro());
+    EXPECT_EQ(estadoRomaneio(), 3);
+    EXPECT_EQ(logs().last(), QStringLiteral(R"(Processo de Cancelamento da Liberação de Viagem Pendente INCLUSÃO|10|Integração Pendente (Cliente)|{"status":"NOT_RELEASED"})"));
+    EXPECT_EQ(pedidos(pathfind.http().requests()).last(), QStringLiteral("POST /pathfind/v1/routes/R-9/release/revert"));
+}

@@ -252,6 +252,11 @@ QString ObjetoJson::text() const
     return QLatin1Char('{') + m_membros.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+bool EnderecoSeguro(const QUrl &url)
+{
+    return enderecoSeguro(url);
+}
+
 TConexao::TConexao(db::Connection &conexao, int tempoLimiteMs) : m_c(conexao), m_tempoLimiteMs(tempoLimiteMs) {}
 
 TConexao::TConexao() : TConexao(conexaoDoModulo()) {}

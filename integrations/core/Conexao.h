@@ -12,7 +12,12 @@ namespace korva::db {
 class Connection;
 }
 
+class QUrl;
+
 namespace korva::integrations {
+
+// Whether credentials may go to that address: over https, or to this machine (the loopback stand-ins).
+bool EnderecoSeguro(const QUrl &url);
 
 // A JSON object written with its keys in the order they are added: the APIs of the registry read their
 // bodies in a fixed order, which a hashed or sorted object would not keep.

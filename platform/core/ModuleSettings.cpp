@@ -58,4 +58,9 @@ QString ModuleSettings::csrtCode()
     return value("CodigoCSRT", "KORVA_CODIGO_CSRT", "Seguranca");
 }
 
+QString ModuleSettings::trafegusAppCode()
+{
+    return value("CodigoAppTrafegus", "KORVA_CODIGO_APP_TRAFEGUS", "Integracoes");
+}
+
 } // namespace korva::core

@@ -28,6 +28,9 @@ public:
     // Security code of the responsible technician of the fiscal documents (CSRT) that the documents' hash is
     // made with ([Seguranca] CodigoCSRT, or KORVA_CODIGO_CSRT); empty when not configured.
     static QString csrtCode();
+    // Application code of the Trafegus trip-monitoring service, sent on every call in the header
+    // X-App-Trafegus ([Integracoes] CodigoAppTrafegus, or KORVA_CODIGO_APP_TRAFEGUS); empty when not configured.
+    static QString trafegusAppCode();
 
 private:
     static QString value(const char *key, const char *environment = nullptr, const char *group = "Banco");

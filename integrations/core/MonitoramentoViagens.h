@@ -1,0 +1,198 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace korva::db {
+class Connection;
+class ResultSet;
+} // namespace korva::db
+
+namespace korva::integrations {
+
+namespace internal {
+struct Busca;
+struct Cadastro;
+} // namespace internal
+
+// The trip monitoring of a shipping list (`korva_ven.romaneio`) at the outside service the company's sales
+// parameters select (`layout_integracao`): "P" Pathfind (loading confirmation and trip release), "T" Trafegus
+// (vehicle, driver, assistant and carrier registration, trip insertion, status and cancellation). Layouts
+// "X" and "A" are recognised (caption, API id, validation) but their calls are not built here.
+//
+// The state of the window without its widgets: the window sets the company and the shipping list, calls
+// `FormShow` and presses the buttons; the document managers do the same without showing it and read the
+// progress text and `vViagemFaturada`. Every call finds its resource in the registry of outside APIs
+// (`korva_mat.integracao_api` by `vIdApi`, `korva_mat.integracao_recurso` by name), sends one JSON request
+// (30 s time limit, credentials only over https or to this machine) and leaves one row in
+// `korva_mat.integracao_log`, written apart from any open transaction.
+class MonitoramentoViagens
+{
+public:
+    struct LinhaLog
+    {
+        QString texto;
+        QColor cor;
+    };
+    // The colours of the progress log: steps, errors, success, objects already integrated.
+    static QColor corPasso();
+    static QColor corErro();
+    static QColor corSucesso();
+    static QColor corDestaque();
+
+    // On the connection given (the module's "Data_Base" by default).
+    explicit MonitoramentoViagens(db::Connection &conexao);
+    MonitoramentoViagens();
+
+    // Set by the caller before FormShow.
+    int vCodigoEmpresa = 0;
+    double vSequencialRomaneio = 0;
+
+    // Window state (read by the managers and the tests).
+    int vIdApi = 0;
+    QString actionButton;
+    bool vErro = false;
+    bool vViagemFaturada = false;
+    int vStatusCode = 0;
+    QString vRecurso;
+    QString vIdentificador;
+    QString vJsonEnvio;
+    QString vJsonRetorno;
+    QString vMsgRetorno;
+    QString accessToken;
+
+    // "Integração Monioramento de Viagem", with the service's name once FormShow knows the layout.
+    QString caption() const { return m_caption; }
+    QString layout() const;
+    // The shipping-list panel: number, plate, driver id and name.
+    QString romaneioTexto() const;
+    QString placaVeiculo() const;
+    QString idMotoristaTexto() const;
+    QString nomeMotorista() const;
+
+    // Progress log: every line written, in order, and its plain text (what the managers copy).
+    const QList<LinhaLog> &linhas() const { return m_linhas; }
+    QString textoLog() const;
+    // Receives each line as it is written (the window's rich-text log).
+    void setSaidaLog(std::function<void(const LinhaLog &)> saida) { m_saida = std::move(saida); }
+    // The three-digit application code of the Trafegus service (header X-App-Trafegus); by default the
+    // module's setting.
+    void setCodigoAppTrafegus(const QString &codigo) { m_codigoApp = codigo; }
+    // The time limit of every call (30 s).
+    void setTempoLimiteMs(int ms) { m_tempoLimiteMs = ms; }
+
+    void exibirLog(const QString &texto, const QColor &cor);
+
+    void FormShow();
+    void CarregaDadosRomaneio(double sequencialRomaneio, int codigoEmpresa);
+    void btn_EnviaClick();
+    void btnCorrigeClick();
+    void btnCancelaClick();
+
+    bool ValidaParametrizacao(const QString &layout, int idApi);
+    bool OperacaoEnvia(const QString &layout, QString &saida, int idApi);
+    bool OperacaoResolve(const QString &layout, QString &saida, int idApi);
+    bool OperacaoCancela(const QString &layout, QString &saida, int idApi);
+
+    // The request pattern's routines.
+    bool Autenticacao(const QString &recurso, int idApi);
+    void GravarLogIntegracao(const QString &recurso, int tipo, const QString &identificador, const QString &retorno, const QString &envio,
+                             const QString &chave, int status, double idApi);
+    // Raises the window's text for a status from 400 to 499.
+    static void VerificarStatusHttp(int status);
+    static QString textoStatusHttp(int status);
+    // The first non-empty value of a key of that name (without case), searched depth-first, into the first
+    // element of each array; empty when there is none or the text is no JSON object.
+    static QString getCamposJsonString(const QString &json, const QString &chave);
+    double Sequence(const QString &nome);
+
+    // Trafegus: master data (found or registered), the trip, its status and its cancellation.
+    bool BuscarVeiculoTrafegus(const QString &recurso, int idApi);
+    bool EnviarVeiculoTrafegus(const QString &recurso, int idApi);
+    bool BuscarMotorista(const QString &recurso, int idApi);
+    bool EnviarMotorista(const QString &recurso, int idApi);
+    bool BuscarAjudante(const QString &recurso, int idApi);
+    bool EnviarAjudante(const QString &recurso, int idApi);
+    bool BuscarTransportador(const QString &recurso, int idApi);
+    bool EnviarTransportador(const QString &recurso, int idApi);
+    bool InserirViagem(const QString &recurso, int idApi);
+    bool CancelarViagem(const QString &recurso, int idApi);
+    bool AtualizarViagem(const QString &recurso, int idApi);
+    // The trip document InserirViagem posts (indented JSON), for the shipping list as the database holds it.
+    QString documentoViagem();
+
+    // Pathfind: loading confirmation, release, release query, release reversal.
+    bool ConfirmarCarregamento(const QString &recurso, int idApi);
+    bool LiberarViagem(const QString &recurso, int idApi);
+    bool ConsultarLiberacaoViagem(const QString &recurso, int idApi);
+    bool ReverterLiberacaoViagem(const QString &recurso, int idApi);
+
+    // A street, "," and the number, within 50 characters (the street cut first).
+    static QString logradouroComNumero(const QString &rua, const QString &numero);
+
+private:
+    struct Registro
+    {
+        bool existe = false;
+        QString nomeRecurso;
+        QString recurso;
+        QString usuario;
+        QString senha;
+        QString operador;
+        QVariant idRecurso;
+    };
+    struct Resposta
+    {
+        int status = 0;
+        QString texto;
+        QString url;
+    };
+    enum class Verbo { Get, Post, Put };
+
+    void botao(const QString &palavra, const std::function<bool(const QString &, QString &, int)> &operacao);
+    Registro registro(int idApi, const QString &nome);
+    // The resource check of a call: its step text, then the registry row or a red message and the abort.
+    Registro verificaRecurso(const QString &passo, const QString &recurso, const QString &w, bool levantaRecursoPendente = false);
+    Resposta envia(Verbo verbo, const QString &url, const QString &corpo, const QString &tipoConteudo = QStringLiteral("application/json"));
+    void pendente(int status, const QString &recurso, const QString &envio, const QString &identificador);
+    [[noreturn]] void aborta();
+    QString chaveRomaneio() const;
+    void gravaRomaneio(const QString &sets, const QVariantList &valores);
+    bool busca(const internal::Busca &b);
+    bool cadastra(const internal::Cadastro &c);
+    std::function<void(const QString &)> gravaVeiculo();
+    std::function<void(const QString &)> gravaPessoa(const QVariant &entidade);
+    void gravaCodigo(const QString &tabela, const QString &coluna, const QString &chave, const QString &codigo, const QVariant &valorChave);
+    db::ResultSet cabecalhoViagem();
+    QString idViagem();
+    QString urlDaRota(const QString &recurso);
+    void carregaParametros();
+    void carregaRomaneio();
+    bool trafegus() const { return layout() == QLatin1String("T"); }
+
+    db::Connection &m_c;
+    QString m_caption;
+    QList<LinhaLog> m_linhas;
+    std::function<void(const LinhaLog &)> m_saida;
+    QString m_codigoApp;
+    int m_tempoLimiteMs = 30000;
+    int m_ultimoStatus = 0;
+
+    // What FormShow and the validation read.
+    QVariantMap m_parametros;
+    QVariantMap m_romaneio;
+    QVariantMap m_ajudante;
+    QString m_ultimoRecursoConsultado;
+    int m_statusValidado = 0;
+
+    // The authenticator attached to the client: basic (Trafegus) or bearer (Pathfind).
+    enum class Autenticador { Nenhum, Basico, Portador } m_autenticador = Autenticador::Nenhum;
+    QString m_usuarioBasico;
+    QString m_senhaBasica;
+};
+
+} // namespace korva::integrations

@@ -121,7 +121,6 @@ RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, 
                                                                              : QStringLiteral("o usuário e a senha só são enviados por https."));
         return resposta;
     }
-    QNetworkAccessManager rede;
     QNetworkRequest pedido(endereco);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
     pedido.setRawHeader("Content-Encoding", "UTF-8");
@@ -130,31 +129,50 @@ RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, 
     // Sent with the first request, not after a challenge.
     if (!autorizacao.isEmpty())
         pedido.setRawHeader("Authorization", autorizacao);
-    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const TrocaHttp troca = trocaHttp(verbo, pedido, corpo, tempoLimiteMs);
+    if (troca.esgotada) {
+        resposta.falha = QStringLiteral("A API %1 não respondeu dentro do tempo limite de %2 s.")
+                             .arg(nomeApi, QString::number(tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(',')));
+        return resposta;
+    }
+    if (troca.grande) {
+        resposta.falha = QStringLiteral("A resposta da API %1 passou do tamanho aceito.").arg(nomeApi);
+        return resposta;
+    }
+    if (troca.status == 0) {
+        resposta.recusada = troca.erroRede == QNetworkReply::ConnectionRefusedError;
+        resposta.falha = mensagemDeRede(QNetworkReply::NetworkError(troca.erroRede), nomeApi);
+        return resposta;
+    }
+    resposta.status = troca.status;
+    resposta.corpo = QString::fromUtf8(troca.corpo);
+    return resposta;
+}
+
+TrocaHttp trocaHttp(const QByteArray &verbo, QNetworkRequest pedido, const QByteArray &corpo, int tempoLimiteMs)
+{
+    TrocaHttp troca;
+    QNetworkAccessManager rede;
+    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     pedido.setTransferTimeout(tempoLimiteMs);
     std::unique_ptr<QNetworkReply> r(verbo == "POST"  ? rede.post(pedido, corpo)
                                      : verbo == "PUT" ? rede.put(pedido, corpo)
                                                       : rede.sendCustomRequest(pedido, verbo, corpo));
     const soap::BoundedWait espera = soap::waitForReply(r.get(), tempoLimiteMs, kRespostaMaxima);
-    if (espera.timedOut) {
-        resposta.falha = QStringLiteral("A API %1 não respondeu dentro do tempo limite de %2 s.")
-                             .arg(nomeApi, QString::number(tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(',')));
-        return resposta;
-    }
-    if (espera.tooLarge) {
-        resposta.falha = QStringLiteral("A resposta da API %1 passou do tamanho aceito.").arg(nomeApi);
-        return resposta;
-    }
+    troca.esgotada = espera.timedOut;
+    troca.grande = espera.tooLarge;
+    if (troca.esgotada || troca.grande)
+        return troca;
     const QVariant statusHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusHttp.isValid()) {
-        resposta.recusada = r->error() == QNetworkReply::ConnectionRefusedError;
-        resposta.falha = mensagemDeRede(r->error(), nomeApi);
-        return resposta;
+        troca.erroRede = r->error();
+        troca.textoErroRede = r->errorString();
+        return troca;
     }
-    resposta.status = statusHttp.toInt();
-    resposta.corpo = QString::fromUtf8(r->readAll());
-    return resposta;
+    troca.status = statusHttp.toInt();
+    troca.corpo = r->readAll();
+    return troca;
 }
 
 void gravaLinhaLogIntegracao(db::Connection &c, const QVariant &idRecurso, const QString &identificador, const QString &chave, int status,
@@ -250,11 +268,6 @@ ObjetoJson &ObjetoJson::addNumero(const QString &chave, const QString &texto)
 QString ObjetoJson::text() const
 {
     return QLatin1Char('{') + m_membros.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-bool EnderecoSeguro(const QUrl &url)
-{
-    return enderecoSeguro(url);
 }
 
 TConexao::TConexao(db::Connection &conexao, int tempoLimiteMs) : m_c(conexao), m_tempoLimiteMs(tempoLimiteMs) {}

@@ -13,11 +13,9 @@ class Connection;
 }
 
 class QUrl;
+class QNetworkRequest;
 
 namespace korva::integrations {
-
-// Whether credentials may go to that address: over https, or to this machine (the loopback stand-ins).
-bool EnderecoSeguro(const QUrl &url);
 
 // A JSON object written with its keys in the order they are added: the APIs of the registry read their
 // bodies in a fixed order, which a hashed or sorted object would not keep.
@@ -50,6 +48,19 @@ struct RespostaHttp
 };
 RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, const QByteArray &autorizacao, const QByteArray &corpo,
                                  int tempoLimiteMs, const QString &nomeApi);
+
+// The exchange itself, for a client that sets its own headers: `pedido` sent with `verbo` and `corpo`, the whole
+// exchange bounded by `tempoLimiteMs` and the answer by 4 MiB. Each client words its own failures.
+struct TrocaHttp
+{
+    int status = 0;         // the HTTP status; 0 when no answer came
+    QByteArray corpo;       // the answer's bytes
+    bool esgotada = false;  // the time limit ran out
+    bool grande = false;    // the answer passed the accepted size
+    int erroRede = 0;       // QNetworkReply::NetworkError when no status came
+    QString textoErroRede;  // Qt's text of that error
+};
+TrocaHttp trocaHttp(const QByteArray &verbo, QNetworkRequest pedido, const QByteArray &corpo, int tempoLimiteMs);
 
 // Whether credentials may go to that address: https, or this machine (the loopback stand-ins).
 bool enderecoSeguro(const QUrl &url);

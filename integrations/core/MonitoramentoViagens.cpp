@@ -12,18 +12,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/ResultSet.h"
-#include "platform/soap/SoapClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <memory>
 
 namespace korva::integrations {
 
@@ -92,7 +89,6 @@ namespace {
 const QString kCaption = QStringLiteral("Integração Monioramento de Viagem");
 const QString kApiNaoParametrizada = QStringLiteral("Atenção, API para comunicação com sistema de monitoramento não parametrizada. Verifique nos Parâmetros "
                                                     "Comerciais, aba Sistema Monitoramento");
-constexpr qsizetype kRespostaMaxima = 4 * 1024 * 1024;
 constexpr int kValidadeTokenMin = 120;
 
 db::Connection &conexaoDoModulo()
@@ -567,9 +563,8 @@ MonitoramentoViagens::Resposta MonitoramentoViagens::envia(Verbo verbo, const QS
     if (!endereco.isValid() || endereco.host().isEmpty())
         throw core::Error(QStringLiteral("O endereço %1 cadastrado para o serviço de monitoramento não é válido.").arg(url));
     // Credentials and tokens travel only encrypted, or to this machine.
-    if (!EnderecoSeguro(endereco))
+    if (!enderecoSeguro(endereco))
         throw core::Error(QStringLiteral("O serviço de monitoramento está cadastrado com um endereço sem criptografia (http): as credenciais só são enviadas por https."));
-    QNetworkAccessManager rede;
     QNetworkRequest pedido(endereco);
     pedido.setHeader(QNetworkRequest::ContentTypeHeader, tipoConteudo.toUtf8());
     pedido.setRawHeader("Accept", "application/json");
@@ -579,23 +574,19 @@ MonitoramentoViagens::Resposta MonitoramentoViagens::envia(Verbo verbo, const QS
         pedido.setRawHeader("Authorization", QByteArrayLiteral("Basic ") + (m_usuarioBasico + QLatin1Char(':') + m_senhaBasica).toUtf8().toBase64());
     else if (m_autenticador == Autenticador::Portador)
         pedido.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
-    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    pedido.setTransferTimeout(m_tempoLimiteMs);
     const QByteArray metodo = verbo == Verbo::Get ? QByteArrayLiteral("GET") : verbo == Verbo::Post ? QByteArrayLiteral("POST") : QByteArrayLiteral("PUT");
-    std::unique_ptr<QNetworkReply> r(rede.sendCustomRequest(pedido, metodo, corpo.toUtf8()));
-    const soap::BoundedWait espera = soap::waitForReply(r.get(), m_tempoLimiteMs, kRespostaMaxima);
-    if (espera.timedOut)
+    const TrocaHttp troca = trocaHttp(metodo, pedido, corpo.toUtf8(), m_tempoLimiteMs);
+    if (troca.esgotada)
         throw core::Error(QStringLiteral("O serviço de monitoramento não respondeu dentro do tempo limite de %1 s.")
                               .arg(QString::number(m_tempoLimiteMs / 1000.0, 'g', 3).replace(QLatin1Char('.'), QLatin1Char(','))));
-    if (espera.tooLarge)
+    if (troca.grande)
         throw core::Error(QStringLiteral("A resposta do serviço de monitoramento passou do tamanho aceito."));
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw core::Error(QStringLiteral("Falha de comunicação com o serviço de monitoramento: %1").arg(r->errorString()));
-    resposta.status = status.toInt();
+    if (troca.status == 0)
+        throw core::Error(QStringLiteral("Falha de comunicação com o serviço de monitoramento: %1").arg(troca.textoErroRede));
+    resposta.status = troca.status;
     m_ultimoStatus = resposta.status;
-    resposta.texto = QString::fromUtf8(r->readAll());
+    resposta.texto = QString::fromUtf8(troca.corpo);
     return resposta;
 }
 

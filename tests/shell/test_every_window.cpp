@@ -18,8 +18,11 @@
 #include "entry_invoice/windows/U_Notas_Destinadas_Mde.h"
 #include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 #include "fiscal_services/windows/U_MensagemNossoNumero.h"
+#include "fiscal_services/windows/U_NFe.h"
+#include "fiscal_services/windows/U_NFe_Msg.h"
 #include "fiscal_services/windows/U_Rel_DivergenciaHomologacao.h"
 #include "forms/bases/U_Consult_Form5.h"
+#include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "forms/bases/U_DetailGrid2.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "forms/bases/U_EntryGrid2.h"
@@ -97,6 +100,7 @@
 #include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "tests/support/WindowCheck.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
@@ -429,6 +433,10 @@ const Janela kJanelas[] = {
     {"TF_eDocImpressaoBoleto", Pronta, simples<fiscal_services::TF_eDocImpressaoBoleto>()},
     {"TF_MensagemNossoNumero", Pronta, simples<fiscal_services::TF_MensagemNossoNumero>()},
     {"TF_Rel_DivergenciaHomologacao", Pronta, simples<fiscal_services::TF_Rel_DivergenciaHomologacao>()},
+    {"TF_NFe", Pronta, simples<fiscal_services::TF_NFe>()},
+    {"TF_NFe_Msg", Pronta, simples<fiscal_services::TF_NFe_Msg>()},
+    // ------------------------------------------------------------ outside services
+    {"TF_IntegracaoMonitoramentoViagens", Pronta, simples<integrations::TF_IntegracaoMonitoramentoViagens>()},
     // ------------------------------------------------------------ payables
     {"TF_Banco", Pronta, [](Ambiente &a) -> QWidget * { return banco(a); }},
     {"TF_Banco_Detalhe", Pronta, [](Ambiente &a) -> QWidget * { return bancoDetalhe(a); }},
@@ -473,6 +481,8 @@ const Janela kJanelas[] = {
     {"TF_Titulo_Pagar_Vencimentos_Notas_Entrada", Pronta, simples<payables::TF_Titulo_Pagar_Vencimentos_Notas_Entrada>()},
     // ------------------------------------------------------------ XML import
     {"TF_Dados_XML_Novo", Pronta, simples<xml_import::TF_Dados_XML_Novo>()},
+    {"TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo", Pronta,
+     [](Ambiente &) -> QWidget * { return xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create(); }},
     {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          // It reads its document as it opens: the import's own window suite checks it on one.

@@ -511,7 +511,8 @@ const CampoItem kItem[] = {
     {"vIPIDevol_UA04", Ambos, FI(i.r.t("VALOR_IPI_DEVOL") == QLatin1String("0.00") ? nulo() : i.r.ou("VALOR_IPI_DEVOL"))},
     {"infAdProd_V01", Ambos, ICOL("INF_AD_PROD")},
     {"orig_N11", Ambos, [](const Item &i) -> QVariant {
-         const QString origem = i.r.vazio("ORIGEM_ICMS") ? i.codigo().left(1) : i.r.t("ORIGEM_ICMS");
+         // The origin is the code's first digit under the regular regime; a simplified-regime code carries none.
+         const QString origem = !i.r.vazio("ORIGEM_ICMS") ? i.r.t("ORIGEM_ICMS") : i.csosn() ? QStringLiteral("0") : i.codigo().left(1);
          if (origem == QLatin1String("9") || (i.csosn() && i.nota->regimeSimples()))
              return texto(QStringLiteral("0"));
          return texto(origem);

@@ -627,6 +627,91 @@ TEST_F(Tx2NFeBanco, BeforeTheIntermediaryNoteTheIndicatorAndTheIntermediaryPartA
     EXPECT_EQ(linhasCom(montar(), {"INDINTERMED_B25C", "INCLUIRPARTE=YB", "TPINTEGRA_YA04A"}), QStringList());
 }
 
+// The item's lines of the first item block that begin with one of the prefixes.
+QStringList linhasDoItem(const QString &tx2, std::initializer_list<const char *> prefixos)
+{
+    const qsizetype inicio = tx2.indexOf(QStringLiteral("INCLUIRITEM\n"));
+    const qsizetype fim = tx2.indexOf(QStringLiteral("SALVARITEM\n"), inicio);
+    return linhasCom(tx2.mid(inicio, fim - inicio), prefixos);
+}
+
+// The decisions of an item by its tax situation and its product, one change of the domestic sale's first item each.
+TEST_F(Tx2NFeBanco, EachItemWritesTheFieldsItsSituationCalls)
+{
+    semeia({"itens", true, nullptr, nullptr});
+    const auto icms = {"ORIG_N11", "CST_N12", "CSOSN_N12A", "MODBC_N13", "VBC_N15", "PICMS_N16", "VICMS_N17", "VBCFCP_N17A", "PFCP_N17B",
+                       "VFCP_N17C", "VBCFCPST_N23A", "PFCPST_N23B", "VFCPST_N23D", "MODBCST_N18", "PMVAST_N19", "VBCST_N21", "PICMSST_N22",
+                       "VICMSST_N23", "PREDBC_N14", "VICMSDESON_N28A", "MOTDESICMS_N28", "PCREDSN_N29", "VCREDICMSSN_N30"};
+    const struct
+    {
+        const char *nome;
+        const char *muda; // SET clause on the item
+        const char *empresa; // SET clause on the company, or null
+        std::initializer_list<const char *> prefixos;
+        QStringList esperado;
+    } casos[] = {
+        {"CST 51 with a base of 0.00: no base, rate or value", "TAG_ICMS = '051', VALOR_BASE_ICMS = '0.00'", nullptr, icms,
+         {"ORIG_N11=0", "CST_N12=51", "MODBC_N13=3"}},
+        {"rate 18 with a poverty fund of 2: the ICMS rate less the fund",
+         "TAG_ICMS = '000', ALIQ_ICMS = '18.0000', VALOR_ICMS = '459.00', PERC_FCP = '2.0000', BASE_FCP = '2550.00', VALOR_FCP = '51.00'", nullptr,
+         icms, {"ORIG_N11=0", "CST_N12=00", "MODBC_N13=3", "VBC_N15=2550.00", "PICMS_N16=16.0000", "VICMS_N17=408.00", "PFCP_N17B=2.0000", "VFCP_N17C=51.00"}},
+        {"code 203: the substitution fields without the fund's", "TAG_ICMS = '203', MOD_BC_ST = '4', MVA_ST = '30.0000', VALOR_BASE_ST = '3315.00', "
+         "ALIQ_ST = '18.0000', VALOR_ST = '137.70', BASE_FCP_ST = '3315.00', PERC_FCP_ST = '2.0000', VALOR_FCP_ST = '66.30'", nullptr, icms,
+         {"ORIG_N11=0", "CST_N12=203", "MODBC_N13=3", "MODBCST_N18=4", "PMVAST_N19=30.0000", "VBCST_N21=3315.00", "PICMSST_N22=16.0000", "VICMSST_N23=71.40"}},
+        {"the simplified regime's 102: origin 0, the CSOSN and no CST", "TAG_ICMS = '102'", "REGIME_TRIBUTARIO = 1", icms,
+         {"ORIG_N11=0", "MODBC_N13=3", "CSOSN_N12A=102"}},
+        {"an exempt item with its reason", "TAG_ICMS = '040', VALOR_ICMS_DESONERADO = '45.90', MOTIVO_DESONERACAO = '9'", nullptr, icms,
+         {"ORIG_N11=0", "CST_N12=40", "VICMSDESON_N28A=45.90", "MOTDESICMS_N28=9"}},
+        {"a value-only return: no quantities", "TIPO_DEVOLUCAO = 'V'", nullptr, {"QCOM_I10", "QTRIB_I14"}, {"QCOM_I10=0", "QTRIB_I14=0"}},
+        {"the commercial unit first, then the unit", "UNIDADE_COMERCIAL = 'CX', QUANTIDADE_COMERCIAL = '10.0000', VALOR_UNITARIO_COMERCIAL = '255.0000000000'",
+         nullptr, {"UCOM_I09", "QCOM_I10", "VUNCOM_I10A", "UTRIB_I13"}, {"UCOM_I09=CX", "QCOM_I10=10.0000", "VUNCOM_I10A=255.0000000000", "UTRIB_I13=KG"}},
+        {"the DUN-14 before the EAN; the taxable code the EAN", "DUN14 = ' 17891234567892 ', EAN = '7891234567895'", nullptr, {"CEAN_I03", "CEANTRIB_I12"},
+         {"CEAN_I03=17891234567892", "CEANTRIB_I12=7891234567895"}},
+        {"the customer's item code before the description, its order item", "ITEM_CLIENTE = 'CLI-77', ITEM_PEDIDO_CLIENTE = '12'", nullptr,
+         {"XPROD_I04", "NITEMPED_I61"}, {"XPROD_I04=CLI-77 - CONTRAFILE BOVINO RESFRIADO", "NITEMPED_I61=000012"}},
+        {"PIS and COFINS by quantity (CST 03)", "CST_PIS = '03', CST_COFINS = '03', VALOR_PIS = '12.5', VALOR_COFINS = '30'", nullptr,
+         {"CST_Q06", "VBC_Q07", "PPIS_Q08", "VPIS_Q09", "QBCPROD_Q10", "VALIQPROD_Q11", "CST_S06", "VBC_S07", "QBCPROD_S09", "VALIQPROD_S10"},
+         {"CST_Q06=03", "VPIS_Q09=12.5", "QBCPROD_Q10=100.0000", "VALIQPROD_Q11=12.5000", "CST_S06=03", "QBCPROD_S09=100.0000", "VALIQPROD_S10=30.0000"}},
+        {"an item with only a drawback: a detExport with only its number", "NUMERO_DRAWNBACK = '20240009999'", nullptr,
+         {"INCLUIRPARTE=", "nDraw_I51", "SALVARPARTE="}, {"INCLUIRPARTE=detExport", "nDraw_I51=20240009999", "SALVARPARTE=detExport"}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c().execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_ITEM_NOTA = 1001"));
+        insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), itemContrafile());
+        c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 3"));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_NFE2 SET %1 WHERE ID_ITEM_NOTA = 1001").arg(QLatin1String(k.muda)));
+        if (k.empresa)
+            c().execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET %1").arg(QLatin1String(k.empresa)));
+        EXPECT_EQ(linhasDoItem(montar(), k.prefixos), k.esperado);
+    }
+}
+
+// At the installation that invoices packed products by box, a product of 12 a box goes out in boxes.
+TEST_F(Tx2NFeBanco, APackedProductIsInvoicedInBoxesWhereTheInstallationDoesSo)
+{
+    semeia({"caixas", true,
+            [](Colunas &, QList<Colunas> &itens) {
+                itens[0]["QUANTIDADE_EMBALAGEM"] = 12;
+                itens[0]["APURACAO_QUANTIDADE_EXPEDIDA"] = 1;
+                itens[0]["QUANTIDADE"] = "120.0000";
+                itens[0]["VALOR_UNITARIO"] = "2.1250000000";
+                itens[0]["VALOR_TOTAL"] = "255.00";
+                itens[0]["GTIN14_EMBALAGEM"] = "17891234567892";
+                itens[0]["EAN"] = "7891234567895";
+            },
+            nullptr});
+    const auto campos = {"CEAN_I03", "UCOM_I09", "QCOM_I10", "VUNCOM_I10A", "CEANTRIB_I12", "UTRIB_I13", "QTRIB_I14"};
+    EXPECT_EQ(linhasDoItem(montar(), campos), (QStringList{"CEAN_I03=7891234567895", "UCOM_I09=KG", "QCOM_I10=120.0000", "VUNCOM_I10A=2.1250000000",
+                                                            "CEANTRIB_I12=7891234567895", "UTRIB_I13=KG", "QTRIB_I14=120.0000"}));
+    c().execute(QStringLiteral("INSERT INTO KORVA.PARAMETERS (NAME, VALUE) VALUES ('LOMWICK', '1')"));
+    EXPECT_EQ(linhasDoItem(montar(), campos), (QStringList{"CEAN_I03=17891234567892", "UCOM_I09=CX", "QCOM_I10=10.0000", "VUNCOM_I10A=25.5000000000",
+                                                            "CEANTRIB_I12=7891234567895", "UTRIB_I13=KG", "QTRIB_I14=120.0000"}));
+    // A box code that fails the GTIN check: the EAN.
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_NFE2 SET GTIN14_EMBALAGEM = '17891234567891' WHERE ID_ITEM_NOTA = 1001"));
+    EXPECT_EQ(linhasDoItem(montar(), {"CEAN_I03"}), QStringList{"CEAN_I03=7891234567895"});
+}
+
 TEST(Tx2NFeRegras, CardBrandsByTheLayoutsTable)
 {
     const struct

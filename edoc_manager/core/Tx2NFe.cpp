@@ -31,17 +31,30 @@ public:
             m_indice.insert(m_rs.columns().at(i).name, i);
     }
     int linhas() const { return m_rs.rowCount(); }
-    QVariant valor(int linha, const QString &coluna) const
+    QVariant valor(int linha, const QString &coluna) const { return m_rs.row(linha).at(indice(coluna)); }
+    // The same by a column name the builder spells as a literal: found once, then by the literal's address.
+    const QVariant &valor(int linha, const char *coluna) const
     {
-        const int i = m_indice.value(coluna, -1);
-        if (i < 0)
-            throw globals::ErroRotina(QStringLiteral("Coluna %1 ausente na consulta da NF-e.").arg(coluna));
+        int i = m_porLiteral.value(coluna, -1);
+        if (i < 0) {
+            i = indice(QString::fromLatin1(coluna));
+            m_porLiteral.insert(coluna, i);
+        }
         return m_rs.row(linha).at(i);
     }
 
 private:
+    int indice(const QString &coluna) const
+    {
+        const int i = m_indice.value(coluna, -1);
+        if (i < 0)
+            throw globals::ErroRotina(QStringLiteral("Coluna %1 ausente na consulta da NF-e.").arg(coluna));
+        return i;
+    }
+
     db::ResultSet m_rs;
     QHash<QString, int> m_indice;
+    mutable QHash<const char *, int> m_porLiteral;
 };
 
 // One row of a table.
@@ -50,12 +63,14 @@ struct Linha
     const Tabela *tabela = nullptr;
     int linha = 0;
 
-    QVariant v(const char *coluna) const { return tabela->valor(linha, QLatin1String(coluna)); }
+    const QVariant &v(const char *coluna) const { return tabela->valor(linha, coluna); }
     // The value as trimmed text; empty for null.
     QString t(const char *coluna) const
     {
-        const QVariant x = v(coluna);
-        return x.isNull() ? QString() : TextoCampoTx2(x).trimmed();
+        const QVariant &x = v(coluna);
+        if (x.isNull())
+            return QString();
+        return x.typeId() == QMetaType::QString ? x.toString().trimmed() : TextoCampoTx2(x).trimmed();
     }
     bool vazio(const char *coluna) const { return t(coluna).isEmpty(); }
     // The value as a number (0 for null or a text that is not one).
@@ -389,13 +404,18 @@ const CampoCabecalho kCabecalho[] = {
 
 struct Item
 {
+    Item(const Nota *n, Linha linha, int pos) : nota(n), r(linha), posicao(pos), m_codigo(r.t("TAG_ICMS")), m_cst(m_codigo.right(2)),
+        m_csosn(em(m_codigo, {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}))
+    {
+    }
+
     const Nota *nota = nullptr;
     Linha r;
     int posicao = 0; // row number, from 1
 
-    QString codigo() const { return r.t("TAG_ICMS"); }
-    QString cst() const { return codigo().right(2); }
-    bool csosn() const { return em(codigo(), {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"}); }
+    const QString &codigo() const { return m_codigo; }
+    const QString &cst() const { return m_cst; }
+    bool csosn() const { return m_csosn; }
     // CST nn with any origin (a simplified-regime code is never a CST).
     bool cstEm(std::initializer_list<const char *> lista) const { return !csosn() && codigo().size() == 3 && em(cst(), lista); }
     bool codigoEm(std::initializer_list<const char *> lista) const { return em(codigo(), lista); }
@@ -409,6 +429,10 @@ struct Item
     bool st() const { return cstEm({"10", "30", "70", "90"}) || codigoEm({"203", "900"}); }
     bool desonerado() const { return !r.vazio("VALOR_ICMS_DESONERADO"); }
     bool diferido051() const { return codigo() == QLatin1String("051") && r.n("ICMS_DIFERIDO") > 0; }
+
+private:
+    QString m_codigo, m_cst;
+    bool m_csosn;
 };
 
 struct CampoItem
@@ -946,7 +970,7 @@ private:
         linha.reserve(int(std::size(kCabecalho)) + 1);
         const Leiaute l = m_n.v400 ? L400 : L310;
         for (const CampoCabecalho &f : kCabecalho)
-            linha.append({QString::fromLatin1(f.nome), (f.leiautes & l) ? f.valor(m_n) : QVariant()});
+            linha.append({QString::fromLatin1(f.nome).toUpper(), (f.leiautes & l) ? f.valor(m_n) : QVariant()});
         linha.append({QStringLiteral("ID_NOTA"), m_id});
         escreverCamposTx2(tx2, linha);
     }
@@ -1051,18 +1075,20 @@ private:
         LinhaConsulta linha;
         linha.reserve(int(std::size(kItem)) + 1);
         for (const CampoItem &f : kItem)
-            linha.append({QString::fromLatin1(f.nome), QVariant()});
+            linha.append({QString::fromLatin1(f.nome).toUpper(), QVariant()}); // the writer's case, so that it copies no name
+        // Only the fields of the layout are evaluated.
+        std::vector<int> doLeiaute;
+        for (int f = 0; f < int(std::size(kItem)); ++f)
+            if (kItem[f].leiautes & l)
+                doLeiaute.push_back(f);
         linha.append({QStringLiteral("ID_ITEM_NOTA"), QVariant()});
 
         for (int k = 0; k < itens.linhas(); ++k) {
-            Item item;
-            item.nota = &m_n;
-            item.r = Linha{&itens, k};
-            item.posicao = k + 1;
+            const Item item(&m_n, Linha{&itens, k}, k + 1);
             const qlonglong chave = item.r.v("ID_ITEM_NOTA").toLongLong();
             tx2 << Tx2::IncluirItem;
-            for (int f = 0; f < int(std::size(kItem)); ++f)
-                linha[f].second = (kItem[f].leiautes & l) ? kItem[f].valor(item) : QVariant();
+            for (int f : doLeiaute)
+                linha[f].second = kItem[f].valor(item);
             escreverCamposTx2(tx2, linha);
 
             // the import declaration and its additions

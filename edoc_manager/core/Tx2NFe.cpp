@@ -3,6 +3,7 @@
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "globals/ErroRotina.h"
+#include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
@@ -107,15 +108,6 @@ QString decimais(double v, int casas)
     if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) == s.size() - 2)
         s.remove(0, 1); // "-0.00"
     return s;
-}
-
-QString somenteDigitos(const QString &s)
-{
-    QString out;
-    for (QChar ch : s)
-        if (ch.isDigit())
-            out += ch;
-    return out;
 }
 
 bool em(const QString &s, std::initializer_list<const char *> lista)
@@ -844,7 +836,7 @@ QString codigoBandeiraCartao(const QString &bandeira)
 bool gtinValido(const QString &gtin)
 {
     const QString g = gtin.trimmed();
-    if (!(g.size() == 8 || g.size() == 12 || g.size() == 13 || g.size() == 14) || somenteDigitos(g) != g)
+    if (!(g.size() == 8 || g.size() == 12 || g.size() == 13 || g.size() == 14) || globals::SomenteNumeros(g) != g)
         return false;
     int soma = 0;
     for (int k = 0; k < g.size() - 1; ++k) {
@@ -1213,7 +1205,7 @@ private:
         const QString perfil = buscarPerfilIntermediadorNFe(m_c, m_id).trimmed();
         const QString fps = m_n.h.t("FORMA_PGTO_SEFAZ");
         const QString total = decimais(m_n.h.n("VALOR_NOTA"), 2);
-        const QString credenciadora = somenteDigitos(m_n.h.t("CNPJ_CREDENCIADORA"));
+        const QString credenciadora = globals::SomenteNumeros(m_n.h.t("CNPJ_CREDENCIADORA"));
 
         db::ResultSet cartao;
         if (m_n.h.t("TIPO_ESPECIE_COBRANCA") == QLatin1String("CT"))
@@ -1238,7 +1230,7 @@ private:
                 cnpjYA05 = ouNulo(credenciadora);
             QVariant receb;
             if (m_n.nt2023004v111 && !m_n.pessoaFisica())
-                receb = lpad14(somenteDigitos(m_n.h.t("EMIT_DOCUMENTO")));
+                receb = lpad14(globals::SomenteNumeros(m_n.h.t("EMIT_DOCUMENTO")));
             parte(tx2, "YA",
                   {{QStringLiteral("TPAG_YA02"), tpag},
                    {QStringLiteral("xPag_YA02a"), m_n.nt2020006v120 && tpag == QLatin1String("99") ? m_n.h.ou("DESC_MEIO_PAGAMENTO_SEFAZ") : QVariant()},
@@ -1287,7 +1279,7 @@ private:
             tpag = fps.isEmpty() ? QStringLiteral("90") : fps;
         verificarCodigosPagamento(tpag, hoje);
         const bool boleto = m_n.nt2023004v111 && tpag == QLatin1String("15");
-        const QString agencia = somenteDigitos(m_n.h.t("CNPJ_AGENCIA_TITULO"));
+        const QString agencia = globals::SomenteNumeros(m_n.h.t("CNPJ_AGENCIA_TITULO"));
         parte(tx2, "YA",
               {{QStringLiteral("TPAG_YA02"), tpag},
                {QStringLiteral("XPAG_YA02A"), m_n.nt2020006v120 && tpag == QLatin1String("99") ? m_n.h.ou("DESC_MEIO_PAGAMENTO_SEFAZ") : QVariant()},

@@ -719,7 +719,7 @@ const char *const kSql[] = {
     // the items, in their order
     "SELECT * FROM KORVA_NFE.VW_ITEM_NFE2 WHERE ID_NOTA = :ID_NOTA ORDER BY NUMERO_ITEM",
     // the documents a return, complement or adjustment refers to
-    "SELECT R.CHAVE_ACESSO, R.SITUACAO, COALESCE(M.CODIGO, '55') AS MODELO "
+    "SELECT R.CHAVE_ACESSO, R.SITUACAO, COALESCE(M.CODIGO, '55') AS MODELO, R.SERIE, R.NUMERO_DOCUMENTO "
     "FROM KORVA_NFE.NOTA_FISCAL_DEVOLUCAO D "
     "JOIN KORVA_NFE.NOTA_FISCAL R ON R.ID_NOTA_FISCAL = D.ID_NOTA_FISCAL_REFERENCIADA "
     "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = R.ID_MODELO_DOCUMENTO_EFD "
@@ -971,22 +971,39 @@ private:
     // adjustment to the invoices it corrects, by their keys (an NF-e in refNFe, a CT-e in refCTe).
     void escreverReferencias(QStringList &tx2)
     {
-        const int fin = m_n.finalidade();
-        if (fin != 2 && fin != 3 && fin != 4)
+        const db::ResultSet r = m_c.query(sql(Sql::Referencias), porNota(m_id));
+        if (r.isEmpty())
             return;
-        const db::ResultSet r = m_c.query(sql(Sql::Referencias),
-                                          porNota(m_id));
+        const int fin = m_n.finalidade();
         std::set<QString> escritas;
-        for (int k = 0; k < r.rowCount(); ++k) {
-            const QString chave = r.value(k, QStringLiteral("CHAVE_ACESSO")).toString().trimmed();
-            const QString modelo = r.value(k, QStringLiteral("MODELO")).toString().trimmed();
-            if (chave.isEmpty() || (fin == 4 && r.value(k, QStringLiteral("SITUACAO")).toString() != QLatin1String("A")))
-                continue;
-            if (m_ctx.opcoes.referenciasSemRepeticao && !escritas.insert(chave).second)
-                continue;
-            const char *nome = modelo == QLatin1String("57") ? "refCTe_BA19" : m_n.versao2 ? "refNFe_B13" : "refNFe_BA02";
-            parte(tx2, "Nref", {{QString::fromLatin1(nome), chave}, {QStringLiteral("ID_NOTA"), m_id}});
-        }
+        auto valor = [&](int k, const char *coluna) { return r.value(k, QLatin1String(coluna)).toString().trimmed(); };
+        auto nref = [&](const LinhaConsulta &campos, const QString &chave) {
+            if (m_ctx.opcoes.referenciasSemRepeticao && !chave.isEmpty() && !escritas.insert(chave).second)
+                return;
+            parte(tx2, "Nref", campos);
+        };
+        // The invoices a return, complement or adjustment refers to: their keys (a CT-e's in refCTe); a return
+        // only to authorised ones.
+        if (fin == 2 || fin == 3 || fin == 4)
+            for (int k = 0; k < r.rowCount(); ++k) {
+                const QString chave = valor(k, "CHAVE_ACESSO"), modelo = valor(k, "MODELO");
+                if (em(modelo, {"2D", "2B", "59", "65"}) || chave.isEmpty() || (fin == 4 && valor(k, "SITUACAO") != QLatin1String("A")))
+                    continue;
+                const char *nome = modelo == QLatin1String("57") ? "refCTe_BA19" : m_n.versao2 ? "refNFe_B13" : "refNFe_BA02";
+                nref({{QString::fromLatin1(nome), chave}, {QStringLiteral("ID_NOTA"), m_id}}, chave);
+            }
+        // Tax coupons of a fiscal printer: the model, the printer's number (the series, three digits) and the coupon's number.
+        for (int k = 0; k < r.rowCount(); ++k)
+            if (em(valor(k, "MODELO"), {"2D", "2B"}))
+                nref({{QStringLiteral("mod_BA21"), valor(k, "MODELO")},
+                      {QStringLiteral("nECF_BA22"), valor(k, "SERIE").rightJustified(3, QLatin1Char('0'))},
+                      {QStringLiteral("nCOO_BA23"), valor(k, "NUMERO_DOCUMENTO")},
+                      {QStringLiteral("ID_NOTA"), m_id}},
+                     QString());
+        // Electronic coupons (SAT, NFC-e): their keys.
+        for (int k = 0; k < r.rowCount(); ++k)
+            if (em(valor(k, "MODELO"), {"59", "65"}) && !valor(k, "CHAVE_ACESSO").isEmpty())
+                nref({{QStringLiteral("refNFe_BA02"), valor(k, "CHAVE_ACESSO")}, {QStringLiteral("ID_NOTA"), m_id}}, valor(k, "CHAVE_ACESSO"));
     }
 
     void escreverCobranca(QStringList &tx2)

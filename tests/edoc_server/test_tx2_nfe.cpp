@@ -712,6 +712,31 @@ TEST_F(Tx2NFeBanco, APackedProductIsInvoicedInBoxesWhereTheInstallationDoesSo)
     EXPECT_EQ(linhasDoItem(montar(), {"CEAN_I03"}), QStringList{"CEAN_I03=7891234567895"});
 }
 
+// The documents a return refers to, each source in its order: the invoices by key, a fiscal printer's coupon by
+// its model, printer and number, an electronic coupon by key; the native manager writes a repeated key once.
+TEST_F(Tx2NFeBanco, AReturnRefersToInvoicesAndCouponsEachInItsForm)
+{
+    semeia({"referencias", true, [](Colunas &cab, QList<Colunas> &) { cab["FINALIDADE_EMISSAO"] = 4; },
+            [](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (2, '2D'), (65, '65')"));
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD, SERIE, "
+                                         "NUMERO_DOCUMENTO) VALUES (201, '35261198765432000198550010000007771000007771', 'A', 55, '1', 777), "
+                                         "(202, NULL, 'A', 2, '1', 4567), (203, '35261198765432000198650010000001231000001230', 'A', 65, '1', 123), "
+                                         "(204, '35261198765432000198550010000007771000007771', 'A', 55, '1', 777)"));
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES "
+                                         "(101, 201), (101, 202), (101, 203), (101, 204)"));
+            }});
+    const auto campos = {"INCLUIRPARTE=Nref", "REFNFE_BA02", "MOD_BA21", "NECF_BA22", "NCOO_BA23"};
+    const QStringList nfe{"INCLUIRPARTE=Nref", "REFNFE_BA02=35261198765432000198550010000007771000007771"};
+    const QStringList ecf{"INCLUIRPARTE=Nref", "MOD_BA21=2D", "NECF_BA22=001", "NCOO_BA23=4567"};
+    const QStringList cupom{"INCLUIRPARTE=Nref", "REFNFE_BA02=35261198765432000198650010000001231000001230"};
+    EXPECT_EQ(linhasCom(montar(), campos), nfe + nfe + ecf + cupom);
+    ContextoTx2NFe nativo = contexto();
+    nativo.opcoes.referenciasSemRepeticao = true;
+    QString chave;
+    EXPECT_EQ(linhasCom(montarTx2NFe(c(), 101, nativo, chave).join(QLatin1Char('\n')), campos), nfe + ecf + cupom);
+}
+
 TEST(Tx2NFeRegras, CardBrandsByTheLayoutsTable)
 {
     const struct

@@ -703,7 +703,8 @@ enum class Sql {
     ExportacaoItem,
     ExportacaoIndireta,
     Combustivel,
-    Cartao
+    Cartao,
+    ObsCont
 };
 
 const char *const kSql[] = {
@@ -758,7 +759,9 @@ const char *const kSql[] = {
     "ORDER BY I.ID_ITEM_NOTA, O.CODIGO_UF_ORIGEM",
     // the card transactions, latest first
     "SELECT BANDEIRA, CODIGO_AUTORIZACAO FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO "
-    "WHERE ID_NOTA_FISCAL = :ID_NOTA ORDER BY ID_HISTORICO DESC"
+    "WHERE ID_NOTA_FISCAL = :ID_NOTA ORDER BY ID_HISTORICO DESC",
+    // the taxpayer's observation
+    "SELECT CAMPO, TEXTO FROM KORVA_NFE.VW_OBS_CONT2 WHERE ID_NOTA = :ID_NOTA"
 };
 
 QString sql(Sql s)
@@ -881,6 +884,7 @@ public:
         escreverReferencias(tx2);
         escreverCobranca(tx2);
         escreverExportacao(tx2);
+        escreverObservacaoContribuinte(tx2);
         escreverAutorizados(tx2);
         escreverItens(tx2, itens);
         escreverPagamentos(tx2);
@@ -1043,6 +1047,16 @@ private:
                                              {QStringLiteral("UFSaidaPais_ZA02"), r.value(0, QStringLiteral("UF_SAIDA_PAIS"))},
                                              {QStringLiteral("xLocEmbarq_ZA03"), QVariant()},
                                              {QStringLiteral("xLocExporta_ZA03"), r.value(0, QStringLiteral("LOCAL_EXPORTA"))},
+                                             {QStringLiteral("ID_NOTA"), m_id}});
+    }
+
+    void escreverObservacaoContribuinte(QStringList &tx2)
+    {
+        const db::ResultSet r = m_c.query(sql(Sql::ObsCont), porNota(m_id));
+        if (r.isEmpty())
+            return;
+        escreverCamposTx2(tx2, LinhaConsulta{{QStringLiteral("xCampo_Z05"), r.value(0, QStringLiteral("CAMPO"))},
+                                             {QStringLiteral("xTexto_Z06"), r.value(0, QStringLiteral("TEXTO"))},
                                              {QStringLiteral("ID_NOTA"), m_id}});
     }
 
@@ -1246,8 +1260,12 @@ private:
             else
                 cnpjYA05 = ouNulo(credenciadora);
             QVariant receb;
-            if (m_n.nt2023004v111 && !m_n.pessoaFisica())
-                receb = lpad14(globals::SomenteNumeros(m_n.h.t("EMIT_DOCUMENTO")));
+            if (m_n.nt2023004v111 && !m_n.pessoaFisica()) {
+                // The company's registration as it stands in the country of code 5860, else its CNPJ of 14 digits.
+                const QString digitos = globals::SomenteNumeros(m_n.h.t("EMIT_DOCUMENTO"));
+                const bool pais5860 = m_c.scalar(QStringLiteral("SELECT CODIGO_PAIS_EMPRESA FROM KORVA.CONFIG_KORVA")).toInt() == 5860;
+                receb = pais5860 ? digitos : lpad14(digitos);
+            }
             parte(tx2, "YA",
                   {{QStringLiteral("TPAG_YA02"), tpag},
                    {QStringLiteral("xPag_YA02a"), m_n.nt2020006v120 && tpag == QLatin1String("99") ? m_n.h.ou("DESC_MEIO_PAGAMENTO_SEFAZ") : QVariant()},

@@ -351,3 +351,11 @@ CREATE INDEX KORVA_VEN.IX_HIST_TRANSACAO_NOTA ON HISTORICO_TRANSACAO_CARTAO (ID_
 
 -- The reversal movement an entry category needs when it does not update stock.
 ALTER TABLE KORVA_MAT.CATEGORIA_NOTA_ENTRADA ADD COLUMN TIPO_MOVIMENTACAO_CANCELAMENTO INTEGER;
+
+-- The taxpayer's observation of the invoice (the first of the ERP's sources that has one: the order's branch
+-- note, the early-slaughter incentive map, the container value).
+CREATE TABLE KORVA_NFE.VW_OBS_CONT2 (
+  ID_NOTA INTEGER NOT NULL,
+  CAMPO VARCHAR(20),
+  TEXTO VARCHAR(60));
+CREATE INDEX KORVA_NFE.IX_VW_OBS_CONT2_NOTA ON VW_OBS_CONT2 (ID_NOTA);

@@ -737,6 +737,37 @@ TEST_F(Tx2NFeBanco, AReturnRefersToInvoicesAndCouponsEachInItsForm)
     EXPECT_EQ(linhasCom(montarTx2NFe(c(), 101, nativo, chave).join(QLatin1Char('\n')), campos), nfe + ecf + cupom);
 }
 
+// With note 2023.004 in force a card payment names the acquirer and the receiver, a boleto the bank agency; the
+// taxpayer's observation goes into the document block.
+TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
+{
+    semeia({"nota 2023.004", true,
+            [](Colunas &cab, QList<Colunas> &) {
+                cab["FORMA_PGTO_SEFAZ"] = "03";
+                cab["TIPO_ESPECIE_COBRANCA"] = "CT";
+                cab["CNPJ_CREDENCIADORA"] = "01.027.058/0001-91";
+                cab["CNPJ_AGENCIA_TITULO"] = "00.000.000/1234-91";
+                cab["UF_AGENCIA_TITULO"] = "SP";
+            },
+            [](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO, ID_NOTA_FISCAL, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                         "VALUES (1, 101, 'ELO', '998877')"));
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_OBS_CONT2 (ID_NOTA, CAMPO, TEXTO) VALUES (101, 'Filial', 'FILIAL 02 - CAMPINAS')"));
+            }});
+    vigencia("2023.004", 1.11, QDate(2025, 1, 1));
+    const auto pagamento = {"TPAG_YA02", "CNPJ_YA05", "TBAND_YA06", "CNPJPAG_YA03C", "UFPAG_YA03D", "CNPJRECEB_YA07A", "XCAMPO_Z05", "XTEXTO_Z06"};
+    EXPECT_EQ(linhasCom(montar(), pagamento),
+              (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=03", "CNPJ_YA05=01027058000191", "TBAND_YA06=06",
+                           "CNPJPAG_YA03C=01027058000191", "CNPJRECEB_YA07A=12345678000195"}));
+    // A boleto: the agency's CNPJ and state.
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET FORMA_PGTO_SEFAZ = '15', TIPO_ESPECIE_COBRANCA = NULL"));
+    EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15",
+                                                           "CNPJPAG_YA03C=00000000123491", "UFPAG_YA03D=SP"}));
+    // Before the note: neither.
+    c().execute(QStringLiteral("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_TECNICO = '2023.004'"));
+    EXPECT_EQ(linhasCom(montar(), pagamento), (QStringList{"XCAMPO_Z05=Filial", "XTEXTO_Z06=FILIAL 02 - CAMPINAS", "TPAG_YA02=15"}));
+}
+
 TEST(Tx2NFeRegras, CardBrandsByTheLayoutsTable)
 {
     const struct

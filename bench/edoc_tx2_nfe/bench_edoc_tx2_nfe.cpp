@@ -1,6 +1,7 @@
 // The NF-e's TX2 text of an invoice of 500 (and 1,000) items, built by the managers' builder, against the raw work
 // it wraps: the same statements (the document and item views, the part queries by invoice, the notes' in-force
-// dates, the model, the intermediary, the store of the text) sent straight to the connection and their rows read.
+// dates, the model, the intermediary, the store of a text of the document's length) sent straight to the
+// connection and their rows read.
 // The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/Tx2NFe.h"
@@ -77,6 +78,9 @@ void RawQueries(benchmark::State &state, const char *name)
     db::Connection &c = *backend(name)->db.connection;
     const int nota = int(state.range(0));
     const QStringList consultas = edoc_manager::consultasTx2NFe();
+    // The stored text is as long as the document's (measured once, outside the timing).
+    QString chave;
+    const QString texto(edoc_manager::montarTx2NFe(c, nota, contexto(), chave).join(QLatin1Char('\n')).size(), QLatin1Char('x'));
     for (auto _ : state) {
         qint64 linhas = 0;
         const db::Params p{{QStringLiteral("ID_NOTA"), nota}};
@@ -94,7 +98,8 @@ void RawQueries(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(edoc_manager::buscarCnpjIntermediadorNFe(c, nota));
         benchmark::DoNotOptimize(edoc_manager::buscarPerfilIntermediadorNFe(c, nota));
         c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :ID_NOTA"),
-                  {{QStringLiteral("T"), QString(linhas * 60, QLatin1Char('x'))}, {QStringLiteral("ID_NOTA"), nota}});
+                  {{QStringLiteral("T"), texto}, {QStringLiteral("ID_NOTA"), nota}});
+        benchmark::DoNotOptimize(linhas);
     }
     state.SetItemsProcessed(state.iterations() * nota);
 }

@@ -875,6 +875,7 @@ public:
         chave = m_n.h.t("CHAVE_ACESSO");
         const Tabela itens(m_c.query(sql(Sql::Itens), porNota(m_id)));
         prepararNota(itens, chave);
+        tx2.reserve(200 + 60 * itens.linhas());
 
         if (m_n.tipo() == 0)
             validarCategoriaEntrada();

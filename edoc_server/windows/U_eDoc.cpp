@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,15 +109,7 @@ void TF_eDoc::criaControles()
     estado->addWidget(btnAtualizaStatus);
     principal->insertWidget(0, GroupBoxEdoc);
 
-    pnlVerificaCertificado = forms::control<QWidget>(Client, "pnlVerificaCertificado", ui::ControlKind::None);
-    auto *certificado = new QHBoxLayout(pnlVerificaCertificado);
-    certificado->setContentsMargins(8, 0, 8, 0);
-    certificado->addWidget(rotulo(pnlVerificaCertificado, "Label_ValidadeCertificado", QStringLiteral("Validade do Certificado Digital:")));
-    lblInfoDataCertificado = rotulo(pnlVerificaCertificado, "lblInfoDataCertificado", QString());
-    certificado->addWidget(lblInfoDataCertificado);
-    lblInfoCertificado = rotulo(pnlVerificaCertificado, "lblInfoCertificado", QString());
-    lblInfoCertificado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    certificado->addWidget(lblInfoCertificado, 1);
+    pnlVerificaCertificado = criaPainelCertificado(lblInfoDataCertificado, lblInfoCertificado);
     principal->insertWidget(1, pnlVerificaCertificado);
 
     pnlStatusComunicacaoManager = forms::control<QWidget>(Client, "pnlStatusComunicacaoManager", ui::ControlKind::None);

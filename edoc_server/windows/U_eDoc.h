@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QAction;
@@ -71,7 +72,7 @@ public:
     QLabel *lblSefaz = nullptr;
     QLabel *LBLSituacao = nullptr;
     // The digital certificate's expiry, as the server answers it, and its warning.
-    QWidget *pnlVerificaCertificado = nullptr;
+    QFrame *pnlVerificaCertificado = nullptr;
     QLabel *lblInfoDataCertificado = nullptr;
     QLabel *lblInfoCertificado = nullptr;
     QComboBox *comboModo = nullptr;

@@ -553,6 +553,9 @@ void AlternaBlocosSQL(QStringList &linhasSql, const QStringList &blocos, bool li
 
 QString TextoEmUmaLinha(const QString &texto)
 {
+    // A text of one line is only trimmed (the common case of the TX2 writers, called for every field).
+    if (!texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\r')))
+        return trimControl(texto);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = texto.split(lineBreak);
     if (lines.size() > 1 && lines.last().isEmpty())

@@ -159,6 +159,22 @@ ui::DBGrid *ConsoleEdocBase::criaAba(FamiliaDocumento familia, QWidget *&tab, da
     return grid;
 }
 
+QFrame *ConsoleEdocBase::criaPainelCertificado(QLabel *&lblInfoDataCertificado, QLabel *&lblInfoCertificado)
+{
+    auto *painel = forms::control<QFrame>(Client, "pnlVerificaCertificado", ui::ControlKind::None);
+    auto *linha = new QHBoxLayout(painel);
+    linha->setContentsMargins(4, 0, 4, 0);
+    auto *titulo = forms::control<QLabel>(painel, "Label_ValidadeCertificado", ui::ControlKind::None);
+    titulo->setText(QStringLiteral("Validade do Certificado Digital:"));
+    linha->addWidget(titulo);
+    lblInfoDataCertificado = forms::control<QLabel>(painel, "lblInfoDataCertificado", ui::ControlKind::None);
+    linha->addWidget(lblInfoDataCertificado);
+    lblInfoCertificado = forms::control<QLabel>(painel, "lblInfoCertificado", ui::ControlKind::None);
+    lblInfoCertificado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    linha->addWidget(lblInfoCertificado, 1);
+    return painel;
+}
+
 dataset::Query *ConsoleEdocBase::lista(FamiliaDocumento familia) const
 {
     switch (familia) {

@@ -107,6 +107,10 @@ protected:
     void TimerAtualizaStatusTimer();
     void TimerStandByTimer();
 
+    // The header's line of the digital certificate ("pnlVerificaCertificado"): its caption, the expiry date
+    // (lblInfoDataCertificado) and the warning in red (lblInfoCertificado).
+    QFrame *criaPainelCertificado(QLabel *&lblInfoDataCertificado, QLabel *&lblInfoCertificado);
+
     korva::dataset::Query *lista(FamiliaDocumento familia) const;
     QWidget *aba(FamiliaDocumento familia) const;
     // Reopens the family's list for the company; whether it has rows.

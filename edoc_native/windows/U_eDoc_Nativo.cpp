@@ -192,15 +192,7 @@ void TF_eDoc_Nativo::criaCabecalho()
 {
     auto *layout = static_cast<QVBoxLayout *>(Client->layout());
 
-    pnlVerificaCertificado = forms::control<QFrame>(Client, "pnlVerificaCertificado", ui::ControlKind::None);
-    auto *certificado = new QHBoxLayout(pnlVerificaCertificado);
-    certificado->setContentsMargins(4, 0, 4, 0);
-    certificado->addWidget(rotulo(pnlVerificaCertificado, "Label_ValidadeCertificado", QStringLiteral("Validade do Certificado Digital:")));
-    lblInfoDataCertificado = rotulo(pnlVerificaCertificado, "lblInfoDataCertificado", QString());
-    certificado->addWidget(lblInfoDataCertificado);
-    lblInfoCertificado = rotulo(pnlVerificaCertificado, "lblInfoCertificado", QString());
-    lblInfoCertificado->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    certificado->addWidget(lblInfoCertificado, 1);
+    pnlVerificaCertificado = criaPainelCertificado(lblInfoDataCertificado, lblInfoCertificado);
 
     // The follow-up of the EPEC documents, on the frame's alert panel.
     btnContingencia = forms::control<QToolButton>(pnlAlerta, "btnContingencia", ui::ControlKind::None);

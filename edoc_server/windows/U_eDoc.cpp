@@ -5,6 +5,7 @@
 #include "edoc_manager/core/ParametrosEdoc.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_server/core/Tx2NFeServidor.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,6 +109,9 @@ void TF_eDoc::criaControles()
     estado->addWidget(btnAtualizaStatus);
     principal->insertWidget(0, GroupBoxEdoc);
 
+    pnlVerificaCertificado = criaPainelCertificado(lblInfoDataCertificado, lblInfoCertificado);
+    principal->insertWidget(1, pnlVerificaCertificado);
+
     pnlStatusComunicacaoManager = forms::control<QWidget>(Client, "pnlStatusComunicacaoManager", ui::ControlKind::None);
     auto *falha = new QVBoxLayout(pnlStatusComunicacaoManager);
     falha->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +121,7 @@ void TF_eDoc::criaControles()
     MemoMensagemFalhaComunicacao->setFixedHeight(44);
     falha->addWidget(MemoMensagemFalhaComunicacao);
     pnlStatusComunicacaoManager->hide();
-    principal->insertWidget(1, pnlStatusComunicacaoManager);
+    principal->insertWidget(2, pnlStatusComunicacaoManager);
 
     // The received document's read-only view.
     TabSheetDFe = new QWidget(PageControl1);
@@ -382,11 +387,13 @@ void TF_eDoc::preparaExibicao()
 {
     const auto pronto = qScopeGuard([this] { m_preparado = true; });
     carregarPreferenciasImpressao();
+    bool respondeu = false;
     if (m_cliente.configurado()) {
         try {
             const QString modo = carregarModoOperacao(m_cliente);
             const int i = comboModo->findData(codigoModoOperacao(modo));
             comboModo->setCurrentIndex(i < 0 ? 0 : i);
+            respondeu = true;
         } catch (const core::Error &e) {
             FSemControle = true;
             MemoMensagemFalhaComunicacao->setPlainText(mensagemFalhaComunicacao(e.message()));
@@ -396,11 +403,34 @@ void TF_eDoc::preparaExibicao()
     }
     if (m_visaoDfe) {
         GroupBoxEdoc->hide();
+        pnlVerificaCertificado->hide();
         return;
+    }
+    // A server that did not answer is not asked again for the certificate.
+    pnlVerificaCertificado->setVisible(respondeu);
+    if (respondeu) {
+        QWidget *aba = PageControl1->currentWidget();
+        VerificaVencimentoCertificado(aba == TabSheetCTe ? QStringLiteral("cte") : aba == TabSheetMDFe ? QStringLiteral("mdfe") : QStringLiteral("nfe"));
     }
     btnDocumentos->setVisible(true);
     HabilitarControleContingenciaEPEC(true);
     TrataIndicadoresContingencia(codigoFormaEmissaoAtual());
+}
+
+void TF_eDoc::VerificaVencimentoCertificado(const QString &tipo)
+{
+    lblInfoCertificado->clear();
+    try {
+        const edoc_manager::AvisoCertificado aviso = edoc_server::VerificaVencimentoCertificado(
+            conexao(), m_cliente, tipo, Q_Parametros->FieldByName(QStringLiteral("EDOC_GRUPO")).AsString(),
+            Q_Parametros->FieldByName(QStringLiteral("CNPJ")).AsString(), QString(),
+            edoc_manager::DiasNotificacaoCertificado(Q_Parametros->FieldByName(QStringLiteral("QTD_DIAS_NOTIFICACAO")).Value()));
+        lblInfoDataCertificado->setText(aviso.dataValidade);
+        lblInfoDataCertificado->setStyleSheet(aviso.destacado ? QStringLiteral("color: red;") : QString());
+        lblInfoCertificado->setText(aviso.aviso);
+    } catch (const core::Error &e) {
+        core::MessageDlg(e.message(), core::mtError, core::mbOK);
+    }
 }
 
 void TF_eDoc::done(int resultado)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QAction;
@@ -70,6 +71,10 @@ public:
     QLabel *lblScan = nullptr;
     QLabel *lblSefaz = nullptr;
     QLabel *LBLSituacao = nullptr;
+    // The digital certificate's expiry, as the server answers it, and its warning.
+    QFrame *pnlVerificaCertificado = nullptr;
+    QLabel *lblInfoDataCertificado = nullptr;
+    QLabel *lblInfoCertificado = nullptr;
     QComboBox *comboModo = nullptr;
     QWidget *pnlStatusComunicacaoManager = nullptr;
     QPlainTextEdit *MemoMensagemFalhaComunicacao = nullptr;
@@ -118,6 +123,8 @@ protected:
 
 private:
     void preparaExibicao();
+    // The certificate's expiry of a document family ("nfe", "cte", "mdfe", "nfse") in the header.
+    void VerificaVencimentoCertificado(const QString &tipo);
     void aplicaVisaoDfe();
     // Shows only the received document's tab, modally, and frees the window when it closes.
     void exibeAbaDfe();

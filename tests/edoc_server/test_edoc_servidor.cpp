@@ -219,7 +219,7 @@ protected:
 TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
 {
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
-    QString aba, cookie, modo;
+    QString aba, cookie, modo, avisoCertificado;
     QStringList colunas, botoes;
     bool falhaVisivel = true, grupoVisivel = false;
     abreGerenciador([&](TF_eDoc *w) {
@@ -228,6 +228,7 @@ TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
         modo = w->comboModo->currentText();
         falhaVisivel = !w->pnlStatusComunicacaoManager->isHidden();
         grupoVisivel = !w->GroupBoxEdoc->isHidden();
+        avisoCertificado = w->lblInfoCertificado->text();
         for (int i = 0; i < w->DBGridNFe->ColumnCount(); ++i)
             colunas << w->DBGridNFe->Columns(i).Title;
         botoes = botoesVisiveis(w);
@@ -243,10 +244,38 @@ TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
     EXPECT_EQ(colunas, (QStringList{QStringLiteral("Sel."), QStringLiteral("Documento"), QStringLiteral("Série"), QStringLiteral("Emissão"),
                                     QStringLiteral("Chave de Acesso"), QStringLiteral("Situação"), QStringLiteral("Valor Total")}));
     EXPECT_TRUE(botoes.contains(QStringLiteral("Envia")));
-    ASSERT_FALSE(standin.requisicoes().isEmpty());
-    const auto pedido = standin.requisicoes().constLast();
+    ASSERT_GE(standin.requisicoes().size(), 2);
+    // The mode, then the certificate's expiry, which the server does not know for this company.
+    const auto pedido = standin.requisicoes().at(standin.requisicoes().size() - 2);
     EXPECT_EQ(pedido.path, QByteArray("/ManagerAPIWeb/nfe/modo?getconfig"));
     EXPECT_EQ(pedido.header("Cookie"), cookie.toUtf8());
+    const auto certificado = standin.requisicoes().constLast();
+    EXPECT_EQ(certificado.path, QByteArray("/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=11222333000181"));
+    EXPECT_EQ(certificado.header("Cookie"), cookie.toUtf8());
+    EXPECT_EQ(avisoCertificado, QString::fromUtf8("Data de Validade do Certificado não encontrada!"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The certificate the server answers for the company, in the window's header.
+TEST_F(EdocServidor, TheHeaderWarnsOfTheCertificatesExpiry)
+{
+    const QDateTime vence(host->serverDateTime().date().addDays(10), QTime(23, 59, 59));
+    standin.setVencimentoCertificado(QStringLiteral("11222333000181"), vence);
+    QString data, aviso, estilo;
+    bool visivel = false;
+    abreGerenciador([&](TF_eDoc *w) {
+        data = w->lblInfoDataCertificado->text();
+        aviso = w->lblInfoCertificado->text();
+        estilo = w->lblInfoDataCertificado->styleSheet();
+        visivel = !w->pnlVerificaCertificado->isHidden();
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h1-edoc-certificado.png"));
+    });
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(data, vence.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    EXPECT_EQ(aviso, QStringLiteral("Faltam 10 Dia(s) para vencer o Certificado Digital!"));
+    EXPECT_TRUE(estilo.contains(QStringLiteral("red")));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

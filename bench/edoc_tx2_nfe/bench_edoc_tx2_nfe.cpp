@@ -1,0 +1,131 @@
+// The NF-e's TX2 text of an invoice of 500 (and 1,000) items, built by the managers' builder, against the raw work
+// it wraps: the same statements (the document and item views, the part queries by invoice, the notes' in-force
+// dates, the model, the intermediary, the store of a text of the document's length) sent straight to the
+// connection and their rows read.
+// The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
+#include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/Tx2NFe.h"
+#include "bench/support/BenchDatabase.h"
+#include "platform/db/Connection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+using namespace korva;
+
+namespace {
+
+// Invoice `itens` of a company on layout 4.00 with `itens` items (CST 00, PIS and COFINS 01), its charge, the notes in force.
+bench::Backend *backend(const char *name)
+{
+    return bench::backend(name, [](db::Connection &c) {
+        for (const char *sql :
+             {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) VALUES (1, 'FRIGORIFICO', 'SP', 'J', 3)",
+              "INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO, ID_CSRT_RESP_TECNICO) "
+              "VALUES (1, '2', '4.00', 1, 1)",
+              "INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"})
+            c.execute(QString::fromUtf8(sql));
+        for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
+            db::Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
+            p.set(QStringLiteral("V"), versao, db::ParamType::Float);
+            c.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
+                                     "DATA_VIGENCIA) VALUES (:C, 1, '55', :V, 'H', :D)"),
+                      p);
+        }
+        c.startTransaction();
+        for (int nota : {500, 1000}) {
+            const db::Params n{{QStringLiteral("N"), nota}, {QStringLiteral("K"), QString(QStringLiteral("3526121234567800019555001%1").arg(nota, 9, 10, QLatin1Char('0')) +
+                                                                                                 QStringLiteral("1000012340"))}};
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, TIPO_DOCUMENTO, ID_MODELO_DOCUMENTO_EFD) "
+                                     "VALUES (:N, 1, :K, 1, 55)"),
+                      n);
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_NFE2 (ID_NOTA, VISUALIZAR, CODIGO_EMPRESA, CHAVE_ACESSO, CUF, NATUREZA_OPERACAO, SERIE, NUMERO_NOTA, "
+                                     "DATA_EMISSAOH, TIPO_DOCUMENTO, CMUN_FG, FORMA_EMISSAO, DIGITO_CHAVE, FINALIDADE_EMISSAO, EMIT_DOCUMENTO, EMIT_NOME, EMIT_UF, "
+                                     "EMIT_CMUN, DEST_DOCUMENTO, DEST_NOME, DEST_IND_IE, DEST_UF, DEST_CMUN, DEST_IE, VALOR_BASE_ICMS, VALOR_ICMS, VALOR_PRODUTOS, "
+                                     "VALOR_NOTA, MODALIDADE_FRETE, INF_CPL, FORMA_PGTO_SEFAZ) VALUES (:N, 1, 1, :K, '35', 'VENDA', '1', :N, "
+                                     "'2026-12-14T09:30:15-03:00', 1, '3550308', '1', '0', 1, '12345678000195', 'FRIGORIFICO', 'SP', '3550308', "
+                                     "'98765432000198', 'MERCADO', '1', 'SP', '3550308', '222333444555', '1000.00', '180.00', '1000.00', '1000.00', '0', "
+                                     "'PEDIDO 1', '15')"),
+                      n);
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA, NUMERO_FATURA, VALOR_ORIGINAL, VALOR_LIQUIDO) VALUES (:N, :N, '1000.00', '1000.00')"), n);
+            c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) VALUES (:N, 1, '2027-01-15', 1000)"), n);
+            for (int i = 1; i <= nota; ++i)
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_NFE2 (ID_ITEM_NOTA, ID_NOTA, NUMERO_ITEM, CODIGO_PRODUTO, EAN, DESCRICAO, NCM, CFOP, UNIDADE, "
+                                         "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ORIGEM_ITEM, IND_TOT, TAG_ICMS, MOD_BC, VALOR_BASE_ICMS, ALIQ_ICMS, VALOR_ICMS, "
+                                         "CODIGO_ENQUADRAMENTO_IPI, CST_IPI, CST_PIS, BASE_PIS, ALIQ_PIS, VALOR_PIS, CST_COFINS, BASE_COFINS, ALIQ_COFINS, "
+                                         "VALOR_COFINS, PEDIDO_CLIENTE) VALUES (:I, :N, :S, :P, '7891234567895', 'CONTRAFILE BOVINO RESFRIADO', '02013000', "
+                                         "'5101', 'KG', '10.0000', '2.0000000000', '20.00', 'F', '1', '000', '3', '20.00', '18.0000', '3.60', '999', '53', '01', "
+                                         "'20.00', '1.6500', '0.33', '01', '20.00', '7.6000', '1.52', 'PC-1')"),
+                          {{QStringLiteral("I"), nota * 10000 + i}, {QStringLiteral("N"), nota}, {QStringLiteral("S"), i}, {QStringLiteral("P"), QString::number(1000 + i)}});
+        }
+        c.commit();
+    });
+}
+
+edoc_manager::ContextoTx2NFe contexto()
+{
+    edoc_manager::ContextoTx2NFe ctx;
+    ctx.ambiente = QStringLiteral("H");
+    ctx.codigoCsrt = QStringLiteral("CSRT-BENCH");
+    return ctx;
+}
+
+void RawQueries(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int nota = int(state.range(0));
+    const QStringList consultas = edoc_manager::consultasTx2NFe();
+    // The stored text is as long as the document's (measured once, outside the timing).
+    QString chave;
+    const QString texto(edoc_manager::montarTx2NFe(c, nota, contexto(), chave).join(QLatin1Char('\n')).size(), QLatin1Char('x'));
+    for (auto _ : state) {
+        qint64 linhas = 0;
+        const db::Params p{{QStringLiteral("ID_NOTA"), nota}};
+        for (const QString &sql : consultas) {
+            const db::ResultSet r = c.query(sql, p);
+            for (int k = 0; k < r.rowCount(); ++k)
+                for (int col = 0; col < r.columnCount(); ++col)
+                    benchmark::DoNotOptimize(r.value(k, col));
+            linhas += r.rowCount();
+        }
+        const QString modelo = edoc_manager::buscarModeloDocumentoNFe(c, nota);
+        for (const auto &[codigo, versao] :
+             {std::pair{"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.00}, {"2020.005", 1.20}, {"2023.004", 1.11}, {"2019.001", 1.62}, {"2020.006", 1.00}})
+            benchmark::DoNotOptimize(edoc_manager::notaTecnicaEmVigor(c, QString::fromLatin1(codigo), modelo, QStringLiteral("H"), versao, 1));
+        benchmark::DoNotOptimize(edoc_manager::buscarCnpjIntermediadorNFe(c, nota));
+        benchmark::DoNotOptimize(edoc_manager::buscarPerfilIntermediadorNFe(c, nota));
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = :T WHERE ID_NOTA_FISCAL = :ID_NOTA"),
+                  {{QStringLiteral("T"), texto}, {QStringLiteral("ID_NOTA"), nota}});
+        benchmark::DoNotOptimize(linhas);
+    }
+    state.SetItemsProcessed(state.iterations() * nota);
+}
+
+void Tx2NFe(benchmark::State &state, const char *name)
+{
+    if (!bench::available(state, name))
+        return;
+    db::Connection &c = *backend(name)->db.connection;
+    const int nota = int(state.range(0));
+    const edoc_manager::ContextoTx2NFe ctx = contexto();
+    for (auto _ : state) {
+        QString chave;
+        const QStringList tx2 = edoc_manager::montarTx2NFe(c, nota, ctx, chave);
+        benchmark::DoNotOptimize(tx2.size());
+    }
+    state.SetItemsProcessed(state.iterations() * nota);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::registraPorBackend("RawQueries", RawQueries, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("Tx2NFe", Tx2NFe, benchmark::kMillisecond, {500, 1000});
+    return bench::executa();
+}

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <limits>
@@ -359,18 +360,24 @@ public:
     {
         std::unique_ptr<QSqlQuery> query;
         bool busy = false;
+        std::uint64_t used = 0; // the get that last handed it out
     };
 
     Entry *get(const QString &sql, QString *error)
     {
+        ++m_uses;
         auto it = m_entries.find(sql);
-        if (it != m_entries.end() && !it->second.busy)
+        if (it != m_entries.end() && !it->second.busy) {
+            it->second.used = m_uses;
             return &it->second;
+        }
         if (m_entries.size() > 256) {
+            // The statements not used lately go; those of the work under way stay prepared.
             for (auto i = m_entries.begin(); i != m_entries.end();)
-                i = i->second.busy ? std::next(i) : m_entries.erase(i);
+                i = i->second.busy || m_uses - i->second.used < 128 ? std::next(i) : m_entries.erase(i);
         }
         Entry e;
+        e.used = m_uses;
         e.query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_name, false));
         e.query->setForwardOnly(true);
         if (!e.query->prepare(sql)) {
@@ -431,6 +438,7 @@ private:
         return r;
     }
     QString m_name;
+    std::uint64_t m_uses = 0;
     std::unordered_map<QString, Entry, Hash> m_entries;
     std::vector<Entry> m_temporary;
 };

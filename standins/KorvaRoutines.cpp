@@ -383,47 +383,47 @@ void geraTributacaoItem(Connection &c, Params &p)
     Params k;
     k.set(QStringLiteral("N"), nota, db::ParamType::Float);
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ORIGEM = 'A'"), k);
-    const db::ResultSet itens = c.query(
-        QStringLiteral("SELECT I.CODIGO_NATUREZA_OPERACAO, COALESCE(ST.CODIGO_TIPO_TRIBUTACAO, 3) TT_ICMS, I.BASE_CALCULO_ICMS, I.ICMS, "
-                       "I.VALOR_ICMS_NFE, I.REDUCAO_ICMS, I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, "
-                       "I.SITUACAO_TRIBUTARIA_IPI, COALESCE(SI.CODIGO_TIPO_TRIBUTACAO, 3) TT_IPI, I.BASE_CALCULO_IPI, I.IPI, I.VALOR_IPI_NFE, "
-                       "I.SITUACAO_TRIBUTARIA_PIS, COALESCE(SP.CODIGO_TIPO_TRIBUTACAO, 3) TT_PIS, I.BASE_CALCULO_PIS, I.ALIQUOTA_PIS, I.VALOR_PIS_NFE, "
-                       "I.SITUACAO_TRIBUTARIA_COFINS, COALESCE(SC.CODIGO_TIPO_TRIBUTACAO, 3) TT_COFINS, I.BASE_CALCULO_COFINS, I.ALIQUOTA_COFINS, "
-                       "I.VALOR_COFINS_NFE, I.BASE_CALCULO_ISS, I.ALIQUOTA_ISS, I.VALOR_ISS "
-                       "FROM KORVA_MAT.ITEM_ENTRADA I "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA ST ON ST.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SI ON SI.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SP ON SP.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS "
-                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SC ON SC.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS "
-                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N ORDER BY I.SEQUENCIAL_ITEM_ENTRADA"),
-        k);
+    // The items' taxes summed by kind, treatment, nature and rate in the database, one row per line.
+    const QString itens = QStringLiteral(" FROM KORVA_MAT.ITEM_ENTRADA I %1 WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N");
+    const auto situacao = [](const char *tabela, const char *codigo, const char *coluna) {
+        return QStringLiteral("LEFT JOIN %1 S ON S.%2 = I.%3").arg(QLatin1String(tabela), QLatin1String(codigo), QLatin1String(coluna));
+    };
+    const auto ramo = [&](int tipo, const QString &tratamento, const char *base, const char *aliquota, const char *valor, const char *reducao,
+                          const QString &juncao, const QString &condicao) {
+        return QStringLiteral("SELECT %1 T, %2 R, COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(I.%3, 0) A, COALESCE(I.%4, 0) B, "
+                              "COALESCE(I.%5, 0) V, %6 RB")
+                   .arg(QString::number(tipo), tratamento, QLatin1String(aliquota), QLatin1String(base), QLatin1String(valor), QLatin1String(reducao)) +
+               itens.arg(juncao) + condicao;
+    };
+    const QString tratamento = QStringLiteral("COALESCE(S.CODIGO_TIPO_TRIBUTACAO, 3)");
+    const QString preenchida = QStringLiteral(" AND TRIM(I.%1) <> ''");
+    const QStringList ramos{
+        ramo(1, tratamento, "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS_NFE", "COALESCE(I.REDUCAO_ICMS, 0)",
+             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA"), QString()),
+        ramo(1, QStringLiteral("5"), "BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "VALOR_ICMS_ST", "0", QString(), QStringLiteral(" AND I.VALOR_ICMS_ST > 0")),
+        ramo(2, tratamento, "BASE_CALCULO_IPI", "IPI", "VALOR_IPI_NFE", "0",
+             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI", "SITUACAO_TRIBUTARIA_IPI"), preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_IPI"))),
+        ramo(3, tratamento, "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS_NFE", "0",
+             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS", "SITUACAO_TRIBUTARIA_PIS"),
+             preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_PIS"))),
+        ramo(4, tratamento, "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS_NFE", "0",
+             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS", "SITUACAO_TRIBUTARIA_COFINS"),
+             preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_COFINS"))),
+        ramo(11, QStringLiteral("1"), "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "0", QString(), QStringLiteral(" AND I.BASE_CALCULO_ISS > 0"))};
+    const db::ResultSet somas = c.query(QStringLiteral("SELECT T, R, C, A, SUM(B), SUM(V), MAX(RB) FROM (") + ramos.join(QStringLiteral(" UNION ALL ")) +
+                                            QStringLiteral(") X GROUP BY T, R, C, A"),
+                                        k);
     struct Soma
     {
         double base = 0, valor = 0, reducao = 0;
     };
-    // kind, treatment, nature, rate
+    // kind, treatment, nature, rate: the lines in this order
     std::map<std::tuple<int, int, QString, double>, Soma> linhas;
-    const auto soma = [&](int tipo, int tratamento, const QString &cfop, const QVariant &base, const QVariant &aliquota,
-                          const QVariant &valor, double reducao) {
-        Soma &s = linhas[{tipo, tratamento, cfop, valorItem(aliquota)}];
-        s.base += valorItem(base);
-        s.valor += valorItem(valor);
-        s.reducao = std::max(s.reducao, reducao);
-    };
-    for (int i = 0; i < itens.rowCount(); ++i) {
-        const auto v = [&](const char *coluna) { return itens.value(i, QString::fromLatin1(coluna)); };
-        const QString cfop = v("CODIGO_NATUREZA_OPERACAO").toString();
-        soma(1, int(valorItem(v("TT_ICMS"))), cfop, v("BASE_CALCULO_ICMS"), v("ICMS"), v("VALOR_ICMS_NFE"), valorItem(v("REDUCAO_ICMS")));
-        if (valorItem(v("VALOR_ICMS_ST")) > 0)
-            soma(1, 5, cfop, v("BASE_CALCULO_ICMS_ST"), v("ALIQUOTA_ICMS_ST"), v("VALOR_ICMS_ST"), 0);
-        if (!v("SITUACAO_TRIBUTARIA_IPI").toString().trimmed().isEmpty())
-            soma(2, int(valorItem(v("TT_IPI"))), cfop, v("BASE_CALCULO_IPI"), v("IPI"), v("VALOR_IPI_NFE"), 0);
-        if (!v("SITUACAO_TRIBUTARIA_PIS").toString().trimmed().isEmpty())
-            soma(3, int(valorItem(v("TT_PIS"))), cfop, v("BASE_CALCULO_PIS"), v("ALIQUOTA_PIS"), v("VALOR_PIS_NFE"), 0);
-        if (!v("SITUACAO_TRIBUTARIA_COFINS").toString().trimmed().isEmpty())
-            soma(4, int(valorItem(v("TT_COFINS"))), cfop, v("BASE_CALCULO_COFINS"), v("ALIQUOTA_COFINS"), v("VALOR_COFINS_NFE"), 0);
-        if (valorItem(v("BASE_CALCULO_ISS")) > 0)
-            soma(11, 1, cfop, v("BASE_CALCULO_ISS"), v("ALIQUOTA_ISS"), v("VALOR_ISS"), 0);
+    for (int i = 0; i < somas.rowCount(); ++i) {
+        Soma &s = linhas[{int(valorItem(somas.value(i, 0))), int(valorItem(somas.value(i, 1))), somas.value(i, 2).toString(), valorItem(somas.value(i, 3))}];
+        s.base += valorItem(somas.value(i, 4));
+        s.valor += valorItem(somas.value(i, 5));
+        s.reducao = std::max(s.reducao, valorItem(somas.value(i, 6)));
     }
     // The lines to write, their keys drawn at once in the lines' order, and written together.
     std::vector<Params> escrever;

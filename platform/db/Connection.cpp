@@ -28,6 +28,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <limits>
 #include <unordered_map>
 
@@ -323,45 +326,30 @@ QVariant sqliteBindValue(const QVariant &v)
 
 } // namespace
 
-int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement> &statements, const std::vector<Params> &rows)
-{
-    const TranslatedStatement &single = statements.back().t;
-    const int perRow = int(single.parameters.size());
-    RowValues values(single.parameters);
-    std::vector<std::unique_ptr<QSqlQuery>> prepared(statements.size());
-    int changed = 0;
-    std::size_t next = 0;
-    for (std::size_t s = 0; s < statements.size(); ++s) {
-        const TranslatedStatement &t = statements[s].t;
-        const auto failure = [&t](const QSqlError &err) {
-            return DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
-        };
-        const std::size_t size = std::size_t(statements[s].rows);
-        for (; rows.size() - next >= size; next += size) {
-            if (!prepared[s]) {
-                prepared[s] = std::make_unique<QSqlQuery>(db);
-                prepared[s]->setForwardOnly(true);
-                if (!prepared[s]->prepare(t.sql))
-                    throw failure(prepared[s]->lastError());
-            }
-            QSqlQuery &q = *prepared[s];
-            for (int i = 0; i < t.parameters.size(); ++i) {
-                const Param *p = values.find(rows[next + std::size_t(i / perRow)], i % perRow);
-                q.bindValue(i, sqliteBindValue(p ? normalizedValue(*p) : QVariant()));
-            }
-            if (!q.exec())
-                throw failure(q.lastError());
-            changed += q.numRowsAffected();
-        }
-    }
-    return changed;
-}
-
 // Prepared statements kept per text (SQLite), so that a statement run again is not parsed again.
 class StatementCache
 {
 public:
-    explicit StatementCache(const QString &connectionName) : m_name(connectionName) {}
+    explicit StatementCache(const QString &connectionName) : m_name(connectionName)
+    {
+        const std::lock_guard<std::mutex> lock(registryMutex());
+        registry()[m_name] = this;
+    }
+    ~StatementCache()
+    {
+        const std::lock_guard<std::mutex> lock(registryMutex());
+        registry().erase(m_name);
+    }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // The cache of the open connection of that Qt name; null when there is none.
+    static StatementCache *of(const QString &connectionName)
+    {
+        const std::lock_guard<std::mutex> lock(registryMutex());
+        const auto it = registry().find(connectionName);
+        return it == registry().end() ? nullptr : it->second;
+    }
 
     // PostgreSQL: the statements the server keeps prepared for this connection.
     PostgresStatements postgres;
@@ -372,18 +360,24 @@ public:
     {
         std::unique_ptr<QSqlQuery> query;
         bool busy = false;
+        std::uint64_t used = 0; // the get that last handed it out
     };
 
     Entry *get(const QString &sql, QString *error)
     {
+        ++m_uses;
         auto it = m_entries.find(sql);
-        if (it != m_entries.end() && !it->second.busy)
+        if (it != m_entries.end() && !it->second.busy) {
+            it->second.used = m_uses;
             return &it->second;
+        }
         if (m_entries.size() > 256) {
+            // The statements not used lately go; those of the work under way stay prepared.
             for (auto i = m_entries.begin(); i != m_entries.end();)
-                i = i->second.busy ? std::next(i) : m_entries.erase(i);
+                i = i->second.busy || m_uses - i->second.used < 128 ? std::next(i) : m_entries.erase(i);
         }
         Entry e;
+        e.used = m_uses;
         e.query = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_name, false));
         e.query->setForwardOnly(true);
         if (!e.query->prepare(sql)) {
@@ -407,6 +401,13 @@ public:
             m_temporary.pop_back();
     }
 
+    void dropBusy()
+    {
+        m_temporary.clear();
+        for (auto i = m_entries.begin(); i != m_entries.end();)
+            i = i->second.busy ? m_entries.erase(i) : std::next(i);
+    }
+
     void clear()
     {
         m_temporary.clear();
@@ -426,7 +427,18 @@ private:
     {
         std::size_t operator()(const QString &s) const { return qHash(s); }
     };
+    static std::mutex &registryMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::unordered_map<QString, StatementCache *, Hash> &registry()
+    {
+        static std::unordered_map<QString, StatementCache *, Hash> r;
+        return r;
+    }
     QString m_name;
+    std::uint64_t m_uses = 0;
     std::unordered_map<QString, Entry, Hash> m_entries;
     std::vector<Entry> m_temporary;
 };
@@ -892,6 +904,46 @@ StatementCache::Entry *execSqlite(StatementCache &cache, const TranslatedStateme
 
 } // namespace
 
+int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement> &statements, const std::vector<Params> &rows)
+{
+    const TranslatedStatement &single = statements.back().t;
+    const int perRow = int(single.parameters.size());
+    RowValues values(single.parameters);
+    // Each statement from the connection's cache, prepared once for every batch of the connection.
+    StatementCache *cache = StatementCache::of(db.connectionName());
+    if (!cache)
+        throw DatabaseError(QStringLiteral("Conexão fechada."));
+    std::vector<std::optional<SqliteRun>> prepared(statements.size());
+    int changed = 0;
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < statements.size(); ++s) {
+        const TranslatedStatement &t = statements[s].t;
+        const auto failure = [&t](const QSqlError &err) {
+            return DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
+        };
+        const std::size_t size = std::size_t(statements[s].rows);
+        for (; rows.size() - next >= size; next += size) {
+            if (!prepared[s]) {
+                QString error;
+                StatementCache::Entry *e = cache->get(t.sql, &error);
+                if (!e)
+                    throw DatabaseError(error, t.sql);
+                e->busy = true;
+                prepared[s].emplace(*cache, e);
+            }
+            QSqlQuery &q = *prepared[s]->entry->query;
+            for (int i = 0; i < t.parameters.size(); ++i) {
+                const Param *p = values.find(rows[next + std::size_t(i / perRow)], i % perRow);
+                q.bindValue(i, sqliteBindValue(p ? normalizedValue(*p) : QVariant()));
+            }
+            if (!q.exec())
+                throw failure(q.lastError());
+            changed += q.numRowsAffected();
+        }
+    }
+    return changed;
+}
+
 ResultSet Connection::runSqlite(const TranslatedStatement &t, Params &params)
 {
     SqliteRun run{*m_cache, execSqlite(*m_cache, t, params)};
@@ -1165,7 +1217,9 @@ void Connection::commit()
 {
     if (!m_inTransaction)
         return;
-    m_cache->clear(); // finished statements only; keeps SQLite from holding locks past the commit
+    // A statement not running now was reset when it ended and holds no lock past the commit: it stays
+    // prepared for the next transaction; one still running is dropped.
+    m_cache->dropBusy();
     try {
         rawExec(QStringLiteral("COMMIT"));
     } catch (...) {

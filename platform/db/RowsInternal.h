@@ -30,8 +30,9 @@ private:
 
 // SQLite: the rows run in order through statements of several rows each, each statement prepared once:
 // `statements` from the most rows to the one of a single row, each statement's placeholders `perRow` to a
-// row, in the single-row statement's order. Throws DatabaseError with the failing statement's error; the
-// rows before it stay written (the caller's savepoint undoes them).
+// row, in the single-row statement's order, each prepared once per connection (kept in its statement
+// cache). Throws DatabaseError with the failing statement's error; the rows before it stay written (the
+// caller's savepoint undoes them).
 struct SqliteRowsStatement
 {
     int rows;

@@ -66,28 +66,42 @@ void installScaleRounding(Connection &c)
             const QString table = tables.value(t, 0).toString();
             const ResultSet columns =
                 c.query(QStringLiteral("SELECT name, type FROM pragma_table_info(:T, :D) ORDER BY cid"), Params{{QStringLiteral("T"), table}, {QStringLiteral("D"), database}});
+            // An insert is checked and rounded by one trigger of each kind for the whole row (a trigger
+            // fired per column of a wide table cost more than the insert itself); an update by the
+            // triggers of the columns it sets.
+            QStringList rounds, tooLarges, roundings;
             for (int i = 0; i < columns.rowCount(); ++i) {
                 const auto m = scaled.match(columns.value(i, 1).toString());
                 if (!m.hasMatch())
                     continue;
                 const QString column = columns.value(i, 0).toString();
                 const QString scale = m.captured(3);
-                const int integerDigits = m.captured(2).toInt() - scale.toInt();
+                const int integerDigits = std::max(0, m.captured(2).toInt() - scale.toInt());
                 // Only a real value with more decimals than the scale is written again, and only its own
                 // column, so that triggers on other columns do not fire.
                 const QString when = QStringLiteral("typeof(NEW.\"%1\") = 'real' AND NEW.\"%1\" <> KORVA__ESCALA(NEW.\"%1\", %2)").arg(column, scale);
-                const QString body = QStringLiteral(" BEGIN UPDATE \"%1\" SET \"%2\" = KORVA__ESCALA(\"%2\", %3) WHERE rowid = NEW.rowid; END").arg(table, column, scale);
-                const QString name = QStringLiteral("KORVA_ESCALA_%1_%2").arg(table, column);
-                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_I\" AFTER INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, when, body));
-                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_U\" AFTER UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, when, body));
+                const QString update = QStringLiteral("UPDATE \"%1\" SET \"%2\" = KORVA__ESCALA(\"%2\", %3) WHERE rowid = NEW.rowid").arg(table, column, scale);
                 // A value that does not fit the column once rounded is refused, as PostgreSQL refuses it.
-                const QString tooLarge = QStringLiteral("typeof(NEW.\"%1\") IN ('real', 'integer') AND abs(KORVA__ESCALA(NEW.\"%1\", %2)) >= 1e%3")
+                // Rounding moves a value by less than 1: a smaller one is not looked at further.
+                const QString tooLarge = QStringLiteral("typeof(NEW.\"%1\") IN ('real', 'integer') AND abs(NEW.\"%1\") > %4 AND abs(KORVA__ESCALA(NEW.\"%1\", %2)) >= 1e%3")
                                              .arg(column, scale)
-                                             .arg(std::max(0, integerDigits));
-                const QString refuse = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'numeric field overflow'); END");
-                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PI\" BEFORE INSERT ON \"%3\" WHEN %4%5").arg(database, name, table, tooLarge, refuse));
-                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PU\" BEFORE UPDATE OF \"%3\" ON \"%4\" WHEN %5%6").arg(database, name, column, table, tooLarge, refuse));
+                                             .arg(integerDigits)
+                                             .arg(QStringLiteral("1e%1 - 1").arg(integerDigits));
+                rounds << QLatin1Char('(') + when + QLatin1Char(')');
+                tooLarges << QLatin1Char('(') + tooLarge + QLatin1Char(')');
+                roundings << QStringLiteral(" %1 AND %2;").arg(update, when);
+                const QString name = QStringLiteral("KORVA_ESCALA_%1_%2").arg(table, column);
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_U\" AFTER UPDATE OF \"%3\" ON \"%4\" WHEN %5 BEGIN %6; END").arg(database, name, column, table, when, update));
+                c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PU\" BEFORE UPDATE OF \"%3\" ON \"%4\" WHEN %5 BEGIN SELECT RAISE(ABORT, 'numeric field overflow'); END")
+                              .arg(database, name, column, table, tooLarge));
             }
+            if (rounds.isEmpty())
+                continue;
+            const QString name = QStringLiteral("KORVA_ESCALA_%1").arg(table);
+            c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_I\" AFTER INSERT ON \"%3\" WHEN %4 BEGIN%5 END")
+                          .arg(database, name, table, rounds.join(QStringLiteral(" OR ")), roundings.join(QString())));
+            c.execute(QStringLiteral("CREATE TRIGGER %1.\"%2_PI\" BEFORE INSERT ON \"%3\" WHEN %4 BEGIN SELECT RAISE(ABORT, 'numeric field overflow'); END")
+                          .arg(database, name, table, tooLarges.join(QStringLiteral(" OR "))));
         }
     }
     transaction.commit();

@@ -91,8 +91,9 @@ std::vector<LinhaGradeGravacao> leGrade(ImportacaoXml &m)
     auto &t = m.RxMemoryData;
     std::vector<LinhaGradeGravacao> r;
     r.reserve(std::size_t(t.RecordCount()));
+    internal::CamposPorNome campo(t);
     for (int i = 0; i < t.RecordCount(); ++i) {
-        const auto v = [&](const char *c) { return t.valueAt(i, t.FieldByName(QString::fromLatin1(c))); };
+        const auto v = [&](const char *c) { return t.valueAt(i, campo(c)); };
         const auto n = [&](const char *c) { return num(v(c)); };
         const auto s = [&](const char *c) { return v(c).toString(); };
         LinhaGradeGravacao l;

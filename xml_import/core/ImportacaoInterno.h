@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/dataset/DataSet.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <unordered_map>
 
 namespace korva::db {
 class Connection;
@@ -9,6 +13,25 @@ class Connection;
 
 // Helpers the import's core units share; not part of what the folder offers.
 namespace korva::xml_import::internal {
+
+// The fields of a dataset, each found by its name once: a loop over the rows asks for the same names on
+// every row.
+class CamposPorNome
+{
+public:
+    explicit CamposPorNome(const dataset::DataSet &t) : m_t(t) {}
+    const dataset::Field &operator()(const char *nome)
+    {
+        const dataset::Field *&f = m_campos[nome];
+        if (!f)
+            f = &m_t.FieldByName(QString::fromLatin1(nome));
+        return *f;
+    }
+
+private:
+    const dataset::DataSet &m_t;
+    std::unordered_map<const char *, const dataset::Field *> m_campos;
+};
 
 // The module's connection ("Data_Base").
 db::Connection &conexao();

@@ -135,8 +135,9 @@ void gravaMemoriaMapeamento(ImportacaoXml &m, double categoria, entry_invoice::C
                        QStringLiteral("CODIGO_SITUACAO_IPI_DE"), QStringLiteral("CODIGO_SITUACAO_IPI_PARA"), {}, {}};
     MemoriaDePara pisCofins{QStringLiteral("KORVA_MAT.DEPARA_ST_PIS_COFINS"), QStringLiteral("ID_DEPARA_ST_PIS_COFINS"), QStringLiteral("KORVA_MAT.SQ_DEPARA_ST_PIS_COFINS"),
                             QStringLiteral("CODIGO_ST_PIS_COFINS_DE"), QStringLiteral("CODIGO_ST_PIS_COFINS_PARA"), {}, {}};
+    internal::CamposPorNome campos(t);
     for (int row = 0; row < t.RecordCount(); ++row) {
-        auto v = [&](const char *campo) { return t.valueAt(row, t.FieldByName(QString::fromLatin1(campo))); };
+        auto v = [&](const char *campo) { return t.valueAt(row, campos(campo)); };
         auto s = [&](const char *campo) { return v(campo).toString(); };
         const QString material = s("ProdutoPara");
         const QString produtoDe = s("ProdutoDe");

@@ -341,6 +341,8 @@ void TF_eDoc_Nativo::criaBotoes()
     // The observation buttons of the shipping-list and order tabs.
     btnObservacoesRomaneio = botao(Panel4, "btnObservacoesRomaneio", QString::fromUtf8("Observações"));
     btnObservacoesCompraGado = botao(Panel4, "btnObservacoesCompraGado", QString::fromUtf8("Observações"));
+    ajustaLargura(btnObservacoesRomaneio);
+    ajustaLargura(btnObservacoesCompraGado);
     selecao->insertWidget(1, btnObservacoesRomaneio);
     selecao->insertWidget(2, btnObservacoesCompraGado);
 
@@ -592,6 +594,12 @@ void TF_eDoc_Nativo::preparaListaNFe(QWidget *aba, double empresa)
     Q_ParametrosVendas->Open();
     utilizaSistemaMonitoramento = valor(Q_ParametrosVendas, "UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1;
     utilizaIntegracaoSafeTrace = valor(Q_ParametrosVendas, "INTEGRA_SAFE_TRACE").toInt() == 1;
+    if (preparaLayoutEmpresa(empresa, 600))
+        configuraModos(false);
+}
+
+bool TF_eDoc_Nativo::preparaLayoutEmpresa(double empresa, int altura)
+{
     if (utilizaNFe(empresa) != 1) {
         // The company prints its invoices on pre-printed forms.
         Panel1->setVisible(false);
@@ -599,15 +607,16 @@ void TF_eDoc_Nativo::preparaListaNFe(QWidget *aba, double empresa)
         Pnl_Impressao->setVisible(true);
         resize(width(), kAlturaFormulario - Panel1->height());
         BtnCancelaFormulario->setEnabled(false);
-        return;
+        return false;
     }
+    carregarParametros();
     VerificaVencimentoCertificado(QStringLiteral("nfe"));
     pnlVerificaCertificado->setVisible(true);
     carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
     Panel1->setVisible(true);
     Pnl_Impressao->setVisible(false);
-    resize(width(), 600);
-    configuraModos(false);
+    resize(width(), altura);
+    return true;
 }
 
 void TF_eDoc_Nativo::aposListaNFe()
@@ -691,22 +700,7 @@ edoc::TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal)
         QStringLiteral("SELECT SITUACAO, ORIGEM, SEQUENCIAL_NOTA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
         db::Params{{QStringLiteral("ID"), id_nota_fiscal}});
     GroupCancelamento->setVisible(!nota.isEmpty() && nota.value(0, QStringLiteral("SITUACAO")).toString() == QLatin1String("C"));
-    if (utilizaNFe(empresa) != 1) {
-        // The company prints its invoices on pre-printed forms.
-        Panel1->setVisible(false);
-        pnlVerificaCertificado->setVisible(false);
-        Pnl_Impressao->setVisible(true);
-        resize(width(), kAlturaFormulario - Panel1->height());
-        BtnCancelaFormulario->setEnabled(false);
-    } else {
-        carregarParametros();
-        VerificaVencimentoCertificado(QStringLiteral("nfe"));
-        pnlVerificaCertificado->setVisible(true);
-        carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
-        Panel1->setVisible(true);
-        Pnl_Impressao->setVisible(false);
-        resize(width(), kAlturaJanela);
-    }
+    preparaLayoutEmpresa(empresa, kAlturaJanela);
     configuraModos(FIs_NFCe);
     exibeModal();
     return nfeAtual(id_nota_fiscal);

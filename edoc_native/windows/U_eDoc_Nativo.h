@@ -178,6 +178,9 @@ private:
     void criaAbaDFe();
     bool notaImportadaDFe() const;
     int utilizaNFe(double codigoEmpresa);
+    // The layout for the company: pre-printed forms when it does not issue NF-e (false), else the operation
+    // panel, its parameters, certificate and contingency reasons, `altura` high (true).
+    bool preparaLayoutEmpresa(double empresa, int altura);
     void configuraModos(bool consumidor);
     void posicionaBotoesImpressao();
     void exibeModal();

@@ -891,6 +891,18 @@ void registerDialogosDetalheRoutines(RoutineRegistry &r)
                        "SELECT COALESCE(t.valor, 0) - COALESCE(t.valor_recebido, 0) FROM korva_fin.titulo_receber t "
                        "WHERE t.sequencial_titulo_receber = p_titulo $$"),
         false});
+    // All that was received of a receivable title (its settlements); null for no such title.
+    r.addFunction(ScalarFunction{
+        QStringLiteral("KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_TODOS"), 1,
+        [](Connection &c, const QVector<QVariant> &a) -> QVariant {
+            return c.scalar(QStringLiteral("SELECT COALESCE(VALOR_RECEBIDO, 0) FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                            Params{}.set(QStringLiteral("T"), a.value(0).toDouble(), db::ParamType::Float));
+        },
+        QStringLiteral("CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_recebido_todos(p_titulo NUMERIC) "
+                       "RETURNS NUMERIC LANGUAGE sql STABLE AS $$ "
+                       "SELECT COALESCE(t.valor_recebido, 0) FROM korva_fin.titulo_receber t "
+                       "WHERE t.sequencial_titulo_receber = p_titulo $$"),
+        false});
     // The reference kind of an entry invoice, which restricts the accounts of its cost lines: 1 when it refers
     // to an entry invoice that has cost lines, else 2 when it refers to an output invoice (goods that left the
     // stock come back), else 0.

@@ -47,8 +47,7 @@ bool notaTecnicaEmVigor(db::Connection &c, const QString &codigo, const QString 
 
 bool buscarEmpresaModeloMDFe(db::Connection &c, double idMdfe, double &empresa, QString &modelo)
 {
-    // The model is the one the MDF-e's access key carries (digits 21 and 22).
-    const db::ResultSet r = c.query(QStringLiteral("SELECT CODIGO_EMPRESA, COALESCE(SUBSTR(CHAVE_ACESSO, 21, 2), '58') AS MODELO FROM KORVA_FIS.MDFE "
+    const db::ResultSet r = c.query(QStringLiteral("SELECT CODIGO_EMPRESA, COALESCE(MODELO_CODIGO_DOCUMENTO, '58') AS MODELO FROM KORVA_FIS.MDFE "
                                                    "WHERE ID_MDFE = :ID_MDFE"),
                                     porId("ID_MDFE", idMdfe));
     if (r.isEmpty())

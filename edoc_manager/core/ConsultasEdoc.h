@@ -23,8 +23,8 @@ QDateTime dataVigenciaNotaTecnica(korva::db::Connection &c, const QString &codig
 bool notaTecnicaEmVigor(korva::db::Connection &c, const QString &codigo, const QString &modelo, const QString &ambiente, double versao,
                         double empresa);
 
-// The company and the document model of an MDF-e (KORVA_FIS.MDFE; the model of its access key, "58" while it
-// has none); false when the MDF-e does not exist.
+// The company and the document model of an MDF-e (KORVA_FIS.MDFE, MODELO_CODIGO_DOCUMENTO; "58" when it has
+// none); false when the MDF-e does not exist. The server-mode console calls it consultarModeloMDFe.
 bool buscarEmpresaModeloMDFe(korva::db::Connection &c, double idMdfe, double &empresa, QString &modelo);
 // The in-force date of a note for the MDF-e's company and model in the environment; 01/01/2021 (never in
 // force) when the MDF-e does not exist or the database knows no date.

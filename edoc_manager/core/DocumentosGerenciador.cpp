@@ -62,11 +62,30 @@ QString ColunaChave(FamiliaDocumento f)
     return QLatin1String(familia(f).chave);
 }
 
-QString SQLDocumentosEmpresa(FamiliaDocumento f)
+QString SQLDocumentosEmpresa(FamiliaDocumento f, bool todasNFe)
 {
     const Familia &d = familia(f);
-    return QStringLiteral("SELECT 0 AS SEL, %1 FROM %2 WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ORDER BY DATA_EMISSAO DESC, %3 DESC")
-        .arg(colunas(d), QLatin1String(d.tabela), QLatin1String(d.chave));
+    const QString visiveis = f == FamiliaDocumento::NFe && !todasNFe ? QStringLiteral(" AND COALESCE(VISUALIZAR, 1) = 1") : QString();
+    return QStringLiteral("SELECT 0 AS SEL, %1 FROM %2 WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA%4 ORDER BY DATA_EMISSAO DESC, %3 DESC")
+        .arg(colunas(d), QLatin1String(d.tabela), QLatin1String(d.chave), visiveis);
+}
+
+QString SQLNFe(bool todasNFe)
+{
+    return QStringLiteral("SELECT 1 AS SEL, %1, %2 AS SITUACAO_NOTA, CASE WHEN TIPO_DOCUMENTO = 1 THEN 'Saída' ELSE 'Entrada' END AS TIPO, "
+                          "CASE FORMA_EMISSAO WHEN 1 THEN 'Normal' WHEN 4 THEN 'EPEC' WHEN 5 THEN 'FS-DA' WHEN 6 THEN 'SVC-AN' "
+                          "WHEN 7 THEN 'SVC-RS' ELSE '' END AS MODO, ORIGEM, FORMA_EMISSAO, CODIGO_EMPRESA, NUMERO_PROTOCOLO, DATA_AUTORIZACAO, "
+                          "NUMERO_PROTOCOLO_CANCELAMENTO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID_NOTA_FISCAL "
+                          "AND CODIGO_EMPRESA = :CODIGO_EMPRESA%3")
+        .arg(colunas(familia(FamiliaDocumento::NFe)), nomeSituacao(QStringLiteral("SITUACAO")),
+             todasNFe ? QString() : QStringLiteral(" AND COALESCE(VISUALIZAR, 1) = 1"));
+}
+
+QString TextoProtocolo(const QString &numero, const QDateTime &data)
+{
+    if (numero.trimmed().isEmpty())
+        return QString();
+    return data.isValid() ? numero.trimmed() + QStringLiteral(" - ") + data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : numero.trimmed();
 }
 
 QString SQLDocumentosSelecionados(FamiliaDocumento f)
@@ -76,6 +95,69 @@ QString SQLDocumentosSelecionados(FamiliaDocumento f)
                           "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) ORDER BY DATA_EMISSAO, %5, %6")
         .arg(colunas(d), QLatin1String(d.tabela), QLatin1String(d.chave), QString::number(ChaveSelecao), QLatin1String(d.serie),
              QLatin1String(d.numero));
+}
+
+QString SQLOrdemCompra()
+{
+    // Each link of a settlement to an NF-e, with the entry (E) or output (S) side it stands on.
+    const QString ligacoes = QStringLiteral(
+        "SELECT ANF.ID_ACERTO, NE.ID_NOTA_FISCAL, 'E' AS TIPO FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF "
+        "JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA WHERE ANF.TIPO IN ('F', 'P') "
+        "UNION SELECT A.ID_ACERTO, NS.ID_NOTA_FISCAL, 'S' FROM KORVA_PEC.ACERTO A "
+        "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = A.SEQUENCIAL_NOTA_SAIDA_RETORNO "
+        "UNION SELECT NC.ID_ACERTO, NS.ID_NOTA_FISCAL, 'S' FROM KORVA_PEC.ACERTO_NOTA_CANCELADA NC "
+        "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = NC.SEQUENCIAL_NOTA_SAIDA "
+        "UNION SELECT NC.ID_ACERTO, NE.ID_NOTA_FISCAL, 'E' FROM KORVA_PEC.ACERTO_NOTA_CANCELADA NC "
+        "JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = NC.SEQUENCIAL_NOTA_ENTRADA "
+        "UNION SELECT A.ID_ACERTO, NE.ID_NOTA_FISCAL, 'E' FROM KORVA_PEC.ACERTO A "
+        "JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = A.SEQUENCIAL_NOTA_ENTRADA_RETORNO "
+        "UNION SELECT ANF.ID_ACERTO, NC.ID_NOTA_FISCAL, 'E' FROM KORVA_PEC.ACERTO_NOTA_FISCAL ANF "
+        "JOIN KORVA_MAT.NOTA_ENTRADA NF ON NF.SEQUENCIAL_NOTA_ENTRADA = ANF.SEQUENCIAL_NOTA_ENTRADA "
+        "JOIN KORVA_MAT.NOTA_ENTRADA NC ON NC.CODIGO_FORNECEDOR = NF.CODIGO_FORNECEDOR AND NC.SERIE = NF.SERIE "
+        "AND NC.CODIGO_EMPRESA = NF.CODIGO_EMPRESA AND NC.NOTA_COMPLEMENTO = NF.NOTA_ENTRADA WHERE ANF.TIPO = 'F'");
+    return QStringLiteral("SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ID_NOTA_FISCAL, L.TIPO, "
+                          "NF.NUMERO_DOCUMENTO, NF.SERIE, NF.DATA_EMISSAO, NF.CHAVE_ACESSO, NF.SITUACAO, %1 AS SITUACAO_DOCUMENTO, "
+                          "NF.VALOR_TOTAL, NF.FORMA_EMISSAO, NF.CODIGO_EMPRESA "
+                          "FROM KORVA_PEC.ACERTO A JOIN (%2) L ON L.ID_ACERTO = A.ID_ACERTO "
+                          "JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = L.ID_NOTA_FISCAL "
+                          "WHERE A.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO AND (A.ENCERRADO = 1 OR NF.SITUACAO IN ('A', 'C', 'G')) "
+                          "ORDER BY L.TIPO, NF.ID_NOTA_FISCAL")
+        .arg(nomeSituacao(QStringLiteral("NF.SITUACAO")), ligacoes);
+}
+
+QString SQLRomaneio()
+{
+    const QString lista = QStringLiteral("(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)")
+                              .arg(ChaveRomaneios);
+    // A re-delivery order belongs to a list only through its delivery control.
+    const QString pertence = QStringLiteral(
+        "(COALESCE(P.REENTREGA, 0) <> 1 OR EXISTS (SELECT 1 FROM KORVA_VEN.CONTROLE_PEDIDO_ENTREGAS CPE WHERE CPE.SEQUENCIAL_PEDIDO = "
+        "P.SEQUENCIAL_PEDIDO AND CPE.SITUACAO = 'F' AND CPE.SEQUENCIAL_ROMANEIO_REENTREGA = NS.SEQUENCIAL_ROMANEIO))");
+    const QString notas = QStringLiteral(
+        "SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.SEQUENCIAL_ROMANEIO, NS.ID_NOTA_FISCAL, P.SEQUENCIAL_PEDIDO, P.REENTREGA, "
+        "COALESCE((SELECT MAX(T.ID_ESPECIE_COBRANCA) FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R JOIN KORVA_FIN.TITULO_RECEBER T "
+        "ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA), "
+        "P.ID_ESPECIE_COBRANCA) AS ID_ESPECIE, "
+        "COALESCE((SELECT MAX(T.CODIGO_BANCO) FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R JOIN KORVA_FIN.TITULO_RECEBER T "
+        "ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER WHERE R.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA), "
+        "P.CODIGO_BANCO) AS CODIGO_BANCO, P.ID_ESPECIE_COBRANCA AS ESPECIE_PEDIDO "
+        "FROM KORVA_MAT.NOTA_SAIDA NS "
+        "LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = COALESCE(NS.SQ_PEDIDO_REMESSA_CONTA_ORDEM, NS.SEQUENCIAL_PEDIDO) "
+        "WHERE NS.SEQUENCIAL_ROMANEIO IN %1 AND %2")
+                              .arg(lista, pertence);
+    return QStringLiteral("SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ID_NOTA_FISCAL, N.SEQUENCIAL_ROMANEIO, "
+                          "NF.NUMERO_DOCUMENTO, NF.SERIE, NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.CHAVE_ACESSO, NF.SITUACAO, "
+                          "%1 AS SITUACAO_DOCUMENTO, NF.FORMA_EMISSAO, NF.VALOR_TOTAL, NF.CODIGO_EMPRESA, "
+                          "EC.DESCRICAO AS ESPECIE_COBRANCA, B.NOME AS BANCO, "
+                          "CASE WHEN ECP.TIPO = 'CA' THEN 'S' ELSE 'N' END AS DUPLICATA, "
+                          "CASE WHEN N.REENTREGA = 1 THEN 'Sim' ELSE 'Não' END AS REENTREGA, "
+                          "(SELECT COUNT(DISTINCT X.SEQUENCIAL_PEDIDO) FROM (%2) X WHERE X.REENTREGA = 1) AS QTDE_REENTREGA "
+                          "FROM (%2) N JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+                          "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = N.ID_ESPECIE "
+                          "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ECP ON ECP.ID_ESPECIE_COBRANCA = N.ESPECIE_PEDIDO "
+                          "LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = N.CODIGO_BANCO "
+                          "ORDER BY NF.NUMERO_DOCUMENTO, NF.ID_NOTA_FISCAL")
+        .arg(nomeSituacao(QStringLiteral("NF.SITUACAO")), notas);
 }
 
 void GravaSelecao(int chave, const QList<qint64> &ids)

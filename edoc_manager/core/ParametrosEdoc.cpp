@@ -18,4 +18,11 @@ QString SQLParametrosEdoc()
         " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA");
 }
 
+QString SQLParametrosVendasEdoc()
+{
+    return QStringLiteral("SELECT CASE WHEN V.UTILIZA_MONITORAMENTO_VIAGEM = 1 AND V.LAYOUT_INTEGRACAO = 'R' THEN 1 ELSE 0 END AS "
+                          "UTILIZA_MONITORAMENTO_VIAGEM, COALESCE(V.UTILIZA_NFE, 0) AS UTILIZA_NFE, V.INTEGRA_SAFE_TRACE, V.CODIGO_EMPRESA "
+                          "FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+}
+
 } // namespace korva::edoc_manager

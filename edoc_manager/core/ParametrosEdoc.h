@@ -12,5 +12,9 @@ namespace korva::edoc_manager {
 // technician's hash settings, the EPEC control (0 when not set) and the logo and print-model files. The
 // server's password is not among them: the document-manager client reads it itself and keeps it to itself.
 QString SQLParametrosEdoc();
+// The company's sales parameters both consoles read (Q_ParametrosVendas; parameter :CODIGO_EMPRESA):
+// UTILIZA_MONITORAMENTO_VIAGEM (1 only with trip monitoring on and the integration layout "R"),
+// UTILIZA_NFE (0 when not set), INTEGRA_SAFE_TRACE, CODIGO_EMPRESA; no row for a company without them.
+QString SQLParametrosVendasEdoc();
 
 } // namespace korva::edoc_manager

@@ -1,8 +1,12 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
+#include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/ContingenciaEpec.h"
+#include "edoc_manager/core/ControleDataFaturamento.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_manager/core/VerificacoesConsole.h"
 #include "forms/kit/FormKit.h"
+#include "forms/kit/U_Controles.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -10,15 +14,19 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/reports/Report.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ControlKind.h"
 #include "platform/ui/DBGrid.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -37,6 +45,49 @@ const char *const kNenhumProprio = "Nenhum documento eletrônico (Próprio) a se
 
 constexpr int IntervaloAtualizaStatusMs = 180000;
 constexpr int IntervaloStandByInicialMs = 60000;
+
+struct Coluna
+{
+    const char *campo, *titulo;
+    int largura;
+};
+
+// A list's grid: the selection column as a Yes/No pick list, every other column read-only.
+ui::DBGrid *criaGrade(QWidget *aba, dataset::Query *lista, const char *nome, const QList<Coluna> &colunas, QObject *dono)
+{
+    auto *source = new dataset::DataSource(lista, dono);
+    auto *grid = forms::control<ui::DBGrid>(aba, nome, ui::ControlKind::None);
+    grid->SetDataSource(source);
+    for (const Coluna &c : colunas) {
+        ui::GridColumn g;
+        g.FieldName = QLatin1String(c.campo);
+        g.Title = QString::fromUtf8(c.titulo);
+        g.Width = c.largura;
+        g.ReadOnly = QLatin1String(c.campo) != QLatin1String("SEL");
+        if (!g.ReadOnly)
+            g.PickList = {{1, QStringLiteral("Sim")}, {0, QStringLiteral("Não")}};
+        grid->AddColumn(g);
+    }
+    auto *tabLayout = new QVBoxLayout(aba);
+    tabLayout->setContentsMargins(2, 2, 2, 2);
+    tabLayout->addWidget(grid);
+    return grid;
+}
+
+dataset::Query *criaLista(const char *nome, const QString &sql, QObject *dono)
+{
+    auto *q = new dataset::Query(dono);
+    q->setObjectName(QLatin1String(nome));
+    q->SQL().SetText(sql);
+    // The selection column is edited in the cache only; nothing is written back.
+    q->SetCachedUpdates(true);
+    return q;
+}
+
+db::Connection &conexao()
+{
+    return globals::DataModule_Library->Database1->connection();
+}
 
 } // namespace
 
@@ -83,9 +134,43 @@ ConsoleEdocBase::ConsoleEdocBase(edoc::ModoGerenciadorEdoc modo, double codigoEm
 
     PageControl1 = forms::control<QTabWidget>(Client, "PageControl1", ui::ControlKind::None);
     layout->addWidget(PageControl1, 1);
-    DBGridNFe = criaAba(FamiliaDocumento::NFe, TabSheetNFe, Q_NFe, QStringLiteral("TabSheetNFe"), QStringLiteral("NFe"));
+    criaAbaNFe();
     DBGridCTe = criaAba(FamiliaDocumento::CTe, TabSheetCTe, Q_Cte, QStringLiteral("TabSheetCTe"), QStringLiteral("CTe"));
     DBGridMDFe = criaAba(FamiliaDocumento::MDFe, TabSheetMDFe, Q_MDFe, QStringLiteral("TabSheetMDFe"), QStringLiteral("MDFe"));
+    TabSheetOrdemCompra = new QWidget(PageControl1);
+    TabSheetOrdemCompra->setObjectName(QStringLiteral("TabSheetOrdemCompra"));
+    PageControl1->addTab(TabSheetOrdemCompra, QStringLiteral("Ordem de Compra"));
+    Q_OrdemCompra = criaLista("Q_OrdemCompra", SQLOrdemCompra(), this);
+    DBGridOrdemCompra = criaGrade(TabSheetOrdemCompra, Q_OrdemCompra, "DBGridOrdemCompra",
+                                  {{"SEL", "Sel.", 45},
+                                   {"TIPO", "Tipo", 45},
+                                   {"NUMERO_DOCUMENTO", "Documento", 90},
+                                   {"SERIE", "Série", 50},
+                                   {"DATA_EMISSAO", "Emissão", 95},
+                                   {"CHAVE_ACESSO", "Chave de Acesso", 330},
+                                   {"SITUACAO_DOCUMENTO", "Situação", 140},
+                                   {"VALOR_TOTAL", "Valor Total", 110}},
+                                  this);
+    TabSheetRomaneio = new QWidget(PageControl1);
+    TabSheetRomaneio->setObjectName(QStringLiteral("TabSheetRomaneio"));
+    PageControl1->addTab(TabSheetRomaneio, QStringLiteral("Romaneio"));
+    Q_Romaneio = criaLista("Q_Romaneio", SQLRomaneio(), this);
+    cxGrid2 = criaGrade(TabSheetRomaneio, Q_Romaneio, "cxGrid2",
+                        {{"SEL", "Sel.", 45},
+                         {"SEQUENCIAL_ROMANEIO", "Romaneio", 80},
+                         {"NUMERO_DOCUMENTO", "Documento", 90},
+                         {"SERIE", "Série", 50},
+                         {"DATA_EMISSAO", "Emissão", 95},
+                         {"CHAVE_ACESSO", "Chave de Acesso", 330},
+                         {"SITUACAO_DOCUMENTO", "Situação", 140},
+                         {"VALOR_TOTAL", "Valor Total", 110},
+                         {"ESPECIE_COBRANCA", "Espécie Cobrança", 130},
+                         {"BANCO", "Banco", 120},
+                         {"DUPLICATA", "Duplicata", 75},
+                         {"REENTREGA", "Reentrega", 75}},
+                        this);
+    for (QWidget *aba : {TabSheetOrdemCompra, TabSheetRomaneio})
+        PageControl1->setTabVisible(PageControl1->indexOf(aba), false);
 
     GroupBoxProgresso = forms::control<QGroupBox>(Client, "GroupBoxProgresso", ui::ControlKind::None);
     GroupBoxProgresso->setTitle(QStringLiteral("Progresso"));
@@ -112,51 +197,116 @@ ConsoleEdocBase::~ConsoleEdocBase()
     edoc::LiberaConsoleEdocAtual(m_modo, this);
 }
 
+namespace {
+
+// The NF-e tab's labels: object name, caption, field.
+struct CampoNFe
+{
+    const char *nome, *titulo, *campo;
+};
+const CampoNFe kCamposNFe[] = {{"DBText1", "Documento", "NUMERO_DOCUMENTO"},  {"DBText2", "Série", "SERIE"},
+                               {"DBText3", "Emissão", "DATA_EMISSAO"},        {"DBText5", "Tipo", "TIPO"},
+                               {"DBText6", "Situação", "SITUACAO_NOTA"},       {"DBText7", "Modo", "MODO"},
+                               {"DBText8", "Valor Total", "VALOR_TOTAL"},      {"DBText9", "Protocolo", "PROTOCOLO"},
+                               {"DBText10", "Protocolo Cancelamento", "PROTOCOLO_CANCELAMENTO"},
+                               {"DBText4", "Chave de Acesso", "CHAVE_ACESSO"}};
+
+} // namespace
+
+void ConsoleEdocBase::criaAbaNFe()
+{
+    TabSheetNFe = new QWidget(PageControl1);
+    TabSheetNFe->setObjectName(QStringLiteral("TabSheetNFe"));
+    PageControl1->addTab(TabSheetNFe, QStringLiteral("NFe"));
+    Q_NFe = criaLista("Q_NFe", SQLNFe(globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860), this);
+    // Two columns of captioned labels, the access key on a line of its own; in a scroll area, so that the
+    // tab never makes the window taller than the layouts that need less.
+    auto *rolagem = new QScrollArea(TabSheetNFe);
+    rolagem->setObjectName(QStringLiteral("ScrollNFe"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    auto *painel = new QWidget(rolagem);
+    painel->setObjectName(QStringLiteral("PanelNFe"));
+    auto *campos = new QGridLayout(painel);
+    campos->setContentsMargins(12, 8, 12, 8);
+    campos->setHorizontalSpacing(12);
+    int i = 0;
+    for (const CampoNFe &c : kCamposNFe) {
+        auto *l = forms::control<QLabel>(painel, c.nome, ui::ControlKind::None);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *titulo = new QLabel(QString::fromUtf8(c.titulo) + QLatin1Char(':'), painel);
+        titulo->setObjectName(QStringLiteral("Label_") + QLatin1String(c.nome));
+        titulo->setBuddy(l);
+        const bool chave = QLatin1String(c.nome) == QLatin1String("DBText4");
+        const int linha = chave ? 5 : i / 2, coluna = chave ? 0 : (i % 2) * 2;
+        campos->addWidget(titulo, linha, coluna);
+        campos->addWidget(l, linha, coluna + 1, 1, chave ? 3 : 1);
+        ++i;
+    }
+    campos->setColumnStretch(1, 1);
+    campos->setColumnStretch(3, 1);
+    campos->setRowStretch(6, 1);
+    rolagem->setWidget(painel);
+    auto *abaLayout = new QVBoxLayout(TabSheetNFe);
+    abaLayout->setContentsMargins(0, 0, 0, 0);
+    abaLayout->addWidget(rolagem);
+    DBText4 = painel->findChild<QLabel *>(QStringLiteral("DBText4"));
+    DBText4->setStyleSheet(QStringLiteral("font-weight: bold;"));
+}
+
+void ConsoleEdocBase::mostraNFe()
+{
+    const bool linha = Q_NFe->Active() && !Q_NFe->IsEmpty();
+    for (const CampoNFe &c : kCamposNFe) {
+        QString texto;
+        const QString campo = QLatin1String(c.campo);
+        if (!linha) {
+        } else if (campo == QLatin1String("PROTOCOLO")) {
+            texto = TextoProtocolo(Q_NFe->FieldByName(QStringLiteral("NUMERO_PROTOCOLO")).AsString(),
+                                   Q_NFe->FieldByName(QStringLiteral("DATA_AUTORIZACAO")).AsDateTime());
+        } else if (campo == QLatin1String("PROTOCOLO_CANCELAMENTO")) {
+            texto = TextoProtocolo(Q_NFe->FieldByName(QStringLiteral("NUMERO_PROTOCOLO_CANCELAMENTO")).AsString(),
+                                   Q_NFe->FieldByName(QStringLiteral("DATA_CANCELAMENTO")).AsDateTime());
+        } else if (campo == QLatin1String("DATA_EMISSAO")) {
+            const dataset::Field &f = Q_NFe->FieldByName(campo);
+            texto = f.IsNull() ? QString() : f.AsDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        } else {
+            texto = Q_NFe->FieldByName(campo).DisplayText();
+        }
+        TabSheetNFe->findChild<QLabel *>(QLatin1String(c.nome))->setText(texto);
+    }
+}
+
+bool ConsoleEdocBase::abreNFe(int id_nota_fiscal)
+{
+    Q_NFe->Close();
+    Q_NFe->ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetValue(id_nota_fiscal);
+    Q_NFe->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(m_codigoEmpresa);
+    Q_NFe->Open();
+    if (dataset::Field *valor = Q_NFe->FindField(QStringLiteral("VALOR_TOTAL")))
+        valor->SetDisplayFormat(QStringLiteral("#,0.00"));
+    mostraNFe();
+    return !Q_NFe->IsEmpty();
+}
+
 ui::DBGrid *ConsoleEdocBase::criaAba(FamiliaDocumento familia, QWidget *&tab, dataset::Query *&query, const QString &nomeAba,
                                      const QString &titulo)
 {
     tab = new QWidget(PageControl1);
     tab->setObjectName(nomeAba);
     PageControl1->addTab(tab, titulo);
-    query = new dataset::Query(this);
-    query->setObjectName(familia == FamiliaDocumento::NFe ? QStringLiteral("Q_NFe")
-                         : familia == FamiliaDocumento::CTe ? QStringLiteral("Q_Cte")
-                                                            : QStringLiteral("Q_MDFe"));
-    query->SQL().SetText(SQLDocumentosEmpresa(familia));
-    // The selection column is edited in the cache only; nothing is written back.
-    query->SetCachedUpdates(true);
-    auto *source = new dataset::DataSource(query, this);
-    const QByteArray nomeGrade = QByteArray("DBGrid") + titulo.toLatin1();
-    auto *grid = forms::control<ui::DBGrid>(tab, nomeGrade.constData(), ui::ControlKind::None);
-    grid->SetDataSource(source);
-    struct Coluna
-    {
-        QString campo, titulo;
-        int largura;
-        bool somenteLeitura;
-    };
-    QList<Coluna> colunas = {{QStringLiteral("SEL"), QStringLiteral("Sel."), 45, false},
-                             {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("Documento"), 90, true},
-                             {QStringLiteral("SERIE"), QStringLiteral("Série"), 50, true},
-                             {QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 150, true},
-                             {QStringLiteral("CHAVE_ACESSO"), QStringLiteral("Chave de Acesso"), 330, true},
-                             {QStringLiteral("SITUACAO_DOCUMENTO"), QStringLiteral("Situação"), 140, true}};
+    query = criaLista(familia == FamiliaDocumento::NFe ? "Q_NFe" : familia == FamiliaDocumento::CTe ? "Q_Cte" : "Q_MDFe",
+                      SQLDocumentosEmpresa(familia, globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860), this);
+    QList<Coluna> colunas = {{"SEL", "Sel.", 45},
+                             {"NUMERO_DOCUMENTO", "Documento", 90},
+                             {"SERIE", "Série", 50},
+                             {"DATA_EMISSAO", "Emissão", 150},
+                             {"CHAVE_ACESSO", "Chave de Acesso", 330},
+                             {"SITUACAO_DOCUMENTO", "Situação", 140}};
     if (familia == FamiliaDocumento::NFe)
-        colunas.append({QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"), 110, true});
-    for (const Coluna &c : colunas) {
-        ui::GridColumn g;
-        g.FieldName = c.campo;
-        g.Title = c.titulo;
-        g.Width = c.largura;
-        g.ReadOnly = c.somenteLeitura;
-        if (c.campo == QLatin1String("SEL"))
-            g.PickList = {{1, QStringLiteral("Sim")}, {0, QStringLiteral("Não")}};
-        grid->AddColumn(g);
-    }
-    auto *tabLayout = new QVBoxLayout(tab);
-    tabLayout->setContentsMargins(2, 2, 2, 2);
-    tabLayout->addWidget(grid);
-    return grid;
+        colunas.append({"VALOR_TOTAL", "Valor Total", 110});
+    const QByteArray nomeGrade = QByteArray("DBGrid") + titulo.toLatin1();
+    return criaGrade(tab, query, nomeGrade.constData(), colunas, this);
 }
 
 QFrame *ConsoleEdocBase::criaPainelCertificado(QLabel *&lblInfoDataCertificado, QLabel *&lblInfoCertificado)
@@ -214,9 +364,19 @@ bool ConsoleEdocBase::abreLista(FamiliaDocumento familia)
 
 void ConsoleEdocBase::exibeAba(FamiliaDocumento familia)
 {
-    for (const FamiliaDocumento f : {FamiliaDocumento::NFe, FamiliaDocumento::CTe, FamiliaDocumento::MDFe})
-        PageControl1->setTabVisible(PageControl1->indexOf(aba(f)), f == familia);
-    PageControl1->setCurrentWidget(aba(familia));
+    exibeSomente(aba(familia));
+}
+
+void ConsoleEdocBase::exibeSomente(QWidget *frente)
+{
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, PageControl1->widget(i) == frente);
+    PageControl1->setCurrentWidget(frente);
+    mostraModal();
+}
+
+void ConsoleEdocBase::mostraModal()
+{
     // The window is done with once the user closes it; the deletion waits for the caller to return.
     struct Libera
     {
@@ -228,6 +388,8 @@ void ConsoleEdocBase::exibeAba(FamiliaDocumento familia)
 
 bool ConsoleEdocBase::abreDocumento(FamiliaDocumento familia, int id)
 {
+    if (familia == FamiliaDocumento::NFe)
+        return abreNFe(id);
     if (!abreLista(familia))
         return false;
     dataset::Query *q = lista(familia);
@@ -271,9 +433,19 @@ void ConsoleEdocBase::parametroControleDataFaturamento(int pParametroDataFaturam
 void ConsoleEdocBase::gerenciarRomaneio()
 {
     restauraQuadro();
+    // The key list is the caller's for this call only, and the lists are closed whatever happens.
+    const auto limpa = qScopeGuard([this] {
+        GravaSelecao(ChaveRomaneios, {});
+        for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_OrdemCompra, Q_Romaneio})
+            q->Close();
+    });
+    preparaAbaLista(TabSheetRomaneio);
     // Without documents nothing is shown.
-    if (abreLista(FamiliaDocumento::NFe))
-        exibeAba(FamiliaDocumento::NFe);
+    if (!abreRomaneio())
+        return;
+    preparaListaNFe(TabSheetRomaneio, Q_Romaneio->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
+    exibeSomente(TabSheetRomaneio);
+    aposListaNFe();
 }
 
 void ConsoleEdocBase::gerenciarCTe()
@@ -316,14 +488,117 @@ void ConsoleEdocBase::gerenciarNFSe(int id_nota_fiscal)
     exibeAba(FamiliaDocumento::NFe);
 }
 
-void ConsoleEdocBase::gerenciarOrdemCompra(int)
+void ConsoleEdocBase::gerenciarOrdemCompra(int id_ordem_compra)
 {
     restauraQuadro();
-    if (!abreLista(FamiliaDocumento::NFe)) {
+    // The order's flags hold only while the window shows it.
+    const auto reinicia = qScopeGuard([this] {
+        V_ValidaSigSifApuracaoFechamentoAbate = false;
+        V_ExistGuiaRecolhimento = false;
+    });
+    V_ValidaSigSifApuracaoFechamentoAbate = false;
+    V_ExistGuiaRecolhimento = false;
+    preparaAbaLista(TabSheetOrdemCompra);
+    if (!abreOrdemCompra(id_ordem_compra)) {
         MessageDlg(MensagemNenhumDocumentoProprio(), mtWarning, mbOK);
         return;
     }
-    exibeAba(FamiliaDocumento::NFe);
+    const double empresa = Q_OrdemCompra->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+    preparaListaNFe(TabSheetOrdemCompra, empresa);
+    V_ValidaSigSifApuracaoFechamentoAbate = existeApuracaoAbateFechada(id_ordem_compra);
+    V_ExistGuiaRecolhimento = verificaGuiaRecolhimento(conexao(), id_ordem_compra, empresa);
+    exibeSomente(TabSheetOrdemCompra);
+    aposListaNFe();
+}
+
+bool ConsoleEdocBase::abreOrdemCompra(int id_ordem_compra)
+{
+    Q_OrdemCompra->Close();
+    Q_OrdemCompra->ParamByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).SetValue(id_ordem_compra);
+    Q_OrdemCompra->Open();
+    if (dataset::Field *valor = Q_OrdemCompra->FindField(QStringLiteral("VALOR_TOTAL")))
+        valor->SetDisplayFormat(QStringLiteral("#,0.00"));
+    return !Q_OrdemCompra->IsEmpty();
+}
+
+bool ConsoleEdocBase::abreRomaneio()
+{
+    Q_Romaneio->Close();
+    Q_Romaneio->Open();
+    if (dataset::Field *valor = Q_Romaneio->FindField(QStringLiteral("VALOR_TOTAL")))
+        valor->SetDisplayFormat(QStringLiteral("#,0.00"));
+    return !Q_Romaneio->IsEmpty();
+}
+
+bool ConsoleEdocBase::cteComTituloRecebido(double idCte)
+{
+    return edoc_manager::cteComTituloRecebido(conexao(), idCte);
+}
+
+bool ConsoleEdocBase::VerificaBO(int AID_NFe)
+{
+    return edoc_manager::VerificaBO(conexao(), AID_NFe);
+}
+
+bool ConsoleEdocBase::titulosReceberBaixados()
+{
+    return edoc_manager::titulosReceberBaixados(conexao());
+}
+
+bool ConsoleEdocBase::romaneioComReclassificacao(double sequencialRomaneio)
+{
+    return edoc_manager::romaneioComReclassificacao(conexao(), sequencialRomaneio);
+}
+
+bool ConsoleEdocBase::consultarModeloMDFe(double idMdfe, double &empresa, QString &modelo)
+{
+    return edoc_manager::buscarEmpresaModeloMDFe(conexao(), idMdfe, empresa, modelo);
+}
+
+bool ConsoleEdocBase::existeApuracaoAbateFechada(int id_ordem_compra)
+{
+    return edoc_manager::existeApuracaoAbateFechada(conexao(), id_ordem_compra);
+}
+
+void ConsoleEdocBase::validarDataFaturamentoRomaneio()
+{
+    if (vParametroDataFaturamento != 1 || !Q_Romaneio->Active())
+        return;
+    QList<DocumentoFaturamento> documentos;
+    Q_Romaneio->DisableControls();
+    const int posicao = Q_Romaneio->RecNo();
+    for (Q_Romaneio->First(); !Q_Romaneio->Eof(); Q_Romaneio->Next()) {
+        const dataset::Field &data = Q_Romaneio->FieldByName(QStringLiteral("DATA_SAIDA_ENTRADA"));
+        documentos.append({int(Q_Romaneio->FieldByName(QStringLiteral("FORMA_EMISSAO")).AsInteger()),
+                           data.IsNull() ? QString() : data.AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"))});
+    }
+    Q_Romaneio->SetRecNo(posicao);
+    Q_Romaneio->EnableControls();
+    try {
+        validarDataFaturamentoDocumentos(conexao(), vParametroDataFaturamento, vDataFaturamento, vCodigoEmpresa, documentos);
+    } catch (const core::Error &e) {
+        // The refusal is the clerk's to read; the action that asked stops without another word.
+        MessageDlg(e.message(), core::mtError, mbOK);
+        core::Abort();
+    }
+}
+
+void ConsoleEdocBase::carregarLogotipoUmaVez(std::initializer_list<reports::ImageElement *> imagens)
+{
+    reports::ImageElement *primeira = imagens.size() ? *imagens.begin() : nullptr;
+    if (!primeira || !primeira->Enabled() || primeira->Tag() != 0)
+        return;
+    const QImage logotipo = globals::LogotipoEmpresa();
+    for (reports::ImageElement *imagem : imagens) {
+        imagem->SetTag(1);
+        imagem->SetPicture(logotipo);
+    }
+}
+
+void ConsoleEdocBase::btnExportaRomaneioExcelClick()
+{
+    if (Q_Romaneio->Active() && !Q_Romaneio->IsEmpty())
+        forms::ExportaGridPlanilha(cxGrid2);
 }
 
 edoc::TNFe ConsoleEdocBase::gerenciarNFe(int id_nota_fiscal)
@@ -341,7 +616,7 @@ edoc::TNFe ConsoleEdocBase::nfeAtual(int id_nota_fiscal)
 {
     // The NF-e as it stands now: what the window did to it is in the database.
     edoc::TNFe nfe;
-    if (abreLista(FamiliaDocumento::NFe) && Q_NFe->Locate(QStringLiteral("ID_NOTA_FISCAL"), id_nota_fiscal)) {
+    if (abreNFe(id_nota_fiscal)) {
         nfe.id_nota = int(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
         nfe.situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO")).AsString();
         nfe.descricao_situacao = Q_NFe->FieldByName(QStringLiteral("SITUACAO_DOCUMENTO")).AsString();

@@ -4,6 +4,7 @@
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "forms/bases/U_Single_Form5.h"
 
+#include <initializer_list>
 #include <optional>
 
 class QFrame;
@@ -19,6 +20,9 @@ class Query;
 }
 namespace korva::ui {
 class DBGrid;
+}
+namespace korva::reports {
+class ImageElement;
 }
 
 namespace korva::edoc_manager {
@@ -49,9 +53,17 @@ public:
     korva::dataset::Query *Q_MDFe = nullptr;
     korva::dataset::Query *Q_NFeSelecionada = nullptr;
     korva::dataset::Query *Q_CTeSelecionado = nullptr;
-    korva::ui::DBGrid *DBGridNFe = nullptr;
+    // The NF-e tab shows its one NF-e as labels; DBText4 is its access key.
+    QLabel *DBText4 = nullptr;
     korva::ui::DBGrid *DBGridCTe = nullptr;
     korva::ui::DBGrid *DBGridMDFe = nullptr;
+    // The NF-e of a cattle purchase order's settlements and of the shipping lists in key list 14.
+    QWidget *TabSheetOrdemCompra = nullptr;
+    QWidget *TabSheetRomaneio = nullptr;
+    korva::dataset::Query *Q_OrdemCompra = nullptr;
+    korva::dataset::Query *Q_Romaneio = nullptr;
+    korva::ui::DBGrid *DBGridOrdemCompra = nullptr;
+    korva::ui::DBGrid *cxGrid2 = nullptr; // the shipping-list grid
     QGroupBox *GroupBoxProgresso = nullptr;
     QTextEdit *RichProgresso = nullptr;
 
@@ -63,6 +75,11 @@ public:
     QFrame *pnlAlerta = nullptr;
     QLabel *lblTextoDocumentosPendentes = nullptr;
     TemporizadorConsole *TimerStandBy = nullptr;
+
+    // True only while the window shows a purchase order (or an invoice of one) with a closed slaughter
+    // assessment, or whose company asks for the collection guide and has one.
+    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
+    bool V_ExistGuiaRecolhimento = false;
 
     QString vIdentificador;
     int vParametroDataFaturamento = 0;
@@ -98,6 +115,26 @@ public:
     // A status query ran: the button waits for the status timer.
     void aguardaAtualizaStatus();
 
+    // The checks the actions ask before they go on (edoc_manager/core/VerificacoesConsole).
+    bool cteComTituloRecebido(double idCte);
+    bool VerificaBO(int AID_NFe);
+    bool titulosReceberBaixados();
+    bool romaneioComReclassificacao(double sequencialRomaneio);
+    bool romaneioPossuiItensLote(double sequencialRomaneio) { return romaneioComReclassificacao(sequencialRomaneio); }
+    // The company and model of an MDF-e ("58" when it has none); false when it does not exist.
+    bool consultarModeloMDFe(double idMdfe, double &empresa, QString &modelo);
+    bool buscarEmpresaModeloMDFe(double idMdfe, double &empresa, QString &modelo) { return consultarModeloMDFe(idMdfe, empresa, modelo); }
+    bool existeApuracaoAbateFechada(int id_ordem_compra);
+    // The billing-date control over the shipping-list rows of normal emission, when it is switched on: the
+    // first refusal shows its error and aborts the calling action.
+    void validarDataFaturamentoRomaneio();
+    // "Exportar para Excel": the shipping-list grid as a spreadsheet, when it has rows.
+    void btnExportaRomaneioExcelClick();
+    // The before-print step of the window's reports: the company logo into a report's logo images once per
+    // window, only when the first of them is shown and its tag is 0 (every tag then becomes 1); a company
+    // without a logo prints without it.
+    static void carregarLogotipoUmaVez(std::initializer_list<korva::reports::ImageElement *> imagens);
+
 protected:
     // Puts the frame back as the window was created, before an entry point sets it up for its documents,
     // so that a call never shows what an earlier one left. Every entry point calls it first.
@@ -117,14 +154,36 @@ protected:
     bool abreLista(FamiliaDocumento familia);
     // Shows only the family's tab, shows the window modally and frees it when it closes.
     void exibeAba(FamiliaDocumento familia);
-    // Opens the family's list on the document of that key, selected; false when the company has none.
+    // Opens the family's list on the document of that key, selected; false when the company has none (the
+    // NF-e: the one NF-e of that key, when it is shown).
     bool abreDocumento(FamiliaDocumento familia, int id);
+    // Opens Q_NFe on that NF-e and shows it on the NF-e tab's labels; whether it has a row.
+    bool abreNFe(int id_nota_fiscal);
     // The NF-e of that key as the list reads it now (empty when the company's list does not hold it).
     korva::edoc::TNFe nfeAtual(int id_nota_fiscal);
+    // Shows only that tab (made the current one) and shows the window modally (mostraModal).
+    void exibeSomente(QWidget *aba);
+    // Shows the window modally; the server-mode window is freed when it closes, the native one is kept for
+    // the next call.
+    virtual void mostraModal();
+    // Reopens the purchase order's list; whether it has rows.
+    bool abreOrdemCompra(int id_ordem_compra);
+    // Reopens the shipping lists' list from key list 14; whether it has rows.
+    bool abreRomaneio();
+    // What each manager does when the purchase-order or shipping-list tab is about to show (its selection
+    // bar, its buttons), and when such a list has rows before the window shows (the company's parameters,
+    // the layout for a company with or without NF-e, the modes).
+    virtual void preparaAbaLista(QWidget *aba) { (void)aba; }
+    virtual void preparaListaNFe(QWidget *aba, double codigoEmpresa) { (void)aba; (void)codigoEmpresa; }
+    // After the window closed on a purchase order's or shipping list's NF-e: the mode list refilled.
+    virtual void aposListaNFe() {}
     // Writes the selected rows of the family's list to the selection key list and reopens `selecionados`.
     korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
 
 private:
+    void criaAbaNFe();
+    // The NF-e tab's labels from the row of Q_NFe (empty without one).
+    void mostraNFe();
     korva::ui::DBGrid *criaAba(FamiliaDocumento familia, QWidget *&aba, korva::dataset::Query *&lista, const QString &nomeAba,
                                const QString &titulo);
 

@@ -3,8 +3,10 @@
 #include "globals/ErroRotina.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
+#include "platform/fiscal/SpdComponents.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <array>
@@ -156,19 +158,52 @@ bool permiteContingenciaFSDA(db::Connection &c, double codigoEmpresa)
     return !v.isNull() && v.toInt() == 1;
 }
 
-bool existeApuracaoAbateFechada(db::Connection &c, int idOrdemCompra)
+QString ContingenciaSvcNFe(const QString &uf)
 {
-    db::Params p;
-    p.set(QStringLiteral("ORDEM"), idOrdemCompra, db::ParamType::Integer);
-    return c.scalar(QStringLiteral("SELECT COUNT(LA.ID_LOTE_ABATE) FROM KORVA_PEC.ACERTO A "
-                                   "JOIN KORVA_PEC.ACERTO_LOTE AL ON AL.ID_ACERTO = A.ID_ACERTO "
-                                   "JOIN KORVA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = AL.ID_LOTE_ABATE "
-                                   "JOIN KORVA_PCP.SIGSIF_APURACAO_ABATE AP ON AP.DATA_APURACAO = LA.DATA_ABATE "
-                                   "JOIN KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE APL ON APL.ID_SIGSIF_APURACAO_ABATE = AP.ID_SIGSIF_APURACAO_ABATE "
-                                   "AND APL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE "
-                                   "WHERE AP.FECHAMENTO_DATA IS NOT NULL AND COALESCE(AP.SITUACAO, ' ') <> 'A' AND A.ID_ORDEM_COMPRA_GADO = :ORDEM"),
-                    p)
-               .toInt() > 0;
+    static const QStringList svcAn = {QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("CE"), QStringLiteral("DF"),
+                                      QStringLiteral("ES"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PI"),
+                                      QStringLiteral("RJ"), QStringLiteral("RN"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"),
+                                      QStringLiteral("SC"), QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO")};
+    static const QStringList svcRs = {QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("GO"), QStringLiteral("MA"),
+                                      QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PE"), QStringLiteral("PR")};
+    const QString u = uf.trimmed().toUpper();
+    if (svcAn.contains(u))
+        return QStringLiteral("SVC-AN");
+    if (svcRs.contains(u))
+        return QStringLiteral("SVC-RS");
+    return QString();
+}
+
+StatusServicoNFe consultarStatusServicoNFe(fiscal::TspdNFe &nfe)
+{
+    const QString modoAnterior = nfe.ModoOperacao;
+    const auto volta = qScopeGuard([&] { nfe.ModoOperacao = modoAnterior; });
+    // Whether the service answered 107, and the line to show.
+    const auto consulta = [&nfe](const QString &modo) -> std::pair<bool, QString> {
+        nfe.ModoOperacao = modo;
+        try {
+            const edoc::TRetornoManager r = edoc::LerRetornoStatusServico(nfe.StatusDoServico());
+            if (r.situacao == QLatin1String("107"))
+                return {true, QStringLiteral("Serviço em operação")};
+            return {false, r.descricaoRetorno};
+        } catch (const std::exception &) {
+            return {false, QStringLiteral("Não foi possível verificar o status do serviço")};
+        }
+    };
+    StatusServicoNFe status;
+    const auto [emOperacao, sefaz] = consulta(QStringLiteral("moNormal"));
+    status.sefaz = sefaz;
+    if (emOperacao) {
+        status.scan = QStringLiteral("Status do serviço não consultado - SEFAZ em Operação");
+        return status;
+    }
+    const QString svc = ContingenciaSvcNFe(nfe.UF);
+    if (svc.isEmpty()) {
+        status.scan = QStringLiteral("Não foi possível verificar o status do serviço");
+        return status;
+    }
+    status.scan = consulta(svc == QLatin1String("SVC-AN") ? QStringLiteral("moSVCAN") : QStringLiteral("moSVCRS")).second;
+    return status;
 }
 
 } // namespace korva::edoc_native

@@ -9,6 +9,9 @@
 #include <optional>
 #include <span>
 
+namespace korva::fiscal {
+class TspdNFe;
+}
 namespace korva::db {
 class Connection;
 }
@@ -72,6 +75,23 @@ QString MensagemModoAlterado(const QString &nomeModo, bool contingencia);
 // pieces left out, in the order of the list.
 QStringList MotivosContingencia(const QString &lista);
 
+// The NF-e contingency server of a state: "SVC-AN" (AC, AL, AP, CE, DF, ES, MG, PA, PB, PI, RJ, RN, RO, RR,
+// RS, SC, SE, SP, TO) or "SVC-RS" (AM, BA, GO, MA, MS, MT, PE, PR); empty for any other text.
+QString ContingenciaSvcNFe(const QString &uf);
+
+// The two status lines of the NF-e tab: the state's authority (`sefaz`) and its contingency server (`scan`).
+struct StatusServicoNFe
+{
+    QString sefaz;
+    QString scan;
+};
+// Asks the authority of the component's state for its service status in the normal mode: "Serviço em
+// operação" for 107, else the authority's text; only when it is not in operation is the contingency server
+// of the state asked as well ("Status do serviço não consultado - SEFAZ em Operação" otherwise). A request
+// that fails or an answer that cannot be read gives "Não foi possível verificar o status do serviço". The
+// component's mode is put back as it was.
+StatusServicoNFe consultarStatusServicoNFe(korva::fiscal::TspdNFe &nfe);
+
 // --- The progress log ----------------------------------------------------------------------------------
 
 // One line of the progress log and its colour (bold unless black).
@@ -93,9 +113,5 @@ void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmis
 // Whether the company may issue in FS-DA (permite_contigencia_FSDA of its commercial parameters, 1 when
 // null); a company without commercial parameters may not.
 bool permiteContingenciaFSDA(korva::db::Connection &c, double codigoEmpresa);
-
-// Whether a batch of the cattle purchase order's settlements is in a slaughter assessment that is closed
-// (a closing date, and a situation other than "A").
-bool existeApuracaoAbateFechada(korva::db::Connection &c, int idOrdemCompra);
 
 } // namespace korva::edoc_native

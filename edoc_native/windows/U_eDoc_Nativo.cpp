@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,9 +64,6 @@ namespace {
 const char *const kIdentificadorEntrada = "Ex_F_Nota_Entrada_Novo";
 const char *const kNaoEncontrado = "Não foi encontrado nenhum documento eletrônico a ser gerenciado";
 const char *const kFSDA = "FS-DA";
-// The states whose NF-e contingency is the national environment's SVC-AN; those of the second list use SVC-RS.
-const char *const kUfsSvcAn[] = {"AC", "AL", "AP", "CE", "DF", "ES", "MG", "PA", "PB", "PI", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-const char *const kUfsSvcRs[] = {"AM", "BA", "GO", "MA", "MS", "MT", "PE", "PR"};
 
 constexpr int kAlturaJanela = 605;
 constexpr int kAlturaDFe = 531;
@@ -161,9 +159,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     Q_Parametros->SQL().SetText(edoc_manager::SQLParametrosEdoc());
     Q_ParametrosVendas = new dataset::Query(this);
     Q_ParametrosVendas->setObjectName(QStringLiteral("Q_ParametrosVendas"));
-    Q_ParametrosVendas->SQL().SetText(QStringLiteral(
-        "SELECT CASE WHEN V.UTILIZA_MONITORAMENTO_VIAGEM = 1 AND V.LAYOUT_INTEGRACAO = 'R' THEN 1 ELSE 0 END AS UTILIZA_MONITORAMENTO_VIAGEM, "
-        "V.UTILIZA_NFE, V.INTEGRA_SAFE_TRACE, V.CODIGO_EMPRESA FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    Q_ParametrosVendas->SQL().SetText(edoc_manager::SQLParametrosVendasEdoc());
 
     criaCabecalho();
     criaAbaDFe();
@@ -213,6 +209,14 @@ void TF_eDoc_Nativo::criaCabecalho()
     lblAmbiente = rotulo(GroupBoxEdoc, "lblAmbiente", QString());
     lblAmbiente->setMinimumWidth(80);
     edoc->addWidget(lblAmbiente);
+    auto *situacoes = new QFormLayout;
+    situacoes->setContentsMargins(0, 0, 0, 0);
+    lblSefaz = rotulo(GroupBoxEdoc, "lblSefaz", QString());
+    Label22 = rotulo(GroupBoxEdoc, "Label22", QString::fromUtf8("Situação SVC-AN"));
+    lblScan = rotulo(GroupBoxEdoc, "lblScan", QString());
+    situacoes->addRow(rotulo(GroupBoxEdoc, "Label_lblSefaz", QString::fromUtf8("Situação SEFAZ")), lblSefaz);
+    situacoes->addRow(Label22, lblScan);
+    edoc->addLayout(situacoes);
     auto *rotuloModo = rotulo(GroupBoxEdoc, "Label_comboModo", QStringLiteral("Modo:"));
     edoc->addWidget(rotuloModo);
     comboModo = forms::control<QComboBox>(GroupBoxEdoc, "comboModo", ui::ControlKind::None);
@@ -225,6 +229,7 @@ void TF_eDoc_Nativo::criaCabecalho()
     // The frame's status button stands in this group.
     btnAtualizaStatus->setToolTip(QString::fromUtf8("Consulta e Atualiza Status Serviço"));
     edoc->addWidget(btnAtualizaStatus);
+    connect(btnAtualizaStatus, &QToolButton::clicked, this, [this] { forms::guarded([this] { atualizarStatusServico(); }); });
     GroupBoxMotivoContingencia = forms::control<QGroupBox>(GroupBoxEdoc, "GroupBoxMotivoContingencia", ui::ControlKind::None);
     GroupBoxMotivoContingencia->setTitle(QString::fromUtf8("Motivo Contingência"));
     auto *motivo = new QHBoxLayout(GroupBoxMotivoContingencia);
@@ -292,7 +297,8 @@ void TF_eDoc_Nativo::criaBotoes()
     auto *selecao = new QHBoxLayout(Panel4);
     selecao->setContentsMargins(2, 0, 2, 0);
     btnExportaRomaneioExcel = forms::control<QToolButton>(Panel4, "btnExportaRomaneioExcel", ui::ControlKind::None);
-    btnExportaRomaneioExcel->setText(QStringLiteral("Exportar Excel"));
+    btnExportaRomaneioExcel->setText(QStringLiteral("Exportar para Excel"));
+    connect(btnExportaRomaneioExcel, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnExportaRomaneioExcelClick(); }); });
     selecao->addWidget(btnExportaRomaneioExcel);
     selecao->addStretch(1);
 
@@ -327,6 +333,8 @@ void TF_eDoc_Nativo::criaBotoes()
     // The observation buttons of the shipping-list and order tabs.
     btnObservacoesRomaneio = botao(Panel4, "btnObservacoesRomaneio", QString::fromUtf8("Observações"));
     btnObservacoesCompraGado = botao(Panel4, "btnObservacoesCompraGado", QString::fromUtf8("Observações"));
+    ajustaLargura(btnObservacoesRomaneio);
+    ajustaLargura(btnObservacoesCompraGado);
     selecao->insertWidget(1, btnObservacoesRomaneio);
     selecao->insertWidget(2, btnObservacoesCompraGado);
 
@@ -354,11 +362,11 @@ void TF_eDoc_Nativo::posicionaBotoesImpressao()
 
 void TF_eDoc_Nativo::restauraQuadro()
 {
-    for (QWidget *aba : {TabSheetNFe, TabSheetCTe, TabSheetMDFe, TabSheetDFe})
-        PageControl1->setTabVisible(PageControl1->indexOf(aba), aba == TabSheetNFe);
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->setTabVisible(i, PageControl1->widget(i) == TabSheetNFe);
     PageControl1->setTabText(PageControl1->indexOf(TabSheetDFe), QStringLiteral(" DFe "));
     PageControl1->setCurrentWidget(TabSheetNFe);
-    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas})
+    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe, Q_NotasDestinadas, Q_OrdemCompra, Q_Romaneio})
         q->Close();
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         w->setVisible(true);
@@ -375,6 +383,8 @@ void TF_eDoc_Nativo::restauraQuadro()
     lblInfoCertificado->clear();
     lblInfoDataCertificado->clear();
     lblInfoDataCertificado->setStyleSheet(QString());
+    lblSefaz->clear();
+    lblScan->clear();
     pnlAlerta->setVisible(false);
     GroupBoxEdoc->setVisible(true);
     GroupBoxMotivoContingencia->setVisible(false);
@@ -396,7 +406,7 @@ bool TF_eDoc_Nativo::notaImportadaDFe() const
 
 dataset::Query *TF_eDoc_Nativo::queryDocumentoAtivo() const
 {
-    for (dataset::Query *q : {Q_NFe, Q_Cte, Q_MDFe})
+    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra, Q_Cte, Q_MDFe})
         if (q->Active() && !q->IsEmpty())
             return q;
     if (vIdentificador == QLatin1String(kIdentificadorEntrada) && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
@@ -471,13 +481,11 @@ void TF_eDoc_Nativo::carregarModosNFe()
 {
     comboModo->clear();
     comboModo->addItem(QStringLiteral("Normal"));
-    const QString uf = spdNFe->UF.trimmed().toUpper();
-    for (const char *u : kUfsSvcAn)
-        if (uf == QLatin1String(u))
-            comboModo->addItem(QStringLiteral("SVC-AN"));
-    for (const char *u : kUfsSvcRs)
-        if (uf == QLatin1String(u))
-            comboModo->addItem(QStringLiteral("SVC-RS"));
+    const QString svc = ContingenciaSvcNFe(spdNFe->UF);
+    if (!svc.isEmpty()) {
+        comboModo->addItem(svc);
+        Label22->setText(QString::fromUtf8("Situação ") + svc);
+    }
     comboModo->addItem(QStringLiteral("EPEC"));
 }
 
@@ -497,9 +505,49 @@ void TF_eDoc_Nativo::configuraModos(bool consumidor)
         return;
     }
     carregarModosNFe();
+    consultarStatusServicoNFe();
     comboModo->setCurrentIndex(0);
     GroupBoxMotivoContingencia->setVisible(spdNFe->ModoOperacao != QLatin1String("moNormal"));
     lblAmbiente->setText(nomeAmbiente(spdNFe->Ambiente));
+}
+
+void TF_eDoc_Nativo::atualizarStatusServico()
+{
+    if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860)
+        return;
+    try {
+        // The CT-e, MDF-e and NFS-e statuses belong to their own tabs.
+        QWidget *frente = PageControl1->currentWidget();
+        if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
+            atualizarStatusNFe();
+    } catch (const std::exception &e) {
+        exibirLog(QString::fromUtf8(e.what()), Qt::red);
+    }
+}
+
+void TF_eDoc_Nativo::atualizarStatusNFe()
+{
+    const QString forma = formaEmissaoNFe().descricao;
+    if (forma == QLatin1String(kFSDA) || forma == QLatin1String("EPEC") || !btnAtualizaStatus->isEnabled())
+        return;
+    btnAtualizaStatus->setEnabled(false);
+    RichProgresso->clear();
+    exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
+    consultarStatusServicoNFe();
+    const QDateTime vencimento = spdNFe->GetVencimentoCertificado();
+    if (vencimento.isValid() && vencimento >= conexao().serverDateTime()) {
+        if (spdNFe->ModoOperacao == QLatin1String("moEPEC"))
+            TimerAtualizaStatus->setAtivo(false);
+        else
+            aguardaAtualizaStatus();
+    }
+}
+
+void TF_eDoc_Nativo::consultarStatusServicoNFe()
+{
+    const StatusServicoNFe status = edoc_native::consultarStatusServicoNFe(*spdNFe);
+    lblSefaz->setText(status.sefaz);
+    lblScan->setText(status.scan);
 }
 
 void TF_eDoc_Nativo::exibeModal()
@@ -511,6 +559,61 @@ void TF_eDoc_Nativo::exibeModal()
         ~Reinicia() { w->V_ExistGuiaRecolhimento = false; }
     } reinicia{this};
     exec();
+}
+
+void TF_eDoc_Nativo::preparaAbaLista(QWidget *aba)
+{
+    const bool romaneio = aba == TabSheetRomaneio;
+    btnExportaRomaneioExcel->setVisible(romaneio);
+    btnComprovante->setVisible(romaneio);
+    btnObservacoesRomaneio->setVisible(romaneio);
+    btnObservacoesCompraGado->setVisible(!romaneio);
+    Panel4->setVisible(true);
+}
+
+void TF_eDoc_Nativo::preparaListaNFe(QWidget *aba, double empresa)
+{
+    if (aba == TabSheetOrdemCompra) {
+        carregarParametros();
+        configuraModos(false);
+        carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
+        VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        return;
+    }
+    carregarParametros();
+    Q_ParametrosVendas->Close();
+    Q_ParametrosVendas->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+    Q_ParametrosVendas->Open();
+    utilizaSistemaMonitoramento = valor(Q_ParametrosVendas, "UTILIZA_MONITORAMENTO_VIAGEM").toInt() == 1;
+    utilizaIntegracaoSafeTrace = valor(Q_ParametrosVendas, "INTEGRA_SAFE_TRACE").toInt() == 1;
+    if (preparaLayoutEmpresa(empresa, 600))
+        configuraModos(false);
+}
+
+bool TF_eDoc_Nativo::preparaLayoutEmpresa(double empresa, int altura)
+{
+    if (utilizaNFe(empresa) != 1) {
+        // The company prints its invoices on pre-printed forms.
+        Panel1->setVisible(false);
+        pnlVerificaCertificado->setVisible(false);
+        Pnl_Impressao->setVisible(true);
+        resize(width(), kAlturaFormulario - Panel1->height());
+        BtnCancelaFormulario->setEnabled(false);
+        return false;
+    }
+    carregarParametros();
+    VerificaVencimentoCertificado(QStringLiteral("nfe"));
+    pnlVerificaCertificado->setVisible(true);
+    carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
+    Panel1->setVisible(true);
+    Pnl_Impressao->setVisible(false);
+    resize(width(), altura);
+    return true;
+}
+
+void TF_eDoc_Nativo::aposListaNFe()
+{
+    carregarModosNFe();
 }
 
 edoc::TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal)
@@ -589,22 +692,7 @@ edoc::TNFe TF_eDoc_Nativo::gerenciarNFe(int id_nota_fiscal)
         QStringLiteral("SELECT SITUACAO, ORIGEM, SEQUENCIAL_NOTA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
         db::Params{{QStringLiteral("ID"), id_nota_fiscal}});
     GroupCancelamento->setVisible(!nota.isEmpty() && nota.value(0, QStringLiteral("SITUACAO")).toString() == QLatin1String("C"));
-    if (utilizaNFe(empresa) != 1) {
-        // The company prints its invoices on pre-printed forms.
-        Panel1->setVisible(false);
-        pnlVerificaCertificado->setVisible(false);
-        Pnl_Impressao->setVisible(true);
-        resize(width(), kAlturaFormulario - Panel1->height());
-        BtnCancelaFormulario->setEnabled(false);
-    } else {
-        carregarParametros();
-        VerificaVencimentoCertificado(QStringLiteral("nfe"));
-        pnlVerificaCertificado->setVisible(true);
-        carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
-        Panel1->setVisible(true);
-        Pnl_Impressao->setVisible(false);
-        resize(width(), kAlturaJanela);
-    }
+    preparaLayoutEmpresa(empresa, kAlturaJanela);
     configuraModos(FIs_NFCe);
     exibeModal();
     return nfeAtual(id_nota_fiscal);
@@ -633,8 +721,8 @@ void TF_eDoc_Nativo::FormShow()
                        r.value(0, QStringLiteral("SITUACAO")).toString() == QLatin1String("A");
     }
     BtnCertificados->setVisible(certificados);
-    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetCTe);
-    btnTermoCompromisso->setVisible(false);
+    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe);
+    btnTermoCompromisso->setVisible(frente == TabSheetRomaneio);
     btnImprimeNota->setEnabled(true);
     BtnMonitoramento->setVisible(utilizaSistemaMonitoramento);
     try {

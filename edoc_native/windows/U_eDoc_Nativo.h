@@ -53,8 +53,6 @@ public:
     bool utilizaSistemaMonitoramento = false;
     bool utilizaIntegracaoSafeTrace = false;
     bool vPermiteContigenciaFSDA = true;
-    bool V_ValidaSigSifApuracaoFechamentoAbate = false;
-    bool V_ExistGuiaRecolhimento = false;
 
     // The imported supplier invoice of the entry-invoice window (" DFe " tab).
     QWidget *TabSheetDFe = nullptr;
@@ -72,6 +70,10 @@ public:
     QToolButton *btnContingencia = nullptr;
     QGroupBox *GroupBoxEdoc = nullptr;
     QLabel *lblAmbiente = nullptr;
+    // The authority's service status and its contingency server's (captioned by Label22).
+    QLabel *lblSefaz = nullptr;
+    QLabel *Label22 = nullptr;
+    QLabel *lblScan = nullptr;
     QComboBox *comboModo = nullptr;
     QGroupBox *GroupBoxMotivoContingencia = nullptr;
     QComboBox *ComboBoxMotivoContingencia = nullptr;
@@ -134,6 +136,12 @@ public:
     void carregarMotivosContingencia(const QString &lista);
     void carregarModosNFe();
     void carregarModoNormal();
+    // The NF-e service status of the component's state into lblSefaz and lblScan.
+    void consultarStatusServicoNFe();
+    // "Atualiza": the status of the tab in front asked again (nothing in the installations of country 5860);
+    // the button waits for the status timer while the certificate is valid and the mode is not EPEC.
+    void atualizarStatusServico();
+    void atualizarStatusNFe();
     // Stores an NF-e's emission form with the chosen contingency reason (the send calls it first).
     void setarFormaEmissaoNFe(int id_nota, int forma_emissao);
     void alterarModoNFe(const QString &modo);
@@ -155,6 +163,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The frame as it was created: every tab but the NF-e one hidden, every button and group shown.
     void restauraQuadro() override;
+    // The purchase-order tab without the Excel and receipts buttons, the shipping-list tab with them; both
+    // with the selection bar. With rows: the order's parameters, modes, contingency reasons and certificate;
+    // the shipping list's parameters and flags, and the pre-printed-form layout or the NF-e one (600 high).
+    void preparaAbaLista(QWidget *aba) override;
+    void preparaListaNFe(QWidget *aba, double codigoEmpresa) override;
+    void aposListaNFe() override;
+    // The window stays for the next call: the application frees it.
+    void mostraModal() override { exibeModal(); }
 
 private:
     void criaCabecalho();
@@ -162,6 +178,9 @@ private:
     void criaAbaDFe();
     bool notaImportadaDFe() const;
     int utilizaNFe(double codigoEmpresa);
+    // The layout for the company: pre-printed forms when it does not issue NF-e (false), else the operation
+    // panel, its parameters, certificate and contingency reasons, `altura` high (true).
+    bool preparaLayoutEmpresa(double empresa, int altura);
     void configuraModos(bool consumidor);
     void posicionaBotoesImpressao();
     void exibeModal();

@@ -1,6 +1,8 @@
 #include "edoc_server/core/ConsoleServidor.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/ConsultasEdoc.h"
+#include "edoc_manager/core/ParametrosEdoc.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
@@ -15,7 +17,7 @@ namespace db = korva::db;
 
 QString SQLParametrosVendas()
 {
-    return QStringLiteral("SELECT COALESCE(V.UTILIZA_NFE, 0) UTILIZA_NFE FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    return edoc_manager::SQLParametrosVendasEdoc();
 }
 
 bool visaoDocumentoTerceiro(const QString &identificador, const QVariant &importada)
@@ -89,17 +91,18 @@ double empresaNotaFiscal(db::Connection &conexao, double idNotaFiscal)
         .toDouble();
 }
 
-bool verificaGuiaRecolhimento(db::Connection &conexao, double idOrdemCompraGado, double codigoEmpresa)
+QString retornaModeloNota(db::Connection &conexao, double idNotaFiscal)
 {
-    const QVariant informa = conexao.scalar(
-        QStringLiteral("SELECT COALESCE(INFORMAR_GUIA_RECOLHIMENTO, 0) FROM KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :EMPRESA"),
-        db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float));
-    if (informa.toInt() != 1)
-        return false;
-    return conexao
-               .scalar(QStringLiteral("SELECT COUNT(NUMERO_GUIA) FROM KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS WHERE ID_ORDEM_COMPRA_GADO = :ORDEM"),
-                       db::Params{}.set(QStringLiteral("ORDEM"), idOrdemCompraGado, db::ParamType::Float))
-               .toInt() > 0;
+    return edoc_manager::buscarModeloDocumentoNFe(conexao, idNotaFiscal);
+}
+
+QString retornaModeloCupom(double idCupom)
+{
+    return globals::DataModule_Library->DBXConnection->connection()
+        .scalar(QStringLiteral("SELECT M.CODIGO FROM KORVA_PDV.MODELO_DOCUMENTO_EFD M JOIN KORVA_PDV.CUPOM C "
+                               "ON C.ID_MODELO_DOCUMENTO_EFD = M.ID_MODELO_DOCUMENTO_EFD WHERE C.ID_CUPOM = :CUPOM"),
+                db::Params{}.set(QStringLiteral("CUPOM"), idCupom, db::ParamType::Float))
+        .toString();
 }
 
 double empresaCupom(double idCupom)

@@ -46,10 +46,12 @@ QString mensagemFalhaComunicacao(const QString &erro);
 QVariant retornaTipoDocumentoNota(korva::db::Connection &conexao, double idNotaFiscal);
 // The NF-e's company; 0 when there is none.
 double empresaNotaFiscal(korva::db::Connection &conexao, double idNotaFiscal);
-// Whether the company's cattle purchase orders ask for the ICMS collection guide and the order has one.
-bool verificaGuiaRecolhimento(korva::db::Connection &conexao, double idOrdemCompraGado, double codigoEmpresa);
 // The company of a point-of-sale coupon (read on the second connection, where the coupons are); 0 when none.
 double empresaCupom(double idCupom);
+// The fiscal model code of an invoice ("55" when it has none) and of a point-of-sale coupon (empty when it has
+// none; read on the second connection).
+QString retornaModeloNota(korva::db::Connection &conexao, double idNotaFiscal);
+QString retornaModeloCupom(double idCupom);
 // The workstation's temporary folder, with its trailing separator.
 QString GetNomeDiretorioTemp();
 

@@ -143,8 +143,15 @@ void TF_eDoc::criaControles()
 
     // The operations.
     Panel1 = forms::control<QWidget>(Client, "Panel1", ui::ControlKind::None);
-    auto *operacoes = new QHBoxLayout(Panel1);
-    operacoes->setContentsMargins(0, 0, 0, 0);
+    // The operations and the printed document on the first line, the extras on the second, so that every
+    // button a tab shows fits a clerk's screen.
+    auto *linhas = new QVBoxLayout(Panel1);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    linhas->setSpacing(4);
+    auto *operacoes = new QHBoxLayout;
+    auto *extras = new QHBoxLayout;
+    linhas->addLayout(operacoes);
+    linhas->addLayout(extras);
     // Three groups, each under its caption: the operations, the printed document, the extras.
     const struct
     {
@@ -171,16 +178,18 @@ void TF_eDoc::criaControles()
           {&TF_eDoc::btnTermoCompromisso, {"btnTermoCompromisso", "Termo Compromisso"}}}},
     };
     for (const auto &g : grupos) {
-        if (g.rotulo != &TF_eDoc::lblOperacoes)
-            operacoes->addSpacing(8);
+        QHBoxLayout *linha = g.rotulo == &TF_eDoc::lblExtras ? extras : operacoes;
+        if (g.rotulo == &TF_eDoc::lblImpressao)
+            linha->addSpacing(8);
         this->*g.rotulo = rotulo(Panel1, g.nomeRotulo, QString::fromUtf8(g.textoRotulo));
-        operacoes->addWidget(this->*g.rotulo);
+        linha->addWidget(this->*g.rotulo);
         for (const auto &[membro, nomeTexto] : g.botoes) {
             this->*membro = botao(Panel1, nomeTexto.first, QString::fromUtf8(nomeTexto.second));
-            operacoes->addWidget(this->*membro);
+            linha->addWidget(this->*membro);
         }
     }
     operacoes->addStretch();
+    extras->addStretch();
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
     for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
@@ -203,7 +212,6 @@ void TF_eDoc::criaControles()
     for (QPushButton *b : {btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao, btnExportaRomaneioExcel})
         selecao->addWidget(b);
     selecao->addStretch();
-    btnExportaRomaneioExcel->setEnabled(false);
     auto *impressoras = new QWidget(Client);
     impressoras->setObjectName(QStringLiteral("PanelImpressoras"));
     auto *linhaImpressora = new QHBoxLayout(impressoras);
@@ -226,7 +234,7 @@ void TF_eDoc::criaControles()
     ppChaveAcesso->setObjectName(QStringLiteral("ppChaveAcesso"));
     CopiarChaveAcesso1 = ppChaveAcesso->addAction(QStringLiteral("Copiar Chave Acesso"));
     CopiarChaveAcesso1->setObjectName(QStringLiteral("CopiarChaveAcesso1"));
-    for (QWidget *w : {static_cast<QWidget *>(DBGridNFe), static_cast<QWidget *>(DBText18)}) {
+    for (QWidget *w : {static_cast<QWidget *>(DBText4), static_cast<QWidget *>(DBText18)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &p) { ppChaveAcesso->popup(w->mapToGlobal(p)); });
     }
@@ -248,6 +256,7 @@ void TF_eDoc::criaControles()
     connect(btnSelecionarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(1); }); });
     connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(0); }); });
     connect(btnInverterSelecao, &QPushButton::clicked, this, guardado(&TF_eDoc::inverteSelecao));
+    connect(btnExportaRomaneioExcel, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnExportaRomaneioExcelClick(); }); });
     connect(comboModo, QOverload<int>::of(&QComboBox::activated), this,
             [this] { core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); }); });
 
@@ -258,8 +267,9 @@ void TF_eDoc::fncSetEmitenteCTe(double) {}
 
 double TF_eDoc::empresaAtiva() const
 {
-    if (Q_NFe->Active() && !Q_NFe->IsEmpty())
-        return codigoEmpresa();
+    for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra})
+        if (q->Active() && !q->IsEmpty())
+            return q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
     if (m_visaoDfe && Q_NotasDestinadas->Active() && !Q_NotasDestinadas->IsEmpty())
         return Q_NotasDestinadas->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
     return codigoEmpresa();
@@ -279,7 +289,9 @@ void TF_eDoc::restauraQuadro()
 {
     m_visaoDfe = false;
     Panel4->hide();
+    btnExportaRomaneioExcel->hide();
     btnComprovantes->show();
+    resize(width(), 605);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), false);
     Q_NotasDestinadas->Close();
     // What the received invoice's view hides or changes.
@@ -302,13 +314,7 @@ edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
         Q_NotasDestinadas->Open();
         m_visaoDfe = !Q_NotasDestinadas->IsEmpty() && visaoDocumentoTerceiro(vIdentificador, Q_NotasDestinadas->FieldByName(QStringLiteral("IMPORTADA")).Value());
     }
-    const double empresa = empresaAtiva();
-    for (dataset::Query *q : {Q_Parametros, Q_ParametrosVendas}) {
-        q->Close();
-        q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
-        q->Open();
-    }
-    const bool utilizaNfe = !Q_ParametrosVendas->IsEmpty() && Q_ParametrosVendas->FieldByName(QStringLiteral("UTILIZA_NFE")).AsInteger() == 1;
+    const bool utilizaNfe = carregaParametrosEmpresa(empresaAtiva());
 
     if (m_visaoDfe) {
         aplicaVisaoDfe();
@@ -332,6 +338,46 @@ edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
     }
     exibeAba(FamiliaDocumento::NFe);
     return nfeAtual(id_nota_fiscal);
+}
+
+bool TF_eDoc::carregaParametrosEmpresa(double empresa)
+{
+    for (dataset::Query *q : {Q_Parametros, Q_ParametrosVendas}) {
+        q->Close();
+        q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+        q->Open();
+    }
+    const auto sinal = [this](const char *campo) {
+        return !Q_ParametrosVendas->IsEmpty() && Q_ParametrosVendas->FieldByName(QLatin1String(campo)).AsInteger() == 1;
+    };
+    utilizaSistemaMonitoramento = sinal("UTILIZA_MONITORAMENTO_VIAGEM");
+    utilizaIntegracaoSafeTrace = sinal("INTEGRA_SAFE_TRACE");
+    return sinal("UTILIZA_NFE");
+}
+
+void TF_eDoc::preparaAbaLista(QWidget *aba)
+{
+    Panel4->show();
+    btnExportaRomaneioExcel->setVisible(aba == TabSheetRomaneio);
+    btnComprovantes->show();
+}
+
+void TF_eDoc::preparaListaNFe(QWidget *aba, double empresa)
+{
+    if (aba == TabSheetOrdemCompra) {
+        carregaParametrosEmpresa(empresa);
+        configurarClienteManager();
+        return;
+    }
+    if (!carregaParametrosEmpresa(empresa)) {
+        // A company without NF-e prints its invoices on pre-printed forms: no server operations.
+        Panel1->hide();
+        resize(width(), 607 - Panel1->height());
+        return;
+    }
+    Panel1->show();
+    configurarClienteManager();
+    resize(width(), 600);
 }
 
 void TF_eDoc::aplicaVisaoDfe()
@@ -412,7 +458,10 @@ void TF_eDoc::preparaExibicao()
         QWidget *aba = PageControl1->currentWidget();
         VerificaVencimentoCertificado(aba == TabSheetCTe ? QStringLiteral("cte") : aba == TabSheetMDFe ? QStringLiteral("mdfe") : QStringLiteral("nfe"));
     }
-    btnDocumentos->setVisible(true);
+    QWidget *frente = PageControl1->currentWidget();
+    btnDocumentos->setVisible(frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetCTe);
+    btnTermoCompromisso->setVisible(frente == TabSheetRomaneio);
+    btnMonitoramento->setVisible(utilizaSistemaMonitoramento);
     HabilitarControleContingenciaEPEC(true);
     TrataIndicadoresContingencia(codigoFormaEmissaoAtual());
 }
@@ -515,6 +564,19 @@ void TF_eDoc::CopiarChaveAcesso1Click()
 
 void TF_eDoc::marcaTodos(int valor)
 {
+    // The marks not yet used are discarded first: the list is read again.
+    dataset::Query *q = listaSelecao();
+    if (!q->Active())
+        return;
+    q->Close();
+    q->Open();
+    if (valor == 1 && q == Q_Romaneio && q->RecordCount() > 50 &&
+        core::MessageDlg(QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"), core::mtConfirmation,
+                         core::TMsgDlgButtons(core::mbYes) | core::mbNo) == core::mrYes) {
+        int linha = 0;
+        alteraSelecao([&linha](int) { return ++linha <= 50 ? 1 : 0; });
+        return;
+    }
     alteraSelecao([valor](int) { return valor; });
 }
 
@@ -523,9 +585,23 @@ void TF_eDoc::inverteSelecao()
     alteraSelecao([](int atual) { return atual == 1 ? 0 : 1; });
 }
 
+dataset::Query *TF_eDoc::listaSelecao() const
+{
+    QWidget *frente = PageControl1->currentWidget();
+    if (frente == TabSheetOrdemCompra)
+        return Q_OrdemCompra;
+    if (frente == TabSheetRomaneio)
+        return Q_Romaneio;
+    if (frente == TabSheetCTe)
+        return Q_Cte;
+    if (frente == TabSheetMDFe)
+        return Q_MDFe;
+    return Q_NFe;
+}
+
 void TF_eDoc::alteraSelecao(const std::function<int(int)> &novoValor)
 {
-    dataset::Query *q = lista(FamiliaDocumento::NFe);
+    dataset::Query *q = listaSelecao();
     if (!q->Active())
         return;
     q->DisableControls();

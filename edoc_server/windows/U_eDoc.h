@@ -45,6 +45,8 @@ public:
     QString ServerURL() const { return m_cliente.serverUrl(); }
     QString delimitador() const { return m_cliente.delimitador(); }
 
+    bool utilizaSistemaMonitoramento = false;
+    bool utilizaIntegracaoSafeTrace = false;
     // Whether the server could not be reached when the window was shown (send, cancel and resolve refuse).
     bool FSemControle = false;
     // Whether the window shows the read-only view of an imported supplier invoice.
@@ -120,6 +122,11 @@ protected:
     // No received invoice's view (its tab, captions and hidden controls back as created), the selection bar
     // hidden, the receipts button shown.
     void restauraQuadro() override;
+    // The purchase-order and shipping-list tabs: the selection bar, the Excel button on the shipping list;
+    // the company's parameters and monitoring flags, the pre-printed-form layout for a shipping list of a
+    // company without NF-e, else the HTTP client.
+    void preparaAbaLista(QWidget *aba) override;
+    void preparaListaNFe(QWidget *aba, double codigoEmpresa) override;
 
 private:
     void preparaExibicao();
@@ -135,6 +142,11 @@ private:
     void inverteSelecao();
     // Gives every row of the NF-e list the selection mark `novoValor` makes of its current one.
     void alteraSelecao(const std::function<int(int)> &novoValor);
+    // The list of the tab in front the selection tools act on.
+    korva::dataset::Query *listaSelecao() const;
+    // Reopens the two parameter queries for the company and reads the monitoring flags; whether the company
+    // issues NF-e (UTILIZA_NFE 1).
+    bool carregaParametrosEmpresa(double empresa);
 
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;

@@ -172,7 +172,7 @@ TEST_F(GerenciadorEdocTest, EdocButtonOpensTheManagerOfTheCompanysModeAndClosing
         EXPECT_EQ(titulo, QStringLiteral("Gerenciador e-Doc"));
         EXPECT_EQ(aba, QStringLiteral("NFe"));
         EXPECT_FALSE(cteVisivel);
-        EXPECT_EQ(nfes, (QStringList{QStringLiteral("502"), QStringLiteral("501*")})) << "company 1's NF-e, newest first, the invoice's selected";
+        EXPECT_EQ(nfes, QStringList{QStringLiteral("501*")}) << "the invoice's one NF-e, selected";
         EXPECT_EQ(janelasGerenciador(), antes) << "the window is freed when it closes";
         EXPECT_TRUE(edoc_server::F_eDoc.isNull());
         EXPECT_TRUE(edoc_native::F_eDoc_Nativo.isNull());

@@ -1,3 +1,4 @@
+#include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_native/core/ConsoleNativo.h"
 #include "globals/ErroRotina.h"
 #include "platform/db/Connection.h"
@@ -235,11 +236,11 @@ TEST_F(ConsoleNativoBancoTest, ClosedSlaughterAssessmentOfAnOrder)
         c->execute(QStringLiteral("INSERT INTO KORVA_PCP.SIGSIF_APURACAO_ABATE_LOTE (ID_SIGSIF_APURACAO_ABATE, ID_LOTE_ABATE) VALUES (:I, :L)"),
                    {{QStringLiteral("I"), a.id}, {QStringLiteral("L"), a.lote}});
     }
-    EXPECT_TRUE(existeApuracaoAbateFechada(*c, 40));
-    EXPECT_FALSE(existeApuracaoAbateFechada(*c, 41)) << "situation A";
-    EXPECT_FALSE(existeApuracaoAbateFechada(*c, 42)) << "not closed";
-    EXPECT_FALSE(existeApuracaoAbateFechada(*c, 43)) << "another day";
-    EXPECT_FALSE(existeApuracaoAbateFechada(*c, 44)) << "no settlement";
+    EXPECT_TRUE(edoc_manager::existeApuracaoAbateFechada(*c, 40));
+    EXPECT_FALSE(edoc_manager::existeApuracaoAbateFechada(*c, 41)) << "situation A";
+    EXPECT_FALSE(edoc_manager::existeApuracaoAbateFechada(*c, 42)) << "not closed";
+    EXPECT_FALSE(edoc_manager::existeApuracaoAbateFechada(*c, 43)) << "another day";
+    EXPECT_FALSE(edoc_manager::existeApuracaoAbateFechada(*c, 44)) << "no settlement";
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/reports/Report.h"
 #include "shell/KorvaCompras.h"
+#include "tests/edoc_manager/ListasTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/Pkcs12.h"
@@ -20,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -184,9 +189,10 @@ TEST_F(EdocNativoTest, TheSupplierInvoiceShowsTheEntryInvoicesSituation)
 }
 
 // Every entry point puts the frame back first: the shipping-list entry point after the imported supplier
-// invoice's view shows the NF-e list with the manager's group, not the supplier invoice's tab.
+// invoice's view shows the shipping list's NF-e with the manager's group, not the supplier invoice's tab.
 TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
 {
+    insereOrdemCompraERomaneio(*host);
     edoc::RefGerenciadorEdoc ref;
     TF_eDoc_Nativo *w = janela(ref);
     ASSERT_NE(w, nullptr);
@@ -208,7 +214,8 @@ TEST_F(EdocNativoTest, AnotherEntryPointAfterTheSupplierInvoiceShowsNoneOfIt)
     onModal(captura);
     w->gerenciarRomaneio();
     EXPECT_FALSE(abaDFe);
-    EXPECT_TRUE(abaNFe);
+    EXPECT_FALSE(abaNFe);
+    EXPECT_TRUE(abaVisivel(w, w->TabSheetRomaneio));
     EXPECT_TRUE(grupo);
     EXPECT_TRUE(envia);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -290,7 +297,7 @@ TEST_F(EdocNativoTest, OpenedTwiceInARowShowsTheSecondsDataOnly)
     EXPECT_EQ(propria.aba, QStringLiteral("NFe"));
     EXPECT_TRUE(propria.abaNFe);
     EXPECT_FALSE(propria.abaDFe);
-    EXPECT_EQ(propria.nfe, (QStringList{QStringLiteral("502"), QStringLiteral("501*")}));
+    EXPECT_EQ(propria.nfe, QStringList{QStringLiteral("501*")}) << "the one NF-e, selected";
     EXPECT_TRUE(propria.envia && propria.cancela && propria.preview && propria.imprime && propria.exporta);
     EXPECT_TRUE(propria.edoc);
     EXPECT_TRUE(propria.modo);
@@ -309,6 +316,130 @@ TEST_F(EdocNativoTest, OpenedTwiceInARowShowsTheSecondsDataOnly)
 
 // An id that is neither an NF-e of the company nor the entry-invoice window's invoice: the one warning, and
 // the window is not shown.
+// The purchase order's and the shipping list's entry points: each shows its own tab only, with its NF-e
+// (those in typing selected), the selection bar and, on the shipping list, the Excel button; the key list of
+// the shipping lists is emptied afterwards. An order without NF-e gets the warning, an empty key list nothing.
+TEST_F(EdocNativoTest, PurchaseOrderAndShippingListOpenTheirOwnTabs)
+{
+    insereOrdemCompraERomaneio(*host);
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    struct Vista
+    {
+        QStringList abas, linhas, defeitos;
+        QString frente;
+        bool barra = false, excel = false, comprovantes = false;
+    };
+    const auto captura = [&](Vista &v, dataset::Query *q, const char *imagem) {
+        return [&v, q, imagem, w](QWidget *) {
+            for (int i = 0; i < w->PageControl1->count(); ++i)
+                if (w->PageControl1->isTabVisible(i))
+                    v.abas << w->PageControl1->tabText(i);
+            v.frente = w->PageControl1->tabText(w->PageControl1->currentIndex());
+            v.linhas = linhas(q, "NUMERO_DOCUMENTO");
+            v.barra = w->Panel4->isVisible();
+            v.excel = w->btnExportaRomaneioExcel->isVisible();
+            v.comprovantes = w->btnComprovante->isVisible();
+            w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
+            v.defeitos = windowFaults(w);
+            w->grab().save(QString::fromLatin1(imagem));
+            w->B_Sair->click();
+        };
+    };
+    Vista ordem, romaneio;
+    // The billing date 17/12/2026 is open: NF-e 702 (17/12) goes with it, 701 (16/12) does not.
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.CONTROLE_DATA_FATURAMENTO (DATA_FATURAMENTO, CODIGO_EMPRESA, SITUACAO) VALUES (:D, 1, 'A')"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 17), QTime(0, 0))}});
+    bool semControle = false, recusou = false;
+    const QString recusa = QString::fromUtf8("Operação não permitida! A nota selecionada não pertence a mesma data de faturamento escolhida na "
+                                             "tela principal! (Data Saída Nota: 16/12/2026 Data de Faturamento: 17/12/2026)");
+    onModal(captura(ordem, w->Q_OrdemCompra, "/tmp/h8-nativo-ordem-compra.png"));
+    w->gerenciarOrdemCompra(40);
+    EXPECT_EQ(ordem.abas, QStringList{QStringLiteral("Ordem de Compra")});
+    EXPECT_EQ(ordem.frente, QStringLiteral("Ordem de Compra"));
+    EXPECT_EQ(ordem.linhas, (QStringList{QStringLiteral("601*"), QStringLiteral("602")}));
+    EXPECT_TRUE(ordem.barra);
+    EXPECT_FALSE(ordem.excel);
+    EXPECT_FALSE(ordem.comprovantes);
+    EXPECT_TRUE(ordem.defeitos.isEmpty()) << ordem.defeitos.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(w->V_ValidaSigSifApuracaoFechamentoAbate);
+
+    const auto capturaRomaneio = captura(romaneio, w->Q_Romaneio, "/tmp/h8-nativo-romaneio.png");
+    onModal([&](QWidget *modal) {
+        w->parametroControleDataFaturamento(0, QStringLiteral("17/12/2026"), 1);
+        try {
+            w->validarDataFaturamentoRomaneio();
+            semControle = true;
+        } catch (const core::EAbort &) {
+        }
+        w->parametroControleDataFaturamento(1, QStringLiteral("17/12/2026"), 1);
+        dialogs->answer(core::mrOk, recusa);
+        try {
+            w->validarDataFaturamentoRomaneio();
+        } catch (const core::EAbort &) {
+            recusou = true;
+        }
+        capturaRomaneio(modal);
+    });
+    w->gerenciarRomaneio();
+    EXPECT_TRUE(semControle) << "the control off checks nothing";
+    EXPECT_TRUE(recusou) << "the 16/12 NF-e refused with its error";
+    ASSERT_FALSE(dialogs->shown().empty());
+    EXPECT_EQ(dialogs->shown().back().type, core::mtError);
+    EXPECT_EQ(romaneio.abas, QStringList{QStringLiteral("Romaneio")});
+    EXPECT_EQ(romaneio.linhas, (QStringList{QStringLiteral("701"), QStringLiteral("702*")}));
+    EXPECT_TRUE(romaneio.barra);
+    EXPECT_TRUE(romaneio.excel);
+    EXPECT_TRUE(romaneio.comprovantes);
+    EXPECT_TRUE(romaneio.defeitos.isEmpty()) << romaneio.defeitos.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(linhasListaRomaneios(*host), 0) << "the key list is the caller's for one call";
+    EXPECT_FALSE(w->Q_Romaneio->Active());
+
+    const size_t vistas = dialogs->shown().size();
+    dialogs->answer(core::mrOk, edoc_manager::MensagemNenhumDocumentoProprio());
+    w->gerenciarOrdemCompra(41);
+    EXPECT_EQ(dialogs->shown().size(), vistas + 1);
+    w->gerenciarRomaneio();
+    EXPECT_EQ(dialogs->shown().size(), vistas + 1) << "an empty shipping list shows nothing";
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The reports' logo: loaded into all the report's logo images once, however often it prints; a hidden
+// first image loads none; a company without a logo prints without one.
+TEST_F(EdocNativoTest, ReportLogoLoadedOncePerWindow)
+{
+    const auto logotipo = [&](QColor cor) {
+        QImage img(4, 2, QImage::Format_RGB32);
+        img.fill(cor);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "PNG");
+        host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("L"), png}});
+    };
+    reports::Report relatorio;
+    reports::Band &banda = relatorio.AddBand(reports::BandType::Detail, 10);
+    auto *a = &banda.AddImage(QImage(), {0, 0, 10, 5});
+    auto *b = &banda.AddImage(QImage(), {10, 0, 10, 5});
+    auto *oculta = &banda.AddImage(QImage(), {20, 0, 10, 5});
+    auto *outra = &banda.AddImage(QImage(), {30, 0, 10, 5});
+    oculta->SetEnabled(false);
+
+    TF_eDoc_Nativo::carregarLogotipoUmaVez({a, b});
+    EXPECT_TRUE(a->Picture().isNull()) << "no logo: nothing, and no error";
+    EXPECT_EQ(a->Tag(), 1);
+    logotipo(Qt::red);
+    TF_eDoc_Nativo::carregarLogotipoUmaVez({outra});
+    EXPECT_EQ(outra->Picture().pixelColor(0, 0), QColor(Qt::red));
+    logotipo(Qt::blue);
+    TF_eDoc_Nativo::carregarLogotipoUmaVez({outra});
+    EXPECT_EQ(outra->Picture().pixelColor(0, 0), QColor(Qt::red)) << "printed again: not loaded again";
+    TF_eDoc_Nativo::carregarLogotipoUmaVez({oculta, b});
+    EXPECT_TRUE(oculta->Picture().isNull());
+    EXPECT_EQ(oculta->Tag(), 0);
+}
+
 TEST_F(EdocNativoTest, UnknownIdStopsAfterItsWarning)
 {
     edoc::RefGerenciadorEdoc ref;

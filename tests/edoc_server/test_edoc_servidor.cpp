@@ -1,8 +1,10 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "forms/kit/U_Controles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/DBGrid.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
@@ -26,6 +29,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -218,6 +223,11 @@ protected:
 
 TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
 {
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_PROTOCOLO = '135260000001234', DATA_AUTORIZACAO = :D WHERE ID_NOTA_FISCAL = 7"),
+                  {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 8), QTime(9, 5, 10))}});
+    // Another NF-e of the company is not the invoice's: the tab shows only the one.
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO) VALUES (8, 1, 502, 'D')"));
+    int linhasNFe = 0;
     standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
     QString aba, cookie, modo, avisoCertificado;
     QStringList colunas, botoes;
@@ -229,20 +239,23 @@ TEST_F(EdocServidor, TheOwnNfeOpensOnTheServerWithItsModeAndTheOneCookie)
         falhaVisivel = !w->pnlStatusComunicacaoManager->isHidden();
         grupoVisivel = !w->GroupBoxEdoc->isHidden();
         avisoCertificado = w->lblInfoCertificado->text();
-        for (int i = 0; i < w->DBGridNFe->ColumnCount(); ++i)
-            colunas << w->DBGridNFe->Columns(i).Title;
+        for (const char *nome : {"DBText1", "DBText5", "DBText6", "DBText7", "DBText8", "DBText9", "DBText10", "DBText4"})
+            colunas << w->TabSheetNFe->findChild<QLabel *>(QLatin1String(nome))->text();
         botoes = botoesVisiveis(w);
+        linhasNFe = w->Q_NFe->RecordCount();
         w->resize(1362, 764);
         EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
-        w->grab().save(QStringLiteral("/tmp/h1-edoc-nfe.png"));
+        w->grab().save(QStringLiteral("/tmp/h8-edoc-nfe.png"));
     });
+    EXPECT_EQ(linhasNFe, 1);
     EXPECT_EQ(aba, QStringLiteral("NFe"));
     EXPECT_EQ(modo, QStringLiteral("EPEC")) << "the server's mode";
     EXPECT_FALSE(falhaVisivel);
     EXPECT_TRUE(grupoVisivel);
     EXPECT_EQ(cookie, QStringLiteral("ManagerAPIWeb=cnpj=11222333000181&grupo=G1&usuario=compras&senha=s%26nha%3B1;"));
-    EXPECT_EQ(colunas, (QStringList{QStringLiteral("Sel."), QStringLiteral("Documento"), QStringLiteral("Série"), QStringLiteral("Emissão"),
-                                    QStringLiteral("Chave de Acesso"), QStringLiteral("Situação"), QStringLiteral("Valor Total")}));
+    // The one NF-e of the invoice as labels: number, type, situation, mode, value, the protocols, the key.
+    EXPECT_EQ(colunas, (QStringList{QStringLiteral("501"), QStringLiteral("Entrada"), QStringLiteral("Autorizada"), QStringLiteral("Normal"),
+                                    QStringLiteral("1.920,00"), QStringLiteral("135260000001234 - 08/03/2026 09:05:10"), QString(), kChaveNFe}));
     EXPECT_TRUE(botoes.contains(QStringLiteral("Envia")));
     ASSERT_GE(standin.requisicoes().size(), 2);
     // The mode, then the certificate's expiry, which the server does not know for this company.
@@ -419,31 +432,151 @@ TEST_F(EdocServidor, ThePrinterPreferenceIsKeptPerUser)
 }
 
 // The selection tools of the NF-e list: NF-e 501 (the invoice's, selected when the list opens) and 502.
-TEST_F(EdocServidor, TheSelectionToolsMarkInvertAndClearTheNfeList)
+TEST_F(EdocServidor, TheSelectionToolsMarkInvertAndClearTheListInFront)
 {
-    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO, "
-                                 "SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) VALUES (8, 1, 502, '1', :D, 'D', 10, 1)"),
-                  {{QStringLiteral("D"), QDateTime(QDate(2026, 3, 9), QTime(9, 0))}});
+    insereOrdemCompraERomaneio(*host);
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
     QStringList passos;
-    abreGerenciador([&](TF_eDoc *w) {
-        const auto marcas = [w] {
-            QStringList m;
-            dataset::Query *q = w->Q_NFe;
-            for (q->First(); !q->Eof(); q->Next())
-                m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
-            m.sort();
-            return m.join(QLatin1Char(' '));
-        };
-        passos << marcas();
-        w->btnInverterSelecao->click();
-        passos << marcas();
-        w->btnSelecionarTodos->click();
-        passos << marcas();
-        w->btnDesmarcarTodos->click();
-        passos << marcas();
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            const auto marcas = [w] {
+                QStringList m;
+                dataset::Query *q = w->Q_Romaneio;
+                for (q->First(); !q->Eof(); q->Next())
+                    m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') +
+                             q->FieldByName(QStringLiteral("SEL")).AsString();
+                return m.join(QLatin1Char(' '));
+            };
+            passos << marcas();
+            w->btnInverterSelecao->click();
+            passos << marcas();
+            w->btnSelecionarTodos->click();
+            passos << marcas();
+            w->btnDesmarcarTodos->click();
+            passos << marcas();
+        });
     });
-    EXPECT_EQ(passos, (QStringList{QStringLiteral("501=1 502=0"), QStringLiteral("501=0 502=1"), QStringLiteral("501=1 502=1"),
-                                   QStringLiteral("501=0 502=0")}));
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("701=0 702=1"), QStringLiteral("701=1 702=0"), QStringLiteral("701=1 702=1"),
+                                   QStringLiteral("701=0 702=0")}));
+}
+
+// With more than 50 NF-e on the shipping list, "Selecionar Todos" asks; Yes selects the first 50 only.
+TEST_F(EdocServidor, SelectingAllOfALongShippingListAsksForTheFirst50)
+{
+    insereOrdemCompraERomaneio(*host);
+    for (int i = 0; i < 50; ++i) {
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                     "VALUES (:S, 1, 500, :I)"),
+                      {{QStringLiteral("S"), 1000 + i}, {QStringLiteral("I"), 2000 + i}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, FORMA_EMISSAO) "
+                                     "VALUES (:I, 1, :N, 'A', 1)"),
+                      {{QStringLiteral("I"), 2000 + i}, {QStringLiteral("N"), 800 + i}});
+    }
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    int marcadas = -1, linhas = 0;
+    QString ultimaMarcada;
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"));
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnSelecionarTodos->click();
+            marcadas = 0;
+            dataset::Query *q = w->Q_Romaneio;
+            for (q->First(); !q->Eof(); q->Next()) {
+                ++linhas;
+                if (q->FieldByName(QStringLiteral("SEL")).AsInteger() == 1) {
+                    ++marcadas;
+                    ultimaMarcada = q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+                }
+            }
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(linhas, 52);
+    EXPECT_EQ(marcadas, 50);
+    // In number order: 701, 702, then 800... 847 are the first 50.
+    EXPECT_EQ(ultimaMarcada, QStringLiteral("847"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The purchase order's and the shipping list's entry points, each on a window of its own from the factory:
+// only their tab, their NF-e (those in typing selected), the selection bar, and on the shipping list the
+// Excel button; the selection tools act on the list in front and the export writes the shipping-list grid.
+TEST_F(EdocServidor, PurchaseOrderAndShippingListOpenTheirOwnTabs)
+{
+    insereOrdemCompraERomaneio(*host);
+    const auto abre = [&](const std::function<void(TF_eDoc *)> &entrada, const std::function<void(TF_eDoc *)> &passo) {
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(w, nullptr);
+        int vistas = 0;
+        onModal([&](QWidget *) { quandoPreparado(w, passo); }, &vistas);
+        entrada(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vistas, 1);
+    };
+    const auto marcas = [](dataset::Query *q) {
+        QStringList m;
+        for (q->First(); !q->Eof(); q->Next())
+            m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
+        return m.join(QLatin1Char(' '));
+    };
+    const auto abasVisiveis = [](TF_eDoc *w) {
+        QStringList abas;
+        for (int i = 0; i < w->PageControl1->count(); ++i)
+            if (w->PageControl1->isTabVisible(i))
+                abas << w->PageControl1->tabText(i);
+        return abas;
+    };
+    QStringList abas, passos, defeitos;
+    bool barra = false, excel = true;
+    abre([](TF_eDoc *w) { w->gerenciarOrdemCompra(40); },
+         [&](TF_eDoc *w) {
+             abas = abasVisiveis(w);
+             passos << marcas(w->Q_OrdemCompra);
+             w->btnInverterSelecao->click();
+             passos << marcas(w->Q_OrdemCompra);
+             barra = w->Panel4->isVisible();
+             excel = w->btnExportaRomaneioExcel->isVisible();
+             w->resize(1362, 764);
+             defeitos = windowFaults(w);
+             w->grab().save(QStringLiteral("/tmp/h8-edoc-ordem-compra.png"));
+         });
+    EXPECT_EQ(abas, QStringList{QStringLiteral("Ordem de Compra")});
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("601=1 602=0"), QStringLiteral("601=0 602=1")}));
+    EXPECT_TRUE(barra);
+    EXPECT_FALSE(excel);
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
+
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath(QStringLiteral("romaneio.xlsx"));
+    forms::ScopedDialogoSalvarArquivo salvar([&](const QString &, const QStringList &) { return forms::ArquivoEscolhido{planilha, 0}; });
+    dialogos->answer(core::mrOk, QStringLiteral("Exportação do grid concluída."));
+    abas.clear();
+    passos.clear();
+    abre([](TF_eDoc *w) { w->gerenciarRomaneio(); },
+         [&](TF_eDoc *w) {
+             abas = abasVisiveis(w);
+             passos << marcas(w->Q_Romaneio);
+             excel = w->btnExportaRomaneioExcel->isVisible();
+             w->btnExportaRomaneioExcel->click();
+             w->resize(1362, 764);
+             defeitos = windowFaults(w);
+             w->grab().save(QStringLiteral("/tmp/h8-edoc-romaneio.png"));
+         });
+    EXPECT_EQ(abas, QStringList{QStringLiteral("Romaneio")});
+    EXPECT_EQ(passos, QStringList{QStringLiteral("701=0 702=1")});
+    EXPECT_TRUE(excel);
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GT(QFileInfo(planilha).size(), 0) << "the shipping-list grid exported";
+    EXPECT_EQ(linhasListaRomaneios(*host), 0) << "the key list is the caller's for one call";
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 TEST_F(EdocServidor, SmallLookupsOfTheConsole)
@@ -455,22 +588,33 @@ TEST_F(EdocServidor, SmallLookupsOfTheConsole)
     EXPECT_EQ(edoc_server::empresaNotaFiscal(*host, 999), 0.0);
 
     // The collection guide: asked for by the company's cattle-order parameters, and present on the order.
-    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters";
+    EXPECT_FALSE(edoc_manager::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters";
     host->execute(QStringLiteral("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GUIA_REC_ICMS (ID_ORDEM_COMPRA_GUIA_REC_ICMS, ID_ORDEM_COMPRA_GADO, NUMERO_GUIA) "
                                  "VALUES (1, 40, 'GR-2026-77')"));
-    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters, a guide";
+    EXPECT_FALSE(edoc_manager::verificaGuiaRecolhimento(*host, 40, 1)) << "no parameters, a guide";
     host->execute(QStringLiteral("INSERT INTO KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO (CODIGO_EMPRESA, INFORMAR_GUIA_RECOLHIMENTO) VALUES (1, 1)"));
-    EXPECT_TRUE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1));
-    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 41, 1)) << "an order without a guide";
+    EXPECT_TRUE(edoc_manager::verificaGuiaRecolhimento(*host, 40, 1));
+    EXPECT_FALSE(edoc_manager::verificaGuiaRecolhimento(*host, 41, 1)) << "an order without a guide";
     host->execute(QStringLiteral("UPDATE KORVA_PEC.PARAMETRO_ORDEM_COMPRA_GADO SET INFORMAR_GUIA_RECOLHIMENTO = 0"));
-    EXPECT_FALSE(edoc_server::verificaGuiaRecolhimento(*host, 40, 1));
+    EXPECT_FALSE(edoc_manager::verificaGuiaRecolhimento(*host, 40, 1));
 
-    host->execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO) VALUES (5, 2, 88, 'A')"));
+    // The invoice's model ("55" without one) and the coupon's (empty without one).
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (909, '65')"));
+    EXPECT_EQ(edoc_server::retornaModeloNota(*host, 7), QStringLiteral("55"));
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_MODELO_DOCUMENTO_EFD = 909 WHERE ID_NOTA_FISCAL = 7"));
+    EXPECT_EQ(edoc_server::retornaModeloNota(*host, 7), QStringLiteral("65"));
+    EXPECT_EQ(edoc_server::retornaModeloNota(*host, 999), QStringLiteral("55"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (3, '65')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO, ID_MODELO_DOCUMENTO_EFD) "
+                                 "VALUES (5, 2, 88, 'A', 3)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_PDV.CUPOM (ID_CUPOM, CODIGO_EMPRESA, NUMERO_CUPOM, SITUACAO) VALUES (7, 2, 89, 'A')"));
     {
         const ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
         DBSync(nullptr, host, nullptr);
         EXPECT_EQ(edoc_server::empresaCupom(5), 2.0);
         EXPECT_EQ(edoc_server::empresaCupom(6), 0.0);
+        EXPECT_EQ(edoc_server::retornaModeloCupom(5), QStringLiteral("65"));
+        EXPECT_EQ(edoc_server::retornaModeloCupom(7), QString()) << "a coupon without a model";
     }
     const QString temporaria = edoc_server::GetNomeDiretorioTemp();
     EXPECT_TRUE(temporaria.endsWith(QDir::separator()));

@@ -100,11 +100,21 @@ FreshDatabase freshPostgres(bool demo)
     // One template per schema version, made once for all test processes of the run.
     admin->execute(QStringLiteral("SELECT pg_advisory_lock(424242)"));
     try {
-        if (admin->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :N"), db::Params{{QStringLiteral("N"), tpl}}).isEmpty()) {
+        // A template is marked as one only once it is whole: one that a failed or killed process left
+        // half-made is made again.
+        const db::ResultSet feito =
+            admin->query(QStringLiteral("SELECT datistemplate FROM pg_database WHERE datname = :N"), db::Params{{QStringLiteral("N"), tpl}});
+        if (feito.isEmpty() || !feito.value(0, QStringLiteral("DATISTEMPLATE")).toBool()) {
+            if (!feito.isEmpty())
+                admin->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(tpl));
             admin->execute(QStringLiteral("CREATE DATABASE %1").arg(tpl));
-            {
+            try {
                 auto c = db::Connection::open(db::ConnectionSettings{pgTargetFor(tpl), {}, {}});
                 install(*c, demo);
+            } catch (...) {
+                // A template left half-made would be copied by every later test of the run.
+                dropPostgresDatabase(tpl);
+                throw;
             }
             admin->execute(QStringLiteral("ALTER DATABASE %1 WITH IS_TEMPLATE true").arg(tpl));
         }

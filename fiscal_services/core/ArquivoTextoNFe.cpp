@@ -63,6 +63,25 @@ QString semQuebras(QString t)
     return t.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
+// A step of the run that failed: its prefix, a carriage return and the underlying message. A step inside
+// another (the item query inside the document reader) keeps its own prefix.
+class FalhaEtapa : public core::Exception
+{
+public:
+    using core::Exception::Exception;
+};
+
+template <class F> auto etapa(const QString &prefixo, F &&f)
+{
+    try {
+        return f();
+    } catch (const FalhaEtapa &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw FalhaEtapa(prefixo + kCR + QString::fromUtf8(e.what()));
+    }
+}
+
 // The records of one document.
 class Registros
 {
@@ -383,38 +402,57 @@ QString TagPisCofinsNFe(const QString &cst)
 
 namespace {
 
-const char *const kSqlEntradaSuprimento =
-    "SELECT /*PRG #8110*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA, NE.SERIE, NE.DATA_EMISSAO, "
-    "NE.DATA_ENTRADA, NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
-    "NE.PLACA_VEICULO, NE.UF_PLACA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, NE.PESO_BRUTO, NE.OBSERVACOES_ADICIONAIS, NE.OBSERVACOES, "
-    "MD.CODIGO AS MODELO, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
-    "E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE, E.CEP, E.FONE, CID.CODIGO_MUNICIPIO_IBGE AS MUNICIPIO_EMPRESA, "
-    "ENT.NOME AS ENT_NOME, ENT.RG_INSCRICAO AS ENT_IE, ENT.UF AS ENT_UF, ENT.TIPO_ENTIDADE AS ENT_TIPO, ENT.CPF_CNPJ AS ENT_CPF_CNPJ, "
-    "ENT.ENDERECO AS ENT_ENDERECO, ENT.NUMERO AS ENT_NUMERO, ENT.BAIRRO AS ENT_BAIRRO, ENT.CIDADE AS ENT_CIDADE, ENT.CEP AS ENT_CEP, "
-    "ENT.FONE AS ENT_FONE, CID2.CODIGO_MUNICIPIO_IBGE AS DEST_MUNICIPIO, CID2.DESCRICAO AS DEST_CIDADE, CID2.UF AS DEST_UF, "
-    "PR.ID_PROPRIEDADE_RURAL AS PR_ID, PR.INSCRICAO_PRODUTOR AS PR_IE, PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
-    "PR.TELEFONE AS PR_TELEFONE, P.VERSAO_XML_NFE, P.FORMATO_IMPRESSAO_DANFE, P.IDENTIFICACAO_AMBIENTE_NFE, P.VERSAO_PROCESSO_EMISSAO_NFE, "
-    "P.EXIBE_VALOR_FRETE_NFE, P.CASA_DECIMAL_PESO_NFE, P.EXIBE_PESO_NFE_ENTRADA, "
-    "T.SEQUENCIAL_TRANSPORTADORA AS T_ID, T.RAZAO_SOCIAL AS T_RAZAO, T.INSCRICAO_ESTADUAL AS T_IE, T.ENDERECO AS T_ENDERECO, "
-    "T.NUMERO AS T_NUMERO, T.UF AS T_UF, T.CIDADE AS T_CIDADE, T.CGC AS T_CGC, T.PLACA_VEICULO AS T_PLACA, T.UF_PLACA AS T_UF_PLACA, "
-    "TE.TIPO_ENTIDADE AS T_TIPO, TE.CPF_CNPJ AS T_CPF_CNPJ "
-    "FROM KORVA_MAT.NOTA_ENTRADA NE "
-    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA "
-    "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-    "JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP "
-    "JOIN KORVA_FIN.CIDADE CID ON CID.ID_CIDADE = CE.CODIGO_CIDADE "
-    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
-    "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE) "
-    "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = ENT.CEP "
-    "JOIN KORVA_FIN.CIDADE CID2 ON CID2.ID_CIDADE = CE2.CODIGO_CIDADE "
-    "LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
-    "LEFT JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-    "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA "
-    "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
-    "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
-    "LEFT JOIN KORVA_VEN.ENTIDADE TE ON TE.ID_ENTIDADE = T.ID_ENTIDADE "
-    "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA";
+// The entry invoices on key list 1 with their company, counterparty and carrier. The counterparty is the
+// supplier's or else the customer's entity for "ES", the customer's for "DS" (a customer's return), and the
+// cooperative member's rural property (KORVA_COOP) with its entity, else the supplier's, for "EC". The
+// fragments are fixed texts chosen by the type, never input.
+QString sqlEntrada(const QString &tpnf)
+{
+    const bool cooperado = tpnf == QLatin1String("EC");
+    const QString propriedade = cooperado ? QStringLiteral("KORVA_COOP.PROPRIEDADE_RURAL") : QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL");
+    const QString colunasPropriedade =
+        cooperado ? QStringLiteral("COALESCE(PR.INSCRICAO_PRODUTOR, PR.INSCRICAO_ESTADUAL) AS PR_IE, NULL AS PR_TELEFONE, PR.CNPJ AS PR_CNPJ, ")
+                  : QStringLiteral("PR.INSCRICAO_PRODUTOR AS PR_IE, PR.TELEFONE AS PR_TELEFONE, NULL AS PR_CNPJ, ");
+    QString entidade = QStringLiteral("COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE)");
+    if (tpnf == QLatin1String("DS"))
+        entidade = QStringLiteral("CL.ID_ENTIDADE");
+    else if (cooperado)
+        entidade = QStringLiteral("COALESCE(PR.ID_ENTIDADE, F.ID_ENTIDADE)");
+    const QString cepDestinatario = cooperado ? QStringLiteral("COALESCE(PR.CEP, ENT.CEP)") : QStringLiteral("ENT.CEP");
+    return QStringLiteral(
+               "SELECT /*PRG #8110*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA, NE.SERIE, NE.DATA_EMISSAO, "
+               "NE.DATA_ENTRADA, NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
+               "NE.PLACA_VEICULO, NE.UF_PLACA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, NE.PESO_BRUTO, NE.OBSERVACOES_ADICIONAIS, NE.OBSERVACOES, "
+               "MD.CODIGO AS MODELO, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
+               "E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE, E.CEP, E.FONE, CID.CODIGO_MUNICIPIO_IBGE AS MUNICIPIO_EMPRESA, "
+               "ENT.NOME AS ENT_NOME, ENT.RG_INSCRICAO AS ENT_IE, ENT.UF AS ENT_UF, ENT.TIPO_ENTIDADE AS ENT_TIPO, ENT.CPF_CNPJ AS ENT_CPF_CNPJ, "
+               "ENT.ENDERECO AS ENT_ENDERECO, ENT.NUMERO AS ENT_NUMERO, ENT.BAIRRO AS ENT_BAIRRO, ENT.CIDADE AS ENT_CIDADE, ENT.CEP AS ENT_CEP, "
+               "ENT.FONE AS ENT_FONE, CID2.CODIGO_MUNICIPIO_IBGE AS DEST_MUNICIPIO, CID2.DESCRICAO AS DEST_CIDADE, CID2.UF AS DEST_UF, "
+               "PR.ID_PROPRIEDADE_RURAL AS PR_ID, %1PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
+               "P.VERSAO_XML_NFE, P.FORMATO_IMPRESSAO_DANFE, P.IDENTIFICACAO_AMBIENTE_NFE, P.VERSAO_PROCESSO_EMISSAO_NFE, "
+               "P.EXIBE_VALOR_FRETE_NFE, P.CASA_DECIMAL_PESO_NFE, P.EXIBE_PESO_NFE_ENTRADA, "
+               "T.SEQUENCIAL_TRANSPORTADORA AS T_ID, T.RAZAO_SOCIAL AS T_RAZAO, T.INSCRICAO_ESTADUAL AS T_IE, T.ENDERECO AS T_ENDERECO, "
+               "T.NUMERO AS T_NUMERO, T.UF AS T_UF, T.CIDADE AS T_CIDADE, T.CGC AS T_CGC, T.PLACA_VEICULO AS T_PLACA, T.UF_PLACA AS T_UF_PLACA, "
+               "TE.TIPO_ENTIDADE AS T_TIPO, TE.CPF_CNPJ AS T_CPF_CNPJ "
+               "FROM KORVA_MAT.NOTA_ENTRADA NE "
+               "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA "
+               "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
+               "JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP "
+               "JOIN KORVA_FIN.CIDADE CID ON CID.ID_CIDADE = CE.CODIGO_CIDADE "
+               "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
+               "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+               "LEFT JOIN %2 PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
+               "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = %3 "
+               "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = %4 "
+               "JOIN KORVA_FIN.CIDADE CID2 ON CID2.ID_CIDADE = CE2.CODIGO_CIDADE "
+               "LEFT JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
+               "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA "
+               "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
+               "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
+               "LEFT JOIN KORVA_VEN.ENTIDADE TE ON TE.ID_ENTIDADE = T.ID_ENTIDADE "
+               "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA")
+        .arg(colunasPropriedade, propriedade, entidade, cepDestinatario);
+}
 
 const char *const kSqlItensEntradaSuprimento =
     "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_MATERIAL, M.NOME, I.DETALHES, "
@@ -429,6 +467,30 @@ const char *const kSqlItensEntradaSuprimento =
     "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
     "ORDER BY I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA";
 
+// The milk collections an entry invoice of cooperative members pays, under the item query's column names.
+const char *const kSqlColetasLeite =
+    "SELECT /*PRG #8110*/ CL.SEQUENCIAL_NOTA_ENTRADA, CL.ID_COLETA_LEITE AS CODIGO_MATERIAL, M.NOME, CF.CODIGO_NCM, "
+    "CL.CODIGO_NATUREZA_OPERACAO, CL.QUANTIDADE, CL.VALOR_UNITARIO, CL.VALOR_TOTAL "
+    "FROM KORVA_COOP.COLETA_LEITE CL "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = CL.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = CL.SEQUENCIAL_MATERIAL "
+    "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
+    "ORDER BY CL.SEQUENCIAL_NOTA_ENTRADA, CL.DATA_COLETA, CL.ID_COLETA_LEITE";
+
+// The outgoing invoices a customer's return gives back, with the quantity returned, their stored access key,
+// their issuing company and their customer.
+const char *const kSqlReferenciasDevolucaoSaida =
+    "SELECT /*PRG #8110*/ DC.SEQUENCIAL_NOTA_ENTRADA, DC.QUANTIDADE_DEVOLVIDA, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, NS.SERIE, "
+    "NS.DATA_EMISSAO, NF.CHAVE_ACESSO, E.UF AS EMPRESA_UF, E.CGC AS EMPRESA_CGC, ENT.TIPO_ENTIDADE, ENT.CPF_CNPJ "
+    "FROM KORVA_VEN.DEVOLUCAO_CLIENTE DC "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = DC.SEQUENCIAL_NOTA_ENTRADA "
+    "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DC.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA "
+    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE "
+    "ORDER BY DC.SEQUENCIAL_NOTA_ENTRADA, NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA, DC.ID_DEVOLUCAO_CLIENTE";
+
 // The invoice's taxation rows summed by tax type (1 ICMS, 2 IPI, 3 PIS, 4 COFINS).
 const char *const kSqlTributacaoEntrada =
     "SELECT /*PRG #8110*/ TR.SEQUENCIAL_NOTA_ENTRADA, TR.CODIGO_TIPO_IMPOSTO, SUM(TR.BASE_CALCULO) AS BASE, "
@@ -441,7 +503,12 @@ struct Linha
 {
     const db::ResultSet &rs;
     int row;
-    QVariant operator[](const char *coluna) const { return rs.value(row, QString::fromLatin1(coluna)); }
+    // A column the query does not select (the milk collections have no tax situations) reads as null.
+    QVariant operator[](const char *coluna) const
+    {
+        const int i = rs.columnIndex(QString::fromLatin1(coluna));
+        return i < 0 ? QVariant() : rs.value(row, i);
+    }
     QString s(const char *coluna) const { return (*this)[coluna].toString(); }
 };
 
@@ -530,13 +597,58 @@ QString dataNFe(const QVariant &v)
 
 } // namespace
 
-std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 codigoEmpresa)
+namespace {
+
+// A referenced outgoing invoice of a customer's return: the B13 key or the B14 fields, and the observation.
+ColunasNFe referenciaDevolucaoSaida(const Linha &l)
 {
-    Q_UNUSED(codigoEmpresa);
+    ColunasNFe ref;
+    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_ACESSO"]);
+    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(l.s("EMPRESA_UF").trimmed().toUpper()));
+    ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
+    const bool juridica = l.s("TIPO_ENTIDADE").trimmed() == QLatin1String("J");
+    const QString cnpj = entry_invoice::ApenasDigitos(juridica ? l.s("CPF_CNPJ") : l.s("EMPRESA_CGC"));
+    ref[QStringLiteral("CNPJ")] = txt(cnpj);
+    ref[QStringLiteral("mod")] = QStringLiteral("01");
+    QString serie = l.s("SERIE").remove(QLatin1Char('-')).remove(QLatin1Char('U')).trimmed();
+    ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
+    ref[QStringLiteral("nNF")] = txt(l["NOTA_SAIDA"]);
+    ref[QStringLiteral("TIPO")] = kBranco;
+    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NOTA_SAIDA").trimmed() + QStringLiteral(" emitida em: ") +
+                                        l["DATA_EMISSAO"].toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return ref;
+}
+
+// The entry invoices of type "ES", "DS" or "EC": one query for the invoices, one for their items (for "EC"
+// the milk collections), one for the taxation totals and, for "DS", one for the returned outgoing invoices.
+std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tpnf)
+{
+    const bool devolucao = tpnf == QLatin1String("DS");
+    const bool cooperado = tpnf == QLatin1String("EC");
     const bool recuperaIpi = globals::LeConfiguracao(QStringLiteral("RECUPERA_IPI")).toInt() == 1;
-    const db::ResultSet notas = c.query(QString::fromLatin1(kSqlEntradaSuprimento));
-    const db::ResultSet itens = c.query(QString::fromLatin1(kSqlItensEntradaSuprimento));
+    const db::ResultSet notas = c.query(sqlEntrada(tpnf));
+    const db::ResultSet itens = etapa(QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota: "), [&] {
+        return c.query(QString::fromLatin1(cooperado ? kSqlColetasLeite : kSqlItensEntradaSuprimento));
+    });
     const db::ResultSet tributos = c.query(QString::fromLatin1(kSqlTributacaoEntrada));
+    std::map<qint64, std::vector<ColunasNFe>> referencias;
+    std::map<qint64, double> devolvido;
+    if (devolucao) {
+        const db::ResultSet refs = etapa(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s): "),
+                                         [&] { return c.query(QString::fromLatin1(kSqlReferenciasDevolucaoSaida)); });
+        std::map<qint64, std::vector<qint64>> saidas; // one reference per outgoing invoice, however many return rows name it
+        for (int r = 0; r < refs.rowCount(); ++r) {
+            const Linha l{refs, r};
+            const qint64 seq = l["SEQUENCIAL_NOTA_ENTRADA"].toLongLong();
+            devolvido[seq] += l["QUANTIDADE_DEVOLVIDA"].toDouble();
+            const qint64 saida = l["SEQUENCIAL_NOTA_SAIDA"].toLongLong();
+            std::vector<qint64> &ja = saidas[seq];
+            if (std::find(ja.begin(), ja.end(), saida) != ja.end())
+                continue;
+            ja.push_back(saida);
+            referencias[seq].push_back(referenciaDevolucaoSaida(l));
+        }
+    }
 
     std::map<std::pair<qint64, int>, Somas> somas;
     for (int r = 0; r < tributos.rowCount(); ++r)
@@ -561,7 +673,7 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
 
         // A and B
         const QString cUF = fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper());
-        const QString modelo = vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
+        const QString modelo = devolucao || vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
         const QString serieDigitos = entry_invoice::ApenasDigitos(l.s("SERIE"));
         const QString serie = serieDigitos.isEmpty() ? QStringLiteral("1") : serieDigitos;
         const QString chave =
@@ -615,14 +727,16 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
 
         // E: the counterparty, at its rural property when the invoice has one
         const bool propriedade = !vazio(l["PR_ID"]);
-        const bool juridica = l.s("ENT_TIPO").trimmed() == QLatin1String("J");
+        // a cooperative member's property with a CNPJ of its own is the legal person of the invoice
+        const QString cnpjPropriedade = entry_invoice::ApenasDigitos(l.s("PR_CNPJ"));
+        const bool juridica = !cnpjPropriedade.isEmpty() || l.s("ENT_TIPO").trimmed() == QLatin1String("J");
         f[QStringLiteral("xNomedest")] = txt(l.s("ENT_NOME").left(60));
         f[QStringLiteral("IEdest")] =
             propriedade ? txt(CompletaInscricaoEstadual(l.s("PR_IE"), vazio(l["DEST_UF"]) ? l.s("ENT_UF") : l.s("DEST_UF"), QStringLiteral("P")))
                         : txt(CompletaInscricaoEstadual(l.s("ENT_IE"), l.s("ENT_UF"), l.s("ENT_TIPO")));
         f[QStringLiteral("ISUF")] = kBranco;
         f[QStringLiteral("TAG_E02_03")] = juridica ? QStringLiteral("02") : QStringLiteral("03");
-        const QString docDest = entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
+        const QString docDest = cnpjPropriedade.isEmpty() ? entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ")) : cnpjPropriedade;
         f[QStringLiteral("CNPJdest")] = docDest.isEmpty() ? QString() : lpad(docDest, juridica ? 14 : 11);
         const bool enderecoPropriedade = propriedade && !vazio(l["PR_ENDERECO"]);
         f[QStringLiteral("xLgrdest")] = txt(enderecoPropriedade ? l.s("PR_ENDERECO") : l.s("ENT_ENDERECO"));
@@ -644,7 +758,14 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         double baseSt = 0, valorSt = 0;
         for (int ir : itensDaNota[d.sequencialNota]) {
             const Linha li{itens, ir};
-            d.itens.push_back(itemEntrada(li, recuperaIpi, semBaseIcms));
+            ColunasNFe item = itemEntrada(li, recuperaIpi && !cooperado, semBaseIcms);
+            if (cooperado) {
+                // milk: in litres, ICMS not levied
+                item[QStringLiteral("uCom")] = item[QStringLiteral("uTrib")] = QStringLiteral("LT");
+                item[QStringLiteral("CST")] = QStringLiteral("40");
+                item[QStringLiteral("TAG_N")] = TagIcmsNFe(QStringLiteral("40"));
+            }
+            d.itens.push_back(std::move(item));
             volumes += li["QUANTIDADE_UND"].toDouble();
             baseSt += li["BASE_CALCULO_ICMS_ST"].toDouble();
             valorSt += li["VALOR_ICMS_ST"].toDouble();
@@ -690,7 +811,7 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         f[QStringLiteral("placa")] = txt(placa);
         f[QStringLiteral("UF_placa")] = txt(vazio(l["T_UF_PLACA"]) ? l.s("UF_PLACA") : l.s("T_UF_PLACA"));
         f[QStringLiteral("RNTC")] = kBranco;
-        f[QStringLiteral("qVol")] = QString::number(qint64(formats::DatabaseRound(volumes, 0)));
+        f[QStringLiteral("qVol")] = QString::number(qint64(formats::DatabaseRound(devolucao ? devolvido[d.sequencialNota] : volumes, 0)));
         f[QStringLiteral("esp")] = txt(l["ESPECIE_VOLUMES"]);
         f[QStringLiteral("marca")] = kBranco;
         f[QStringLiteral("nVol")] = kBranco;
@@ -708,11 +829,43 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         QString infCpl;
         if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
             infCpl = l.s("OBSERVACOES_ADICIONAIS") + QStringLiteral(". ");
-        infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
+        if (!devolucao) // a return carries its additional observations only
+            infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
         f[QStringLiteral("infCpl")] = infCpl.isEmpty() ? kBranco : semQuebras(infCpl);
+        if (devolucao)
+            d.referencias = std::move(referencias[d.sequencialNota]);
         documentos.push_back(std::move(d));
     }
     return documentos;
+}
+
+} // namespace
+
+std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64)
+{
+    return documentosEntrada(c, QStringLiteral("ES"));
+}
+
+std::vector<DocumentoNFe> DocumentosDevolucaoSaida(db::Connection &c, qint64)
+{
+    return documentosEntrada(c, QStringLiteral("DS"));
+}
+
+std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64)
+{
+    return documentosEntrada(c, QStringLiteral("EC"));
+}
+
+void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal)
+{
+    c.execute(QStringLiteral(
+                  "UPDATE /*PRG #8110*/ KORVA_NFE.NOTA_FISCAL SET INSCRICAO_SUBST_TRIBUTARIO = ("
+                  "SELECT MAX(IST.INSCRICAO_ESTADUAL) FROM KORVA_MAT.NOTA_ENTRADA NE "
+                  "JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+                  "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE "
+                  "JOIN KORVA_FIS.INSCRICAO_SUBSTITUTO_TRIBUTARIO IST ON IST.CODIGO_EMPRESA = NE.CODIGO_EMPRESA AND IST.UF = ENT.UF "
+                  "WHERE NE.ID_NOTA_FISCAL = :ID) WHERE ID_NOTA_FISCAL = :ID"),
+              Params{{QStringLiteral("ID"), idNotaFiscal}});
 }
 
 // --- The generator ---------------------------------------------------------------------------------------------
@@ -812,23 +965,11 @@ QString EnderecoEmissorNFe(const ParametrosNFeTexto &p)
 
 namespace {
 
-[[noreturn]] void falhaEtapa(const QString &prefixo, const QString &motivo)
-{
-    throw core::Exception(prefixo + kCR + motivo);
-}
-
-template <class F> auto etapa(const QString &prefixo, F &&f)
-{
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        falhaEtapa(prefixo, QString::fromUtf8(e.what()));
-    }
-}
-
 QHash<QString, LeitorDocumentosNFe> &leitores()
 {
-    static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento}};
+    static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento},
+                                                 {QStringLiteral("DS"), &DocumentosDevolucaoSaida},
+                                                 {QStringLiteral("EC"), &DocumentosCooperados}};
     return l;
 }
 
@@ -925,14 +1066,16 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
             qint64 numeroNota = d.numero;
             if (tpnf == QLatin1String("F") && nfini > -1 && p.ambiente == 2)
                 numeroNota = qint64(nfini++);
-            if (p.tipoEmissor != 2)
-                continue;
-            menor = std::min(menor, numeroNota);
-            maior = std::max(maior, numeroNota);
-            const QString texto = globals::RemoveAcentos(TextoDocumentoNFe(tpnf, d, numeroNota, observacao));
-            etapa(QStringLiteral(" - Erro ao registro de log: "), [&] { guardaTexto(c, tpnf, d.sequencialNota, texto); });
-            arquivo += texto;
-            romaneio = d.campos.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).trimmed();
+            if (p.tipoEmissor == 2) {
+                menor = std::min(menor, numeroNota);
+                maior = std::max(maior, numeroNota);
+                const QString texto = globals::RemoveAcentos(TextoDocumentoNFe(tpnf, d, numeroNota, observacao));
+                etapa(QStringLiteral(" - Erro ao registro de log: "), [&] { guardaTexto(c, tpnf, d.sequencialNota, texto); });
+                arquivo += texto;
+                romaneio = d.campos.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).trimmed();
+            }
+            if (tpnf == QLatin1String("DS"))
+                GravaInscricaoSubstitutoNFe(c, d.idNotaFiscal);
         }
         fase(FaseGeracaoNFe::Gravando);
         if (p.tipoEmissor == 2) {

@@ -86,10 +86,26 @@ QString TagPisCofinsNFe(const QString &cst);
 // left out.
 std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 codigoEmpresa);
 
+// --- Documents of types "DS" and "EC" --------------------------------------------------------------------
+
+// The entry invoices of customers' returns on key list 1, read as those of type "ES" with: the customer as
+// counterparty, model "55", the additional observations alone in `infCpl`, `qVol` the quantity returned, and
+// one reference (B13 with the stored key, else B14) per outgoing invoice given back, in number order.
+std::vector<DocumentoNFe> DocumentosDevolucaoSaida(db::Connection &c, qint64 codigoEmpresa);
+// The substitute taxpayer's registration the company holds in the state of the return's customer, written
+// onto the return's fiscal document (null when it holds none there).
+void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal);
+
+// The entry invoices of cooperative members' milk on key list 1, read as those of type "ES" with: the
+// member's rural property (KORVA_COOP) and its entity as counterparty, the property's CNPJ when it has one;
+// one item per milk collection, by collection day: `cProd` the collection's id, unit "LT", ICMS CST "40", no
+// IPI records.
+std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64 codigoEmpresa);
+
 // The document query of a type: the documents on key list 1 with their items, references and titles, in the
-// order they go into the file. Type "ES" reads DocumentosEntradaSuprimento; the other six have none until
-// their queries are written, and a run of a type without one fails at its document query. Gives back the
-// reader it replaces.
+// order they go into the file. Types "ES", "DS" and "EC" read the entry invoices above; the outgoing
+// invoices ("F", "A", "DE") and the cattle purchases ("FE") have none until their queries are written, and
+// a run of a type without one fails at its document query. Gives back the reader it replaces.
 using LeitorDocumentosNFe = std::function<std::vector<DocumentoNFe>(db::Connection &c, qint64 codigoEmpresa)>;
 LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor);
 

@@ -402,13 +402,16 @@ QString TagPisCofinsNFe(const QString &cst)
 
 namespace {
 
-// The entry invoices on key list 1 with their company, counterparty and carrier. The counterparty is the
-// supplier's or else the customer's entity for "ES", the customer's for "DS" (a customer's return), and the
-// cooperative member's rural property (KORVA_COOP) with its entity, else the supplier's, for "EC". The
-// fragments are fixed texts chosen by the type, never input.
-QString sqlEntrada(const QString &tpnf)
+// The invoices on key list 1 with their company, counterparty and carrier, under the same column names for
+// every type. The counterparty is the supplier's or else the customer's entity for "ES", the customer's for
+// "DS" (a customer's return), the cooperative member's rural property (KORVA_COOP) with its entity, else the
+// supplier's, for "EC", and the supplier's at its rural property for "DE", the outgoing invoice of a purchase
+// return, whose volumes and weights are those of its return record. The fragments are fixed texts chosen by
+// the type, never input.
+QString sqlDocumentos(const QString &tpnf)
 {
     const bool cooperado = tpnf == QLatin1String("EC");
+    const bool saida = tpnf == QLatin1String("DE");
     const QString propriedade = cooperado ? QStringLiteral("KORVA_COOP.PROPRIEDADE_RURAL") : QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL");
     const QString colunasPropriedade =
         cooperado ? QStringLiteral("COALESCE(PR.INSCRICAO_PRODUTOR, PR.INSCRICAO_ESTADUAL) AS PR_IE, NULL AS PR_TELEFONE, PR.CNPJ AS PR_CNPJ, ")
@@ -418,44 +421,62 @@ QString sqlEntrada(const QString &tpnf)
         entidade = QStringLiteral("CL.ID_ENTIDADE");
     else if (cooperado)
         entidade = QStringLiteral("COALESCE(PR.ID_ENTIDADE, F.ID_ENTIDADE)");
+    else if (saida)
+        entidade = QStringLiteral("F.ID_ENTIDADE");
     const QString cepDestinatario = cooperado ? QStringLiteral("COALESCE(PR.CEP, ENT.CEP)") : QStringLiteral("ENT.CEP");
+    const QString nota = saida ? QStringLiteral(
+                                     "NE.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_SAIDA AS NUMERO_NOTA, "
+                                     "NE.SERIE, NE.DATA_EMISSAO, NE.DATA_SAIDA AS DATA_SAIDA_ENTRADA, ND.ESPECIE_VOLUMES, ND.PESO_LIQUIDO, "
+                                     "ND.PESO_BRUTO, ND.QUANTIDADE_VOLUMES, NE.OBSERVACOES_CORPO AS OBSERVACOES, NULL AS MODELO, ")
+                               : QStringLiteral(
+                                     "NE.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA AS NUMERO_NOTA, "
+                                     "NE.SERIE, NE.DATA_EMISSAO, NE.DATA_ENTRADA AS DATA_SAIDA_ENTRADA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, "
+                                     "NE.PESO_BRUTO, NULL AS QUANTIDADE_VOLUMES, NE.OBSERVACOES, MD.CODIGO AS MODELO, ");
+    const QString origem = saida ? QStringLiteral("KORVA_MAT.NOTA_SAIDA NE "
+                                                  "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_SAIDA "
+                                                  "JOIN KORVA_MAT.NOTA_DEVOLUCAO ND ON ND.SEQUENCIAL_NOTA_SAIDA = NE.SEQUENCIAL_NOTA_SAIDA ")
+                                 : QStringLiteral("KORVA_MAT.NOTA_ENTRADA NE "
+                                                  "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA ");
+    const QString modelo = saida ? QString()
+                                 : QStringLiteral("LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = "
+                                                  "NE.SEQUENCIAL_CATEGORIA_ENTRADA "
+                                                  "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD ");
+    const QString ordem = saida ? QStringLiteral("NE.NOTA_SAIDA, NE.SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA");
     return QStringLiteral(
-               "SELECT /*PRG #8110*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA, NE.SERIE, NE.DATA_EMISSAO, "
-               "NE.DATA_ENTRADA, NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
-               "NE.PLACA_VEICULO, NE.UF_PLACA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, NE.PESO_BRUTO, NE.OBSERVACOES_ADICIONAIS, NE.OBSERVACOES, "
-               "MD.CODIGO AS MODELO, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
+               "SELECT /*PRG #8110*/ %1"
+               "NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
+               "NE.PLACA_VEICULO, NE.UF_PLACA, NE.OBSERVACOES_ADICIONAIS, "
+               "E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
                "E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE, E.CEP, E.FONE, CID.CODIGO_MUNICIPIO_IBGE AS MUNICIPIO_EMPRESA, "
                "ENT.NOME AS ENT_NOME, ENT.RG_INSCRICAO AS ENT_IE, ENT.UF AS ENT_UF, ENT.TIPO_ENTIDADE AS ENT_TIPO, ENT.CPF_CNPJ AS ENT_CPF_CNPJ, "
                "ENT.ENDERECO AS ENT_ENDERECO, ENT.NUMERO AS ENT_NUMERO, ENT.BAIRRO AS ENT_BAIRRO, ENT.CIDADE AS ENT_CIDADE, ENT.CEP AS ENT_CEP, "
                "ENT.FONE AS ENT_FONE, CID2.CODIGO_MUNICIPIO_IBGE AS DEST_MUNICIPIO, CID2.DESCRICAO AS DEST_CIDADE, CID2.UF AS DEST_UF, "
-               "PR.ID_PROPRIEDADE_RURAL AS PR_ID, %1PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
+               "PR.ID_PROPRIEDADE_RURAL AS PR_ID, %2PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
                "P.VERSAO_XML_NFE, P.FORMATO_IMPRESSAO_DANFE, P.IDENTIFICACAO_AMBIENTE_NFE, P.VERSAO_PROCESSO_EMISSAO_NFE, "
                "P.EXIBE_VALOR_FRETE_NFE, P.CASA_DECIMAL_PESO_NFE, P.EXIBE_PESO_NFE_ENTRADA, "
                "T.SEQUENCIAL_TRANSPORTADORA AS T_ID, T.RAZAO_SOCIAL AS T_RAZAO, T.INSCRICAO_ESTADUAL AS T_IE, T.ENDERECO AS T_ENDERECO, "
                "T.NUMERO AS T_NUMERO, T.UF AS T_UF, T.CIDADE AS T_CIDADE, T.CGC AS T_CGC, T.PLACA_VEICULO AS T_PLACA, T.UF_PLACA AS T_UF_PLACA, "
                "TE.TIPO_ENTIDADE AS T_TIPO, TE.CPF_CNPJ AS T_CPF_CNPJ "
-               "FROM KORVA_MAT.NOTA_ENTRADA NE "
-               "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA "
+               "FROM %3"
                "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
                "JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP "
                "JOIN KORVA_FIN.CIDADE CID ON CID.ID_CIDADE = CE.CODIGO_CIDADE "
                "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
                "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
-               "LEFT JOIN %2 PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
-               "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = %3 "
-               "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = %4 "
+               "LEFT JOIN %4 PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
+               "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = %5 "
+               "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = %6 "
                "JOIN KORVA_FIN.CIDADE CID2 ON CID2.ID_CIDADE = CE2.CODIGO_CIDADE "
                "LEFT JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-               "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA "
-               "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
+               "%7"
                "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
                "LEFT JOIN KORVA_VEN.ENTIDADE TE ON TE.ID_ENTIDADE = T.ID_ENTIDADE "
-               "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA")
-        .arg(colunasPropriedade, propriedade, entidade, cepDestinatario);
+               "ORDER BY %8")
+        .arg(nota, colunasPropriedade, origem, propriedade, entidade, cepDestinatario, modelo, ordem);
 }
 
 const char *const kSqlItensEntradaSuprimento =
-    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_MATERIAL, M.NOME, I.DETALHES, "
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_MATERIAL, M.NOME, I.DETALHES, "
     "CF.CODIGO_NCM, I.CODIGO_NATUREZA_OPERACAO, I.UNIDADE_ENTRADA, I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL, "
     "I.SITUACAO_TRIBUTARIA_ICMS, I.MODALIDADE_ICMS, I.BASE_CALCULO_ICMS, I.ALIQUOTA_ICMS_NFE, I.VALOR_ICMS_NFE, I.ALIQUOTA_REDUCAO_ICMS_ST, "
     "I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, I.REDUCAO_ICMS, I.SITUACAO_TRIBUTARIA_IPI, I.VALOR_IPI_NFE, "
@@ -469,7 +490,7 @@ const char *const kSqlItensEntradaSuprimento =
 
 // The milk collections an entry invoice of cooperative members pays, under the item query's column names.
 const char *const kSqlColetasLeite =
-    "SELECT /*PRG #8110*/ CL.SEQUENCIAL_NOTA_ENTRADA, CL.ID_COLETA_LEITE AS CODIGO_MATERIAL, M.NOME, CF.CODIGO_NCM, "
+    "SELECT /*PRG #8110*/ CL.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, CL.ID_COLETA_LEITE AS CODIGO_MATERIAL, M.NOME, CF.CODIGO_NCM, "
     "CL.CODIGO_NATUREZA_OPERACAO, CL.QUANTIDADE, CL.VALOR_UNITARIO, CL.VALOR_TOTAL "
     "FROM KORVA_COOP.COLETA_LEITE CL "
     "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = CL.SEQUENCIAL_NOTA_ENTRADA "
@@ -491,9 +512,50 @@ const char *const kSqlReferenciasDevolucaoSaida =
     "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE "
     "ORDER BY DC.SEQUENCIAL_NOTA_ENTRADA, NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA, DC.ID_DEVOLUCAO_CLIENTE";
 
+// The items of a purchase return's outgoing invoice, under the item query's column names.
+const char *const kSqlItensDevolucaoEntrada =
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, M.CODIGO_MATERIAL, M.NOME, I.DETALHES, CF.CODIGO_NCM, "
+    "I.CODIGO_NATUREZA_OPERACAO, I.UNIDADE AS UNIDADE_ENTRADA, I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL, "
+    "I.SITUACAO_TRIBUTARIA_ICMS, I.MODALIDADE_ICMS, I.BASE_CALCULO_ICMS, I.ALIQUOTA_ICMS AS ALIQUOTA_ICMS_NFE, I.VALOR_ICMS AS VALOR_ICMS_NFE, "
+    "I.ALIQUOTA_REDUCAO_ICMS_ST, I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, I.REDUCAO_ICMS, I.SITUACAO_TRIBUTARIA_IPI, "
+    "I.VALOR_IPI AS VALOR_IPI_NFE, I.BASE_CALCULO_IPI, I.ALIQUOTA_IPI AS ALIQUOTA_IPI_NFE, I.SITUACAO_TRIBUTARIA_PIS, I.BASE_CALCULO_PIS, "
+    "I.ALIQUOTA_PIS AS ALIQUOTA_PERCENTUAL_PIS, I.VALOR_PIS AS VALOR_PIS_NFE, I.SITUACAO_TRIBUTARIA_COFINS, I.BASE_CALCULO_COFINS, "
+    "I.ALIQUOTA_COFINS AS ALIQUOTA_PERCENTUAL_COFINS, I.VALOR_COFINS AS VALOR_COFINS_NFE "
+    "FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = I.SEQUENCIAL_MATERIAL "
+    "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
+    "ORDER BY I.SEQUENCIAL_NOTA_SAIDA, I.SEQUENCIAL_ITEM_SAIDA";
+
+// The outgoing invoice's taxes summed from its items by tax type (1 ICMS, 2 IPI, 3 PIS, 4 COFINS).
+const char *const kSqlTributacaoSaida =
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, 1 AS CODIGO_TIPO_IMPOSTO, SUM(I.BASE_CALCULO_ICMS) AS BASE, "
+    "SUM(I.VALOR_ICMS) AS CREDITADO FROM KORVA_MAT.ITEM_NOTA_SAIDA I JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA "
+    "GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 2, SUM(I.BASE_CALCULO_IPI), SUM(I.VALOR_IPI) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 3, SUM(I.BASE_CALCULO_PIS), SUM(I.VALOR_PIS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 4, SUM(I.BASE_CALCULO_COFINS), SUM(I.VALOR_COFINS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA";
+
+// The entry invoices a purchase return gives back, with their stored access key and their supplier's state.
+const char *const kSqlReferenciasDevolucaoEntrada =
+    "SELECT /*PRG #8110*/ ND.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, "
+    "NE.DATA_EMISSAO, NE.CHAVE_ACESSO_NFE, ENT.UF, E.CGC AS EMPRESA_CGC "
+    "FROM KORVA_MAT.NOTA_DEVOLUCAO ND "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = ND.SEQUENCIAL_NOTA_SAIDA "
+    "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = ND.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA "
+    "JOIN KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO ENR ON ENR.ID_NOTA_DEVOLUCAO = ND.ID_NOTA_DEVOLUCAO "
+    "JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ENR.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = F.ID_ENTIDADE "
+    "ORDER BY ND.SEQUENCIAL_NOTA_SAIDA, NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA";
+
 // The invoice's taxation rows summed by tax type (1 ICMS, 2 IPI, 3 PIS, 4 COFINS).
 const char *const kSqlTributacaoEntrada =
-    "SELECT /*PRG #8110*/ TR.SEQUENCIAL_NOTA_ENTRADA, TR.CODIGO_TIPO_IMPOSTO, SUM(TR.BASE_CALCULO) AS BASE, "
+    "SELECT /*PRG #8110*/ TR.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, TR.CODIGO_TIPO_IMPOSTO, SUM(TR.BASE_CALCULO) AS BASE, "
     "SUM(TR.IMPOSTO_CREDITADO) AS CREDITADO "
     "FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR "
     "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = TR.SEQUENCIAL_NOTA_ENTRADA "
@@ -619,20 +681,49 @@ ColunasNFe referenciaDevolucaoSaida(const Linha &l)
     return ref;
 }
 
-// The entry invoices of type "ES", "DS" or "EC": one query for the invoices, one for their items (for "EC"
-// the milk collections), one for the taxation totals and, for "DS", one for the returned outgoing invoices.
-std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tpnf)
+// A returned entry invoice of a purchase return: the B13 key or the B14 fields (the supplier's state, the
+// company's CNPJ), and the observation.
+ColunasNFe referenciaDevolucaoEntrada(const Linha &l)
+{
+    ColunasNFe ref;
+    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_ACESSO_NFE"]);
+    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper()));
+    ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
+    ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(l.s("EMPRESA_CGC")));
+    ref[QStringLiteral("mod")] = QStringLiteral("01");
+    const QString serie = entry_invoice::ApenasDigitos(l.s("SERIE"));
+    ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
+    ref[QStringLiteral("nNF")] = txt(l["NOTA_ENTRADA"]);
+    ref[QStringLiteral("TIPO")] = kBranco;
+    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NOTA_ENTRADA").trimmed() + QStringLiteral(" emitida em: ") +
+                                        l["DATA_EMISSAO"].toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return ref;
+}
+
+// The documents of type "ES", "DS", "EC" (entry invoices) or "DE" (the outgoing invoice of a purchase
+// return): one query for the invoices, one for their items (for "EC" the milk collections), one for the tax
+// totals and, for "DS" and "DE", one for the invoices they give back.
+std::vector<DocumentoNFe> documentosNota(db::Connection &c, const QString &tpnf)
 {
     const bool devolucao = tpnf == QLatin1String("DS");
     const bool cooperado = tpnf == QLatin1String("EC");
+    const bool saida = tpnf == QLatin1String("DE");
     const bool recuperaIpi = globals::LeConfiguracao(QStringLiteral("RECUPERA_IPI")).toInt() == 1;
-    const db::ResultSet notas = c.query(sqlEntrada(tpnf));
+    const db::ResultSet notas = c.query(sqlDocumentos(tpnf));
     const db::ResultSet itens = etapa(QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota: "), [&] {
-        return c.query(QString::fromLatin1(cooperado ? kSqlColetasLeite : kSqlItensEntradaSuprimento));
+        return c.query(QString::fromLatin1(cooperado ? kSqlColetasLeite : saida ? kSqlItensDevolucaoEntrada : kSqlItensEntradaSuprimento));
     });
-    const db::ResultSet tributos = c.query(QString::fromLatin1(kSqlTributacaoEntrada));
+    const db::ResultSet tributos = c.query(QString::fromLatin1(saida ? kSqlTributacaoSaida : kSqlTributacaoEntrada));
     std::map<qint64, std::vector<ColunasNFe>> referencias;
     std::map<qint64, double> devolvido;
+    if (saida) {
+        const db::ResultSet refs = etapa(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s): "),
+                                         [&] { return c.query(QString::fromLatin1(kSqlReferenciasDevolucaoEntrada)); });
+        for (int r = 0; r < refs.rowCount(); ++r) {
+            const Linha l{refs, r};
+            referencias[l["SEQUENCIAL_NOTA"].toLongLong()].push_back(referenciaDevolucaoEntrada(l));
+        }
+    }
     if (devolucao) {
         const db::ResultSet refs = etapa(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s): "),
                                          [&] { return c.query(QString::fromLatin1(kSqlReferenciasDevolucaoSaida)); });
@@ -652,28 +743,28 @@ std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tp
 
     std::map<std::pair<qint64, int>, Somas> somas;
     for (int r = 0; r < tributos.rowCount(); ++r)
-        somas[{tributos.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong(),
+        somas[{tributos.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong(),
                tributos.value(r, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt()}] = {tributos.value(r, QStringLiteral("BASE")),
                                                                                      tributos.value(r, QStringLiteral("CREDITADO"))};
     std::map<qint64, std::vector<int>> itensDaNota;
     for (int r = 0; r < itens.rowCount(); ++r)
-        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong()].push_back(r);
+        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong()].push_back(r);
 
     std::vector<DocumentoNFe> documentos;
     documentos.reserve(std::size_t(notas.rowCount()));
     for (int r = 0; r < notas.rowCount(); ++r) {
         const Linha l{notas, r};
         DocumentoNFe d;
-        d.sequencialNota = l["SEQUENCIAL_NOTA_ENTRADA"].toLongLong();
+        d.sequencialNota = l["SEQUENCIAL_NOTA"].toLongLong();
         d.idNotaFiscal = l["ID_NOTA_FISCAL"].toLongLong();
         d.codigoEmpresa = l["CODIGO_EMPRESA"].toLongLong();
-        d.numero = l["NOTA_ENTRADA"].toLongLong();
+        d.numero = l["NUMERO_NOTA"].toLongLong();
         ColunasNFe &f = d.campos;
         const auto soma = [&](int tipo) { const auto it = somas.find({d.sequencialNota, tipo}); return it == somas.end() ? Somas{} : it->second; };
 
         // A and B
         const QString cUF = fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper());
-        const QString modelo = devolucao || vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
+        const QString modelo = devolucao || saida || vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
         const QString serieDigitos = entry_invoice::ApenasDigitos(l.s("SERIE"));
         const QString serie = serieDigitos.isEmpty() ? QStringLiteral("1") : serieDigitos;
         const QString chave =
@@ -694,8 +785,8 @@ std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tp
         f[QStringLiteral("mod")] = modelo;
         f[QStringLiteral("serie")] = serie;
         f[QStringLiteral("dEmi")] = dataNFe(l["DATA_EMISSAO"]);
-        f[QStringLiteral("dSaiEnt")] = dataNFe(l["DATA_ENTRADA"]);
-        f[QStringLiteral("tpNF")] = QStringLiteral("0");
+        f[QStringLiteral("dSaiEnt")] = dataNFe(l["DATA_SAIDA_ENTRADA"]);
+        f[QStringLiteral("tpNF")] = saida ? QStringLiteral("1") : QStringLiteral("0");
         f[QStringLiteral("cMunFG")] = txt(l["MUNICIPIO_EMPRESA"]);
         f[QStringLiteral("tpImp")] = vazio(l["FORMATO_IMPRESSAO_DANFE"]) ? QStringLiteral("1") : l.s("FORMATO_IMPRESSAO_DANFE").trimmed();
         f[QStringLiteral("tpEmis")] = QStringLiteral("1");
@@ -811,7 +902,11 @@ std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tp
         f[QStringLiteral("placa")] = txt(placa);
         f[QStringLiteral("UF_placa")] = txt(vazio(l["T_UF_PLACA"]) ? l.s("UF_PLACA") : l.s("T_UF_PLACA"));
         f[QStringLiteral("RNTC")] = kBranco;
-        f[QStringLiteral("qVol")] = QString::number(qint64(formats::DatabaseRound(devolucao ? devolvido[d.sequencialNota] : volumes, 0)));
+        if (devolucao)
+            volumes = devolvido[d.sequencialNota];
+        else if (saida)
+            volumes = l["QUANTIDADE_VOLUMES"].toDouble();
+        f[QStringLiteral("qVol")] = QString::number(qint64(formats::DatabaseRound(volumes, 0)));
         f[QStringLiteral("esp")] = txt(l["ESPECIE_VOLUMES"]);
         f[QStringLiteral("marca")] = kBranco;
         f[QStringLiteral("nVol")] = kBranco;
@@ -827,12 +922,20 @@ std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tp
         // Z
         f[QStringLiteral("infAdFisco")] = kBranco;
         QString infCpl;
-        if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
-            infCpl = l.s("OBSERVACOES_ADICIONAIS") + QStringLiteral(". ");
-        if (!devolucao) // a return carries its additional observations only
-            infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
+        if (saida) {
+            // the body observations, then the additional ones
+            if (!vazio(l["OBSERVACOES"]))
+                infCpl = l.s("OBSERVACOES").trimmed() + QStringLiteral(". ");
+            if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
+                infCpl += l.s("OBSERVACOES_ADICIONAIS").trimmed() + QLatin1Char('.');
+        } else {
+            if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
+                infCpl = l.s("OBSERVACOES_ADICIONAIS") + QStringLiteral(". ");
+            if (!devolucao) // a customer's return carries its additional observations only
+                infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
+        }
         f[QStringLiteral("infCpl")] = infCpl.isEmpty() ? kBranco : semQuebras(infCpl);
-        if (devolucao)
+        if (devolucao || saida)
             d.referencias = std::move(referencias[d.sequencialNota]);
         documentos.push_back(std::move(d));
     }
@@ -843,17 +946,22 @@ std::vector<DocumentoNFe> documentosEntrada(db::Connection &c, const QString &tp
 
 std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64)
 {
-    return documentosEntrada(c, QStringLiteral("ES"));
+    return documentosNota(c, QStringLiteral("ES"));
 }
 
 std::vector<DocumentoNFe> DocumentosDevolucaoSaida(db::Connection &c, qint64)
 {
-    return documentosEntrada(c, QStringLiteral("DS"));
+    return documentosNota(c, QStringLiteral("DS"));
 }
 
 std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64)
 {
-    return documentosEntrada(c, QStringLiteral("EC"));
+    return documentosNota(c, QStringLiteral("EC"));
+}
+
+std::vector<DocumentoNFe> DocumentosDevolucaoEntrada(db::Connection &c, qint64)
+{
+    return documentosNota(c, QStringLiteral("DE"));
 }
 
 void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal)
@@ -969,7 +1077,8 @@ QHash<QString, LeitorDocumentosNFe> &leitores()
 {
     static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento},
                                                  {QStringLiteral("DS"), &DocumentosDevolucaoSaida},
-                                                 {QStringLiteral("EC"), &DocumentosCooperados}};
+                                                 {QStringLiteral("EC"), &DocumentosCooperados},
+                                                 {QStringLiteral("DE"), &DocumentosDevolucaoEntrada}};
     return l;
 }
 

@@ -102,9 +102,19 @@ void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal);
 // IPI records.
 std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64 codigoEmpresa);
 
+// --- Documents of type "DE" ----------------------------------------------------------------------------------
+
+// The outgoing invoices of purchase returns on key list 1 (those with a return record), by invoice number,
+// read as the entry invoices of supplies with: the supplier (at its rural property when the invoice has one)
+// as recipient, `tpNF` "1", model "55", `dSaiEnt` the leaving day, the tax totals summed from the items,
+// volumes, species and weights of the return record, `infCpl` the body observations and ". " and the
+// additional observations and "."; one reference per returned entry invoice (B13 with its stored key, else
+// B14 with the supplier's state and the company's CNPJ), in number order.
+std::vector<DocumentoNFe> DocumentosDevolucaoEntrada(db::Connection &c, qint64 codigoEmpresa);
+
 // The document query of a type: the documents on key list 1 with their items, references and titles, in the
-// order they go into the file. Types "ES", "DS" and "EC" read the entry invoices above; the outgoing
-// invoices ("F", "A", "DE") and the cattle purchases ("FE") have none until their queries are written, and
+// order they go into the file. Types "ES", "DS", "EC" and "DE" read the invoices above; the outgoing invoices
+// of the billing ("F", "A") and the cattle purchases ("FE") have none until their queries are written, and
 // a run of a type without one fails at its document query. Gives back the reader it replaces.
 using LeitorDocumentosNFe = std::function<std::vector<DocumentoNFe>(db::Connection &c, qint64 codigoEmpresa)>;
 LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor);

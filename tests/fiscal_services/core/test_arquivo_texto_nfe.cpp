@@ -402,6 +402,48 @@ TEST_F(DevolucoesCooperadosTest, CooperativeMilkGivesItsGoldenFile)
     EXPECT_TRUE(r.naoGeradas.empty());
 }
 
+// The purchase return 860 (number 7810) to the supplier of 3001, giving back the entry invoices 5120 (no key
+// stored: B14 with the supplier's state and the company's CNPJ) and 5121 (its key stored: B13), by the
+// carrier 40, one item with ICMS, IPI, PIS and COFINS; 861 is an outgoing invoice to the same supplier
+// without a return record.
+TEST_F(DevolucoesCooperadosTest, PurchaseReturnGivesItsGoldenFile)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '41261255444333000122550020000051211000051214' WHERE SEQUENCIAL_NOTA_ENTRADA = 3003");
+    for (int i = 0; i < 2; ++i)
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, DATA_EMISSAO, "
+                                      "DATA_SAIDA, ID_NOTA_FISCAL, CODIGO_FORNECEDOR, TOTAL_PRODUTOS, FRETE, DESCONTOS, DESPESAS_ACESSORIAS, "
+                                      "VALOR_TOTAL, TIPO_FRETE, SEQUENCIAL_TRANSPORTADORA, OBSERVACOES_CORPO, OBSERVACOES_ADICIONAIS) "
+                                      "VALUES (:S, 1, :N, '1', :EM, :SA, :ID, 501, 51.00, 0, 0, 0, 56.10, 'C', 40, "
+                                      "'Devolução de óleo fora da especificação', 'Lote 42')"),
+                       db::Params{{QStringLiteral("S"), 860 + i},
+                                  {QStringLiteral("N"), 7810 + i},
+                                  {QStringLiteral("EM"), QDate(2026, 12, 16).startOfDay()},
+                                  {QStringLiteral("SA"), QDate(2026, 12, 17).startOfDay()},
+                                  {QStringLiteral("ID"), 260 + i}});
+    exec("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, PESO_LIQUIDO, "
+         "PESO_BRUTO) VALUES (1, 860, 2, 'TAMBORES', 2, 2.35)");
+    exec("INSERT INTO KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_DEVOLUCAO) VALUES (1, 3003, 1)");
+    exec("INSERT INTO KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_DEVOLUCAO) VALUES (2, 3001, 1)");
+    exec("INSERT INTO KORVA_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+         "UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, SITUACAO_TRIBUTARIA_ICMS, MODALIDADE_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, "
+         "VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, BASE_CALCULO_IPI, ALIQUOTA_IPI, VALOR_IPI, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, "
+         "ALIQUOTA_PIS, VALOR_PIS, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_COFINS, VALOR_COFINS) VALUES (61, 860, 801, "
+         "'5.202', 'LT', 2, 25.5, 51.00, '000', 3, 51.00, 18, 9.18, '050', 51.00, 10, 5.10, '001', 51.00, 1.65, 0.84, '001', 51.00, 7.6, 3.88)");
+
+    const ResultadoGeracaoNFe r = gera({861, 860}, QStringLiteral("DE"));
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_7810-7810_OPERADOR_14122026093015.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_EQ(bytes, esperado(QStringLiteral("nfe_texto_DE_banco.txt")))
+        << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA = 860")).toString(),
+              formats::DeWindows1252(esperado(QStringLiteral("nfe_texto_DE_banco.txt"))));
+    EXPECT_EQ(textosGuardados(), 0) << "an outgoing invoice's text is kept with the outgoing invoices";
+    EXPECT_EQ(chave(2), (QList<qint64>{260}));
+    ASSERT_EQ(r.naoGeradas.size(), 1u);
+    EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("861"), QStringLiteral("Nota: 000007811"), QStringLiteral("Série: 001"),
+                                              QStringLiteral("Destinatário: 501 - AGROPECUÁRIA MÜLLER LTDA")}));
+}
+
 // The file's name: the user and the suffix lose the characters a file name cannot hold.
 TEST(NomeArquivoNFe, NameRule)
 {

@@ -189,7 +189,10 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
 QString EnderecoEmissorNFe(const ParametrosNFeTexto &p);
 
 // The rows of the conference report: one per item of each document whose ID_NOTA_FISCAL is on key list 2,
-// with the document's header columns repeated (an entry invoice without items gives one row without item).
+// with the document's header columns repeated (an invoice without items gives one row without item); the
+// entry invoices ("0 - Entrada", the cooperative member's entity as recipient when there is no supplier or
+// customer) and then the outgoing invoices ("1 - Saída", volumes and weights of the return record, the ICMS
+// totals of the items, the titles the receivables tied to the invoice).
 struct LinhaConferenciaNFe
 {
     QHash<QString, QVariant> valores;

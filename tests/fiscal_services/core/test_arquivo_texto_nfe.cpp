@@ -1,4 +1,5 @@
 #include "fiscal_services/core/ArquivoTextoNFe.h"
+#include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
 #include "platform/formats/CodePage.h"
 #include "tests/fiscal_services/NotasTextoNFe.h"
@@ -442,6 +443,57 @@ TEST_F(DevolucoesCooperadosTest, PurchaseReturnGivesItsGoldenFile)
     ASSERT_EQ(r.naoGeradas.size(), 1u);
     EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("861"), QStringLiteral("Nota: 000007811"), QStringLiteral("Série: 001"),
                                               QStringLiteral("Destinatário: 501 - AGROPECUÁRIA MÜLLER LTDA")}));
+}
+
+// The conference report reads back what the runs put on key list 2: the purchase return as an outgoing
+// invoice (its return record's volumes and weights, the ICMS of its items, its receivable title), the
+// cooperative member's milk with the member as recipient and one row per collection.
+TEST_F(DevolucoesCooperadosTest, ConferenceRowsOfReturnsAndMilk)
+{
+    exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, DATA_EMISSAO, DATA_SAIDA, ID_NOTA_FISCAL, "
+         "CODIGO_FORNECEDOR, TOTAL_PRODUTOS, FRETE, DESCONTOS, VALOR_TOTAL, SEQUENCIAL_TRANSPORTADORA, OBSERVACOES_CORPO) VALUES (860, 1, 7810, "
+         "'1', '2026-12-16', '2026-12-17', 260, 501, 51.00, 0, 0, 56.10, 40, 'Devolução de óleo')");
+    exec("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, PESO_LIQUIDO, "
+         "PESO_BRUTO) VALUES (1, 860, 2, 'TAMBORES', 2, 2.35)");
+    exec("INSERT INTO KORVA_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+         "UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, BASE_CALCULO_ICMS, VALOR_ICMS) VALUES (61, 860, 801, '5.202', 'LT', 2, 25.5, 51.00, "
+         "51.00, 9.18)");
+    exec("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, DATA_VENCIMENTO, VALOR) "
+         "VALUES (5, 1, '7810/1', '2027-01-15', 1056.10)");
+    exec("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (5, 860)");
+    globals::LimpaClausulaIn(2);
+    for (int id : {260, 201})
+        globals::InsereClausulaIn(2, QVariant(id));
+
+    const std::vector<LinhaConferenciaNFe> linhas = LinhasConferenciaNFe(conn());
+    const struct
+    {
+        const char *nota, *tipo, *destinatario, *volumes, *faturas, *item, *descricao;
+        double quantidade, valorItem, baseIcms, valorIcms, pesoBruto;
+    } esperadas[] = {
+        {"000006301", "0 - Entrada", "MARIA APARECIDA SOUZA", "", "", "16", "LEITE CRU REFRIGERADO", 1480.5, 3479.18, 0, 0, 0},
+        {"000006301", "0 - Entrada", "MARIA APARECIDA SOUZA", "", "", "17", "LEITE CRU REFRIGERADO", 1520, 3572.00, 0, 0, 0},
+        {"000007810", "1 - Saída", "AGROPECUÁRIA MÜLLER & FILHOS LTDA", "TAMBORES", "7810/1 - 15/01/2027 - 1.056,10", "MAT-001",
+         "ÓLEO LUBRIFICANTE", 2, 51.00, 51.00, 9.18, 2.35},
+    };
+    ASSERT_EQ(linhas.size(), std::size(esperadas));
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        SCOPED_TRACE(esperadas[i].nota);
+        const auto &v = linhas[i].valores;
+        const auto &e = esperadas[i];
+        EXPECT_EQ(v.value(QStringLiteral("NOTA")).toString(), QString::fromLatin1(e.nota));
+        EXPECT_EQ(v.value(QStringLiteral("TIPO_NOTA")).toString(), QString::fromUtf8(e.tipo));
+        EXPECT_EQ(v.value(QStringLiteral("DESTINATARIO")).toString(), QString::fromUtf8(e.destinatario));
+        EXPECT_EQ(v.value(QStringLiteral("VOLUMES")).toString(), QString::fromLatin1(e.volumes));
+        EXPECT_EQ(v.value(QStringLiteral("FATURAS")).toString(), QString::fromLatin1(e.faturas));
+        EXPECT_EQ(v.value(QStringLiteral("CODIGO_ITEM")).toString(), QString::fromLatin1(e.item));
+        EXPECT_EQ(v.value(QStringLiteral("DESCRICAO_ITEM")).toString(), QString::fromUtf8(e.descricao));
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("QUANTIDADE")).toDouble(), e.quantidade);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VALOR_ITEM")).toDouble(), e.valorItem);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("BASE_ICMS")).toDouble(), e.baseIcms);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VALOR_ICMS")).toDouble(), e.valorIcms);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("PESO_BRUTO")).toDouble(), e.pesoBruto);
+    }
 }
 
 // The file's name: the user and the suffix lose the characters a file name cannot hold.

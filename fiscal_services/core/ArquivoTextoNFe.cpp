@@ -501,8 +501,8 @@ const char *const kSqlColetasLeite =
 // The outgoing invoices a customer's return gives back, with the quantity returned, their stored access key,
 // their issuing company and their customer.
 const char *const kSqlReferenciasDevolucaoSaida =
-    "SELECT /*PRG #8110*/ DC.SEQUENCIAL_NOTA_ENTRADA, DC.QUANTIDADE_DEVOLVIDA, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, NS.SERIE, "
-    "NS.DATA_EMISSAO, NF.CHAVE_ACESSO, E.UF AS EMPRESA_UF, E.CGC AS EMPRESA_CGC, ENT.TIPO_ENTIDADE, ENT.CPF_CNPJ "
+    "SELECT /*PRG #8110*/ DC.SEQUENCIAL_NOTA_ENTRADA, DC.QUANTIDADE_DEVOLVIDA, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA AS NUMERO_REFERENCIADO, "
+    "NS.SERIE, NS.DATA_EMISSAO, NF.CHAVE_ACESSO AS CHAVE_REFERENCIADA, E.UF AS EMPRESA_UF, E.CGC AS EMPRESA_CGC, ENT.TIPO_ENTIDADE, ENT.CPF_CNPJ "
     "FROM KORVA_VEN.DEVOLUCAO_CLIENTE DC "
     "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = DC.SEQUENCIAL_NOTA_ENTRADA "
     "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DC.SEQUENCIAL_NOTA_SAIDA "
@@ -541,8 +541,8 @@ const char *const kSqlTributacaoSaida =
 
 // The entry invoices a purchase return gives back, with their stored access key and their supplier's state.
 const char *const kSqlReferenciasDevolucaoEntrada =
-    "SELECT /*PRG #8110*/ ND.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, "
-    "NE.DATA_EMISSAO, NE.CHAVE_ACESSO_NFE, ENT.UF, E.CGC AS EMPRESA_CGC "
+    "SELECT /*PRG #8110*/ ND.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA AS NUMERO_REFERENCIADO, "
+    "NE.SERIE, NE.DATA_EMISSAO, NE.CHAVE_ACESSO_NFE AS CHAVE_REFERENCIADA, ENT.UF, E.CGC AS EMPRESA_CGC "
     "FROM KORVA_MAT.NOTA_DEVOLUCAO ND "
     "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = ND.SEQUENCIAL_NOTA_SAIDA "
     "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = ND.SEQUENCIAL_NOTA_SAIDA "
@@ -661,43 +661,39 @@ QString dataNFe(const QVariant &v)
 
 namespace {
 
-// A referenced outgoing invoice of a customer's return: the B13 key or the B14 fields, and the observation.
-ColunasNFe referenciaDevolucaoSaida(const Linha &l)
+// An invoice a return gives back, from its references query (CHAVE_REFERENCIADA, NUMERO_REFERENCIADO,
+// DATA_EMISSAO): the B13 key, or the B14 fields with the state, the CNPJ and the series given, and the
+// observation.
+ColunasNFe referencia(const Linha &l, const QString &uf, const QString &cnpj, const QString &serie)
 {
     ColunasNFe ref;
-    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_ACESSO"]);
-    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(l.s("EMPRESA_UF").trimmed().toUpper()));
+    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_REFERENCIADA"]);
+    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(uf.trimmed().toUpper()));
     ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
-    const bool juridica = l.s("TIPO_ENTIDADE").trimmed() == QLatin1String("J");
-    const QString cnpj = entry_invoice::ApenasDigitos(juridica ? l.s("CPF_CNPJ") : l.s("EMPRESA_CGC"));
-    ref[QStringLiteral("CNPJ")] = txt(cnpj);
+    ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(cnpj));
     ref[QStringLiteral("mod")] = QStringLiteral("01");
-    QString serie = l.s("SERIE").remove(QLatin1Char('-')).remove(QLatin1Char('U')).trimmed();
     ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
-    ref[QStringLiteral("nNF")] = txt(l["NOTA_SAIDA"]);
+    ref[QStringLiteral("nNF")] = txt(l["NUMERO_REFERENCIADO"]);
     ref[QStringLiteral("TIPO")] = kBranco;
-    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NOTA_SAIDA").trimmed() + QStringLiteral(" emitida em: ") +
+    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NUMERO_REFERENCIADO").trimmed() + QStringLiteral(" emitida em: ") +
                                         l["DATA_EMISSAO"].toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return ref;
 }
 
-// A returned entry invoice of a purchase return: the B13 key or the B14 fields (the supplier's state, the
-// company's CNPJ), and the observation.
+// A customer's return gives back outgoing invoices of the company: their state is the company's, the CNPJ the
+// customer's when a legal person, else the company's; the series without "-" and "U".
+ColunasNFe referenciaDevolucaoSaida(const Linha &l)
+{
+    const bool juridica = l.s("TIPO_ENTIDADE").trimmed() == QLatin1String("J");
+    return referencia(l, l.s("EMPRESA_UF"), juridica ? l.s("CPF_CNPJ") : l.s("EMPRESA_CGC"),
+                      l.s("SERIE").remove(QLatin1Char('-')).remove(QLatin1Char('U')).trimmed());
+}
+
+// A purchase return gives back the supplier's invoices: the supplier's state, the company's CNPJ, the
+// series' digits.
 ColunasNFe referenciaDevolucaoEntrada(const Linha &l)
 {
-    ColunasNFe ref;
-    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_ACESSO_NFE"]);
-    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper()));
-    ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
-    ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(l.s("EMPRESA_CGC")));
-    ref[QStringLiteral("mod")] = QStringLiteral("01");
-    const QString serie = entry_invoice::ApenasDigitos(l.s("SERIE"));
-    ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
-    ref[QStringLiteral("nNF")] = txt(l["NOTA_ENTRADA"]);
-    ref[QStringLiteral("TIPO")] = kBranco;
-    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NOTA_ENTRADA").trimmed() + QStringLiteral(" emitida em: ") +
-                                        l["DATA_EMISSAO"].toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return ref;
+    return referencia(l, l.s("UF"), l.s("EMPRESA_CGC"), entry_invoice::ApenasDigitos(l.s("SERIE")));
 }
 
 // The documents of type "ES", "DS", "EC" (entry invoices) or "DE" (the outgoing invoice of a purchase

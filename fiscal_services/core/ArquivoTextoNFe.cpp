@@ -63,6 +63,25 @@ QString semQuebras(QString t)
     return t.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
 }
 
+// A step of the run that failed: its prefix, a carriage return and the underlying message. A step inside
+// another (the item query inside the document reader) keeps its own prefix.
+class FalhaEtapa : public core::Exception
+{
+public:
+    using core::Exception::Exception;
+};
+
+template <class F> auto etapa(const QString &prefixo, F &&f)
+{
+    try {
+        return f();
+    } catch (const FalhaEtapa &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw FalhaEtapa(prefixo + kCR + QString::fromUtf8(e.what()));
+    }
+}
+
 // The records of one document.
 class Registros
 {
@@ -383,41 +402,81 @@ QString TagPisCofinsNFe(const QString &cst)
 
 namespace {
 
-const char *const kSqlEntradaSuprimento =
-    "SELECT /*PRG #8110*/ NE.SEQUENCIAL_NOTA_ENTRADA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA, NE.SERIE, NE.DATA_EMISSAO, "
-    "NE.DATA_ENTRADA, NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
-    "NE.PLACA_VEICULO, NE.UF_PLACA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, NE.PESO_BRUTO, NE.OBSERVACOES_ADICIONAIS, NE.OBSERVACOES, "
-    "MD.CODIGO AS MODELO, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
-    "E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE, E.CEP, E.FONE, CID.CODIGO_MUNICIPIO_IBGE AS MUNICIPIO_EMPRESA, "
-    "ENT.NOME AS ENT_NOME, ENT.RG_INSCRICAO AS ENT_IE, ENT.UF AS ENT_UF, ENT.TIPO_ENTIDADE AS ENT_TIPO, ENT.CPF_CNPJ AS ENT_CPF_CNPJ, "
-    "ENT.ENDERECO AS ENT_ENDERECO, ENT.NUMERO AS ENT_NUMERO, ENT.BAIRRO AS ENT_BAIRRO, ENT.CIDADE AS ENT_CIDADE, ENT.CEP AS ENT_CEP, "
-    "ENT.FONE AS ENT_FONE, CID2.CODIGO_MUNICIPIO_IBGE AS DEST_MUNICIPIO, CID2.DESCRICAO AS DEST_CIDADE, CID2.UF AS DEST_UF, "
-    "PR.ID_PROPRIEDADE_RURAL AS PR_ID, PR.INSCRICAO_PRODUTOR AS PR_IE, PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
-    "PR.TELEFONE AS PR_TELEFONE, P.VERSAO_XML_NFE, P.FORMATO_IMPRESSAO_DANFE, P.IDENTIFICACAO_AMBIENTE_NFE, P.VERSAO_PROCESSO_EMISSAO_NFE, "
-    "P.EXIBE_VALOR_FRETE_NFE, P.CASA_DECIMAL_PESO_NFE, P.EXIBE_PESO_NFE_ENTRADA, "
-    "T.SEQUENCIAL_TRANSPORTADORA AS T_ID, T.RAZAO_SOCIAL AS T_RAZAO, T.INSCRICAO_ESTADUAL AS T_IE, T.ENDERECO AS T_ENDERECO, "
-    "T.NUMERO AS T_NUMERO, T.UF AS T_UF, T.CIDADE AS T_CIDADE, T.CGC AS T_CGC, T.PLACA_VEICULO AS T_PLACA, T.UF_PLACA AS T_UF_PLACA, "
-    "TE.TIPO_ENTIDADE AS T_TIPO, TE.CPF_CNPJ AS T_CPF_CNPJ "
-    "FROM KORVA_MAT.NOTA_ENTRADA NE "
-    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA "
-    "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-    "JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP "
-    "JOIN KORVA_FIN.CIDADE CID ON CID.ID_CIDADE = CE.CODIGO_CIDADE "
-    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
-    "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE) "
-    "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = ENT.CEP "
-    "JOIN KORVA_FIN.CIDADE CID2 ON CID2.ID_CIDADE = CE2.CODIGO_CIDADE "
-    "LEFT JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
-    "LEFT JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-    "LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = NE.SEQUENCIAL_CATEGORIA_ENTRADA "
-    "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD "
-    "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
-    "LEFT JOIN KORVA_VEN.ENTIDADE TE ON TE.ID_ENTIDADE = T.ID_ENTIDADE "
-    "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA";
+// The invoices on key list 1 with their company, counterparty and carrier, under the same column names for
+// every type. The counterparty is the supplier's or else the customer's entity for "ES", the customer's for
+// "DS" (a customer's return), the cooperative member's rural property (KORVA_COOP) with its entity, else the
+// supplier's, for "EC", and the supplier's at its rural property for "DE", the outgoing invoice of a purchase
+// return, whose volumes and weights are those of its return record. The fragments are fixed texts chosen by
+// the type, never input.
+QString sqlDocumentos(const QString &tpnf)
+{
+    const bool cooperado = tpnf == QLatin1String("EC");
+    const bool saida = tpnf == QLatin1String("DE");
+    const QString propriedade = cooperado ? QStringLiteral("KORVA_COOP.PROPRIEDADE_RURAL") : QStringLiteral("KORVA_PEC.PROPRIEDADE_RURAL");
+    const QString colunasPropriedade =
+        cooperado ? QStringLiteral("COALESCE(PR.INSCRICAO_PRODUTOR, PR.INSCRICAO_ESTADUAL) AS PR_IE, NULL AS PR_TELEFONE, PR.CNPJ AS PR_CNPJ, ")
+                  : QStringLiteral("PR.INSCRICAO_PRODUTOR AS PR_IE, PR.TELEFONE AS PR_TELEFONE, NULL AS PR_CNPJ, ");
+    QString entidade = QStringLiteral("COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE)");
+    if (tpnf == QLatin1String("DS"))
+        entidade = QStringLiteral("CL.ID_ENTIDADE");
+    else if (cooperado)
+        entidade = QStringLiteral("COALESCE(PR.ID_ENTIDADE, F.ID_ENTIDADE)");
+    else if (saida)
+        entidade = QStringLiteral("F.ID_ENTIDADE");
+    const QString cepDestinatario = cooperado ? QStringLiteral("COALESCE(PR.CEP, ENT.CEP)") : QStringLiteral("ENT.CEP");
+    const QString nota = saida ? QStringLiteral(
+                                     "NE.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_SAIDA AS NUMERO_NOTA, "
+                                     "NE.SERIE, NE.DATA_EMISSAO, NE.DATA_SAIDA AS DATA_SAIDA_ENTRADA, ND.ESPECIE_VOLUMES, ND.PESO_LIQUIDO, "
+                                     "ND.PESO_BRUTO, ND.QUANTIDADE_VOLUMES, NE.OBSERVACOES_CORPO AS OBSERVACOES, NULL AS MODELO, ")
+                               : QStringLiteral(
+                                     "NE.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, NE.CODIGO_EMPRESA, NE.ID_NOTA_FISCAL, NE.NOTA_ENTRADA AS NUMERO_NOTA, "
+                                     "NE.SERIE, NE.DATA_EMISSAO, NE.DATA_ENTRADA AS DATA_SAIDA_ENTRADA, NE.ESPECIE_VOLUMES, NE.PESO_LIQUIDO, "
+                                     "NE.PESO_BRUTO, NULL AS QUANTIDADE_VOLUMES, NE.OBSERVACOES, MD.CODIGO AS MODELO, ");
+    const QString origem = saida ? QStringLiteral("KORVA_MAT.NOTA_SAIDA NE "
+                                                  "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_SAIDA "
+                                                  "JOIN KORVA_MAT.NOTA_DEVOLUCAO ND ON ND.SEQUENCIAL_NOTA_SAIDA = NE.SEQUENCIAL_NOTA_SAIDA ")
+                                 : QStringLiteral("KORVA_MAT.NOTA_ENTRADA NE "
+                                                  "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = NE.SEQUENCIAL_NOTA_ENTRADA ");
+    const QString modelo = saida ? QString()
+                                 : QStringLiteral("LEFT JOIN KORVA_MAT.CATEGORIA_NOTA_ENTRADA CAT ON CAT.SEQUENCIAL_CATEGORIA_ENTRADA = "
+                                                  "NE.SEQUENCIAL_CATEGORIA_ENTRADA "
+                                                  "LEFT JOIN KORVA_FIS.MODELO_DOCUMENTO_EFD MD ON MD.ID_MODELO_DOCUMENTO_EFD = CAT.ID_MODELO_DOCUMENTO_EFD ");
+    const QString ordem = saida ? QStringLiteral("NE.NOTA_SAIDA, NE.SEQUENCIAL_NOTA_SAIDA") : QStringLiteral("NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA");
+    return QStringLiteral(
+               "SELECT /*PRG #8110*/ %1"
+               "NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.DESPESAS_ACESSORIAS, NE.VALOR_TOTAL, NE.TIPO_FRETE, "
+               "NE.PLACA_VEICULO, NE.UF_PLACA, NE.OBSERVACOES_ADICIONAIS, "
+               "E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.INSCRICAO_ESTADUAL, E.UF, E.TIPO_PESSOA, E.INSCRICAO_MUNICIPAL, E.CNAE, E.CGC, "
+               "E.ENDERECO, E.NUMERO, E.BAIRRO, E.CIDADE, E.CEP, E.FONE, CID.CODIGO_MUNICIPIO_IBGE AS MUNICIPIO_EMPRESA, "
+               "ENT.NOME AS ENT_NOME, ENT.RG_INSCRICAO AS ENT_IE, ENT.UF AS ENT_UF, ENT.TIPO_ENTIDADE AS ENT_TIPO, ENT.CPF_CNPJ AS ENT_CPF_CNPJ, "
+               "ENT.ENDERECO AS ENT_ENDERECO, ENT.NUMERO AS ENT_NUMERO, ENT.BAIRRO AS ENT_BAIRRO, ENT.CIDADE AS ENT_CIDADE, ENT.CEP AS ENT_CEP, "
+               "ENT.FONE AS ENT_FONE, CID2.CODIGO_MUNICIPIO_IBGE AS DEST_MUNICIPIO, CID2.DESCRICAO AS DEST_CIDADE, CID2.UF AS DEST_UF, "
+               "PR.ID_PROPRIEDADE_RURAL AS PR_ID, %2PR.ENDERECO AS PR_ENDERECO, PR.BAIRRO AS PR_BAIRRO, PR.CEP AS PR_CEP, "
+               "P.VERSAO_XML_NFE, P.FORMATO_IMPRESSAO_DANFE, P.IDENTIFICACAO_AMBIENTE_NFE, P.VERSAO_PROCESSO_EMISSAO_NFE, "
+               "P.EXIBE_VALOR_FRETE_NFE, P.CASA_DECIMAL_PESO_NFE, P.EXIBE_PESO_NFE_ENTRADA, "
+               "T.SEQUENCIAL_TRANSPORTADORA AS T_ID, T.RAZAO_SOCIAL AS T_RAZAO, T.INSCRICAO_ESTADUAL AS T_IE, T.ENDERECO AS T_ENDERECO, "
+               "T.NUMERO AS T_NUMERO, T.UF AS T_UF, T.CIDADE AS T_CIDADE, T.CGC AS T_CGC, T.PLACA_VEICULO AS T_PLACA, T.UF_PLACA AS T_UF_PLACA, "
+               "TE.TIPO_ENTIDADE AS T_TIPO, TE.CPF_CNPJ AS T_CPF_CNPJ "
+               "FROM %3"
+               "JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
+               "JOIN KORVA_FIN.CEP CE ON CE.CEP = E.CEP "
+               "JOIN KORVA_FIN.CIDADE CID ON CID.ID_CIDADE = CE.CODIGO_CIDADE "
+               "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
+               "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+               "LEFT JOIN %4 PR ON PR.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL "
+               "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = %5 "
+               "JOIN KORVA_FIN.CEP CE2 ON CE2.CEP = %6 "
+               "JOIN KORVA_FIN.CIDADE CID2 ON CID2.ID_CIDADE = CE2.CODIGO_CIDADE "
+               "LEFT JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
+               "%7"
+               "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
+               "LEFT JOIN KORVA_VEN.ENTIDADE TE ON TE.ID_ENTIDADE = T.ID_ENTIDADE "
+               "ORDER BY %8")
+        .arg(nota, colunasPropriedade, origem, propriedade, entidade, cepDestinatario, modelo, ordem);
+}
 
 const char *const kSqlItensEntradaSuprimento =
-    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_MATERIAL, M.NOME, I.DETALHES, "
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_MATERIAL, M.NOME, I.DETALHES, "
     "CF.CODIGO_NCM, I.CODIGO_NATUREZA_OPERACAO, I.UNIDADE_ENTRADA, I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL, "
     "I.SITUACAO_TRIBUTARIA_ICMS, I.MODALIDADE_ICMS, I.BASE_CALCULO_ICMS, I.ALIQUOTA_ICMS_NFE, I.VALOR_ICMS_NFE, I.ALIQUOTA_REDUCAO_ICMS_ST, "
     "I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, I.REDUCAO_ICMS, I.SITUACAO_TRIBUTARIA_IPI, I.VALOR_IPI_NFE, "
@@ -429,9 +488,74 @@ const char *const kSqlItensEntradaSuprimento =
     "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
     "ORDER BY I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA";
 
+// The milk collections an entry invoice of cooperative members pays, under the item query's column names.
+const char *const kSqlColetasLeite =
+    "SELECT /*PRG #8110*/ CL.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, CL.ID_COLETA_LEITE AS CODIGO_MATERIAL, M.NOME, CF.CODIGO_NCM, "
+    "CL.CODIGO_NATUREZA_OPERACAO, CL.QUANTIDADE, CL.VALOR_UNITARIO, CL.VALOR_TOTAL "
+    "FROM KORVA_COOP.COLETA_LEITE CL "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = CL.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = CL.SEQUENCIAL_MATERIAL "
+    "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
+    "ORDER BY CL.SEQUENCIAL_NOTA_ENTRADA, CL.DATA_COLETA, CL.ID_COLETA_LEITE";
+
+// The outgoing invoices a customer's return gives back, with the quantity returned, their stored access key,
+// their issuing company and their customer.
+const char *const kSqlReferenciasDevolucaoSaida =
+    "SELECT /*PRG #8110*/ DC.SEQUENCIAL_NOTA_ENTRADA, DC.QUANTIDADE_DEVOLVIDA, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA AS NUMERO_REFERENCIADO, "
+    "NS.SERIE, NS.DATA_EMISSAO, NF.CHAVE_ACESSO AS CHAVE_REFERENCIADA, E.UF AS EMPRESA_UF, E.CGC AS EMPRESA_CGC, ENT.TIPO_ENTIDADE, ENT.CPF_CNPJ "
+    "FROM KORVA_VEN.DEVOLUCAO_CLIENTE DC "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = DC.SEQUENCIAL_NOTA_ENTRADA "
+    "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = DC.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_NFE.NOTA_FISCAL NF ON NF.ID_NOTA_FISCAL = NS.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA "
+    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE "
+    "ORDER BY DC.SEQUENCIAL_NOTA_ENTRADA, NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA, DC.ID_DEVOLUCAO_CLIENTE";
+
+// The items of a purchase return's outgoing invoice, under the item query's column names.
+const char *const kSqlItensDevolucaoEntrada =
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, M.CODIGO_MATERIAL, M.NOME, I.DETALHES, CF.CODIGO_NCM, "
+    "I.CODIGO_NATUREZA_OPERACAO, I.UNIDADE AS UNIDADE_ENTRADA, I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_TOTAL, "
+    "I.SITUACAO_TRIBUTARIA_ICMS, I.MODALIDADE_ICMS, I.BASE_CALCULO_ICMS, I.ALIQUOTA_ICMS AS ALIQUOTA_ICMS_NFE, I.VALOR_ICMS AS VALOR_ICMS_NFE, "
+    "I.ALIQUOTA_REDUCAO_ICMS_ST, I.BASE_CALCULO_ICMS_ST, I.ALIQUOTA_ICMS_ST, I.VALOR_ICMS_ST, I.REDUCAO_ICMS, I.SITUACAO_TRIBUTARIA_IPI, "
+    "I.VALOR_IPI AS VALOR_IPI_NFE, I.BASE_CALCULO_IPI, I.ALIQUOTA_IPI AS ALIQUOTA_IPI_NFE, I.SITUACAO_TRIBUTARIA_PIS, I.BASE_CALCULO_PIS, "
+    "I.ALIQUOTA_PIS AS ALIQUOTA_PERCENTUAL_PIS, I.VALOR_PIS AS VALOR_PIS_NFE, I.SITUACAO_TRIBUTARIA_COFINS, I.BASE_CALCULO_COFINS, "
+    "I.ALIQUOTA_COFINS AS ALIQUOTA_PERCENTUAL_COFINS, I.VALOR_COFINS AS VALOR_COFINS_NFE "
+    "FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = I.SEQUENCIAL_MATERIAL "
+    "LEFT JOIN KORVA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = M.ID_CLASSIFICACAO_FISCAL "
+    "ORDER BY I.SEQUENCIAL_NOTA_SAIDA, I.SEQUENCIAL_ITEM_SAIDA";
+
+// The outgoing invoice's taxes summed from its items by tax type (1 ICMS, 2 IPI, 3 PIS, 4 COFINS).
+const char *const kSqlTributacaoSaida =
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, 1 AS CODIGO_TIPO_IMPOSTO, SUM(I.BASE_CALCULO_ICMS) AS BASE, "
+    "SUM(I.VALOR_ICMS) AS CREDITADO FROM KORVA_MAT.ITEM_NOTA_SAIDA I JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA "
+    "GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 2, SUM(I.BASE_CALCULO_IPI), SUM(I.VALOR_IPI) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 3, SUM(I.BASE_CALCULO_PIS), SUM(I.VALOR_PIS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA "
+    "UNION ALL SELECT I.SEQUENCIAL_NOTA_SAIDA, 4, SUM(I.BASE_CALCULO_COFINS), SUM(I.VALOR_COFINS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = I.SEQUENCIAL_NOTA_SAIDA GROUP BY I.SEQUENCIAL_NOTA_SAIDA";
+
+// The entry invoices a purchase return gives back, with their stored access key and their supplier's state.
+const char *const kSqlReferenciasDevolucaoEntrada =
+    "SELECT /*PRG #8110*/ ND.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA AS NUMERO_REFERENCIADO, "
+    "NE.SERIE, NE.DATA_EMISSAO, NE.CHAVE_ACESSO_NFE AS CHAVE_REFERENCIADA, ENT.UF, E.CGC AS EMPRESA_CGC "
+    "FROM KORVA_MAT.NOTA_DEVOLUCAO ND "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = ND.SEQUENCIAL_NOTA_SAIDA "
+    "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = ND.SEQUENCIAL_NOTA_SAIDA "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA "
+    "JOIN KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO ENR ON ENR.ID_NOTA_DEVOLUCAO = ND.ID_NOTA_DEVOLUCAO "
+    "JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = ENR.SEQUENCIAL_NOTA_ENTRADA "
+    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = F.ID_ENTIDADE "
+    "ORDER BY ND.SEQUENCIAL_NOTA_SAIDA, NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA";
+
 // The invoice's taxation rows summed by tax type (1 ICMS, 2 IPI, 3 PIS, 4 COFINS).
 const char *const kSqlTributacaoEntrada =
-    "SELECT /*PRG #8110*/ TR.SEQUENCIAL_NOTA_ENTRADA, TR.CODIGO_TIPO_IMPOSTO, SUM(TR.BASE_CALCULO) AS BASE, "
+    "SELECT /*PRG #8110*/ TR.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, TR.CODIGO_TIPO_IMPOSTO, SUM(TR.BASE_CALCULO) AS BASE, "
     "SUM(TR.IMPOSTO_CREDITADO) AS CREDITADO "
     "FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR "
     "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 1 AND K.NUMERO = TR.SEQUENCIAL_NOTA_ENTRADA "
@@ -441,7 +565,12 @@ struct Linha
 {
     const db::ResultSet &rs;
     int row;
-    QVariant operator[](const char *coluna) const { return rs.value(row, QString::fromLatin1(coluna)); }
+    // A column the query does not select (the milk collections have no tax situations) reads as null.
+    QVariant operator[](const char *coluna) const
+    {
+        const int i = rs.columnIndex(QString::fromLatin1(coluna));
+        return i < 0 ? QVariant() : rs.value(row, i);
+    }
     QString s(const char *coluna) const { return (*this)[coluna].toString(); }
 };
 
@@ -530,38 +659,108 @@ QString dataNFe(const QVariant &v)
 
 } // namespace
 
-std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 codigoEmpresa)
+namespace {
+
+// An invoice a return gives back, from its references query (CHAVE_REFERENCIADA, NUMERO_REFERENCIADO,
+// DATA_EMISSAO): the B13 key, or the B14 fields with the state, the CNPJ and the series given, and the
+// observation.
+ColunasNFe referencia(const Linha &l, const QString &uf, const QString &cnpj, const QString &serie)
 {
-    Q_UNUSED(codigoEmpresa);
+    ColunasNFe ref;
+    ref[QStringLiteral("refNFe")] = txt(l["CHAVE_REFERENCIADA"]);
+    ref[QStringLiteral("cUF")] = txt(fiscal::CodigoPorUf(uf.trimmed().toUpper()));
+    ref[QStringLiteral("AAMM")] = txt(l["DATA_EMISSAO"].toDate().toString(QStringLiteral("yyMM")));
+    ref[QStringLiteral("CNPJ")] = txt(entry_invoice::ApenasDigitos(cnpj));
+    ref[QStringLiteral("mod")] = QStringLiteral("01");
+    ref[QStringLiteral("serie")] = serie.isEmpty() ? QStringLiteral("1") : serie;
+    ref[QStringLiteral("nNF")] = txt(l["NUMERO_REFERENCIADO"]);
+    ref[QStringLiteral("TIPO")] = kBranco;
+    ref[QStringLiteral("observacao")] = QStringLiteral(" Nota fiscal Nro. ") + l.s("NUMERO_REFERENCIADO").trimmed() + QStringLiteral(" emitida em: ") +
+                                        l["DATA_EMISSAO"].toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return ref;
+}
+
+// A customer's return gives back outgoing invoices of the company: their state is the company's, the CNPJ the
+// customer's when a legal person, else the company's; the series without "-" and "U".
+ColunasNFe referenciaDevolucaoSaida(const Linha &l)
+{
+    const bool juridica = l.s("TIPO_ENTIDADE").trimmed() == QLatin1String("J");
+    return referencia(l, l.s("EMPRESA_UF"), juridica ? l.s("CPF_CNPJ") : l.s("EMPRESA_CGC"),
+                      l.s("SERIE").remove(QLatin1Char('-')).remove(QLatin1Char('U')).trimmed());
+}
+
+// A purchase return gives back the supplier's invoices: the supplier's state, the company's CNPJ, the
+// series' digits.
+ColunasNFe referenciaDevolucaoEntrada(const Linha &l)
+{
+    return referencia(l, l.s("UF"), l.s("EMPRESA_CGC"), entry_invoice::ApenasDigitos(l.s("SERIE")));
+}
+
+// The documents of type "ES", "DS", "EC" (entry invoices) or "DE" (the outgoing invoice of a purchase
+// return): one query for the invoices, one for their items (for "EC" the milk collections), one for the tax
+// totals and, for "DS" and "DE", one for the invoices they give back.
+std::vector<DocumentoNFe> documentosNota(db::Connection &c, const QString &tpnf)
+{
+    const bool devolucao = tpnf == QLatin1String("DS");
+    const bool cooperado = tpnf == QLatin1String("EC");
+    const bool saida = tpnf == QLatin1String("DE");
     const bool recuperaIpi = globals::LeConfiguracao(QStringLiteral("RECUPERA_IPI")).toInt() == 1;
-    const db::ResultSet notas = c.query(QString::fromLatin1(kSqlEntradaSuprimento));
-    const db::ResultSet itens = c.query(QString::fromLatin1(kSqlItensEntradaSuprimento));
-    const db::ResultSet tributos = c.query(QString::fromLatin1(kSqlTributacaoEntrada));
+    const db::ResultSet notas = c.query(sqlDocumentos(tpnf));
+    const db::ResultSet itens = etapa(QStringLiteral(" - Erro ao selecionar os dados do(s) item(ns) da nota: "), [&] {
+        return c.query(QString::fromLatin1(cooperado ? kSqlColetasLeite : saida ? kSqlItensDevolucaoEntrada : kSqlItensEntradaSuprimento));
+    });
+    const db::ResultSet tributos = c.query(QString::fromLatin1(saida ? kSqlTributacaoSaida : kSqlTributacaoEntrada));
+    std::map<qint64, std::vector<ColunasNFe>> referencias;
+    std::map<qint64, double> devolvido;
+    if (saida) {
+        const db::ResultSet refs = etapa(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s): "),
+                                         [&] { return c.query(QString::fromLatin1(kSqlReferenciasDevolucaoEntrada)); });
+        for (int r = 0; r < refs.rowCount(); ++r) {
+            const Linha l{refs, r};
+            referencias[l["SEQUENCIAL_NOTA"].toLongLong()].push_back(referenciaDevolucaoEntrada(l));
+        }
+    }
+    if (devolucao) {
+        const db::ResultSet refs = etapa(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s) referenciada(s): "),
+                                         [&] { return c.query(QString::fromLatin1(kSqlReferenciasDevolucaoSaida)); });
+        std::map<qint64, std::vector<qint64>> saidas; // one reference per outgoing invoice, however many return rows name it
+        for (int r = 0; r < refs.rowCount(); ++r) {
+            const Linha l{refs, r};
+            const qint64 seq = l["SEQUENCIAL_NOTA_ENTRADA"].toLongLong();
+            devolvido[seq] += l["QUANTIDADE_DEVOLVIDA"].toDouble();
+            const qint64 saida = l["SEQUENCIAL_NOTA_SAIDA"].toLongLong();
+            std::vector<qint64> &ja = saidas[seq];
+            if (std::find(ja.begin(), ja.end(), saida) != ja.end())
+                continue;
+            ja.push_back(saida);
+            referencias[seq].push_back(referenciaDevolucaoSaida(l));
+        }
+    }
 
     std::map<std::pair<qint64, int>, Somas> somas;
     for (int r = 0; r < tributos.rowCount(); ++r)
-        somas[{tributos.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong(),
+        somas[{tributos.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong(),
                tributos.value(r, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt()}] = {tributos.value(r, QStringLiteral("BASE")),
                                                                                      tributos.value(r, QStringLiteral("CREDITADO"))};
     std::map<qint64, std::vector<int>> itensDaNota;
     for (int r = 0; r < itens.rowCount(); ++r)
-        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong()].push_back(r);
+        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong()].push_back(r);
 
     std::vector<DocumentoNFe> documentos;
     documentos.reserve(std::size_t(notas.rowCount()));
     for (int r = 0; r < notas.rowCount(); ++r) {
         const Linha l{notas, r};
         DocumentoNFe d;
-        d.sequencialNota = l["SEQUENCIAL_NOTA_ENTRADA"].toLongLong();
+        d.sequencialNota = l["SEQUENCIAL_NOTA"].toLongLong();
         d.idNotaFiscal = l["ID_NOTA_FISCAL"].toLongLong();
         d.codigoEmpresa = l["CODIGO_EMPRESA"].toLongLong();
-        d.numero = l["NOTA_ENTRADA"].toLongLong();
+        d.numero = l["NUMERO_NOTA"].toLongLong();
         ColunasNFe &f = d.campos;
         const auto soma = [&](int tipo) { const auto it = somas.find({d.sequencialNota, tipo}); return it == somas.end() ? Somas{} : it->second; };
 
         // A and B
         const QString cUF = fiscal::CodigoPorUf(l.s("UF").trimmed().toUpper());
-        const QString modelo = vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
+        const QString modelo = devolucao || saida || vazio(l["MODELO"]) ? QStringLiteral("55") : l.s("MODELO").trimmed();
         const QString serieDigitos = entry_invoice::ApenasDigitos(l.s("SERIE"));
         const QString serie = serieDigitos.isEmpty() ? QStringLiteral("1") : serieDigitos;
         const QString chave =
@@ -582,8 +781,8 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         f[QStringLiteral("mod")] = modelo;
         f[QStringLiteral("serie")] = serie;
         f[QStringLiteral("dEmi")] = dataNFe(l["DATA_EMISSAO"]);
-        f[QStringLiteral("dSaiEnt")] = dataNFe(l["DATA_ENTRADA"]);
-        f[QStringLiteral("tpNF")] = QStringLiteral("0");
+        f[QStringLiteral("dSaiEnt")] = dataNFe(l["DATA_SAIDA_ENTRADA"]);
+        f[QStringLiteral("tpNF")] = saida ? QStringLiteral("1") : QStringLiteral("0");
         f[QStringLiteral("cMunFG")] = txt(l["MUNICIPIO_EMPRESA"]);
         f[QStringLiteral("tpImp")] = vazio(l["FORMATO_IMPRESSAO_DANFE"]) ? QStringLiteral("1") : l.s("FORMATO_IMPRESSAO_DANFE").trimmed();
         f[QStringLiteral("tpEmis")] = QStringLiteral("1");
@@ -615,14 +814,16 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
 
         // E: the counterparty, at its rural property when the invoice has one
         const bool propriedade = !vazio(l["PR_ID"]);
-        const bool juridica = l.s("ENT_TIPO").trimmed() == QLatin1String("J");
+        // a cooperative member's property with a CNPJ of its own is the legal person of the invoice
+        const QString cnpjPropriedade = entry_invoice::ApenasDigitos(l.s("PR_CNPJ"));
+        const bool juridica = !cnpjPropriedade.isEmpty() || l.s("ENT_TIPO").trimmed() == QLatin1String("J");
         f[QStringLiteral("xNomedest")] = txt(l.s("ENT_NOME").left(60));
         f[QStringLiteral("IEdest")] =
             propriedade ? txt(CompletaInscricaoEstadual(l.s("PR_IE"), vazio(l["DEST_UF"]) ? l.s("ENT_UF") : l.s("DEST_UF"), QStringLiteral("P")))
                         : txt(CompletaInscricaoEstadual(l.s("ENT_IE"), l.s("ENT_UF"), l.s("ENT_TIPO")));
         f[QStringLiteral("ISUF")] = kBranco;
         f[QStringLiteral("TAG_E02_03")] = juridica ? QStringLiteral("02") : QStringLiteral("03");
-        const QString docDest = entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ"));
+        const QString docDest = cnpjPropriedade.isEmpty() ? entry_invoice::ApenasDigitos(l.s("ENT_CPF_CNPJ")) : cnpjPropriedade;
         f[QStringLiteral("CNPJdest")] = docDest.isEmpty() ? QString() : lpad(docDest, juridica ? 14 : 11);
         const bool enderecoPropriedade = propriedade && !vazio(l["PR_ENDERECO"]);
         f[QStringLiteral("xLgrdest")] = txt(enderecoPropriedade ? l.s("PR_ENDERECO") : l.s("ENT_ENDERECO"));
@@ -644,7 +845,14 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         double baseSt = 0, valorSt = 0;
         for (int ir : itensDaNota[d.sequencialNota]) {
             const Linha li{itens, ir};
-            d.itens.push_back(itemEntrada(li, recuperaIpi, semBaseIcms));
+            ColunasNFe item = itemEntrada(li, recuperaIpi && !cooperado, semBaseIcms);
+            if (cooperado) {
+                // milk: in litres, ICMS not levied
+                item[QStringLiteral("uCom")] = item[QStringLiteral("uTrib")] = QStringLiteral("LT");
+                item[QStringLiteral("CST")] = QStringLiteral("40");
+                item[QStringLiteral("TAG_N")] = TagIcmsNFe(QStringLiteral("40"));
+            }
+            d.itens.push_back(std::move(item));
             volumes += li["QUANTIDADE_UND"].toDouble();
             baseSt += li["BASE_CALCULO_ICMS_ST"].toDouble();
             valorSt += li["VALOR_ICMS_ST"].toDouble();
@@ -690,6 +898,10 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         f[QStringLiteral("placa")] = txt(placa);
         f[QStringLiteral("UF_placa")] = txt(vazio(l["T_UF_PLACA"]) ? l.s("UF_PLACA") : l.s("T_UF_PLACA"));
         f[QStringLiteral("RNTC")] = kBranco;
+        if (devolucao)
+            volumes = devolvido[d.sequencialNota];
+        else if (saida)
+            volumes = l["QUANTIDADE_VOLUMES"].toDouble();
         f[QStringLiteral("qVol")] = QString::number(qint64(formats::DatabaseRound(volumes, 0)));
         f[QStringLiteral("esp")] = txt(l["ESPECIE_VOLUMES"]);
         f[QStringLiteral("marca")] = kBranco;
@@ -706,13 +918,58 @@ std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 
         // Z
         f[QStringLiteral("infAdFisco")] = kBranco;
         QString infCpl;
-        if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
-            infCpl = l.s("OBSERVACOES_ADICIONAIS") + QStringLiteral(". ");
-        infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
+        if (saida) {
+            // the body observations, then the additional ones
+            if (!vazio(l["OBSERVACOES"]))
+                infCpl = l.s("OBSERVACOES").trimmed() + QStringLiteral(". ");
+            if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
+                infCpl += l.s("OBSERVACOES_ADICIONAIS").trimmed() + QLatin1Char('.');
+        } else {
+            if (!vazio(l["OBSERVACOES_ADICIONAIS"]))
+                infCpl = l.s("OBSERVACOES_ADICIONAIS") + QStringLiteral(". ");
+            if (!devolucao) // a customer's return carries its additional observations only
+                infCpl += semQuebras(l.s("OBSERVACOES").left(255).trimmed());
+        }
         f[QStringLiteral("infCpl")] = infCpl.isEmpty() ? kBranco : semQuebras(infCpl);
+        if (devolucao || saida)
+            d.referencias = std::move(referencias[d.sequencialNota]);
         documentos.push_back(std::move(d));
     }
     return documentos;
+}
+
+} // namespace
+
+std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64)
+{
+    return documentosNota(c, QStringLiteral("ES"));
+}
+
+std::vector<DocumentoNFe> DocumentosDevolucaoSaida(db::Connection &c, qint64)
+{
+    return documentosNota(c, QStringLiteral("DS"));
+}
+
+std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64)
+{
+    return documentosNota(c, QStringLiteral("EC"));
+}
+
+std::vector<DocumentoNFe> DocumentosDevolucaoEntrada(db::Connection &c, qint64)
+{
+    return documentosNota(c, QStringLiteral("DE"));
+}
+
+void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal)
+{
+    c.execute(QStringLiteral(
+                  "UPDATE /*PRG #8110*/ KORVA_NFE.NOTA_FISCAL SET INSCRICAO_SUBST_TRIBUTARIO = ("
+                  "SELECT MAX(IST.INSCRICAO_ESTADUAL) FROM KORVA_MAT.NOTA_ENTRADA NE "
+                  "JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+                  "JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = CL.ID_ENTIDADE "
+                  "JOIN KORVA_FIS.INSCRICAO_SUBSTITUTO_TRIBUTARIO IST ON IST.CODIGO_EMPRESA = NE.CODIGO_EMPRESA AND IST.UF = ENT.UF "
+                  "WHERE NE.ID_NOTA_FISCAL = :ID) WHERE ID_NOTA_FISCAL = :ID"),
+              Params{{QStringLiteral("ID"), idNotaFiscal}});
 }
 
 // --- The generator ---------------------------------------------------------------------------------------------
@@ -812,23 +1069,12 @@ QString EnderecoEmissorNFe(const ParametrosNFeTexto &p)
 
 namespace {
 
-[[noreturn]] void falhaEtapa(const QString &prefixo, const QString &motivo)
-{
-    throw core::Exception(prefixo + kCR + motivo);
-}
-
-template <class F> auto etapa(const QString &prefixo, F &&f)
-{
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        falhaEtapa(prefixo, QString::fromUtf8(e.what()));
-    }
-}
-
 QHash<QString, LeitorDocumentosNFe> &leitores()
 {
-    static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento}};
+    static QHash<QString, LeitorDocumentosNFe> l{{QStringLiteral("ES"), &DocumentosEntradaSuprimento},
+                                                 {QStringLiteral("DS"), &DocumentosDevolucaoSaida},
+                                                 {QStringLiteral("EC"), &DocumentosCooperados},
+                                                 {QStringLiteral("DE"), &DocumentosDevolucaoEntrada}};
     return l;
 }
 
@@ -925,14 +1171,16 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
             qint64 numeroNota = d.numero;
             if (tpnf == QLatin1String("F") && nfini > -1 && p.ambiente == 2)
                 numeroNota = qint64(nfini++);
-            if (p.tipoEmissor != 2)
-                continue;
-            menor = std::min(menor, numeroNota);
-            maior = std::max(maior, numeroNota);
-            const QString texto = globals::RemoveAcentos(TextoDocumentoNFe(tpnf, d, numeroNota, observacao));
-            etapa(QStringLiteral(" - Erro ao registro de log: "), [&] { guardaTexto(c, tpnf, d.sequencialNota, texto); });
-            arquivo += texto;
-            romaneio = d.campos.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).trimmed();
+            if (p.tipoEmissor == 2) {
+                menor = std::min(menor, numeroNota);
+                maior = std::max(maior, numeroNota);
+                const QString texto = globals::RemoveAcentos(TextoDocumentoNFe(tpnf, d, numeroNota, observacao));
+                etapa(QStringLiteral(" - Erro ao registro de log: "), [&] { guardaTexto(c, tpnf, d.sequencialNota, texto); });
+                arquivo += texto;
+                romaneio = d.campos.value(QStringLiteral("SEQUENCIAL_ROMANEIO")).trimmed();
+            }
+            if (tpnf == QLatin1String("DS"))
+                GravaInscricaoSubstitutoNFe(c, d.idNotaFiscal);
         }
         fase(FaseGeracaoNFe::Gravando);
         if (p.tipoEmissor == 2) {
@@ -970,58 +1218,111 @@ QStringList ColunasConferenciaNFe()
             QStringLiteral("VALOR_ITEM")};
 }
 
-std::vector<LinhaConferenciaNFe> LinhasConferenciaNFe(db::Connection &c)
+namespace {
+
+// The conference report's queries of one side: the invoices whose ID_NOTA_FISCAL is on key list 2, their
+// items and their titles, under the same column names.
+struct ConsultasConferencia
 {
-    const db::ResultSet notas = c.query(QStringLiteral(
-        "SELECT /*PRG #8110*/ NE.ID_NOTA_FISCAL, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE, E.RAZAO_SOCIAL AS EMITENTE, "
-        "E.CGC AS CNPJ_EMITENTE, ENT.NOME AS DESTINATARIO, ENT.CPF_CNPJ AS CNPJ_DESTINATARIO, NE.DATA_EMISSAO, NE.DATA_ENTRADA, "
-        "NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.VALOR_TOTAL, T.RAZAO_SOCIAL AS TRANSPORTADORA, NE.ESPECIE_VOLUMES, NE.PESO_BRUTO, "
-        "NE.PESO_LIQUIDO, NE.OBSERVACOES, "
-        "(SELECT SUM(TR.BASE_CALCULO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR WHERE TR.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
-        "AND TR.CODIGO_TIPO_IMPOSTO = 1) AS BASE_ICMS, "
-        "(SELECT SUM(TR.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR WHERE TR.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
-        "AND TR.CODIGO_TIPO_IMPOSTO = 1) AS VALOR_ICMS "
-        "FROM KORVA_MAT.NOTA_ENTRADA NE "
-        "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
-        "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
-        "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
-        "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
-        "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE) "
-        "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
-        "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA"));
-    const db::ResultSet itens = c.query(QStringLiteral(
-        "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_ITEM, "
-        "COALESCE(I.DETALHES, M.NOME) AS DESCRICAO_ITEM, I.CODIGO_NATUREZA_OPERACAO AS CFOP, I.UNIDADE_ENTRADA AS UNIDADE, I.QUANTIDADE, "
-        "I.VALOR_UNITARIO, I.VALOR_TOTAL AS VALOR_ITEM "
-        "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
-        "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
-        "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = I.SEQUENCIAL_MATERIAL "
-        "ORDER BY I.SEQUENCIAL_NOTA_ENTRADA, I.SEQUENCIAL_ITEM_ENTRADA"));
-    const db::ResultSet faturas = c.query(QStringLiteral(
-        "SELECT /*PRG #8110*/ TP.SEQUENCIAL_NOTA_ENTRADA, TP.NUMERO_TITULO, TP.DATA_VENCIMENTO, TP.VALOR_TITULO "
-        "FROM KORVA_FIN.TITULO_PAGAR TP JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = TP.SEQUENCIAL_NOTA_ENTRADA "
-        "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
-        "ORDER BY TP.SEQUENCIAL_NOTA_ENTRADA, TP.DATA_VENCIMENTO, TP.NUMERO_TITULO"));
+    const char *notas, *itens, *faturas, *tipoNota;
+};
+
+const ConsultasConferencia kConferenciaEntrada{
+    "SELECT /*PRG #8110*/ NE.ID_NOTA_FISCAL, NE.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, NE.NOTA_ENTRADA AS NUMERO_NOTA, NE.SERIE, "
+    "E.RAZAO_SOCIAL AS EMITENTE, E.CGC AS CNPJ_EMITENTE, ENT.NOME AS DESTINATARIO, ENT.CPF_CNPJ AS CNPJ_DESTINATARIO, NE.DATA_EMISSAO, "
+    "NE.DATA_ENTRADA, NE.TOTAL_PRODUTOS, NE.FRETE, NE.DESCONTOS, NE.VALOR_TOTAL, T.RAZAO_SOCIAL AS TRANSPORTADORA, NE.ESPECIE_VOLUMES, "
+    "NE.PESO_BRUTO, NE.PESO_LIQUIDO, NE.OBSERVACOES, "
+    "(SELECT SUM(TR.BASE_CALCULO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR WHERE TR.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
+    "AND TR.CODIGO_TIPO_IMPOSTO = 1) AS BASE_ICMS, "
+    "(SELECT SUM(TR.IMPOSTO_CREDITADO) FROM KORVA_MAT.TRIBUTACAO_ENTRADA TR WHERE TR.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA "
+    "AND TR.CODIGO_TIPO_IMPOSTO = 1) AS VALOR_ICMS "
+    "FROM KORVA_MAT.NOTA_ENTRADA NE "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NE.CODIGO_EMPRESA "
+    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR "
+    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NE.CODIGO_CLIENTE "
+    "LEFT JOIN KORVA_COOP.PROPRIEDADE_RURAL PC ON PC.ID_PROPRIEDADE_RURAL = NE.ID_PROPRIEDADE_RURAL AND F.CODIGO_FORNECEDOR IS NULL "
+    "AND CL.CODIGO_CLIENTE IS NULL "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE, PC.ID_ENTIDADE) "
+    "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NE.SEQUENCIAL_TRANSPORTADORA "
+    "ORDER BY NE.NOTA_ENTRADA, NE.SEQUENCIAL_NOTA_ENTRADA",
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, COALESCE(M.CODIGO_MATERIAL, I.CODIGO_MATERIAL) AS CODIGO_ITEM, "
+    "COALESCE(I.DETALHES, M.NOME) AS DESCRICAO_ITEM, I.CODIGO_NATUREZA_OPERACAO AS CFOP, I.UNIDADE_ENTRADA AS UNIDADE, I.QUANTIDADE, "
+    "I.VALOR_UNITARIO, I.VALOR_TOTAL AS VALOR_ITEM, I.SEQUENCIAL_ITEM_ENTRADA AS ORDEM "
+    "FROM KORVA_MAT.ITEM_ENTRADA I JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = I.SEQUENCIAL_MATERIAL "
+    // a cooperative member's milk: one item per collection
+    "UNION ALL SELECT CL.SEQUENCIAL_NOTA_ENTRADA, CAST(CL.ID_COLETA_LEITE AS VARCHAR(20)), M.NOME, CL.CODIGO_NATUREZA_OPERACAO, 'LT', "
+    "CL.QUANTIDADE, CL.VALOR_UNITARIO, CL.VALOR_TOTAL, CL.ID_COLETA_LEITE "
+    "FROM KORVA_COOP.COLETA_LEITE CL JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = CL.SEQUENCIAL_NOTA_ENTRADA "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = CL.SEQUENCIAL_MATERIAL "
+    "ORDER BY 1, 9",
+    "SELECT /*PRG #8110*/ TP.SEQUENCIAL_NOTA_ENTRADA AS SEQUENCIAL_NOTA, TP.NUMERO_TITULO, TP.DATA_VENCIMENTO, TP.VALOR_TITULO "
+    "FROM KORVA_FIN.TITULO_PAGAR TP JOIN KORVA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = TP.SEQUENCIAL_NOTA_ENTRADA "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NE.ID_NOTA_FISCAL "
+    "ORDER BY TP.SEQUENCIAL_NOTA_ENTRADA, TP.DATA_VENCIMENTO, TP.NUMERO_TITULO",
+    "0 - Entrada"};
+
+// The outgoing invoices (purchase returns): the recipient is the supplier or else the customer, the
+// volumes and weights those of the return record, the ICMS totals summed from the items, the titles the
+// receivables tied to the invoice.
+const ConsultasConferencia kConferenciaSaida{
+    "SELECT /*PRG #8110*/ NS.ID_NOTA_FISCAL, NS.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, NS.NOTA_SAIDA AS NUMERO_NOTA, NS.SERIE, "
+    "E.RAZAO_SOCIAL AS EMITENTE, E.CGC AS CNPJ_EMITENTE, ENT.NOME AS DESTINATARIO, ENT.CPF_CNPJ AS CNPJ_DESTINATARIO, NS.DATA_EMISSAO, "
+    "NS.DATA_SAIDA AS DATA_ENTRADA, NS.TOTAL_PRODUTOS, NS.FRETE, NS.DESCONTOS, NS.VALOR_TOTAL, T.RAZAO_SOCIAL AS TRANSPORTADORA, "
+    "ND.ESPECIE_VOLUMES, ND.PESO_BRUTO, ND.PESO_LIQUIDO, NS.OBSERVACOES_CORPO AS OBSERVACOES, "
+    "(SELECT SUM(I.BASE_CALCULO_ICMS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I WHERE I.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA) AS BASE_ICMS, "
+    "(SELECT SUM(I.VALOR_ICMS) FROM KORVA_MAT.ITEM_NOTA_SAIDA I WHERE I.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA) AS VALOR_ICMS "
+    "FROM KORVA_MAT.NOTA_SAIDA NS "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NS.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = NS.CODIGO_EMPRESA "
+    "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NS.CODIGO_FORNECEDOR "
+    "LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE "
+    "LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = COALESCE(F.ID_ENTIDADE, CL.ID_ENTIDADE) "
+    "LEFT JOIN KORVA_VEN.TRANSPORTADORA T ON T.SEQUENCIAL_TRANSPORTADORA = NS.SEQUENCIAL_TRANSPORTADORA "
+    "LEFT JOIN KORVA_MAT.NOTA_DEVOLUCAO ND ON ND.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA "
+    "ORDER BY NS.NOTA_SAIDA, NS.SEQUENCIAL_NOTA_SAIDA",
+    "SELECT /*PRG #8110*/ I.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, M.CODIGO_MATERIAL AS CODIGO_ITEM, "
+    "COALESCE(I.DETALHES, M.NOME) AS DESCRICAO_ITEM, I.CODIGO_NATUREZA_OPERACAO AS CFOP, I.UNIDADE, I.QUANTIDADE, I.VALOR_UNITARIO, "
+    "I.VALOR_TOTAL AS VALOR_ITEM "
+    "FROM KORVA_MAT.ITEM_NOTA_SAIDA I JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NS.ID_NOTA_FISCAL "
+    "LEFT JOIN KORVA_MAT.MATERIAL M ON M.SEQUENCIAL_MATERIAL = I.SEQUENCIAL_MATERIAL "
+    "ORDER BY I.SEQUENCIAL_NOTA_SAIDA, I.SEQUENCIAL_ITEM_SAIDA",
+    "SELECT /*PRG #8110*/ RT.SEQUENCIAL_NOTA_SAIDA AS SEQUENCIAL_NOTA, TR.NUMERO_TITULO, TR.DATA_VENCIMENTO, TR.VALOR AS VALOR_TITULO "
+    "FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT "
+    "JOIN KORVA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER "
+    "JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA "
+    "JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = 2 AND K.NUMERO = NS.ID_NOTA_FISCAL "
+    "ORDER BY RT.SEQUENCIAL_NOTA_SAIDA, TR.DATA_VENCIMENTO, TR.NUMERO_TITULO",
+    "1 - Saída"};
+
+void linhasConferencia(db::Connection &c, const ConsultasConferencia &q, std::vector<LinhaConferenciaNFe> &linhas)
+{
+    const db::ResultSet notas = c.query(QString::fromLatin1(q.notas));
+    const db::ResultSet itens = c.query(QString::fromLatin1(q.itens));
+    const db::ResultSet faturas = c.query(QString::fromLatin1(q.faturas));
 
     std::map<qint64, QStringList> faturasDaNota;
     for (int r = 0; r < faturas.rowCount(); ++r)
-        faturasDaNota[faturas.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong()]
+        faturasDaNota[faturas.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong()]
             << faturas.value(r, QStringLiteral("NUMERO_TITULO")).toString().trimmed() + QStringLiteral(" - ") +
                    faturas.value(r, QStringLiteral("DATA_VENCIMENTO")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                    formats::FormatFloat(QStringLiteral(",0.00"), faturas.value(r, QStringLiteral("VALOR_TITULO")).toDouble());
     std::map<qint64, std::vector<int>> itensDaNota;
     for (int r = 0; r < itens.rowCount(); ++r)
-        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong()].push_back(r);
+        itensDaNota[itens.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong()].push_back(r);
 
-    std::vector<LinhaConferenciaNFe> linhas;
     for (int r = 0; r < notas.rowCount(); ++r) {
-        const qint64 seq = notas.value(r, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toLongLong();
+        const qint64 seq = notas.value(r, QStringLiteral("SEQUENCIAL_NOTA")).toLongLong();
         LinhaConferenciaNFe cab;
         for (const char *col : {"ID_NOTA_FISCAL", "SERIE", "EMITENTE", "DESTINATARIO", "DATA_EMISSAO", "DATA_ENTRADA", "BASE_ICMS", "VALOR_ICMS",
                                 "TOTAL_PRODUTOS", "FRETE", "DESCONTOS", "VALOR_TOTAL", "TRANSPORTADORA", "PESO_BRUTO", "PESO_LIQUIDO", "OBSERVACOES"})
             cab.valores[QString::fromLatin1(col)] = notas.value(r, QString::fromLatin1(col));
-        cab.valores[QStringLiteral("NOTA")] = lpad(QString::number(notas.value(r, QStringLiteral("NOTA_ENTRADA")).toLongLong()), 9);
-        cab.valores[QStringLiteral("TIPO_NOTA")] = QStringLiteral("0 - Entrada");
+        cab.valores[QStringLiteral("NOTA")] = lpad(QString::number(notas.value(r, QStringLiteral("NUMERO_NOTA")).toLongLong()), 9);
+        cab.valores[QStringLiteral("TIPO_NOTA")] = QString::fromUtf8(q.tipoNota);
         cab.valores[QStringLiteral("CNPJ_EMITENTE")] = notas.value(r, QStringLiteral("CNPJ_EMITENTE"));
         cab.valores[QStringLiteral("CNPJ_DESTINATARIO")] = notas.value(r, QStringLiteral("CNPJ_DESTINATARIO"));
         cab.valores[QStringLiteral("VOLUMES")] = notas.value(r, QStringLiteral("ESPECIE_VOLUMES"));
@@ -1038,6 +1339,15 @@ std::vector<LinhaConferenciaNFe> LinhasConferenciaNFe(db::Connection &c)
             linhas.push_back(std::move(l));
         }
     }
+}
+
+} // namespace
+
+std::vector<LinhaConferenciaNFe> LinhasConferenciaNFe(db::Connection &c)
+{
+    std::vector<LinhaConferenciaNFe> linhas;
+    linhasConferencia(c, kConferenciaEntrada, linhas);
+    linhasConferencia(c, kConferenciaSaida, linhas);
     return linhas;
 }
 

@@ -86,10 +86,36 @@ QString TagPisCofinsNFe(const QString &cst);
 // left out.
 std::vector<DocumentoNFe> DocumentosEntradaSuprimento(db::Connection &c, qint64 codigoEmpresa);
 
+// --- Documents of types "DS" and "EC" --------------------------------------------------------------------
+
+// The entry invoices of customers' returns on key list 1, read as those of type "ES" with: the customer as
+// counterparty, model "55", the additional observations alone in `infCpl`, `qVol` the quantity returned, and
+// one reference (B13 with the stored key, else B14) per outgoing invoice given back, in number order.
+std::vector<DocumentoNFe> DocumentosDevolucaoSaida(db::Connection &c, qint64 codigoEmpresa);
+// The substitute taxpayer's registration the company holds in the state of the return's customer, written
+// onto the return's fiscal document (null when it holds none there).
+void GravaInscricaoSubstitutoNFe(db::Connection &c, qint64 idNotaFiscal);
+
+// The entry invoices of cooperative members' milk on key list 1, read as those of type "ES" with: the
+// member's rural property (KORVA_COOP) and its entity as counterparty, the property's CNPJ when it has one;
+// one item per milk collection, by collection day: `cProd` the collection's id, unit "LT", ICMS CST "40", no
+// IPI records.
+std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64 codigoEmpresa);
+
+// --- Documents of type "DE" ----------------------------------------------------------------------------------
+
+// The outgoing invoices of purchase returns on key list 1 (those with a return record), by invoice number,
+// read as the entry invoices of supplies with: the supplier (at its rural property when the invoice has one)
+// as recipient, `tpNF` "1", model "55", `dSaiEnt` the leaving day, the tax totals summed from the items,
+// volumes, species and weights of the return record, `infCpl` the body observations and ". " and the
+// additional observations and "."; one reference per returned entry invoice (B13 with its stored key, else
+// B14 with the supplier's state and the company's CNPJ), in number order.
+std::vector<DocumentoNFe> DocumentosDevolucaoEntrada(db::Connection &c, qint64 codigoEmpresa);
+
 // The document query of a type: the documents on key list 1 with their items, references and titles, in the
-// order they go into the file. Type "ES" reads DocumentosEntradaSuprimento; the other six have none until
-// their queries are written, and a run of a type without one fails at its document query. Gives back the
-// reader it replaces.
+// order they go into the file. Types "ES", "DS", "EC" and "DE" read the invoices above; the outgoing invoices
+// of the billing ("F", "A") and the cattle purchases ("FE") have none until their queries are written, and
+// a run of a type without one fails at its document query. Gives back the reader it replaces.
 using LeitorDocumentosNFe = std::function<std::vector<DocumentoNFe>(db::Connection &c, qint64 codigoEmpresa)>;
 LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor);
 
@@ -163,7 +189,10 @@ ResultadoGeracaoNFe GeraArquivoNFe(db::Connection &c, qint64 codigoEmpresa, cons
 QString EnderecoEmissorNFe(const ParametrosNFeTexto &p);
 
 // The rows of the conference report: one per item of each document whose ID_NOTA_FISCAL is on key list 2,
-// with the document's header columns repeated (an entry invoice without items gives one row without item).
+// with the document's header columns repeated (an invoice without items gives one row without item); the
+// entry invoices ("0 - Entrada", the cooperative member's entity as recipient when there is no supplier or
+// customer) and then the outgoing invoices ("1 - Saída", volumes and weights of the return record, the ICMS
+// totals of the items, the titles the receivables tied to the invoice).
 struct LinhaConferenciaNFe
 {
     QHash<QString, QVariant> valores;

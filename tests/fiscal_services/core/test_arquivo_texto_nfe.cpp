@@ -1,4 +1,5 @@
 #include "fiscal_services/core/ArquivoTextoNFe.h"
+#include "globals/U_KORVA.h"
 #include "globals/U_Strings.h"
 #include "platform/formats/CodePage.h"
 #include "tests/fiscal_services/NotasTextoNFe.h"
@@ -215,7 +216,7 @@ TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)
 TEST_F(ArquivoTextoNFeTest, FailuresSayWhichStepFailed)
 {
     // a code outside the seven, and a type whose documents this module does not read
-    for (const char *tipo : {"XX", "F", "DS"}) {
+    for (const char *tipo : {"XX", "F", "FE"}) {
         SCOPED_TRACE(tipo);
         try {
             gera({3001}, QString::fromLatin1(tipo));
@@ -235,6 +236,264 @@ TEST_F(ArquivoTextoNFeTest, FailuresSayWhichStepFailed)
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(textosGuardados(), 1);
     EXPECT_EQ(chave(2), (QList<qint64>{91}));
+}
+
+// Beside the invoices of supplies: the return 3101 (number 6201) of the customer "SUPERMERCADO BOM PREÇO
+// LTDA" of Londrina, giving back the outgoing invoices 7801 (with its stored key) and 7795 (series "U-2",
+// without key) in three return rows of 3, 1 and 2 units; and the milk of the cooperative member "MARIA
+// APARECIDA SOUZA": 3201 (number 6301) from her property with a CNPJ, two collections, and 3202 (6302) from
+// her property without CNPJ or address, one collection.
+class DevolucoesCooperadosTest : public ArquivoTextoNFeTest
+{
+protected:
+    void SetUp() override
+    {
+        ArquivoTextoNFeTest::SetUp();
+        exec("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM) VALUES (3, '0202.30.00')");
+        exec("INSERT INTO KORVA_FIS.CLASSIFICACAO_FISCAL (ID_CLASSIFICACAO_FISCAL, CODIGO_NCM) VALUES (4, '0401.20.10')");
+        exec("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, ID_CLASSIFICACAO_FISCAL) VALUES (804, 'MAT-004', "
+             "'CARNE BOVINA DESOSSADA', 3)");
+        exec("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, ID_CLASSIFICACAO_FISCAL) VALUES (805, 'MAT-005', "
+             "'LEITE CRU REFRIGERADO', 4)");
+
+        // 3101
+        exec("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, RG_INSCRICAO, UF, ENDERECO, NUMERO, BAIRRO, CIDADE, "
+             "CEP, FONE) VALUES (7101, 'SUPERMERCADO BOM PREÇO LTDA', 'J', '44.555.666/0001-77', '90.123.456-78', 'PR', 'RUA SERGIPE', '455', "
+             "'CENTRO', 'Londrina', '86010-000', '(43) 3321-4455')");
+        exec("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (910, 'SUPERMERCADO BOM PREÇO', 7101)");
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_CLIENTE, NOTA_ENTRADA, "
+                                      "SERIE, DATA_EMISSAO, DATA_ENTRADA, ID_NOTA_FISCAL, TIPO_FRETE, TOTAL_PRODUTOS, FRETE, DESCONTOS, "
+                                      "DESPESAS_ACESSORIAS, VALOR_TOTAL, ESPECIE_VOLUMES, PESO_LIQUIDO, PESO_BRUTO, PLACA_VEICULO, UF_PLACA, "
+                                      "OBSERVACOES_ADICIONAIS, OBSERVACOES) VALUES (3101, 1, 910, 6201, '1', :D, :D, 191, '1', 411.25, 0, 0, 0, "
+                                      "411.25, 'CAIXAS', 12.5, 13.1, 'DEF-4567', 'PR', 'Devolução por avaria', 'não vai ao arquivo')"),
+                       db::Params{{QStringLiteral("D"), QDate(2026, 12, 15).startOfDay()}});
+        exec("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+             "UNIDADE_ENTRADA, QUANTIDADE, QUANTIDADE_UND, VALOR_UNITARIO, VALOR_TOTAL, SITUACAO_TRIBUTARIA_ICMS, MODALIDADE_ICMS, BASE_CALCULO_ICMS, "
+             "ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE) VALUES (31, 3101, 804, '1.202', 'KG', 12.5, 40, 32.9, 411.25, '000', 3, 411.25, 12, 49.35)");
+        tributo(31, 3101, 1, 411.25, 49.35);
+        exec("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO) VALUES (181, '35261112345678000195550010000078010000008501')");
+        exec("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL) VALUES (191)");
+        saida(850, 7801, "1", QDate(2026, 11, 20), 181);
+        saida(851, 7795, "U-2", QDate(2026, 11, 18), 0);
+        exec("INSERT INTO KORVA_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_DEVOLVIDA) "
+             "VALUES (1, 3101, 850, 3)");
+        exec("INSERT INTO KORVA_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_DEVOLVIDA) "
+             "VALUES (2, 3101, 851, 1)");
+        exec("INSERT INTO KORVA_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE, SEQUENCIAL_NOTA_ENTRADA, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_DEVOLVIDA) "
+             "VALUES (3, 3101, 850, 2)");
+        exec("INSERT INTO KORVA_FIS.INSCRICAO_SUBSTITUTO_TRIBUTARIO (CODIGO_EMPRESA, UF, INSCRICAO_ESTADUAL) VALUES (1, 'PR', '9044016688')");
+        exec("INSERT INTO KORVA_FIS.INSCRICAO_SUBSTITUTO_TRIBUTARIO (CODIGO_EMPRESA, UF, INSCRICAO_ESTADUAL) VALUES (1, 'MG', '0012345670099')");
+
+        // 3201 and 3202
+        exec("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, TIPO_ENTIDADE, CPF_CNPJ, UF, ENDERECO, NUMERO, BAIRRO, CIDADE, CEP) "
+             "VALUES (7201, 'MARIA APARECIDA SOUZA', 'F', '987.654.321-00', 'SP', 'RUA B', '20', 'CENTRO', 'Mirassol', '15130-000')");
+        exec("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, ENDERECO, BAIRRO, INSCRICAO_ESTADUAL, "
+             "INSCRICAO_PRODUTOR, CNPJ, CEP, UF) VALUES (70, 7201, 'SÍTIO SANTA LUZIA', 'BAIRRO DOS PIRES', '111.111.111.111', "
+             "'555.123.456.117', '07.123.456/0001-08', '15130-000', 'SP')");
+        exec("INSERT INTO KORVA_COOP.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, ID_ENTIDADE, INSCRICAO_ESTADUAL, UF) "
+             "VALUES (71, 7201, '555.987.654.110', 'SP')");
+        cooperado(3201, 6301, 70, 7051.18, QStringLiteral("Coletas de 01 a 02/12/2026"));
+        cooperado(3202, 6302, 71, 1920.00, QString());
+        coleta(17, 3201, 70, QDate(2026, 12, 2), 1520, 2.35, 3572.00);
+        coleta(16, 3201, 70, QDate(2026, 12, 1), 1480.5, 2.35, 3479.18);
+        coleta(18, 3202, 71, QDate(2026, 12, 3), 800, 2.4, 1920.00);
+    }
+    void saida(qint64 seq, qint64 numero, const char *serie, const QDate &emissao, qint64 idNotaFiscal)
+    {
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, DATA_EMISSAO, "
+                                      "ID_NOTA_FISCAL, CODIGO_CLIENTE) VALUES (:S, 1, :N, :SERIE, :D, :ID, 910)"),
+                       db::Params{{QStringLiteral("S"), seq},
+                                  {QStringLiteral("N"), numero},
+                                  {QStringLiteral("SERIE"), QString::fromLatin1(serie)},
+                                  {QStringLiteral("D"), emissao.startOfDay()},
+                                  {QStringLiteral("ID"), idNotaFiscal ? QVariant(idNotaFiscal) : QVariant()}});
+    }
+    void cooperado(qint64 seq, qint64 numero, qint64 propriedade, double total, const QString &observacoes)
+    {
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE, "
+                                      "DATA_EMISSAO, DATA_ENTRADA, ID_NOTA_FISCAL, ID_PROPRIEDADE_RURAL, TIPO_FRETE, TOTAL_PRODUTOS, FRETE, "
+                                      "DESCONTOS, DESPESAS_ACESSORIAS, VALOR_TOTAL, OBSERVACOES) "
+                                      "VALUES (:S, 1, :N, '1', :D, :D, :ID, :P, 'C', :T, 0, 0, 0, :T, :OBS)"),
+                       db::Params{{QStringLiteral("S"), seq},
+                                  {QStringLiteral("N"), numero},
+                                  {QStringLiteral("D"), QDate(2026, 12, 5).startOfDay()},
+                                  {QStringLiteral("ID"), seq - 3000},
+                                  {QStringLiteral("P"), propriedade},
+                                  {QStringLiteral("T"), total},
+                                  {QStringLiteral("OBS"), observacoes.isEmpty() ? QVariant() : QVariant(observacoes)}});
+    }
+    void coleta(qint64 id, qint64 seq, qint64 propriedade, const QDate &dia, double litros, double preco, double valor)
+    {
+        conn().execute(QStringLiteral("INSERT INTO KORVA_COOP.COLETA_LEITE (ID_COLETA_LEITE, SEQUENCIAL_NOTA_ENTRADA, ID_PROPRIEDADE_RURAL, "
+                                      "SEQUENCIAL_MATERIAL, DATA_COLETA, CODIGO_NATUREZA_OPERACAO, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL) "
+                                      "VALUES (:I, :S, :P, 805, :D, '1.101', :Q, :U, :V)"),
+                       db::Params{{QStringLiteral("I"), id},
+                                  {QStringLiteral("S"), seq},
+                                  {QStringLiteral("P"), propriedade},
+                                  {QStringLiteral("D"), dia.startOfDay()},
+                                  {QStringLiteral("Q"), litros},
+                                  {QStringLiteral("U"), preco},
+                                  {QStringLiteral("V"), valor}});
+    }
+    QVariant inscricaoSubstituto(qint64 id)
+    {
+        return conn().scalar(QStringLiteral("SELECT INSCRICAO_SUBST_TRIBUTARIO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                             db::Params{{QStringLiteral("ID"), id}});
+    }
+};
+
+// The customer's return read from the database: model 55, the customer as recipient, one reference per
+// outgoing invoice given back in number order (B14 for the one without key, its series without "U" and
+// "-"; B13 with the stored key), the quantity returned as volumes, the additional observations alone and
+// the references' observation closing record Z. The company's substitute registration in the customer's
+// state goes onto the return's fiscal document.
+TEST_F(DevolucoesCooperadosTest, CustomersReturnGivesItsGoldenFile)
+{
+    const ResultadoGeracaoNFe r = gera({3101}, QStringLiteral("DS"));
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_6201-6201_OPERADOR_14122026093015.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_EQ(bytes, esperado(QStringLiteral("nfe_texto_DS_banco.txt")))
+        << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(textoGuardado(3101), formats::DeWindows1252(esperado(QStringLiteral("nfe_texto_DS_banco.txt"))));
+    EXPECT_TRUE(r.naoGeradas.empty());
+    EXPECT_EQ(chave(2), (QList<qint64>{191}));
+    EXPECT_EQ(inscricaoSubstituto(191).toString(), QStringLiteral("9044016688"));
+    EXPECT_TRUE(inscricaoSubstituto(181).isNull()) << "only the return's own document";
+}
+
+// The substitute registration follows the customer's state, is cleared where the company holds none, and is
+// written also when the issuer reads the database (no text); the issuer kind 1 writes nothing.
+TEST_F(DevolucoesCooperadosTest, SubstituteRegistrationByTheCustomersState)
+{
+    const struct
+    {
+        const char *uf;
+        int emissor;
+        const char *esperado; // nullptr: null
+    } casos[] = {{"MG", 2, "0012345670099"}, {"SP", 2, nullptr}, {"MG", 3, "0012345670099"}, {"MG", 1, "antes"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.uf) + " " + std::to_string(c.emissor));
+        exec("UPDATE KORVA_NFE.NOTA_FISCAL SET INSCRICAO_SUBST_TRIBUTARIO = 'antes' WHERE ID_NOTA_FISCAL = 191");
+        conn().execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET UF = :UF WHERE ID_ENTIDADE = 7101"),
+                       db::Params{{QStringLiteral("UF"), QString::fromLatin1(c.uf)}});
+        parametro("TIPO_EMISSOR", c.emissor);
+        const ResultadoGeracaoNFe r = gera({3101}, QStringLiteral("DS"));
+        EXPECT_EQ(r.documentos, 1);
+        const QVariant v = inscricaoSubstituto(191);
+        EXPECT_EQ(v.isNull(), c.esperado == nullptr);
+        if (c.esperado) {
+            EXPECT_EQ(v.toString(), QString::fromLatin1(c.esperado));
+        }
+    }
+}
+
+// The cooperative members' milk read from the database: the property with a CNPJ is the legal-person
+// recipient at the property's address; the one without CNPJ or address gives the member's CPF and address
+// and the property's registration; one item per collection by collection day, in litres, CST 40, without
+// IPI records although IPI is recovered.
+TEST_F(DevolucoesCooperadosTest, CooperativeMilkGivesItsGoldenFile)
+{
+    const ResultadoGeracaoNFe r = gera({3202, 3201}, QStringLiteral("EC"));
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_6301-6302_OPERADOR_14122026093015.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_EQ(bytes, esperado(QStringLiteral("nfe_texto_EC_banco.txt")))
+        << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.gerados, (std::vector<qint64>{3201, 3202}));
+    EXPECT_EQ(textosGuardados(), 2);
+    EXPECT_TRUE(r.naoGeradas.empty());
+}
+
+// The purchase return 860 (number 7810) to the supplier of 3001, giving back the entry invoices 5120 (no key
+// stored: B14 with the supplier's state and the company's CNPJ) and 5121 (its key stored: B13), by the
+// carrier 40, one item with ICMS, IPI, PIS and COFINS; 861 is an outgoing invoice to the same supplier
+// without a return record.
+TEST_F(DevolucoesCooperadosTest, PurchaseReturnGivesItsGoldenFile)
+{
+    exec("UPDATE KORVA_MAT.NOTA_ENTRADA SET CHAVE_ACESSO_NFE = '41261255444333000122550020000051211000051214' WHERE SEQUENCIAL_NOTA_ENTRADA = 3003");
+    for (int i = 0; i < 2; ++i)
+        conn().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, DATA_EMISSAO, "
+                                      "DATA_SAIDA, ID_NOTA_FISCAL, CODIGO_FORNECEDOR, TOTAL_PRODUTOS, FRETE, DESCONTOS, DESPESAS_ACESSORIAS, "
+                                      "VALOR_TOTAL, TIPO_FRETE, SEQUENCIAL_TRANSPORTADORA, OBSERVACOES_CORPO, OBSERVACOES_ADICIONAIS) "
+                                      "VALUES (:S, 1, :N, '1', :EM, :SA, :ID, 501, 51.00, 0, 0, 0, 56.10, 'C', 40, "
+                                      "'Devolução de óleo fora da especificação', 'Lote 42')"),
+                       db::Params{{QStringLiteral("S"), 860 + i},
+                                  {QStringLiteral("N"), 7810 + i},
+                                  {QStringLiteral("EM"), QDate(2026, 12, 16).startOfDay()},
+                                  {QStringLiteral("SA"), QDate(2026, 12, 17).startOfDay()},
+                                  {QStringLiteral("ID"), 260 + i}});
+    exec("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, PESO_LIQUIDO, "
+         "PESO_BRUTO) VALUES (1, 860, 2, 'TAMBORES', 2, 2.35)");
+    exec("INSERT INTO KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_DEVOLUCAO) VALUES (1, 3003, 1)");
+    exec("INSERT INTO KORVA_MAT.ENTRADA_NOTA_DEVOLUCAO (ID_ENTRADA_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_DEVOLUCAO) VALUES (2, 3001, 1)");
+    exec("INSERT INTO KORVA_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+         "UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, SITUACAO_TRIBUTARIA_ICMS, MODALIDADE_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS, "
+         "VALOR_ICMS, SITUACAO_TRIBUTARIA_IPI, BASE_CALCULO_IPI, ALIQUOTA_IPI, VALOR_IPI, SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, "
+         "ALIQUOTA_PIS, VALOR_PIS, SITUACAO_TRIBUTARIA_COFINS, BASE_CALCULO_COFINS, ALIQUOTA_COFINS, VALOR_COFINS) VALUES (61, 860, 801, "
+         "'5.202', 'LT', 2, 25.5, 51.00, '000', 3, 51.00, 18, 9.18, '050', 51.00, 10, 5.10, '001', 51.00, 1.65, 0.84, '001', 51.00, 7.6, 3.88)");
+
+    const ResultadoGeracaoNFe r = gera({861, 860}, QStringLiteral("DE"));
+    EXPECT_EQ(r.nomeArquivo, QStringLiteral("NFe_7810-7810_OPERADOR_14122026093015.txt"));
+    const QByteArray bytes = conteudo(r.nomeArquivo);
+    EXPECT_EQ(bytes, esperado(QStringLiteral("nfe_texto_DE_banco.txt")))
+        << "\n" << QString::fromLatin1(bytes).replace(QLatin1Char('\r'), QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT NFE FROM KORVA_MAT.ARQUIVO_TEXTO_NFE WHERE SEQUENCIAL_NOTA_SAIDA = 860")).toString(),
+              formats::DeWindows1252(esperado(QStringLiteral("nfe_texto_DE_banco.txt"))));
+    EXPECT_EQ(textosGuardados(), 0) << "an outgoing invoice's text is kept with the outgoing invoices";
+    EXPECT_EQ(chave(2), (QList<qint64>{260}));
+    ASSERT_EQ(r.naoGeradas.size(), 1u);
+    EXPECT_EQ(r.naoGeradas[0], (NotaNaoGerada{QStringLiteral("861"), QStringLiteral("Nota: 000007811"), QStringLiteral("Série: 001"),
+                                              QStringLiteral("Destinatário: 501 - AGROPECUÁRIA MÜLLER LTDA")}));
+}
+
+// The conference report reads back what the runs put on key list 2: the purchase return as an outgoing
+// invoice (its return record's volumes and weights, the ICMS of its items, its receivable title), the
+// cooperative member's milk with the member as recipient and one row per collection.
+TEST_F(DevolucoesCooperadosTest, ConferenceRowsOfReturnsAndMilk)
+{
+    exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, DATA_EMISSAO, DATA_SAIDA, ID_NOTA_FISCAL, "
+         "CODIGO_FORNECEDOR, TOTAL_PRODUTOS, FRETE, DESCONTOS, VALOR_TOTAL, SEQUENCIAL_TRANSPORTADORA, OBSERVACOES_CORPO) VALUES (860, 1, 7810, "
+         "'1', '2026-12-16', '2026-12-17', 260, 501, 51.00, 0, 0, 56.10, 40, 'Devolução de óleo')");
+    exec("INSERT INTO KORVA_MAT.NOTA_DEVOLUCAO (ID_NOTA_DEVOLUCAO, SEQUENCIAL_NOTA_SAIDA, QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, PESO_LIQUIDO, "
+         "PESO_BRUTO) VALUES (1, 860, 2, 'TAMBORES', 2, 2.35)");
+    exec("INSERT INTO KORVA_MAT.ITEM_NOTA_SAIDA (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+         "UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, BASE_CALCULO_ICMS, VALOR_ICMS) VALUES (61, 860, 801, '5.202', 'LT', 2, 25.5, 51.00, "
+         "51.00, 9.18)");
+    exec("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, DATA_VENCIMENTO, VALOR) "
+         "VALUES (5, 1, '7810/1', '2027-01-15', 1056.10)");
+    exec("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (5, 860)");
+    globals::LimpaClausulaIn(2);
+    for (int id : {260, 201})
+        globals::InsereClausulaIn(2, QVariant(id));
+
+    const std::vector<LinhaConferenciaNFe> linhas = LinhasConferenciaNFe(conn());
+    const struct
+    {
+        const char *nota, *tipo, *destinatario, *volumes, *faturas, *item, *descricao;
+        double quantidade, valorItem, baseIcms, valorIcms, pesoBruto;
+    } esperadas[] = {
+        {"000006301", "0 - Entrada", "MARIA APARECIDA SOUZA", "", "", "16", "LEITE CRU REFRIGERADO", 1480.5, 3479.18, 0, 0, 0},
+        {"000006301", "0 - Entrada", "MARIA APARECIDA SOUZA", "", "", "17", "LEITE CRU REFRIGERADO", 1520, 3572.00, 0, 0, 0},
+        {"000007810", "1 - Saída", "AGROPECUÁRIA MÜLLER & FILHOS LTDA", "TAMBORES", "7810/1 - 15/01/2027 - 1.056,10", "MAT-001",
+         "ÓLEO LUBRIFICANTE", 2, 51.00, 51.00, 9.18, 2.35},
+    };
+    ASSERT_EQ(linhas.size(), std::size(esperadas));
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        SCOPED_TRACE(esperadas[i].nota);
+        const auto &v = linhas[i].valores;
+        const auto &e = esperadas[i];
+        EXPECT_EQ(v.value(QStringLiteral("NOTA")).toString(), QString::fromLatin1(e.nota));
+        EXPECT_EQ(v.value(QStringLiteral("TIPO_NOTA")).toString(), QString::fromUtf8(e.tipo));
+        EXPECT_EQ(v.value(QStringLiteral("DESTINATARIO")).toString(), QString::fromUtf8(e.destinatario));
+        EXPECT_EQ(v.value(QStringLiteral("VOLUMES")).toString(), QString::fromLatin1(e.volumes));
+        EXPECT_EQ(v.value(QStringLiteral("FATURAS")).toString(), QString::fromLatin1(e.faturas));
+        EXPECT_EQ(v.value(QStringLiteral("CODIGO_ITEM")).toString(), QString::fromLatin1(e.item));
+        EXPECT_EQ(v.value(QStringLiteral("DESCRICAO_ITEM")).toString(), QString::fromUtf8(e.descricao));
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("QUANTIDADE")).toDouble(), e.quantidade);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VALOR_ITEM")).toDouble(), e.valorItem);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("BASE_ICMS")).toDouble(), e.baseIcms);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("VALOR_ICMS")).toDouble(), e.valorIcms);
+        EXPECT_DOUBLE_EQ(v.value(QStringLiteral("PESO_BRUTO")).toDouble(), e.pesoBruto);
+    }
 }
 
 // The file's name: the user and the suffix lose the characters a file name cannot hold.

@@ -526,65 +526,74 @@ bool TIntegracaoMonitoramento::MontaViagemMonitoramento(Contract &viagem, qint64
     return true;
 }
 
-RetornoMonitoramento TIntegracaoMonitoramento::EnviarViagemMonitoramento(bool gravar, qint64 sequencialRomaneio, qint64 codigoEmpresa)
+namespace {
+
+// A call of the service with the company's settings: nothing when the company does not monitor trips by
+// this layout, the settings message when one is missing, else the call, whose failure becomes the message.
+template<typename Chamada>
+RetornoMonitoramento chamaServico(db::Connection &c, qint64 codigoEmpresa, int timeoutMs, Chamada chamada)
 {
     RetornoMonitoramento r;
-    const ParametrosMonitoramento p = leParametros(m_c, codigoEmpresa);
+    const ParametrosMonitoramento p = leParametros(c, codigoEmpresa);
     if (!monitora(p))
         return r;
     r.mensagem = faltaParametro(p);
     if (!r.mensagem.isEmpty())
         return r;
     try {
-        std::shared_ptr<soap_interfaces::SiviraFullWebServiceSoap> servico
-            = soap_interfaces::GetSiviraFullWebServiceSoap(false, p.url, nullptr, m_timeoutMs);
-        ContractPtr viagem = soap_interfaces::newTripRecord(QStringLiteral("Viagem"));
-        if (!MontaViagemMonitoramento(*viagem, sequencialRomaneio)) {
-            r.mensagem = QStringLiteral("Romaneio %1 não encontrado: a viagem não foi enviada.").arg(sequencialRomaneio);
-            return r;
-        }
-        const QString ns = semBarraFinal(p.url);
-        r.xmlEnvio = GeraEnvelopeMonitoramento(*viagem, p.usuario, QString(), TServico::ImportarViagem, false, ns);
-        const ContractPtr retorno = servico->ImportarViagem(p.usuario, p.senha, *viagem);
-        r.xmlRetorno = GeraEnvelopeMonitoramento(*retorno, p.usuario, QString(), TServico::ImportarViagem, true, ns);
-        r.status = retorno->intValue(QStringLiteral("Id"));
-        r.mensagem = QString::number(r.status) + QStringLiteral(" - ") + retorno->string(QStringLiteral("Mensagem"));
-        if (gravar)
-            GravaEnvioMonitoramento(r.xmlEnvio, r.xmlRetorno, r.status, sequencialRomaneio);
+        const std::shared_ptr<soap_interfaces::SiviraFullWebServiceSoap> servico
+            = soap_interfaces::GetSiviraFullWebServiceSoap(false, p.url, nullptr, timeoutMs);
+        chamada(r, p, *servico);
     } catch (...) {
         r.mensagem = QStringLiteral("Falha no envio do XML. Erro: ") + core::exceptionMessage(std::current_exception());
     }
     return r;
 }
 
+// The service's answer: its Id as the status, and the Id, " - " and its message as the message.
+void leRetorno(RetornoMonitoramento &r, const Contract &retorno)
+{
+    r.status = retorno.intValue(QStringLiteral("Id"));
+    r.mensagem = QString::number(r.status) + QStringLiteral(" - ") + retorno.string(QStringLiteral("Mensagem"));
+}
+
+} // namespace
+
+RetornoMonitoramento TIntegracaoMonitoramento::EnviarViagemMonitoramento(bool gravar, qint64 sequencialRomaneio, qint64 codigoEmpresa)
+{
+    return chamaServico(m_c, codigoEmpresa, m_timeoutMs,
+        [&](RetornoMonitoramento &r, const ParametrosMonitoramento &p, soap_interfaces::SiviraFullWebServiceSoap &servico) {
+            ContractPtr viagem = soap_interfaces::newTripRecord(QStringLiteral("Viagem"));
+            if (!MontaViagemMonitoramento(*viagem, sequencialRomaneio)) {
+                r.mensagem = QStringLiteral("Romaneio %1 não encontrado: a viagem não foi enviada.").arg(sequencialRomaneio);
+                return;
+            }
+            const QString ns = semBarraFinal(p.url);
+            r.xmlEnvio = GeraEnvelopeMonitoramento(*viagem, p.usuario, QString(), TServico::ImportarViagem, false, ns);
+            const ContractPtr retorno = servico.ImportarViagem(p.usuario, p.senha, *viagem);
+            r.xmlRetorno = GeraEnvelopeMonitoramento(*retorno, p.usuario, QString(), TServico::ImportarViagem, true, ns);
+            leRetorno(r, *retorno);
+            if (gravar)
+                GravaEnvioMonitoramento(r.xmlEnvio, r.xmlRetorno, r.status, sequencialRomaneio);
+        });
+}
+
 RetornoMonitoramento TIntegracaoMonitoramento::CancelarViagemMonitoramento(qint32 idViagem, const QString &identificador,
     const QString &cnpj, bool gravar, qint64 codigoEmpresa)
 {
-    RetornoMonitoramento r;
-    const ParametrosMonitoramento p = leParametros(m_c, codigoEmpresa);
-    if (!monitora(p))
-        return r;
-    r.mensagem = faltaParametro(p);
-    if (!r.mensagem.isEmpty())
-        return r;
-    try {
-        std::shared_ptr<soap_interfaces::SiviraFullWebServiceSoap> servico
-            = soap_interfaces::GetSiviraFullWebServiceSoap(false, p.url, nullptr, m_timeoutMs);
-        const ContractPtr retorno = servico->CancelarViagem(p.usuario, p.senha, idViagem, identificador, cnpj, p.codigoCancelamento);
-        r.xmlRetorno = GeraEnvelopeMonitoramento(*retorno, p.usuario, QString(), TServico::CancelarViagem, true, semBarraFinal(p.url));
-        r.status = retorno->intValue(QStringLiteral("Id"));
-        r.mensagem = QString::number(r.status) + QStringLiteral(" - ") + retorno->string(QStringLiteral("Mensagem"));
-        if (gravar) {
-            bool ok = false;
-            const qint64 chave = identificador.trimmed().toLongLong(&ok);
-            if (!ok)
-                throw core::Error(QStringLiteral("O identificador da viagem \"%1\" não é um romaneio.").arg(identificador));
-            GravaCancelamentoMonitoramento(r.status, chave);
-        }
-    } catch (...) {
-        r.mensagem = QStringLiteral("Falha no envio do XML. Erro: ") + core::exceptionMessage(std::current_exception());
-    }
-    return r;
+    return chamaServico(m_c, codigoEmpresa, m_timeoutMs,
+        [&](RetornoMonitoramento &r, const ParametrosMonitoramento &p, soap_interfaces::SiviraFullWebServiceSoap &servico) {
+            const ContractPtr retorno = servico.CancelarViagem(p.usuario, p.senha, idViagem, identificador, cnpj, p.codigoCancelamento);
+            r.xmlRetorno = GeraEnvelopeMonitoramento(*retorno, p.usuario, QString(), TServico::CancelarViagem, true, semBarraFinal(p.url));
+            leRetorno(r, *retorno);
+            if (gravar) {
+                bool ok = false;
+                const qint64 chave = identificador.trimmed().toLongLong(&ok);
+                if (!ok)
+                    throw core::Error(QStringLiteral("O identificador da viagem \"%1\" não é um romaneio.").arg(identificador));
+                GravaCancelamentoMonitoramento(r.status, chave);
+            }
+        });
 }
 
 void TIntegracaoMonitoramento::GravaEnvioMonitoramento(const QString &xmlEnvio, const QString &xmlRetorno, qint32 status,

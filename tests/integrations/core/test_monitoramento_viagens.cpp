@@ -384,11 +384,16 @@ TEST_F(MonitoramentoViagensTest, RefusedSendKeepsTheShippingListPendingWithItsEn
     EXPECT_EQ(romaneio("XML_RETORNO_MONITORAMENTO").toString(), r.xmlRetorno);
 }
 
-// Without the record flag the outcome is returned and nothing is written.
+// Without the record flag the outcome is returned and nothing is written. The send leaves the process's
+// number format as it found it.
 TEST_F(MonitoramentoViagensTest, SendWithoutRecordingLeavesTheRowAlone)
 {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TIntegracaoMonitoramento m(conn());
     const RetornoMonitoramento r = m.EnviarViagemMonitoramento(false, 700, 61);
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
+    QLocale::setDefault(antes);
     EXPECT_EQ(r.status, 1001);
     EXPECT_EQ(romaneio("STATUS_MONITORAMENTO").toString(), QStringLiteral("P"));
     EXPECT_TRUE(romaneio("XML_ENVIO_MONITORAMENTO").isNull());

@@ -554,6 +554,41 @@ TEST_F(MonitoramentoViagensTest, TransshipmentLoadsAndDeliveryPlaces)
     EXPECT_FALSE(vazia->isSpecified(QStringLiteral("Identificador")));
 }
 
+// The gross weight of a line (invoice 4522: product 11, 20 units, 400 kg shipped), by what its order item
+// records: no batch, or batches without weight, give the shipped gross weight (400 plus the packaging and
+// production tare of each unit, (0.05 x 2 + 0.4 + 0.1) x 20 = 12, unless the product is classified 'CCO');
+// batches with weight give their tare (the recorded total tare, else per batch 10 units x 0.05 + the
+// package's 0.4 + no collective packaging) plus their weight.
+TEST_F(MonitoramentoViagensTest, GrossWeightOfALine)
+{
+    const struct
+    {
+        const char *caso;
+        const char *sql;
+        const char *bruto;
+    } casos[] = {
+        {"no batch", nullptr, "412"},
+        {"a batch of no weight", "INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, ID_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, ID_LOTE) VALUES (9, 3, 11, 56)", "412"},
+        {"classified CCO", "UPDATE KORVA_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE SEQUENCIAL_PRODUTO = 11", "400"},
+        {"a batch with its total tare", "INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, ID_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, PESO, ID_LOTE) VALUES (9, 3, 11, 5, 56)", "14.5"},
+        {"a batch without a total tare", "INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, ID_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, PESO, ID_LOTE) VALUES (9, 3, 11, 5, 57)", "5.9"},
+    };
+    TIntegracaoMonitoramento m(conn());
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        exec(QStringLiteral("DELETE FROM KORVA_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO = 3"));
+        exec(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET TIPO_CLASSIFICACAO = NULL WHERE SEQUENCIAL_PRODUTO = 11"));
+        if (caso.sql != nullptr)
+            exec(QString::fromUtf8(caso.sql));
+        soap::ContractPtr viagem = soap_interfaces::newTripRecord(QStringLiteral("Viagem"));
+        ASSERT_TRUE(m.MontaViagemMonitoramento(*viagem, 700));
+        const soap::Contract &nota = *viagem->array(QStringLiteral("Entregas")).at(0).toContract()->array(QStringLiteral("NotasFiscais")).at(1).toContract();
+        ASSERT_EQ(nota.string(QStringLiteral("Numero")), QStringLiteral("4522"));
+        const soap::Contract &item = *nota.array(QStringLiteral("Itens")).at(0).toContract();
+        EXPECT_EQ(item.decimal(QStringLiteral("PesoTotalBruto"))->toString(), QString::fromLatin1(caso.bruto));
+    }
+}
+
 // The stored copy of records built by hand: decimals in plain text whatever the locale, a text never
 // assigned and one assigned empty alike, booleans by name, an absent date empty, other lists empty, and a
 // cancellation reply nested in two elements of its name; saved to a folder only when it exists.

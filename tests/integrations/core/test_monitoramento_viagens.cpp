@@ -490,6 +490,22 @@ TEST_F(MonitoramentoViagensTest, TimeoutAndFaultLeaveTheRowUnchanged)
     EXPECT_TRUE(romaneio("XML_ENVIO_MONITORAMENTO").isNull());
 }
 
+// The service's account never travels in the clear to another machine: a plain http address that is not
+// this machine is refused before anything is sent.
+TEST_F(MonitoramentoViagensTest, CredentialsOnlyOverHttpsOrToThisMachine)
+{
+    exec(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET WEB_SERVICE_URL = 'http://192.0.2.10/sivirafull/Service.asmx' WHERE CODIGO_EMPRESA = 61"));
+    TIntegracaoMonitoramento m(conn(), 2000);
+    const RetornoMonitoramento r = m.EnviarViagemMonitoramento(true, 700, 61);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.mensagem.toStdString(),
+        "Falha no envio do XML. Erro: As chamadas de SiviraFullWebServiceSoap levam credenciais e não podem ir sem "
+        "criptografia para 192.0.2.10: use um endereço https.");
+    EXPECT_TRUE(r.xmlRetorno.isEmpty());
+    EXPECT_EQ(romaneio("STATUS_MONITORAMENTO").toString(), QStringLiteral("P"));
+    EXPECT_TRUE(romaneio("XML_ENVIO_MONITORAMENTO").isNull());
+}
+
 // A shipping list that does not exist is not sent: the service would get an empty trip.
 TEST_F(MonitoramentoViagensTest, UnknownShippingListIsNotSent)
 {

@@ -82,7 +82,7 @@ void checkLoaded()
 
 void load()
 {
-    korva::soap_interfaces::registerSoapDeclarations();
+    korva::soap_interfaces::registerSoapDeclarations(korva::soap_interfaces::DeclarationOptions::read());
     korva::fiscalprint::instalaDocumentosAuxiliares();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();

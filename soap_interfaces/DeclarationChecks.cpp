@@ -215,7 +215,9 @@ QStringList checkDeclaration(const ModuleDeclaration &m, ParameterRule rule)
                 }
             }
         }
-        if (m.document && !c.name.startsWith(u"Booking")) {
+        // Data contracts (the modules that register their operations' results) keep their elements in
+        // ordinal order of name; other document-style services in the order the service declares them.
+        if (m.document && !m.resultNs.isEmpty() && !c.name.startsWith(u"Booking")) {
             for (size_t i = 1; i < c.members.size(); ++i) {
                 if (c.members[i - 1].name >= c.members[i].name) {
                     problem(QStringLiteral("os elementos de %1 não estão em ordem ordinal de nome: %2 antes de %3")

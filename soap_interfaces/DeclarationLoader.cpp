@@ -31,6 +31,8 @@ QString namespaceUri(const QString &word, const NamespaceWords &words)
         return soap::ns::Message;
     if (word == u"@rest")
         return soap::ns::dataContract(QStringLiteral("Dominio.ObjetosDeValor.WebService.Rest.") + words.shipperSegment);
+    if (word == u"@trip")
+        return words.tripServiceNs;
     if (word.startsWith(u"urn:") || word.startsWith(u"http:") || word.startsWith(u"https:"))
         return word;
     return soap::ns::dataContract(word);

@@ -17,6 +17,8 @@ struct NamespaceWords
 {
     // The further segment of the shipper-specific REST namespace (configuration of the installation).
     QString shipperSegment;
+    // The namespace of the trip-monitoring service (its address, no trailing slash; an installation setting).
+    QString tripServiceNs;
 };
 
 // The registration of one parameter, as the descriptor gives it.

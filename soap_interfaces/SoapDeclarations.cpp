@@ -2,6 +2,7 @@
 
 #include "soap_interfaces/U_TVQ.h"
 
+#include "platform/core/ModuleSettings.h"
 #include "platform/soap/InvocationRegistry.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
@@ -10,7 +11,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QDir>
 #include <QSet>
+#include <QSettings>
+#include <QUrl>
 
 #include <memory>
 
@@ -27,13 +31,15 @@ namespace {
 const QStringList &modules()
 {
     static const QStringList names = {QStringLiteral("WS_CEP"), QStringLiteral("DizererAzizServices1"),
-        QStringLiteral("WSCargas"), QStringLiteral("WSNFe"), QStringLiteral("WSCTe"), QStringLiteral("WSMDFe")};
+        QStringLiteral("WSCargas"), QStringLiteral("WSNFe"), QStringLiteral("WSCTe"), QStringLiteral("WSMDFe"),
+        QStringLiteral("WSIntegracaoRavex")};
     return names;
 }
 
 struct DeclarationSet
 {
     QString shipperSegment;
+    QString tripNs;
     std::vector<std::unique_ptr<ModuleDeclaration>> modules;
 };
 
@@ -64,18 +70,20 @@ void applyLocalRules(ModuleDeclaration &m)
             if (op.name.startsWith(u"AS_"))
                 op.sendable = false;
         }
-    } else if (m.name == u"DizererAzizServices1") {
+    } else if (m.name == u"DizererAzizServices1" || m.name == u"WSIntegracaoRavex") {
         m.interface.carriesCredentials = true;
     }
 }
 
-std::unique_ptr<DeclarationSet> readSet(const QString &shipperSegment)
+std::unique_ptr<DeclarationSet> readSet(const QString &shipperSegment, const QString &tripNs)
 {
     initialiseDeclarationResources();
     auto set = std::make_unique<DeclarationSet>();
     set->shipperSegment = shipperSegment;
+    set->tripNs = tripNs;
     NamespaceWords words;
     words.shipperSegment = shipperSegment;
+    words.tripServiceNs = tripNs;
     for (const QString &name : modules()) {
         QFile file(QStringLiteral(":/soap_interfaces/data/%1.decl").arg(name));
         if (!file.open(QIODevice::ReadOnly))
@@ -91,6 +99,36 @@ std::unique_ptr<DeclarationSet> readSet(const QString &shipperSegment)
 
 } // namespace
 
+namespace {
+
+bool enderecoHttp(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+DeclarationOptions DeclarationOptions::read()
+{
+    DeclarationOptions o;
+    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
+    const QString ns = ini.value(QStringLiteral("MonitoramentoViagem/Namespace")).toString().trimmed();
+    if (enderecoHttp(ns))
+        o.tripServiceNamespace = ns;
+    return o;
+}
+
+QString tripServiceNamespace(const DeclarationOptions &options)
+{
+    QString ns = options.tripServiceNamespace.trimmed();
+    if (ns.isEmpty())
+        ns = TripServiceDefaultAddress;
+    while (ns.endsWith(u'/'))
+        ns.chop(1);
+    return ns;
+}
+
 void registerSoapDeclarations(const DeclarationOptions &options)
 {
     // The segment ends a namespace URI and names two enumeration members: letters, digits and "_" only.
@@ -100,17 +138,23 @@ void registerSoapDeclarations(const DeclarationOptions &options)
                                              "letras, dígitos e \"_\", começando por uma letra.")
                                   .arg(options.shipperSegment));
     }
+    const QString tripNs = tripServiceNamespace(options);
+    if (!enderecoHttp(tripNs)) {
+        throw soap::SoapError(QStringLiteral("O espaço de nomes \"%1\" do serviço de monitoramento de viagens é inválido: "
+                                             "informe o endereço do serviço (http:// ou https://).")
+                                  .arg(tripNs));
+    }
     State &s = state();
     const QMutexLocker lock(&s.mutex);
     if (s.registered != nullptr)
         return;
     const DeclarationSet *set = nullptr;
     for (const auto &existing : s.sets) {
-        if (existing->shipperSegment == options.shipperSegment)
+        if (existing->shipperSegment == options.shipperSegment && existing->tripNs == tripNs)
             set = existing.get();
     }
     if (set == nullptr) {
-        s.sets.push_back(readSet(options.shipperSegment));
+        s.sets.push_back(readSet(options.shipperSegment, tripNs));
         set = s.sets.back().get();
     }
     try {
@@ -191,6 +235,7 @@ std::vector<DeclarationCounts> expectedDeclarationCounts()
         module("WSNFe", 87, 87, 30, 50, 32, 286, 34, 76, 48, true),
         module("WSCTe", 119, 119, 49, 62, 53, 402, 42, 115, 68, true),
         module("WSMDFe", 47, 47, 17, 32, 21, 164, 11, 30, 17, true),
+        module("WSIntegracaoRavex", 31, 4, 16, 0, 9, 60, 27, 112, 0, false),
     };
 }
 

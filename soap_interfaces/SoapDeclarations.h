@@ -14,14 +14,27 @@ struct DeclarationOptions
     // The shipper segment of the shipper-specific REST namespace and of two members of the cargo
     // enumeration TipoIntegracao; an installation setting.
     QString shipperSegment = QStringLiteral("Embarcador");
+    // The namespace of the trip-monitoring service's port type and types; empty for the service's own
+    // address (TripServiceDefaultAddress). An installation setting: the address of the endpoint in use.
+    QString tripServiceNamespace;
+
+    // The options of the installation: the trip service's namespace from key Namespace of section
+    // [MonitoramentoViagem] of "korva.ini" in the host folder (an address that is not http(s) is ignored).
+    static DeclarationOptions read();
 };
 
+// The trip-monitoring service's address when no other is configured: its namespace by default.
+inline const QString TripServiceDefaultAddress = QStringLiteral("http://localhost/sivirafull/Service.asmx");
+
 // Registers the SOAP declaration modules with the SOAP runtime's registries, in load order: WS_CEP,
-// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, then the XML database service's port type
+// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, WSIntegracaoRavex, then the XML database service's port type
 // (U_TVQ.h). Called once when the module library loads; a further call while they are registered does
 // nothing. Throws soap::SoapError when a descriptor cannot be
 // read (nothing is then left registered).
 void registerSoapDeclarations(const DeclarationOptions &options = {});
+// The namespace the options give the trip-monitoring service: the setting without trailing slashes, or
+// the service's default address.
+QString tripServiceNamespace(const DeclarationOptions &options);
 // Removes the registrations of the six modules and of the XML database service (when the module library unloads). Contracts created
 // before stay usable; a later registerSoapDeclarations() registers one set again.
 void unregisterSoapDeclarations();

@@ -79,7 +79,7 @@ bool MonitoramentoViagens::ConfirmarCarregamento(const QString &recurso, int idA
         resposta = envia(Verbo::Post, reg.recurso, corpo);
         if (resposta.status != 200)
             throw core::Error(resposta.texto);
-        gravaRomaneio(QStringLiteral("status_monitoramento = 1"), {});
+        gravaRomaneio(QStringLiteral("status_monitoramento = '1'"), {});
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Careregamento Concluído"), resposta.texto, corpo, chaveRomaneio(), resposta.status, idApi);
         exibirLog(QStringLiteral("Carregamento de Pedidos confirmado"), corSucesso());
         return true;
@@ -103,7 +103,7 @@ bool MonitoramentoViagens::LiberarViagem(const QString &recurso, int idApi)
         resposta = envia(Verbo::Post, url, QStringLiteral("{}"));
         if (resposta.status != 202)
             throw core::Error(resposta.texto);
-        gravaRomaneio(QStringLiteral("status_monitoramento = 2"), {});
+        gravaRomaneio(QStringLiteral("status_monitoramento = '2'"), {});
         exibirLog(QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi Liberada pelo sistema de monitoramento"),
                   corDestaque());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Liberação de Viagem Concluído"), resposta.texto, url, chaveRomaneio(), resposta.status, idApi);
@@ -125,7 +125,7 @@ bool MonitoramentoViagens::ConsultarLiberacaoViagem(const QString &recurso, int 
     try {
         resposta = envia(Verbo::Get, url, QStringLiteral("{}"));
         if (statusDaResposta(resposta.texto) == QLatin1String("DONE")) {
-            gravaRomaneio(QStringLiteral("status_monitoramento = 3"), {});
+            gravaRomaneio(QStringLiteral("status_monitoramento = '3'"), {});
             exibirLog(QStringLiteral("Processo de Liberação de Viagem Concluído"), corSucesso());
             GravarLogIntegracao(recurso, 0, QStringLiteral("Processo de Liberação de Viagem Concluído"), resposta.texto, url, chaveRomaneio(), resposta.status, idApi);
             return true;
@@ -150,7 +150,7 @@ bool MonitoramentoViagens::ReverterLiberacaoViagem(const QString &recurso, int i
     try {
         resposta = envia(Verbo::Post, url, QStringLiteral("{}"));
         if (statusDaResposta(resposta.texto) == QLatin1String("REVERTED")) {
-            gravaRomaneio(QStringLiteral("status_monitoramento = 0"), {});
+            gravaRomaneio(QStringLiteral("status_monitoramento = '0'"), {});
             exibirLog(QStringLiteral("Liberação de Viagem Cancelada"), corSucesso());
             GravarLogIntegracao(recurso, 0, QStringLiteral("Processo de Cancelamento da Liberação de Viagem Concluído"), resposta.texto, url, chaveRomaneio(),
                                 resposta.status, idApi);

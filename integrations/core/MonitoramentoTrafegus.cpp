@@ -458,22 +458,22 @@ QString MonitoramentoViagens::documentoViagem()
     // (the remittance client when the order has one); deliveries abroad are left out.
     const db::ResultSet entregas = m_c.query(
         QStringLiteral("select p.ordem_carregamento, c.codigo_cliente, c.nome_fantazia, c.cgc,\n"
-                       "       case when p.id_local_entrega is not null then le.endereco else c.endereco end endereco,\n"
-                       "       case when p.id_local_entrega is not null then le.numero else c.numero end numero,\n"
-                       "       case when p.id_local_entrega is not null then le.bairro else c.bairro end bairro,\n"
-                       "       korva.so_numero(case when p.id_local_entrega is not null then le.cep else c.cep end) cep,\n"
-                       "       case when p.id_local_entrega is not null then le.uf else c.uf end estado,\n"
-                       "       case when p.id_local_entrega is not null then le.latitude else c.latitude end latitude,\n"
-                       "       case when p.id_local_entrega is not null then le.longitude else c.longitude end longitude,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.endereco else c.endereco end endereco,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.numero else c.numero end numero,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.bairro else c.bairro end bairro,\n"
+                       "       korva.so_numero(case when p.sequencial_local_entrega is not null then le.cep else c.cep end) cep,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.uf else c.uf end estado,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.latitude else c.latitude end latitude,\n"
+                       "       case when p.sequencial_local_entrega is not null then le.longitude else c.longitude end longitude,\n"
                        "       ci.codigo_municipio_ibge\n"
                        "  from korva_ven.pedido p\n"
                        "  join korva_ven.romaneio r on r.sequencial_romaneio = p.sequencial_romaneio\n"
                        "  join korva_fin.cliente c on c.codigo_cliente = nvl(p.codigo_cliente_remessa, p.codigo_cliente)\n"
-                       "  left join korva_fin.local_entrega le on le.id_local_entrega = p.id_local_entrega\n"
-                       "  left join korva_fin.cidade ci on ci.id_cidade = case when p.id_local_entrega is not null then le.codigo_cidade else c.codigo_cidade end\n"
+                       "  left join korva_fin.local_entrega le on le.sequencial_local_entrega = p.sequencial_local_entrega\n"
+                       "  left join korva_fin.cidade ci on ci.id_cidade = case when p.sequencial_local_entrega is not null then le.codigo_cidade else c.codigo_cidade end\n"
                        " where (:codigo_empresa = 0 or r.codigo_empresa = :codigo_empresa)\n"
                        "   and r.sequencial_romaneio = :sequencial_romaneio\n"
-                       "   and nvl(case when p.id_local_entrega is not null then le.uf else c.uf end, ' ') <> 'EX'\n"
+                       "   and nvl(case when p.sequencial_local_entrega is not null then le.uf else c.uf end, ' ') <> 'EX'\n"
                        " order by p.ordem_carregamento, p.sequencial_pedido"),
         chave);
     // The authorised CT-e of the shipping list's invoices, and the NF-e each covers.
@@ -644,7 +644,7 @@ bool MonitoramentoViagens::InserirViagem(const QString &recurso, int idApi)
         const QString codigo = getCamposJsonString(resposta.texto, QStringLiteral("cod_viagem"));
         if (!codigo.isEmpty()) {
             vStatusCode = resposta.status;
-            gravaRomaneio(QStringLiteral("status_monitoramento = 1, id_viagem_trafegus = :v0"), {codigo});
+            gravaRomaneio(QStringLiteral("status_monitoramento = '1', id_viagem_trafegus = :v0"), {codigo});
             exibirLog(QStringLiteral("Viagem enviado com sucesso!"), corSucesso());
             vMsgRetorno = QStringLiteral("Sucesso");
             vViagemFaturada = true;
@@ -682,7 +682,7 @@ bool MonitoramentoViagens::CancelarViagem(const QString &recurso, int idApi)
         resposta = envia(Verbo::Put, url, QStringLiteral(" {\"status_viagem\": {\"id_novo_status\": 2}}"));
         if (resposta.status == 201) {
             vStatusCode = 201;
-            gravaRomaneio(QStringLiteral("status_monitoramento = 3"), {});
+            gravaRomaneio(QStringLiteral("status_monitoramento = '3'"), {});
             exibirLog(QStringLiteral("Viagem Cancelada com sucesso!"), corSucesso());
             GravarLogIntegracao(recurso, 0, QStringLiteral("Cancelamento viagem"), resposta.texto, QStringLiteral("{}"), chaveRomaneio(), 201, idApi);
             return true;
@@ -711,7 +711,7 @@ bool MonitoramentoViagens::AtualizarViagem(const QString &recurso, int idApi)
     try {
         resposta = envia(Verbo::Put, url, corpo);
         if (resposta.status == 201) {
-            gravaRomaneio(QStringLiteral("status_monitoramento = 2"), {});
+            gravaRomaneio(QStringLiteral("status_monitoramento = '2'"), {});
             exibirLog(QStringLiteral("Viagem Efetivada com sucesso!"), corSucesso());
             vMsgRetorno = QStringLiteral("Sucesso");
             GravarLogIntegracao(recurso, 0, QStringLiteral("Efetivando viagem"), resposta.texto, corpo, chaveRomaneio(), 201, idApi);

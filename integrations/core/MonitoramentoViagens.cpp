@@ -217,7 +217,7 @@ void MonitoramentoViagens::carregaRomaneio()
     // registered, reads as empty.
     const db::ResultSet r = m_c.query(
         QStringLiteral("select nvl(r.id_viagem_trafegus, '0') id_viagem_trafegus, nvl(p.rota_monitoramento_id, '0') rota_monitoramento_id,\n"
-                       "       p.sequencial_pedido, nvl(r.status_monitoramento, 0) status_monitoramento, r.sequencial_romaneio,\n"
+                       "       p.sequencial_pedido, nvl(r.status_monitoramento, '0') status_monitoramento, r.sequencial_romaneio,\n"
                        "       case when p.rota_monitoramento_id is null then 1 else 0 end rota_monitoramento_pendente,\n"
                        "       r.codigo_veiculo, r.codigo_motorista, r.placa placa_veiculo, e.tipo_rodado,\n"
                        "       ent.cpf_cnpj cpf_cnpj_motorista, f.nome, f.id_entidade id_entidade_motorista, f.id_motorista_trafegus,\n"
@@ -336,7 +336,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &layoutLetra, int 
     const Params chave = Params{}
                              .set(QStringLiteral("codigo_empresa"), vCodigoEmpresa, ParamType::Integer)
                              .set(QStringLiteral("sequencial_romaneio"), vSequencialRomaneio, ParamType::Float);
-    const db::ResultSet status = m_c.query(QStringLiteral("select nvl(r.status_monitoramento, 0) status_monitoramento from korva_ven.romaneio r\n"
+    const db::ResultSet status = m_c.query(QStringLiteral("select nvl(r.status_monitoramento, '0') status_monitoramento from korva_ven.romaneio r\n"
                                                           " where (:codigo_empresa = 0 or r.codigo_empresa = :codigo_empresa)\n"
                                                           "   and r.sequencial_romaneio = :sequencial_romaneio"),
                                            chave);

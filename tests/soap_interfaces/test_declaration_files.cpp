@@ -37,6 +37,9 @@ const FileRow Files[] = {
     {"WSNFe", ParameterRule::ByType, {87, 87, 30, 50, 32, 286, 34, 76, 48, 82, 34, 904, 326}},
     {"WSCTe", ParameterRule::ByType, {119, 119, 49, 62, 53, 402, 42, 115, 68, 110, 42, 1058, 411}},
     {"WSMDFe", ParameterRule::ByName, {47, 47, 17, 32, 21, 164, 11, 30, 17, 28, 11, 453, 241}},
+    // The trip-monitoring port type: 31 records (four of them with an element form), 16 lists, nine list
+    // elements with their item name; 27 operations whose 112 parameters register nothing.
+    {"WSIntegracaoRavex", ParameterRule::Free, {31, 4, 16, 0, 9, 60, 27, 112, 0, 0, 0, 346, 0}},
 };
 
 using Texts = std::vector<std::pair<QString, QString>>; // module, descriptor text; in load order
@@ -57,6 +60,7 @@ QStringList problemsOf(const Texts &texts)
 {
     NamespaceWords words;
     words.shipperSegment = DeclarationOptions().shipperSegment;
+    words.tripServiceNs = TripServiceDefaultAddress;
     QStringList problems;
     std::vector<std::unique_ptr<ModuleDeclaration>> modules;
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -180,6 +184,12 @@ TEST(soap_declaration_files, a_fault_planted_in_a_copy_is_reported)
 {
     const Texts shipped = shippedTexts();
     const PlantedFault faults[] = {
+        {"an optional element of the trip dropped",
+            {Edit::Drop, "WSIntegracaoRavex", "contract Viagem ", "  Identificador "},
+            {"WSIntegracaoRavex: elementos de contrato = 345, esperado 346"}},
+        {"the trip's deliveries naming their items otherwise",
+            {Edit::Replace, "WSIntegracaoRavex", "contract Viagem ", "  Entregas ", " 1 Entrega", " 1 EntregaViagem"},
+            {"WSIntegracaoRavex: Viagem.Entregas nomeia seus itens \"EntregaViagem\", e não \"Entrega\""}},
         {"an element class line dropped",
             {Edit::Drop, "WSMDFe", nullptr, "element CIOT CIOT2"},
             {"WSMDFe: classes de elemento = 46, esperado 47", "WSMDFe: registros de tipo = 163, esperado 164"}},

@@ -51,7 +51,8 @@ TEST(soap_declarations, counts_match_the_description_and_every_reached_type_is_r
         int methods;
         int params;
     } rows[] = {{"WS_CEP", 2, 0, 0}, {"DizererAzizServices1", 2, 0, 0}, {"WSCargas", 765, 101, 187},
-        {"WSNFe", 286, 34, 82}, {"WSCTe", 402, 42, 110}, {"WSMDFe", 164, 11, 28}};
+        {"WSNFe", 286, 34, 82}, {"WSCTe", 402, 42, 110}, {"WSMDFe", 164, 11, 28},
+        {"WSIntegracaoRavex", 60, 0, 0}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.module);
         const QString module = QString::fromLatin1(row.module);
@@ -103,6 +104,32 @@ TEST(soap_declarations, the_shipper_segment_is_a_setting)
     }
 }
 
+// The trip-monitoring service's namespace is the installation's service address (trailing slashes
+// dropped), the service's own address when not set; it must be an http(s) address.
+TEST(soap_declarations, the_trip_service_namespace_is_a_setting)
+{
+    unregisterSoapDeclarations();
+    DeclarationOptions options;
+    options.tripServiceNamespace = QStringLiteral(" https://ravex.exemplo/sivirafull/Service.asmx/ ");
+    registerSoapDeclarations(options);
+    const QString ns = QStringLiteral("https://ravex.exemplo/sivirafull/Service.asmx");
+    const auto info = port("WSIntegracaoRavex", "SiviraFullWebServiceSoap");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->ns, ns);
+    EXPECT_EQ(info->soapAction(*info->operation(QStringLiteral("CancelarViagem"))), ns + QStringLiteral("/CancelarViagem"));
+    EXPECT_EQ(contractOf("WSIntegracaoRavex", "Viagem").ns, ns);
+    EXPECT_TRUE(verifySoapDeclarations().isEmpty());
+    unregisterSoapDeclarations();
+    for (const char *bad : {"ftp://ravex.exemplo/x", "ravex.exemplo/sivirafull", "http://"}) {
+        SCOPED_TRACE(bad);
+        options.tripServiceNamespace = QString::fromUtf8(bad);
+        EXPECT_THROW(registerSoapDeclarations(options), SoapError);
+        EXPECT_FALSE(soapDeclarationsRegistered());
+    }
+    registerSoapDeclarations();
+    EXPECT_EQ(port("WSIntegracaoRavex", "SiviraFullWebServiceSoap")->ns, TripServiceDefaultAddress);
+}
+
 struct PortRow
 {
     const char *module;
@@ -131,6 +158,9 @@ TEST(soap_declarations, port_types_with_their_namespaces_styles_and_soap_actions
             "urn:U_TVQ-ITVQCep#ConsultaCep"},
         {"DizererAzizServices1", "DizererAzizServicesSoap", "{FD8528D2-28B5-6B58-DB7B-2B480F856475}",
             "http://tempuri.org/", true, "ObterDadosNFe", "http://tempuri.org/ObterDadosNFe"},
+        {"WSIntegracaoRavex", "SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}",
+            "http://localhost/sivirafull/Service.asmx", true, "ImportarViagem",
+            "http://localhost/sivirafull/Service.asmx/ImportarViagem"},
     };
     for (const PortRow &row : rows) {
         SCOPED_TRACE(row.iface);
@@ -149,6 +179,7 @@ TEST(soap_declarations, port_types_with_their_namespaces_styles_and_soap_actions
     EXPECT_EQ(port("WSNFe", "INFe")->operations.size(), 34u);
     EXPECT_EQ(port("WSCTe", "ICTe")->operations.size(), 42u);
     EXPECT_EQ(port("WSMDFe", "IMDFe")->operations.size(), 11u);
+    EXPECT_EQ(port("WSIntegracaoRavex", "SiviraFullWebServiceSoap")->operations.size(), 27u);
 }
 
 // The registrations of an operation as one text: return name and flags, result namespace and flags, then

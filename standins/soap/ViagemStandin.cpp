@@ -1,0 +1,182 @@
+#include "standins/soap/ViagemStandin.h"
+
+#include "platform/soap/Envelope.h"
+#include "platform/soap/SoapErrors.h"
+#include "soap_interfaces/WSIntegracaoRavex.h"
+
+namespace korva::standins {
+
+ViagemStandin::ViagemStandin(const QString &login, const QString &senha, QObject *parent)
+    : QObject(parent)
+    , m_login(login)
+    , m_senha(senha)
+{
+    m_http.route("POST", QString::fromLatin1(Path), [this](const RecordedRequest &request) { return respond(request); });
+}
+
+ViagemStandin::~ViagemStandin()
+{
+    m_http.stop();
+}
+
+bool ViagemStandin::listen()
+{
+    return m_http.listen();
+}
+
+QString ViagemStandin::url() const
+{
+    return m_http.baseUrl() + QString::fromLatin1(Path);
+}
+
+void ViagemStandin::setMode(Mode mode)
+{
+    const auto guard = m_http.lock();
+    m_mode = mode;
+}
+
+void ViagemStandin::setRefusal(const QString &text)
+{
+    const auto guard = m_http.lock();
+    m_text = text;
+    m_mode = Mode::Refuse;
+}
+
+void ViagemStandin::setFault(const QString &text)
+{
+    const auto guard = m_http.lock();
+    m_text = text;
+    m_mode = Mode::Fault;
+}
+
+QList<ViagemCall> ViagemStandin::calls() const
+{
+    const auto guard = m_http.lock();
+    return m_calls;
+}
+
+QMap<QString, qint32> ViagemStandin::viagens() const
+{
+    const auto guard = m_http.lock();
+    return m_viagens;
+}
+
+QString ViagemStandin::checkViagem(const soap::Contract &viagem) const
+{
+    if (!viagem.isSpecified(QStringLiteral("Identificador")) || viagem.string(QStringLiteral("Identificador")).trimmed().isEmpty())
+        return QStringLiteral("Identificador da viagem não informado.");
+    const soap::Array &entregas = viagem.array(QStringLiteral("Entregas"));
+    for (qsizetype i = 0; i < entregas.size(); ++i) {
+        const soap::Contract *entrega = entregas.at(i).toContract();
+        if (entrega == nullptr)
+            return QStringLiteral("Entrega %1 vazia.").arg(i + 1);
+        const soap::Array &notas = entrega->array(QStringLiteral("NotasFiscais"));
+        if (notas.isEmpty())
+            return QStringLiteral("Entrega %1 sem notas fiscais.").arg(entrega->string(QStringLiteral("Codigo")));
+        for (qsizetype j = 0; j < notas.size(); ++j) {
+            const soap::Contract *nota = notas.at(j).toContract();
+            if (nota == nullptr || nota->array(QStringLiteral("Itens")).isEmpty())
+                return QStringLiteral("Nota fiscal %1 sem itens.").arg(nota ? nota->string(QStringLiteral("Numero")) : QString());
+        }
+    }
+    return {};
+}
+
+CannedResponse ViagemStandin::respond(const RecordedRequest &request)
+{
+    CannedResponse r;
+    if (m_mode == Mode::Hang) {
+        r.behaviour = CannedResponse::Behaviour::Hang;
+        return r;
+    }
+    if (m_mode == Mode::Close) {
+        r.behaviour = CannedResponse::Behaviour::Close;
+        return r;
+    }
+    const auto fault = [&r](const QString &code, const QString &text) {
+        r.status = 500;
+        r.body = soap::Envelope::buildFault(code, text);
+        return r;
+    };
+    const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::siviraFullWebServiceSoapInfo();
+    if (!iface)
+        return fault(QStringLiteral("soap:Server"), QStringLiteral("SiviraFullWebServiceSoap não registrada"));
+    soap::DecodedRequest decoded;
+    try {
+        decoded = soap::Envelope::readRequest(*iface, request.body);
+    } catch (const soap::SoapError &e) {
+        return fault(QStringLiteral("soap:Client"), e.message());
+    }
+    const soap::OperationInfo &op = *decoded.operation;
+    ViagemCall call;
+    call.operation = op.name();
+    call.soapAction = request.header("soapaction");
+    call.body = request.body;
+    const auto text = [&decoded](size_t i) {
+        const soap::Value &v = decoded.args.at(i);
+        return v.isNull() ? QString() : v.toString();
+    };
+    call.login = text(0);
+    call.senha = text(1);
+    const bool importar = call.operation == u"ImportarViagem";
+    const bool cancelar = call.operation == u"CancelarViagem";
+    if (importar) {
+        if (const soap::Contract *v = decoded.args.at(2).toContract())
+            call.viagem = std::shared_ptr<const soap::Contract>(v->clone().release());
+    } else if (cancelar) {
+        call.idViagem = decoded.args.at(2).isNull() ? 0 : decoded.args.at(2).toInt();
+        call.identificador = text(3);
+        call.cnpj = text(4);
+        call.anomalia = text(5);
+    }
+    m_calls.append(call);
+    if (m_mode == Mode::Fault)
+        return fault(QStringLiteral("soap:Server"), m_text);
+    if (!importar && !cancelar)
+        return fault(QStringLiteral("soap:Client"), QStringLiteral("Operação não atendida: ") + call.operation);
+
+    soap::ContractPtr retorno = soap::Contract::create(soap_interfaces::tripRecordType(QStringLiteral("Retorno2")));
+    qint32 id = 0;
+    QString mensagem;
+    const QByteArray expectedAction = '"' + (iface->ns + u'/' + call.operation).toUtf8() + '"';
+    if (m_mode == Mode::Refuse) {
+        mensagem = m_text;
+    } else if (call.login != m_login || call.senha != m_senha) {
+        mensagem = QStringLiteral("Usuário ou senha inválidos.");
+    } else if (call.soapAction != expectedAction) {
+        mensagem = QStringLiteral("SOAPAction inesperada: ") + QString::fromUtf8(call.soapAction);
+    } else if (importar) {
+        if (!call.viagem) {
+            mensagem = QStringLiteral("Viagem não informada.");
+        } else if (const QString erro = checkViagem(*call.viagem); !erro.isEmpty()) {
+            mensagem = erro;
+        } else {
+            const QString identificador = call.viagem->string(QStringLiteral("Identificador"));
+            id = m_viagens.value(identificador, 0);
+            if (id == 0) {
+                id = m_nextId++;
+                m_viagens.insert(identificador, id);
+            }
+            mensagem = QStringLiteral("Viagem importada com sucesso.");
+            retorno->setString(QStringLiteral("Identificador"), identificador);
+        }
+    } else {
+        if (call.anomalia.trimmed().isEmpty()) {
+            mensagem = QStringLiteral("Anomalia não informada.");
+        } else if (m_viagens.value(call.identificador, 0) != call.idViagem || call.idViagem <= 0) {
+            mensagem = QStringLiteral("Viagem %1 não encontrada.").arg(call.idViagem);
+        } else {
+            m_viagens.remove(call.identificador);
+            id = call.idViagem;
+            mensagem = QStringLiteral("Viagem cancelada.");
+            retorno->setString(QStringLiteral("Identificador"), call.identificador);
+        }
+    }
+    retorno->setInt(QStringLiteral("Id"), id);
+    retorno->setString(QStringLiteral("Mensagem"), mensagem);
+    r.contentType = QByteArrayLiteral("text/xml; charset=utf-8");
+    r.body = soap::Envelope::buildResponse(*iface, op, soap::Value::contract(std::move(retorno)));
+    return r;
+}
+
+} // namespace korva::standins

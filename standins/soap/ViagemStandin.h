@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/soap/SoapValue.h"
+#include "standins/kit/HttpStandin.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace korva::standins {
+
+// One call as the trip-monitoring stand-in received it.
+struct ViagemCall
+{
+    QString operation;
+    QByteArray soapAction; // as the header carried it, quotes included
+    QString login;
+    QString senha;
+    // ImportarViagem: the trip as decoded from the request; null for other calls.
+    std::shared_ptr<const soap::Contract> viagem;
+    // CancelarViagem.
+    qint32 idViagem = 0;
+    QString identificador;
+    QString cnpj;
+    QString anomalia;
+    // The whole request body.
+    QByteArray body;
+};
+
+// A loopback stand-in of the trip-monitoring SOAP service (port type SiviraFullWebServiceSoap, document
+// style) on 127.0.0.1 at a free port, at the service's path "/sivirafull/Service.asmx". It answers
+// ImportarViagem and CancelarViagem with a Retorno ("Id", "Mensagem", "Identificador") as the service does:
+// - ImportarViagem: checks the account (Login and Senha), the SOAPAction (namespace, "/", operation) and
+//   the trip (an Identificador, every delivery with an invoice, every invoice with items); accepts with a
+//   new trip id (1001, 1002, ...), or the one it already gave for that Identificador; refuses with Id 0 and
+//   the reason otherwise;
+// - CancelarViagem: accepts a trip it knows by IdViagem and Identificador when Anomalia is given, once; else
+//   refuses with Id 0.
+// A test can make it refuse everything with a message, answer with a SOAP fault, hang or close the
+// connection. Other operations get a client fault. The port type is registered with the others at load
+// (soap_interfaces/SoapDeclarations.h); the stand-in's namespace is the registered one.
+class ViagemStandin : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode {
+        Answer, // check and answer each call
+        Refuse, // answer every call with Id 0 and the refusal text
+        Fault,  // a SOAP fault (HTTP 500) to every call
+        Hang,   // accept and never answer
+        Close   // close the connection without answering
+    };
+
+    static constexpr const char *Path = "/sivirafull/Service.asmx";
+
+    explicit ViagemStandin(const QString &login, const QString &senha, QObject *parent = nullptr);
+    ~ViagemStandin() override;
+
+    bool listen();
+    // "http://127.0.0.1:<port>/sivirafull/Service.asmx".
+    QString url() const;
+
+    void setMode(Mode mode);
+    void setRefusal(const QString &text); // and Mode::Refuse
+    void setFault(const QString &text);   // and Mode::Fault
+
+    QList<ViagemCall> calls() const;
+    // The trips it holds: Identificador -> trip id; cancelled ones are gone.
+    QMap<QString, qint32> viagens() const;
+
+private:
+    CannedResponse respond(const RecordedRequest &request);
+    QString checkViagem(const soap::Contract &viagem) const;
+
+    QString m_login;
+    QString m_senha;
+    Mode m_mode = Mode::Answer;
+    QString m_text;
+    qint32 m_nextId = 1001;
+    QMap<QString, qint32> m_viagens;
+    QList<ViagemCall> m_calls;
+    // Last, so that it stops first.
+    HttpStandin m_http;
+};
+
+} // namespace korva::standins

@@ -764,7 +764,7 @@ const char *const kSql[] = {
     "ORDER BY I.ID_ITEM_NOTA, O.CODIGO_UF_ORIGEM",
     // the card transactions, latest first
     "SELECT BANDEIRA, CODIGO_AUTORIZACAO FROM KORVA_VEN.HISTORICO_TRANSACAO_CARTAO "
-    "WHERE ID_NOTA_FISCAL = :ID_NOTA ORDER BY ID_HISTORICO DESC",
+    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY ID_HISTORICO_TRANSACAO_CARTAO DESC",
     // the taxpayer's observation
     "SELECT CAMPO, TEXTO FROM KORVA_NFE.VW_OBS_CONT2 WHERE ID_NOTA = :ID_NOTA"
 };
@@ -1249,8 +1249,7 @@ private:
 
         db::ResultSet cartao;
         if (m_n.h.t("TIPO_ESPECIE_COBRANCA") == QLatin1String("CT"))
-            cartao = m_c.query(sql(Sql::Cartao),
-                               porNota(m_id));
+            cartao = m_c.query(sql(Sql::Cartao), {{QStringLiteral("SEQUENCIAL_PEDIDO"), m_n.h.ou("SEQUENCIAL_PEDIDO")}});
         auto yb = [&](bool comData) {
             if (intermediador && saida && (!comData || (m_n.vigencia2020006.isValid() && hoje >= m_n.vigencia2020006.date())))
                 parte(tx2, "YB",

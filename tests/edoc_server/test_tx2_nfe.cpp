@@ -257,15 +257,16 @@ const Cenario kCenarios[] = {
          cab["UTILIZA_INTERMEDIADOR"] = 1;
          cab["FORMA_PGTO_SEFAZ"] = "03";
          cab["TIPO_ESPECIE_COBRANCA"] = "CT";
+         cab["SEQUENCIAL_PEDIDO"] = "9101";
          cab["CNPJ_CREDENCIADORA"] = "01.027.058/0001-91";
      },
      [](db::Connection &c) {
          c.execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, CNPJ_INTERMEDIADOR, IDENTIFICACAO_PERFIL) "
                                   "VALUES (7, 'VENDA MARKETPLACE', '22333444000155', 'LOJA-BOACARNE')"));
-         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO, ID_NOTA_FISCAL, BANDEIRA, CODIGO_AUTORIZACAO) "
-                                  "VALUES (1, 101, 'Visa', '111111')"));
-         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO, ID_NOTA_FISCAL, BANDEIRA, CODIGO_AUTORIZACAO) "
-                                  "VALUES (2, 101, 'mastercard', 'A1B2C3')"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                  "VALUES (1, 9101, 'Visa', '111111')"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                  "VALUES (2, 9101, 'mastercard', 'A1B2C3')"));
      },
      false},
     // A company still on layout 3.10, before the intermediary's note: the payment form in the header, no
@@ -569,13 +570,14 @@ TEST_F(Tx2NFeBanco, Note2023004AddsTheAcquirerTheReceiverAndTheBoletosAgency)
             [](Colunas &cab, QList<Colunas> &) {
                 cab["FORMA_PGTO_SEFAZ"] = "03";
                 cab["TIPO_ESPECIE_COBRANCA"] = "CT";
+                cab["SEQUENCIAL_PEDIDO"] = "9101";
                 cab["CNPJ_CREDENCIADORA"] = "01.027.058/0001-91";
                 cab["CNPJ_AGENCIA_TITULO"] = "00.000.000/1234-91";
                 cab["UF_AGENCIA_TITULO"] = "SP";
             },
             [](db::Connection &c) {
-                c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO, ID_NOTA_FISCAL, BANDEIRA, CODIGO_AUTORIZACAO) "
-                                         "VALUES (1, 101, 'ELO', '998877')"));
+                c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                         "VALUES (1, 9101, 'ELO', '998877')"));
                 c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_OBS_CONT2 (ID_NOTA, CAMPO, TEXTO) VALUES (101, 'Filial', 'FILIAL 02 - CAMPINAS')"));
             }});
     vigencia("2023.004", 1.11, QDate(2025, 1, 1));

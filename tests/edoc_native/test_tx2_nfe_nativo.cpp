@@ -322,8 +322,8 @@ TEST_F(Tx2NFeNativo, ThePrinterOfTheUsersPreferenceOnlyWhenItsSwitchIsNeither0No
         c().execute(QStringLiteral("DELETE FROM KORVA.USUARIO_PREFERENCIAS"));
         db::Params p;
         p.set(QStringLiteral("C"), caso.chave, db::ParamType::Integer);
-        c().execute(QStringLiteral("INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, UTILIZA_IMPRESSAO_EDOC, IMPRESSORA, ID_ENTIDADE) "
-                                   "VALUES (1, :C, ' HP Fiscal ', 51)"),
+        c().execute(QStringLiteral("INSERT INTO KORVA.USUARIO_PREFERENCIAS (ID_USUARIO_PREFERENCIAS, USUARIO, PREFERENCIA, UTILIZA_IMPRESSAO_EDOC, "
+                                   "IMPRESSORA, ID_ENTIDADE) VALUES (1, 'CLERK', 'EDOC', :C, ' HP Fiscal ', 51)"),
                     p);
         EXPECT_EQ(korva::edoc_native::impressoraTx2NFeNativo(c()), QString::fromLatin1(caso.impressora));
     }

@@ -12,161 +12,35 @@ using korva::edoc::TNFe;
 
 const QString kPastaNativo = QStringLiteral(KORVA_TX2_NFE_NATIVO);
 
+// An invoice of the server-mode table (`base`) with what the scenario changes in it.
 struct CenarioNativo
 {
     const char *nome;
-    bool leiaute400;
+    const char *base;
     std::function<void(Colunas &cab, QList<Colunas> &itens)> muda;
     std::function<void(db::Connection &c)> extras;
-    bool comCobranca;
-    const char *esperado;  // the golden text's name
-    bool doServidor;       // the golden text of the server-mode table (the two managers agree there)
+    const char *esperado; // the golden text's name
+    bool doServidor;      // the golden text of the server-mode table (the two managers agree there)
 };
 
-// The import declaration of the server-mode import entry, with two additions.
-void declaracaoImportacao(db::Connection &c, const char *tipoIntermedio, const QVariant &cpf)
+Cenario composto(const CenarioNativo &n)
 {
-    db::Params p{{QStringLiteral("D1"), QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
-                 {QStringLiteral("D2"), QDateTime(QDate(2026, 12, 5), QTime(0, 0))},
-                 {QStringLiteral("T"), QString::fromLatin1(tipoIntermedio)}};
-    p.set(QStringLiteral("CPF"), cpf, db::ParamType::String);
-    c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_DI2 (ID_ITEM_NOTA, NUMERO_DI, DATA_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, "
-                             "DATA_DESEMBARACO, VIA_TRANSPORTE, VALOR_AFRMM, TIPO_INTERMEDIO, CPF_ADQUIRENTE, CODIGO_EXPORTADOR) "
-                             "VALUES (1001, '2612345678', :D1, 'PORTO DE SANTOS', 'SP', :D2, '1', '25.00', :T, :CPF, 'ANDES01')"),
-              p);
-    insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_DI_ADICAO2"),
-           {{"ID_ITEM_NOTA", 1001}, {"NUMERO_ADICAO", "1"}, {"CODIGO_FABRICANTE", "ANDES01"}, {"VALOR_DESCONTO", "0.00"}});
-    insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_DI_ADICAO2"),
-           {{"ID_ITEM_NOTA", 1001}, {"NUMERO_ADICAO", "2"}, {"CODIGO_FABRICANTE", "ANDES02"}, {"VALOR_DESCONTO", "15.00"}});
-}
-
-// The import entry of the server-mode table: the supplier abroad, a carcass saw under the import tax.
-void entradaImportacao(Colunas &cab, QList<Colunas> &itens)
-{
-    cab["NATUREZA_OPERACAO"] = "COMPRA PARA INDUSTRIALIZACAO - IMPORTACAO";
-    cab["TIPO_DOCUMENTO"] = 0;
-    cab["DEST_DOCUMENTO"] = "CL7654321";
-    cab["DEST_NOME"] = "ANDES MACHINERY SA";
-    cab["DEST_IND_IE"] = "9";
-    cab["DEST_IE"] = QVariant();
-    cab["DEST_UF"] = "EX";
-    cab["DEST_CMUN"] = "9999999";
-    cab["DEST_XMUN"] = "EXTERIOR";
-    cab["DEST_CEP"] = QVariant();
-    cab["DEST_CPAIS"] = "1589";
-    cab["DEST_XPAIS"] = "CHILE";
-    cab["DEST_FONE"] = QVariant();
-    cab["DEST_EMAIL"] = QVariant();
-    cab["VALOR_BASE_ICMS"] = "1200.00";
-    cab["VALOR_ICMS"] = "216.00";
-    cab["VALOR_II"] = "100.00";
-    cab["VALOR_PRODUTOS"] = "1000.00";
-    cab["VALOR_PIS"] = "21.00";
-    cab["VALOR_COFINS"] = "96.50";
-    cab["VALOR_NOTA"] = "1100.00";
-    cab["FORMA_PGTO_SEFAZ"] = QVariant();
-    cab["TRANSP_DOCUMENTO"] = QVariant();
-    cab["PLACA"] = QVariant();
-    cab["PLACA_UF"] = QVariant();
-    Colunas i = itemContrafile();
-    i["CODIGO_PRODUTO"] = "9001";
-    i["DESCRICAO"] = "SERRA DE CARCACA";
-    i["NCM"] = "84388000";
-    i["CFOP"] = "3101";
-    i["UNIDADE"] = "UN";
-    i["QUANTIDADE"] = "1.0000";
-    i["VALOR_UNITARIO"] = "1000.0000000000";
-    i["VALOR_TOTAL"] = "1000.00";
-    i["TAG_ICMS"] = "100";
-    i["VALOR_BASE_ICMS"] = "1200.00";
-    i["VALOR_ICMS"] = "216.00";
-    i["BASE_II"] = "1000.00";
-    i["DESP_ADUANEIRAS"] = "50.00";
-    i["VALOR_II"] = "100.00";
-    i["VALOR_IOF"] = "0.00";
-    i["BASE_PIS"] = "1000.00";
-    i["ALIQ_PIS"] = "2.1000";
-    i["VALOR_PIS"] = "21.00";
-    i["BASE_COFINS"] = "1000.00";
-    i["ALIQ_COFINS"] = "9.6500";
-    i["VALOR_COFINS"] = "96.50";
-    i["PEDIDO_CLIENTE"] = QVariant();
-    itens = {i};
-}
-
-// Diesel under single-phase ICMS, as in the server-mode table.
-void vendaDiesel(Colunas &cab, QList<Colunas> &itens)
-{
-    cab["NATUREZA_OPERACAO"] = "VENDA DE COMBUSTIVEL";
-    cab["VALOR_BASE_ICMS"] = QVariant();
-    cab["VALOR_ICMS"] = QVariant();
-    cab["QBC_MONO"] = "1000.00";
-    cab["VALOR_ICMS_MONO"] = "1120.00";
-    cab["VALOR_PRODUTOS"] = "6000.00";
-    cab["VALOR_PIS"] = QVariant();
-    cab["VALOR_COFINS"] = QVariant();
-    cab["VALOR_NOTA"] = "6000.00";
-    Colunas i = itemContrafile();
-    i["CODIGO_PRODUTO"] = "7001";
-    i["DESCRICAO"] = "OLEO DIESEL S10";
-    i["NCM"] = "27101921";
-    i["CFOP"] = "5656";
-    i["UNIDADE"] = "L";
-    i["QUANTIDADE"] = "1000.0000";
-    i["VALOR_UNITARIO"] = "6.0000000000";
-    i["VALOR_TOTAL"] = "6000.00";
-    i["TAG_ICMS"] = "002";
-    i["TRIBUTACAO_MONOFASICA"] = 1;
-    i["QBC_MONO"] = "1000.0000";
-    i["AD_REM_ICMS"] = "1.1200";
-    i["VALOR_ICMS_MONO"] = "1120.00";
-    i["VALOR_BASE_ICMS"] = QVariant();
-    i["ALIQ_ICMS"] = QVariant();
-    i["VALOR_ICMS"] = QVariant();
-    i["CST_PIS"] = "04";
-    i["CST_COFINS"] = "04";
-    i["VALOR_PIS"] = QVariant();
-    i["VALOR_COFINS"] = QVariant();
-    i["CODIGO_ANP"] = "820101034";
-    i["DESCRICAO_ANP"] = "OLEO DIESEL B S10 - COMUM";
-    i["P_BIO"] = "14";
-    i["CODIGO_PRODUTO_VENDA"] = 7001;
-    itens = {i};
-}
-
-void origemDiesel(db::Connection &c)
-{
-    insere(c, QStringLiteral("KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL"),
-           {{"CODIGO_PRODUTO", 7001}, {"INDICADOR_IMPORTACAO", QVariant()}, {"CODIGO_UF_ORIGEM", "35"}, {"PERCENTUAL_ORIGEM", 100.0}});
-}
-
-// The return of the server-mode table: two authorised invoices and a cancelled one.
-void devolucao(Colunas &cab, QList<Colunas> &itens)
-{
-    cab["NATUREZA_OPERACAO"] = "DEVOLUCAO DE COMPRA";
-    cab["FINALIDADE_EMISSAO"] = 4;
-    cab["FORMA_PGTO_SEFAZ"] = QVariant();
-    cab["VALOR_BASE_ICMS"] = QVariant();
-    cab["VALOR_ICMS"] = QVariant();
-    cab["VALOR_PRODUTOS"] = "300.00";
-    cab["VALOR_PIS"] = "4.95";
-    cab["VALOR_COFINS"] = "22.80";
-    cab["VALOR_NOTA"] = "300.00";
-    Colunas i = itemMiudos();
-    i["NUMERO_ITEM"] = 1;
-    i["CFOP"] = "5202";
-    itens = {i};
-}
-
-void devolvidas(db::Connection &c, bool repetida)
-{
-    c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD) VALUES "
-                             "(201, '35261198765432000198550010000007771000007771', 'A', 55), "
-                             "(202, '35261198765432000198550010000007781000007786', 'A', 55), "
-                             "(203, '35261198765432000198550010000007791000007790', 'C', 55)"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201), (101, 202), (101, 203)"));
-    if (repetida)
-        c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201)"));
+    const Cenario &b = cenarioDaTabela(n.base);
+    Cenario c = b;
+    c.nome = n.nome;
+    c.muda = [b, n](Colunas &cab, QList<Colunas> &itens) {
+        if (b.muda)
+            b.muda(cab, itens);
+        if (n.muda)
+            n.muda(cab, itens);
+    };
+    c.extras = [b, n](db::Connection &k) {
+        if (b.extras)
+            b.extras(k);
+        if (n.extras)
+            n.extras(k);
+    };
+    return c;
 }
 
 // A beef item of 100.00 under the ICMS situation `tag` (origin digit and CST, or the simplified regime's CSOSN)
@@ -223,30 +97,27 @@ void csosnSimplesNacional(Colunas &, QList<Colunas> &itens)
 }
 
 const CenarioNativo kCenarios[] = {
-    {"icms_regime_normal", true, cstsRegimeNormal, nullptr, true, "icms_regime_normal", false},
-    {"icms_simples_nacional", true, csosnSimplesNacional,
-     [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 1")); }, true, "icms_simples_nacional", false},
-    // The domestic sale with its instalment: the same text as the server mode's.
-    {"venda_interna", true, nullptr, nullptr, true, "venda_interna", true},
-    // The same sale whose invoice row has no instalment of positive value: no charge group at all.
-    {"venda_sem_parcelas", true, nullptr, [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_DUPLICATA2")); }, true,
+    // The five CSTs of the regular regime the server-mode table has not (20 with the IPI levied, 30, 51, 70, 90).
+    {"icms_regime_normal", "venda_interna", cstsRegimeNormal, nullptr, "icms_regime_normal", false},
+    // The simplified regime's CSOSN 101, 102, 201, 500 and 900.
+    {"icms_simples_nacional", "venda_interna", csosnSimplesNacional,
+     [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET REGIME_TRIBUTARIO = 1")); }, "icms_simples_nacional", false},
+    // The domestic sale whose invoice row has no instalment of positive value: no charge group at all.
+    {"venda_sem_parcelas", "venda_interna", nullptr, [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_DUPLICATA2")); },
      "venda_sem_parcelas", false},
     // The return that lists one invoice twice: its key written once, the text of the server mode's return.
-    {"devolucao_repetida", true, devolucao, [](db::Connection &c) { devolvidas(c, true); }, false, "devolucao_referencias", true},
-    // The import entry made on behalf of a natural person: the acquirer's CPF in the declaration.
-    {"importacao_di_cpf", true, entradaImportacao, [](db::Connection &c) { declaracaoImportacao(c, "2", QStringLiteral("12345678909")); }, false,
-     "importacao_di_cpf", false},
-    // The import entry on the importer's own account: the server mode's text.
-    {"importacao_di", true, entradaImportacao, [](db::Connection &c) { declaracaoImportacao(c, "1", QVariant()); }, false, "importacao_di", true},
-    // Diesel of an invoice flagged for export: the fuel origin's indicator is the invoice's (the origin record has none).
-    {"combustivel_indicador_nota", true,
-     [](Colunas &cab, QList<Colunas> &itens) {
-         vendaDiesel(cab, itens);
-         cab["INDICADOR_EXPORTACAO"] = "1";
+    {"devolucao_repetida", "devolucao_referencias", nullptr,
+     [](db::Connection &c) {
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201)"));
      },
-     origemDiesel, true, "combustivel_indicador_nota", false},
-    // The same diesel without the invoice's indicator: 0, the server mode's text.
-    {"combustivel_monofasico", true, vendaDiesel, origemDiesel, true, "combustivel_monofasico", true},
+     "devolucao_referencias", true},
+    // The import entry made on behalf of a natural person: the acquirer's CPF in the declaration.
+    {"importacao_di_cpf", "importacao_di", nullptr,
+     [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_DI2 SET TIPO_INTERMEDIO = '2', CPF_ADQUIRENTE = '12345678909'")); },
+     "importacao_di_cpf", false},
+    // Diesel of an invoice flagged for export: the fuel origin's indicator is the invoice's (the origin record has none).
+    {"combustivel_indicador_nota", "combustivel_monofasico", [](Colunas &cab, QList<Colunas> &) { cab["INDICADOR_EXPORTACAO"] = "1"; }, nullptr,
+     "combustivel_indicador_nota", false},
 };
 
 class Tx2NFeNativo : public Tx2NFeBanco
@@ -258,23 +129,34 @@ protected:
         korva::edoc_native::montarTx2NFe(c(), nfe, contexto());
         return nfe.NFe.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
-};
-
-TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
-{
-    ASSERT_TRUE(pkiOk);
-    for (const CenarioNativo &cenario : kCenarios) {
+    void confere(const Cenario &cenario, const QString &esperado)
+    {
         SCOPED_TRACE(cenario.nome);
         banco = test::FreshDatabase();
         SetUp();
-        semeia(Cenario{cenario.nome, cenario.leiaute400, cenario.muda, cenario.extras, cenario.comCobranca});
+        semeia(cenario);
         TNFe nfe;
         const QString tx2 = montarNativo(nfe);
-        EXPECT_EQ(tx2.toStdString(), golden(cenario.esperado, cenario.doServidor ? QString() : kPastaNativo).toStdString());
+        EXPECT_EQ(tx2.toStdString(), esperado.toStdString());
         EXPECT_EQ(nfe.chave_acesso, kChave);
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 101")).toString() + QLatin1Char('\n'), tx2);
         confereNoEsquema(tx2, cenario.leiaute400);
     }
+};
+
+// No invoice of the server-mode table touches a rule the two managers differ in: the same whole texts.
+TEST_F(Tx2NFeNativo, EachInvoiceOfTheServerModesTableGivesTheSameText)
+{
+    ASSERT_TRUE(pkiOk);
+    for (const Cenario &cenario : tx2_nfe_golden::kCenarios)
+        confere(cenario, golden(cenario.nome));
+}
+
+TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
+{
+    ASSERT_TRUE(pkiOk);
+    for (const CenarioNativo &cenario : kCenarios)
+        confere(composto(cenario), golden(cenario.esperado, cenario.doServidor ? QString() : kPastaNativo));
 }
 
 // With the sales parameter 0 the vehicle goes only to a recipient abroad or in the issuer's state, on layout

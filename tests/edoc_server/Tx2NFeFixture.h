@@ -16,6 +16,7 @@
 #include <QMap>
 
 #include <functional>
+#include <stdexcept>
 
 namespace tx2_nfe_golden {
 
@@ -206,5 +207,293 @@ protected:
 
     test::FreshDatabase banco;
 };
+
+// The invoices of the text tables, each with its golden text of the server-mode folder.
+inline const Cenario kCenarios[] = {
+    {"venda_interna", true, nullptr, nullptr},
+    // To a contributor in Rio de Janeiro, the beef under ICMS substitution with its poverty fund; no vehicle
+    // (interstate, layout 4.00).
+    {"interestadual_st", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["DEST_UF"] = "RJ";
+         cab["DEST_CMUN"] = "3304557";
+         cab["DEST_XMUN"] = "RIO DE JANEIRO";
+         cab["DEST_CEP"] = "20040002";
+         cab["DEST_IE"] = "12345678";
+         cab["NATUREZA_OPERACAO"] = "VENDA INTERESTADUAL COM ST";
+         cab["VALOR_BASE_ST"] = "3187.50";
+         cab["VALOR_ST"] = "191.25";
+         cab["VALOR_FCP_ST"] = "63.75";
+         cab["VALOR_BASE_ICMS"] = "2550.00";
+         cab["VALOR_ICMS"] = "306.00";
+         cab["VALOR_PRODUTOS"] = "2550.00";
+         cab["VALOR_PIS"] = "42.08";
+         cab["VALOR_COFINS"] = "193.80";
+         cab["VALOR_NOTA"] = "2741.25";
+         Colunas i = itemContrafile();
+         i["CFOP"] = "6401";
+         i["TAG_ICMS"] = "010";
+         i["ALIQ_ICMS"] = "12.0000";
+         i["VALOR_ICMS"] = "306.00";
+         i["MOD_BC_ST"] = "4";
+         i["MVA_ST"] = "25.0000";
+         i["VALOR_BASE_ST"] = "3187.50";
+         i["ALIQ_ST"] = "20.0000";
+         i["VALOR_ST"] = "191.25";
+         i["BASE_FCP_ST"] = "3187.50";
+         i["PERC_FCP_ST"] = "2.0000";
+         i["VALOR_FCP_ST"] = "63.75";
+         itens = {i};
+     },
+     nullptr},
+    // Goods bought with the tax already substituted: CST 60 with the retained values.
+    {"cst60", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["NATUREZA_OPERACAO"] = "REVENDA DE MERCADORIA COM ST";
+         cab["VALOR_BASE_ICMS"] = QVariant();
+         cab["VALOR_ICMS"] = QVariant();
+         cab["VALOR_PRODUTOS"] = "300.00";
+         cab["VALOR_PIS"] = "4.95";
+         cab["VALOR_COFINS"] = "22.80";
+         cab["VALOR_NOTA"] = "300.00";
+         Colunas i = itemMiudos();
+         i["NUMERO_ITEM"] = 1;
+         i["CFOP"] = "5405";
+         i["TAG_ICMS"] = "060";
+         i["BASE_ST_RET"] = "280.00";
+         i["VALOR_ST_RET"] = "50.40";
+         i["P_ST"] = "18.0000";
+         i["VALOR_ICMS_SUBSTITUTO"] = "28.00";
+         itens = {i};
+     },
+     nullptr},
+    // Diesel under single-phase ICMS (code 002): quantity base, ad-rem rate and value, the fuel agency's code and
+    // the fuel's origin; the ICMS totals are "0" and the single-phase totals are written.
+    {"combustivel_monofasico", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["NATUREZA_OPERACAO"] = "VENDA DE COMBUSTIVEL";
+         cab["VALOR_BASE_ICMS"] = QVariant();
+         cab["VALOR_ICMS"] = QVariant();
+         cab["QBC_MONO"] = "1000.00";
+         cab["VALOR_ICMS_MONO"] = "1120.00";
+         cab["VALOR_PRODUTOS"] = "6000.00";
+         cab["VALOR_PIS"] = QVariant();
+         cab["VALOR_COFINS"] = QVariant();
+         cab["VALOR_NOTA"] = "6000.00";
+         Colunas i = itemContrafile();
+         i["CODIGO_PRODUTO"] = "7001";
+         i["DESCRICAO"] = "OLEO DIESEL S10";
+         i["NCM"] = "27101921";
+         i["CFOP"] = "5656";
+         i["UNIDADE"] = "L";
+         i["QUANTIDADE"] = "1000.0000";
+         i["VALOR_UNITARIO"] = "6.0000000000";
+         i["VALOR_TOTAL"] = "6000.00";
+         i["TAG_ICMS"] = "002";
+         i["TRIBUTACAO_MONOFASICA"] = 1;
+         i["QBC_MONO"] = "1000.0000";
+         i["AD_REM_ICMS"] = "1.1200";
+         i["VALOR_ICMS_MONO"] = "1120.00";
+         i["VALOR_BASE_ICMS"] = QVariant();
+         i["ALIQ_ICMS"] = QVariant();
+         i["VALOR_ICMS"] = QVariant();
+         i["CST_PIS"] = "04";
+         i["CST_COFINS"] = "04";
+         i["VALOR_PIS"] = QVariant();
+         i["VALOR_COFINS"] = QVariant();
+         i["CODIGO_ANP"] = "820101034";
+         i["DESCRICAO_ANP"] = "OLEO DIESEL B S10 - COMUM";
+         i["P_BIO"] = "14";
+         i["CODIGO_PRODUTO_VENDA"] = 7001;
+         itens = {i};
+     },
+     [](db::Connection &c) {
+         insere(c, QStringLiteral("KORVA_VEN.PRODUTO_ORIGEM_COMBUSTIVEL"),
+                {{"CODIGO_PRODUTO", 7001}, {"INDICADOR_IMPORTACAO", QVariant()}, {"CODIGO_UF_ORIGEM", "35"}, {"PERCENTUAL_ORIGEM", 100.0}});
+     }},
+    // To a buyer abroad: the foreign id, the place of shipment, an item exported through the goods of an
+    // entry invoice (indirect export of an invoice of automatic origin in an export category) with its drawback.
+    {"exportacao", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["NATUREZA_OPERACAO"] = "EXPORTACAO";
+         cab["ORIGEM"] = "A";
+         cab["SUB_OPERACAO_CATEGORIA"] = "EXP";
+         cab["DEST_DOCUMENTO"] = "EX778899";
+         cab["DEST_NOME"] = "MEAT IMPORTERS LLC";
+         cab["DEST_IND_IE"] = "9";
+         cab["DEST_IE"] = QVariant();
+         cab["DEST_UF"] = "EX";
+         cab["DEST_CMUN"] = "9999999";
+         cab["DEST_XMUN"] = "EXTERIOR";
+         cab["DEST_CEP"] = QVariant();
+         cab["DEST_CPAIS"] = "2496";
+         cab["DEST_XPAIS"] = "ESTADOS UNIDOS";
+         cab["DEST_FONE"] = QVariant();
+         cab["VALOR_BASE_ICMS"] = QVariant();
+         cab["VALOR_ICMS"] = QVariant();
+         cab["VALOR_PRODUTOS"] = "2550.00";
+         cab["VALOR_PIS"] = QVariant();
+         cab["VALOR_COFINS"] = QVariant();
+         cab["VALOR_NOTA"] = "2550.00";
+         cab["FORMA_PGTO_SEFAZ"] = "90";
+         Colunas i = itemContrafile();
+         i["CFOP"] = "7101";
+         i["TAG_ICMS"] = "041";
+         i["VALOR_BASE_ICMS"] = QVariant();
+         i["ALIQ_ICMS"] = QVariant();
+         i["VALOR_ICMS"] = QVariant();
+         i["CST_PIS"] = "08";
+         i["CST_COFINS"] = "08";
+         i["NUMERO_DRAWNBACK"] = "20230001234";
+         itens = {i};
+     },
+     [](db::Connection &c) {
+         insere(c, QStringLiteral("KORVA_NFE.VW_COMERCIO_EXTERIOR2"), {{"ID_NOTA", 101}, {"UF_SAIDA_PAIS", "SP"}, {"LOCAL_EXPORTA", "PORTO DE SANTOS"}});
+         insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_EXPORTACAO_INDIRETA2"),
+                {{"ID_ITEM_NOTA", 1001}, {"NUMERO_RE", "123456789012345"}, {"CHAVE_NFE", "35261198765432000198550010000004561000004568"},
+                 {"QUANTIDADE_EXPORTADA", "100"}});
+     },
+     false},
+    // An import entry: the supplier abroad, the import tax, the import declaration with two additions.
+    {"importacao_di", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["NATUREZA_OPERACAO"] = "COMPRA PARA INDUSTRIALIZACAO - IMPORTACAO";
+         cab["TIPO_DOCUMENTO"] = 0;
+         cab["DEST_DOCUMENTO"] = "CL7654321";
+         cab["DEST_NOME"] = "ANDES MACHINERY SA";
+         cab["DEST_IND_IE"] = "9";
+         cab["DEST_IE"] = QVariant();
+         cab["DEST_UF"] = "EX";
+         cab["DEST_CMUN"] = "9999999";
+         cab["DEST_XMUN"] = "EXTERIOR";
+         cab["DEST_CEP"] = QVariant();
+         cab["DEST_CPAIS"] = "1589";
+         cab["DEST_XPAIS"] = "CHILE";
+         cab["DEST_FONE"] = QVariant();
+         cab["DEST_EMAIL"] = QVariant();
+         cab["VALOR_BASE_ICMS"] = "1200.00";
+         cab["VALOR_ICMS"] = "216.00";
+         cab["VALOR_II"] = "100.00";
+         cab["VALOR_PRODUTOS"] = "1000.00";
+         cab["VALOR_PIS"] = "21.00";
+         cab["VALOR_COFINS"] = "96.50";
+         cab["VALOR_NOTA"] = "1100.00";
+         cab["FORMA_PGTO_SEFAZ"] = QVariant();
+         cab["TRANSP_DOCUMENTO"] = QVariant();
+         cab["PLACA"] = QVariant();
+         cab["PLACA_UF"] = QVariant();
+         Colunas i = itemContrafile();
+         i["CODIGO_PRODUTO"] = "9001";
+         i["DESCRICAO"] = "SERRA DE CARCACA";
+         i["NCM"] = "84388000";
+         i["CFOP"] = "3101";
+         i["UNIDADE"] = "UN";
+         i["QUANTIDADE"] = "1.0000";
+         i["VALOR_UNITARIO"] = "1000.0000000000";
+         i["VALOR_TOTAL"] = "1000.00";
+         i["TAG_ICMS"] = "100";
+         i["VALOR_BASE_ICMS"] = "1200.00";
+         i["VALOR_ICMS"] = "216.00";
+         i["BASE_II"] = "1000.00";
+         i["DESP_ADUANEIRAS"] = "50.00";
+         i["VALOR_II"] = "100.00";
+         i["VALOR_IOF"] = "0.00";
+         i["BASE_PIS"] = "1000.00";
+         i["ALIQ_PIS"] = "2.1000";
+         i["VALOR_PIS"] = "21.00";
+         i["BASE_COFINS"] = "1000.00";
+         i["ALIQ_COFINS"] = "9.6500";
+         i["VALOR_COFINS"] = "96.50";
+         i["PEDIDO_CLIENTE"] = QVariant();
+         itens = {i};
+     },
+     [](db::Connection &c) {
+         db::Params p{{QStringLiteral("D1"), QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {QStringLiteral("D2"), QDateTime(QDate(2026, 12, 5), QTime(0, 0))}};
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_DI2 (ID_ITEM_NOTA, NUMERO_DI, DATA_DI, LOCAL_DESEMBARACO, UF_DESEMBARACO, "
+                                  "DATA_DESEMBARACO, VIA_TRANSPORTE, VALOR_AFRMM, TIPO_INTERMEDIO, CODIGO_EXPORTADOR) "
+                                  "VALUES (1001, '2612345678', :D1, 'PORTO DE SANTOS', 'SP', :D2, '1', '25.00', '1', 'ANDES01')"),
+                   p);
+         insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_DI_ADICAO2"),
+                {{"ID_ITEM_NOTA", 1001}, {"NUMERO_ADICAO", "1"}, {"CODIGO_FABRICANTE", "ANDES01"}, {"VALOR_DESCONTO", "0.00"}});
+         insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_DI_ADICAO2"),
+                {{"ID_ITEM_NOTA", 1001}, {"NUMERO_ADICAO", "2"}, {"CODIGO_FABRICANTE", "ANDES02"}, {"VALOR_DESCONTO", "15.00"}});
+     },
+     false},
+    // A producer who is a natural person: the CPF in the issuer's place and a series of that issuer's range.
+    {"emitente_pf", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["EMIT_DOCUMENTO"] = "12345678909";
+         cab["EMIT_NOME"] = "JOAO DA SILVA";
+         cab["EMIT_FANTASIA"] = QVariant();
+         cab["SERIE"] = "920";
+         cab["VALOR_BASE_ICMS"] = QVariant();
+         cab["VALOR_ICMS"] = QVariant();
+         cab["VALOR_PRODUTOS"] = "300.00";
+         cab["VALOR_PIS"] = "4.95";
+         cab["VALOR_COFINS"] = "22.80";
+         cab["VALOR_NOTA"] = "300.00";
+         Colunas i = itemMiudos();
+         i["NUMERO_ITEM"] = 1;
+         itens = {i};
+     },
+     [](db::Connection &c) { c.execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET TIPO_PESSOA = 'F'")); }, false},
+    // A card sale through an intermediary's platform: the card's brand, authorisation and acquirer, and the
+    // intermediary part.
+    {"cartao", true,
+     [](Colunas &cab, QList<Colunas> &) {
+         cab["UTILIZA_INTERMEDIADOR"] = 1;
+         cab["FORMA_PGTO_SEFAZ"] = "03";
+         cab["TIPO_ESPECIE_COBRANCA"] = "CT";
+         cab["SEQUENCIAL_PEDIDO"] = "9101";
+         cab["CNPJ_CREDENCIADORA"] = "01.027.058/0001-91";
+     },
+     [](db::Connection &c) {
+         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, CNPJ_INTERMEDIADOR, IDENTIFICACAO_PERFIL) "
+                                  "VALUES (7, 'VENDA MARKETPLACE', '22333444000155', 'LOJA-BOACARNE')"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                  "VALUES (1, 9101, 'Visa', '111111')"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, BANDEIRA, CODIGO_AUTORIZACAO) "
+                                  "VALUES (2, 9101, 'mastercard', 'A1B2C3')"));
+     },
+     false},
+    // A company still on layout 3.10, before the intermediary's note: the payment form in the header, no
+    // technician, no poverty fund, no payment part, a blank for a product without EAN.
+    {"leiaute_310", false, nullptr,
+     [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_TECNICO = '2020.006'")); }},
+    // The return of two earlier invoices: both keys referenced; a third, cancelled, is left out.
+    {"devolucao_referencias", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         cab["NATUREZA_OPERACAO"] = "DEVOLUCAO DE COMPRA";
+         cab["FINALIDADE_EMISSAO"] = 4;
+         cab["FORMA_PGTO_SEFAZ"] = QVariant();
+         cab["VALOR_BASE_ICMS"] = QVariant();
+         cab["VALOR_ICMS"] = QVariant();
+         cab["VALOR_PRODUTOS"] = "300.00";
+         cab["VALOR_PIS"] = "4.95";
+         cab["VALOR_COFINS"] = "22.80";
+         cab["VALOR_NOTA"] = "300.00";
+         Colunas i = itemMiudos();
+         i["NUMERO_ITEM"] = 1;
+         i["CFOP"] = "5202";
+         itens = {i};
+     },
+     [](db::Connection &c) {
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD) VALUES "
+                                  "(201, '35261198765432000198550010000007771000007771', 'A', 55), "
+                                  "(202, '35261198765432000198550010000007781000007786', 'A', 55), "
+                                  "(203, '35261198765432000198550010000007791000007790', 'C', 55)"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201), (101, 202), (101, 203)"));
+     },
+     false},
+};
+
+// The invoice of the table named `nome`.
+inline const Cenario &cenarioDaTabela(const char *nome)
+{
+    for (const Cenario &c : kCenarios)
+        if (QLatin1String(c.nome) == QLatin1String(nome))
+            return c;
+    throw std::logic_error(nome);
+}
 
 } // namespace tx2_nfe_golden

@@ -2,6 +2,9 @@
 // invoice of the server-mode text tests. Where the two managers' rules agree the native text is the server-mode
 // golden text itself; where they differ the scenario has its own golden text.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc/core/RetornoSefaz.h"
+#include "platform/fiscal/SefazServers.h"
+#include "standins/sefaz/SefazStandin.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 
@@ -157,6 +160,37 @@ TEST_F(Tx2NFeNativo, EachInvoiceOfTheTableGivesItsWholeTextAndAValidDocument)
     ASSERT_TRUE(pkiOk);
     for (const CenarioNativo &cenario : kCenarios)
         confere(composto(cenario), golden(cenario.esperado, cenario.doServidor ? QString() : kPastaNativo));
+}
+
+// Each native text, converted, signed and sent, is authorised by the stand-in authority (which checks the
+// signature and the national schema).
+TEST_F(Tx2NFeNativo, EachNativeTextIsAuthorisedByTheAuthority)
+{
+    ASSERT_TRUE(pkiOk);
+    for (const CenarioNativo &cenario : kCenarios) {
+        SCOPED_TRACE(cenario.nome);
+        banco = test::FreshDatabase();
+        SetUp();
+        semeia(composto(cenario));
+        TNFe nota;
+        const QString tx2 = montarNativo(nota);
+
+        korva::standins::SefazStandin sefaz; // a fresh authority: every scenario has the same key
+        ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        std::vector<fiscal::ServidorSefaz> servidores;
+        for (const char *servico : {"Autorizacao", "RetAutorizacao"})
+            servidores.push_back({QStringLiteral("NFe"), QLatin1String(servico), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                                  sefaz.url(QStringLiteral("/NFe/SP/%1").arg(QLatin1String(servico))).toString()});
+        fiscal::TspdNFe nfe;
+        test::configurarComponente(nfe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(servidores), 5);
+        QTemporaryDir saida;
+        nfe.DiretorioXmlDestinatario() = saida.path();
+        const QString assinado = nfe.AssinarNota(nfe.ConverterLoteParaXml(tx2));
+        const edoc::TRetornoManager envio = edoc::LerRetornoEnvioLote(nfe.EnviarNF(QStringLiteral("1"), assinado));
+        const edoc::TRetornoRecibo r = edoc::LerRetornoRecibo(nfe.ConsultarRecibo(envio.recibo), 1);
+        ASSERT_EQ(r.protNFe.size(), 1u);
+        EXPECT_EQ(r.protNFe[0].situacao, QStringLiteral("100")) << r.protNFe[0].descricaoSituacao.toStdString();
+    }
 }
 
 // With the sales parameter 0 the vehicle goes only to a recipient abroad or in the issuer's state, on layout

@@ -5,6 +5,7 @@
 // The build should cost within twice the raw statements, and 1,000 items at most 2.2 times 500.
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/Tx2NFe.h"
+#include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
 #include "platform/db/Connection.h"
 
@@ -104,19 +105,31 @@ void RawQueries(benchmark::State &state, const char *name)
     state.SetItemsProcessed(state.iterations() * nota);
 }
 
-void Tx2NFe(benchmark::State &state, const char *name)
+void medirTx2NFe(benchmark::State &state, const char *name, const edoc_manager::ContextoTx2NFe &ctx)
 {
     if (!bench::available(state, name))
         return;
     db::Connection &c = *backend(name)->db.connection;
     const int nota = int(state.range(0));
-    const edoc_manager::ContextoTx2NFe ctx = contexto();
     for (auto _ : state) {
         QString chave;
         const QStringList tx2 = edoc_manager::montarTx2NFe(c, nota, ctx, chave);
         benchmark::DoNotOptimize(tx2.size());
     }
     state.SetItemsProcessed(state.iterations() * nota);
+}
+
+void Tx2NFe(benchmark::State &state, const char *name)
+{
+    medirTx2NFe(state, name, contexto());
+}
+
+// The native console's text: the same builder with the native rules.
+void Tx2NFeNativo(benchmark::State &state, const char *name)
+{
+    edoc_manager::ContextoTx2NFe ctx = contexto();
+    ctx.opcoes = edoc_native::opcoesTx2NFeNativo();
+    medirTx2NFe(state, name, ctx);
 }
 
 } // namespace
@@ -127,5 +140,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::registraPorBackend("RawQueries", RawQueries, benchmark::kMillisecond, {500, 1000});
     bench::registraPorBackend("Tx2NFe", Tx2NFe, benchmark::kMillisecond, {500, 1000});
+    bench::registraPorBackend("Tx2NFeNativo", Tx2NFeNativo, benchmark::kMillisecond, {500, 1000});
     return bench::executa();
 }

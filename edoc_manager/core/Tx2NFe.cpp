@@ -1,5 +1,7 @@
 #include "edoc_manager/core/Tx2NFe.h"
 
+#include "edoc/core/GerenciadorEdoc.h"
+
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "globals/ErroRotina.h"
@@ -133,6 +135,7 @@ struct Nota
     QString impressora;
     bool existeCST900 = false;
     bool existeMonofasica = false;
+    bool veiculoEmTodoLeiaute = false; // the vehicle test of layout 4.00 on 3.10 too
     bool instalacaoCaixas = false; // items invoiced by box where the product says so
     // Technical notes in force.
     bool nt2020006v110 = false;
@@ -162,7 +165,7 @@ struct Nota
         const bool mesmoMunicipio = mesmoEstado() && h.t("DEST_CMUN") == h.t("EMIT_CMUN");
         if (h.i("NAO_ENVIAR_TRANSP_OP_INTERMUN") == 1 && !mesmoMunicipio)
             return false;
-        return !v400 || destEstrangeiro() || mesmoEstado();
+        return (!v400 && !veiculoEmTodoLeiaute) || destEstrangeiro() || mesmoEstado();
     }
 };
 
@@ -418,7 +421,9 @@ struct Item
     }
     bool devolucaoValor() const { return r.t("TIPO_DEVOLUCAO") == QLatin1String("V"); }
     bool fcp() const { return r.n("PERC_FCP") != 0 && !nota->consumidorFinalInterestadual(); }
-    bool st() const { return cstEm({"10", "30", "70", "90"}) || codigoEm({"203", "900"}); }
+    // The codes whose group carries the substitution: CST 10, 30, 70, 90 and the simplified regime's 201, 202,
+    // 203 and 900 (the national layout's groups require it for 201 to 203).
+    bool st() const { return cstEm({"10", "30", "70", "90"}) || codigoEm({"201", "202", "203", "900"}); }
     bool desonerado() const { return !r.vazio("VALOR_ICMS_DESONERADO"); }
     bool diferido051() const { return codigo() == QLatin1String("051") && r.n("ICMS_DIFERIDO") > 0; }
 
@@ -916,6 +921,7 @@ private:
         m_n.versao2 = versao.startsWith(QLatin1Char('2'));
         m_n.ambiente = m_ctx.ambiente.isEmpty() ? QStringLiteral("P") : m_ctx.ambiente;
         m_n.impressora = m_ctx.impressoraEdoc;
+        m_n.veiculoEmTodoLeiaute = m_ctx.opcoes.veiculoSoNoEstadoOuExterior;
         for (int k = 0; k < itens.linhas(); ++k) {
             const QString cst = Linha{&itens, k}.t("TAG_ICMS");
             m_n.existeCST900 |= cst == QLatin1String("900");
@@ -1129,6 +1135,7 @@ private:
                                                      {QStringLiteral("vAFRMM_I23b"), r.ou("VALOR_AFRMM")},
                                                      {QStringLiteral("tpIntermedio_I23c"), r.ou("TIPO_INTERMEDIO")},
                                                      {QStringLiteral("cnpj_I23d"), r.ou("CNPJ_ADQUIRENTE")},
+                                                     {QStringLiteral("CPF_I23d1"), m_ctx.opcoes.cpfAdquirenteDi ? r.ou("CPF_ADQUIRENTE") : QVariant()},
                                                      {QStringLiteral("cExportador_I24"), r.ou("CODIGO_EXPORTADOR")},
                                                      {QStringLiteral("ID_ITEM_NOTA"), chave}});
                 int seq = 0;
@@ -1196,7 +1203,8 @@ private:
                 for (int o : linhasDoItem(combItem, chave)) {
                     const Linha r{&comb, o};
                     parte(tx2, "LA18",
-                          {{QStringLiteral("indImport_LA19"), r.ou("INDICADOR_IMPORTACAO", "0")},
+                          {{QStringLiteral("indImport_LA19"), m_ctx.opcoes.origemCombustivelPelaNota ? m_n.h.ou("INDICADOR_EXPORTACAO", "0")
+                                                                                                : r.ou("INDICADOR_IMPORTACAO", "0")},
                            {QStringLiteral("cUFOrig_LA20"), r.ou("CODIGO_UF_ORIGEM")},
                            {QStringLiteral("pOrig_LA21"), r.vazio("PERCENTUAL_ORIGEM") ? QVariant() : QVariant(decimais(r.n("PERCENTUAL_ORIGEM"), 4))},
                            {QStringLiteral("ID_ITEM_NOTA"), chave}});
@@ -1358,6 +1366,22 @@ QStringList consultasTx2NFe()
 QStringList montarTx2NFe(db::Connection &c, int idNota, const ContextoTx2NFe &contexto, QString &chaveAcesso)
 {
     return MontadorTx2NFe(c, idNota, contexto).montar(chaveAcesso);
+}
+
+void setarNFeDigitacao(db::Connection &c, int idNota)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID"), db::Params{{QStringLiteral("ID"), idNota}});
+}
+
+void montarTx2NFe(db::Connection &c, edoc::TNFe &nfe, const ContextoTx2NFe &contexto)
+{
+    nfe.NFe.clear();
+    try {
+        nfe.NFe = montarTx2NFe(c, nfe.id_nota, contexto, nfe.chave_acesso);
+    } catch (const PagamentoForaDeVigencia &) {
+        setarNFeDigitacao(c, nfe.id_nota);
+        throw;
+    }
 }
 
 } // namespace korva::edoc_manager

@@ -9,6 +9,9 @@
 namespace korva::db {
 class Connection;
 }
+namespace korva::edoc {
+struct TNFe;
+}
 
 namespace korva::edoc_manager {
 
@@ -32,6 +35,13 @@ struct OpcoesTx2NFe
     bool cobrancaSoComParcelas = false;
     // The presumed credit only for a credit above zero, on layout 4.00, with note 2019.001 1.62 in force (native).
     bool creditoPresumidoSoEmVigor = false;
+    // The import declaration also carries the acquirer's CPF (CPF_I23d1) (native).
+    bool cpfAdquirenteDi = false;
+    // The fuel's import indicator (indImport_LA19) is the invoice's export indicator, not the origin record's (native).
+    bool origemCombustivelPelaNota = false;
+    // With NAO_ENVIAR_TRANSP_OP_INTERMUN 0 the vehicle only goes to a recipient abroad or in the issuer's state
+    // on every layout (native); otherwise that test is of layout 4.00 alone.
+    bool veiculoSoNoEstadoOuExterior = false;
 };
 
 // What the console gives the builder for one document.
@@ -67,6 +77,14 @@ private:
 // without a configured code; PagamentoForaDeVigencia for a payment type 16 to 19 before its in-force date;
 // database errors as they come.
 QStringList montarTx2NFe(korva::db::Connection &c, int idNota, const ContextoTx2NFe &contexto, QString &chaveAcesso);
+
+// The NF-e of `nfe.id_nota` as TX2 into `nfe.NFe`, its key into `nfe.chave_acesso`, as both consoles compose a
+// document of the batch. A payment type 16 to 19 before its in-force date puts the invoice back in typing
+// (situation D) and raises PagamentoForaDeVigencia again.
+void montarTx2NFe(korva::db::Connection &c, korva::edoc::TNFe &nfe, const ContextoTx2NFe &contexto);
+
+// The invoice back in typing (situation D).
+void setarNFeDigitacao(korva::db::Connection &c, int idNota);
 
 // The statements montarTx2NFe runs for an invoice, each with the one parameter :ID_NOTA (besides them it reads
 // the technical notes' in-force dates, the model and the intermediary): what a measurement compares the build with.

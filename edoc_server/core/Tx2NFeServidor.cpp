@@ -14,18 +14,12 @@ namespace em = korva::edoc_manager;
 
 void setarNFeDigitacao(db::Connection &c, int idNota)
 {
-    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = :ID"), db::Params{{QStringLiteral("ID"), idNota}});
+    em::setarNFeDigitacao(c, idNota);
 }
 
 void montarTx2NFe(db::Connection &c, edoc::TNFe &nfe, const em::ContextoTx2NFe &contexto)
 {
-    nfe.NFe.clear();
-    try {
-        nfe.NFe = em::montarTx2NFe(c, nfe.id_nota, contexto, nfe.chave_acesso);
-    } catch (const em::PagamentoForaDeVigencia &) {
-        setarNFeDigitacao(c, nfe.id_nota);
-        throw;
-    }
+    em::montarTx2NFe(c, nfe, contexto);
 }
 
 QString ambienteParaTx2(const QString &rotuloAmbiente, em::ClienteManager *cliente)

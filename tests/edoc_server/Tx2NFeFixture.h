@@ -209,6 +209,34 @@ protected:
 };
 
 // The invoices of the text tables, each with its golden text of the server-mode folder.
+// The return of the offal bought: one item, no ICMS, no payment.
+inline void devolucaoDeCompra(Colunas &cab, QList<Colunas> &itens)
+{
+    cab["NATUREZA_OPERACAO"] = "DEVOLUCAO DE COMPRA";
+    cab["FINALIDADE_EMISSAO"] = 4;
+    cab["FORMA_PGTO_SEFAZ"] = QVariant();
+    cab["VALOR_BASE_ICMS"] = QVariant();
+    cab["VALOR_ICMS"] = QVariant();
+    cab["VALOR_PRODUTOS"] = "300.00";
+    cab["VALOR_PIS"] = "4.95";
+    cab["VALOR_COFINS"] = "22.80";
+    cab["VALOR_NOTA"] = "300.00";
+    Colunas i = itemMiudos();
+    i["NUMERO_ITEM"] = 1;
+    i["CFOP"] = "5202";
+    itens = {i};
+}
+
+// A referenced document of the reference views (KORVA_NFE.VW_NFE_REFERENCIA2), by source and order.
+inline void referencia(db::Connection &c, int fonte, int ordem, const Colunas &colunas)
+{
+    Colunas x = colunas;
+    x["ID_NOTA"] = 101;
+    x["FONTE"] = fonte;
+    x["ORDEM"] = ordem;
+    insere(c, QStringLiteral("KORVA_NFE.VW_NFE_REFERENCIA2"), x);
+}
+
 inline const Cenario kCenarios[] = {
     {"venda_interna", true, nullptr, nullptr},
     // To a contributor in Rio de Janeiro, the beef under ICMS substitution with its poverty fund; no vehicle
@@ -461,28 +489,54 @@ inline const Cenario kCenarios[] = {
     {"leiaute_310", false, nullptr,
      [](db::Connection &c) { c.execute(QStringLiteral("DELETE FROM KORVA_PDV.NOTA_TECNICA_VIGENCIA WHERE CODIGO_TECNICO = '2020.006'")); }},
     // The return of two earlier invoices: both keys referenced; a third, cancelled, is left out.
-    {"devolucao_referencias", true,
-     [](Colunas &cab, QList<Colunas> &itens) {
-         cab["NATUREZA_OPERACAO"] = "DEVOLUCAO DE COMPRA";
-         cab["FINALIDADE_EMISSAO"] = 4;
-         cab["FORMA_PGTO_SEFAZ"] = QVariant();
-         cab["VALOR_BASE_ICMS"] = QVariant();
-         cab["VALOR_ICMS"] = QVariant();
-         cab["VALOR_PRODUTOS"] = "300.00";
-         cab["VALOR_PIS"] = "4.95";
-         cab["VALOR_COFINS"] = "22.80";
-         cab["VALOR_NOTA"] = "300.00";
-         Colunas i = itemMiudos();
-         i["NUMERO_ITEM"] = 1;
-         i["CFOP"] = "5202";
-         itens = {i};
-     },
+    {"devolucao_referencias", true, devolucaoDeCompra,
      [](db::Connection &c) {
          c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD) VALUES "
                                   "(201, '35261198765432000198550010000007771000007771', 'A', 55), "
                                   "(202, '35261198765432000198550010000007781000007786', 'A', 55), "
                                   "(203, '35261198765432000198550010000007791000007790', 'C', 55)"));
          c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201), (101, 202), (101, 203)"));
+     },
+     false},
+    // A price complement of a purchase the plant entered itself: the complemented entry invoice, of model 1 and
+    // received without key, by its data (state, month, supplier, model, series, number).
+    {"complemento_entrada", true,
+     [](Colunas &cab, QList<Colunas> &itens) {
+         devolucaoDeCompra(cab, itens);
+         cab["NATUREZA_OPERACAO"] = "COMPLEMENTO DE PRECO DE COMPRA";
+         cab["TIPO_DOCUMENTO"] = 0;
+         cab["FINALIDADE_EMISSAO"] = 2;
+         itens[0]["CFOP"] = "1102";
+     },
+     [](db::Connection &c) {
+         referencia(c, 1, 1,
+                    {{"MODELO", "1A"}, {"CUF", "35"}, {"AAMM", "2611"}, {"DOCUMENTO", "98765432000198"}, {"SERIE", "002"}, {"NUMERO", "5521"}});
+     },
+     false},
+    // The sale of goods bought for export: the purchases it ships, an NF-e by key (linked twice, written once),
+    // a model-1 invoice by its data; a purchase neither closed nor authorised is left out.
+    {"exportacao_indireta", true, [](Colunas &cab, QList<Colunas> &) { cab["NATUREZA_OPERACAO"] = "VENDA DE MERCADORIA ADQUIRIDA PARA EXPORTACAO"; },
+     [](db::Connection &c) {
+         const QString k1 = QStringLiteral("35261198765432000198550010000007771000007771");
+         referencia(c, 2, 1, {{"CHAVE_ACESSO", k1}, {"SITUACAO", "A"}, {"SITUACAO_ENTRADA", "F"}, {"MODELO", "55"}});
+         referencia(c, 2, 2, {{"CHAVE_ACESSO", k1}, {"SITUACAO", "A"}, {"SITUACAO_ENTRADA", "F"}, {"MODELO", "55"}});
+         referencia(c, 2, 3,
+                    {{"CHAVE_ACESSO", "35261198765432000198550010000007781000007786"}, {"SITUACAO", "D"}, {"SITUACAO_ENTRADA", "A"}, {"MODELO", "55"}});
+         referencia(c, 2, 4,
+                    {{"SITUACAO_ENTRADA", "F"}, {"MODELO", "01"}, {"CUF", "41"}, {"AAMM", "2610"}, {"DOCUMENTO", "11222333000181"}, {"SERIE", "1"},
+                     {"NUMERO", "880"}});
+     }},
+    // The return of a producer's invoice the plant entered itself (not authorised, species NFP, a natural person)
+    // and of a supplier's model-1 invoice of series "U".
+    {"devolucao_produtor_modelo1", true, devolucaoDeCompra,
+     [](db::Connection &c) {
+         c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (4, '04'), (1, '01')"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO, ORIGEM, EMITENTE, ID_MODELO_DOCUMENTO_EFD, SERIE, "
+                                  "NUMERO_DOCUMENTO) VALUES (211, 'D', 'ES', 1, 4, '1', 3150), (212, NULL, NULL, 0, 1, 'U', 4410)"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_DOCUMENTO_REFERENCIADO2 (ID_NOTA_FISCAL, CUF, AAMM, DOCUMENTO, TIPO_PESSOA, IE, ESPECIE) "
+                                  "VALUES (211, '35', '2611', '12345678909', 'F', '123.456.789.110', 'NFP'), "
+                                  "(212, '41', '2610', '11.222.333/0001-81', 'J', '9012345678', NULL)"));
+         c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 211), (101, 212)"));
      },
      false},
 };

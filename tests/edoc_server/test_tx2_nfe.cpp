@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 using namespace korva;
 using namespace korva::edoc_manager;
@@ -282,6 +284,131 @@ TEST_F(Tx2NFeBanco, AReturnRefersToInvoicesAndCouponsEachInItsForm)
     nativo.opcoes.referenciasSemRepeticao = true;
     QString chave;
     EXPECT_EQ(linhasCom(montarTx2NFe(c(), 101, nativo, chave).join(QLatin1Char('\n')), campos), nfe + ecf + cupom);
+}
+
+// The referenced documents of a text, one entry per part "Nref", its lines joined by "|".
+QStringList referenciasDe(const QString &tx2)
+{
+    QStringList out, parte;
+    bool dentro = false;
+    for (const QString &l : tx2.split(QLatin1Char('\n'))) {
+        if (l == QLatin1String("INCLUIRPARTE=Nref")) {
+            dentro = true;
+            parte.clear();
+        } else if (l == QLatin1String("SALVARPARTE=Nref")) {
+            dentro = false;
+            out << parte.join(QLatin1Char('|'));
+        } else if (dentro) {
+            parte << l;
+        }
+    }
+    return out;
+}
+
+// The entry invoice a complementary entry complements, by layout, purpose and what is known of it: a model-1
+// invoice received without key by its data (only with a 14-digit document), its NF-e by key once authorised, a
+// producer invoice for an adjustment, and the received key on layout 4.00.
+TEST_F(Tx2NFeBanco, AComplementaryEntryRefersToTheComplementedInvoiceInTheFormItsCaseCalls)
+{
+    semeia({"complemento", true, devolucaoDeCompra, nullptr, false});
+    const QString k = QStringLiteral("35261198765432000198550010000007771000007771");
+    const QString r = QStringLiteral("35261198765432000198550010000007781000007786");
+    const struct
+    {
+        const char *caso;
+        const char *versao;
+        int tipo, finalidade;
+        Colunas linha;
+        QStringList esperado;
+    } casos[] = {
+        {"modelo 1 sem chave", "4.00", 0, 2, {{"MODELO", "1"}, {"DOCUMENTO", "98.765.432/0001-98"}, {"SERIE", "A"}},
+         {"CUF_BA04=35|AAMM_BA05=2611|CNPJ_BA06=98765432000198|MOD_BA07=01|SERIE_BA08=0|NNF_BA09=5521"}},
+        {"modelo 1 de pessoa fisica", "4.00", 0, 2, {{"MODELO", "01"}, {"DOCUMENTO", "12345678909"}, {"SERIE", "1"}}, {}},
+        {"modelo 1 com NF-e autorizada", "4.00", 0, 2, {{"MODELO", "1"}, {"DOCUMENTO", "12345678909"}, {"SITUACAO", "A"}, {"CHAVE_ACESSO", k}},
+         {"REFNFE_BA02=" + k}},
+        {"ajuste de produtor", "4.00", 0, 3, {{"MODELO", "04"}, {"DOCUMENTO", "123.456.789-09"}, {"SERIE", "2"}},
+         {"CUF_BA11=35|AAMM_BA12=2611|CPF_BA14=12345678909|IE_BA15=ISENTO|MOD_BA16=04|SERIE_BA17=2|NNF_BA18=5521"}},
+        {"ajuste de empresa", "4.00", 0, 3, {{"MODELO", "04"}, {"DOCUMENTO", "98765432000198"}, {"IE", "11.222.333"}, {"SERIE", "2"}},
+         {"CUF_BA11=35|AAMM_BA12=2611|CNPJ_BA13=98765432000198|IE_BA15=11222333|MOD_BA16=04|SERIE_BA17=2|NNF_BA18=5521"}},
+        {"chave recebida", "4.00", 0, 2, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}}, {"REFNFE_BA02=" + r}},
+        {"chave recebida, nota normal", "4.00", 0, 1, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}}, {"REFNFE_BA02=" + r}},
+        {"3.10: a NF-e autorizada", "3.10", 0, 1, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}, {"SITUACAO", "A"}, {"CHAVE_ACESSO", k}}, {"REFNFE_BA02=" + k}},
+        {"modelo 55 sem chave", "4.00", 0, 2, {{"MODELO", "55"}, {"DOCUMENTO", "98765432000198"}}, {}},
+        {"nota de saida", "4.00", 1, 2, {{"MODELO", "55"}, {"CHAVE_RECEBIDA", r}}, {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        c().execute(QStringLiteral("DELETE FROM KORVA_NFE.VW_NFE_REFERENCIA2"));
+        Colunas linha = caso.linha;
+        linha.insert("CUF", "35");
+        linha.insert("AAMM", "2611");
+        linha.insert("NUMERO", "5521");
+        referencia(c(), 1, 1, linha);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = :V"), db::Params{{QStringLiteral("V"), QString::fromLatin1(caso.versao)}});
+        db::Params p;
+        p.set(QStringLiteral("T"), caso.tipo, db::ParamType::Integer);
+        p.set(QStringLiteral("F"), caso.finalidade, db::ParamType::Integer);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET TIPO_DOCUMENTO = :T, FINALIDADE_EMISSAO = :F"), p);
+        EXPECT_EQ(referenciasDe(montar()), caso.esperado);
+    }
+}
+
+// The sources after the returned documents, each in its place: the exit invoices of the entry invoice (model 55,
+// neither cancelled nor refused, not already referenced), the exit invoice's documents once each, the producer
+// invoices by key or by data, the indirect-export purchases of a return; a company on layout version 2 writes
+// that layout's names, except the producer invoice's number.
+TEST_F(Tx2NFeBanco, TheLaterReferenceSourcesFollowInTheirOrderAndVersion2WritesItsNames)
+{
+    semeia({"fontes", true, nullptr,
+            [](db::Connection &c) {
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD) VALUES "
+                                         "(221, '33333333333333333333333333333333333333333333', 'A', 55)"));
+                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 221)"));
+                auto chave = [](char d) { return QString(44, QLatin1Char(d)); };
+                referencia(c, 9, 1, {{"CHAVE_ACESSO", chave('6')}});
+                referencia(c, 8, 1,
+                           {{"MODELO", "6"}, {"CUF", "50"}, {"AAMM", "2612"}, {"DOCUMENTO", "12345678000195"}, {"SERIE", ""}, {"NUMERO", "77"}});
+                referencia(c, 8, 2, {{"CHAVE_ACESSO", chave('5')}, {"MODELO", "55"}});
+                referencia(c, 5, 1, {{"CHAVE_ACESSO", chave('4')}});
+                referencia(c, 5, 2, {{"CHAVE_ACESSO", chave('4')}});
+                referencia(c, 4, 1, {{"CHAVE_ACESSO", chave('1')}, {"MODELO", "55"}, {"SITUACAO", "A"}});
+                referencia(c, 4, 2, {{"CHAVE_ACESSO", chave('2')}, {"MODELO", "55"}, {"SITUACAO", "C"}});
+                referencia(c, 4, 3, {{"CHAVE_ACESSO", chave('3')}, {"MODELO", "55"}, {"SITUACAO", "A"}});
+                referencia(c, 4, 4, {{"CHAVE_ACESSO", chave('7')}, {"MODELO", "57"}, {"SITUACAO", "A"}});
+                referencia(c, 2, 1,
+                           {{"SITUACAO_ENTRADA", "F"}, {"MODELO", "01"}, {"CUF", "41"}, {"AAMM", "2610"}, {"DOCUMENTO", "11222333000181"}, {"SERIE", "1"},
+                            {"NUMERO", "880"}});
+            },
+            false});
+    auto chave = [](char d) { return QString(44, QLatin1Char(d)); };
+    EXPECT_EQ(referenciasDe(montar()),
+              (QStringList{"CUF_BA04=41|AAMM_BA05=2610|CNPJ_BA06=11222333000181|MOD_BA07=01|SERIE_BA08=1|NNF_BA09=880", "REFNFE_BA02=" + chave('1'),
+                           "REFNFE_BA02=" + chave('4'),
+                           "CUF_BA11=50|AAMM_BA12=2612|CNPJ_BA13=12345678000195|IE_BA15=ISENTO|MOD_BA16=04|SERIE_BA17=0|NNF_BA18=77",
+                           "REFNFE_BA02=" + chave('5'), "REFNFE_BA02=" + chave('6')}));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '2.00'"));
+    EXPECT_EQ(referenciasDe(montar()),
+              (QStringList{"CUF_B15=41|AAMM_B16=2610|CNPJ_B17=11222333000181|MOD_B18=01|SERIE_B19=1|NNF_B20=880", "REFNFE_B13=" + chave('1'),
+                           "REFNFE_B13=" + chave('4'),
+                           "CUF_B20B=50|AAMM_B20C=2612|CNPJ_B20D=12345678000195|IE_B20F=ISENTO|MOD_B20F=04|SERIE_B20G=0|NNF_BA18=77",
+                           "REFNFE_B13=" + chave('5'), "REFNFE_B13=" + chave('6')}));
+}
+
+// A return's documents on layout version 2: the key, the model-1 and the producer invoice under that layout's names.
+TEST_F(Tx2NFeBanco, AReturnOnLayoutVersion2WritesThatLayoutsReferenceNames)
+{
+    const auto *cenario = std::find_if(std::begin(kCenarios), std::end(kCenarios),
+                                       [](const Cenario &k) { return k.nome == std::string_view("devolucao_produtor_modelo1"); });
+    ASSERT_NE(cenario, std::end(kCenarios));
+    semeia(*cenario);
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CHAVE_ACESSO, SITUACAO, ID_MODELO_DOCUMENTO_EFD) VALUES "
+                               "(201, '35261198765432000198550010000007771000007771', 'A', 55)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_DEVOLUCAO (ID_NOTA_FISCAL, ID_NOTA_FISCAL_REFERENCIADA) VALUES (101, 201)"));
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET VERSAO_XML = '2.00'"));
+    EXPECT_EQ(referenciasDe(montar()),
+              (QStringList{"REFNFE_B13=35261198765432000198550010000007771000007771",
+                           "CUF_B20B=35|AAMM_B20C=2611|CPF_B20E=12345678909|IE_B20F=123456789110|MOD_B20F=04|SERIE_B20G=1|NNF_BA18=3150",
+                           "CUF_B15=41|AAMM_B16=2610|CNPJ_B17=11222333000181|MOD_B18=01|SERIE_B19=0|NNF_B20=4410"}));
 }
 
 // With note 2023.004 in force a card payment names the acquirer and the receiver, a boleto the bank agency; the

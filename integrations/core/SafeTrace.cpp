@@ -313,6 +313,104 @@ db::ResultSet pedidosDoRomaneio(db::Connection &c, qint64 romaneioChave, qint64 
                        .set(QStringLiteral("SEQUENCIAL_PEDIDO"), pedidoChave, ParamType::Integer));
 }
 
+// The carcasses behind the production tables `tabelas` (a subquery on :SEQUENCIAL_PEDIDO): production
+// table and family, production order, deboning weighing and the entry batch (quarter) it consumed, the
+// quarter's slaughter record with its weights and finish, the slaughter batch, the cattle purchase order and
+// its farm, the farm's postal code and town, and the slaughter record's plant. `dono` is the owner entity's
+// key, `cidade` the join of the farm's town.
+QString consultaCarcacas(const QString &tabelas, const char *dono, const char *cidade)
+{
+    return QStringLiteral(
+               "SELECT T.ID_TABELA_PCP, LA.DATA_ABATE, LA.SEQUENCIA, RA.SEQUENCIAL_ABATE, RA.SEXO, Q.BANDA, RA.QTDE_DENTES, AC.DESCRICAO,\n"
+               "       CASE WHEN Q.BANDA = 1 THEN RA.PESO1 ELSE RA.PESO2 END, PD.DATA_MOVIMENTACAO, PD.ID_PESAGEM_DESOSSA, F.DESCRICAO,\n"
+               "       EM.SIF, EM.RAZAO_SOCIAL, EM.CGC, EM.UF, EM.CIDADE, PR.DESCRICAO,\n"
+               "       CASE WHEN NULLIF(TRIM(PR.CNPJ_PROPRIEDADE), '') IS NULL THEN EN.NOME ELSE PR.DESCRICAO END,\n"
+               "       COALESCE(NULLIF(TRIM(PR.CNPJ_PROPRIEDADE), ''), EN.CPF_CNPJ), CI.UF, PR.NIRF, CI.DESCRICAO, CI.LATITUDE, CI.LONGITUDE,\n"
+               "       PR.NUMERO_CAR, PR.ID_PROPRIEDADE_RURAL,\n"
+               "       (SELECT MAX(RG.NUMERO_NOTA_PRODUTOR) FROM KORVA_PEC.RECEBIMENTO_GADO RG WHERE RG.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO),\n"
+               "       (SELECT MAX(RG.NUMERO_GTA) FROM KORVA_PEC.RECEBIMENTO_GADO RG WHERE RG.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO),\n"
+               "       LE.CODIGO_SIF,\n"
+               "       (SELECT MAX(GE.DESCRICAO) FROM KORVA_PEC.RECEBIMENTO_GADO RG\n"
+               "          JOIN KORVA_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = RG.ID_GRUPO_ESPECIE\n"
+               "         WHERE RG.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO)\n"
+               "  FROM KORVA_PCP.TABELA_PCP T\n"
+               "  LEFT JOIN KORVA_PCP.FAMILIA_PRODUCAO F ON F.ID_FAMILIA_PRODUCAO = T.ID_FAMILIA_PRODUCAO\n"
+               "  JOIN KORVA_PCP.ORDEM_PRODUCAO OP ON OP.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+               "  JOIN KORVA_PEC.PESAGEM_DESOSSA PD ON PD.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO\n"
+               "  JOIN KORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = PD.ID_LOTE_ENTRADA\n"
+               "  JOIN KORVA_PCP.QUARTEIO Q ON Q.ID_QUARTEIO = LE.ID_QUARTEIO\n"
+               "  JOIN KORVA_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE\n"
+               "  LEFT JOIN KORVA_PEC.ACABAMENTO_CARCACA AC ON AC.ID_ACABAMENTO_CARCACA = RA.ID_ACABAMENTO_CARCACA\n"
+               "  JOIN KORVA_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = RA.ID_LOTE_ABATE\n"
+               "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO\n"
+               "  JOIN KORVA_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = OC.ID_PROPRIEDADE_RURAL\n"
+               "  LEFT JOIN KORVA_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = %2\n"
+               "  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = PR.CEP\n"
+               "  %3 KORVA_FIN.CIDADE CI ON CI.ID_CIDADE = CP.CODIGO_CIDADE\n"
+               "  LEFT JOIN KORVA_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = RA.CODIGO_EMPRESA\n"
+               " WHERE T.ID_TABELA_PCP IN (%1)")
+        .arg(tabelas, QLatin1String(dono), QLatin1String(cidade));
+}
+
+// The production tables of the order's shipped batches.
+constexpr const char *kTabelasDoPedido = "SELECT LE0.ID_TABELA_PCP FROM KORVA_VEN.ITEM_PEDIDO I0\n"
+                                         "    JOIN KORVA_VEN.ITEM_PEDIDO_LOTE L0 ON L0.ID_ITEM_PEDIDO = I0.ID_ITEM_PEDIDO\n"
+                                         "    JOIN KORVA_PCP.LOTE_ENTRADA LE0 ON LE0.ID_LOTE_ENTRADA = L0.ID_LOTE\n"
+                                         "   WHERE I0.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+
+// The carcass entries of the order: those of its own production tables and those deboned first in another
+// table whose output went into them; one read for both levels.
+void entradasDoPedido(db::Connection &c, qint64 sequencialPedido, pedido &p)
+{
+    const QString doPedido = QLatin1String(kTabelasDoPedido);
+    // The first production tables: those whose output batches were deboned again in the order's tables.
+    const QString primeiroNivel = QStringLiteral("SELECT LE2.ID_TABELA_PCP FROM KORVA_PCP.ORDEM_PRODUCAO OP2\n"
+                                                 "    JOIN KORVA_PEC.PESAGEM_DESOSSA PD2 ON PD2.ID_ORDEM_PRODUCAO = OP2.ID_ORDEM_PRODUCAO\n"
+                                                 "    JOIN KORVA_PCP.LOTE_ENTRADA LE2 ON LE2.ID_LOTE_ENTRADA = PD2.ID_LOTE_ENTRADA\n"
+                                                 "   WHERE OP2.ID_TABELA_PCP IN (%1)")
+                                      .arg(doPedido);
+    const db::ResultSet r =
+        c.query(consultaCarcacas(doPedido, "PR.ID_ENTIDADE", "LEFT JOIN") + QStringLiteral("\nUNION\n") +
+                    consultaCarcacas(primeiroNivel, "OC.ID_ENTIDADE", "JOIN") + QStringLiteral("\n ORDER BY 1, 3, 4, 6"),
+                Params{}.set(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido, ParamType::Integer));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        entrada e;
+        e.numeroPedido = textoDe(r.value(i, 0));
+        e.dataAbate = dataHoraUtc(r.value(i, 1));
+        e.loteAbate = textoDe(r.value(i, 2));
+        e.sequencialAbateLote = textoDe(r.value(i, 3));
+        e.sexo = textoDe(r.value(i, 4));
+        e.idBanda = textoDe(r.value(i, 5));
+        e.qtdeDentes = r.value(i, 6).toInt();
+        e.acabamento = textoDe(r.value(i, 7));
+        e.pesoCarcacaQuente = r.value(i, 8).isNull() ? QString() : QString::number(r.value(i, 8).toDouble(), 'f', 3);
+        e.dataDesossa = dataHoraUtc(r.value(i, 9));
+        e.loteDesossa = textoDe(r.value(i, 10));
+        e.nomeQuarto = textoDe(r.value(i, 11));
+        e.sifFrigorifico = textoDe(r.value(i, 12));
+        e.razaosocialFrigorifico = textoDe(r.value(i, 13));
+        e.cnpjFrigorifico = numeroDe(globals::SomenteNumeros(r.value(i, 14).toString()));
+        e.ufFrigorifico = textoDe(r.value(i, 15));
+        e.municipioFrigorifico = textoDe(r.value(i, 16));
+        e.nomePropriedade = textoDe(r.value(i, 17));
+        e.razaoSocialPropriedade = textoDe(r.value(i, 18));
+        e.cnpjPropriedade = numeroDe(globals::SomenteNumeros(r.value(i, 19).toString()));
+        e.ufPropriedade = textoDe(r.value(i, 20));
+        e.nirfPropriedade = textoDe(r.value(i, 21));
+        e.municipioPropriedade = textoDe(r.value(i, 22));
+        e.latitudePropriedade = textoDe(r.value(i, 23));
+        e.longitudePropriedade = textoDe(r.value(i, 24));
+        e.CAR = textoDe(r.value(i, 25));
+        e.codPropriedade = textoDe(r.value(i, 26));
+        e.nfPropriedade = textoDe(r.value(i, 27));
+        e.GTA = textoDe(r.value(i, 28));
+        e.sifDesossa = textoDe(r.value(i, 29));
+        p.tipoProteina = textoDe(r.value(i, 30));
+        p.entradas.push_back(e);
+    }
+    p.entradasAtribuidas = !p.entradas.empty();
+}
+
 } // namespace
 
 TIntegracaoSafeTrace::TIntegracaoSafeTrace(db::Connection &conexao, std::shared_ptr<TransporteSafeTrace> transporte)
@@ -332,6 +430,10 @@ romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qi
     p.sifFrigorifico = textoDe(cab.value(0, 2));
     p.emailRetorno = cab.value(0, 1).toString().trimmed();
     p.siglaWebService = QStringLiteral("SAFETRACE");
+    // Without slaughter records in this database a batch's slaughter date and inspection number are those of
+    // its production order (made here) or of its reception item (received).
+    const bool semAbate =
+        m_c.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM KORVA_PEC.REGISTRO_ABATE) THEN 0 ELSE 1 END FROM DUAL")).toInt() == 1;
     // The order's shipped boxes, in one read.
     const db::ResultSet caixas = m_c.query(
         QStringLiteral("SELECT L.ID_ITEM_PEDIDO_LOTE,\n"
@@ -340,16 +442,20 @@ romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qi
                        "           AND EAN.PADRAO = '13') EAN13,\n"
                        "       PR.CODIGO_BARRA, PR.DESCRICAO, L.PESO, L.NUMERO_CAIXA, L.DATA_PRODUCAO, LE.DATA_ABATE, LE.CODIGO_SIF,\n"
                        "       (SELECT MAX(NS.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA NS WHERE NS.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) NOTA,\n"
-                       "       L.ID_PALLET_EXPEDICAO, C.CGC\n"
+                       "       L.ID_PALLET_EXPEDICAO, C.CGC, LE.ID_TABELA_PCP, LE.ID_ORDEM_PRODUCAO, COALESCE(LE.DATA_ABATE, OPL.DATA_ABATE), OPL.CODIGO_SIF,\n"
+                       "       COALESCE(LE.DATA_ABATE, IRP.DATA_ABATE), IRP.CODIGO_SIF\n"
                        "  FROM KORVA_VEN.PEDIDO P\n"
                        "  JOIN KORVA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
                        "  JOIN KORVA_VEN.ITEM_PEDIDO_LOTE L ON L.ID_ITEM_PEDIDO = I.ID_ITEM_PEDIDO\n"
                        "  JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
                        "  LEFT JOIN KORVA_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = L.ID_LOTE\n"
+                       "  LEFT JOIN KORVA_PCP.ORDEM_PRODUCAO OPL ON OPL.ID_ORDEM_PRODUCAO = LE.ID_ORDEM_PRODUCAO\n"
+                       "  LEFT JOIN KORVA_VEN.ITEM_RECEPCAO_PRODUTO IRP ON IRP.ID_ITEM_RECEPCAO_PRODUTO = LE.ID_ITEM_RECEPCAO_PRODUTO\n"
                        "  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
                        " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
                        " ORDER BY L.ID_ITEM_PEDIDO_LOTE"),
         Params{}.set(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido, ParamType::Integer));
+    bool comTabela = false;
     for (int i = 0; i < caixas.rowCount(); ++i) {
         caixa cx;
         cx.numeroPedido = p.numeroPedido.left(10);
@@ -359,14 +465,25 @@ romaneio TIntegracaoSafeTrace::CriaRomaneioSafeTrace(qint64 sequencialPedido, qi
         cx.pesoLiquidoProduto = peso(caixas.value(i, 4));
         cx.idCaixa = textoDe(caixas.value(i, 5)).left(15);
         cx.dataDesossa = dataHoraUtc(caixas.value(i, 6));
-        cx.lote.inter = dataUtc(caixas.value(i, 7));
-        cx.sifFrigorifico = textoDe(caixas.value(i, 8));
+        if (!semAbate) {
+            cx.lote.inter = dataUtc(caixas.value(i, 7));
+            cx.sifFrigorifico = textoDe(caixas.value(i, 8));
+        } else if (!caixas.value(i, 13).isNull()) {
+            cx.lote.inter = dataUtc(caixas.value(i, 14));
+            cx.sifFrigorifico = textoDe(caixas.value(i, 15));
+        } else {
+            cx.lote.inter = dataUtc(caixas.value(i, 16));
+            cx.sifFrigorifico = textoDe(caixas.value(i, 17));
+        }
+        comTabela = comTabela || !caixas.value(i, 12).isNull();
         cx.numeroNota = textoDe(caixas.value(i, 9));
         cx.palete = textoDe(caixas.value(i, 10));
         cx.cnpjDestino = numeroDe(globals::SomenteNumeros(caixas.value(i, 11).toString()));
         p.caixas.push_back(cx);
     }
     p.caixasAtribuidas = !p.caixas.empty();
+    if (comTabela)
+        entradasDoPedido(m_c, sequencialPedido, p);
     r.pedidos.push_back(p);
     return r;
 }

@@ -56,9 +56,14 @@ protected:
                             "VALUES (1, 11, 61, '13', '7890000000017')"));
         exec(QStringLiteral("INSERT INTO KORVA_VEN.PRODUTO_EAN (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, PADRAO, CODIGO_EAN) "
                             "VALUES (2, 12, 62, '13', '7890000000024')"));
-        exec(QStringLiteral("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_SIF, DATA_ABATE) "
-                            "VALUES (55, 1, 11, 1234, :D)"),
+        // Batch 55 was received (reception item 5, inspection service 1234); its own slaughter date comes
+        // before the reception item's.
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_SIF, DATA_ABATE, "
+                            "ID_ITEM_RECEPCAO_PRODUTO) VALUES (55, 1, 11, 1234, :D, 5)"),
              db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 3, 2), QTime(6, 0)), db::ParamType::DateTime));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, DATA_ABATE, CODIGO_SIF) "
+                            "VALUES (5, 1, :D, 1234)"),
+             db::Params{}.set(QStringLiteral("D"), QDateTime(QDate(2026, 3, 1), QTime(0, 0)), db::ParamType::DateTime));
         exec(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (700)"));
         pedido(8001, 10);
         exec(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) VALUES (1, 8001, 11)"));
@@ -246,6 +251,174 @@ TEST_F(SafeTraceTest, ANotificationThatCannotBeQueuedIsToldAndTheFailureStillRai
     EXPECT_TRUE(avisos.at(0).startsWith(QStringLiteral("Erro ao gerar Notificação. Erro: "))) << avisos.at(0).toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KORVA_VEN.SAFETRACE")).toString(), QStringLiteral("P"));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTIFICACAO")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QDateTime quando(int mes, int dia, int hora, int minuto)
+{
+    return QDateTime(QDate(2026, mes, dia), QTime(hora, minuto));
+}
+
+// The origin of order 8001's batch 55 (production table 1, "TRASEIRO"): its weighing 201 deboned quarter
+// batch 60, half 1 of carcass 17 (male, 4 teeth, 131,25 kg) of slaughter batch 12 of the plant itself,
+// bought on purchase order 601 from the farm "FAZENDA BOA VISTA" (no CNPJ: its owner José's name and CPF).
+// Its weighing 202 deboned batch 61, an output of production table 2 ("DIANTEIRO"), whose weighing 203
+// deboned half 2 of carcass 18 (female, 2 teeth, 118,75 kg) of the same slaughter batch: the second level,
+// with the purchase order's owner Maria. The order's receptions: producer invoices 3301 and 3302, transit
+// documents 880011 and 880009, cattle and buffalo.
+class SafeTraceCarcacasTest : public SafeTraceTest
+{
+protected:
+    void SetUp() override
+    {
+        SafeTraceTest::SetUp();
+        exec(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET CGC = '11.222.333/0001-81', UF = 'MT', CIDADE = 'VARZEA GRANDE' WHERE CODIGO_EMPRESA = 61"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.FAMILIA_PRODUCAO (ID_FAMILIA_PRODUCAO, DESCRICAO) VALUES (3, 'TRASEIRO')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.FAMILIA_PRODUCAO (ID_FAMILIA_PRODUCAO, DESCRICAO) VALUES (4, 'DIANTEIRO')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA_PRODUCAO) VALUES (1, 61, 3)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, ID_FAMILIA_PRODUCAO) VALUES (2, 61, 4)"));
+        for (const auto &[op, tabela] : {std::pair{101, 1}, std::pair{102, 1}, std::pair{103, 2}})
+            exec(QStringLiteral("INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO) VALUES (:O, :T, 11)"),
+                 db::Params{}.set(QStringLiteral("O"), op).set(QStringLiteral("T"), tabela));
+        pesagem(201, 101, 60, quando(3, 4, 8, 15));
+        pesagem(202, 102, 61, quando(3, 4, 10, 0));
+        pesagem(203, 103, 62, quando(3, 3, 16, 45));
+        lote(60, 9, 301);
+        lote(61, 2, QVariant());
+        lote(62, 9, 302);
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.QUARTEIO (ID_QUARTEIO, ID_REGISTRO_ABATE, BANDA) VALUES (301, 401, 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.QUARTEIO (ID_QUARTEIO, ID_REGISTRO_ABATE, BANDA) VALUES (302, 402, 2)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.ACABAMENTO_CARCACA (ID_ACABAMENTO_CARCACA, DESCRICAO) VALUES (2, 'MEDIANA')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, SEQUENCIAL_ABATE, SEXO, QTDE_DENTES, "
+                            "ID_ACABAMENTO_CARCACA, PESO1, PESO2) VALUES (401, 61, 501, 17, 'M', 4, 2, 131.25, 129.5)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, SEQUENCIAL_ABATE, SEXO, QTDE_DENTES, "
+                            "ID_ACABAMENTO_CARCACA, PESO1, PESO2) VALUES (402, 61, 501, 18, 'F', 2, 2, 120, 118.75)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA_ABATE, SEQUENCIA, ID_ORDEM_COMPRA_GADO) VALUES (501, :D, 12, 601)"),
+             db::Params{}.set(QStringLiteral("D"), quando(3, 2, 6, 0), db::ParamType::DateTime));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_ENTIDADE, ID_PROPRIEDADE_RURAL) VALUES (601, 702, 801)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL, DESCRICAO, ID_ENTIDADE, CEP, NIRF, NUMERO_CAR) "
+                            "VALUES (801, 'FAZENDA BOA VISTA', 701, '78000-000', '1234567-8', 'MT-5100250-ABCD')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (701, 'JOSE DA SILVA', '123.456.789-09')"));
+        exec(QStringLiteral("INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, CPF_CNPJ) VALUES (702, 'MARIA SOUZA', '987.654.321-00')"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('78000-000', 90)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIN.CIDADE (ID_CIDADE, DESCRICAO, UF, LATITUDE, LONGITUDE) VALUES (90, 'CUIABA', 'MT', '-15.601', '-56.097')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (1, 'BOVINO')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.GRUPO_ESPECIE (ID_GRUPO_ESPECIE, DESCRICAO) VALUES (2, 'BUBALINO')"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, NUMERO_NOTA_PRODUTOR, NUMERO_GTA, "
+                            "ID_GRUPO_ESPECIE) VALUES (1, 601, 3301, 880011, 2)"));
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, ID_ORDEM_COMPRA_GADO, NUMERO_NOTA_PRODUTOR, NUMERO_GTA, "
+                            "ID_GRUPO_ESPECIE) VALUES (2, 601, 3302, 880009, 1)"));
+    }
+
+    void pesagem(int id, int ordem, int lote, const QDateTime &data)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_PEC.PESAGEM_DESOSSA (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, ID_LOTE_ENTRADA, DATA_MOVIMENTACAO) "
+                            "VALUES (:I, :O, :L, :D)"),
+             db::Params{}.set(QStringLiteral("I"), id).set(QStringLiteral("O"), ordem).set(QStringLiteral("L"), lote).set(QStringLiteral("D"), data,
+                                                                                                                           db::ParamType::DateTime));
+    }
+
+    void lote(int id, int tabela, const QVariant &quarteio)
+    {
+        exec(QStringLiteral("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_SIF, ID_QUARTEIO) "
+                            "VALUES (:I, :T, 11, 1234, :Q)"),
+             db::Params{}.set(QStringLiteral("I"), id).set(QStringLiteral("T"), tabela).set(QStringLiteral("Q"), quarteio, db::ParamType::Integer));
+    }
+};
+
+// Written by hand: the two carcass entries before the boxes, in the order of their production tables; the
+// species group the highest received ("BUBALINO"); the boxes as in the order's document without carcasses.
+const QString kEntradas8001 = QStringLiteral(
+    "<entradas>"
+    "<entrada><codigoArquivo>1</codigoArquivo><numeroPedido>1</numeroPedido><dataAbate>2026-03-02 06:00:00 UTC</dataAbate><loteAbate>12</loteAbate>"
+    "<sequencialAbateLote>17</sequencialAbateLote><sexo>M</sexo><idBanda>1</idBanda><qtdeDentes>4</qtdeDentes><acabamento>MEDIANA</acabamento>"
+    "<pesoCarcacaQuente>131.250</pesoCarcacaQuente><dataDesossa>2026-03-04 08:15:00 UTC</dataDesossa><loteDesossa>201</loteDesossa>"
+    "<nomeQuarto>TRASEIRO</nomeQuarto><sifFrigorifico>1234</sifFrigorifico><razaosocialFrigorifico>FRIGORIFICO EXEMPLO</razaosocialFrigorifico>"
+    "<cnpjFrigorifico>11222333000181</cnpjFrigorifico><ufFrigorifico>MT</ufFrigorifico><municipioFrigorifico>VARZEA GRANDE</municipioFrigorifico>"
+    "<nomePropriedade>FAZENDA BOA VISTA</nomePropriedade><razaoSocialPropriedade>JOSE DA SILVA</razaoSocialPropriedade>"
+    "<cnpjPropriedade>12345678909</cnpjPropriedade><ufPropriedade>MT</ufPropriedade><nirfPropriedade>1234567-8</nirfPropriedade>"
+    "<municipioPropriedade>CUIABA</municipioPropriedade><latitudePropriedade>-15.601</latitudePropriedade>"
+    "<longitudePropriedade>-56.097</longitudePropriedade><CAR>MT-5100250-ABCD</CAR><codPropriedade>801</codPropriedade>"
+    "<nfPropriedade>3302</nfPropriedade><GTA>880011</GTA><sifDesossa>1234</sifDesossa></entrada>"
+    "<entrada><codigoArquivo>1</codigoArquivo><numeroPedido>2</numeroPedido><dataAbate>2026-03-02 06:00:00 UTC</dataAbate><loteAbate>12</loteAbate>"
+    "<sequencialAbateLote>18</sequencialAbateLote><sexo>F</sexo><idBanda>2</idBanda><qtdeDentes>2</qtdeDentes><acabamento>MEDIANA</acabamento>"
+    "<pesoCarcacaQuente>118.750</pesoCarcacaQuente><dataDesossa>2026-03-03 16:45:00 UTC</dataDesossa><loteDesossa>203</loteDesossa>"
+    "<nomeQuarto>DIANTEIRO</nomeQuarto><sifFrigorifico>1234</sifFrigorifico><razaosocialFrigorifico>FRIGORIFICO EXEMPLO</razaosocialFrigorifico>"
+    "<cnpjFrigorifico>11222333000181</cnpjFrigorifico><ufFrigorifico>MT</ufFrigorifico><municipioFrigorifico>VARZEA GRANDE</municipioFrigorifico>"
+    "<nomePropriedade>FAZENDA BOA VISTA</nomePropriedade><razaoSocialPropriedade>MARIA SOUZA</razaoSocialPropriedade>"
+    "<cnpjPropriedade>98765432100</cnpjPropriedade><ufPropriedade>MT</ufPropriedade><nirfPropriedade>1234567-8</nirfPropriedade>"
+    "<municipioPropriedade>CUIABA</municipioPropriedade><latitudePropriedade>-15.601</latitudePropriedade>"
+    "<longitudePropriedade>-56.097</longitudePropriedade><CAR>MT-5100250-ABCD</CAR><codPropriedade>801</codPropriedade>"
+    "<nfPropriedade>3302</nfPropriedade><GTA>880011</GTA><sifDesossa>1234</sifDesossa></entrada>"
+    "</entradas>");
+
+QString comEntradas(QString documento, const QString &tipoProteina, const QString &entradas)
+{
+    documento.replace(QStringLiteral("<tipoProteina/>"), QStringLiteral("<tipoProteina>%1</tipoProteina>").arg(tipoProteina));
+    documento.replace(QStringLiteral("<caixas>"), entradas + QStringLiteral("<caixas>"));
+    return documento;
+}
+
+TEST_F(SafeTraceCarcacasTest, TheCarcassesOfBothLevelsGoBeforeTheBoxes)
+{
+    ASSERT_EQ(envia(), QString());
+    ASSERT_EQ(servico.documentos().size(), 1);
+    EXPECT_EQ(servico.documentos().at(0), comEntradas(kPedido8001, QStringLiteral("BUBALINO"), kEntradas8001));
+}
+
+// A farm with its own CNPJ is named by its description and sent with its CNPJ's digits; a farm whose postal
+// code has no town keeps its carcass at the first level (town optional) and loses it at the second (town
+// required).
+TEST_F(SafeTraceCarcacasTest, FarmWithCnpjAndFarmWithoutTown)
+{
+    exec(QStringLiteral("UPDATE KORVA_PEC.PROPRIEDADE_RURAL SET CNPJ_PROPRIEDADE = '44.555.666/0001-07', CEP = '79999-999'"));
+    ASSERT_EQ(envia(), QString());
+    ASSERT_EQ(servico.documentos().size(), 1);
+    const QString doc = servico.documentos().at(0);
+    EXPECT_EQ(doc.count(QLatin1String("<entrada>")), 1);
+    EXPECT_TRUE(doc.contains(QLatin1String("<nomePropriedade>FAZENDA BOA VISTA</nomePropriedade><razaoSocialPropriedade>FAZENDA BOA VISTA"
+                                           "</razaoSocialPropriedade><cnpjPropriedade>44555666000107</cnpjPropriedade><ufPropriedade/>"
+                                           "<nirfPropriedade>1234567-8</nirfPropriedade><municipioPropriedade/><latitudePropriedade/>"
+                                           "<longitudePropriedade/>")))
+        << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QLatin1String("<numeroPedido>1</numeroPedido><dataAbate>")));
+}
+
+// A box's slaughter date and inspection number: with slaughter records, those of its batch; without any,
+// those of the production order for a batch made here and of the reception item for a received one, the
+// batch's own slaughter date first.
+TEST_F(SafeTraceTest, TheBatchOriginWithAndWithoutSlaughterRecords)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.ORDEM_PRODUCAO (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, DATA_ABATE, CODIGO_SIF) "
+                        "VALUES (110, 1, 12, :D, 4321)"),
+         db::Params{}.set(QStringLiteral("D"), quando(2, 27, 5, 30), db::ParamType::DateTime));
+    exec(QStringLiteral("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_SIF, ID_ORDEM_PRODUCAO) "
+                        "VALUES (56, 1, 12, 5555, 110)"));
+    exec(QStringLiteral("UPDATE KORVA_VEN.ITEM_PEDIDO_LOTE SET ID_LOTE = 56 WHERE ID_ITEM_PEDIDO_LOTE = 2"));
+    const auto lotes = [this] {
+        [&] { ASSERT_EQ(envia(), QString()); }();
+        QStringList r;
+        const QString doc = servico.documentos().constLast();
+        qsizetype i = 0;
+        while ((i = doc.indexOf(QLatin1String("<loteDesossa>"), i)) >= 0) {
+            const qsizetype fim = doc.indexOf(QLatin1String("<numeroNota>"), i);
+            r << doc.mid(i, fim - i);
+            i = fim;
+        }
+        return r;
+    };
+    EXPECT_EQ(lotes(), (QStringList{QStringLiteral("<loteDesossa><inter>2026-03-02 UTC</inter></loteDesossa><sifFrigorifico>1234</sifFrigorifico>"),
+                                    QStringLiteral("<loteDesossa><inter>2026-02-27 UTC</inter></loteDesossa><sifFrigorifico>4321</sifFrigorifico>")}));
+    // The received batch without a date of its own: the reception item's.
+    exec(QStringLiteral("UPDATE KORVA_PCP.LOTE_ENTRADA SET DATA_ABATE = NULL WHERE ID_LOTE_ENTRADA = 55"));
+    EXPECT_EQ(lotes().value(0), QStringLiteral("<loteDesossa><inter>2026-03-01 UTC</inter></loteDesossa><sifFrigorifico>1234</sifFrigorifico>"));
+    // One slaughter record anywhere in the database: each batch's own data (neither has a slaughter date of its own now).
+    exec(QStringLiteral("INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE) VALUES (1, 1)"));
+    EXPECT_EQ(lotes(), (QStringList{QStringLiteral("<loteDesossa><inter/></loteDesossa><sifFrigorifico>1234</sifFrigorifico>"),
+                                    QStringLiteral("<loteDesossa><inter/></loteDesossa><sifFrigorifico>5555</sifFrigorifico>")}));
 }
 
 } // namespace

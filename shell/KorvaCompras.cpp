@@ -9,6 +9,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "integrations/core/Reclassificacao.h"
 #include "platform/core/Messages.h"
@@ -85,6 +86,7 @@ void load()
     korva::fiscalprint::instalaDocumentosAuxiliares();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
+    korva::xml_import::registraImportacaoXmlLegada();
     korva::xml_import::registraDadosXml();
     korva::integrations::registraReclassificacao();
     korva::edoc_server::registraGerenciadorServidor();

@@ -41,14 +41,10 @@ inline void linhaGradeGravacao(xml_import::ImportacaoXml &m, double qtd, double 
     t.Post();
 }
 
-// The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
-// the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
-// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles. Another fixture of the same
-// invoice may be loaded instead (`documento`).
-inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, const char *documento = "nfe_tres_itens.xml",
-                            double quantidade1 = 10, double quantidade2 = 5)
+// The registers of the save besides the company and the issuer: the issuer's entity active, category 7
+// "COMPRAS", warehouse 10 holding material 1001 (unit UN), the configuration row and the state SC.
+inline void cadastraGravacao(db::Connection &c)
 {
-    cadastraEmpresaEEmitente(c);
     c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
@@ -59,6 +55,17 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, con
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
         c.execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+}
+
+// The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
+// the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
+// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles. Another fixture of the same
+// invoice may be loaded instead (`documento`).
+inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, const char *documento = "nfe_tres_itens.xml",
+                            double quantidade1 = 10, double quantidade2 = 5)
+{
+    cadastraEmpresaEEmitente(c);
+    cadastraGravacao(c);
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SC");
     m.nEspecie = QStringLiteral("NFE");

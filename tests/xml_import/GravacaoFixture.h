@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <vector>
+
 namespace korva::test {
 
 // One row of the mapping grid of material 1001 (warehouse 10, unit UN, supplier unit "cx" at factor 1), with
@@ -86,6 +90,24 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, con
     linhaGradeGravacao(m, quantidade1, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
     linhaGradeGravacao(m, quantidade2, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
     m.montandoGrade = montando;
+}
+
+// A query's rows as texts; numbers with decimals as 280 or 30.5, whatever type and places the backend gives.
+inline std::vector<QStringList> linhasConsulta(db::Connection &c, const QString &sql)
+{
+    std::vector<QStringList> r;
+    const db::ResultSet q = c.query(sql);
+    for (int i = 0; i < q.rowCount(); ++i) {
+        QStringList l;
+        for (int col = 0; col < q.columnCount(); ++col) {
+            const QVariant v = q.value(i, col);
+            bool numero = false;
+            const double d = v.toString().toDouble(&numero);
+            l << (v.typeId() == QMetaType::Double || (numero && v.toString().contains(QLatin1Char('.'))) ? QString::number(d, 'g', 15) : v.toString());
+        }
+        r.push_back(l);
+    }
+    return r;
 }
 
 } // namespace korva::test

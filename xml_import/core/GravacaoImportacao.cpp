@@ -1010,9 +1010,17 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
         }
     }
     cmd.executaLote(sqlInsereItem(), linhas);
-    // What a CT-e's items remember, once they are written.
-    for (const ItemFreteGravado &g : fretes)
-        gravaParametrosCte(categoria, QStringLiteral("FRETE"), g);
+    // What a CT-e's items remember, once they are written: each grid row (a price component, or the one
+    // "FRETE") under its own description, with the codes of the item its material went into.
+    if (!fretes.empty()) {
+        auto &g = m.RxMemoryData;
+        for (int i = 0; i < g.RecordCount(); ++i) {
+            const QString material = QString::number(numeroExigido(g.valueAt(i, g.FieldByName(QStringLiteral("ProdutoPara"))).toString()), 'f', 0);
+            const auto item = std::find_if(fretes.begin(), fretes.end(), [&](const ItemFreteGravado &f) { return f.CODIGO_MATERIAL == material; });
+            if (item != fretes.end())
+                gravaParametrosCte(categoria, g.valueAt(i, g.FieldByName(QStringLiteral("ProdutoDescricao"))).toString(), *item);
+        }
+    }
 }
 
 void Gravacao::insereCustos()

@@ -96,6 +96,7 @@ PoliticaGravacao politicaGravacaoLegada()
 
 ImportacaoLegada::ImportacaoLegada()
 {
+    linhaPorComponenteCte = true;
     copiaEstrutura(RxMemoryData, RxMemoryDataAux);
     copiaEstrutura(RxMDistribuicaoCusto, RxMDistribuicaoCustoAux);
     // The older window's supplier check of a title: the message, then the abort (the typed code stays).

@@ -1,4 +1,5 @@
 #include "xml_import/core/ImportacaoLegada.h"
+#include "xml_import/core/MapeamentoImportacao.h"
 
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "platform/core/Clock.h"
@@ -63,6 +64,7 @@ public:
     void liberaConsultas() override { m.reset(); }
 
     int conta(const char *tabela) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt(); }
+    std::vector<QStringList> linhas(const QString &sql) { return test::linhasConsulta(conn(), sql); }
     void nadaGravado()
     {
         for (const char *t : {"KORVA_MAT.NOTA_ENTRADA", "KORVA_MAT.ITEM_ENTRADA", "KORVA_FIN.TITULO_PAGAR", "KORVA_FIN.CUSTO_TITULO_PAGAR",
@@ -333,6 +335,82 @@ TEST_F(GravacaoLegadaTest, WhileTheBatchDrivesTheWindowARefusalIsItsErrorWithout
     grava(&erro);
     EXPECT_EQ(erro, kFalha + QStringLiteral("O Campo CFOP Para 210 não pode ser menor que 4 dígitos."));
     nadaGravado();
+}
+
+// The CT-e 2.00 "cte200_frete_documentos.xml" (number 777, 310.50: "FRETE PESO" 280.00 and "PEDÁGIO" 30.50,
+// carrier 702 of SC, CFOP 6353, ICMS 20) on category 5: the freight weight is remembered as material 1001
+// (stored as "Frete Peso"), the toll is not; the carrier's CFOP is entered as 2353.
+class ComponentesCteTest : public GravacaoLegadaTest
+{
+public:
+    void SetUp() override
+    {
+        test::BancoNotaEntradaTest::SetUp();
+        test::cadastraImportacaoLegada(conn());
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'UN')"));
+        for (const char *material : {"1001", "1002"}) {
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.MATERIAL (SEQUENCIAL_MATERIAL, CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA, SITUACAO, CODIGO_ALMOXARIFADO) "
+                                "VALUES (:S, :M, :M, 'UN', 'D', 10)"),
+                 {{QStringLiteral("S"), QString::fromLatin1(material).toInt()}, {QStringLiteral("M"), QString::fromLatin1(material)}});
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, :M)"), {{QStringLiteral("M"), QString::fromLatin1(material)}});
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO) VALUES (:M, 'UN', 1)"),
+                 {{QStringLiteral("M"), QString::fromLatin1(material)}});
+        }
+        exec(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 60"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA) VALUES ('000', 1, 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, OPERACAO, CODIGO_TIPO_TRIBUTACAO) VALUES ('003', 'E', 2)"));
+        exec(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS (CODIGO_SITUACAO_PIS_COFINS, OPERACAO, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO) "
+                            "VALUES ('50', 'E', 1, 0)"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.NATUREZA_OPERACAO (SEQUENCIAL_NATUREZA_OPERACAO, CODIGO_NATUREZA_OPERACAO, NOME, TIPO_NATUREZA, OPERACAO) "
+                            "VALUES (3, '2353', 'FRETE FORA', 'FE', 'E')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_DE, "
+                            "CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 5, '6353', '2353')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                            "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (100, 5, 'Frete Peso', '1001', 'UN', '000', 12, '003', '50')"));
+        m = std::make_unique<ImportacaoLegada>();
+        m->CodigoEmpresa = 1;
+        m->UfEmpresa = QStringLiteral("SC");
+        m->nEspecie = QStringLiteral("CTE");
+        m->nChaveAcesso = QStringLiteral("42150322333444000172570010000007771000007775");
+        m->SetXML(test::documentoImportacao("cte200_frete_documentos.xml"));
+        m->ExecutaWS(m->nEspecie);
+        core::DialogScript d([](const QString &t) { ADD_FAILURE() << t.toStdString(); });
+        m->carregaDocumentoXML();
+        buscaDeParaCategoria(*m, {QStringLiteral("5"), QDate(2015, 3, 10)});
+        entrada = {QStringLiteral("10/03/2015"), QStringLiteral("06/03/2015"), QStringLiteral("5"), QString(), QString()};
+    }
+};
+
+TEST_F(ComponentesCteTest, OneRowPerPriceComponentMappedByItsDescriptionWhateverTheCase)
+{
+    EXPECT_EQ(test::linhasTabela(m->RxMemoryData, {QStringLiteral("id_item"), QStringLiteral("ProdutoDescricao"), QStringLiteral("ProdutoValor"),
+                                                   QStringLiteral("ProdutoQtde"), QStringLiteral("ProdutoPara"), QStringLiteral("CfopPara"),
+                                                   QStringLiteral("IcmsPara")}),
+              (std::vector<QStringList>{{"0", "FRETE PESO", "280.00", "1.00", "1001", "2353", "000"},
+                                        {"1", QStringLiteral("PEDÁGIO"), "30.50", "1.00", "", "2353", ""}}));
+}
+
+TEST_F(ComponentesCteTest, EachComponentIsLearnedUnderItsOwnDescriptionWithTheCodesOfItsMaterialsItem)
+{
+    // The clerk maps the toll to material 1002 with the same situations.
+    auto &t = m->RxMemoryData;
+    t.Last();
+    t.Edit();
+    for (const auto &[campo, valor] : {std::pair{"ProdutoPara", "1002"}, std::pair{"UnidadeMaterial", "UN"}, std::pair{"UnidadeEstoque", "UN"},
+                                        std::pair{"IcmsPara", "000"}, std::pair{"IpiPara", "003"}, std::pair{"CofinsPara", "50"}})
+        t.FieldByName(QString::fromLatin1(campo)).SetValue(QString::fromLatin1(valor));
+    t.FieldByName(QStringLiteral("CodigoAlmoxarifado")).SetValue(10);
+    t.FieldByName(QStringLiteral("QuantidadeConvertida")).SetValue(1);
+    t.Post();
+    core::DialogScript d;
+    ASSERT_GT(grava().nota, 0);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CODIGO_MATERIAL, VALOR_MERCADORIA FROM KORVA_MAT.ITEM_ENTRADA ORDER BY CODIGO_MATERIAL")),
+              (std::vector<QStringList>{{"1001", "280"}, {"1002", "30.5"}}));
+    // The stored freight weight stays as it was; the toll is learned as material 1002, not as the first item's.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT MATERIAL_DESCRICAO_DE, CODIGO_MATERIAL, CST_ICMS, CST_IPI, CST_PIS_COFINS FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE "
+                                    "ORDER BY CODIGO_MATERIAL")),
+              (std::vector<QStringList>{{"Frete Peso", "1001", "000", "003", "50"}, {QStringLiteral("PEDÁGIO"), "1002", "000", "003", "50"}}));
 }
 
 } // namespace

@@ -62,24 +62,7 @@ protected:
         return j;
     }
     int conta(const char *tabela) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt(); }
-    std::vector<QStringList> linhas(const QString &sql)
-    {
-        std::vector<QStringList> r;
-        const db::ResultSet q = conn().query(sql);
-        for (int i = 0; i < q.rowCount(); ++i) {
-            QStringList l;
-            for (int c = 0; c < q.columnCount(); ++c) {
-                const QVariant v = q.value(i, c);
-                // Numbers as the backend gives them ("1140", "1140.0", "1140.00") written alike: 1140, 310.5.
-                bool numero = false;
-                const double d = v.toString().toDouble(&numero);
-                const bool decimal = v.typeId() == QMetaType::Double || (numero && v.toString().contains(QLatin1Char('.')));
-                l << (decimal ? QString::number(d, 'g', 15) : v.toString());
-            }
-            r.push_back(l);
-        }
-        return r;
-    }
+    std::vector<QStringList> linhas(const QString &sql) { return test::linhasConsulta(conn(), sql); }
 
     core::ScopedClock relogio{[] { return QDateTime(QDate(2015, 3, 20), QTime(10, 0)); }};
 };
@@ -141,13 +124,15 @@ TEST_F(GravacaoLegadaJanelaTest, TheBatchImportsACTeThroughTheRegisteredWindowAn
         entry_invoice::SetFabricaImportacaoXmlLegada({});
     });
     // The batch's parameters (it wants the automatic entry-tax rules on from 01/03/2015). The window is shown
-    // before it gets its dates, so its grid goes by the category's memories: the freight row is material 1001
-    // with the parameter's situations, and the carrier's CFOP 6353 is entered as 2353.
+    // before it gets its dates, so its grid goes by the category's memories: both price components (280.00
+    // and 30.50) are material 1001 with the parameters' situations, and the carrier's CFOP 6353 is entered as 2353.
     exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET INICIO_IMPOSTO_ENTRADA_AUTO = :D"), {{QStringLiteral("D"), QDate(2015, 3, 1).startOfDay()}});
     exec(QStringLiteral("INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (700, 1, 'FRETES', 0)"));
     exec(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, MULTICTE_CATEGORIA, MULTICTE_COMP_CATEGORIA, MULTICTE_CONTA_CONTABIL) VALUES (1, 5, 0, 700)"));
-    exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
-                        "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (1, 5, 'FRETE', '1001', 'UN', '000', 12, '003', '50')"));
+    for (const auto &[id, componente] : {std::pair{101, "FRETE PESO"}, std::pair{102, "PEDÁGIO"}})
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
+                            "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (:I, 5, :D, '1001', 'UN', '000', 12, '003', '50')"),
+             {{QStringLiteral("I"), id}, {QStringLiteral("D"), QString::fromUtf8(componente)}});
     exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_NATUREZA_OPERACAO (ID_DEPARA_NATUREZA_OPERACAO, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_NATUREZA_OPERACAO_DE, "
                         "CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 5, '6353', '2353')"));
     const QString chave = QStringLiteral("42150322333444000172570010000007771000007775");
@@ -168,7 +153,7 @@ TEST_F(GravacaoLegadaJanelaTest, TheBatchImportsACTeThroughTheRegisteredWindowAn
     EXPECT_EQ(linhas(QStringLiteral("SELECT NOTA_ENTRADA, ESPECIE, SITUACAO, CODIGO_FORNECEDOR, VALOR_TOTAL, CHAVE_ACESSO_NFE FROM KORVA_MAT.NOTA_ENTRADA")),
               (std::vector<QStringList>{{"777", "CTe", "A", "702", "310.5", chave}}));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA")).toString(), xml);
-    // The freight row: material 1001 on CFOP 2353, ICMS credited.
+    // The two components make one item of material 1001 on CFOP 2353, ICMS credited.
     EXPECT_EQ(linhas(QStringLiteral("SELECT CODIGO_MATERIAL, VALOR_MERCADORIA, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, CREDITA_ICMS "
                                     "FROM KORVA_MAT.ITEM_ENTRADA")),
               (std::vector<QStringList>{{"1001", "310.5", "2353", "000", "1"}}));

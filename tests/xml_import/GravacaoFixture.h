@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry_invoice/core/ComandosNota.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -10,6 +12,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace korva::test {
@@ -108,6 +111,28 @@ inline std::vector<QStringList> linhasConsulta(db::Connection &c, const QString 
         r.push_back(l);
     }
     return r;
+}
+
+// Runs a save with a failure injected at its statement 0, 1, 2, ... until one runs past its last statement
+// (that one commits and ends the runs); `confere` gets the error of each failed run. `grava` runs the save
+// with the hook it is given and returns its error. Returns the statement count of the whole save.
+inline int falhaEmCadaComando(const std::function<QString(const entry_invoice::GanchoComando &gancho)> &grava,
+                              const std::function<void(const QString &erro)> &confere)
+{
+    for (int falha = 0;; ++falha) {
+        SCOPED_TRACE(falha);
+        core::DialogScript d;
+        bool atingida = false;
+        const QString erro = grava([&](int i, const QString &) {
+            if (i == falha) {
+                atingida = true;
+                throw core::Error(QStringLiteral("falha injetada"));
+            }
+        });
+        if (!atingida)
+            return falha;
+        confere(erro);
+    }
 }
 
 } // namespace korva::test

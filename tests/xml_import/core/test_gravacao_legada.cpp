@@ -270,25 +270,18 @@ TEST_F(GravacaoLegadaTest, TheSameAccessKeyIsRefusedTheSecondTimeBeforeAnythingI
 
 TEST_F(GravacaoLegadaTest, AFailureAtAnyStatementLeavesNothingOfTheInvoice)
 {
-    for (int falha = 0;; ++falha) {
-        SCOPED_TRACE(falha);
-        core::DialogScript d;
-        bool atingida = false;
-        QString erro;
-        grava(&erro, [&](int i, const QString &) {
-            if (i == falha) {
-                atingida = true;
-                throw core::Error(QStringLiteral("falha injetada"));
-            }
+    const int comandos = test::falhaEmCadaComando(
+        [&](const entry_invoice::GanchoComando &gancho) {
+            QString erro;
+            grava(&erro, gancho);
+            return erro;
+        },
+        [&](const QString &erro) {
+            EXPECT_EQ(erro, kFalha + QStringLiteral("falha injetada"));
+            nadaGravado();
         });
-        if (!atingida) {
-            EXPECT_GT(falha, 15);
-            EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
-            break;
-        }
-        EXPECT_EQ(erro, kFalha + QStringLiteral("falha injetada"));
-        nadaGravado();
-    }
+    EXPECT_GT(comandos, 15);
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
 }
 
 TEST_F(GravacaoLegadaTest, AFailureAfterTheCommitIsReportedAsASavedInvoice)

@@ -7,6 +7,7 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/xml_import/GravacaoFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
+#include "tests/xml_import/windows/JanelaLegadaFixture.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
@@ -53,13 +54,7 @@ protected:
 
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> janela(const QByteArray &xml, const char *especie)
     {
-        std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> j(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create());
-        j->SetCodigoEmpresa(1);
-        j->SetUfEmpresa(QStringLiteral("SC"));
-        j->SetEspecie(QString::fromLatin1(especie));
-        j->SetXML(xml);
-        j->ExecutaWS(QString::fromLatin1(especie));
-        return j;
+        return test::janelaLegada(xml, especie);
     }
     int conta(const char *tabela) { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(tabela)).toInt(); }
     std::vector<QStringList> linhas(const QString &sql) { return test::linhasConsulta(conn(), sql); }

@@ -10,6 +10,7 @@
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_NFe.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "integrations/core/Reclassificacao.h"
 #include "platform/core/Messages.h"
@@ -86,6 +87,7 @@ void load()
     korva::fiscalprint::instalaDocumentosAuxiliares();
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
+    korva::xml_import::registraImportacaoXmlLegada();
     korva::xml_import::registraDadosXml();
     korva::fiscal_services::registraGeradorNFe();
     korva::integrations::registraReclassificacao();

@@ -29,9 +29,9 @@ QString SQLMultiCTE();
 // The company's multi-CT-e parameters (parameter CODIGO_EMPRESA).
 QString SQLParametroMultiCte();
 
-// The import window of the earlier layouts. The legacy import lives in a subsystem above this one; until its
-// factory is put in place, a CT-e that needs it is refused with "Importação de XML CTe 2.00 e NFe 3.10 não
-// disponível.".
+// The import window of the earlier layouts. The legacy import lives in a subsystem above this one, which puts
+// its factory in place when the module loads; without one, a CT-e that needs it is refused with "Importação de
+// XML CTe 2.00 e NFe 3.10 não disponível.".
 class JanelaImportacaoXmlLegada
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entry_invoice/core/ComandosNota.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -7,6 +9,11 @@
 #include "xml_import/core/ImportacaoXml.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace korva::test {
 
@@ -41,14 +48,10 @@ inline void linhaGradeGravacao(xml_import::ImportacaoXml &m, double qtd, double 
     t.Post();
 }
 
-// The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
-// the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
-// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles. Another fixture of the same
-// invoice may be loaded instead (`documento`).
-inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, const char *documento = "nfe_tres_itens.xml",
-                            double quantidade1 = 10, double quantidade2 = 5)
+// The registers of the save besides the company and the issuer: the issuer's entity active, category 7
+// "COMPRAS", warehouse 10 holding material 1001 (unit UN), the configuration row and the state SC.
+inline void cadastraGravacao(db::Connection &c)
 {
-    cadastraEmpresaEEmitente(c);
     c.execute(QStringLiteral("UPDATE KORVA_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 50"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO, ATIVA) VALUES (7, 'COMPRAS', 1)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES (10, 'CENTRAL', 1)"));
@@ -59,6 +62,17 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, con
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
         c.execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (ATIVA_LOG_AUDITORIA) VALUES (0)"));
     c.execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, CODIGO_ORGAO_SEFAZ, FUSO_HORARIO) VALUES ('SC', 'SANTA CATARINA', 42, '-03:00')"));
+}
+
+// The registers a save of the fixture NF-e "nfe_tres_itens.xml" (number 4567, issuer supplier 701) needs, and
+// the model loaded from it with the grid the mapping would leave: material 1001 in two rows, 10 x 100.00
+// (CFOP 1102) and 5 x 60.00 (CFOP 1101), a total of 160.00 and no titles. Another fixture of the same
+// invoice may be loaded instead (`documento`).
+inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, const char *documento = "nfe_tres_itens.xml",
+                            double quantidade1 = 10, double quantidade2 = 5)
+{
+    cadastraEmpresaEEmitente(c);
+    cadastraGravacao(c);
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("SC");
     m.nEspecie = QStringLiteral("NFE");
@@ -79,6 +93,46 @@ inline void preparaGravacao(db::Connection &c, xml_import::ImportacaoXml &m, con
     linhaGradeGravacao(m, quantidade1, 100.00, QStringLiteral("5102"), QStringLiteral("1102"));
     linhaGradeGravacao(m, quantidade2, 60.00, QStringLiteral("5101"), QStringLiteral("1101"));
     m.montandoGrade = montando;
+}
+
+// A query's rows as texts; numbers with decimals as 280 or 30.5, whatever type and places the backend gives.
+inline std::vector<QStringList> linhasConsulta(db::Connection &c, const QString &sql)
+{
+    std::vector<QStringList> r;
+    const db::ResultSet q = c.query(sql);
+    for (int i = 0; i < q.rowCount(); ++i) {
+        QStringList l;
+        for (int col = 0; col < q.columnCount(); ++col) {
+            const QVariant v = q.value(i, col);
+            bool numero = false;
+            const double d = v.toString().toDouble(&numero);
+            l << (v.typeId() == QMetaType::Double || (numero && v.toString().contains(QLatin1Char('.'))) ? QString::number(d, 'g', 15) : v.toString());
+        }
+        r.push_back(l);
+    }
+    return r;
+}
+
+// Runs a save with a failure injected at its statement 0, 1, 2, ... until one runs past its last statement
+// (that one commits and ends the runs); `confere` gets the error of each failed run. `grava` runs the save
+// with the hook it is given and returns its error. Returns the statement count of the whole save.
+inline int falhaEmCadaComando(const std::function<QString(const entry_invoice::GanchoComando &gancho)> &grava,
+                              const std::function<void(const QString &erro)> &confere)
+{
+    for (int falha = 0;; ++falha) {
+        SCOPED_TRACE(falha);
+        core::DialogScript d;
+        bool atingida = false;
+        const QString erro = grava([&](int i, const QString &) {
+            if (i == falha) {
+                atingida = true;
+                throw core::Error(QStringLiteral("falha injetada"));
+            }
+        });
+        if (!atingida)
+            return falha;
+        confere(erro);
+    }
 }
 
 } // namespace korva::test

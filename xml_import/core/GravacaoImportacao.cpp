@@ -379,7 +379,10 @@ namespace {
 class Gravacao
 {
 public:
-    Gravacao(ImportacaoXml &m, const EntradaGravacao &e, const ServicosGravacao &s) : m(m), e(e), s(s), c(conexao()), cmd(c, s.gancho) {}
+    Gravacao(ImportacaoXml &m, const EntradaGravacao &e, const ServicosGravacao &s, const PoliticaGravacao &pol)
+        : m(m), e(e), s(s), pol(pol), c(conexao()), cmd(c, s.gancho)
+    {
+    }
 
     void verificaAntes();
     double grava(); // the transaction; returns the key
@@ -400,10 +403,32 @@ private:
     SituacoesItem situacoes(const ItemGravacao &it);
     const db::ResultSet &situacao(std::map<QString, db::ResultSet> &lidas, const QString &sql, const QString &codigo);
     void confirmaOperacao(double nota, ResultadoGravacao &r);
+    // A check of the rows, the titles or the partner: its box with the window's prefix and caption, then the stop.
+    [[noreturn]] void recusaVerificacao(const QString &texto)
+    {
+        avisa(texto, pol.tituloVerificacao);
+        core::Abort();
+    }
+    // A document the company already holds: the warning (or the window's own way of showing it) and the stop.
+    void recusaChave(const QVariant &existente)
+    {
+        if (existente.isNull() || !pol.mostraAviso)
+            return recusaChaveImportada(chaveDocumento(m), existente);
+        pol.mostraAviso(MensagemChaveJaImportada(chaveDocumento(m), existente), QStringLiteral("Atenção"));
+        core::Abort();
+    }
+    void avisa(const QString &texto, const QString &titulo)
+    {
+        if (pol.mostraAviso)
+            pol.mostraAviso(pol.prefixoMensagem + texto, titulo);
+        else
+            core::MessageBox(pol.prefixoMensagem + texto, titulo, core::MB_OK | core::MB_ICONINFORMATION);
+    }
 
     ImportacaoXml &m;
     const EntradaGravacao &e;
     const ServicosGravacao &s;
+    const PoliticaGravacao &pol;
     db::Connection &c;
     ComandosNota cmd;
     double nota = 0;
@@ -439,12 +464,12 @@ void Gravacao::verificaAntes()
             s.foca(campo);
     };
     if (const auto falha = verificaDatas(e.dataEntrada, e.dataEmissao)) {
-        informa(falha->mensagem);
+        avisa(falha->mensagem, kInformacao);
         foca(falha->naEmissao ? ServicosGravacao::Campo::DataEmissao : ServicosGravacao::Campo::DataEntrada);
         core::Abort();
     }
     if (categoria == 0) {
-        informa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."));
+        avisa(QStringLiteral("Operação não realizada! Categoria de Entrada deve ser informada."), kInformacao);
         foca(ServicosGravacao::Campo::Categoria);
         core::Abort();
     }
@@ -475,7 +500,7 @@ void Gravacao::verificaAntes()
     // A CT-e's referenced documents must be invoices of the company, an entry invoice closed and an outgoing
     // one authorised; the first invoice of the key decides.
     auto &r = m.RxMemoryDocRelacionados;
-    if (!m.ehNFe())
+    if (!m.ehNFe() && pol.verificaDocumentosReferenciados)
         for (int i = 0; i < r.RecordCount(); ++i) {
             const QString chaveDoc = r.valueAt(i, r.FieldByName(QStringLiteral("chaveacesso"))).toString();
             const db::ResultSet nota = c.query(internal::sqlNotaEntradaSaidaPorChave(),
@@ -502,7 +527,7 @@ void Gravacao::verificaAntes()
         }
     // The same document imported twice would be a second invoice, items and titles for one document.
     if (!chaveDocumento(m).isEmpty())
-        recusaChaveImportada(chaveDocumento(m), notaDaChave(c, m.CodigoEmpresa, chaveDocumento(m)));
+        recusaChave(notaDaChave(c, m.CodigoEmpresa, chaveDocumento(m)));
     const db::ResultSet cat = c.query(QStringLiteral("SELECT COALESCE(DEVOLUCAO, 0), COALESCE(IMPRIME_NOTA_DEVOLUCAO, 0), COALESCE(NOTA_COMPLEMENTO, 0) "
                                                      "FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
                                       Params{}.set(QStringLiteral("C"), categoria, ParamType::Float));
@@ -535,8 +560,11 @@ void Gravacao::verificaDentro()
                             {"CofinsPara", "Existe campo Para do Pis/Cofins que deve ser informado."}};
             for (const auto &x : exigidos)
                 if (v(x.campo).trimmed().isEmpty())
-                    recusa(QString::fromUtf8(x.mensagem));
-            validaEscopoCfop(m, v("CfopDe"), v("CfopPara"), e.categoria);
+                    recusaVerificacao(QString::fromUtf8(x.mensagem));
+            if (pol.verificaCfop)
+                pol.verificaCfop(m, v("CfopDe"), v("CfopPara"), e.categoria);
+            else
+                validaEscopoCfop(m, v("CfopDe"), v("CfopPara"), e.categoria);
         }
         if (v("SequencialNotaSaida").isEmpty() && m.vRealizaApontamentoRetornoNotaRemessa == 1)
             recusa(QStringLiteral("Existe campo Nota Remessa que deve ser informado."));
@@ -554,7 +582,7 @@ void Gravacao::verificaDentro()
         for (int i = 0; i < t.RecordCount(); ++i)
             soma += num(t.valueAt(i, t.FieldByName(QStringLiteral("Valor"))));
         if (formats::RoundHalfEven(soma) != formats::RoundHalfEven(numeroCabecalho(m.ValorTotal)))
-            recusa(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
+            recusaVerificacao(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
     }
     verificaParceiro();
 }
@@ -755,17 +783,27 @@ const db::ResultSet &Gravacao::situacao(std::map<QString, db::ResultSet> &lidas,
 SituacoesItem Gravacao::situacoes(const ItemGravacao &it)
 {
     SituacoesItem r;
+    const QString material = QString::number(it.material, 'f', 0);
+    // A code the plant does not know says nothing of the credit: the item is refused rather than credited.
+    const auto exige = [&](const db::ResultSet &lida, const QString &imposto, const QString &codigo) {
+        if (pol.exigeSituacaoCadastrada && (codigo.trimmed().isEmpty() || lida.isEmpty()))
+            throw core::Error(QStringLiteral(" - Situação Tributária de ") + imposto + QStringLiteral(" \"") + codigo + QStringLiteral("\" do material ") + material +
+                              QStringLiteral(" não cadastrada. Informe uma situação tributária cadastrada."));
+    };
     const db::ResultSet &ipi = situacao(m_situacoesIpi, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
                                         zeros3(it.ipiPara));
+    exige(ipi, QStringLiteral("IPI"), it.ipiPara);
     r.ipiTributado = ipi.isEmpty() || num(ipi.value(0, 0)) == 1;
     const db::ResultSet &icms = situacao(m_situacoesIcms, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM KORVA_FIS.SITUACAO_TRIBUTARIA "
                                                                         "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
                                          zeros3(it.icmsPara));
+    exige(icms, QStringLiteral("ICMS"), it.icmsPara);
     r.icmsTributado = icms.isEmpty() || num(icms.value(0, 0)) == 1;
     r.icmsSubstituicao = !icms.isEmpty() && num(icms.value(0, 1)) == 1;
     const db::ResultSet &pis = situacao(m_situacoesPisCofins, QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
                                                                             "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
                                         it.cofinsPara);
+    exige(pis, QStringLiteral("PIS/Cofins"), it.cofinsPara);
     r.pisCofinsTributado = pis.isEmpty() || (num(pis.value(0, 0)) == 1 && num(pis.value(0, 1)) != 1);
     return r;
 }
@@ -894,14 +932,14 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
             .set(QStringLiteral("NOTA"), nota, ParamType::Float)
             .set(QStringLiteral("QTD"), r.quantidade, ParamType::Float)
             .set(QStringLiteral("UNIT"), r.valorUnitario, ParamType::Float)
-            .set(QStringLiteral("TOTAL"), r.valorTotal, ParamType::Float)
+            .set(QStringLiteral("TOTAL"), pol.valorTotalComIpi ? r.valorTotal : r.valorMercadoria, ParamType::Float)
             .set(QStringLiteral("IPI"), it.aliquotaIPI, ParamType::Float)
             .set(QStringLiteral("ICMS"), r.icms, ParamType::Float)
             .set(QStringLiteral("UND"), it.unidadeMaterial)
             .set(QStringLiteral("QCONV"), r.quantidadeConversao, ParamType::Float)
             .set(QStringLiteral("RED"), it.reducaoIcms, ParamType::Float)
-            .set(QStringLiteral("CRIPI"), m.V_Categoria_CreditaIPI, ParamType::Integer)
-            .set(QStringLiteral("CRICMS"), m.V_Categoria_CreditaICMS, ParamType::Integer)
+            .set(QStringLiteral("CRIPI"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaIPI : int(sit.ipiTributado), ParamType::Integer)
+            .set(QStringLiteral("CRICMS"), pol.creditoPelaCategoria ? m.V_Categoria_CreditaICMS : int(sit.icmsTributado), ParamType::Integer)
             .set(QStringLiteral("MERC"), r.valorMercadoria, ParamType::Float)
             .set(QStringLiteral("VIPI"), r.valorIpi, ParamType::Float)
             .set(QStringLiteral("SEQ"), chave, ParamType::Float)
@@ -973,9 +1011,17 @@ void Gravacao::insereItens(const std::vector<ItemGravacao> &itens)
         }
     }
     cmd.executaLote(sqlInsereItem(), linhas);
-    // What a CT-e's items remember, once they are written.
-    for (const ItemFreteGravado &g : fretes)
-        gravaParametrosCte(categoria, QStringLiteral("FRETE"), g);
+    // What a CT-e's items remember, once they are written: each grid row (a price component, or the one
+    // "FRETE") under its own description, with the codes of the item its material went into.
+    if (!fretes.empty()) {
+        auto &g = m.RxMemoryData;
+        for (int i = 0; i < g.RecordCount(); ++i) {
+            const QString material = QString::number(numeroExigido(g.valueAt(i, g.FieldByName(QStringLiteral("ProdutoPara"))).toString()), 'f', 0);
+            const auto item = std::find_if(fretes.begin(), fretes.end(), [&](const ItemFreteGravado &f) { return f.CODIGO_MATERIAL == material; });
+            if (item != fretes.end())
+                gravaParametrosCte(categoria, g.valueAt(i, g.FieldByName(QStringLiteral("ProdutoDescricao"))).toString(), *item);
+        }
+    }
 }
 
 void Gravacao::insereCustos()
@@ -1098,7 +1144,8 @@ void Gravacao::insereTitulos()
                 cmd.executa(QStringLiteral("UPDATE KORVA_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A' WHERE SEQUENCIAL_TITULO_PAGAR = :T AND SITUACAO_APROVACAO <> 'A'"),
                             Params{}.set(QStringLiteral("T"), titulo, ParamType::Float));
             } catch (...) {
-                c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+                // The session never stays in replication mode, whatever failed.
+                cmd.executa(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
                 throw;
             }
             cmd.executa(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
@@ -1111,7 +1158,7 @@ double Gravacao::grava()
     db::Transaction transacao(c);
     db::Connection::DeferCommits adiados(c);
     // Two clerks importing one document at once: the second waits here for the first and then finds its invoice.
-    recusaChaveImportada(chaveDocumento(m), reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
+    recusaChave(reservaChaveAcesso(c, m.CodigoEmpresa, chaveDocumento(m)));
     verificaDentro();
     insereCabecalho();
     insereVinculos();
@@ -1198,7 +1245,7 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
         if (s.entregaNota)
             s.entregaNota(chaveNota);
         try {
-            if (s.fechaNota)
+            if (pol.fechaNotaImportada && s.fechaNota)
                 s.fechaNota(chaveNota);
         } catch (...) {
             entry_invoice::vImportadoComInconsistencia = true;
@@ -1212,7 +1259,7 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
         core::MessageBox(QStringLiteral("Documento ") + m.NumeroNota + QStringLiteral(" - Importado com inconsistências!"), QStringLiteral("Atenção"),
                          core::MB_OK | core::MB_ICONWARNING);
     } else {
-        if (m.nEspecie == QLatin1String("NFE")) {
+        if (pol.fechaNotaImportada && m.nEspecie == QLatin1String("NFE")) {
             try {
                 confirmaOperacao(chaveNota, r);
             } catch (const core::EAbort &) {
@@ -1235,14 +1282,18 @@ ErroAposGravacao::ErroAposGravacao(const QString &numeroNota, double nota, const
 {
 }
 
-ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos)
+ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos, const PoliticaGravacao &politica)
 {
     // The hand-over's flags belong to this run: the detail window's automatic close and its opening of the new
     // invoice read them while the save drives them, and nothing after the run finds them set (the detail
     // window would otherwise go on treating the clerk's own changes as an automatic import).
     const entry_invoice::GuardaFlag importada(entry_invoice::vNotaImportadaXML, false);
     const entry_invoice::GuardaFlag inconsistente(entry_invoice::vImportadoComInconsistencia, false);
-    Gravacao g(modelo, entrada, servicos);
+    Gravacao g(modelo, entrada, servicos, politica);
+    const auto falha = [&](const QString &motivo) {
+        return core::Error(politica.mensagemFalha ? politica.mensagemFalha(modelo.NumeroNota, motivo)
+                                                  : QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - ") + motivo);
+    };
     g.verificaAntes();
     ResultadoGravacao r;
     try {
@@ -1265,11 +1316,11 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
     } catch (const ErroAposGravacao &) {
         throw;
     } catch (const core::EAbort &) {
-        throw core::Error(QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - Operation aborted"));
+        throw falha(QStringLiteral("Operation aborted"));
     } catch (const core::Error &err) {
-        throw core::Error(QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - ") + err.message());
+        throw falha(err.message());
     } catch (const std::exception &err) {
-        throw core::Error(QStringLiteral("Erro ao importar nota ") + modelo.NumeroNota + QStringLiteral(" - ") + QString::fromUtf8(err.what()));
+        throw falha(QString::fromUtf8(err.what()));
     }
     return r;
 }

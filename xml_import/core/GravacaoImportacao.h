@@ -130,6 +130,37 @@ struct ServicosGravacao
     std::function<std::unique_ptr<fiscal::TspdNFe>(int codigoEmpresa)> componenteNFe;
 };
 
+// Where the save of one import window differs from another's: the current window (NF-e 4.00, CT-e 3.00/4.00)
+// takes the defaults, the window of the older layouts its own (politicaGravacaoLegada). What is not here is
+// the same for both.
+struct PoliticaGravacao
+{
+    // Put before the text of every check's message (the older window's are " - Operação não realizada! ...").
+    QString prefixoMensagem;
+    // How a check's information box is shown (the current window: the box); the older window raises the text
+    // as an error while the multi-CT-e batch drives it. The save stops after it in both cases.
+    std::function<void(const QString &texto, const QString &titulo)> mostraAviso;
+    // The caption of the row and title checks' boxes.
+    QString tituloVerificacao = QStringLiteral(".:: Informação ::.");
+    // The check of a row's entry CFOP against the supplier's (the current window's: the category's scope).
+    std::function<void(ImportacaoXml &modelo, const QString &cfopDe, const QString &cfopPara, const QString &categoria)> verificaCfop;
+    // The error of a save that failed inside its transaction, from the document's number and what failed.
+    std::function<QString(const QString &numeroNota, const QString &motivo)> mensagemFalha;
+    // An item's VALOR_TOTAL: the merchandise with its IPI (current) or the merchandise alone (older window).
+    bool valorTotalComIpi = true;
+    // CREDITA_IPI / CREDITA_ICMS: the category's flags (current), or 1 / 0 as the item's situation credits.
+    bool creditoPelaCategoria = true;
+    // An item's tax code that is empty or that its situation table does not hold refuses the save (it is never
+    // credited by default).
+    bool exigeSituacaoCadastrada = false;
+    // A CT-e's referenced documents must be invoices of the company, closed or authorised (the older window
+    // keeps them as it read them).
+    bool verificaDocumentosReferenciados = true;
+    // After the commit the detail window closes the invoice and an NF-e's operation is confirmed (current);
+    // the older window leaves the invoice open for the clerk.
+    bool fechaNotaImportada = true;
+};
+
 struct ResultadoGravacao
 {
     double nota = 0;           // the new invoice's key (0 when nothing was written)
@@ -159,7 +190,8 @@ private:
 // the commit is raised as ErroAposGravacao, never as an import that failed. An access key the company already
 // holds in an invoice not cancelled is refused before anything, and again inside the transaction under the
 // key's lock (reservaChaveAcesso), so that two clerks importing one document at once end with one invoice.
-ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {});
+ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &entrada, const ServicosGravacao &servicos = {},
+                                  const PoliticaGravacao &politica = {});
 
 // The message of a document already imported: "Operação não realizada! O documento de chave de acesso " +
 // key + " já foi importado nesta empresa (nota de entrada " + number + ")." (without the number part when it

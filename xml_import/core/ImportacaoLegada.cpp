@@ -48,16 +48,55 @@ db::Params parametros(const std::vector<std::pair<QString, QVariant>> &valores)
 
 } // namespace
 
-void recusaImportacao(const QString &texto, const QString &titulo, int icone)
+namespace {
+
+// The box of a refusal, or while the batch drives the window the error with its text.
+void mostraRecusa(const QString &texto, const QString &titulo, int icone)
 {
     if (entry_invoice::vImportacaoMultiCTe)
         throw core::Error(texto.startsWith(QLatin1String(" - ")) ? texto.mid(3) : texto);
     core::MessageBox(texto, titulo, core::MB_OK | icone);
+}
+
+} // namespace
+
+void recusaImportacao(const QString &texto, const QString &titulo, int icone)
+{
+    mostraRecusa(texto, titulo, icone);
     core::Abort();
+}
+
+void validaCfopGravacaoLegada(const QString &cfopDe, const QString &cfopPara)
+{
+    validaSentidoCFOP(cfopDe, cfopPara);
+    if (cfopPara.length() >= 4)
+        return;
+    const QString texto = QStringLiteral(" - O Campo CFOP Para ") + cfopPara + QStringLiteral(" não pode ser menor que 4 dígitos.");
+    if (entry_invoice::vImportacaoMultiCTe)
+        throw core::Error(texto.mid(3));
+    core::MessageDlg(texto, core::mtWarning, core::mbOK);
+    core::Abort();
+}
+
+PoliticaGravacao politicaGravacaoLegada()
+{
+    PoliticaGravacao p;
+    p.prefixoMensagem = QStringLiteral(" - ");
+    p.tituloVerificacao = QStringLiteral("Informação");
+    p.mostraAviso = [](const QString &texto, const QString &titulo) { mostraRecusa(texto, titulo, core::MB_ICONINFORMATION); };
+    p.verificaCfop = [](ImportacaoXml &, const QString &cfopDe, const QString &cfopPara, const QString &) { validaCfopGravacaoLegada(cfopDe, cfopPara); };
+    p.mensagemFalha = [](const QString &, const QString &motivo) -> QString { return QStringLiteral("Importação não realizada!\r\r") + motivo; };
+    p.valorTotalComIpi = false;
+    p.creditoPelaCategoria = false;
+    p.exigeSituacaoCadastrada = true;
+    p.fechaNotaImportada = false;
+    p.verificaDocumentosReferenciados = false;
+    return p;
 }
 
 ImportacaoLegada::ImportacaoLegada()
 {
+    linhaPorComponenteCte = true;
     copiaEstrutura(RxMemoryData, RxMemoryDataAux);
     copiaEstrutura(RxMDistribuicaoCusto, RxMDistribuicaoCustoAux);
     // The older window's supplier check of a title: the message, then the abort (the typed code stays).
@@ -179,6 +218,15 @@ std::vector<ParcelaFrete> parcelasLeituraTransportadora(double total, const std:
             r.push_back({p.numero, valor, emissao.addDays(p.diasVencimento), s && p.numero == 1 && ultima > 1});
     }
     return r;
+}
+
+void ImportacaoLegada::geraTitulosAutomaticos()
+{
+    if (ehNFe())
+        return;
+    RxMTitulos.EmptyTable();
+    m_contadorTitulo = 0;
+    carregaTitulosCTe();
 }
 
 void ImportacaoLegada::carregaTitulosCTe()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xml_import/core/GravacaoImportacao.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PesquisasImportacao.h"
 #include "xml_binding/nfe_v310/procNFe_v310.h"
@@ -36,6 +37,11 @@ public:
     // An issuer the register does not hold is refused with "Entidade não cadastrada".
     void carregaDocumentoXML();
 
+    // The titles a confirmed category proposes for a CT-e (nothing for an NF-e): those the reading makes, by the
+    // category's carrier rule, else one per `dup` with its own value, number and due date, else the one of
+    // `fat`; numbered from 0. (It hides the current import's proposal, which takes `fat` alone.)
+    void geraTitulosAutomaticos();
+
     QString NaturezaEstabelecimentoDescricao;
     QString ValorIPI; // "0" for a CT-e; an NF-e's item readers fill it
     bool DataEmissaoInformada() const { return DataEmissao != QLatin1String("//"); }
@@ -51,6 +57,18 @@ private:
 // then the silent abort; while the multi-CT-e batch drives the window (vImportacaoMultiCTe) it is raised as
 // an error with the message's text instead, which the batch writes to the document's log before it goes on.
 [[noreturn]] void recusaImportacao(const QString &texto, const QString &titulo, int icone);
+
+// What the older window's save does differently from the current one's (the rest is the same save):
+// its checks' messages begin with " - " under the caption "Informação" (raised while the batch drives it), a
+// row's entry CFOP is checked by its direction and its four digits, a failure inside the transaction is
+// "Importação não realizada!" CR CR and what failed, an item's total leaves its IPI out and its ICMS and IPI
+// credit is what its situation says, an empty or unknown tax code is refused, and the invoice stays open
+// (neither closed nor confirmed) for the clerk.
+PoliticaGravacao politicaGravacaoLegada();
+
+// The older window's check of a grid row's entry CFOP at the save: its direction (validaSentidoCFOP), then
+// " - O Campo CFOP Para <cfop> não pode ser menor que 4 dígitos." for a shorter code.
+void validaCfopGravacaoLegada(const QString &cfopDe, const QString &cfopPara);
 
 // One instalment of the carrier's rule as the reading of the older import applies it.
 struct ParcelaTransportadora

@@ -146,6 +146,9 @@ public:
     double calcula_qtd = 0;          // the category's INFORMAR_QTDE_AUX_MOV_ESTOQUE, set by the grid build
     int IdClassificacaoFiscal = 0;   // the fiscal classification of the row being built (0 unmapped)
     bool montandoGrade = false;      // the grid is being built: its field checks and change events wait
+    // A CT-e's grid: one row per price component (vPrest/Comp, "FRETE" when it has none), as the older
+    // layouts' window maps it; the current window's is the one "FRETE" row of the whole amount.
+    bool linhaPorComponenteCte = false;
     QVector<QVariant> *linhaMontagem = nullptr; // while the grid is built: the values of the row being built
     bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;

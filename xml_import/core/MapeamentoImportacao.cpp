@@ -697,18 +697,19 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     l.setOpt("ValorCofins", tc.valor);
 }
 
-void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria)
+// One row of a CT-e's grid: a price component (its name and value) or the whole "FRETE".
+void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria, const QString &descricao, const QString &valor, int item)
 {
     Linha l{m};
     const auto inf = m.DocXMLCTe().Get_CTe().Get_infCte();
     const xml::Node infNode = inf;
     m.RxMemoryData.Append();
     l.set("ProdutoDe", QVariant());
-    l.set("id_item", 0);
-    l.set("ProdutoDescricao", QStringLiteral("FRETE"));
-    const std::optional<double> total = numeroXml(infNode.child("vPrest").childText("vTPrest"));
+    l.set("id_item", item);
+    l.set("ProdutoDescricao", descricao);
+    const std::optional<double> total = numeroXml(valor);
     if (!total)
-        throw core::Error(QStringLiteral("'' não é um número válido"));
+        throw core::Error(QStringLiteral("'%1' não é um número válido").arg(valor));
     l.set("ProdutoUnitario", *total);
     l.set("ProdutoValor", *total);
     l.set("ProdutoValorLiquido", *total);
@@ -720,7 +721,7 @@ void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria)
                                 "  FROM KORVA_MAT.PARAMETRO_IMPORT_XML_CTE P JOIN KORVA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL "
                                 " WHERE P.SEQUENCIAL_CATEGORIA_ENTRADA = :P_SEQUENCIAL_CATEGORIA AND UPPER(P.MATERIAL_DESCRICAO_DE) = UPPER(:P_MATERIAL) "
                                 " ORDER BY P.ID_PARAMETRO_IMPORT_XML_CTE"),
-                 db::Params{{QStringLiteral("P_SEQUENCIAL_CATEGORIA"), categoria}, {QStringLiteral("P_MATERIAL"), QStringLiteral("FRETE")}});
+                 db::Params{{QStringLiteral("P_SEQUENCIAL_CATEGORIA"), categoria}, {QStringLiteral("P_MATERIAL"), descricao}});
     const QString cfop = infNode.child("ide").childText("CFOP");
     const ImpostoIcms icms = retornaIcmsCTe(infNode.child("imp"));
     auto p = [&](const char *c) { return parametro.value(0, QString::fromLatin1(c)); };
@@ -1024,7 +1025,15 @@ void buscaDeParaCategoria(ImportacaoXml &m, const EntradaMapeamento &entrada)
     } fim{m.montandoGrade};
 
     if (!m.ehNFe()) {
-        linhaCTe(m, mem, regras, categoria);
+        const xml::Node infCte = m.DocXMLCTe().Get_CTe().Get_infCte();
+        const xml::Node vPrest = infCte.child("vPrest");
+        int item = 0;
+        if (m.linhaPorComponenteCte)
+            for (xml::Node c = vPrest.child("Comp"); c.exists(); c = c.nextSibling())
+                if (c.isElement() && c.localName() == QLatin1String("Comp"))
+                    linhaCTe(m, mem, regras, categoria, c.childText("xNome"), c.childText("vComp"), item++);
+        if (item == 0)
+            linhaCTe(m, mem, regras, categoria, QStringLiteral("FRETE"), vPrest.childText("vTPrest"), 0);
         return;
     }
     m.calcula_qtd = cat.isEmpty() ? 0 : numero(cat.value(0, QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")));

@@ -17,6 +17,7 @@
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/windows/ColunasGrade.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QDate>
 #include <QScopeGuard>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -476,9 +478,32 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::edt_CategoriaEntradaExit()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_GravaClick()
 {
-    if (!gravacao)
-        throw core::Error(QStringLiteral("A gravação da importação de XML CTe 2.00 e NFe 3.10 ainda não está disponível."));
-    gravacao(*this);
+    if (gravacao) {
+        gravacao(*this);
+        return;
+    }
+    ServicosGravacao s = servicosDaJanela(servicosGravacao, edt_Data, edt_DataEmi, edt_CategoriaEntrada, pnlGerandoNota);
+    const auto abre = s.abreNota;
+    s.abreNota = [this, abre](double nota) {
+        // The batch goes on to its next document: no detail window waits for a clerk there.
+        if (!entry_invoice::vImportacaoMultiCTe) {
+            if (abre)
+                abre(nota);
+            else
+                abreNotaImportadaNaLista(Modelo.CodigoEmpresa, nota);
+        }
+        close();
+    };
+    geraCustoMedio = false;
+    try {
+        geraCustoMedio = gravaImportacao(Modelo, {edt_Data->text(), edt_DataEmi->text(), edt_CategoriaEntrada->text(), QString(), QString()}, s,
+                                         politicaGravacaoLegada())
+                             .geraCustoMedio;
+    } catch (const ErroAposGravacao &) {
+        // The invoice is in: the document cannot be imported again from this window.
+        B_Grava->setEnabled(false);
+        throw;
+    }
 }
 
 QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::abrePesquisa(const Pesquisa &p)
@@ -569,6 +594,41 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_LimpaOCClick()
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::mostraMemo()
 {
     Memo_OrdemCompra->setPlainText(Modelo.Memo_OrdemCompra.join(QLatin1Char('\n')));
+}
+
+// --- The multi-CT-e batch's interface ------------------------------------------------------------------------
+
+namespace {
+
+class JanelaImportacaoLegada final : public entry_invoice::JanelaImportacaoXmlLegada
+{
+public:
+    explicit JanelaImportacaoLegada(QWidget *owner) : m_w(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create(owner)) {}
+    ~JanelaImportacaoLegada() override { delete m_w.data(); }
+    void SetCodigoEmpresa(double codigo) override { m_w->SetCodigoEmpresa(codigo); }
+    void SetUfEmpresa(const QString &uf) override { m_w->SetUfEmpresa(uf); }
+    void SetChaveAcesso(const QString &chave) override { m_w->SetChaveAcesso(chave); }
+    void SetEspecie(const QString &especie) override { m_w->SetEspecie(especie); }
+    void SetXML(const QByteArray &texto) override { m_w->SetXML(texto); }
+    void ExecutaWS(const QString &especie) override { m_w->ExecutaWS(especie); }
+    void FormShow() override { m_w->FormShow(); }
+    void SetDatas(const QString &emissao, const QString &entrada) override { m_w->SetDatas(emissao, entrada); }
+    void SetCategoria(const QString &categoria) override { m_w->SetCategoria(categoria); }
+    void edt_CategoriaEntradaExit() override { m_w->edt_CategoriaEntradaExit(); }
+    void B_GravaClick() override { m_w->B_GravaClick(); }
+
+private:
+    QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> m_w;
+};
+
+} // namespace
+
+void registraImportacaoXmlLegada()
+{
+    entry_invoice::SetFabricaImportacaoXmlLegada(
+        [](QObject *owner) -> std::unique_ptr<entry_invoice::JanelaImportacaoXmlLegada> {
+            return std::make_unique<JanelaImportacaoLegada>(qobject_cast<QWidget *>(owner));
+        });
 }
 
 } // namespace korva::xml_import

@@ -52,9 +52,16 @@ public:
     // The category's description; the first valid category above 0 maps the grid and merges the orders;
     // every one above 0 proposes the titles again. Then the hint and the tax columns.
     void edt_CategoriaEntradaExit() override;
-    // "&Importar": the save in place (`gravacao`); without one the import is refused with a message.
+    // "&Importar": the import's save (GravacaoImportacao) by the older window's rules (politicaGravacaoLegada)
+    // with the window's dates and category; after the commit the invoice, left open, is shown in the detail
+    // window (not while the multi-CT-e batch drives the window) and this window closes. A failure after the
+    // commit (ErroAposGravacao) disables "&Importar".
     void B_GravaClick() override;
+    // What the save does after its commit; tests and drivers put their own (the opening in the detail window).
+    ServicosGravacao servicosGravacao;
+    // Set: a save of the caller's in place of the import's own (tests of the batch's calling order).
     std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo &)> gravacao;
+    bool geraCustoMedio = false;
 
     void SetSeqCategoriaEntrada(const QVariant &valor) { Modelo.SeqCategoriaEntrada = valor; }
     QVariant SeqCategoriaEntrada() const { return Modelo.SeqCategoriaEntrada; }
@@ -105,5 +112,9 @@ private:
 };
 
 extern TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *F_Nota_Entrada_DE_PARA_Produtos_V2_Novo;
+
+// Puts the window behind the multi-CT-e batch's interface for the older layouts (entry_invoice/core/MultiCte.h);
+// the shell calls it when the module loads.
+void registraImportacaoXmlLegada();
 
 } // namespace korva::xml_import

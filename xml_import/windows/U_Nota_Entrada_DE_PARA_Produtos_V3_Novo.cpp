@@ -394,17 +394,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edt_CategoriaEntradaExit()
     }
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
+ServicosGravacao servicosDaJanela(ServicosGravacao s, QLineEdit *dataEntrada, QLineEdit *dataEmissao, QLineEdit *categoria, QWidget *aguarde)
 {
-    ServicosGravacao s = servicosGravacao;
-    s.foca = [this](ServicosGravacao::Campo campo) {
-        (campo == ServicosGravacao::Campo::DataEntrada ? edt_Data : campo == ServicosGravacao::Campo::DataEmissao ? edt_DataEmi : edt_CategoriaEntrada)
-            ->setFocus();
+    s.foca = [=](ServicosGravacao::Campo campo) {
+        (campo == ServicosGravacao::Campo::DataEntrada ? dataEntrada : campo == ServicosGravacao::Campo::DataEmissao ? dataEmissao : categoria)->setFocus();
     };
-    s.aguarde = [this](bool visivel) {
-        pnlGerandoNota->setVisible(visivel);
+    s.aguarde = [aguarde](bool visivel) {
+        aguarde->setVisible(visivel);
         if (visivel)
-            pnlGerandoNota->repaint();
+            aguarde->repaint();
     };
     // The detail window learns the new invoice's key as soon as it is drawn (it keeps it if the save fails later).
     const auto entrega = s.entregaNota;
@@ -414,6 +412,39 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
         if (entry_invoice::F_Nota_Entrada_Detalhe_Novo)
             entry_invoice::F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = nota;
     };
+    return s;
+}
+
+dataset::Query *listaNaNotaImportada(double codigoEmpresa, double nota)
+{
+    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
+    if (!lista || !lista->Q_Nota_Entrada || !lista->DetalheNota)
+        return nullptr;
+    dataset::Query &q = *lista->Q_Nota_Entrada;
+    q.Close();
+    const auto poe = [&q](const char *nome, const QVariant &valor) {
+        if (dataset::Param *p = q.FindParam(QString::fromLatin1(nome)))
+            p->SetValue(valor);
+    };
+    poe("ELIMINAR_FILTRO_DATA", 1);
+    for (const char *situacao : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
+        poe(situacao, QStringLiteral("S"));
+    poe("CODIGO_EMPRESA", codigoEmpresa);
+    poe("SEQUENCIAL_NOTA_ENTRADA", nota);
+    q.Open();
+    return &q;
+}
+
+void abreNotaImportadaNaLista(double codigoEmpresa, double nota)
+{
+    // The list window holds exactly the new invoice and the detail window opens it for change.
+    if (dataset::Query *q = listaNaNotaImportada(codigoEmpresa, nota))
+        entry_invoice::F_Nota_Entrada_Novo->DetalheNota->AlteraRegistro(*q);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
+{
+    ServicosGravacao s = servicosDaJanela(servicosGravacao, edt_Data, edt_DataEmi, edt_CategoriaEntrada, pnlGerandoNota);
     if (!s.fechaNota)
         s.fechaNota = [this](double nota) {
             // The detail window's close over the list's record of the new invoice; whatever it raises makes
@@ -444,29 +475,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreNotaImportada(double nota)
 {
-    // The list window holds exactly the new invoice and the detail window opens it for change.
-    if (dataset::Query *q = listaNaNota(nota))
-        entry_invoice::F_Nota_Entrada_Novo->DetalheNota->AlteraRegistro(*q);
+    abreNotaImportadaNaLista(Modelo.CodigoEmpresa, nota);
 }
 
 dataset::Query *TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::listaNaNota(double nota)
 {
-    entry_invoice::TF_Nota_Entrada_Novo *lista = entry_invoice::F_Nota_Entrada_Novo;
-    if (!lista || !lista->Q_Nota_Entrada || !lista->DetalheNota)
-        return nullptr;
-    dataset::Query &q = *lista->Q_Nota_Entrada;
-    q.Close();
-    const auto poe = [&q](const char *nome, const QVariant &valor) {
-        if (dataset::Param *p = q.FindParam(QString::fromLatin1(nome)))
-            p->SetValue(valor);
-    };
-    poe("ELIMINAR_FILTRO_DATA", 1);
-    for (const char *situacao : {"ABERTA", "DIVERGENTE", "FECHADA", "ADVERTENCIA", "CANCELADA", "DENEGADA"})
-        poe(situacao, QStringLiteral("S"));
-    poe("CODIGO_EMPRESA", Modelo.CodigoEmpresa);
-    poe("SEQUENCIAL_NOTA_ENTRADA", nota);
-    q.Open();
-    return &q;
+    return listaNaNotaImportada(Modelo.CodigoEmpresa, nota);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::FormShow()

@@ -242,4 +242,13 @@ extern TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo *F_Nota_Entrada_DE_PARA_Produtos
 // Puts the window's factory in place for the entry invoices' import actions (called when the module loads).
 void registraImportacaoXml();
 
+// What both import windows give the save besides their own: the focus of a refused date or category, the panel
+// "Aguarde, criando nota!" while the invoice is handed over, and the detail window told of the new invoice's key
+// as soon as it is drawn.
+ServicosGravacao servicosDaJanela(ServicosGravacao s, QLineEdit *dataEntrada, QLineEdit *dataEmissao, QLineEdit *categoria, QWidget *aguarde);
+// The list window's record query opened on exactly that invoice of the company; null without the list window.
+korva::dataset::Query *listaNaNotaImportada(double codigoEmpresa, double nota);
+// The new invoice opened for change in the detail window over the list's record.
+void abreNotaImportadaNaLista(double codigoEmpresa, double nota);
+
 } // namespace korva::xml_import

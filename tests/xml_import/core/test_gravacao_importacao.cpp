@@ -661,32 +661,25 @@ TEST_F(GravacaoTest, AFailureAtAnyStatementLeavesNothingOfTheInvoice)
     m->ValorTotal = QStringLiteral("160.00");
     titulo(100.00, QDate(2026, 5, 10));
     titulo(60.00, QDate(2026, 5, 1));
-    // Statement by statement, until a save runs past its last one (that save commits and ends the loop).
-    for (int falha = 0;; ++falha) {
-        SCOPED_TRACE(falha);
-        core::DialogScript d;
-        bool atingida = false;
-        QString erro;
-        grava(&erro, [&](int i, const QString &) {
-            if (i == falha) {
-                atingida = true;
-                throw core::Error(QStringLiteral("falha injetada"));
-            }
+    // Statement by statement, until a save runs past its last one (that save commits and ends the runs).
+    const int comandos = test::falhaEmCadaComando(
+        [&](const entry_invoice::GanchoComando &gancho) {
+            QString erro;
+            grava(&erro, gancho);
+            return erro;
+        },
+        [&](const QString &erro) {
+            EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - falha injetada"));
+            EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+            EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
+            EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 0);
+            EXPECT_EQ(conta("KORVA_FIN.CUSTO_TITULO_PAGAR"), 0);
+            EXPECT_EQ(conta("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), 0);
+            EXPECT_EQ(conta("KORVA_MAT.CONVERSAO_UNIDADE"), 0);
+            EXPECT_EQ(conta("KORVA_MAT.MATERIAL_FORNECEDOR"), 0);
         });
-        if (!atingida) {
-            EXPECT_GT(falha, 20);
-            EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
-            break;
-        }
-        EXPECT_EQ(erro, QStringLiteral("Erro ao importar nota 4567 - falha injetada"));
-        EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
-        EXPECT_EQ(conta("KORVA_MAT.ITEM_ENTRADA"), 0);
-        EXPECT_EQ(conta("KORVA_FIN.TITULO_PAGAR"), 0);
-        EXPECT_EQ(conta("KORVA_FIN.CUSTO_TITULO_PAGAR"), 0);
-        EXPECT_EQ(conta("KORVA_MAT.DEPARA_NATUREZA_OPERACAO"), 0);
-        EXPECT_EQ(conta("KORVA_MAT.CONVERSAO_UNIDADE"), 0);
-        EXPECT_EQ(conta("KORVA_MAT.MATERIAL_FORNECEDOR"), 0);
-    }
+    EXPECT_GT(comandos, 20);
+    EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 1);
 }
 
 TEST_F(GravacaoTest, EachItemTakesItsNaturesCreditTypeAndBaseAndItsMaterialsIpiFlag)

@@ -6,6 +6,7 @@
 #include "tests/entry_invoice/core/NotaEntradaFixture.h"
 #include "tests/support/WindowCheck.h"
 #include "tests/xml_import/ImportacaoFixture.h"
+#include "tests/xml_import/windows/JanelaLegadaFixture.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,7 @@ protected:
     // The calling protocol up to the show: fields, text, binding, FormShow.
     std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> janela(const QByteArray &xml, const char *especie)
     {
-        std::unique_ptr<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> j(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create());
-        j->SetCodigoEmpresa(1);
-        j->SetUfEmpresa(QStringLiteral("SC"));
-        j->SetEspecie(QString::fromLatin1(especie));
-        j->SetXML(xml);
-        j->ExecutaWS(QString::fromLatin1(especie));
-        return j;
+        return test::janelaLegada(xml, especie);
     }
     void mostra(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo &j)
     {

@@ -100,7 +100,6 @@
 #include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
 #include "tests/support/WindowCheck.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
-#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
@@ -482,7 +481,11 @@ const Janela kJanelas[] = {
     // ------------------------------------------------------------ XML import
     {"TF_Dados_XML_Novo", Pronta, simples<xml_import::TF_Dados_XML_Novo>()},
     {"TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo", Pronta,
-     [](Ambiente &) -> QWidget * { return xml_import::TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create(); }},
+     [](Ambiente &a) -> QWidget * {
+         // Like the current import window, it reads its document as it opens: checked in xml_import_windows_tests.
+         a.naoAberta = QStringLiteral("abre só sobre um documento XML vinculado (checada em xml_import_windows_tests)");
+         return nullptr;
+     }},
     {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          // It reads its document as it opens: the import's own window suite checks it on one.

@@ -336,7 +336,7 @@ TEST_F(MonitoramentoViagensTest, AcceptedSendStoresTheGoldenEnvelopeAndTheProtoc
     TIntegracaoMonitoramento m(conn());
     const QDateTime antes = conn().serverDateTime();
     const RetornoMonitoramento r = m.EnviarViagemMonitoramento(true, 700, 61);
-    EXPECT_EQ(r.mensagem, QStringLiteral("1001 - Viagem importada com sucesso."));
+    EXPECT_EQ(r.mensagem, QStringLiteral("1001 - Viagem importada com sucesso.")) << r.mensagem.toStdString();
     EXPECT_EQ(r.status, 1001);
     EXPECT_TRUE(r.xmlEnvio == envelopeEsperado(servico.url())) << diferenca(r.xmlEnvio, envelopeEsperado(servico.url()));
     EXPECT_FALSE(r.xmlEnvio.contains(Senha));

@@ -24,7 +24,7 @@ struct DeclarationOptions
 };
 
 // The trip-monitoring service's address when no other is configured: its namespace by default.
-inline const QString TripServiceDefaultAddress = QStringLiteral("http://localhost/sivirafull/Service.asmx");
+inline constexpr QLatin1String TripServiceDefaultAddress{"http://localhost/sivirafull/Service.asmx"};
 
 // Registers the SOAP declaration modules with the SOAP runtime's registries, in load order: WS_CEP,
 // DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, WSIntegracaoRavex, then the XML database service's port type

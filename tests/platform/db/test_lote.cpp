@@ -103,7 +103,14 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
     const std::vector<Caso> casos{Caso{"alone, in its first row", false, 300, 1}, Caso{"alone, in a middle row", false, 300, 150},
                                   Caso{"alone, in its last row", false, 300, 300}, Caso{"alone, in its second round trip", false, 1001, 1001},
                                   Caso{"inside a transaction, in a middle row", true, 300, 150},
-                                  Caso{"inside a transaction, in its second round trip", true, 1001, 1001}};
+                                  Caso{"inside a transaction, in its second round trip", true, 1001, 1001},
+                                  // 300 rows go as 18 statements of 16 rows, one of 8 and one of 4 where the tuple
+                                  // allows; 21 rows as 16, 4 and 1.
+                                  Caso{"alone, in the middle of a statement of several rows", false, 300, 40},
+                                  Caso{"alone, in the last statement of several rows", false, 300, 298},
+                                  Caso{"alone, in the statement of several rows before a single row", false, 21, 19},
+                                  Caso{"inside a transaction, in the middle of a statement of several rows", true, 300, 40},
+                                  Caso{"inside a transaction, in the last statement of several rows", true, 21, 18}};
     for (const QString &comando : {insercao(), simples})
         for (const Caso &caso : casos) {
             SCOPED_TRACE(caso.nome);
@@ -111,13 +118,14 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
             c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
             c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'existente')"), Params{}.set(QStringLiteral("ID"), caso.falha));
             // The error the single-row statement raises for the failing row.
-            QString esperado, textoBanco;
+            QString esperado, textoBanco, comandoDoErro;
             try {
                 c->execute(comando, linha(caso.falha));
                 FAIL() << "the duplicate key was accepted";
             } catch (const DatabaseError &e) {
                 esperado = e.message();
                 textoBanco = e.databaseText();
+                comandoDoErro = e.sql();
             }
             if (caso.emTransacao) {
                 c->startTransaction();
@@ -132,6 +140,8 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
             } catch (const DatabaseError &e) {
                 EXPECT_EQ(e.message(), esperado);
                 EXPECT_EQ(e.databaseText(), textoBanco);
+                // The statement named is the single-row one, not a statement of several rows.
+                EXPECT_EQ(e.sql(), comandoDoErro);
             }
             if (caso.emTransacao) {
                 // Nothing of the batch is left and the transaction goes on with what came before it.

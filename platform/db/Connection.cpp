@@ -904,7 +904,7 @@ StatementCache::Entry *execSqlite(StatementCache &cache, const TranslatedStateme
 
 } // namespace
 
-int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement> &statements, const std::vector<Params> &rows)
+int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows)
 {
     const TranslatedStatement &single = statements.back().t;
     const int perRow = int(single.parameters.size());
@@ -918,8 +918,9 @@ int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement>
     std::size_t next = 0;
     for (std::size_t s = 0; s < statements.size(); ++s) {
         const TranslatedStatement &t = statements[s].t;
-        const auto failure = [&t](const QSqlError &err) {
-            return DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), t.sql, err.nativeErrorCode());
+        // The error names the single-row statement, as it would for the failing row alone.
+        const auto failure = [&single](const QSqlError &err) {
+            return DatabaseError(err.databaseText().isEmpty() ? err.text() : err.databaseText(), single.sql, err.nativeErrorCode());
         };
         const std::size_t size = std::size_t(statements[s].rows);
         for (; rows.size() - next >= size; next += size) {

@@ -33,8 +33,10 @@ const Param *RowValues::find(const Params &row, int placeholder)
 
 namespace {
 
-// Rows of a statement of several rows on SQLite, at most.
+// Rows of a statement of several rows, at most: on SQLite, and on PostgreSQL (where the rows of a round
+// trip cost the server one statement each).
 constexpr int kLinhasSqlite = 16;
+constexpr int kLinhasPostgres = 16;
 
 bool inicioNome(QChar c)
 {
@@ -75,9 +77,8 @@ void desfazSqlite(Connection &c)
 // Runs the single-row data change `sql` once per row, in order, each with its own values, as that many
 // execute() calls would, all or nothing: outside a transaction in one of its own; inside one behind a
 // savepoint, so that a failing row leaves none of the batch and the transaction goes on. The error is the
-// failing row's own. `diretos`: see runPostgresRows. On SQLite, where a statement costs no round trip but
-// each run of one has a cost of its own, `varias` (when given) writes the statement for several rows at
-// once (see Lote::varias). Returns the rows changed.
+// failing row's own. `diretos`: see runPostgresRows. Each run of a statement has a cost of its own: `varias`
+// (when given) writes the statement for several rows at once (see Lote::varias). Returns the rows changed.
 int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params> &linhas, const std::vector<bool> &diretos,
                     const std::function<QString(int)> &varias = {})
 {
@@ -93,17 +94,19 @@ int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params>
     std::optional<Transaction> propria;
     if (!c.inTransaction())
         propria.emplace(c);
+    std::vector<RowsStatement> comandos;
+    if (varias) {
+        const int maior = c.backend() == Backend::SQLite ? kLinhasSqlite : kLinhasPostgres;
+        for (int tamanho = maior; tamanho > 1; tamanho /= 2)
+            if (std::size_t(tamanho) <= linhas.size()) {
+                TranslatedStatement v = c.dialect().translate(varias(tamanho));
+                if (v.parameters.size() == tamanho * t.parameters.size())
+                    comandos.push_back({tamanho, std::move(v)});
+            }
+    }
+    comandos.push_back({1, t});
     int mudadas = 0;
     if (c.backend() == Backend::SQLite) {
-        std::vector<SqliteRowsStatement> comandos;
-        if (varias)
-            for (int tamanho = kLinhasSqlite; tamanho > 1; tamanho /= 2)
-                if (std::size_t(tamanho) <= linhas.size()) {
-                    TranslatedStatement v = c.dialect().translate(varias(tamanho));
-                    if (v.parameters.size() == tamanho * t.parameters.size())
-                        comandos.push_back({tamanho, std::move(v)});
-                }
-        comandos.push_back({1, t});
         c.execute(QStringLiteral("SAVEPOINT korva_lote"));
         try {
             mudadas = runSqliteRows(c.qtDatabase(), comandos, linhas);
@@ -113,7 +116,7 @@ int executaPorLinha(Connection &c, const QString &sql, const std::vector<Params>
         }
         c.execute(QStringLiteral("RELEASE SAVEPOINT korva_lote"));
     } else {
-        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), t, linhas, diretos);
+        mudadas = runPostgresRows(postgresHandle(c.qtDatabase()), comandos, linhas, diretos);
     }
     if (propria)
         propria->commit();

@@ -421,89 +421,127 @@ QByteArray undoBatch(const std::vector<QByteArray> &prepared)
 
 } // namespace
 
-int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<Params> &rows, const std::vector<bool> &direct)
+int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows, const std::vector<bool> &direct)
 {
+    const TranslatedStatement &t = statements.back().t;
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o PostgreSQL indisponível."), t.sql);
-    const QByteArray text = numberedPostgresText(t);
+    std::vector<QByteArray> texts;
+    for (const RowsStatement &s : statements)
+        texts.push_back(numberedPostgresText(s.t));
     const int n = int(t.parameters.size());
     // A parameter the server cannot type goes as text, as for a single statement; the batch is then sent again.
     std::vector<bool> asText(std::size_t(n), false);
+    // After a statement of several rows failed: a row a statement, as the single-row statements would fail.
+    bool rowByRow = statements.size() == 1;
     static std::atomic<qint64> batches{0};
     for (int attempt = 0;; ++attempt) {
+        // The rows in order, as many a statement as fit: (statement, first row); a round trip ends where its
+        // next statement would take it past kRowsPerSync rows.
+        struct Chunk
+        {
+            std::size_t statement, first;
+        };
+        std::vector<std::vector<Chunk>> trips(1);
+        std::size_t inTrip = 0;
+        for (std::size_t s = rowByRow ? statements.size() - 1 : 0, next = 0; s < statements.size(); ++s) {
+            const std::size_t size = std::size_t(statements[s].rows);
+            for (; rows.size() - next >= size; next += size) {
+                if (inTrip + size > std::size_t(kRowsPerSync)) {
+                    trips.emplace_back();
+                    inTrip = 0;
+                }
+                trips.back().push_back({s, next});
+                inTrip += size;
+            }
+        }
         const QByteArray prefix = "korva_lote_" + QByteArray::number(++batches) + '_';
-        std::map<std::vector<Oid>, QByteArray> prepared; // by parameter types
-        std::vector<QByteArray> kept;                     // names the server holds
+        std::map<std::pair<std::size_t, std::vector<Oid>>, QByteArray> prepared; // by statement and parameter types
+        std::vector<QByteArray> kept;                                              // names the server holds
         std::optional<PostgresFailure> failure;
-        int undeterminedAt = 0; // the parameter of a failed preparation whose type the server could not find
+        bool severalFailed = false; // the failure is a statement's of several rows
+        int undeterminedAt = 0;     // the parameter of a failed preparation whose type the server could not find
         int changed = 0;
         RowValues values(t.parameters);
-        for (std::size_t first = 0; first < rows.size() && !failure; first += kRowsPerSync) {
-            const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerSync));
+        for (std::size_t trip = 0; trip < trips.size() && !failure; ++trip) {
             // The rows' values, bound before anything of them is sent (a value the server cannot take is
             // refused here, and the rows sent before are undone).
-            std::vector<PostgresBinding> bindings(last - first);
+            std::vector<PostgresBinding> bindings(trips[trip].size());
             try {
-                for (std::size_t r = first; r < last; ++r) {
-                    PostgresBinding &binding = bindings[r - first];
-                    for (int i = 0; i < n; ++i) {
-                        const Param *p = values.find(rows[r], i);
-                        binding.add(p ? normalizedValue(*p) : QVariant());
-                        Oid &type = binding.types.back();
-                        if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
-                            type = 1700;
-                        else if (asText[std::size_t(i)] && type == 0)
-                            type = 25;
-                    }
+                for (std::size_t k = 0; k < trips[trip].size(); ++k) {
+                    const Chunk &chunk = trips[trip][k];
+                    PostgresBinding &binding = bindings[k];
+                    for (int r = 0; r < statements[chunk.statement].rows; ++r)
+                        for (int i = 0; i < n; ++i) {
+                            const Param *p = values.find(rows[chunk.first + std::size_t(r)], i);
+                            binding.add(p ? normalizedValue(*p) : QVariant());
+                            Oid &type = binding.types.back();
+                            if (std::size_t(i) < direct.size() && direct[std::size_t(i)] && numberType(type))
+                                type = 1700;
+                            else if (asText[std::size_t(i)] && type == 0)
+                                type = 25;
+                        }
                     binding.seal();
                 }
             } catch (const DatabaseError &) {
-                if (first > 0)
+                if (trip > 0)
                     runQuietly(pg, undoBatch(kept));
                 throw;
             }
             if (PQenterPipelineMode(pg) != 1)
                 throw DatabaseError(busyConnectionMessage(pg), t.sql);
-            enum Step { Command, Prepare, Row };
-            std::vector<std::pair<Step, std::vector<Oid>>> steps;
+            enum Step { Command, Prepare, Rows };
+            struct Sent
+            {
+                Step step;
+                std::size_t statement;
+                std::vector<Oid> types;
+            };
+            std::vector<Sent> steps;
             bool sent = true;
             const auto command = [&](const QByteArray &c) {
                 sent = sent && PQsendQueryParams(pg, c.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-                steps.push_back({Command, {}});
+                steps.push_back({Command, 0, {}});
             };
-            if (first == 0)
+            if (trip == 0)
                 command("SAVEPOINT korva_lote");
-            for (PostgresBinding &binding : bindings) {
-                if (!sent)
-                    break;
-                auto it = prepared.find(binding.types);
+            for (std::size_t k = 0; k < bindings.size() && sent; ++k) {
+                PostgresBinding &binding = bindings[k];
+                const std::size_t s = trips[trip][k].statement;
+                const int count = binding.count();
+                auto it = prepared.find({s, binding.types});
                 if (it == prepared.end()) {
-                    it = prepared.emplace(binding.types, prefix + QByteArray::number(prepared.size() + 1)).first;
-                    sent = PQsendPrepare(pg, it->second.constData(), text.constData(), n, binding.types.data()) == 1;
-                    steps.push_back({Prepare, binding.types});
+                    it = prepared.emplace(std::pair{s, binding.types}, prefix + QByteArray::number(prepared.size() + 1)).first;
+                    sent = PQsendPrepare(pg, it->second.constData(), texts[s].constData(), count, binding.types.data()) == 1;
+                    steps.push_back({Prepare, s, binding.types});
                 }
-                sent = sent && PQsendQueryPrepared(pg, it->second.constData(), n, binding.pointers.data(), binding.lengths.data(),
+                sent = sent && PQsendQueryPrepared(pg, it->second.constData(), count, binding.pointers.data(), binding.lengths.data(),
                                                    binding.formats.data(), 0) == 1;
-                steps.push_back({Row, {}});
+                steps.push_back({Rows, s, {}});
             }
-            if (last == rows.size()) {
+            if (trip + 1 == trips.size()) {
                 command("RELEASE SAVEPOINT korva_lote");
-                for (const auto &[types, name] : prepared)
+                for (const auto &[key, name] : prepared)
                     command("DEALLOCATE " + name);
             }
             if (!sent && !failure)
                 failure = PostgresFailure{QString::fromUtf8(PQerrorMessage(pg)).trimmed(), QString()};
             PQpipelineSync(pg);
-            for (const auto &[step, types] : steps) {
+            for (const Sent &step : steps) {
                 const bool before = failure.has_value();
                 PGresult *r = nextPipelineResult(pg, failure);
                 const bool ok = succeeded(r);
-                if (step == Row && ok)
+                if (step.step == Rows && ok)
                     changed += QByteArray(PQcmdTuples(r)).toInt();
-                if (step == Prepare && ok)
-                    kept.push_back(prepared[types]);
-                if (step == Prepare && !before && failure && failure->code == QLatin1String("42P18"))
-                    undeterminedAt = undeterminedParameter(failure->message);
+                if (step.step == Prepare && ok)
+                    kept.push_back(prepared[{step.statement, step.types}]);
+                if (!before && failure) {
+                    severalFailed = step.step != Command && statements[step.statement].rows > 1;
+                    // The parameter of the single-row statement: row k's parameters follow row k - 1's.
+                    const int u = step.step == Prepare && failure->code == QLatin1String("42P18") ? undeterminedParameter(failure->message) : 0;
+                    if (u >= 1 && n > 0)
+                        undeterminedAt = (u - 1) % n + 1;
+                }
                 PQclear(r);
             }
             endPipeline(pg);
@@ -512,8 +550,12 @@ int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<
             return changed;
         // Nothing of the batch stays; the caller's transaction goes on.
         runQuietly(pg, undoBatch(kept));
-        if (attempt < n + 1 && undeterminedAt >= 1 && undeterminedAt <= n && !asText[std::size_t(undeterminedAt - 1)]) {
+        if (attempt < n + 2 && undeterminedAt >= 1 && undeterminedAt <= n && !asText[std::size_t(undeterminedAt - 1)]) {
             asText[std::size_t(undeterminedAt - 1)] = true;
+            continue;
+        }
+        if (severalFailed && !rowByRow) {
+            rowByRow = true;
             continue;
         }
         throw DatabaseError(failure->message, t.sql, failure->code);

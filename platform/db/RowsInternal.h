@@ -28,25 +28,29 @@ private:
     std::vector<int> m_hints;
 };
 
-// SQLite: the rows run in order through statements of several rows each, each statement prepared once:
-// `statements` from the most rows to the one of a single row, each statement's placeholders `perRow` to a
-// row, in the single-row statement's order, each prepared once per connection (kept in its statement
-// cache). Throws DatabaseError with the failing statement's error; the rows before it stay written (the
-// caller's savepoint undoes them).
-struct SqliteRowsStatement
+// The statements of a batch, from the most rows to the one of a single row: each statement's placeholders
+// `perRow` to a row, in the single-row statement's order (the single-row statement alone where the rows
+// must go one statement each).
+struct RowsStatement
 {
     int rows;
     TranslatedStatement t;
 };
-int runSqliteRows(const QSqlDatabase &db, const std::vector<SqliteRowsStatement> &statements, const std::vector<Params> &rows);
 
-// PostgreSQL, inside the caller's transaction: the rows sent together, each through the statement
-// prepared once per set of parameter types, behind a savepoint of their own, with one round trip per
-// `kRowsPerSync` rows; a failing row undoes the whole batch and throws its own error (DatabaseError).
-// `direct` marks the placeholders that stand alone as a column's new value (an INSERT's VALUES item, an
-// UPDATE's SET value): a number there is bound as numeric whatever its digits, which the column converts
-// as it converts the integer, so that rows of like values share one prepared statement.
+// SQLite: the rows run in order through the statements, as many rows a statement as fit, each statement
+// prepared once per connection (kept in its statement cache). Throws DatabaseError with the failing
+// statement's error; the rows before it stay written (the caller's savepoint undoes them).
+int runSqliteRows(const QSqlDatabase &db, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows);
+
+// PostgreSQL, inside the caller's transaction: the rows sent together, as many rows a statement as fit,
+// each statement prepared once per set of parameter types, behind a savepoint of their own, with one round
+// trip per `kRowsPerSync` rows; a failing row undoes the whole batch and throws its own error
+// (DatabaseError): when a statement of several rows fails, the batch is undone and sent again a row a
+// statement, so that the error is the failing row's single-row statement's.
+// `direct` marks the placeholders of a row that stand alone as a column's new value (an INSERT's VALUES
+// item, an UPDATE's SET value): a number there is bound as numeric whatever its digits, which the column
+// converts as it converts the integer, so that rows of like values share one prepared statement.
 constexpr int kRowsPerSync = 1000;
-int runPostgresRows(PGconn *pg, const TranslatedStatement &t, const std::vector<Params> &rows, const std::vector<bool> &direct);
+int runPostgresRows(PGconn *pg, const std::vector<RowsStatement> &statements, const std::vector<Params> &rows, const std::vector<bool> &direct);
 
 } // namespace korva::db

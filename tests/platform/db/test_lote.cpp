@@ -103,7 +103,14 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
     const std::vector<Caso> casos{Caso{"alone, in its first row", false, 300, 1}, Caso{"alone, in a middle row", false, 300, 150},
                                   Caso{"alone, in its last row", false, 300, 300}, Caso{"alone, in its second round trip", false, 1001, 1001},
                                   Caso{"inside a transaction, in a middle row", true, 300, 150},
-                                  Caso{"inside a transaction, in its second round trip", true, 1001, 1001}};
+                                  Caso{"inside a transaction, in its second round trip", true, 1001, 1001},
+                                  // 300 rows go as 18 statements of 16 rows, one of 8 and one of 4 where the tuple
+                                  // allows; 21 rows as 16, 4 and 1.
+                                  Caso{"alone, in the middle of a statement of several rows", false, 300, 40},
+                                  Caso{"alone, in the last statement of several rows", false, 300, 298},
+                                  Caso{"alone, in the statement of several rows before a single row", false, 21, 19},
+                                  Caso{"inside a transaction, in the middle of a statement of several rows", true, 300, 40},
+                                  Caso{"inside a transaction, in the last statement of several rows", true, 21, 18}};
     for (const QString &comando : {insercao(), simples})
         for (const Caso &caso : casos) {
             SCOPED_TRACE(caso.nome);
@@ -111,13 +118,14 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
             c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
             c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME) VALUES (:ID, 'existente')"), Params{}.set(QStringLiteral("ID"), caso.falha));
             // The error the single-row statement raises for the failing row.
-            QString esperado, textoBanco;
+            QString esperado, textoBanco, comandoDoErro;
             try {
                 c->execute(comando, linha(caso.falha));
                 FAIL() << "the duplicate key was accepted";
             } catch (const DatabaseError &e) {
                 esperado = e.message();
                 textoBanco = e.databaseText();
+                comandoDoErro = e.sql();
             }
             if (caso.emTransacao) {
                 c->startTransaction();
@@ -132,6 +140,8 @@ TEST_F(LoteTest, ARowThatFailsLeavesNoneOfTheBatchWithTheDatabasesOwnError)
             } catch (const DatabaseError &e) {
                 EXPECT_EQ(e.message(), esperado);
                 EXPECT_EQ(e.databaseText(), textoBanco);
+                // The statement named is the single-row one, not a statement of several rows.
+                EXPECT_EQ(e.sql(), comandoDoErro);
             }
             if (caso.emTransacao) {
                 // Nothing of the batch is left and the transaction goes on with what came before it.
@@ -223,6 +233,76 @@ TEST_F(LoteTest, AnUpdatedRowThatFailsLeavesNoneOfTheBatchChanged)
             c->rollback();
         }
         EXPECT_FALSE(c->inTransaction());
+    }
+}
+
+TEST_F(LoteTest, ManyUpdatedRowsTakeEachTheirOwnValuesOrTheFailingRowsOwnError)
+{
+    // 40 rows: ID + 0.75 as each row's value, a null value every fourth row, a name of its own;
+    // REFERENCIA null in the rows of the first sixteen, 100 + ID after.
+    const auto mudanca = [](int id, bool semNome) {
+        return Params{}
+            .set(QStringLiteral("ID"), id, ParamType::Integer)
+            .set(QStringLiteral("VALOR"), id % 4 == 0 ? QVariant() : QVariant(id + 0.75), ParamType::Float)
+            .set(QStringLiteral("REFERENCIA"), id <= 16 ? QVariant() : QVariant(100 + id), ParamType::Integer)
+            .set(QStringLiteral("NOME"), semNome ? QVariant() : QVariant(QStringLiteral("v%1").arg(id)));
+    };
+    const QStringList colunas{QStringLiteral("VALOR"), QStringLiteral("REFERENCIA"), QStringLiteral("NOME")};
+    struct Caso
+    {
+        const char *nome;
+        int falha; // the row whose mandatory name is taken away; 0 for none
+    };
+    for (const Caso &caso : {Caso{"every row written", 0}, Caso{"in the middle of the first statement", 7}, Caso{"in the last statement", 37}}) {
+        SCOPED_TRACE(caso.nome);
+        c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
+        for (int id = 1; id <= 40; ++id)
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR, REFERENCIA) VALUES (:ID, 'antes', 5, 7)"), Params{}.set(QStringLiteral("ID"), id));
+        std::vector<Params> mudancas;
+        for (int id = 1; id <= 40; ++id)
+            mudancas.push_back(mudanca(id, id == caso.falha));
+        if (caso.falha == 0) {
+            EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, colunas, mudancas), 40);
+            const ResultSet r = c->query(QStringLiteral("SELECT ID, VALOR, REFERENCIA, NOME FROM KORVA.LOTE_TESTE ORDER BY ID"));
+            ASSERT_EQ(r.rowCount(), 40);
+            for (int i = 0; i < 40; ++i) {
+                const int id = i + 1;
+                SCOPED_TRACE(id);
+                if (id % 4 == 0)
+                    EXPECT_TRUE(r.value(i, 1).isNull());
+                else
+                    EXPECT_DOUBLE_EQ(r.value(i, 1).toDouble(), id + 0.75);
+                if (id <= 16)
+                    EXPECT_TRUE(r.value(i, 2).isNull());
+                else
+                    EXPECT_EQ(r.value(i, 2).toInt(), 100 + id);
+                EXPECT_EQ(r.value(i, 3).toString(), QStringLiteral("v%1").arg(id));
+            }
+            continue;
+        }
+        QString esperado, comandoDoErro;
+        c->startTransaction();
+        try {
+            c->execute(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, REFERENCIA = :REFERENCIA, NOME = :NOME WHERE ID = :ID"),
+                       mudancas[std::size_t(caso.falha - 1)]);
+            ADD_FAILURE() << "the null name was accepted";
+        } catch (const DatabaseError &e) {
+            esperado = e.databaseText();
+            comandoDoErro = e.sql();
+        }
+        c->rollback();
+        c->startTransaction();
+        try {
+            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, colunas, mudancas);
+            ADD_FAILURE() << "the batch did not fail";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.databaseText(), esperado);
+            EXPECT_EQ(e.sql(), comandoDoErro);
+        }
+        // Nothing of the batch, and the transaction goes on.
+        EXPECT_TRUE(c->inTransaction());
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5 AND REFERENCIA = 7")).toInt(), 40);
+        c->rollback();
     }
 }
 

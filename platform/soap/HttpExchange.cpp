@@ -16,7 +16,8 @@ HttpExchange exchangeHttp(QNetworkAccessManager &network, const QByteArray &verb
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply *raw = verb == "GET"    ? network.get(request)
+    // A GET with a body (some APIs read one) goes as a custom request, which sends it.
+    QNetworkReply *raw = verb == "GET" && body.isEmpty() ? network.get(request)
                          : verb == "POST" ? network.post(request, body)
                          : verb == "PUT"  ? network.put(request, body)
                                           : network.sendCustomRequest(request, verb, body);

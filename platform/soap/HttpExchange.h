@@ -11,7 +11,7 @@ class QNetworkAccessManager;
 namespace korva::soap {
 
 // One HTTP exchange on the calling thread, for the clients that set their own headers: `request` sent with
-// `verb` (GET, POST, PUT or any other) and `body`, no redirect followed, HTTP/1.1, the whole exchange bounded
+// `verb` (GET, POST, PUT or any other) and `body` (also with a GET), no redirect followed, HTTP/1.1, the whole exchange bounded
 // by `timeoutMs` (waitForReply) and the answer by `maxBytes`. Each client words its own failures.
 struct HttpExchange
 {

@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
-#include "platform/soap/SoapClient.h"
+#include "platform/soap/HttpExchange.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -187,35 +187,33 @@ QByteArray ClienteManager::executa(const QString &metodo, const QUrl &url, const
     pedido.setRawHeader("Content-Language", "pt-br");
     if (comLogin)
         pedido.setRawHeader("Cookie", linhaCookieCompleta());
-    // The login goes to the configured server only: no redirect, and no cookie of Qt's own jar.
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The login goes to the configured server only: no redirect (the exchange follows none), and no cookie of
+    // Qt's own jar.
     pedido.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     pedido.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (corpo)
         pedido.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
 
-    QNetworkReply *resposta = corpo ? m_rede->post(pedido, *corpo) : m_rede->get(pedido);
-    const auto libera = qScopeGuard([resposta] { resposta->deleteLater(); });
-    const soap::BoundedWait espera = soap::waitForReply(resposta, m_tempoLimiteMs, tamanhoMaximo);
+    const soap::HttpExchange resposta =
+        soap::exchangeHttp(*m_rede, metodo.toLatin1(), pedido, corpo ? *corpo : QByteArray(), m_tempoLimiteMs, tamanhoMaximo);
     const QString servidor = descricaoServidor();
-    if (espera.timedOut || resposta->error() == QNetworkReply::TimeoutError || resposta->error() == QNetworkReply::OperationCanceledError) {
+    if (resposta.timedOut) {
         const QString tempo = m_tempoLimiteMs == 1000      ? QStringLiteral("1 segundo")
                               : m_tempoLimiteMs % 1000 == 0 ? QStringLiteral("%1 segundos").arg(m_tempoLimiteMs / 1000)
                                                             : QStringLiteral("%1 milissegundos").arg(m_tempoLimiteMs);
         throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 não respondeu em %2. Verifique se ele está ativo.").arg(servidor, tempo));
     }
-    if (espera.tooLarge)
+    if (resposta.tooLarge)
         throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 enviou uma resposta maior que a permitida.").arg(servidor));
-    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = resposta.status;
     if (status == 0) {
-        if (resposta->error() == QNetworkReply::ConnectionRefusedError)
+        if (resposta.networkError == QNetworkReply::ConnectionRefusedError)
             throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 recusou a conexão. Verifique se ele está ativo.").arg(servidor));
-        if (resposta->error() == QNetworkReply::HostNotFoundError)
+        if (resposta.networkError == QNetworkReply::HostNotFoundError)
             throw Exception(QStringLiteral("Atenção! O servidor %1 do Manager eDoc não foi encontrado. Verifique o host configurado.").arg(servidor));
         throw Exception(QStringLiteral("Atenção! Não foi possível comunicar com o Manager eDoc em %1. Verifique se ele está ativo.").arg(servidor));
     }
-    for (const QNetworkCookie &c : resposta->header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>()) {
+    for (const QNetworkCookie &c : resposta.cookies) {
         if (c.name() == "ManagerAPIWeb" || c.name().isEmpty())
             continue;
         auto it = std::find_if(m_cookiesServidor.begin(), m_cookiesServidor.end(), [&](const auto &p) { return p.first == c.name(); });
@@ -224,7 +222,7 @@ QByteArray ClienteManager::executa(const QString &metodo, const QUrl &url, const
         else
             m_cookiesServidor.append({c.name(), c.value()});
     }
-    const QByteArray texto = resposta->readAll();
+    const QByteArray &texto = resposta.body;
     // The server writes its own refusals as text ("EXCEPTION..."): those are read by validaException.
     if ((status < 200 || status >= 300) && !QString::fromUtf8(texto).toUpper().contains(QLatin1String("EXCEPTION")))
         throw Exception(QStringLiteral("Atenção! O Manager eDoc em %1 recusou o pedido (HTTP %2).").arg(servidor).arg(status));

@@ -33,5 +33,6 @@ QString mensagemIntervaloEpecNaoConfigurado();
 // The codes of the emission modes the consoles offer.
 inline constexpr int FormaEmissaoNormal = 1;
 inline constexpr int FormaEmissaoEpec = 4;
+inline constexpr int FormaEmissaoFSDA = 5;
 
 } // namespace korva::edoc_manager

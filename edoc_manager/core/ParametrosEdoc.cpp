@@ -1,5 +1,7 @@
 #include "edoc_manager/core/ParametrosEdoc.h"
 
+#include "platform/db/Connection.h"
+
 namespace korva::edoc_manager {
 
 QString SQLParametrosEdoc()
@@ -23,6 +25,25 @@ QString SQLParametrosVendasEdoc()
     return QStringLiteral("SELECT CASE WHEN V.UTILIZA_MONITORAMENTO_VIAGEM = 1 AND V.LAYOUT_INTEGRACAO = 'R' THEN 1 ELSE 0 END AS "
                           "UTILIZA_MONITORAMENTO_VIAGEM, COALESCE(V.UTILIZA_NFE, 0) AS UTILIZA_NFE, V.INTEGRA_SAFE_TRACE, V.CODIGO_EMPRESA "
                           "FROM KORVA_VEN.PARAMETROS V WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+}
+
+QStringList MotivosContingencia(const QString &lista)
+{
+    QStringList out;
+    for (const QString &parte : lista.split(QLatin1Char(';')))
+        if (!parte.trimmed().isEmpty())
+            out << parte.trimmed();
+    return out;
+}
+
+bool permiteContingenciaFSDA(db::Connection &c, double codigoEmpresa)
+{
+    db::Params p;
+    p.set(QStringLiteral("codigo_empresa"), codigoEmpresa, db::ParamType::Float);
+    const QVariant v = c.scalar(QStringLiteral("SELECT COALESCE(PERMITE_CONTIGENCIA_FSDA, 1) AS PERMITE_CONTIGENCIA_FSDA FROM KORVA_VEN.PARAMETROS "
+                                               "WHERE CODIGO_EMPRESA = :codigo_empresa"),
+                                p);
+    return !v.isNull() && v.toInt() == 1;
 }
 
 } // namespace korva::edoc_manager

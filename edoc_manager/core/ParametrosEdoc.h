@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+namespace korva::db {
+class Connection;
+}
 
 namespace korva::edoc_manager {
 
@@ -16,5 +21,12 @@ QString SQLParametrosEdoc();
 // UTILIZA_MONITORAMENTO_VIAGEM (1 only with trip monitoring on and the integration layout "R"),
 // UTILIZA_NFE (0 when not set), INTEGRA_SAFE_TRACE, CODIGO_EMPRESA; no row for a company without them.
 QString SQLParametrosVendasEdoc();
+
+// The company's contingency reasons (edoc_motivos_contingencia, separated by ";"): each piece trimmed, empty
+// pieces left out, in the order of the list.
+QStringList MotivosContingencia(const QString &lista);
+// Whether the company may issue in FS-DA (permite_contigencia_FSDA of its commercial parameters, 1 when
+// null); a company without commercial parameters may not.
+bool permiteContingenciaFSDA(korva::db::Connection &c, double codigoEmpresa);
 
 } // namespace korva::edoc_manager

@@ -106,15 +106,6 @@ QString MensagemModoAlterado(const QString &nomeModo, bool contingencia)
            QString::fromUtf8("Informe o Motivo da Contingência.");
 }
 
-QStringList MotivosContingencia(const QString &lista)
-{
-    QStringList out;
-    for (const QString &parte : lista.split(QLatin1Char(';')))
-        if (!parte.trimmed().isEmpty())
-            out << parte.trimmed();
-    return out;
-}
-
 LinhaLog LinhaRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo)
 {
     static const QColor verde(0, 128, 0);
@@ -146,16 +137,6 @@ void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, co
     } catch (const db::DatabaseError &e) {
         throw ErroRotina(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
     }
-}
-
-bool permiteContingenciaFSDA(db::Connection &c, double codigoEmpresa)
-{
-    db::Params p;
-    p.set(QStringLiteral("codigo_empresa"), codigoEmpresa, db::ParamType::Float);
-    const QVariant v = c.scalar(QStringLiteral("SELECT COALESCE(PERMITE_CONTIGENCIA_FSDA, 1) AS PERMITE_CONTIGENCIA_FSDA FROM KORVA_VEN.PARAMETROS "
-                                               "WHERE CODIGO_EMPRESA = :codigo_empresa"),
-                                p);
-    return !v.isNull() && v.toInt() == 1;
 }
 
 QString ContingenciaSvcNFe(const QString &uf)

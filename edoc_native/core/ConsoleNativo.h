@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/ParametrosEdoc.h"
 
 #include <QColor>
 #include <QString>
@@ -71,9 +72,7 @@ std::optional<QString> ModoOperacaoNFe(const QString &nomeModo);
 // "...para Contingência " + the name, a line break and "Informe o Motivo da Contingência.".
 QString MensagemModoAlterado(const QString &nomeModo, bool contingencia);
 
-// The company's contingency reasons (edoc_motivos_contingencia, separated by ";"): each piece trimmed, empty
-// pieces left out, in the order of the list.
-QStringList MotivosContingencia(const QString &lista);
+using korva::edoc_manager::MotivosContingencia;
 
 // The NF-e contingency server of a state: "SVC-AN" (AC, AL, AP, CE, DF, ES, MG, PA, PB, PI, RJ, RN, RO, RR,
 // RS, SC, SE, SP, TO) or "SVC-RS" (AM, BA, GO, MA, MS, MT, PE, PR); empty for any other text.
@@ -110,8 +109,6 @@ LinhaLog LinhaRetornoNFe(const korva::edoc::TRetornoManager &retorno, const QStr
 // and commits; a failure raises ErroRotina "Problemas ao setar a forma de Emissão para Contingência! " and the
 // database's text, and nothing is stored.
 void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &motivo);
-// Whether the company may issue in FS-DA (permite_contigencia_FSDA of its commercial parameters, 1 when
-// null); a company without commercial parameters may not.
-bool permiteContingenciaFSDA(korva::db::Connection &c, double codigoEmpresa);
+using korva::edoc_manager::permiteContingenciaFSDA;
 
 } // namespace korva::edoc_native

@@ -52,10 +52,18 @@ QString carregarModoOperacao(edoc_manager::ClienteManager &cliente)
     return valorConfiguracao(resposta, QStringLiteral("ModoOperacao"));
 }
 
-QList<ModoEmissao> modosNFe()
+QList<ModoEmissao> modosNFe(const QString &svc)
 {
-    return {{QStringLiteral("Normal"), 1}, {QStringLiteral("EPEC"), 4}, {QStringLiteral("FS-DA"), 5}, {QStringLiteral("SVC-AN"), 6},
-            {QStringLiteral("SVC-RS"), 7}};
+    const bool an = svc.trimmed().toUpper() == QLatin1String("SVC-AN");
+    return {{QStringLiteral("Normal"), 1},
+            {QStringLiteral("FS-DA"), 5},
+            an ? ModoEmissao{QStringLiteral("SVC-AN"), 6} : ModoEmissao{QStringLiteral("SVC-RS"), 7},
+            {QStringLiteral("EPEC"), 4}};
+}
+
+QString descricaoFSDADesabilitado()
+{
+    return QStringLiteral("FS-DA (Desabilitado)");
 }
 
 int codigoModoOperacao(const QString &modo)

@@ -35,7 +35,11 @@ struct ModoEmissao
     QString descricao;
     int codigo;
 };
-QList<ModoEmissao> modosNFe();
+// Normal, FS-DA, the contingency service of the company's state (`svc` of its parameters: "SVC-AN", any
+// other value SVC-RS), EPEC.
+QList<ModoEmissao> modosNFe(const QString &svc);
+// The FS-DA entry of a company that may not use it: its text marked, not to be chosen.
+QString descricaoFSDADesabilitado();
 // The code of the server's mode word (NORMAL, EPEC, FSDA or FS, SVCAN, SVCRS, with or without a hyphen,
 // without case); 1 (normal) for an empty or unknown word.
 int codigoModoOperacao(const QString &modo);

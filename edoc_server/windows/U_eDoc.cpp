@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -98,12 +99,22 @@ void TF_eDoc::criaControles()
     estado->addLayout(rotulos, 1);
     auto *modo = new QFormLayout;
     comboModo = forms::control<QComboBox>(GroupBoxEdoc, "comboModo", ui::ControlKind::None);
-    for (const ModoEmissao &m : modosNFe())
-        comboModo->addItem(m.descricao, m.codigo);
+    preencheModos(QString());
     comboModo->setMinimumWidth(120);
     modo->addRow(QStringLiteral("Modo:"), comboModo);
     modo->addRow(QStringLiteral("SCAN:"), lblScan);
     estado->addLayout(modo, 1);
+    GroupBoxMotivoContingencia = forms::control<QGroupBox>(GroupBoxEdoc, "GroupBoxMotivoContingencia", ui::ControlKind::None);
+    GroupBoxMotivoContingencia->setTitle(QString::fromUtf8("Motivo Contingência"));
+    auto *motivo = new QHBoxLayout(GroupBoxMotivoContingencia);
+    motivo->setContentsMargins(6, 2, 6, 2);
+    ComboBoxMotivoContingencia = forms::control<QComboBox>(GroupBoxMotivoContingencia, "ComboBoxMotivoContingencia", ui::ControlKind::None);
+    ComboBoxMotivoContingencia->setMinimumWidth(200);
+    motivo->addWidget(ComboBoxMotivoContingencia);
+    GroupBoxMotivoContingencia->hide();
+    estado->addWidget(GroupBoxMotivoContingencia, 1);
+    connect(comboModo, QOverload<int>::of(&QComboBox::currentIndexChanged), GroupBoxMotivoContingencia,
+            [this](int i) { GroupBoxMotivoContingencia->setVisible(i > 0); });
     LBLSituacao = rotulo(GroupBoxEdoc, "LBLSituacao", QString());
     estado->addWidget(LBLSituacao, 1);
     estado->addWidget(btnAtualizaStatus);
@@ -275,6 +286,54 @@ double TF_eDoc::empresaAtiva() const
     return codigoEmpresa();
 }
 
+void TF_eDoc::preencheModos(const QString &svc)
+{
+    comboModo->clear();
+    for (const ModoEmissao &m : modosNFe(svc))
+        comboModo->addItem(m.descricao, m.codigo);
+    marcaFSDA();
+}
+
+void TF_eDoc::marcaFSDA()
+{
+    const int fsda = comboModo->findData(edoc_manager::FormaEmissaoFSDA);
+    auto *modelo = qobject_cast<QStandardItemModel *>(comboModo->model());
+    if (fsda < 0 || !modelo)
+        return;
+    QStandardItem *item = modelo->item(fsda);
+    item->setText(vPermiteContigenciaFSDA ? QStringLiteral("FS-DA") : descricaoFSDADesabilitado());
+    item->setEnabled(vPermiteContigenciaFSDA);
+    if (!vPermiteContigenciaFSDA && comboModo->currentIndex() == fsda)
+        comboModo->setCurrentIndex(0);
+}
+
+void TF_eDoc::carregarModosNFe()
+{
+    Q_Parametros->Close();
+    Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresaAtiva());
+    Q_Parametros->Open();
+    preencheModos(Q_Parametros->IsEmpty() ? QString() : Q_Parametros->FieldByName(QStringLiteral("SVC")).AsString());
+}
+
+void TF_eDoc::carregarMotivosContingencia(const QString &lista)
+{
+    ComboBoxMotivoContingencia->clear();
+    ComboBoxMotivoContingencia->addItems(edoc_manager::MotivosContingencia(lista));
+    ComboBoxMotivoContingencia->setCurrentIndex(-1);
+}
+
+void TF_eDoc::preparaEmissao()
+{
+    configurarClienteManager();
+    carregarMotivosContingencia(Q_Parametros->IsEmpty() ? QString()
+                                                        : Q_Parametros->FieldByName(QStringLiteral("EDOC_MOTIVOS_CONTINGENCIA")).AsString());
+}
+
+void TF_eDoc::aposListaNFe()
+{
+    carregarModosNFe();
+}
+
 bool TF_eDoc::configurarClienteManager(const QVariant &cnpj)
 {
     return edoc_manager::configurarClienteManager(m_cliente, conexao(), empresaAtiva(), cnpj, windowTitle());
@@ -329,7 +388,7 @@ edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
         return {};
     }
     if (utilizaNfe) {
-        configurarClienteManager();
+        preparaEmissao();
         Panel1->show();
         resize(width(), 605);
     } else {
@@ -366,7 +425,7 @@ void TF_eDoc::preparaListaNFe(QWidget *aba, double empresa)
 {
     if (aba == TabSheetOrdemCompra) {
         carregaParametrosEmpresa(empresa);
-        configurarClienteManager();
+        preparaEmissao();
         return;
     }
     if (!carregaParametrosEmpresa(empresa)) {
@@ -376,7 +435,7 @@ void TF_eDoc::preparaListaNFe(QWidget *aba, double empresa)
         return;
     }
     Panel1->show();
-    configurarClienteManager();
+    preparaEmissao();
     resize(width(), 600);
 }
 
@@ -464,6 +523,8 @@ void TF_eDoc::preparaExibicao()
     btnMonitoramento->setVisible(utilizaSistemaMonitoramento);
     HabilitarControleContingenciaEPEC(true);
     TrataIndicadoresContingencia(codigoFormaEmissaoAtual());
+    vPermiteContigenciaFSDA = edoc_manager::permiteContingenciaFSDA(conexao(), empresaAtiva());
+    marcaFSDA();
 }
 
 void TF_eDoc::VerificaVencimentoCertificado(const QString &tipo)
@@ -571,8 +632,8 @@ void TF_eDoc::marcaTodos(int valor)
     q->Close();
     q->Open();
     if (valor == 1 && q == Q_Romaneio && q->RecordCount() > 50 &&
-        core::MessageDlg(QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"), core::mtConfirmation,
-                         core::TMsgDlgButtons(core::mbYes) | core::mbNo) == core::mrYes) {
+        core::MessageBox(QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"), QString::fromUtf8("Atenção"),
+                         core::MB_YESNO | core::MB_ICONQUESTION) == core::IDYES) {
         int linha = 0;
         alteraSelecao([&linha](int) { return ++linha <= 50 ? 1 : 0; });
         return;

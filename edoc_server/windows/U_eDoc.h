@@ -54,6 +54,14 @@ public:
     // Whether what the window does once it is shown (the server's mode, the timers) has run.
     bool preparado() const { return m_preparado; }
 
+    // Refills the mode box for the NF-e: Normal, FS-DA, the contingency service of the active list's
+    // company, EPEC; FS-DA marked and not to be chosen while the company may not use it.
+    void carregarModosNFe();
+    // The contingency reasons of the company's parameters (";"-separated), none chosen.
+    void carregarMotivosContingencia(const QString &lista);
+    // Whether the active list's company may issue in FS-DA (read when the window is shown).
+    bool vPermiteContigenciaFSDA = true;
+
     // The printer the server is asked to print on (empty: its default).
     QString obterImpressoraEdoc() const;
     void carregarPreferenciasImpressao();
@@ -78,6 +86,9 @@ public:
     QLabel *lblInfoDataCertificado = nullptr;
     QLabel *lblInfoCertificado = nullptr;
     QComboBox *comboModo = nullptr;
+    // Shown while the mode box is not on "Normal".
+    QGroupBox *GroupBoxMotivoContingencia = nullptr;
+    QComboBox *ComboBoxMotivoContingencia = nullptr;
     QWidget *pnlStatusComunicacaoManager = nullptr;
     QPlainTextEdit *MemoMensagemFalhaComunicacao = nullptr;
 
@@ -127,9 +138,14 @@ protected:
     // company without NF-e, else the HTTP client.
     void preparaAbaLista(QWidget *aba) override;
     void preparaListaNFe(QWidget *aba, double codigoEmpresa) override;
+    void aposListaNFe() override;
 
 private:
     void preparaExibicao();
+    void preencheModos(const QString &svc);
+    void marcaFSDA();
+    // The HTTP client and the contingency reasons of a company that issues NF-e.
+    void preparaEmissao();
     // The certificate's expiry of a document family ("nfe", "cte", "mdfe", "nfse") in the header.
     void VerificaVencimentoCertificado(const QString &tipo);
     void aplicaVisaoDfe();

@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/ResultSet.h"
-#include "platform/soap/SoapClient.h"
+#include "platform/soap/HttpExchange.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -152,26 +152,19 @@ RespostaHttp enviaRequisicaoHttp(const QByteArray &verbo, const QUrl &endereco, 
 
 TrocaHttp trocaHttp(const QByteArray &verbo, QNetworkRequest pedido, const QByteArray &corpo, int tempoLimiteMs)
 {
-    TrocaHttp troca;
     QNetworkAccessManager rede;
-    pedido.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    pedido.setTransferTimeout(tempoLimiteMs);
-    std::unique_ptr<QNetworkReply> r(verbo == "POST"  ? rede.post(pedido, corpo)
-                                     : verbo == "PUT" ? rede.put(pedido, corpo)
-                                                      : rede.sendCustomRequest(pedido, verbo, corpo));
-    const soap::BoundedWait espera = soap::waitForReply(r.get(), tempoLimiteMs, kRespostaMaxima);
-    troca.esgotada = espera.timedOut;
-    troca.grande = espera.tooLarge;
+    const soap::HttpExchange t = soap::exchangeHttp(rede, verbo, std::move(pedido), corpo, tempoLimiteMs, kRespostaMaxima);
+    TrocaHttp troca;
+    troca.esgotada = t.timedOut;
+    troca.grande = t.tooLarge;
     if (troca.esgotada || troca.grande)
         return troca;
-    const QVariant statusHttp = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusHttp.isValid()) {
-        troca.erroRede = r->error();
-        troca.textoErroRede = r->errorString();
-        return troca;
+    troca.status = t.status;
+    troca.corpo = t.body;
+    if (t.status == 0) {
+        troca.erroRede = t.networkError;
+        troca.textoErroRede = t.networkErrorText;
     }
-    troca.status = statusHttp.toInt();
-    troca.corpo = r->readAll();
     return troca;
 }
 

@@ -16,7 +16,7 @@ CREATE TABLE KORVA_PEC.ACERTO_NOTA_CANCELADA (
   SEQUENCIAL_NOTA_ENTRADA INTEGER);
 CREATE INDEX KORVA_PEC.IX_ACERTO_NOTA_CANCELADA_ACERTO ON ACERTO_NOTA_CANCELADA (ID_ACERTO);
 
--- A shipping list's output notes: the order a remittance-for-order note stands for; the order's bank and
+-- A shipping list's output notes (indexed by the list in 790): the order a remittance-for-order note stands for; the order's bank and
 -- whether it is a re-delivery, and the delivery control that ties a re-delivery to the list that carries it.
 ALTER TABLE KORVA_MAT.NOTA_SAIDA ADD COLUMN SQ_PEDIDO_REMESSA_CONTA_ORDEM INTEGER;
 -- (The shipping list's index on KORVA_MAT.NOTA_SAIDA is made with the trip monitoring's columns.)

@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 
@@ -502,6 +503,77 @@ TEST_F(EdocServidor, SelectingAllOfALongShippingListAsksForTheFirst50)
     EXPECT_EQ(marcadas, 50);
     // In number order: 701, 702, then 800... 847 are the first 50.
     EXPECT_EQ(ultimaMarcada, QStringLiteral("847"));
+    EXPECT_EQ(dialogos->pending(), 0);
+    ASSERT_FALSE(dialogos->shown().empty());
+    EXPECT_EQ(dialogos->shown().back().caption, QString::fromUtf8("Atenção"));
+}
+
+// The purchase order's and the shipping list's windows ask the server for the certificate's expiry and offer
+// the company's contingency reasons; once closed, the mode box holds the company's NF-e modes again (the
+// contingency service of its state, FS-DA marked while the company may not use it).
+TEST_F(EdocServidor, PurchaseOrderAndShippingListCheckTheCertificateAndRefillTheModesAfterClosing)
+{
+    // Shipping list 500 stays in key list 14 until the shipping-list window, the second, closes.
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = ' SEFAZ fora do ar ; ;Falha de internet;' "
+                                 "WHERE CODIGO_EMPRESA = 1"));
+    const QDateTime vence(host->serverDateTime().date().addDays(10), QTime(23, 59, 59));
+    standin.setVencimentoCertificado(QStringLiteral("11222333000181"), vence);
+    const struct
+    {
+        const char *nome, *uf;
+        QVariant permiteFSDA;
+        bool ordemCompra;
+        QStringList modos;
+        bool fsdaEscolhivel;
+    } casos[] = {
+        {"purchase order, MG, FS-DA forbidden", "MG", 0, true,
+         {QStringLiteral("Normal"), QStringLiteral("FS-DA (Desabilitado)"), QStringLiteral("SVC-AN"), QStringLiteral("EPEC")}, false},
+        {"shipping list, PR, FS-DA not set", "PR", QVariant(), false,
+         {QStringLiteral("Normal"), QStringLiteral("FS-DA"), QStringLiteral("SVC-RS"), QStringLiteral("EPEC")}, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        host->execute(QStringLiteral("UPDATE KORVA_FIS.EMPRESA SET UF = :U WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("U"), QString::fromLatin1(c.uf)}});
+        host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET PERMITE_CONTIGENCIA_FSDA = :P WHERE CODIGO_EMPRESA = 1"),
+                      {{QStringLiteral("P"), c.permiteFSDA}});
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(janela, nullptr);
+        const int antes = int(standin.requisicoes().size());
+        QStringList motivos;
+        QString aviso;
+        bool motivoVisivel = true;
+        onModal([&](QWidget *) {
+            quandoPreparado(janela, [&](TF_eDoc *w) {
+                for (int i = 0; i < w->ComboBoxMotivoContingencia->count(); ++i)
+                    motivos << w->ComboBoxMotivoContingencia->itemText(i);
+                aviso = w->lblInfoCertificado->text();
+                motivoVisivel = !w->GroupBoxMotivoContingencia->isHidden();
+            });
+        });
+        if (c.ordemCompra)
+            janela->gerenciarOrdemCompra(40);
+        else
+            janela->gerenciarRomaneio();
+        QStringList modos;
+        for (int i = 0; i < janela->comboModo->count(); ++i)
+            modos << janela->comboModo->itemText(i);
+        const auto *modelo = qobject_cast<QStandardItemModel *>(janela->comboModo->model());
+        ASSERT_NE(modelo, nullptr);
+        const bool fsdaEscolhivel = modelo->item(1)->isEnabled();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(motivos, (QStringList{QStringLiteral("SEFAZ fora do ar"), QStringLiteral("Falha de internet")}));
+        EXPECT_FALSE(motivoVisivel) << "the reasons show only outside the normal mode";
+        EXPECT_EQ(aviso, QStringLiteral("Faltam 10 Dia(s) para vencer o Certificado Digital!"));
+        QList<QByteArray> caminhos;
+        for (int i = antes; i < int(standin.requisicoes().size()); ++i)
+            caminhos << standin.requisicoes().at(i).path;
+        EXPECT_TRUE(caminhos.contains(QByteArray("/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=G1&CNPJ=11222333000181")));
+        EXPECT_EQ(modos, c.modos);
+        EXPECT_EQ(fsdaEscolhivel, c.fsdaEscolhivel);
+    }
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -3,12 +3,11 @@
 #include "globals/U_Controles.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
-#include "platform/soap/SoapClient.h"
+#include "platform/soap/HttpExchange.h"
 #include "xml_import/core/ImportacaoInterno.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -48,33 +47,29 @@ struct Resposta
 };
 
 // A GET; a failure is shown (naming `oque`) and gives ok false.
-Resposta obtem(QNetworkAccessManager &rede, QNetworkRequest pedido, const ServidorDocumentos &s, const QString &oque)
+Resposta obtem(QNetworkAccessManager &rede, const QNetworkRequest &pedido, const ServidorDocumentos &s, const QString &oque)
 {
-    pedido.setTransferTimeout(s.tempoLimiteMs);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(rede.get(pedido));
-    const auto espera = soap::waitForReply(reply.get(), s.tempoLimiteMs, TamanhoMaximoPdf);
+    const soap::HttpExchange troca = soap::exchangeHttp(rede, QByteArrayLiteral("GET"), pedido, {}, s.tempoLimiteMs, TamanhoMaximoPdf);
     const QString servidor = descricaoServidor(pedido.url());
-    if (espera.timedOut || reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+    if (troca.timedOut) {
         avisa(QStringLiteral("O gerenciador de documentos em %1 não respondeu a tempo ao pedir %2. Tente novamente mais tarde.").arg(servidor, oque));
         return {};
     }
-    if (espera.tooLarge) {
+    if (troca.tooLarge) {
         avisa(QStringLiteral("O gerenciador de documentos em %1 enviou %2 maior que o permitido.").arg(servidor, oque));
         return {};
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0) {
+    if (troca.status == 0) {
         avisa(QStringLiteral("Não foi possível comunicar com o gerenciador de documentos em %1 ao pedir %2. Verifique se o serviço está "
                              "em execução e se o endereço e a porta configurados estão corretos.\r%3")
-                  .arg(servidor, oque, reply->errorString()));
+                  .arg(servidor, oque, troca.networkErrorText));
         return {};
     }
-    if (status != 200) {
-        avisa(QStringLiteral("O gerenciador de documentos em %1 recusou o pedido de %2 (HTTP %3).").arg(servidor, oque).arg(status));
+    if (troca.status != 200) {
+        avisa(QStringLiteral("O gerenciador de documentos em %1 recusou o pedido de %2 (HTTP %3).").arg(servidor, oque).arg(troca.status));
         return {};
     }
-    return {true, reply->readAll()};
+    return {true, troca.body};
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
-#include "platform/soap/SoapClient.h"
+#include "platform/soap/HttpExchange.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -104,19 +103,16 @@ QByteArray buscaXmlNFe(const ParametrosRecebimento &p, const QString &chave, int
         throw core::Error(QStringLiteral("O endereço do gerenciador de documentos configurado não é válido."));
     const QString servidor = descricaoServidor(url);
     QNetworkAccessManager rede;
-    QNetworkRequest pedido = pedidoGerenciador(url, p.cnpj, p.grupo, p.usuario, p.senha);
-    pedido.setTransferTimeout(tempoLimiteMs);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(rede.get(pedido));
-    const auto espera = soap::waitForReply(reply.get(), tempoLimiteMs, TamanhoMaximoXml);
-    if (espera.timedOut || reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+    const soap::HttpExchange troca = soap::exchangeHttp(rede, QByteArrayLiteral("GET"), pedidoGerenciador(url, p.cnpj, p.grupo, p.usuario, p.senha), {},
+                                                        tempoLimiteMs, TamanhoMaximoXml);
+    if (troca.timedOut)
         throw core::Error(QStringLiteral("O gerenciador de documentos em %1 não respondeu a tempo ao pedir o XML da nota.").arg(servidor));
-    if (espera.tooLarge)
+    if (troca.tooLarge)
         throw core::Error(QStringLiteral("O gerenciador de documentos em %1 enviou um XML maior que o permitido.").arg(servidor));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = troca.status;
     if (status == 0)
         throw core::Error(QStringLiteral("Não foi possível comunicar com o gerenciador de documentos em %1 ao pedir o XML da nota.").arg(servidor));
-    const QByteArray corpo = reply->readAll();
+    const QByteArray &corpo = troca.body;
     // The manager answers its own errors as text: they are read by trataRetornoManager.
     if (status != 200 && !QString::fromUtf8(corpo).toUpper().contains(QLatin1String("EXCEPTION")))
         throw core::Error(QStringLiteral("O gerenciador de documentos em %1 recusou o pedido do XML da nota (HTTP %2).").arg(servidor).arg(status));

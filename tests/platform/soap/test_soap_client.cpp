@@ -1,4 +1,5 @@
 #include "platform/soap/Envelope.h"
+#include "platform/soap/HttpExchange.h"
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 
 using namespace korva::soap;
@@ -430,6 +433,64 @@ TEST(soap_client, nothing_is_sent_for_data_provider_calls_or_credentials_in_clea
             EXPECT_EQ(e.reason(), row.reason);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The plain HTTP exchange the module's own HTTP clients share
+
+TEST(http_exchange, tells_each_outcome_apart)
+{
+    CannedResponse comCookie = canned(200, "ok");
+    comCookie.headers = {{"Set-Cookie", "sessao=abc; Path=/"}};
+    const struct
+    {
+        const char *name;
+        CannedResponse response;
+        int timeoutMs;
+        qsizetype maxBytes;
+        int status;
+        bool timedOut, tooLarge;
+        QByteArray body, cookie;
+    } cases[] = {
+        {"answered", comCookie, 5000, 1000, 200, false, false, "ok", "sessao=abc"},
+        {"refusal as text", canned(500, "EXCEPTION|x|y"), 5000, 1000, 500, false, false, "EXCEPTION|x|y", {}},
+        // A redirect is given back, never followed: the credentials stay with the configured server.
+        {"redirect", canned(302, {}), 5000, 1000, 302, false, false, {}, {}},
+        {"silent server", canned(200, {}, CannedResponse::Behaviour::Hang), 300, 1000, 0, true, false, {}, {}},
+        // Cut off for its size: not a time-out, although the reply is aborted.
+        {"too large", canned(200, QByteArray(5000, 'x')), 5000, 1000, 0, false, true, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandin servidor;
+        ASSERT_TRUE(servidor.listen());
+        servidor.respondWith(c.response);
+        QNetworkAccessManager rede;
+        const HttpExchange t = exchangeHttp(rede, "GET", QNetworkRequest(servidor.url(QStringLiteral("/a"))), {}, c.timeoutMs, c.maxBytes);
+        EXPECT_EQ(t.status, c.status);
+        EXPECT_EQ(t.timedOut, c.timedOut);
+        EXPECT_EQ(t.tooLarge, c.tooLarge);
+        EXPECT_EQ(t.body, c.body);
+        QByteArray cookie;
+        for (const QNetworkCookie &k : t.cookies)
+            cookie = k.name() + '=' + k.value();
+        EXPECT_EQ(cookie, c.cookie);
+        EXPECT_EQ(servidor.requests().size(), 1);
+    }
+}
+
+TEST(http_exchange, a_refused_connection_carries_its_network_error)
+{
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const quint16 porta = livre.serverPort();
+    livre.close();
+    QNetworkAccessManager rede;
+    const HttpExchange t =
+        exchangeHttp(rede, "POST", QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/a").arg(porta))), "x=1", 5000, 1000);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_FALSE(t.timedOut);
+    EXPECT_EQ(t.networkError, int(QNetworkReply::ConnectionRefusedError));
 }
 
 } // namespace

@@ -325,6 +325,52 @@ QFrame *ConsoleEdocBase::criaPainelCertificado(QLabel *&lblInfoDataCertificado, 
     return painel;
 }
 
+QFrame *ConsoleEdocBase::criaPainelImpressao()
+{
+    Pnl_Impressao = forms::control<QFrame>(Client, "Pnl_Impressao", ui::ControlKind::None);
+    auto *linha = new QHBoxLayout(Pnl_Impressao);
+    linha->setContentsMargins(6, 2, 6, 2);
+    const auto grupo = [this, linha](const char *nome, const QString &titulo) {
+        auto *g = forms::control<QGroupBox>(Pnl_Impressao, nome, ui::ControlKind::None);
+        g->setTitle(titulo);
+        new QHBoxLayout(g);
+        linha->addWidget(g);
+        return g;
+    };
+    const auto botao = [](QGroupBox *g, const char *nome, const QString &texto) {
+        auto *b = forms::control<QToolButton>(g, nome, ui::ControlKind::None);
+        b->setText(texto);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumSize(90, 28);
+        g->layout()->addWidget(b);
+        return b;
+    };
+    QGroupBox *operacoes = grupo("GroupBoxOperacoesImpressao", QString::fromUtf8("Operações"));
+    btnImprimeNota = botao(operacoes, "btnImprimeNota", QStringLiteral("Imprime"));
+    QGroupBox *cancelamento = grupo("GroupBoxCancelamentoImpressao", QStringLiteral("Cancelamento"));
+    BtnCancelaIntegral = botao(cancelamento, "BtnCancelaIntegral", QStringLiteral("Integral"));
+    BtnCancelaFormulario = botao(cancelamento, "BtnCancelaFormulario", QString::fromUtf8("Formulário"));
+    QGroupBox *extras = grupo("GroupBoxExtrasImpressao", QStringLiteral("Extras"));
+    btnComprovantePy = botao(extras, "btnComprovantePy", QStringLiteral("Comprovante"));
+    btnDocumentosPy = botao(extras, "btnDocumentosPy", QStringLiteral("Documentos"));
+    linha->addStretch(1);
+    Pnl_Impressao->hide();
+    return Pnl_Impressao;
+}
+
+void ConsoleEdocBase::aplicaLayoutFormulario(bool formulario, QWidget *operacoes, QWidget *certificado, int altura)
+{
+    operacoes->setVisible(!formulario);
+    Pnl_Impressao->setVisible(formulario);
+    BtnCancelaFormulario->setEnabled(!formulario);
+    if (formulario) {
+        certificado->setVisible(false);
+        resize(width(), 607 - operacoes->sizeHint().height());
+    } else {
+        resize(width(), altura);
+    }
+}
+
 dataset::Query *ConsoleEdocBase::lista(FamiliaDocumento familia) const
 {
     switch (familia) {

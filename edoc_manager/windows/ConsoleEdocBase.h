@@ -76,6 +76,16 @@ public:
     QLabel *lblTextoDocumentosPendentes = nullptr;
     TemporizadorConsole *TimerStandBy = nullptr;
 
+    // The pre-printed-form panel of a company that prints its invoices on paper forms (its sales
+    // parameters' UTILIZA_NFE other than 1): "Operações" with "Imprime", "Cancelamento" with "Integral" and
+    // "Formulário", "Extras" with "Comprovante" and "Documentos". Hidden until aplicaLayoutFormulario shows it.
+    QFrame *Pnl_Impressao = nullptr;
+    QToolButton *btnImprimeNota = nullptr;
+    QToolButton *BtnCancelaIntegral = nullptr;
+    QToolButton *BtnCancelaFormulario = nullptr;
+    QToolButton *btnComprovantePy = nullptr;
+    QToolButton *btnDocumentosPy = nullptr;
+
     // True only while the window shows a purchase order (or an invoice of one) with a closed slaughter
     // assessment, or whose company asks for the collection guide and has one.
     bool V_ValidaSigSifApuracaoFechamentoAbate = false;
@@ -147,6 +157,13 @@ protected:
     // The header's line of the digital certificate ("pnlVerificaCertificado"): its caption, the expiry date
     // (lblInfoDataCertificado) and the warning in red (lblInfoCertificado).
     QFrame *criaPainelCertificado(QLabel *&lblInfoDataCertificado, QLabel *&lblInfoCertificado);
+    // Builds Pnl_Impressao with its buttons, hidden; the window places it.
+    QFrame *criaPainelImpressao();
+    // The layout of the company's invoices. On forms (formulario): the operations panel and the certificate
+    // line hidden, Pnl_Impressao shown, the window 607 pixels tall less the operations panel (its laid-out height), "Formulário"
+    // disabled. Electronic: the operations panel shown, Pnl_Impressao hidden, the window `altura` tall (the
+    // certificate line is the caller's, after its check).
+    void aplicaLayoutFormulario(bool formulario, QWidget *operacoes, QWidget *certificado, int altura);
 
     korva::dataset::Query *lista(FamiliaDocumento familia) const;
     QWidget *aba(FamiliaDocumento familia) const;

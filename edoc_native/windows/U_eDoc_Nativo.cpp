@@ -67,7 +67,6 @@ const char *const kFSDA = "FS-DA";
 
 constexpr int kAlturaJanela = 605;
 constexpr int kAlturaDFe = 531;
-constexpr int kAlturaFormulario = 607;
 // Where the print buttons stand on the operation panel's second row.
 constexpr int kEsquerdaDanfe = 273;
 constexpr int kLarguraBotao = 75;
@@ -338,14 +337,7 @@ void TF_eDoc_Nativo::criaBotoes()
     selecao->insertWidget(1, btnObservacoesRomaneio);
     selecao->insertWidget(2, btnObservacoesCompraGado);
 
-    Pnl_Impressao = forms::control<QFrame>(Client, "Pnl_Impressao", ui::ControlKind::None);
-    auto *impressao = new QHBoxLayout(Pnl_Impressao);
-    impressao->setContentsMargins(6, 2, 6, 2);
-    btnImprimeNota = botao(Pnl_Impressao, "btnImprimeNota", QStringLiteral("Imprime Nota"));
-    BtnCancelaFormulario = botao(Pnl_Impressao, "BtnCancelaFormulario", QString::fromUtf8("Formulário"));
-    impressao->addWidget(btnImprimeNota);
-    impressao->addWidget(BtnCancelaFormulario);
-    impressao->addStretch(1);
+    criaPainelImpressao();
 
     layout->insertWidget(posicaoProgresso, Panel4);
     layout->insertWidget(posicaoProgresso + 1, Panel1);
@@ -594,20 +586,14 @@ bool TF_eDoc_Nativo::preparaLayoutEmpresa(double empresa, int altura)
 {
     if (utilizaNFe(empresa) != 1) {
         // The company prints its invoices on pre-printed forms.
-        Panel1->setVisible(false);
-        pnlVerificaCertificado->setVisible(false);
-        Pnl_Impressao->setVisible(true);
-        resize(width(), kAlturaFormulario - Panel1->height());
-        BtnCancelaFormulario->setEnabled(false);
+        aplicaLayoutFormulario(true, Panel1, pnlVerificaCertificado, altura);
         return false;
     }
     carregarParametros();
     VerificaVencimentoCertificado(QStringLiteral("nfe"));
     pnlVerificaCertificado->setVisible(true);
     carregarMotivosContingencia(valor(Q_Parametros, "EDOC_MOTIVOS_CONTINGENCIA").toString());
-    Panel1->setVisible(true);
-    Pnl_Impressao->setVisible(false);
-    resize(width(), altura);
+    aplicaLayoutFormulario(false, Panel1, pnlVerificaCertificado, altura);
     return true;
 }
 

@@ -106,9 +106,6 @@ public:
     QFrame *Panel4 = nullptr;
     QToolButton *btnExportaRomaneioExcel = nullptr;
     // The pre-printed-form panel of a company that does not issue NF-e.
-    QFrame *Pnl_Impressao = nullptr;
-    QToolButton *btnImprimeNota = nullptr;
-    QToolButton *BtnCancelaFormulario = nullptr;
 
     // IImplementsEdoc
     korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;

@@ -211,6 +211,7 @@ void TF_eDoc::criaControles()
     btnMonitoramento->hide();
     btnTermoCompromisso->hide();
     principal->insertWidget(principal->indexOf(PageControl1) + 1, Panel1);
+    principal->insertWidget(principal->indexOf(Panel1) + 1, criaPainelImpressao());
 
     // The selection bar and the user's printer.
     Panel4 = forms::control<QWidget>(Client, "Panel4", ui::ControlKind::None);
@@ -351,6 +352,8 @@ void TF_eDoc::restauraQuadro()
     btnExportaRomaneioExcel->hide();
     btnComprovantes->show();
     resize(width(), 605);
+    Pnl_Impressao->hide();
+    BtnCancelaFormulario->setEnabled(true);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetDFe), false);
     Q_NotasDestinadas->Close();
     // What the received invoice's view hides or changes.
@@ -387,14 +390,10 @@ edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
         core::MessageDlg(edoc_manager::MensagemNenhumDocumentoProprio(), core::mtWarning, core::mbOK);
         return {};
     }
-    if (utilizaNfe) {
+    // A company without NF-e prints its invoices on pre-printed forms: no server operations.
+    aplicaLayoutFormulario(!utilizaNfe, Panel1, pnlVerificaCertificado, 605);
+    if (utilizaNfe)
         preparaEmissao();
-        Panel1->show();
-        resize(width(), 605);
-    } else {
-        // A company without NF-e prints its invoices on pre-printed forms: no server operations.
-        Panel1->hide();
-    }
     exibeAba(FamiliaDocumento::NFe);
     return nfeAtual(id_nota_fiscal);
 }
@@ -430,13 +429,11 @@ void TF_eDoc::preparaListaNFe(QWidget *aba, double empresa)
     }
     if (!carregaParametrosEmpresa(empresa)) {
         // A company without NF-e prints its invoices on pre-printed forms: no server operations.
-        Panel1->hide();
-        resize(width(), 607 - Panel1->height());
+        aplicaLayoutFormulario(true, Panel1, pnlVerificaCertificado, 600);
         return;
     }
-    Panel1->show();
+    aplicaLayoutFormulario(false, Panel1, pnlVerificaCertificado, 600);
     preparaEmissao();
-    resize(width(), 600);
 }
 
 void TF_eDoc::aplicaVisaoDfe()

@@ -701,4 +701,50 @@ TEST_F(EdocNativoTest, RememberedPrinter)
     EXPECT_EQ(w->cmbImpressoras->currentIndex(), w->cmbImpressoras->count() - 1) << "the last equal entry";
 }
 
+// The native window is kept between calls: an NF-e of a company on pre-printed forms shows the form panel
+// ("Formulário" disabled, the operations and the certificate line hidden, 607 pixels less the operations
+// panel), and the next call, once the company issues NF-e, shows none of it.
+TEST_F(EdocNativoTest, ACompanyOnPreprintedFormsGetsTheFormPanelAndTheNextCallDoesNot)
+{
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    struct Visto
+    {
+        bool operacoes = false, formulario = false, certificado = false, cancelaFormulario = false;
+        QStringList botoes;
+        int altura = 0, alturaEsperada = 0;
+    } visto;
+    const auto captura = [&](QWidget *) {
+        visto = {};
+        visto.operacoes = !w->Panel1->isHidden();
+        visto.formulario = !w->Pnl_Impressao->isHidden();
+        visto.certificado = !w->pnlVerificaCertificado->isHidden();
+        visto.cancelaFormulario = w->BtnCancelaFormulario->isEnabled();
+        for (QToolButton *b : w->Pnl_Impressao->findChildren<QToolButton *>())
+            visto.botoes << b->text();
+        visto.altura = w->height();
+        visto.alturaEsperada = 607 - w->Panel1->sizeHint().height();
+        w->B_Sair->click();
+    };
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+    onModal(captura);
+    w->gerenciarNFe(8);
+    EXPECT_FALSE(visto.operacoes);
+    EXPECT_TRUE(visto.formulario);
+    EXPECT_FALSE(visto.certificado);
+    EXPECT_FALSE(visto.cancelaFormulario);
+    EXPECT_EQ(visto.botoes, (QStringList{QStringLiteral("Imprime"), QStringLiteral("Integral"), QString::fromUtf8("Formulário"),
+                                         QStringLiteral("Comprovante"), QStringLiteral("Documentos")}));
+    EXPECT_EQ(visto.altura, visto.alturaEsperada);
+
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 1"));
+    onModal(captura);
+    w->gerenciarNFe(8);
+    EXPECT_TRUE(visto.operacoes);
+    EXPECT_FALSE(visto.formulario);
+    EXPECT_TRUE(visto.certificado);
+    EXPECT_TRUE(visto.cancelaFormulario);
+}
+
 } // namespace

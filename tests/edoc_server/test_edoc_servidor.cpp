@@ -700,4 +700,51 @@ TEST_F(EdocServidor, CopiesTheAccessKeyOfTheCurrentNfe)
     EXPECT_EQ(QApplication::clipboard()->text(), kChaveNFe);
 }
 
+// A company whose invoices are printed on pre-printed forms sees the form panel in place of the server's
+// operations: its five buttons under their three captions, "Formulário" disabled, the window shorter by the
+// operations panel. The company that issues NF-e again sees the operations and no form panel.
+TEST_F(EdocServidor, ACompanyOnPreprintedFormsGetsTheFormPanelInsteadOfTheOperations)
+{
+    struct Visto
+    {
+        bool operacoes = false, formulario = false, cancelaFormulario = false, cancelaIntegral = false;
+        QStringList botoes, grupos;
+        int altura = 0, alturaEsperada = 0;
+    };
+    const auto abre = [&] {
+        Visto v;
+        abreGerenciador([&](TF_eDoc *w) {
+            v.operacoes = !w->Panel1->isHidden();
+            v.formulario = !w->Pnl_Impressao->isHidden();
+            v.cancelaFormulario = w->BtnCancelaFormulario->isEnabled();
+            v.cancelaIntegral = w->BtnCancelaIntegral->isEnabled();
+            for (QToolButton *b : w->Pnl_Impressao->findChildren<QToolButton *>())
+                v.botoes << b->text();
+            for (QGroupBox *g : w->Pnl_Impressao->findChildren<QGroupBox *>())
+                v.grupos << g->title();
+            v.altura = w->height();
+            v.alturaEsperada = 607 - w->Panel1->sizeHint().height();
+        });
+        return v;
+    };
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+    const Visto formulario = abre();
+    EXPECT_FALSE(formulario.operacoes);
+    EXPECT_TRUE(formulario.formulario);
+    EXPECT_EQ(formulario.botoes, (QStringList{QStringLiteral("Imprime"), QStringLiteral("Integral"), QString::fromUtf8("Formulário"),
+                                              QStringLiteral("Comprovante"), QStringLiteral("Documentos")}));
+    EXPECT_EQ(formulario.grupos, (QStringList{QString::fromUtf8("Operações"), QStringLiteral("Cancelamento"), QStringLiteral("Extras")}));
+    EXPECT_FALSE(formulario.cancelaFormulario);
+    EXPECT_TRUE(formulario.cancelaIntegral);
+
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 1 WHERE CODIGO_EMPRESA = 1"));
+    const Visto eletronica = abre();
+    EXPECT_TRUE(eletronica.operacoes);
+    EXPECT_FALSE(eletronica.formulario);
+    EXPECT_TRUE(eletronica.cancelaFormulario);
+    // Without the operations panel the window is shorter (as short as 607 less that panel lets the rest be).
+    EXPECT_LT(formulario.altura, eletronica.altura);
+    EXPECT_GE(formulario.altura, formulario.alturaEsperada);
+}
+
 } // namespace

@@ -236,6 +236,54 @@ TEST_F(Tx2NFeBanco, EachItemWritesTheFieldsItsSituationCalls)
     }
 }
 
+// An exempt CST 20 item with a 10 % base reduction and a poverty fund of 2 %, on each layout: 4.00 writes the
+// rate and value less the fund, the fund's fields and the exemption in vICMSDeson_N28a, its reason only with a
+// benefit code and the deduction flag only once note 2023.004 1.11 is in force; 3.10 writes the plain rate and
+// value, no fund, the exemption in vICMSDeson_N27a and its reason for CST 20.
+TEST_F(Tx2NFeBanco, AnExemptItemOnEachLayout)
+{
+    const auto campos = {"VBC_N15", "PICMS_N16", "VICMS_N17", "VBCFCP_N17A", "PFCP_N17B", "VFCP_N17C", "VICMSDESON_N2", "PREDBC_N14",
+                         "MOTDESICMS_N28", "INDDEDUZDESON_N28B"};
+    const char *const item = "TAG_ICMS = '020', P_RED_BC = '10.0000', VALOR_BASE_ICMS = '2295.00', ALIQ_ICMS = '18.0000', VALOR_ICMS = '413.10', "
+                             "PERC_FCP = '2.0000', BASE_FCP = '2295.00', VALOR_FCP = '45.90', VALOR_ICMS_DESONERADO = '45.90', MOTIVO_DESONERACAO = '%1'";
+    const struct
+    {
+        const char *nome;
+        bool leiaute400;
+        const char *motivo;
+        const char *beneficio; // the item's benefit code, or null
+        bool nota2023004;
+        QStringList esperado;
+    } casos[] = {
+        {"4.00", true, "9", nullptr, false,
+         {"VBC_N15=2295.00", "PICMS_N16=16.0000", "VICMS_N17=367.20", "VBCFCP_N17A=2295.00", "PFCP_N17B=2.0000", "VFCP_N17C=45.90",
+          "VICMSDESON_N28A=45.90", "PREDBC_N14=10.0000"}},
+        {"4.00 with a benefit code: the reason", true, "9", "SP800001", false,
+         {"VBC_N15=2295.00", "PICMS_N16=16.0000", "VICMS_N17=367.20", "VBCFCP_N17A=2295.00", "PFCP_N17B=2.0000", "VFCP_N17C=45.90",
+          "VICMSDESON_N28A=45.90", "PREDBC_N14=10.0000", "MOTDESICMS_N28=9"}},
+        {"4.00 under note 2023.004: reason 9 is not deducted", true, "9", nullptr, true,
+         {"VBC_N15=2295.00", "PICMS_N16=16.0000", "VICMS_N17=367.20", "VBCFCP_N17A=2295.00", "PFCP_N17B=2.0000", "VFCP_N17C=45.90",
+          "VICMSDESON_N28A=45.90", "PREDBC_N14=10.0000", "INDDEDUZDESON_N28B=0"}},
+        {"4.00 under note 2023.004: reason 7 is deducted", true, "7", nullptr, true,
+         {"VBC_N15=2295.00", "PICMS_N16=16.0000", "VICMS_N17=367.20", "VBCFCP_N17A=2295.00", "PFCP_N17B=2.0000", "VFCP_N17C=45.90",
+          "VICMSDESON_N28A=45.90", "PREDBC_N14=10.0000", "INDDEDUZDESON_N28B=1"}},
+        {"3.10", false, "9", nullptr, false,
+         {"VBC_N15=2295.00", "PICMS_N16=18.0000", "VICMS_N17=413.10", "PREDBC_N14=10.0000", "MOTDESICMS_N28=9", "VICMSDESON_N27A=45.90"}},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        SetUp(); // a database of its own for each case
+        semeia({"isento", k.leiaute400, nullptr, nullptr});
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_NFE2 SET %1 WHERE ID_ITEM_NOTA = 1001").arg(QString::fromLatin1(item).arg(QLatin1String(k.motivo))));
+        if (k.beneficio)
+            c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_ITEM_NFE2 SET CODIGO_BENEFICIO = :B WHERE ID_ITEM_NOTA = 1001"),
+                        {{QStringLiteral("B"), QString::fromLatin1(k.beneficio)}});
+        if (k.nota2023004)
+            vigencia("2023.004", 1.11, QDate(2024, 1, 1));
+        EXPECT_EQ(linhasDoItem(montar(), campos), k.esperado);
+    }
+}
+
 // At the installation that invoices packed products by box, a product of 12 a box goes out in boxes.
 TEST_F(Tx2NFeBanco, APackedProductIsInvoicedInBoxesWhereTheInstallationDoesSo)
 {

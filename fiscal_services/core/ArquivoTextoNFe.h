@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -112,10 +113,39 @@ std::vector<DocumentoNFe> DocumentosCooperados(db::Connection &c, qint64 codigoE
 // B14 with the supplier's state and the company's CNPJ), in number order.
 std::vector<DocumentoNFe> DocumentosDevolucaoEntrada(db::Connection &c, qint64 codigoEmpresa);
 
+// --- Documents of types "F", "A" and "FE" ----------------------------------------------------------------
+
+// The outgoing invoices of the order billing on key list 1, read as the purchase returns with: the customer
+// as recipient (a foreign one, of kind "E", with the town "Exterior", the code 9999999, the state "EX" and
+// its country), `indPag` the kind of the order's payment condition, the order's delivery place (record G),
+// the shipping list's seal (X33), the titles (Y02, Y07: the receivables of the invoice or its order at
+// their index, the discount of their percentages), `infCpl` the destination country, shipping list,
+// order and loading sequence, driver, freight, the freight's ICMS, seal, body observations, SUFRAMA, fiscal
+// seal and additional observations.
+std::vector<DocumentoNFe> DocumentosFaturamento(db::Connection &c, qint64 codigoEmpresa);
+// The stand-alone outgoing invoices: as the billing's without shipping list, order, delivery place or seal;
+// `indPag` of the invoice's own condition, `finNFe` 2 for a complement's category, the reference of the
+// invoice it complements ("C") or of the cattle purchase it returns ("D"), `infCpl` the freight, body and
+// additional observations.
+std::vector<DocumentoNFe> DocumentosAvulsa(db::Connection &c, qint64 codigoEmpresa);
+// The entry invoices of the cattle settlements, read as those of supplies with: the rancher (his CNPJ when
+// he has one) as counterparty, model 55, `natOp` the greatest "CFOP nature" of the taxation rows, `indPag`
+// 0, 1 or 2 by the payment days (the settlement's forms, else the condition's instalments), the weights of
+// the purchase order's weighings, `infCpl` the discount, the withheld taxes, the ICMS collected at origin,
+// the advance, the producer invoices and the additional observations.
+std::vector<DocumentoNFe> DocumentosFaturamentoEntrada(db::Connection &c, qint64 codigoEmpresa);
+
+// The observation text of each document of a type on key list 1, by sequence number, cut to 4,344
+// characters: for "F" the ICMS given up on a sale to a public body; for "F" and "A" a line per ICMS, PIS or
+// COFINS row of the invoice's own taxation (unless its category charges ICMS on the freight or is a
+// "serosa" one); for "F", "A" and "DE" the observations of the products' ICMS groups for the region of the
+// counterparty's state; for "DS" those of the outgoing invoices given back; for "FE" those of the return
+// nature's ICMS group, the producer invoices' total and the settlement's instalments. Each observation
+// without line breaks and followed by a blank. Types "ES" and "EC" have none.
+std::map<qint64, QString> ObservacoesDocumentosNFe(db::Connection &c, const QString &tpnf);
+
 // The document query of a type: the documents on key list 1 with their items, references and titles, in the
-// order they go into the file. Types "ES", "DS", "EC" and "DE" read the invoices above; the outgoing invoices
-// of the billing ("F", "A") and the cattle purchases ("FE") have none until their queries are written, and
-// a run of a type without one fails at its document query. Gives back the reader it replaces.
+// order they go into the file; every type has its reader above. Gives back the reader it replaces.
 using LeitorDocumentosNFe = std::function<std::vector<DocumentoNFe>(db::Connection &c, qint64 codigoEmpresa)>;
 LeitorDocumentosNFe SetLeitorDocumentosNFe(const QString &tpnf, LeitorDocumentosNFe leitor);
 

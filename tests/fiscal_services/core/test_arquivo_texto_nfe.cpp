@@ -215,15 +215,12 @@ TEST_F(ArquivoTextoNFeTest, IssuerKindDecidesWhatIsWritten)
 // document texts were kept (nothing is undone) and without any file.
 TEST_F(ArquivoTextoNFeTest, FailuresSayWhichStepFailed)
 {
-    // a code outside the seven, and a type whose documents this module does not read
-    for (const char *tipo : {"XX", "F", "FE"}) {
-        SCOPED_TRACE(tipo);
-        try {
-            gera({3001}, QString::fromLatin1(tipo));
-            ADD_FAILURE() << "no failure";
-        } catch (const core::Error &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s): \r"))) << e.message().toStdString();
-        }
+    // a code outside the seven
+    try {
+        gera({3001}, QStringLiteral("XX"));
+        ADD_FAILURE() << "no failure";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(" - Erro ao selecionar os dados da(s) nota(s): \r"))) << e.message().toStdString();
     }
     EXPECT_EQ(textosGuardados(), 0);
     parametro("PASTA_DESTINO_NFE", QString(pasta.path() + QStringLiteral("/nao_existe")));

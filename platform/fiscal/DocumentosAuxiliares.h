@@ -4,7 +4,9 @@
 #include "platform/fiscal/SpdComponents.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,6 +33,11 @@ public:
 struct OpcoesDocumentoAuxiliar
 {
     TPrintSettings impressao; // the issuer's logo
+    // A picture of the issuer's logo in place of the settings' file (the company's logo read from the database).
+    QImage logotipo;
+    // Lines printed as a stamp over the items in place of the document's marks (a conference copy:
+    // "Documento", "para", "Conferência").
+    QStringList carimbo;
     // A cancellation of the document is registered (its processed event is known to the kit).
     bool cancelado = false;
     // NFC-e / MDF-e: the consultation addresses from the kit's settings, used when the XML carries none

@@ -102,7 +102,10 @@ public:
         m_marcas.homologacao = nota.homologacao();
         m_marcas.cancelado = opcoes.cancelado;
         m_marcas.contingencia = contingenciaDoTipoEmissao(nota.tpEmis);
-        if (!opcoes.impressao.LogotipoEmitente.trimmed().isEmpty())
+        m_marcas.carimbo = opcoes.carimbo;
+        if (!opcoes.logotipo.isNull())
+            m_logo = opcoes.logotipo;
+        else if (!opcoes.impressao.LogotipoEmitente.trimmed().isEmpty())
             m_logo = QImage(opcoes.impressao.LogotipoEmitente.trimmed());
         m_contingenciaFs = nota.tpEmis == QLatin1String("2") || nota.tpEmis == QLatin1String("5");
     }
@@ -259,7 +262,9 @@ private:
         // The key: its bar code, the key in groups, the consultation text (or, in FS / FS-DA, the data's bar code).
         const QRectF chave(kEsquerda + 112, y, 88, 32);
         m_folha.caixa(QRectF(chave.left(), y, chave.width(), 14));
-        m_folha.codigoChave(QRectF(chave.left() + 2, y + 1, chave.width() - 4, 12), m_nota.chave);
+        // A conference copy of an invoice whose key is not made yet has no bar code.
+        if (m_nota.chave.size() == 44)
+            m_folha.codigoChave(QRectF(chave.left() + 2, y + 1, chave.width() - 4, 12), m_nota.chave);
         m_folha.campo(QRectF(chave.left(), y + 14, chave.width(), 7), QStringLiteral("CHAVE DE ACESSO"), chaveEmGrupos(m_nota.chave),
                       Qt::AlignHCenter, 7.5, true);
         const QRectF consulta(chave.left(), y + 21, chave.width(), 11);

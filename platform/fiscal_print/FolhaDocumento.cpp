@@ -129,7 +129,7 @@ QStringList quebraTexto(const QString &texto, double larguraMm, double pontos, b
 
 QStringList textosMarcas(const MarcasDocumento &marcas)
 {
-    QStringList out;
+    QStringList out = marcas.carimbo;
     if (marcas.cancelado)
         out << QStringLiteral("CANCELADA");
     if (marcas.homologacao)
@@ -163,6 +163,12 @@ int FolhaDocumento::novaPagina()
     m_paginas.emplace_back();
     m_atual = int(m_paginas.size()) - 1;
     return m_atual;
+}
+
+void FolhaDocumento::acrescenta(const FolhaDocumento &outra)
+{
+    m_paginas.insert(m_paginas.end(), outra.m_paginas.begin(), outra.m_paginas.end());
+    m_atual = paginas() - 1;
 }
 
 void FolhaDocumento::vaiParaPagina(int indice)

@@ -44,7 +44,9 @@ struct MarcasDocumento
     bool cancelado = false;
     // The contingency the document was issued in ("FS-DA", "EPEC", "OFF-LINE", ...), empty in normal issue.
     QString contingencia;
-    bool vazio() const { return !homologacao && !cancelado && contingencia.isEmpty(); }
+    // The stamp of a copy that is not the document (a conference copy), a line each, drawn before the marks.
+    QStringList carimbo;
+    bool vazio() const { return !homologacao && !cancelado && contingencia.isEmpty() && carimbo.isEmpty(); }
 };
 
 // The texts of the marks, each a line, in the order they are drawn.
@@ -68,6 +70,8 @@ public:
     // Starts a page and draws on it; returns its index (0-based).
     int novaPagina();
     int paginas() const { return int(m_paginas.size()); }
+    // Appends the pages of another document of the same page size (several documents in one PDF).
+    void acrescenta(const FolhaDocumento &outra);
     // Goes back to draw on a page already started.
     void vaiParaPagina(int indice);
     int paginaAtual() const { return m_atual; }

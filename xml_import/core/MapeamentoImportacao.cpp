@@ -833,8 +833,9 @@ ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
             r.BaseICMS = e[vBC].text();
             r.ValorICMS = e[vICMS].text();
         }
+        // The relieved ICMS of a 40/41/50 group: vICMSDeson since layout 3.10, vICMS in layout 2.00.
         if (k == g40)
-            r.ValorICMS = e[vICMSDeson].text();
+            r.ValorICMS = e[vICMSDeson].isNull() ? e[vICMS].text() : e[vICMSDeson].text();
         if (st) {
             r.AliquotaICMSST = e[pICMSST].text();
             r.BaseICMSST = e[vBCST].text();

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -218,6 +219,74 @@ TEST_F(ImportacaoAntigaJanelaTest, ACTe104IsReadWithItsSendersDocumentsAndSavedW
     EXPECT_EQ(linhas(QStringLiteral("SELECT NUMERO_TITULO, VALOR, CODIGO_FORNECEDOR FROM KORVA_FIN.TITULO_PAGAR")),
               (std::vector<QStringList>{{"888-1", "150", "702"}}));
     EXPECT_EQ(conta("KORVA_MAT.PARAMETRO_IMPORT_XML_CTE"), 1); // the freight row was already remembered
+}
+
+TEST_F(ImportacaoAntigaJanelaTest, ReadingEdgesOfTheOldLayouts)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    {
+        // Layout 2.00's ICMS 40/41/50 gives the relieved ICMS in vICMS (there is no vICMSDeson yet).
+        QByteArray xml = test::documentoImportacao("nfe200_frete.xml");
+        xml.replace("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>215.00</vBC><pICMS>12.00</pICMS><vICMS>25.80</vICMS></ICMS00>",
+                    "<ICMS40><orig>0</orig><CST>41</CST><vICMS>5.00</vICMS><motDesICMS>9</motDesICMS></ICMS40>");
+        auto j = janela(xml, "NFE", chaveNFe);
+        j->FormShow();
+        categoria(*j, "10/05/2011", "15/05/2011", "7");
+        EXPECT_EQ(coluna(j->Modelo.RxMemoryData, "IcmsDe"), (QStringList{"041"}));
+        EXPECT_EQ(coluna(j->Modelo.RxMemoryData, "ValorIcms"), (QStringList{"5"}));
+    }
+    {
+        // A CT-e whose sender lists no paper note takes those of infCTeNorm.
+        QByteArray xml = test::documentoImportacao("cte104_frete.xml");
+        const QByteArray nota = "<infNF><mod>04</mod><serie>1</serie><nDoc>55</nDoc><dEmi>2011-05-09</dEmi><vBC>0.00</vBC><vICMS>0.00</vICMS>"
+                                "<vBCST>0.00</vBCST><vST>0.00</vST><vProd>90.00</vProd><vNF>90.00</vNF><nCFOP>6101</nCFOP></infNF>";
+        const qsizetype inicio = xml.indexOf("<infNF>"), fim = xml.indexOf("</infNF>") + int(qstrlen("</infNF>"));
+        xml.remove(inicio, fim - inicio);
+        xml.replace("<infCTeNorm>", QByteArray("<infCTeNorm>").append(nota));
+        auto j = janela(xml, "CTE", chaveCTe);
+        j->FormShow();
+        EXPECT_EQ(test::linhasTabela(j->Modelo.RxMemoryDocRelacionados, {"especie", "Mod", "Nota", "DataEmissao"}),
+                  (std::vector<QStringList>{{"NFP", "04", "55.00", "09/05/2011"}, {"NFe", "NFe", "", ""}}));
+    }
+    {
+        // An issuer the entities do not hold stops the reading.
+        QByteArray xml = test::documentoImportacao("nfe200_frete.xml");
+        xml.replace("<emit><CNPJ>11444777000161</CNPJ>", "<emit><CNPJ>99888777000166</CNPJ>");
+        dialogs.answer(core::IDOK, QStringLiteral("Entidade não cadastrada"));
+        auto j = janela(xml, "NFE", chaveNFe);
+        EXPECT_THROW(j->FormShow(), core::EAbort);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Importação XML"));
+    }
+}
+
+TEST_F(ImportacaoAntigaJanelaTest, TheOrdersListedInTheMemoShowTheirItemsInItensCompra)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR) "
+                        "VALUES (2011, 15, '2011/15', 1, 701)"));
+    exec(QStringLiteral("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, CODIGO_FORNECEDOR) "
+                        "VALUES (2011, 16, '2011/16', 1, 701)"));
+    for (const auto &[id, numero, quantidade, unitario] : {std::tuple{1, 15, 1500.0, 2.0}, std::tuple{2, 16, 10.0, 3.0}})
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, APROVADO, QUANTIDADE, "
+                            "VALOR_UNITARIO, VALOR_TOTAL, CODIGO_UNIDADE_MEDIDA) VALUES (:I, 2011, :N, '1001', 1, :Q, :U, :T, 'UN')"),
+             db::Params{}.set(QStringLiteral("I"), id).set(QStringLiteral("N"), numero).set(QStringLiteral("Q"), quantidade)
+                 .set(QStringLiteral("U"), unitario).set(QStringLiteral("T"), quantidade * unitario));
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto j = janela(test::documentoImportacao("nfe200_frete.xml"), "NFE", chaveNFe);
+    j->FormShow();
+    categoria(*j, "10/05/2011", "15/05/2011", "7");
+    EXPECT_EQ(j->qryItensCompra->rowCount(), 0);
+    j->escolhePesquisa = [](const Pesquisa &) { return QStringLiteral("2011/15"); };
+    j->B_OrdemCompraClick();
+    EXPECT_EQ(j->Memo_OrdemCompra->toPlainText(), QStringLiteral("2011/15"));
+    // Only the listed order's line, in pt-BR.
+    ASSERT_EQ(j->qryItensCompra->rowCount(), 1);
+    QStringList linha;
+    for (int c = 0; c < j->qryItensCompra->columnCount(); ++c)
+        linha << j->qryItensCompra->item(0, c)->text();
+    EXPECT_EQ(linha, (QStringList{"2011/15", "1001", "CAIXA 10KG", "1.500,00", "UN", "2,00", "3.000,00"}));
+    j->B_LimpaOCClick();
+    EXPECT_EQ(j->qryItensCompra->rowCount(), 0);
 }
 
 TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedOtherwise)

@@ -324,6 +324,35 @@ TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedO
     }
 }
 
+TEST_F(ImportacaoAntigaJanelaTest, TitlesMustComeToTheDocumentsTotalToTheCent)
+{
+    // vNF is 225.00; the items come to 200.00. Titles of the items' total, or a cent short of vNF, are refused.
+    const struct
+    {
+        double primeiro, segundo;
+    } casos[] = {{100.00, 100.00}, {112.50, 112.49}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.segundo);
+        core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+        dialogs.answer(core::IDOK, QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
+        auto j = janela(test::documentoImportacao("nfe200_frete.xml"), "NFE", chaveNFe);
+        j->FormShow();
+        categoria(*j, "10/05/2011", "15/05/2011", "7");
+        auto &t = j->Modelo.RxMTitulos;
+        const double valores[] = {c.primeiro, c.segundo};
+        int i = 0;
+        for (t.First(); !t.Eof(); t.Next()) {
+            t.Edit();
+            t.FieldByName(QStringLiteral("Valor")).SetValue(valores[i++]);
+            t.Post();
+        }
+        EXPECT_THROW(j->B_GravaClick(), core::EAbort);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(dialogs.shown().back().caption, QStringLiteral("Informação"));
+        EXPECT_EQ(conta("KORVA_MAT.NOTA_ENTRADA"), 0);
+    }
+}
+
 TEST_F(ImportacaoAntigaJanelaTest, ASaveThatFailsAtItsLastStatementShowsNoSuccessAndLeavesNothing)
 {
     core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << "shown: " << d.toStdString(); });

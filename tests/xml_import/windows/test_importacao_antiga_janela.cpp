@@ -292,8 +292,11 @@ TEST_F(ImportacaoAntigaJanelaTest, TheOrdersListedInTheMemoShowTheirItemsInItens
 TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedOtherwise)
 {
     // The same NF-e as a complement of value: its item has no quantity.
+    // Its remarks make the document longer than 5,000 characters: it is stored whole all the same.
     QByteArray xml = test::documentoImportacao("nfe200_frete.xml");
     xml.replace("<qCom>100.0000</qCom>", "<qCom>0.0000</qCom>").replace("<qTrib>100.0000</qTrib>", "<qTrib>0.0000</qTrib>");
+    xml.replace("</cobr>", QByteArray("</cobr><infAdic><infCpl>").append(QByteArray(1500, 'X')).append("</infCpl></infAdic>"));
+    ASSERT_GT(xml.size(), 5000);
     for (const int complemento : {1, 0}) {
         SCOPED_TRACE(complemento);
         exec(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_ENTRADA"));
@@ -311,6 +314,7 @@ TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedO
             // (200.00 + 15.00 − 24.00 − 3.47 − 15.20, as for the 100 units of the invoice).
             EXPECT_EQ(linhas(QStringLiteral("SELECT QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA FROM KORVA_MAT.ITEM_ENTRADA")),
                       (std::vector<QStringList>{{"0", "0", "172.33", "200"}}));
+            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QString::fromUtf8(xml));
         } else {
             try {
                 j->B_GravaClick();

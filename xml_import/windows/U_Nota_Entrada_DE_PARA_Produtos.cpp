@@ -349,7 +349,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos::FormShow()
         edt_DataEmi->setEnabled(true);
     }
     mostraMemo();
-    atualizaItensCompra();
+    if (nfe)
+        atualizaItensCompra();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos::SetDatas(const QString &emissao, const QString &entrada)

@@ -15,7 +15,10 @@ using namespace korva;
 using internal::conexao;
 using internal::numero;
 
-ImportacaoAntiga::ImportacaoAntiga() = default;
+ImportacaoAntiga::ImportacaoAntiga()
+{
+    pisCofinsDoDocumento = true;
+}
 
 void ImportacaoAntiga::ExecutaWS(const QString &sEspecie)
 {

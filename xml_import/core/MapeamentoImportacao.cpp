@@ -660,7 +660,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
         t.valor = formats::RoundHalfEven(*t.aliquota * *t.base / 100.0, 2);
         m.permiteAlterarAliqPISCOFINS = true;
     };
-    if (p) {
+    if (p && !m.pisCofinsDoDocumento) {
         padrao(p->aliquotaPis, tp);
         padrao(p->aliquotaCofins, tc);
     }
@@ -685,7 +685,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     if (const std::optional<double> valorIpi = numeroXml(ipi.ValorIPI)) {
         l.set("ValorIPI", *valorIpi);
         liquido += *valorIpi;
-        if (tp.base.value_or(0) != 0)
+        if (tp.base.value_or(0) != 0 && !m.pisCofinsDoDocumento)
             tp.base = *tp.base + *valorIpi;
     }
     l.set("ProdutoValorLiquido", liquido);

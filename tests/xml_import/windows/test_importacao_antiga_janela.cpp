@@ -163,18 +163,19 @@ TEST_F(ImportacaoAntigaJanelaTest, AnNFe200IsReadByItsLayoutAndSavedOpenWithItsT
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DATA_EMISSAO FROM KORVA_MAT.NOTA_ENTRADA")).toDate(), QDate(2011, 5, 10));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QString::fromUtf8(xml));
     // 100 × 2.00; the IPI is credited and its 10.00 kept; the total is the merchandise alone. The unit cost was
-    // refreshed after the commit: 200.00 + 15.00 freight − 24.00 ICMS (12 % of the merchandise) − 3.47 PIS
-    // (1.65 % of 210.00, the IPI in its base) − 15.20 COFINS = 172.33, over 100 units.
+    // refreshed after the commit: 200.00 + 15.00 freight − 24.00 ICMS (12 % of the merchandise) − 3.30 PIS
+    // − 15.20 COFINS (the document's) = 172.50, over 100 units.
     EXPECT_EQ(linhas(QStringLiteral("SELECT CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA, VALOR_TOTAL, "
                                     "CODIGO_NATUREZA_OPERACAO, CREDITA_ICMS, CREDITA_IPI, VALOR_IPI, ALIQUOTA_IPI_NFE, BASE_CALCULO_IPI FROM KORVA_MAT.ITEM_ENTRADA")),
-              (std::vector<QStringList>{{"1001", "100", "2", "1.7233", "200", "200", "2101", "1", "1", "10", "5", "200"}}));
+              (std::vector<QStringList>{{"1001", "100", "2", "1.725", "200", "200", "2101", "1", "1", "10", "5", "200"}}));
     // The titles come to vNF (225.00) although the items come to 200.00: the freight and IPI are in the titles.
     EXPECT_EQ(linhas(QStringLiteral("SELECT NUMERO_TITULO, VALOR FROM KORVA_FIN.TITULO_PAGAR ORDER BY DATA_VENCIMENTO")),
               (std::vector<QStringList>{{"2468-1", "112.5"}, {"2468-2", "112.5"}}));
-    // The tax lines the database made of the item: ICMS 12 % of 215.00, IPI 5 % of 200.00, PIS (on 210.00) and COFINS.
+    // The tax lines the database made of the item: ICMS 12 % of 215.00, IPI 5 % of 200.00, PIS and COFINS as the
+    // document gives them (the IPI is not added to the PIS base here).
     EXPECT_EQ(linhas(QStringLiteral("SELECT CODIGO_TIPO_IMPOSTO, BASE_CALCULO, ALIQUOTA, IMPOSTO_CREDITADO FROM KORVA_MAT.TRIBUTACAO_ENTRADA "
                                     "ORDER BY CODIGO_TIPO_IMPOSTO")),
-              (std::vector<QStringList>{{"1", "215", "12", "25.8"}, {"2", "200", "5", "10"}, {"3", "210", "1.65", "3.47"}, {"4", "200", "7.6", "15.2"}}));
+              (std::vector<QStringList>{{"1", "215", "12", "25.8"}, {"2", "200", "5", "10"}, {"3", "200", "1.65", "3.3"}, {"4", "200", "7.6", "15.2"}}));
 }
 
 TEST_F(ImportacaoAntigaJanelaTest, ACTe104IsReadWithItsSendersDocumentsAndSavedWithItsFatTitle)
@@ -311,9 +312,9 @@ TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedO
         if (complemento == 1) {
             j->B_GravaClick();
             // No quantity to divide by: the item's unit value is its value, and its refreshed unit cost its whole cost
-            // (200.00 + 15.00 − 24.00 − 3.47 − 15.20, as for the 100 units of the invoice).
+            // (200.00 + 15.00 − 24.00 − 3.30 − 15.20, as for the 100 units of the invoice).
             EXPECT_EQ(linhas(QStringLiteral("SELECT QUANTIDADE, VALOR_UNITARIO_ITEM, VALOR_UNITARIO, VALOR_MERCADORIA FROM KORVA_MAT.ITEM_ENTRADA")),
-                      (std::vector<QStringList>{{"0", "0", "172.33", "200"}}));
+                      (std::vector<QStringList>{{"0", "0", "172.5", "200"}}));
             EXPECT_EQ(conn().scalar(QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_MAT.NOTA_ENTRADA")).toString(), QString::fromUtf8(xml));
         } else {
             try {

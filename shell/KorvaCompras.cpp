@@ -11,6 +11,7 @@
 #include "fiscal_services/windows/U_NFe.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
+#include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 #include "integrations/core/Reclassificacao.h"
 #include "platform/core/Messages.h"
@@ -88,6 +89,7 @@ void load()
     registerPrintExports();
     korva::xml_import::registraImportacaoXml();
     korva::xml_import::registraImportacaoXmlLegada();
+    korva::xml_import::registraImportacaoXmlAntiga();
     korva::xml_import::registraDadosXml();
     korva::fiscal_services::registraGeradorNFe();
     korva::integrations::registraReclassificacao();

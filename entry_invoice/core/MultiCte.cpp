@@ -59,6 +59,12 @@ FabricaImportacaoXmlLegada &fabricaLegada()
     return f;
 }
 
+FabricaImportacaoXmlLegada &fabricaAntiga()
+{
+    static FabricaImportacaoXmlLegada f;
+    return f;
+}
+
 struct ParametrosMultiCte
 {
     bool encontrado = false;
@@ -130,6 +136,18 @@ std::unique_ptr<JanelaImportacaoXmlLegada> CriaImportacaoXmlLegada(QObject *owne
     return fabricaLegada()(owner);
 }
 
+FabricaImportacaoXmlLegada SetFabricaImportacaoXmlAntiga(FabricaImportacaoXmlLegada nova)
+{
+    return std::exchange(fabricaAntiga(), std::move(nova));
+}
+
+std::unique_ptr<JanelaImportacaoXmlLegada> CriaImportacaoXmlAntiga(QObject *owner)
+{
+    if (!fabricaAntiga())
+        throw core::Error(QStringLiteral("Importação de XML CTe 1.04 não disponível."));
+    return fabricaAntiga()(owner);
+}
+
 void GravaLogErroMultiCTE(db::Connection &conexao, const QString &tipo, const QVariant &protocolo, const QString &mensagem)
 {
     const QString sql = complementar(tipo)
@@ -161,11 +179,16 @@ void importaMultiCte(db::Connection &conexao, const ContextoDocumentos &ctx, con
     try {
         // The intake: layouts 3.00 and 4.00 only, read once by a current import window.
         versao = RetornaVersaoXml(xml, QStringLiteral("CTE"));
-        if (versao != QLatin1String("4.00") && versao != QLatin1String("3.00"))
+        // The oldest layouts go to the oldest window, which reads them itself.
+        if (versao == QLatin1String("1.04") || versao == QLatin1String("2.0"))
+            versao = QStringLiteral("1.04");
+        else if (versao != QLatin1String("4.00") && versao != QLatin1String("3.00"))
             throw core::Error(QStringLiteral("Versão de XML não suportada! Apenas permitida versão 4.00 do layout da NFe!"));
-        const std::unique_ptr<JanelaImportacaoXml> leitura = CriaImportacaoXml(ctx.owner);
-        leitura->SetXML(xml.toUtf8());
-        leitura->ExecutaWS(QStringLiteral("CTE"));
+        if (versao != QLatin1String("1.04")) {
+            const std::unique_ptr<JanelaImportacaoXml> leitura = CriaImportacaoXml(ctx.owner);
+            leitura->SetXML(xml.toUtf8());
+            leitura->ExecutaWS(QStringLiteral("CTE"));
+        }
     } catch (const ErroGTVe &) {
         log(QStringLiteral("Erro ao importar XML: Erro ao importar XML - Tipo GTVe! - Chave de Acesso: ") + chave);
         return;
@@ -207,7 +230,8 @@ void importaMultiCte(db::Connection &conexao, const ContextoDocumentos &ctx, con
         janela->SetMultiCte(p.conta.toDouble(), p.objetoCusto.toDouble(), p.descricaoConta, p.descricaoObjeto);
         janela->B_GravaClick();
     } else {
-        const std::unique_ptr<JanelaImportacaoXmlLegada> janela = CriaImportacaoXmlLegada(ctx.owner);
+        const std::unique_ptr<JanelaImportacaoXmlLegada> janela =
+            versao == QLatin1String("1.04") ? CriaImportacaoXmlAntiga(ctx.owner) : CriaImportacaoXmlLegada(ctx.owner);
         documento(*janela);
         janela->FormShow();
         datasECategoria(*janela);

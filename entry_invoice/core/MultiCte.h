@@ -51,6 +51,10 @@ public:
 using FabricaImportacaoXmlLegada = std::function<std::unique_ptr<JanelaImportacaoXmlLegada>(QObject *owner)>;
 FabricaImportacaoXmlLegada SetFabricaImportacaoXmlLegada(FabricaImportacaoXmlLegada fabrica);
 std::unique_ptr<JanelaImportacaoXmlLegada> CriaImportacaoXmlLegada(QObject *owner);
+// The oldest import window, for a CT-e of layout "1.04" or "2.0" (the same interface); without one, such a CT-e
+// is refused with "Importação de XML CTe 1.04 não disponível.".
+FabricaImportacaoXmlLegada SetFabricaImportacaoXmlAntiga(FabricaImportacaoXmlLegada fabrica);
+std::unique_ptr<JanelaImportacaoXmlLegada> CriaImportacaoXmlAntiga(QObject *owner);
 
 // One row of the batch list, as the import reads it.
 struct LinhaMultiCte

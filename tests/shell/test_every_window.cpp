@@ -486,6 +486,12 @@ const Janela kJanelas[] = {
          a.naoAberta = QStringLiteral("abre só sobre um documento XML vinculado (checada em xml_import_windows_tests)");
          return nullptr;
      }},
+    {"TF_Nota_Entrada_DE_PARA_Produtos", Pronta,
+     [](Ambiente &a) -> QWidget * {
+         // The oldest import window reads its document as it opens: checked on an NF-e 2.00 and a CT-e 1.04.
+         a.naoAberta = QStringLiteral("abre só sobre um documento XML vinculado (checada em xml_import_save_windows_tests)");
+         return nullptr;
+     }},
     {"TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo", Pronta,
      [](Ambiente &a) -> QWidget * {
          // It reads its document as it opens: the import's own window suite checks it on one.

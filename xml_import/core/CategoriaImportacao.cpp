@@ -116,7 +116,11 @@ bool categoriaExigeOrdemCompra(double categoria)
 
 std::optional<FalhaData> verificaDatas(const QString &entrada, const QString &emissao)
 {
-    const QDate hoje = core::Clock::now().date();
+    return verificaDatas(entrada, emissao, core::Clock::now().date());
+}
+
+std::optional<FalhaData> verificaDatas(const QString &entrada, const QString &emissao, const QDate &hoje)
+{
     const QString formato = QStringLiteral("dd/MM/yyyy");
     const QDate dEntrada = QDate::fromString(entrada.trimmed(), formato);
     if (entrada.trimmed().isEmpty() || !dEntrada.isValid())

@@ -53,6 +53,8 @@ struct FalhaData
     bool naEmissao = false; // the focus goes to the issue date (else the entry date)
 };
 std::optional<FalhaData> verificaDatas(const QString &entrada, const QString &emissao);
+// The same against the date given (the database server's, where the save asks for it).
+std::optional<FalhaData> verificaDatas(const QString &entrada, const QString &emissao, const QDate &hoje);
 
 // Whether the material may be stocked in the warehouse (a row of KORVA_MAT.ESTOQUE). Otherwise the warning
 // is shown and false returned; during the multi-CT-e batch it is raised instead.

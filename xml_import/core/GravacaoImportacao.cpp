@@ -463,7 +463,8 @@ void Gravacao::verificaAntes()
         if (s.foca)
             s.foca(campo);
     };
-    if (const auto falha = verificaDatas(e.dataEntrada, e.dataEmissao)) {
+    if (const auto falha = pol.dataDoServidor ? verificaDatas(e.dataEntrada, e.dataEmissao, c.serverDateTime().date())
+                                              : verificaDatas(e.dataEntrada, e.dataEmissao)) {
         avisa(falha->mensagem, kInformacao);
         foca(falha->naEmissao ? ServicosGravacao::Campo::DataEmissao : ServicosGravacao::Campo::DataEntrada);
         core::Abort();
@@ -1171,6 +1172,9 @@ double Gravacao::grava()
     o.dispensaQuantidade = devolucao != 0 || notaComplemento != 0;
     const std::vector<ItemGravacao> itens = agrupaItens(ordenaLinhasGrade(leGrade(m)), o, &ultimoAlmoxarifado);
     insereItens(itens);
+    if (pol.geraTributacaoItens)
+        cmd.executa(QStringLiteral("BEGIN KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:P_SEQUENCIAL_NOTA_ENTRADA); END;"),
+                    Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), nota, ParamType::Float));
     insereCustos();
     insereOrdens();
     insereTitulos();
@@ -1179,8 +1183,9 @@ double Gravacao::grava()
                                     Params{}.set(QStringLiteral("C"), categoria, ParamType::Float))
                                .toInt();
     gravaDocumentosRelacionados(m, nota, relacionar);
-    cmd.executa(QStringLiteral("BEGIN KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA(:P_SEQUENCIAL_NOTA_ENTRADA); END;"),
-                Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), nota, ParamType::Float));
+    if (pol.atualizaCaixasTransferencia)
+        cmd.executa(QStringLiteral("BEGIN KORVA_PCP.PKG_ORDEM_TRANSFERENCIA.ATUALIZA_QTDE_CX_NOTA_ENTRADA(:P_SEQUENCIAL_NOTA_ENTRADA); END;"),
+                    Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), nota, ParamType::Float));
     // The received document goes with the invoice it made: an invoice is never left without its XML.
     gravaArquivoXML(m, nota, cmd);
     entry_invoice::vImportadoComInconsistencia = false;
@@ -1267,8 +1272,9 @@ void Gravacao::entrega(double chaveNota, ResultadoGravacao &r)
                 throw core::Error(QStringLiteral("a confirmação da operação não foi registrada."));
             }
         }
-        core::MessageBox(QStringLiteral("Documento ") + m.NumeroNota + QStringLiteral(" - Dados Importados com sucesso."), QStringLiteral("Informação"),
-                         core::MB_OK | core::MB_ICONINFORMATION);
+        core::MessageBox(pol.mensagemSucesso ? pol.mensagemSucesso(m.NumeroNota)
+                                             : QStringLiteral("Documento ") + m.NumeroNota + QStringLiteral(" - Dados Importados com sucesso."),
+                         QStringLiteral("Informação"), core::MB_OK | core::MB_ICONINFORMATION);
     }
     if (s.abreNota)
         s.abreNota(chaveNota);
@@ -1316,6 +1322,8 @@ ResultadoGravacao gravaImportacao(ImportacaoXml &modelo, const EntradaGravacao &
     } catch (const ErroAposGravacao &) {
         throw;
     } catch (const core::EAbort &) {
+        if (politica.paradaSilenciosa)
+            throw;
         throw falha(QStringLiteral("Operation aborted"));
     } catch (const core::Error &err) {
         throw falha(err.message());

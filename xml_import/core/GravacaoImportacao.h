@@ -159,6 +159,19 @@ struct PoliticaGravacao
     // After the commit the detail window closes the invoice and an NF-e's operation is confirmed (current);
     // the older window leaves the invoice open for the clerk.
     bool fechaNotaImportada = true;
+    // Once the items are in, the database generates their tax lines (KORVA_MAT.PKG_TRIBUTACAO_ENTRADA.
+    // GERA_TRIBUTACAO_ITEM), as the oldest window's save asks.
+    bool geraTributacaoItens = false;
+    // The transfer orders' box quantities of the invoice brought up to date (the oldest window's save has none).
+    bool atualizaCaixasTransferencia = true;
+    // "Not after today" of the entry and issue dates by the database server's date instead of the workstation's.
+    bool dataDoServidor = false;
+    // A check that stopped the save inside its transaction after its own box stays the silent stop, instead of
+    // being raised again as the save's failure.
+    bool paradaSilenciosa = false;
+    // The text of the box after the commit, from the document's number (empty: "Documento N - Dados Importados
+    // com sucesso.").
+    std::function<QString(const QString &numeroNota)> mensagemSucesso;
 };
 
 struct ResultadoGravacao

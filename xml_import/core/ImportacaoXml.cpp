@@ -1,6 +1,7 @@
 #include "xml_import/core/ImportacaoXml.h"
 
 #include "xml_binding/nfe_v310/procNFe_v310.h"
+#include "xml_binding/nfe_v200/procNFe_v200.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/core/Messages.h"
@@ -439,7 +440,11 @@ void ImportacaoXml::leCabecalhoNFe(const InfNFe &inf)
     const auto ide = inf.Get_ide();
     const auto tot = inf.Get_total().Get_ICMSTot();
     ChaveAcessoNFe = inf.Get_Id();
-    DataEmissao = textoDataXml(ide.Get_dhEmi());
+    // Layout 2.00 gives the issue date alone (dEmi); the later layouts the date and time (dhEmi).
+    if constexpr (requires { ide.Get_dEmi(); })
+        DataEmissao = textoDataXml(ide.Get_dEmi());
+    else
+        DataEmissao = textoDataXml(ide.Get_dhEmi());
     NumeroNota = ide.Get_nNF();
     Serie = ide.Get_serie();
     Especie = ide.Get_mod();
@@ -469,6 +474,7 @@ void ImportacaoXml::leCabecalhoNFe(const InfNFe &inf)
 
 template void ImportacaoXml::leCabecalhoNFe(const procNFe_v400::TXMLInfNFe &);
 template void ImportacaoXml::leCabecalhoNFe(const procNFe_v310::TXMLInfNFe &);
+template void ImportacaoXml::leCabecalhoNFe(const procNFe_v200::TXMLInfNFe &);
 
 void ImportacaoXml::carregaCabecalhoCTe()
 {

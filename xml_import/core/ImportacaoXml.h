@@ -149,6 +149,9 @@ public:
     // A CT-e's grid: one row per price component (vPrest/Comp, "FRETE" when it has none), as the older
     // layouts' window maps it; the current window's is the one "FRETE" row of the whole amount.
     bool linhaPorComponenteCte = false;
+    // An NF-e item's PIS and COFINS as the document writes them: no default rates of the mapped situation and no
+    // IPI added to the PIS base (the oldest window's grid).
+    bool pisCofinsDoDocumento = false;
     QVector<QVariant> *linhaMontagem = nullptr; // while the grid is built: the values of the row being built
     bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;

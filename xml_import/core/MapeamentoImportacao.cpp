@@ -660,7 +660,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
         t.valor = formats::RoundHalfEven(*t.aliquota * *t.base / 100.0, 2);
         m.permiteAlterarAliqPISCOFINS = true;
     };
-    if (p) {
+    if (p && !m.pisCofinsDoDocumento) {
         padrao(p->aliquotaPis, tp);
         padrao(p->aliquotaCofins, tc);
     }
@@ -685,7 +685,7 @@ void linhaNFe(ImportacaoXml &m, Memoria &mem, Regras &regras, const xml::Node &d
     if (const std::optional<double> valorIpi = numeroXml(ipi.ValorIPI)) {
         l.set("ValorIPI", *valorIpi);
         liquido += *valorIpi;
-        if (tp.base.value_or(0) != 0)
+        if (tp.base.value_or(0) != 0 && !m.pisCofinsDoDocumento)
             tp.base = *tp.base + *valorIpi;
     }
     l.set("ProdutoValorLiquido", liquido);
@@ -833,8 +833,9 @@ ImpostoIcms retornaIcmsItemNFe(const xml::Node &icms)
             r.BaseICMS = e[vBC].text();
             r.ValorICMS = e[vICMS].text();
         }
+        // The relieved ICMS of a 40/41/50 group: vICMSDeson since layout 3.10, vICMS in layout 2.00.
         if (k == g40)
-            r.ValorICMS = e[vICMSDeson].text();
+            r.ValorICMS = e[vICMSDeson].isNull() ? e[vICMS].text() : e[vICMSDeson].text();
         if (st) {
             r.AliquotaICMSST = e[pICMSST].text();
             r.BaseICMSST = e[vBCST].text();

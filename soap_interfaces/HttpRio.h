@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,12 @@ public:
     const QString &port() const { return m_port; }
     void setPort(const QString &name);
 
+    // Points the calls at a SOAP address, or (useWsdl) at the port of the service in the description there.
+    void aim(bool useWsdl, const QString &address, const QString &service, const QString &port);
+    // The caller object of a proxy: rio when given; else a new one with timeoutMs per call, which rio then
+    // points to and which is returned for the proxy to own.
+    static std::unique_ptr<HttpRio> unlessGiven(HttpRio *&rio, int timeoutMs);
+
     // Time-out of each request (the description and every call) and the limits applied to the answers.
     const soap::ClientOptions &options() const { return m_options; }
     void setOptions(const soap::ClientOptions &options);
@@ -44,6 +52,11 @@ public:
     // description gives, fetched on first use. Throws soap::SoapError (soap::SoapTransportError when the
     // description cannot be fetched) with a Portuguese message.
     QUrl endpoint();
+
+    // Receives the request envelope of each call before it is posted (the operation's name and the bytes
+    // that go out); none by default.
+    using BeforeExecute = std::function<void(const QString &operation, const QByteArray &request)>;
+    void setOnBeforeExecute(BeforeExecute handler) { m_beforeExecute = std::move(handler); }
 
     // Calls an operation of the port type with one value per in and in-out parameter, in order. Errors
     // come as the SOAP runtime raises them.
@@ -60,6 +73,11 @@ private:
     soap::ClientOptions m_options;
     QUrl m_wsdlEndpoint; // the address read from the description; empty until read
     std::unique_ptr<soap::SoapClient> m_client;
+    BeforeExecute m_beforeExecute;
 };
+
+// The record a call answered with; throws soap::SoapError naming the service (its description, as "serviço
+// de ...") and the operation when the answer holds none.
+soap::ContractPtr resultRecord(soap::CallResult &result, const QString &service, const QString &operation);
 
 } // namespace korva::soap_interfaces

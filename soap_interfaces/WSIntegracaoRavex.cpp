@@ -9,20 +9,7 @@ namespace korva::soap_interfaces {
 
 namespace {
 
-const ModuleDeclaration &registeredModule()
-{
-    const ModuleDeclaration *m = soapDeclaration(TripServiceModule);
-    if (m == nullptr)
-        throw soap::SoapError(QStringLiteral("As declarações do serviço de monitoramento de viagens não estão registradas."));
-    return *m;
-}
-
-soap::ContractPtr resultRecord(soap::CallResult &r, const QString &operation)
-{
-    if (r.result.isNull() || r.result.toContract() == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não devolveu o retorno de %1.").arg(operation));
-    return r.result.takeContract();
-}
+const QString TripService = QStringLiteral("serviço de monitoramento de viagens");
 
 class TripProxy final : public SiviraFullWebServiceSoap
 {
@@ -40,7 +27,7 @@ public:
         args.push_back(soap::Value::string(Senha));
         args.push_back(soap::Value::contract(Viagem.clone()));
         soap::CallResult r = m_rio->call(m_info, QStringLiteral("ImportarViagem"), std::move(args));
-        return resultRecord(r, QStringLiteral("ImportarViagem"));
+        return resultRecord(r, TripService, QStringLiteral("ImportarViagem"));
     }
 
     soap::ContractPtr CancelarViagem(const QString &Login, const QString &Senha, qint32 IdViagem,
@@ -54,7 +41,7 @@ public:
         args.push_back(soap::Value::string(Cnpj));
         args.push_back(soap::Value::string(Anomalia));
         soap::CallResult r = m_rio->call(m_info, QStringLiteral("CancelarViagem"), std::move(args));
-        return resultRecord(r, QStringLiteral("CancelarViagem"));
+        return resultRecord(r, TripService, QStringLiteral("CancelarViagem"));
     }
 
     HttpRio &rio() const override { return *m_rio; }
@@ -69,19 +56,12 @@ private:
 
 const soap::ContractType &tripRecordType(const QString &name)
 {
-    const soap::ContractType *type = registeredModule().contract(name);
-    if (type == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não declara o registro %1.").arg(name));
-    return *type;
+    return declaredRecord(TripServiceModule, name, TripService);
 }
 
 const soap::ArrayType &tripListType(const QString &name)
 {
-    const ModuleDeclaration &m = registeredModule();
-    const auto it = m.types.constFind(name);
-    if (it == m.types.constEnd() || it->kind != soap::ValueKind::Array || it->array == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não declara a lista %1.").arg(name));
-    return *it->array;
+    return declaredList(TripServiceModule, name, TripService);
 }
 
 soap::ContractPtr newTripRecord(const QString &name)
@@ -103,21 +83,8 @@ std::shared_ptr<SiviraFullWebServiceSoap> GetSiviraFullWebServiceSoap(
     QString target = address;
     if (target.isEmpty())
         target = useWsdl ? info->ns + QStringLiteral("?WSDL") : info->ns;
-    std::unique_ptr<HttpRio> created;
-    if (rio == nullptr) {
-        created = std::make_unique<HttpRio>();
-        soap::ClientOptions options;
-        options.timeoutMs = timeoutMs;
-        created->setOptions(options);
-        rio = created.get();
-    }
-    if (useWsdl) {
-        rio->setWsdlLocation(target);
-        rio->setService(TripServiceWsdlService);
-        rio->setPort(TripServiceWsdlPort);
-    } else {
-        rio->setUrl(target);
-    }
+    std::unique_ptr<HttpRio> created = HttpRio::unlessGiven(rio, timeoutMs);
+    rio->aim(useWsdl, target, TripServiceWsdlService, TripServiceWsdlPort);
     return std::make_shared<TripProxy>(std::move(info), rio, std::move(created));
 }
 

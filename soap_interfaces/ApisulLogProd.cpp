@@ -16,13 +16,11 @@ namespace {
 
 const QString SmpService = QStringLiteral("serviço de gerenciamento de risco");
 
-class SmpProxy final : public ISMP
+class SmpProxy final : public ISMP, private PortProxy
 {
 public:
     SmpProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
+        : PortProxy(std::move(info), rio, std::move(owned), SmpService)
     {}
 
     soap::ContractPtr InsereSMP(qint32 token, const soap::Contract &smp) override
@@ -37,7 +35,7 @@ public:
     {
         std::vector<soap::Value> args;
         args.push_back(soap::Value::int32(token));
-        return send(QStringLiteral("BuscaListaSMP"), std::move(args));
+        return callForRecord(QStringLiteral("BuscaListaSMP"), std::move(args));
     }
     soap::ContractPtr CancelaSMP(qint32 token, const soap::Contract &arg) override
     {
@@ -49,7 +47,7 @@ public:
         args.push_back(soap::Value::int32(token));
         args.push_back(soap::Value::array(listPontoSMP.clone()));
         args.push_back(soap::Value::int64(idSMP));
-        return send(QStringLiteral("InserePontoSMP"), std::move(args));
+        return callForRecord(QStringLiteral("InserePontoSMP"), std::move(args));
     }
     soap::ContractPtr FinalizaSMP(qint32 token, const soap::Contract &arg) override
     {
@@ -80,7 +78,7 @@ public:
         return withRecord(QStringLiteral("InserePreSMP"), token, arg);
     }
 
-    HttpRio &rio() const override { return *m_rio; }
+    HttpRio &rio() const override { return caller(); }
 
 private:
     soap::ContractPtr withRecord(const QString &operation, qint32 token, const soap::Contract &arg)
@@ -88,18 +86,8 @@ private:
         std::vector<soap::Value> args;
         args.push_back(soap::Value::int32(token));
         args.push_back(soap::Value::contract(arg.clone()));
-        return send(operation, std::move(args));
+        return callForRecord(operation, std::move(args));
     }
-
-    soap::ContractPtr send(const QString &operation, std::vector<soap::Value> args)
-    {
-        soap::CallResult r = m_rio->call(m_info, operation, std::move(args));
-        return resultRecord(r, SmpService, operation);
-    }
-
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
 };
 
 } // namespace

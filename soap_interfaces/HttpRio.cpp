@@ -213,10 +213,21 @@ std::unique_ptr<HttpRio> HttpRio::unlessGiven(HttpRio *&rio, int timeoutMs)
     return created;
 }
 
-soap::ContractPtr resultRecord(soap::CallResult &result, const QString &service, const QString &operation)
+PortProxy::PortProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned, QString service)
+    : m_info(std::move(info))
+    , m_rio(rio)
+    , m_owned(std::move(owned))
+    , m_service(std::move(service))
 {
+}
+
+PortProxy::~PortProxy() = default;
+
+soap::ContractPtr PortProxy::callForRecord(const QString &operation, std::vector<soap::Value> args)
+{
+    soap::CallResult result = m_rio->call(m_info, operation, std::move(args));
     if (result.result.isNull() || result.result.toContract() == nullptr)
-        throw SoapError(QStringLiteral("O %1 não devolveu o retorno de %2.").arg(service, operation));
+        throw SoapError(QStringLiteral("O %1 não devolveu o retorno de %2.").arg(m_service, operation));
     return result.result.takeContract();
 }
 

@@ -76,8 +76,24 @@ private:
     BeforeExecute m_beforeExecute;
 };
 
-// The record a call answered with; throws soap::SoapError naming the service (its description, as "serviço
-// de ...") and the operation when the answer holds none.
-soap::ContractPtr resultRecord(soap::CallResult &result, const QString &service, const QString &operation);
+// What a port type's proxy holds: the registered port type, its caller object (owned when the factory made
+// it) and the service's description for messages ("serviço de ...").
+class PortProxy
+{
+protected:
+    PortProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned, QString service);
+    ~PortProxy();
+
+    // Calls the operation and gives the record it answered with; throws soap::SoapError naming the service
+    // and the operation when the answer holds none.
+    soap::ContractPtr callForRecord(const QString &operation, std::vector<soap::Value> args);
+    HttpRio &caller() const { return *m_rio; }
+
+private:
+    std::shared_ptr<const soap::InterfaceInfo> m_info;
+    HttpRio *m_rio;
+    std::unique_ptr<HttpRio> m_owned;
+    QString m_service;
+};
 
 } // namespace korva::soap_interfaces

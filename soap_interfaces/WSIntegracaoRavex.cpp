@@ -11,13 +11,11 @@ namespace {
 
 const QString TripService = QStringLiteral("serviço de monitoramento de viagens");
 
-class TripProxy final : public SiviraFullWebServiceSoap
+class TripProxy final : public SiviraFullWebServiceSoap, private PortProxy
 {
 public:
     TripProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
+        : PortProxy(std::move(info), rio, std::move(owned), TripService)
     {}
 
     soap::ContractPtr ImportarViagem(const QString &Login, const QString &Senha, const soap::Contract &Viagem) override
@@ -26,8 +24,7 @@ public:
         args.push_back(soap::Value::string(Login));
         args.push_back(soap::Value::string(Senha));
         args.push_back(soap::Value::contract(Viagem.clone()));
-        soap::CallResult r = m_rio->call(m_info, QStringLiteral("ImportarViagem"), std::move(args));
-        return resultRecord(r, TripService, QStringLiteral("ImportarViagem"));
+        return callForRecord(QStringLiteral("ImportarViagem"), std::move(args));
     }
 
     soap::ContractPtr CancelarViagem(const QString &Login, const QString &Senha, qint32 IdViagem,
@@ -40,16 +37,10 @@ public:
         args.push_back(soap::Value::string(Identificador));
         args.push_back(soap::Value::string(Cnpj));
         args.push_back(soap::Value::string(Anomalia));
-        soap::CallResult r = m_rio->call(m_info, QStringLiteral("CancelarViagem"), std::move(args));
-        return resultRecord(r, TripService, QStringLiteral("CancelarViagem"));
+        return callForRecord(QStringLiteral("CancelarViagem"), std::move(args));
     }
 
-    HttpRio &rio() const override { return *m_rio; }
-
-private:
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
+    HttpRio &rio() const override { return caller(); }
 };
 
 } // namespace

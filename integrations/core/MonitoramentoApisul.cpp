@@ -131,6 +131,30 @@ void MonitoramentoViagens::gravaLogApisul(const QString &identificador, const QS
     GravarLogIntegracao(texto(m, "nome_recurso"), 0, identificador, retorno, envio, chaveRomaneio(), status, m.value(QStringLiteral("ID_INTEGRACAO_API")).toDouble());
 }
 
+// One call of an exchange. A call that does not get through writes "Erro: " and its text in red, a row with
+// statusFalha, and ends the operation in silence; a refusal writes the service's errors in red and a row
+// with status 400, and gives null.
+soap::ContractPtr MonitoramentoViagens::chamaApisul(const QString &identificador, int statusFalha, const std::function<QString()> &envio,
+                                                    const std::function<soap::ContractPtr()> &chamada)
+{
+    soap::ContractPtr retorno;
+    try {
+        retorno = chamada();
+    } catch (const soap::SoapError &e) {
+        exibirLog(QStringLiteral("Erro: ") + e.message(), corErro());
+        gravaLogApisul(identificador, QStringLiteral("Erro: ") + e.message(), envio(), statusFalha);
+        vErro = true;
+        aborta();
+    }
+    if (retorno->boolValue(QStringLiteral("TransacaoOk")))
+        return retorno;
+    for (const QString &l : mensagens(*retorno, QStringLiteral("MensagensErro"), QStringLiteral(" - Mensagem: ")))
+        exibirLog(l, corErro());
+    gravaLogApisul(identificador, textoLog(), envio(), 400);
+    vErro = true;
+    return nullptr;
+}
+
 namespace {
 
 // Q_ParametrosIntegracao's token of the resource "SMP", as a whole number.
@@ -320,30 +344,18 @@ void MonitoramentoViagens::btnApisulEnviaClick()
     }
     exibirLog(QStringLiteral("Enviando Romaneio:") + chaveRomaneio(), corPasso());
     mmRequest.clear();
-    soap::ContractPtr retorno;
     try {
         token = tokenApisul(m_c, vIdApi);
         soap::ContractPtr smp = montaSmpApisul();
-        try {
-            soap_interfaces::HttpRio rio;
-            soap::ClientOptions opcoes;
-            opcoes.timeoutMs = m_tempoLimiteMs;
-            rio.setOptions(opcoes);
-            rio.setOnBeforeExecute([this](const QString &, const QByteArray &pedido) { mmRequest = QString::fromUtf8(pedido); });
-            retorno = soap_interfaces::GetISMP(false, m_enderecoApisul, &rio)->InsereSMP(token, *smp);
-        } catch (const soap::SoapError &e) {
-            exibirLog(QStringLiteral("Erro: ") + e.message(), corErro());
-            gravaLogApisul(QStringLiteral("InsereSMP"), QStringLiteral("Erro: ") + e.message(), tokenMascarado(mmRequest), 500);
-            vErro = true;
-            aborta();
-        }
-        if (!retorno->boolValue(QStringLiteral("TransacaoOk"))) {
-            for (const QString &l : mensagens(*retorno, QStringLiteral("MensagensErro"), QStringLiteral(" - Mensagem: ")))
-                exibirLog(l, corErro());
-            gravaLogApisul(QStringLiteral("InsereSMP"), textoLog(), tokenMascarado(mmRequest), 400);
-            vErro = true;
+        soap_interfaces::HttpRio rio;
+        soap::ClientOptions opcoes;
+        opcoes.timeoutMs = m_tempoLimiteMs;
+        rio.setOptions(opcoes);
+        rio.setOnBeforeExecute([this](const QString &, const QByteArray &pedido) { mmRequest = QString::fromUtf8(pedido); });
+        const soap::ContractPtr retorno = chamaApisul(QStringLiteral("InsereSMP"), 500, [this] { return tokenMascarado(mmRequest); },
+                                                      [&] { return soap_interfaces::GetISMP(false, m_enderecoApisul, &rio)->InsereSMP(token, *smp); });
+        if (!retorno)
             return;
-        }
         const QString numero = QString::number(retorno->intValue(QStringLiteral("NumeroSMP")));
         const QString ano = QString::number(retorno->intValue(QStringLiteral("AnoSMP")));
         for (const QString &l : mensagens(*retorno, QStringLiteral("MensagensSucesso"), QStringLiteral(" - ")))
@@ -379,22 +391,11 @@ void MonitoramentoViagens::btnApisulBuscaClick()
     soap::ContractPtr busca = soap_interfaces::newApisulRecord(QStringLiteral("BuscaSMPModeloIntegracao2"));
     busca->setInt(QStringLiteral("NumeroSMP"), inteiro(atual.numero, "O número da SMP"));
     busca->setInt(QStringLiteral("AnoSMP"), inteiro(atual.ano, "O ano da SMP"));
-    soap::ContractPtr retorno;
-    try {
-        retorno = soap_interfaces::GetISMP(false, m_enderecoApisul, nullptr, m_tempoLimiteMs)->BuscaSMP(token, *busca);
-    } catch (const soap::SoapError &e) {
-        exibirLog(QStringLiteral("Erro: ") + e.message(), corErro());
-        gravaLogApisul(QStringLiteral("BuscaSMP"), QStringLiteral("Erro: ") + e.message(), QString(), 500);
-        vErro = true;
-        aborta();
-    }
-    if (!retorno->boolValue(QStringLiteral("TransacaoOk"))) {
-        for (const QString &l : mensagens(*retorno, QStringLiteral("MensagensErro"), QStringLiteral(" - Mensagem: ")))
-            exibirLog(l, corErro());
-        gravaLogApisul(QStringLiteral("BuscaSMP"), textoLog(), QString(), 400);
-        vErro = true;
+    const soap::ContractPtr retorno = chamaApisul(QStringLiteral("BuscaSMP"), 500, [] { return QString(); }, [&] {
+        return soap_interfaces::GetISMP(false, m_enderecoApisul, nullptr, m_tempoLimiteMs)->BuscaSMP(token, *busca);
+    });
+    if (!retorno)
         return;
-    }
     const soap::Contract *smp = retorno->contract(QStringLiteral("SMP"));
     const QString status = smp != nullptr ? smp->string(QStringLiteral("Status")) : QString();
     exibirLog(status, corSucesso());
@@ -418,22 +419,12 @@ void MonitoramentoViagens::btnApisulCancelaClick()
     soap::ContractPtr cancela = soap_interfaces::newApisulRecord(QStringLiteral("CancelaSMPModeloIntegracao2"));
     cancela->setInt(QStringLiteral("NumeroSMP"), inteiro(atual.numero, "O número da SMP"));
     cancela->setInt(QStringLiteral("AnoSMP"), inteiro(atual.ano, "O ano da SMP"));
-    soap::ContractPtr retorno;
-    try {
-        retorno = soap_interfaces::GetISMP(false, m_enderecoApisul, nullptr, m_tempoLimiteMs)->CancelaSMP(token, *cancela);
-    } catch (const soap::SoapError &e) {
-        exibirLog(QStringLiteral("Erro: ") + e.message(), corErro());
-        gravaLogApisul(QStringLiteral("CancelamentoSMP"), QStringLiteral("Erro: ") + e.message(), QString(), 400);
-        vErro = true;
-        aborta();
-    }
-    if (!retorno->boolValue(QStringLiteral("TransacaoOk"))) {
-        for (const QString &l : mensagens(*retorno, QStringLiteral("MensagensErro"), QStringLiteral(" - Mensagem: ")))
-            exibirLog(l, corErro());
-        gravaLogApisul(QStringLiteral("CancelamentoSMP"), textoLog(), QString(), 400);
-        vErro = true;
+    // A cancellation that does not get through is logged as refused (400), as the service's refusals are.
+    const soap::ContractPtr retorno = chamaApisul(QStringLiteral("CancelamentoSMP"), 400, [] { return QString(); }, [&] {
+        return soap_interfaces::GetISMP(false, m_enderecoApisul, nullptr, m_tempoLimiteMs)->CancelaSMP(token, *cancela);
+    });
+    if (!retorno)
         return;
-    }
     if (!retorno->boolValue(QStringLiteral("SMPCancelada")))
         return;
     gravaRomaneio(QStringLiteral("status_monitoramento = '0', id_integracao_apisul = null"), {});

@@ -193,6 +193,8 @@ private:
     bool trafegus() const { return layout() == QLatin1String("T"); }
     bool operacaoApisul(int idApi, void (MonitoramentoViagens::*botaoApisul)());
     void gravaLogApisul(const QString &identificador, const QString &retorno, const QString &envio, int status);
+    soap::ContractPtr chamaApisul(const QString &identificador, int statusFalha, const std::function<QString()> &envio,
+                                  const std::function<soap::ContractPtr()> &chamada);
     QString m_enderecoApisul;
 
     db::Connection &m_c;

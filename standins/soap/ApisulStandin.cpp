@@ -23,45 +23,9 @@ void mensagemSmp(soap::Contract &retorno, const QString &lista, qint32 codigo, c
 } // namespace
 
 ApisulStandin::ApisulStandin(qint32 token, QObject *parent)
-    : QObject(parent)
+    : RoteiroSoap(Path, parent)
     , m_token(token)
 {
-    m_http.route("POST", QString::fromLatin1(Path), [this](const RecordedRequest &request) { return respond(request); });
-}
-
-ApisulStandin::~ApisulStandin()
-{
-    m_http.stop();
-}
-
-bool ApisulStandin::listen()
-{
-    return m_http.listen();
-}
-
-QString ApisulStandin::url() const
-{
-    return m_http.baseUrl() + QString::fromLatin1(Path);
-}
-
-void ApisulStandin::setMode(Mode mode)
-{
-    const auto guard = m_http.lock();
-    m_mode = mode;
-}
-
-void ApisulStandin::setRefusal(const QString &text)
-{
-    const auto guard = m_http.lock();
-    m_text = text;
-    m_mode = Mode::Refuse;
-}
-
-void ApisulStandin::setFault(const QString &text)
-{
-    const auto guard = m_http.lock();
-    m_text = text;
-    m_mode = Mode::Fault;
 }
 
 void ApisulStandin::setSemMensagemSucesso(bool sem)
@@ -118,20 +82,10 @@ QStringList ApisulStandin::checkSmp(const soap::Contract &smp) const
 
 CannedResponse ApisulStandin::respond(const RecordedRequest &request)
 {
+    if (std::optional<CannedResponse> script = semResposta())
+        return *script;
     CannedResponse r;
-    if (m_mode == Mode::Hang) {
-        r.behaviour = CannedResponse::Behaviour::Hang;
-        return r;
-    }
-    if (m_mode == Mode::Close) {
-        r.behaviour = CannedResponse::Behaviour::Close;
-        return r;
-    }
-    const auto fault = [&r](const QString &code, const QString &text) {
-        r.status = 500;
-        r.body = soap::Envelope::buildFault(code, text);
-        return r;
-    };
+    const auto fault = [](const QString &code, const QString &text) { return falha(code, text); };
     const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::ismpInfo();
     if (!iface)
         return fault(QStringLiteral("s:Server"), QStringLiteral("ISMP não registrada"));

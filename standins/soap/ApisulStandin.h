@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/soap/SoapValue.h"
-#include "standins/kit/HttpStandin.h"
+#include "standins/soap/RoteiroSoap.h"
 
 #include <QList>
 #include <QMap>
@@ -42,31 +42,17 @@ struct ApisulCall
 // messages, refuse every call with a message, answer with a SOAP fault, hang or close the connection.
 // Other operations get a client fault. The port type is registered with the others at load
 // (soap_interfaces/SoapDeclarations.h).
-class ApisulStandin : public QObject
+// Refused calls get TransacaoOk false with the refusal text as error code 99; url() is
+// "http://127.0.0.1:<port>/ApisulLog.Integracao.SMP.svc".
+class ApisulStandin : public RoteiroSoap
 {
     Q_OBJECT
 public:
-    enum class Mode {
-        Answer, // check and answer each call
-        Refuse, // TransacaoOk false with the refusal text (code 99) for every call
-        Fault,  // a SOAP fault (HTTP 500) to every call
-        Hang,   // accept and never answer
-        Close   // close the connection without answering
-    };
-
     static constexpr const char *Path = "/ApisulLog.Integracao.SMP.svc";
     static constexpr qint16 Ano = 2026;
 
     explicit ApisulStandin(qint32 token, QObject *parent = nullptr);
-    ~ApisulStandin() override;
 
-    bool listen();
-    // "http://127.0.0.1:<port>/ApisulLog.Integracao.SMP.svc".
-    QString url() const;
-
-    void setMode(Mode mode);
-    void setRefusal(const QString &text); // and Mode::Refuse
-    void setFault(const QString &text);   // and Mode::Fault
     // An accepted InsereSMP answers without success messages (as the service may).
     void setSemMensagemSucesso(bool sem);
     // The status the service reports for an SMP it holds (or will hold: a later InsereSMP of that number).
@@ -77,18 +63,14 @@ public:
     QMap<QString, QString> smps() const;
 
 private:
-    CannedResponse respond(const RecordedRequest &request);
+    CannedResponse respond(const RecordedRequest &request) override;
     QStringList checkSmp(const soap::Contract &smp) const;
 
     qint32 m_token;
-    Mode m_mode = Mode::Answer;
-    QString m_text;
     bool m_semSucesso = false;
     qint32 m_nextNumero = 5001;
     QMap<QString, QString> m_smps;
     QList<ApisulCall> m_calls;
-    // Last, so that it stops first.
-    HttpStandin m_http;
 };
 
 } // namespace korva::standins

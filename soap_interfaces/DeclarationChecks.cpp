@@ -257,6 +257,14 @@ QStringList checkDeclaration(const ModuleDeclaration &m, ParameterRule rule)
     QHash<QString, FirstRegistration> byRule;
     for (size_t i = 0; i < m.interface.operations.size(); ++i) {
         const soap::OperationDecl &op = m.interface.operations[i];
+        const ModuleDeclaration::ResultRegistration &result = m.results[i];
+        if (result.registered && op.hasResult) {
+            const QString typeNs = declaredNamespace(op.result);
+            if (!result.ns.isEmpty() && !typeNs.isNull() && result.ns != typeNs) {
+                problem(QStringLiteral("o resultado de %1 é registrado no espaço de nomes \"%2\", e o seu tipo %3 está em \"%4\"")
+                            .arg(op.name, result.ns, op.result.name(), typeNs));
+            }
+        }
         QSet<QString> names;
         for (size_t p = 0; p < op.params.size(); ++p) {
             const soap::ParamDecl &param = op.params[p];

@@ -212,6 +212,14 @@ TEST(soap_declaration_files, a_fault_planted_in_a_copy_is_reported)
         {"the request's points naming their items otherwise",
             {Edit::Replace, "ApisulLogProd", "contract SMPModeloIntegracao2 ", "  Pontos ", " SMPPontoModeloIntegracao", " Ponto"},
             {"ApisulLogProd: SMPModeloIntegracao2.Pontos nomeia seus itens \"Ponto\", e não \"SMPPontoModeloIntegracao\""}},
+        {"the pre-request's reply registered in the namespace of the other replies",
+            {Edit::Replace, "ApisulLogProd", nullptr, "op InserePreSMP ", " ApisulLog.Negocio.Integracao.Modelo.Retorno", ""},
+            {"ApisulLogProd: o resultado de InserePreSMP é registrado no espaço de nomes "
+             "\"http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo.Retorno\", e o seu tipo "
+             "RetornoInserePreSMP2 está em \"http://schemas.datacontract.org/2004/07/ApisulLog.Negocio.Integracao.Modelo.Retorno\""}},
+        {"the freight card's request fields named otherwise than the element",
+            {Edit::Replace, "WS_PamCard", "contract requestTO ", "  fields ", " 29 fields", " 29 fieldTO"},
+            {"WS_PamCard: requestTO.fields nomeia seus itens \"fieldTO\", e não \"fields\""}},
         {"an element class line dropped",
             {Edit::Drop, "WSMDFe", nullptr, "element CIOT CIOT2"},
             {"WSMDFe: classes de elemento = 46, esperado 47", "WSMDFe: registros de tipo = 163, esperado 164"}},

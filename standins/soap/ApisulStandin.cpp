@@ -89,6 +89,10 @@ CannedResponse ApisulStandin::respond(const RecordedRequest &request)
     const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::ismpInfo();
     if (!iface)
         return fault(QStringLiteral("s:Server"), QStringLiteral("ISMP não registrada"));
+    // The service's binding takes SOAP 1.1 in UTF-8 only.
+    const QByteArray conteudo = request.header("content-type").toLower();
+    if (!conteudo.startsWith("text/xml") || !conteudo.contains("charset=utf-8"))
+        return fault(QStringLiteral("s:Client"), QStringLiteral("Content-Type não aceito: ") + QString::fromLatin1(conteudo));
     soap::DecodedRequest decoded;
     try {
         decoded = soap::Envelope::readRequest(*iface, request.body);

@@ -27,7 +27,8 @@ struct ApisulCall
 
 // A loopback stand-in of the cargo risk-management SOAP service (port type ISMP, document style, WCF
 // data contracts) on 127.0.0.1 at a free port, at the service's path "/ApisulLog.Integracao.SMP.svc".
-// It answers the three operations the trip-monitoring window uses as the service does, with TransacaoOk
+// It takes SOAP 1.1 in UTF-8 ("text/xml; charset=utf-8") only, and answers the three operations the
+// trip-monitoring window uses as the service does, with TransacaoOk
 // and coded messages:
 // - InsereSMP: checks the access code, the SOAPAction ("http://tempuri.org/ISMP/InsereSMP") and the
 //   request (shipper and carrier tax numbers, the trip's start, the operation type, at least one point, the

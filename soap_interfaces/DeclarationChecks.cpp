@@ -141,17 +141,16 @@ DeclarationFileCounts countDeclaration(const ModuleDeclaration &m)
     // Every step registers one type; a contract's step also registers the item names of its lists.
     c.typeRegistrations = int(m.steps.size()) + c.itemNames;
 
-    const bool operationInfo = !m.resultNs.isEmpty();
     c.operations = int(m.interface.operations.size());
     for (size_t i = 0; i < m.interface.operations.size(); ++i) {
         const soap::OperationDecl &op = m.interface.operations[i];
         c.parameters += int(op.params.size());
         for (const ParamRegistration &reg : m.params[i])
             c.registeredParameters += reg.registered ? 1 : 0;
-        c.paramRegistrations += operationInfo && op.hasResult ? 1 : 0;
+        c.paramRegistrations += m.results[i].registered && op.hasResult ? 1 : 0;
+        c.methodRegistrations += m.results[i].registered ? 1 : 0;
     }
     c.paramRegistrations += c.registeredParameters;
-    c.methodRegistrations = operationInfo ? c.operations : 0;
     return c;
 }
 
@@ -208,7 +207,8 @@ QStringList checkDeclaration(const ModuleDeclaration &m, ParameterRule rule)
                 problem(QStringLiteral("o elemento %1 aparece mais de uma vez em %2").arg(member.name, c.name));
             seen.insert(member.name);
             if (member.type.kind == ValueKind::Array && member.type.array != nullptr) {
-                const QString expected = itemNameOf(*member.type.array);
+                // Items written without a wrapper carry the element's own name.
+                const QString expected = member.inlineList() ? member.name : itemNameOf(*member.type.array);
                 if (member.itemName != expected) {
                     problem(QStringLiteral("%1.%2 nomeia seus itens \"%3\", e não \"%4\"")
                                 .arg(c.name, member.name, member.itemName, expected));
@@ -216,9 +216,10 @@ QStringList checkDeclaration(const ModuleDeclaration &m, ParameterRule rule)
             }
         }
         // Data contracts (the modules that register their operations' results) keep their elements in
-        // ordinal order of name; other document-style services in the order the service declares them.
+        // ordinal order of name, those of a derived contract after its base's; other document-style
+        // services in the order the service declares them.
         if (m.document && !m.resultNs.isEmpty() && !c.name.startsWith(u"Booking")) {
-            for (size_t i = 1; i < c.members.size(); ++i) {
+            for (size_t i = c.inheritedCount() + 1; i < c.members.size(); ++i) {
                 if (c.members[i - 1].name >= c.members[i].name) {
                     problem(QStringLiteral("os elementos de %1 não estão em ordem ordinal de nome: %2 antes de %3")
                                 .arg(c.name, c.members[i - 1].name, c.members[i].name));
@@ -256,6 +257,14 @@ QStringList checkDeclaration(const ModuleDeclaration &m, ParameterRule rule)
     QHash<QString, FirstRegistration> byRule;
     for (size_t i = 0; i < m.interface.operations.size(); ++i) {
         const soap::OperationDecl &op = m.interface.operations[i];
+        const ModuleDeclaration::ResultRegistration &result = m.results[i];
+        if (result.registered && op.hasResult) {
+            const QString typeNs = declaredNamespace(op.result);
+            if (!result.ns.isEmpty() && !typeNs.isNull() && result.ns != typeNs) {
+                problem(QStringLiteral("o resultado de %1 é registrado no espaço de nomes \"%2\", e o seu tipo %3 está em \"%4\"")
+                            .arg(op.name, result.ns, op.result.name(), typeNs));
+            }
+        }
         QSet<QString> names;
         for (size_t p = 0; p < op.params.size(); ++p) {
             const soap::ParamDecl &param = op.params[p];

@@ -52,7 +52,8 @@ enum class ParameterRule { Free, ByType, ByName };
 //   list's item type (anyType for any value, the XML Schema word for a simple type);
 // - the elements of a document-style module's contracts stand in ordinal order of their names (the
 //   serializer's default order), except in the booking contracts, whose order the service fixes;
-// - no parameter repeats within an operation;
+// - no parameter repeats within an operation, and a registered result is registered in its type's
+//   namespace;
 // - a registered parameter of a contract, list, enumeration or byte stream is registered in its type's
 //   namespace (or in none), and a registered list parameter names its items as a list element would;
 // - each contract has at most one element class, and element class names are unique in the module;

@@ -104,6 +104,9 @@ private:
 
     void top(const QStringList &f)
     {
+        // A result line belongs to the operation whose op line (or parameters) it follows.
+        const QString previous = m_lastTop;
+        m_lastTop = f.at(0);
         m_context = Context::None;
         const QString &kind = f.at(0);
         ModuleDeclaration &m = *m_module;
@@ -122,19 +125,41 @@ private:
                 fail(QStringLiteral("estilo desconhecido %1").arg(f[4]));
             m.document = f[4] == u"document";
         } else if (kind == u"action") {
-            need(f, 3, 3);
-            m.actionPattern = uri(f[1]) + f[2];
+            need(f, 2, 3);
+            m.actionPattern = f.size() > 2 ? uri(f[1]) + f[2] : uri(f[1]);
         } else if (kind == u"opinfo") {
             need(f, 2, 2);
             m.resultNs = uri(f[1]);
         } else if (kind == u"op") {
-            need(f, 3, 3);
+            need(f, 3, 4);
             soap::OperationDecl op;
             op.name = f[1];
             op.hasResult = f[2] != u"-";
             m_results.append(f[2]);
+            if (f.size() > 3 && m.resultNs.isEmpty())
+                fail(QStringLiteral("espaço de nomes de resultado sem opinfo"));
+            ModuleDeclaration::ResultRegistration result;
+            result.registered = !m.resultNs.isEmpty();
+            result.returnName = op.name + QStringLiteral("Result");
+            result.methodFlags = soap::Optional | soap::Nillable;
+            result.resultFlags = soap::Nillable;
+            result.ns = f.size() > 3 ? uri(f[3]) : m.resultNs;
+            m.results.push_back(result);
             m.interface.operations.push_back(op);
             m.params.emplace_back();
+            m_context = Context::Operation;
+        } else if (kind == u"result") {
+            need(f, 5, 6);
+            if (previous != u"op")
+                fail(QStringLiteral("result fora de uma operação"));
+            ModuleDeclaration::ResultRegistration &result = m.results.back();
+            result.registered = true;
+            result.returnName = f[1];
+            result.methodFlags = number(f[2]);
+            result.resultFlags = number(f[3]);
+            result.ns = uri(f[4]);
+            result.itemName = f.size() > 5 ? f[5] : QString();
+            m_lastTop = QStringLiteral("op");
             m_context = Context::Operation;
         } else if (kind == u"enum") {
             need(f, 5, 5);
@@ -176,12 +201,18 @@ private:
             t.named = &n;
             declare(n.name, t, n.ns, n.xmlName);
         } else if (kind == u"contract") {
-            need(f, 4, 4);
+            need(f, 4, 5);
             soap::ContractType &c = m.contracts.emplace_back();
             c.module = m.name;
             c.name = f[1];
             c.ns = uri(f[2]);
             c.xmlName = f[3];
+            if (f.size() > 4) {
+                const soap::ContractType *base = m.contract(f[4]);
+                if (base == nullptr)
+                    fail(QStringLiteral("o contrato %1 deriva de um contrato não declarado antes dele (%2)").arg(f[1], f[4]));
+                c.base = base;
+            }
             m_contract = &c;
             TypeRef t;
             t.kind = ValueKind::Contract;
@@ -244,7 +275,8 @@ private:
     {
         bool ok = false;
         const int n = text.toInt(&ok);
-        if (!ok || n < 0 || n > 5)
+        // Optional 1, nillable 4, unqualified 8, inline 16; 2 means nothing.
+        if (!ok || n < 0 || (n & ~(soap::Optional | soap::Nillable | soap::Unqualified | soap::Inline)) != 0)
             fail(QStringLiteral("indicadores inválidos %1").arg(text));
         return n;
     }
@@ -254,6 +286,9 @@ private:
         static const QHash<QString, ValueKind> words = {
             {QStringLiteral("string"), ValueKind::String},
             {QStringLiteral("int"), ValueKind::Int},
+            // 16-bit and unsigned 8-bit numbers travel as any whole number does; the range is the service's.
+            {QStringLiteral("short"), ValueKind::Int},
+            {QStringLiteral("unsignedByte"), ValueKind::Int},
             {QStringLiteral("long"), ValueKind::Long},
             {QStringLiteral("double"), ValueKind::Double},
             {QStringLiteral("boolean"), ValueKind::Boolean},
@@ -312,8 +347,18 @@ private:
             }
             p.contract->members.push_back(member);
         }
-        for (soap::ContractType &c : m.contracts)
+        // A derived contract holds its base's elements first, each in the namespace of the type that
+        // declares it; bases are declared before the contracts that derive from them.
+        for (soap::ContractType &c : m.contracts) {
+            if (c.base != nullptr) {
+                std::vector<soap::Member> own = std::move(c.members);
+                c.members = c.base->members;
+                for (soap::Member &inherited : c.members)
+                    inherited.ns = c.base->memberNs(inherited);
+                c.members.insert(c.members.end(), own.begin(), own.end());
+            }
             c.indexMembers();
+        }
         for (const PendingParam &p : m_params) {
             soap::ParamDecl param;
             param.name = p.name;
@@ -337,6 +382,7 @@ private:
     std::unique_ptr<ModuleDeclaration> m_module;
     qsizetype m_line = 0;
     Context m_context = Context::None;
+    QString m_lastTop;
     soap::ContractType *m_contract = nullptr;
     QStringList m_results;
     QList<PendingMember> m_members;
@@ -369,11 +415,10 @@ void registerDeclaration(const ModuleDeclaration &m)
         invocation.registerDocumentStyle(iface);
     for (size_t i = 0; i < iface.operations.size(); ++i) {
         const soap::OperationDecl &op = iface.operations[i];
-        const QString returnName = op.name + QStringLiteral("Result");
-        if (!m.resultNs.isEmpty()) {
+        const ModuleDeclaration::ResultRegistration &result = m.results[i];
+        if (result.registered) {
             invocation.registerMethodInfo(iface, op.name, QString(),
-                soap::ExtraInfo().add(QStringLiteral("ReturnName"), returnName).toString(),
-                soap::Optional | soap::Nillable);
+                soap::ExtraInfo().add(QStringLiteral("ReturnName"), result.returnName).toString(), result.methodFlags);
         }
         for (size_t p = 0; p < op.params.size(); ++p) {
             const ParamRegistration &reg = m.params[i][p];
@@ -386,9 +431,13 @@ void registerDeclaration(const ModuleDeclaration &m)
                     .toString(),
                 reg.flags);
         }
-        if (!m.resultNs.isEmpty() && op.hasResult) {
-            invocation.registerParamInfo(iface, op.name, returnName, QString(),
-                soap::ExtraInfo().add(QStringLiteral("Namespace"), m.resultNs).toString(), soap::Nillable);
+        if (result.registered && op.hasResult) {
+            invocation.registerParamInfo(iface, op.name, result.returnName, QString(),
+                soap::ExtraInfo()
+                    .add(QStringLiteral("Namespace"), result.ns)
+                    .add(QStringLiteral("ArrayItemName"), result.itemName)
+                    .toString(),
+                result.resultFlags);
         }
     }
     for (const RegistrationStep &step : m.steps) {

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -53,6 +54,17 @@ struct ModuleDeclaration
     // Namespace of the result elements when every operation registers its method and result; empty when
     // the module registers no operation information.
     QString resultNs;
+    // Per operation, how its method and result element are registered.
+    struct ResultRegistration
+    {
+        bool registered = false;
+        QString returnName;
+        int methodFlags = 0;
+        int resultFlags = 0;
+        QString ns;
+        QString itemName;
+    };
+    std::vector<ResultRegistration> results;
     // One entry per operation, one registration per parameter.
     std::vector<std::vector<ParamRegistration>> params;
     std::vector<RegistrationStep> steps;
@@ -76,24 +88,33 @@ struct ModuleDeclaration
 // Format, one declaration per line; "#" starts a comment line; names never hold blanks:
 //   module NAME
 //   interface NAME {GUID} NAMESPACE document|rpc
-//   action NAMESPACE|- SUFFIX          the SOAPAction pattern: the namespace followed by SUFFIX
+//   action NAMESPACE|- [SUFFIX]        the SOAPAction pattern: the namespace followed by SUFFIX ("-"
+//                                      alone: an empty SOAPAction)
 //   opinfo NAMESPACE                   every operation registers its method ("<op>Result", flags 5) and
 //                                      its result element (flags 4) in NAMESPACE
-//   op NAME RESULT|-                   then one indented line per parameter:
+//   op NAME RESULT|- [NAMESPACE]       then one indented line per parameter; NAMESPACE (with opinfo
+//                                      only) registers this operation's result element there instead;
+//   result RETURNNAME MFLAGS RFLAGS NAMESPACE|- [ITEM]
+//                                      right after an op line: its method (return name, flags MFLAGS)
+//                                      and result element (RFLAGS, NAMESPACE, ITEM) registered so,
+//                                      with or without opinfo:
 //     NAME TYPE in|out|inout [reg FLAGS NAMESPACE|- [ITEM]]
 //   enum NAME NAMESPACE XMLNAME M1,M2,...
 //   array NAME NAMESPACE XMLNAME ITEMTYPE
 //   bytes NAME NAMESPACE
 //   simple NAME NAMESPACE BASETYPE
-//   contract NAME NAMESPACE XMLNAME    then one indented line per element, in wire order:
+//   contract NAME NAMESPACE XMLNAME [BASE]
+//                                      then one indented line per element, in wire order; a contract
+//                                      derived from BASE (declared before it) holds BASE's elements
+//                                      first, in BASE's namespace, then its own:
 //     NAME TYPE FLAGS [ITEM]
 //   element NAME CONTRACT              the element class of CONTRACT
 // The type lines are in registration order; a contract's item names are registered right after it.
 // Namespace words: a CLR path (the data-contract namespace of it), @service (.NET default service
 // namespace), @arrays (WCF serialization arrays), @message (WCF message), @rest (the shipper-specific REST
 // namespace), a URI (urn:..., http...) as it stands, or - for none. Simple types: string, int, long,
-// double, boolean, dateTime, decimal, variant, byte. "${shipper}" in an enumeration member stands for the
-// shipper segment.
+// double, boolean, dateTime, decimal, variant, byte, and short and unsignedByte (held and written as
+// int). "${shipper}" in an enumeration member stands for the shipper segment.
 std::unique_ptr<ModuleDeclaration> parseDeclaration(const QString &text, const NamespaceWords &words);
 
 // The URI of a namespace word.

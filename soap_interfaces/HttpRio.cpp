@@ -182,7 +182,53 @@ soap::CallResult HttpRio::call(const std::shared_ptr<const soap::InterfaceInfo> 
     const QUrl target = endpoint();
     if (!m_client || &m_client->interfaceInfo() != iface.get() || m_client->endpoint() != target)
         m_client = std::make_unique<soap::SoapClient>(iface, target, m_options);
+    if (m_beforeExecute) {
+        // The same envelope the client builds from these arguments.
+        if (const soap::OperationInfo *op = iface->operation(operation))
+            m_beforeExecute(operation, soap::Envelope::buildRequest(*iface, *op, args));
+    }
     return m_client->call(operation, std::move(args));
+}
+
+void HttpRio::aim(bool useWsdl, const QString &address, const QString &service, const QString &port)
+{
+    if (useWsdl) {
+        setWsdlLocation(address);
+        setService(service);
+        setPort(port);
+    } else {
+        setUrl(address);
+    }
+}
+
+std::unique_ptr<HttpRio> HttpRio::unlessGiven(HttpRio *&rio, int timeoutMs)
+{
+    if (rio != nullptr)
+        return nullptr;
+    auto created = std::make_unique<HttpRio>();
+    soap::ClientOptions options;
+    options.timeoutMs = timeoutMs;
+    created->setOptions(options);
+    rio = created.get();
+    return created;
+}
+
+PortProxy::PortProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned, QString service)
+    : m_info(std::move(info))
+    , m_rio(rio)
+    , m_owned(std::move(owned))
+    , m_service(std::move(service))
+{
+}
+
+PortProxy::~PortProxy() = default;
+
+soap::ContractPtr PortProxy::callForRecord(const QString &operation, std::vector<soap::Value> args)
+{
+    soap::CallResult result = m_rio->call(m_info, operation, std::move(args));
+    if (result.result.isNull() || result.result.toContract() == nullptr)
+        throw SoapError(QStringLiteral("O %1 não devolveu o retorno de %2.").arg(m_service, operation));
+    return result.result.takeContract();
 }
 
 } // namespace korva::soap_interfaces

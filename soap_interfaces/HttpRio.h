@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,12 @@ public:
     const QString &port() const { return m_port; }
     void setPort(const QString &name);
 
+    // Points the calls at a SOAP address, or (useWsdl) at the port of the service in the description there.
+    void aim(bool useWsdl, const QString &address, const QString &service, const QString &port);
+    // The caller object of a proxy: rio when given; else a new one with timeoutMs per call, which rio then
+    // points to and which is returned for the proxy to own.
+    static std::unique_ptr<HttpRio> unlessGiven(HttpRio *&rio, int timeoutMs);
+
     // Time-out of each request (the description and every call) and the limits applied to the answers.
     const soap::ClientOptions &options() const { return m_options; }
     void setOptions(const soap::ClientOptions &options);
@@ -44,6 +52,11 @@ public:
     // description gives, fetched on first use. Throws soap::SoapError (soap::SoapTransportError when the
     // description cannot be fetched) with a Portuguese message.
     QUrl endpoint();
+
+    // Receives the request envelope of each call before it is posted (the operation's name and the bytes
+    // that go out); none by default.
+    using BeforeExecute = std::function<void(const QString &operation, const QByteArray &request)>;
+    void setOnBeforeExecute(BeforeExecute handler) { m_beforeExecute = std::move(handler); }
 
     // Calls an operation of the port type with one value per in and in-out parameter, in order. Errors
     // come as the SOAP runtime raises them.
@@ -60,6 +73,27 @@ private:
     soap::ClientOptions m_options;
     QUrl m_wsdlEndpoint; // the address read from the description; empty until read
     std::unique_ptr<soap::SoapClient> m_client;
+    BeforeExecute m_beforeExecute;
+};
+
+// What a port type's proxy holds: the registered port type, its caller object (owned when the factory made
+// it) and the service's description for messages ("serviço de ...").
+class PortProxy
+{
+protected:
+    PortProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned, QString service);
+    ~PortProxy();
+
+    // Calls the operation and gives the record it answered with; throws soap::SoapError naming the service
+    // and the operation when the answer holds none.
+    soap::ContractPtr callForRecord(const QString &operation, std::vector<soap::Value> args);
+    HttpRio &caller() const { return *m_rio; }
+
+private:
+    std::shared_ptr<const soap::InterfaceInfo> m_info;
+    HttpRio *m_rio;
+    std::unique_ptr<HttpRio> m_owned;
+    QString m_service;
 };
 
 } // namespace korva::soap_interfaces

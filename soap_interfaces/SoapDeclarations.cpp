@@ -32,7 +32,7 @@ const QStringList &modules()
 {
     static const QStringList names = {QStringLiteral("WS_CEP"), QStringLiteral("DizererAzizServices1"),
         QStringLiteral("WSCargas"), QStringLiteral("WSNFe"), QStringLiteral("WSCTe"), QStringLiteral("WSMDFe"),
-        QStringLiteral("WSIntegracaoRavex")};
+        QStringLiteral("WSIntegracaoRavex"), QStringLiteral("ApisulLogProd"), QStringLiteral("WS_PamCard")};
     return names;
 }
 
@@ -70,7 +70,7 @@ void applyLocalRules(ModuleDeclaration &m)
             if (op.name.startsWith(u"AS_"))
                 op.sendable = false;
         }
-    } else if (m.name == u"DizererAzizServices1" || m.name == u"WSIntegracaoRavex") {
+    } else if (m.name == u"DizererAzizServices1" || m.name == u"WSIntegracaoRavex" || m.name == u"ApisulLogProd") {
         m.interface.carriesCredentials = true;
     }
 }
@@ -99,22 +99,18 @@ std::unique_ptr<DeclarationSet> readSet(const QString &shipperSegment, const QSt
 
 } // namespace
 
-namespace {
-
-bool enderecoHttp(const QString &text)
+bool isHttpAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
 }
-
-} // namespace
 
 DeclarationOptions DeclarationOptions::read()
 {
     DeclarationOptions o;
     const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
     const QString ns = ini.value(QStringLiteral("MonitoramentoViagem/Namespace")).toString().trimmed();
-    if (enderecoHttp(ns))
+    if (isHttpAddress(ns))
         o.tripServiceNamespace = ns;
     return o;
 }
@@ -139,7 +135,7 @@ void registerSoapDeclarations(const DeclarationOptions &options)
                                   .arg(options.shipperSegment));
     }
     const QString tripNs = tripServiceNamespace(options);
-    if (!enderecoHttp(tripNs)) {
+    if (!isHttpAddress(tripNs)) {
         throw soap::SoapError(QStringLiteral("O espaço de nomes \"%1\" do serviço de monitoramento de viagens é inválido: "
                                              "informe o endereço do serviço (http:// ou https://).")
                                   .arg(tripNs));
@@ -207,6 +203,35 @@ const ModuleDeclaration *soapDeclaration(const QString &module)
     return nullptr;
 }
 
+namespace {
+
+const ModuleDeclaration &registeredModule(const QString &module, const QString &service)
+{
+    const ModuleDeclaration *m = soapDeclaration(module);
+    if (m == nullptr)
+        throw soap::SoapError(QStringLiteral("As declarações do %1 não estão registradas.").arg(service));
+    return *m;
+}
+
+} // namespace
+
+const soap::ContractType &declaredRecord(const QString &module, const QString &name, const QString &service)
+{
+    const soap::ContractType *type = registeredModule(module, service).contract(name);
+    if (type == nullptr)
+        throw soap::SoapError(QStringLiteral("O %1 não declara o registro %2.").arg(service, name));
+    return *type;
+}
+
+const soap::ArrayType &declaredList(const QString &module, const QString &name, const QString &service)
+{
+    const ModuleDeclaration &m = registeredModule(module, service);
+    const auto it = m.types.constFind(name);
+    if (it == m.types.constEnd() || it->kind != soap::ValueKind::Array || it->array == nullptr)
+        throw soap::SoapError(QStringLiteral("O %1 não declara a lista %2.").arg(service, name));
+    return *it->array;
+}
+
 std::vector<DeclarationCounts> expectedDeclarationCounts()
 {
     // As the interface description states them; the transport-management modules register an element
@@ -228,7 +253,7 @@ std::vector<DeclarationCounts> expectedDeclarationCounts()
         c.methodRegistrations = opInfo ? ops : 0;
         return c;
     };
-    return {
+    std::vector<DeclarationCounts> all = {
         module("WS_CEP", 1, 0, 1, 0, 0, 2, 9, -1, 0, false),
         module("DizererAzizServices1", 0, 0, 0, 0, 0, 2, 2, -1, 0, false),
         module("WSCargas", 234, 234, 89, 91, 117, 765, 101, 157, 86, true),
@@ -236,7 +261,13 @@ std::vector<DeclarationCounts> expectedDeclarationCounts()
         module("WSCTe", 119, 119, 49, 62, 53, 402, 42, 115, 68, true),
         module("WSMDFe", 47, 47, 17, 32, 21, 164, 11, 30, 17, true),
         module("WSIntegracaoRavex", 31, 4, 16, 0, 9, 60, 27, 112, 0, false),
+        module("ApisulLogProd", 44, 44, 19, 0, 55, 162, 12, 24, 11, true),
+        module("WS_PamCard", 2, 0, 1, 0, 1, 4, 1, 1, 1, false),
     };
+    // The freight-card port type registers the method and the result of its one operation by itself.
+    all.back().methodRegistrations = 1;
+    all.back().paramRegistrations = 2;
+    return all;
 }
 
 namespace {

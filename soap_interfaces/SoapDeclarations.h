@@ -23,12 +23,15 @@ struct DeclarationOptions
     static DeclarationOptions read();
 };
 
+// True for an absolute http or https address with a host.
+bool isHttpAddress(const QString &text);
+
 // The trip-monitoring service's address when no other is configured: its namespace by default.
 inline constexpr QLatin1String TripServiceDefaultAddress{"http://localhost/sivirafull/Service.asmx"};
 
 // Registers the SOAP declaration modules with the SOAP runtime's registries, in load order: WS_CEP,
-// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, WSIntegracaoRavex, then the XML database service's port type
-// (U_TVQ.h). Called once when the module library loads; a further call while they are registered does
+// DizererAzizServices1, WSCargas, WSNFe, WSCTe, WSMDFe, WSIntegracaoRavex, ApisulLogProd, WS_PamCard, then
+// the XML database service's port type (U_TVQ.h). Called once when the module library loads; a further call while they are registered does
 // nothing. Throws soap::SoapError when a descriptor cannot be
 // read (nothing is then left registered).
 void registerSoapDeclarations(const DeclarationOptions &options = {});
@@ -46,6 +49,12 @@ QStringList soapDeclarationModules();
 // The declaration of a module read for the registered set; null when the declarations are not
 // registered or the module does not exist.
 const ModuleDeclaration *soapDeclaration(const QString &module);
+
+// A contract or list type of a registered module, by its declared name. Throws soap::SoapError naming the
+// service (its description, as "serviço de ...") while the declarations are not registered or when the
+// module declares no such type.
+const soap::ContractType &declaredRecord(const QString &module, const QString &name, const QString &service);
+const soap::ArrayType &declaredList(const QString &module, const QString &name, const QString &service);
 
 // The counts that the service's interface description states for a module; -1 where it states none.
 struct DeclarationCounts

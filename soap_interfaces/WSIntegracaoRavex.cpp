@@ -9,28 +9,13 @@ namespace korva::soap_interfaces {
 
 namespace {
 
-const ModuleDeclaration &registeredModule()
-{
-    const ModuleDeclaration *m = soapDeclaration(TripServiceModule);
-    if (m == nullptr)
-        throw soap::SoapError(QStringLiteral("As declarações do serviço de monitoramento de viagens não estão registradas."));
-    return *m;
-}
+const QString TripService = QStringLiteral("serviço de monitoramento de viagens");
 
-soap::ContractPtr resultRecord(soap::CallResult &r, const QString &operation)
-{
-    if (r.result.isNull() || r.result.toContract() == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não devolveu o retorno de %1.").arg(operation));
-    return r.result.takeContract();
-}
-
-class TripProxy final : public SiviraFullWebServiceSoap
+class TripProxy final : public SiviraFullWebServiceSoap, private PortProxy
 {
 public:
     TripProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
+        : PortProxy(std::move(info), rio, std::move(owned), TripService)
     {}
 
     soap::ContractPtr ImportarViagem(const QString &Login, const QString &Senha, const soap::Contract &Viagem) override
@@ -39,8 +24,7 @@ public:
         args.push_back(soap::Value::string(Login));
         args.push_back(soap::Value::string(Senha));
         args.push_back(soap::Value::contract(Viagem.clone()));
-        soap::CallResult r = m_rio->call(m_info, QStringLiteral("ImportarViagem"), std::move(args));
-        return resultRecord(r, QStringLiteral("ImportarViagem"));
+        return callForRecord(QStringLiteral("ImportarViagem"), std::move(args));
     }
 
     soap::ContractPtr CancelarViagem(const QString &Login, const QString &Senha, qint32 IdViagem,
@@ -53,35 +37,22 @@ public:
         args.push_back(soap::Value::string(Identificador));
         args.push_back(soap::Value::string(Cnpj));
         args.push_back(soap::Value::string(Anomalia));
-        soap::CallResult r = m_rio->call(m_info, QStringLiteral("CancelarViagem"), std::move(args));
-        return resultRecord(r, QStringLiteral("CancelarViagem"));
+        return callForRecord(QStringLiteral("CancelarViagem"), std::move(args));
     }
 
-    HttpRio &rio() const override { return *m_rio; }
-
-private:
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
+    HttpRio &rio() const override { return caller(); }
 };
 
 } // namespace
 
 const soap::ContractType &tripRecordType(const QString &name)
 {
-    const soap::ContractType *type = registeredModule().contract(name);
-    if (type == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não declara o registro %1.").arg(name));
-    return *type;
+    return declaredRecord(TripServiceModule, name, TripService);
 }
 
 const soap::ArrayType &tripListType(const QString &name)
 {
-    const ModuleDeclaration &m = registeredModule();
-    const auto it = m.types.constFind(name);
-    if (it == m.types.constEnd() || it->kind != soap::ValueKind::Array || it->array == nullptr)
-        throw soap::SoapError(QStringLiteral("O serviço de monitoramento de viagens não declara a lista %1.").arg(name));
-    return *it->array;
+    return declaredList(TripServiceModule, name, TripService);
 }
 
 soap::ContractPtr newTripRecord(const QString &name)
@@ -103,21 +74,8 @@ std::shared_ptr<SiviraFullWebServiceSoap> GetSiviraFullWebServiceSoap(
     QString target = address;
     if (target.isEmpty())
         target = useWsdl ? info->ns + QStringLiteral("?WSDL") : info->ns;
-    std::unique_ptr<HttpRio> created;
-    if (rio == nullptr) {
-        created = std::make_unique<HttpRio>();
-        soap::ClientOptions options;
-        options.timeoutMs = timeoutMs;
-        created->setOptions(options);
-        rio = created.get();
-    }
-    if (useWsdl) {
-        rio->setWsdlLocation(target);
-        rio->setService(TripServiceWsdlService);
-        rio->setPort(TripServiceWsdlPort);
-    } else {
-        rio->setUrl(target);
-    }
+    std::unique_ptr<HttpRio> created = HttpRio::unlessGiven(rio, timeoutMs);
+    rio->aim(useWsdl, target, TripServiceWsdlService, TripServiceWsdlPort);
     return std::make_shared<TripProxy>(std::move(info), rio, std::move(created));
 }
 

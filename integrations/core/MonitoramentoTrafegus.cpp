@@ -25,6 +25,8 @@ using db::ParamType;
 using internal::linha;
 using internal::NoJson;
 using internal::texto;
+using internal::numeroTexto;
+using internal::semAcentosDeNome;
 
 namespace {
 
@@ -46,21 +48,6 @@ QString ouResposta(const QString &mensagens, const QString &resposta)
     return resposta.isEmpty() ? QStringLiteral("o serviço não respondeu") : resposta;
 }
 
-QString semAcentosDeNome(QString t)
-{
-    t.replace(QChar(u'Ç'), QLatin1Char('C')).replace(QChar(u'Ã'), QLatin1Char('A')).replace(QChar(u'Õ'), QLatin1Char('O'));
-    return t;
-}
-
-// A value of the database as the service reads it: the shortest text of the number, with a point.
-QString numeroTexto(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    const double d = v.toDouble();
-    return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
-}
-
 } // namespace
 
 QString MonitoramentoViagens::logradouroComNumero(const QString &rua, const QString &numero)
@@ -76,6 +63,21 @@ QString MonitoramentoViagens::logradouroComNumero(const QString &rua, const QStr
 // --- Master data -------------------------------------------------------------------------------------------
 
 namespace internal {
+
+QString semAcentosDeNome(QString t)
+{
+    t.replace(QChar(u'Ç'), QLatin1Char('C')).replace(QChar(u'Ã'), QLatin1Char('A')).replace(QChar(u'Õ'), QLatin1Char('O'));
+    return t;
+}
+
+// A value of the database as the service reads it: the shortest text of the number, with a point.
+QString numeroTexto(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    const double d = v.toDouble();
+    return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+}
 
 struct Busca
 {

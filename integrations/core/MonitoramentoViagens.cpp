@@ -419,6 +419,8 @@ bool MonitoramentoViagens::OperacaoEnvia(const QString &l, QString &saida, int i
     Q_UNUSED(saida);
     vViagemFaturada = false;
     vErro = false;
+    if (l == QLatin1String("A"))
+        return operacaoApisul(idApi, &MonitoramentoViagens::btnApisulEnviaClick);
     if (l == QLatin1String("X") || l == QLatin1String("A")) {
         exibirLog(QStringLiteral("Atenção, a integração %1 não está disponível neste módulo.").arg(m_caption.section(QStringLiteral(" - "), 1)), corErro());
         return false;
@@ -454,10 +456,8 @@ bool MonitoramentoViagens::OperacaoEnvia(const QString &l, QString &saida, int i
 bool MonitoramentoViagens::OperacaoResolve(const QString &l, QString &saida, int idApi)
 {
     Q_UNUSED(saida);
-    if (l == QLatin1String("A")) {
-        exibirLog(QStringLiteral("Atenção, a integração %1 não está disponível neste módulo.").arg(QStringLiteral("ApisulLog")), corErro());
-        return false;
-    }
+    if (l == QLatin1String("A"))
+        return operacaoApisul(idApi, &MonitoramentoViagens::btnApisulBuscaClick);
     if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
         return false;
     if (l == QLatin1String("P")) {
@@ -474,6 +474,8 @@ bool MonitoramentoViagens::OperacaoResolve(const QString &l, QString &saida, int
 bool MonitoramentoViagens::OperacaoCancela(const QString &l, QString &saida, int idApi)
 {
     Q_UNUSED(saida);
+    if (l == QLatin1String("A"))
+        return operacaoApisul(idApi, &MonitoramentoViagens::btnApisulCancelaClick);
     if (l == QLatin1String("X") || l == QLatin1String("A")) {
         exibirLog(QStringLiteral("Atenção, a integração %1 não está disponível neste módulo.").arg(m_caption.section(QStringLiteral(" - "), 1)), corErro());
         return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/soap/SoapValue.h"
+
 #include <functional>
 
 namespace korva::db {
@@ -131,6 +133,22 @@ public:
     bool ConsultarLiberacaoViagem(const QString &recurso, int idApi);
     bool ReverterLiberacaoViagem(const QString &recurso, int idApi);
 
+    // Cargo risk management (layout "A"): the shipping list's monitoring request (SMP) registered, looked up
+    // and cancelled at the service (port type ISMP, MonitoramentoApisul.cpp); the list keeps its SMP as
+    // "number/year" in id_integracao_apisul and status 7 while it has one.
+    void btnApisulEnviaClick();
+    void btnApisulBuscaClick();
+    void btnApisulCancelaClick();
+    // The request the send registers for the shipping list as the database holds it (with token read).
+    soap::ContractPtr montaSmpApisul();
+    // A state's UTC offset as a schema date-time carries it ("-04:00"); empty when it has none.
+    QString ObterFusoHorario(const QString &uf);
+    // The service's address (empty: the configured one).
+    void setEnderecoApisul(const QString &endereco) { m_enderecoApisul = endereco; }
+    // The service's access code, and the last request sent to it as it went out.
+    qint32 token = 0;
+    QString mmRequest;
+
     // A street, "," and the number, within 50 characters (the street cut first).
     static QString logradouroComNumero(const QString &rua, const QString &numero);
 
@@ -173,6 +191,11 @@ private:
     void carregaParametros();
     void carregaRomaneio();
     bool trafegus() const { return layout() == QLatin1String("T"); }
+    bool operacaoApisul(int idApi, void (MonitoramentoViagens::*botaoApisul)());
+    void gravaLogApisul(const QString &identificador, const QString &retorno, const QString &envio, int status);
+    soap::ContractPtr chamaApisul(const QString &identificador, int statusFalha, const std::function<QString()> &envio,
+                                  const std::function<soap::ContractPtr()> &chamada);
+    QString m_enderecoApisul;
 
     db::Connection &m_c;
     QString m_caption;

@@ -53,6 +53,12 @@ QString texto(const QVariantMap &m, const char *coluna);
 QString textoJson(const QJsonValue &v);
 QJsonObject objetoJson(const QString &texto, bool *ok);
 
+// A name or street as the services take it: "Ç", "Ã" and "Õ" as "C", "A" and "O".
+QString semAcentosDeNome(QString t);
+// A value of the database as the services read it: the shortest text of the number, with a point; empty
+// for null.
+QString numeroTexto(const QVariant &v);
+
 // The distinct route ids and points of interest of the shipping list's orders that have a point.
 QList<std::pair<QString, QString>> pontosDaRota(db::Connection &c, int codigoEmpresa, double sequencialRomaneio);
 

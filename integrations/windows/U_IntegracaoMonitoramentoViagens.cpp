@@ -1,5 +1,7 @@
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 
+#include "platform/core/Errors.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -78,6 +80,27 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(QWidget *ow
     connect(btn_Envia, &QPushButton::clicked, this, &TF_IntegracaoMonitoramentoViagens::btn_EnviaClick);
     connect(btnCorrige, &QPushButton::clicked, this, &TF_IntegracaoMonitoramentoViagens::btnCorrigeClick);
     connect(btnCancela, &QPushButton::clicked, this, &TF_IntegracaoMonitoramentoViagens::btnCancelaClick);
+    const auto oculto = [this, operacoes](const QString &texto, const QString &nome, void (MonitoramentoViagens::*clique)()) {
+        auto *b = new QPushButton(texto, operacoes);
+        b->setObjectName(nome);
+        b->hide();
+        connect(b, &QPushButton::clicked, this, [this, clique] {
+            ocupado(true);
+            try {
+                (m_monitoramento.get()->*clique)();
+            } catch (...) {
+                // What the exchange has not written itself (a step that ended in silence has).
+                const std::exception_ptr erro = std::current_exception();
+                if (!core::isSilentAbort(erro))
+                    m_monitoramento->exibirLog(core::exceptionMessage(erro), MonitoramentoViagens::corErro());
+            }
+            ocupado(false);
+        });
+        return b;
+    };
+    btnApisulEnvia = oculto(QStringLiteral("Envia Apisul"), QStringLiteral("btnApisulEnvia"), &MonitoramentoViagens::btnApisulEnviaClick);
+    btnApisulCancela = oculto(QStringLiteral("Cancela Apisul"), QStringLiteral("btnApisulCancela"), &MonitoramentoViagens::btnApisulCancelaClick);
+    btnApisulBusca = oculto(QStringLiteral("Busca Apisul"), QStringLiteral("btnApisulBusca"), &MonitoramentoViagens::btnApisulBuscaClick);
 }
 
 TF_IntegracaoMonitoramentoViagens::~TF_IntegracaoMonitoramentoViagens() = default;

@@ -44,6 +44,10 @@ public:
     QPushButton *btn_Envia = nullptr;
     QPushButton *btnCorrige = nullptr;
     QPushButton *btnCancela = nullptr;
+    // Hidden: the cargo risk-management exchanges that the operations of layout "A" run.
+    QPushButton *btnApisulEnvia = nullptr;
+    QPushButton *btnApisulCancela = nullptr;
+    QPushButton *btnApisulBusca = nullptr;
     QTextEdit *memoRetorno = nullptr;
 
 protected:

@@ -280,9 +280,18 @@ public:
             const Member &m = t.members[i];
             if (m.optional() && !c.isSpecified(int(i)))
                 continue;
+            const QString memberPath = path.isEmpty() ? m.name : path + u'/' + m.name;
+            if (m.inlineList() && !c.value(int(i)).isNull()) {
+                // Each item is an element of the member's name, directly in the contract.
+                const Array &list = c.value(int(i)).toArray();
+                for (qsizetype k = 0; k < list.size(); ++k) {
+                    element(encoded ? QString() : t.memberNs(m), m.name, list.at(k), m.type.array->item, true, QString(),
+                        memberPath + u'[' + QString::number(k) + u']');
+                }
+                continue;
+            }
             const QString item = m.type.kind == ValueKind::Array ? itemNameOf(t, m) : QString();
-            element(encoded ? QString() : t.ns, m.name, c.value(int(i)), m.type, m.nillable(), item,
-                path.isEmpty() ? m.name : path + u'/' + m.name);
+            element(encoded ? QString() : t.memberNs(m), m.name, c.value(int(i)), m.type, m.nillable(), item, memberPath);
         }
     }
 
@@ -625,11 +634,18 @@ public:
             const QString local = child.localName();
             const QString childPath = path.isEmpty() ? local : path + u'/' + local;
             const int index = t.indexOf(local);
-            if (index < 0 || !namespaceFits(child.namespaceURI(), t.ns)) {
+            if (index < 0 || !namespaceFits(child.namespaceURI(), t.memberNs(t.members[size_t(index)]))) {
                 unknown(childPath);
                 continue;
             }
             const Member &m = t.members[size_t(index)];
+            if (m.inlineList()) {
+                std::optional<Value> item = value(child, m.type.array->item, QString(), depth + 1, childPath);
+                if (item)
+                    c->list(m.name).append(std::move(*item));
+                seen[size_t(index)] = 1;
+                continue;
+            }
             const QString item = m.type.kind == ValueKind::Array ? Writer::itemNameOf(t, m) : QString();
             std::optional<Value> v = value(child, m.type, item, depth + 1, childPath);
             if (v)
@@ -832,7 +848,8 @@ QByteArray Envelope::buildRequest(const InterfaceInfo &iface, const OperationInf
         }
         // In rpc style every parameter is nillable; in document style only the registered ones.
         const bool nillable = w.encoded || (info.flags & Nillable) != 0;
-        w.element(w.encoded ? QString() : iface.ns, info.wireName(), arg, decl.type, nillable, info.itemName,
+        const bool qualified = !w.encoded && (info.flags & Unqualified) == 0;
+        w.element(qualified ? iface.ns : QString(), info.wireName(), arg, decl.type, nillable, info.itemName,
             info.wireName());
     }
     w.out.close(opName);
@@ -847,7 +864,8 @@ QByteArray Envelope::buildResponse(const InterfaceInfo &iface, const OperationIn
     w.out.open(response, encodingStyle(w));
     if (op.decl->hasResult) {
         const QString name = op.resultElementName(iface.document);
-        w.element(w.encoded ? QString() : iface.ns, name, result, op.decl->result, true, op.result.itemName, name);
+        const bool qualified = !w.encoded && (op.result.flags & Unqualified) == 0;
+        w.element(qualified ? iface.ns : QString(), name, result, op.decl->result, true, op.result.itemName, name);
     }
     w.out.close(response);
     return envelopeOf(w);

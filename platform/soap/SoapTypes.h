@@ -28,7 +28,9 @@ enum class ValueKind : unsigned char {
 enum ElementFlag : int {
     Required = 0,
     Optional = 1, // written only when its specified mark is set
-    Nillable = 4  // may travel as xsi:nil="true"
+    Nillable = 4,    // may travel as xsi:nil="true"
+    Unqualified = 8, // written without a namespace (services that qualify only the operation's element)
+    Inline = 16      // a list written as repeated elements named after the element, without a wrapper
 };
 
 struct ContractType;
@@ -100,9 +102,14 @@ struct Member
     int flags = Optional;
     // The name of the item elements, for arrays; as declared (the type registry holds the registered one).
     QString itemName;
+    // The namespace of the element when it is not its contract's: an element inherited from a base type
+    // travels in the namespace of the type that declares it.
+    QString ns;
 
     bool optional() const { return (flags & Optional) != 0; }
     bool nillable() const { return (flags & Nillable) != 0; }
+    bool unqualified() const { return (flags & Unqualified) != 0; }
+    bool inlineList() const { return (flags & Inline) != 0 && type.kind == ValueKind::Array; }
 };
 
 // A data contract: a complex type with its elements in wire order.
@@ -113,6 +120,15 @@ struct ContractType
     QString ns;   // namespace of the type and of its elements
     QString xmlName;
     std::vector<Member> members;
+    // The base type whose elements come first in members (they are its elements, in its order); null when
+    // the contract derives from none.
+    const ContractType *base = nullptr;
+
+    // The namespace of a member's element: none when unqualified, its own when inherited, else the
+    // contract's.
+    QString memberNs(const Member &m) const { return m.unqualified() ? QString() : m.ns.isEmpty() ? ns : m.ns; }
+    // How many of the members come from the base type.
+    size_t inheritedCount() const { return base != nullptr ? base->members.size() : 0; }
 
     // Index of the member with that name; -1 when there is none.
     int indexOf(const QString &name) const;

@@ -7,46 +7,10 @@
 namespace korva::standins {
 
 ViagemStandin::ViagemStandin(const QString &login, const QString &senha, QObject *parent)
-    : QObject(parent)
+    : RoteiroSoap(Path, parent)
     , m_login(login)
     , m_senha(senha)
 {
-    m_http.route("POST", QString::fromLatin1(Path), [this](const RecordedRequest &request) { return respond(request); });
-}
-
-ViagemStandin::~ViagemStandin()
-{
-    m_http.stop();
-}
-
-bool ViagemStandin::listen()
-{
-    return m_http.listen();
-}
-
-QString ViagemStandin::url() const
-{
-    return m_http.baseUrl() + QString::fromLatin1(Path);
-}
-
-void ViagemStandin::setMode(Mode mode)
-{
-    const auto guard = m_http.lock();
-    m_mode = mode;
-}
-
-void ViagemStandin::setRefusal(const QString &text)
-{
-    const auto guard = m_http.lock();
-    m_text = text;
-    m_mode = Mode::Refuse;
-}
-
-void ViagemStandin::setFault(const QString &text)
-{
-    const auto guard = m_http.lock();
-    m_text = text;
-    m_mode = Mode::Fault;
 }
 
 QList<ViagemCall> ViagemStandin::calls() const
@@ -84,20 +48,10 @@ QString ViagemStandin::checkViagem(const soap::Contract &viagem) const
 
 CannedResponse ViagemStandin::respond(const RecordedRequest &request)
 {
+    if (std::optional<CannedResponse> script = semResposta())
+        return *script;
     CannedResponse r;
-    if (m_mode == Mode::Hang) {
-        r.behaviour = CannedResponse::Behaviour::Hang;
-        return r;
-    }
-    if (m_mode == Mode::Close) {
-        r.behaviour = CannedResponse::Behaviour::Close;
-        return r;
-    }
-    const auto fault = [&r](const QString &code, const QString &text) {
-        r.status = 500;
-        r.body = soap::Envelope::buildFault(code, text);
-        return r;
-    };
+    const auto fault = [](const QString &code, const QString &text) { return falha(code, text); };
     const std::shared_ptr<const soap::InterfaceInfo> iface = soap_interfaces::siviraFullWebServiceSoapInfo();
     if (!iface)
         return fault(QStringLiteral("soap:Server"), QStringLiteral("SiviraFullWebServiceSoap não registrada"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/soap/SoapValue.h"
-#include "standins/kit/HttpStandin.h"
+#include "standins/soap/RoteiroSoap.h"
 
 #include <QList>
 #include <QMap>
@@ -42,48 +42,28 @@ struct ViagemCall
 // A test can make it refuse everything with a message, answer with a SOAP fault, hang or close the
 // connection. Other operations get a client fault. The port type is registered with the others at load
 // (soap_interfaces/SoapDeclarations.h); the stand-in's namespace is the registered one.
-class ViagemStandin : public QObject
+// Refused calls get Id 0 and the refusal text; url() is "http://127.0.0.1:<port>/sivirafull/Service.asmx".
+class ViagemStandin : public RoteiroSoap
 {
     Q_OBJECT
 public:
-    enum class Mode {
-        Answer, // check and answer each call
-        Refuse, // answer every call with Id 0 and the refusal text
-        Fault,  // a SOAP fault (HTTP 500) to every call
-        Hang,   // accept and never answer
-        Close   // close the connection without answering
-    };
-
     static constexpr const char *Path = "/sivirafull/Service.asmx";
 
     explicit ViagemStandin(const QString &login, const QString &senha, QObject *parent = nullptr);
-    ~ViagemStandin() override;
-
-    bool listen();
-    // "http://127.0.0.1:<port>/sivirafull/Service.asmx".
-    QString url() const;
-
-    void setMode(Mode mode);
-    void setRefusal(const QString &text); // and Mode::Refuse
-    void setFault(const QString &text);   // and Mode::Fault
 
     QList<ViagemCall> calls() const;
     // The trips it holds: Identificador -> trip id; cancelled ones are gone.
     QMap<QString, qint32> viagens() const;
 
 private:
-    CannedResponse respond(const RecordedRequest &request);
+    CannedResponse respond(const RecordedRequest &request) override;
     QString checkViagem(const soap::Contract &viagem) const;
 
     QString m_login;
     QString m_senha;
-    Mode m_mode = Mode::Answer;
-    QString m_text;
     qint32 m_nextId = 1001;
     QMap<QString, qint32> m_viagens;
     QList<ViagemCall> m_calls;
-    // Last, so that it stops first.
-    HttpStandin m_http;
 };
 
 } // namespace korva::standins

@@ -40,6 +40,14 @@ const FileRow Files[] = {
     // The trip-monitoring port type: 31 records (four of them with an element form), 16 lists, nine list
     // elements with their item name; 27 operations whose 112 parameters register nothing.
     {"WSIntegracaoRavex", ParameterRule::Free, {31, 4, 16, 0, 9, 60, 27, 112, 0, 0, 0, 346, 0}},
+    // The cargo risk-management port type: 44 data contracts, each with its element class, 19 lists and
+    // 55 list elements (those inherited by a derived contract counted there again); 12 operations, each
+    // with the access code first, 11 of them with one registered argument, InserePontoSMP with the SMP's
+    // id after it; 305 elements, inherited ones included.
+    {"ApisulLogProd", ParameterRule::ByType, {44, 44, 19, 0, 55, 162, 12, 24, 11, 23, 12, 305, 0}},
+    // The freight-payment card port type: two records and one list; one operation with one argument,
+    // registering its method and result by itself.
+    {"WS_PamCard", ParameterRule::Free, {2, 0, 1, 0, 1, 4, 1, 1, 1, 2, 1, 4, 0}},
 };
 
 using Texts = std::vector<std::pair<QString, QString>>; // module, descriptor text; in load order
@@ -190,6 +198,28 @@ TEST(soap_declaration_files, a_fault_planted_in_a_copy_is_reported)
         {"the trip's deliveries naming their items otherwise",
             {Edit::Replace, "WSIntegracaoRavex", "contract Viagem ", "  Entregas ", " 1 Entrega", " 1 EntregaViagem"},
             {"WSIntegracaoRavex: Viagem.Entregas nomeia seus itens \"EntregaViagem\", e não \"Entrega\""}},
+        {"a derived reply's own elements out of ordinal order",
+            {Edit::SwapWithNext, "ApisulLogProd", "contract RetornoMensagemModelo2 ", "  MensagensAviso "},
+            {"ApisulLogProd: os elementos de RetornoMensagemModelo2 não estão em ordem ordinal de nome: MensagensSucesso "
+             "antes de MensagensAviso"}},
+        {"a reply that no longer derives from its base",
+            {Edit::Replace, "ApisulLogProd", nullptr, "contract RetornoCancelaSMP2 ", " RetornoModelo2", ""},
+            {"ApisulLogProd: elementos de contrato = 303, esperado 305", "ApisulLogProd: nomes de item = 54, esperado 55"}},
+        {"a contract deriving from one declared after it",
+            {Edit::Replace, "ApisulLogProd", nullptr, "contract RetornoModelo2 ", "Retorno RetornoModelo",
+                "Retorno RetornoModelo RetornoInsereSMP2"},
+            {"o contrato RetornoModelo2 deriva de um contrato não declarado antes dele (RetornoInsereSMP2)"}},
+        {"the request's points naming their items otherwise",
+            {Edit::Replace, "ApisulLogProd", "contract SMPModeloIntegracao2 ", "  Pontos ", " SMPPontoModeloIntegracao", " Ponto"},
+            {"ApisulLogProd: SMPModeloIntegracao2.Pontos nomeia seus itens \"Ponto\", e não \"SMPPontoModeloIntegracao\""}},
+        {"the pre-request's reply registered in the namespace of the other replies",
+            {Edit::Replace, "ApisulLogProd", nullptr, "op InserePreSMP ", " ApisulLog.Negocio.Integracao.Modelo.Retorno", ""},
+            {"ApisulLogProd: o resultado de InserePreSMP é registrado no espaço de nomes "
+             "\"http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo.Retorno\", e o seu tipo "
+             "RetornoInserePreSMP2 está em \"http://schemas.datacontract.org/2004/07/ApisulLog.Negocio.Integracao.Modelo.Retorno\""}},
+        {"the freight card's request fields named otherwise than the element",
+            {Edit::Replace, "WS_PamCard", "contract requestTO ", "  fields ", " 29 fields", " 29 fieldTO"},
+            {"WS_PamCard: requestTO.fields nomeia seus itens \"fieldTO\", e não \"fields\""}},
         {"an element class line dropped",
             {Edit::Drop, "WSMDFe", nullptr, "element CIOT CIOT2"},
             {"WSMDFe: classes de elemento = 46, esperado 47", "WSMDFe: registros de tipo = 163, esperado 164"}},

@@ -52,7 +52,7 @@ TEST(soap_declarations, counts_match_the_description_and_every_reached_type_is_r
         int params;
     } rows[] = {{"WS_CEP", 2, 0, 0}, {"DizererAzizServices1", 2, 0, 0}, {"WSCargas", 765, 101, 187},
         {"WSNFe", 286, 34, 82}, {"WSCTe", 402, 42, 110}, {"WSMDFe", 164, 11, 28},
-        {"WSIntegracaoRavex", 60, 0, 0}};
+        {"WSIntegracaoRavex", 60, 0, 0}, {"ApisulLogProd", 162, 12, 23}, {"WS_PamCard", 4, 1, 2}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.module);
         const QString module = QString::fromLatin1(row.module);
@@ -161,6 +161,9 @@ TEST(soap_declarations, port_types_with_their_namespaces_styles_and_soap_actions
         {"WSIntegracaoRavex", "SiviraFullWebServiceSoap", "{E24CA0A5-92F0-51BF-1AA6-0E95E3A55D99}",
             "http://localhost/sivirafull/Service.asmx", true, "ImportarViagem",
             "http://localhost/sivirafull/Service.asmx/ImportarViagem"},
+        {"ApisulLogProd", "ISMP", "{5B2B023F-CFF0-626F-907F-6461A5C8AB92}", "http://tempuri.org/", true, "InsereSMP",
+            "http://tempuri.org/ISMP/InsereSMP"},
+        {"WS_PamCard", "WSTransacional", "{A6A849BF-5D18-B19D-674A-39B261FB9539}", "urn:WSTransacional", true, "execute", ""},
     };
     for (const PortRow &row : rows) {
         SCOPED_TRACE(row.iface);
@@ -180,6 +183,7 @@ TEST(soap_declarations, port_types_with_their_namespaces_styles_and_soap_actions
     EXPECT_EQ(port("WSCTe", "ICTe")->operations.size(), 42u);
     EXPECT_EQ(port("WSMDFe", "IMDFe")->operations.size(), 11u);
     EXPECT_EQ(port("WSIntegracaoRavex", "SiviraFullWebServiceSoap")->operations.size(), 27u);
+    EXPECT_EQ(port("ApisulLogProd", "ISMP")->operations.size(), 12u);
 }
 
 // The registrations of an operation as one text: return name and flags, result namespace and flags, then
@@ -271,6 +275,19 @@ TEST(soap_declarations, operation_registrations)
         {"WSCargas", "ICargas", "SalvarDocumentoTransporte",
             "SalvarDocumentoTransporteResult/5; RUD.WebService|4; "
             "documentoTransporte=4|Dominio.ObjetosDeValor.WebService.Rest|"},
+        {"ApisulLogProd", "ISMP", "InsereSMP",
+            "InsereSMPResult/5; ApisulLog.Integracao.Modelo.Retorno|4; token=-; smp=4|ApisulLog.Integracao.Modelo|"},
+        {"ApisulLogProd", "ISMP", "BuscaListaSMP", "BuscaListaSMPResult/5; ApisulLog.Integracao.Modelo.Retorno|4; token=-"},
+        {"ApisulLogProd", "ISMP", "InserePontoSMP",
+            "InserePontoSMPResult/5; ApisulLog.Integracao.Modelo.Retorno|4; token=-; "
+            "listPontoSMP=4|ApisulLog.Integracao.Modelo|SMPPontoModeloIntegracao; idSMP=-"},
+        {"ApisulLogProd", "ISMP", "BuscaSMPPlanoViagem",
+            "BuscaSMPPlanoViagemResult/5; ApisulLog.Integracao.Modelo.Retorno|4; token=-; "
+            "buscaSMPPlanoViagem=4|ApisulLog.Integracao.Modelo.Chamada|"},
+        {"ApisulLogProd", "ISMP", "InserePreSMP",
+            "InserePreSMPResult/5; ApisulLog.Negocio.Integracao.Modelo.Retorno|4; token=-; "
+            "preSMP=4|ApisulLog.Negocio.Integracao.Modelo.REST.PreSMP|"},
+        {"WS_PamCard", "WSTransacional", "execute", "return/9; |8; arg0=8||"},
         {"WS_CEP", "ITVQCep", "ConsultaCep", "return/0; -; pHashAut=-; cep=-; pInfo=-"},
         {"DizererAzizServices1", "DizererAzizServicesSoap", "ObterListagemNFe",
             "ObterListagemNFeResult/0; -; userName=-; Password=-; tipoNfe=-; PeriodoMesAno=-"},
@@ -299,6 +316,7 @@ TEST(soap_declarations, the_postal_code_data_provider_calls_are_declared_but_nev
     EXPECT_FALSE(info->operation(QStringLiteral("AS_Execute"))->decl->hasResult);
     EXPECT_TRUE(info->decl->carriesCredentials);
     EXPECT_TRUE(port("DizererAzizServices1", "DizererAzizServicesSoap")->decl->carriesCredentials);
+    EXPECT_TRUE(port("ApisulLogProd", "ISMP")->decl->carriesCredentials);
     EXPECT_FALSE(port("WSNFe", "INFe")->decl->carriesCredentials);
 }
 

@@ -2,6 +2,7 @@
 // Trafegus trip and cancels it.
 
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
+#include "tests/integrations/core/ApisulFixture.h"
 #include "tests/integrations/core/MonitoramentoFixture.h"
 #include "tests/support/WindowCheck.h"
 
@@ -80,4 +81,53 @@ TEST_F(JanelaMonitoramento, BalconistaEnviaECancela)
     w->btnCancela->click();
     EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("Viagem Cancelada com sucesso!"));
     EXPECT_EQ(estadoRomaneio(), 3);
+}
+
+namespace {
+
+class JanelaApisul : public test::ApisulTest
+{
+};
+
+} // namespace
+
+// Layout "A": the clerk's three operations run the hidden cargo risk-management buttons' exchanges.
+TEST_F(JanelaApisul, BalconistaEnviaConsultaECancelaASmp)
+{
+    auto w = std::make_unique<TF_IntegracaoMonitoramentoViagens>();
+    w->monitoramento().setEnderecoApisul(apisul.url());
+    w->monitoramento().setTempoLimiteMs(5000);
+    w->vCodigoEmpresa = 1;
+    w->vSequencialRomaneio = 10;
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Integração Monioramento de Viagem - ApisulLog"));
+    for (QPushButton *oculto : {w->btnApisulEnvia, w->btnApisulCancela, w->btnApisulBusca}) {
+        ASSERT_NE(oculto, nullptr);
+        EXPECT_FALSE(oculto->isVisible()) << oculto->objectName().toStdString();
+    }
+    EXPECT_EQ(w->btnApisulEnvia->text(), QStringLiteral("Envia Apisul"));
+    EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("btnApisulBusca")), w->btnApisulBusca);
+    EXPECT_EQ(test::windowFaults(w.get()), QStringList());
+
+    w->btn_Envia->click();
+    EXPECT_EQ(smpDoRomaneio(), QStringLiteral("7|5001/2026"));
+    const QTextBlock inserido = w->memoRetorno->document()->lastBlock();
+    EXPECT_EQ(inserido.text(), QStringLiteral("SMP Inserido"));
+    EXPECT_EQ(inserido.begin().fragment().charFormat().foreground().color(), integrations::MonitoramentoViagens::corSucesso());
+    EXPECT_EQ(inserido.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+
+    apisul.setStatus(5001, 2026, QStringLiteral("Em viagem"));
+    w->btnCorrige->click();
+    EXPECT_EQ(w->memoRetorno->document()->lastBlock().text(), QStringLiteral("Em viagem"));
+    // The hidden button runs the same query.
+    w->btnApisulBusca->click();
+    EXPECT_EQ(apisul.calls().size(), 3);
+
+    confirma();
+    w->btnCancela->click();
+    EXPECT_EQ(w->memoRetorno->document()->lastBlock().text(), QStringLiteral("Cancelamento SMP Concluído"));
+    EXPECT_EQ(smpDoRomaneio(), QStringLiteral("0|"));
+    EXPECT_EQ(w->memoRetorno->toPlainText(), w->monitoramento().textoLog());
+    EXPECT_TRUE(w->btn_Envia->isEnabled());
 }

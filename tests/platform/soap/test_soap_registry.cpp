@@ -193,7 +193,7 @@ TEST(soap_declaration_loader, refuses_malformed_descriptors_with_the_line)
             "tipo simples desconhecido Nada"},
         {"bad_flags",
             "module M\ninterface I {00000000-0000-0000-0000-000000000001} @service document\ncontract C2 x C\n  A int "
-            "9\n",
+            "2\n",
             "linha 4"},
         {"element_of_nothing",
             "module M\ninterface I {00000000-0000-0000-0000-000000000001} @service document\nelement C C2\n",
@@ -207,6 +207,17 @@ TEST(soap_declaration_loader, refuses_malformed_descriptors_with_the_line)
             "array L x L string\ncontract C2 x C\n  A L 5\n",
             "nome de item"},
         {"no_interface", "module M\n", "sem nome"},
+        {"base_declared_later",
+            "module M\ninterface I {00000000-0000-0000-0000-000000000001} @service document\ncontract D2 x D B2\n"
+            "contract B2 x B\n",
+            "deriva de um contrato não declarado antes dele (B2)"},
+        {"result_outside_an_operation",
+            "module M\ninterface I {00000000-0000-0000-0000-000000000001} @service document\nenum E x E A\n"
+            "result return 9 8 -\n",
+            "result fora de uma operação"},
+        {"result_namespace_without_opinfo",
+            "module M\ninterface I {00000000-0000-0000-0000-000000000001} @service document\nop O - x\n",
+            "sem opinfo"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

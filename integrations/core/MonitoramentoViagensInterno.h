@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -45,6 +46,18 @@ QString campoNaOrdem(const QByteArray &texto, const QString &chave);
 // A value placed in a service's address as one path segment: a plate, a tax number or an id of the
 // database never changes which resource is called.
 QString segmento(const QString &valor);
+
+// The trip services' texts: a date and time in ISO 8601 with milliseconds and "Z" (the local value marked
+// as UTC, as the services read it; empty when invalid), a number's text with its commas made points, a JSON
+// literal (true, false, null or a number), an address with each placeholder replaced by its value as one
+// path segment, an id as a whole number.
+QString isoUtc(const QDateTime &momento);
+QString comPonto(const QString &t);
+NoJson literal(const char *valor);
+QString comValores(const QString &url, const QList<std::pair<QString, QString>> &valores);
+QString chaveNumero(double valor);
+// A call's reply, or the message of the error being handled when there is none.
+QString retornoOuErro(const QString &resposta);
 
 // One row of a result as a map of its columns (upper-case names); empty past the end.
 QVariantMap linha(const db::ResultSet &r, int i);

@@ -337,6 +337,11 @@ void MonitoramentoViagens::btnEnviaCargaClick()
     botao(QStringLiteral("Envia Carga"), [this](const QString &l, QString &s, int id) { return OperacaoEnviaCarga(l, s, id); });
 }
 
+void MonitoramentoViagens::btnEnviaPedidosClick()
+{
+    botao(QStringLiteral("Envia Pedido"), [this](const QString &l, QString &s, int id) { return OperacaoEnviaPedido(l, s, id); });
+}
+
 void MonitoramentoViagens::btnProcessaRetornoClick()
 {
     botao(QStringLiteral("Processa Retorno"), [this](const QString &l, QString &s, int id) { return OperacaoRoteirizadorRetorno(l, s, id); });
@@ -520,6 +525,15 @@ bool MonitoramentoViagens::OperacaoEnviaCarga(const QString &l, QString &saida, 
     if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
         return false;
     return cargaRavex(idApi);
+}
+
+bool MonitoramentoViagens::OperacaoEnviaPedido(const QString &l, QString &saida, int idApi)
+{
+    Q_UNUSED(saida);
+    vErro = false;
+    if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
+        return false;
+    return pedidosRavex(idApi);
 }
 
 bool MonitoramentoViagens::OperacaoRoteirizadorRetorno(const QString &l, QString &saida, int idApi)

@@ -75,6 +75,11 @@ public:
     bool vExisteTransportadora = false;
     QString vIdRota;
     double vidRetornoRoteirizador = 0;
+    // The order export: the client, its type, the product and the order line being sent.
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
     // The vehicle of "Envia Carga" and the default freight modality of the shipping lists a route import
     // creates, given by the caller (the routing-orders window).
     int vCodigoVeiculo = 0;
@@ -108,6 +113,7 @@ public:
     void btnCorrigeClick();
     void btnCancelaClick();
     void btnEnviaCargaClick();
+    void btnEnviaPedidosClick();
     void btnProcessaRetornoClick();
     void btnCancelaRotaClick();
 
@@ -116,6 +122,7 @@ public:
     bool OperacaoResolve(const QString &layout, QString &saida, int idApi);
     bool OperacaoCancela(const QString &layout, QString &saida, int idApi);
     bool OperacaoEnviaCarga(const QString &layout, QString &saida, int idApi);
+    bool OperacaoEnviaPedido(const QString &layout, QString &saida, int idApi);
     bool OperacaoRoteirizadorRetorno(const QString &layout, QString &saida, int idApi);
     bool OperacaoRoteirizadorCancelaRotas(const QString &layout, QString &saida, int idApi);
 
@@ -177,6 +184,22 @@ public:
     bool alterarVeiculoRavex(const QString &recurso, int idApi);
     QString corpoTipoVeiculo();
     QString corpoVeiculo();
+
+    // Ravex, the order export ("Envia Pedidos", the orders listed under key 1 of KORVA.CLAUSULA_IN): the
+    // client's type as a reference group, the delivery address's state and town looked up, the client as a
+    // reference point, the products, the order and its lines; an order whose lines all went is marked
+    // integrated. The bodies are of the order `vSequencialPedido` and its line `vSequencialItemPedido`.
+    bool enviarGrupoReferencia(const QString &recurso, int idApi);
+    bool ObterEstado(const QString &recurso, int idApi);
+    bool ObterCidade(const QString &recurso, int idApi);
+    bool enviarPontoReferencia(const QString &recurso, int idApi);
+    bool enviarProdutos(const QString &recurso, int idApi);
+    bool enviarPedido(const QString &recurso, int idApi);
+    bool enviarItensPedido(const QString &recurso, int idApi);
+    QString corpoPontoReferencia();
+    QString corpoProduto();
+    QString corpoPedido();
+    QString corpoItemPedido();
 
     // Ravex, the planned routes: each route of the period becomes a shipping list with its orders; a route
     // import and its orders cancelled.
@@ -247,6 +270,15 @@ private:
     void falhaRavex(int status, const QString &recurso, const QString &envio, const QString &identificador, const QString &mensagem, const QString &retorno,
                     const QString &chave, int idApi);
     int m_pedidosVinculados = 0;
+    // The order export's queries: the order with its client and address, the client's ids, the lines.
+    void carregaPedidoRavex();
+    db::ResultSet itensPedido();
+    bool pedidosRavex(int idApi);
+    bool pedidoRavex(int idApi, const QString &pedido);
+    void gravaLocalOuCliente(const char *coluna, const QString &valor);
+    QVariantMap m_pedido;
+    QVariantMap m_clienteRavex;
+    QVariantMap m_itemPedido;
     db::ResultSet tipoVeiculo();
     db::ResultSet veiculo();
 

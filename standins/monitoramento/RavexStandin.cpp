@@ -86,6 +86,27 @@ const QList<Chave> kVeiculo = {
     {"spot", Tipo::Logico},            {"estrangeiro", Tipo::Logico},
 };
 
+const QList<Chave> kPontoReferencia = {
+    {"codigo", Tipo::Texto},   {"tipoPessoa", Tipo::Texto}, {"cnPjCpf", Tipo::Texto},     {"numeroIdentificacao", Tipo::Texto},
+    {"nome", Tipo::Texto},     {"telefone", Tipo::Texto},   {"email", Tipo::Texto},       {"contato", Tipo::Texto},
+    {"endereco", Tipo::Texto}, {"complemento", Tipo::Texto}, {"bairro", Tipo::Texto},     {"cep", Tipo::Texto},
+    {"latitude", Tipo::Texto}, {"longitude", Tipo::Texto},  {"grupoReferenciaId", Tipo::Texto}, {"cidadeId", Tipo::Texto},
+};
+
+const QList<Chave> kProduto = {
+    {"codigo", Tipo::Texto}, {"descricao", Tipo::Texto}, {"unidade", Tipo::Texto}, {"pesoLiquido", Tipo::Decimal}, {"pesoBruto", Tipo::Decimal},
+};
+
+const QList<Chave> kPedido = {
+    {"numero", Tipo::Texto},      {"estimativaEntrega", Tipo::IsoOuNulo}, {"dataPedido", Tipo::Iso},   {"pesoBruto", Tipo::Decimal},
+    {"pesoLiquido", Tipo::Decimal}, {"valorPedido", Tipo::Decimal}, {"observacoes", Tipo::Texto}, {"unidadeId", Tipo::Texto},
+    {"pontoReferenciaId", Tipo::Texto},
+};
+
+const QList<Chave> kItemPedido = {
+    {"quantidade", Tipo::Decimal}, {"valorUnitario", Tipo::Decimal}, {"produtoId", Tipo::Texto},
+};
+
 bool tipoCerto(const QJsonValue &v, Tipo t)
 {
     static const QRegularExpression decimal(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
@@ -178,6 +199,13 @@ void RavexStandin::registra(db::Connection &c, int idApi) const
         {QStringLiteral("localizarTransportadora"), QStringLiteral("/api/transportadoras/")},
         {QStringLiteral("enviarVeiculo"), QStringLiteral("/api/veiculos")},
         {QStringLiteral("alterarVeiculo"), QStringLiteral("/api/veiculos/")},
+        {QStringLiteral("enviarGrupoReferencia"), QStringLiteral("/api/grupos-referencia")},
+        {QStringLiteral("obterEstado"), QStringLiteral("/api/estados/:sigla/:pais")},
+        {QStringLiteral("obterCidade"), QStringLiteral("/api/cidades/:estadoId/:nome")},
+        {QStringLiteral("enviarPontoReferencia"), QStringLiteral("/api/pontos-referencia")},
+        {QStringLiteral("enviarProdutos"), QStringLiteral("/api/produtos")},
+        {QStringLiteral("enviarPedido"), QStringLiteral("/api/pedidos")},
+        {QStringLiteral("enviarItensPedido"), QStringLiteral("/api/pedidos/:id_pedido/itens")},
         {QStringLiteral("obterRotas"), QStringLiteral("/api/roteirizacao/rotas?")},
         {QStringLiteral("obterItensRota"), QStringLiteral("/api/roteirizacao/rotas/:id_rota/pedidos")},
         {QStringLiteral("cancelarRota"), QStringLiteral("/api/roteirizacao/:roteiro_integracao_ravex/cancelar")},
@@ -268,6 +296,19 @@ QHash<QString, QJsonObject> RavexStandin::veiculos() const
     return m_veiculos;
 }
 
+void RavexStandin::conheceCidade(const QString &sigla, const QString &idEstado, const QString &nome, const QString &idCidade)
+{
+    const auto guard = m_http.lock();
+    m_estados.insert(sigla, idEstado);
+    m_cidades.insert(idEstado + QLatin1Char('/') + nome, idCidade);
+}
+
+QList<std::pair<QString, QJsonObject>> RavexStandin::registrados(const QString &tipo) const
+{
+    const auto guard = m_http.lock();
+    return m_registros.value(tipo);
+}
+
 int RavexStandin::logins() const
 {
     const auto guard = m_http.lock();
@@ -326,11 +367,11 @@ CannedResponse RavexStandin::atende(const RecordedRequest &r)
     if (rota.startsWith(rotas + QLatin1Char('/')))
         return roteirizacao(r, rota.mid(rotas.size() + 1).split(QLatin1Char('/')));
     if (rota.startsWith(QLatin1String("/api/")))
-        return frota(r, rota.mid(5).split(QLatin1Char('/')), o);
+        return cadastros(r, rota.mid(5).split(QLatin1Char('/')), o);
     return negada(QStringLiteral("not found"), 404);
 }
 
-CannedResponse RavexStandin::frota(const RecordedRequest &r, const QStringList &p, const QJsonObject &o)
+CannedResponse RavexStandin::cadastros(const RecordedRequest &r, const QStringList &p, const QJsonObject &o)
 {
     CannedResponse refusal;
     const auto novoId = [this] { return QString::number(++m_proximoId); };
@@ -358,6 +399,69 @@ CannedResponse RavexStandin::frota(const RecordedRequest &r, const QStringList &
         const QString id = novoId();
         m_veiculos.insert(id, o);
         return resposta(200, true, id);
+    }
+    const auto registrado = [this](const QString &tipo, const QString &id) {
+        for (const auto &[chave, corpo] : std::as_const(m_registros[tipo]))
+            if (chave == id)
+                return true;
+        return false;
+    };
+    const auto registra = [&](const QString &tipo) {
+        const QString id = novoId();
+        m_registros[tipo].append({id, o});
+        return resposta(200, true, id);
+    };
+    if (r.method == "POST" && p == QStringList{QStringLiteral("grupos-referencia")}) {
+        if (recusada(QStringLiteral("grupo"), refusal))
+            return refusal;
+        if (o.keys() != QStringList{QStringLiteral("nome")} || o.value(QLatin1String("nome")).toString().isEmpty())
+            return negada(QStringLiteral("nome esperado"), 400);
+        return registra(QStringLiteral("grupos"));
+    }
+    if (r.method == "GET" && p.size() == 3 && p.at(0) == QLatin1String("estados")) {
+        if (p.at(2) != QLatin1String("Brasil") || !m_estados.contains(p.at(1)))
+            return negada(QStringLiteral("estado não encontrado"));
+        return resposta(200, true, QJsonObject{{QStringLiteral("id"), m_estados.value(p.at(1))}, {QStringLiteral("sigla"), p.at(1)}});
+    }
+    if (r.method == "GET" && p.size() == 3 && p.at(0) == QLatin1String("cidades")) {
+        const QString chave = p.at(1) + QLatin1Char('/') + p.at(2);
+        if (!m_cidades.contains(chave))
+            return negada(QStringLiteral("cidade não encontrada"));
+        return resposta(200, true, QJsonObject{{QStringLiteral("id"), m_cidades.value(chave)}, {QStringLiteral("nome"), p.at(2)}});
+    }
+    if (r.method == "POST" && p == QStringList{QStringLiteral("pontos-referencia")}) {
+        if (recusada(QStringLiteral("ponto"), refusal))
+            return refusal;
+        if (const QString e = confere(r.body, o, kPontoReferencia); !e.isEmpty())
+            return negada(e, 400);
+        if (!m_cidades.values().contains(o.value(QLatin1String("cidadeId")).toString()))
+            return negada(QStringLiteral("cidade desconhecida"));
+        return registra(QStringLiteral("pontos"));
+    }
+    if (r.method == "POST" && p == QStringList{QStringLiteral("produtos")}) {
+        if (recusada(QStringLiteral("produto"), refusal))
+            return refusal;
+        if (const QString e = confere(r.body, o, kProduto); !e.isEmpty())
+            return negada(e, 400);
+        return registra(QStringLiteral("produtos"));
+    }
+    if (r.method == "POST" && p == QStringList{QStringLiteral("pedidos")}) {
+        if (recusada(QStringLiteral("pedido"), refusal))
+            return refusal;
+        if (const QString e = confere(r.body, o, kPedido); !e.isEmpty())
+            return negada(e, 400);
+        if (!registrado(QStringLiteral("pontos"), o.value(QLatin1String("pontoReferenciaId")).toString()))
+            return negada(QStringLiteral("ponto de referência desconhecido"));
+        return registra(QStringLiteral("pedidos"));
+    }
+    if (r.method == "POST" && p.size() == 3 && p.at(0) == QLatin1String("pedidos") && p.at(2) == QLatin1String("itens")) {
+        if (recusada(QStringLiteral("itemPedido"), refusal))
+            return refusal;
+        if (const QString e = confere(r.body, o, kItemPedido); !e.isEmpty())
+            return negada(e, 400);
+        if (!registrado(QStringLiteral("pedidos"), p.at(1)) || !registrado(QStringLiteral("produtos"), o.value(QLatin1String("produtoId")).toString()))
+            return negada(QStringLiteral("pedido ou produto desconhecido"));
+        return registra(QStringLiteral("itens"));
     }
     if (r.method == "PUT" && p.size() == 2 && p.at(0) == QLatin1String("veiculos")) {
         if (!m_veiculos.contains(p.at(1)))

@@ -29,7 +29,11 @@ namespace korva::standins {
 //   routes planned for a moment in that period), GET "/rotas/<id>/pedidos" (the route's orders), PUT
 //   "/<roteiro>/cancelar" and "/<roteiro>/pedidos/cancelar";
 // - the fleet under "/api": POST "/tipos-veiculo", GET "/transportadoras/<CNPJ ou CPF>" (a carrier it knows,
-//   {"data": {"id", "documento"}}), POST "/veiculos" (of a vehicle type it registered) and PUT "/veiculos/<id>".
+//   {"data": {"id", "documento"}}), POST "/veiculos" (of a vehicle type it registered) and PUT "/veiculos/<id>";
+// - the order export under "/api": POST "/grupos-referencia" {"nome"}, GET "/estados/<sigla>/<país>" and
+//   "/cidades/<estado>/<nome>" (those it knows, {"data": {"id", ...}}), POST "/pontos-referencia" (in a town
+//   it knows), POST "/produtos", POST "/pedidos" (of a reference point it registered) and POST
+//   "/pedidos/<id>/itens" (of an order and a product it registered).
 // It checks what it receives: a bearer token it issued (401 otherwise), a JSON body ("{}" on the GETs and
 // on the route cancellations), every key of each body in place with its JSON type, and the weights and
 // values that must carry a decimal point written with one (400 otherwise, with the key in "message").
@@ -89,7 +93,8 @@ public:
     QStringList pedidosCancelados() const;
 
     // The next `vezes` requests of that step ("viagem", "entrega", "nota", "item", "cancelar", "rotas",
-    // "pedidosRota", "cancelarRota", "cancelarPedidos", "tipoVeiculo", "veiculo") are refused with that status and {"success": false}.
+    // "pedidosRota", "cancelarRota", "cancelarPedidos", "tipoVeiculo", "veiculo", "grupo", "ponto", "produto",
+    // "pedido", "itemPedido") are refused with that status and {"success": false}.
     void recusa(const QString &etapa, int status = 200, int vezes = 1);
     int logins() const;
 
@@ -98,6 +103,10 @@ public:
     // The vehicle types and vehicles registered, by id, their bodies.
     QHash<QString, QJsonObject> tiposVeiculo() const;
     QHash<QString, QJsonObject> veiculos() const;
+    // A state and a town it knows; what the order export registered, by kind ("grupos", "pontos",
+    // "produtos", "pedidos", "itens"): ids in the order created and their bodies.
+    void conheceCidade(const QString &sigla, const QString &idEstado, const QString &nome, const QString &idCidade);
+    QList<std::pair<QString, QJsonObject>> registrados(const QString &tipo) const;
 
     HttpStandin &http() { return m_http; }
 
@@ -105,7 +114,7 @@ private:
     CannedResponse atende(const RecordedRequest &r);
     CannedResponse viagem(const RecordedRequest &r, const QStringList &partes, const QJsonObject &corpo);
     CannedResponse roteirizacao(const RecordedRequest &r, const QStringList &partes);
-    CannedResponse frota(const RecordedRequest &r, const QStringList &partes, const QJsonObject &corpo);
+    CannedResponse cadastros(const RecordedRequest &r, const QStringList &partes, const QJsonObject &corpo);
     bool recusada(const QString &etapa, CannedResponse &resposta);
 
     struct Rota
@@ -127,6 +136,9 @@ private:
     QStringList m_pedidosCancelados;
     QHash<QString, std::pair<int, int>> m_recusas;
     QHash<QString, QString> m_transportadoras;
+    QHash<QString, QString> m_estados;
+    QHash<QString, QString> m_cidades;
+    QHash<QString, QList<std::pair<QString, QJsonObject>>> m_registros;
     QHash<QString, QJsonObject> m_tipos;
     QHash<QString, QJsonObject> m_veiculos;
     QStringList m_tokens;

@@ -561,3 +561,178 @@ TEST_F(CargaRavex, TipoRegistradoTransportadoraConsultadaEVeiculoSoSemTransporta
         }
     }
 }
+
+// --- The order export ----------------------------------------------------------------------------------
+
+namespace {
+
+class PedidosRavex : public MonitoramentoRavex
+{
+protected:
+    void SetUp() override
+    {
+        MonitoramentoRavex::SetUp();
+        ravex.conheceCidade(QStringLiteral("MS"), QStringLiteral("UF-50"), QStringLiteral("CAMPO GRANDE"), QStringLiteral("CID-5002704"));
+        for (const char *sql : {
+                 "UPDATE KORVA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = NULL, E_MAIL = 'compras@saojoao.com.br', CONTATO = 'MARIA', FONE = '(67) 3321-4455', "
+                 "INSCRICAO_ESTADUAL = '283456789' WHERE CODIGO_CLIENTE = 301",
+                 // A natural person.
+                 "UPDATE KORVA_FIN.CLIENTE SET ID_INTEGRACAO_RAVEX = NULL, CGC = '123.456.789-09' WHERE CODIGO_CLIENTE = 302",
+                 "UPDATE KORVA_VEN.PRODUTO SET UNIDADE_MEDIDA_INDEA = 'KG', PESO_LIQUIDO = 1, TIPO_UNIDADE_MEDIDA = 'k', ID_INTEGRACAO_RAVEX = NULL WHERE SEQUENCIAL_PRODUTO = 91",
+                 "UPDATE KORVA_VEN.PRODUTO SET UNIDADE_MEDIDA_INDEA = 'CX', PESO_LIQUIDO = 2.5, TIPO_UNIDADE_MEDIDA = 'u', ID_INTEGRACAO_RAVEX = NULL WHERE SEQUENCIAL_PRODUTO = 92",
+                 "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO, VALOR_TOTAL, OBSERVACAO) "
+                 "VALUES (3001, 1, 301, 'A', 1850.5, 'ENTREGAR PELA MANHA')",
+                 "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO, VALOR_TOTAL, SEQUENCIAL_LOCAL_ENTREGA) "
+                 "VALUES (3002, 1, 302, 'A', 300, 60)",
+                 // Shipped and weighed; by the unit at its average weight; by the kilo.
+                 "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO, "
+                 "MODO_EMBARQUE, QUANTIDADE_PESO) VALUES (1, 3001, 30011, 91, 20, 59.9, 1, 'c', 21.35)",
+                 "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO, "
+                 "PESO_MEDIO_ESTOQUE) VALUES (2, 3001, 30012, 92, 4, 150, 0, 2.4)",
+                 "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO) "
+                 "VALUES (3, 3001, 30013, 91, 5, 59.9, 0)",
+                 "INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO) "
+                 "VALUES (4, 3002, 30021, 92, 2, 150, 0)",
+                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3001)",
+                 "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3002)",
+             })
+            exec(QString::fromUtf8(sql));
+        exec(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET DATA_EMISSAO = :E, DATA_ENTREGA = :D WHERE SEQUENCIAL_PEDIDO = 3001"),
+             db::Params{}
+                 .set(QStringLiteral("E"), QDateTime(QDate(2026, 12, 15), QTime(10, 0)), db::ParamType::DateTime)
+                 .set(QStringLiteral("D"), QDateTime(QDate(2026, 12, 18), QTime(0, 0)), db::ParamType::DateTime));
+        // Without a delivery estimate.
+        exec(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET DATA_EMISSAO = :E WHERE SEQUENCIAL_PEDIDO = 3002"),
+             db::Params{}.set(QStringLiteral("E"), QDateTime(QDate(2026, 12, 16), QTime(9, 30)), db::ParamType::DateTime));
+    }
+
+    QString ids(const QString &sql)
+    {
+        const db::ResultSet r = conn().query(sql);
+        QStringList l;
+        for (int i = 0; i < r.rowCount(); ++i)
+            l << r.value(i, 0).toString();
+        return l.join(QLatin1Char(','));
+    }
+    QString idsDe(const QString &tipo)
+    {
+        QStringList l;
+        for (const auto &[id, corpo] : ravex.registrados(tipo))
+            l << id;
+        return l.join(QLatin1Char(','));
+    }
+};
+
+} // namespace
+
+// The person type follows the document; the address is the delivery place's when the order has one, its
+// coordinates as typed; the order's weight is all its lines', with two decimals.
+TEST_F(PedidosRavex, CorposDaExportacaoDePedidos)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.TIPO_CLIENTE SET ID_INTEGRACAO_RAVEX = 'G-' || SEQUENCIAL_TIPO_CLIENTE"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.CLIENTE SET ID_CIDADE_RAVEX = 'CID-1' WHERE CODIGO_CLIENTE = 301"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.LOCAL_ENTREGA SET ID_CIDADE_RAVEX = 'CID-2' WHERE SEQUENCIAL_LOCAL_ENTREGA = 60"));
+    exec(QStringLiteral("UPDATE KORVA_VEN.PRODUTO SET ID_INTEGRACAO_RAVEX = 'P-' || CODIGO_PRODUTO"));
+    auto m = ravexJanela();
+    struct Caso
+    {
+        const char *nome;
+        double pedido, produto, item;
+        std::function<QString()> corpo;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {"ponto de referência da empresa", 3001, 0, 0, [&] { return m->corpoPontoReferencia(); },
+         R"({"codigo":"301","tipoPessoa":"J","cnPjCpf":"33.444.555/0001-81","numeroIdentificacao":"283456789","nome":"ACOUGUE SAO JOAO LTDA",)"
+         R"("telefone":"6733214455","email":"compras@saojoao.com.br","contato":"MARIA","endereco":"RUA DAS PALMEIRAS, 120","complemento":"",)"
+         R"("bairro":"CENTRO","cep":"79002100","latitude":"-20.4697123456","longitude":"-54.6201234567","grupoReferenciaId":"G-2","cidadeId":"CID-1"})"},
+        {"ponto de referência da pessoa no local de entrega", 3002, 0, 0, [&] { return m->corpoPontoReferencia(); },
+         R"({"codigo":"302","tipoPessoa":"F","cnPjCpf":"123.456.789-09","numeroIdentificacao":"","nome":"MERCADO BOM PRECO LTDA",)"
+         R"("telefone":"","email":"","contato":"","endereco":"AVENIDA AFONSO PENA, 3000","complemento":"",)"
+         R"("bairro":"AMAMBAI","cep":"79005000","latitude":"-20,46","longitude":"-54.61","grupoReferenciaId":"G-3","cidadeId":"CID-2"})"},
+        // 21.35 weighed + 4 × 2.4 + 5 kg.
+        {"pedido", 3001, 0, 0, [&] { return m->corpoPedido(); },
+         R"({"numero":"3001","estimativaEntrega":"2026-12-18T00:00:00.000Z","dataPedido":"2026-12-15T10:00:00.000Z","pesoBruto":"35.95",)"
+         R"("pesoLiquido":"35.95","valorPedido":"1850.5","observacoes":"ENTREGAR PELA MANHA","unidadeId":"U-15","pontoReferenciaId":""})"},
+        // 2 units at the product's weight; no delivery estimate yet.
+        {"pedido sem previsão", 3002, 0, 0, [&] { return m->corpoPedido(); },
+         R"({"numero":"3002","estimativaEntrega":null,"dataPedido":"2026-12-16T09:30:00.000Z","pesoBruto":"5.00",)"
+         R"("pesoLiquido":"5.00","valorPedido":"300","observacoes":"","unidadeId":"U-15","pontoReferenciaId":""})"},
+        {"produto", 3001, 92, 0, [&] { return m->corpoProduto(); },
+         R"({"codigo":"2020","descricao":"LINGUICA","unidade":"CX","pesoLiquido":"2.5","pesoBruto":"2.5"})"},
+        {"item", 3001, 0, 30011, [&] { return m->corpoItemPedido(); }, R"({"quantidade":"20","valorUnitario":"59.9","produtoId":"P-1010"})"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        m->vSequencialPedido = c.pedido;
+        m->vSequencialProduto = c.produto;
+        m->vSequencialItemPedido = c.item;
+        EXPECT_EQ(c.corpo(), QString::fromUtf8(c.esperado));
+    }
+}
+
+TEST_F(PedidosRavex, PedidosExportadosComGrupoCidadePontoProdutosEItens)
+{
+    auto m = ravexJanela();
+    m->btnEnviaPedidosClick();
+    EXPECT_TRUE(m->textoLog().contains(QStringLiteral("Pedido 3002 integrado com sucesso..."))) << m->textoLog().toStdString();
+    // One group per client type, one point per client, each product once, each order and line.
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_FIN.TIPO_CLIENTE ORDER BY SEQUENCIAL_TIPO_CLIENTE")), idsDe(QStringLiteral("grupos")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE IN (301, 302) ORDER BY CODIGO_CLIENTE")),
+              idsDe(QStringLiteral("pontos")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_VEN.PRODUTO ORDER BY SEQUENCIAL_PRODUTO")), idsDe(QStringLiteral("produtos")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN (3001, 3002) ORDER BY SEQUENCIAL_PEDIDO")),
+              idsDe(QStringLiteral("pedidos")));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_VEN.ITEM_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO")), idsDe(QStringLiteral("itens")));
+    EXPECT_EQ(ravex.registrados(QStringLiteral("itens")).size(), 4);
+    // The state and town ids stay where the address came from: the client's own, the delivery place.
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_UF_RAVEX || '/' || ID_CIDADE_RAVEX FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 301")),
+              QStringLiteral("UF-50/CID-5002704"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_UF_RAVEX || '/' || ID_CIDADE_RAVEX FROM KORVA_FIN.LOCAL_ENTREGA WHERE SEQUENCIAL_LOCAL_ENTREGA = 60")),
+              QStringLiteral("UF-50/CID-5002704"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 302 AND ID_UF_RAVEX IS NULL")), QStringLiteral("1"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT SEQUENCIAL_PEDIDO || SITUACAO_PEDIDO || SITUACAO_INTEGRACAO || NOME_ARQUIVO FROM KORVA_VEN.PEDIDO_INTEGRACAO ORDER BY 1")),
+              QStringLiteral("3001FEAPI,3002FEAPI"));
+
+    // Again: nothing is sent twice.
+    ravex.http().clearRequests();
+    auto m2 = ravexJanela();
+    m2->btnEnviaPedidosClick();
+    EXPECT_EQ(envios(), QStringList());
+    EXPECT_EQ(ids(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO_INTEGRACAO")), QStringLiteral("2"));
+}
+
+// A line the service does not take stops the export silently; the next export resumes at it.
+TEST_F(PedidosRavex, ExportacaoInterrompidaRetomaNoPrimeiroSemId)
+{
+    ravex.recusa(QStringLiteral("itemPedido"));
+    auto m = ravexJanela();
+    m->btnEnviaPedidosClick();
+    EXPECT_FALSE(m->textoLog().contains(QStringLiteral("integrado com sucesso"))) << m->textoLog().toStdString();
+    EXPECT_EQ(ravex.registrados(QStringLiteral("pedidos")).size(), 1);
+    EXPECT_EQ(ravex.registrados(QStringLiteral("itens")).size(), 0);
+    EXPECT_EQ(ids(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO_INTEGRACAO")), QStringLiteral("0"));
+
+    auto m2 = ravexJanela();
+    m2->btnEnviaPedidosClick();
+    EXPECT_EQ(ravex.registrados(QStringLiteral("pontos")).size(), 2);
+    EXPECT_EQ(ravex.registrados(QStringLiteral("pedidos")).size(), 2);
+    EXPECT_EQ(ravex.registrados(QStringLiteral("itens")).size(), 4);
+    EXPECT_EQ(ids(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO_INTEGRACAO WHERE SITUACAO_INTEGRACAO = 'E'")), QStringLiteral("2"));
+}
+
+// A town the service does not know: the client is not sent and the export stops with the reason.
+TEST_F(PedidosRavex, CidadeDesconhecidaNaoEnviaOCliente)
+{
+    exec(QStringLiteral("UPDATE KORVA_FIN.CLIENTE SET CIDADE = 'CIDADE INEXISTENTE' WHERE CODIGO_CLIENTE = 301"));
+    auto m = ravexJanela();
+    m->btnEnviaPedidosClick();
+    const QStringList l = linhas(*m);
+    EXPECT_TRUE(l.contains(QStringLiteral("Cidade não encontrada"))) << m->textoLog().toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral(
+        "cidadeId não encontrada, verifique se a cidade informada do cliente possui cadastro na plataforma Ravex e envie novamente.")));
+    EXPECT_EQ(ravex.registrados(QStringLiteral("pontos")).size(), 0);
+    EXPECT_EQ(ravex.registrados(QStringLiteral("pedidos")).size(), 0);
+    // The state found stays for the next export.
+    EXPECT_EQ(ids(QStringLiteral("SELECT ID_UF_RAVEX FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 301")), QStringLiteral("UF-50"));
+}

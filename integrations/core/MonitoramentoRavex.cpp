@@ -58,11 +58,22 @@ QString chaveNumero(double valor)
     return QString::number(qint64(valor));
 }
 
+QVariantMap linhaDe(const db::ResultSet &r, const char *coluna, double valor)
+{
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QVariantMap m = linha(r, i);
+        if (m.value(QString::fromLatin1(coluna).toUpper()).toDouble() == valor)
+            return m;
+    }
+    return {};
+}
+
 } // namespace internal
 
 using internal::chaveNumero;
 using internal::comPonto;
 using internal::comValores;
+using internal::linhaDe;
 using internal::isoUtc;
 using internal::literal;
 
@@ -181,16 +192,6 @@ QString corpoDoItem(const QVariantMap &i)
         .add(QStringLiteral("dataFabricacao"), literal("null"))
         .add(QStringLiteral("produtoId"), campo(i, "produtoid"));
     return o.compacto();
-}
-
-QVariantMap linhaDe(const db::ResultSet &r, const char *coluna, double valor)
-{
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QVariantMap m = linha(r, i);
-        if (m.value(QString::fromLatin1(coluna).toUpper()).toDouble() == valor)
-            return m;
-    }
-    return {};
 }
 
 bool nulo(const QVariantMap &m, const char *coluna)
@@ -468,10 +469,8 @@ bool MonitoramentoViagens::enviarEntrega(const QString &recurso, int idApi)
             vErro = true;
             return true;
         }
-        m_c.execute(QStringLiteral("update korva_ven.pedido set id_entrega_monitoramento = :id where sequencial_pedido = :pedido"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("pedido"), vSequencialPedido, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_ven.pedido"), QStringLiteral("id_entrega_monitoramento"), QStringLiteral("sequencial_pedido"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialPedido));
         exibirLog(QStringLiteral("Entrega enviada com sucesso"), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio de Entrega Concluído"), r.texto, corpo, pedido, r.status, idApi);
         return true;
@@ -505,8 +504,8 @@ bool MonitoramentoViagens::enviaNota(const QString &recurso, int idApi, QVariant
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
         const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        m_c.execute(QStringLiteral("update korva_nfe.nota_fiscal set id_integracao_monitoramento = :id where id_nota_fiscal = :nota"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("nota"), vSequencialNota, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_nfe.nota_fiscal"), QStringLiteral("id_integracao_monitoramento"), QStringLiteral("id_nota_fiscal"),
+                    id, qint64(vSequencialNota));
         exibirLog(QStringLiteral("Nota Fiscal enviada com sucesso"), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio de Nota Fiscal Concluído"), r.texto, corpo, chave, r.status, idApi);
     } catch (const db::DatabaseError &) {
@@ -563,10 +562,8 @@ bool MonitoramentoViagens::enviaItem(const QString &recurso, int idApi, const QV
             exibirLog(r.texto, corErro());
             return true;
         }
-        m_c.execute(QStringLiteral("update korva_nfe.item_nota set id_integracao_monitoramento = :id where id_item_nota = :item"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("item"), vSequencialItemNota, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_nfe.item_nota"), QStringLiteral("id_integracao_monitoramento"), QStringLiteral("id_item_nota"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialItemNota));
         exibirLog(QStringLiteral("Itens da Nota Fiscal enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Envio Itens da Nota Fiscal Concluído"), r.texto, corpo, chave, r.status, idApi);
         return true;
@@ -788,10 +785,8 @@ bool MonitoramentoViagens::enviarTipoVeiculo(const QString &recurso, int idApi)
         r = envia(Verbo::Post, reg.recurso, corpo);
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
-        m_c.execute(QStringLiteral("update korva_fro.tipo_frota set id_integracao_ravex = :id where codigo_tipo = :tipo"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("tipo"), t.value(QStringLiteral("CODIGO_TIPO")), ParamType::Integer));
+        gravaCodigo(QStringLiteral("korva_fro.tipo_frota"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_tipo"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), t.value(QStringLiteral("CODIGO_TIPO")));
         exibirLog(QStringLiteral("Tipo Veículo enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Envio de Tipo Veículo Concluído"), r.texto, corpo, texto(t, "codigo_tipo"), r.status, idApi);
         return true;
@@ -820,8 +815,8 @@ bool MonitoramentoViagens::localizarTransportadora(const QString &recurso, int i
         }
         vExisteTransportadora = true;
         const QString id = getCamposJsonString(r.texto, QStringLiteral("id"));
-        m_c.execute(QStringLiteral("update korva_fro.proprietario set id_integracao_ravex = :id where codigo_proprietario = :dono"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("dono"), v.value(QStringLiteral("CODIGO_PROPRIETARIO")), ParamType::Integer));
+        gravaCodigo(QStringLiteral("korva_fro.proprietario"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_proprietario"),
+                    id, v.value(QStringLiteral("CODIGO_PROPRIETARIO")));
         exibirLog(QStringLiteral("Atualização Transportadora enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, id, r.texto, envio, texto(v, "codigo_proprietario"), r.status, idApi);
         return true;
@@ -846,8 +841,8 @@ bool MonitoramentoViagens::enviarVeiculoRavex(const QString &recurso, int idApi)
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
         const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        m_c.execute(QStringLiteral("update korva_fro.equipamento set id_integracao_ravex = :id where codigo_equipamento = :codigo"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("codigo"), vCodigoVeiculo, ParamType::Integer));
+        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"),
+                    id, qint64(vCodigoVeiculo));
         exibirLog(QStringLiteral("Veículo enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, id, r.texto, corpo, texto(v, "codigo_equipamento"), r.status, idApi);
         return true;
@@ -880,8 +875,8 @@ bool MonitoramentoViagens::alterarVeiculoRavex(const QString &recurso, int idApi
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
         const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        m_c.execute(QStringLiteral("update korva_fro.equipamento set id_integracao_ravex = :id where codigo_equipamento = :codigo"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("codigo"), vCodigoVeiculo, ParamType::Integer));
+        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"),
+                    id, qint64(vCodigoVeiculo));
         exibirLog(QStringLiteral("Veículo enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, id, r.texto, corpo, texto(v, "codigo_equipamento"), r.status, idApi);
         return true;

@@ -113,12 +113,9 @@ db::ResultSet MonitoramentoViagens::itensPedido()
 void MonitoramentoViagens::gravaLocalOuCliente(const char *coluna, const QString &valor)
 {
     const bool local = texto(m_pedido, "identificauf") == QLatin1String("localEntrega") && !vazio(m_pedido, "sequencial_local_entrega");
-    const QString sql = local ? QStringLiteral("update korva_fin.local_entrega set %1 = :v where sequencial_local_entrega = :k")
-                              : QStringLiteral("update korva_fin.cliente set %1 = :v where codigo_cliente = :k");
-    m_c.execute(sql.arg(QLatin1String(coluna)),
-                Params{}
-                    .set(QStringLiteral("v"), valor, ParamType::String)
-                    .set(QStringLiteral("k"), m_pedido.value(local ? QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA") : QStringLiteral("CODIGO_CLIENTE")), ParamType::Integer));
+    gravaCodigo(local ? QStringLiteral("korva_fin.local_entrega") : QStringLiteral("korva_fin.cliente"), QString::fromLatin1(coluna),
+                local ? QStringLiteral("sequencial_local_entrega") : QStringLiteral("codigo_cliente"), valor,
+                m_pedido.value(local ? QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA") : QStringLiteral("CODIGO_CLIENTE")));
 }
 
 // --- Bodies --------------------------------------------------------------------------------------------------
@@ -151,13 +148,7 @@ QString MonitoramentoViagens::corpoPontoReferencia()
 
 QString MonitoramentoViagens::corpoProduto()
 {
-    QVariantMap i = m_itemPedido;
-    if (i.isEmpty()) {
-        const db::ResultSet r = itensPedido();
-        for (int k = 0; k < r.rowCount() && i.isEmpty(); ++k)
-            if (linha(r, k).value(QStringLiteral("SEQUENCIAL_PRODUTO")).toDouble() == vSequencialProduto)
-                i = linha(r, k);
-    }
+    const QVariantMap i = m_itemPedido.isEmpty() ? internal::linhaDe(itensPedido(), "sequencial_produto", vSequencialProduto) : m_itemPedido;
     NoJson o = NoJson::objeto();
     o.add(QStringLiteral("codigo"), campoPedido(i, "codigo_produto"))
         .add(QStringLiteral("descricao"), campoPedido(i, "descricao"))
@@ -199,13 +190,7 @@ QString MonitoramentoViagens::corpoPedido()
 
 QString MonitoramentoViagens::corpoItemPedido()
 {
-    QVariantMap i = m_itemPedido;
-    if (i.isEmpty()) {
-        const db::ResultSet r = itensPedido();
-        for (int k = 0; k < r.rowCount() && i.isEmpty(); ++k)
-            if (linha(r, k).value(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).toDouble() == vSequencialItemPedido)
-                i = linha(r, k);
-    }
+    const QVariantMap i = m_itemPedido.isEmpty() ? internal::linhaDe(itensPedido(), "sequencial_item_pedido", vSequencialItemPedido) : m_itemPedido;
     NoJson o = NoJson::objeto();
     o.add(QStringLiteral("quantidade"), campoPedido(i, "quantidade"))
         .add(QStringLiteral("valorUnitario"), campoPedido(i, "valor_unitario", true))
@@ -226,10 +211,8 @@ bool MonitoramentoViagens::enviarGrupoReferencia(const QString &recurso, int idA
         r = envia(Verbo::Post, reg.recurso, corpo);
         if (!aceitaRavex(r))
             return true;
-        m_c.execute(QStringLiteral("update korva_fin.tipo_cliente set id_integracao_ravex = :id where sequencial_tipo_cliente = :tipo"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("tipo"), vSequencialTipoCliente, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_fin.tipo_cliente"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_tipo_cliente"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialTipoCliente));
         exibirLog(QStringLiteral("Tipo de Cliente enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio do Grupo de Referência Concluído"), r.texto, corpo,
                             texto(m_clienteRavex, "tipo_cliente_integracao_ravex"), r.status, idApi);
@@ -246,63 +229,52 @@ bool MonitoramentoViagens::enviarGrupoReferencia(const QString &recurso, int idA
 
 bool MonitoramentoViagens::ObterEstado(const QString &recurso, int idApi)
 {
-    if (vErro)
-        return true;
-    Registro reg;
-    if (!verificaRecursoRavex(QStringLiteral("Buscando Estado..."), recurso, reg))
-        return false;
-    const QString envio = QStringLiteral("{}");
-    const QString url = internal::comValores(reg.recurso, {{QStringLiteral(":sigla"), texto(m_pedido, "uf")}, {QStringLiteral(":pais"), QStringLiteral("Brasil")}});
-    const QString pedido = texto(m_pedido, "sequencial_pedido");
-    Resposta r;
-    try {
-        r = envia(Verbo::Get, url, envio);
-        if (!aceitaRavex(r)) {
-            exibirLog(QStringLiteral("Estado não encontrada"), corDestaque());
-            return true;
-        }
-        gravaLocalOuCliente("id_uf_ravex", getCamposJsonString(r.texto, QStringLiteral("id")));
-        exibirLog(QStringLiteral("Estado encontrado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, QStringLiteral("ObterEstado"), r.texto, envio, pedido, r.status, idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        const QString retorno = retornoOuErro(r.texto);
-        falhaRavex(r.status, recurso, envio, QStringLiteral("Localiza ObterEstado Pendente"),
-                   QStringLiteral("Atenção! Falha no ObterEstado - ") + retorno + QStringLiteral(", verifique no console de integração"), retorno, pedido, idApi);
-        vErro = true;
-        return false;
-    }
+    return buscaLocalidade(recurso, idApi,
+                           {QStringLiteral("Buscando Estado..."),
+                            {{QStringLiteral(":sigla"), texto(m_pedido, "uf")}, {QStringLiteral(":pais"), QStringLiteral("Brasil")}},
+                            "id_uf_ravex", QStringLiteral("Estado encontrado com sucesso..."), QStringLiteral("Estado não encontrada"),
+                            QStringLiteral("ObterEstado"), QStringLiteral("Localiza ObterEstado Pendente"), QStringLiteral("Atenção! Falha no ObterEstado - ")});
 }
 
 bool MonitoramentoViagens::ObterCidade(const QString &recurso, int idApi)
 {
+    // Its failure shows the reply alone.
+    return buscaLocalidade(recurso, idApi,
+                           {QStringLiteral("Buscando Cidade..."),
+                            {{QStringLiteral(":estadoId"), texto(m_pedido, "id_uf_ravex")}, {QStringLiteral(":nome"), texto(m_pedido, "cidade")}},
+                            "id_cidade_ravex", QStringLiteral("Cidade encontrado com sucesso..."), QStringLiteral("Cidade não encontrada"),
+                            QStringLiteral("ObterCidade"), QStringLiteral("Localiza ObterCidade Pendente"), QString()});
+}
+
+// The state or town of the order's address at the service: its id ("id" of the reply) stored where the
+// address came from. Not found is no failure; a failure sets vErro and ends the export.
+bool MonitoramentoViagens::buscaLocalidade(const QString &recurso, int idApi, const Localidade &l)
+{
     if (vErro)
         return true;
     Registro reg;
-    if (!verificaRecursoRavex(QStringLiteral("Buscando Cidade..."), recurso, reg))
+    if (!verificaRecursoRavex(l.passo, recurso, reg))
         return false;
     const QString envio = QStringLiteral("{}");
-    const QString url =
-        internal::comValores(reg.recurso, {{QStringLiteral(":estadoId"), texto(m_pedido, "id_uf_ravex")}, {QStringLiteral(":nome"), texto(m_pedido, "cidade")}});
+    const QString url = internal::comValores(reg.recurso, l.valores);
     const QString pedido = texto(m_pedido, "sequencial_pedido");
     Resposta r;
     try {
         r = envia(Verbo::Get, url, envio);
         if (!aceitaRavex(r)) {
-            exibirLog(QStringLiteral("Cidade não encontrada"), corDestaque());
+            exibirLog(l.naoAchado, corDestaque());
             return true;
         }
-        gravaLocalOuCliente("id_cidade_ravex", getCamposJsonString(r.texto, QStringLiteral("id")));
-        exibirLog(QStringLiteral("Cidade encontrado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, QStringLiteral("ObterCidade"), r.texto, envio, pedido, r.status, idApi);
+        gravaLocalOuCliente(l.coluna, getCamposJsonString(r.texto, QStringLiteral("id")));
+        exibirLog(l.achado, corSucesso());
+        GravarLogIntegracao(recurso, 0, l.identificador, r.texto, envio, pedido, r.status, idApi);
         return true;
     } catch (const db::DatabaseError &) {
         throw;
     } catch (...) {
         const QString retorno = retornoOuErro(r.texto);
-        falhaRavex(r.status, recurso, envio, QStringLiteral("Localiza ObterCidade Pendente"), retorno, retorno, pedido, idApi);
+        const QString mensagem = l.falha.isEmpty() ? retorno : l.falha + retorno + QStringLiteral(", verifique no console de integração");
+        falhaRavex(r.status, recurso, envio, l.pendente, mensagem, retorno, pedido, idApi);
         vErro = true;
         return false;
     }
@@ -323,8 +295,7 @@ bool MonitoramentoViagens::enviarPontoReferencia(const QString &recurso, int idA
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
         const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        m_c.execute(QStringLiteral("update korva_fin.cliente set id_integracao_ravex = :id where codigo_cliente = :cliente"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("cliente"), vCodigoCliente, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_fin.cliente"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_cliente"), id, qint64(vCodigoCliente));
         exibirLog(QStringLiteral("Ponto de Referência enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Envio de Ponto de Referência Concluído"), r.texto, corpo, id, r.status, idApi);
         return true;
@@ -348,10 +319,8 @@ bool MonitoramentoViagens::enviarProdutos(const QString &recurso, int idApi)
         r = envia(Verbo::Post, reg.recurso, corpo);
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
-        m_c.execute(QStringLiteral("update korva_ven.produto set id_integracao_ravex = :id where sequencial_produto = :produto"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("produto"), vSequencialProduto, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_ven.produto"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_produto"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialProduto));
         exibirLog(QStringLiteral("Produto: ") + produto + QStringLiteral(" enviado com sucesso!"), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Envio de Produto Concluído"), r.texto, corpo, produto, r.status, idApi);
         return true;
@@ -375,8 +344,8 @@ bool MonitoramentoViagens::enviarPedido(const QString &recurso, int idApi)
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
         const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        m_c.execute(QStringLiteral("update korva_ven.pedido set id_integracao_ravex = :id where sequencial_pedido = :pedido"),
-                    Params{}.set(QStringLiteral("id"), id, ParamType::String).set(QStringLiteral("pedido"), vSequencialPedido, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_ven.pedido"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_pedido"),
+                    id, qint64(vSequencialPedido));
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio do Pedido Concluído"), r.texto, corpo, id, r.status, idApi);
         return true;
     } catch (const db::DatabaseError &) {
@@ -401,10 +370,8 @@ bool MonitoramentoViagens::enviarItensPedido(const QString &recurso, int idApi)
         r = envia(Verbo::Post, url, corpo);
         if (!aceitaRavex(r))
             return false;
-        m_c.execute(QStringLiteral("update korva_ven.item_pedido set id_integracao_ravex = :id where sequencial_item_pedido = :item"),
-                    Params{}
-                        .set(QStringLiteral("id"), getCamposJsonString(r.texto, QStringLiteral("data")), ParamType::String)
-                        .set(QStringLiteral("item"), vSequencialItemPedido, ParamType::Float));
+        gravaCodigo(QStringLiteral("korva_ven.item_pedido"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_item_pedido"),
+                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialItemPedido));
         exibirLog(QStringLiteral("Itens do Pedido: ") + item + QStringLiteral(" enviado com sucesso..."), corSucesso());
         GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio de Itens do Pedido Concluído"), r.texto, corpo, item, r.status, idApi);
         return true;

@@ -298,42 +298,30 @@ bool MonitoramentoViagens::cancelarRota(const QString &recurso, int idApi)
         exibirLog(QStringLiteral("Atenção, informe a roteirização a cancelar."), corErro());
         aborta();
     }
-    const Registro reg = verificaRecurso(QStringLiteral("Cancelando Rota..."), recurso, recurso);
-    const QString envio = QStringLiteral("{}");
-    const QString url = internal::comValores(reg.recurso, {{QStringLiteral(":roteiro_integracao_ravex"), chaveNumero(vidRetornoRoteirizador)}});
-    Resposta r;
-    try {
-        r = envia(Verbo::Put, url, envio);
-        if (!aceitaRavex(r))
-            throw core::Error(r.texto);
-        cancelarPedido(QStringLiteral("cancelarPedido"), idApi);
-        GravarLogIntegracao(recurso, 0, getCamposJsonString(r.texto, QStringLiteral("data")), r.texto, envio, chaveNumero(vidRetornoRoteirizador), r.status,
-                            idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        // After the orders' failure the route's is said too, with the route's reply.
-        const QString retorno = retornoOuErro(r.texto);
-        pendente(r.status, recurso, envio, QStringLiteral("Cancelamento da Roteirização Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Roteirização - ") + retorno + QStringLiteral(", verifique no console de integração"), corErro());
-    }
-    aborta();
+    return cancelaNaRoteirizacao(QStringLiteral("Cancelando Rota..."), recurso, idApi, [this, idApi] { cancelarPedido(QStringLiteral("cancelarPedido"), idApi); });
 }
 
 bool MonitoramentoViagens::cancelarPedido(const QString &recurso, int idApi)
 {
-    const Registro reg = verificaRecurso(QStringLiteral("Cancelando Pedidos..."), recurso, recurso);
+    return cancelaNaRoteirizacao(QStringLiteral("Cancelando Pedidos..."), recurso, idApi,
+                                 [this] { exibirLog(QStringLiteral("Roteirização Cancelada com sucesso..."), corSucesso()); });
+}
+
+// The PUT of a route import's cancellation; `aceita` runs on the accepted reply before its log row. A
+// failure there (the orders' cancellation after the route's) is said again with this call's reply.
+bool MonitoramentoViagens::cancelaNaRoteirizacao(const QString &passo, const QString &recurso, int idApi, const std::function<void()> &aceita)
+{
+    const Registro reg = verificaRecurso(passo, recurso, recurso);
     const QString envio = QStringLiteral("{}");
-    const QString url = internal::comValores(reg.recurso, {{QStringLiteral(":roteiro_integracao_ravex"), chaveNumero(vidRetornoRoteirizador)}});
+    const QString chave = chaveNumero(vidRetornoRoteirizador);
+    const QString url = internal::comValores(reg.recurso, {{QStringLiteral(":roteiro_integracao_ravex"), chave}});
     Resposta r;
     try {
         r = envia(Verbo::Put, url, envio);
         if (!aceitaRavex(r))
             throw core::Error(r.texto);
-        exibirLog(QStringLiteral("Roteirização Cancelada com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, getCamposJsonString(r.texto, QStringLiteral("data")), r.texto, envio, chaveNumero(vidRetornoRoteirizador), r.status,
-                            idApi);
+        aceita();
+        GravarLogIntegracao(recurso, 0, getCamposJsonString(r.texto, QStringLiteral("data")), r.texto, envio, chave, r.status, idApi);
         return true;
     } catch (const db::DatabaseError &) {
         throw;

@@ -270,12 +270,21 @@ private:
     void falhaRavex(int status, const QString &recurso, const QString &envio, const QString &identificador, const QString &mensagem, const QString &retorno,
                     const QString &chave, int idApi);
     int m_pedidosVinculados = 0;
+    bool cancelaNaRoteirizacao(const QString &passo, const QString &recurso, int idApi, const std::function<void()> &aceita);
     // The order export's queries: the order with its client and address, the client's ids, the lines.
     void carregaPedidoRavex();
     db::ResultSet itensPedido();
     bool pedidosRavex(int idApi);
     bool pedidoRavex(int idApi, const QString &pedido);
     void gravaLocalOuCliente(const char *coluna, const QString &valor);
+    struct Localidade
+    {
+        QString passo;
+        QList<std::pair<QString, QString>> valores;
+        const char *coluna;
+        QString achado, naoAchado, identificador, pendente, falha;
+    };
+    bool buscaLocalidade(const QString &recurso, int idApi, const Localidade &l);
     QVariantMap m_pedido;
     QVariantMap m_clienteRavex;
     QVariantMap m_itemPedido;

@@ -59,6 +59,8 @@ QString chaveNumero(double valor);
 // A call's reply, or the message of the error being handled when there is none.
 QString retornoOuErro(const QString &resposta);
 
+// The first row of a result whose column holds that number; empty when none does.
+QVariantMap linhaDe(const db::ResultSet &r, const char *coluna, double valor);
 // One row of a result as a map of its columns (upper-case names); empty past the end.
 QVariantMap linha(const db::ResultSet &r, int i);
 // A column as text: empty for null, a whole number without decimals.

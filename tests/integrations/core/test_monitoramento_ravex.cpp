@@ -325,6 +325,21 @@ TEST_F(MonitoramentoRavex, LoginRecusadoNaoEnviaNada)
     EXPECT_FALSE(coluna(QStringLiteral("SELECT JSON_ENVIO FROM KORVA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token Falha INCLUSÃO'")).contains(QStringLiteral("errada")));
 }
 
+// A service that does not answer ends the send at the time limit, with the trip still to send.
+TEST_F(MonitoramentoRavex, ServicoQueNaoRespondeTerminaNoTempoLimite)
+{
+    auto m = ravexJanela();
+    m->setTempoLimiteMs(400);
+    ravex.http().routeWhen("GET", QString(), [](const standins::RecordedRequest &r) { return r.urlPath().contains(QLatin1String("/identificador/")); },
+                           [](const standins::RecordedRequest &) { return standins::CannedResponse::hang(); });
+    m->btn_EnviaClick();
+    EXPECT_FALSE(m->vViagemFaturada);
+    EXPECT_TRUE(m->textoLog().contains(QStringLiteral("Atenção! Falha no Localiza Viagem Faturada - O serviço de monitoramento não respondeu dentro do tempo limite")))
+        << m->textoLog().toStdString();
+    EXPECT_EQ(envios(), QStringList());
+    EXPECT_EQ(idsGravados(), QStringLiteral("|,|,|,,"));
+}
+
 // --- Routes ----------------------------------------------------------------------------------------------
 
 namespace {

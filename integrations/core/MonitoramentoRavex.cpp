@@ -775,29 +775,50 @@ QString MonitoramentoViagens::corpoVeiculo()
     return o.compacto();
 }
 
-bool MonitoramentoViagens::enviarTipoVeiculo(const QString &recurso, int idApi)
+// A registration at the service (a POST, or a PUT of the object's own id): the id the reply returns
+// written back, the success line and the log row (its identifier the call's text, or the id when there is
+// none; its key the object's, or the id); a reply not accepted is a failure, unless `recusaSemFalha`, and a
+// failure aborts the operation.
+bool MonitoramentoViagens::cadastroRavex(const QString &recurso, int idApi, const CadastroRavex &c)
 {
-    const Registro reg = verificaRecurso(QStringLiteral("Enviando Tipo Veículo..."), recurso, recurso);
-    const QVariantMap t = linha(tipoVeiculo(), 0);
-    const QString corpo = corpoTipoVeiculo();
+    const Registro reg = verificaRecurso(c.passo, recurso, recurso);
     Resposta r;
     try {
-        r = envia(Verbo::Post, reg.recurso, corpo);
-        if (!aceitaRavex(r))
+        r = envia(c.verbo, c.sufixo.isNull() ? reg.recurso : reg.recurso + internal::segmento(c.sufixo), c.corpo);
+        if (!aceitaRavex(r)) {
+            if (c.recusaSemFalha)
+                return true;
             throw core::Error(r.texto);
-        gravaCodigo(QStringLiteral("korva_fro.tipo_frota"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_tipo"),
-                    getCamposJsonString(r.texto, QStringLiteral("data")), t.value(QStringLiteral("CODIGO_TIPO")));
-        exibirLog(QStringLiteral("Tipo Veículo enviado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, QStringLiteral("Envio de Tipo Veículo Concluído"), r.texto, corpo, texto(t, "codigo_tipo"), r.status, idApi);
+        }
+        const QString id = getCamposJsonString(r.texto, c.campoId);
+        c.grava(id);
+        exibirLog(c.sucesso, corSucesso());
+        GravarLogIntegracao(recurso, 0, c.identificador.isNull() ? id : c.identificador, r.texto, c.corpo, c.chave.isNull() ? id : c.chave, r.status, idApi);
         return true;
     } catch (const db::DatabaseError &) {
         throw;
     } catch (...) {
-        pendente(r.status, recurso, corpo, QStringLiteral("Envio de Tipo Veículo Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - ") + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"),
-                  corErro());
+        pendente(r.status, c.recursoPendente.isEmpty() ? recurso : c.recursoPendente, c.corpo, c.pendente);
+        exibirLog(c.falha + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"), corErro());
     }
     aborta();
+}
+
+bool MonitoramentoViagens::enviarTipoVeiculo(const QString &recurso, int idApi)
+{
+    const QVariantMap t = linha(tipoVeiculo(), 0);
+    CadastroRavex c;
+    c.passo = QStringLiteral("Enviando Tipo Veículo...");
+    c.corpo = corpoTipoVeiculo();
+    c.grava = [&](const QString &id) {
+        gravaCodigo(QStringLiteral("korva_fro.tipo_frota"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_tipo"), id, t.value(QStringLiteral("CODIGO_TIPO")));
+    };
+    c.sucesso = QStringLiteral("Tipo Veículo enviado com sucesso...");
+    c.identificador = QStringLiteral("Envio de Tipo Veículo Concluído");
+    c.chave = texto(t, "codigo_tipo");
+    c.pendente = QStringLiteral("Envio de Tipo Veículo Pendente");
+    c.falha = QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - ");
+    return cadastroRavex(recurso, idApi, c);
 }
 
 bool MonitoramentoViagens::localizarTransportadora(const QString &recurso, int idApi)
@@ -832,32 +853,22 @@ bool MonitoramentoViagens::localizarTransportadora(const QString &recurso, int i
 
 bool MonitoramentoViagens::enviarVeiculoRavex(const QString &recurso, int idApi)
 {
-    const Registro reg = verificaRecurso(QStringLiteral("Enviando Veículo"), recurso, recurso);
     const QVariantMap v = linha(veiculo(), 0);
-    const QString corpo = corpoVeiculo();
-    Resposta r;
-    try {
-        r = envia(Verbo::Post, reg.recurso, corpo);
-        if (!aceitaRavex(r))
-            throw core::Error(r.texto);
-        const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"),
-                    id, qint64(vCodigoVeiculo));
-        exibirLog(QStringLiteral("Veículo enviado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, id, r.texto, corpo, texto(v, "codigo_equipamento"), r.status, idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        pendente(r.status, recurso, corpo, QStringLiteral("Envio de Veículo Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Envio do Veículo - ") + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"), corErro());
-    }
-    aborta();
+    CadastroRavex c;
+    c.passo = QStringLiteral("Enviando Veículo");
+    c.corpo = corpoVeiculo();
+    c.grava = [this](const QString &id) {
+        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"), id, vCodigoVeiculo);
+    };
+    c.sucesso = QStringLiteral("Veículo enviado com sucesso...");
+    c.chave = texto(v, "codigo_equipamento");
+    c.pendente = QStringLiteral("Envio de Veículo Pendente");
+    c.falha = QStringLiteral("Atenção! Falha no Envio do Veículo - ");
+    return cadastroRavex(recurso, idApi, c);
 }
 
 bool MonitoramentoViagens::alterarVeiculoRavex(const QString &recurso, int idApi)
 {
-    const Registro reg = verificaRecurso(QStringLiteral("Enviando Atualização Veículo..."), recurso, recurso);
     const QVariantMap v = linha(veiculo(), 0);
     NoJson o = NoJson::objeto();
     o.add(QStringLiteral("tipoVeiculoId"), campo(v, "tipoveiculoid"))
@@ -866,28 +877,21 @@ bool MonitoramentoViagens::alterarVeiculoRavex(const QString &recurso, int idApi
         .add(QStringLiteral("cubagem"), campo(v, "cubagem"))
         .add(QStringLiteral("tara"), campo(v, "tara"))
         .add(QStringLiteral("spot"), literal("true"));
-    const QString corpo = o.compacto();
-    const QString nome = QStringLiteral("alterarVeiculo");
-    Resposta r;
-    try {
-        // The vehicle is addressed by its own id at the service.
-        r = envia(Verbo::Put, reg.recurso + internal::segmento(texto(v, "equipamentoid")), corpo);
-        if (!aceitaRavex(r))
-            throw core::Error(r.texto);
-        const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
-        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"),
-                    id, qint64(vCodigoVeiculo));
-        exibirLog(QStringLiteral("Veículo enviado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, id, r.texto, corpo, texto(v, "codigo_equipamento"), r.status, idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        pendente(r.status, nome, corpo, QStringLiteral("Atualização de Veículo Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha na Atualização do Veículo - ") + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"),
-                  corErro());
-    }
-    aborta();
+    CadastroRavex c;
+    c.passo = QStringLiteral("Enviando Atualização Veículo...");
+    c.verbo = Verbo::Put;
+    // The vehicle is addressed by its own id at the service.
+    c.sufixo = texto(v, "equipamentoid");
+    c.corpo = o.compacto();
+    c.grava = [this](const QString &id) {
+        gravaCodigo(QStringLiteral("korva_fro.equipamento"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_equipamento"), id, vCodigoVeiculo);
+    };
+    c.sucesso = QStringLiteral("Veículo enviado com sucesso...");
+    c.chave = texto(v, "codigo_equipamento");
+    c.recursoPendente = QStringLiteral("alterarVeiculo");
+    c.pendente = QStringLiteral("Atualização de Veículo Pendente");
+    c.falha = QStringLiteral("Atenção! Falha na Atualização do Veículo - ");
+    return cadastroRavex(recurso, idApi, c);
 }
 
 bool MonitoramentoViagens::cargaRavex(int idApi)

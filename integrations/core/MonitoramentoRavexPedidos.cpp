@@ -202,29 +202,25 @@ QString MonitoramentoViagens::corpoItemPedido()
 
 bool MonitoramentoViagens::enviarGrupoReferencia(const QString &recurso, int idApi)
 {
-    const Registro reg = verificaRecurso(QStringLiteral("Enviando Tipo de Cliente..."), recurso, recurso);
     NoJson o = NoJson::objeto();
     o.add(QStringLiteral("nome"), texto(m_clienteRavex, "descricao_tipo_cliente"));
-    const QString corpo = o.compacto();
-    Resposta r;
-    try {
-        r = envia(Verbo::Post, reg.recurso, corpo);
-        if (!aceitaRavex(r))
-            return true;
-        gravaCodigo(QStringLiteral("korva_fin.tipo_cliente"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_tipo_cliente"),
-                    getCamposJsonString(r.texto, QStringLiteral("data")), qint64(vSequencialTipoCliente));
-        exibirLog(QStringLiteral("Tipo de Cliente enviado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, QStringLiteral("Confirmação de Envio do Grupo de Referência Concluído"), r.texto, corpo,
-                            texto(m_clienteRavex, "tipo_cliente_integracao_ravex"), r.status, idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        pendente(r.status, recurso, corpo, QStringLiteral("Envio de Grupo de Referência Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ") + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"),
-                  corErro());
-    }
-    aborta();
+    CadastroRavex c;
+    c.passo = QStringLiteral("Enviando Tipo de Cliente...");
+    c.corpo = o.compacto();
+    c.recusaSemFalha = true;
+    c.grava = [this](const QString &id) {
+        gravaCodigo(QStringLiteral("korva_fin.tipo_cliente"), QStringLiteral("id_integracao_ravex"), QStringLiteral("sequencial_tipo_cliente"), id,
+                    qint64(vSequencialTipoCliente));
+    };
+    c.sucesso = QStringLiteral("Tipo de Cliente enviado com sucesso...");
+    c.identificador = QStringLiteral("Confirmação de Envio do Grupo de Referência Concluído");
+    // The type's id as loaded: empty, not the new one.
+    c.chave = texto(m_clienteRavex, "tipo_cliente_integracao_ravex");
+    if (c.chave.isNull())
+        c.chave = QStringLiteral("");
+    c.pendente = QStringLiteral("Envio de Grupo de Referência Pendente");
+    c.falha = QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ");
+    return cadastroRavex(recurso, idApi, c);
 }
 
 bool MonitoramentoViagens::ObterEstado(const QString &recurso, int idApi)
@@ -287,26 +283,17 @@ bool MonitoramentoViagens::enviarPontoReferencia(const QString &recurso, int idA
                   corErro());
         aborta();
     }
-    const Registro reg = verificaRecurso(QStringLiteral("Enviando Ponto de Referencia..."), recurso, recurso);
-    const QString corpo = corpoPontoReferencia();
-    Resposta r;
-    try {
-        r = envia(Verbo::Post, reg.recurso, corpo);
-        if (!aceitaRavex(r))
-            throw core::Error(r.texto);
-        const QString id = getCamposJsonString(r.texto, QStringLiteral("data"));
+    CadastroRavex c;
+    c.passo = QStringLiteral("Enviando Ponto de Referencia...");
+    c.corpo = corpoPontoReferencia();
+    c.grava = [this](const QString &id) {
         gravaCodigo(QStringLiteral("korva_fin.cliente"), QStringLiteral("id_integracao_ravex"), QStringLiteral("codigo_cliente"), id, qint64(vCodigoCliente));
-        exibirLog(QStringLiteral("Ponto de Referência enviado com sucesso..."), corSucesso());
-        GravarLogIntegracao(recurso, 0, QStringLiteral("Envio de Ponto de Referência Concluído"), r.texto, corpo, id, r.status, idApi);
-        return true;
-    } catch (const db::DatabaseError &) {
-        throw;
-    } catch (...) {
-        pendente(r.status, recurso, corpo, QStringLiteral("Envio de Ponto de Referência Pendente"));
-        exibirLog(QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - ") + retornoOuErro(r.texto) + QStringLiteral(", verifique no console de integração"),
-                  corErro());
-    }
-    aborta();
+    };
+    c.sucesso = QStringLiteral("Ponto de Referência enviado com sucesso...");
+    c.identificador = QStringLiteral("Envio de Ponto de Referência Concluído");
+    c.pendente = QStringLiteral("Envio de Ponto de Referência Pendente");
+    c.falha = QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - ");
+    return cadastroRavex(recurso, idApi, c);
 }
 
 bool MonitoramentoViagens::enviarProdutos(const QString &recurso, int idApi)

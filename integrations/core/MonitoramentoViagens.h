@@ -285,6 +285,23 @@ private:
         QString achado, naoAchado, identificador, pendente, falha;
     };
     bool buscaLocalidade(const QString &recurso, int idApi, const Localidade &l);
+    struct CadastroRavex
+    {
+        QString passo;
+        Verbo verbo = Verbo::Post;
+        QString sufixo;
+        QString corpo;
+        bool recusaSemFalha = false;
+        QString campoId = QStringLiteral("data");
+        std::function<void(const QString &)> grava;
+        QString sucesso;
+        QString identificador;
+        QString chave;
+        QString recursoPendente;
+        QString pendente;
+        QString falha;
+    };
+    bool cadastroRavex(const QString &recurso, int idApi, const CadastroRavex &c);
     QVariantMap m_pedido;
     QVariantMap m_clienteRavex;
     QVariantMap m_itemPedido;

@@ -325,6 +325,30 @@ TEST_F(MonitoramentoRavex, LoginRecusadoNaoEnviaNada)
     EXPECT_FALSE(coluna(QStringLiteral("SELECT JSON_ENVIO FROM KORVA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'Atualização Token Falha INCLUSÃO'")).contains(QStringLiteral("errada")));
 }
 
+// A trip without its id is cancelled as "0", which the service refuses; a reply that is neither accepted
+// nor refused says nothing and clears nothing.
+TEST_F(MonitoramentoRavex, CancelamentoNaoAceitoNaoLimpaOsIds)
+{
+    auto m = ravexJanela();
+    confirma();
+    m->btnCancelaClick();
+    const standins::RecordedRequest put = ravex.http().requests().last();
+    EXPECT_EQ(put.method, QByteArray("PUT"));
+    EXPECT_TRUE(put.urlPath().endsWith(QLatin1String("/viagens-faturadas/0/cancelar"))) << put.urlPath().toStdString();
+    EXPECT_EQ(linhas(*m).last(), QStringLiteral("{\"data\":null,\"message\":\"viagem 0 não encontrada ou já cancelada\",\"success\":false}"));
+
+    auto m2 = ravexJanela();
+    m2->btn_EnviaClick();
+    const QString enviados = idsGravados();
+    ravex.http().routeWhen("PUT", QString(), [](const standins::RecordedRequest &) { return true; },
+                           [](const standins::RecordedRequest &) { return standins::CannedResponse::text(200, R"({"success":"talvez","data":"1"})"); });
+    auto m3 = ravexJanela();
+    confirma();
+    m3->btnCancelaClick();
+    EXPECT_EQ(linhas(*m3).last(), QStringLiteral("Cancelando Viagem Faturada"));
+    EXPECT_EQ(idsGravados(), enviados);
+}
+
 // A service that does not answer ends the send at the time limit, with the trip still to send.
 TEST_F(MonitoramentoRavex, ServicoQueNaoRespondeTerminaNoTempoLimite)
 {

@@ -16,6 +16,7 @@ namespace korva::integrations {
 
 using db::Params;
 using db::ParamType;
+using internal::retornoOuErro;
 using internal::texto;
 
 namespace internal {
@@ -38,6 +39,11 @@ QList<std::pair<QString, QString>> pontosDaRota(db::Connection &c, int codigoEmp
     return pontos;
 }
 
+QString retornoOuErro(const QString &resposta)
+{
+    return resposta.isEmpty() ? core::exceptionMessage(std::current_exception()) : resposta;
+}
+
 } // namespace internal
 
 namespace {
@@ -50,11 +56,6 @@ QString statusDaResposta(const QString &resposta)
     if (!ok || !o.contains(QLatin1String("status")))
         throw core::Error(QStringLiteral("A resposta do serviço não traz o status da liberação."));
     return internal::textoJson(o.value(QLatin1String("status")));
-}
-
-QString retornoOuErro(const QString &resposta)
-{
-    return resposta.isEmpty() ? core::exceptionMessage(std::current_exception()) : resposta;
 }
 
 } // namespace

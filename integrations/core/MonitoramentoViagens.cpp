@@ -290,19 +290,23 @@ void MonitoramentoViagens::botao(const QString &palavra, const std::function<boo
         // The silent abort of a step has already said what failed: its line stays empty.
         const QString mensagem = core::isSilentAbort(erro) ? QString() : core::exceptionMessage(erro);
         QString recurso = m_ultimoRecursoConsultado;
-        if (palavra == QLatin1String("Envia")) {
+        const bool envia = palavra == QLatin1String("Envia");
+        if (envia || palavra == QLatin1String("Envia Carga")) {
             switch (m_ultimoStatus) {
+            case 404:
+                vJsonRetorno = envia ? textoStatusHttp(m_ultimoStatus) : mensagem;
+                break;
             case 400:
             case 401:
             case 403:
-            case 404:
                 vJsonRetorno = textoStatusHttp(m_ultimoStatus);
                 break;
             default:
                 vJsonRetorno = mensagem;
             }
             exibirLog(vJsonRetorno, corErro());
-            recurso = vRecurso;
+            if (envia)
+                recurso = vRecurso;
         } else {
             vJsonRetorno = mensagem;
             exibirLog(vJsonRetorno, corPasso());
@@ -326,6 +330,26 @@ void MonitoramentoViagens::btnCancelaClick()
     if (core::MessageDlg(QStringLiteral("Atenção! Confirma o cancelamento?!"), core::mtConfirmation, core::mbYes | core::mbNo) != core::mrYes)
         return;
     botao(QStringLiteral("Cancela"), [this](const QString &l, QString &s, int id) { return OperacaoCancela(l, s, id); });
+}
+
+void MonitoramentoViagens::btnEnviaCargaClick()
+{
+    botao(QStringLiteral("Envia Carga"), [this](const QString &l, QString &s, int id) { return OperacaoEnviaCarga(l, s, id); });
+}
+
+void MonitoramentoViagens::btnEnviaPedidosClick()
+{
+    botao(QStringLiteral("Envia Pedido"), [this](const QString &l, QString &s, int id) { return OperacaoEnviaPedido(l, s, id); });
+}
+
+void MonitoramentoViagens::btnProcessaRetornoClick()
+{
+    botao(QStringLiteral("Processa Retorno"), [this](const QString &l, QString &s, int id) { return OperacaoRoteirizadorRetorno(l, s, id); });
+}
+
+void MonitoramentoViagens::btnCancelaRotaClick()
+{
+    botao(QStringLiteral("Cancela Rota"), [this](const QString &l, QString &s, int id) { return OperacaoRoteirizadorCancelaRotas(l, s, id); });
 }
 
 // --- Validation and dispatch ---------------------------------------------------------------------------------
@@ -421,14 +445,15 @@ bool MonitoramentoViagens::OperacaoEnvia(const QString &l, QString &saida, int i
     vErro = false;
     if (l == QLatin1String("A"))
         return operacaoApisul(idApi, &MonitoramentoViagens::btnApisulEnviaClick);
-    if (l == QLatin1String("X") || l == QLatin1String("A")) {
-        exibirLog(QStringLiteral("Atenção, a integração %1 não está disponível neste módulo.").arg(m_caption.section(QStringLiteral(" - "), 1)), corErro());
-        return false;
-    }
     if (!ValidaParametrizacao(l, idApi))
         return false;
     if (!Autenticacao(recursoAutenticacao(l), idApi))
         return false;
+    if (l == QLatin1String("X")) {
+        // The managers read the flag: set once the trip, its deliveries and its invoices are all at the service.
+        vViagemFaturada = viagemRavex(idApi) && !vErro;
+        return vViagemFaturada;
+    }
     if (l == QLatin1String("P")) {
         exibirLog(QStringLiteral("Integração Monitoramento de Viagens.."), corPasso());
         if (!vErro && ConfirmarCarregamento(QStringLiteral("confirmarCarregamento"), idApi) && !vErro)
@@ -476,17 +501,51 @@ bool MonitoramentoViagens::OperacaoCancela(const QString &l, QString &saida, int
     Q_UNUSED(saida);
     if (l == QLatin1String("A"))
         return operacaoApisul(idApi, &MonitoramentoViagens::btnApisulCancelaClick);
-    if (l == QLatin1String("X") || l == QLatin1String("A")) {
-        exibirLog(QStringLiteral("Atenção, a integração %1 não está disponível neste módulo.").arg(m_caption.section(QStringLiteral(" - "), 1)), corErro());
-        return false;
-    }
     if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
         return false;
+    if (l == QLatin1String("X"))
+        return cancelarViagemFaturada(QStringLiteral("cancelarViagemFaturada"), idApi);
     if (l == QLatin1String("P"))
         return ReverterLiberacaoViagem(QStringLiteral("reverterliberacaoViagem"), idApi);
     if (l == QLatin1String("T") && (m_statusValidado == 1 || m_statusValidado == 2))
         return CancelarViagem(QStringLiteral("cancelarViagem"), idApi);
     return true;
+}
+
+bool MonitoramentoViagens::OperacaoEnviaCarga(const QString &l, QString &saida, int idApi)
+{
+    Q_UNUSED(saida);
+    vErro = false;
+    if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
+        return false;
+    return cargaRavex(idApi);
+}
+
+bool MonitoramentoViagens::OperacaoEnviaPedido(const QString &l, QString &saida, int idApi)
+{
+    Q_UNUSED(saida);
+    vErro = false;
+    if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
+        return false;
+    return pedidosRavex(idApi);
+}
+
+bool MonitoramentoViagens::OperacaoRoteirizadorRetorno(const QString &l, QString &saida, int idApi)
+{
+    Q_UNUSED(saida);
+    vErro = false;
+    if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
+        return false;
+    return obterRotas(QStringLiteral("obterRotas"), idApi);
+}
+
+bool MonitoramentoViagens::OperacaoRoteirizadorCancelaRotas(const QString &l, QString &saida, int idApi)
+{
+    Q_UNUSED(saida);
+    vErro = false;
+    if (!ValidaParametrizacao(l, idApi) || !Autenticacao(recursoAutenticacao(l), idApi))
+        return false;
+    return cancelarRota(QStringLiteral("cancelarRota"), idApi);
 }
 
 // --- The request pattern -------------------------------------------------------------------------------------
@@ -699,7 +758,8 @@ bool MonitoramentoViagens::Autenticacao(const QString &recurso, int idApi)
         m_senhaBasica = reg.senha;
         return true;
     }
-    if (l != QLatin1String("P"))
+    const bool ravex = l == QLatin1String("X");
+    if (l != QLatin1String("P") && !ravex)
         return true;
     // A token counts as valid until 120 minutes after the last successful login.
     const db::ResultSet t = m_c.query(QStringLiteral("select ia.token, ir.ponteiro_integracao from korva_mat.integracao_api ia\n"
@@ -713,28 +773,41 @@ bool MonitoramentoViagens::Autenticacao(const QString &recurso, int idApi)
         m_autenticador = Autenticador::Portador;
         return true;
     }
-    ObjetoJson corpo;
-    corpo.add(QStringLiteral("operationCode"), reg.operador).add(QStringLiteral("userCode"), reg.usuario).add(QStringLiteral("uuid"), reg.senha);
-    const QString envio = corpo.text();
-    const QString envioMascarado = mascara(envio, {QStringLiteral("uuid")});
+    // Pathfind logs in with a JSON body, Ravex with an OAuth2 password grant in a form body (its log keeps
+    // "{}" as the sent text).
+    QString envio;
+    QString envioMascarado;
+    QString tipoConteudo = QStringLiteral("application/json");
+    if (ravex) {
+        const auto campo = [](const QString &v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+        envio = QStringLiteral("password=") + campo(reg.senha) + QStringLiteral("&username=") + campo(reg.usuario) + QStringLiteral("&grant_type=password");
+        envioMascarado = QStringLiteral("{}");
+        tipoConteudo = QStringLiteral("application/x-www-form-urlencoded");
+    } else {
+        ObjetoJson corpo;
+        corpo.add(QStringLiteral("operationCode"), reg.operador).add(QStringLiteral("userCode"), reg.usuario).add(QStringLiteral("uuid"), reg.senha);
+        envio = corpo.text();
+        envioMascarado = mascara(envio, {QStringLiteral("uuid")});
+    }
+    const QString chaveToken = ravex ? QStringLiteral("access_token") : QStringLiteral("token");
     m_autenticador = Autenticador::Nenhum;
     Resposta resposta;
     try {
-        resposta = envia(Verbo::Post, reg.recurso, envio);
+        resposta = envia(Verbo::Post, reg.recurso, envio, tipoConteudo);
         bool ok = false;
         const QJsonObject o = internal::objetoJson(resposta.texto, &ok);
-        const QString novo = ok ? internal::textoJson(o.value(QLatin1String("token"))) : QString();
+        const QString novo = ok ? internal::textoJson(o.value(chaveToken)) : QString();
         if (!ok || novo.isEmpty())
             throw core::Error(QStringLiteral("token"));
         accessToken = novo;
         m_c.execute(QStringLiteral("update korva_mat.integracao_api set token = :token where id_integracao_api = :id"),
                     Params{}.set(QStringLiteral("token"), novo, ParamType::String).set(QStringLiteral("id"), idApi, ParamType::Integer));
-        GravarLogIntegracao(recurso, 0, QStringLiteral("Atualização Token"), mascara(resposta.texto, {QStringLiteral("token")}), envioMascarado, chaveRomaneio(),
+        GravarLogIntegracao(recurso, 0, QStringLiteral("Atualização Token"), mascara(resposta.texto, {chaveToken}), envioMascarado, chaveRomaneio(),
                             resposta.status, idApi);
     } catch (const db::DatabaseError &) {
         throw;
     } catch (...) {
-        const QString retorno = mascara(resposta.texto.isEmpty() ? core::exceptionMessage(std::current_exception()) : resposta.texto, {QStringLiteral("token")});
+        const QString retorno = mascara(resposta.texto.isEmpty() ? core::exceptionMessage(std::current_exception()) : resposta.texto, {chaveToken});
         pendente(resposta.status, QStringLiteral("Authenticate"), envioMascarado, QStringLiteral("Validação Token Pendente"));
         exibirLog(QStringLiteral("Erro ao executar ") + retorno, corErro());
         vErro = true;

@@ -23,8 +23,10 @@ struct Cadastro;
 
 // The trip monitoring of a shipping list (`korva_ven.romaneio`) at the outside service the company's sales
 // parameters select (`layout_integracao`): "P" Pathfind (loading confirmation and trip release), "T" Trafegus
-// (vehicle, driver, assistant and carrier registration, trip insertion, status and cancellation). Layouts
-// "X" and "A" are recognised (caption, API id, validation) but their calls are not built here.
+// (vehicle, driver, assistant and carrier registration, trip insertion, status and cancellation), "X" Ravex
+// (the invoiced trip with its deliveries, invoices and invoice lines; the vehicle with its type and carrier;
+// the planned routes imported as shipping lists). Layout "A" is recognised (caption, API id, validation)
+// but its calls are not built here.
 //
 // The state of the window without its widgets: the window sets the company and the shipping list, calls
 // `FormShow` and presses the buttons; the document managers do the same without showing it and read the
@@ -67,6 +69,24 @@ public:
     QString vMsgRetorno;
     QString accessToken;
 
+    // Ravex: the objects of the running call (order, invoice, invoice line), the carrier lookup's result,
+    // the route being imported and the route import a cancellation addresses (set by the caller).
+    double vSequencialPedido = 0;
+    double vSequencialNota = 0;
+    double vSequencialItemNota = 0;
+    bool vExisteTransportadora = false;
+    QString vIdRota;
+    double vidRetornoRoteirizador = 0;
+    // The order export: the client, its type, the product and the order line being sent.
+    double vCodigoCliente = 0;
+    double vSequencialTipoCliente = 0;
+    double vSequencialProduto = 0;
+    double vSequencialItemPedido = 0;
+    // The vehicle of "Envia Carga" and the default freight modality of the shipping lists a route import
+    // creates, given by the caller (the routing-orders window).
+    int vCodigoVeiculo = 0;
+    QString vModalidadeFretePadrao;
+
     // "Integração Monioramento de Viagem", with the service's name once FormShow knows the layout.
     QString caption() const { return m_caption; }
     QString layout() const;
@@ -94,11 +114,19 @@ public:
     void btn_EnviaClick();
     void btnCorrigeClick();
     void btnCancelaClick();
+    void btnEnviaCargaClick();
+    void btnEnviaPedidosClick();
+    void btnProcessaRetornoClick();
+    void btnCancelaRotaClick();
 
     bool ValidaParametrizacao(const QString &layout, int idApi);
     bool OperacaoEnvia(const QString &layout, QString &saida, int idApi);
     bool OperacaoResolve(const QString &layout, QString &saida, int idApi);
     bool OperacaoCancela(const QString &layout, QString &saida, int idApi);
+    bool OperacaoEnviaCarga(const QString &layout, QString &saida, int idApi);
+    bool OperacaoEnviaPedido(const QString &layout, QString &saida, int idApi);
+    bool OperacaoRoteirizadorRetorno(const QString &layout, QString &saida, int idApi);
+    bool OperacaoRoteirizadorCancelaRotas(const QString &layout, QString &saida, int idApi);
 
     // The request pattern's routines.
     bool Autenticacao(const QString &recurso, int idApi);
@@ -148,6 +176,58 @@ public:
     // The service's access code, and the last request sent to it as it went out.
     qint32 token = 0;
     QString mmRequest;
+    // Ravex, the invoiced trip: found by the shipping list, sent, its deliveries (one per order), invoices
+    // and invoice lines sent, and cancelled. Each object that the service accepts keeps its id in the row
+    // it came from and is not sent again.
+    bool localizarViagemFaturadaIdentificador(const QString &recurso, int idApi);
+    bool enviarViagemFaturada(const QString &recurso, int idApi);
+    bool localizarEntrega(const QString &recurso, int idApi);
+    bool enviarEntrega(const QString &recurso, int idApi);
+    bool enviarNotasFiscais(const QString &recurso, int idApi);
+    bool enviarItensNotasFiscais(const QString &recurso, int idApi);
+    bool cancelarViagemFaturada(const QString &recurso, int idApi);
+    // The bodies of those calls for the rows as the database holds them now: the trip, the delivery of
+    // order `vSequencialPedido`, the invoice `vSequencialNota`, the invoice line `vSequencialItemNota`.
+    QString corpoViagemFaturada();
+    QString corpoEntrega();
+    QString corpoNotaFiscal();
+    QString corpoItemNotaFiscal();
+
+    // Ravex, the vehicle of "Envia Carga": its fleet type registered, its owner looked up as a carrier and
+    // the vehicle registered.
+    bool enviarTipoVeiculo(const QString &recurso, int idApi);
+    bool localizarTransportadora(const QString &recurso, int idApi);
+    bool enviarVeiculoRavex(const QString &recurso, int idApi);
+    bool alterarVeiculoRavex(const QString &recurso, int idApi);
+    QString corpoTipoVeiculo();
+    QString corpoVeiculo();
+
+    // Ravex, the order export ("Envia Pedidos", the orders listed under key 1 of KORVA.CLAUSULA_IN): the
+    // client's type as a reference group, the delivery address's state and town looked up, the client as a
+    // reference point, the products, the order and its lines; an order whose lines all went is marked
+    // integrated. The bodies are of the order `vSequencialPedido` and its line `vSequencialItemPedido`.
+    bool enviarGrupoReferencia(const QString &recurso, int idApi);
+    bool ObterEstado(const QString &recurso, int idApi);
+    bool ObterCidade(const QString &recurso, int idApi);
+    bool enviarPontoReferencia(const QString &recurso, int idApi);
+    bool enviarProdutos(const QString &recurso, int idApi);
+    bool enviarPedido(const QString &recurso, int idApi);
+    bool enviarItensPedido(const QString &recurso, int idApi);
+    QString corpoPontoReferencia();
+    QString corpoProduto();
+    QString corpoPedido();
+    QString corpoItemPedido();
+
+    // Ravex, the planned routes: each route of the period becomes a shipping list with its orders; a route
+    // import and its orders cancelled.
+    bool obterRotas(const QString &recurso, int idApi);
+    bool obterItensRota(const QString &recurso, int idApi, const QString &placa, double idRetornoRoteirizador);
+    bool cancelarRota(const QString &recurso, int idApi);
+    bool cancelarPedido(const QString &recurso, int idApi);
+    int BuscarCodigoVeiculoPlaca(const QString &placa, int codigoEmpresa, double sequencialRomaneio);
+    bool PedidoForaDaEmpresa(int codigoEmpresa, double sequencialPedido);
+    bool PedidoVinculadoRomaneio(int codigoEmpresa, double sequencialPedido);
+    bool PedidoCancelado(int codigoEmpresa, double sequencialPedido, double sequencialRomaneio);
 
     // A street, "," and the number, within 50 characters (the street cut first).
     static QString logradouroComNumero(const QString &rua, const QString &numero);
@@ -196,6 +276,59 @@ private:
     soap::ContractPtr chamaApisul(const QString &identificador, int statusFalha, const std::function<QString()> &envio,
                                   const std::function<soap::ContractPtr()> &chamada);
     QString m_enderecoApisul;
+    // Ravex: the resource check that, for the calls that do not abort, sets vErro and returns false.
+    bool verificaRecursoRavex(const QString &passo, const QString &recurso, Registro &reg);
+    bool aceitaRavex(const Resposta &r) const;
+    bool viagemRavex(int idApi);
+    bool cargaRavex(int idApi);
+    bool itensDaNota(int idApi, const QVariantMap &nota);
+    db::ResultSet viagemFaturada();
+    db::ResultSet entregas();
+    db::ResultSet notasFiscais();
+    db::ResultSet itensNotaFiscal(double idNotaFiscal);
+    bool enviaNota(const QString &recurso, int idApi, QVariantMap nota);
+    bool enviaItem(const QString &recurso, int idApi, const QVariantMap &nota, const QVariantMap &item);
+    // The failure of a call that returns false: the pending-call fields, the red line and its log row.
+    void falhaRavex(int status, const QString &recurso, const QString &envio, const QString &identificador, const QString &mensagem, const QString &retorno,
+                    const QString &chave, int idApi);
+    int m_pedidosVinculados = 0;
+    bool cancelaNaRoteirizacao(const QString &passo, const QString &recurso, int idApi, const std::function<void()> &aceita);
+    // The order export's queries: the order with its client and address, the client's ids, the lines.
+    void carregaPedidoRavex();
+    db::ResultSet itensPedido();
+    bool pedidosRavex(int idApi);
+    bool pedidoRavex(int idApi, const QString &pedido);
+    void gravaLocalOuCliente(const char *coluna, const QString &valor);
+    struct Localidade
+    {
+        QString passo;
+        QList<std::pair<QString, QString>> valores;
+        const char *coluna;
+        QString achado, naoAchado, identificador, pendente, falha;
+    };
+    bool buscaLocalidade(const QString &recurso, int idApi, const Localidade &l);
+    struct CadastroRavex
+    {
+        QString passo;
+        Verbo verbo = Verbo::Post;
+        QString sufixo;
+        QString corpo;
+        bool recusaSemFalha = false;
+        QString campoId = QStringLiteral("data");
+        std::function<void(const QString &)> grava;
+        QString sucesso;
+        QString identificador;
+        QString chave;
+        QString recursoPendente;
+        QString pendente;
+        QString falha;
+    };
+    bool cadastroRavex(const QString &recurso, int idApi, const CadastroRavex &c);
+    QVariantMap m_pedido;
+    QVariantMap m_clienteRavex;
+    QVariantMap m_itemPedido;
+    db::ResultSet tipoVeiculo();
+    db::ResultSet veiculo();
 
     db::Connection &m_c;
     QString m_caption;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -46,6 +47,20 @@ QString campoNaOrdem(const QByteArray &texto, const QString &chave);
 // database never changes which resource is called.
 QString segmento(const QString &valor);
 
+// The trip services' texts: a date and time in ISO 8601 with milliseconds and "Z" (the local value marked
+// as UTC, as the services read it; empty when invalid), a number's text with its commas made points, a JSON
+// literal (true, false, null or a number), an address with each placeholder replaced by its value as one
+// path segment, an id as a whole number.
+QString isoUtc(const QDateTime &momento);
+QString comPonto(const QString &t);
+NoJson literal(const char *valor);
+QString comValores(const QString &url, const QList<std::pair<QString, QString>> &valores);
+QString chaveNumero(double valor);
+// A call's reply, or the message of the error being handled when there is none.
+QString retornoOuErro(const QString &resposta);
+
+// The first row of a result whose column holds that number; empty when none does.
+QVariantMap linhaDe(const db::ResultSet &r, const char *coluna, double valor);
 // One row of a result as a map of its columns (upper-case names); empty past the end.
 QVariantMap linha(const db::ResultSet &r, int i);
 // A column as text: empty for null, a whole number without decimals.

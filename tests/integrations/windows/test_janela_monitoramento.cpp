@@ -1,9 +1,10 @@
 // The trip-monitoring window: driven by a manager without being shown, and shown to a clerk who sends a
-// Trafegus trip and cancels it.
+// Trafegus trip and cancels it, and a Ravex invoiced trip and cancels it.
 
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "tests/integrations/core/ApisulFixture.h"
 #include "tests/integrations/core/MonitoramentoFixture.h"
+#include "standins/monitoramento/RavexStandin.h"
 #include "tests/support/WindowCheck.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,32 @@ TEST_F(JanelaApisul, BalconistaEnviaConsultaECancelaASmp)
     EXPECT_EQ(smpDoRomaneio(), QStringLiteral("0|"));
     EXPECT_EQ(w->memoRetorno->toPlainText(), w->monitoramento().textoLog());
     EXPECT_TRUE(w->btn_Envia->isEnabled());
+}
+
+TEST_F(JanelaMonitoramento, BalconistaEnviaECancelaViagemFaturadaRavex)
+{
+    standins::RavexStandin ravex;
+    ASSERT_TRUE(ravex.listen());
+    ravex.registra(conn(), 9);
+    exec(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'X', ID_API_RAVEX = 9"));
+    exec(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', SERIE = '1'"));
+    auto w = cria();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Integração Monioramento de Viagem - Ravex"));
+
+    w->btn_Envia->click();
+    EXPECT_TRUE(w->vViagemFaturada()) << w->memoRetorno->toPlainText().toStdString();
+    const QTextDocument *doc = w->memoRetorno->document();
+    EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("Notas Fiscal Concluída"));
+    EXPECT_EQ(doc->lastBlock().begin().fragment().charFormat().foreground().color(), integrations::MonitoramentoViagens::corSucesso());
+    EXPECT_EQ(ravex.viagens().size(), 1);
+    EXPECT_EQ(ravex.idsEntregas().size(), 2);
+    EXPECT_EQ(ravex.idsNotas().size(), 2);
+
+    confirma();
+    w->btnCancela->click();
+    EXPECT_EQ(doc->lastBlock().text(), QStringLiteral("Viagem Faturada cancelada com sucesso"));
+    EXPECT_EQ(ravex.viagens().begin()->estado, QStringLiteral("CANCELADA"));
+    EXPECT_TRUE(coluna(QStringLiteral("SELECT ID_VIAGEM_MONITORAMENTO FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 10")).isEmpty());
 }

@@ -54,4 +54,21 @@ QString DeWindows1252(const QByteArray &bytes)
     return texto;
 }
 
+QString ParaUsAscii(const QString &texto)
+{
+    QString saida;
+    saida.reserve(texto.size());
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80) {
+            saida += c;
+            continue;
+        }
+        // The letter the character decomposes into, without its marks; '?' when none is ASCII.
+        const QString decomposto = QString(c).normalized(QString::NormalizationForm_D);
+        const QChar base = decomposto.isEmpty() ? QChar() : decomposto.at(0);
+        saida += base.unicode() < 0x80 && base.unicode() >= 0x20 && decomposto.size() > 1 ? base : QLatin1Char('?');
+    }
+    return saida;
+}
+
 } // namespace korva::formats

@@ -58,9 +58,16 @@ QString ParaUsAscii(const QString &texto)
 {
     QString saida;
     saida.reserve(texto.size());
-    for (const QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
         if (c.unicode() < 0x80) {
             saida += c;
+            continue;
+        }
+        // A character outside the basic plane is one '?'.
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            saida += QLatin1Char('?');
+            ++i;
             continue;
         }
         // The letter the character decomposes into, without its marks; '?' when none is ASCII.

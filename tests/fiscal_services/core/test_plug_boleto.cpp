@@ -580,3 +580,50 @@ TEST_F(PlugBoletoServico, NoRequestLeavesWithoutHttpsOrWithoutTheSoftwareHouse)
     EXPECT_EQ(servico.http().requestCount(), 0);
     EXPECT_TRUE(integracao(101).startsWith(QLatin1Char('|')));
 }
+
+// The stand-in checks what it receives as the service would: the software house's token, one boleto per
+// registration, JSON bodies; and it keeps the environments apart.
+TEST_F(PlugBoletoServico, TheServiceRefusesWhatTheRealOneWould)
+{
+    titulos(lista, {tresTitulos().at(0)});
+    ClienteHttpPlugBoleto cliente = CriarHTTPPlugBoleto(lista);
+    const QString inclusao = QString::fromUtf8(urls[1]) + QStringLiteral("/api/v1/boletos/lote");
+    const QByteArray dois = R"([{"CedenteContaNumero":"1","CedenteContaCodigoBanco":"237","CedenteConvenioNumero":"3"},{}])";
+    struct Caso
+    {
+        const char *nome;
+        QByteArray corpo;
+        QByteArray token;
+        QByteArray tipo;
+        int status;
+    };
+    const Caso casos[] = {{"token errado", "[{}]", "ffffffffffffffffffffffffffffffff", "application/json", 401},
+                          {"dois boletos", dois, ServicoBoletos::kToken, "application/json", 400},
+                          {"sem conta do cedente", "[{\"CedenteContaCodigoBanco\":\"237\"}]", ServicoBoletos::kToken, "application/json", 400},
+                          {"não é JSON", "[{}]", ServicoBoletos::kToken, "text/plain", 415}};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        cliente.cabecalhos[0].second = k.tipo;
+        cliente.cabecalhos[2].second = k.token;
+        try {
+            ExecutaPlugBoleto(cliente, "POST", inclusao, k.corpo);
+            ADD_FAILURE() << "devia ser recusado";
+        } catch (const ErroHttpPlugBoleto &e) {
+            EXPECT_EQ(e.status(), k.status);
+        }
+    }
+    EXPECT_TRUE(servico.boletos().isEmpty());
+    // A boleto registered in homologation is not found in production.
+    IncluirBoletosPlugBoleto(*c, lista, instrucoes, nullptr);
+    const QString id = servico.boletos().at(0).id;
+    const ClienteHttpPlugBoleto certo = CriarHTTPPlugBoleto(lista);
+    const auto consulta = [&](int base) {
+        return QJsonDocument::fromJson(ExecutaPlugBoleto(certo, "GET", QString::fromUtf8(urls[base]) + QStringLiteral("/api/v1/boletos?idintegracao=") + id).corpo)
+            .object()
+            .value(QStringLiteral("_dados"))
+            .toArray()
+            .size();
+    };
+    EXPECT_EQ(consulta(1), 1);
+    EXPECT_EQ(consulta(0), 0);
+}

@@ -308,6 +308,37 @@ TEST_F(PlugBoleto, PrintBodyCarriesThePrintTypeAndTheIds)
               QJsonDocument::fromJson(R"({"TipoImpressao":0,"Boletos":["X"]})").object());
 }
 
+// Every JSON type as each body writes it, through a list of the caller's own: the inclusion writes a
+// floating-point number as its text and the milliseconds after a dot, the print request a number and a colon;
+// a missing column gives the type's default.
+TEST_F(PlugBoleto, EachTypeAsEachBodyWritesIt)
+{
+    ListaCamposJSON mapa;
+    for (const auto &[coluna, api, tipo] : {std::tuple{"F", "Flutuante", tpNumeric}, std::tuple{"I", "Inteiro", tpNumeric},
+                                            std::tuple{"S", "TextoNumerico", tpNumeric}, std::tuple{"I", "Int", tpInteger},
+                                            std::tuple{"D", "Data", tpDate}, std::tuple{"H", "DataHora", tpDateTime},
+                                            std::tuple{"N", "DataNula", tpDate}, std::tuple{"F", "Dinheiro", tpMoney},
+                                            std::tuple{"S", "Logico", tpBoolean}, std::tuple{"X", "SemNumero", tpNumeric},
+                                            std::tuple{"X", "SemData", tpDateTime}, std::tuple{"X", "SemDinheiro", tpMoney}})
+        mapa.emplace_back(QString::fromLatin1(coluna), TDeDadosParaJSON(QString::fromLatin1(coluna), QString::fromLatin1(api), tipo));
+    MemoryDataSet d;
+    d.AddFieldDef(QStringLiteral("F"), dataset::ftFloat);
+    d.AddFieldDef(QStringLiteral("I"), dataset::ftInteger);
+    d.AddFieldDef(QStringLiteral("S"), dataset::ftString);
+    d.AddFieldDef(QStringLiteral("D"), dataset::ftDate);
+    d.AddFieldDef(QStringLiteral("H"), dataset::ftDateTime);
+    d.AddFieldDef(QStringLiteral("N"), dataset::ftDate);
+    d.Open();
+    d.AppendRow({1234.5, 42, QStringLiteral("true"), QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(8, 5, 9, 7)), QVariant()});
+    const QJsonObject inclusao = QJsonDocument::fromJson(MontarJSONBoletos(*c, &d, mapa, nullptr).toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(inclusao, QJsonDocument::fromJson(R"({"Flutuante":"1234,5","Inteiro":42,"Int":42,"Data":"10-03-2026",
+        "DataHora":"10-03-2026T08:05:09.007","DataNula":null,"Dinheiro":"1.234,50","Logico":true,"SemNumero":0,"SemData":null,
+        "SemDinheiro":0})").object());
+    const QJsonObject impressao = QJsonDocument::fromJson(MontarJSONImpressao(d, mapa, {}).toUtf8()).object();
+    EXPECT_EQ(impressao, QJsonDocument::fromJson(R"({"Flutuante":1234.5,"Inteiro":42,"Int":42,"Data":"10-03-2026",
+        "DataHora":"10-03-2026T08:05:09:007","DataNula":null,"Logico":true,"SemNumero":0,"SemData":null,"Boletos":[]})").object());
+}
+
 // --- Addresses ---------------------------------------------------------------------------------------------
 
 TEST(ServicosPlugBoleto, FourBasesChosenByTheProductionFlag)
@@ -403,9 +434,17 @@ TEST_F(PlugBoletoServico, ThreeTitlesOneFailsValidationThenPrintProcessingAndPdf
     EXPECT_EQ(historico(), (QStringList{QStringLiteral("101|Sucesso|Impressão em processamento"), QStringLiteral("103|Sucesso|Impressão em processamento")}));
     EXPECT_EQ(pedidos("GET", QStringLiteral("/cobranca-homologacao/api/v1/boletos/impressao/lote/")).size(), 2);
 
-    // Consulted again from the manager: a title whose PDF is stored keeps it.
+    // Consulted again from the manager with the second title's PDF gone: the first, stored, is left as it
+    // is; the second is still consulted and stored.
+    const qint64 idPrimeiro = c->scalar(QStringLiteral("SELECT ID_TITULO_RECEBER_BOLETO FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101"))
+                                  .toLongLong();
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 103"));
     ConsultarBoletosPlugBoleto(*c, consulta, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")).toInt(), 2);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT ID_TITULO_RECEBER_BOLETO FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 101"))
+                  .toLongLong(),
+              idPrimeiro);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = 103")).toInt(), 1);
     // The token went in every request's header and never into the log.
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.HISTORICO_PLUGBOLETO WHERE JSON_ENVIO LIKE '%0123456789abcdef%' "
                                        "OR JSON_RETORNO LIKE '%0123456789abcdef%' OR MENSAGEM LIKE '%0123456789abcdef%'"))

@@ -666,3 +666,43 @@ TEST_F(PlugBoletoServico, TheServiceRefusesWhatTheRealOneWould)
     EXPECT_EQ(consulta(1), 1);
     EXPECT_EQ(consulta(0), 0);
 }
+
+// An HTTP error of one title is that title's error and the next one follows; an answer that is no HTTP at all
+// ends the registration after the title's log row; in the consultation any failure ends it.
+TEST_F(PlugBoletoServico, FailuresOnTheWire)
+{
+    titulos(lista, tresTitulos());
+    servico.http().failNext(standins::HttpStandin::Fault::ServerError);
+    IncluirBoletosPlugBoleto(*c, lista, instrucoes, nullptr);
+    QStringList log = historico();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log.at(0), QStringLiteral("101|Erro|erro interno do servidor"));
+    EXPECT_TRUE(log.at(1).startsWith(QStringLiteral("106|Sucesso|")));
+    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral("103|Sucesso|")));
+
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.HISTORICO_PLUGBOLETO"));
+    MemoryDataSet outra;
+    titulos(outra, tresTitulos());
+    const qsizetype registrados = servico.boletos().size();
+    // (Qt's client tries a connection that answered garbage again before it gives up: the fault stays.)
+    servico.http().setFault(standins::HttpStandin::Fault::Garbage);
+    EXPECT_THROW(IncluirBoletosPlugBoleto(*c, outra, instrucoes, nullptr), ErroComunicacaoPlugBoleto);
+    servico.http().clearFault();
+    EXPECT_EQ(servico.boletos().size(), registrados);
+    log = historico();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("101|Erro|Não foi possível falar com o serviço de boletos"))) << log.at(0).toStdString();
+
+    exec(QStringLiteral("DELETE FROM KORVA_FIN.HISTORICO_PLUGBOLETO"));
+    dataset::Query q;
+    abreConsulta(q, QStringLiteral("0"));
+    servico.http().failNext(standins::HttpStandin::Fault::ServerError);
+    try {
+        ConsultarBoletosPlugBoleto(*c, q, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
+        ADD_FAILURE() << "a consulta devia parar";
+    } catch (const core::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O serviço de boletos respondeu HTTP 500: erro interno do servidor"));
+    }
+    EXPECT_EQ(historico(), QStringList{QStringLiteral("103|Erro|O serviço de boletos respondeu HTTP 500: erro interno do servidor")});
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")).toInt(), 0);
+}

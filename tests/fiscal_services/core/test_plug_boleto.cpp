@@ -186,6 +186,16 @@ protected:
         q.Open();
     }
     QList<standins::RecordedRequest> pedidos(const QByteArray &metodo, const QString &trecho) { return boletos.pedidos(metodo, trecho); }
+    // The text of the error that ends the manager's consultation ("E-DOC"); empty when it ends well.
+    QString falhaDaConsulta(dataset::Query &q)
+    {
+        try {
+            ConsultarBoletosPlugBoleto(*c, q, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
+        } catch (const core::Error &e) {
+            return e.message();
+        }
+        return QString();
+    }
 
     ServicoBoletos boletos;
     BoletosStandin &servico = boletos.servico;
@@ -501,12 +511,7 @@ TEST_F(PlugBoletoServico, FailedOrRejectedBoletoIsNotPrintedButDiscardedWithTheR
         clearMessages();
         dataset::Query q;
         abreConsulta(q, QStringLiteral("0"));
-        try {
-            ConsultarBoletosPlugBoleto(*c, q, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
-            ADD_FAILURE() << "a consulta devia parar";
-        } catch (const core::Error &e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(k.mensagem));
-        }
+        EXPECT_EQ(falhaDaConsulta(q), QString::fromUtf8(k.mensagem));
         EXPECT_EQ(servico.impressoes().size() - impressoesAntes, k.cenario == BoletosStandin::Cenario::ImpressaoFalha ? 1 : 0);
         EXPECT_TRUE(servico.descartados().contains(id));
         EXPECT_EQ(messages(), QStringList{QStringLiteral("warning:Atenção! Boleto em situação de Falha, por favor, verifique os dados do título.")});
@@ -581,12 +586,7 @@ TEST_F(PlugBoletoServico, PrintAnswerWithoutDataEndsTheConsultation)
     exec(QStringLiteral("DELETE FROM KORVA_FIN.HISTORICO_PLUGBOLETO"));
     dataset::Query q;
     abreConsulta(q, QStringLiteral("0"));
-    try {
-        ConsultarBoletosPlugBoleto(*c, q, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
-        ADD_FAILURE() << "a consulta devia parar";
-    } catch (const core::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Atenção boleto não processado! Objeto _dados não encontrado"));
-    }
+    EXPECT_EQ(falhaDaConsulta(q), QStringLiteral("Atenção boleto não processado! Objeto _dados não encontrado"));
     // The first failing title ends the consultation: the title after it is not consulted.
     EXPECT_EQ(historico(), QStringList{QStringLiteral("101|Erro|Atenção boleto não processado! Objeto _dados não encontrado")});
     EXPECT_EQ(servico.impressoes().size(), 1);
@@ -697,12 +697,7 @@ TEST_F(PlugBoletoServico, FailuresOnTheWire)
     dataset::Query q;
     abreConsulta(q, QStringLiteral("0"));
     servico.http().failNext(standins::HttpStandin::Fault::ServerError);
-    try {
-        ConsultarBoletosPlugBoleto(*c, q, QStringLiteral("GESTAO_VENDAS"), QString(), QStringLiteral("E-DOC"));
-        ADD_FAILURE() << "a consulta devia parar";
-    } catch (const core::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("O serviço de boletos respondeu HTTP 500: erro interno do servidor"));
-    }
+    EXPECT_EQ(falhaDaConsulta(q), QStringLiteral("O serviço de boletos respondeu HTTP 500: erro interno do servidor"));
     EXPECT_EQ(historico(), QStringList{QStringLiteral("103|Erro|O serviço de boletos respondeu HTTP 500: erro interno do servidor")});
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TITULO_RECEBER_BOLETO")).toInt(), 0);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/ResultSet.h"
 #include "standins/DemoData.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "standins/kit/LoopbackTls.h"
 #include "standins/sefaz/SefazStandin.h"
 
 #include <QDir>
@@ -19,11 +20,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <vector>
 
@@ -49,100 +45,20 @@ struct Pki
     QString ac, servidor, chaveServidor, empresa;
 };
 
-bool adicionaExtensao(X509 *cert, X509V3_CTX *ctx, int nid, const char *valor)
+bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 {
-    X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, ctx, nid, valor);
-    const bool ok = ext && X509_add_ext(cert, ext, -1) == 1;
-    X509_EXTENSION_free(ext);
-    return ok;
-}
-
-enum class Papel { Autoridade, Servidor, Cliente };
-
-// A certificate valid from an hour ago for a year, signed by the issuer (self-signed without one).
-X509 *emite(EVP_PKEY *chave, const QByteArray &nome, Papel papel, long serie, X509 *emissor, EVP_PKEY *chaveEmissor)
-{
-    X509 *cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serie);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 365L * 24 * 3600);
-    X509_set_pubkey(cert, chave);
-    X509_NAME *sujeito = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(sujeito, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(nome.constData()), -1, -1, 0);
-    X509_set_issuer_name(cert, emissor ? X509_get_subject_name(emissor) : sujeito);
-    X509V3_CTX ctx;
-    X509V3_set_ctx(&ctx, emissor ? emissor : cert, cert, nullptr, nullptr, 0);
-    bool ok = adicionaExtensao(cert, &ctx, NID_subject_key_identifier, "hash");
-    switch (papel) {
-    case Papel::Autoridade:
-        ok = ok && adicionaExtensao(cert, &ctx, NID_basic_constraints, "critical,CA:TRUE") &&
-             adicionaExtensao(cert, &ctx, NID_key_usage, "critical,keyCertSign,cRLSign");
-        break;
-    case Papel::Servidor:
-        ok = ok && adicionaExtensao(cert, &ctx, NID_basic_constraints, "critical,CA:FALSE") &&
-             adicionaExtensao(cert, &ctx, NID_key_usage, "critical,digitalSignature,keyEncipherment") &&
-             adicionaExtensao(cert, &ctx, NID_ext_key_usage, "serverAuth") && adicionaExtensao(cert, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
-        break;
-    case Papel::Cliente:
-        ok = ok && adicionaExtensao(cert, &ctx, NID_basic_constraints, "critical,CA:FALSE") &&
-             adicionaExtensao(cert, &ctx, NID_key_usage, "critical,digitalSignature,nonRepudiation,keyEncipherment") &&
-             adicionaExtensao(cert, &ctx, NID_ext_key_usage, "clientAuth,emailProtection");
-        break;
-    }
-    if (!ok || X509_sign(cert, chaveEmissor ? chaveEmissor : chave, EVP_sha256()) <= 0) {
-        X509_free(cert);
-        return nullptr;
-    }
-    return cert;
-}
-
-template<typename Escrita>
-bool gravaPem(const QString &caminho, Escrita escreve)
-{
-    BIO *bio = BIO_new_file(QFile::encodeName(caminho).constData(), "w");
-    const bool ok = bio && escreve(bio) == 1;
-    BIO_free(bio);
-    return ok;
-}
-
-bool gravaPkcs12(const QString &caminho, const QString &senha, EVP_PKEY *chave, X509 *cert, X509 *ac)
-{
-    STACK_OF(X509) *cadeia = sk_X509_new_null();
-    sk_X509_push(cadeia, ac);
-    const QByteArray pass = senha.toUtf8();
-    PKCS12 *p12 = PKCS12_create(pass.constData(), "empresa", chave, cert, cadeia, 0, 0, 0, 0, 0);
-    sk_X509_free(cadeia);
-    unsigned char *der = nullptr;
-    const int tamanho = p12 ? i2d_PKCS12(p12, &der) : -1;
     QFile f(caminho);
-    const bool ok = tamanho > 0 && f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char *>(der), tamanho) == tamanho;
-    OPENSSL_free(der);
-    PKCS12_free(p12);
-    return ok;
+    return !conteudo.isEmpty() && f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
 }
 
+// The run's certificates for a year, from the stand-in kit's throw-away authority.
 bool criaPki(const QString &pasta, const QString &senha, const QByteArray &nomeEmpresa, Pki &pki)
 {
     pki = {pasta + QStringLiteral("/ac.pem"), pasta + QStringLiteral("/servidor.pem"), pasta + QStringLiteral("/servidor-chave.pem"),
            pasta + QStringLiteral("/empresa.pfx")};
-    EVP_PKEY *chaveAc = EVP_RSA_gen(2048);
-    EVP_PKEY *chaveServidor = EVP_RSA_gen(2048);
-    EVP_PKEY *chaveEmpresa = EVP_RSA_gen(2048);
-    X509 *ac = chaveAc ? emite(chaveAc, QByteArrayLiteral("AC DE DEMONSTRACAO"), Papel::Autoridade, 1, nullptr, nullptr) : nullptr;
-    X509 *servidor = ac && chaveServidor ? emite(chaveServidor, QByteArrayLiteral("127.0.0.1"), Papel::Servidor, 2, ac, chaveAc) : nullptr;
-    X509 *empresa = ac && chaveEmpresa ? emite(chaveEmpresa, nomeEmpresa, Papel::Cliente, 3, ac, chaveAc) : nullptr;
-    const bool ok = ac && servidor && empresa && gravaPem(pki.ac, [&](BIO *b) { return PEM_write_bio_X509(b, ac); }) &&
-                    gravaPem(pki.servidor, [&](BIO *b) { return PEM_write_bio_X509(b, servidor); }) &&
-                    gravaPem(pki.chaveServidor, [&](BIO *b) { return PEM_write_bio_PrivateKey(b, chaveServidor, nullptr, nullptr, 0, nullptr, nullptr); }) &&
-                    gravaPkcs12(pki.empresa, senha, chaveEmpresa, empresa, ac);
-    X509_free(ac);
-    X509_free(servidor);
-    X509_free(empresa);
-    EVP_PKEY_free(chaveAc);
-    EVP_PKEY_free(chaveServidor);
-    EVP_PKEY_free(chaveEmpresa);
-    return ok;
+    const standins::LoopbackTls tls = standins::makeLoopbackTls(QByteArrayLiteral("AC DE DEMONSTRACAO"), 365);
+    return !tls.isNull() && gravaArquivo(pki.ac, tls.authorityPem) && gravaArquivo(pki.servidor, tls.certificatePem) &&
+           gravaArquivo(pki.chaveServidor, tls.keyPem) && gravaArquivo(pki.empresa, tls.clientPkcs12(nomeEmpresa, senha));
 }
 
 // Passes every connection on a fixed loopback port to the stand-in's own port, both ways.

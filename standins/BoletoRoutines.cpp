@@ -55,6 +55,26 @@ void registerBoletoRoutines(RoutineRegistry &r)
                       usado);
         },
         {}});
+
+    // KORVA_FIN.PKG_HISTORICO_PLUGBOLETO.INSERIR_LOG(title, request, reply, result, message): one row of the
+    // boleto service's call log, with the database user and the server's time.
+    r.addRoutine(Routine{
+        QStringLiteral("KORVA_FIN.PKG_HISTORICO_PLUGBOLETO.INSERIR_LOG"),
+        {QStringLiteral("P_SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("P_JSON"), QStringLiteral("P_JSON_RETORNO"), QStringLiteral("P_RESULTADO"),
+         QStringLiteral("P_MENSAGEM")},
+        [](Connection &c, Params &p) {
+            const QVariant id = c.scalar(QStringLiteral("SELECT KORVA_FIN.SQ_HISTORICO_PLUGBOLETO.NEXTVAL FROM DUAL"));
+            c.execute(QStringLiteral("INSERT INTO KORVA_FIN.HISTORICO_PLUGBOLETO (ID_HISTORICO_PLUGBOLETO, SEQUENCIAL_TITULO_RECEBER, DATA_HISTORICO, "
+                                     "USUARIO, JSON_ENVIO, JSON_RETORNO, RESULTADO, MENSAGEM) VALUES (:ID, :T, SYSDATE, USER, :E, :R, :S, :M)"),
+                      Params{}
+                          .set(QStringLiteral("ID"), id.toLongLong(), ParamType::Integer)
+                          .set(QStringLiteral("T"), p.value(QStringLiteral("P_SEQUENCIAL_TITULO_RECEBER")).toDouble(), ParamType::Float)
+                          .set(QStringLiteral("E"), p.value(QStringLiteral("P_JSON")).toString(), ParamType::String)
+                          .set(QStringLiteral("R"), p.value(QStringLiteral("P_JSON_RETORNO")).toString(), ParamType::String)
+                          .set(QStringLiteral("S"), p.value(QStringLiteral("P_RESULTADO")).toString(), ParamType::String)
+                          .set(QStringLiteral("M"), p.value(QStringLiteral("P_MENSAGEM")).toString(), ParamType::String));
+        },
+        {}});
 }
 
 } // namespace korva::standins

@@ -2,9 +2,12 @@
 
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
+#include "edoc_native/core/BoletosNativo.h"
 #include "edoc_native/core/ConsoleNativo.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -112,6 +115,15 @@ public:
     void fncSetEmitenteCTe(double pEmitente) override;
     void parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe = vEmitente_CTe; }
 
+    // The boleto step after a send and its parts (edoc_native/core/BoletosNativo, through the window's tabs,
+    // progress log and invoice boleto dialog; windows/BoletosNativoJanela.cpp).
+    void gerenciarBoletos(korva::dataset::DataSet &query);
+    void gerarBoletos(korva::dataset::DataSet &query, OperacaoBoleto operacao);
+    QString obterTipoRemessaBoleto();
+    bool verificarHomologacaoBoletos();
+    void enviarBoletosPlugBoleto();
+    BoletosNativo &boletos();
+
     // The query of the documents being managed: the first of the lists with a current row (the supplier
     // invoice's only for the entry-invoice window); nullptr when none has one.
     korva::dataset::Query *queryDocumentoAtivo() const;
@@ -183,6 +195,9 @@ private:
     void exibeModal();
     QString nomeAmbiente(int ambiente) const;
     double empresaAtiva() const;
+
+    std::shared_ptr<IJanelaBoletos> m_janelaBoletos;
+    std::shared_ptr<BoletosNativo> m_boletos;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

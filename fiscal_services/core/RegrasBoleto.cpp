@@ -114,23 +114,15 @@ QString CarteiraBoleto(const LinhaBoleto &t, int banco, const QString &metodo)
     return txt(t, "CARTEIRA_IMPRESSAO");
 }
 
-QString SubstituiVariaveisObservacao(const QString &texto, const LinhaBoleto &t, const VariaveisObservacao &v, int gerarObsPadrao,
-                                     int opcaoValor, int &observacaoValorAbatimento, int &observacaoDiasProtesto)
+QString SubstituiVariaveisBasicas(const QString &texto, const LinhaBoleto &t, const VariaveisObservacao &v, int gerarObsPadrao, int opcaoValor)
 {
     QString s = texto;
     auto troca = [&s](const char *marca, const QString &valor) { s.replace(QString::fromLatin1(marca), valor); };
-    const QString p2 = QStringLiteral("####0.00");
-    auto dataBr = [&t](const char *coluna) {
-        const QDate d = data(t, coluna);
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    };
-
     troca("<numero nota>", v.numeroNota);
     troca("<numero pedido>", v.numeroPedido);
     troca("<codigo cliente>", v.codigoCliente);
     troca("<codigo agente>", v.codigoAgente);
 
-    observacaoValorAbatimento = texto.contains(QLatin1String("<valor abatimento>")) ? 1 : 0;
     const double abatimento = num(t, "DESCONTO_ABATIMENTO");
     if (gerarObsPadrao == 1)
         troca("<valor abatimento>", abatimento <= 0 || opcaoValor != 0
@@ -140,14 +132,28 @@ QString SubstituiVariaveisObservacao(const QString &texto, const LinhaBoleto &t,
     else
         troca("<valor abatimento>", FormatFloat(QStringLiteral(",0.00"), abatimento));
 
-    troca("<valor_multa>", FormatFloat(p2, num(t, "VALOR_MULTA")));
+    troca("<valor_multa>", FormatFloat(QStringLiteral("####0.00"), num(t, "VALOR_MULTA")));
 
-    observacaoDiasProtesto = texto.contains(QLatin1String("<dias protesto>")) ? 1 : 0;
     const int dias = inteiro(t, "DIAS_PROTESTO");
     if (gerarObsPadrao == 1)
         troca("<dias protesto>", dias <= 0 ? QString() : QStringLiteral("Sujeito a Protesto após %1 dias do Vencimento").arg(dias));
     else
         troca("<dias protesto>", nulo(t, "DIAS_PROTESTO") ? QString() : QString::number(dias));
+    return s;
+}
+
+QString SubstituiVariaveisObservacao(const QString &texto, const LinhaBoleto &t, const VariaveisObservacao &v, int gerarObsPadrao,
+                                     int opcaoValor, int &observacaoValorAbatimento, int &observacaoDiasProtesto)
+{
+    observacaoValorAbatimento = texto.contains(QLatin1String("<valor abatimento>")) ? 1 : 0;
+    observacaoDiasProtesto = texto.contains(QLatin1String("<dias protesto>")) ? 1 : 0;
+    QString s = SubstituiVariaveisBasicas(texto, t, v, gerarObsPadrao, opcaoValor);
+    auto troca = [&s](const char *marca, const QString &valor) { s.replace(QString::fromLatin1(marca), valor); };
+    const QString p2 = QStringLiteral("####0.00");
+    auto dataBr = [&t](const char *coluna) {
+        const QDate d = data(t, coluna);
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    };
 
     troca("<valor multa>", FormatFloat(p2, num(t, "VALOR_MULTA")));
     troca("<multa>", FormatFloat(p2, num(t, "MULTA")));

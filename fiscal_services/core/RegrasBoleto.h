@@ -167,6 +167,14 @@ double BancoObservacao(const ContextoBoleto &c);
 // The wallet printed on the boleto.
 QString CarteiraBoleto(const LinhaBoleto &titulo, int banco, const QString &metodoFaturamento);
 
+// The placeholders both the printed boleto and the boleto web service know, replaced at every occurrence in
+// this order: "<numero nota>", "<numero pedido>", "<codigo cliente>", "<codigo agente>", "<valor abatimento>"
+// (with gerarObsPadrao 1 the sentence granting the rebate when there is one and opcaoValor is 0, else the
+// amount), "<valor_multa>", "<dias protesto>" (with gerarObsPadrao 1 the protest sentence when there are
+// days, else the days).
+QString SubstituiVariaveisBasicas(const QString &texto, const LinhaBoleto &titulo, const VariaveisObservacao &variaveis, int gerarObsPadrao,
+                                  int opcaoValor);
+
 // The observation text with its placeholders replaced, in their order, every occurrence. Sets the two
 // presence flags from the text as it came.
 QString SubstituiVariaveisObservacao(const QString &texto, const LinhaBoleto &titulo, const VariaveisObservacao &variaveis,

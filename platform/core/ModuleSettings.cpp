@@ -63,4 +63,36 @@ QString ModuleSettings::trafegusAppCode()
     return value("CodigoAppTrafegus", "KORVA_CODIGO_APP_TRAFEGUS", "Integracoes");
 }
 
+QString ModuleSettings::boletoServiceUrl(bool production)
+{
+    return production ? value("UrlBoletos", "KORVA_BOLETOS_URL", "Boletos")
+                      : value("UrlBoletosHomologacao", "KORVA_BOLETOS_URL_HOMOLOGACAO", "Boletos");
+}
+
+QString ModuleSettings::boletoCollectionUrl(bool production)
+{
+    return production ? value("UrlCobranca", "KORVA_BOLETOS_URL_COBRANCA", "Boletos")
+                      : value("UrlCobrancaHomologacao", "KORVA_BOLETOS_URL_COBRANCA_HOMOLOGACAO", "Boletos");
+}
+
+QString ModuleSettings::boletoSoftwareHouseCnpj()
+{
+    return value("CnpjSoftwareHouse", "KORVA_BOLETOS_CNPJ_SH", "Boletos");
+}
+
+QString ModuleSettings::boletoSoftwareHouseToken()
+{
+    return value("TokenSoftwareHouse", "KORVA_BOLETOS_TOKEN", "Boletos");
+}
+
+QString ModuleSettings::boletoTestBeneficiaryCnpj()
+{
+    return value("CnpjCedenteTeste", "KORVA_BOLETOS_CNPJ_CEDENTE_TESTE", "Boletos");
+}
+
+QString ModuleSettings::boletoTrustedAuthorities()
+{
+    return value("AutoridadesConfiaveis", "KORVA_BOLETOS_AUTORIDADES", "Boletos");
+}
+
 } // namespace korva::core

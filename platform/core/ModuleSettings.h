@@ -32,6 +32,19 @@ public:
     // X-App-Trafegus ([Integracoes] CodigoAppTrafegus, or KORVA_CODIGO_APP_TRAFEGUS); empty when not configured.
     static QString trafegusAppCode();
 
+    // The boleto web service ([Boletos], or the environment variable named): the base addresses of the boleto
+    // service and of the same vendor's bank-collection service, production and homologation (UrlBoletos,
+    // UrlBoletosHomologacao, UrlCobranca, UrlCobrancaHomologacao; KORVA_BOLETOS_URL...); the software
+    // house's CNPJ and its API token at the service (CnpjSoftwareHouse, TokenSoftwareHouse or
+    // KORVA_BOLETOS_TOKEN); the tax number of the service's test beneficiary (CnpjCedenteTeste); a PEM file
+    // of authorities trusted besides the system's (AutoridadesConfiaveis). Empty when not configured.
+    static QString boletoServiceUrl(bool production);
+    static QString boletoCollectionUrl(bool production);
+    static QString boletoSoftwareHouseCnpj();
+    static QString boletoSoftwareHouseToken();
+    static QString boletoTestBeneficiaryCnpj();
+    static QString boletoTrustedAuthorities();
+
 private:
     static QString value(const char *key, const char *environment = nullptr, const char *group = "Banco");
 };

@@ -54,4 +54,28 @@ QString DeWindows1252(const QByteArray &bytes)
     return texto;
 }
 
+QString ParaUsAscii(const QString &texto)
+{
+    QString saida;
+    saida.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.unicode() < 0x80) {
+            saida += c;
+            continue;
+        }
+        // A character outside the basic plane is one '?'.
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            saida += QLatin1Char('?');
+            ++i;
+            continue;
+        }
+        // The letter the character decomposes into, without its marks; '?' when none is ASCII.
+        const QString decomposto = QString(c).normalized(QString::NormalizationForm_D);
+        const QChar base = decomposto.isEmpty() ? QChar() : decomposto.at(0);
+        saida += base.unicode() < 0x80 && base.unicode() >= 0x20 && decomposto.size() > 1 ? base : QLatin1Char('?');
+    }
+    return saida;
+}
+
 } // namespace korva::formats

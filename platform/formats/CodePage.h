@@ -12,4 +12,8 @@ QByteArray ParaWindows1252(const QString &texto);
 // read as the control characters of the same number.
 QString DeWindows1252(const QByteArray &bytes);
 
+// The text in US-ASCII as the workstations' conversion to it writes it: a letter with an accent or a cedilla
+// becomes the letter without it ("Ação" -> "Acao"), any other character outside ASCII becomes '?'.
+QString ParaUsAscii(const QString &texto);
+
 } // namespace korva::formats

@@ -747,4 +747,31 @@ TEST_F(EdocNativoTest, ACompanyOnPreprintedFormsGetsTheFormPanelAndTheNextCallDo
     EXPECT_TRUE(visto.cancelaFormulario);
 }
 
+// The boleto step reads the window: the NF-e tab in front and its NF-e give the titles of that NF-e's
+// invoice and the kind of their account.
+TEST_F(EdocNativoTest, BoletoStepReadsTheNfeTabInFront)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (93, 'BOLETO', 'CO')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_AGENCIA, SEQUENCIAL_CONTA_CORRENTE, NUMERO_CONTA, DIGITO_CONTA, CODIGO_EMPRESA, "
+                                 "TIPO_REMESSA) VALUES (95, 950, '7654321', '0', 1, 'PA')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME, SEQUENCIAL_CONTA_CORRENTE) VALUES (341, 'Itau', 950)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL) VALUES (990, 1, 501, 7)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO, DATA_EMISSAO, "
+                                 "DATA_VENCIMENTO, VALOR, ID_ESPECIE_COBRANCA, CODIGO_BANCO) VALUES (991, 1, '501/1', '2026-03-08', '2026-04-08', 10, 93, 341)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (991, 990)"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    QString tipo;
+    QStringList titulos;
+    onModal([&](QWidget *) {
+        tipo = w->obterTipoRemessaBoleto();
+        titulos = linhas(w->boletos().Q_ParametrosPlugBoleto, "SEQUENCIAL_TITULO_RECEBER");
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(7);
+    EXPECT_EQ(tipo, QStringLiteral("PA"));
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("991")});
+}
+
 } // namespace

@@ -32,5 +32,27 @@ TEST(CodePage, Windows1252BothWays)
     EXPECT_EQ(DeWindows1252(QByteArray("\x81\x8D")), QString::fromUtf16(u"\u0081\u008D"));
 }
 
+// The boleto messages' US-ASCII: letters lose their accents and cedillas, anything else outside ASCII is
+// one '?'.
+TEST(CodePage, UsAsciiDropsAccents)
+{
+    const struct
+    {
+        const char16_t *texto;
+        const char *ascii;
+    } casos[] = {
+        {u"Sujeito a Protesto após 5 dias.", "Sujeito a Protesto apos 5 dias."},
+        {u"AÇÃO Ação Ñandú Über", "ACAO Acao Nandu Uber"},
+        {u"Preço em € não", "Preco em ? nao"},
+        {u"ª º ½ ł 中", "? ? ? ? ?"},
+        {u"a🐂z", "a?z"},
+    };
+    for (const auto &c : casos) {
+        const QString texto = QString::fromUtf16(c.texto);
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(ParaUsAscii(texto), QString::fromLatin1(c.ascii));
+    }
+}
+
 } // namespace
 } // namespace korva::formats

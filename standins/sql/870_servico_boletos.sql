@@ -1,0 +1,25 @@
+-- The boleto web service: the integration id the service gives a receivable title's boleto and the kind of
+-- remittance of the title's account when it was registered; the accounts' kind of remittance ("SM" the
+-- module generates the boletos, "PM", "PA" registration at the service) and their account id at the
+-- service; the call log of the service, one row per title and call.
+ALTER TABLE KORVA_FIN.TITULO_RECEBER ADD COLUMN ID_INTEGRACAO_PLUGBOLETO VARCHAR(60);
+ALTER TABLE KORVA_FIN.TITULO_RECEBER ADD COLUMN TIPO_REMESSA VARCHAR(2);
+ALTER TABLE KORVA_FIN.CONTA_CORRENTE ADD COLUMN TIPO_REMESSA VARCHAR(2);
+ALTER TABLE KORVA_FIN.CONTA_CORRENTE ADD COLUMN ID_CONTA_PLUGBOLETO VARCHAR(60);
+
+CREATE TABLE KORVA_FIN.HISTORICO_PLUGBOLETO (
+  ID_HISTORICO_PLUGBOLETO INTEGER NOT NULL PRIMARY KEY,
+  SEQUENCIAL_TITULO_RECEBER INTEGER,
+  DATA_HISTORICO TIMESTAMP,
+  USUARIO VARCHAR(30),
+  JSON_ENVIO CLOB,
+  JSON_RETORNO CLOB,
+  RESULTADO VARCHAR(20),
+  MENSAGEM CLOB);
+CREATE SEQUENCE KORVA_FIN.SQ_HISTORICO_PLUGBOLETO;
+CREATE INDEX KORVA_FIN.IX_HISTORICO_PLUGBOLETO_TITULO ON HISTORICO_PLUGBOLETO (SEQUENCIAL_TITULO_RECEBER);
+
+-- The boleto step of the native manager: the charge type of a sales invoice (the order's is read first), the
+-- protest code of a collection portfolio.
+ALTER TABLE KORVA_MAT.NOTA_SAIDA ADD COLUMN ID_ESPECIE_COBRANCA INTEGER;
+ALTER TABLE KORVA_FIN.CARTEIRA ADD COLUMN CODIGO_PROTESTO VARCHAR(2);

@@ -18,7 +18,7 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QColor Verde(0, 128, 0);
 
-db::Params nota(double idNota)
+db::Params paramsNota(double idNota)
 {
     return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
 }
@@ -26,7 +26,7 @@ db::Params nota(double idNota)
 // Runs `passo` in a transaction of its own (or the caller's) and commits it; a failure is raised again after
 // `abertura` (which carries its own separator) and the database's message.
 template <typename F>
-void registra(db::Connection &c, const QString &abertura, F &&passo)
+void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
 {
     try {
         db::Transaction t(c);
@@ -37,12 +37,12 @@ void registra(db::Connection &c, const QString &abertura, F &&passo)
     }
 }
 
-QString codifica(const QString &valor)
+QString codificaUrl(const QString &valor)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(valor));
 }
 
-bool contem(const QString &texto, const char *trecho)
+bool contemTexto(const QString &texto, const char *trecho)
 {
     return texto.contains(QLatin1String(trecho));
 }
@@ -79,7 +79,7 @@ QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorn
 {
     const QString p = palavra.trimmed().toUpper();
     const QString retorno = descricaoRetorno.toUpper();
-    const bool autorizado = contem(retorno, "AUTORIZADO");
+    const bool autorizado = contemTexto(retorno, "AUTORIZADO");
     QString letra = palavra.trimmed();
     if (p == QLatin1String("ENCERRADA"))
         letra = QStringLiteral("E");
@@ -94,8 +94,8 @@ QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorn
     else if ((p == QLatin1String("REJEITADA") || p == QLatin1String("RECEBIDA")) && (autorizado || epec))
         letra = QStringLiteral("P");
     // Whatever the word: the authority still has the document.
-    if (contem(retorno, "INDEVIDO") || contem(retorno, "EXISTE CT-E JA AUTORIZADO") || contem(retorno, "LOTE EM PROCESSAMENTO") ||
-        contem(retorno, "DUPLICIDADE") || (aba == QLatin1String("MDFe") && contem(retorno, "POSTERIOR A DATA/HORA")))
+    if (contemTexto(retorno, "INDEVIDO") || contemTexto(retorno, "EXISTE CT-E JA AUTORIZADO") || contemTexto(retorno, "LOTE EM PROCESSAMENTO") ||
+        contemTexto(retorno, "DUPLICIDADE") || (aba == QLatin1String("MDFe") && contemTexto(retorno, "POSTERIOR A DATA/HORA")))
         letra = QStringLiteral("P");
     return letra;
 }
@@ -104,13 +104,13 @@ bool registradoEmContingencia(const QString &modo, const QString &linha)
 {
     const QString l = linha.toUpper();
     if (modo == QLatin1String("FS-DA"))
-        return contem(l, "REGISTRADA") && contem(l, "999");
+        return contemTexto(l, "REGISTRADA") && contemTexto(l, "999");
     if (modo == QLatin1String("CONTINGENCIA"))
-        return contem(l, "REGISTRADA");
+        return contemTexto(l, "REGISTRADA");
     if (modo == QLatin1String("DPEC"))
-        return contem(l, "DPEC") && contem(l, "124") && contem(l, "RECEBIDO");
+        return contemTexto(l, "DPEC") && contemTexto(l, "124") && contemTexto(l, "RECEBIDO");
     if (modo == QLatin1String("EPEC"))
-        return contem(l, "EPEC") && contem(l, "124") && (contem(l, "RECEBIDO") || contem(l, "ENVIAD"));
+        return contemTexto(l, "EPEC") && contemTexto(l, "124") && (contemTexto(l, "RECEBIDO") || contemTexto(l, "ENVIAD"));
     return false;
 }
 
@@ -187,17 +187,17 @@ LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo
 
 void setarNFeProcessamento(db::Connection &c, double idNota)
 {
-    registra(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
         c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_NOTA_FISCAL = :ID"),
-                  nota(idNota));
+                  paramsNota(idNota));
     });
 }
 
 void setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
 {
-    registra(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
         const QDateTime data = dataDoServidor(dataAutorizacao);
-        db::Params p = nota(idNota);
+        db::Params p = paramsNota(idNota);
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
         p.set(QStringLiteral("XML"), xml, db::ParamType::String);
@@ -209,7 +209,7 @@ void setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAut
 
 void setarNFeDenegada(db::Connection &c, double idNota)
 {
-    registra(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
         c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
                   db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
     });
@@ -217,9 +217,9 @@ void setarNFeDenegada(db::Connection &c, double idNota)
 
 void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento)
 {
-    registra(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
         const QDateTime data = dataDoServidor(dataCancelamento);
-        db::Params p = nota(idNota);
+        db::Params p = paramsNota(idNota);
         p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
         c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, "
@@ -230,7 +230,7 @@ void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocol
 
 void setarNFeDigitacao(db::Connection &c, double idNota)
 {
-    registra(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { em::setarNFeDigitacao(c, int(idNota)); });
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { em::setarNFeDigitacao(c, int(idNota)); });
 }
 
 void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
@@ -245,7 +245,7 @@ void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
 
 void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
 {
-    registra(c, QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! "), [&] {
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! "), [&] {
         db::Params p;
         p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
         p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
@@ -268,7 +268,7 @@ void validarRegraTransportadora(db::Connection &c, double idNota)
 
 namespace {
 
-QString limpa(const QString &texto)
+QString limpaStatus(const QString &texto)
 {
     QString t = texto;
     t.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
@@ -298,13 +298,13 @@ StatusServico validarStatus(const QString &resposta)
     t = t.trimmed();
     StatusServico s;
     t = depois(t, QStringLiteral("AMBIENTE="), 0);
-    s.ambiente = limpa(ate(t, QStringLiteral("MODOATUAL")));
+    s.ambiente = limpaStatus(ate(t, QStringLiteral("MODOATUAL")));
     t = depois(t, QStringLiteral("MODOATUAL="), 0);
-    s.modo = limpa(ate(t, QStringLiteral("SCAN=")));
+    s.modo = limpaStatus(ate(t, QStringLiteral("SCAN=")));
     t = depois(t, QStringLiteral("SCAN="), 4);
-    s.scan = limpa(ate(t, QStringLiteral("NORMAL=")));
+    s.scan = limpaStatus(ate(t, QStringLiteral("NORMAL=")));
     t = depois(t, QStringLiteral("NORMAL="), 4);
-    s.sefaz = limpa(ate(t, QString::fromUtf8("[Estatística]")));
+    s.sefaz = limpaStatus(ate(t, QString::fromUtf8("[Estatística]")));
     return s;
 }
 
@@ -431,7 +431,7 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         validarRegraTransportadora(m_c, double(n.idNotaFiscal));
         const db::ResultSet numeracao =
             m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-                      nota(double(n.idNotaFiscal)));
+                      paramsNota(double(n.idNotaFiscal)));
         if (!numeracao.isEmpty()) {
             n.numeroDocumento = numeracao.value(0, 0).toString();
             n.serie = numeracao.value(0, 1).toString();
@@ -440,14 +440,14 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         edoc::TNFe documento;
         documento.id_nota = int(n.idNotaFiscal);
         documento.descricaoFormaEmissao = m_modo.nome;
-        montarTx2NFe(m_c, documento, m_contexto);
+        edoc_server::montarTx2NFe(m_c, documento, m_contexto);
         n.chaveAcesso = documento.chave_acesso;
         m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
         lote << documento.NFe;
         log(QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."));
     }
     log(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
-    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codifica(lote.join(QStringLiteral("\r\n")))}),
+    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
                         m_cliente.delimitador());
     log(QStringLiteral("Processando retorno..."));
     const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
@@ -534,10 +534,10 @@ edoc::TRetornoManager EnvioNFe::reenviarNFeIgnorandoModo(double idNota, const QS
     edoc::TNFe documento;
     documento.id_nota = int(idNota);
     documento.descricaoFormaEmissao = m_modo.nome;
-    montarTx2NFe(m_c, documento, m_contexto);
+    edoc_server::montarTx2NFe(m_c, documento, m_contexto);
     lote << documento.NFe << QStringLiteral("ignorarmodo=true");
     log(QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
-    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codifica(lote.join(QStringLiteral("\r\n")))}),
+    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
                         m_cliente.delimitador());
     log(QStringLiteral("Processando retorno..."));
     const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
@@ -560,7 +560,7 @@ edoc::TRetornoManager EnvioNFe::consultarNFe(const QString &chave, double idNota
 void EnvioNFe::descartarNFe(const QString &chave)
 {
     try {
-        em::validaException(m_cliente.post(QStringLiteral("nfe/descarta"), {QStringLiteral("chaveNota=") + codifica(chave)}), m_cliente.delimitador());
+        em::validaException(m_cliente.post(QStringLiteral("nfe/descarta"), {QStringLiteral("chaveNota=") + codificaUrl(chave)}), m_cliente.delimitador());
     } catch (const core::Error &e) {
         throw core::Exception(QStringLiteral("Problemas ao descartar NFe do Manager e-Doc!") + e.message());
     }
@@ -580,7 +580,7 @@ edoc::TRetornoManager EnvioNFe::resolverNFe(double idNota, const QString &chave,
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo NFe..."));
             try {
-                em::validaException(m_cliente.post(QStringLiteral("nfe/resolve"), {QStringLiteral("chaveNota=") + codifica(chave)}),
+                em::validaException(m_cliente.post(QStringLiteral("nfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)}),
                                     m_cliente.delimitador());
             } catch (const core::Error &e) {
                 const QString texto = e.message();

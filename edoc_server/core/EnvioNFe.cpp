@@ -23,18 +23,29 @@ db::Params paramsNota(double idNota)
     return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
 }
 
-// Runs `passo` in a transaction of its own (or the caller's) and commits it; a failure is raised again after
-// `abertura` (which carries its own separator) and the database's message.
+// Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
+// COMMIT do): the situation must stand whatever the window does afterwards. A failure rolls back and is raised
+// again after `abertura` (which carries its own separator) and the database's message.
 template <typename F>
 void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
 {
     try {
-        db::Transaction t(c);
+        db::Transaction t(c, db::Transaction::Mode::Adopt);
         passo();
         t.commit();
     } catch (const core::Error &e) {
         throw core::Exception(abertura + e.message());
     }
+}
+
+// The ERP's package that sets the invoice's emission type and its contingency reason.
+void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    db::Params p;
+    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
+    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
+    p.set(QStringLiteral("p_justificativa"), justificativa, db::ParamType::String);
+    c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
 }
 
 QString codificaUrl(const QString &valor)
@@ -237,20 +248,16 @@ void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
 {
     // The rejection and the emission type back to normal go together: a failure of either leaves the
     // invoice in P for the next resolve.
-    db::Transaction t(c);
-    setarNFeDigitacao(c, idNota);
-    setarFormaEmissaoNFe(c, idNota, 1, QString());
-    t.commit();
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] {
+        em::setarNFeDigitacao(c, int(idNota));
+        formaEmissaoDaNota(c, idNota, 1, QString());
+    });
 }
 
 void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
 {
     gravaNaNota(c, QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! "), [&] {
-        db::Params p;
-        p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
-        p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
-        p.set(QStringLiteral("p_justificativa"), justificativa, db::ParamType::String);
-        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
+        formaEmissaoDaNota(c, idNota, formaEmissao, justificativa);
     });
 }
 

@@ -270,10 +270,10 @@ void TF_eDoc::criaControles()
     connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(0); }); });
     connect(btnInverterSelecao, &QPushButton::clicked, this, guardado(&TF_eDoc::inverteSelecao));
     connect(btnExportaRomaneioExcel, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnExportaRomaneioExcelClick(); }); });
-    connect(comboModo, QOverload<int>::of(&QComboBox::activated), this, [this] {
-        core::Guarded([this] {
+    connect(comboModo, QOverload<int>::of(&QComboBox::activated), this, [this](int escolhido) {
+        core::Guarded([this, escolhido] {
             comboModoChange();
-            comboModoCloseUp();
+            comboModoCloseUp(escolhido);
         });
         core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); });
     });
@@ -935,9 +935,9 @@ void TF_eDoc::comboModoChange()
         m_modoAnterior = comboModo->currentIndex();
 }
 
-void TF_eDoc::comboModoCloseUp()
+void TF_eDoc::comboModoCloseUp(int escolhido)
 {
-    if (!vPermiteContigenciaFSDA && comboModo->currentIndex() == 1) {
+    if (!vPermiteContigenciaFSDA && (escolhido < 0 ? comboModo->currentIndex() : escolhido) == 1) {
         comboModo->setCurrentIndex(0);
         core::MessageDlg(QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."), core::mtWarning, core::mbOK);
         core::Abort();

@@ -87,8 +87,9 @@ public:
     void alterarModoNFe(const QString &nome);
     // The FS-DA entry of a company that may not use it cannot be chosen: the box goes back to the entry before.
     void comboModoChange();
-    // Closing the mode box: the FS-DA refusal, then the confirmation and the change at the server.
-    void comboModoCloseUp();
+    // Closing the mode box on the entry `escolhido` (-1: the current one): the FS-DA refusal, then the
+    // confirmation and the change at the server.
+    void comboModoCloseUp(int escolhido = -1);
     // The operation buttons on or off; `manterExtras` keeps the observations, documents, commitment-term and
     // receipts buttons on.
     void habilitarBotoes(bool habilitar, bool manterExtras = false);

@@ -16,17 +16,6 @@ bool marcada(const LinhaSelecao &l)
     return l.sel.trimmed() == QLatin1String("1");
 }
 
-void gravaChave(db::Connection &c, int chave, const QList<qint64> &ids)
-{
-    const db::Params k = db::Params{}.set(QStringLiteral("CHAVE"), chave, db::ParamType::Integer);
-    c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"), k);
-    for (const qint64 id : ids) {
-        db::Params p = k;
-        p.set(QStringLiteral("NUMERO"), id, db::ParamType::Integer);
-        c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:CHAVE, :NUMERO, KORVA.PKG_SESSAO.IDENTIFICADOR)"), p);
-    }
-}
-
 // The numbers of the rows `recusada` refuses, joined by "," without blanks, in the selection's order.
 QString numerosRecusados(const QList<NFeSelecionada> &selecao, const std::function<bool(const NFeSelecionada &)> &recusada)
 {
@@ -79,8 +68,8 @@ Selecao selecaoDaAba(AbaSelecao aba, const QList<LinhaSelecao> &linhas, int linh
 
 void gravaSelecao(db::Connection &c, const Selecao &selecao)
 {
-    gravaChave(c, ChaveSelecao, selecao.notas);
-    gravaChave(c, ChaveTitulosNFSe, selecao.titulos);
+    GravaSelecao(c, ChaveSelecao, selecao.notas);
+    GravaSelecao(c, ChaveTitulosNFSe, selecao.titulos);
 }
 
 QString SQLNFeSelecionada()

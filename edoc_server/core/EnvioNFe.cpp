@@ -453,12 +453,7 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         lote << documento.NFe;
         log(QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."));
     }
-    log(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
-    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
-                        m_cliente.delimitador());
-    log(QStringLiteral("Processando retorno..."));
-    const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
-    em::validaException(resposta, m_cliente.delimitador());
+    const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
     edoc::TRetornoManager ultimo;
     for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         const QString chave = linha.section(m_cliente.delimitador(), 1, 1).trimmed();
@@ -470,6 +465,17 @@ edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao
         exibe(ultimo, double(n->idNotaFiscal));
     }
     return ultimo;
+}
+
+QString EnvioNFe::postaLote(const QStringList &lote, qint64 numeroLote, const QString &passo)
+{
+    log(passo);
+    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
+                        m_cliente.delimitador());
+    log(QStringLiteral("Processando retorno..."));
+    const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
+    em::validaException(resposta, m_cliente.delimitador());
+    return resposta;
 }
 
 edoc::TRetornoManager EnvioNFe::processarRetornoManager(double idNota, const QString &chave, bool consultarNovamente, const QString &linha)
@@ -543,12 +549,7 @@ edoc::TRetornoManager EnvioNFe::reenviarNFeIgnorandoModo(double idNota, const QS
     documento.descricaoFormaEmissao = m_modo.nome;
     edoc_server::montarTx2NFe(m_c, documento, m_contexto);
     lote << documento.NFe << QStringLiteral("ignorarmodo=true");
-    log(QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
-    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
-                        m_cliente.delimitador());
-    log(QStringLiteral("Processando retorno..."));
-    const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
-    em::validaException(resposta, m_cliente.delimitador());
+    const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
     edoc::TRetornoManager r = processarRetornoManager(idNota, chave, false, resposta.section(QStringLiteral("\r\n"), 0, 0));
     tratarRetornoNFe(r, false);
     exibe(r, idNota);

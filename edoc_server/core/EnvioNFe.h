@@ -148,6 +148,8 @@ private:
     QString numeroDe(double idNota) const;
     void exibe(const edoc::TRetornoManager &r, double idNota);
     QString xmlAutorizado(const edoc::TRetornoManager &r);
+    // Posts the batch (after logging `passo`) and answers its consultation by the batch's number.
+    QString postaLote(const QStringList &lote, qint64 numeroLote, const QString &passo);
 
     korva::db::Connection &m_c;
     korva::edoc_manager::ClienteManager &m_cliente;

@@ -761,17 +761,22 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
     (void)manterExtras;
 }
 
-void TF_eDoc::btnEnviaClick()
+void TF_eDoc::operacaoNoServidor(const char *evento, const std::function<void()> &acao)
 {
     validarDataFaturamentoRomaneio();
     if (FSemControle) {
-        core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o Envio do Documento Fiscal\"! Processo sem Controle."), core::mtWarning,
-                         core::mbOK);
+        core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o %1\"! Processo sem Controle.").arg(QString::fromUtf8(evento)),
+                         core::mtWarning, core::mbOK);
         core::Abort();
     }
     habilitarBotoes(false);
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    enviarNFe(selecionarNFe());
+    acao();
+}
+
+void TF_eDoc::btnEnviaClick()
+{
+    operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
 }
 
 void TF_eDoc::enviarNFe(dataset::Query *selecao)
@@ -799,15 +804,7 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
 
 void TF_eDoc::btnResolveClick()
 {
-    validarDataFaturamentoRomaneio();
-    if (FSemControle) {
-        core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o Evento de Resolver\"! Processo sem Controle."), core::mtWarning,
-                         core::mbOK);
-        core::Abort();
-    }
-    habilitarBotoes(false);
-    const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    resolverNFeFacade(selecionarNFe());
+    operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
 }
 
 void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
@@ -830,12 +827,8 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
         }
         selecao->First();
     }
-    const QStringList avisos =
-        edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo});
-    for (const QString &aviso : avisos)
-        core::MessageDlg(aviso, core::mtWarning, core::mbOK);
-    if (!avisos.isEmpty())
-        return;
+    recusaSeHouver(
+        edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo}));
     try {
         EnvioNFe envio = envioNFe();
         envio.resolverNFes(notas);

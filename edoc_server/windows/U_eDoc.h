@@ -195,6 +195,9 @@ private:
     bool carregaParametrosEmpresa(double empresa);
     korva::edoc_manager::AbaSelecao abaSelecao() const;
     EnvioNFe envioNFe();
+    // The billing-date control and the refusal of a window without control of the server (`evento` names the
+    // operation), then `acao` with the operation buttons off.
+    void operacaoNoServidor(const char *evento, const std::function<void()> &acao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
 

@@ -852,5 +852,45 @@ TEST_F(EdocServidor, TheModeBoxAndTheServiceStatus)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// The status in EPEC leaves the button waiting for the next showing and takes the server's mode; an expired
+// certificate shows in the communication panel; a mode the server refuses shows the error box and reads the
+// status again.
+TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRefuses)
+{
+    standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r"
+                                                   "EspdManException Modo recusado"));
+    int itemEpec = -1, itemDepoisRecusa = -1;
+    bool esperaEpec = false, painel = false;
+    QString memo;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        itemEpec = w->comboModo->currentIndex();
+        esperaEpec = !w->btnAtualizaStatus->isEnabled() && !w->TimerAtualizaStatus->ativo();
+        // The server refuses the change to Normal; the status read again puts the box back on EPEC.
+        standin.programaCaminho(QStringLiteral("nfe/modo"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Modo recusado")), 1);
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        Q_EMIT w->comboModo->activated(0);
+        itemDepoisRecusa = w->comboModo->currentIndex();
+        standin.setVencimentoCertificado(QStringLiteral("11222333000181"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+        standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        painel = !w->pnlStatusComunicacaoManager->isHidden();
+        memo = w->MemoMensagemFalhaComunicacao->toPlainText();
+    });
+    EXPECT_EQ(itemEpec, 3);
+    EXPECT_TRUE(esperaEpec);
+    EXPECT_EQ(itemDepoisRecusa, 3);
+    EXPECT_TRUE(painel);
+    EXPECT_EQ(memo, QStringLiteral("CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace
 

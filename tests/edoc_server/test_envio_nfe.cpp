@@ -588,4 +588,25 @@ TEST_F(EnvioNFeServidor, ResolveWithoutKey)
     EXPECT_TRUE(standin.requisicoes().isEmpty());
 }
 
+// An EPEC NF-e (emission type 4 in its key) that the authority rejects with 468, the EPEC event not yet shared:
+// withdrawn and sent once more, it stays in P and the log asks the clerk to wait and send it again.
+TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared)
+{
+    nota(801, 71);
+    const QString k = chave(71, 4);
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.VW_NFE2 SET CHAVE_ACESSO = :K WHERE ID_NOTA = 801"), db::Params{{QStringLiteral("K"), k}});
+    standin.programaChave(k, DesfechoGerenciador::rejeita(QStringLiteral("468"), QStringLiteral("Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente")));
+    QList<NFeSelecionada> selecao = seleciona({801});
+    envio().enviarLoteNFe(selecao, false);
+    EXPECT_EQ(situacao(801), QStringLiteral("P"));
+    const QString linha = QString::fromUtf8("NFe: 71 : Código 468  Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente\rPor Favor Aguarde o "
+                                            "Compartilhamento do Evento EPEC pela Sefaz Nacional e Realize a Trasmissão da NFe Novamente.");
+    EXPECT_EQ(textos().count(linha), 2) << textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cor(linha), QColor(Qt::red));
+    const QStringList lotes = lotesRecebidos();
+    ASSERT_EQ(lotes.size(), 2) << "sent once more, not a third time";
+    EXPECT_TRUE(lotes[1].trimmed().endsWith(QStringLiteral("ignorarmodo=true")));
+}
+
 } // namespace
+

@@ -62,7 +62,7 @@ struct NFeSelecionada
 // The selected NF-e (Q_NFeSelecionada): the invoices of key list 1 of this session of a company that exists,
 // ordered by creation date, series and number. Columns ID_NOTA_FISCAL, SERIE, NUMERO_DOCUMENTO, SITUACAO,
 // CHAVE_ACESSO, TIPO_DOCUMENTO, FORMA_EMISSAO (1 when not set), CODIGO_EMPRESA, CTE_IMPORTADO_TERCEIRO (0),
-// ORIGEM.
+// ORIGEM, SEQUENCIAL_NOTA, DATA_EMISSAO, VALOR_TOTAL.
 QString SQLNFeSelecionada();
 QList<NFeSelecionada> leNFeSelecionadas(korva::db::Connection &c);
 

@@ -509,8 +509,11 @@ QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
 {
     if (!r.xmlDestinatario.isEmpty())
         return r.xmlDestinatario;
+    // An error answer is raised: the authorisation waits in P for its XML (the next resolve stores both) rather
+    // than being stored without it.
     const QString xml = m_cliente.get(QStringLiteral("nfe/xml?ChaveNota=") + r.chaveAcesso);
-    return xml.toUpper().contains(QLatin1String("EXCEPTION")) ? QStringLiteral("  ") : xml;
+    em::validaException(xml, m_cliente.delimitador());
+    return xml;
 }
 
 void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)

@@ -608,5 +608,27 @@ TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared
     EXPECT_TRUE(lotes[1].trimmed().endsWith(QStringLiteral("ignorarmodo=true")));
 }
 
+// The authorised XML the server cannot give yet: the invoice waits in P, without protocol, and the next resolve
+// stores the authorisation with its XML.
+TEST_F(EnvioNFeServidor, AnAuthorisationIsNeverStoredWithoutItsXml)
+{
+    nota(901, 81);
+    standin.programaQuedaAposEnvio(5);
+    QList<NFeSelecionada> selecao = seleciona({901});
+    EXPECT_THROW(envio().enviarLoteNFe(selecao, false), core::Error);
+    standin.limpaProgramacao();
+    standin.programaCaminho(QStringLiteral("nfe/xml"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("XML indisponivel")), 1);
+    log.clear();
+    envio().resolverNFes(seleciona({901}));
+    EXPECT_EQ(situacao(901), QStringLiteral("P"));
+    EXPECT_TRUE(campo(901, "NUMERO_PROTOCOLO").isNull());
+    EXPECT_TRUE(campo(901, "ARQUIVO_NFE").isNull());
+    EXPECT_EQ(cor(QStringLiteral("EspdManException XML indisponivel")), QColor(Qt::red));
+    envio().resolverNFes(seleciona({901}));
+    EXPECT_EQ(situacao(901), QStringLiteral("A"));
+    EXPECT_EQ(campo(901, "NUMERO_PROTOCOLO").toString(), standin.documento(chave(81))->protocolo);
+    EXPECT_TRUE(campo(901, "ARQUIVO_NFE").toString().contains(chave(81)));
+}
+
 } // namespace
 

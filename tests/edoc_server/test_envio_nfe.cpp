@@ -630,5 +630,47 @@ TEST_F(EnvioNFeServidor, AnAuthorisationIsNeverStoredWithoutItsXml)
     EXPECT_TRUE(campo(901, "ARQUIVO_NFE").toString().contains(chave(81)));
 }
 
+// In mode EPEC a line with "EPEC", "124" and "ENVIADO" is the document registered in contingency, whatever its word.
+TEST_F(EnvioNFeServidor, AnEpecLineSentIsRegisteredInContingency)
+{
+    const QString k = chave(91, 4);
+    const edoc::TRetornoManager r = envio({QStringLiteral("EPEC"), 4, QStringLiteral("x")})
+                                        .processarRetornoManager(5, k, false, QStringLiteral("|%1|124|Evento EPEC ENVIADO|ENVIADA|0||||91|1|").arg(k));
+    EXPECT_EQ(r.id_documento, 5);
+    EXPECT_EQ(r.situacao, QStringLiteral("P"));
+    EXPECT_EQ(r.codigoRetorno, QStringLiteral("124"));
+    EXPECT_EQ(r.descricaoRetorno, QString::fromUtf8("NFe emitida em Contingência EPEC"));
+    EXPECT_EQ(r.descricaoFormaEmissao, QStringLiteral("EPEC"));
+    EXPECT_EQ(r.descricaoSituacao, QStringLiteral("Processamento"));
+    EXPECT_TRUE(r.EPEC);
+    // In Normal the same line is read as the server wrote it.
+    const edoc::TRetornoManager normal = envio().processarRetornoManager(5, k, false, QStringLiteral("|%1|124|Evento EPEC ENVIADO|ENVIADA|0||||91|1|").arg(k));
+    EXPECT_EQ(normal.situacao, QStringLiteral("ENVIADA"));
+    EXPECT_EQ(normal.codigoRetorno, QStringLiteral("124"));
+}
+
+// The batch's consultation also answers another batch of the same number (another company's, sent to the same
+// server): its lines are skipped and its invoice stays as it was.
+TEST_F(EnvioNFeServidor, AnswerLinesOfDocumentsNotSelectedAreSkipped)
+{
+    nota(1001, 91);
+    nota(1002, 92);
+    QString k;
+    const QStringList alheio = edoc_manager::montarTx2NFe(c(), 1002, edoc_manager::ContextoTx2NFe{}, k);
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ARQUIVO_TX2 = NULL"));
+    const qint64 proximo = 1; // the first batch number of a fresh database
+    cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                  QStringLiteral("NumLote=%1\r\nFormato=tx2\r\n").arg(proximo) + alheio.join(QStringLiteral("\r\n"))))});
+    QList<NFeSelecionada> selecao = seleciona({1001});
+    envio().enviarLoteNFe(selecao, false);
+    const QStringList lotes = lotesRecebidos();
+    ASSERT_EQ(lotes.size(), 2);
+    ASSERT_TRUE(lotes[1].startsWith(QStringLiteral("NumLote=%1\r\n").arg(proximo))) << "both batches of the same number";
+    EXPECT_EQ(situacao(1001), QStringLiteral("A"));
+    EXPECT_EQ(situacao(1002), QStringLiteral("D"));
+    EXPECT_TRUE(campo(1002, "NUMERO_PROTOCOLO").isNull());
+    EXPECT_EQ(textos().filter(QStringLiteral("NFe: ")).size(), 1) << textos().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 

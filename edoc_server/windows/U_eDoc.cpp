@@ -779,10 +779,34 @@ void TF_eDoc::btnEnviaClick()
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
 }
 
+QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *selecao)
+{
+    QList<edoc_manager::NFeSelecionada> notas;
+    if (!selecao || !selecao->Active())
+        return notas;
+    const auto texto = [selecao](const char *nome) {
+        dataset::Field *f = selecao->FindField(QLatin1String(nome));
+        return f ? f->AsString() : QString();
+    };
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        edoc_manager::NFeSelecionada n;
+        n.idNotaFiscal = texto("ID_NOTA_FISCAL").toLongLong();
+        n.numeroDocumento = texto("NUMERO_DOCUMENTO");
+        n.serie = texto("SERIE");
+        n.situacao = texto("SITUACAO");
+        n.chaveAcesso = texto("CHAVE_ACESSO");
+        n.tipoDocumento = texto("TIPO_DOCUMENTO").isEmpty() ? 1 : texto("TIPO_DOCUMENTO").toInt();
+        n.formaEmissao = texto("FORMA_EMISSAO").isEmpty() ? 1 : texto("FORMA_EMISSAO").toInt();
+        n.codigoEmpresa = texto("CODIGO_EMPRESA").toDouble();
+        notas << n;
+    }
+    selecao->First();
+    return notas;
+}
+
 void TF_eDoc::enviarNFe(dataset::Query *selecao)
 {
-    (void)selecao;
-    QList<edoc_manager::NFeSelecionada> notas = edoc_manager::leNFeSelecionadas(conexao());
+    QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
     const FormaEmissaoAtual modo = formaEmissaoAtual();
     recusaSeHouver(edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Envio,
                                                          {modo.codigo, modo.motivo}));
@@ -815,18 +839,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
         core::MessageDlg(QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), core::mtWarning, core::mbOK);
         return;
     }
-    QList<edoc_manager::NFeSelecionada> notas;
-    if (selecao && selecao->Active()) {
-        dataset::Field *numero = selecao->FindField(QStringLiteral("NUMERO_DOCUMENTO"));
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            edoc_manager::NFeSelecionada n;
-            n.idNotaFiscal = selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString().toLongLong();
-            n.chaveAcesso = selecao->FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString();
-            n.numeroDocumento = numero ? numero->AsString() : QString();
-            notas << n;
-        }
-        selecao->First();
-    }
+    const QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
     recusaSeHouver(
         edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo}));
     try {

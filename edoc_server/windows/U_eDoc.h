@@ -198,6 +198,8 @@ private:
     // The billing-date control and the refusal of a window without control of the server (`evento` names the
     // operation), then `acao` with the operation buttons off.
     void operacaoNoServidor(const char *evento, const std::function<void()> &acao);
+    // The rows of a selection query (the columns it has; the EPEC follow-up's holds only the id and the key).
+    static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
 

@@ -746,6 +746,9 @@ TEST_F(EdocServidor, EnviaAuthorisesTheNfeOfTheTabAndResolveRefusesItAfterwards)
         log = w->RichProgresso->toPlainText();
         situacaoTela = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
         enviaHabilitado = w->btnEnvia->isEnabled();
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h17-edoc-envio.png"));
         w->btnResolve->click();
         logResolve = w->RichProgresso->toPlainText();
     });

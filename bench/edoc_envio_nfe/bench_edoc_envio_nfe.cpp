@@ -5,6 +5,7 @@
 // their rows read, and the same three requests with a batch text made beforehand.
 // The send should cost within twice the raw work.
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/NFeBench.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/SelecaoNFe.h"
@@ -56,13 +57,7 @@ bench::Backend *backend(const char *name)
                                      "'100.00', '0', '11222333000181', 'PEDIDO 1', '15')"),
                       n);
             for (int i = 1; i <= Itens; ++i)
-                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_NFE2 (ID_ITEM_NOTA, ID_NOTA, NUMERO_ITEM, CODIGO_PRODUTO, EAN, DESCRICAO, NCM, CFOP, UNIDADE, "
-                                         "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ORIGEM_ITEM, IND_TOT, TAG_ICMS, MOD_BC, VALOR_BASE_ICMS, ALIQ_ICMS, VALOR_ICMS, "
-                                         "CODIGO_ENQUADRAMENTO_IPI, CST_IPI, CST_PIS, BASE_PIS, ALIQ_PIS, VALOR_PIS, CST_COFINS, BASE_COFINS, ALIQ_COFINS, "
-                                         "VALOR_COFINS, PEDIDO_CLIENTE) VALUES (:I, :N, :S, :P, '7891234567895', 'CONTRAFILE BOVINO RESFRIADO', '02013000', "
-                                         "'5101', 'KG', '10.0000', '2.0000000000', '20.00', 'F', '1', '000', '3', '20.00', '18.0000', '3.60', '999', '53', '01', "
-                                         "'20.00', '1.6500', '0.33', '01', '20.00', '7.6000', '1.52', 'PC-1')"),
-                          {{QStringLiteral("I"), nota * 100 + i}, {QStringLiteral("N"), nota}, {QStringLiteral("S"), i}, {QStringLiteral("P"), QString::number(1000 + i)}});
+                bench::insereItemNFe(c, nota * 100 + i, nota, i);
         }
         c.commit();
     });

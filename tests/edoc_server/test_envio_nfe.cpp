@@ -236,11 +236,7 @@ protected:
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         db::Connection &k = c();
-        k.execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) "
-                                 "VALUES (1, 'FRIGORIFICO BOA CARNE LTDA', '12345678000195', 'SP', 'J', 3)"));
-        k.execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO) "
-                                 "VALUES (1, '2', '4.00', 0)"));
-        k.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+        tx2_nfe_golden::semeiaEmpresa(k, false);
         for (const double versao : {1.00, 1.10, 1.20})
             k.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
                                      "DATA_VIGENCIA) VALUES ('2020.006', 1, '55', :V, 'H', :D)"),
@@ -290,6 +286,17 @@ protected:
         edoc_manager::ContextoTx2NFe ctx;
         ctx.ambiente = QStringLiteral("H");
         return EnvioNFe(c(), cliente, modo, ctx, [this](const QString &texto, const QColor &cor) { log.append({texto, cor}); });
+    }
+
+    // The invoices sent while the server drops every connection after taking the post. The network layer posts
+    // again once on a fresh connection when one drops before the answer, and the server takes the same batch
+    // again (a document already final stays as it is).
+    void enviaComConexaoCaida(const QList<qint64> &ids)
+    {
+        standin.programaQuedaAposEnvio(5);
+        QList<NFeSelecionada> selecao = seleciona(ids);
+        EXPECT_THROW(envio().enviarLoteNFe(selecao, false), core::Error);
+        standin.limpaProgramacao();
     }
 
     QVariant campo(int id, const char *coluna)
@@ -401,12 +408,7 @@ TEST_F(EnvioNFeServidor, BatchOfThreeAuthorisedRejectedAndProcessingSettledByRes
 TEST_F(EnvioNFeServidor, ConnectionDroppedAfterThePostIsSettledByResolve)
 {
     nota(301, 21);
-    // Every attempt dropped: the network layer posts again once on a fresh connection when one drops before
-    // the answer, and the server takes the same batch again (a document already final stays as it is).
-    standin.programaQuedaAposEnvio(5);
-    QList<NFeSelecionada> selecao = seleciona({301});
-    EXPECT_THROW(envio().enviarLoteNFe(selecao, false), core::Error);
-    standin.limpaProgramacao();
+    enviaComConexaoCaida({301});
     const QStringList lotes = lotesRecebidos();
     ASSERT_FALSE(lotes.isEmpty());
     for (const QString &lote : lotes)
@@ -613,10 +615,7 @@ TEST_F(EnvioNFeServidor, AnEpecDocumentRejectedWith468WaitsForTheEventToBeShared
 TEST_F(EnvioNFeServidor, AnAuthorisationIsNeverStoredWithoutItsXml)
 {
     nota(901, 81);
-    standin.programaQuedaAposEnvio(5);
-    QList<NFeSelecionada> selecao = seleciona({901});
-    EXPECT_THROW(envio().enviarLoteNFe(selecao, false), core::Error);
-    standin.limpaProgramacao();
+    enviaComConexaoCaida({901});
     standin.programaCaminho(QStringLiteral("nfe/xml"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("XML indisponivel")), 1);
     log.clear();
     envio().resolverNFes(seleciona({901}));

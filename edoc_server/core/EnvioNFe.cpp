@@ -590,9 +590,11 @@ edoc::TRetornoManager EnvioNFe::resolverNFe(double idNota, const QString &chave,
         if (Pendentes.contains(r.situacao.trimmed())) {
             log(QString::fromUtf8("Setando parâmetros ..."));
             log(QStringLiteral("Resolvendo NFe..."));
+            // A request that did not reach the server or got no answer (a time-out, a dropped connection) says
+            // nothing of the document, which the authority may be authorising: it stays in P, nothing withdrawn.
+            const QString resposta = m_cliente.post(QStringLiteral("nfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
             try {
-                em::validaException(m_cliente.post(QStringLiteral("nfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)}),
-                                    m_cliente.delimitador());
+                em::validaException(resposta, m_cliente.delimitador());
             } catch (const core::Error &e) {
                 const QString texto = e.message();
                 // The server does not know the document, or cannot sign: nothing to withdraw there.

@@ -671,5 +671,24 @@ TEST_F(EnvioNFeServidor, AnswerLinesOfDocumentsNotSelectedAreSkipped)
     EXPECT_EQ(textos().filter(QStringLiteral("NFe: ")).size(), 1) << textos().join(QLatin1Char('\n')).toStdString();
 }
 
+// A resolve that gets no answer from the server withdraws nothing: the invoice stays in P and the next resolve
+// settles it.
+TEST_F(EnvioNFeServidor, AResolveWithoutAnswerWithdrawsNothing)
+{
+    nota(1101, 95);
+    standin.programaChave(chave(95), DesfechoGerenciador::processando(3));
+    QList<NFeSelecionada> selecao = seleciona({1101});
+    envio().enviarLoteNFe(selecao, false);
+    ASSERT_EQ(situacao(1101), QStringLiteral("P"));
+    standin.programaCaminho(QStringLiteral("nfe/resolve"), DesfechoGerenciador::indisponivel(), 1);
+    log.clear();
+    envio().resolverNFes(seleciona({1101}));
+    EXPECT_EQ(situacao(1101), QStringLiteral("P"));
+    EXPECT_TRUE(standin.documento(chave(95)).has_value()) << "not discarded";
+    EXPECT_EQ(cor(textos().value(textos().size() - 2)), QColor(Qt::red));
+    envio().resolverNFes(seleciona({1101}));
+    EXPECT_EQ(situacao(1101), QStringLiteral("A"));
+}
+
 } // namespace
 

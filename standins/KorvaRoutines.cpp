@@ -105,6 +105,7 @@ void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
+void registerEdocServidorRoutines(RoutineRegistry &r);  // EdocServidorRoutines.cpp
 void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 void registerCheckoutRoutines(RoutineRegistry &r);  // CheckoutRoutines.cpp
@@ -141,6 +142,7 @@ void registerRoutines()
     registerCustoNotaFreteRoutines(r);
     registerCancelamentoCteRoutines(r);
     registerEdocNativoRoutines(r);
+    registerEdocServidorRoutines(r);
     registerBoletoRoutines(r);
     registerExpedicaoRoutines(r);
     registerCheckoutRoutines(r);

@@ -7,6 +7,7 @@
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "bench/support/BenchDatabase.h"
+#include "bench/support/NFeBench.h"
 #include "platform/db/Connection.h"
 
 #include <benchmark/benchmark.h>
@@ -52,13 +53,7 @@ bench::Backend *backend(const char *name)
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_FATURA2 (ID_NOTA, NUMERO_FATURA, VALOR_ORIGINAL, VALOR_LIQUIDO) VALUES (:N, :N, '1000.00', '1000.00')"), n);
             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_DUPLICATA2 (ID_NOTA, NUMERO_PARCELA, DATA_VENCIMENTO, VALOR_PARCELA) VALUES (:N, 1, '2027-01-15', 1000)"), n);
             for (int i = 1; i <= nota; ++i)
-                c.execute(QStringLiteral("INSERT INTO KORVA_NFE.VW_ITEM_NFE2 (ID_ITEM_NOTA, ID_NOTA, NUMERO_ITEM, CODIGO_PRODUTO, EAN, DESCRICAO, NCM, CFOP, UNIDADE, "
-                                         "QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, ORIGEM_ITEM, IND_TOT, TAG_ICMS, MOD_BC, VALOR_BASE_ICMS, ALIQ_ICMS, VALOR_ICMS, "
-                                         "CODIGO_ENQUADRAMENTO_IPI, CST_IPI, CST_PIS, BASE_PIS, ALIQ_PIS, VALOR_PIS, CST_COFINS, BASE_COFINS, ALIQ_COFINS, "
-                                         "VALOR_COFINS, PEDIDO_CLIENTE) VALUES (:I, :N, :S, :P, '7891234567895', 'CONTRAFILE BOVINO RESFRIADO', '02013000', "
-                                         "'5101', 'KG', '10.0000', '2.0000000000', '20.00', 'F', '1', '000', '3', '20.00', '18.0000', '3.60', '999', '53', '01', "
-                                         "'20.00', '1.6500', '0.33', '01', '20.00', '7.6000', '1.52', 'PC-1')"),
-                          {{QStringLiteral("I"), nota * 10000 + i}, {QStringLiteral("N"), nota}, {QStringLiteral("S"), i}, {QStringLiteral("P"), QString::number(1000 + i)}});
+                bench::insereItemNFe(c, nota * 10000 + i, nota, i);
         }
         c.commit();
     });

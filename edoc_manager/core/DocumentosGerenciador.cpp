@@ -162,8 +162,12 @@ QString SQLRomaneio()
 
 void GravaSelecao(int chave, const QList<qint64> &ids)
 {
+    GravaSelecao(korva::globals::DataModule_Library->Database1->connection(), chave, ids);
+}
+
+void GravaSelecao(db::Connection &c, int chave, const QList<qint64> &ids)
+{
     // The list is this session's: another clerk's selection under the same key is neither read nor cleared.
-    db::Connection &c = korva::globals::DataModule_Library->Database1->connection();
     const db::Params k = db::Params{}.set(QStringLiteral("CHAVE"), chave, db::ParamType::Integer);
     c.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = :CHAVE AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR"), k);
     for (const qint64 id : ids) {

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+namespace korva::db {
+class Connection;
+}
+
 namespace korva::edoc_manager {
 
 // The company's own electronic documents as both managers list them, and the selection of a list.
@@ -57,5 +61,7 @@ QString SQLRomaneio();
 
 // Replaces this session's rows of a key list by the keys given. No commit.
 void GravaSelecao(int chave, const QList<qint64> &ids);
+// The same on a given connection.
+void GravaSelecao(korva::db::Connection &c, int chave, const QList<qint64> &ids);
 
 } // namespace korva::edoc_manager

@@ -1,5 +1,6 @@
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ContingenciaEpec.h"
 #include "edoc_manager/core/NotasDestinadas.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
@@ -8,6 +9,7 @@
 #include "edoc_server/core/Tx2NFeServidor.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
+#include "globals/U_KORVA.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -203,7 +205,7 @@ void TF_eDoc::criaControles()
     extras->addStretch();
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
-    for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
+    for (QPushButton *b : {btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
                            btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
@@ -269,8 +271,17 @@ void TF_eDoc::criaControles()
     connect(btnDesmarcarTodos, &QPushButton::clicked, this, [this] { core::Guarded([this] { marcaTodos(0); }); });
     connect(btnInverterSelecao, &QPushButton::clicked, this, guardado(&TF_eDoc::inverteSelecao));
     connect(btnExportaRomaneioExcel, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnExportaRomaneioExcelClick(); }); });
-    connect(comboModo, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); }); });
+    connect(comboModo, QOverload<int>::of(&QComboBox::activated), this, [this](int escolhido) {
+        core::Guarded([this, escolhido] {
+            comboModoChange();
+            comboModoCloseUp(escolhido);
+        });
+        core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); });
+    });
+    connect(btnEnvia, &QPushButton::clicked, this, guardado(&TF_eDoc::btnEnviaClick));
+    connect(btnResolve, &QPushButton::clicked, this, guardado(&TF_eDoc::btnResolveClick));
+    connect(btnAtualizaStatus, &QToolButton::clicked, this, guardado(&TF_eDoc::btnAtualizaStatusClick));
+    Q_NFeSelecionada->SQL().SetText(edoc_manager::SQLNFeSelecionada());
 
     resize(980, 605);
 }
@@ -670,6 +681,300 @@ void TF_eDoc::alteraSelecao(const std::function<int(int)> &novoValor)
         q->Post();
     }
     q->First();
+}
+
+// --- the NF-e on the server
+
+edoc_manager::AbaSelecao TF_eDoc::abaSelecao() const
+{
+    const auto visivel = [this](QWidget *aba) { return PageControl1->isTabVisible(PageControl1->indexOf(aba)); };
+    if (visivel(TabSheetNFe))
+        return edoc_manager::AbaSelecao::NFe;
+    if (visivel(TabSheetOrdemCompra))
+        return edoc_manager::AbaSelecao::OrdemCompra;
+    if (visivel(TabSheetRomaneio))
+        return edoc_manager::AbaSelecao::Romaneio;
+    return edoc_manager::AbaSelecao::Outra;
+}
+
+dataset::Query *TF_eDoc::selecionarNFe()
+{
+    using edoc_manager::AbaSelecao;
+    const AbaSelecao aba = abaSelecao();
+    dataset::Query *q = aba == AbaSelecao::OrdemCompra ? Q_OrdemCompra : aba == AbaSelecao::Romaneio ? Q_Romaneio : Q_NFe;
+    QList<edoc_manager::LinhaSelecao> linhas;
+    int atual = -1;
+    if (aba != AbaSelecao::Outra && q->Active()) {
+        if (q->State() != dataset::dsBrowse)
+            q->Post();
+        q->DisableControls();
+        const int posicao = q->RecNo();
+        dataset::Field *reentrega = q->FindField(QStringLiteral("REENTREGA"));
+        for (q->First(); !q->Eof(); q->Next())
+            linhas << edoc_manager::LinhaSelecao{q->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString().toLongLong(),
+                                                 q->FieldByName(QStringLiteral("SEL")).AsString(), reentrega ? reentrega->AsString() : QString(), 0};
+        q->SetRecNo(posicao);
+        q->EnableControls();
+        atual = q->IsEmpty() ? -1 : posicao - 1;
+    }
+    const edoc_manager::Selecao selecao = edoc_manager::selecaoDaAba(aba, linhas, atual);
+    V_QtdeReentradaSelecionado = selecao.reentregasSelecionadas;
+    edoc_manager::gravaSelecao(conexao(), selecao);
+    Q_NFeSelecionada->Close();
+    Q_NFeSelecionada->Open();
+    return Q_NFeSelecionada;
+}
+
+FormaEmissaoAtual TF_eDoc::formaEmissaoAtual() const
+{
+    return formaEmissaoSelecionada(comboModo->currentIndex(), comboModo->currentText(), ComboBoxMotivoContingencia->currentText());
+}
+
+EnvioNFe TF_eDoc::envioNFe()
+{
+    edoc_manager::ContextoTx2NFe contexto;
+    const QString ambiente = lblAmbiente->text() == QLatin1String("-") ? QString() : lblAmbiente->text();
+    contexto.ambiente = ambienteParaTx2(ambiente, &m_cliente);
+    contexto.descricaoAmbiente = ambiente;
+    contexto.impressoraEdoc = obterImpressoraEdoc();
+    contexto.codigoCsrt = edoc_manager::CodigoCSRTConfigurado();
+    return EnvioNFe(conexao(), m_cliente, formaEmissaoAtual(), contexto, [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
+}
+
+void TF_eDoc::recusaSeHouver(const QStringList &avisos)
+{
+    for (const QString &aviso : avisos)
+        core::MessageDlg(aviso, core::mtWarning, core::mbOK);
+    if (!avisos.isEmpty())
+        core::Abort();
+}
+
+void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
+{
+    // Only the operations this console carries out; the others stay off until they come.
+    for (QPushButton *b : {btnEnvia, btnResolve})
+        b->setEnabled(habilitar);
+    btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());
+    (void)manterExtras;
+}
+
+void TF_eDoc::operacaoNoServidor(const char *evento, const std::function<void()> &acao)
+{
+    validarDataFaturamentoRomaneio();
+    if (FSemControle) {
+        core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o %1\"! Processo sem Controle.").arg(QString::fromUtf8(evento)),
+                         core::mtWarning, core::mbOK);
+        core::Abort();
+    }
+    habilitarBotoes(false);
+    const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
+    acao();
+}
+
+void TF_eDoc::btnEnviaClick()
+{
+    operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
+}
+
+QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *selecao)
+{
+    QList<edoc_manager::NFeSelecionada> notas;
+    if (!selecao || !selecao->Active())
+        return notas;
+    const auto texto = [selecao](const char *nome) {
+        dataset::Field *f = selecao->FindField(QLatin1String(nome));
+        return f ? f->AsString() : QString();
+    };
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        edoc_manager::NFeSelecionada n;
+        n.idNotaFiscal = texto("ID_NOTA_FISCAL").toLongLong();
+        n.numeroDocumento = texto("NUMERO_DOCUMENTO");
+        n.serie = texto("SERIE");
+        n.situacao = texto("SITUACAO");
+        n.chaveAcesso = texto("CHAVE_ACESSO");
+        n.tipoDocumento = texto("TIPO_DOCUMENTO").isEmpty() ? 1 : texto("TIPO_DOCUMENTO").toInt();
+        n.formaEmissao = texto("FORMA_EMISSAO").isEmpty() ? 1 : texto("FORMA_EMISSAO").toInt();
+        n.codigoEmpresa = texto("CODIGO_EMPRESA").toDouble();
+        notas << n;
+    }
+    selecao->First();
+    return notas;
+}
+
+void TF_eDoc::enviarNFe(dataset::Query *selecao)
+{
+    QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
+    const FormaEmissaoAtual modo = formaEmissaoAtual();
+    recusaSeHouver(edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Envio,
+                                                         {modo.codigo, modo.motivo}));
+    RichProgresso->clear();
+    try {
+        EnvioNFe envio = envioNFe();
+        envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
+        exibirLog(QString(), Qt::black);
+        remarcarSelecaoNFe(notas);
+    } catch (const RecusaOperacao &e) {
+        core::MessageDlg(e.message(), e.erro() ? core::mtError : core::mtWarning, core::mbOK);
+        core::Abort();
+    } catch (const std::exception &e) {
+        remarcarSelecaoNFe(notas);
+        exibirLog(QString(), Qt::red);
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
+void TF_eDoc::btnResolveClick()
+{
+    operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
+}
+
+void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
+{
+    RichProgresso->clear();
+    const FormaEmissaoAtual modo = formaEmissaoAtual();
+    if (modo.codigo != 1 && modo.codigo != 3) {
+        core::MessageDlg(QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"), core::mtWarning, core::mbOK);
+        return;
+    }
+    const QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
+    recusaSeHouver(
+        edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo}));
+    try {
+        EnvioNFe envio = envioNFe();
+        envio.resolverNFes(notas);
+        remarcarSelecaoNFe(notas);
+    } catch (const std::exception &) {
+        remarcarSelecaoNFe(notas);
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
+void TF_eDoc::remarcarSelecaoNFe(const QList<edoc_manager::NFeSelecionada> &processadas)
+{
+    try {
+        const edoc_manager::AbaSelecao aba = abaSelecao();
+        if (aba == edoc_manager::AbaSelecao::NFe) {
+            if (Q_NFe->Active() && !Q_NFe->IsEmpty())
+                abreNFe(Q_NFe->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
+            return;
+        }
+        dataset::Query *q = aba == edoc_manager::AbaSelecao::OrdemCompra ? Q_OrdemCompra : Q_Romaneio;
+        if (aba == edoc_manager::AbaSelecao::Outra || !q->Active())
+            return;
+        q->DisableControls();
+        const auto volta = qScopeGuard([q] { q->EnableControls(); });
+        q->Close();
+        q->Open();
+        for (const edoc_manager::NFeSelecionada &n : processadas) {
+            if (!q->Locate(QStringLiteral("ID_NOTA_FISCAL"), QVariant(n.idNotaFiscal)))
+                continue;
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+            q->Post();
+        }
+        q->First();
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::black);
+    }
+}
+
+void TF_eDoc::btnAtualizaStatusClick()
+{
+    if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860)
+        return;
+    try {
+        consultarStatusServicoNFe();
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
+void TF_eDoc::consultarStatusServicoNFe()
+{
+    const FormaEmissaoAtual modo = formaEmissaoAtual();
+    if (!btnAtualizaStatus->isEnabled() || modo.nome == QLatin1String("FS-DA") || modo.nome == QLatin1String("EPEC"))
+        return;
+    btnAtualizaStatus->setEnabled(false);
+    // A failed request brings the button back with the timer, as a finished one does.
+    auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
+    exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
+    const QString resposta = m_cliente.get(QStringLiteral("nfe/status"));
+    if (certificadoVencido(resposta)) {
+        const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
+        MemoMensagemFalhaComunicacao->setPlainText(resposta.mid(i, 43));
+        pnlStatusComunicacaoManager->show();
+        volta.dismiss();
+        return;
+    }
+    carregarModosNFe();
+    const StatusServico status = validarStatus(resposta);
+    lblAmbiente->setText(status.ambiente);
+    const int item = itemModoDaPalavra(status.modo);
+    if (item >= 0 && item < comboModo->count())
+        comboModo->setCurrentIndex(item);
+    m_modoAnterior = comboModo->currentIndex();
+    GroupBoxMotivoContingencia->setVisible(comboModo->currentIndex() != 0);
+    lblScan->setText(status.scan);
+    lblSefaz->setText(status.sefaz);
+    if (status.modo.toUpper() != QLatin1String("EPEC")) {
+        edoc_manager::validaException(resposta, m_cliente.delimitador());
+    } else {
+        // In EPEC the button waits for the next showing.
+        volta.dismiss();
+        TimerAtualizaStatus->setAtivo(false);
+    }
+    RichProgresso->clear();
+}
+
+void TF_eDoc::comboModoChange()
+{
+    if (vPermiteContigenciaFSDA)
+        return;
+    auto *modelo = qobject_cast<QStandardItemModel *>(comboModo->model());
+    QStandardItem *item = modelo ? modelo->item(comboModo->currentIndex()) : nullptr;
+    if (item && !item->isEnabled())
+        comboModo->setCurrentIndex(m_modoAnterior);
+    else
+        m_modoAnterior = comboModo->currentIndex();
+}
+
+void TF_eDoc::comboModoCloseUp(int escolhido)
+{
+    if (!vPermiteContigenciaFSDA && (escolhido < 0 ? comboModo->currentIndex() : escolhido) == 1) {
+        comboModo->setCurrentIndex(0);
+        core::MessageDlg(QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."), core::mtWarning, core::mbOK);
+        core::Abort();
+    }
+    if (core::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), core::mtConfirmation, core::mbYes | core::mbNo) !=
+        core::mrYes)
+        return;
+    alterarModoNFe(formaEmissaoAtual().nome);
+    HabilitarControleContingenciaEPEC(true);
+}
+
+void TF_eDoc::alterarModoNFe(const QString &nome)
+{
+    const QString palavra = palavraModoServidor(nome);
+    RichProgresso->clear();
+    exibirLog(QString::fromUtf8("Solicitando alteração de modo ..."), Qt::black);
+    try {
+        const QString resposta = m_cliente.get(QStringLiteral("nfe/modo?Modo=") + palavra);
+        exibirLog(QStringLiteral("recuperando retorno ..."), Qt::black);
+        edoc_manager::validaException(resposta, m_cliente.delimitador());
+        exibirLog(validarModo(resposta, m_cliente.delimitador()), Qt::black);
+        const bool contingencia = nome.toUpper() != QLatin1String("NORMAL");
+        GroupBoxMotivoContingencia->setVisible(contingencia);
+        core::MessageDlg(mensagemModoAlterado(nome), core::mtInformation, core::mbOK);
+    } catch (const core::Error &e) {
+        exibirLog(e.message(), Qt::red);
+        core::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r") + e.message(), core::mtError,
+                         core::mbOK);
+        try {
+            consultarStatusServicoNFe();
+        } catch (const std::exception &) {
+            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+        }
+    }
 }
 
 void registraGerenciadorServidor()

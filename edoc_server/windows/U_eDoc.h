@@ -1,6 +1,8 @@
 #pragma once
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/SelecaoNFe.h"
+#include "edoc_server/core/EnvioNFe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
@@ -71,6 +73,34 @@ public:
     void ComboBoxImpressorasCloseUp();
     // Puts the current NF-e's access key on the clipboard.
     void CopiarChaveAcesso1Click();
+
+    // The NF-e on the server: "Envia", "Resolve", the service status ("Atualiza") and the mode box.
+    void btnEnviaClick();
+    void btnResolveClick();
+    void btnAtualizaStatusClick();
+    // The selected NF-e sent as one batch; every error in the progress log.
+    void enviarNFe(korva::dataset::Query *selecao);
+    // The selected NF-e in processing resolved at the server (also the EPEC follow-up's entry).
+    void resolverNFeFacade(korva::dataset::Query *selecao);
+    void consultarStatusServicoNFe();
+    // The server's mode changed to the mode of that name, after the clerk confirmed it.
+    void alterarModoNFe(const QString &nome);
+    // The FS-DA entry of a company that may not use it cannot be chosen: the box goes back to the entry before.
+    void comboModoChange();
+    // Closing the mode box on the entry `escolhido` (-1: the current one): the FS-DA refusal, then the
+    // confirmation and the change at the server.
+    void comboModoCloseUp(int escolhido = -1);
+    // The operation buttons on or off; `manterExtras` keeps the observations, documents, commitment-term and
+    // receipts buttons on.
+    void habilitarBotoes(bool habilitar, bool manterExtras = false);
+    // The list in front read again with the processed invoices marked.
+    void remarcarSelecaoNFe(const QList<korva::edoc_manager::NFeSelecionada> &processadas);
+    // The marks of the tab in front written to key lists 1 and 10 and the selected NF-e reopened.
+    korva::dataset::Query *selecionarNFe() override;
+    // The mode box's mode and the contingency reason.
+    FormaEmissaoAtual formaEmissaoAtual() const;
+    // The marked re-delivery rows of the shipping list, as the last selection counted them.
+    int V_QtdeReentradaSelecionado = 0;
 
     korva::dataset::Query *Q_Parametros = nullptr;
     korva::dataset::Query *Q_ParametrosVendas = nullptr;
@@ -163,11 +193,21 @@ private:
     // Reopens the two parameter queries for the company and reads the monitoring flags; whether the company
     // issues NF-e (UTILIZA_NFE 1).
     bool carregaParametrosEmpresa(double empresa);
+    korva::edoc_manager::AbaSelecao abaSelecao() const;
+    EnvioNFe envioNFe();
+    // The billing-date control and the refusal of a window without control of the server (`evento` names the
+    // operation), then `acao` with the operation buttons off.
+    void operacaoNoServidor(const char *evento, const std::function<void()> &acao);
+    // The rows of a selection query (the columns it has; the EPEC follow-up's holds only the id and the key).
+    static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
+    // Shows each warning and stops the action silently when there is any.
+    static void recusaSeHouver(const QStringList &avisos);
 
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;
     bool m_visaoDfe = false;
     bool m_preparado = false;
+    int m_modoAnterior = 0;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

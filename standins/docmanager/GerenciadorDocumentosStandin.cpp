@@ -258,12 +258,19 @@ void GerenciadorDocumentosStandin::programaCaminho(const QString &caminho, const
     m_porCaminho.insert(caminho.toLower(), {desfecho, vezes});
 }
 
+void GerenciadorDocumentosStandin::programaQuedaAposEnvio(int vezes)
+{
+    const auto guard = m_http.lock();
+    m_quedasAposEnvio = vezes;
+}
+
 void GerenciadorDocumentosStandin::limpaProgramacao()
 {
     const auto guard = m_http.lock();
     m_porChave.clear();
     m_porCnpj.clear();
     m_porCaminho.clear();
+    m_quedasAposEnvio = 0;
 }
 
 // --- state
@@ -589,6 +596,10 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
         corpo = p.familia == FamiliaDocumento::SAT ? enviaSat(p) : envia(p);
         if (m_falhaDoEnvio)
             return *respostaDeFalha(*std::exchange(m_falhaDoEnvio, std::nullopt));
+        if (m_quedasAposEnvio > 0) {
+            --m_quedasAposEnvio;
+            return CannedResponse::close();
+        }
     }
     else if (op == QLatin1String("consulta"))
         corpo = consulta(p);

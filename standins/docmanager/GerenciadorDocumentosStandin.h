@@ -154,6 +154,9 @@ public:
     // A path after "/ManagerAPIWeb/" ("nfe/resolve"): every request of it answers the outcome (exception,
     // paralysed, unavailable, slow), `vezes` times (0: until cleared).
     void programaCaminho(const QString &caminho, const DesfechoGerenciador &desfecho, int vezes = 0);
+    // The next `vezes` sends are taken and kept as any other (their documents go on to their outcomes),
+    // but the connection closes before the answer: the client never learns what became of the batch.
+    void programaQuedaAposEnvio(int vezes = 1);
     void limpaProgramacao();
 
     // --- state, for the tests
@@ -281,6 +284,7 @@ private:
     QByteArray m_respostaSincronizacao;
     // A send whose document is scripted unavailable or slow: how its answer fails.
     std::optional<DesfechoGerenciador> m_falhaDoEnvio;
+    int m_quedasAposEnvio = 0;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_xmls;
     // The PDFs drawn, by key and situation.

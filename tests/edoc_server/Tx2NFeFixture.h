@@ -111,6 +111,18 @@ inline QString golden(const char *nome, const QString &pasta = QString())
     return QString::fromUtf8(f.readAll());
 }
 
+// The test plant (SP), its NF-e parameters (homologation, layout 4.00, the technician's hash switched on or off)
+// and model 55.
+inline void semeiaEmpresa(db::Connection &k, bool hashResponsavelTecnico)
+{
+    k.execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) "
+                             "VALUES (1, 'FRIGORIFICO BOA CARNE LTDA', '12345678000195', 'SP', 'J', 3)"));
+    k.execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO, "
+                             "ID_CSRT_RESP_TECNICO) VALUES (1, '2', '4.00', :H, 1)"),
+              db::Params{{QStringLiteral("H"), hashResponsavelTecnico ? 1 : 0}});
+    k.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+}
+
 class Tx2NFeBanco : public test::ComPkiDeTeste
 {
 protected:
@@ -118,11 +130,7 @@ protected:
     {
         banco = test::freshDatabase();
         db::Connection &k = c();
-        k.execute(QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) "
-                                 "VALUES (1, 'FRIGORIFICO BOA CARNE LTDA', '12345678000195', 'SP', 'J', 3)"));
-        k.execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO, "
-                                 "ID_CSRT_RESP_TECNICO) VALUES (1, '2', '4.00', 1, 1)"));
-        k.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+        semeiaEmpresa(k, true);
         // Notes in force in homologation since 2022: the intermediary (2020.006) and the technician's hash (2020.005 1.20).
         for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}})
             vigencia(codigo, versao, QDate(2022, 1, 1));

@@ -15,6 +15,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
@@ -747,4 +748,199 @@ TEST_F(EdocServidor, ACompanyOnPreprintedFormsGetsTheFormPanelInsteadOfTheOperat
     EXPECT_GE(formulario.altura, formulario.alturaEsperada);
 }
 
+// --- sending the NF-e from the window
+
+// The key of NF-e 501 as the server checks it (its check digit right).
+const QString kChaveEnvio = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), QStringLiteral("11222333000181"),
+                                                                     QStringLiteral("55"), 1, 501, 1, 12345678);
+
+// NF-e 7 (501) of the invoice back in typing, with the data views its text is built from.
+void preparaNFeParaEnvio(db::Connection &c)
+{
+    using namespace tx2_nfe_golden;
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D', TIPO_DOCUMENTO = 1, ID_MODELO_DOCUMENTO_EFD = 55, CATEGORIA = 7, "
+                             "CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 7"),
+              {{QStringLiteral("K"), kChaveEnvio}});
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = '2', VERSAO_XML = '4.00', ENVIA_HASH_RESP_TECNICO = 0 "
+                             "WHERE CODIGO_EMPRESA = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+    Colunas cab = cabecalhoBase();
+    cab[QStringLiteral("ID_NOTA")] = 7;
+    cab[QStringLiteral("NUMERO_NOTA")] = QStringLiteral("501");
+    cab[QStringLiteral("CHAVE_ACESSO")] = kChaveEnvio;
+    insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+    Colunas item = itemContrafile();
+    item[QStringLiteral("ID_NOTA")] = 7;
+    insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
+}
+
+QString situacaoNFe(db::Connection &c, int id)
+{
+    return c.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}}).toString();
+}
+
+// "Envia" on the NF-e tab: the NF-e authorised with its protocol and XML, the log of the send, the tab showing
+// it authorised; "Resolve" then refuses an NF-e that is not in processing.
+TEST_F(EdocServidor, EnviaAuthorisesTheNfeOfTheTabAndResolveRefusesItAfterwards)
+{
+    preparaNFeParaEnvio(*host);
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe em "
+                                                   "Digitação."));
+    QString log, situacaoTela, logResolve;
+    bool enviaHabilitado = false;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        situacaoTela = w->TabSheetNFe->findChild<QLabel *>(QStringLiteral("DBText6"))->text();
+        enviaHabilitado = w->btnEnvia->isEnabled();
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h17-edoc-envio.png"));
+        w->btnResolve->click();
+        logResolve = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("A")) << log.toStdString();
+    const auto doc = standin.documento(kChaveEnvio);
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString(), doc->protocolo);
+    EXPECT_TRUE(host->scalar(QStringLiteral("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString().contains(kChaveEnvio));
+    EXPECT_EQ(log, QStringLiteral("Montando lote de envio NFe...\nNFe 501 adicionado ao lote.\nEnviando Lote...aguardando retorno da SEFAZ\n"
+                                  "Processando retorno...\nNFe: 501 : Autorizado o uso da NF-e\n"));
+    EXPECT_EQ(situacaoTela, QStringLiteral("Autorizada"));
+    EXPECT_TRUE(enviaHabilitado) << "the buttons come back after the send";
+    EXPECT_EQ(logResolve, QString()) << "the refused resolve only cleared the log";
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The server that numbers the NF-e itself: the send is refused before any invoice changes.
+TEST_F(EdocServidor, AServerThatNumbersTheNfeRefusesTheSendBeforeAnyChange)
+{
+    preparaNFeParaEnvio(*host);
+    standin.setNumeroAutomatico(standins::FamiliaDocumento::NFe, true);
+    dialogos->answer(core::mrOk,
+                     QString::fromUtf8("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      automática ativa no ManagerEdoc."));
+    abreGerenciador([&](TF_eDoc *w) { w->btnEnvia->click(); });
+    EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("D"));
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.path.contains("nfe/envia")) << r.path.constData();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// 51 NF-e in typing marked on the shipping list: refused with the 50-document warning, nothing changes.
+TEST_F(EdocServidor, FiftyOneMarkedOnTheShippingListAreRefused)
+{
+    insereOrdemCompraERomaneio(*host);
+    for (int i = 0; i < 49; ++i) {
+        host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) "
+                                     "VALUES (:S, 1, 500, :I)"),
+                      {{QStringLiteral("S"), 1000 + i}, {QStringLiteral("I"), 2000 + i}});
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, FORMA_EMISSAO) "
+                                     "VALUES (:I, 1, :N, 'D', 1)"),
+                      {{QStringLiteral("I"), 2000 + i}, {QStringLiteral("N"), 800 + i}});
+    }
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL IN (82, 83)"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    dialogos->answer(core::mrNo, QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"));
+    int selecionadas = 0;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnSelecionarTodos->click();
+            w->btnEnvia->click();
+            selecionadas = w->Q_NFeSelecionada->RecordCount();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(selecionadas, 51);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'D' AND (ID_NOTA_FISCAL >= 2000 OR "
+                                          "ID_NOTA_FISCAL IN (82, 83))"))
+                  .toInt(),
+              51);
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.path.contains("nfe/envia") || r.path.contains("GetConfig")) << r.path.constData();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The mode box: EPEC changed at the server after the confirmation; in EPEC the resolve is refused; FS-DA, which the
+// company may not use, goes back and warns; the status button reads the server's status.
+TEST_F(EdocServidor, TheModeBoxAndTheServiceStatus)
+{
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência EPEC\rInforme o Motivo da Contingência."));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."));
+    QString modoServidor, modoDepoisFsda, ambiente, sefaz;
+    bool motivoVisivel = false, atualizaHabilitado = true;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->comboModo->setCurrentIndex(3);
+        Q_EMIT w->comboModo->activated(3);
+        modoServidor = standin.modo(standins::FamiliaDocumento::NFe);
+        motivoVisivel = !w->GroupBoxMotivoContingencia->isHidden();
+        w->btnResolve->click();
+        w->vPermiteContigenciaFSDA = false;
+        w->comboModo->setCurrentIndex(1);
+        Q_EMIT w->comboModo->activated(1);
+        modoDepoisFsda = w->comboModo->currentText();
+        // Back in Normal at the server, the status.
+        standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        ambiente = w->lblAmbiente->text();
+        sefaz = w->lblSefaz->text();
+        atualizaHabilitado = w->btnAtualizaStatus->isEnabled();
+    });
+    EXPECT_EQ(modoServidor, QStringLiteral("EPEC"));
+    EXPECT_TRUE(motivoVisivel);
+    EXPECT_EQ(modoDepoisFsda, QStringLiteral("Normal"));
+    EXPECT_EQ(ambiente, QString::fromUtf8("Homologação"));
+    EXPECT_EQ(sefaz, QString::fromUtf8("Em operação"));
+    EXPECT_FALSE(atualizaHabilitado) << "back after the status timer";
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The status in EPEC leaves the button waiting for the next showing and takes the server's mode; an expired
+// certificate shows in the communication panel; a mode the server refuses shows the error box and reads the
+// status again.
+TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRefuses)
+{
+    standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\r"
+                                                   "EspdManException Modo recusado"));
+    int itemEpec = -1, itemDepoisRecusa = -1;
+    bool esperaEpec = false, painel = false;
+    QString memo;
+    abreGerenciador([&](TF_eDoc *w) {
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        itemEpec = w->comboModo->currentIndex();
+        esperaEpec = !w->btnAtualizaStatus->isEnabled() && !w->TimerAtualizaStatus->ativo();
+        // The server refuses the change to Normal; the status read again puts the box back on EPEC.
+        standin.programaCaminho(QStringLiteral("nfe/modo"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Modo recusado")), 1);
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        Q_EMIT w->comboModo->activated(0);
+        itemDepoisRecusa = w->comboModo->currentIndex();
+        standin.setVencimentoCertificado(QStringLiteral("11222333000181"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+        standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        painel = !w->pnlStatusComunicacaoManager->isHidden();
+        memo = w->MemoMensagemFalhaComunicacao->toPlainText();
+    });
+    EXPECT_EQ(itemEpec, 3);
+    EXPECT_TRUE(esperaEpec);
+    EXPECT_EQ(itemDepoisRecusa, 3);
+    EXPECT_TRUE(painel);
+    EXPECT_EQ(memo, QStringLiteral("CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace
+

@@ -1,0 +1,635 @@
+#include "edoc_server/core/EnvioNFe.h"
+
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_server/core/SituacaoCTe.h"
+#include "edoc_server/core/Tx2NFeServidor.h"
+#include "platform/db/Connection.h"
+
+#include <QUrl>
+
+namespace korva::edoc_server {
+
+namespace em = korva::edoc_manager;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QColor Verde(0, 128, 0);
+
+db::Params paramsNota(double idNota)
+{
+    return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
+}
+
+// Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
+// COMMIT do): the situation must stand whatever the window does afterwards. A failure rolls back and is raised
+// again after `abertura` (which carries its own separator) and the database's message.
+template <typename F>
+void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
+{
+    try {
+        db::Transaction t(c, db::Transaction::Mode::Adopt);
+        passo();
+        t.commit();
+    } catch (const core::Error &e) {
+        throw core::Exception(abertura + e.message());
+    }
+}
+
+// The ERP's package that sets the invoice's emission type and its contingency reason.
+void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    db::Params p;
+    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
+    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
+    p.set(QStringLiteral("p_justificativa"), justificativa, db::ParamType::String);
+    c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
+}
+
+QString codificaUrl(const QString &valor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
+}
+
+bool contemTexto(const QString &texto, const char *trecho)
+{
+    return texto.contains(QLatin1String(trecho));
+}
+
+// The fields of the batch answer and of the key consultation.
+const char *const CamposLote = "nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario";
+const char *const CamposChave = "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc";
+
+} // namespace
+
+FormaEmissaoAtual formaEmissaoSelecionada(int item, const QString &texto, const QString &motivo)
+{
+    FormaEmissaoAtual f;
+    f.motivo = motivo;
+    if (item == 1) {
+        f.nome = QStringLiteral("FS-DA");
+        f.codigo = 5;
+    } else if (texto == QLatin1String("SVC-AN")) {
+        f.nome = texto;
+        f.codigo = 6;
+    } else if (texto == QLatin1String("SVC-RS")) {
+        f.nome = texto;
+        f.codigo = 7;
+    } else if (texto == QLatin1String("EPEC")) {
+        f.nome = texto;
+        f.codigo = 4;
+    }
+    return f;
+}
+
+// --- an answer line
+
+QString situacaoDaPalavra(const QString &palavra, const QString &descricaoRetorno, bool epec, const QString &aba)
+{
+    const QString p = palavra.trimmed().toUpper();
+    const QString retorno = descricaoRetorno.toUpper();
+    const bool autorizado = contemTexto(retorno, "AUTORIZADO");
+    QString letra = palavra.trimmed();
+    if (p == QLatin1String("ENCERRADA"))
+        letra = QStringLiteral("E");
+    else if (p == QLatin1String("AUTORIZADA"))
+        letra = QStringLiteral("A");
+    else if (p == QLatin1String("CANCELADA"))
+        letra = QStringLiteral("C");
+    else if (p == QLatin1String("DENEGADA"))
+        letra = QStringLiteral("G");
+    else if ((p == QLatin1String("REJEITADA") || p == QLatin1String("INUTILIZADA")) && !autorizado && !epec)
+        letra = QStringLiteral("D");
+    else if ((p == QLatin1String("REJEITADA") || p == QLatin1String("RECEBIDA")) && (autorizado || epec))
+        letra = QStringLiteral("P");
+    // Whatever the word: the authority still has the document.
+    if (contemTexto(retorno, "INDEVIDO") || contemTexto(retorno, "EXISTE CT-E JA AUTORIZADO") || contemTexto(retorno, "LOTE EM PROCESSAMENTO") ||
+        contemTexto(retorno, "DUPLICIDADE") || (aba == QLatin1String("MDFe") && contemTexto(retorno, "POSTERIOR A DATA/HORA")))
+        letra = QStringLiteral("P");
+    return letra;
+}
+
+bool registradoEmContingencia(const QString &modo, const QString &linha)
+{
+    const QString l = linha.toUpper();
+    if (modo == QLatin1String("FS-DA"))
+        return contemTexto(l, "REGISTRADA") && contemTexto(l, "999");
+    if (modo == QLatin1String("CONTINGENCIA"))
+        return contemTexto(l, "REGISTRADA");
+    if (modo == QLatin1String("DPEC"))
+        return contemTexto(l, "DPEC") && contemTexto(l, "124") && contemTexto(l, "RECEBIDO");
+    if (modo == QLatin1String("EPEC"))
+        return contemTexto(l, "EPEC") && contemTexto(l, "124") && (contemTexto(l, "RECEBIDO") || contemTexto(l, "ENVIAD"));
+    return false;
+}
+
+edoc::TRetornoManager lerRetornoManager(const QString &linha, double idDocumento, const QString &delimitador, const QString &aba,
+                                        const std::function<QString(const QString &)> &descricao)
+{
+    edoc::TRetornoManager r;
+    r.id_documento = idDocumento;
+    try {
+        QString resto = linha;
+        // The next field; the last ones take the rest of the line when no delimiter follows.
+        const auto campo = [&resto, &delimitador]() {
+            const qsizetype i = delimitador.isEmpty() ? -1 : resto.indexOf(delimitador);
+            if (i < 0)
+                return std::exchange(resto, QString());
+            const QString valor = resto.left(i);
+            resto = resto.mid(i + delimitador.size());
+            return valor;
+        };
+        r.protocolo = campo();
+        r.chaveAcesso = campo().trimmed();
+        r.digitoChaveAcesso = r.chaveAcesso.right(1);
+        r.formaEmissao = r.chaveAcesso.mid(34, 1);
+        r.modeloDocumento = r.chaveAcesso.mid(20, 2);
+        r.codigoRetorno = campo();
+        r.descricaoRetorno = campo();
+        const QString palavra = campo();
+        r.eMailEnviado = campo();
+        r.destinatariosEmail = campo();
+        r.dataCancelamento = campo();
+        r.dataAutorizacao = campo();
+        r.numero_documento = campo();
+        r.serie_documento = campo();
+        r.protocoloCancelamento = campo();
+        if (aba == QLatin1String("MDFe")) {
+            r.dataEncerramento = campo();
+            r.protocoloEncerramento = campo();
+        }
+        const bool ehCTe = aba == QLatin1String("CTe") || aba == QLatin1String("Viagem");
+        if (!resto.trimmed().isEmpty())
+            r.xmlDestinatario = extraiXmlCData(resto.trimmed(), ehCTe ? QStringLiteral("</cteProc>") : QStringLiteral("</nfeProc>"));
+        r.EPEC = r.modeloDocumento == QLatin1String("55") && (linha.contains(QLatin1String(" EPEC ")) || r.formaEmissao == QLatin1String("4"));
+        r.situacao = situacaoDaPalavra(palavra, r.descricaoRetorno, r.EPEC, aba);
+        r.descricaoSituacao = aba == QLatin1String("NFSe") ? r.situacao : (descricao ? descricao(r.situacao) : QString());
+    } catch (const core::Error &e) {
+        throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! \r") + e.message());
+    }
+    return r;
+}
+
+QString descricaoSituacao(db::Connection &c, const QString &letra)
+{
+    return c.scalar(QStringLiteral("SELECT KORVA_NFE.DESCRICAO_SITUACAO(:L, 'NF') FROM DUAL"), db::Params{{QStringLiteral("L"), letra}})
+        .toString()
+        .left(100);
+}
+
+LinhaLog exibirRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo, const QString &numero)
+{
+    const QString simples = prefixo + QStringLiteral(": ") + numero + QStringLiteral(" : ") + r.descricaoRetorno;
+    const QString comCodigo = prefixo + QStringLiteral(": ") + numero + QString::fromUtf8(" : Código ") + r.codigoRetorno.trimmed() +
+                              QStringLiteral("  ") + r.descricaoRetorno;
+    static const QStringList Contingencias = {QStringLiteral("FS-DA"), QStringLiteral("DPEC"), QStringLiteral("SCAN"), QStringLiteral("EPEC")};
+    if ((r.situacao == QLatin1String("P") && Contingencias.contains(r.descricaoFormaEmissao)) || r.situacao == QLatin1String("C"))
+        return {simples, Verde};
+    if (r.situacao == QLatin1String("P") || r.situacao == QLatin1String("D") || r.situacao == QLatin1String("G"))
+        return {comCodigo, QColor(Qt::red)};
+    if (r.situacao == QLatin1String("A"))
+        return {simples, Verde};
+    return {comCodigo, QColor(Qt::black)};
+}
+
+// --- the invoice row
+
+void setarNFeProcessamento(db::Connection &c, double idNota)
+{
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe em processamento\r"), [&] {
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_NOTA_FISCAL = :ID"),
+                  paramsNota(idNota));
+    });
+}
+
+void setarNFeAutorizada(db::Connection &c, double idNota, const QString &dataAutorizacao, const QString &protocolo, const QString &xml)
+{
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Autorizada\r"), [&] {
+        const QDateTime data = dataDoServidor(dataAutorizacao);
+        db::Params p = paramsNota(idNota);
+        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
+        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
+        p.set(QStringLiteral("XML"), xml, db::ParamType::String);
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO, "
+                                 "ARQUIVO_NFE = :XML WHERE ID_NOTA_FISCAL = :ID"),
+                  p);
+    });
+}
+
+void setarNFeDenegada(db::Connection &c, double idNota)
+{
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a situação da NFe para Denegada!\r"), [&] {
+        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE(:P_ID_NOTA); END;"),
+                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+    });
+}
+
+void setarNFeCancelada(db::Connection &c, double idNota, const QString &protocolo, const QString &dataCancelamento)
+{
+    gravaNaNota(c, QStringLiteral("Problemas ao setar a NFe para Cancelada\r"), [&] {
+        const QDateTime data = dataDoServidor(dataCancelamento);
+        db::Params p = paramsNota(idNota);
+        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(), db::ParamType::DateTime);
+        p.set(QStringLiteral("PROTOCOLO"), protocolo, db::ParamType::String);
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'C', NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, "
+                                 "DATA_CANCELAMENTO = :DATA WHERE ID_NOTA_FISCAL = :ID"),
+                  p);
+    });
+}
+
+void setarNFeDigitacao(db::Connection &c, double idNota)
+{
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] { em::setarNFeDigitacao(c, int(idNota)); });
+}
+
+void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
+{
+    // The rejection and the emission type back to normal go together: a failure of either leaves the
+    // invoice in P for the next resolve.
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] {
+        em::setarNFeDigitacao(c, int(idNota));
+        formaEmissaoDaNota(c, idNota, 1, QString());
+    });
+}
+
+void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! "), [&] {
+        formaEmissaoDaNota(c, idNota, formaEmissao, justificativa);
+    });
+}
+
+void validarRegraTransportadora(db::Connection &c, double idNota)
+{
+    try {
+        c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.VALIDAREGRATRANSPORTADORA(:P_ID_NOTA); END;"),
+                  db::Params{}.set(QStringLiteral("P_ID_NOTA"), idNota, db::ParamType::Float));
+    } catch (const core::Error &e) {
+        throw core::Exception(QString::fromUtf8("Problemas na Validação\r") + e.message());
+    }
+}
+
+// --- the status and the mode
+
+namespace {
+
+QString limpaStatus(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char('|'), QLatin1Char(' ')).replace(QLatin1Char(';'), QLatin1Char(' '));
+    return t.trimmed();
+}
+
+// The text up to `marcador` (all of it without one).
+QString ate(const QString &texto, const QString &marcador)
+{
+    const qsizetype i = texto.indexOf(marcador);
+    return i < 0 ? texto : texto.left(i);
+}
+
+// The text after `marcador` and `pular` more characters (empty without the marker).
+QString depois(const QString &texto, const QString &marcador, int pular)
+{
+    const qsizetype i = texto.indexOf(marcador);
+    return i < 0 ? QString() : texto.mid(i + marcador.size() + pular);
+}
+
+} // namespace
+
+StatusServico validarStatus(const QString &resposta)
+{
+    QString t = resposta;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t = t.trimmed();
+    StatusServico s;
+    t = depois(t, QStringLiteral("AMBIENTE="), 0);
+    s.ambiente = limpaStatus(ate(t, QStringLiteral("MODOATUAL")));
+    t = depois(t, QStringLiteral("MODOATUAL="), 0);
+    s.modo = limpaStatus(ate(t, QStringLiteral("SCAN=")));
+    t = depois(t, QStringLiteral("SCAN="), 4);
+    s.scan = limpaStatus(ate(t, QStringLiteral("NORMAL=")));
+    t = depois(t, QStringLiteral("NORMAL="), 4);
+    s.sefaz = limpaStatus(ate(t, QString::fromUtf8("[Estatística]")));
+    return s;
+}
+
+int itemModoDaPalavra(const QString &palavra)
+{
+    const QString p = palavra.trimmed().toUpper();
+    if (p == QLatin1String("NORMAL"))
+        return 0;
+    if (p == QLatin1String("FSDA") || p == QLatin1String("FS"))
+        return 1;
+    if (p == QLatin1String("SVCAN") || p == QLatin1String("SVCRS"))
+        return 2;
+    if (p == QLatin1String("EPEC"))
+        return 3;
+    return -1;
+}
+
+QString palavraModoServidor(const QString &nome)
+{
+    if (nome == QLatin1String("FS-DA"))
+        return QStringLiteral("FSDA");
+    if (nome == QLatin1String("SVC-AN"))
+        return QStringLiteral("SVCAN");
+    if (nome == QLatin1String("SVC-RS"))
+        return QStringLiteral("SVCRS");
+    return nome;
+}
+
+QString validarModo(const QString &resposta, const QString &delimitador)
+{
+    const qsizetype i = delimitador.isEmpty() ? -1 : resposta.indexOf(delimitador);
+    return (i < 0 ? resposta : resposta.mid(i + delimitador.size())).trimmed();
+}
+
+QString mensagemModoAlterado(const QString &nome)
+{
+    if (nome.toUpper() != QLatin1String("NORMAL"))
+        return QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência ") + nome + CR +
+               QString::fromUtf8("Informe o Motivo da Contingência.");
+    return QString::fromUtf8("Modo de Emissão alterado com sucesso para ") + nome;
+}
+
+bool certificadoVencido(const QString &resposta)
+{
+    return resposta.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO EM"));
+}
+
+// --- the sends
+
+EnvioNFe::EnvioNFe(db::Connection &c, em::ClienteManager &cliente, FormaEmissaoAtual modo, em::ContextoTx2NFe contexto, Log log)
+    : m_c(c), m_cliente(cliente), m_modo(std::move(modo)), m_contexto(std::move(contexto)), m_log(std::move(log))
+{
+    if (!m_contexto.log)
+        m_contexto.log = [this](const QString &texto, bool erro) { this->log(texto, erro ? QColor(Qt::red) : QColor(Qt::black)); };
+}
+
+void EnvioNFe::log(const QString &texto, const QColor &cor) const
+{
+    if (m_log)
+        m_log(texto, cor);
+}
+
+QString EnvioNFe::descricao(const QString &letra)
+{
+    auto it = m_descricoes.find(letra);
+    if (it == m_descricoes.end())
+        it = m_descricoes.insert(letra, descricaoSituacao(m_c, letra));
+    return *it;
+}
+
+QString EnvioNFe::numeroDe(double idNota) const
+{
+    return m_numeros.value(qint64(idNota));
+}
+
+void EnvioNFe::exibe(const edoc::TRetornoManager &r, double idNota)
+{
+    const QString numero = r.numero_documento.trimmed().isEmpty() ? numeroDe(idNota) : r.numero_documento.trimmed();
+    const LinhaLog l = exibirRetornoNFe(r, QStringLiteral("NFe"), numero);
+    log(l.texto, l.cor);
+}
+
+QString EnvioNFe::caminhoConsultaLote(qint64 lote)
+{
+    return QStringLiteral("nfe/consulta?Campos=%1&Visao=TspdNFe&Filtro=lote=%2").arg(QLatin1String(CamposLote)).arg(lote);
+}
+
+QString EnvioNFe::caminhoConsultaChave(const QString &chave)
+{
+    return QStringLiteral("nfe/consulta?limite=1&Campos=%1&Filtro=chave=%2").arg(QLatin1String(CamposChave), chave);
+}
+
+bool EnvioNFe::numeracaoAutomatica()
+{
+    const QString config = m_cliente.get(QStringLiteral("nfe/modo?GetConfig=1"));
+    em::validaException(config, m_cliente.delimitador());
+    return valorConfiguracao(config, QStringLiteral("NumeroAutomatico")).trimmed() == QLatin1String("1");
+}
+
+edoc::TRetornoManager EnvioNFe::enviarLoteNFe(QList<em::NFeSelecionada> &selecao, bool abaOrdemCompra)
+{
+    if (numeracaoAutomatica())
+        throw RecusaOperacao(QString::fromUtf8("Atenção! Operação não permitida!\r    O ducumento NF-e está com numeração\r      automática ativa no "
+                                               "ManagerEdoc."),
+                             false);
+    if (abaOrdemCompra) {
+        const bool entrada = std::any_of(selecao.cbegin(), selecao.cend(), [](const em::NFeSelecionada &n) { return n.tipoDocumento == 0; });
+        const bool devolucao = std::any_of(selecao.cbegin(), selecao.cend(), [](const em::NFeSelecionada &n) { return n.tipoDocumento == 1; });
+        if (entrada && devolucao)
+            throw RecusaOperacao(QStringLiteral("Por favor, selecione e envie primeiro a Nota de Entrada e depois a Nota de Devolução!"), true);
+    }
+    log(QStringLiteral("Montando lote de envio NFe..."));
+    QStringList lote;
+    const qint64 numeroLote = em::proximoNumeroLoteNFe(m_c, lote);
+    lote << QStringLiteral("Formato=tx2");
+    for (em::NFeSelecionada &n : selecao) {
+        if (n.formaEmissao == 1 && m_modo.codigo != 1) {
+            setarFormaEmissaoNFe(m_c, double(n.idNotaFiscal), m_modo.codigo, m_modo.motivo);
+            n.formaEmissao = m_modo.codigo;
+        }
+        // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
+        setarNFeProcessamento(m_c, double(n.idNotaFiscal));
+        n.situacao = QStringLiteral("P");
+        validarRegraTransportadora(m_c, double(n.idNotaFiscal));
+        const db::ResultSet numeracao =
+            m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                      paramsNota(double(n.idNotaFiscal)));
+        if (!numeracao.isEmpty()) {
+            n.numeroDocumento = numeracao.value(0, 0).toString();
+            n.serie = numeracao.value(0, 1).toString();
+            n.chaveAcesso = numeracao.value(0, 2).toString();
+        }
+        edoc::TNFe documento;
+        documento.id_nota = int(n.idNotaFiscal);
+        documento.descricaoFormaEmissao = m_modo.nome;
+        edoc_server::montarTx2NFe(m_c, documento, m_contexto);
+        n.chaveAcesso = documento.chave_acesso;
+        m_numeros.insert(n.idNotaFiscal, n.numeroDocumento);
+        lote << documento.NFe;
+        log(QStringLiteral("NFe ") + n.numeroDocumento + QStringLiteral(" adicionado ao lote."));
+    }
+    const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+    edoc::TRetornoManager ultimo;
+    for (const QString &linha : resposta.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QString chave = linha.section(m_cliente.delimitador(), 1, 1).trimmed();
+        const auto n = std::find_if(selecao.cbegin(), selecao.cend(), [&chave](const em::NFeSelecionada &s) { return s.chaveAcesso == chave; });
+        if (chave.isEmpty() || n == selecao.cend())
+            continue;
+        ultimo = processarRetornoManager(double(n->idNotaFiscal), chave, false, linha);
+        tratarRetornoNFe(ultimo, true);
+        exibe(ultimo, double(n->idNotaFiscal));
+    }
+    return ultimo;
+}
+
+QString EnvioNFe::postaLote(const QStringList &lote, qint64 numeroLote, const QString &passo)
+{
+    log(passo);
+    em::validaException(m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))}),
+                        m_cliente.delimitador());
+    log(QStringLiteral("Processando retorno..."));
+    const QString resposta = m_cliente.get(caminhoConsultaLote(numeroLote));
+    em::validaException(resposta, m_cliente.delimitador());
+    return resposta;
+}
+
+edoc::TRetornoManager EnvioNFe::processarRetornoManager(double idNota, const QString &chave, bool consultarNovamente, const QString &linha)
+{
+    try {
+        const bool registrado = registradoEmContingencia(m_modo.nome, linha);
+        edoc::TRetornoManager r = consultarNovamente
+                                      ? consultarNFe(chave, idNota)
+                                      : lerRetornoManager(linha, idNota, m_cliente.delimitador(), QStringLiteral("NFe"),
+                                                          [this](const QString &l) { return descricao(l); });
+        r.id_documento = idNota;
+        if (r.EPEC && r.codigoRetorno.trimmed() == QLatin1String("468"))
+            r.descricaoRetorno += CR + QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional e Realize a "
+                                                         "Trasmissão da NFe Novamente.");
+        if (registrado) {
+            const bool fsda = m_modo.nome == QLatin1String("FS-DA") || m_modo.nome == QLatin1String("CONTINGENCIA");
+            r.codigoRetorno = fsda ? QStringLiteral("999") : QStringLiteral("124");
+            r.situacao = QStringLiteral("P");
+            r.descricaoSituacao = QStringLiteral("Processamento");
+            r.descricaoRetorno = m_modo.nome == QLatin1String("CONTINGENCIA") ? QString::fromUtf8("MDFe emitido em Contingência")
+                                                                              : QString::fromUtf8("NFe emitida em Contingência ") + m_modo.nome;
+            r.descricaoFormaEmissao = m_modo.nome;
+        }
+        return r;
+    } catch (const core::Error &e) {
+        throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com esta NFe! Verifique! \r") + e.message());
+    }
+}
+
+QString EnvioNFe::xmlAutorizado(const edoc::TRetornoManager &r)
+{
+    if (!r.xmlDestinatario.isEmpty())
+        return r.xmlDestinatario;
+    // An error answer is raised: the authorisation waits in P for its XML (the next resolve stores both) rather
+    // than being stored without it.
+    const QString xml = m_cliente.get(QStringLiteral("nfe/xml?ChaveNota=") + r.chaveAcesso);
+    em::validaException(xml, m_cliente.delimitador());
+    return xml;
+}
+
+void EnvioNFe::tratarRetornoNFe(edoc::TRetornoManager &r, bool reenvioPermitido)
+{
+    const double id = r.id_documento;
+    if (r.situacao == QLatin1String("A")) {
+        // The XML is fetched before anything is written: the authorisation is stored with it, or not at all.
+        const QString xml = xmlAutorizado(r);
+        setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, xml);
+    } else if (r.situacao == QLatin1String("G")) {
+        setarNFeDenegada(m_c, id);
+    } else if (r.situacao == QLatin1String("C")) {
+        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
+    } else if (r.situacao == QLatin1String("P")) {
+        setarNFeProcessamento(m_c, id);
+        validarRegraTransportadora(m_c, id);
+        if (r.EPEC && reenvioPermitido) {
+            descartarNFe(r.chaveAcesso);
+            reenviarNFeIgnorandoModo(id, r.chaveAcesso);
+        }
+    } else if (r.situacao == QLatin1String("D")) {
+        descartarNFe(r.chaveAcesso);
+        setarNFeDigitacaoNormal(m_c, id);
+    }
+}
+
+edoc::TRetornoManager EnvioNFe::reenviarNFeIgnorandoModo(double idNota, const QString &chave)
+{
+    log(QStringLiteral("Envio NFe..."));
+    QStringList lote;
+    const qint64 numeroLote = em::proximoNumeroLoteNFe(m_c, lote);
+    lote << QStringLiteral("Formato=tx2");
+    setarNFeProcessamento(m_c, idNota);
+    edoc::TNFe documento;
+    documento.id_nota = int(idNota);
+    documento.descricaoFormaEmissao = m_modo.nome;
+    edoc_server::montarTx2NFe(m_c, documento, m_contexto);
+    lote << documento.NFe << QStringLiteral("ignorarmodo=true");
+    const QString resposta = postaLote(lote, numeroLote, QStringLiteral("Enviando NFe...aguardando retorno da SEFAZ"));
+    edoc::TRetornoManager r = processarRetornoManager(idNota, chave, false, resposta.section(QStringLiteral("\r\n"), 0, 0));
+    tratarRetornoNFe(r, false);
+    exibe(r, idNota);
+    return r;
+}
+
+edoc::TRetornoManager EnvioNFe::consultarNFe(const QString &chave, double idNota)
+{
+    const QString resposta = m_cliente.get(caminhoConsultaChave(chave));
+    // An error answer is the server's error, never a document line.
+    em::validaException(resposta, m_cliente.delimitador());
+    return lerRetornoManager(resposta.section(QStringLiteral("\r\n"), 0, 0), idNota, m_cliente.delimitador(), QStringLiteral("NFe"),
+                             [this](const QString &l) { return descricao(l); });
+}
+
+void EnvioNFe::descartarNFe(const QString &chave)
+{
+    try {
+        em::validaException(m_cliente.post(QStringLiteral("nfe/descarta"), {QStringLiteral("chaveNota=") + codificaUrl(chave)}), m_cliente.delimitador());
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao descartar NFe do Manager e-Doc!") + e.message());
+    }
+}
+
+edoc::TRetornoManager EnvioNFe::resolverNFe(double idNota, const QString &chave, const QString &numero)
+{
+    edoc::TRetornoManager r;
+    if (!numero.isEmpty())
+        m_numeros.insert(qint64(idNota), numero);
+    try {
+        log(QStringLiteral("Consultando NFe ..."));
+        r = consultarNFe(chave, idNota);
+        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
+                                              QStringLiteral("RECEBIDA")};
+        if (Pendentes.contains(r.situacao.trimmed())) {
+            log(QString::fromUtf8("Setando parâmetros ..."));
+            log(QStringLiteral("Resolvendo NFe..."));
+            // A request that did not reach the server or got no answer (a time-out, a dropped connection) says
+            // nothing of the document, which the authority may be authorising: it stays in P, nothing withdrawn.
+            const QString resposta = m_cliente.post(QStringLiteral("nfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
+            try {
+                em::validaException(resposta, m_cliente.delimitador());
+            } catch (const core::Error &e) {
+                const QString texto = e.message();
+                // The server does not know the document, or cannot sign: nothing to withdraw there.
+                if (!texto.contains(QLatin1String("EspdManNFeHandleNotFoundException")) && !texto.toUpper().contains(QLatin1String("CERTIFICADO VENCIDO"))) {
+                    descartarNFe(chave);
+                    setarFormaEmissaoNFe(m_c, idNota, 1, QString());
+                }
+                setarNFeDigitacao(m_c, idNota);
+                throw;
+            }
+            r = processarRetornoManager(idNota, chave, true, QString());
+        }
+        log(QStringLiteral("Processando retorno..."));
+        tratarRetornoNFe(r, true);
+        exibe(r, idNota);
+    } catch (const core::Error &e) {
+        log(e.message(), Qt::red);
+    } catch (const std::exception &e) {
+        log(QString::fromUtf8(e.what()), Qt::red);
+    }
+    return r;
+}
+
+void EnvioNFe::resolverNFes(const QList<em::NFeSelecionada> &selecao)
+{
+    for (const em::NFeSelecionada &n : selecao) {
+        if (!n.chaveAcesso.trimmed().isEmpty()) {
+            resolverNFe(double(n.idNotaFiscal), n.chaveAcesso.trimmed(), n.numeroDocumento);
+        } else {
+            log(QStringLiteral("Resolvendo NFe..."));
+            setarNFeDigitacao(m_c, double(n.idNotaFiscal));
+            log(QStringLiteral("NFe Resolvida!!"));
+        }
+        log(QString());
+    }
+}
+
+} // namespace korva::edoc_server

@@ -3,8 +3,12 @@
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "edoc_native/core/ConsoleNativo.h"
+#include "edoc_native/core/TransmissaoNFe.h"
 
 #include <QPointer>
+
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -19,7 +23,14 @@ class TspdNFCe;
 class TspdNFe;
 }
 
+namespace korva::fiscal_services {
+class TF_eDocNFeCancelamento;
+}
+
 namespace korva::edoc_native {
+
+// The selected NF-e as the cancellation dialog reads and edits them (key list 1).
+QString SQLNFeCancelamentoNativo();
 
 // "Gerenciador e-Doc" in native mode: the console of the company's own electronic documents, which
 // builds, signs and sends them in process through its fiscal-document components. Created by the
@@ -113,6 +124,9 @@ public:
     // IImplementsEdoc
     korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetEmitenteCTe(double pEmitente) override;
+    // The working selection of the page in front into key list 1 (key list 10 emptied): the NF-e tab's current
+    // NF-e, the ticked rows of the shipping-list and purchase-order tabs, nothing on the other pages.
+    korva::dataset::Query *selecionarNFe() override;
     void parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe = vEmitente_CTe; }
 
     // The query of the documents being managed: the first of the lists with a current row (the supplier
@@ -156,6 +170,36 @@ public:
     // A reply of a fiscal component that holds "EXCEPTION" raises, cut at the window's delimiter.
     void validaException(const QString &retorno) const;
 
+    // The NF-e at the tax authority (U_eDoc_NativoNFe.cpp, rules in core/TransmissaoNFe): "Envia", "Resolve",
+    // "Cancela" and "Inutiliza" of the NF-e, shipping-list and purchase-order tabs.
+    // The wait between receipt consultations; the thread sleeps when none is given.
+    std::function<void(int ms)> aguardarConsulta;
+    // The cancellation dialog's answers (or dadosCancelamento's), kept between the dialog and each cancellation.
+    RespostasCancelamento respostasCancelamento;
+    korva::dataset::Query *Q_NFeCancelamento = nullptr;
+    void btnEnviaClick();
+    void btnResolveClick();
+    void btnCancelaClick();
+    void enviarNFe(korva::dataset::Query *query);
+    void resolverNFeFacade(korva::dataset::Query *Q_Notas);
+    // The documents' list reopened, the selection's rows ticked again; errors go to the progress log.
+    void atualizarSelecao(korva::dataset::Query *selecao);
+    void cancelarFacade();
+    void InformacoesDoCancelamento(QObject *sender);
+    void gerenciaCancelamento(korva::fiscal_services::TF_eDocNFeCancelamento *dialogo, const std::vector<NFeSelecionada> &notas);
+    void dadosCancelamento(const QString &justificativa, const QString &motivo, int reimprime, int id_recepcao_produto,
+                           int sequencial_pedido_destino, bool cancelamento_nota);
+    void cancelarNFe(double id_nota_fiscal);
+    // The EPEC contingency completed for the selection (key list 1).
+    korva::edoc::TRetornoManager enviar_nfeEpec_completo(korva::dataset::Query *q_notas);
+    void inutilizarFacade();
+    korva::edoc::TRetornoManager InutilizarNFe(const QString &aAno, const QString &aCNPJCPF, const QString &aModelo, const QString &aSerie,
+                                               const QString &aNFIni, const QString &aNFFin, const QString &aJustificativa);
+    void prcInutilizarCTe(QObject *sender, const QString &aAno, const QString &aCNPJCPF, const QString &aModelo, const QString &aSerie,
+                          const QString &aNFIni, const QString &aNFFin, const QString &aJustificativa, korva::edoc::TRetornoManager &pRetorno);
+    // The core of one operation, with the console's mode, timing, log and boxes.
+    std::unique_ptr<TransmissaoNFe> transmissaoNFe();
+
 protected:
     // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
     int codigoFormaEmissaoAtual() const override;
@@ -173,6 +217,8 @@ protected:
     void mostraModal() override { exibeModal(); }
 
 private:
+    void conectaOperacoesNFe();
+    bool abaRomaneioAtiva() const;
     void criaCabecalho();
     void criaBotoes();
     void criaAbaDFe();

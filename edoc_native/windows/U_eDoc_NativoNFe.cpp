@@ -4,6 +4,7 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
 #include "edoc_manager/core/CamposTx2.h"
+#include "edoc_native/core/PagamentosCartaoNFe.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
@@ -13,6 +14,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
+#include "integrations/core/CieloCheckout.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
@@ -176,7 +178,28 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
                 return;
             }
         }
-        transmissaoNFe()->enviarLoteNFe(selecao);
+        // The shipping list's card sales: the pre-authorisation of the invoices being sent checked first (those it
+        // refuses stay in typing, out of the batch), their transactions captured after the send.
+        const bool romaneio = abaRomaneioAtiva();
+        std::unique_ptr<integrations::TCieloCheckout> checkout;
+        const auto chamada = [&](bool captura) {
+            return [&, captura](const QString &pedido) {
+                if (!checkout)
+                    checkout = std::make_unique<integrations::TCieloCheckout>(conexaoNFe());
+                QString json;
+                return captura ? checkout->CapturarTransacao(pedido, json) : checkout->ConsultarPagamentoCheckoutOrderNumber(pedido, json);
+            };
+        };
+        const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
+        std::vector<NFeSelecionada> lote = selecao;
+        if (romaneio) {
+            const std::set<int> recusadas = consultarPagamentosCartao(conexaoNFe(), chamada(false), log);
+            std::erase_if(lote, [&](const NFeSelecionada &n) { return recusadas.count(n.id_nota_fiscal) > 0; });
+        }
+        if (!lote.empty())
+            transmissaoNFe()->enviarLoteNFe(lote);
+        if (romaneio)
+            capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
         exibirLog(QString(), Qt::black);
         atualizarSelecao(query);
     } catch (const std::exception &e) {

@@ -4,6 +4,7 @@
 // database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
 // replies without the authority.
 #include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_native/core/PagamentosCartaoNFe.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Query.h"
+#include "platform/db/Database.h"
 #include "platform/fiscal/SefazServers.h"
 #include "platform/xml/XmlDocument.h"
 #include "shell/KorvaCompras.h"
@@ -499,9 +501,18 @@ TEST_F(TransmissaoNFeJanela, AVoidedRangeIsRecordedWithItsProtocol)
 class RetornosNFe : public ::testing::Test
 {
 protected:
-    void SetUp() override { banco = test::freshDatabase(); }
+    void SetUp() override
+    {
+        banco = test::freshDatabase();
+        // The package messages are translated through the module's database.
+        database = std::make_unique<db::Database>();
+        database->setDatabaseName(QStringLiteral("Data_Base"));
+        database->attach(banco.connection.get());
+    }
+    void TearDown() override { database.reset(); }
     db::Connection &c() { return *banco.connection; }
     test::FreshDatabase banco;
+    std::unique_ptr<db::Database> database;
 };
 
 TEST_F(RetornosNFe, AProtocolIsCompletedFromItsKeyAndStatus)
@@ -644,6 +655,93 @@ TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
                                {{QStringLiteral("I"), id}})
                         .isNull());
     }
+}
+
+} // namespace transmissao_nfe
+
+namespace transmissao_nfe {
+
+// The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing), each
+// refusal says why and keeps the invoice out of the batch; the capture afterwards never changes a fiscal situation.
+TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
+{
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API) VALUES (1, 'CARTAO', 'CT', 1)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'BOLETO', 'BO')"));
+    const QDateTime amanha(QDate(2026, 12, 18), QTime(10, 0)), ontem(QDate(2026, 12, 16), QTime(10, 0));
+    const struct
+    {
+        int id;
+        const char *situacao;
+        int especie;
+        QDateTime vigencia;
+        int status;
+        double autorizado;
+    } notas[] = {
+        {21, "D", 1, amanha, 7, 1000},  // valid
+        {22, "D", 1, ontem, 7, 1000},   // expired
+        {23, "D", 1, amanha, 3, 1000},  // denied
+        {24, "D", 1, amanha, 2, 500},   // less than the invoice's 900
+        {25, "A", 1, ontem, 7, 1000},   // authorised already: not the send's business
+        {26, "D", 2, ontem, 3, 0},      // no card
+        {27, "D", 1, amanha, 7, 1000},  // the checkout refuses the consultation
+    };
+    for (const auto &n : notas) {
+        const db::Params p = db::Params{}
+                                 .set(QStringLiteral("I"), n.id)
+                                 .set(QStringLiteral("S"), QString::fromLatin1(n.situacao))
+                                 .set(QStringLiteral("E"), n.especie)
+                                 .set(QStringLiteral("V"), n.vigencia)
+                                 .set(QStringLiteral("T"), n.status)
+                                 .set(QStringLiteral("A"), n.autorizado, db::ParamType::Float);
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, VALOR_TOTAL) "
+                                   "VALUES (:I, 1, :I + 100, :S, 900)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (:I + 5000, :E)"), p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                                   "VALUES (:I + 3000, 1, :I, :I + 5000)"),
+                    p);
+        // An older row of the order that would pass: the latest one counts.
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                                   "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:I * 10, :I + 5000, 'F', '2026-12-01', '2027-01-01', 5000, 7)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                                   "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:I * 10 + 1, :I + 5000, 'F', '2026-12-10', :V, :A, :T)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"), p);
+    }
+    QStringList consultados, vermelhas;
+    const auto log = [&](const QString &texto, const QColor &cor) {
+        if (cor == QColor(Qt::red))
+            vermelhas << texto;
+    };
+    const std::set<int> recusadas = edoc_native::consultarPagamentosCartao(
+        c(),
+        [&](const QString &pedido) {
+            consultados << pedido;
+            return pedido == QLatin1String("5027") ? QStringLiteral("Pedido sem link de pagamento") : QStringLiteral("OK");
+        },
+        log);
+    EXPECT_EQ(consultados, (QStringList{"5021", "5022", "5023", "5024", "5027"}));
+    EXPECT_EQ(recusadas, (std::set<int>{22, 23, 24, 27}));
+    EXPECT_EQ(vermelhas, (QStringList{QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5022 expirou!"),
+                                      QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5023 está com status (Negado)"),
+                                      QString::fromUtf8("O Valor da Nota Fiscal (900,00) ultrapassa o valor Pré Autorizado no Cartão de Crédito (500,00)"),
+                                      QStringLiteral("Pedido sem link de pagamento")}));
+
+    // The capture of the authorised invoices: its failure keeps the invoice authorised.
+    vermelhas.clear();
+    QStringList capturados;
+    edoc_native::capturarTransacoesCartao(
+        c(),
+        [&](const QString &pedido) {
+            capturados << pedido;
+            return QStringLiteral("Transação não encontrada");
+        },
+        log);
+    EXPECT_EQ(capturados, QStringList{"5025"});
+    EXPECT_EQ(vermelhas, QStringList{QString::fromUtf8("Transação não encontrada")});
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 25")).toString(), QStringLiteral("A"));
 }
 
 } // namespace transmissao_nfe

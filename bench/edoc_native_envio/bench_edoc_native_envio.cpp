@@ -13,7 +13,8 @@
 #include "platform/fiscal/SefazServers.h"
 #include "platform/fiscal/SpdComponents.h"
 #include "standins/sefaz/SefazStandin.h"
-#include "tests/edoc_server/Tx2NFeFixture.h"
+#include "tests/support/AutoridadeDeTeste.h"
+#include "tests/support/VisoesNFeDeTeste.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@
 #include <QTemporaryDir>
 
 using namespace korva;
-using tx2_nfe_golden::Colunas;
+using test::Colunas;
 
 namespace {
 
@@ -38,36 +39,23 @@ QString chave(int numero)
 bench::Backend *backend(const char *name)
 {
     return bench::backend(name, [](db::Connection &c) {
-        for (const char *sql :
-             {"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, UF, TIPO_PESSOA, REGIME_TRIBUTARIO) "
-              "VALUES (1, 'FRIGORIFICO BOA CARNE LTDA', '12345678000195', 'SP', 'J', 3)",
-              "INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, IDENTIFICACAO_AMBIENTE_NFE, VERSAO_XML, ENVIA_HASH_RESP_TECNICO, ID_CSRT_RESP_TECNICO) "
-              "VALUES (1, '2', '4.00', 1, 1)",
-              "INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"})
-            c.execute(QString::fromUtf8(sql));
-        for (const auto &[codigo, versao] : {std::pair{"2020.006", 1.00}, {"2020.006", 1.10}, {"2020.006", 1.20}, {"2020.005", 1.20}}) {
-            db::Params p{{QStringLiteral("C"), QString::fromLatin1(codigo)}, {QStringLiteral("D"), QDateTime(QDate(2022, 1, 1), QTime(0, 0))}};
-            p.set(QStringLiteral("V"), versao, db::ParamType::Float);
-            c.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
-                                     "DATA_VIGENCIA) VALUES (:C, 1, '55', :V, 'H', :D)"),
-                      p);
-        }
+        test::empresaDeTeste(c);
         c.startTransaction();
         for (int n = 1; n <= kNotas; ++n) {
             const int id = 1000 + n;
-            Colunas cab = tx2_nfe_golden::cabecalhoBase();
+            Colunas cab = test::cabecalhoBase();
             cab["ID_NOTA"] = id;
             cab["CHAVE_ACESSO"] = chave(id);
             cab["NUMERO_NOTA"] = QString::number(id);
-            tx2_nfe_golden::insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+            test::insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
             for (int i = 1; i <= kItens; ++i) {
-                Colunas item = tx2_nfe_golden::itemContrafile();
+                Colunas item = test::itemContrafile();
                 item["ID_NOTA"] = id;
                 item["ID_ITEM_NOTA"] = id * 100 + i;
                 item["NUMERO_ITEM"] = i;
-                tx2_nfe_golden::insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
+                test::insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
             }
-            tx2_nfe_golden::insere(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
+            test::insere(c, QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
                                    {{"ID_NOTA_FISCAL", id}, {"CODIGO_EMPRESA", 1}, {"CHAVE_ACESSO", chave(id)}, {"SITUACAO", "D"}, {"TIPO_DOCUMENTO", 1},
                                     {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}, {"NUMERO_DOCUMENTO", id}, {"SERIE", "1"},
                                     {"DATA_EMISSAO", QDateTime(QDate(2026, 12, 14), QTime(9, 30))}, {"FORMA_EMISSAO", 1}});

@@ -200,6 +200,22 @@ public:
     // The core of one operation, with the console's mode, timing, log and boxes.
     std::unique_ptr<TransmissaoNFe> transmissaoNFe();
 
+    // The tick buttons of the selection bar and their routines by page (U_eDoc_NativoNFe.cpp): the rows the
+    // grid shows, in its order, ticked (1) or not (0), or inverted; nothing is written to the database.
+    QToolButton *b_SelecionarTodos = nullptr;
+    QToolButton *b_DesmarcarTodos = nullptr;
+    QToolButton *b_InverterSelecao = nullptr;
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void marcarTodosOrdemCompra(int valor);
+    void marcarTodosCTe(int valor);
+    // More than 50 rows ticked: the offer to tick only the first 50.
+    void marcarTodosRomaneio(int valor);
+    void inverterSelecaoOrdemCompra();
+    void inverterSelecaoCTe();
+    void inverterSelecaoRomaneio();
+
 protected:
     // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
     int codigoFormaEmissaoAtual() const override;
@@ -219,6 +235,8 @@ protected:
 private:
     void conectaOperacoesNFe();
     bool abaRomaneioAtiva() const;
+    // The NF-e tabs' send and resolve: refused for NFC-e with `avisoNFCe`, the controls off while `acao` runs on the selection.
+    void acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Nativo::*acao)(dataset::Query *));
     void criaCabecalho();
     void criaBotoes();
     void criaAbaDFe();

@@ -22,14 +22,23 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/fiscal/SpdComponents.h"
+#include "platform/ui/DBGrid.h"
 
+#include <QAbstractItemModel>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace korva::edoc_native {
 
@@ -57,6 +66,40 @@ QString mensagemErro(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// SEL of the rows `grade` shows, from the first, at most `linhas` of them: `valor` (0 or 1), or inverted
+// when there is none. The edits stay in the query's cache.
+void marcarLinhas(ui::DBGrid *grade, dataset::Query *q, std::optional<int> valor, int linhas = std::numeric_limits<int>::max())
+{
+    if (!q->Active())
+        return;
+    std::vector<int> registros;
+    const int total = std::min(grade->model()->rowCount(), linhas);
+    for (int linha = 0; linha < total; ++linha)
+        if (const int registro = grade->RecordOfRow(linha); registro >= 0)
+            registros.push_back(registro);
+    q->DisableControls();
+    const auto volta = qScopeGuard([q] {
+        q->First();
+        q->EnableControls();
+    });
+    for (const int registro : registros) {
+        q->SetRecNo(registro + 1);
+        dataset::Field &sel = q->FieldByName(QStringLiteral("SEL"));
+        const qint64 novo = valor ? *valor : (sel.AsInteger() == 1 ? 0 : 1);
+        q->Edit();
+        sel.SetAsInteger(novo);
+        q->Post();
+    }
+}
+
+// The list reopened before every row is ticked or unticked.
+void reabre(dataset::Query *q)
+{
+    q->Close();
+    q->Open();
+    q->First();
+}
+
 } // namespace
 
 QString SQLNFeCancelamentoNativo()
@@ -82,6 +125,96 @@ void TF_eDoc_Nativo::conectaOperacoesNFe()
     connect(btnResolve, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnResolveClick(); }); });
     connect(btnCancela, &QToolButton::clicked, this, [this] { forms::guarded([this] { btnCancelaClick(); }); });
     connect(btnInutiliza, &QToolButton::clicked, this, [this] { forms::guarded([this] { inutilizarFacade(); }); });
+    // The tick buttons lead the selection bar.
+    auto *barra = static_cast<QHBoxLayout *>(Panel4->layout());
+    int posicao = 0;
+    for (auto [botao, nome, texto, acao] : {std::tuple{&b_SelecionarTodos, "b_SelecionarTodos", "Selecionar Todos", &TF_eDoc_Nativo::b_SelecionarTodosClick},
+                                            std::tuple{&b_DesmarcarTodos, "b_DesmarcarTodos", "Desmarcar Todos", &TF_eDoc_Nativo::b_DesmarcarTodosClick},
+                                            std::tuple{&b_InverterSelecao, "b_InverterSelecao", "Inverter Seleção", &TF_eDoc_Nativo::b_InverterSelecaoClick}}) {
+        *botao = forms::control<QToolButton>(Panel4, nome, ui::ControlKind::None);
+        (*botao)->setText(QString::fromUtf8(texto));
+        connect(*botao, &QToolButton::clicked, this, [this, acao] { forms::guarded([this, acao] { (this->*acao)(); }); });
+        barra->insertWidget(posicao++, *botao);
+    }
+}
+
+void TF_eDoc_Nativo::b_SelecionarTodosClick()
+{
+    QWidget *frente = PageControl1->currentWidget();
+    if (frente == TabSheetOrdemCompra)
+        marcarTodosOrdemCompra(1);
+    else if (frente == TabSheetRomaneio)
+        marcarTodosRomaneio(1);
+    else if (frente == TabSheetCTe)
+        marcarTodosCTe(1);
+}
+
+void TF_eDoc_Nativo::b_DesmarcarTodosClick()
+{
+    QWidget *frente = PageControl1->currentWidget();
+    if (frente == TabSheetOrdemCompra)
+        marcarTodosOrdemCompra(0);
+    else if (frente == TabSheetRomaneio)
+        marcarTodosRomaneio(0);
+    else if (frente == TabSheetCTe)
+        marcarTodosCTe(0);
+}
+
+void TF_eDoc_Nativo::b_InverterSelecaoClick()
+{
+    QWidget *frente = PageControl1->currentWidget();
+    if (frente == TabSheetOrdemCompra)
+        inverterSelecaoOrdemCompra();
+    else if (frente == TabSheetRomaneio)
+        inverterSelecaoRomaneio();
+    else if (frente == TabSheetCTe)
+        inverterSelecaoCTe();
+}
+
+void TF_eDoc_Nativo::marcarTodosOrdemCompra(int valor)
+{
+    reabre(Q_OrdemCompra);
+    marcarLinhas(DBGridOrdemCompra, Q_OrdemCompra, valor);
+}
+
+void TF_eDoc_Nativo::marcarTodosCTe(int valor)
+{
+    reabre(Q_Cte);
+    marcarLinhas(DBGridCTe, Q_Cte, valor);
+}
+
+void TF_eDoc_Nativo::marcarTodosRomaneio(int valor)
+{
+    reabre(Q_Romaneio);
+    int linhas = std::numeric_limits<int>::max();
+    if (valor == 1 && cxGrid2->model()->rowCount() > 50 &&
+        core::MessageBox(QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?"), QString::fromUtf8("Atenção"),
+                         core::MB_YESNO | core::MB_ICONQUESTION) == core::IDYES) {
+        Q_Romaneio->DisableControls();
+        for (Q_Romaneio->First(); !Q_Romaneio->Eof(); Q_Romaneio->Next()) {
+            Q_Romaneio->Edit();
+            Q_Romaneio->FieldByName(QStringLiteral("SEL")).SetAsInteger(0);
+            Q_Romaneio->Post();
+        }
+        Q_Romaneio->EnableControls();
+        linhas = 50;
+    }
+    marcarLinhas(cxGrid2, Q_Romaneio, valor, linhas);
+}
+
+void TF_eDoc_Nativo::inverterSelecaoOrdemCompra()
+{
+    marcarLinhas(DBGridOrdemCompra, Q_OrdemCompra, std::nullopt);
+}
+
+void TF_eDoc_Nativo::inverterSelecaoCTe()
+{
+    marcarLinhas(DBGridCTe, Q_Cte, std::nullopt);
+}
+
+void TF_eDoc_Nativo::inverterSelecaoRomaneio()
+{
+    marcarLinhas(cxGrid2, Q_Romaneio, std::nullopt);
 }
 
 dataset::Query *TF_eDoc_Nativo::selecionarNFe()
@@ -144,10 +277,10 @@ bool TF_eDoc_Nativo::abaRomaneioAtiva() const
     return PageControl1->currentWidget() == TabSheetRomaneio;
 }
 
-void TF_eDoc_Nativo::btnEnviaClick()
+void TF_eDoc_Nativo::acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Nativo::*acao)(dataset::Query *))
 {
     if (FIs_NFCe) {
-        MessageDlg(QString::fromUtf8("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!"), mtWarning, mbOK);
+        MessageDlg(avisoNFCe, mtWarning, mbOK);
         return;
     }
     if (abaRomaneioAtiva())
@@ -156,7 +289,12 @@ void TF_eDoc_Nativo::btnEnviaClick()
     const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
     QWidget *frente = PageControl1->currentWidget();
     if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
-        enviarNFe(selecionarNFe());
+        (this->*acao)(selecionarNFe());
+}
+
+void TF_eDoc_Nativo::btnEnviaClick()
+{
+    acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!"), &TF_eDoc_Nativo::enviarNFe);
 }
 
 void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
@@ -211,17 +349,8 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
 
 void TF_eDoc_Nativo::btnResolveClick()
 {
-    if (FIs_NFCe) {
-        MessageDlg(QString::fromUtf8("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo PDV!"), mtWarning, mbOK);
-        return;
-    }
-    if (abaRomaneioAtiva())
-        validarDataFaturamentoRomaneio();
-    habilitaControles(false, false);
-    const auto volta = qScopeGuard([this] { habilitaControles(true, false); });
-    QWidget *frente = PageControl1->currentWidget();
-    if (frente == TabSheetNFe || frente == TabSheetRomaneio || frente == TabSheetOrdemCompra)
-        resolverNFeFacade(selecionarNFe());
+    acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo PDV!"),
+                     &TF_eDoc_Nativo::resolverNFeFacade);
 }
 
 void TF_eDoc_Nativo::resolverNFeFacade(dataset::Query *Q_Notas)

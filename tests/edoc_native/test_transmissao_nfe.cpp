@@ -161,32 +161,29 @@ protected:
         w->aguardarConsulta = [this](int ms) { esperas << ms; };
         return w;
     }
+    // The window shown by `abre`; `acao` runs on it, its log kept, then the window closes.
+    void naJanela(TF_eDoc_Nativo *w, const std::function<void()> &acao, const std::function<void()> &abre)
+    {
+        bool exibida = false;
+        test::onModal([&](QWidget *) {
+            exibida = true;
+            acao();
+            log = w->RichProgresso->toPlainText();
+            w->B_Sair->click();
+        });
+        abre();
+        EXPECT_TRUE(exibida);
+    }
     // The shipping list's tab shown; `acao` runs on it, then the window closes.
     void noRomaneio(TF_eDoc_Nativo *w, const std::function<void()> &acao)
     {
         c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
-        bool exibida = false;
-        test::onModal([&](QWidget *) {
-            exibida = true;
-            acao();
-            log = w->RichProgresso->toPlainText();
-            w->B_Sair->click();
-        });
-        w->gerenciarRomaneio();
-        EXPECT_TRUE(exibida);
+        naJanela(w, acao, [w] { w->gerenciarRomaneio(); });
     }
     // The NF-e tab on one NF-e; `acao` runs on it, then the window closes.
     void naNFe(TF_eDoc_Nativo *w, int id, const std::function<void()> &acao)
     {
-        bool exibida = false;
-        test::onModal([&](QWidget *) {
-            exibida = true;
-            acao();
-            log = w->RichProgresso->toPlainText();
-            w->B_Sair->click();
-        });
-        w->gerenciarNFe(id);
-        EXPECT_TRUE(exibida);
+        naJanela(w, acao, [w, id] { w->gerenciarNFe(id); });
     }
 
     QString campo(int id, const char *coluna)
@@ -345,6 +342,61 @@ TEST_F(TransmissaoNFeJanela, TheSendCheckRefusesBeforeAnythingIsTouched)
                                                    "Processamento."));
     noRomaneio(w, [&] { w->btnEnvia->click(); });
     EXPECT_EQ(requisicoes("enviNFe"), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The SEL of the shipping list's rows, in the list's order ("101": first and third ticked).
+QString marcas(TF_eDoc_Nativo *w)
+{
+    QString m;
+    const int posicao = w->Q_Romaneio->RecNo();
+    for (w->Q_Romaneio->First(); !w->Q_Romaneio->Eof(); w->Q_Romaneio->Next())
+        m += QString::number(w->Q_Romaneio->FieldByName(QStringLiteral("SEL")).AsInteger());
+    w->Q_Romaneio->SetRecNo(posicao);
+    return m;
+}
+
+// The tick buttons on the shipping list: the NF-e in typing start ticked, the authorised one not.
+TEST_F(TransmissaoNFeJanela, TheTickButtonsMarkTheRowsTheListShows)
+{
+    nota(300, 3001);
+    notaAutorizada(301, 3002, QStringLiteral("135260000000301"));
+    nota(302, 3003);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList vistas;
+    noRomaneio(w, [&] {
+        vistas << marcas(w);
+        for (QToolButton *b : {w->b_InverterSelecao, w->b_SelecionarTodos, w->b_DesmarcarTodos, w->b_InverterSelecao}) {
+            b->click();
+            vistas << marcas(w);
+        }
+    });
+    EXPECT_EQ(vistas, (QStringList{"101", "010", "111", "000", "111"}));
+    // The ticks stay in the window.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'D'")).toInt(), 2);
+}
+
+// More than 50 rows: "Selecionar Todos" offers the first 50 only; unticking asks nothing.
+TEST_F(TransmissaoNFeJanela, TickingAllOfMoreThanFiftyRowsOffersTheFirstFifty)
+{
+    for (int i = 0; i < 51; ++i)
+        nota(400 + i, 2000 + i);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    const QString oferta = QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?");
+    QStringList vistas;
+    noRomaneio(w, [&] {
+        w->b_DesmarcarTodos->click();
+        vistas << marcas(w);
+        dialogos->answer(core::mrYes, oferta);
+        w->b_SelecionarTodos->click();
+        vistas << marcas(w);
+        dialogos->answer(core::mrNo, oferta);
+        w->b_SelecionarTodos->click();
+        vistas << marcas(w);
+    });
+    EXPECT_EQ(vistas, (QStringList{QString(51, QLatin1Char('0')), QString(50, QLatin1Char('1')) + QLatin1Char('0'), QString(51, QLatin1Char('1'))}));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -172,6 +172,31 @@ VerificacaoCancelamento verificaSelecaoCancelamento(db::Connection &c, const std
 
 // --- Replies and situations -------------------------------------------------------------------------------
 
+bool remessaSemChaveAdquirente(db::Connection &c, int sequencialRomaneio, const std::function<void(const QString &, const QColor &)> &log)
+{
+    try {
+        return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO P "
+                                       "JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO "
+                                       "JOIN KORVA_VEN.NOTA_VENDA_ADQUIRENTE NVA ON NVA.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+                                       "LEFT JOIN KORVA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO "
+                                       "WHERE P.SEQUENCIAL_ROMANEIO = :R AND COALESCE(P.SITUACAO, ' ') NOT IN ('C', 'R') "
+                                       "AND CP.EXIGIR_CHAVE_ADIQUIRENTE_ROMAN = 1 "
+                                       "AND (NVA.CHAVE_ACESSO_NOTA_VENDA IS NULL OR R.DATA_FECHAMENTO_REMESSA IS NULL)"),
+                        {{QStringLiteral("R"), sequencialRomaneio}})
+                   .toInt() > 0;
+    } catch (const db::DatabaseError &e) {
+        log(globals::TraduzMensagemPacote(e.message()), Qt::red);
+        return false;
+    }
+}
+
+QString avisoRemessaSemChaveAdquirente()
+{
+    return globals::TraduzMensagemPacote(QString::fromUtf8(
+        "Não foi possível transmitir a nota. Para faturamentos do tipo Remessa por Conta e Ordem é necessário informar a Chave de Acesso da "
+        "Nota de Venda do Adquirente no Fechamento do Romaneio e Fechar a Remessa."));
+}
+
 QString descricaoSituacaoNFe(db::Connection &c, const QString &letra)
 {
     if (letra.trimmed().isEmpty())

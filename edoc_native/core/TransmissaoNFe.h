@@ -71,6 +71,14 @@ struct VerificacaoCancelamento
 VerificacaoCancelamento verificaSelecaoCancelamento(korva::db::Connection &c, const std::vector<NFeSelecionada> &selecao, bool apuracaoAbateFechada,
                                                     bool guiaRecolhimento);
 
+// A shipping list with a remittance on behalf of a buyer still without the buyer's sale key: an order of the
+// list, neither cancelled nor returned, of a category that demands the key, whose buyer's sale has no key or
+// whose list's remittance is not closed. Nothing of such a list is sent; a database error goes to `log` in
+// red and lets the send go on.
+bool remessaSemChaveAdquirente(korva::db::Connection &c, int sequencialRomaneio, const std::function<void(const QString &, const QColor &)> &log);
+// The red line of a list refused by remessaSemChaveAdquirente.
+QString avisoRemessaSemChaveAdquirente();
+
 // --- Replies and situations -------------------------------------------------------------------------------
 
 // The first 100 characters of the name of a situation letter (empty for none).

@@ -306,6 +306,12 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
         return;
     RichProgresso->clear();
     try {
+        if (abaRomaneioAtiva() && Q_Romaneio->Active() && !Q_Romaneio->IsEmpty() &&
+            remessaSemChaveAdquirente(conexaoNFe(), Q_Romaneio->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).AsInteger(),
+                                      [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); })) {
+            exibirLog(avisoRemessaSemChaveAdquirente(), Qt::red);
+            return;
+        }
         const std::vector<NFeSelecionada> selecao = lerNFeSelecionadas(conexaoNFe());
         // The return of a cattle order goes after its entry invoice.
         if (PageControl1->currentWidget() == TabSheetOrdemCompra) {

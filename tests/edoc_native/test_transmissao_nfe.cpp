@@ -400,6 +400,24 @@ TEST_F(TransmissaoNFeJanela, TickingAllOfMoreThanFiftyRowsOffersTheFirstFifty)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// A shipping list whose remittance on behalf of a buyer lacks the buyer's key sends nothing.
+TEST_F(TransmissaoNFeJanela, AShippingListWithoutTheBuyersKeySendsNothing)
+{
+    nota(300, 3001);
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, EXIGIR_CHAVE_ADIQUIRENTE_ROMAN) "
+                               "VALUES (9, 'REMESSA CONTA E ORDEM', 1)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (61, 500, 9)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO) VALUES (1, 61)"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Não foi possível transmitir a nota. Para faturamentos do tipo Remessa por Conta e Ordem é necessário "
+                                               "informar a Chave de Acesso da Nota de Venda do Adquirente no Fechamento do Romaneio e Fechar a Remessa.")))
+        << log.toStdString();
+    EXPECT_EQ(requisicoes("enviNFe"), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 300")).toString(), QStringLiteral("D"));
+}
+
 // The cancellation by event: the ERP's database cancellation runs once, and C, the event's protocol and XML are
 // recorded with it in one commit after the authority confirmed; the cancellation group is shown.
 TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCancellationOnce)
@@ -794,6 +812,49 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
     EXPECT_EQ(capturados, QStringList{"5025"});
     EXPECT_EQ(vermelhas, QStringList{QString::fromUtf8("Transação não encontrada")});
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 25")).toString(), QStringLiteral("A"));
+}
+
+// The remittance on behalf of a buyer on shipping list 500: order 61 of a category that demands the buyer's sale
+// key; the list is refused while the key is missing or the remittance is open.
+TEST_F(RetornosNFe, ARemittanceOnBehalfOfABuyerNeedsTheBuyersKeyAndTheClosedList)
+{
+    const QString chaveVenda = QStringLiteral("35261298765432000198550010000000991000000991");
+    struct Caso
+    {
+        const char *nome;
+        const char *situacaoPedido;
+        int exigeChave;
+        bool comChave;
+        bool fechada;
+        bool recusada;
+    };
+    const Caso casos[] = {
+        {"key missing, list closed", "A", 1, false, true, true},
+        {"key given, list open", "A", 1, true, false, true},
+        {"key given, list closed", "A", 1, true, true, false},
+        {"cancelled order", "C", 1, false, false, false},
+        {"returned order", "R", 1, false, false, false},
+        {"category without the demand", "A", 0, false, false, false},
+    };
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO) VALUES (9, 'REMESSA CONTA E ORDEM')"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (500)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (61, 500, 9)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO) VALUES (1, 61)"));
+    QStringList linhas;
+    const auto log = [&linhas](const QString &texto, const QColor &) { linhas << texto; };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SITUACAO = :S"), {{QStringLiteral("S"), QString::fromLatin1(k.situacaoPedido)}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.CATEGORIA_PEDIDO SET EXIGIR_CHAVE_ADIQUIRENTE_ROMAN = :E"), {{QStringLiteral("E"), k.exigeChave}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.NOTA_VENDA_ADQUIRENTE SET CHAVE_ACESSO_NOTA_VENDA = :K"),
+                    {{QStringLiteral("K"), k.comChave ? QVariant(chaveVenda) : QVariant(QMetaType(QMetaType::QString))}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET DATA_FECHAMENTO_REMESSA = :D"),
+                    {{QStringLiteral("D"), k.fechada ? QVariant(QDateTime(QDate(2026, 12, 16), QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))}});
+        EXPECT_EQ(remessaSemChaveAdquirente(c(), 500, log), k.recusada);
+        // Another list is not concerned.
+        EXPECT_FALSE(remessaSemChaveAdquirente(c(), 501, log));
+    }
+    EXPECT_TRUE(linhas.isEmpty());
 }
 
 } // namespace transmissao_nfe

@@ -104,9 +104,11 @@ void reabre(dataset::Query *q)
 
 QString SQLNFeCancelamentoNativo()
 {
-    // The selected NF-e as the cancellation dialog reads and edits them (its work columns start empty).
+    // The selected NF-e as the cancellation dialog reads and edits them: the items of their order shipped by the
+    // bar-code reader; the work columns start empty.
     return QStringLiteral("SELECT N.ID_NOTA_FISCAL, N.NUMERO_DOCUMENTO, N.SERIE, N.SITUACAO, N.CHAVE_ACESSO, N.CODIGO_EMPRESA, N.SEQUENCIAL_NOTA, "
-                          "NS.SEQUENCIAL_PEDIDO, CAST(0 AS INTEGER) AS QTD_ITENS_LEITOR, CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, "
+                          "NS.SEQUENCIAL_PEDIDO, (SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO "
+                          "AND IP.MODO_EMBARQUE = 'L') AS QTD_ITENS_LEITOR, CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, "
                           "CAST(NULL AS INTEGER) AS SEQUENCIAL_PEDIDO_DESTINO, CAST(0 AS INTEGER) AS FINALIZADA_TRANFERENCIA_PEDIDO, "
                           "CAST(0 AS INTEGER) AS BOTAO_TRANFERENCIA_PEDIDO FROM KORVA_NFE.NOTA_FISCAL N "
                           "LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "

@@ -857,4 +857,29 @@ TEST_F(RetornosNFe, ARemittanceOnBehalfOfABuyerNeedsTheBuyersKeyAndTheClosedList
     EXPECT_TRUE(linhas.isEmpty());
 }
 
+// The cancellation dialog's rows: NF-e 1 of order 61 with two items shipped by the bar-code reader and one
+// weighed, NF-e 2 of order 62 without reader items, NF-e 3 without an output invoice, NF-e 4 not selected.
+TEST_F(RetornosNFe, TheCancellationRowsCountTheOrdersItemsShippedByTheReader)
+{
+    for (int id : {1, 2, 3, 4})
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO) "
+                                   "VALUES (:I, 1, 'A', :N, '1', :D)"),
+                    {{QStringLiteral("I"), id}, {QStringLiteral("N"), 100 + id}, {QStringLiteral("D"), QDateTime(QDate(2026, 12, 14), QTime(9, 0))}});
+    for (int id : {1, 2})
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                                   "VALUES (:S, 1, :I, :P)"),
+                    {{QStringLiteral("S"), 10 + id}, {QStringLiteral("I"), id}, {QStringLiteral("P"), 60 + id}});
+    for (const auto &[item, pedido, modo] : {std::tuple{1, 61, "L"}, {2, 61, "L"}, {3, 61, "P"}, {4, 62, "P"}})
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, MODO_EMBARQUE) VALUES (:I, :P, :M)"),
+                    {{QStringLiteral("I"), item}, {QStringLiteral("P"), pedido}, {QStringLiteral("M"), QString::fromLatin1(modo)}});
+    for (int id : {1, 2, 3})
+        c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                    {{QStringLiteral("I"), id}});
+    const db::ResultSet r = c().query(SQLNFeCancelamentoNativo());
+    QStringList linhas;
+    for (int i = 0; i < r.rowCount(); ++i)
+        linhas << r.value(i, QStringLiteral("NUMERO_DOCUMENTO")).toString() + QLatin1Char(':') + r.value(i, QStringLiteral("QTD_ITENS_LEITOR")).toString();
+    EXPECT_EQ(linhas, (QStringList{"101:2", "102:0", "103:0"}));
+}
+
 } // namespace transmissao_nfe

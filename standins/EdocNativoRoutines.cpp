@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/Errors.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Routines.h"
 
@@ -10,8 +11,8 @@ using db::Routine;
 using db::RoutineRegistry;
 using db::ScalarFunction;
 
-// What the native document manager calls in the database: the in-force date of a technical note, and the
-// emission form (with the contingency reason) of an NF-e.
+// What the native document manager calls in the database: the in-force date of a technical note, the
+// emission form (with the contingency reason) of an NF-e, its denial and its database cancellation.
 void registerEdocNativoRoutines(RoutineRegistry &r)
 {
     // KORVA_PDV.DATAVIGENCIANOTATECNICA(code, company, model, version, environment letter): the date from which
@@ -47,6 +48,38 @@ void registerEdocNativoRoutines(RoutineRegistry &r)
                              c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET FORMA_EMISSAO = :F, JUSTIFICATIVA_CONTINGENCIA = :J "
                                                       "WHERE ID_NOTA_FISCAL = :I"),
                                        k);
+                         },
+                         {}});
+    // KORVA.PKG_KORVA.SET_USUARIO(user): the user the ERP's packages record as the author; the session's own here.
+    if (!r.routine(QStringLiteral("KORVA.PKG_KORVA.SET_USUARIO")))
+        r.addRoutine(Routine{QStringLiteral("KORVA.PKG_KORVA.SET_USUARIO"), {QStringLiteral("P_USUARIO")}, [](Connection &, Params &) {}, {}});
+    // KORVA_NFE.PKG_NOTA_FISCAL.DENEGAR_NFE_FACADE is the server console's (EdocServidorRoutines.cpp): both consoles call it.
+    // KORVA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(id, reprint, justification, date, reason, reception, destination order):
+    // the ERP reverses the invoice's stock and titles; the stand-in records each run (a second run would reverse
+    // them twice) and refuses an NF-e it does not know or one already cancelled.
+    r.addRoutine(Routine{QStringLiteral("KORVA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE"),
+                         {QStringLiteral("P_ID_NOTA_FISCAL"), QStringLiteral("P_REIMPRIME_NOTA"), QStringLiteral("P_JUSTIFICATIVA"),
+                          QStringLiteral("P_DATA_CANCELAMENTO"), QStringLiteral("P_MOTIVO_CANCELAMENTO"), QStringLiteral("P_ID_RECEPCAO_FISICA"),
+                          QStringLiteral("P_SEQUENCIA_PEDIDO_DESTINO")},
+                         [](Connection &c, Params &p) {
+                             const double id = p.value(QStringLiteral("P_ID_NOTA_FISCAL")).toDouble();
+                             const Params k = Params{}.set(QStringLiteral("I"), id, db::ParamType::Float);
+                             const QVariant situacao = c.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), k);
+                             if (!situacao.isValid() || situacao.isNull())
+                                 throw db::DatabaseError(QStringLiteral("ORA-20001: Nota fiscal %1 não encontrada.").arg(id));
+                             if (situacao.toString() == QLatin1String("C"))
+                                 throw db::DatabaseError(QStringLiteral("ORA-20002: A nota fiscal %1 já está cancelada.").arg(id));
+                             Params linha = k;
+                             linha.set(QStringLiteral("R"), p.value(QStringLiteral("P_REIMPRIME_NOTA")), db::ParamType::Integer)
+                                 .set(QStringLiteral("J"), p.value(QStringLiteral("P_JUSTIFICATIVA")), db::ParamType::String)
+                                 .set(QStringLiteral("D"), p.value(QStringLiteral("P_DATA_CANCELAMENTO")), db::ParamType::DateTime)
+                                 .set(QStringLiteral("M"), p.value(QStringLiteral("P_MOTIVO_CANCELAMENTO")), db::ParamType::String)
+                                 .set(QStringLiteral("F"), p.value(QStringLiteral("P_ID_RECEPCAO_FISICA")), db::ParamType::Integer)
+                                 .set(QStringLiteral("P"), p.value(QStringLiteral("P_SEQUENCIA_PEDIDO_DESTINO")), db::ParamType::Integer);
+                             c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP (ID_NOTA_FISCAL, REIMPRIME_NOTA, JUSTIFICATIVA, "
+                                                      "DATA_CANCELAMENTO, MOTIVO_CANCELAMENTO, ID_RECEPCAO_FISICA, SEQUENCIA_PEDIDO_DESTINO) "
+                                                      "VALUES (:I, :R, :J, :D, :M, :F, :P)"),
+                                       linha);
                          },
                          {}});
 }

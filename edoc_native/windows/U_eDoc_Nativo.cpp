@@ -163,6 +163,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     criaCabecalho();
     criaAbaDFe();
     criaBotoes();
+    conectaOperacoesNFe();
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
     const QStringList impressoras = QPrinterInfo::availablePrinterNames();

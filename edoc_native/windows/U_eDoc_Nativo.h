@@ -4,9 +4,11 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "edoc_native/core/BoletosNativo.h"
 #include "edoc_native/core/ConsoleNativo.h"
+#include "edoc_native/core/TransmissaoNFe.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -22,7 +24,14 @@ class TspdNFCe;
 class TspdNFe;
 }
 
+namespace korva::fiscal_services {
+class TF_eDocNFeCancelamento;
+}
+
 namespace korva::edoc_native {
+
+// The selected NF-e as the cancellation dialog reads and edits them (key list 1).
+QString SQLNFeCancelamentoNativo();
 
 // "Gerenciador e-Doc" in native mode: the console of the company's own electronic documents, which
 // builds, signs and sends them in process through its fiscal-document components. Created by the
@@ -113,6 +122,9 @@ public:
     // IImplementsEdoc
     korva::edoc::TNFe gerenciarNFe(int id_nota_fiscal) override;
     void fncSetEmitenteCTe(double pEmitente) override;
+    // The working selection of the page in front into key list 1 (key list 10 emptied): the NF-e tab's current
+    // NF-e, the ticked rows of the shipping-list and purchase-order tabs, nothing on the other pages.
+    korva::dataset::Query *selecionarNFe() override;
     void parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe = vEmitente_CTe; }
 
     // The boleto step after a send and its parts (edoc_native/core/BoletosNativo, through the window's tabs,
@@ -165,6 +177,52 @@ public:
     // A reply of a fiscal component that holds "EXCEPTION" raises, cut at the window's delimiter.
     void validaException(const QString &retorno) const;
 
+    // The NF-e at the tax authority (U_eDoc_NativoNFe.cpp, rules in core/TransmissaoNFe): "Envia", "Resolve",
+    // "Cancela" and "Inutiliza" of the NF-e, shipping-list and purchase-order tabs.
+    // The wait between receipt consultations; the thread sleeps when none is given.
+    std::function<void(int ms)> aguardarConsulta;
+    // The cancellation dialog's answers (or dadosCancelamento's), kept between the dialog and each cancellation.
+    RespostasCancelamento respostasCancelamento;
+    korva::dataset::Query *Q_NFeCancelamento = nullptr;
+    void btnEnviaClick();
+    void btnResolveClick();
+    void btnCancelaClick();
+    void enviarNFe(korva::dataset::Query *query);
+    void resolverNFeFacade(korva::dataset::Query *Q_Notas);
+    // The documents' list reopened, the selection's rows ticked again; errors go to the progress log.
+    void atualizarSelecao(korva::dataset::Query *selecao);
+    void cancelarFacade();
+    void InformacoesDoCancelamento(QObject *sender);
+    void gerenciaCancelamento(korva::fiscal_services::TF_eDocNFeCancelamento *dialogo, const std::vector<NFeSelecionada> &notas);
+    void dadosCancelamento(const QString &justificativa, const QString &motivo, int reimprime, int id_recepcao_produto,
+                           int sequencial_pedido_destino, bool cancelamento_nota);
+    void cancelarNFe(double id_nota_fiscal);
+    // The EPEC contingency completed for the selection (key list 1).
+    korva::edoc::TRetornoManager enviar_nfeEpec_completo(korva::dataset::Query *q_notas);
+    void inutilizarFacade();
+    korva::edoc::TRetornoManager InutilizarNFe(const QString &aAno, const QString &aCNPJCPF, const QString &aModelo, const QString &aSerie,
+                                               const QString &aNFIni, const QString &aNFFin, const QString &aJustificativa);
+    void prcInutilizarCTe(QObject *sender, const QString &aAno, const QString &aCNPJCPF, const QString &aModelo, const QString &aSerie,
+                          const QString &aNFIni, const QString &aNFFin, const QString &aJustificativa, korva::edoc::TRetornoManager &pRetorno);
+    // The core of one operation, with the console's mode, timing, log and boxes.
+    std::unique_ptr<TransmissaoNFe> transmissaoNFe();
+
+    // The tick buttons of the selection bar and their routines by page (U_eDoc_NativoNFe.cpp): the rows the
+    // grid shows, in its order, ticked (1) or not (0), or inverted; nothing is written to the database.
+    QToolButton *b_SelecionarTodos = nullptr;
+    QToolButton *b_DesmarcarTodos = nullptr;
+    QToolButton *b_InverterSelecao = nullptr;
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void marcarTodosOrdemCompra(int valor);
+    void marcarTodosCTe(int valor);
+    // More than 50 rows ticked: the offer to tick only the first 50.
+    void marcarTodosRomaneio(int valor);
+    void inverterSelecaoOrdemCompra();
+    void inverterSelecaoCTe();
+    void inverterSelecaoRomaneio();
+
 protected:
     // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
     int codigoFormaEmissaoAtual() const override;
@@ -182,6 +240,10 @@ protected:
     void mostraModal() override { exibeModal(); }
 
 private:
+    void conectaOperacoesNFe();
+    bool abaRomaneioAtiva() const;
+    // The NF-e tabs' send and resolve: refused for NFC-e with `avisoNFCe`, the controls off while `acao` runs on the selection.
+    void acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Nativo::*acao)(dataset::Query *));
     void criaCabecalho();
     void criaBotoes();
     void criaAbaDFe();

@@ -292,6 +292,8 @@ CannedResponse SefazStandin::responder(const RecordedRequest &request)
         break;
     }
     const QByteArray &body = request.body;
+    if (m_inalcancavelAposEnvio && !body.contains("enviNFe"))
+        return CannedResponse::close();
     using fiscal::ElementoXml;
     // A message that breaks its national schema is answered 215, as the authority does.
     static const struct
@@ -510,6 +512,12 @@ void SefazStandin::setEpecCompartilhado(bool compartilhado)
 {
     const auto guard = m_http.lock();
     m_epecCompartilhado = compartilhado;
+}
+
+void SefazStandin::setInalcancavelAposEnvio(bool inalcancavel)
+{
+    const auto guard = m_http.lock();
+    m_inalcancavelAposEnvio = inalcancavel;
 }
 
 DocumentoAutoridade *SefazStandin::documentoMutavel(const QString &chave)

@@ -124,6 +124,9 @@ public:
     // Whether the EPEC registrations are already shared with the state: until they are, the normal authorisation
     // of a key registered by EPEC answers 468.
     void setEpecCompartilhado(bool compartilhado);
+    // While on, the authority takes the NF-e batches it is sent and closes the connection of every other request
+    // (the receipt and the consultation never reach it): a network lost just after the post.
+    void setInalcancavelAposEnvio(bool inalcancavel);
     QList<RecordedRequest> requisicoes() const { return m_http.requests(); }
     // The manifests it authorised, in the situation their events left them (MDF-e services: synchronous
     // authorisation, consultation 100 / 101 / 132, cancellation, closing and driver-inclusion events, status;
@@ -199,6 +202,7 @@ private:
     std::map<QString, std::pair<int, QString>> m_cenariosEvento;
     int m_emProcessamento = 0;
     bool m_epecCompartilhado = true;
+    bool m_inalcancavelAposEnvio = false;
     std::set<QString> m_epec;
     std::vector<InutilizacaoRegistrada> m_inutilizacoes;
     EsquemasNacionais m_esquemas;

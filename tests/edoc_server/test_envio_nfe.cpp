@@ -236,7 +236,7 @@ protected:
         standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
         banco = test::freshDatabase();
         db::Connection &k = c();
-        tx2_nfe_golden::semeiaEmpresa(k, false);
+        test::empresaDeTeste(k, false, false);
         for (const double versao : {1.00, 1.10, 1.20})
             k.execute(QStringLiteral("INSERT INTO KORVA_PDV.NOTA_TECNICA_VIGENCIA (CODIGO_TECNICO, CODIGO_EMPRESA, MODELO_DOCUMENTO, VERSAO, AMBIENTE, "
                                      "DATA_VIGENCIA) VALUES ('2020.006', 1, '55', :V, 'H', :D)"),

@@ -4,6 +4,7 @@
 // values a document reads through the NF-e binding.
 
 #include "platform/fiscal/SpdComponents.h"
+#include "tests/support/AutoridadeDeTeste.h"
 #include "tests/support/Files.h"
 #include "tests/support/Pkcs12.h"
 
@@ -23,8 +24,6 @@ namespace korva::test {
 
 // A suite with the certificates of a test authority (its CA, a TLS server, the company's PKCS#12 under kSenhaPki),
 // written once into a temporary folder.
-inline const QString kSenhaPki = QStringLiteral("Senha.Teste-1");
-
 class ComPkiDeTeste : public ::testing::Test
 {
 protected:
@@ -43,32 +42,6 @@ protected:
     static inline TestPki pki;
     static inline bool pkiOk = false;
 };
-
-// The component of the test company (CNPJ 12345678000195, SP, homologation) with the test authority's certificates
-// (the company's PKCS#12 under kSenhaPki, the CA trusted), the servers given and `timeoutSegundos` for each call.
-inline void configurarComponente(fiscal::TspdComponent &c, const TestPki &pki, std::shared_ptr<const fiscal::ServidoresSefaz> servidores,
-                                 int timeoutSegundos)
-{
-    c.CNPJ = QStringLiteral("12345678000195");
-    c.UF = QStringLiteral("SP");
-    c.Ambiente = 1;
-    c.CaminhoCertificado = pki.clientPkcs12;
-    c.SenhaCertificado = kSenhaPki;
-    c.CertificadosConfiaveis = pki.caPem;
-    c.TimeoutSegundos = timeoutSegundos;
-    c.Servidores = std::move(servidores);
-}
-
-// The stand-in authority's TLS: the server certificate of the test authority, the client's certificate required.
-inline QSslConfiguration tlsDoServidor(const TestPki &pki)
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate::fromPath(pki.serverCertPem).value(0));
-    tls.setPrivateKey(QSslKey(readFile(pki.serverKeyPem), QSsl::Rsa));
-    tls.setCaCertificates(QSslCertificate::fromPath(pki.caPem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return tls;
-}
 
 // The stand-in authority on TLS with the test PKI's server certificate, trusting the test CA for the clients'
 // certificates, checking every message against the schemas of `esquemas`, with no documents yet.

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace korva::db {
+class Connection;
+}
+
+namespace korva::edoc_native {
+
+// The card payments of the shipping list's invoices the native console sends: the orders paid by a card
+// charge species integrated with the checkout API, their pre-authorisation checked before the send and their
+// transaction captured after it.
+
+struct VendaCartao
+{
+    int id_nota_fiscal = 0;
+    QString documento; // "NFe" and the number
+    qint64 sequencial_pedido = 0;
+    double valor_total = 0;
+};
+// The invoices of this session's selection (key list 1) in situation `situacao` whose sales order is paid by a
+// charge species of type "CT" integrated with the API (TIPO_INTEGRACAO_API 1), once each.
+std::vector<VendaCartao> vendasCartao(korva::db::Connection &c, const QString &situacao);
+
+// The name of a card transaction's status: 1 "Pendente", 2 "Pago", 3 "Negado", 4 "Expirado", 5 "Cancelado",
+// 6 "Não Finalizado", 7 "Autorizado", any other "Chargeback".
+QString descricaoStatusCartao(int status);
+
+// A call of the checkout for an order's number: "OK", or the text of its failure.
+using ChamadaCheckout = std::function<QString(const QString &sequencialPedido)>;
+using LogCartao = std::function<void(const QString &texto, const QColor &cor)>;
+
+// The pre-authorisation of each invoice about to be sent (in typing): the checkout consulted, then the order's
+// latest card history row: expired (against the database server's time), a status other than paid (2) or
+// authorised (7), or an invoice worth more than the pre-authorised value refuses it, in red. The refused
+// invoices, which stay in typing and out of the batch.
+std::set<int> consultarPagamentosCartao(korva::db::Connection &c, const ChamadaCheckout &consulta, const LogCartao &log);
+
+// The capture of each authorised invoice's transaction after the send. A failure is logged in red and leaves
+// the invoice's fiscal situation as it is: the capture is the card's business, not the tax authority's.
+void capturarTransacoesCartao(korva::db::Connection &c, const ChamadaCheckout &captura, const LogCartao &log);
+
+} // namespace korva::edoc_native

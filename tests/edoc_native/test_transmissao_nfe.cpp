@@ -1,0 +1,885 @@
+// The native console's NF-e at the tax authority, offscreen through the window against the stand-in authority
+// (which checks every message's schema and signature): a batch from the shipping-list tab, the receipts and
+// their situations, the processed XML, "Resolve" after a lost network, the cancellation by event with the ERP's
+// database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
+// replies without the authority.
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_native/core/PagamentosCartaoNFe.h"
+#include "edoc_native/core/TransmissaoNFe.h"
+#include "edoc_native/windows/U_eDoc_Nativo.h"
+#include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
+#include "fiscal_services/windows/U_eDocNFeCancelamento.h"
+#include "platform/core/Messages.h"
+#include "platform/core/ModuleSettings.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Database.h"
+#include "platform/fiscal/SefazServers.h"
+#include "platform/xml/XmlDocument.h"
+#include "shell/KorvaCompras.h"
+#include "standins/sefaz/SefazStandin.h"
+#include "tests/edoc_server/Tx2NFeFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/ScopedEnv.h"
+#include "xml_binding/nfe_v400/procNFe_v400.walk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace transmissao_nfe {
+
+using namespace tx2_nfe_golden;
+using korva::edoc_native::TF_eDoc_Nativo;
+using korva::standins::SefazStandin;
+
+// The access key of the test plant's NF-e of that number (series 1, emission type `tpEmis`).
+QString chave(int numero, char tpEmis = '1')
+{
+    return QStringLiteral("3526121234567800019555001") + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QLatin1Char(tpEmis) +
+           QStringLiteral("000012340");
+}
+
+const QString kJustificativa = QStringLiteral("Cliente desistiu da compra antes da saida");
+
+// Runs `acao` on the dialog of type `Janela` once it is the modal window (the console stays modal below it).
+template <class Janela>
+void quandoAbrir(std::function<void(Janela *)> acao)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [acao, tentativas, poll] {
+        if (auto *j = qobject_cast<Janela *>(QApplication::activeModalWidget())) {
+            acao(j);
+            *poll = nullptr;
+        } else if (++*tentativas < 400) {
+            QTimer::singleShot(5, *poll);
+        } else {
+            ADD_FAILURE() << "o diálogo não abriu";
+            *poll = nullptr;
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// The test plant (CNPJ 12345678000195, SP, homologation) of the NF-e text tests, issuing NF-e, with its shipping
+// list 500; each NF-e a domestic sale of two items in typing on that list. The window's component talks to the
+// stand-in authority; its waits between receipts are recorded, not slept.
+class TransmissaoNFeJanela : public Tx2NFeBanco
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pkiOk);
+        Tx2NFeBanco::SetUp();
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        tmpdir = std::make_unique<test::ScopedEnv>("TMPDIR", pastaTemporaria.path().toLocal8Bit().constData());
+        c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET EDOC_MOTIVOS_CONTINGENCIA = 'SEFAZ fora do ar;'"));
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ESTADO (UF, NOME, FUSO_HORARIO) VALUES ('SP', 'SAO PAULO', '-03:00')"));
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (500)"));
+        QFile ini(QDir(pastaHost.path()).filePath(QStringLiteral("nfeConfig.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[NFe]\nIntervaloConsulta=2000\nNumeroTentativas=3\n");
+        ini.close();
+        QFile korva(QDir(pastaHost.path()).filePath(QStringLiteral("korva.ini")));
+        ASSERT_TRUE(korva.open(QIODevice::WriteOnly));
+        korva.write("[Seguranca]\nCodigoCSRT=CSRT-TESTE-123\n");
+        korva.close();
+        core::ModuleSettings::setHostFolder(pastaHost.path());
+        shell::load();
+        DBSync(nullptr, &c(), nullptr);
+        c().session().setEmpresa(1);
+
+        ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        for (const char *servico : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "RetAutorizacao", "Inutilizacao"})
+            for (const char *uf : {"SP", "AN"})
+                servidores.push_back({QStringLiteral("NFe"), QLatin1String(servico), QLatin1String(uf), 1, QStringLiteral("moNormal"),
+                                      sefaz.url(QStringLiteral("/NFe/%1/%2").arg(QLatin1String(uf), QLatin1String(servico))).toString()});
+        ASSERT_TRUE(saida.isValid());
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        core::ModuleSettings::setHostFolder(QString());
+        tmpdir.reset();
+        dialogos.reset();
+    }
+
+    // An NF-e in typing on the shipping list, with its data views.
+    void nota(int id, int numero, char tpEmis = '1')
+    {
+        Colunas cab = cabecalhoBase();
+        cab["ID_NOTA"] = id;
+        cab["CHAVE_ACESSO"] = chave(numero, tpEmis);
+        cab["NUMERO_NOTA"] = QString::number(numero);
+        insere(c(), QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+        int item = 0;
+        for (Colunas i : {itemContrafile(), itemMiudos()}) {
+            i["ID_NOTA"] = id;
+            i["ID_ITEM_NOTA"] = id * 10 + ++item;
+            insere(c(), QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), i);
+        }
+        insere(c(), QStringLiteral("KORVA_NFE.NOTA_FISCAL"),
+               {{"ID_NOTA_FISCAL", id}, {"CODIGO_EMPRESA", 1}, {"CHAVE_ACESSO", chave(numero, tpEmis)}, {"SITUACAO", "D"}, {"TIPO_DOCUMENTO", 1},
+                {"ID_MODELO_DOCUMENTO_EFD", 55}, {"CATEGORIA", 7}, {"NUMERO_DOCUMENTO", numero}, {"SERIE", "1"},
+                {"DATA_EMISSAO", QDateTime(QDate(2026, 12, 14), QTime(9, 30))}, {"FORMA_EMISSAO", 1}, {"VALOR_TOTAL", 2850.0}});
+        insere(c(), QStringLiteral("KORVA_MAT.NOTA_SAIDA"),
+               {{"SEQUENCIAL_NOTA_SAIDA", id + 1000}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ROMANEIO", 500}, {"ID_NOTA_FISCAL", id}});
+    }
+    // An authorised NF-e the authority knows.
+    void notaAutorizada(int id, int numero, const QString &protocolo)
+    {
+        nota(id, numero);
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A', NUMERO_PROTOCOLO = :P WHERE ID_NOTA_FISCAL = :I"),
+                    {{QStringLiteral("P"), protocolo}, {QStringLiteral("I"), id}});
+        korva::standins::DocumentoAutoridade d;
+        d.chave = chave(numero);
+        d.protocolo = protocolo;
+        d.dhRecbto = QStringLiteral("2026-12-14T09:40:00-03:00");
+        sefaz.carregar({d});
+    }
+
+    TF_eDoc_Nativo *janela()
+    {
+        ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *w = qobject_cast<TF_eDoc_Nativo *>(ref.janela());
+        if (!w)
+            return nullptr;
+        test::configurarComponente(*w->spdNFe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(servidores), 3);
+        w->spdNFe->DiretorioXmlDestinatario() = saida.path();
+        w->aguardarConsulta = [this](int ms) { esperas << ms; };
+        return w;
+    }
+    // The window shown by `abre`; `acao` runs on it, its log kept, then the window closes.
+    void naJanela(TF_eDoc_Nativo *w, const std::function<void()> &acao, const std::function<void()> &abre)
+    {
+        bool exibida = false;
+        test::onModal([&](QWidget *) {
+            exibida = true;
+            acao();
+            log = w->RichProgresso->toPlainText();
+            w->B_Sair->click();
+        });
+        abre();
+        EXPECT_TRUE(exibida);
+    }
+    // The shipping list's tab shown; `acao` runs on it, then the window closes.
+    void noRomaneio(TF_eDoc_Nativo *w, const std::function<void()> &acao)
+    {
+        c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (14, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"));
+        naJanela(w, acao, [w] { w->gerenciarRomaneio(); });
+    }
+    // The NF-e tab on one NF-e; `acao` runs on it, then the window closes.
+    void naNFe(TF_eDoc_Nativo *w, int id, const std::function<void()> &acao)
+    {
+        naJanela(w, acao, [w, id] { w->gerenciarNFe(id); });
+    }
+
+    QString campo(int id, const char *coluna)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I").arg(QLatin1String(coluna)),
+                          {{QStringLiteral("I"), id}})
+            .toString();
+    }
+    int requisicoes(const char *mensagem) const
+    {
+        int n = 0;
+        for (const auto &r : sefaz.requisicoes())
+            n += r.body.contains(QByteArray(QByteArray("<") + mensagem)) ? 1 : 0;
+        return n;
+    }
+    int cancelamentosErp(int id)
+    {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}})
+            .toInt();
+    }
+    // The stored processed XML: valid against the national schema and read back by the project's binding.
+    void confereProcessado(int id, const QString &chaveNota)
+    {
+        const QByteArray xml = campo(id, "ARQUIVO_NFE").toUtf8();
+        ASSERT_FALSE(xml.isEmpty());
+        EXPECT_EQ(test::xmllintErrors(*folder, xml, "nfe_v4.00/procNFe_v4.00.xsd").toStdString(), "");
+        test::ValoresLidos lidos;
+        procNFe_v400::walk(procNFe_v400::BindNfeProc(xml::Document::parse(xml)), lidos);
+        EXPECT_TRUE(lidos.tem(QStringLiteral("chNFe"), chaveNota));
+        EXPECT_TRUE(lidos.tem(QStringLiteral("nProt"), campo(id, "NUMERO_PROTOCOLO")));
+        EXPECT_TRUE(lidos.tem(QStringLiteral("xNome"), QStringLiteral("FRIGORIFICO BOA CARNE LTDA")));
+        EXPECT_TRUE(QFile::exists(QDir(saida.path()).filePath(chaveNota + QStringLiteral("-nfe.xml"))));
+    }
+
+    QTemporaryDir pastaHost;
+    QTemporaryDir pastaTemporaria;
+    QTemporaryDir saida;
+    std::unique_ptr<test::ScopedEnv> tmpdir;
+    std::unique_ptr<core::DialogScript> dialogos;
+    std::vector<fiscal::ServidorSefaz> servidores;
+    SefazStandin sefaz;
+    edoc::RefGerenciadorEdoc ref;
+    QList<int> esperas;
+    QString log;
+};
+
+// Three NF-e in one batch; the receipt answers "105" twice, then authorises one, rejects one (539) and denies one
+// (110). The consultations wait 5000 ms, then the configured 2000 ms.
+TEST_F(TransmissaoNFeJanela, ABatchOfThreeEndsAuthorisedRejectedAndDenied)
+{
+    nota(301, 1301);
+    nota(302, 1302);
+    nota(303, 1303);
+    sefaz.setConsultasEmProcessamento(2);
+    sefaz.setCenario(chave(1302), 539);
+    sefaz.setCenario(chave(1303), 110);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+
+    EXPECT_EQ(requisicoes("enviNFe"), 1);
+    EXPECT_EQ(requisicoes("consReciNFe"), 3);
+    EXPECT_EQ(esperas, (QList<int>{5000, 2000, 2000}));
+    const struct
+    {
+        int id;
+        const char *situacao;
+        bool protocolo;
+    } esperado[] = {{301, "A", true}, {302, "D", false}, {303, "G", true}};
+    for (const auto &e : esperado) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(campo(e.id, "SITUACAO"), QLatin1String(e.situacao));
+        EXPECT_EQ(campo(e.id, "NUMERO_PROTOCOLO").size(), e.protocolo ? 15 : 0);
+        EXPECT_EQ(campo(e.id, "NUMERO_RECIBO").size(), 15);
+        EXPECT_EQ(campo(e.id, "NUMERO_RECIBO"), campo(301, "NUMERO_RECIBO"));
+        EXPECT_EQ(campo(e.id, "USUARIO_TRANSMISSAO"), c().user().trimmed());
+    }
+    confereProcessado(301, chave(1301));
+    EXPECT_TRUE(campo(302, "ARQUIVO_NFE").isEmpty());
+    EXPECT_TRUE(campo(303, "ARQUIVO_NFE").isEmpty());
+    // The rejected NF-e goes back to typing in the normal form, to be corrected and sent again.
+    EXPECT_EQ(campo(302, "FORMA_EMISSAO"), QStringLiteral("1"));
+    for (const char *linha : {"Montando lote de envio NFe...", "NFe 1301 adicionado ao lote.", "NFe 1303 adicionado ao lote.",
+                              "Enviando Lote...aguardando retorno da SEFAZ", "Processando retorno...", "NFe: 000001301 : Autorizado o uso da NF-e",
+                              "NFe: 000001302 : Código 539", "NFe: 000001303 : Código 110  Uso Denegado"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A receipt still in processing after every consultation: the NF-e stay in P with their receipt, nothing is
+// recorded as authorised; "Resolve" later consults each by its key.
+TEST_F(TransmissaoNFeJanela, AReceiptStillInProcessingLeavesTheNFeInProcessingUntilResolve)
+{
+    nota(311, 1311);
+    sefaz.setConsultasEmProcessamento(5);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_EQ(requisicoes("consReciNFe"), 4); // the first and NumeroTentativas 3 more
+    EXPECT_EQ(campo(311, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_TRUE(campo(311, "NUMERO_PROTOCOLO").isEmpty());
+    EXPECT_EQ(campo(311, "NUMERO_RECIBO").size(), 15);
+    EXPECT_TRUE(log.contains(QStringLiteral("Lote em processamento"))) << log.toStdString();
+
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(requisicoes("consSitNFe"), 1);
+    EXPECT_EQ(campo(311, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(311, "NUMERO_PROTOCOLO").size(), 15);
+    confereProcessado(311, chave(1311));
+    EXPECT_TRUE(log.contains(QStringLiteral("Consultando NFe ..."))) << log.toStdString();
+}
+
+// The authority takes the batch and is lost before its receipt: nothing is recorded as authorised. "Resolve"
+// consults the batch's receipt once the authority is back and, on the clerk's Yes, settles every NF-e of it.
+TEST_F(TransmissaoNFeJanela, TheAuthorityLostAfterThePostIsSettledByResolve)
+{
+    nota(321, 1321);
+    nota(322, 1322);
+    sefaz.setCenario(chave(1322), 539);
+    sefaz.setInalcancavelAposEnvio(true);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    for (int id : {321, 322}) {
+        EXPECT_EQ(campo(id, "SITUACAO"), QStringLiteral("P"));
+        EXPECT_TRUE(campo(id, "NUMERO_PROTOCOLO").isEmpty());
+        EXPECT_TRUE(campo(id, "ARQUIVO_NFE").isEmpty());
+        EXPECT_EQ(campo(id, "NUMERO_RECIBO").size(), 15);
+    }
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Não foi possível consultar o recibo"))) << log.toStdString();
+
+    sefaz.setInalcancavelAposEnvio(false);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja resolver todos os documentos em \"Processamento\" deste mesmo Lote/Recibo?"));
+    noRomaneio(w, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(321, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(campo(322, "SITUACAO"), QStringLiteral("D"));
+    confereProcessado(321, chave(1321));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// More than 50 NF-e are refused before anything is touched; a send of an NF-e not in typing points to "Resolve".
+TEST_F(TransmissaoNFeJanela, TheSendCheckRefusesBeforeAnythingIsTouched)
+{
+    for (int i = 0; i < 51; ++i)
+        nota(400 + i, 2000 + i);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Envio não permitido, selecione no máximo 50 NFe´s"));
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_EQ(requisicoes("enviNFe"), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO <> 'D'")).toInt(), 0);
+
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 400"));
+    c().execute(QStringLiteral("DELETE FROM KORVA_MAT.NOTA_SAIDA WHERE ID_NOTA_FISCAL > 410"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver caso tenha NFe em "
+                                                   "Processamento."));
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_EQ(requisicoes("enviNFe"), 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The SEL of the shipping list's rows, in the list's order ("101": first and third ticked).
+QString marcas(TF_eDoc_Nativo *w)
+{
+    QString m;
+    const int posicao = w->Q_Romaneio->RecNo();
+    for (w->Q_Romaneio->First(); !w->Q_Romaneio->Eof(); w->Q_Romaneio->Next())
+        m += QString::number(w->Q_Romaneio->FieldByName(QStringLiteral("SEL")).AsInteger());
+    w->Q_Romaneio->SetRecNo(posicao);
+    return m;
+}
+
+// The tick buttons on the shipping list: the NF-e in typing start ticked, the authorised one not.
+TEST_F(TransmissaoNFeJanela, TheTickButtonsMarkTheRowsTheListShows)
+{
+    nota(300, 3001);
+    notaAutorizada(301, 3002, QStringLiteral("135260000000301"));
+    nota(302, 3003);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    QStringList vistas;
+    noRomaneio(w, [&] {
+        vistas << marcas(w);
+        for (QToolButton *b : {w->b_InverterSelecao, w->b_SelecionarTodos, w->b_DesmarcarTodos, w->b_InverterSelecao}) {
+            b->click();
+            vistas << marcas(w);
+        }
+    });
+    EXPECT_EQ(vistas, (QStringList{"101", "010", "111", "000", "111"}));
+    // The ticks stay in the window.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE SITUACAO = 'D'")).toInt(), 2);
+}
+
+// More than 50 rows: "Selecionar Todos" offers the first 50 only; unticking asks nothing.
+TEST_F(TransmissaoNFeJanela, TickingAllOfMoreThanFiftyRowsOffersTheFirstFifty)
+{
+    for (int i = 0; i < 51; ++i)
+        nota(400 + i, 2000 + i);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    const QString oferta = QString::fromUtf8("Deseja selecionar apenas as 50 primeiras NFe´s ?");
+    QStringList vistas;
+    noRomaneio(w, [&] {
+        w->b_DesmarcarTodos->click();
+        vistas << marcas(w);
+        dialogos->answer(core::mrYes, oferta);
+        w->b_SelecionarTodos->click();
+        vistas << marcas(w);
+        dialogos->answer(core::mrNo, oferta);
+        w->b_SelecionarTodos->click();
+        vistas << marcas(w);
+    });
+    EXPECT_EQ(vistas, (QStringList{QString(51, QLatin1Char('0')), QString(50, QLatin1Char('1')) + QLatin1Char('0'), QString(51, QLatin1Char('1'))}));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// A shipping list whose remittance on behalf of a buyer lacks the buyer's key sends nothing.
+TEST_F(TransmissaoNFeJanela, AShippingListWithoutTheBuyersKeySendsNothing)
+{
+    nota(300, 3001);
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, EXIGIR_CHAVE_ADIQUIRENTE_ROMAN) "
+                               "VALUES (9, 'REMESSA CONTA E ORDEM', 1)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (61, 500, 9)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO) VALUES (1, 61)"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Não foi possível transmitir a nota. Para faturamentos do tipo Remessa por Conta e Ordem é necessário "
+                                               "informar a Chave de Acesso da Nota de Venda do Adquirente no Fechamento do Romaneio e Fechar a Remessa.")))
+        << log.toStdString();
+    EXPECT_EQ(requisicoes("enviNFe"), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 300")).toString(), QStringLiteral("D"));
+}
+
+// The cancellation by event: the ERP's database cancellation runs once, and C, the event's protocol and XML are
+// recorded with it in one commit after the authority confirmed; the cancellation group is shown.
+TEST_F(TransmissaoNFeJanela, ACancellationRecordsTheEventAndRunsTheDatabaseCancellationOnce)
+{
+    notaAutorizada(331, 1331, QStringLiteral("135260000000331"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    bool grupo = false;
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+    naNFe(w, 331, [&] {
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->btnCancela->click();
+        grupo = w->GroupCancelamento->isVisibleTo(w);
+    });
+    EXPECT_EQ(campo(331, "SITUACAO"), QStringLiteral("C"));
+    EXPECT_EQ(campo(331, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
+    EXPECT_FALSE(campo(331, "DATA_CANCELAMENTO").isEmpty());
+    EXPECT_TRUE(campo(331, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoNFe")));
+    EXPECT_TRUE(campo(331, "XML_CANCELAMENTO").contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+    EXPECT_TRUE(QFile::exists(QDir(saida.path()).filePath(chave(1331) + QStringLiteral("-caneve.xml"))));
+    EXPECT_EQ(cancelamentosErp(331), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP")).toString(), kJustificativa);
+    EXPECT_EQ(sefaz.eventos().size(), 1u);
+    EXPECT_TRUE(grupo);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The authority refuses the event: the database cancellation is rolled back, the NF-e stays in P with the
+// event's reason in red; a dialog left without confirming touches nothing.
+TEST_F(TransmissaoNFeJanela, ARefusedOrUnconfirmedCancellationLeavesNoDatabaseCancellation)
+{
+    notaAutorizada(341, 1341, QStringLiteral("135260000000341"));
+    sefaz.setCenarioEvento(chave(1341), 501, QStringLiteral("Rejeicao: Prazo de cancelamento superior ao previsto na Legislacao"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    const auto cancela = [&](bool confirma) {
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Cancelar esta(s) NFe(s)?"));
+        naNFe(w, 341, [&] {
+            quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+                d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+                if (confirma)
+                    d->B_OK->click();
+                else
+                    d->B_Sair->click();
+            });
+            w->btnCancela->click();
+        });
+    };
+    cancela(false);
+    EXPECT_EQ(campo(341, "SITUACAO"), QStringLiteral("A"));
+    EXPECT_EQ(requisicoes("envEvento"), 0);
+
+    cancela(true);
+    EXPECT_EQ(campo(341, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_TRUE(campo(341, "NUMERO_PROTOCOLO_CANCELAMENTO").isEmpty());
+    EXPECT_EQ(cancelamentosErp(341), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Prazo de cancelamento superior"))) << log.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Resolve" of an NF-e the authority shows cancelled (the console lost before it recorded the cancellation):
+// C with the event's protocol, and the database cancellation runs then, once.
+TEST_F(TransmissaoNFeJanela, ResolveOfAnNFeCancelledAtTheAuthorityRecordsTheCancellation)
+{
+    notaAutorizada(351, 1351, QStringLiteral("135260000000351"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    // The event reached the authority; the console never recorded its answer.
+    QTemporaryDir outra;
+    fiscal::TspdNFe nfe;
+    test::configurarComponente(nfe, pki, std::make_shared<fiscal::TabelaServidoresSefaz>(servidores), 3);
+    nfe.DiretorioXmlDestinatario() = outra.path();
+    const QString evento = nfe.CancelarNFeEvento(chave(1351), QStringLiteral("135260000000351"), kJustificativa, QStringLiteral("2026-12-17T10:00:00"), 1,
+                                                 QStringLiteral("-03:00"));
+    ASSERT_TRUE(evento.contains(QStringLiteral("<cStat>135</cStat>"))) << evento.toStdString();
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'P' WHERE ID_NOTA_FISCAL = 351"));
+    naNFe(w, 351, [&] { w->btnResolve->click(); });
+    EXPECT_EQ(campo(351, "SITUACAO"), QStringLiteral("C"));
+    EXPECT_EQ(campo(351, "NUMERO_PROTOCOLO_CANCELAMENTO").size(), 15);
+    EXPECT_EQ(cancelamentosErp(351), 1);
+}
+
+// EPEC: the NF-e registered by its event stays in P with its signed XML while the registration is not shared
+// (the normal authorisation answers 468, with the advice); the completion later sends the stored NF-e and
+// records its authorisation.
+TEST_F(TransmissaoNFeJanela, AnEpecIssueIsCompletedLater)
+{
+    nota(361, 1361, '4');
+    sefaz.setEpecCompartilhado(false);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    naNFe(w, 361, [&] {
+        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+        w->spdNFe->ModoOperacao = QStringLiteral("moEPEC");
+        w->ComboBoxMotivoContingencia->setCurrentIndex(0);
+        w->btnEnvia->click();
+    });
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_EQ(campo(361, "FORMA_EMISSAO"), QStringLiteral("4"));
+    EXPECT_EQ(campo(361, "JUSTIFICATIVA_CONTINGENCIA"), QStringLiteral("SEFAZ fora do ar"));
+    EXPECT_TRUE(campo(361, "ARQUIVO_NFE").startsWith(QStringLiteral("<NFe")));
+    ASSERT_EQ(sefaz.eventos().size(), 1u);
+    EXPECT_EQ(sefaz.eventos()[0].tipo, QStringLiteral("110140"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("NFe emitida em Contingência EPEC"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Por Favor Aguarde o Compartilhamento do Evento EPEC"))) << log.toStdString();
+
+    sefaz.setEpecCompartilhado(true);
+    edoc::TRetornoManager r;
+    naNFe(w, 361, [&] {
+        w->spdNFe->ModoOperacao = QStringLiteral("moNormal");
+        w->selecionarNFe();
+        r = w->enviar_nfeEpec_completo(w->Q_NFeSelecionada);
+    });
+    EXPECT_EQ(r.situacao, QStringLiteral("A"));
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("A"));
+    confereProcessado(361, chave(1361, '4'));
+}
+
+// "Inutiliza" on the NF-e tab: the range voided at the authority through the window's component and recorded
+// with its protocol.
+TEST_F(TransmissaoNFeJanela, AVoidedRangeIsRecordedWithItsProtocol)
+{
+    nota(371, 1371);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QString::fromUtf8("Deseja realmente Inutilizar essa faixa de numeração?"));
+    dialogos->answer(core::mrOk, QStringLiteral("102 - Inutilizacao de numero homologado"));
+    naNFe(w, 371, [&] {
+        quandoAbrir<fiscal_services::TF_Inutilizacao_eDoc>([&](fiscal_services::TF_Inutilizacao_eDoc *j) {
+            j->DBEdit1->setText(QStringLiteral("1"));
+            j->DBEdit2->setText(QStringLiteral("1380"));
+            j->DBEdit3->setText(QStringLiteral("1385"));
+            j->DBEdit4->setText(QStringLiteral("Numeracao pulada por falha no sistema"));
+            j->B_Grava->click();
+            j->B_Sair->click();
+        });
+        w->btnInutiliza->click();
+    });
+    ASSERT_EQ(sefaz.inutilizacoes().size(), 1u);
+    EXPECT_EQ(sefaz.inutilizacoes()[0].inicial, 1380);
+    EXPECT_EQ(sefaz.inutilizacoes()[0].final, 1385);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_MAT.INUTILIZACAO_NFE")).toString(), sefaz.inutilizacoes()[0].protocolo);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// --- The rules of the replies, without the authority -------------------------------------------------------
+
+class RetornosNFe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        banco = test::freshDatabase();
+        // The package messages are translated through the module's database.
+        database = std::make_unique<db::Database>();
+        database->setDatabaseName(QStringLiteral("Data_Base"));
+        database->attach(banco.connection.get());
+    }
+    void TearDown() override { database.reset(); }
+    db::Connection &c() { return *banco.connection; }
+    test::FreshDatabase banco;
+    std::unique_ptr<db::Database> database;
+};
+
+TEST_F(RetornosNFe, AProtocolIsCompletedFromItsKeyAndStatus)
+{
+    const struct
+    {
+        const char *nome;
+        QString chave;
+        const char *cStat;
+        const char *motivo;
+        const char *situacao;
+        bool epec;
+    } casos[] = {
+        {"authorised", chave(1234), "100", "Autorizado o uso da NF-e", "A", false},
+        {"denied", chave(1234), "110", "Uso Denegado", "G", false},
+        {"cancelled", chave(1234), "101", "Cancelamento homologado", "C", false},
+        {"rejected", chave(1234), "539", "Rejeicao: Duplicidade", "D", false},
+        {"busy", chave(1234), "105", "Lote em processamento", "P", false},
+        {"emission type 4", chave(1234, '4'), "100", "Autorizado o uso da NF-e", "A", true},
+        // The registration's code is no situation of its own: the EPEC recognition makes it P later.
+        {"reason naming EPEC without blanks around", chave(1234), "124", "EPEC:124 RECEBIDO", "D", false},
+        {"reason with \" EPEC \"", chave(1234), "124", "Registro EPEC recebido", "D", true},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        edoc::TRetornoManager p;
+        p.chaveAcesso = k.chave;
+        p.situacao = QLatin1String(k.cStat);
+        p.descricaoSituacao = QLatin1String(k.motivo);
+        p.protocolo = QStringLiteral("135260000000001");
+        const edoc::TRetornoManager r = edoc_native::completarRetornoManager(c(), p, 77);
+        EXPECT_EQ(r.id_documento, 77);
+        EXPECT_EQ(r.numero_documento, QStringLiteral("000001234"));
+        EXPECT_EQ(r.serie_documento, QStringLiteral("001"));
+        EXPECT_EQ(r.modeloDocumento, QStringLiteral("55"));
+        EXPECT_EQ(r.digitoChaveAcesso, QStringLiteral("0"));
+        EXPECT_EQ(r.codigoRetorno, QLatin1String(k.cStat));
+        EXPECT_EQ(r.descricaoRetorno, QLatin1String(k.motivo));
+        EXPECT_EQ(r.situacao, QLatin1String(k.situacao));
+        EXPECT_FALSE(r.descricaoSituacao.isEmpty());
+        EXPECT_EQ(r.EPEC, k.epec);
+        EXPECT_EQ(r.protocolo, QStringLiteral("135260000000001"));
+    }
+    // A letter where the status code belongs is no code: the completion says which document it failed on.
+    edoc::TRetornoManager letra;
+    letra.chaveAcesso = chave(1234);
+    letra.situacao = QStringLiteral("P");
+    try {
+        edoc_native::completarRetornoManager(c(), letra, 77);
+        ADD_FAILURE() << "a letter is no status code";
+    } catch (const core::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ")));
+    }
+}
+
+TEST(RegistroContingencia, EachModeRecognisesItsOwnRegistration)
+{
+    const struct
+    {
+        const char *modo;
+        const char *motivo;
+        bool registro;
+    } casos[] = {
+        {"EPEC", "EPEC 124 RECEBIDO: Evento registrado", true},
+        {"EPEC", "epec 124 enviado", true},
+        {"EPEC", "EPEC 124 em analise", false},
+        {"EPEC", "Rejeicao: NF-e com Tipo Emissao = 4, sem EPEC correspondente", false},
+        {"DPEC", "DPEC 124 RECEBIDO", true},
+        {"DPEC", "DPEC 124 ENVIADO", false},
+        {"FS-DA", "CT-e REGISTRADA em contingência FS-DA: 999", true},
+        {"FS-DA", "REGISTRADA", false},
+        {"CONTINGENCIA", "MDF-e registrada", true},
+        {"", "EPEC 124 RECEBIDO", false},
+        {"Normal", "EPEC 124 RECEBIDO", false},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(edoc_native::registroContingencia(QLatin1String(k.modo), QString::fromUtf8(k.motivo)), k.registro) << k.modo << " " << k.motivo;
+}
+
+// "Resolve" of an NF-e the authority still has in processing keeps it in P with a line that says so.
+TEST_F(RetornosNFe, ResolveOfADocumentStillInProcessingKeepsItInProcessing)
+{
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, CHAVE_ACESSO) VALUES (5, 1, 'P', :K)"),
+                {{QStringLiteral("K"), chave(5)}});
+    fiscal::TspdNFe nfe;
+    edoc_native::TransmissaoNFe t(c(), nfe);
+    QStringList linhas;
+    QList<QColor> cores;
+    t.log = [&](const QString &texto, const QColor &cor) {
+        linhas << texto;
+        cores << cor;
+    };
+    edoc::TRetornoManager p;
+    p.chaveAcesso = chave(5);
+    p.situacao = QStringLiteral("105");
+    p.descricaoSituacao = QStringLiteral("Lote em processamento");
+    const edoc::TRetornoManager r = t.resolverNFe(5, chave(5), edoc_native::completarRetornoManager(c(), p, 5));
+    EXPECT_EQ(r.situacao, QStringLiteral("P"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 5")).toString(), QStringLiteral("P"));
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0], QStringLiteral("Processando retorno..."));
+    EXPECT_EQ(linhas[1], QString::fromUtf8("NFe: 000000005 : permanece em Processamento na SEFAZ (Código 105  Lote em processamento). Tente resolver "
+                                           "novamente mais tarde."));
+    EXPECT_EQ(cores[1], QColor(Qt::red));
+}
+
+// An empty justification falls back to the stored one, then to the system's text.
+TEST_F(RetornosNFe, TheDatabaseCancellationsJustificationFallsBack)
+{
+    const struct
+    {
+        const char *dada;
+        QVariant guardada;
+        const char *usada;
+    } casos[] = {
+        {"Erro de preco no pedido do cliente", QStringLiteral("Outra"), "Erro de preco no pedido do cliente"},
+        {"  ", QStringLiteral("Justificativa guardada na nota"), "Justificativa guardada na nota"},
+        {"", QVariant(), "Erro na Digitação da Nota Fiscal"},
+    };
+    int id = 10;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.usada);
+        ++id;
+        db::Params p{{QStringLiteral("I"), id}};
+        p.set(QStringLiteral("J"), k.guardada, db::ParamType::String);
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, JUSTIFICATIVA_CANCELAMENTO) "
+                                   "VALUES (:I, 1, 'A', :J)"),
+                    p);
+        fiscal::TspdNFe nfe;
+        edoc_native::TransmissaoNFe t(c(), nfe);
+        t.dadosCancelamento(QString::fromUtf8(k.dada), QStringLiteral("N"), 0, 0, 0, true);
+        edoc_native::NFeSelecionada n;
+        n.id_nota_fiscal = id;
+        t.cancelarNFePacote(n, QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = :I"),
+                             {{QStringLiteral("I"), id}})
+                      .toString(),
+                  QString::fromUtf8(k.usada));
+        EXPECT_TRUE(c().scalar(QStringLiteral("SELECT ID_RECEPCAO_FISICA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = :I"),
+                               {{QStringLiteral("I"), id}})
+                        .isNull());
+    }
+}
+
+} // namespace transmissao_nfe
+
+namespace transmissao_nfe {
+
+// The shipping list's card sales: the pre-authorisation is checked on the invoices being sent (in typing), each
+// refusal says why and keeps the invoice out of the batch; the capture afterwards never changes a fiscal situation.
+TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
+{
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API) VALUES (1, 'CARTAO', 'CT', 1)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'BOLETO', 'BO')"));
+    const QDateTime amanha(QDate(2026, 12, 18), QTime(10, 0)), ontem(QDate(2026, 12, 16), QTime(10, 0));
+    const struct
+    {
+        int id;
+        const char *situacao;
+        int especie;
+        QDateTime vigencia;
+        int status;
+        double autorizado;
+    } notas[] = {
+        {21, "D", 1, amanha, 7, 1000},  // valid
+        {22, "D", 1, ontem, 7, 1000},   // expired
+        {23, "D", 1, amanha, 3, 1000},  // denied
+        {24, "D", 1, amanha, 2, 500},   // less than the invoice's 900
+        {25, "A", 1, ontem, 7, 1000},   // authorised already: not the send's business
+        {26, "D", 2, ontem, 3, 0},      // no card
+        {27, "D", 1, amanha, 7, 1000},  // the checkout refuses the consultation
+    };
+    for (const auto &n : notas) {
+        const db::Params p = db::Params{}
+                                 .set(QStringLiteral("I"), n.id)
+                                 .set(QStringLiteral("S"), QString::fromLatin1(n.situacao))
+                                 .set(QStringLiteral("E"), n.especie)
+                                 .set(QStringLiteral("V"), n.vigencia)
+                                 .set(QStringLiteral("T"), n.status)
+                                 .set(QStringLiteral("A"), n.autorizado, db::ParamType::Float);
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, VALOR_TOTAL) "
+                                   "VALUES (:I, 1, :I + 100, :S, 900)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, ID_ESPECIE_COBRANCA) VALUES (:I + 5000, :E)"), p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                                   "VALUES (:I + 3000, 1, :I, :I + 5000)"),
+                    p);
+        // An older row of the order that would pass: the latest one counts.
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                                   "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:I * 10, :I + 5000, 'F', '2026-12-01', '2027-01-01', 5000, 7)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.HISTORICO_TRANSACAO_CARTAO (ID_HISTORICO_TRANSACAO_CARTAO, SEQUENCIAL_PEDIDO, OPERACAO, DATA, "
+                                   "VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (:I * 10 + 1, :I + 5000, 'F', '2026-12-10', :V, :A, :T)"),
+                    p);
+        c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"), p);
+    }
+    QStringList consultados, vermelhas;
+    const auto log = [&](const QString &texto, const QColor &cor) {
+        if (cor == QColor(Qt::red))
+            vermelhas << texto;
+    };
+    const std::set<int> recusadas = edoc_native::consultarPagamentosCartao(
+        c(),
+        [&](const QString &pedido) {
+            consultados << pedido;
+            return pedido == QLatin1String("5027") ? QStringLiteral("Pedido sem link de pagamento") : QStringLiteral("OK");
+        },
+        log);
+    EXPECT_EQ(consultados, (QStringList{"5021", "5022", "5023", "5024", "5027"}));
+    EXPECT_EQ(recusadas, (std::set<int>{22, 23, 24, 27}));
+    EXPECT_EQ(vermelhas, (QStringList{QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5022 expirou!"),
+                                      QString::fromUtf8("A Pré Autorização do Cartão de Crédito do Pedido 5023 está com status (Negado)"),
+                                      QString::fromUtf8("O Valor da Nota Fiscal (900,00) ultrapassa o valor Pré Autorizado no Cartão de Crédito (500,00)"),
+                                      QStringLiteral("Pedido sem link de pagamento")}));
+
+    // The capture of the authorised invoices: its failure keeps the invoice authorised.
+    vermelhas.clear();
+    QStringList capturados;
+    edoc_native::capturarTransacoesCartao(
+        c(),
+        [&](const QString &pedido) {
+            capturados << pedido;
+            return QStringLiteral("Transação não encontrada");
+        },
+        log);
+    EXPECT_EQ(capturados, QStringList{"5025"});
+    EXPECT_EQ(vermelhas, QStringList{QString::fromUtf8("Transação não encontrada")});
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 25")).toString(), QStringLiteral("A"));
+}
+
+// The remittance on behalf of a buyer on shipping list 500: order 61 of a category that demands the buyer's sale
+// key; the list is refused while the key is missing or the remittance is open.
+TEST_F(RetornosNFe, ARemittanceOnBehalfOfABuyerNeedsTheBuyersKeyAndTheClosedList)
+{
+    const QString chaveVenda = QStringLiteral("35261298765432000198550010000000991000000991");
+    struct Caso
+    {
+        const char *nome;
+        const char *situacaoPedido;
+        int exigeChave;
+        bool comChave;
+        bool fechada;
+        bool recusada;
+    };
+    const Caso casos[] = {
+        {"key missing, list closed", "A", 1, false, true, true},
+        {"key given, list open", "A", 1, true, false, true},
+        {"key given, list closed", "A", 1, true, true, false},
+        {"cancelled order", "C", 1, false, false, false},
+        {"returned order", "R", 1, false, false, false},
+        {"category without the demand", "A", 0, false, false, false},
+    };
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO) VALUES (9, 'REMESSA CONTA E ORDEM')"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (500)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (61, 500, 9)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_VEN.NOTA_VENDA_ADQUIRENTE (ID_NOTA_VENDA_ADQUIRENTE, SEQUENCIAL_PEDIDO) VALUES (1, 61)"));
+    QStringList linhas;
+    const auto log = [&linhas](const QString &texto, const QColor &) { linhas << texto; };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SITUACAO = :S"), {{QStringLiteral("S"), QString::fromLatin1(k.situacaoPedido)}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.CATEGORIA_PEDIDO SET EXIGIR_CHAVE_ADIQUIRENTE_ROMAN = :E"), {{QStringLiteral("E"), k.exigeChave}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.NOTA_VENDA_ADQUIRENTE SET CHAVE_ACESSO_NOTA_VENDA = :K"),
+                    {{QStringLiteral("K"), k.comChave ? QVariant(chaveVenda) : QVariant(QMetaType(QMetaType::QString))}});
+        c().execute(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO SET DATA_FECHAMENTO_REMESSA = :D"),
+                    {{QStringLiteral("D"), k.fechada ? QVariant(QDateTime(QDate(2026, 12, 16), QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime))}});
+        EXPECT_EQ(remessaSemChaveAdquirente(c(), 500, log), k.recusada);
+        // Another list is not concerned.
+        EXPECT_FALSE(remessaSemChaveAdquirente(c(), 501, log));
+    }
+    EXPECT_TRUE(linhas.isEmpty());
+}
+
+// The cancellation dialog's rows: NF-e 1 of order 61 with two items shipped by the bar-code reader and one
+// weighed, NF-e 2 of order 62 without reader items, NF-e 3 without an output invoice, NF-e 4 not selected.
+TEST_F(RetornosNFe, TheCancellationRowsCountTheOrdersItemsShippedByTheReader)
+{
+    for (int id : {1, 2, 3, 4})
+        c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, SITUACAO, NUMERO_DOCUMENTO, SERIE, DATA_EMISSAO) "
+                                   "VALUES (:I, 1, 'A', :N, '1', :D)"),
+                    {{QStringLiteral("I"), id}, {QStringLiteral("N"), 100 + id}, {QStringLiteral("D"), QDateTime(QDate(2026, 12, 14), QTime(9, 0))}});
+    for (int id : {1, 2})
+        c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+                                   "VALUES (:S, 1, :I, :P)"),
+                    {{QStringLiteral("S"), 10 + id}, {QStringLiteral("I"), id}, {QStringLiteral("P"), 60 + id}});
+    for (const auto &[item, pedido, modo] : {std::tuple{1, 61, "L"}, {2, 61, "L"}, {3, 61, "P"}, {4, 62, "P"}})
+        c().execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM_PEDIDO (ID_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, MODO_EMBARQUE) VALUES (:I, :P, :M)"),
+                    {{QStringLiteral("I"), item}, {QStringLiteral("P"), pedido}, {QStringLiteral("M"), QString::fromLatin1(modo)}});
+    for (int id : {1, 2, 3})
+        c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (1, :I, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                    {{QStringLiteral("I"), id}});
+    const db::ResultSet r = c().query(SQLNFeCancelamentoNativo());
+    QStringList linhas;
+    for (int i = 0; i < r.rowCount(); ++i)
+        linhas << r.value(i, QStringLiteral("NUMERO_DOCUMENTO")).toString() + QLatin1Char(':') + r.value(i, QStringLiteral("QTD_ITENS_LEITOR")).toString();
+    EXPECT_EQ(linhas, (QStringList{"101:2", "102:0", "103:0"}));
+}
+
+} // namespace transmissao_nfe

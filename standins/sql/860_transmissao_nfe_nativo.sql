@@ -1,9 +1,7 @@
 -- The native manager's sending and cancellation of NF-e: what an NF-e row keeps of its transmission (the
 -- batch's receipt, the user who sent it, the processed XML, the cancellation's event XML and justification)
--- and the stand-in's record of every database cancellation the ERP's package ran.
+-- and the stand-in's record of every database cancellation the ERP's package ran. The user and the processed XML are the server console's columns (850).
 ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD COLUMN NUMERO_RECIBO VARCHAR(20);
-ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD COLUMN USUARIO_TRANSMISSAO VARCHAR(30);
-ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD COLUMN ARQUIVO_NFE CLOB;
 ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD COLUMN XML_CANCELAMENTO CLOB;
 ALTER TABLE KORVA_NFE.NOTA_FISCAL ADD COLUMN JUSTIFICATIVA_CANCELAMENTO VARCHAR(500);
 CREATE INDEX KORVA_NFE.IX_NOTA_FISCAL_RECIBO ON NOTA_FISCAL (NUMERO_RECIBO);

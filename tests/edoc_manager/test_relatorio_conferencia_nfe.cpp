@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ TEST_F(RelatorioConferenciaNFeTest, ThePdfReadBackWithTheStampOnEveryPage)
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("FOLHA 2/2")));
     EXPECT_TRUE(paginas[2].contains(QStringLiteral("CORTE 45")));
     EXPECT_FALSE(paginas.join(QLatin1Char('\n')).contains(QStringLiteral("NAO SAI")));
+    EXPECT_TRUE(QFileInfo::exists(reporttest::renderFirstPage(arquivo, QStringLiteral("conferencia-nfe-p1"))));
 
     relatorio.carimboCancelado();
     const fiscalprint::FolhaDocumento cancelado = relatorio.prepara(*c);

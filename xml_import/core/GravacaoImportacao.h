@@ -159,6 +159,9 @@ struct PoliticaGravacao
     // After the commit the detail window closes the invoice and an NF-e's operation is confirmed (current);
     // the older window leaves the invoice open for the clerk.
     bool fechaNotaImportada = true;
+    // An invoice left open has its items' unit costs recomputed as the item window computes them, inside the
+    // save's transaction, when an item's taxes ask for it (geraCustoMedio); a closed one has them from its close.
+    bool atualizaCustoMedio = false;
 };
 
 struct ResultadoGravacao

@@ -390,8 +390,9 @@ void geraTributacaoItem(Connection &c, Params &p)
     const auto situacao = [](const char *tabela, const char *codigo, const char *coluna) {
         return QStringLiteral("LEFT JOIN %1 S ON S.%2 = I.%3").arg(QLatin1String(tabela), QLatin1String(codigo), QLatin1String(coluna));
     };
+    // A QString, not the concatenation's builder: the builder would keep references to the temporaries it joins.
     const auto ramo = [&](int tipo, const QString &tratamento, const char *base, const char *aliquota, const char *valor, const char *reducao,
-                          const QString &juncao, const QString &condicao) {
+                          const QString &juncao, const QString &condicao) -> QString {
         return QStringLiteral("SELECT %1 T, %2 R, COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(I.%3, 0) A, COALESCE(I.%4, 0) B, "
                               "COALESCE(I.%5, 0) V, %6 RB")
                    .arg(QString::number(tipo), tratamento, QLatin1String(aliquota), QLatin1String(base), QLatin1String(valor), QLatin1String(reducao)) +

@@ -5,7 +5,9 @@
 // the received XML, the items) and one statement per remembered mapping and for the unit conversions. The import
 // should cost within twice the raw rows, and PostgreSQL within twice SQLite. The counters `carga_ms` (parse,
 // load and mapping grid) and `gravacao_ms` (the save) split the import's time. Each iteration imports a
-// document of its own access key.
+// document of its own access key. `ImportacaoLegada` imports the same document as an NF-e 3.10 through the
+// older window's model and its save's rules (the invoice left open); it should cost within three times the
+// raw rows.
 
 #include "bench/support/BenchDatabase.h"
 #include "bench/support/ImportacaoXmlBench.h"
@@ -17,6 +19,7 @@
 #include "platform/db/Lote.h"
 #include "tests/support/TestDatabase.h"
 #include "xml_import/core/GravacaoImportacao.h"
+#include "xml_import/core/ImportacaoLegada.h"
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/MapeamentoImportacao.h"
 
@@ -43,6 +46,12 @@ using bench::importacao::fornecedor;
 void preenche(db::Connection &c)
 {
     bench::importacao::preenche(c, QStringLiteral("PR"), {100, 500});
+    // The older window refuses a tax code its situation table does not hold: the document's codes are there,
+    // taxed, as a code missing from its table counts for the current window.
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA (CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA) "
+                             "VALUES ('000', 1, 0)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SITUACAO_TRIBUTARIA_IPI (CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO) VALUES ('050', 1)"));
+    c.execute(QStringLiteral("UPDATE KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SET CODIGO_TIPO_TRIBUTACAO = 1 WHERE CODIGO_SITUACAO_PIS_COFINS = '50'"));
 }
 
 struct Tempos
@@ -50,29 +59,32 @@ struct Tempos
     double carga = 0, gravacao = 0; // ms
 };
 
-// Parse, load, map and save one document; the invoice's key, or 0 with the error in `erro`.
-double importa(int itens, QString &erro, Tempos &t)
+// Parse, load, map (`prepara`) and save one document of layout `versao` by `politica`; the invoice's key, or 0
+// with the error in `erro`.
+template <class Modelo>
+double importaDocumento(int itens, const QByteArray &versao, QString &erro, Tempos &t, void (*prepara)(Modelo &), const PoliticaGravacao &politica)
 {
     QElapsedTimer relogio;
     relogio.start();
-    ImportacaoXml m;
+    Modelo m;
     m.CodigoEmpresa = 1;
     m.UfEmpresa = QStringLiteral("PR");
     m.nEspecie = QStringLiteral("NFE");
-    m.SetXML(bench::importacao::documento(itens, ++g_documento));
+    m.SetXML(bench::importacao::documento(itens, ++g_documento, versao));
     m.ExecutaWS(m.nEspecie);
     core::DialogScript dialogos;
-    m.CarregaDadosNotaFiscal();
-    buscaDeParaCategoria(m, {QStringLiteral("7"), QDate(2026, 3, 10)});
-    // The recipient's confirmation is not part of what is measured (it is the authority's round trip).
-    m.nEspecie.clear();
-    t.carga += double(relogio.nsecsElapsed()) / 1e6;
-    relogio.restart();
-    ServicosGravacao s;
-    s.fechaNota = [](double) {};
     double nota = 0;
     try {
-        nota = gravaImportacao(m, {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()}, s).nota;
+        prepara(m);
+        t.carga += double(relogio.nsecsElapsed()) / 1e6;
+        relogio.restart();
+        ServicosGravacao s;
+        s.fechaNota = [](double) {};
+        s.abreNota = [](double) {};
+        nota = gravaImportacao(m, {QStringLiteral("10/03/2026"), QStringLiteral("09/03/2026"), QStringLiteral("7"), QString(), QString()}, s, politica)
+                   .nota;
+    } catch (const core::EAbort &) {
+        erro = QStringLiteral("silent abort");
     } catch (const core::Error &e) {
         erro = e.message();
     }
@@ -80,7 +92,30 @@ double importa(int itens, QString &erro, Tempos &t)
     return nota;
 }
 
-void Importacao(benchmark::State &state, const char *name)
+// The current window's import of an NF-e 4.00.
+double importa(int itens, QString &erro, Tempos &t)
+{
+    return importaDocumento<ImportacaoXml>(itens, QByteArrayLiteral("4.00"), erro, t, [](ImportacaoXml &m) {
+        m.CarregaDadosNotaFiscal();
+        buscaDeParaCategoria(m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+        // The recipient's confirmation is not part of what is measured (it is the authority's round trip).
+        m.nEspecie.clear();
+    }, PoliticaGravacao{});
+}
+
+// The same document as an NF-e 3.10 through the older window's model, read, mapped and saved by the older
+// window's rules (no confirmation; the invoice stays open).
+double importaLegada(int itens, QString &erro, Tempos &t)
+{
+    return importaDocumento<ImportacaoLegada>(itens, QByteArrayLiteral("3.10"), erro, t, [](ImportacaoLegada &m) {
+        m.carregaDocumentoXML();
+        buscaDeParaCategoria(m, {QStringLiteral("7"), QDate(2026, 3, 10)});
+    }, politicaGravacaoLegada());
+}
+
+using Importa = double (*)(int, QString &, Tempos &);
+
+void Importacao(benchmark::State &state, const char *name, Importa importador)
 {
     if (!bench::available(state, name))
         return;
@@ -90,7 +125,7 @@ void Importacao(benchmark::State &state, const char *name)
     Tempos t;
     for (auto _ : state) {
         QString erro;
-        nota = importa(itens, erro, t);
+        nota = importador(itens, erro, t);
         if (nota == 0) {
             state.SkipWithError(erro.toUtf8().constData());
             return;
@@ -202,9 +237,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     core::ScopedClock relogio([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
     // One backend after the other: the import's module state follows the backend of "Data_Base" once.
-    using Medida = void (*)(benchmark::State &, const char *);
-    for (const char *b : {"sqlite", "postgres"})
-        for (const auto &[nome, fn] : {std::pair<const char *, Medida>{"RawBulk", RawBulk}, std::pair<const char *, Medida>{"Importacao", Importacao}})
+    for (const char *b : {"sqlite", "postgres"}) {
+        const auto registra = [b](const char *nome, auto fn) {
             benchmark::RegisterBenchmark((std::string(nome) + "/" + b).c_str(), fn, b)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(500);
+        };
+        registra("RawBulk", RawBulk);
+        registra("Importacao", [](benchmark::State &s, const char *n) { Importacao(s, n, importa); });
+        registra("ImportacaoLegada", [](benchmark::State &s, const char *n) { Importacao(s, n, importaLegada); });
+    }
     return bench::executa();
 }

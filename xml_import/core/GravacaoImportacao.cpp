@@ -3,6 +3,7 @@
 
 #include "edoc/core/EdocComponentes.h"
 #include "edoc/core/RetornoSefaz.h"
+#include "entry_invoice/core/FechamentoNota.h"
 #include "entry_invoice/core/ImportacaoXmlServico.h"
 #include "entry_invoice/core/NotaEntradaAcoes.h"
 #include "globals/U_KORVA.h"
@@ -1188,6 +1189,8 @@ double Gravacao::grava()
                     Params{}.set(QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), nota, ParamType::Float));
     // The received document goes with the invoice it made: an invoice is never left without its XML.
     gravaArquivoXML(m, nota, cmd);
+    if (pol.atualizaCustoMedio && m_geraCustoMedio)
+        entry_invoice::RecalculaCustoUnitarioItens(cmd, nota);
     entry_invoice::vImportadoComInconsistencia = false;
     entry_invoice::vNotaImportadaXML = true;
     transacao.commit();

@@ -172,6 +172,9 @@ struct PoliticaGravacao
     // The text of the box after the commit, from the document's number (empty: "Documento N - Dados Importados
     // com sucesso.").
     std::function<QString(const QString &numeroNota)> mensagemSucesso;
+    // An invoice left open has its items' unit costs recomputed as the item window computes them, inside the
+    // save's transaction, when an item's taxes ask for it (geraCustoMedio); a closed one has them from its close.
+    bool atualizaCustoMedio = false;
 };
 
 struct ResultadoGravacao

@@ -90,6 +90,7 @@ PoliticaGravacao politicaGravacaoLegada()
     p.creditoPelaCategoria = false;
     p.exigeSituacaoCadastrada = true;
     p.fechaNotaImportada = false;
+    p.atualizaCustoMedio = true;
     p.verificaDocumentosReferenciados = false;
     return p;
 }
@@ -97,6 +98,9 @@ PoliticaGravacao politicaGravacaoLegada()
 ImportacaoLegada::ImportacaoLegada()
 {
     linhaPorComponenteCte = true;
+    situacaoIpiCteSemParametro = QStringLiteral("053");
+    // An unknown account or cost object of a cost row: " - ..." under "Distribuição de Custo", then the abort.
+    recusaCusto = [](const QString &texto) { recusaImportacao(QStringLiteral(" - ") + texto, QStringLiteral("Distribuição de Custo"), core::MB_ICONINFORMATION); };
     copiaEstrutura(RxMemoryData, RxMemoryDataAux);
     copiaEstrutura(RxMDistribuicaoCusto, RxMDistribuicaoCustoAux);
     // The older window's supplier check of a title: the message, then the abort (the typed code stays).

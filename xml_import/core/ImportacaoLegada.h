@@ -63,7 +63,8 @@ private:
 // row's entry CFOP is checked by its direction and its four digits, a failure inside the transaction is
 // "Importação não realizada!" CR CR and what failed, an item's total leaves its IPI out and its ICMS and IPI
 // credit is what its situation says, an empty or unknown tax code is refused, and the invoice stays open
-// (neither closed nor confirmed) for the clerk.
+// (neither closed nor confirmed) for the clerk, its items' unit costs refreshed in the save when a tax is
+// credited.
 PoliticaGravacao politicaGravacaoLegada();
 
 // The older window's check of a grid row's entry CFOP at the save: its direction (validaSentidoCFOP), then

@@ -152,6 +152,13 @@ public:
     // An NF-e item's PIS and COFINS as the document writes them: no default rates of the mapped situation and no
     // IPI added to the PIS base (the oldest window's grid).
     bool pisCofinsDoDocumento = false;
+    // The IPI situation a CT-e row without a parameter row takes as its supplier code while the automatic rules
+    // are off, and maps by (the older layouts' window: "053"); empty: none, mapped as "000" (the current window).
+    QString situacaoIpiCteSemParametro;
+    // How the cost rows' checks refuse an account or a cost object that does not exist (`texto` the check's own
+    // message); empty: the current window's ("Conta Contábil não existe!" boxed, "Objeto de Custo não existe!"
+    // raised).
+    std::function<void(const QString &texto)> recusaCusto;
     QVector<QVariant> *linhaMontagem = nullptr; // while the grid is built: the values of the row being built
     bool painelOrdemCompra = false; // gbOrdemCompra shown
     bool vImpostoEntradaAutomatico = false;

@@ -761,7 +761,8 @@ void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria, 
         l.set(c, QVariant());
     l.set("CfopDe", cfop);
     l.set("IcmsDe", semMenosUm(icms.CST));
-    l.set("IpiDe", QVariant());
+    const QString ipiDe = m.vImpostoEntradaAutomatico ? QString() : m.situacaoIpiCteSemParametro;
+    l.set("IpiDe", ipiDe.isEmpty() ? QVariant() : QVariant(ipiDe));
     if (m.vImpostoEntradaAutomatico) {
         regras.icms(false, icms);
         regras.ipi();
@@ -771,7 +772,7 @@ void linhaCTe(ImportacaoXml &m, Memoria &mem, Regras &regras, double categoria, 
     } else {
         l.set("CfopPara", mem.natureza(cfop).value_or(QString()));
         l.set("IcmsPara", mem.icms(icms.CST).value_or(QString()));
-        if (const auto ipi = mem.ipi(QStringLiteral("000")))
+        if (const auto ipi = mem.ipi(ipiDe.isEmpty() ? QStringLiteral("000") : ipiDe))
             l.set("IpiPara", *ipi);
         l.set("CofinsDe", QVariant());
         l.set("CofinsPara", QVariant());

@@ -495,6 +495,10 @@ bool defineContaContabilCusto(ImportacaoXml &m, const QString &conta)
                        "   AND (CODIGO_EMPRESA = :EMPRESA OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))"),
         {{QStringLiteral("CONTA"), c}, {QStringLiteral("EMPRESA"), m.CodigoEmpresa}});
     if (r.isEmpty()) {
+        if (m.recusaCusto) {
+            m.recusaCusto(QStringLiteral("Conta Contábil não existe!"));
+            return false;
+        }
         if (entry_invoice::vImportacaoMultiCTe)
             throw core::Error(QStringLiteral("Conta Contábil não existe!"));
         core::MessageBox(QStringLiteral("Conta Contábil não existe!"), QStringLiteral(".:: Informação ::."), core::MB_ICONINFORMATION);
@@ -514,8 +518,11 @@ void defineObjetoCustoCusto(ImportacaoXml &m, const QString &objeto)
         return;
     const db::ResultSet r = conexao().query(QStringLiteral("SELECT DESCRICAO FROM KORVA_GER.OBJETO_CUSTO WHERE CAST(CODIGO_OBJETO_CUSTO AS VARCHAR(20)) = :OBJETO"),
                                             {{QStringLiteral("OBJETO"), o}});
-    if (r.isEmpty())
+    if (r.isEmpty()) {
+        if (m.recusaCusto)
+            m.recusaCusto(QStringLiteral("Objeto de Custo não existe!"));
         throw core::Error(QStringLiteral("Objeto de Custo não existe!"));
+    }
     auto &d = m.RxMDistribuicaoCusto;
     if (d.State() != dataset::dsEdit && d.State() != dataset::dsInsert)
         d.Edit();

@@ -157,10 +157,13 @@ std::optional<QString> visualizaDanfe(const ServidorDocumentos &s, const QString
     if (!endereco.ok)
         return std::nullopt;
 
-    // The answer is the address of the printable document: only an http(s) address on the same server.
+    // The answer is the address of the printable document: only an http(s) address on the configured server,
+    // its host and port, without a login of its own.
     const QUrl documento(QString::fromUtf8(endereco.corpo).trimmed(), QUrl::StrictMode);
     const bool http = documento.scheme() == QLatin1String("http") || documento.scheme() == QLatin1String("https");
-    if (!documento.isValid() || !http || documento.host().compare(base.host(), Qt::CaseInsensitive) != 0) {
+    const auto porta = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    if (!documento.isValid() || !http || !documento.userInfo().isEmpty() || documento.host().compare(base.host(), Qt::CaseInsensitive) != 0 ||
+        porta(documento) != porta(base)) {
         avisa(QStringLiteral("O gerenciador de documentos não devolveu um endereço válido do DANFE do documento %1.").arg(chave));
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "xml_import/windows/RelatorioDivergencia.h"
 
+#include "forms/reports/U_Preview.h"
 #include "globals/U_KORVA.h"
 
 #include <QDateTime>
@@ -80,6 +81,13 @@ void RelatorioDivergencia::abre(double codigoEmpresa, const QDate &dia)
     m_consulta.ParamByName(QStringLiteral("DATA_IMPORTACAO")).SetValue(QDateTime(dia, QTime(0, 0)));
     m_consulta.Open();
     m_relatorio.invalidate();
+}
+
+void RelatorioDivergencia::mostra(QWidget *dono, double codigoEmpresa, const QDate &dia)
+{
+    abre(codigoEmpresa, dia);
+    const std::unique_ptr<forms::TF_Preview> preview = std::make_unique<forms::TF_Preview>(dono);
+    preview->Execute(&m_relatorio);
 }
 
 } // namespace korva::xml_import

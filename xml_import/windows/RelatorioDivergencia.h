@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace korva::xml_import {
 
 // The day's XML import divergences of a company on A4 portrait ("RELATÓRIO DE DIVERGENCIAS DA IMPORTAÇÃO DO
@@ -18,6 +20,9 @@ public:
     RelatorioDivergencia();
     // Reopens Q_Divergencia for the company and the day.
     void abre(double codigoEmpresa, const QDate &dia);
+    // "&Imprimir Divergencias": reopened for the company and the day, then shown in a preview window owned by
+    // `dono`, released afterwards (also after an error).
+    void mostra(QWidget *dono, double codigoEmpresa, const QDate &dia);
     korva::reports::Report &ppRDivergencia() { return m_relatorio; }
     korva::dataset::Query &Q_Divergencia() { return m_consulta; }
     bool logotipoCarregado() const { return m_logotipoCarregado; }

@@ -3,7 +3,7 @@
 #include "forms/kit/FieldRows.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
-#include "forms/lookups/U_PesquisaGlobal5.h"
+#include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
@@ -185,10 +185,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
     titulosLayout->addWidget(cxGrid2DBTableView1 = grade(titulos, "cxGrid2DBTableView1", Modelo.RxMTitulos, m_dsTitulos), 1);
     pTituloPagar = forms::control<QWidget>(titulos, "pTituloPagar", ui::ControlKind::TPanel);
     auto *botoesTitulo = new QVBoxLayout(pTituloPagar);
-    sbInserirTitulo = forms::control<QToolButton>(pTituloPagar, "sbInserirTitulo", ui::ControlKind::TSpeedButton);
-    sbInserirTitulo->setText(QStringLiteral("Incluir"));
-    sbExcluirTitulo = forms::control<QToolButton>(pTituloPagar, "sbExcluirTitulo", ui::ControlKind::TSpeedButton);
-    sbExcluirTitulo->setText(QStringLiteral("Excluir"));
+    sbInserirTitulo = BotoesImportacao::botao(pTituloPagar, "sbInserirTitulo", QStringLiteral("Incluir"), QStringLiteral("Inclui Titulo"));
+    sbExcluirTitulo = BotoesImportacao::botao(pTituloPagar, "sbExcluirTitulo", QStringLiteral("Excluir"), QStringLiteral("Exclui Titulo"));
     botoesTitulo->addWidget(sbInserirTitulo);
     botoesTitulo->addWidget(sbExcluirTitulo);
     botoesTitulo->addStretch();
@@ -196,6 +194,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
     baixoLayout->addWidget(titulos, 3);
     grpDistribuicao = forms::control<QGroupBox>(baixo, "grpDistribuicao", ui::ControlKind::TGroupBox, QStringLiteral("Distribuição Financeira"));
     (new QVBoxLayout(grpDistribuicao))->addWidget(cxGridDistribuicao = grade(grpDistribuicao, "cxGridDistribuicao", Modelo.RxMDistribuicaoCusto, m_dsCusto));
+    BotoesImportacao::poeBotoesDistribuicao(grpDistribuicao, BIncluirDistribuicao, BExcluirDistribuicao);
     grpDistribuicao->hide();
     baixoLayout->addWidget(grpDistribuicao, 2);
     grpDocReferenciados = forms::control<QGroupBox>(baixo, "grpDocReferenciados", ui::ControlKind::TGroupBox, QStringLiteral("Documentos Referenciados"));
@@ -206,12 +205,35 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
 
     montaGrade();
     ligaEventos();
+    // The look-up buttons, the titles' and cost rows' actions and the rules window, as the current window has them.
+    m_regrasImposto = new items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto(this);
+    // A material chosen also takes its own direct application, then the listed orders' (the row's cost box follows).
+    m_botoes.escolhido = [this](const ColunaGrade &c, const QString &codigo) {
+        if (c.pesquisa != 0)
+            return;
+        aplicacaoDiretaProduto(Modelo, codigo);
+        aplicaOrdensCompraLinha(Modelo);
+        mostraDistribuicaoLinha();
+    };
+    m_botoes.inicia(this, Modelo, cxGrid1DBBandedTableView1, cxGrid2DBTableView1, cxGridDistribuicao, kColunas,
+                    [this](int tipo) { return pesquisaCodigoLegada(tipo, Modelo, edt_CategoriaEntrada->text()); }, m_regrasImposto);
+    Adiciona1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Adiciona1", QStringLiteral("Adiciona"), {}, [this] { sbInserirTituloClick(); });
+    Exclui1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Exclui1", QStringLiteral("Exclui"), {}, [this] { sbExcluirTituloClick(); });
+    MenuItem1 = BotoesImportacao::itemMenu(cxGridDistribuicao, "MenuItem1", QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert),
+                                           [this] { BIncluirDistribuicaoClick(); });
+    MenuItem3 = BotoesImportacao::itemMenu(cxGridDistribuicao, "MenuItem3", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                                           [this] { BExcluirDistribuicaoClick(); });
 
     connect(b_Pesquisa, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_PesquisaClick(); }); });
     connect(B_OrdemCompra, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_OrdemCompraClick(); }); });
     connect(B_LimpaOC, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_LimpaOCClick(); }); });
-    connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { Modelo.insereTitulo(); }); });
-    connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { Modelo.excluiTitulo(); }); });
+    connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
+    connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
+    connect(BIncluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BIncluirDistribuicaoClick(); }); });
+    connect(BExcluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BExcluirDistribuicaoClick(); }); });
+    connect(btnPreview, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnPreviewClick(); }); });
+    connect(btnVisualizaRegrasImpostos, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
+    connect(B_Novo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, [this] { atualizaPreenchimento(); });
     connect(edt_Data, &QLineEdit::textChanged, this, [this] { atualizaPreenchimento(); });
     connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
@@ -225,15 +247,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
     ui::DBGrid &g = *cxGrid1DBBandedTableView1;
     poeColunasMapeamento(g, kColunas);
     mantemColunaAtual(g); // a post that reads the rows again keeps the cursor's column
-    connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
-        forms::guarded([this, coluna] {
-            if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
-                botaoColunaGrade(cxGrid1DBBandedTableView1->Columns(coluna).FieldName);
-        });
-    });
-    auto *f3 = new TeclaF3([this] { forms::guarded([this] { teclaF3Grade(); }); }, &g);
-    g.installEventFilter(f3);
-    g.viewport()->installEventFilter(f3);
     // The titles: supplier, name, number, due date and value (summed), the sequence and approval not shown.
     ui::DBGrid &t = *cxGrid2DBTableView1;
     t.ClearColumns();
@@ -255,15 +268,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
         }
         t.AddColumn(col);
     }
-    connect(&t, &ui::DBGrid::EditButtonClick, this, [this](int) {
-        forms::guarded([this] {
-            const QString codigo = pesquisaCodigo(6);
-            if (!codigo.isEmpty()) {
-                Modelo.RxMTitulos.Edit();
-                Modelo.defineFornecedorTitulo(codigo.toDouble());
-            }
-        });
-    });
     // The transported documents.
     ui::DBGrid &d = *cxGridDocReferenciados;
     d.ClearColumns();
@@ -279,12 +283,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
     }
     ui::DBGrid &r = *cxGridDistribuicao;
     r.ClearColumns();
-    for (const Titulo &c : {Titulo{"CodigoContaContabil", "Código", 70}, Titulo{"ContaContabil", "Conta Contábil", 180},
-                            Titulo{"CodigoObjetoCusto", "Código", 60}, Titulo{"ObjetoCusto", "Objeto Custo", 140}, Titulo{"Valor", "Valor", 90}}) {
+    for (const Titulo &c : {Titulo{"CodigoContaContabil", "Código", 70}, Titulo{"ContaContabil", "Conta Contábil", 150},
+                            Titulo{"CodigoObjetoCusto", "Código", 60}, Titulo{"ObjetoCusto", "Objeto Custo", 120}, Titulo{"Valor", "Valor", 90}}) {
         ui::GridColumn col;
         col.FieldName = QString::fromLatin1(c.campo);
         col.Title = QString::fromUtf8(c.titulo);
         col.Width = c.largura;
+        col.ReadOnly = col.FieldName == QLatin1String("ContaContabil") || col.FieldName == QLatin1String("ObjetoCusto");
+        col.ButtonStyle = col.FieldName == QLatin1String("CodigoContaContabil") || col.FieldName == QLatin1String("CodigoObjetoCusto");
         if (col.FieldName == QLatin1String("Valor")) {
             col.DisplayFormat = QStringLiteral("###,###,###,##0.00");
             col.FooterKind = ui::GridColumn::Sum;
@@ -326,8 +332,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ligaEventos()
             const auto fim = qScopeGuard([this] { m_atualizandoMateriais = false; });
             atualizaDadosMateriais(Modelo);
         }
-        grpDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
+        mostraDistribuicaoLinha();
     };
+    // The current row's cost rows: shown, filtered to its material, while it is of direct application.
+    t.AfterScroll = [this](dataset::DataSet &) { mostraDistribuicaoLinha(); };
     campo("FatorConversao").OnChange = [this](dataset::Field &f) {
         if (!Modelo.montandoGrade && !f.IsNull())
             recalculaQuantidades(Modelo);
@@ -508,17 +516,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_GravaClick()
 
 QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::abrePesquisa(const Pesquisa &p)
 {
-    if (escolhePesquisa)
-        return escolhePesquisa(p);
-    db::Params valores;
-    for (const auto &[nome, valor] : p.parametros)
-        valores.set(nome, valor);
-    std::unique_ptr<forms::TF_PesquisaGlobal5> proprio;
-    forms::TF_PesquisaGlobal5 *dialogo = forms::F_PesquisaGlobal5;
-    if (!dialogo)
-        dialogo = (proprio = std::make_unique<forms::TF_PesquisaGlobal5>(this)).get();
-    const QVariant v = dialogo->Open(p.sql, valores, 1, 2, 3, forms::pgWordSearch);
-    return v.isNull() ? QString() : v.toString();
+    return m_botoes.executa(p, 1, 3);
 }
 
 QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::pesquisaCodigo(int indice)
@@ -538,44 +536,65 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::b_PesquisaClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaGrade(const QString &campo)
 {
-    const ColunaGrade *c = colunaDoCampo(kColunas, campo);
-    if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
-        return;
-    auto &t = Modelo.RxMemoryData;
-    const bool imposto = c->pesquisa >= 1 && c->pesquisa <= 4;
-    if (imposto && Modelo.vImpostoEntradaAutomatico)
-        return;
-    const QString codigo = pesquisaCodigo(c->pesquisa);
-    if (codigo.isEmpty())
-        return;
-    if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
-        t.Edit();
-    if (c->pesquisa == 0) {
-        t.FieldByName(QStringLiteral("ProdutoPara")).SetValue(codigo);
-        aplicacaoDiretaProduto(Modelo, codigo);
-        aplicaOrdensCompraLinha(Modelo);
-        grpDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
-        return;
-    }
-    if (c->pesquisa == 7) {
-        t.FieldByName(QStringLiteral("UnidadeMaterial")).SetValue(codigo);
-        AtualizaFatorConversao(Modelo, t.FieldByName(QStringLiteral("ProdutoPara")).AsString(), codigo);
-        if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
-            t.Post();
-        return;
-    }
-    t.FieldByName(campo).SetValue(c->pesquisa == 5 ? QVariant(codigo.toDouble()) : QVariant(codigo));
-    if (imposto)
-        t.Post();
+    m_botoes.botaoColunaGrade(campo);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::teclaF3Grade()
 {
-    if (!Modelo.ehNFe() || Modelo.vImpostoEntradaAutomatico)
+    m_botoes.teclaF3Grade();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoFornecedorTitulo()
+{
+    m_botoes.botaoFornecedorTitulo();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaCusto(const QString &campo)
+{
+    m_botoes.botaoColunaCusto(campo);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbInserirTituloClick()
+{
+    m_botoes.incluiTitulo();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbExcluirTituloClick()
+{
+    m_botoes.excluiTitulo();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::BIncluirDistribuicaoClick()
+{
+    m_botoes.incluiDistribuicao();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::BExcluirDistribuicaoClick()
+{
+    m_botoes.excluiDistribuicao();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::mostraDistribuicaoLinha()
+{
+    grpDistribuicao->setVisible(exibeDistribuicaoLinha(Modelo));
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::btnVisualizaRegrasImpostosClick()
+{
+    m_botoes.mostraRegras();
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::btnPreviewClick()
+{
+    if (!Modelo.ehNFe())
         return;
-    const int coluna = cxGrid1DBBandedTableView1->SelectedIndex();
-    if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
-        botaoColunaGrade(cxGrid1DBBandedTableView1->Columns(coluna).FieldName);
+    if (const auto servidor = servidorDocumentos(Modelo.CodigoEmpresa))
+        visualizaDanfe(*servidor, Modelo.nChaveAcesso, abreDanfe);
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_NovoClick()
+{
+    m_divergencias.mostra(this, Modelo.CodigoEmpresa, QDate::currentDate());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_OrdemCompraClick()

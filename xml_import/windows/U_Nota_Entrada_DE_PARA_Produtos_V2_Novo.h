@@ -3,9 +3,13 @@
 #include "entry_invoice/core/MultiCte.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoLegada.h"
+#include "xml_import/core/PreviewDanfe.h"
+#include "xml_import/windows/BotoesImportacao.h"
+#include "xml_import/windows/RelatorioDivergencia.h"
 
 #include <functional>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +24,9 @@ class DataSource;
 namespace korva::ui {
 class DBGrid;
 }
+namespace korva::items {
+class TF_Nota_Entrada_Detalhe_Item_RegrasImposto;
+}
 
 namespace korva::xml_import {
 
@@ -31,6 +38,8 @@ namespace korva::xml_import {
 class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public korva::entry_invoice::JanelaImportacaoXmlLegada
 {
     Q_OBJECT
+    BotoesImportacao m_botoes; // the look-up buttons and the titles' and cost rows' actions, shared with the current window
+
 public:
     static TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *create(QWidget *parent = nullptr);
     ~TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo() override;
@@ -72,7 +81,7 @@ public:
     // The multi-column look-up on a statement with its values bound: column 1 of the chosen row, or empty.
     // Tests put their own chooser in `escolhePesquisa`.
     QString abrePesquisa(const Pesquisa &pesquisa);
-    std::function<QString(const Pesquisa &)> escolhePesquisa;
+    std::function<QString(const Pesquisa &)> &escolhePesquisa = m_botoes.escolhe;
     void b_PesquisaClick();
     // The mapping grid's buttons by the column's field (F3 presses the current column's for an NF-e while the
     // automatic rules are off).
@@ -81,6 +90,26 @@ public:
     // "Ordem Compra": the supplier group's open orders; the chosen one's reference becomes a memo line.
     void B_OrdemCompraClick();
     void B_LimpaOCClick();
+    // The supplier of the current title; the account or cost object of the current cost row.
+    void botaoFornecedorTitulo();
+    void botaoColunaCusto(const QString &campo);
+    // "Incluir" / "Excluir" beside the titles (a CT-e's) and the cost rows, and their grids' pop-up menus
+    // (the cost rows' "&Adiciona" on Insert, "&Exclui" on Ctrl+Del).
+    void sbInserirTituloClick();
+    void sbExcluirTituloClick();
+    void BIncluirDistribuicaoClick();
+    void BExcluirDistribuicaoClick();
+    QAction *Adiciona1 = nullptr, *Exclui1 = nullptr, *MenuItem1 = nullptr, *MenuItem3 = nullptr;
+    // "Regras" (shown under the automatic rules): the entry-tax rules of the current grid row in the items'
+    // rules window the window made with itself.
+    void btnVisualizaRegrasImpostosClick();
+    // "&DANFE" (an NF-e's): the document's DANFE from the company's document manager, opened with `abreDanfe`
+    // (the desktop's viewer when empty; tests put their own).
+    void btnPreviewClick();
+    AbreArquivoVisualizador abreDanfe;
+    // "&Imprimir Divergencias" (hidden): the day's import divergences of the company in the preview.
+    void B_NovoClick();
+    RelatorioDivergencia &Divergencias() { return m_divergencias; }
     // The automatic entry-tax switch by the entry date, and the tax columns' state.
     void verificaImpostoEntradaAutomatico();
     void habilitaColunasImposto();
@@ -90,7 +119,8 @@ public:
     QLabel *L_Documento = nullptr, *L_Remetente = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr, *lbPreenchimento = nullptr,
            *Label2 = nullptr, *pnlGerandoNota = nullptr;
     QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
-    QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr;
+    QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr, *BIncluirDistribuicao = nullptr,
+                *BExcluirDistribuicao = nullptr;
     QPlainTextEdit *Memo_OrdemCompra = nullptr;
     QPushButton *B_OrdemCompra = nullptr, *B_LimpaOC = nullptr, *btnPreview = nullptr, *btnVisualizaRegrasImpostos = nullptr;
     QWidget *pTituloPagar = nullptr;
@@ -107,7 +137,10 @@ private:
     void ligaEventos();
     void mostraMemo();
     int colunaGrade(const QString &campo) const;
+    void mostraDistribuicaoLinha();
     bool m_atualizandoMateriais = false;
+    korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
+    RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsCusto = nullptr, *m_dsDocumentos = nullptr;
 };
 

@@ -279,14 +279,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ligaEventosGrade()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_NovoClick()
 {
-    m_divergencias.abre(Modelo.CodigoEmpresa, QDate::currentDate());
-    auto *preview = new forms::TF_Preview(this);
-    struct Libera
-    {
-        forms::TF_Preview *p;
-        ~Libera() { delete p; }
-    } libera{preview};
-    preview->Execute(&m_divergencias.ppRDivergencia());
+    m_divergencias.mostra(this, Modelo.CodigoEmpresa, QDate::currentDate());
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnPreviewClick()

@@ -9,6 +9,7 @@
 #include "xml_import/core/ImportacaoXml.h"
 #include "xml_import/core/PesquisasImportacao.h"
 #include "xml_import/core/PreviewDanfe.h"
+#include "xml_import/windows/BotoesImportacao.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
 class QAction;
@@ -204,6 +205,7 @@ private:
     int colunaGrade(const QString &campo) const;
     QString executaPesquisa(const Pesquisa &p, int colunaResultado = 1, int operador = 3);
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
+    BotoesImportacao m_botoes; // the look-up buttons, shared with the older layouts' window
     // The expense contract box's controls and events; the box shows `Contrato`, emptied by a category.
     void montaContrato();
     void mostraContrato();

@@ -4,7 +4,6 @@
 
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
-#include "forms/lookups/U_PesquisaGlobal5.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/ControlKind.h"
@@ -13,6 +12,7 @@
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/core/PesquisasImportacao.h"
+#include "xml_import/windows/BotoesImportacao.h"
 #include "xml_import/windows/ColunasGrade.h"
 
 #include <QBoxLayout>
@@ -22,8 +22,6 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-#include <functional>
-#include <memory>
 
 namespace korva::xml_import {
 
@@ -91,7 +89,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
     // The category's look-up button (F3 in the category edit presses it: see the header's look-up row).
     connect(b_Pesquisa, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_PesquisaClick(); }); });
     // The titles' supplier and the cost rows' account and cost object have a look-up button.
-    auto botoes = [this](ui::DBGrid *g, std::initializer_list<const char *> campos, std::function<void(const QString &)> clique) {
+    auto botoes = [](ui::DBGrid *g, std::initializer_list<const char *> campos) {
         dataset::DataSet *t = g->DataSet();
         g->ClearColumns();
         for (int i = 0; i < t->FieldCount(); ++i) {
@@ -104,18 +102,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaBotoesPesquisa()
                 col.ButtonStyle = col.ButtonStyle || col.FieldName == QLatin1String(c);
             g->AddColumn(col);
         }
-        connect(g, &ui::DBGrid::EditButtonClick, this, [g, clique](int coluna) {
-            forms::guarded([&] {
-                if (coluna >= 0 && coluna < g->ColumnCount())
-                    clique(g->Columns(coluna).FieldName);
-            });
-        });
     };
+    botoes(cxGrid2DBTableView1, {"Fornecedor"});
+    botoes(cxGridDBDistribuicaoFinanceira, {"CodigoContaContabil", "CodigoObjetoCusto"});
     // The rules window is the window's own, made with it.
     m_regrasImposto = new items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto(this);
     connect(btnVisualizaRegrasImpostos, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
-    botoes(cxGrid2DBTableView1, {"Fornecedor"}, [this](const QString &) { botaoFornecedorTitulo(); });
-    botoes(cxGridDBDistribuicaoFinanceira, {"CodigoContaContabil", "CodigoObjetoCusto"}, [this](const QString &c) { botaoColunaCusto(c); });
+    m_botoes.inicia(this, Modelo, cxGrid1DBBandedTableView1, cxGrid2DBTableView1, cxGridDBDistribuicaoFinanceira, kColunasGrade,
+                    [this](int tipo) { return pesquisaImportacao(tipo, estadoPesquisa(Modelo, edt_CategoriaEntrada->text())); }, m_regrasImposto);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
@@ -129,17 +123,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaColunasGrade()
     if (const int c = colunaGrade(QStringLiteral("AgruparMaterial")); c >= 0)
         g.setItemDelegateForColumn(c, new DelegadoMarcacao(&g, QStringLiteral("True"), QStringLiteral("False")));
     mantemColunaAtual(g);
-    connect(&g, &ui::DBGrid::EditButtonClick, this, [this](int coluna) {
-        forms::guarded([this, coluna] {
-            if (coluna >= 0 && coluna < cxGrid1DBBandedTableView1->ColumnCount())
-                botaoColunaGrade(cxGrid1DBBandedTableView1->Columns(coluna).FieldName);
-        });
-    });
-    // F3 in the grid or its cell editor (the editor leaves the key to the grid), whatever modifier keys are
-    // held.
-    auto *f3 = new TeclaF3([this] { forms::guarded([this] { teclaF3Grade(); }); }, &g);
-    g.installEventFilter(f3);
-    g.viewport()->installEventFilter(f3);
 }
 
 int TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::colunaGrade(const QString &campo) const
@@ -162,64 +145,22 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraColunasCategoria()
 
 QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::retornaPesquisa(int tipo)
 {
-    const std::optional<Pesquisa> p = pesquisaImportacao(tipo, estadoPesquisa(Modelo, edt_CategoriaEntrada->text()));
-    return p ? executaPesquisa(*p) : QString();
+    return m_botoes.pesquisa(tipo);
 }
 
 QString TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::executaPesquisa(const Pesquisa &p, int colunaResultado, int operador)
 {
-    db::Params valores;
-    for (const auto &[nome, valor] : p.parametros)
-        valores.set(nome, valor);
-    // The module's dialog when the shell has created it, else one of the window's own.
-    std::unique_ptr<forms::TF_PesquisaGlobal5> proprio;
-    forms::TF_PesquisaGlobal5 *dialogo = forms::F_PesquisaGlobal5;
-    if (!dialogo)
-        dialogo = (proprio = std::make_unique<forms::TF_PesquisaGlobal5>(this)).get();
-    const QVariant v = dialogo->Open(p.sql, valores, colunaResultado, p.colunaPadrao, operador, forms::pgWordSearch);
-    return v.isNull() ? QString() : v.toString();
+    return m_botoes.executa(p, colunaResultado, operador);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaGrade(const QString &campo)
 {
-    const ColunaGrade *c = colunaDoCampo(kColunasGrade, campo);
-    if (!c || c->pesquisa < 0 || Modelo.RxMemoryData.IsEmpty())
-        return;
-    auto &t = Modelo.RxMemoryData;
-    const bool situacao = c->pesquisa >= 1 && c->pesquisa <= 4;
-    // Under the automatic rules the situations come from the rules: their buttons do nothing.
-    if (situacao && Modelo.vImpostoEntradaAutomatico)
-        return;
-    const QString codigo = retornaPesquisa(c->pesquisa);
-    if (codigo.isEmpty())
-        return;
-    dataset::Field &f = t.FieldByName(campo);
-    auto edita = [&t] {
-        if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
-            t.Edit();
-    };
-    auto grava = [&t] {
-        if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
-            t.Post();
-    };
-    edita();
-    // The field's check runs on the assignment; a material's change event brings its data.
-    f.SetValue(codigo);
-    switch (c->pesquisa) {
-    case 7:
-        AtualizaFatorConversao(Modelo, t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString(), codigo);
-        break;
-    default: break;
-    }
-    grava();
+    m_botoes.botaoColunaGrade(campo);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::teclaF3Grade()
 {
-    if (!Modelo.ehNFe() || Modelo.vImpostoEntradaAutomatico)
-        return;
-    if (dataset::Field *f = cxGrid1DBBandedTableView1->SelectedField())
-        botaoColunaGrade(f->FieldName());
+    m_botoes.teclaF3Grade();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_PesquisaClick()
@@ -238,43 +179,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::b_adiciona_ordemClick()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoFornecedorTitulo()
 {
-    // An advance title is not changed.
-    if (Modelo.RxMTitulos.IsEmpty() || !Modelo.titulosEditaveis || Modelo.RxMTitulos.FieldByName(QStringLiteral("Adiantamento")).Value().toInt() == 1)
-        return;
-    const QString codigo = retornaPesquisa(6);
-    if (codigo.isEmpty())
-        return;
-    auto &t = Modelo.RxMTitulos;
-    if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
-        t.Edit();
-    Modelo.defineFornecedorTitulo(codigo.toDouble());
+    m_botoes.botaoFornecedorTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnVisualizaRegrasImpostosClick()
 {
-    auto &t = Modelo.RxMemoryData;
-    if (t.IsEmpty())
-        return;
-    auto chave = [&t](const char *campo) { return t.FieldByName(QString::fromLatin1(campo)).Value().toDouble(); };
-    m_regrasImposto->ChamaTela(chave("id_parametro_imp_ent_ICMS"), chave("id_parametro_imp_ent_IPI"), chave("id_parametro_imp_ent_PISCOFINS"));
+    m_botoes.mostraRegras();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::botaoColunaCusto(const QString &campo)
 {
-    const bool conta = campo == QLatin1String("CodigoContaContabil");
-    if ((!conta && campo != QLatin1String("CodigoObjetoCusto")) || Modelo.RxMDistribuicaoCusto.IsEmpty())
-        return;
-    const QString codigo = retornaPesquisa(conta ? 8 : 9);
-    if (codigo.isEmpty())
-        return;
-    auto &t = Modelo.RxMDistribuicaoCusto;
-    if (t.State() != dataset::dsEdit && t.State() != dataset::dsInsert)
-        t.Edit();
-    // The field's change event looks the code up and fills its description.
-    if (conta)
-        t.FieldByName(campo).SetValue(codigo.toDouble());
-    else
-        t.FieldByName(campo).SetValue(codigo);
+    m_botoes.botaoColunaCusto(campo);
 }
 
 } // namespace korva::xml_import

@@ -12,7 +12,6 @@
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/windows/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -89,15 +88,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
     connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
     connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
     // The grid's popup menu does the same.
-    Adiciona1 = new QAction(QStringLiteral("Adiciona"), cxGrid2DBTableView1);
-    Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
-    Exclui1 = new QAction(QStringLiteral("Exclui"), cxGrid2DBTableView1);
-    Exclui1->setObjectName(QStringLiteral("Exclui1"));
-    cxGrid2DBTableView1->addAction(Adiciona1);
-    cxGrid2DBTableView1->addAction(Exclui1);
-    cxGrid2DBTableView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(Adiciona1, &QAction::triggered, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
-    connect(Exclui1, &QAction::triggered, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
+    Adiciona1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Adiciona1", QStringLiteral("Adiciona"), {}, [this] { sbInserirTituloClick(); });
+    Exclui1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Exclui1", QStringLiteral("Exclui"), {}, [this] { sbExcluirTituloClick(); });
     // An advance title is drawn in blue and cannot be changed in the grid.
     cxGrid2DBTableView1->OnCellColor = [this](int row, int, dataset::Field *, ui::CellStyle &estilo) {
         if (ehAdiantamento(Modelo.RxMTitulos, row))
@@ -106,19 +98,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaTitulosCusto()
     Modelo.RxMTitulos.AfterScroll = [this](dataset::DataSet &t) { travaTituloAtual(t.RecNo() - 1); };
 
     // "Distribuição Financeira": its add and delete beside the grid.
-    BIncluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BIncluirDistribuicao", ui::ControlKind::TSpeedButton);
-    BIncluirDistribuicao->setText(QStringLiteral("Incluir"));
-    BIncluirDistribuicao->setToolTip(QStringLiteral("Inclui Distribuição Financeira"));
-    BExcluirDistribuicao = forms::control<QToolButton>(GBDistribuicao, "BExcluirDistribuicao", ui::ControlKind::TSpeedButton);
-    BExcluirDistribuicao->setText(QStringLiteral("Excluir"));
-    BExcluirDistribuicao->setToolTip(QStringLiteral("Exclui Distribuição Financeira"));
-    if (auto *l = qobject_cast<QBoxLayout *>(GBDistribuicao->layout())) {
-        auto *botoes = new QHBoxLayout;
-        botoes->addWidget(BIncluirDistribuicao);
-        botoes->addWidget(BExcluirDistribuicao);
-        botoes->addStretch();
-        l->insertLayout(0, botoes);
-    }
+    BotoesImportacao::poeBotoesDistribuicao(GBDistribuicao, BIncluirDistribuicao, BExcluirDistribuicao);
     connect(BIncluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BIncluirDistribuicaoClick(); }); });
     connect(BExcluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BExcluirDistribuicaoClick(); }); });
 }
@@ -130,17 +110,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::travaTituloAtual(int registro)
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbInserirTituloClick()
 {
-    if (!Modelo.insereTitulo())
-        return;
-    cxGrid2DBTableView1->setFocus();
-    for (int c = 0; c < cxGrid2DBTableView1->ColumnCount(); ++c)
-        if (cxGrid2DBTableView1->Columns(c).FieldName == QLatin1String("Fornecedor"))
-            cxGrid2DBTableView1->SetSelectedIndex(c);
+    m_botoes.incluiTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::sbExcluirTituloClick()
 {
-    Modelo.excluiTitulo();
+    m_botoes.excluiTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreSeletorAdiantamentos()
@@ -152,16 +127,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::abreSeletorAdiantamentos()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BIncluirDistribuicaoClick()
 {
-    if (!incluiDistribuicao(Modelo))
-        return;
-    cxGridDBDistribuicaoFinanceira->setFocus();
-    if (cxGridDBDistribuicaoFinanceira->ColumnCount() > 0)
-        cxGridDBDistribuicaoFinanceira->SetSelectedIndex(0);
+    m_botoes.incluiDistribuicao();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::BExcluirDistribuicaoClick()
 {
-    excluiDistribuicao(Modelo);
+    m_botoes.excluiDistribuicao();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mostraDistribuicaoLinha()

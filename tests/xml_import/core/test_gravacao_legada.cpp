@@ -171,6 +171,37 @@ TEST_F(GravacaoLegadaTest, TheNFe310IsSavedOpenWithOneItemItsTitlesAndTheReceive
     EXPECT_TRUE(r.geraCustoMedio);
 }
 
+// The invoice stays open, so the save itself refreshes the items' unit costs as the item window computes them,
+// when a tax credit asks for it. Header of the document: products 1,000.00, discounts 10.00, other expenses
+// 2.32. The one item: 160.00 for 15 units at ICMS 12 %. Credited (ICMS 000 of type 1): share 16 %, discount
+// 1.60, expenses 0.37, ICMS credit 12 % of 158.40 = 19.01, cost 160 - 19.01 - 1.60 + 0.37 = 139.76, each unit
+// 139.76 / 15. Nothing credited (every situation of type 2): the save's own 160.00 / 15.
+TEST_F(GravacaoLegadaTest, UnitCostsRefreshedInTheSaveOnlyWhenATaxIsCredited)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool credita;
+        double unitario;
+    };
+    for (const Caso &c : {Caso{"credited", true, 139.76 / 15}, Caso{"nothing credited", false, 160.00 / 15}}) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        if (!c.credita)
+            for (const char *t : {"KORVA_FIS.SITUACAO_TRIBUTARIA", "KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS"})
+                exec(QStringLiteral("UPDATE %1 SET CODIGO_TIPO_TRIBUTACAO = 2").arg(QString::fromLatin1(t)));
+        poeLinhas("AliquotaIcms", 12.0);
+        core::DialogScript d;
+        const ResultadoGravacao r = grava();
+        ASSERT_GT(r.nota, 0);
+        EXPECT_EQ(r.geraCustoMedio, c.credita);
+        EXPECT_EQ(linhas(QStringLiteral("SELECT TOTAL_PRODUTOS, DESCONTOS, DESPESAS_ACESSORIAS FROM KORVA_MAT.NOTA_ENTRADA")),
+                  (std::vector<QStringList>{{"1000", "10", "2.32"}}));
+        EXPECT_NEAR(conn().scalar(QStringLiteral("SELECT VALOR_UNITARIO FROM KORVA_MAT.ITEM_ENTRADA")).toDouble(), c.unitario, 1e-6);
+        TearDown();
+    }
+}
+
 // Every refusal of the older window's save: the box the clerk sees (text and caption), the error the save
 // ends with and nothing of the invoice written. Worked out from the window's messages.
 struct RecusaLegada
@@ -361,6 +392,12 @@ public:
                             "CODIGO_NATUREZA_OPERACAO_PARA) VALUES (1, 5, '6353', '2353')"));
         exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_IMPORT_XML_CTE (ID_PARAMETRO_IMPORT_XML_CTE, SEQUENCIAL_CATEGORIA_ENTRADA, MATERIAL_DESCRICAO_DE, "
                             "CODIGO_MATERIAL, UNIDADE_MEDIDA, CST_ICMS, ALIQUOTA_ICMS, CST_IPI, CST_PIS_COFINS) VALUES (100, 5, 'Frete Peso', '1001', 'UN', '000', 12, '003', '50')"));
+        // A component without a parameter row carries IPI 053, mapped here to 003 (000 would be the current
+        // window's code).
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (ID_DEPARA_ST_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_IPI_DE, "
+                            "CODIGO_SITUACAO_IPI_PARA) VALUES (901, 5, '053', '003')"));
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI (ID_DEPARA_ST_IPI, SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_SITUACAO_IPI_DE, "
+                            "CODIGO_SITUACAO_IPI_PARA) VALUES (902, 5, '000', '099')"));
         m = std::make_unique<ImportacaoLegada>();
         m->CodigoEmpresa = 1;
         m->UfEmpresa = QStringLiteral("SC");
@@ -382,6 +419,18 @@ TEST_F(ComponentesCteTest, OneRowPerPriceComponentMappedByItsDescriptionWhatever
                                                    QStringLiteral("IcmsPara")}),
               (std::vector<QStringList>{{"0", "FRETE PESO", "280.00", "1.00", "1001", "2353", "000"},
                                         {"1", QStringLiteral("PEDÁGIO"), "30.50", "1.00", "", "2353", ""}}));
+}
+
+TEST_F(ComponentesCteTest, AComponentWithoutParameterRowTakesIpi053AndTheCtesIcms)
+{
+    // The toll: supplier IPI 053 mapped to 003, no material or unit, the ICMS 20 group's rate, base and value,
+    // no IPI, freight, discount or expenses. The freight weight (a parameter row) has no supplier IPI code.
+    EXPECT_EQ(test::linhasTabela(m->RxMemoryData, {QStringLiteral("ProdutoDescricao"), QStringLiteral("IpiDe"), QStringLiteral("IpiPara"),
+                                                   QStringLiteral("UnidadeMedida"), QStringLiteral("AliquotaIcms"), QStringLiteral("BaseCalculoIcms"),
+                                                   QStringLiteral("ValorIcms"), QStringLiteral("ValorIPI"), QStringLiteral("ValorFrete"),
+                                                   QStringLiteral("DescontoItem"), QStringLiteral("DespesasAcessorias")}),
+              (std::vector<QStringList>{{"FRETE PESO", "", "003", "UN", "12.00", "", "", "", "", "", ""},
+                                        {QStringLiteral("PEDÁGIO"), "053", "003", "", "12.00", "248.40", "29.81", "0.00", "0.00", "0.00", "0.00"}}));
 }
 
 TEST_F(ComponentesCteTest, EachComponentIsLearnedUnderItsOwnDescriptionWithTheCodesOfItsMaterialsItem)

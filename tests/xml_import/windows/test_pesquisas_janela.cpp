@@ -11,6 +11,7 @@
 
 #include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
+#include "tests/xml_import/windows/RegrasImpostoFixture.h"
 #include "tests/xml_import/ImportacaoFixture.h"
 #include "items/windows/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -288,18 +289,7 @@ TEST_F(PesquisasJanelaTest, RulesButtonShowsTheCurrentRowsRules)
     t.FieldByName(QStringLiteral("id_parametro_imp_ent_IPI")).SetValue(22.0);
     t.FieldByName(QStringLiteral("id_parametro_imp_ent_PISCOFINS")).SetValue(33.0);
     t.Post();
-    double chaves[3] = {0, 0, 0};
-    test::onModal(
-        [&chaves](QWidget *w) {
-            auto *r = qobject_cast<items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *>(w);
-            ASSERT_NE(r, nullptr);
-            chaves[0] = r->vID_ParametroICMS;
-            chaves[1] = r->vID_ParametroIPI;
-            chaves[2] = r->vID_ParametroPISCOFINS;
-            r->reject();
-        },
-        &vistas);
-    j.btnVisualizaRegrasImpostosClick();
+    const std::array<double, 3> chaves = test::chavesRegrasMostradas([&j] { j.btnVisualizaRegrasImpostosClick(); }, &vistas);
     EXPECT_EQ(vistas, 1);
     EXPECT_DOUBLE_EQ(chaves[0], 11.0);
     EXPECT_DOUBLE_EQ(chaves[1], 22.0);

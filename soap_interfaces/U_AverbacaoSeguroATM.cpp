@@ -1,0 +1,214 @@
+#include "soap_interfaces/U_AverbacaoSeguroATM.h"
+
+#include "platform/core/ModuleSettings.h"
+#include "platform/soap/SoapErrors.h"
+#include "platform/soap/SoapValue.h"
+#include "soap_interfaces/HttpRio.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <optional>
+
+namespace korva::soap_interfaces {
+
+namespace {
+namespace atm {
+
+struct Declarations
+{
+    soap::InterfaceDecl iface;
+
+    Declarations()
+    {
+        iface.module = AverbacaoModule;
+        iface.name = QStringLiteral("ATMWebSvrPortType");
+        iface.guid = QUuid(QStringLiteral("{7B838219-78E4-EEC2-9CDB-E58C0CBE8435}"));
+        iface.carriesCredentials = true;
+        soap::TypeRef text;
+        text.kind = soap::ValueKind::String;
+        const auto op = [&](const char *name, std::initializer_list<const char *> params) {
+            soap::OperationDecl o;
+            o.name = QString::fromLatin1(name);
+            o.hasResult = true;
+            o.result = text;
+            for (const char *p : params)
+                o.params.push_back({QString::fromLatin1(p), text, soap::ParamDirection::In});
+            iface.operations.push_back(o);
+        };
+        op("averbaCTe", {"usuario", "senha", "codatm", "xmlCTe"});
+        op("averbaCTe20", {"usuario", "senha", "codatm", "xmlCTe"});
+        op("averbaNFe", {"usuario", "senha", "codatm", "xmlNFe"});
+        op("averbaNFe20", {"usuario", "senha", "codatm", "xmlNFe"});
+        op("averbaATM",
+            {"usuario", "senha", "codatm", "Serie", "Numero", "UFOrigem", "UFDestino", "Urbano", "TipoMercadoria",
+                "ValorMercadoria", "Placa", "CodigoLiberacao", "CPFMotorista", "CNPJEmissor", "OCD", "IC", "RI",
+                "TranspProprio", "DataEmissao", "TipoDocto", "TipoTransporte", "TipoMovimento", "TaxaRCFDC",
+                "PercursoComplementar", "PercursoComplementarTransporte", "PercursoComplementarUFOrigem",
+                "PercursoComplementarUFDestino", "RGMotorista", "Ramo", "Filial", "Rastreado", "Escolta",
+                "Observacoes", "ValorContainner", "ValorAcessorios", "MeiosProprios", "DataEmbarque", "ValorFrete",
+                "ValorDespesas", "ValorImpostos", "ValorLucrosEsperados", "ValorAvarias", "CodigoDaMercadoria",
+                "HoraEmbarque", "CEPOrigem", "CEPDestino", "CNPJDDR", "MercadoriaNova", "TipoDeViagem"});
+        op("listaErros", {"usuario", "senha", "codatm"});
+        op("AddBackMail",
+            {"usuario", "senha", "codatm", "aplicacao", "assunto", "remetentes", "destinatarios", "corpo", "chave",
+                "chaveresp"});
+        // Only the CT-e endorsement of layout 2.00 on is sent from here.
+        for (soap::OperationDecl &o : iface.operations)
+            o.sendable = o.name == u"averbaCTe20";
+    }
+};
+
+const Declarations &declarations()
+{
+    static const Declarations d;
+    return d;
+}
+
+struct RegistrationState
+{
+    QMutex mutex;
+    bool registered = false;
+};
+
+RegistrationState &registration()
+{
+    static RegistrationState s;
+    return s;
+}
+
+class AtmProxy final : public ATMWebSvrPortType
+{
+public:
+    AtmProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
+        : m_info(std::move(info))
+        , m_rio(rio)
+        , m_owned(std::move(owned))
+    {}
+
+    QString averbaCTe20(const QString &usuario, const QString &senha, const QString &codatm, const QString &xmlCTe) override
+    {
+        std::vector<soap::Value> args;
+        args.push_back(soap::Value::string(usuario));
+        args.push_back(soap::Value::string(senha));
+        args.push_back(soap::Value::string(codatm));
+        args.push_back(soap::Value::string(xmlCTe));
+        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("averbaCTe20"), std::move(args));
+        return r.result.isNull() ? QString() : r.result.toString();
+    }
+
+    HttpRio &rio() const override { return *m_rio; }
+
+private:
+    std::shared_ptr<const soap::InterfaceInfo> m_info;
+    HttpRio *m_rio;
+    std::unique_ptr<HttpRio> m_owned;
+};
+
+QString semBarraFinal(const QString &endereco)
+{
+    QString texto = endereco;
+    while (texto.endsWith(u'/'))
+        texto.chop(1);
+    return texto;
+}
+
+} // namespace atm
+} // namespace
+
+const soap::InterfaceDecl &atmWebSvrDecl()
+{
+    return atm::declarations().iface;
+}
+
+void registerAverbacaoDeclarations()
+{
+    atm::RegistrationState &s = atm::registration();
+    const QMutexLocker lock(&s.mutex);
+    if (s.registered)
+        return;
+    const atm::Declarations &d = atm::declarations();
+    soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
+    try {
+        invocation.registerInterface(d.iface, AtmNamespace, QStringLiteral("ISO-8859-1"));
+        invocation.registerDefaultSoapAction(d.iface, AtmNamespace + QStringLiteral("#%operationName%"));
+    } catch (...) {
+        invocation.unregisterModule(AverbacaoModule);
+        throw;
+    }
+    s.registered = true;
+}
+
+void unregisterAverbacaoDeclarations()
+{
+    atm::RegistrationState &s = atm::registration();
+    const QMutexLocker lock(&s.mutex);
+    soap::InvocationRegistry::instance().unregisterModule(AverbacaoModule);
+    s.registered = false;
+}
+
+std::shared_ptr<const soap::InterfaceInfo> atmWebSvrInfo()
+{
+    return soap::InvocationRegistry::instance().find(AverbacaoModule, atmWebSvrDecl().name);
+}
+
+AverbacaoSettings AverbacaoSettings::read()
+{
+    AverbacaoSettings s;
+    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
+    s.endereco = ini.value(QStringLiteral("AverbacaoSeguro/Endereco")).toString().trimmed();
+    bool ok = false;
+    const int tempo = ini.value(QStringLiteral("AverbacaoSeguro/TempoLimite")).toString().trimmed().toInt(&ok);
+    if (ok && tempo > 0)
+        s.tempoLimiteMs = tempo;
+    return s;
+}
+
+QString AverbacaoSettings::soapAddress() const
+{
+    return atm::semBarraFinal(endereco) + AtmSoapPath;
+}
+
+QString AverbacaoSettings::wsdlAddress() const
+{
+    return atm::semBarraFinal(endereco) + AtmWsdlPath;
+}
+
+std::shared_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool useWsdl, const QString &address, HttpRio *rio)
+{
+    std::optional<AverbacaoSettings> settings;
+    QString target = address;
+    if (target.isEmpty()) {
+        settings = AverbacaoSettings::read();
+        if (settings->endereco.isEmpty()) {
+            throw soap::SoapError(QStringLiteral("O endereço do serviço de averbação do seguro não está configurado "
+                                                 "(chave Endereco da seção [AverbacaoSeguro] de korva.ini)."));
+        }
+        target = useWsdl ? settings->wsdlAddress() : settings->soapAddress();
+    }
+    std::shared_ptr<const soap::InterfaceInfo> info = atmWebSvrInfo();
+    if (!info)
+        throw soap::SoapError(QStringLiteral("A interface ATMWebSvrPortType do serviço de averbação não está registrada."));
+    std::unique_ptr<HttpRio> created;
+    if (rio == nullptr) {
+        if (!settings)
+            settings = AverbacaoSettings::read();
+        created = std::make_unique<HttpRio>();
+        soap::ClientOptions options;
+        options.timeoutMs = settings->tempoLimiteMs;
+        created->setOptions(options);
+        rio = created.get();
+    }
+    if (useWsdl) {
+        rio->setWsdlLocation(target);
+        rio->setService(AtmWsdlService);
+        rio->setPort(AtmWsdlPort);
+    } else {
+        rio->setUrl(target);
+    }
+    return std::make_shared<atm::AtmProxy>(std::move(info), rio, std::move(created));
+}
+
+} // namespace korva::soap_interfaces

@@ -29,7 +29,8 @@ const QString SqlNotas = QStringLiteral(
     "SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) AS SITUACAO_NOTA, "
     "SUBSTR(KORVA_NFE.DESCRICAO_FORMA_EMISSAO(NF.FORMA_EMISSAO), 1, 100) AS MODO, "
     "NF.CATEGORIA, NF.ID_ENTIDADE_DEST, ENT.CODIGO_ENTIDADE AS CODIGO_ENTIDADE_DEST, ENT.NOME AS NOME_DEST, "
-    "NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL, NF.USUARIO_CRIACAO, NF.DATA_CRIACAO, "
+    "NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, NF.VALOR_TOTAL, "
+    "COALESCE(NF.USUARIO_CRIACAO, '') || ' ' || COALESCE(SUBSTR(KORVA.FORMATA_DATA_HORA(NF.DATA_CRIACAO), 1, 10), '') AS CRIACAO, "
     "NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO, NF.FORMA_EMISSAO, "
     "NF.PESO_BRUTO, ENT.NOME AS RAZAO, "
     "SUM(CASE WHEN NF.SITUACAO IN ('R', 'P') THEN 1 ELSE 0 END) OVER () AS QTD_ERROS, "
@@ -256,7 +257,7 @@ ListaContingenciaEpec leNotasContingenciaEpec(db::Connection &conexao)
         n.dataEmissao = v("DATA_EMISSAO").toDate();
         n.dataSaidaEntrada = v("DATA_SAIDA_ENTRADA").toDate();
         n.valorTotal = v("VALOR_TOTAL").toDouble();
-        n.criacao = v("USUARIO_CRIACAO").toString() + u' ' + v("DATA_CRIACAO").toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        n.criacao = v("CRIACAO").toString();
         n.idNotaFiscal = v("ID_NOTA_FISCAL").toInt();
         n.chaveAcesso = v("CHAVE_ACESSO").toString();
         n.situacao = v("SITUACAO").toString();

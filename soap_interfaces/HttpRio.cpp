@@ -6,10 +6,14 @@
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
 
+#include "platform/core/ModuleSettings.h"
+
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QSettings>
 
 namespace korva::soap_interfaces {
 
@@ -183,6 +187,49 @@ soap::CallResult HttpRio::call(const std::shared_ptr<const soap::InterfaceInfo> 
     if (!m_client || &m_client->interfaceInfo() != iface.get() || m_client->endpoint() != target)
         m_client = std::make_unique<soap::SoapClient>(iface, target, m_options);
     return m_client->call(operation, std::move(args));
+}
+
+ConfiguracaoServico ConfiguracaoServico::le(const QString &secao, const QString &enderecoPadrao)
+{
+    ConfiguracaoServico c;
+    c.endereco = enderecoPadrao;
+    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
+    const QString endereco = ini.value(secao + QStringLiteral("/Endereco")).toString().trimmed();
+    if (!endereco.isEmpty())
+        c.endereco = endereco;
+    bool ok = false;
+    const int tempo = ini.value(secao + QStringLiteral("/TempoLimite")).toString().trimmed().toInt(&ok);
+    if (ok && tempo > 0)
+        c.tempoLimiteMs = tempo;
+    return c;
+}
+
+QString ConfiguracaoServico::com(const QString &caminho) const
+{
+    QString texto = endereco;
+    while (texto.endsWith(u'/'))
+        texto.chop(1);
+    return texto + caminho;
+}
+
+HttpRio *preparaRio(HttpRio *rio, std::unique_ptr<HttpRio> &criado, int tempoLimiteMs, bool useWsdl, const QString &alvo,
+                    const QString &servico, const QString &porta)
+{
+    if (rio == nullptr) {
+        criado = std::make_unique<HttpRio>();
+        soap::ClientOptions options;
+        options.timeoutMs = tempoLimiteMs;
+        criado->setOptions(options);
+        rio = criado.get();
+    }
+    if (useWsdl) {
+        rio->setWsdlLocation(alvo);
+        rio->setService(servico);
+        rio->setPort(porta);
+    } else {
+        rio->setUrl(alvo);
+    }
+    return rio;
 }
 
 } // namespace korva::soap_interfaces

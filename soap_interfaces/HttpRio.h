@@ -62,4 +62,23 @@ private:
     std::unique_ptr<soap::SoapClient> m_client;
 };
 
+// Where an outside service is deployed: section `secao` of "korva.ini" in the host folder, key Endereco
+// (scheme, host and port) and key TempoLimite (milliseconds per request); what the file lacks or holds
+// unusable takes the defaults.
+struct ConfiguracaoServico
+{
+    QString endereco;
+    int tempoLimiteMs = 30000;
+
+    static ConfiguracaoServico le(const QString &secao, const QString &enderecoPadrao);
+    // The address without its trailing slashes, followed by `caminho`.
+    QString com(const QString &caminho) const;
+};
+
+// The caller object a proxy goes through: `rio` when given (it stays its owner's), else a new one in
+// `criado` with the time-out. It is pointed at `alvo`: as its WSDL location with the service and port names
+// (useWsdl), or as its URL.
+HttpRio *preparaRio(HttpRio *rio, std::unique_ptr<HttpRio> &criado, int tempoLimiteMs, bool useWsdl, const QString &alvo,
+                    const QString &servico, const QString &porta);
+
 } // namespace korva::soap_interfaces

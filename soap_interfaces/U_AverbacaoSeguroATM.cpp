@@ -1,14 +1,11 @@
 #include "soap_interfaces/U_AverbacaoSeguroATM.h"
 
-#include "platform/core/ModuleSettings.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/SoapValue.h"
 #include "soap_interfaces/HttpRio.h"
 
-#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 
 #include <optional>
 
@@ -107,14 +104,6 @@ private:
     std::unique_ptr<HttpRio> m_owned;
 };
 
-QString semBarraFinal(const QString &endereco)
-{
-    QString texto = endereco;
-    while (texto.endsWith(u'/'))
-        texto.chop(1);
-    return texto;
-}
-
 } // namespace atm
 } // namespace
 
@@ -156,24 +145,21 @@ std::shared_ptr<const soap::InterfaceInfo> atmWebSvrInfo()
 
 AverbacaoSettings AverbacaoSettings::read()
 {
+    const ConfiguracaoServico c = ConfiguracaoServico::le(QStringLiteral("AverbacaoSeguro"), QString());
     AverbacaoSettings s;
-    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
-    s.endereco = ini.value(QStringLiteral("AverbacaoSeguro/Endereco")).toString().trimmed();
-    bool ok = false;
-    const int tempo = ini.value(QStringLiteral("AverbacaoSeguro/TempoLimite")).toString().trimmed().toInt(&ok);
-    if (ok && tempo > 0)
-        s.tempoLimiteMs = tempo;
+    s.endereco = c.endereco;
+    s.tempoLimiteMs = c.tempoLimiteMs;
     return s;
 }
 
 QString AverbacaoSettings::soapAddress() const
 {
-    return atm::semBarraFinal(endereco) + AtmSoapPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(AtmSoapPath);
 }
 
 QString AverbacaoSettings::wsdlAddress() const
 {
-    return atm::semBarraFinal(endereco) + AtmWsdlPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(AtmWsdlPath);
 }
 
 std::shared_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool useWsdl, const QString &address, HttpRio *rio)
@@ -191,23 +177,10 @@ std::shared_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool useWsdl, const QStr
     std::shared_ptr<const soap::InterfaceInfo> info = atmWebSvrInfo();
     if (!info)
         throw soap::SoapError(QStringLiteral("A interface ATMWebSvrPortType do serviço de averbação não está registrada."));
+    if (rio == nullptr && !settings)
+        settings = AverbacaoSettings::read();
     std::unique_ptr<HttpRio> created;
-    if (rio == nullptr) {
-        if (!settings)
-            settings = AverbacaoSettings::read();
-        created = std::make_unique<HttpRio>();
-        soap::ClientOptions options;
-        options.timeoutMs = settings->tempoLimiteMs;
-        created->setOptions(options);
-        rio = created.get();
-    }
-    if (useWsdl) {
-        rio->setWsdlLocation(target);
-        rio->setService(AtmWsdlService);
-        rio->setPort(AtmWsdlPort);
-    } else {
-        rio->setUrl(target);
-    }
+    rio = preparaRio(rio, created, settings ? settings->tempoLimiteMs : 0, useWsdl, target, AtmWsdlService, AtmWsdlPort);
     return std::make_shared<atm::AtmProxy>(std::move(info), rio, std::move(created));
 }
 

@@ -1,15 +1,12 @@
 #include "soap_interfaces/U_TVQ.h"
 
-#include "platform/core/ModuleSettings.h"
 #include "platform/soap/Namespaces.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
 #include "soap_interfaces/HttpRio.h"
 
-#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QUuid>
 
 #include <optional>
@@ -200,13 +197,6 @@ private:
     std::unique_ptr<HttpRio> m_owned;
 };
 
-QString withoutTrailingSlash(QString text)
-{
-    while (text.endsWith(u'/'))
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 NFeStruct NFeStruct::fromContract(const soap::Contract &c)
@@ -313,27 +303,21 @@ std::shared_ptr<const soap::InterfaceInfo> itvqInfo()
 
 TvqSettings TvqSettings::read()
 {
+    const ConfiguracaoServico c = ConfiguracaoServico::le(QStringLiteral("ServicoXml"), TvqSettings().endereco);
     TvqSettings s;
-    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")),
-        QSettings::IniFormat);
-    const QString endereco = ini.value(QStringLiteral("ServicoXml/Endereco")).toString().trimmed();
-    if (!endereco.isEmpty())
-        s.endereco = endereco;
-    bool ok = false;
-    const int tempo = ini.value(QStringLiteral("ServicoXml/TempoLimite")).toString().trimmed().toInt(&ok);
-    if (ok && tempo > 0)
-        s.tempoLimiteMs = tempo;
+    s.endereco = c.endereco;
+    s.tempoLimiteMs = c.tempoLimiteMs;
     return s;
 }
 
 QString TvqSettings::soapAddress() const
 {
-    return withoutTrailingSlash(endereco) + TvqSoapPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(TvqSoapPath);
 }
 
 QString TvqSettings::wsdlAddress() const
 {
-    return withoutTrailingSlash(endereco) + TvqWsdlPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(TvqWsdlPath);
 }
 
 std::shared_ptr<ITVQ> OpenTvqProxy(bool useWsdl, const QString &address, HttpRio *rio)
@@ -344,27 +328,14 @@ std::shared_ptr<ITVQ> OpenTvqProxy(bool useWsdl, const QString &address, HttpRio
         settings = TvqSettings::read();
         target = useWsdl ? settings->wsdlAddress() : settings->soapAddress();
     }
-    // A caller object made here goes with the proxy, or right away when no proxy comes of it.
-    std::unique_ptr<HttpRio> created;
-    if (rio == nullptr) {
-        if (!settings)
-            settings = TvqSettings::read();
-        created = std::make_unique<HttpRio>();
-        soap::ClientOptions options;
-        options.timeoutMs = settings->tempoLimiteMs;
-        created->setOptions(options);
-        rio = created.get();
-    }
     std::shared_ptr<const soap::InterfaceInfo> info = itvqInfo();
     if (!info)
         throw SoapError(QStringLiteral("A interface ITVQ do serviço de XML não está registrada."));
-    if (useWsdl) {
-        rio->setWsdlLocation(target);
-        rio->setService(TvqWsdlService);
-        rio->setPort(TvqWsdlPort);
-    } else {
-        rio->setUrl(target);
-    }
+    // A caller object made here goes with the proxy, or right away when no proxy comes of it.
+    if (rio == nullptr && !settings)
+        settings = TvqSettings::read();
+    std::unique_ptr<HttpRio> created;
+    rio = preparaRio(rio, created, settings ? settings->tempoLimiteMs : 0, useWsdl, target, TvqWsdlService, TvqWsdlPort);
     return std::make_shared<TvqProxy>(std::move(info), rio, std::move(created));
 }
 

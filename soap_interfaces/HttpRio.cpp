@@ -9,6 +9,7 @@
 #include "platform/core/ModuleSettings.h"
 
 #include <QDir>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -230,6 +231,27 @@ HttpRio *preparaRio(HttpRio *rio, std::unique_ptr<HttpRio> &criado, int tempoLim
         rio->setUrl(alvo);
     }
     return rio;
+}
+
+void RegistroModulo::registra(const std::function<void()> &registra, const std::function<void()> &retira)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_registrado)
+        return;
+    try {
+        registra();
+    } catch (...) {
+        retira();
+        throw;
+    }
+    m_registrado = true;
+}
+
+void RegistroModulo::desfaz(const std::function<void()> &retira)
+{
+    const QMutexLocker lock(&m_mutex);
+    retira();
+    m_registrado = false;
 }
 
 } // namespace korva::soap_interfaces

@@ -4,10 +4,12 @@
 #include "platform/soap/InvocationRegistry.h"
 #include "platform/soap/SoapClient.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,5 +82,44 @@ struct ConfiguracaoServico
 // (useWsdl), or as its URL.
 HttpRio *preparaRio(HttpRio *rio, std::unique_ptr<HttpRio> &criado, int tempoLimiteMs, bool useWsdl, const QString &alvo,
                     const QString &servico, const QString &porta);
+
+// The once-only registration of a module's declarations: `registra` runs under the lock the first time and
+// again after `desfaz`; when it fails, `retira` takes out what of the module got in and the error goes on.
+class RegistroModulo
+{
+public:
+    void registra(const std::function<void()> &registra, const std::function<void()> &retira);
+    void desfaz(const std::function<void()> &retira);
+
+private:
+    QMutex m_mutex;
+    bool m_registrado = false;
+};
+
+// What a service's caller object keeps: the interface it calls, the transport it goes through and, when it
+// made that transport itself, its ownership.
+template <class Interface>
+class ProxyRio : public Interface
+{
+public:
+    ProxyRio(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
+        : m_info(std::move(info))
+        , m_rio(rio)
+        , m_owned(std::move(owned))
+    {}
+
+    HttpRio &rio() const override { return *m_rio; }
+
+protected:
+    soap::CallResult chama(const QString &operacao, std::vector<soap::Value> args) const
+    {
+        return m_rio->call(m_info, operacao, std::move(args));
+    }
+
+private:
+    std::shared_ptr<const soap::InterfaceInfo> m_info;
+    HttpRio *m_rio;
+    std::unique_ptr<HttpRio> m_owned;
+};
 
 } // namespace korva::soap_interfaces

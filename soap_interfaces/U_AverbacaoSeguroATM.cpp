@@ -4,8 +4,6 @@
 #include "platform/soap/SoapValue.h"
 #include "soap_interfaces/HttpRio.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <optional>
 
@@ -64,26 +62,13 @@ const Declarations &declarations()
     return d;
 }
 
-struct RegistrationState
-{
-    QMutex mutex;
-    bool registered = false;
-};
+// Constant-initialised (QMutex and a flag), so usable from any static initialiser.
+RegistroModulo registro;
 
-RegistrationState &registration()
-{
-    static RegistrationState s;
-    return s;
-}
-
-class AtmProxy final : public ATMWebSvrPortType
+class AtmProxy final : public ProxyRio<ATMWebSvrPortType>
 {
 public:
-    AtmProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
-    {}
+    using ProxyRio::ProxyRio;
 
     QString averbaCTe20(const QString &usuario, const QString &senha, const QString &codatm, const QString &xmlCTe) override
     {
@@ -92,16 +77,9 @@ public:
         args.push_back(soap::Value::string(senha));
         args.push_back(soap::Value::string(codatm));
         args.push_back(soap::Value::string(xmlCTe));
-        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("averbaCTe20"), std::move(args));
+        const soap::CallResult r = chama(QStringLiteral("averbaCTe20"), std::move(args));
         return r.result.isNull() ? QString() : r.result.toString();
     }
-
-    HttpRio &rio() const override { return *m_rio; }
-
-private:
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
 };
 
 } // namespace atm
@@ -112,30 +90,28 @@ const soap::InterfaceDecl &atmWebSvrDecl()
     return atm::declarations().iface;
 }
 
+namespace {
+void retiraAverbacao()
+{
+    soap::InvocationRegistry::instance().unregisterModule(AverbacaoModule);
+}
+} // namespace
+
 void registerAverbacaoDeclarations()
 {
-    atm::RegistrationState &s = atm::registration();
-    const QMutexLocker lock(&s.mutex);
-    if (s.registered)
-        return;
-    const atm::Declarations &d = atm::declarations();
-    soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
-    try {
-        invocation.registerInterface(d.iface, AtmNamespace, QStringLiteral("ISO-8859-1"));
-        invocation.registerDefaultSoapAction(d.iface, AtmNamespace + QStringLiteral("#%operationName%"));
-    } catch (...) {
-        invocation.unregisterModule(AverbacaoModule);
-        throw;
-    }
-    s.registered = true;
+    atm::registro.registra(
+        [] {
+            const atm::Declarations &d = atm::declarations();
+            soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
+            invocation.registerInterface(d.iface, AtmNamespace, QStringLiteral("ISO-8859-1"));
+            invocation.registerDefaultSoapAction(d.iface, AtmNamespace + QStringLiteral("#%operationName%"));
+        },
+        retiraAverbacao);
 }
 
 void unregisterAverbacaoDeclarations()
 {
-    atm::RegistrationState &s = atm::registration();
-    const QMutexLocker lock(&s.mutex);
-    soap::InvocationRegistry::instance().unregisterModule(AverbacaoModule);
-    s.registered = false;
+    atm::registro.desfaz(retiraAverbacao);
 }
 
 std::shared_ptr<const soap::InterfaceInfo> atmWebSvrInfo()
@@ -145,21 +121,17 @@ std::shared_ptr<const soap::InterfaceInfo> atmWebSvrInfo()
 
 AverbacaoSettings AverbacaoSettings::read()
 {
-    const ConfiguracaoServico c = ConfiguracaoServico::le(QStringLiteral("AverbacaoSeguro"), QString());
-    AverbacaoSettings s;
-    s.endereco = c.endereco;
-    s.tempoLimiteMs = c.tempoLimiteMs;
-    return s;
+    return {ConfiguracaoServico::le(QStringLiteral("AverbacaoSeguro"), QString())};
 }
 
 QString AverbacaoSettings::soapAddress() const
 {
-    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(AtmSoapPath);
+    return com(AtmSoapPath);
 }
 
 QString AverbacaoSettings::wsdlAddress() const
 {
-    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(AtmWsdlPath);
+    return com(AtmWsdlPath);
 }
 
 std::shared_ptr<ATMWebSvrPortType> GetATMWebSvrPortType(bool useWsdl, const QString &address, HttpRio *rio)

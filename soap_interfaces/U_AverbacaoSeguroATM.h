@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/soap/InvocationRegistry.h"
+#include "soap_interfaces/HttpRio.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace korva::soap_interfaces {
-
-class HttpRio;
 
 // The insurer's cargo-insurance endorsement service: the port type ATMWebSvrPortType (rpc/encoded,
 // ISO-8859-1) and its proxy factory.
@@ -52,15 +51,11 @@ public:
     virtual HttpRio &rio() const = 0;
 };
 
-// Deployment settings of the service: section [AverbacaoSeguro] of "korva.ini" in the host folder.
-struct AverbacaoSettings
+// Deployment settings of the service: section [AverbacaoSeguro] of "korva.ini" in the host folder. Key
+// Endereco: scheme, host and port of the service ("https://averbacao.seguradora.com.br"), empty when not
+// configured; key TempoLimite: the time-out of each request in milliseconds.
+struct AverbacaoSettings : ConfiguracaoServico
 {
-    // Scheme, host and port of the service ("https://averbacao.seguradora.com.br"); key Endereco. Empty
-    // when not configured.
-    QString endereco;
-    // Time-out of each request in milliseconds; key TempoLimite.
-    int tempoLimiteMs = 30000;
-
     static AverbacaoSettings read();
     QString soapAddress() const;
     QString wsdlAddress() const;

@@ -5,8 +5,6 @@
 #include "platform/soap/TypeRegistry.h"
 #include "soap_interfaces/HttpRio.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QUuid>
 
 #include <optional>
@@ -132,33 +130,23 @@ const Declarations &declarations()
     return d;
 }
 
-struct RegistrationState
+RegistroModulo &registro()
 {
-    QMutex mutex;
-    bool registered = false;
-};
-
-RegistrationState &registration()
-{
-    static RegistrationState s;
-    return s;
+    static RegistroModulo r;
+    return r;
 }
 
-class TvqProxy final : public ITVQ
+class TvqProxy final : public ProxyRio<ITVQ>
 {
 public:
-    TvqProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
-    {}
+    using ProxyRio::ProxyRio;
 
     quint8 XmlArmazenado(const QString &grupo, const QString &chave) override
     {
         std::vector<soap::Value> args;
         args.push_back(soap::Value::string(grupo));
         args.push_back(soap::Value::string(chave));
-        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("XmlArmazenado"), std::move(args));
+        const soap::CallResult r = chama(QStringLiteral("XmlArmazenado"), std::move(args));
         const int value = r.result.isNull() ? 0 : r.result.toInt();
         if (value < 0 || value > 255)
             throw SoapError(QStringLiteral("O serviço respondeu a XmlArmazenado com %1, fora de um byte.").arg(value));
@@ -175,7 +163,7 @@ public:
         args.push_back(soap::Value::string(datafinal));
         args.push_back(soap::Value::int32(limit));
         args.push_back(soap::Value::string(customwhere));
-        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("ConsultaNotasDestinadas"), std::move(args));
+        const soap::CallResult r = chama(QStringLiteral("ConsultaNotasDestinadas"), std::move(args));
         NFeStructArray rows;
         // An empty answer may come as a nil array.
         if (r.result.isNull())
@@ -188,13 +176,6 @@ public:
         }
         return rows;
     }
-
-    HttpRio &rio() const override { return *m_rio; }
-
-private:
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
 };
 
 } // namespace
@@ -262,38 +243,35 @@ soap::Array toNFeStructArray(const NFeStructArray &rows)
     return list;
 }
 
+namespace {
+void retiraTvq()
+{
+    soap::InvocationRegistry::instance().unregisterModule(TvqModule);
+    soap::TypeRegistry::instance().unregisterModule(TvqModule);
+}
+} // namespace
+
 void registerTvqDeclarations()
 {
-    RegistrationState &s = registration();
-    const QMutexLocker lock(&s.mutex);
-    if (s.registered)
-        return;
-    const Declarations &d = declarations();
-    soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
-    soap::TypeRegistry &types = soap::TypeRegistry::instance();
-    try {
-        invocation.registerInterface(d.iface, TvqInterfaceNs, QStringLiteral("utf-8"));
-        invocation.registerDefaultSoapAction(d.iface, TvqInterfaceNs + QStringLiteral("#%operationName%"));
-        types.registerClass(TvqModule, d.nfe, d.nfe.name, TvqTypesNs, QString());
-        TypeRef list;
-        list.kind = ValueKind::Array;
-        list.array = &d.nfeArray;
-        types.registerInfo(TvqModule, list, d.nfeArray.name, TvqTypesNs, QString());
-    } catch (...) {
-        invocation.unregisterModule(TvqModule);
-        types.unregisterModule(TvqModule);
-        throw;
-    }
-    s.registered = true;
+    registro().registra(
+        [] {
+            const Declarations &d = declarations();
+            soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
+            soap::TypeRegistry &types = soap::TypeRegistry::instance();
+            invocation.registerInterface(d.iface, TvqInterfaceNs, QStringLiteral("utf-8"));
+            invocation.registerDefaultSoapAction(d.iface, TvqInterfaceNs + QStringLiteral("#%operationName%"));
+            types.registerClass(TvqModule, d.nfe, d.nfe.name, TvqTypesNs, QString());
+            TypeRef list;
+            list.kind = ValueKind::Array;
+            list.array = &d.nfeArray;
+            types.registerInfo(TvqModule, list, d.nfeArray.name, TvqTypesNs, QString());
+        },
+        retiraTvq);
 }
 
 void unregisterTvqDeclarations()
 {
-    RegistrationState &s = registration();
-    const QMutexLocker lock(&s.mutex);
-    soap::InvocationRegistry::instance().unregisterModule(TvqModule);
-    soap::TypeRegistry::instance().unregisterModule(TvqModule);
-    s.registered = false;
+    registro().desfaz(retiraTvq);
 }
 
 std::shared_ptr<const soap::InterfaceInfo> itvqInfo()

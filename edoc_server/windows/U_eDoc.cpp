@@ -6,6 +6,7 @@
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/Tx2NFeServidor.h"
+#include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
@@ -270,6 +271,23 @@ void TF_eDoc::criaControles()
     connect(btnExportaRomaneioExcel, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnExportaRomaneioExcelClick(); }); });
     connect(comboModo, QOverload<int>::of(&QComboBox::activated), this,
             [this] { core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); }); });
+
+    // The indicator's button opens the EPEC follow-up, in the normal emission form only.
+    auto *btnContingencia = forms::control<QToolButton>(pnlAlerta, "btnContingencia", ui::ControlKind::None);
+    btnContingencia->setText(QStringLiteral("Visualizar"));
+    btnContingencia->setToolTip(QString::fromUtf8("Visualizar e Transmitir Documentos EPEC não Autorizados"));
+    qobject_cast<QHBoxLayout *>(pnlAlerta->layout())->insertWidget(0, btnContingencia);
+    connect(btnContingencia, &QToolButton::clicked, this, [this] {
+        core::Guarded([this] {
+            if (comboModo->currentText().toUpper() != QLatin1String("NORMAL")) {
+                core::MessageDlg(QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"),
+                           core::mtWarning, core::mbOK);
+                return;
+            }
+            fiscal_services::TF_eDocContingenciaEPEC acompanhamento(codigoEmpresa(), codigoFormaEmissaoAtual(), this);
+            acompanhamento.exec();
+        });
+    });
 
     resize(980, 605);
 }

@@ -700,4 +700,36 @@ TEST_F(EdocServidor, CopiesTheAccessKeyOfTheCurrentNfe)
     EXPECT_EQ(QApplication::clipboard()->text(), kChaveNFe);
 }
 
+// The EPEC indicator's button: outside the normal form it only warns; in it, the follow-up of the EPEC
+// NF-e opens over the manager, modally.
+TEST_F(EdocServidor, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, CHAVE_ACESSO, "
+                                 "FORMA_EMISSAO) VALUES (9, 1, 503, '1', 'P', '35261211222333000181550010000005031123456780', 4)"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
+    bool indicador = false;
+    QString titulo;
+    int acompanhamentos = 0;
+    abreGerenciador([&](TF_eDoc *w) {
+        indicador = !w->pnlAlerta->isHidden() && w->pnlAlerta->isEnabled();
+        auto *botao = w->pnlAlerta->findChild<QToolButton *>(QStringLiteral("btnContingencia"));
+        ASSERT_NE(botao, nullptr);
+        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+        botao->click();
+        EXPECT_EQ(acompanhamentos, 0);
+        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("Normal")));
+        onModal(
+            [&](QWidget *m) {
+                titulo = m->windowTitle();
+                m->close();
+            },
+            &acompanhamentos);
+        botao->click();
+    });
+    EXPECT_TRUE(indicador) << "one EPEC NF-e waits in the normal form";
+    EXPECT_EQ(acompanhamentos, 1);
+    EXPECT_EQ(titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace

@@ -274,18 +274,12 @@ void TF_eDoc::criaControles()
 
     // The indicator's button opens the EPEC follow-up, in the normal emission form only.
     auto *btnContingencia = forms::control<QToolButton>(pnlAlerta, "btnContingencia", ui::ControlKind::None);
-    btnContingencia->setText(QStringLiteral("Visualizar"));
+    btnContingencia->setText(QStringLiteral("Transmitir"));
     btnContingencia->setToolTip(QString::fromUtf8("Visualizar e Transmitir Documentos EPEC não Autorizados"));
-    qobject_cast<QHBoxLayout *>(pnlAlerta->layout())->insertWidget(0, btnContingencia);
+    pnlAlerta->layout()->addWidget(btnContingencia);
     connect(btnContingencia, &QToolButton::clicked, this, [this] {
         core::Guarded([this] {
-            if (comboModo->currentText().toUpper() != QLatin1String("NORMAL")) {
-                core::MessageDlg(QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"),
-                           core::mtWarning, core::mbOK);
-                return;
-            }
-            fiscal_services::TF_eDocContingenciaEPEC acompanhamento(codigoEmpresa(), codigoFormaEmissaoAtual(), this);
-            acompanhamento.exec();
+            fiscal_services::abreAcompanhamentoEpec({comboModo->currentText(), codigoFormaEmissaoAtual(), codigoEmpresa()}, this);
         });
     });
 

@@ -5,6 +5,7 @@
 #include "forms/kit/ModuleApplication.h"
 #include "forms/kit/U_Controles.h"
 #include "globals/U_KORVA.h"
+#include "platform/core/Messages.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -279,6 +280,17 @@ void TF_eDocContingenciaEPEC::btnExportaRomaneioExcelClick()
 {
     if (Q_Nota->Active() && !Q_Nota->IsEmpty())
         forms::ExportaGridPlanilha(cxGridNFe);
+}
+
+void abreAcompanhamentoEpec(const FormaEmissaoConsole &forma, QWidget *dono)
+{
+    if (forma.descricao.toUpper() != QLatin1String("NORMAL")) {
+        core::MessageDlg(QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"),
+                         core::mtWarning, core::mbOK);
+        return;
+    }
+    TF_eDocContingenciaEPEC acompanhamento(forma.codigoEmpresa, forma.codigo, dono);
+    acompanhamento.exec();
 }
 
 } // namespace korva::fiscal_services

@@ -76,4 +76,18 @@ private:
     korva::edoc_manager::ClienteManager m_cliente;
 };
 
+// The emission form a manager shows when its contingency button is pressed: its description as the mode box
+// shows it, its code, and the manager's company.
+struct FormaEmissaoConsole
+{
+    QString descricao;
+    int codigo = 0;
+    double codigoEmpresa = 0;
+};
+
+// What a manager's contingency button does: unless the form's description, upper-cased, is "NORMAL" it
+// warns and stops; otherwise the follow-up opens modally over `dono` for that company and form, and is
+// released when it closes.
+void abreAcompanhamentoEpec(const FormaEmissaoConsole &forma, QWidget *dono);
+
 } // namespace korva::fiscal_services

@@ -601,6 +601,45 @@ TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCountOnTheClock)
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
+// The EPEC indicator's button: outside the normal form it only warns; in it, the follow-up of the EPEC
+// NF-e opens over the manager, modally.
+TEST_F(EdocNativoTest, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET ATIVA_CONTROLE_EPEC = 1, CONTROLE_EPEC_INTERVALO = 15 WHERE CODIGO_EMPRESA = 1"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) "
+                                 "VALUES (20, 1, '42260311222333000181550010000000201000000200', 'P', 4)"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    dialogs->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
+    bool indicador = false;
+    QString titulo;
+    int acompanhamentos = 0;
+    onModal([&](QWidget *) {
+        indicador = w->pnlAlerta->isVisible() && w->pnlAlerta->isEnabled();
+        auto *botao = w->pnlAlerta->findChild<QToolButton *>(QStringLiteral("btnContingencia"));
+        if (botao != nullptr) {
+            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
+            botao->click();
+            EXPECT_EQ(acompanhamentos, 0);
+            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("Normal")));
+            onModal(
+                [&](QWidget *m) {
+                    titulo = m->windowTitle();
+                    m->close();
+                },
+                &acompanhamentos);
+            botao->click();
+        }
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(7);
+    EXPECT_TRUE(indicador) << "one EPEC NF-e waits in the normal form";
+    EXPECT_EQ(acompanhamentos, 1);
+    EXPECT_EQ(titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
 // The certificate banner for an expiring and an expired certificate, against the server's date.
 TEST_F(EdocNativoTest, CertificateWarningForExpiringAndExpiredCertificates)
 {

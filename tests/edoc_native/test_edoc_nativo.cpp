@@ -14,6 +14,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/fiscal_services/BotaoContingenciaTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/Pkcs12.h"
 #include "tests/support/ScopedEnv.h"
@@ -612,31 +613,17 @@ TEST_F(EdocNativoTest, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalFor
     TF_eDoc_Nativo *w = janela(ref);
     ASSERT_NE(w, nullptr);
     dialogs->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
-    bool indicador = false;
-    QString titulo;
-    int acompanhamentos = 0;
+    CliquesContingencia r;
     onModal([&](QWidget *) {
-        indicador = w->pnlAlerta->isVisible() && w->pnlAlerta->isEnabled();
-        auto *botao = w->pnlAlerta->findChild<QToolButton *>(QStringLiteral("btnContingencia"));
-        if (botao != nullptr) {
-            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
-            botao->click();
-            EXPECT_EQ(acompanhamentos, 0);
-            w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("Normal")));
-            onModal(
-                [&](QWidget *m) {
-                    titulo = m->windowTitle();
-                    m->close();
-                },
-                &acompanhamentos);
-            botao->click();
-        }
+        r = pressionaContingencia(w->pnlAlerta, w->comboModo);
         w->B_Sair->click();
     });
     w->gerenciarNFe(7);
-    EXPECT_TRUE(indicador) << "one EPEC NF-e waits in the normal form";
-    EXPECT_EQ(acompanhamentos, 1);
-    EXPECT_EQ(titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
+    EXPECT_TRUE(r.indicador) << "one EPEC NF-e waits in the normal form";
+    ASSERT_TRUE(r.botao);
+    EXPECT_EQ(r.aposEpec, 0);
+    EXPECT_EQ(r.aposNormal, 1);
+    EXPECT_EQ(r.titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
     EXPECT_EQ(dialogs->pending(), 0);
 }
 

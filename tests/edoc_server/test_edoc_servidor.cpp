@@ -16,6 +16,7 @@
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/fiscal_services/BotaoContingenciaTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -707,28 +708,13 @@ TEST_F(EdocServidor, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
     host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, CHAVE_ACESSO, "
                                  "FORMA_EMISSAO) VALUES (9, 1, 503, '1', 'P', '35261211222333000181550010000005031123456780', 4)"));
     dialogos->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
-    bool indicador = false;
-    QString titulo;
-    int acompanhamentos = 0;
-    abreGerenciador([&](TF_eDoc *w) {
-        indicador = !w->pnlAlerta->isHidden() && w->pnlAlerta->isEnabled();
-        auto *botao = w->pnlAlerta->findChild<QToolButton *>(QStringLiteral("btnContingencia"));
-        ASSERT_NE(botao, nullptr);
-        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("EPEC")));
-        botao->click();
-        EXPECT_EQ(acompanhamentos, 0);
-        w->comboModo->setCurrentIndex(w->comboModo->findText(QStringLiteral("Normal")));
-        onModal(
-            [&](QWidget *m) {
-                titulo = m->windowTitle();
-                m->close();
-            },
-            &acompanhamentos);
-        botao->click();
-    });
-    EXPECT_TRUE(indicador) << "one EPEC NF-e waits in the normal form";
-    EXPECT_EQ(acompanhamentos, 1);
-    EXPECT_EQ(titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
+    CliquesContingencia r;
+    abreGerenciador([&](TF_eDoc *w) { r = pressionaContingencia(w->pnlAlerta, w->comboModo); });
+    EXPECT_TRUE(r.indicador) << "one EPEC NF-e waits in the normal form";
+    ASSERT_TRUE(r.botao);
+    EXPECT_EQ(r.aposEpec, 0);
+    EXPECT_EQ(r.aposNormal, 1);
+    EXPECT_EQ(r.titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

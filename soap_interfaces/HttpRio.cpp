@@ -6,10 +6,15 @@
 #include "platform/xml/XmlErrors.h"
 #include "platform/xml/XmlNode.h"
 
+#include "platform/core/ModuleSettings.h"
+
+#include <QDir>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QSettings>
 
 namespace korva::soap_interfaces {
 
@@ -223,12 +228,61 @@ PortProxy::PortProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *r
 
 PortProxy::~PortProxy() = default;
 
+soap::CallResult PortProxy::callOperation(const QString &operation, std::vector<soap::Value> args) const
+{
+    return m_rio->call(m_info, operation, std::move(args));
+}
+
 soap::ContractPtr PortProxy::callForRecord(const QString &operation, std::vector<soap::Value> args)
 {
-    soap::CallResult result = m_rio->call(m_info, operation, std::move(args));
+    soap::CallResult result = callOperation(operation, std::move(args));
     if (result.result.isNull() || result.result.toContract() == nullptr)
         throw SoapError(QStringLiteral("O %1 não devolveu o retorno de %2.").arg(m_service, operation));
     return result.result.takeContract();
+}
+
+ConfiguracaoServico ConfiguracaoServico::le(const QString &secao, const QString &enderecoPadrao)
+{
+    ConfiguracaoServico c;
+    c.endereco = enderecoPadrao;
+    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")), QSettings::IniFormat);
+    const QString endereco = ini.value(secao + QStringLiteral("/Endereco")).toString().trimmed();
+    if (!endereco.isEmpty())
+        c.endereco = endereco;
+    bool ok = false;
+    const int tempo = ini.value(secao + QStringLiteral("/TempoLimite")).toString().trimmed().toInt(&ok);
+    if (ok && tempo > 0)
+        c.tempoLimiteMs = tempo;
+    return c;
+}
+
+QString ConfiguracaoServico::com(const QString &caminho) const
+{
+    QString texto = endereco;
+    while (texto.endsWith(u'/'))
+        texto.chop(1);
+    return texto + caminho;
+}
+
+void RegistroModulo::registra(const std::function<void()> &registra, const std::function<void()> &retira)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (m_registrado)
+        return;
+    try {
+        registra();
+    } catch (...) {
+        retira();
+        throw;
+    }
+    m_registrado = true;
+}
+
+void RegistroModulo::desfaz(const std::function<void()> &retira)
+{
+    const QMutexLocker lock(&m_mutex);
+    retira();
+    m_registrado = false;
 }
 
 } // namespace korva::soap_interfaces

@@ -4,6 +4,7 @@
 #include "platform/soap/InvocationRegistry.h"
 #include "platform/soap/SoapClient.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -87,6 +88,8 @@ protected:
     // Calls the operation and gives the record it answered with; throws soap::SoapError naming the service
     // and the operation when the answer holds none.
     soap::ContractPtr callForRecord(const QString &operation, std::vector<soap::Value> args);
+    // Calls the operation and gives its whole result.
+    soap::CallResult callOperation(const QString &operation, std::vector<soap::Value> args) const;
     HttpRio &caller() const { return *m_rio; }
 
 private:
@@ -94,6 +97,48 @@ private:
     HttpRio *m_rio;
     std::unique_ptr<HttpRio> m_owned;
     QString m_service;
+};
+
+// Where an outside service is deployed: section `secao` of "korva.ini" in the host folder, key Endereco
+// (scheme, host and port) and key TempoLimite (milliseconds per request); what the file lacks or holds
+// unusable takes the defaults.
+struct ConfiguracaoServico
+{
+    QString endereco;
+    int tempoLimiteMs = 30000;
+
+    static ConfiguracaoServico le(const QString &secao, const QString &enderecoPadrao);
+    // The address without its trailing slashes, followed by `caminho`.
+    QString com(const QString &caminho) const;
+};
+
+// The once-only registration of a module's declarations: `registra` runs under the lock the first time and
+// again after `desfaz`; when it fails, `retira` takes out what of the module got in and the error goes on.
+class RegistroModulo
+{
+public:
+    void registra(const std::function<void()> &registra, const std::function<void()> &retira);
+    void desfaz(const std::function<void()> &retira);
+
+private:
+    QMutex m_mutex;
+    bool m_registrado = false;
+};
+
+// What a service's caller object keeps: the interface it calls, the transport it goes through and, when it
+// made that transport itself, its ownership.
+template <class Interface>
+class ProxyRio : public Interface, protected PortProxy
+{
+public:
+    ProxyRio(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
+        : PortProxy(std::move(info), rio, std::move(owned), QString())
+    {}
+
+    HttpRio &rio() const override { return caller(); }
+
+protected:
+    soap::CallResult chama(const QString &operacao, std::vector<soap::Value> args) const { return callOperation(operacao, std::move(args)); }
 };
 
 } // namespace korva::soap_interfaces

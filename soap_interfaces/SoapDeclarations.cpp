@@ -1,5 +1,6 @@
 #include "soap_interfaces/SoapDeclarations.h"
 
+#include "soap_interfaces/U_AverbacaoSeguroATM.h"
 #include "soap_interfaces/U_TVQ.h"
 
 #include "platform/core/ModuleSettings.h"
@@ -157,10 +158,12 @@ void registerSoapDeclarations(const DeclarationOptions &options)
         for (const auto &m : set->modules)
             registerDeclaration(*m);
         registerTvqDeclarations();
+        registerAverbacaoDeclarations();
     } catch (...) {
         for (const QString &name : modules())
             unregisterDeclaration(name);
         unregisterTvqDeclarations();
+        unregisterAverbacaoDeclarations();
         throw;
     }
     s.registered = set;
@@ -175,6 +178,7 @@ void unregisterSoapDeclarations()
     for (const QString &name : modules())
         unregisterDeclaration(name);
     unregisterTvqDeclarations();
+    unregisterAverbacaoDeclarations();
     s.registered = nullptr;
 }
 

@@ -1,15 +1,10 @@
 #include "soap_interfaces/U_TVQ.h"
 
-#include "platform/core/ModuleSettings.h"
 #include "platform/soap/Namespaces.h"
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/TypeRegistry.h"
 #include "soap_interfaces/HttpRio.h"
 
-#include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSettings>
 #include <QUuid>
 
 #include <optional>
@@ -135,33 +130,23 @@ const Declarations &declarations()
     return d;
 }
 
-struct RegistrationState
+RegistroModulo &registro()
 {
-    QMutex mutex;
-    bool registered = false;
-};
-
-RegistrationState &registration()
-{
-    static RegistrationState s;
-    return s;
+    static RegistroModulo r;
+    return r;
 }
 
-class TvqProxy final : public ITVQ
+class TvqProxy final : public ProxyRio<ITVQ>
 {
 public:
-    TvqProxy(std::shared_ptr<const soap::InterfaceInfo> info, HttpRio *rio, std::unique_ptr<HttpRio> owned)
-        : m_info(std::move(info))
-        , m_rio(rio)
-        , m_owned(std::move(owned))
-    {}
+    using ProxyRio::ProxyRio;
 
     quint8 XmlArmazenado(const QString &grupo, const QString &chave) override
     {
         std::vector<soap::Value> args;
         args.push_back(soap::Value::string(grupo));
         args.push_back(soap::Value::string(chave));
-        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("XmlArmazenado"), std::move(args));
+        const soap::CallResult r = chama(QStringLiteral("XmlArmazenado"), std::move(args));
         const int value = r.result.isNull() ? 0 : r.result.toInt();
         if (value < 0 || value > 255)
             throw SoapError(QStringLiteral("O serviço respondeu a XmlArmazenado com %1, fora de um byte.").arg(value));
@@ -178,7 +163,7 @@ public:
         args.push_back(soap::Value::string(datafinal));
         args.push_back(soap::Value::int32(limit));
         args.push_back(soap::Value::string(customwhere));
-        const soap::CallResult r = m_rio->call(m_info, QStringLiteral("ConsultaNotasDestinadas"), std::move(args));
+        const soap::CallResult r = chama(QStringLiteral("ConsultaNotasDestinadas"), std::move(args));
         NFeStructArray rows;
         // An empty answer may come as a nil array.
         if (r.result.isNull())
@@ -191,21 +176,7 @@ public:
         }
         return rows;
     }
-
-    HttpRio &rio() const override { return *m_rio; }
-
-private:
-    std::shared_ptr<const soap::InterfaceInfo> m_info;
-    HttpRio *m_rio;
-    std::unique_ptr<HttpRio> m_owned;
 };
-
-QString withoutTrailingSlash(QString text)
-{
-    while (text.endsWith(u'/'))
-        text.chop(1);
-    return text;
-}
 
 } // namespace
 
@@ -272,38 +243,35 @@ soap::Array toNFeStructArray(const NFeStructArray &rows)
     return list;
 }
 
+namespace {
+void retiraTvq()
+{
+    soap::InvocationRegistry::instance().unregisterModule(TvqModule);
+    soap::TypeRegistry::instance().unregisterModule(TvqModule);
+}
+} // namespace
+
 void registerTvqDeclarations()
 {
-    RegistrationState &s = registration();
-    const QMutexLocker lock(&s.mutex);
-    if (s.registered)
-        return;
-    const Declarations &d = declarations();
-    soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
-    soap::TypeRegistry &types = soap::TypeRegistry::instance();
-    try {
-        invocation.registerInterface(d.iface, TvqInterfaceNs, QStringLiteral("utf-8"));
-        invocation.registerDefaultSoapAction(d.iface, TvqInterfaceNs + QStringLiteral("#%operationName%"));
-        types.registerClass(TvqModule, d.nfe, d.nfe.name, TvqTypesNs, QString());
-        TypeRef list;
-        list.kind = ValueKind::Array;
-        list.array = &d.nfeArray;
-        types.registerInfo(TvqModule, list, d.nfeArray.name, TvqTypesNs, QString());
-    } catch (...) {
-        invocation.unregisterModule(TvqModule);
-        types.unregisterModule(TvqModule);
-        throw;
-    }
-    s.registered = true;
+    registro().registra(
+        [] {
+            const Declarations &d = declarations();
+            soap::InvocationRegistry &invocation = soap::InvocationRegistry::instance();
+            soap::TypeRegistry &types = soap::TypeRegistry::instance();
+            invocation.registerInterface(d.iface, TvqInterfaceNs, QStringLiteral("utf-8"));
+            invocation.registerDefaultSoapAction(d.iface, TvqInterfaceNs + QStringLiteral("#%operationName%"));
+            types.registerClass(TvqModule, d.nfe, d.nfe.name, TvqTypesNs, QString());
+            TypeRef list;
+            list.kind = ValueKind::Array;
+            list.array = &d.nfeArray;
+            types.registerInfo(TvqModule, list, d.nfeArray.name, TvqTypesNs, QString());
+        },
+        retiraTvq);
 }
 
 void unregisterTvqDeclarations()
 {
-    RegistrationState &s = registration();
-    const QMutexLocker lock(&s.mutex);
-    soap::InvocationRegistry::instance().unregisterModule(TvqModule);
-    soap::TypeRegistry::instance().unregisterModule(TvqModule);
-    s.registered = false;
+    registro().desfaz(retiraTvq);
 }
 
 std::shared_ptr<const soap::InterfaceInfo> itvqInfo()
@@ -313,27 +281,21 @@ std::shared_ptr<const soap::InterfaceInfo> itvqInfo()
 
 TvqSettings TvqSettings::read()
 {
+    const ConfiguracaoServico c = ConfiguracaoServico::le(QStringLiteral("ServicoXml"), TvqSettings().endereco);
     TvqSettings s;
-    const QSettings ini(QDir(core::ModuleSettings::hostFolder()).filePath(QStringLiteral("korva.ini")),
-        QSettings::IniFormat);
-    const QString endereco = ini.value(QStringLiteral("ServicoXml/Endereco")).toString().trimmed();
-    if (!endereco.isEmpty())
-        s.endereco = endereco;
-    bool ok = false;
-    const int tempo = ini.value(QStringLiteral("ServicoXml/TempoLimite")).toString().trimmed().toInt(&ok);
-    if (ok && tempo > 0)
-        s.tempoLimiteMs = tempo;
+    s.endereco = c.endereco;
+    s.tempoLimiteMs = c.tempoLimiteMs;
     return s;
 }
 
 QString TvqSettings::soapAddress() const
 {
-    return withoutTrailingSlash(endereco) + TvqSoapPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(TvqSoapPath);
 }
 
 QString TvqSettings::wsdlAddress() const
 {
-    return withoutTrailingSlash(endereco) + TvqWsdlPath;
+    return ConfiguracaoServico{endereco, tempoLimiteMs}.com(TvqWsdlPath);
 }
 
 std::shared_ptr<ITVQ> OpenTvqProxy(bool useWsdl, const QString &address, HttpRio *rio)
@@ -344,27 +306,14 @@ std::shared_ptr<ITVQ> OpenTvqProxy(bool useWsdl, const QString &address, HttpRio
         settings = TvqSettings::read();
         target = useWsdl ? settings->wsdlAddress() : settings->soapAddress();
     }
-    // A caller object made here goes with the proxy, or right away when no proxy comes of it.
-    std::unique_ptr<HttpRio> created;
-    if (rio == nullptr) {
-        if (!settings)
-            settings = TvqSettings::read();
-        created = std::make_unique<HttpRio>();
-        soap::ClientOptions options;
-        options.timeoutMs = settings->tempoLimiteMs;
-        created->setOptions(options);
-        rio = created.get();
-    }
     std::shared_ptr<const soap::InterfaceInfo> info = itvqInfo();
     if (!info)
         throw SoapError(QStringLiteral("A interface ITVQ do serviço de XML não está registrada."));
-    if (useWsdl) {
-        rio->setWsdlLocation(target);
-        rio->setService(TvqWsdlService);
-        rio->setPort(TvqWsdlPort);
-    } else {
-        rio->setUrl(target);
-    }
+    // A caller object made here goes with the proxy, or right away when no proxy comes of it.
+    if (rio == nullptr && !settings)
+        settings = TvqSettings::read();
+    std::unique_ptr<HttpRio> created = HttpRio::unlessGiven(rio, settings ? settings->tempoLimiteMs : 0);
+    rio->aim(useWsdl, target, TvqWsdlService, TvqWsdlPort);
     return std::make_shared<TvqProxy>(std::move(info), rio, std::move(created));
 }
 

@@ -104,6 +104,7 @@ void registerPesquisaOrdemRoutines(RoutineRegistry &r); // FechamentoNotaRoutine
 void registerImpressaoNotaRoutines(RoutineRegistry &r); // below
 void registerCustoNotaFreteRoutines(RoutineRegistry &r); // CustoNotaFreteRoutine.cpp
 void registerCancelamentoCteRoutines(RoutineRegistry &r); // CancelamentoCteRoutine.cpp
+void registerRegeracaoNFeRoutines(RoutineRegistry &r);   // RegeracaoNFeRoutines.cpp
 void registerEdocNativoRoutines(RoutineRegistry &r);    // EdocNativoRoutines.cpp
 void registerEdocServidorRoutines(RoutineRegistry &r);  // EdocServidorRoutines.cpp
 void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
@@ -141,6 +142,7 @@ void registerRoutines()
     registerImpressaoNotaRoutines(r);
     registerCustoNotaFreteRoutines(r);
     registerCancelamentoCteRoutines(r);
+    registerRegeracaoNFeRoutines(r);
     registerEdocNativoRoutines(r);
     registerEdocServidorRoutines(r);
     registerBoletoRoutines(r);

@@ -162,6 +162,11 @@ TRetornoManager read(const QString &retorno, const std::function<void(TRetornoMa
 
 } // namespace
 
+QByteArray textoXmlParaLeitura(QStringView texto)
+{
+    return parserInput(texto);
+}
+
 QString DecodificaRetorno(const QByteArray &retorno)
 {
     QString name;

@@ -60,6 +60,10 @@ struct TRetornoRecibo
 // named, raise the XML layer's parse error.
 QString DecodificaRetorno(const QByteArray &retorno);
 
+// What the XML parser reads of an XML document that is already text: without its byte-order mark and XML
+// declaration (which names the encoding of bytes it no longer is in), in UTF-8, lines kept.
+QByteArray textoXmlParaLeitura(QStringView texto);
+
 // Reply readers, over the reply as text. Its XML declaration, which names the encoding of the bytes the text
 // was decoded from, is not applied again; a byte-order mark and blanks before it are passed over. A reply
 // that is not well-formed XML raises the XML layer's error; missing elements leave their fields empty.

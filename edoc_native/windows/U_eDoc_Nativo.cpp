@@ -8,6 +8,7 @@
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_manager/core/VencimentoCertificado.h"
+#include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_Datamodule_Library.h"
@@ -862,14 +863,8 @@ int TF_eDoc_Nativo::codigoFormaEmissaoAtual() const
 
 void TF_eDoc_Nativo::btnContingenciaClick()
 {
-    if (formaEmissaoNFe().descricao.toUpper() != QLatin1String("NORMAL")) {
-        MessageDlg(QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"), mtWarning,
-                   mbOK);
-        return;
-    }
-    // The list of the EPEC documents to transmit belongs to the fiscal services; it is not in this module yet.
-    MessageDlg(QString::fromUtf8("A lista dos Documentos em Contingência EPEC não Autorizados ainda não está disponível neste módulo."),
-               mtInformation, mbOK);
+    const TFormaEmissao forma = formaEmissaoNFe();
+    fiscal_services::abreAcompanhamentoEpec({forma.descricao, forma.codigo, codigoEmpresa()}, this);
 }
 
 void TF_eDoc_Nativo::VerificaVencimentoCertificado(const QString &tipo)

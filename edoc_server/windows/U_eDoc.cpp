@@ -7,6 +7,7 @@
 #include "edoc_manager/core/TemporizadorConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/Tx2NFeServidor.h"
+#include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
 #include "globals/U_KORVA.h"
@@ -282,6 +283,17 @@ void TF_eDoc::criaControles()
     connect(btnResolve, &QPushButton::clicked, this, guardado(&TF_eDoc::btnResolveClick));
     connect(btnAtualizaStatus, &QToolButton::clicked, this, guardado(&TF_eDoc::btnAtualizaStatusClick));
     Q_NFeSelecionada->SQL().SetText(edoc_manager::SQLNFeSelecionada());
+
+    // The indicator's button opens the EPEC follow-up, in the normal emission form only.
+    auto *btnContingencia = forms::control<QToolButton>(pnlAlerta, "btnContingencia", ui::ControlKind::None);
+    btnContingencia->setText(QStringLiteral("Transmitir"));
+    btnContingencia->setToolTip(QString::fromUtf8("Visualizar e Transmitir Documentos EPEC não Autorizados"));
+    pnlAlerta->layout()->addWidget(btnContingencia);
+    connect(btnContingencia, &QToolButton::clicked, this, [this] {
+        core::Guarded([this] {
+            fiscal_services::abreAcompanhamentoEpec({comboModo->currentText(), codigoFormaEmissaoAtual(), codigoEmpresa()}, this);
+        });
+    });
 
     resize(980, 605);
 }

@@ -414,14 +414,43 @@ void checkArguments(const InterfaceInfo &iface, const OperationInfo &op, const s
     }
 }
 
-QByteArray envelopeOf(Writer &w)
+bool latin1Encoding(const QString &encoding)
 {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope";
+    const QString e = encoding.trimmed().toLower();
+    return e == u"iso-8859-1" || e == u"latin1" || e == u"latin-1";
+}
+
+// UTF-8 message text in ISO-8859-1: characters beyond it as character references (names are ASCII, so
+// only texts and attribute values can hold them).
+QByteArray toLatin1Text(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (code < 0x100)
+            out += char(code);
+        else
+            out += "&#" + QByteArray::number(uint(code)) + ';';
+    }
+    return out;
+}
+
+QByteArray envelopeOf(Writer &w, const QString &encoding = QString())
+{
+    const bool latin1 = latin1Encoding(encoding);
+    QByteArray text = latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><soap:Envelope"
+                             : "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope";
     text += w.out.declarations();
     text += "><soap:Body>";
     text += w.out.body;
     text += "</soap:Body></soap:Envelope>";
-    return text;
+    return latin1 ? toLatin1Text(text) : text;
 }
 
 void seedEnvelope(Writer &w, bool encoded)
@@ -853,7 +882,7 @@ QByteArray Envelope::buildRequest(const InterfaceInfo &iface, const OperationInf
             info.wireName());
     }
     w.out.close(opName);
-    return envelopeOf(w);
+    return envelopeOf(w, iface.encoding);
 }
 
 QByteArray Envelope::buildResponse(const InterfaceInfo &iface, const OperationInfo &op, const Value &result)
@@ -868,7 +897,7 @@ QByteArray Envelope::buildResponse(const InterfaceInfo &iface, const OperationIn
         w.element(qualified ? iface.ns : QString(), name, result, op.decl->result, true, op.result.itemName, name);
     }
     w.out.close(response);
-    return envelopeOf(w);
+    return envelopeOf(w, iface.encoding);
 }
 
 QByteArray Envelope::buildFault(const QString &faultCode, const QString &faultString)
@@ -972,6 +1001,11 @@ DecodedRequest Envelope::readRequest(const InterfaceInfo &iface, QByteArrayView 
         request.args.push_back(v ? std::move(*v) : Value());
     }
     return request;
+}
+
+QByteArray Envelope::charset(const InterfaceInfo &iface)
+{
+    return latin1Encoding(iface.encoding) ? QByteArrayLiteral("ISO-8859-1") : QByteArrayLiteral("utf-8");
 }
 
 std::optional<SoapFault> Envelope::faultOf(QByteArrayView body, int httpStatus)

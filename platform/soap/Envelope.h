@@ -60,6 +60,8 @@ struct DecodedRequest
 // Rpc style: the operation element carries the SOAP encoding style; parameters and elements are
 // unqualified and typed with xsi:type; lists are SOAP-encoded arrays.
 //
+// Messages are written in UTF-8, or in ISO-8859-1 when the port type was registered with that encoding
+// (the declaration says so; characters beyond it go as character references).
 // Optional elements are written only when specified; a null object goes out as xsi:nil="true" when the
 // element is nillable and is refused otherwise; numbers, dates and decimals are written without the
 // locale. Reading refuses documents over the size limit, any document type declaration (DTD), nesting
@@ -82,6 +84,8 @@ public:
     static QByteArray buildFault(const QString &faultCode, const QString &faultString);
     // Reads a request to one of the port type's operations (stand-ins, round trips).
     static DecodedRequest readRequest(const InterfaceInfo &iface, QByteArrayView body, const ReadLimits &limits = {});
+    // The charset of the port type's messages: "ISO-8859-1" when registered so, else "utf-8".
+    static QByteArray charset(const InterfaceInfo &iface);
     // The SOAP fault that a message carries, if any (without throwing for other content).
     static std::optional<SoapFault> faultOf(QByteArrayView body, int httpStatus = 0);
 };

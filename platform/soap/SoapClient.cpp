@@ -127,7 +127,7 @@ QByteArray SoapClient::post(const QByteArray &body, const QString &action, int &
         m_network = std::make_unique<QNetworkAccessManager>();
 
     QNetworkRequest request(m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=" + Envelope::charset(*m_iface)));
     request.setRawHeader("SOAPAction", '"' + action.toUtf8() + '"');
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

@@ -14,6 +14,7 @@
 #include "shell/KorvaCompras.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/fiscal_services/BotaoContingenciaTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/Pkcs12.h"
 #include "tests/support/ScopedEnv.h"
@@ -598,6 +599,31 @@ TEST_F(EdocNativoTest, StatusTimerAndEpecPendingCountOnTheClock)
     dialogs->answer(core::mrOk, QString::fromUtf8("Intervalo para o Controle de Contingência EPEC não configurado nos Parametros da NFe. Por favor Verique!"));
     w->gerenciarNFe(7);
     EXPECT_FALSE(standBySemIntervalo);
+    EXPECT_EQ(dialogs->pending(), 0);
+}
+
+// The EPEC indicator's button: outside the normal form it only warns; in it, the follow-up of the EPEC
+// NF-e opens over the manager, modally.
+TEST_F(EdocNativoTest, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET ATIVA_CONTROLE_EPEC = 1, CONTROLE_EPEC_INTERVALO = 15 WHERE CODIGO_EMPRESA = 1"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, CHAVE_ACESSO, SITUACAO, FORMA_EMISSAO) "
+                                 "VALUES (20, 1, '42260311222333000181550010000000201000000200', 'P', 4)"));
+    edoc::RefGerenciadorEdoc ref;
+    TF_eDoc_Nativo *w = janela(ref);
+    ASSERT_NE(w, nullptr);
+    dialogs->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
+    CliquesContingencia r;
+    onModal([&](QWidget *) {
+        r = pressionaContingencia(w->pnlAlerta, w->comboModo);
+        w->B_Sair->click();
+    });
+    w->gerenciarNFe(7);
+    EXPECT_TRUE(r.indicador) << "one EPEC NF-e waits in the normal form";
+    ASSERT_TRUE(r.botao);
+    EXPECT_EQ(r.aposEpec, 0);
+    EXPECT_EQ(r.aposNormal, 1);
+    EXPECT_EQ(r.titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
     EXPECT_EQ(dialogs->pending(), 0);
 }
 

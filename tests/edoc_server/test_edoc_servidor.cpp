@@ -17,6 +17,7 @@
 #include "tests/edoc_server/ClienteTeste.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/fiscal_services/BotaoContingenciaTeste.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -939,6 +940,23 @@ TEST_F(EdocServidor, TheStatusInEpecWithAnExpiredCertificateAndAModeTheServerRef
     EXPECT_EQ(itemDepoisRecusa, 3);
     EXPECT_TRUE(painel);
     EXPECT_EQ(memo, QStringLiteral("CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The EPEC indicator's button: outside the normal form it only warns; in it, the follow-up of the EPEC
+// NF-e opens over the manager, modally.
+TEST_F(EdocServidor, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
+{
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, CHAVE_ACESSO, "
+                                 "FORMA_EMISSAO) VALUES (9, 1, 503, '1', 'P', '35261211222333000181550010000005031123456780', 4)"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("A forma de emissão deve estar no Modo Normal para realizar as transmissões. Por Favor Verifique"));
+    CliquesContingencia r;
+    abreGerenciador([&](TF_eDoc *w) { r = pressionaContingencia(w->pnlAlerta, w->comboModo); });
+    EXPECT_TRUE(r.indicador) << "one EPEC NF-e waits in the normal form";
+    ASSERT_TRUE(r.botao);
+    EXPECT_EQ(r.aposEpec, 0);
+    EXPECT_EQ(r.aposNormal, 1);
+    EXPECT_EQ(r.titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

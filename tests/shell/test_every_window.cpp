@@ -7,6 +7,7 @@
 #include "fiscal_services/windows/U_ExportacaoProdutosExpedidos.h"
 #include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
+#include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "platform/dataset/MemoryDataSet.h"
@@ -530,6 +531,7 @@ const Janela kJanelas[] = {
     {"TF_ExportacaoProdutosExpedidos", Pronta, simples<fiscal_services::TF_ExportacaoProdutosExpedidos>()},
     {"TF_Inutilizacao_eDoc", Pronta, simples<fiscal_services::TF_Inutilizacao_eDoc>()},
     {"TF_Inutilizacao_CTe", Pronta, simples<fiscal_services::TF_Inutilizacao_CTe>()},
+    {"TF_eDocContingenciaEPEC", Pronta, [](Ambiente &) -> QWidget * { return new fiscal_services::TF_eDocContingenciaEPEC(1, 1, nullptr); }},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

@@ -123,7 +123,8 @@ void Envio(benchmark::State &state, const char *name)
         state.PauseTiming();
         recomeca(c);
         state.ResumeTiming();
-        const QStringList avisos = edoc_native::verificaSelecaoEnvio(c, QStringLiteral("E"), edoc_native::TFormaEmissao(), QString());
+        const QStringList avisos =
+            edoc_manager::verificaSelecaoEnvioNFe(c, edoc_manager::contaNFeSelecionadas(c), edoc_manager::OperacaoEnvio::Envio, {});
         edoc_native::TransmissaoNFe t(c, a.nfe);
         t.aguardar = [](int) {};
         t.contexto = contexto();

@@ -2,6 +2,7 @@
 
 #include "edoc/core/SituacaoDocumento.h"
 #include "globals/U_Datamodule_Library.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
 #include <QStringList>
@@ -174,6 +175,26 @@ void GravaSelecao(db::Connection &c, int chave, const QList<qint64> &ids)
         db::Params p = k;
         p.set(QStringLiteral("NUMERO"), id, db::ParamType::Integer);
         c.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:CHAVE, :NUMERO, KORVA.PKG_SESSAO.IDENTIFICADOR)"), p);
+    }
+}
+
+void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    db::Params p;
+    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
+    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
+    p.set(QStringLiteral("p_justificativa"), justificativa, db::ParamType::String);
+    c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
+}
+
+void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
+{
+    try {
+        db::Transaction t(c, db::Transaction::Mode::Adopt);
+        formaEmissaoDaNota(c, idNota, formaEmissao, justificativa);
+        t.commit();
+    } catch (const core::Error &e) {
+        throw core::Exception(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
     }
 }
 

@@ -64,4 +64,10 @@ void GravaSelecao(int chave, const QList<qint64> &ids);
 // The same on a given connection.
 void GravaSelecao(korva::db::Connection &c, int chave, const QList<qint64> &ids);
 
+// An NF-e's emission form and contingency reason (korva_nfe.pkg_nota_fiscal.setarformaemissao), no commit.
+void formaEmissaoDaNota(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
+// The same, committed with whatever is open; a failure rolls it back and raises "Problemas ao setar a forma
+// de Emissão para Contingência! " and the database's text.
+void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
+
 } // namespace korva::edoc_manager

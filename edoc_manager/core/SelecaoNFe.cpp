@@ -103,6 +103,14 @@ QList<NFeSelecionada> leNFeSelecionadas(db::Connection &c)
     return lista;
 }
 
+int contaNFeSelecionadas(db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL "
+                                   "WHERE ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)")
+                        .arg(ChaveSelecao))
+        .toInt();
+}
+
 std::optional<QString> verificaSelecao(VerificacaoSituacao verificacao, const QList<NFeSelecionada> &selecao)
 {
     struct Regra
@@ -173,7 +181,8 @@ VerificacaoCancelamento verificaSelecaoCancelamento(const QList<NFeSelecionada> 
     VerificacaoCancelamento v;
     QList<NFeSelecionada> contadas;
     int scan = 0;
-    for (const NFeSelecionada &n : selecao) {
+    for (int i = 0; i < selecao.size(); ++i) {
+        const NFeSelecionada &n = selecao[i];
         if (contexto.temOcorrencia && contexto.temOcorrencia(n.idNotaFiscal)) {
             v.avisos << QStringLiteral("Nota fiscal [") + QStringLiteral("%1").arg(n.numeroDocumento.toLongLong(), 8, 10, QLatin1Char('0')) +
                             QStringLiteral("] ") + CR + QString::fromUtf8("contem Ocorrencia de Devolução não podendo ser cancelada!");
@@ -182,6 +191,7 @@ VerificacaoCancelamento verificaSelecaoCancelamento(const QList<NFeSelecionada> 
         if (n.tipoDocumento == 1)
             v.tipoReimpressao = QStringLiteral("1");
         contadas << n;
+        v.linhas << i;
         if (n.formaEmissao == 3)
             ++scan;
     }
@@ -201,6 +211,8 @@ VerificacaoCancelamento verificaSelecaoCancelamento(const QList<NFeSelecionada> 
         v.aviso = QString::fromUtf8("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de "
                                     "Recolhimento de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o "
                                     "cancelamento.");
+    if (v.aviso)
+        v.linhas.clear();
     return v;
 }
 
@@ -279,7 +291,7 @@ QStringList verificaSelecaoEnvioNFe(db::Connection &c, int quantidadeSelecionada
     const QVariant fora = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N "
                                                   "WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 "
                                                   "AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
-                                                  "AND N.SITUACAO <> :SITUACAO")
+                                                  "AND COALESCE(N.SITUACAO, ' ') <> :SITUACAO")
                                        .arg(ChaveSelecao),
                                    db::Params{}.set(QStringLiteral("SITUACAO"), envio ? QStringLiteral("D") : QStringLiteral("P")));
     if (fora.toInt() > 0)

@@ -65,6 +65,8 @@ struct NFeSelecionada
 // ORIGEM, SEQUENCIAL_NOTA, DATA_EMISSAO, VALOR_TOTAL.
 QString SQLNFeSelecionada();
 QList<NFeSelecionada> leNFeSelecionadas(korva::db::Connection &c);
+// How many invoices key list 1 of this session holds, without reading them.
+int contaNFeSelecionadas(korva::db::Connection &c);
 
 // --- the situation checks of the printing, e-mail and export actions
 enum class VerificacaoSituacao { ExportaXml, ExportaXMLCTe, ReenviarEmail, ReenviarEmailCTe, Autorizada, CancelamentoCTe };
@@ -78,6 +80,7 @@ struct VerificacaoCancelamento
     std::optional<QString> aviso;
     QStringList avisos;              // the return-occurrence notices, one a row
     QString tipoReimpressao = QStringLiteral("0");
+    QList<int> linhas;               // the rows to cancel (positions in the selection); none when `aviso` stops
 };
 struct ContextoCancelamento
 {
@@ -107,7 +110,8 @@ std::optional<QString> verificaSelecaoFaturamento(const QList<LinhaFaturamento> 
 // Whether the invoice's outgoing note has a billed order (SEQUENCIAL_PEDIDO_FATURADO above 0); false on any error.
 bool notaSaidaFaturada(korva::db::Connection &c, qint64 idNotaFiscal);
 
-// --- the send ("E") and resolve ("R") check: every failed rule's warning, in order (none: it passes).
+// --- the send ("E") and resolve ("R") check: every failed rule's warning, in order (none: it passes). An
+// invoice without a situation is neither in typing nor in processing.
 enum class OperacaoEnvio { Envio, Resolve };
 inline constexpr int MaximoNFeLote = 50;
 struct ContextoEnvio

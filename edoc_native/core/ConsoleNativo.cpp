@@ -124,21 +124,6 @@ LinhaLog LinhaRetornoNFe(const edoc::TRetornoManager &r, const QString &prefixo)
     return {simples, verde};
 }
 
-void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &motivo)
-{
-    db::Params p;
-    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
-    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
-    p.set(QStringLiteral("p_justificativa"), motivo, db::ParamType::String);
-    try {
-        c.execute(QStringLiteral("begin korva_nfe.pkg_nota_fiscal.setarformaemissao(:p_id_nota, :p_forma_emissao, :p_justificativa); "
-                                 "commit; end;"),
-                  p);
-    } catch (const db::DatabaseError &e) {
-        throw ErroRotina(QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! ") + e.message());
-    }
-}
-
 QString ContingenciaSvcNFe(const QString &uf)
 {
     static const QStringList svcAn = {QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("CE"), QStringLiteral("DF"),

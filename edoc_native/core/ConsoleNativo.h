@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/ParametrosEdoc.h"
 
 #include <QColor>
@@ -105,10 +106,8 @@ LinhaLog LinhaRetornoNFe(const korva::edoc::TRetornoManager &retorno, const QStr
 
 // --- Database -----------------------------------------------------------------------------------------
 
-// Stores the emission form and the contingency reason of an NF-e (korva_nfe.pkg_nota_fiscal.setarformaemissao)
-// and commits; a failure raises ErroRotina "Problemas ao setar a forma de Emissão para Contingência! " and the
-// database's text, and nothing is stored.
-void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &motivo);
+// Storing an NF-e's emission form and contingency reason is the managers' shared routine.
+using korva::edoc_manager::setarFormaEmissaoNFe;
 using korva::edoc_manager::permiteContingenciaFSDA;
 
 } // namespace korva::edoc_native

@@ -29,7 +29,6 @@ using globals::ErroRotina;
 namespace {
 
 const QColor kVerde(0, 128, 0);
-constexpr int kMaximoEnvio = 50;
 constexpr int kEsperaPrimeiraConsulta = 5000;
 
 db::Params id(double valor)
@@ -95,11 +94,6 @@ std::vector<NFeSelecionada> linhas(const db::ResultSet &r)
     return out;
 }
 
-QString listaNumeros(const QStringList &numeros)
-{
-    return numeros.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 // --- The selection ----------------------------------------------------------------------------------------
@@ -112,61 +106,40 @@ std::vector<NFeSelecionada> lerNFeSelecionadas(db::Connection &c)
                               .arg(QLatin1String(kColunasSelecao))));
 }
 
-QStringList verificaSelecaoEnvio(db::Connection &c, const QString &operacao, const TFormaEmissao &forma, const QString &motivo)
+QList<edoc_manager::NFeSelecionada> selecaoGerenciador(const std::vector<NFeSelecionada> &selecao)
 {
-    QStringList avisos;
-    const QString selecao = QStringLiteral("(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)");
-    const int quantidade = c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL IN %1").arg(selecao)).toInt();
-    if (quantidade == 0)
-        avisos << QString::fromUtf8("Atenção! Selecione uma nota para prosseguir! ");
-    if (operacao == QLatin1String("E") && quantidade > kMaximoEnvio) {
-        avisos << QString::fromUtf8("Atenção! Envio não permitido, selecione no máximo 50 NFe´s");
-        return avisos;
+    QList<edoc_manager::NFeSelecionada> lista;
+    lista.reserve(qsizetype(selecao.size()));
+    for (const NFeSelecionada &n : selecao) {
+        edoc_manager::NFeSelecionada m;
+        m.idNotaFiscal = n.id_nota_fiscal;
+        m.numeroDocumento = n.numero_documento;
+        m.serie = n.serie;
+        m.situacao = n.situacao;
+        m.chaveAcesso = n.chave_acesso;
+        m.tipoDocumento = n.tipo_documento;
+        m.formaEmissao = n.forma_emissao;
+        m.codigoEmpresa = n.codigo_empresa;
+        lista << m;
     }
-    const QString esperada = operacao == QLatin1String("E") ? QStringLiteral("D") : QStringLiteral("P");
-    const QVariant errada = c.scalar(QStringLiteral("SELECT MIN(N.NUMERO_DOCUMENTO) FROM KORVA_NFE.NOTA_FISCAL N WHERE N.ID_NOTA_FISCAL IN %1 "
-                                                    "AND COALESCE(N.SITUACAO, ' ') <> :S")
-                                         .arg(selecao),
-                                     db::Params{}.set(QStringLiteral("S"), esperada));
-    if (errada.isValid() && !errada.isNull()) {
-        avisos << (operacao == QLatin1String("E")
-                       ? QString::fromUtf8("Atenção! Somente é permitido enviar NFe em Digitação!\rUtilize o botão resolver caso tenha NFe em Processamento.")
-                       : QString::fromUtf8("Atenção! Somente é permitido resolver NFe em Processamento!\rUtilize o botão enviar caso tenha NFe em Digitação."));
-        return avisos;
-    }
-    if (operacao == QLatin1String("E") && forma.codigo != 1 && motivo.trimmed().isEmpty())
-        avisos << QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
-    return avisos;
+    return lista;
 }
 
 VerificacaoCancelamento verificaSelecaoCancelamento(db::Connection &c, const std::vector<NFeSelecionada> &selecao, bool apuracaoAbateFechada,
                                                     bool guiaRecolhimento)
 {
+    edoc_manager::ContextoCancelamento contexto;
+    contexto.temOcorrencia = [&c](qint64 id) { return edoc_manager::VerificaBO(c, int(id)); };
+    // The console's mode box offers no SCAN: an NF-e sent in SCAN is cancelled as any other.
+    contexto.modoScanOferecido = false;
+    contexto.abateFechado = apuracaoAbateFechada;
+    contexto.guiaRecolhimento = guiaRecolhimento;
+    const edoc_manager::VerificacaoCancelamento g = edoc_manager::verificaSelecaoCancelamento(selecaoGerenciador(selecao), contexto);
     VerificacaoCancelamento v;
-    QStringList recusadas;
-    for (const NFeSelecionada &n : selecao) {
-        if (edoc_manager::VerificaBO(c, n.id_nota_fiscal)) {
-            v.informacoes << QStringLiteral("Nota fiscal [") + QStringLiteral("%1").arg(n.numero_documento.toLongLong(), 8, 10, QLatin1Char('0')) +
-                                 QStringLiteral("] \r") + QString::fromUtf8("contem Ocorrencia de Devolução não podendo ser cancelada!");
-            continue;
-        }
-        if (n.situacao != QLatin1String("A"))
-            recusadas << n.numero_documento;
-        v.notas.push_back(n);
-    }
-    if (!recusadas.isEmpty())
-        v.aviso = QString::fromUtf8("Não é permitido o cancelamento da(s) nota(s) ") + listaNumeros(recusadas) +
-                  QString::fromUtf8(" pois somente é permitido o cancelamento de notas fiscais Autorizadas! ");
-    else if (v.notas.empty())
-        v.aviso = QString::fromUtf8("Atenção! Selecione uma nota para prosseguir! ");
-    else if (apuracaoAbateFechada)
-        v.aviso = QString::fromUtf8("Atenção! Operação não permitida, Data de Abate está fechada na Apuração do Mapa de Abate SIGSIF. Caso seja "
-                                    "necessário reabra a apuração.!");
-    else if (guiaRecolhimento)
-        v.aviso = QString::fromUtf8("Atenção! Operação não permitida, Nota(s) de Entrada de Acerto selecionada(s) possui(em) Guia(s) de Recolhimento "
-                                    "de ICMS vinculada(s). Deverá excluir todas as Guia Recolhimento ICMS Antes de prosseguir com o cancelamento.");
-    if (!v.aviso.isEmpty())
-        v.notas.clear();
+    v.informacoes = g.avisos;
+    v.aviso = g.aviso.value_or(QString());
+    for (const int i : g.linhas)
+        v.notas.push_back(selecao[std::size_t(i)]);
     return v;
 }
 
@@ -642,7 +615,8 @@ void TransmissaoNFe::resolverNFeFacade(const std::vector<NFeSelecionada> &seleca
             }
         }
     }
-    const QStringList avisos = verificaSelecaoEnvio(m_c, QStringLiteral("R"), forma, motivoContingencia);
+    const QStringList avisos = edoc_manager::verificaSelecaoEnvioNFe(m_c, edoc_manager::contaNFeSelecionadas(m_c), edoc_manager::OperacaoEnvio::Resolve,
+                                                                     {forma.codigo, motivoContingencia});
     if (!avisos.isEmpty()) {
         if (aviso)
             for (const QString &a : avisos)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "edoc_native/core/ConsoleNativo.h"
 
@@ -52,10 +53,9 @@ struct NFeSelecionada
 // The selected NF-e, read once, by issue date, series and number.
 std::vector<NFeSelecionada> lerNFeSelecionadas(korva::db::Connection &c);
 
-// The send ("E") and resolve ("R") check of a selection: the warnings to show, in order; none when the
-// selection is accepted. At most 50 NF-e are sent at once; every NF-e sent is in typing and every NF-e
-// resolved in processing; a send outside the Normal mode needs the contingency reason.
-QStringList verificaSelecaoEnvio(korva::db::Connection &c, const QString &operacao, const TFormaEmissao &forma, const QString &motivo);
+// The selection as the managers' shared checks read it (edoc_manager/core/SelecaoNFe.h: printing, export,
+// e-mail, observations, cancellation).
+QList<korva::edoc_manager::NFeSelecionada> selecaoGerenciador(const std::vector<NFeSelecionada> &selecao);
 
 // The cancellation check of a selection.
 struct VerificacaoCancelamento
@@ -67,7 +67,9 @@ struct VerificacaoCancelamento
     // The NF-e to cancel, in the selection's order.
     std::vector<NFeSelecionada> notas;
 };
-// `apuracaoAbateFechada`, `guiaRecolhimento`: the console's cattle-order flags.
+// The shared check with the return occurrences read from the database (VerificaBO), the console's
+// cattle-order flags `apuracaoAbateFechada` and `guiaRecolhimento`, and no SCAN rule (the mode box offers no
+// SCAN). The refused NF-e are listed by number, joined by ",".
 VerificacaoCancelamento verificaSelecaoCancelamento(korva::db::Connection &c, const std::vector<NFeSelecionada> &selecao, bool apuracaoAbateFechada,
                                                     bool guiaRecolhimento);
 

@@ -301,7 +301,8 @@ void TF_eDoc_Nativo::btnEnviaClick()
 
 void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
 {
-    const QStringList avisos = verificaSelecaoEnvio(conexaoNFe(), QStringLiteral("E"), formaEmissaoNFe(), motivoContingencia());
+    const QStringList avisos = edoc_manager::verificaSelecaoEnvioNFe(conexaoNFe(), edoc_manager::contaNFeSelecionadas(conexaoNFe()),
+                                                                     edoc_manager::OperacaoEnvio::Envio, {formaEmissaoNFe().codigo, motivoContingencia()});
     for (const QString &a : avisos)
         MessageDlg(a, mtWarning, mbOK);
     if (!avisos.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/SituacaoCTe.h"
 #include "edoc_server/core/Tx2NFeServidor.h"
@@ -36,16 +37,6 @@ void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
     } catch (const core::Error &e) {
         throw core::Exception(abertura + e.message());
     }
-}
-
-// The ERP's package that sets the invoice's emission type and its contingency reason.
-void formaEmissaoDaNota(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
-{
-    db::Params p;
-    p.set(QStringLiteral("p_id_nota"), idNota, db::ParamType::Float);
-    p.set(QStringLiteral("p_forma_emissao"), formaEmissao, db::ParamType::Integer);
-    p.set(QStringLiteral("p_justificativa"), justificativa, db::ParamType::String);
-    c.execute(QStringLiteral("BEGIN KORVA_NFE.PKG_NOTA_FISCAL.SETARFORMAEMISSAO(:p_id_nota, :p_forma_emissao, :p_justificativa); END;"), p);
 }
 
 QString codificaUrl(const QString &valor)
@@ -250,14 +241,7 @@ void setarNFeDigitacaoNormal(db::Connection &c, double idNota)
     // invoice in P for the next resolve.
     gravaNaNota(c, QString::fromUtf8("Problemas ao setar a NFe em digitação\r"), [&] {
         em::setarNFeDigitacao(c, int(idNota));
-        formaEmissaoDaNota(c, idNota, 1, QString());
-    });
-}
-
-void setarFormaEmissaoNFe(db::Connection &c, double idNota, int formaEmissao, const QString &justificativa)
-{
-    gravaNaNota(c, QString::fromUtf8("Problemas ao setar a forma de Emissão para Contingência! "), [&] {
-        formaEmissaoDaNota(c, idNota, formaEmissao, justificativa);
+        edoc_manager::formaEmissaoDaNota(c, idNota, 1, QString());
     });
 }
 

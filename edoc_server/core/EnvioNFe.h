@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
 #include "platform/core/Errors.h"
@@ -85,7 +86,7 @@ void setarNFeCancelada(korva::db::Connection &c, double idNota, const QString &p
 // D and the emission type back to normal (1), in one commit.
 void setarNFeDigitacaoNormal(korva::db::Connection &c, double idNota);
 void setarNFeDigitacao(korva::db::Connection &c, double idNota);
-void setarFormaEmissaoNFe(korva::db::Connection &c, double idNota, int formaEmissao, const QString &justificativa);
+using korva::edoc_manager::setarFormaEmissaoNFe;
 void validarRegraTransportadora(korva::db::Connection &c, double idNota);
 
 // --- the service status and the mode

@@ -1,7 +1,9 @@
 // The selection of the manager window: what the marks of each tab put in the key lists, and the checks each
 // action runs on the selected NF-e, with their exact warnings.
+#include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +96,16 @@ TEST(SelecaoNFeVerificacoes, CancellationCheck)
     EXPECT_EQ(v.avisos, QStringList{QString::fromUtf8("Nota fiscal [00000021] \rcontem Ocorrencia de Devolução não podendo ser cancelada!")});
     EXPECT_EQ(v.aviso.value_or(QString()), QString::fromUtf8("Atenção! Selecione uma nota para prosseguir! "));
 
+    EXPECT_TRUE(v.linhas.isEmpty());
+
+    // The rows to cancel: every counted one, the occurrence left out.
+    v = verificaSelecaoCancelamento({nfe("20", "A"), nfe("21", "A"), nfe("23", "A", 1, 0)}, comOcorrencia);
+    EXPECT_FALSE(v.aviso.has_value());
+    EXPECT_EQ(v.linhas, (QList<int>{0, 2}));
+
     v = verificaSelecaoCancelamento({nfe("21", "D"), nfe("22", "P"), nfe("23", "A", 1, 0), nfe("24", "G")}, comOcorrencia);
     EXPECT_EQ(v.avisos.size(), 1);
+    EXPECT_TRUE(v.linhas.isEmpty());
     EXPECT_EQ(v.aviso.value_or(QString()),
               QString::fromUtf8("Não é permitido o cancelamento da(s) nota(s) 22,24 pois somente é permitido o cancelamento de notas fiscais Autorizadas! "));
 
@@ -220,7 +230,11 @@ TEST_F(SelecaoNFeEnvio, RulesOfTheSendAndTheResolve)
         {"contingency with reason", {1}, OperacaoEnvio::Envio, 4, "SEFAZ fora do ar", {}},
         {"every rule that fails", {1, 51}, OperacaoEnvio::Envio, 5, "", {digitacao, motivo}},
         {"resolve ignores the reason", {51}, OperacaoEnvio::Resolve, 4, "", {}},
+        // 52 has no situation: neither sent nor resolved.
+        {"no situation to send", {1, 52}, OperacaoEnvio::Envio, 1, "", {digitacao}},
+        {"no situation to resolve", {51, 52}, OperacaoEnvio::Resolve, 1, "", {processamento}},
     };
+    c().execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE) VALUES (52, 1, 52, '1')"));
     for (const auto &caso : casos)
         EXPECT_EQ(verifica(caso.ids, caso.op, caso.modo, QString::fromUtf8(caso.motivo)), caso.avisos) << caso.nome;
 }
@@ -232,15 +246,39 @@ TEST_F(SelecaoNFeEnvio, SelectedInvoicesInTheirOrderOfCreation)
     gravaSelecao(c(), s);
     const QList<NFeSelecionada> lidas = leNFeSelecionadas(c());
     ASSERT_EQ(lidas.size(), 3);
+    EXPECT_EQ(contaNFeSelecionadas(c()), 3);
     EXPECT_EQ(lidas[0].idNotaFiscal, 1);
     EXPECT_EQ(lidas[2].idNotaFiscal, 3);
     EXPECT_EQ(lidas[1].numeroDocumento, QStringLiteral("2"));
     EXPECT_EQ(lidas[1].situacao, QStringLiteral("D"));
-    // A second selection replaces the first.
-    s.notas = {51};
+    // A second selection replaces the first; a key that is no invoice is not counted.
+    s.notas = {51, 999};
     gravaSelecao(c(), s);
     ASSERT_EQ(leNFeSelecionadas(c()).size(), 1);
+    EXPECT_EQ(contaNFeSelecionadas(c()), 1);
     EXPECT_EQ(leNFeSelecionadas(c())[0].situacao, QStringLiteral("P"));
+}
+
+TEST_F(SelecaoNFeEnvio, EmissionFormStoredWithItsReason)
+{
+    setarFormaEmissaoNFe(c(), 6, 6, QStringLiteral("SEFAZ fora do ar; 'teste'"));
+    const db::ResultSet r = c().query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6"));
+    EXPECT_EQ(r.value(0, QStringLiteral("FORMA_EMISSAO")).toInt(), 6);
+    EXPECT_EQ(r.value(0, QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")).toString(), QStringLiteral("SEFAZ fora do ar; 'teste'"));
+    EXPECT_FALSE(c().inTransaction());
+}
+
+// Whether the outgoing note's order was billed: invoice 2's note from order 77, invoice 5's note without an
+// order, invoice 6 without a note.
+TEST_F(SelecaoNFeEnvio, BilledOutgoingNote)
+{
+    c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO_FATURADO) "
+                               "VALUES (1, 1, 2, 77)"));
+    c().execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO_FATURADO) "
+                               "VALUES (2, 1, 5, 0)"));
+    EXPECT_TRUE(notaSaidaFaturada(c(), 2));
+    EXPECT_FALSE(notaSaidaFaturada(c(), 5));
+    EXPECT_FALSE(notaSaidaFaturada(c(), 6));
 }
 
 } // namespace

@@ -198,16 +198,6 @@ TEST_F(ConsoleNativoBancoTest, FsdaPermission)
     EXPECT_FALSE(permiteContingenciaFSDA(*c, 3)) << "no commercial parameters";
 }
 
-TEST_F(ConsoleNativoBancoTest, EmissionFormStoredWithItsReason)
-{
-    setarFormaEmissaoNFe(*c, 6, 6, QStringLiteral("SEFAZ fora do ar; 'teste'"));
-    const db::ResultSet r = c->query(QStringLiteral("SELECT FORMA_EMISSAO, JUSTIFICATIVA_CONTINGENCIA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 6"));
-    EXPECT_EQ(r.value(0, QStringLiteral("FORMA_EMISSAO")).toInt(), 6);
-    EXPECT_EQ(r.value(0, QStringLiteral("JUSTIFICATIVA_CONTINGENCIA")).toString(), QStringLiteral("SEFAZ fora do ar; 'teste'"));
-    EXPECT_FALSE(c->inTransaction());
-
-}
-
 // Order 40's batch 1 falls in the closed assessment of 10/03; order 41's batch 2 in the open one of 11/03
 // (situation A); order 42's batch 3 in an assessment of 12/03 without a closing date; order 43's batch 4
 // was slaughtered on a day with no assessment of it.

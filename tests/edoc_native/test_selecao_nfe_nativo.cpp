@@ -1,5 +1,6 @@
-// The native console's checks of a selection before printing, the XML export, the e-mail, the observations
-// and undoing the invoicing.
+// What the native console adds to the managers' shared selection checks: the e-mail right after the
+// authorisation, and the cancellation check on the console's rows with the return occurrences read from the
+// database and no SCAN rule.
 #include "edoc_native/core/SelecaoNFeNativo.h"
 
 #include "platform/db/Connection.h"
@@ -12,127 +13,65 @@ using namespace korva::edoc_native;
 
 namespace {
 
-// The selection as "number situation form" words ("12 D 4": NF-e 12 in typing, issued in form 4).
-std::vector<NFeSelecionada> selecao(std::initializer_list<const char *> notas)
+NFeSelecionada nfe(int id, const char *situacao, int forma = 1)
 {
-    std::vector<NFeSelecionada> s;
-    for (const char *texto : notas) {
-        const QStringList partes = QString::fromLatin1(texto).split(QLatin1Char(' '));
-        NFeSelecionada n;
-        n.numero_documento = partes.at(0);
-        n.situacao = partes.at(1);
-        n.forma_emissao = partes.value(2, QStringLiteral("1")).toInt();
-        s.push_back(n);
-    }
-    return s;
+    NFeSelecionada n;
+    n.id_nota_fiscal = id;
+    n.numero_documento = QString::number(id);
+    n.situacao = QString::fromLatin1(situacao);
+    n.forma_emissao = forma;
+    n.numero_recibo = QStringLiteral("REC%1").arg(id);
+    return n;
 }
 
-enum class Verificacao { Autorizada, ExportaXml, ReenviarEmail, ReenviarEmailAposAutorizacao, Observacoes };
-
-struct CasoSelecao
+TEST(SelecaoNFeNativo, EmailRightAfterTheAuthorisationChecksNothing)
 {
-    const char *nome;
-    Verificacao verificacao;
-    std::initializer_list<const char *> notas;
-    const char *aviso;
-};
-
-const char kSelecione[] = "Atenção! Selecione uma nota para prosseguir! ";
-
-const CasoSelecao kCasosSelecao[] = {
-    {"PrintingOfNothing", Verificacao::Autorizada, {}, kSelecione},
-    {"PrintingOfAuthorisedAndContingencyIssues", Verificacao::Autorizada, {"1 A 1", "2 D 4", "3 P 5"}, ""},
-    {"PrintingRefusesTypingProcessingInNormalFormAndCancelled",
-     Verificacao::Autorizada,
-     {"1 A 1", "2 D 1", "3 P 1", "4 C 1", "5 A 1", "6 C 4"},
-     "Não é permitido a impressão dos Documentos da(s) nota(s) 2,3,4,6 pois somente é permitido a impressão de Documentos de notas "
-     "fiscais Autorizadas ou Emitidas em Contingência! "},
-    {"ExportOfNothing", Verificacao::ExportaXml, {}, kSelecione},
-    {"ExportOfAuthorisedAndCancelled", Verificacao::ExportaXml, {"10 A", "11 C"}, ""},
-    {"ExportRefusesTypingAndProcessing",
-     Verificacao::ExportaXml,
-     {"10 A", "12 D", "11 C", "13 P 4"},
-     "A(s) nota(s) 12,13 selecionada(s) não podem ser exportadas! Somente é permitido exportar XML de notas fiscais Autorizadas ou Canceladas! "},
-    {"EmailRefusesTyping",
-     Verificacao::ReenviarEmail,
-     {"11 C", "12 D"},
-     "Para a(s) nota(s) 12 selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de notas fiscais Autorizadas ou "
-     "Canceladas! "},
-    {"EmailOfNothing", Verificacao::ReenviarEmail, {}, kSelecione},
-    {"EmailAfterTheAuthorisationChecksNothing", Verificacao::ReenviarEmailAposAutorizacao, {"12 D"}, ""},
-    {"EmailAfterTheAuthorisationOfNothing", Verificacao::ReenviarEmailAposAutorizacao, {}, ""},
-    {"ObservationsOfNothing", Verificacao::Observacoes, {}, "Selecione uma nota para prosseguir!"},
-    {"ObservationsInTyping", Verificacao::Observacoes, {"1 D", "2 D"}, ""},
-    {"ObservationsOutsideTyping", Verificacao::Observacoes, {"1 D", "2 A"}, "Somente é permitido alterar observações de notas fiscais em digitaçao!"},
-    {"ObservationsWithACancelledOneGoOn", Verificacao::Observacoes, {"1 A", "2 C"}, ""},
-};
-
-class SelecaoNFeNativo : public ::testing::TestWithParam<CasoSelecao>
-{
-};
-
-TEST_P(SelecaoNFeNativo, WarnsOfTheRefusedNFe)
-{
-    const CasoSelecao &caso = GetParam();
-    const std::vector<NFeSelecionada> s = selecao(caso.notas);
-    QString aviso;
-    switch (caso.verificacao) {
-    case Verificacao::Autorizada:
-        aviso = verificaSelecaoAutorizada(s);
-        break;
-    case Verificacao::ExportaXml:
-        aviso = verificaSelecaoExportaXml(s);
-        break;
-    case Verificacao::ReenviarEmail:
-        aviso = verificaSelecaoReenviarEmail(s, false);
-        break;
-    case Verificacao::ReenviarEmailAposAutorizacao:
-        aviso = verificaSelecaoReenviarEmail(s, true);
-        break;
-    case Verificacao::Observacoes:
-        aviso = verificaSelecaoObservacoes(s);
-        break;
-    }
-    EXPECT_EQ(aviso, QString::fromUtf8(caso.aviso));
+    const QString recusa = QString::fromUtf8("Para a(s) nota(s) 12 selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de "
+                                             "notas fiscais Autorizadas ou Canceladas! ");
+    EXPECT_EQ(verificaSelecaoReenviarEmail({nfe(11, "C"), nfe(12, "D")}, false).value_or(QString()), recusa);
+    EXPECT_FALSE(verificaSelecaoReenviarEmail({nfe(11, "C"), nfe(12, "D")}, true).has_value());
+    EXPECT_FALSE(verificaSelecaoReenviarEmail({}, true).has_value());
+    EXPECT_EQ(verificaSelecaoReenviarEmail({}, false).value_or(QString()), QString::fromUtf8("Atenção! Selecione uma nota para prosseguir! "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, SelecaoNFeNativo, ::testing::ValuesIn(kCasosSelecao),
-                         [](const ::testing::TestParamInfo<CasoSelecao> &i) { return std::string(i.param.nome); });
-
-// Undoing the invoicing: output invoices 2 (invoiced from order 77) and 5 (no order) of the selection's NF-e.
-TEST(FaturamentoNFeNativo, OnlyTypingOrTheExceptionsMayUndoTheirInvoicing)
+// NF-e 31's order 631 has a return report with an item; the other NF-e have no outgoing note.
+TEST(SelecaoNFeNativo, CancellationOfTheConsolesRows)
 {
     test::FreshDatabase banco = test::freshDatabase();
     db::Connection &c = *banco.connection;
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO_FATURADO) "
-                             "VALUES (1, 1, 2, 77)"));
-    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO_FATURADO) "
-                             "VALUES (2, 1, 5, 0)"));
-    const DocumentoFaturamento digitacao{1, QStringLiteral("D"), {}, {}};
-    const DocumentoFaturamento faturado{2, QStringLiteral("A"), {}, {}};
-    const DocumentoFaturamento cteTerceiro{3, QStringLiteral("A"), 1, {}};
-    const DocumentoFaturamento reentrega{4, QStringLiteral("A"), 0, QStringLiteral("Sim")};
-    const DocumentoFaturamento semPedido{5, QStringLiteral("A"), 0, QString::fromUtf8("Não")};
-    const DocumentoFaturamento semNotaSaida{6, QStringLiteral("P"), {}, {}};
+    c.execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, ID_NOTA_FISCAL) "
+                             "VALUES (331, 1, 631, 31)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO) VALUES (1, 631)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV_ITEM, ID_BOLETIM_OCORRENCIA_DEV, "
+                             "SEQUENCIAL_PRODUTO) VALUES (1, 1, 80)"));
+    const QString ocorrencia = QString::fromUtf8("Nota fiscal [00000031] \rcontem Ocorrencia de Devolução não podendo ser cancelada!");
 
-    EXPECT_EQ(verificaSelecaoFaturamento(c, {digitacao, faturado, cteTerceiro, reentrega}, PaginaFaturamento::NFe), QString());
+    // The occurrence is announced and left out; the others go to the cancellation with their own rows, the
+    // one sent in SCAN too (the mode box offers no SCAN to change to).
+    VerificacaoCancelamento v = verificaSelecaoCancelamento(c, {nfe(40, "A"), nfe(31, "A"), nfe(41, "A", 3)}, false, false);
+    EXPECT_EQ(v.informacoes, QStringList{ocorrencia});
+    EXPECT_EQ(v.aviso, QString());
+    ASSERT_EQ(v.notas.size(), 2u);
+    EXPECT_EQ(v.notas[0].id_nota_fiscal, 40);
+    EXPECT_EQ(v.notas[1].id_nota_fiscal, 41);
+    EXPECT_EQ(v.notas[1].numero_recibo, QStringLiteral("REC41"));
 
-    struct Pagina
-    {
-        PaginaFaturamento pagina;
-        const char *nenhum;
-        const char *recusado;
-    };
-    for (const Pagina &p : {Pagina{PaginaFaturamento::NFe, "Selecione uma nota para prosseguir!",
-                                   "Somente é permitido Desfazer o faturamento de notas fiscais em digitaçao!"},
-                            Pagina{PaginaFaturamento::CTe, "Selecione um CTe para prosseguir!",
-                                   "Somente é permitido Desfazer o faturamento de CTe´s em digitaçao!"},
-                            Pagina{PaginaFaturamento::MDFe, "Selecione um MDFe para processeguir!",
-                                   "Somente é permitido Desfazer o faturamento de MDFe´s em digitaçao!"}}) {
-        EXPECT_EQ(verificaSelecaoFaturamento(c, {}, p.pagina), QString::fromUtf8(p.nenhum));
-        EXPECT_EQ(verificaSelecaoFaturamento(c, {digitacao, semPedido}, p.pagina), QString::fromUtf8(p.recusado));
-        EXPECT_EQ(verificaSelecaoFaturamento(c, {semNotaSaida, faturado}, p.pagina), QString::fromUtf8(p.recusado));
-    }
+    // Refused numbers joined by "," in the selection's order; nothing to cancel.
+    v = verificaSelecaoCancelamento(c, {nfe(42, "D"), nfe(40, "A"), nfe(43, "P")}, false, false);
+    EXPECT_EQ(v.aviso,
+              QString::fromUtf8("Não é permitido o cancelamento da(s) nota(s) 42,43 pois somente é permitido o cancelamento de notas fiscais Autorizadas! "));
+    EXPECT_TRUE(v.notas.empty());
+
+    v = verificaSelecaoCancelamento(c, {nfe(31, "A")}, false, false);
+    EXPECT_EQ(v.informacoes, QStringList{ocorrencia});
+    EXPECT_EQ(v.aviso, QString::fromUtf8("Atenção! Selecione uma nota para prosseguir! "));
+    EXPECT_TRUE(v.notas.empty());
+
+    v = verificaSelecaoCancelamento(c, {nfe(40, "A")}, true, false);
+    EXPECT_TRUE(v.aviso.contains(QStringLiteral("SIGSIF"))) << v.aviso.toStdString();
+    EXPECT_TRUE(v.notas.empty());
+    v = verificaSelecaoCancelamento(c, {nfe(40, "A")}, false, true);
+    EXPECT_TRUE(v.aviso.contains(QStringLiteral("Guia(s) de Recolhimento de ICMS"))) << v.aviso.toStdString();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "entry_invoice/core/MultiCte.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoLegada.h"
 #include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/BotoesImportacao.h"
+#include "xml_import/windows/JanelasImportacaoLegada.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
 #include <functional>
@@ -35,7 +35,7 @@ namespace korva::xml_import {
 // tables; the window shows them and hands the clerk's input to the import's routines. Driven by the caller in
 // this order: the public fields, SetXML, ExecutaWS, FormShow (or the window shown), the dates and category,
 // edt_CategoriaEntradaExit, B_GravaClick.
-class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public korva::entry_invoice::JanelaImportacaoXmlLegada
+class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public ProtocoloImportacaoLegada<ImportacaoLegada>
 {
     Q_OBJECT
     BotoesImportacao m_botoes; // the look-up buttons and the titles' and cost rows' actions, shared with the current window
@@ -44,16 +44,8 @@ public:
     static TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *create(QWidget *parent = nullptr);
     ~TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo() override;
 
-    ImportacaoLegada Modelo;
-
-    // --- The calling protocol ---
-    void SetCodigoEmpresa(double codigo) override { Modelo.CodigoEmpresa = codigo; }
-    void SetUfEmpresa(const QString &uf) override { Modelo.UfEmpresa = uf; }
+    // --- The calling protocol (the rest is ProtocoloImportacaoLegada's) ---
     void SetChaveAcesso(const QString &chave) override { Modelo.nChaveAcesso = chave; }
-    void SetEspecie(const QString &especie) override { Modelo.nEspecie = especie; }
-    void SetCodigoFornecedor(double codigo) { Modelo.codigo_fornecedor = codigo; }
-    void SetXML(const QByteArray &texto) override { Modelo.SetXML(texto); }
-    void ExecutaWS(const QString &sEspecie) override { Modelo.ExecutaWS(sEspecie); }
     // The automatic entry-tax switch, then the document's reading into the header, titles and documents.
     void FormShow() override;
     void SetDatas(const QString &emissao, const QString &entrada) override;
@@ -72,8 +64,6 @@ public:
     std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo &)> gravacao;
     bool geraCustoMedio = false;
 
-    void SetSeqCategoriaEntrada(const QVariant &valor) { Modelo.SeqCategoriaEntrada = valor; }
-    QVariant SeqCategoriaEntrada() const { return Modelo.SeqCategoriaEntrada; }
 
     // --- Look-ups ---
     // The code chosen in look-up 0 to 9 (empty when cancelled or for another index).
@@ -138,7 +128,6 @@ private:
     void mostraMemo();
     int colunaGrade(const QString &campo) const;
     void mostraDistribuicaoLinha();
-    bool m_atualizandoMateriais = false;
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsCusto = nullptr, *m_dsDocumentos = nullptr;

@@ -2,6 +2,7 @@
 
 #include "entry_invoice/core/MultiCte.h"
 #include "forms/kit/ModuleApplication.h"
+#include "xml_import/core/CategoriaImportacao.h"
 #include "xml_import/windows/BotoesImportacao.h"
 #include "xml_import/windows/ColunasGrade.h"
 
@@ -134,13 +135,46 @@ void ligaCliquesImportacaoLegada(Janela *j)
 }
 
 // The calling protocol of the multi-CT-e batch (entry_invoice/core/MultiCte.h) as both windows implement it over
-// their model `Modelo` (ImportacaoLegada or ImportacaoAntiga); each window adds the key, the show, the dates, the
-// category and the save.
+// their model `Modelo` (ImportacaoLegada or ImportacaoAntiga), and the handlers both have alike over the look-up
+// buttons of the import windows (BotoesImportacao); each window adds the key, the show, the category's exit and
+// the save, puts its controls in place and starts `m_botoes` over its own columns and look-ups.
 template <class ModeloImportacao>
 class ProtocoloImportacaoLegada : public korva::entry_invoice::JanelaImportacaoXmlLegada
 {
+protected:
+    BotoesImportacao m_botoes;
+
 public:
     ModeloImportacao Modelo;
+    QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
+
+    void SetDatas(const QString &emissao, const QString &entrada) override
+    {
+        edt_DataEmi->setText(emissao);
+        edt_Data->setText(entrada);
+    }
+    void SetCategoria(const QString &categoria) override { edt_CategoriaEntrada->setText(categoria); }
+
+    // The multi-column look-up on a statement with its values bound: column 1 of the chosen row, or empty.
+    // Tests put their own chooser in `escolhePesquisa`.
+    QString abrePesquisa(const Pesquisa &pesquisa) { return m_botoes.executa(pesquisa, 1, 3); }
+    std::function<QString(const Pesquisa &)> &escolhePesquisa = m_botoes.escolhe;
+    // The category look-up (also F3 in its edit): the chosen code into the edit, then the edit's exit.
+    void b_PesquisaClick()
+    {
+        const QString codigo = abrePesquisa(pesquisaCategorias());
+        if (codigo.isEmpty())
+            return;
+        edt_CategoriaEntrada->setText(codigo);
+        edt_CategoriaEntradaExit();
+    }
+    // The mapping grid's buttons by the column's field; F3 presses the current column's for an NF-e while the
+    // automatic rules are off.
+    void botaoColunaGrade(const QString &campo) { m_botoes.botaoColunaGrade(campo); }
+    void teclaF3Grade() { m_botoes.teclaF3Grade(); }
+    // "Incluir" / "Excluir" beside a CT-e's titles and their grid's pop-up menu.
+    void sbInserirTituloClick() { m_botoes.incluiTitulo(); }
+    void sbExcluirTituloClick() { m_botoes.excluiTitulo(); }
 
     void SetCodigoEmpresa(double codigo) override { Modelo.CodigoEmpresa = codigo; }
     void SetUfEmpresa(const QString &uf) override { Modelo.UfEmpresa = uf; }

@@ -182,17 +182,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos::FormShow()
         atualizaItensCompra();
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos::SetDatas(const QString &emissao, const QString &entrada)
-{
-    edt_DataEmi->setText(emissao);
-    edt_Data->setText(entrada);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::SetCategoria(const QString &categoria)
-{
-    edt_CategoriaEntrada->setText(categoria);
-}
-
 void TF_Nota_Entrada_DE_PARA_Produtos::edt_CategoriaEntradaExit()
 {
     // The refusal of an unknown category speaks without the older window's " - "; the orders are not merged here.
@@ -241,44 +230,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos::B_GravaClick()
     }
 }
 
-QString TF_Nota_Entrada_DE_PARA_Produtos::abrePesquisa(const Pesquisa &p)
-{
-    return m_botoes.executa(p, 1, 3);
-}
-
 QString TF_Nota_Entrada_DE_PARA_Produtos::pesquisaCodigo(int indice)
 {
     // The same look-ups as the older window's first eight.
     return m_botoes.pesquisa(indice);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::b_PesquisaClick()
-{
-    const QString codigo = abrePesquisa(pesquisaCategorias());
-    if (codigo.isEmpty())
-        return;
-    edt_CategoriaEntrada->setText(codigo);
-    edt_CategoriaEntradaExit();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::botaoColunaGrade(const QString &campo)
-{
-    m_botoes.botaoColunaGrade(campo);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::teclaF3Grade()
-{
-    m_botoes.teclaF3Grade();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::sbInserirTituloClick()
-{
-    m_botoes.incluiTitulo();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos::sbExcluirTituloClick()
-{
-    m_botoes.excluiTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos::B_OrdemCompraClick()

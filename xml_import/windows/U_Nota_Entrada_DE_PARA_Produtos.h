@@ -34,7 +34,6 @@ namespace korva::xml_import {
 class TF_Nota_Entrada_DE_PARA_Produtos : public korva::forms::TF_DetailGrid5, public ProtocoloImportacaoLegada<ImportacaoAntiga>
 {
     Q_OBJECT
-    BotoesImportacao m_botoes; // the look-up buttons and the titles' actions, those of the other import windows
 
 public:
     static TF_Nota_Entrada_DE_PARA_Produtos *create(QWidget *parent = nullptr);
@@ -44,8 +43,6 @@ public:
     void SetChaveAcesso(const QString &chave) override { ChaveNFe = chave.trimmed(); }
     // The document's reading into the header, titles and documents (no automatic tax rules in this window).
     void FormShow() override;
-    void SetDatas(const QString &emissao, const QString &entrada) override;
-    void SetCategoria(const QString &categoria) override;
     // The category's description; the first valid category above 0 maps the grid; every one above 0 proposes a
     // CT-e's titles again.
     void edt_CategoriaEntradaExit() override;
@@ -62,16 +59,6 @@ public:
     // --- Look-ups ---
     // The code chosen in look-up 0 to 7 (empty when cancelled or for another index).
     QString pesquisaCodigo(int indice);
-    QString abrePesquisa(const Pesquisa &pesquisa);
-    std::function<QString(const Pesquisa &)> &escolhePesquisa = m_botoes.escolhe; // tests choose here
-    void b_PesquisaClick();
-    // The mapping grid's buttons by the column's field (F3 presses the current column's for an NF-e): the
-    // situations, the CFOP and the unit post the row; the material and the warehouse leave it in edit.
-    void botaoColunaGrade(const QString &campo);
-    void teclaF3Grade();
-    // "Incluir" / "Excluir" beside a CT-e's titles and their grid's pop-up menu.
-    void sbInserirTituloClick();
-    void sbExcluirTituloClick();
     QAction *Adiciona1 = nullptr, *Exclui1 = nullptr;
     // "Ordem Compra": the supplier group's open orders; the chosen one's reference becomes a memo line. Both
     // buttons refresh the "Itens Compra" tab.
@@ -81,7 +68,6 @@ public:
     void btnPreviewClick();
 
     QLabel *L_Documento = nullptr, *L_Remetente = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr, *Label2 = nullptr;
-    QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
     QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr;
     QPlainTextEdit *Memo_OrdemCompra = nullptr;
     QPushButton *B_OrdemCompra = nullptr, *B_LimpaOC = nullptr, *btnPreview = nullptr;

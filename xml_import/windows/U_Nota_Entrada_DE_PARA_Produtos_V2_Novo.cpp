@@ -266,17 +266,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormShow()
     habilitaColunasImposto();
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::SetDatas(const QString &emissao, const QString &entrada)
-{
-    edt_DataEmi->setText(emissao);
-    edt_Data->setText(entrada);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::SetCategoria(const QString &categoria)
-{
-    edt_CategoriaEntrada->setText(categoria);
-}
-
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::atualizaPreenchimento()
 {
     bool ok = false;
@@ -346,34 +335,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_GravaClick()
     }
 }
 
-QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::abrePesquisa(const Pesquisa &p)
-{
-    return m_botoes.executa(p, 1, 3);
-}
-
 QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::pesquisaCodigo(int indice)
 {
     const std::optional<Pesquisa> p = pesquisaCodigoLegada(indice, Modelo, edt_CategoriaEntrada->text());
     return p ? abrePesquisa(*p) : QString();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::b_PesquisaClick()
-{
-    const QString codigo = abrePesquisa(pesquisaCategorias());
-    if (codigo.isEmpty())
-        return;
-    edt_CategoriaEntrada->setText(codigo);
-    edt_CategoriaEntradaExit();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaGrade(const QString &campo)
-{
-    m_botoes.botaoColunaGrade(campo);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::teclaF3Grade()
-{
-    m_botoes.teclaF3Grade();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoFornecedorTitulo()
@@ -384,16 +349,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoFornecedorTitulo()
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaCusto(const QString &campo)
 {
     m_botoes.botaoColunaCusto(campo);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbInserirTituloClick()
-{
-    m_botoes.incluiTitulo();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbExcluirTituloClick()
-{
-    m_botoes.excluiTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::BIncluirDistribuicaoClick()

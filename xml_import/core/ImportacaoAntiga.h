@@ -10,29 +10,19 @@
 
 namespace korva::xml_import {
 
-// The model of the oldest import window: an NF-e of layout 2.00 or a CT-e of layout 1.04. It keeps the tables
-// and routines of the older layouts' import (ImportacaoLegada: the CT-e's titles, its price-component rows,
-// the tax-group readers and checks) and reads the document through the bindings of its own layouts where they
-// differ (the table of differences is in the folder's README).
+// The model of the oldest import window: an NF-e of layout 2.00 or a CT-e of layout 1.04. It is the import of the
+// older layouts (ImportacaoLegada: the binding's checks, the reading of the window's show, the CT-e's titles and
+// price-component rows, the tax-group readers and checks) with the bindings of its own layouts where they
+// differ: the NF-e 2.00 view (its issue date from `dEmi`, the issuer by its CNPJ alone) and the CT-e 1.04 view
+// (the key's "CTe" prefix of a 47-character `Id` dropped as in every layout; the sender's `infNF`/`infNFe` under
+// `rem` as the transported documents). The table of differences is in the folder's README.
 class ImportacaoAntiga : public ImportacaoLegada
 {
 public:
     ImportacaoAntiga();
 
-    // Parses the text and binds it: "NFE" through the NF-e 2.00 view, anything else through the CT-e 1.04 view;
-    // CNPJEmitente := emit/CNPJ. A text that is not XML, carries a document type or an entity, or whose root is
-    // not the kind's, raises ErroDocumentoXml.
-    void ExecutaWS(const QString &sEspecie);
     procNFe_v200::IXMLTNfeProc DocXML200() const;
     procCTe_v104::IXMLCteProc DocXMLCTe104() const;
-
-    // The reading of the window's show: the tables emptied, the header (an NF-e's issue date from its dEmi; a
-    // CT-e's key without its prefix), the partner, the transport (an NF-e's last volume), the titles (an NF-e's
-    // `dup`s; a CT-e's by the carrier's rule, its `dup`s or its `fat`, numbered from 1) and a CT-e's transported
-    // documents (the sender's `infNF`, else those of infCTeNorm, then the sender's `infNFe` with what
-    // KORVA_NFE.NOTA_FISCAL says of them); Confere set at the end. An issuer the register does not hold is
-    // refused with "Entidade não cadastrada".
-    void carregaDocumentoXML();
 
     // The items of the orders listed in the memo (qryItensCompra of the "Itens Compra" tab), by order and material.
     struct ItemCompra
@@ -43,9 +33,14 @@ public:
     };
     std::vector<ItemCompra> itensCompra() const;
 
-private:
-    void carregaTitulosNFe200();
-    void carregaDocumentosRelacionados104();
+protected:
+    korva::xml::Node elementoDocumento(bool nfe, const korva::xml::Document &doc) const override;
+    // CNPJEmitente := emit/CNPJ of either kind (no CPF in these layouts' reading).
+    QString cnpjDoEmitente(bool nfe, const korva::xml::Document &doc) const override;
+    void leCabecalhoNFeLeiaute() override;
+    korva::xml::Node cobrancaNFe() const override;
+    // Layout 1.04 lists the sender's notes under rem: its `infNF`s (else those of infCTeNorm), then its `infNFe`s.
+    void carregaDocumentosRelacionados() override;
 };
 
 // What the oldest window's save does differently from the older window's (politicaGravacaoLegada): its checks

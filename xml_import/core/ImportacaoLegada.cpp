@@ -131,24 +131,40 @@ void ImportacaoLegada::ExecutaWS(const QString &sEspecie)
     const xml::Node raiz = doc.documentElement();
     try {
         // No document type, entity or XInclude, and amounts written as amounts, before anything is read.
-        if (nfe) {
-            const procNFe_v310::IXMLTNfeProc proc = procNFe_v310::BindNfeProc(doc);
-            const xml::Node documento = proc.Get_NFe();
-            verificaDocumentoRecebido(documento.exists() ? documento : raiz);
-            const auto emit = proc.Get_NFe().Get_infNFe().Get_emit();
-            CNPJEmitente = emit.Get_CNPJ().isEmpty() ? emit.Get_CPF() : emit.Get_CNPJ();
-        } else {
-            const procCTe_v200::IXMLCteProc proc = procCTe_v200::BindCteProc(doc);
-            const xml::Node documento = proc.Get_CTe();
-            verificaDocumentoRecebido(documento.exists() ? documento : raiz);
-            CNPJEmitente = proc.Get_CTe().Get_infCte().Get_emit().Get_CNPJ();
-        }
+        const xml::Node documento = elementoDocumento(nfe, doc);
+        verificaDocumentoRecebido(documento.exists() ? documento : raiz);
+        CNPJEmitente = cnpjDoEmitente(nfe, doc);
     } catch (const xml::EIntfCastError &) {
         throw ErroDocumentoXml(QStringLiteral("O XML não é um documento %1: o elemento raiz é \"%2\" no espaço de nomes \"%3\".")
                                    .arg(nfe ? QStringLiteral("nfeProc (NF-e)") : QStringLiteral("cteProc (CT-e)"),
                                         raiz.isNull() ? QString() : raiz.localName(), raiz.isNull() ? QString() : raiz.namespaceURI()));
     }
     vincula(doc);
+}
+
+xml::Node ImportacaoLegada::elementoDocumento(bool nfe, const xml::Document &doc) const
+{
+    if (nfe)
+        return procNFe_v310::BindNfeProc(doc).Get_NFe();
+    return procCTe_v200::BindCteProc(doc).Get_CTe();
+}
+
+QString ImportacaoLegada::cnpjDoEmitente(bool nfe, const xml::Document &doc) const
+{
+    if (!nfe)
+        return procCTe_v200::BindCteProc(doc).Get_CTe().Get_infCte().Get_emit().Get_CNPJ();
+    const auto emit = procNFe_v310::BindNfeProc(doc).Get_NFe().Get_infNFe().Get_emit();
+    return emit.Get_CNPJ().isEmpty() ? emit.Get_CPF() : emit.Get_CNPJ();
+}
+
+void ImportacaoLegada::leCabecalhoNFeLeiaute()
+{
+    leCabecalhoNFe(DocXML().Get_NFe().Get_infNFe());
+}
+
+xml::Node ImportacaoLegada::cobrancaNFe() const
+{
+    return DocXML().Get_NFe().Get_infNFe().Get_cobr();
 }
 
 procNFe_v310::IXMLTNfeProc ImportacaoLegada::DocXML() const
@@ -167,7 +183,7 @@ void ImportacaoLegada::carregaDocumentoXML()
     Memo_OrdemCompra.clear();
     // 2-3. Header.
     if (ehNFe()) {
-        leCabecalhoNFe(DocXML().Get_NFe().Get_infNFe());
+        leCabecalhoNFeLeiaute();
         ValorIPI.clear();
     } else {
         carregaCabecalhoCTe();
@@ -196,7 +212,7 @@ void ImportacaoLegada::carregaDocumentoXML()
 
 void ImportacaoLegada::carregaTitulosNFe()
 {
-    const xml::Node cobr = DocXML().Get_NFe().Get_infNFe().Get_cobr();
+    const xml::Node cobr = cobrancaNFe();
     for (xml::Node dup = cobr.child("dup"); dup.exists(); dup = dup.nextSibling()) {
         if (!dup.isElement() || dup.localName() != QLatin1String("dup"))
             continue;
@@ -285,11 +301,16 @@ void ImportacaoLegada::carregaTitulosCTe()
 
 void ImportacaoLegada::carregaDocumentosRelacionados()
 {
+    const xml::Node infDoc = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().child("infDoc");
+    carregaDocumentosRelacionados(infDoc, infDoc);
+}
+
+void ImportacaoLegada::carregaDocumentosRelacionados(const xml::Node &notas, const xml::Node &eletronicas)
+{
     auto &t = RxMemoryDocRelacionados;
     t.EmptyTable();
     auto set = [&](const char *campo, const QVariant &v) { t.FieldByName(QString::fromLatin1(campo)).SetValue(v); };
-    const xml::Node infDoc = DocXMLCTe().Get_CTe().Get_infCte().Get_infCTeNorm().child("infDoc");
-    for (xml::Node nf = infDoc.child("infNF"); nf.exists(); nf = nf.nextSibling()) {
+    for (xml::Node nf = notas.child("infNF"); nf.exists(); nf = nf.nextSibling()) {
         if (!nf.isElement() || nf.localName() != QLatin1String("infNF"))
             continue;
         const QString mod = nf.childText("mod");
@@ -306,7 +327,7 @@ void ImportacaoLegada::carregaDocumentosRelacionados()
                                                                                  : QString());
         t.Post();
     }
-    for (xml::Node nfe = infDoc.child("infNFe"); nfe.exists(); nfe = nfe.nextSibling()) {
+    for (xml::Node nfe = eletronicas.child("infNFe"); nfe.exists(); nfe = nfe.nextSibling()) {
         if (!nfe.isElement() || nfe.localName() != QLatin1String("infNFe"))
             continue;
         const QString chave = nfe.childText("chave");

@@ -46,10 +46,27 @@ public:
     QString ValorIPI; // "0" for a CT-e; an NF-e's item readers fill it
     bool DataEmissaoInformada() const { return DataEmissao != QLatin1String("//"); }
 
+protected:
+    // What the oldest import (ImportacaoAntiga) reads through the bindings of its own layouts; the rest of the
+    // binding and of the reading is this one's.
+    // The document's element (NFe or CTe) bound through the kind's view; a root that is not the kind's raises
+    // xml::EIntfCastError.
+    virtual korva::xml::Node elementoDocumento(bool nfe, const korva::xml::Document &doc) const;
+    // The issuer's CNPJ (an NF-e's CPF without one).
+    virtual QString cnpjDoEmitente(bool nfe, const korva::xml::Document &doc) const;
+    // An NF-e's header, totals and transport.
+    virtual void leCabecalhoNFeLeiaute();
+    // An NF-e's billing group, whose `dup`s are the titles.
+    virtual korva::xml::Node cobrancaNFe() const;
+    // A CT-e's transported documents (infCTeNorm/infDoc).
+    virtual void carregaDocumentosRelacionados();
+    // The transported documents' rows: one per `infNF` under `notas`, then one per `infNFe` under `eletronicas`
+    // with what KORVA_NFE.NOTA_FISCAL says of its key.
+    void carregaDocumentosRelacionados(const korva::xml::Node &notas, const korva::xml::Node &eletronicas);
+
 private:
     void carregaTitulosNFe();
     void carregaTitulosCTe();
-    void carregaDocumentosRelacionados();
     void fornecedorTituloAlterado(korva::dataset::Field &fornecedor);
 };
 

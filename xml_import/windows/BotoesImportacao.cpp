@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace korva::xml_import {
@@ -113,6 +114,8 @@ void BotoesImportacao::botaoColunaGrade(const QString &campo) const
         AtualizaFatorConversao(*modelo, t.FieldByName(QStringLiteral("ProdutoPara")).Value().toString(), codigo);
     if (escolhido)
         escolhido(*c, codigo);
+    if (std::find(tiposSemPost.begin(), tiposSemPost.end(), c->pesquisa) != tiposSemPost.end())
+        return;
     if (t.State() == dataset::dsEdit || t.State() == dataset::dsInsert)
         t.Post();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -42,6 +43,9 @@ struct BotoesImportacao
     std::function<QString(const Pesquisa &)> escolhe;
     // After the chosen code is in its field of the mapping grid's current row, before the row is posted.
     std::function<void(const ColunaGrade &coluna, const QString &codigo)> escolhido;
+    // The look-up kinds whose chosen code leaves the row in edit; every other choice posts the row. The oldest
+    // window posts neither the material (its change event posts the row it completes) nor the warehouse.
+    std::vector<int> tiposSemPost;
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *regras = nullptr;
 
     // Puts the window's grids and look-ups in place, then connects them (liga).
@@ -57,8 +61,9 @@ struct BotoesImportacao
     // The look-up of a kind: the chosen code, or empty when cancelled or for a kind the window has not.
     QString pesquisa(int tipo) const;
     // The button of the mapping grid's column of `campo`: the chosen code into the current row (its field
-    // check and change event run), a unit's factor refreshed, the row posted. The situation buttons do nothing
-    // under the automatic rules; a cancelled look-up changes nothing.
+    // check and change event run), a unit's factor refreshed, the row posted (unless its kind is one of
+    // `tiposSemPost`). The situation buttons do nothing under the automatic rules; a cancelled look-up changes
+    // nothing.
     void botaoColunaGrade(const QString &campo) const;
     // F3 in the mapping grid: the button of the current column, for an NF-e without the automatic rules.
     void teclaF3Grade() const;

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "entry_invoice/core/MultiCte.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoAntiga.h"
+#include "xml_import/windows/BotoesImportacao.h"
+#include "xml_import/windows/JanelasImportacaoLegada.h"
 
 #include <functional>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,27 +31,18 @@ namespace korva::xml_import {
 // (ImportacaoAntiga) holds the document, the values read and the tables; the window shows them and hands the
 // clerk's input to the import's routines. Driven by the caller in this order: the public fields, SetXML,
 // ExecutaWS, FormShow (or the window shown), the dates and category, edt_CategoriaEntradaExit, B_GravaClick.
-class TF_Nota_Entrada_DE_PARA_Produtos : public korva::forms::TF_DetailGrid5, public korva::entry_invoice::JanelaImportacaoXmlLegada
+class TF_Nota_Entrada_DE_PARA_Produtos : public korva::forms::TF_DetailGrid5, public ProtocoloImportacaoLegada<ImportacaoAntiga>
 {
     Q_OBJECT
+
 public:
     static TF_Nota_Entrada_DE_PARA_Produtos *create(QWidget *parent = nullptr);
     ~TF_Nota_Entrada_DE_PARA_Produtos() override;
 
-    ImportacaoAntiga Modelo;
-
-    // --- The calling protocol ---
-    void SetCodigoEmpresa(double codigo) override { Modelo.CodigoEmpresa = codigo; }
-    void SetUfEmpresa(const QString &uf) override { Modelo.UfEmpresa = uf; }
+    // --- The calling protocol (the rest is ProtocoloImportacaoLegada's) ---
     void SetChaveAcesso(const QString &chave) override { ChaveNFe = chave.trimmed(); }
-    void SetEspecie(const QString &especie) override { Modelo.nEspecie = especie; }
-    void SetCodigoFornecedor(double codigo) { Modelo.codigo_fornecedor = codigo; }
-    void SetXML(const QByteArray &texto) override { Modelo.SetXML(texto); }
-    void ExecutaWS(const QString &sEspecie) override { Modelo.ExecutaWS(sEspecie); }
     // The document's reading into the header, titles and documents (no automatic tax rules in this window).
     void FormShow() override;
-    void SetDatas(const QString &emissao, const QString &entrada) override;
-    void SetCategoria(const QString &categoria) override;
     // The category's description; the first valid category above 0 maps the grid; every one above 0 proposes a
     // CT-e's titles again.
     void edt_CategoriaEntradaExit() override;
@@ -62,17 +55,11 @@ public:
     bool geraCustoMedio = false;
 
     QString ChaveNFe; // the document's access key (the DANFE preview asks for it)
-    void SetSeqCategoriaEntrada(const QVariant &valor) { Modelo.SeqCategoriaEntrada = valor; }
-    QVariant SeqCategoriaEntrada() const { return Modelo.SeqCategoriaEntrada; }
 
     // --- Look-ups ---
     // The code chosen in look-up 0 to 7 (empty when cancelled or for another index).
     QString pesquisaCodigo(int indice);
-    QString abrePesquisa(const Pesquisa &pesquisa);
-    std::function<QString(const Pesquisa &)> escolhePesquisa; // tests choose here
-    void b_PesquisaClick();
-    void botaoColunaGrade(const QString &campo);
-    void teclaF3Grade();
+    QAction *Adiciona1 = nullptr, *Exclui1 = nullptr;
     // "Ordem Compra": the supplier group's open orders; the chosen one's reference becomes a memo line. Both
     // buttons refresh the "Itens Compra" tab.
     void B_OrdemCompraClick();
@@ -81,7 +68,6 @@ public:
     void btnPreviewClick();
 
     QLabel *L_Documento = nullptr, *L_Remetente = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr, *Label2 = nullptr;
-    QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
     QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr;
     QPlainTextEdit *Memo_OrdemCompra = nullptr;
     QPushButton *B_OrdemCompra = nullptr, *B_LimpaOC = nullptr, *btnPreview = nullptr;
@@ -96,10 +82,7 @@ protected:
     void FormCreate();
 
 private:
-    void montaGrade();
-    void ligaEventos();
     void mostraMemo();
-    bool m_atualizandoMateriais = false;
     korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsDocumentos = nullptr;
 };
 

@@ -17,10 +17,10 @@
 #include "xml_import/core/MapeamentoImportacao.h"
 #include "xml_import/core/OrdensCompraImportacao.h"
 #include "xml_import/windows/ColunasGrade.h"
+#include "xml_import/windows/JanelasImportacaoLegada.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include <QDate>
-#include <QScopeGuard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -110,68 +109,29 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
     client->setContentsMargins(4, 4, 4, 4);
     auto *topo = new QHBoxLayout;
     client->addLayout(topo);
-    auto *dadosPainel = forms::control<QWidget>(Client, "Panel_Dados", ui::ControlKind::TPanel);
-    topo->addWidget(dadosPainel, 1);
-    auto *dados = new QGridLayout(dadosPainel);
-    auto rotulo = [&](const char *texto, int linha, int coluna) { dados->addWidget(new QLabel(QString::fromUtf8(texto), dadosPainel), linha, coluna); };
-    rotulo("Nota Entrada", 0, 0);
-    dados->addWidget(L_Documento = forms::control<QLabel>(dadosPainel, "L_Documento", ui::ControlKind::TLabel), 0, 1);
-    rotulo("Remetente", 0, 2);
-    dados->addWidget(L_Remetente = forms::control<QLabel>(dadosPainel, "L_Remetente", ui::ControlKind::TLabel), 0, 3);
-    rotulo("Valor", 0, 4);
-    dados->addWidget(L_Valor = forms::control<QLabel>(dadosPainel, "L_Valor", ui::ControlKind::TLabel), 0, 5);
-    edt_Data = forms::control<QLineEdit>(dadosPainel, "edt_Data", ui::ControlKind::TEdit);
-    edt_DataEmi = forms::control<QLineEdit>(dadosPainel, "edt_DataEmi", ui::ControlKind::TEdit);
-    edt_CategoriaEntrada = forms::control<QLineEdit>(dadosPainel, "edt_CategoriaEntrada", ui::ControlKind::TEdit);
-    for (QLineEdit *e : {edt_Data, edt_DataEmi, edt_CategoriaEntrada})
-        e->setFixedWidth(90);
-    edt_Data->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    edt_DataEmi->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    dados->addWidget(forms::captionFor(edt_Data, QStringLiteral("Data &Entrada")), 1, 0);
-    dados->addWidget(edt_Data, 1, 1);
-    dados->addWidget(forms::captionFor(edt_DataEmi, QStringLiteral("Data Emissão")), 1, 2);
-    dados->addWidget(edt_DataEmi, 1, 3);
-    dados->addWidget(forms::captionFor(edt_CategoriaEntrada, QStringLiteral("&Categoria de Entrada")), 2, 0);
-    b_Pesquisa = forms::control<QToolButton>(dadosPainel, "b_Pesquisa", ui::ControlKind::TSpeedButton);
-    lblCategoria = forms::control<QLabel>(dadosPainel, "lblCategoria", ui::ControlKind::TLabel);
-    dados->addLayout(forms::lookupRow(edt_CategoriaEntrada, b_Pesquisa, lblCategoria), 2, 1, 1, 4);
+    // The header and the purchase orders, as the oldest window has them, with this window's hints and "Regras".
+    QGridLayout *dados = poeCabecalhoImportacao(
+        Client, topo, {L_Documento, L_Remetente, L_Valor, lblCategoria, edt_Data, edt_DataEmi, edt_CategoriaEntrada, b_Pesquisa, btnPreview});
+    QWidget *dadosPainel = dados->parentWidget();
     lbPreenchimento = forms::control<QLabel>(dadosPainel, "lbPreenchimento", ui::ControlKind::TLabel,
                                              QStringLiteral("* Preencher a Data de Entrada e Categoria para os ítens serem exibidos"));
     lbPreenchimento->hide();
     dados->addWidget(lbPreenchimento, 3, 0, 1, 6);
     dados->addWidget(new QLabel(QStringLiteral("*Agrupar Qtde: Não somar a quantidade ao fazer a importação"), dadosPainel), 4, 0, 1, 6);
-    btnPreview = forms::control<QPushButton>(dadosPainel, "btnPreview", ui::ControlKind::TButton, QStringLiteral("&DANFE"));
-    dados->addWidget(btnPreview, 1, 5);
     btnVisualizaRegrasImpostos = forms::control<QPushButton>(dadosPainel, "btnVisualizaRegrasImpostos", ui::ControlKind::TButton,
                                                              QStringLiteral("Regras"));
     btnVisualizaRegrasImpostos->setToolTip(QStringLiteral("Visualizar Regras de Impostos"));
     btnVisualizaRegrasImpostos->hide();
     dados->addWidget(btnVisualizaRegrasImpostos, 2, 5);
-    dados->setColumnStretch(6, 1);
-    // The purchase orders: the memo of references with its look-up and clear buttons.
-    auto *ordens = new QGridLayout;
-    topo->addLayout(ordens);
-    Label2 = forms::control<QLabel>(Client, "Label2", ui::ControlKind::TLabel, QStringLiteral("Ordem Compra"));
-    Memo_OrdemCompra = forms::control<QPlainTextEdit>(Client, "Memo_OrdemCompra", ui::ControlKind::TMemo);
-    Memo_OrdemCompra->setReadOnly(true);
+    poeOrdensCompraImportacao(Client, topo, {Label2, Memo_OrdemCompra, B_OrdemCompra, B_LimpaOC});
     Memo_OrdemCompra->setEnabled(false);
-    Memo_OrdemCompra->setFixedSize(160, 80);
-    B_OrdemCompra = forms::control<QPushButton>(Client, "B_OrdemCompra", ui::ControlKind::TButton, QStringLiteral("..."));
-    B_LimpaOC = forms::control<QPushButton>(Client, "B_LimpaOC", ui::ControlKind::TButton, QStringLiteral("Limpar"));
     B_LimpaOC->setToolTip(QStringLiteral("Limpar"));
-    ordens->addWidget(Label2, 0, 0, 1, 2);
-    ordens->addWidget(Memo_OrdemCompra, 1, 0, 2, 1);
-    ordens->addWidget(B_OrdemCompra, 1, 1);
-    ordens->addWidget(B_LimpaOC, 2, 1);
     pnlGerandoNota = forms::control<QLabel>(Client, "pnlGerandoNota", ui::ControlKind::TPanel, QStringLiteral("Aguarde, criando nota!"));
     pnlGerandoNota->hide();
     client->addWidget(pnlGerandoNota);
 
-    auto grade = [&](QWidget *pai, const char *nome, dataset::DataSet &tabela, dataset::DataSource *&fonte) {
-        fonte = new dataset::DataSource(&tabela, this);
-        auto *g = forms::control<ui::DBGrid>(pai, nome, ui::ControlKind::TDBGrid);
-        g->SetDataSource(fonte);
-        return g;
+    auto grade = [this](QWidget *pai, const char *nome, dataset::DataSet &tabela, dataset::DataSource *&fonte) {
+        return gradeImportacao(this, pai, nome, tabela, fonte);
     };
     auto *divisor = new QSplitter(Qt::Vertical, Client);
     client->addWidget(divisor, 1);
@@ -180,27 +140,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
     auto *baixoLayout = new QHBoxLayout(baixo);
     baixoLayout->setContentsMargins(0, 0, 0, 0);
     // Titles with their buttons.
-    auto *titulos = forms::control<QGroupBox>(baixo, "grpTitulos", ui::ControlKind::TGroupBox, QStringLiteral("Títulos a Pagar"));
-    auto *titulosLayout = new QHBoxLayout(titulos);
-    titulosLayout->addWidget(cxGrid2DBTableView1 = grade(titulos, "cxGrid2DBTableView1", Modelo.RxMTitulos, m_dsTitulos), 1);
-    pTituloPagar = forms::control<QWidget>(titulos, "pTituloPagar", ui::ControlKind::TPanel);
-    auto *botoesTitulo = new QVBoxLayout(pTituloPagar);
-    sbInserirTitulo = BotoesImportacao::botao(pTituloPagar, "sbInserirTitulo", QStringLiteral("Incluir"), QStringLiteral("Inclui Titulo"));
-    sbExcluirTitulo = BotoesImportacao::botao(pTituloPagar, "sbExcluirTitulo", QStringLiteral("Excluir"), QStringLiteral("Exclui Titulo"));
-    botoesTitulo->addWidget(sbInserirTitulo);
-    botoesTitulo->addWidget(sbExcluirTitulo);
-    botoesTitulo->addStretch();
-    titulosLayout->addWidget(pTituloPagar);
-    baixoLayout->addWidget(titulos, 3);
+    baixoLayout->addWidget(
+        poeCaixaTitulos(this, baixo, Modelo.RxMTitulos, m_dsTitulos, {cxGrid2DBTableView1, pTituloPagar, sbInserirTitulo, sbExcluirTitulo}), 3);
     grpDistribuicao = forms::control<QGroupBox>(baixo, "grpDistribuicao", ui::ControlKind::TGroupBox, QStringLiteral("Distribuição Financeira"));
     (new QVBoxLayout(grpDistribuicao))->addWidget(cxGridDistribuicao = grade(grpDistribuicao, "cxGridDistribuicao", Modelo.RxMDistribuicaoCusto, m_dsCusto));
     BotoesImportacao::poeBotoesDistribuicao(grpDistribuicao, BIncluirDistribuicao, BExcluirDistribuicao);
     grpDistribuicao->hide();
     baixoLayout->addWidget(grpDistribuicao, 2);
-    grpDocReferenciados = forms::control<QGroupBox>(baixo, "grpDocReferenciados", ui::ControlKind::TGroupBox, QStringLiteral("Documentos Referenciados"));
-    (new QVBoxLayout(grpDocReferenciados))
-        ->addWidget(cxGridDocReferenciados = grade(grpDocReferenciados, "cxGridDocReferenciados", Modelo.RxMemoryDocRelacionados, m_dsDocumentos));
-    cxGridDocReferenciados->SetReadOnly(true);
+    grpDocReferenciados = poeCaixaDocumentos(this, baixo, Modelo.RxMemoryDocRelacionados, m_dsDocumentos, cxGridDocReferenciados);
     baixoLayout->addWidget(grpDocReferenciados, 3);
 
     montaGrade();
@@ -217,27 +164,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormCreate()
     };
     m_botoes.inicia(this, Modelo, cxGrid1DBBandedTableView1, cxGrid2DBTableView1, cxGridDistribuicao, kColunas,
                     [this](int tipo) { return pesquisaCodigoLegada(tipo, Modelo, edt_CategoriaEntrada->text()); }, m_regrasImposto);
-    Adiciona1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Adiciona1", QStringLiteral("Adiciona"), {}, [this] { sbInserirTituloClick(); });
-    Exclui1 = BotoesImportacao::itemMenu(cxGrid2DBTableView1, "Exclui1", QStringLiteral("Exclui"), {}, [this] { sbExcluirTituloClick(); });
     MenuItem1 = BotoesImportacao::itemMenu(cxGridDistribuicao, "MenuItem1", QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert),
                                            [this] { BIncluirDistribuicaoClick(); });
     MenuItem3 = BotoesImportacao::itemMenu(cxGridDistribuicao, "MenuItem3", QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                                            [this] { BExcluirDistribuicaoClick(); });
 
-    connect(b_Pesquisa, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { b_PesquisaClick(); }); });
-    connect(B_OrdemCompra, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_OrdemCompraClick(); }); });
-    connect(B_LimpaOC, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_LimpaOCClick(); }); });
-    connect(sbInserirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbInserirTituloClick(); }); });
-    connect(sbExcluirTitulo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { sbExcluirTituloClick(); }); });
     connect(BIncluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BIncluirDistribuicaoClick(); }); });
     connect(BExcluirDistribuicao, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { BExcluirDistribuicaoClick(); }); });
-    connect(btnPreview, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnPreviewClick(); }); });
     connect(btnVisualizaRegrasImpostos, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { btnVisualizaRegrasImpostosClick(); }); });
     connect(B_Novo, &QAbstractButton::clicked, this, [this] { forms::guarded([this] { B_NovoClick(); }); });
     connect(edt_CategoriaEntrada, &QLineEdit::textChanged, this, [this] { atualizaPreenchimento(); });
     connect(edt_Data, &QLineEdit::textChanged, this, [this] { atualizaPreenchimento(); });
-    connect(edt_CategoriaEntrada, &QLineEdit::editingFinished, this, [this] { forms::guarded([this] { edt_CategoriaEntradaExit(); }); });
-    edt_CategoriaEntrada->installEventFilter(new TeclaF3([this] { forms::guarded([this] { b_PesquisaClick(); }); }, edt_CategoriaEntrada));
+    ligaCliquesImportacaoLegada(this);
     Modelo.Confere = false;
     Modelo.ExisteRegraNFE = false;
 }
@@ -247,40 +185,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::montaGrade()
     ui::DBGrid &g = *cxGrid1DBBandedTableView1;
     poeColunasMapeamento(g, kColunas);
     mantemColunaAtual(g); // a post that reads the rows again keeps the cursor's column
-    // The titles: supplier, name, number, due date and value (summed), the sequence and approval not shown.
-    ui::DBGrid &t = *cxGrid2DBTableView1;
-    t.ClearColumns();
+    // The cost rows: account and cost object with their buttons and descriptions, the value summed.
     struct Titulo
     {
         const char *campo, *titulo;
         int largura;
     };
-    for (const Titulo &c : {Titulo{"Fornecedor", "Fornecedor", 95}, Titulo{"RazaoSocial", "Razão Social", 220}, Titulo{"NumeroDuplicata", "Duplicata", 75},
-                            Titulo{"DataVencimento", "Vencimento", 85}, Titulo{"Valor", "Valor", 95}}) {
-        ui::GridColumn col;
-        col.FieldName = QString::fromLatin1(c.campo);
-        col.Title = QString::fromUtf8(c.titulo);
-        col.Width = c.largura;
-        col.ButtonStyle = col.FieldName == QLatin1String("Fornecedor");
-        if (col.FieldName == QLatin1String("Valor")) {
-            col.DisplayFormat = QStringLiteral("###,###,###,##0.00");
-            col.FooterKind = ui::GridColumn::Sum;
-        }
-        t.AddColumn(col);
-    }
-    // The transported documents.
-    ui::DBGrid &d = *cxGridDocReferenciados;
-    d.ClearColumns();
-    for (const Titulo &c : {Titulo{"Mod", "Modelo", 60}, Titulo{"Nota", "Nota", 75}, Titulo{"DataEmissao", "Data Emissão", 90},
-                            Titulo{"especie", "Espécie", 60}, Titulo{"serie", "Série", 50}, Titulo{"chaveacesso", "Chave Acesso", 340}}) {
-        ui::GridColumn col;
-        col.FieldName = QString::fromLatin1(c.campo);
-        col.Title = QString::fromUtf8(c.titulo);
-        col.Width = c.largura;
-        if (col.FieldName == QLatin1String("Nota"))
-            col.DisplayFormat = QStringLiteral("0");
-        d.AddColumn(col);
-    }
     ui::DBGrid &r = *cxGridDistribuicao;
     r.ClearColumns();
     for (const Titulo &c : {Titulo{"CodigoContaContabil", "Código", 70}, Titulo{"ContaContabil", "Conta Contábil", 150},
@@ -303,43 +213,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ligaEventos()
 {
     auto &t = Modelo.RxMemoryData;
     auto campo = [&](const char *nome) -> dataset::Field & { return t.FieldByName(QString::fromLatin1(nome)); };
-    const auto categoria = [this] { return edt_CategoriaEntrada->text(); };
-    // The typed PARA codes are checked once the document is read; a refusal keeps the value in the cell.
-    campo("CfopPara").OnValidate = [this, categoria](dataset::Field &f) {
-        if (!Modelo.montandoGrade)
-            validaCfopPara(Modelo, categoria(), f.Value().toString());
-    };
-    campo("IcmsPara").OnValidate = [this](dataset::Field &f) {
-        if (Modelo.Confere && !Modelo.montandoGrade)
-            validaIcmsParaLegada(f.Value().toString());
-    };
-    campo("IpiPara").OnValidate = [this](dataset::Field &f) {
-        if (Modelo.Confere && !Modelo.montandoGrade)
-            validaIpiParaLegada(f.Value().toString());
-    };
-    campo("CofinsPara").OnValidate = [this](dataset::Field &f) {
-        if (Modelo.Confere && !Modelo.montandoGrade)
-            validaCofinsParaLegada(f.Value().toString());
-    };
-    // A material set in a row brings its data; a typed one then refreshes the material data of every row (the
-    // refresh's own changes, a material it clears, do not start another).
-    campo("ProdutoPara").OnChange = [this](dataset::Field &f) {
-        if (Modelo.montandoGrade || m_atualizandoMateriais)
-            return;
-        rxmDataProdutoChange(Modelo);
-        if (!f.AsString().trimmed().isEmpty()) {
-            m_atualizandoMateriais = true;
-            const auto fim = qScopeGuard([this] { m_atualizandoMateriais = false; });
-            atualizaDadosMateriais(Modelo);
-        }
-        mostraDistribuicaoLinha();
-    };
+    // A material set in a row also shows or hides the row's cost box.
+    ligaEventosGradeLegada(Modelo, [this] { return edt_CategoriaEntrada->text(); }, [this] { mostraDistribuicaoLinha(); });
     // The current row's cost rows: shown, filtered to its material, while it is of direct application.
     t.AfterScroll = [this](dataset::DataSet &) { mostraDistribuicaoLinha(); };
-    campo("FatorConversao").OnChange = [this](dataset::Field &f) {
-        if (!Modelo.montandoGrade && !f.IsNull())
-            recalculaQuantidades(Modelo);
-    };
     auto trava = [this](const char *nome, bool travada) {
         if (const int c = colunaGrade(QString::fromLatin1(nome)); c >= 0)
             cxGrid1DBBandedTableView1->Columns(c).ReadOnly = travada;
@@ -359,9 +236,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ligaEventos()
         trava("AliquotaPis", travada);
         trava("AliquotaCofins", travada);
     };
-    t.OnNewRecord = [this](dataset::DataSet &) { novaLinhaMapeamento(Modelo); };
-    for (const char *c : {"AliquotaIcms", "AliquotaIPI", "AliquotaPis", "AliquotaCofins"})
-        campo(c).SetDisplayFormat(QStringLiteral(",00.00"));
 }
 
 int TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::colunaGrade(const QString &campo) const
@@ -385,40 +259,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormShow()
     for (QWidget *w : std::initializer_list<QWidget *>{Label2, Memo_OrdemCompra, B_OrdemCompra, B_LimpaOC, btnPreview})
         w->setVisible(nfe);
     grpDocReferenciados->setVisible(!nfe);
-    try {
-        Modelo.carregaDocumentoXML();
-    } catch (...) {
-        L_Documento->setText(Modelo.NumeroNota);
-        L_Valor->setText(Modelo.ValorTotal);
-        throw;
-    }
-    sbInserirTitulo->setEnabled(Modelo.titulosEditaveis);
-    sbExcluirTitulo->setEnabled(Modelo.titulosEditaveis);
-    L_Remetente->setText(Modelo.NomeParceiro);
-    L_Documento->setText(Modelo.NumeroNota);
-    // The document's total as the clerk reads money ("1.920,00").
-    const std::optional<double> total = numeroXml(Modelo.ValorTotal);
-    L_Valor->setText(total ? formats::FormatFloat(forms::FormatMoney, *total) : Modelo.ValorTotal);
-    if (Modelo.DataEmissaoInformada()) {
-        edt_DataEmi->setText(Modelo.DataEmissao);
-        edt_DataEmi->setEnabled(false);
-    } else {
-        edt_DataEmi->setEnabled(true);
-    }
+    leDocumentoMostrado(Modelo, L_Documento, L_Valor);
+    mostraDocumentoLido(Modelo, {L_Documento, L_Remetente, L_Valor, edt_DataEmi, sbInserirTitulo, sbExcluirTitulo});
     mostraMemo();
     atualizaPreenchimento();
     habilitaColunasImposto();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::SetDatas(const QString &emissao, const QString &entrada)
-{
-    edt_DataEmi->setText(emissao);
-    edt_Data->setText(entrada);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::SetCategoria(const QString &categoria)
-{
-    edt_CategoriaEntrada->setText(categoria);
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::atualizaPreenchimento()
@@ -450,36 +295,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::habilitaColunasImposto()
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::edt_CategoriaEntradaExit()
 {
-    const QString texto = edt_CategoriaEntrada->text().trimmed();
-    bool ok = false;
-    const qlonglong valor = texto.toLongLong(&ok);
-    const db::ResultSet categoria =
-        internal::conexao().query(QStringLiteral("SELECT DESCRICAO FROM KORVA_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :C"),
-                                  db::Params{{QStringLiteral("C"), ok ? QVariant(valor) : QVariant()}});
-    lblCategoria->setText(categoria.isEmpty() ? QString() : categoria.scalar().toString());
-    if (ok && valor > 0) {
-        if (Modelo.old_Categoria == 0) {
-            if (categoria.isEmpty()) {
-                edt_CategoriaEntrada->setFocus();
-                recusaImportacao(QStringLiteral(" - Categoria de entrada não cadastrada"), QStringLiteral(".:: Informação ::."), core::MB_ICONINFORMATION);
-            }
-            carregaCategoria(Modelo, texto);
-            buscaDeParaCategoria(Modelo, {texto, QDate::fromString(edt_Data->text().trimmed(), QStringLiteral("dd/MM/yyyy"))});
-            Modelo.SeqCategoriaEntrada = valor;
-            Modelo.old_Categoria = double(valor);
-            atualizaOrdensCompraLegada(Modelo);
-            mostraMemo();
-        }
-        if (!Modelo.ehNFe()) {
-            // The titles proposed again for the category typed now; the grid keeps its first category.
-            const QVariant mapeada = Modelo.SeqCategoriaEntrada;
-            Modelo.SeqCategoriaEntrada = valor;
-            Modelo.geraTitulosAutomaticos();
-            Modelo.SeqCategoriaEntrada = mapeada;
-            sbInserirTitulo->setEnabled(Modelo.titulosEditaveis);
-            sbExcluirTitulo->setEnabled(Modelo.titulosEditaveis);
-        }
-    }
+    // This window's refusal of an unknown category begins with " - ", and its first category merges the orders of
+    // the grid's build into the memo (the oldest window does neither).
+    saiCategoriaLegada(Modelo, {edt_CategoriaEntrada, edt_Data, lblCategoria, sbInserirTitulo, sbExcluirTitulo}, QStringLiteral(" - "), [this] {
+        atualizaOrdensCompraLegada(Modelo);
+        mostraMemo();
+    });
     atualizaPreenchimento();
     habilitaColunasImposto();
 }
@@ -514,34 +335,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::B_GravaClick()
     }
 }
 
-QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::abrePesquisa(const Pesquisa &p)
-{
-    return m_botoes.executa(p, 1, 3);
-}
-
 QString TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::pesquisaCodigo(int indice)
 {
     const std::optional<Pesquisa> p = pesquisaCodigoLegada(indice, Modelo, edt_CategoriaEntrada->text());
     return p ? abrePesquisa(*p) : QString();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::b_PesquisaClick()
-{
-    const QString codigo = abrePesquisa(pesquisaCategorias());
-    if (codigo.isEmpty())
-        return;
-    edt_CategoriaEntrada->setText(codigo);
-    edt_CategoriaEntradaExit();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaGrade(const QString &campo)
-{
-    m_botoes.botaoColunaGrade(campo);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::teclaF3Grade()
-{
-    m_botoes.teclaF3Grade();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoFornecedorTitulo()
@@ -552,16 +349,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoFornecedorTitulo()
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::botaoColunaCusto(const QString &campo)
 {
     m_botoes.botaoColunaCusto(campo);
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbInserirTituloClick()
-{
-    m_botoes.incluiTitulo();
-}
-
-void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::sbExcluirTituloClick()
-{
-    m_botoes.excluiTitulo();
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::BIncluirDistribuicaoClick()
@@ -617,37 +404,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::mostraMemo()
 
 // --- The multi-CT-e batch's interface ------------------------------------------------------------------------
 
-namespace {
-
-class JanelaImportacaoLegada final : public entry_invoice::JanelaImportacaoXmlLegada
-{
-public:
-    explicit JanelaImportacaoLegada(QWidget *owner) : m_w(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::create(owner)) {}
-    ~JanelaImportacaoLegada() override { delete m_w.data(); }
-    void SetCodigoEmpresa(double codigo) override { m_w->SetCodigoEmpresa(codigo); }
-    void SetUfEmpresa(const QString &uf) override { m_w->SetUfEmpresa(uf); }
-    void SetChaveAcesso(const QString &chave) override { m_w->SetChaveAcesso(chave); }
-    void SetEspecie(const QString &especie) override { m_w->SetEspecie(especie); }
-    void SetXML(const QByteArray &texto) override { m_w->SetXML(texto); }
-    void ExecutaWS(const QString &especie) override { m_w->ExecutaWS(especie); }
-    void FormShow() override { m_w->FormShow(); }
-    void SetDatas(const QString &emissao, const QString &entrada) override { m_w->SetDatas(emissao, entrada); }
-    void SetCategoria(const QString &categoria) override { m_w->SetCategoria(categoria); }
-    void edt_CategoriaEntradaExit() override { m_w->edt_CategoriaEntradaExit(); }
-    void B_GravaClick() override { m_w->B_GravaClick(); }
-
-private:
-    QPointer<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo> m_w;
-};
-
-} // namespace
-
 void registraImportacaoXmlLegada()
 {
-    entry_invoice::SetFabricaImportacaoXmlLegada(
-        [](QObject *owner) -> std::unique_ptr<entry_invoice::JanelaImportacaoXmlLegada> {
-            return std::make_unique<JanelaImportacaoLegada>(qobject_cast<QWidget *>(owner));
-        });
+    entry_invoice::SetFabricaImportacaoXmlLegada(fabricaLoteImportacao<TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo>());
 }
 
 } // namespace korva::xml_import

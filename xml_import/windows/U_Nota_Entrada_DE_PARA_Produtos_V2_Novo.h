@@ -1,10 +1,10 @@
 #pragma once
 
-#include "entry_invoice/core/MultiCte.h"
 #include "forms/bases/U_DetailGrid5.h"
 #include "xml_import/core/ImportacaoLegada.h"
 #include "xml_import/core/PreviewDanfe.h"
 #include "xml_import/windows/BotoesImportacao.h"
+#include "xml_import/windows/JanelasImportacaoLegada.h"
 #include "xml_import/windows/RelatorioDivergencia.h"
 
 #include <functional>
@@ -35,29 +35,18 @@ namespace korva::xml_import {
 // tables; the window shows them and hands the clerk's input to the import's routines. Driven by the caller in
 // this order: the public fields, SetXML, ExecutaWS, FormShow (or the window shown), the dates and category,
 // edt_CategoriaEntradaExit, B_GravaClick.
-class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public korva::entry_invoice::JanelaImportacaoXmlLegada
+class TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo : public korva::forms::TF_DetailGrid5, public ProtocoloImportacaoLegada<ImportacaoLegada>
 {
     Q_OBJECT
-    BotoesImportacao m_botoes; // the look-up buttons and the titles' and cost rows' actions, shared with the current window
 
 public:
     static TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo *create(QWidget *parent = nullptr);
     ~TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo() override;
 
-    ImportacaoLegada Modelo;
-
-    // --- The calling protocol ---
-    void SetCodigoEmpresa(double codigo) override { Modelo.CodigoEmpresa = codigo; }
-    void SetUfEmpresa(const QString &uf) override { Modelo.UfEmpresa = uf; }
+    // --- The calling protocol (the rest is ProtocoloImportacaoLegada's) ---
     void SetChaveAcesso(const QString &chave) override { Modelo.nChaveAcesso = chave; }
-    void SetEspecie(const QString &especie) override { Modelo.nEspecie = especie; }
-    void SetCodigoFornecedor(double codigo) { Modelo.codigo_fornecedor = codigo; }
-    void SetXML(const QByteArray &texto) override { Modelo.SetXML(texto); }
-    void ExecutaWS(const QString &sEspecie) override { Modelo.ExecutaWS(sEspecie); }
     // The automatic entry-tax switch, then the document's reading into the header, titles and documents.
     void FormShow() override;
-    void SetDatas(const QString &emissao, const QString &entrada) override;
-    void SetCategoria(const QString &categoria) override;
     // The category's description; the first valid category above 0 maps the grid and merges the orders;
     // every one above 0 proposes the titles again. Then the hint and the tax columns.
     void edt_CategoriaEntradaExit() override;
@@ -72,31 +61,17 @@ public:
     std::function<void(TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo &)> gravacao;
     bool geraCustoMedio = false;
 
-    void SetSeqCategoriaEntrada(const QVariant &valor) { Modelo.SeqCategoriaEntrada = valor; }
-    QVariant SeqCategoriaEntrada() const { return Modelo.SeqCategoriaEntrada; }
-
     // --- Look-ups ---
     // The code chosen in look-up 0 to 9 (empty when cancelled or for another index).
     QString pesquisaCodigo(int indice);
-    // The multi-column look-up on a statement with its values bound: column 1 of the chosen row, or empty.
-    // Tests put their own chooser in `escolhePesquisa`.
-    QString abrePesquisa(const Pesquisa &pesquisa);
-    std::function<QString(const Pesquisa &)> &escolhePesquisa = m_botoes.escolhe;
-    void b_PesquisaClick();
-    // The mapping grid's buttons by the column's field (F3 presses the current column's for an NF-e while the
-    // automatic rules are off).
-    void botaoColunaGrade(const QString &campo);
-    void teclaF3Grade();
     // "Ordem Compra": the supplier group's open orders; the chosen one's reference becomes a memo line.
     void B_OrdemCompraClick();
     void B_LimpaOCClick();
     // The supplier of the current title; the account or cost object of the current cost row.
     void botaoFornecedorTitulo();
     void botaoColunaCusto(const QString &campo);
-    // "Incluir" / "Excluir" beside the titles (a CT-e's) and the cost rows, and their grids' pop-up menus
-    // (the cost rows' "&Adiciona" on Insert, "&Exclui" on Ctrl+Del).
-    void sbInserirTituloClick();
-    void sbExcluirTituloClick();
+    // "Incluir" / "Excluir" beside the cost rows and their grid's pop-up menu ("&Adiciona" on Insert, "&Exclui" on
+    // Ctrl+Del).
     void BIncluirDistribuicaoClick();
     void BExcluirDistribuicaoClick();
     QAction *Adiciona1 = nullptr, *Exclui1 = nullptr, *MenuItem1 = nullptr, *MenuItem3 = nullptr;
@@ -118,7 +93,6 @@ public:
 
     QLabel *L_Documento = nullptr, *L_Remetente = nullptr, *L_Valor = nullptr, *lblCategoria = nullptr, *lbPreenchimento = nullptr,
            *Label2 = nullptr, *pnlGerandoNota = nullptr;
-    QLineEdit *edt_Data = nullptr, *edt_DataEmi = nullptr, *edt_CategoriaEntrada = nullptr;
     QToolButton *b_Pesquisa = nullptr, *sbInserirTitulo = nullptr, *sbExcluirTitulo = nullptr, *BIncluirDistribuicao = nullptr,
                 *BExcluirDistribuicao = nullptr;
     QPlainTextEdit *Memo_OrdemCompra = nullptr;
@@ -138,7 +112,6 @@ private:
     void mostraMemo();
     int colunaGrade(const QString &campo) const;
     void mostraDistribuicaoLinha();
-    bool m_atualizandoMateriais = false;
     korva::items::TF_Nota_Entrada_Detalhe_Item_RegrasImposto *m_regrasImposto = nullptr;
     RelatorioDivergencia m_divergencias;
     korva::dataset::DataSource *m_dsGrade = nullptr, *m_dsTitulos = nullptr, *m_dsCusto = nullptr, *m_dsDocumentos = nullptr;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -288,6 +289,52 @@ TEST_F(ImportacaoAntigaJanelaTest, TheOrdersListedInTheMemoShowTheirItemsInItens
     EXPECT_EQ(linha, (QStringList{"2011/15", "1001", "CAIXA 10KG", "1.500,00", "UN", "2,00", "3.000,00"}));
     j->B_LimpaOCClick();
     EXPECT_EQ(j->qryItensCompra->rowCount(), 0);
+}
+
+// The grid's buttons of this window post the row after a situation or CFOP, but leave it in edit after a warehouse;
+// its titles grid has the menu items of the titles' buttons.
+TEST_F(ImportacaoAntigaJanelaTest, TheGridsButtonsPostOnlyWhatThisWindowPostsAndTheTitlesMenuAddsAndDeletes)
+{
+    core::DialogScript dialogs([](const QString &d) { ADD_FAILURE() << d.toStdString(); });
+    auto j = janela(test::documentoImportacao("nfe200_frete.xml"), "NFE", chaveNFe);
+    j->FormShow();
+    categoria(*j, "10/05/2011", "15/05/2011", "7");
+    auto &grade = j->Modelo.RxMemoryData;
+    ASSERT_EQ(grade.RecordCount(), 1);
+    const struct
+    {
+        const char *campo, *escolha, *gravado;
+        bool postada;
+    } casos[] = {
+        {"CodigoAlmoxarifado", "3", "3", false},
+        {"CfopPara", "2101", "2101", true},
+        {"IcmsPara", "000", "000", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        j->escolhePesquisa = [&c](const Pesquisa &) { return QString::fromLatin1(c.escolha); };
+        j->botaoColunaGrade(QString::fromLatin1(c.campo));
+        EXPECT_EQ(grade.State() == dataset::dsBrowse, c.postada);
+        EXPECT_EQ(grade.FieldByName(QString::fromLatin1(c.campo)).AsString(), QString::fromLatin1(c.gravado));
+        if (grade.State() != dataset::dsBrowse)
+            grade.Post();
+    }
+    // A cancelled look-up changes nothing.
+    j->escolhePesquisa = [](const Pesquisa &) { return QString(); };
+    j->botaoColunaGrade(QStringLiteral("CfopPara"));
+    EXPECT_EQ(grade.State(), dataset::dsBrowse);
+    EXPECT_EQ(grade.FieldByName(QStringLiteral("CfopPara")).AsString(), QStringLiteral("2101"));
+
+    // A CT-e's titles: "Adiciona" adds a title of 0 numbered "0", "Exclui" deletes the current one.
+    auto cte = janela(test::documentoImportacao("cte104_frete.xml"), "CTE", chaveCTe);
+    cte->FormShow();
+    ASSERT_NE(cte->Adiciona1, nullptr);
+    ASSERT_NE(cte->Exclui1, nullptr);
+    ASSERT_EQ(cte->Modelo.RxMTitulos.RecordCount(), 1);
+    cte->Adiciona1->trigger();
+    EXPECT_EQ(coluna(cte->Modelo.RxMTitulos, "NumeroDuplicata"), (QStringList{"888", "0"}));
+    cte->Exclui1->trigger();
+    EXPECT_EQ(cte->Modelo.RxMTitulos.RecordCount(), 1);
 }
 
 TEST_F(ImportacaoAntigaJanelaTest, AQuantityOfZeroIsAComplementsValueAndRefusedOtherwise)

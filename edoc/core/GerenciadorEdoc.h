@@ -109,8 +109,17 @@ RefGerenciadorEdoc CriarGerenciadorEdoc(bool naoUsado, double codigoEmpresa);
 
 // --- The manager window that is open --------------------------------------------------------------------
 
+// The whole text of a console's progress log, with the colour and weight of its selection.
+struct LogConsoleEdoc
+{
+    QString texto;
+    QColor cor = Qt::black;
+    bool negrito = false;
+};
+
 // What the fiscal services and the integrations reach of a manager window while it lives: its progress
-// log. The windows register themselves as the current instance of their mode while they live.
+// log and, of the server-mode window, its resolve. The windows register themselves as the current instance
+// of their mode while they live.
 class IConsoleEdoc
 {
 public:
@@ -119,6 +128,17 @@ public:
     virtual void exibirLog(const QString &texto, const QColor &cor) = 0;
     // Whether the window is on the screen.
     virtual bool exibindo() const = 0;
+    virtual LogConsoleEdoc logConsole() const { return {}; }
+    // The NF-e of `lista` (a query with the columns of KORVA_NFE.NOTA_FISCAL the console reads: ID_NOTA_FISCAL,
+    // CHAVE_ACESSO, NUMERO_DOCUMENTO...), from its current row to its end, resolved at the server as the
+    // console's own "Resolve" resolves its selection, with its checks and in its log; `aoPassar` runs before
+    // each one. False, and nothing done, when the console has no such operation (only the server-mode one has).
+    virtual bool resolverNFeLista(korva::dataset::Query *lista, const std::function<void()> &aoPassar)
+    {
+        (void)lista;
+        (void)aoPassar;
+        return false;
+    }
 };
 // The live window of a mode (the last one created), nullptr when there is none.
 IConsoleEdoc *ConsoleEdocAtual(ModoGerenciadorEdoc modo);

@@ -765,4 +765,15 @@ bool ConsoleEdocBase::exibindo() const
     return isVisible();
 }
 
+edoc::LogConsoleEdoc ConsoleEdocBase::logConsole() const
+{
+    const QTextCharFormat selecao = RichProgresso->textCursor().charFormat();
+    edoc::LogConsoleEdoc log;
+    log.texto = RichProgresso->toPlainText();
+    if (selecao.hasProperty(QTextFormat::ForegroundBrush))
+        log.cor = selecao.foreground().color();
+    log.negrito = selecao.fontWeight() > QFont::Normal;
+    return log;
+}
+
 } // namespace korva::edoc_manager

@@ -115,6 +115,8 @@ public:
     // In the installations of country 5860 a line is also shown in a warning box.
     void exibirLog(const QString &texto, const QColor &cor) override;
     bool exibindo() const override;
+    // The log's text, and the colour and weight where its cursor stands (the last line written).
+    korva::edoc::LogConsoleEdoc logConsole() const override;
 
     // Arms (Habilitar true) or stops the EPEC timer from the company's control: an active control
     // without an interval stops it, warns and aborts the operation that armed it.

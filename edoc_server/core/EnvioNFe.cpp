@@ -602,9 +602,11 @@ edoc::TRetornoManager EnvioNFe::resolverNFe(double idNota, const QString &chave,
     return r;
 }
 
-void EnvioNFe::resolverNFes(const QList<em::NFeSelecionada> &selecao)
+void EnvioNFe::resolverNFes(const QList<em::NFeSelecionada> &selecao, const std::function<void()> &aoPassar)
 {
     for (const em::NFeSelecionada &n : selecao) {
+        if (aoPassar)
+            aoPassar();
         if (!n.chaveAcesso.trimmed().isEmpty()) {
             resolverNFe(double(n.idNotaFiscal), n.chaveAcesso.trimmed(), n.numeroDocumento);
         } else {

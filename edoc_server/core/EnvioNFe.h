@@ -132,8 +132,9 @@ public:
     edoc::TRetornoManager consultarNFe(const QString &chave, double idNota);
     // Consults and, while the server has not finished, resolves; applies the outcome. Errors are logged in red.
     edoc::TRetornoManager resolverNFe(double idNota, const QString &chave, const QString &numero);
-    // Every invoice of the selection resolved (one without a key straight back in typing).
-    void resolverNFes(const QList<korva::edoc_manager::NFeSelecionada> &selecao);
+    // Every invoice of the selection resolved (one without a key straight back in typing); `aoPassar` runs
+    // before each one.
+    void resolverNFes(const QList<korva::edoc_manager::NFeSelecionada> &selecao, const std::function<void()> &aoPassar = {});
     void descartarNFe(const QString &chave);
 
     // "nfe/modo?GetConfig=1": whether the server numbers the NF-e itself.

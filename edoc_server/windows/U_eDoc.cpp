@@ -773,14 +773,19 @@ void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
 void TF_eDoc::operacaoNoServidor(const char *evento, const std::function<void()> &acao)
 {
     validarDataFaturamentoRomaneio();
-    if (FSemControle) {
-        core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o %1\"! Processo sem Controle.").arg(QString::fromUtf8(evento)),
-                         core::mtWarning, core::mbOK);
-        core::Abort();
-    }
+    recusaSemControle(evento);
     habilitarBotoes(false);
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     acao();
+}
+
+void TF_eDoc::recusaSemControle(const char *evento) const
+{
+    if (!FSemControle)
+        return;
+    core::MessageDlg(QString::fromUtf8("Atenção! \"Não poder ser efetuado o %1\"! Processo sem Controle.").arg(QString::fromUtf8(evento)),
+                     core::mtWarning, core::mbOK);
+    core::Abort();
 }
 
 void TF_eDoc::btnEnviaClick()
@@ -797,7 +802,7 @@ QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *sele
         dataset::Field *f = selecao->FindField(QLatin1String(nome));
         return f ? f->AsString() : QString();
     };
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+    for (; !selecao->Eof(); selecao->Next()) {
         edoc_manager::NFeSelecionada n;
         n.idNotaFiscal = texto("ID_NOTA_FISCAL").toLongLong();
         n.numeroDocumento = texto("NUMERO_DOCUMENTO");
@@ -840,7 +845,17 @@ void TF_eDoc::btnResolveClick()
     operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
 }
 
-void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
+bool TF_eDoc::resolverNFeLista(dataset::Query *lista, const std::function<void()> &aoPassar)
+{
+    recusaSemControle("Evento de Resolver");
+    // The selected-documents list follows key list 1, which the caller filled.
+    Q_NFeSelecionada->Close();
+    Q_NFeSelecionada->Open();
+    resolverNFeFacade(lista, aoPassar);
+    return true;
+}
+
+void TF_eDoc::resolverNFeFacade(dataset::Query *selecao, const std::function<void()> &aoPassar)
 {
     RichProgresso->clear();
     const FormaEmissaoAtual modo = formaEmissaoAtual();
@@ -853,7 +868,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao)
         edoc_manager::verificaSelecaoEnvioNFe(conexao(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve, {modo.codigo, modo.motivo}));
     try {
         EnvioNFe envio = envioNFe();
-        envio.resolverNFes(notas);
+        envio.resolverNFes(notas, aoPassar);
         remarcarSelecaoNFe(notas);
     } catch (const std::exception &) {
         remarcarSelecaoNFe(notas);

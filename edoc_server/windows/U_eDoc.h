@@ -80,8 +80,11 @@ public:
     void btnAtualizaStatusClick();
     // The selected NF-e sent as one batch; every error in the progress log.
     void enviarNFe(korva::dataset::Query *selecao);
-    // The selected NF-e in processing resolved at the server (also the EPEC follow-up's entry).
-    void resolverNFeFacade(korva::dataset::Query *selecao);
+    // The NF-e of the query, from its current row, resolved at the server (the selection of "Resolve", the
+    // EPEC follow-up's list); `aoPassar` runs before each one.
+    void resolverNFeFacade(korva::dataset::Query *selecao, const std::function<void()> &aoPassar = {});
+    // IConsoleEdoc: the EPEC follow-up's way in, through the current server-mode console.
+    bool resolverNFeLista(korva::dataset::Query *lista, const std::function<void()> &aoPassar) override;
     void consultarStatusServicoNFe();
     // The server's mode changed to the mode of that name, after the clerk confirmed it.
     void alterarModoNFe(const QString &nome);
@@ -198,7 +201,9 @@ private:
     // The billing-date control and the refusal of a window without control of the server (`evento` names the
     // operation), then `acao` with the operation buttons off.
     void operacaoNoServidor(const char *evento, const std::function<void()> &acao);
-    // The rows of a selection query (the columns it has; the EPEC follow-up's holds only the id and the key).
+    // The refusal of a window without control of the server: the warning, then the action stops silently.
+    void recusaSemControle(const char *evento) const;
+    // The rows of a selection query from its current row to its end (the columns it has), left on its first row.
     static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <vector>
 
 namespace korva::db {
 class Connection;
 }
 
-namespace korva::edoc_manager {
-class ClienteManager;
-}
-
 namespace korva::fiscal_services {
 
 // The follow-up of the NF-e issued in EPEC contingency (emission form 4) that the tax authority has not
-// authorised yet: their list, their regeneration in the database and their resolve at the
-// document-manager server once the company is back in normal emission.
+// authorised yet: their list and their regeneration in the database before the server-mode manager
+// resolves them (U_eDocContingenciaEPEC hands them to it).
 
 // The key lists of KORVA.CLAUSULA_IN the follow-up uses.
 inline constexpr int ClausulaSelecionadasGerenciador = 1; // the invoices handed to the manager
@@ -69,56 +63,10 @@ QString textoDocumentosEnviados(int qtdEnvio, int qtdTotal);
 // work rolled back and the error raised with the database's message. An unknown invoice raises.
 void RegeraNFe(korva::db::Connection &conexao, int idNotaFiscal);
 
-// Where the routines write their progress: one line in a colour (black steps, red errors, green success).
-using LogEpec = std::function<void(const QString &texto, const QColor &cor)>;
-
-// One invoice handed to the resolve.
-struct NotaResolve
-{
-    int idNotaFiscal = 0;
-    QString chaveAcesso;
-    QVariant numeroDocumento;
-};
-
-// What the resolve found for one invoice.
-struct RetornoResolveEpec
-{
-    int idNotaFiscal = 0;
-    QString chaveAcesso;
-    QString protocolo, codigoRetorno, descricaoRetorno;
-    QString situacao; // the letter (A, P, D, C, G, E) or the server's word when it has none
-    QString dataAutorizacao, numeroDocumento;
-    bool epec = false;
-    QString erro; // the error that stopped this invoice's resolve; empty when none
-};
-
-// The manager's reading of a server answer line (fields in the order of the NF-e consultation:
-// protocol, key, status, reason, situation, e-mail sent, e-mail, cancellation date, authorisation date,
-// number, series, cancellation protocol), with the situation word turned into a letter.
-RetornoResolveEpec leLinhaConsultaNFe(const QString &linha, const QString &delimitador, int idNotaFiscal);
-// The letter of the server's situation word, as the managers read it.
-QString letraSituacaoNFe(const QString &palavra, const QString &descricaoRetorno, bool epec);
-
-// The resolve of the invoices at the document-manager server, as the server-mode manager resolves a
-// selection: the emission form must be Normal (1) or 3, otherwise the warning "Atenção! Somente é possível
-// utilizar o Resolve no modo Normal!" and nothing is resolved (false). Each invoice with a key is consulted;
-// one still open at the server (P, REGISTRADA, ENVIADA, RECEBIDA or no situation) is resolved and consulted
-// again; the outcome is written on the invoice (A with its date, protocol and XML; P in processing; D
-// discarded at the server, back in keying and in normal emission; C and G their letters) and shown in the
-// log; an invoice without a key goes back to keying. An error of one invoice is logged in red and the next
-// one follows. `aoPassar` runs before each invoice.
-bool resolveNFeServidor(korva::db::Connection &conexao, korva::edoc_manager::ClienteManager &cliente, int formaEmissao,
-                        const std::vector<NotaResolve> &notas, const LogEpec &log, std::vector<RetornoResolveEpec> *retornos = nullptr,
-                        const std::function<void()> &aoPassar = {});
-
-// TransmiteSelecao: the follow-up's run over the selected invoices, in list order: with `regenerar` each is
-// regenerated first (RegeraNFe; a failure stops the run there, before any resolve, the ones before it staying
-// regenerated); each is put in key lists 1 and 2 (lists 1 and 10 cleared first); the log is emptied and gets
-// "Aguarde o processamento em vermelho" in red; then the resolve of the selection and "Processo Concluído"
-// in black. `limpaLog` empties the window's log.
-bool TransmiteSelecao(korva::db::Connection &conexao, korva::edoc_manager::ClienteManager &cliente, int formaEmissao,
-                      const std::vector<NotaResolve> &selecionadas, bool regenerar, const LogEpec &log,
-                      const std::function<void()> &limpaLog = {}, const std::function<void()> &aoPassar = {},
-                      std::vector<RetornoResolveEpec> *retornos = nullptr);
+// The run's preparation over the selected invoices (ids in list order): key lists 1 and 10 cleared; with
+// `regenerar` each invoice is regenerated first (RegeraNFe: a failure stops there, the ones before it staying
+// regenerated, the failing one in no key list); each then goes to key list 1 (handed to the manager) and 2
+// (sent while the follow-up is open).
+void preparaSelecaoEpec(korva::db::Connection &conexao, const std::vector<int> &idsNotaFiscal, bool regenerar);
 
 } // namespace korva::fiscal_services

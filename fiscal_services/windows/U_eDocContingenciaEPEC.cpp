@@ -1,5 +1,6 @@
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 
+#include "edoc/core/GerenciadorEdoc.h"
 #include "fiscal_services/core/AcompanhamentoEpec.h"
 #include "forms/kit/FormKit.h"
 #include "forms/kit/ModuleApplication.h"
@@ -50,8 +51,8 @@ const Coluna Colunas[] = {{"SEL", "Sel.", 45},
 
 } // namespace
 
-TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(double codigoEmpresa, int formaEmissao, QWidget *parent)
-    : TF_DetailGrid5(parent), m_codigoEmpresa(codigoEmpresa), m_formaEmissao(formaEmissao)
+TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(QWidget *parent)
+    : TF_DetailGrid5(parent)
 {
     setObjectName(QStringLiteral("F_eDocContingenciaEPEC"));
     setWindowTitle(QStringLiteral("Documentos em Contingência EPEC não Autorizados"));
@@ -76,7 +77,6 @@ TF_eDocContingenciaEPEC::TF_eDocContingenciaEPEC(double codigoEmpresa, int forma
     // The selection is edited in the cache only; nothing is written back.
     Q_Nota->SetCachedUpdates(true);
     Q_Nota->AfterOpen = [this](dataset::DataSet &) { Q_NotaAfterOpen(); };
-    Q_Nota->AfterScroll = [this](dataset::DataSet &) { Q_NotaAfterScroll(); };
     DS_Nota = new dataset::DataSource(Q_Nota, this);
 
     cxGridNFe = forms::control<ui::DBGrid>(Client, "cxGridNFe", ui::ControlKind::None);
@@ -174,14 +174,13 @@ void TF_eDocContingenciaEPEC::Q_NotaAfterOpen()
     lblErrosQTD->setText(QString::number(total("QTD_ERROS")));
 }
 
-void TF_eDocContingenciaEPEC::Q_NotaAfterScroll()
+void TF_eDocContingenciaEPEC::avancaEnvio(int qtdTotal)
 {
-    if (!vEnviandoSefaz || Q_Nota->IsEmpty())
+    if (!vEnviandoSefaz)
         return;
-    const int total = int(Q_Nota->FieldByName(QStringLiteral("QTD_TOTAL")).AsInteger());
-    if (qtdEnvio < total)
+    if (qtdEnvio < qtdTotal)
         ++qtdEnvio;
-    lblTransmQTD->setText(textoDocumentosEnviados(qtdEnvio, total));
+    lblTransmQTD->setText(textoDocumentosEnviados(qtdEnvio, qtdTotal));
 }
 
 void TF_eDocContingenciaEPEC::MarcaSelecao(int modo)
@@ -227,6 +226,23 @@ void TF_eDocContingenciaEPEC::exibeLog(const QString &texto, const QColor &cor)
     cursor.insertText(texto, formato);
 }
 
+void TF_eDocContingenciaEPEC::CopiaLogGerenciador(const edoc::IConsoleEdoc &gerenciador)
+{
+    const edoc::LogConsoleEdoc log = gerenciador.logConsole();
+    RichProgresso->clear();
+    QTextCharFormat formato;
+    formato.setForeground(log.cor);
+    formato.setFontWeight(log.negrito ? QFont::Bold : QFont::Normal);
+    QTextCursor cursor(RichProgresso->document());
+    cursor.insertText(log.texto, formato);
+}
+
+QString mensagemSemGerenciadorServidor()
+{
+    return QString::fromUtf8("Os documentos em contingência EPEC são transmitidos pelo Gerenciador e-Doc do modo servidor, e ele não "
+                             "está aberto. Abra o Gerenciador e-Doc da empresa e transmita pelo seu indicador de contingência.");
+}
+
 void TF_eDocContingenciaEPEC::TransmiteSelecao(bool regenerar)
 {
     AtivaControlesEnvio(false);
@@ -236,31 +252,42 @@ void TF_eDocContingenciaEPEC::TransmiteSelecao(bool regenerar)
         vEnviandoSefaz = false;
         RichProgresso->setFocus();
     });
+    // The resolve is the server-mode manager's, reached while it is open and showing (the follow-up is
+    // opened from it); nothing is regenerated or marked without it.
+    edoc::IConsoleEdoc *gerenciador = edoc::ConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor);
+    if (!gerenciador || !gerenciador->exibindo()) {
+        core::MessageDlg(mensagemSemGerenciadorServidor(), core::mtWarning, core::mbOK);
+        return;
+    }
     if (!Q_Nota->Active())
         abreLista();
-    db::Connection &conexao = Q_Nota->connection();
-    if (!m_cliente.configurado()
-        && !edoc_manager::configurarClienteManager(m_cliente, conexao, m_codigoEmpresa, QVariant(), windowTitle()))
-        return;
-    std::vector<NotaResolve> selecionadas;
-    for (Q_Nota->First(); !Q_Nota->Eof(); Q_Nota->Next()) {
+    std::vector<int> selecionadas;
+    for (Q_Nota->First(); !Q_Nota->Eof(); Q_Nota->Next())
         if (Q_Nota->FieldByName(QStringLiteral("SEL")).AsInteger() == 1)
-            selecionadas.push_back({int(Q_Nota->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger()),
-                                    Q_Nota->FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString(),
-                                    Q_Nota->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsVariant()});
-    }
+            selecionadas.push_back(int(Q_Nota->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger()));
+    const int total = Q_Nota->IsEmpty() ? 0 : int(Q_Nota->FieldByName(QStringLiteral("QTD_TOTAL")).AsInteger());
+    preparaSelecaoEpec(Q_Nota->connection(), selecionadas, regenerar);
     qtdEnvio = 0;
-    Q_Nota->First();
-    fiscal_services::TransmiteSelecao(
-        conexao, m_cliente, m_formaEmissao, selecionadas, regenerar, [this](const QString &t, const QColor &c) { exibeLog(t, c); },
-        [this] { RichProgresso->clear(); },
-        [this] {
-            // Each invoice passed advances the count, never beyond the list.
-            const int total = Q_Nota->IsEmpty() ? 0 : int(Q_Nota->FieldByName(QStringLiteral("QTD_TOTAL")).AsInteger());
-            if (qtdEnvio < total)
-                ++qtdEnvio;
-            lblTransmQTD->setText(textoDocumentosEnviados(qtdEnvio, total));
+    RichProgresso->clear();
+    exibeLog(QStringLiteral("Aguarde o processamento em vermelho"), Qt::red);
+    bool resolveu = false;
+    {
+        // The manager walks the list from its first row: only the selected rows are in view meanwhile.
+        Q_Nota->OnFilterRecord = [](dataset::DataSet &d) { return d.FieldByName(QStringLiteral("SEL")).AsInteger() == 1; };
+        Q_Nota->SetFiltered(true);
+        const auto semFiltro = qScopeGuard([this] {
+            Q_Nota->SetFiltered(false);
+            Q_Nota->OnFilterRecord = nullptr;
         });
+        Q_Nota->First();
+        resolveu = gerenciador->resolverNFeLista(Q_Nota, [this, total] { avancaEnvio(total); });
+    }
+    if (!resolveu) {
+        core::MessageDlg(mensagemSemGerenciadorServidor(), core::mtWarning, core::mbOK);
+        return;
+    }
+    CopiaLogGerenciador(*gerenciador);
+    exibeLog(QString::fromUtf8("Processo Concluído"), Qt::black);
     // The list again, with what the run changed (the invoices sent stay listed).
     vEnviandoSefaz = false;
     abreLista();
@@ -289,7 +316,7 @@ void abreAcompanhamentoEpec(const FormaEmissaoConsole &forma, QWidget *dono)
                          core::mtWarning, core::mbOK);
         return;
     }
-    TF_eDocContingenciaEPEC acompanhamento(forma.codigoEmpresa, forma.codigo, dono);
+    TF_eDocContingenciaEPEC acompanhamento(dono);
     acompanhamento.exec();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "edoc_manager/core/ClienteManager.h"
 #include "forms/bases/U_DetailGrid5.h"
 
 #include <QColor>
@@ -17,19 +16,22 @@ class Query;
 namespace korva::ui {
 class DBGrid;
 }
+namespace korva::edoc {
+class IConsoleEdoc;
+}
 
 namespace korva::fiscal_services {
 
 // "Documentos em Contingência EPEC não Autorizados": the NF-e issued in EPEC contingency that the tax
-// authority has not authorised yet (and those sent while the window is open), transmitted again through
-// the document-manager server once the company is back in normal emission; "Resolver" regenerates them in
-// the database first. A manager opens it modally from its contingency button for its company and its
-// current emission form, and releases it.
+// authority has not authorised yet (and those sent while the window is open), handed once the company is
+// back in normal emission to the resolve of the server-mode manager that is open (edoc::ConsoleEdocAtual),
+// whose log it then copies; "Resolver" regenerates them in the database first. A manager opens it modally
+// from its contingency button and releases it.
 class TF_eDocContingenciaEPEC : public korva::forms::TF_DetailGrid5
 {
     Q_OBJECT
 public:
-    TF_eDocContingenciaEPEC(double codigoEmpresa, int formaEmissao, QWidget *parent = nullptr);
+    explicit TF_eDocContingenciaEPEC(QWidget *parent = nullptr);
 
     korva::dataset::Query *Q_Nota = nullptr;
     korva::dataset::DataSource *DS_Nota = nullptr;
@@ -65,16 +67,20 @@ protected:
 private:
     void abreLista();
     void Q_NotaAfterOpen();
-    void Q_NotaAfterScroll();
+    // One row passed by the manager's resolve: the count goes up, never beyond the list's total.
+    void avancaEnvio(int qtdTotal);
+    // The selected rows regenerated (with `regenerar`), put in key lists 1 and 2, and handed from the first
+    // to the resolve of the server-mode manager; its log copied here. Refused when no such manager is open.
     void TransmiteSelecao(bool regenerar);
     void MarcaSelecao(int modo);
     void AtivaControlesEnvio(bool ativa);
     void exibeLog(const QString &texto, const QColor &cor);
-
-    double m_codigoEmpresa;
-    int m_formaEmissao;
-    korva::edoc_manager::ClienteManager m_cliente;
+    // The manager's whole log in place of this one's, in the colour and weight of the manager's selection.
+    void CopiaLogGerenciador(const korva::edoc::IConsoleEdoc &gerenciador);
 };
+
+// The refusal of a run while no server-mode manager is open to resolve it.
+QString mensagemSemGerenciadorServidor();
 
 // The emission form a manager shows when its contingency button is pressed: its description as the mode box
 // shows it, its code, and the manager's company.
@@ -86,8 +92,7 @@ struct FormaEmissaoConsole
 };
 
 // What a manager's contingency button does: unless the form's description, upper-cased, is "NORMAL" it
-// warns and stops; otherwise the follow-up opens modally over `dono` for that company and form, and is
-// released when it closes.
+// warns and stops; otherwise the follow-up opens modally over `dono` and is released when it closes.
 void abreAcompanhamentoEpec(const FormaEmissaoConsole &forma, QWidget *dono);
 
 } // namespace korva::fiscal_services

@@ -4,6 +4,7 @@
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
+#include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
@@ -755,6 +756,12 @@ TEST_F(EdocServidor, ACompanyOnPreprintedFormsGetsTheFormPanelInsteadOfTheOperat
 const QString kChaveEnvio = GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), QStringLiteral("11222333000181"),
                                                                      QStringLiteral("55"), 1, 501, 1, 12345678);
 
+QString chaveEpec(int numero)
+{
+    return GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), QStringLiteral("11222333000181"), QStringLiteral("55"), 1,
+                                                    numero, 4, 12340000 + numero);
+}
+
 // NF-e 7 (501) of the invoice back in typing, with the data views its text is built from.
 void preparaNFeParaEnvio(db::Connection &c)
 {
@@ -957,6 +964,102 @@ TEST_F(EdocServidor, TheIndicatorsButtonOpensTheEpecFollowUpOnlyInTheNormalForm)
     EXPECT_EQ(r.aposEpec, 0);
     EXPECT_EQ(r.aposNormal, 1);
     EXPECT_EQ(r.titulo, QString::fromUtf8("Documentos em Contingência EPEC não Autorizados"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The EPEC NF-e the manager sent while the server was in EPEC: three registered there, each with its source
+// and its data views, waiting in processing for the normal mode.
+void preparaNFeEpec(db::Connection &c, GerenciadorDocumentosStandin &standin, const QList<int> &numeros)
+{
+    using namespace tx2_nfe_golden;
+    c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFE = '2', VERSAO_XML = '4.00', ENVIA_HASH_RESP_TECNICO = 0 "
+                             "WHERE CODIGO_EMPRESA = 1"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (55, '55')"));
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+    edoc_manager::ClienteManager cliente;
+    configuraClienteTeste(cliente, standin.porta());
+    standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("EPEC"));
+    QString lote = QStringLiteral("NumLote=31\r\nFormato=tx2\r\n");
+    for (const int numero : numeros) {
+        const int id = numero - 580;
+        const QString chave = chaveEpec(numero);
+        c.execute(QStringLiteral("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, ORIGEM, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, "
+                                 "SITUACAO, CHAVE_ACESSO, FORMA_EMISSAO, TIPO_DOCUMENTO, ID_MODELO_DOCUMENTO_EFD, CATEGORIA, ID_ENTIDADE_DEST, "
+                                 "VALOR_TOTAL) VALUES (:I, :S, 'F', 1, :N, '1', 'P', :K, 4, 1, 55, 7, 50, 1920)"),
+                  {{QStringLiteral("I"), id}, {QStringLiteral("S"), 900 + id}, {QStringLiteral("N"), numero}, {QStringLiteral("K"), chave}});
+        Colunas cab = cabecalhoBase();
+        cab[QStringLiteral("ID_NOTA")] = id;
+        cab[QStringLiteral("NUMERO_NOTA")] = QString::number(numero);
+        cab[QStringLiteral("CHAVE_ACESSO")] = chave;
+        insere(c, QStringLiteral("KORVA_NFE.VW_NFE2"), cab);
+        Colunas item = itemContrafile();
+        item[QStringLiteral("ID_NOTA")] = id;
+        item[QStringLiteral("ID_ITEM_NOTA")] = id * 10;
+        insere(c, QStringLiteral("KORVA_NFE.VW_ITEM_NFE2"), item);
+        lote += QStringLiteral("INCLUIR\r\nID_A03=NFe%1\r\nnNF_B08=%2\r\nserie_B07=1\r\nmod_B06=55\r\nCNPJ_C02=11222333000181\r\n"
+                               "INCLUIRITEM\r\nnItem_H02=1\r\nSALVARITEM\r\nvNF_W16=1920.00\r\nSALVAR\r\n")
+                    .arg(chave)
+                    .arg(numero);
+    }
+    const QString resposta = cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(lote))});
+    ASSERT_FALSE(resposta.contains(u"EXCEPTION")) << resposta.toStdString();
+    for (const int numero : numeros)
+        ASSERT_EQ(standin.documento(chaveEpec(numero))->situacao, QStringLiteral("REGISTRADA"));
+    standin.setModo(standins::FamiliaDocumento::NFe, QStringLiteral("Normal"));
+}
+
+// Back in Normal, the manager's contingency button opens the follow-up; "Resolver" rebuilds the three and hands
+// them to the manager's resolve: two authorised with protocol and XML, the third refused by the authority stays
+// in processing with its message, which the follow-up's log shows as the manager wrote it.
+TEST_F(EdocServidor, TheEpecFollowUpResolvesThroughTheManager)
+{
+    preparaNFeEpec(*host, standin, {601, 602, 603});
+    const QString recusa = QStringLiteral("Rejeicao: Total da BC ICMS difere do somatorio dos itens");
+    standin.programaChave(chaveEpec(603), DesfechoGerenciador::rejeita(QStringLiteral("531"), recusa));
+    QString listados, enviados, autorizados, erros, progresso, logGerenciador;
+    int vistas = 0;
+    abreGerenciador([&](TF_eDoc *w) {
+        ASSERT_EQ(w->comboModo->currentText(), QStringLiteral("Normal"));
+        auto *botao = w->pnlAlerta->findChild<QToolButton *>(QStringLiteral("btnContingencia"));
+        ASSERT_NE(botao, nullptr);
+        onModal(
+            [&](QWidget *m) {
+                auto *epec = qobject_cast<fiscal_services::TF_eDocContingenciaEPEC *>(m);
+                ASSERT_NE(epec, nullptr);
+                listados = epec->lblTransmQTD->text();
+                epec->b_Resolver->click();
+                enviados = epec->lblTransmQTD->text();
+                autorizados = epec->lblAutorizadosQTD->text();
+                erros = epec->lblErrosQTD->text();
+                progresso = epec->RichProgresso->toPlainText();
+                logGerenciador = w->RichProgresso->toPlainText();
+                m->close();
+            },
+            &vistas);
+        botao->click();
+    });
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(listados, QStringLiteral("0 / 3"));
+    EXPECT_EQ(enviados, QStringLiteral("3 / 3"));
+    EXPECT_EQ(autorizados, QStringLiteral("2"));
+    EXPECT_EQ(erros, QStringLiteral("1"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.REGERACAO_NFE_ERP WHERE ID_ITEM IS NULL")).toInt(), 3);
+    for (const int numero : {601, 602}) {
+        SCOPED_TRACE(numero);
+        const int id = numero - 580;
+        EXPECT_EQ(situacaoNFe(*host, id), QStringLiteral("A"));
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT NUMERO_PROTOCOLO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}})
+                      .toString(),
+                  standin.documento(chaveEpec(numero))->protocolo);
+        EXPECT_TRUE(host->scalar(QStringLiteral("SELECT ARQUIVO_NFE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}})
+                        .toString()
+                        .contains(chaveEpec(numero)));
+        EXPECT_TRUE(progresso.contains(QStringLiteral("NFe: %1 : Autorizado o uso da NF-e").arg(numero))) << progresso.toStdString();
+    }
+    EXPECT_EQ(situacaoNFe(*host, 23), QStringLiteral("P"));
+    EXPECT_TRUE(progresso.contains(QString::fromUtf8("NFe: 603 : Código 531  ") + recusa)) << progresso.toStdString();
+    EXPECT_TRUE(progresso.startsWith(logGerenciador)) << "the manager's log, copied";
+    EXPECT_TRUE(progresso.endsWith(QString::fromUtf8("Processo Concluído")));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

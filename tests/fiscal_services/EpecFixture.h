@@ -18,16 +18,8 @@
 
 namespace korva::test {
 
-using fiscal_services::LogEpec;
-using fiscal_services::NotaResolve;
 using standins::FamiliaDocumento;
 using standins::GerenciadorDocumentosStandin;
-
-struct Linha
-{
-    QString texto;
-    QColor cor;
-};
 
 // The company 1 at the stand-in server, a recipient, and the NF-e rows of the follow-up.
 class AcompanhamentoEpecFixture : public ::testing::Test
@@ -95,18 +87,15 @@ protected:
         servidor.setModo(FamiliaDocumento::NFe, QStringLiteral("Normal"));
     }
 
-    NotaResolve aResolver(int id, int numero) { return {id, chave(numero), numero}; }
-
-    LogEpec registro()
+    // The invoices of a key list of KORVA.CLAUSULA_IN, in order.
+    QList<int> listaChaves(int chaveLista)
     {
-        return [this](const QString &texto, const QColor &cor) { log.push_back({texto, cor}); };
-    }
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const Linha &l : log)
-            t << l.texto;
-        return t;
+        QList<int> ids;
+        const db::ResultSet rs = conn().query(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO"),
+                                              db::Params{{QStringLiteral("C"), chaveLista}});
+        for (int i = 0; i < rs.rowCount(); ++i)
+            ids << rs.value(i, QStringLiteral("NUMERO")).toInt();
+        return ids;
     }
     int pedidos(const QString &caminho) const
     {
@@ -139,7 +128,6 @@ protected:
     std::unique_ptr<db::Database> database;
     GerenciadorDocumentosStandin servidor;
     edoc_manager::ClienteManager cliente;
-    std::vector<Linha> log;
 };
 
 } // namespace korva::test

@@ -531,7 +531,7 @@ const Janela kJanelas[] = {
     {"TF_ExportacaoProdutosExpedidos", Pronta, simples<fiscal_services::TF_ExportacaoProdutosExpedidos>()},
     {"TF_Inutilizacao_eDoc", Pronta, simples<fiscal_services::TF_Inutilizacao_eDoc>()},
     {"TF_Inutilizacao_CTe", Pronta, simples<fiscal_services::TF_Inutilizacao_CTe>()},
-    {"TF_eDocContingenciaEPEC", Pronta, [](Ambiente &) -> QWidget * { return new fiscal_services::TF_eDocContingenciaEPEC(1, 1, nullptr); }},
+    {"TF_eDocContingenciaEPEC", Pronta, [](Ambiente &) -> QWidget * { return new fiscal_services::TF_eDocContingenciaEPEC(nullptr); }},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

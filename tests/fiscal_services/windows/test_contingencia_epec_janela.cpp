@@ -1,6 +1,8 @@
-// The EPEC follow-up's window offscreen: the list with its counters, the selection buttons, and a
-// "Resolver" run against the document-manager stand-in that leaves two invoices authorised and one with
-// its refusal in the progress log.
+// The EPEC follow-up's window offscreen: the list with its counters, the selection buttons, and the hand-over of
+// a run to the server-mode manager that is open (here a console of the test that records what it is handed):
+// only the selected rows, from the first, each counted; the manager's log copied. Without such a manager the run
+// is refused before anything changes. The run against the real manager is in tests/edoc_server.
+#include "edoc/core/GerenciadorEdoc.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -14,11 +16,51 @@
 
 using namespace korva;
 using namespace korva::fiscal_services;
-using korva::standins::DesfechoGerenciador;
 
 namespace {
 
-using ContingenciaEpecJanela = test::AcompanhamentoEpecFixture;
+// The server-mode manager as the follow-up reaches it: the rows handed to its resolve (ID_NOTA_FISCAL from the
+// current row on) and the count shown while it resolves.
+class GerenciadorServidorTeste : public edoc::IConsoleEdoc
+{
+public:
+    void exibirLog(const QString &, const QColor &) override {}
+    bool exibindo() const override { return naTela; }
+    edoc::LogConsoleEdoc logConsole() const override { return {QStringLiteral("Consultando NFe ...\nNFe: 101 : Autorizado o uso da NF-e\n"), Qt::red, true}; }
+    bool resolverNFeLista(dataset::Query *lista, const std::function<void()> &aoPassar) override
+    {
+        for (; !lista->Eof(); lista->Next()) {
+            aoPassar();
+            recebidas << int(lista->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger());
+            contagens << contador->text();
+        }
+        return true;
+    }
+
+    bool naTela = true;
+    QLabel *contador = nullptr;
+    QList<int> recebidas;
+    QStringList contagens;
+};
+
+class ContingenciaEpecJanela : public test::AcompanhamentoEpecFixture
+{
+protected:
+    void SetUp() override
+    {
+        AcompanhamentoEpecFixture::SetUp();
+        nota(1, 101, QStringLiteral("P"));
+        nota(2, 102, QStringLiteral("P"));
+        nota(3, 103, QStringLiteral("R"));
+    }
+    void TearDown() override
+    {
+        edoc::LiberaConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &gerenciador);
+        AcompanhamentoEpecFixture::TearDown();
+    }
+
+    GerenciadorServidorTeste gerenciador;
+};
 
 std::vector<int> selecao(TF_eDocContingenciaEPEC &w)
 {
@@ -28,15 +70,19 @@ std::vector<int> selecao(TF_eDocContingenciaEPEC &w)
     return s;
 }
 
-TEST_F(ContingenciaEpecJanela, ResolvingFromTheWindowUpdatesTheListAndItsCounters)
+void marca(TF_eDocContingenciaEPEC &w, int linha, int valor)
 {
-    nota(1, 101, QStringLiteral("P"));
-    nota(2, 102, QStringLiteral("P"));
-    nota(3, 103, QStringLiteral("R"));
-    registraNoServidor({101, 102, 103});
-    servidor.programaChave(chave(103), DesfechoGerenciador::rejeita(QStringLiteral("531"),
-                                                                    QStringLiteral("Rejeicao: Total da BC ICMS difere do somatorio dos itens")));
-    TF_eDocContingenciaEPEC w(1, 1);
+    w.Q_Nota->SetRecNo(linha);
+    w.Q_Nota->Edit();
+    w.Q_Nota->FieldByName(QStringLiteral("SEL")).SetAsInteger(valor);
+    w.Q_Nota->Post();
+}
+
+TEST_F(ContingenciaEpecJanela, TheSelectedRowsGoToTheServerManagerAndItsLogComesBack)
+{
+    edoc::DefineConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &gerenciador);
+    TF_eDocContingenciaEPEC w;
+    gerenciador.contador = w.lblTransmQTD;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Documentos em Contingência EPEC não Autorizados"));
     EXPECT_EQ(w.B_Grava->text(), "&Transmitir");
@@ -48,37 +94,68 @@ TEST_F(ContingenciaEpecJanela, ResolvingFromTheWindowUpdatesTheListAndItsCounter
     w.b_DesmarcarTodos->click();
     EXPECT_EQ(selecao(w), (std::vector<int>{0, 0, 0}));
     // A row holding another value than 1 is selected by the inversion too.
-    w.Q_Nota->First();
-    w.Q_Nota->Edit();
-    w.Q_Nota->FieldByName(QStringLiteral("SEL")).SetAsInteger(1);
-    w.Q_Nota->Post();
-    w.Q_Nota->Next();
-    w.Q_Nota->Edit();
-    w.Q_Nota->FieldByName(QStringLiteral("SEL")).SetAsInteger(7);
-    w.Q_Nota->Post();
+    marca(w, 1, 1);
+    marca(w, 2, 7);
     w.b_InverterSelecao->click();
     EXPECT_EQ(selecao(w), (std::vector<int>{0, 1, 1}));
     w.b_SelecionarTodos->click();
     EXPECT_EQ(selecao(w), (std::vector<int>{1, 1, 1}));
 
+    // The middle one left out: the manager gets the other two, counted as it passes them.
+    marca(w, 2, 0);
+    w.Q_Nota->SetRecNo(3);
     w.b_Resolver->click();
+    EXPECT_EQ(gerenciador.recebidas, (QList<int>{1, 3}));
+    EXPECT_EQ(gerenciador.contagens, (QStringList{QStringLiteral("1 / 3"), QStringLiteral("2 / 3")}));
+    EXPECT_EQ(regeracoes(), (QStringList{QStringLiteral("F:nota 901"), QStringLiteral("F:nota 903")}));
+    EXPECT_EQ(listaChaves(1), (QList<int>{1, 3}));
+    EXPECT_EQ(listaChaves(2), (QList<int>{1, 3}));
     EXPECT_TRUE(w.b_Resolver->isEnabled());
+    EXPECT_TRUE(w.B_Grava->isEnabled());
     EXPECT_FALSE(w.vEnviandoSefaz);
-    EXPECT_EQ(w.lblTransmQTD->text(), "3 / 3");
-    EXPECT_EQ(w.lblAutorizadosQTD->text(), "2");
-    EXPECT_EQ(w.lblErrosQTD->text(), "1");
-    const QString progresso = w.RichProgresso->toPlainText();
-    EXPECT_TRUE(progresso.startsWith(u"Aguarde o processamento em vermelho"));
-    EXPECT_TRUE(progresso.contains(u"NFe: 101 : Autorizado o uso da NF-e"));
-    EXPECT_TRUE(progresso.contains(u"NFe: 103 : Código 531  Rejeicao: Total da BC ICMS difere do somatorio dos itens"));
-    EXPECT_TRUE(progresso.endsWith(u"Processo Concluído"));
-    EXPECT_EQ(regeracoes().size(), 3);
-    EXPECT_EQ(campo("SITUACAO", 1).toString(), "A");
-    EXPECT_EQ(campo("SITUACAO", 3).toString(), "P");
+    EXPECT_EQ(w.lblTransmQTD->text(), "2 / 3");
+    EXPECT_EQ(w.Q_Nota->RecordCount(), 3) << "every row listed again after the run";
+
+    // The manager's log in place of the follow-up's, in the colour and weight of its selection, then the end.
+    EXPECT_EQ(w.RichProgresso->toPlainText(),
+              QString::fromUtf8("Consultando NFe ...\nNFe: 101 : Autorizado o uso da NF-e\n\nProcesso Concluído"));
+    QTextCursor copiado(w.RichProgresso->document());
+    copiado.setPosition(1);
+    EXPECT_EQ(copiado.charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(copiado.charFormat().fontWeight(), QFont::Bold);
+    QTextCursor fim(w.RichProgresso->document());
+    fim.movePosition(QTextCursor::End);
+    EXPECT_EQ(fim.charFormat().foreground().color(), QColor(Qt::black));
 
     EXPECT_EQ(test::windowFaults(&w), QStringList());
     w.resize(1366, 768);
-    w.grab().save(QDir::tempPath() + QStringLiteral("/h20-contingencia-epec.png"));
+    w.grab().save(QDir::tempPath() + QStringLiteral("/h28-contingencia-epec.png"));
+}
+
+// Opened while no server-mode manager is open (the native manager's button), or while the one there is not on
+// the screen: the run is refused, nothing rebuilt, marked or counted.
+TEST_F(ContingenciaEpecJanela, WithoutAServerManagerOnTheScreenTheRunIsRefused)
+{
+    for (const bool registrado : {false, true}) {
+        SCOPED_TRACE(registrado);
+        gerenciador.naTela = false;
+        if (registrado)
+            edoc::DefineConsoleEdocAtual(edoc::ModoGerenciadorEdoc::Servidor, &gerenciador);
+        TF_eDocContingenciaEPEC w;
+        w.show();
+        dialogos->answer(core::mrOk, mensagemSemGerenciadorServidor());
+        w.b_Resolver->click();
+        dialogos->answer(core::mrOk, mensagemSemGerenciadorServidor());
+        w.B_Grava->click();
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_TRUE(regeracoes().isEmpty());
+        EXPECT_EQ(listaChaves(1), QList<int>());
+        EXPECT_EQ(listaChaves(2), QList<int>());
+        EXPECT_TRUE(gerenciador.recebidas.isEmpty());
+        EXPECT_EQ(w.lblTransmQTD->text(), "0 / 3");
+        EXPECT_TRUE(w.b_Resolver->isEnabled());
+    }
+    EXPECT_TRUE(mensagemSemGerenciadorServidor().contains(u"Gerenciador e-Doc do modo servidor"));
 }
 
 } // namespace

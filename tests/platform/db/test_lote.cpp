@@ -41,6 +41,34 @@ protected:
             .set(QStringLiteral("VALOR"), id + 0.25, ParamType::Float);
     }
     int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE")).toInt(); }
+    // The batch update fails, inside a transaction that goes on, with the error (and statement) the single-row
+    // `atualizacao` raises for `falha`, and leaves `intactas` rows as the fixture wrote them ('antes', 5, REFERENCIA 7 or 8).
+    void esperaErroDaLinha(const QString &atualizacao, const Params &falha, const QStringList &chaves, const QStringList &colunas,
+                           const std::vector<Params> &mudancas, int intactas)
+    {
+        QString esperado, comandoDoErro;
+        c->startTransaction();
+        try {
+            c->execute(atualizacao, falha);
+            ADD_FAILURE() << "the null name was accepted";
+        } catch (const DatabaseError &e) {
+            esperado = e.databaseText();
+            comandoDoErro = e.sql();
+        }
+        c->rollback();
+        c->startTransaction();
+        try {
+            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), chaves, colunas, mudancas);
+            ADD_FAILURE() << "the batch did not fail";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.databaseText(), esperado);
+            EXPECT_EQ(e.sql(), comandoDoErro);
+        }
+        // Nothing of the batch, and the transaction goes on.
+        EXPECT_TRUE(c->inTransaction());
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5 AND REFERENCIA IN (7, 8)")).toInt(), intactas);
+        c->rollback();
+    }
 };
 
 TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
@@ -280,29 +308,8 @@ TEST_F(LoteTest, ManyUpdatedRowsTakeEachTheirOwnValuesOrTheFailingRowsOwnError)
             }
             continue;
         }
-        QString esperado, comandoDoErro;
-        c->startTransaction();
-        try {
-            c->execute(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, REFERENCIA = :REFERENCIA, NOME = :NOME WHERE ID = :ID"),
-                       mudancas[std::size_t(caso.falha - 1)]);
-            ADD_FAILURE() << "the null name was accepted";
-        } catch (const DatabaseError &e) {
-            esperado = e.databaseText();
-            comandoDoErro = e.sql();
-        }
-        c->rollback();
-        c->startTransaction();
-        try {
-            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, colunas, mudancas);
-            ADD_FAILURE() << "the batch did not fail";
-        } catch (const DatabaseError &e) {
-            EXPECT_EQ(e.databaseText(), esperado);
-            EXPECT_EQ(e.sql(), comandoDoErro);
-        }
-        // Nothing of the batch, and the transaction goes on.
-        EXPECT_TRUE(c->inTransaction());
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5 AND REFERENCIA = 7")).toInt(), 40);
-        c->rollback();
+        esperaErroDaLinha(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, REFERENCIA = :REFERENCIA, NOME = :NOME WHERE ID = :ID"),
+                          mudancas[std::size_t(caso.falha - 1)], {QStringLiteral("ID")}, colunas, mudancas, 40);
     }
 }
 
@@ -344,27 +351,8 @@ TEST_F(LoteTest, RowsSettingTheSameValuesAreChangedTogetherAndAFailureIsTheRowsO
             EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5")).toInt(), 7);
             continue;
         }
-        QString esperado, comandoDoErro;
-        c->startTransaction();
-        try {
-            c->execute(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, NOME = :NOME WHERE ID = :ID AND REFERENCIA = :REFERENCIA"), mudancas.front());
-            ADD_FAILURE() << "the null name was accepted";
-        } catch (const DatabaseError &e) {
-            esperado = e.databaseText();
-            comandoDoErro = e.sql();
-        }
-        c->rollback();
-        c->startTransaction();
-        try {
-            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), chaves, colunas, mudancas);
-            ADD_FAILURE() << "the batch did not fail";
-        } catch (const DatabaseError &e) {
-            EXPECT_EQ(e.databaseText(), esperado);
-            EXPECT_EQ(e.sql(), comandoDoErro);
-        }
-        EXPECT_TRUE(c->inTransaction());
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5")).toInt(), 10);
-        c->rollback();
+        esperaErroDaLinha(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, NOME = :NOME WHERE ID = :ID AND REFERENCIA = :REFERENCIA"), mudancas.front(),
+                          chaves, colunas, mudancas, 10);
     }
 }
 

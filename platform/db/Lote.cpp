@@ -251,6 +251,70 @@ int Lote::executa()
     return executaPorLinha(m_c, m_insercao, linhas, m_diretos, [this](int n) { return varias(n); });
 }
 
+namespace {
+
+// Whether two values bind alike: both null, or of one type with equal values.
+bool mesmoValor(const Param *a, const Param *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->value.isNull() || b->value.isNull())
+        return a->value.isNull() && b->value.isNull() && a->type == b->type;
+    return a->type == b->type && a->value.metaType() == b->value.metaType() && a->value == b->value;
+}
+
+// The one "UPDATE tabela SET c = :c WHERE k = :k AND ... AND outra IN (...)" that does what the rows' single-row
+// statements do, when there are several rows, all with the same values but in one key, and few enough for one
+// list; the list filled up to a power of two by repeating its last value (which changes no row), so that the
+// statement has a handful of texts.
+std::optional<std::pair<QString, Params>> umaAtualizacao(const QString &tabela, const QStringList &chaves, const QStringList &colunas,
+                                                         const std::vector<Params> &linhas)
+{
+    constexpr std::size_t kMaisLinhas = 1024;
+    if (linhas.size() < 2 || linhas.size() > kMaisLinhas)
+        return std::nullopt;
+    const Params &primeira = linhas.front();
+    const auto iguais = [&](const QString &n) {
+        return std::all_of(linhas.begin(), linhas.end(), [&](const Params &l) { return mesmoValor(primeira.find(n), l.find(n)); });
+    };
+    if (!std::all_of(colunas.begin(), colunas.end(), iguais))
+        return std::nullopt;
+    QStringList outras;
+    for (const QString &n : chaves)
+        if (!iguais(n))
+            outras << n;
+    if (outras.size() != 1)
+        return std::nullopt;
+    const QString varia = outras.constFirst();
+    QStringList atribuicoes, condicoes, lista;
+    Params p;
+    for (const QString &n : colunas) {
+        atribuicoes << n + QStringLiteral(" = :") + n;
+        if (const Param *v = primeira.find(n))
+            p.set(n, v->value, v->type);
+    }
+    for (const QString &n : chaves) {
+        if (n == varia)
+            continue;
+        condicoes << n + QStringLiteral(" = :") + n;
+        if (const Param *v = primeira.find(n))
+            p.set(n, v->value, v->type);
+    }
+    std::size_t tamanho = 1;
+    while (tamanho < linhas.size())
+        tamanho *= 2;
+    for (std::size_t k = 0; k < tamanho; ++k) {
+        const QString n = varia + QStringLiteral("__") + QString::number(k);
+        lista << QLatin1Char(':') + n;
+        const Param *v = linhas[std::min(k, linhas.size() - 1)].find(varia);
+        p.set(n, v ? v->value : QVariant(), v ? v->type : ParamType::Unknown);
+    }
+    condicoes << varia + QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return std::pair{QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))), p};
+}
+
+} // namespace
+
 int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chaves, const QStringList &colunas, const std::vector<Params> &linhas)
 {
     exigeNome(tabela);
@@ -280,6 +344,15 @@ int atualizaEmLote(Connection &c, const QString &tabela, const QStringList &chav
         atribuicoes << n + QStringLiteral(" = :") + n;
     for (const QString &n : chaves)
         condicoes << n + QStringLiteral(" = :") + n;
+    // Rows that set the same values and differ only in their last key are one statement, the last key an IN
+    // list. One statement changes all of them or none; when it fails, the rows go one statement each below,
+    // for the failing row's own error.
+    if (const auto uma = umaAtualizacao(tabela, chaves, colunas, unicas)) {
+        try {
+            return c.execute(uma->first, uma->second);
+        } catch (const DatabaseError &) {
+        }
+    }
     std::vector<bool> diretos(std::size_t(colunas.size() + chaves.size()), false);
     std::fill_n(diretos.begin(), colunas.size(), true);
     return executaPorLinha(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, atribuicoes.join(QStringLiteral(", ")), condicoes.join(QStringLiteral(" AND "))),

@@ -41,6 +41,34 @@ protected:
             .set(QStringLiteral("VALOR"), id + 0.25, ParamType::Float);
     }
     int linhas() { return c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE")).toInt(); }
+    // The batch update fails, inside a transaction that goes on, with the error (and statement) the single-row
+    // `atualizacao` raises for `falha`, and leaves `intactas` rows as the fixture wrote them ('antes', 5, REFERENCIA 7 or 8).
+    void esperaErroDaLinha(const QString &atualizacao, const Params &falha, const QStringList &chaves, const QStringList &colunas,
+                           const std::vector<Params> &mudancas, int intactas)
+    {
+        QString esperado, comandoDoErro;
+        c->startTransaction();
+        try {
+            c->execute(atualizacao, falha);
+            ADD_FAILURE() << "the null name was accepted";
+        } catch (const DatabaseError &e) {
+            esperado = e.databaseText();
+            comandoDoErro = e.sql();
+        }
+        c->rollback();
+        c->startTransaction();
+        try {
+            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), chaves, colunas, mudancas);
+            ADD_FAILURE() << "the batch did not fail";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.databaseText(), esperado);
+            EXPECT_EQ(e.sql(), comandoDoErro);
+        }
+        // Nothing of the batch, and the transaction goes on.
+        EXPECT_TRUE(c->inTransaction());
+        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5 AND REFERENCIA IN (7, 8)")).toInt(), intactas);
+        c->rollback();
+    }
 };
 
 TEST_F(LoteTest, EveryRowIsWrittenWithItsOwnValuesAcrossTheStatementsBoundaries)
@@ -280,29 +308,51 @@ TEST_F(LoteTest, ManyUpdatedRowsTakeEachTheirOwnValuesOrTheFailingRowsOwnError)
             }
             continue;
         }
-        QString esperado, comandoDoErro;
-        c->startTransaction();
-        try {
-            c->execute(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, REFERENCIA = :REFERENCIA, NOME = :NOME WHERE ID = :ID"),
-                       mudancas[std::size_t(caso.falha - 1)]);
-            ADD_FAILURE() << "the null name was accepted";
-        } catch (const DatabaseError &e) {
-            esperado = e.databaseText();
-            comandoDoErro = e.sql();
+        esperaErroDaLinha(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, REFERENCIA = :REFERENCIA, NOME = :NOME WHERE ID = :ID"),
+                          mudancas[std::size_t(caso.falha - 1)], {QStringLiteral("ID")}, colunas, mudancas, 40);
+    }
+}
+
+TEST_F(LoteTest, RowsSettingTheSameValuesAreChangedTogetherAndAFailureIsTheRowsOwn)
+{
+    // Ten rows 'antes'/5, REFERENCIA 7 but in ID 6 (8); found by ID and REFERENCIA 7, the batch sets VALOR 9.5
+    // and NOME 'novo' on IDs 2, 4, 6 and 8, ID 4 given twice (its last values are the same), and ID 50, which is
+    // no row: IDs 2, 4 and 8 changed, the others untouched.
+    const auto linha = [](int id, const QVariant &nome) {
+        return Params{}
+            .set(QStringLiteral("ID"), id, ParamType::Integer)
+            .set(QStringLiteral("REFERENCIA"), 7, ParamType::Integer)
+            .set(QStringLiteral("VALOR"), 9.5, ParamType::Float)
+            .set(QStringLiteral("NOME"), nome);
+    };
+    const QStringList chaves{QStringLiteral("ID"), QStringLiteral("REFERENCIA")};
+    const QStringList colunas{QStringLiteral("VALOR"), QStringLiteral("NOME")};
+    struct Caso
+    {
+        const char *nome;
+        QVariant valorNome; // null: every row's mandatory name taken away
+    };
+    for (const Caso &caso : {Caso{"written", QStringLiteral("novo")}, Caso{"refused", QVariant()}}) {
+        SCOPED_TRACE(caso.nome);
+        c->execute(QStringLiteral("DELETE FROM KORVA.LOTE_TESTE"));
+        for (int id = 1; id <= 10; ++id)
+            c->execute(QStringLiteral("INSERT INTO KORVA.LOTE_TESTE (ID, NOME, VALOR, REFERENCIA) VALUES (:ID, 'antes', 5, :R)"),
+                       Params{}.set(QStringLiteral("ID"), id).set(QStringLiteral("R"), id == 6 ? 8 : 7));
+        std::vector<Params> mudancas;
+        for (const int id : {2, 4, 6, 8, 4, 50})
+            mudancas.push_back(linha(id, caso.valorNome));
+        if (!caso.valorNome.isNull()) {
+            EXPECT_EQ(atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), chaves, colunas, mudancas), 3);
+            const ResultSet r = c->query(QStringLiteral("SELECT ID FROM KORVA.LOTE_TESTE WHERE NOME = 'novo' AND VALOR = 9.5 AND REFERENCIA = 7 ORDER BY ID"));
+            const int mudados[] = {2, 4, 8};
+            ASSERT_EQ(r.rowCount(), 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(r.value(i, 0).toInt(), mudados[i]);
+            EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5")).toInt(), 7);
+            continue;
         }
-        c->rollback();
-        c->startTransaction();
-        try {
-            atualizaEmLote(*c, QStringLiteral("KORVA.LOTE_TESTE"), {QStringLiteral("ID")}, colunas, mudancas);
-            ADD_FAILURE() << "the batch did not fail";
-        } catch (const DatabaseError &e) {
-            EXPECT_EQ(e.databaseText(), esperado);
-            EXPECT_EQ(e.sql(), comandoDoErro);
-        }
-        // Nothing of the batch, and the transaction goes on.
-        EXPECT_TRUE(c->inTransaction());
-        EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOTE_TESTE WHERE NOME = 'antes' AND VALOR = 5 AND REFERENCIA = 7")).toInt(), 40);
-        c->rollback();
+        esperaErroDaLinha(QStringLiteral("UPDATE KORVA.LOTE_TESTE SET VALOR = :VALOR, NOME = :NOME WHERE ID = :ID AND REFERENCIA = :REFERENCIA"), mudancas.front(),
+                          chaves, colunas, mudancas, 10);
     }
 }
 

@@ -28,8 +28,12 @@ QDateTime fDataServidor()
 
 void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs)
 {
+    Registra_Log_Retorno(globals::DataModule_Library->Database1->connection(), form, action, obs);
+}
+
+void Registra_Log_Retorno(db::Connection &c, const QString &form, const QString &action, const QString &obs)
+{
     try {
-        db::Connection &c = globals::DataModule_Library->Database1->connection();
         db::Transaction t(c);
         c.execute(QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) VALUES (USER, SYSDATE, :FORM, :ACAO, :OBS)"),
                   db::Params{}

@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace korva::db {
+class Connection;
+}
+
 namespace korva::edoc_manager {
 
 // The database server's date and time, read on the module's second connection ("Global_Library"), whose
@@ -14,5 +18,7 @@ QDateTime ServerDate();
 // Writes one row of the return log (KORVA.LOG_KORVA: the database user, the server's date, the window,
 // the action and the observation). A failure is left aside: the log never stops the operation it records.
 void Registra_Log_Retorno(const QString &form, const QString &action, const QString &obs);
+// The same on the connection of the operation it records.
+void Registra_Log_Retorno(korva::db::Connection &c, const QString &form, const QString &action, const QString &obs);
 
 } // namespace korva::edoc_manager

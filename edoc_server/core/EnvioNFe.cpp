@@ -39,11 +39,6 @@ void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
     }
 }
 
-QString codificaUrl(const QString &valor)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
-}
-
 bool contemTexto(const QString &texto, const char *trecho)
 {
     return texto.contains(QLatin1String(trecho));
@@ -257,7 +252,12 @@ void validarRegraTransportadora(db::Connection &c, double idNota)
 
 // --- the status and the mode
 
-namespace {
+namespace internal {
+
+QString codificaUrl(const QString &valor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
+}
 
 QString limpaStatus(const QString &texto)
 {
@@ -280,7 +280,9 @@ QString depois(const QString &texto, const QString &marcador, int pular)
     return i < 0 ? QString() : texto.mid(i + marcador.size() + pular);
 }
 
-} // namespace
+} // namespace internal
+
+using namespace internal;
 
 StatusServico validarStatus(const QString &resposta)
 {

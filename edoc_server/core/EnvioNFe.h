@@ -107,6 +107,17 @@ QString mensagemModoAlterado(const QString &nome);
 // Whether the status answer reports an expired certificate.
 bool certificadoVencido(const QString &resposta);
 
+namespace internal {
+// A form value as the server's requests carry it (percent-encoded).
+QString codificaUrl(const QString &valor);
+// A text of the status answer with "|" and ";" as blanks, trimmed.
+QString limpaStatus(const QString &texto);
+// The text up to `marcador` (all of it without one); the text after `marcador` and `pular` more characters
+// (empty without the marker).
+QString ate(const QString &texto, const QString &marcador);
+QString depois(const QString &texto, const QString &marcador, int pular);
+} // namespace internal
+
 // The sends, consultations and resolves of the console, with its client, its mode and its log.
 class EnvioNFe
 {

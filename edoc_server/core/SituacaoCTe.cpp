@@ -35,7 +35,8 @@ void registra(db::Connection &conexao, const char *abertura, F &&passo)
     }
 }
 
-// An update the replication does not carry to the other databases.
+} // namespace
+
 void semReplicacao(db::Connection &conexao, const QString &sql, const db::Params &p)
 {
     conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
@@ -47,6 +48,8 @@ void semReplicacao(db::Connection &conexao, const QString &sql, const db::Params
     }
     conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
 }
+
+namespace {
 
 void pacoteCancelamento(db::Connection &conexao, double idCte, const char *letra)
 {

@@ -8,6 +8,7 @@
 
 namespace korva::db {
 class Connection;
+class Params;
 }
 namespace korva::edoc_manager {
 class ClienteManager;
@@ -38,6 +39,10 @@ void setarSituacaoCTeCancelado(korva::db::Connection &conexao, korva::edoc_manag
 // caller's transaction does); any other status raises the server's message and writes nothing.
 RetornoCancelamentoCTe validaRetornoCancelamentoCTe(korva::db::Connection &conexao, const QString &retorno, double idCte,
                                                     const QString &delimitador, const QString &justificativa);
+
+// An update the replication does not carry to the other databases: run between the replication mode's
+// switch on and off, switched off again when it fails.
+void semReplicacao(korva::db::Connection &conexao, const QString &sql, const korva::db::Params &p);
 
 // A date of the server's answers ("dd/MM/yyyy HH:mm:ss"); invalid when empty or unreadable.
 QDateTime dataDoServidor(const QString &texto);

@@ -80,6 +80,7 @@ TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
 {
     setObjectName(QStringLiteral("F_eDoc"));
     criaControles();
+    criaControlesMDFe();
 }
 
 TF_eDoc::~TF_eDoc() = default;
@@ -645,6 +646,10 @@ void TF_eDoc::CopiarChaveAcesso1Click()
 
 void TF_eDoc::marcaTodos(int valor)
 {
+    if (abaMDFeAtiva()) {
+        marcarSelecaoMDFe(valor);
+        return;
+    }
     // The marks not yet used are discarded first: the list is read again.
     dataset::Query *q = listaSelecao();
     if (!q->Active())
@@ -790,6 +795,10 @@ void TF_eDoc::recusaSemControle(const char *evento) const
 
 void TF_eDoc::btnEnviaClick()
 {
+    if (abaMDFeAtiva()) {
+        operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarMDFe(selecionarMDFe()); });
+        return;
+    }
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
 }
 
@@ -842,6 +851,10 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
 
 void TF_eDoc::btnResolveClick()
 {
+    if (abaMDFeAtiva()) {
+        operacaoNoServidor("Evento de Resolver", [this] { resolverMDFeFacade(selecionarMDFe()); });
+        return;
+    }
     operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
 }
 
@@ -910,7 +923,10 @@ void TF_eDoc::btnAtualizaStatusClick()
     if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860)
         return;
     try {
-        consultarStatusServicoNFe();
+        if (abaMDFeAtiva())
+            consultarStatusMDFe();
+        else
+            consultarStatusServicoNFe();
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -967,6 +983,12 @@ void TF_eDoc::comboModoChange()
 
 void TF_eDoc::comboModoCloseUp(int escolhido)
 {
+    if (abaMDFeAtiva()) {
+        if (core::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), core::mtConfirmation, core::mbYes | core::mbNo) ==
+            core::mrYes)
+            alterarModoMDFe(lerFormaEmissaoMDFe(escolhido < 0 ? comboModo->currentIndex() : escolhido, QString()).descricao);
+        return;
+    }
     if (!vPermiteContigenciaFSDA && (escolhido < 0 ? comboModo->currentIndex() : escolhido) == 1) {
         comboModo->setCurrentIndex(0);
         core::MessageDlg(QString::fromUtf8("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."), core::mtWarning, core::mbOK);

@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/SelecaoNFe.h"
+#include "edoc_server/core/EnvioMDFe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
@@ -159,6 +160,38 @@ public:
     QMenu *ppChaveAcesso = nullptr;
     QAction *CopiarChaveAcesso1 = nullptr;
 
+    // --- the MDF-e tab (U_eDocMDFe.cpp)
+    // The MDF-e of key list 16 closed for editing, alone on their tab with the selection bar; the warning and no
+    // window without one.
+    void gerenciarMDFe() override;
+    // Whether the MDF-e tab is visible and in front.
+    bool abaMDFeAtiva() const;
+    // The marked rows the list shows written to key list 1, and the selection reopened.
+    korva::dataset::Query *selecionarMDFe();
+    // The list read again (the marks not yet used discarded) with every row marked `valor`; every mark inverted.
+    void marcarSelecaoMDFe(int valor);
+    void inverterSelecaoMDFe();
+    // The selected MDF-e sent as one batch, resolved; every error in the progress log.
+    void enviarMDFe(korva::dataset::Query *selecao);
+    void resolverMDFeFacade(korva::dataset::Query *selecao);
+    // The list read again with the selection's MDF-e marked; the connection's work is left as it is.
+    void remarcarSelecaoMDFe(korva::dataset::Query *selecao);
+    void consultarStatusMDFe();
+    void alterarModoMDFe(const QString &descricao);
+    FormaEmissaoMDFe formaEmissaoMDFe() const;
+    void carregarModosMDFe();
+    // The MDF-e of a shipping list (its master's) or of a trip CT-e on the MDF-e tab; whether there are any.
+    bool verificarMDFeViagem(int sequencialRomaneio, int idCteViagem);
+    void habilitaEdocViagem(int sequencial_romaneio, int id_cte_viagem);
+    // The trip list's scroll: the trip's MDF-e loaded once per trip, unless the shipping-list tab shows.
+    void Q_ViagemAfterScroll(int idCteViagem);
+    // Whether the NF-e (id_cte 0) or the CT-e (id_nota_fiscal 0) is held by an MDF-e neither typed nor
+    // cancelled; Q_MDFeDocumentos holds the MDF-e found.
+    bool mdfeDocumentoAtivo(int id_cte, int id_nota_fiscal);
+    korva::dataset::Query *Q_MDFeSelecionado = nullptr;
+    korva::dataset::Query *Q_MDFeDocumentos = nullptr;
+    int v_sequencial_viagem_selecionada = 0;
+
 protected:
     void FormShow() override;
     void done(int resultado) override;
@@ -207,6 +240,12 @@ private:
     static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
+
+    // The MDF-e tab's list, grid and selection (U_eDocMDFe.cpp).
+    void criaControlesMDFe();
+    EnvioMDFe envioMDFe();
+    // The selection query's MDF-e.
+    QList<MDFeSelecionado> mdfeDaSelecao(korva::dataset::Query *selecao);
 
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;

@@ -1,0 +1,528 @@
+#include "edoc_server/core/EnvioMDFe.h"
+
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/RotinasConsole.h"
+#include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_server/core/SituacaoCTe.h"
+#include "platform/db/Connection.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace korva::edoc_server {
+
+namespace em = korva::edoc_manager;
+using namespace internal;
+
+namespace {
+
+const QString QuebraMDFe = QStringLiteral("\r");
+const QColor VerdeMDFe(0, 128, 0);
+
+db::Params porMdfe(int idMdfe)
+{
+    return db::Params{}.set(QStringLiteral("ID_MDFE"), idMdfe, db::ParamType::Integer);
+}
+
+QVariant dataOuNulo(const QString &texto)
+{
+    const QDateTime d = dataDoServidor(texto);
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
+// COMMIT do). A failure rolls back and is raised again after `abertura`, CR and the database's text (the
+// database's text alone without an opening).
+template <typename F>
+void gravaNoMDFe(db::Connection &c, const QString &abertura, F &&passo)
+{
+    try {
+        db::Transaction t(c, db::Transaction::Mode::Adopt);
+        passo();
+        t.commit();
+    } catch (const core::Error &e) {
+        throw core::Exception(abertura.isEmpty() ? e.message() : abertura + QuebraMDFe + e.message());
+    }
+}
+
+// The first 1,800 characters of the answer, trimmed, after the log's opening.
+void registraRetorno(db::Connection &c, const QString &abertura, const QString &numero, const QString &resposta)
+{
+    em::Registra_Log_Retorno(c, QStringLiteral("F_eDoc"), QStringLiteral("insert"),
+                             abertura + numero + QStringLiteral(" - ") + resposta.left(1800).trimmed());
+}
+
+const char *const CamposEnvioMDFe =
+    "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,nlote";
+const char *const CamposChaveMDFe = "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc";
+
+} // namespace
+
+FormaEmissaoMDFe lerFormaEmissaoMDFe(int item, const QString &motivo)
+{
+    FormaEmissaoMDFe f;
+    f.motivo = motivo;
+    if (item == 1) {
+        f.codigo = 2;
+        f.descricao = QStringLiteral("CONTINGENCIA");
+    }
+    return f;
+}
+
+QStringList carregarModosMDFe()
+{
+    return {QStringLiteral("Normal"), QString::fromUtf8("Contingência")};
+}
+
+QList<MDFeSelecionado> lerMDFeSelecionados(db::Connection &c)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT M.ID_MDFE, M.NUMERO_MDFE, M.CHAVE_ACESSO, M.SITUACAO_MDFE, M.SEQUENCIAL_ROMANEIO "
+                                                   "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 1) "
+                                                   "ORDER BY M.NUMERO_MDFE, M.ID_MDFE"));
+    QList<MDFeSelecionado> lista;
+    for (int i = 0; i < r.rowCount(); ++i)
+        lista.append({r.value(i, 0).toInt(), r.value(i, 1).toString(), r.value(i, 2).toString().trimmed(), r.value(i, 3).toString(),
+                      r.value(i, 4).toInt()});
+    return lista;
+}
+
+QString verificarNotasMDFe(db::Connection &c, const MDFeSelecionado &mdfe)
+{
+    db::Params p = porMdfe(mdfe.idMdfe);
+    p.set(QStringLiteral("ROMANEIO"), mdfe.sequencialRomaneio, db::ParamType::Integer);
+    const db::ResultSet r = c.query(QStringLiteral("SELECT F.ID_NOTA_FISCAL FROM KORVA_FIS.MDFE M "
+                                                   "JOIN KORVA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_ROMANEIO = M.SEQUENCIAL_ROMANEIO "
+                                                   "JOIN KORVA_NFE.NOTA_FISCAL F ON F.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
+                                                   "WHERE M.ID_MDFE = :ID_MDFE AND M.SEQUENCIAL_ROMANEIO = :ROMANEIO "
+                                                   "AND F.SITUACAO NOT IN ('A', 'T', 'C') AND NOT (F.SITUACAO = 'D' AND F.FORMA_EMISSAO = 2)"),
+                                    p);
+    if (r.isEmpty())
+        return QString();
+    return QString::fromUtf8("Atenção! Não foi possível transmitir MDFe: Documento ") + mdfe.numero + QuebraMDFe +
+           QString::fromUtf8("Possui nota(s) em que a situação não está Autorizada, Cancelada ou Contingência.");
+}
+
+QStringList verificaSelecaoEnvioMDFe(db::Connection &c, const QList<MDFeSelecionado> &selecao, QChar operacao, const FormaEmissaoMDFe &forma)
+{
+    Q_UNUSED(c);
+    QStringList avisos;
+    if (selecao.isEmpty())
+        avisos << QString::fromUtf8("Atenção! Selecione um MDFe para prosseguir! ");
+    const QString exigida = operacao == QLatin1Char('E') ? QStringLiteral("D") : QStringLiteral("P");
+    const bool fora = std::any_of(selecao.cbegin(), selecao.cend(), [&exigida](const MDFeSelecionado &m) { return m.situacao != exigida; });
+    if (fora)
+        avisos << (operacao == QLatin1Char('E')
+                       ? QString::fromUtf8("Atenção! Somente é permitido enviar MDFe em Digitação!") + QuebraMDFe +
+                             QString::fromUtf8("Utilize o botão resolver caso tenha MDFe em Processamento.")
+                       : QString::fromUtf8("Atenção! Somente é permitido resolver MDFe em Processamento!") + QuebraMDFe +
+                             QString::fromUtf8("Utilize o botão enviar caso tenha MDFe em Digitação."));
+    if (operacao == QLatin1Char('E') && forma.codigo == 2 && forma.motivo.trimmed().isEmpty())
+        avisos << QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
+    return avisos;
+}
+
+LinhaLog exibirRetornoMDFe(const edoc::TRetornoManager &r)
+{
+    const QString inicio = QStringLiteral("MDFe: ") + r.numero_documento + QStringLiteral(" : Resultado: ");
+    if (r.situacao == QLatin1String("C") || (r.situacao == QLatin1String("P") && r.descricaoFormaEmissao == QLatin1String("CONTINGENCIA")))
+        return {inicio + r.descricaoRetorno, VerdeMDFe};
+    const QString comCodigo = inicio + r.codigoRetorno.trimmed() + QStringLiteral("  ") + r.descricaoRetorno;
+    if (r.situacao == QLatin1String("P") || r.situacao == QLatin1String("D") || r.situacao == QLatin1String("G"))
+        return {comCodigo, QColor(Qt::red)};
+    if (r.situacao == QLatin1String("A") || r.situacao == QLatin1String("E"))
+        return {comCodigo, VerdeMDFe};
+    return {comCodigo, QColor(Qt::black)};
+}
+
+// --- the manifest row
+
+void setarSituacaoMDFeProcessamento(db::Connection &c, int idMdfe)
+{
+    gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe em processamento"), [&] {
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_MDFE = :ID_MDFE"),
+                  porMdfe(idMdfe));
+    });
+}
+
+void setarSituacaoMDFeAutorizado(db::Connection &c, const edoc::TRetornoManager &r)
+{
+    if (r.situacao != QLatin1String("A"))
+        return;
+    gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Autorizada"), [&] {
+        db::Params p = porMdfe(int(r.id_documento));
+        p.set(QStringLiteral("DATA"), dataOuNulo(r.dataAutorizacao), db::ParamType::DateTime);
+        p.set(QStringLiteral("PROTOCOLO"), r.protocolo.trimmed(), db::ParamType::String);
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO "
+                                 "WHERE ID_MDFE = :ID_MDFE"),
+                  p);
+    });
+}
+
+void setarSituacaoMDFeEncerrado(db::Connection &c, const edoc::TRetornoManager &r)
+{
+    if (r.situacao != QLatin1String("E"))
+        return;
+    gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Encerrada"), [&] {
+        db::Params p = porMdfe(int(r.id_documento));
+        p.set(QStringLiteral("DATA"), dataOuNulo(r.dataEncerramento), db::ParamType::DateTime);
+        p.set(QStringLiteral("PROTOCOLO"), r.protocoloEncerramento.trimmed(), db::ParamType::String);
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E', DATA_ENCERRAMENTO = :DATA, NUMERO_PROTOCOLO_ENCERRAMENTO = :PROTOCOLO, "
+                                 "USUARIO_ENCERRAMENTO = USER WHERE ID_MDFE = :ID_MDFE"),
+                  p);
+    });
+}
+
+void setarSituacaoMDFeDigitacao(db::Connection &c, int idMdfe)
+{
+    gravaNoMDFe(c, QString::fromUtf8("Problemas ao setar a MDFe em digitação"), [&] {
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'D', FORMA_EMISSAO = 1 WHERE ID_MDFE = :ID_MDFE"), porMdfe(idMdfe));
+    });
+}
+
+void setarSituacaoMDFeDenegado(db::Connection &c, int idMdfe)
+{
+    gravaNoMDFe(c, QString(), [&] {
+        semReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), porMdfe(idMdfe));
+    });
+}
+
+void setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento)
+{
+    gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe Cancelado"), [&] {
+        db::Params p = porMdfe(idMdfe);
+        p.set(QStringLiteral("XML"), xmlCancelamento, db::ParamType::String);
+        p.set(QStringLiteral("DATA"), dataOuNulo(dataCancelamento), db::ParamType::DateTime);
+        semReplicacao(c,
+                      QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, XML_CANCELAMENTO = :XML, "
+                                     "DATA_CANCELAMENTO = :DATA WHERE ID_MDFE = :ID_MDFE"),
+                      p);
+    });
+}
+
+void setarFormaEmissaoMDFe(db::Connection &c, em::TMDFe &mdfe, const FormaEmissaoMDFe &forma)
+{
+    mdfe.descricaoFormaEmissao = forma.descricao;
+    gravaNoMDFe(c, QString::fromUtf8("Problemas ao setar a forma de Emissão do MDFe! "), [&] {
+        const bool contingencia = forma.codigo == 2;
+        db::Params p = porMdfe(mdfe.id_mdfe);
+        p.set(QStringLiteral("DATA"), contingencia ? QVariant(c.serverDateTime()) : QVariant(), db::ParamType::DateTime);
+        p.set(QStringLiteral("MOTIVO"), contingencia ? QVariant(forma.motivo) : QVariant(), db::ParamType::String);
+        p.set(QStringLiteral("FORMA"), forma.codigo, db::ParamType::Integer);
+        c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET CONTINGENCIA_DATA = :DATA, CONTINGENCIA_JUSTIFICATIVA = :MOTIVO, FORMA_EMISSAO = :FORMA "
+                                 "WHERE ID_MDFE = :ID_MDFE"),
+                  p);
+    });
+}
+
+// --- the status and the keys
+
+StatusMDFe validarStatusMDFe(const QString &resposta)
+{
+    QString t = resposta;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    StatusMDFe s;
+    t = depois(t, QStringLiteral("AMBIENTE="), 0);
+    s.ambiente = limpaStatus(ate(t, QStringLiteral("MODOATUAL")));
+    t = depois(t, QStringLiteral("MODOATUAL="), 0);
+    const QString modo = (t.left(10).toUpper().contains(QLatin1String("NORMAL")) ? t.left(6) : t.left(12)).trimmed();
+    s.item = modo == QLatin1String("Normal") ? 0 : 1;
+    t = depois(t, QStringLiteral("NORMAL="), 4);
+    s.sefaz = limpaStatus(ate(t, QString::fromUtf8("[Estatística]")));
+    return s;
+}
+
+QStringList chavesDoEnvioMDFe(const QString &resposta, const QString &delimitador)
+{
+    QStringList chaves;
+    if (delimitador.isEmpty())
+        return chaves;
+    for (QString linha : resposta.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        // Upper-casing a to z only, as the server's contingency line is compared.
+        QString maiusculas = linha;
+        for (QChar &ch : maiusculas)
+            if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+                ch = QChar(ch.unicode() - 32);
+        if (!linha.contains(QLatin1String("999")) && !maiusculas.contains(QString::fromUtf8("CONTINGÊNCIA"))) {
+            const qsizetype i = linha.indexOf(delimitador);
+            linha = i < 0 ? QString() : linha.mid(i + delimitador.size());
+        }
+        const qsizetype fim = linha.indexOf(delimitador);
+        if (fim < 0)
+            continue;
+        const QString chave = linha.left(fim).trimmed();
+        if (!chave.isEmpty())
+            chaves << chave;
+    }
+    return chaves;
+}
+
+// --- the sends
+
+EnvioMDFe::EnvioMDFe(db::Connection &c, em::ClienteManager &cliente, FormaEmissaoMDFe forma, em::ContextoTx2MDFe contexto, Log log)
+    : m_c(c), m_cliente(cliente), m_forma(std::move(forma)), m_contexto(std::move(contexto)), m_log(std::move(log))
+{
+}
+
+void EnvioMDFe::log(const QString &texto, const QColor &cor) const
+{
+    if (m_log)
+        m_log(texto, cor);
+}
+
+QString EnvioMDFe::descricao(const QString &letra)
+{
+    auto it = m_descricoes.find(letra);
+    if (it == m_descricoes.end())
+        it = m_descricoes.insert(letra, descricaoSituacao(m_c, letra));
+    return *it;
+}
+
+void EnvioMDFe::exibe(const edoc::TRetornoManager &r)
+{
+    const LinhaLog l = exibirRetornoMDFe(r);
+    log(l.texto, l.cor);
+}
+
+QString EnvioMDFe::caminhoConsultaEnvio(const QString &chave)
+{
+    return QStringLiteral("mdfe/consulta?Campos=%1&Filtro=chave=%2").arg(QLatin1String(CamposEnvioMDFe), chave);
+}
+
+QString EnvioMDFe::caminhoConsultaChave(const QString &chave)
+{
+    return QStringLiteral("mdfe/consulta?limite=1&Campos=%1&Filtro=chave=%2").arg(QLatin1String(CamposChaveMDFe), chave);
+}
+
+bool EnvioMDFe::numeracaoAutomatica()
+{
+    const QString config = m_cliente.get(QStringLiteral("mdfe/modo?GetConfig=1"));
+    em::validaException(config, m_cliente.delimitador());
+    return valorConfiguracao(config, QStringLiteral("NumeroAutomatico")).trimmed() == QLatin1String("1");
+}
+
+edoc::TRetornoManager EnvioMDFe::leLinha(const QString &linha, int idMdfe, const QString &descricaoForma)
+{
+    try {
+        edoc::TRetornoManager r = lerRetornoManager(linha, idMdfe, m_cliente.delimitador(), QStringLiteral("MDFe"),
+                                                    [this](const QString &l) { return descricao(l); });
+        r.id_documento = idMdfe;
+        r.descricaoFormaEmissao = descricaoForma;
+        // A manifest the server registered in its contingency waits there for the authority.
+        if (descricaoForma == QLatin1String("CONTINGENCIA") && registradoEmContingencia(descricaoForma, linha)) {
+            r.codigoRetorno = QStringLiteral("999");
+            r.situacao = QStringLiteral("P");
+            r.descricaoSituacao = QStringLiteral("Processamento");
+            r.descricaoRetorno = QString::fromUtf8("MDFe emitido em Contingência");
+        }
+        return r;
+    } catch (const core::Error &e) {
+        throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este MDFe! Verifique! \r") + e.message());
+    }
+}
+
+edoc::TRetornoManager EnvioMDFe::enviarLoteMDFe(const QList<MDFeSelecionado> &selecao)
+{
+    if (numeracaoAutomatica())
+        throw RecusaOperacao(QString::fromUtf8("Atenção! Operação não permitida!\r    O ducumento MDF-e está com numeração\r      automática ativa no "
+                                               "ManagerEdoc."),
+                             false);
+    log(QStringLiteral("Montando lote de envio MDFe..."));
+    const qint64 numeroLote = em::gerarNumeroLoteMDFe(m_c);
+    QStringList lote{em::Tx2::Formato};
+    for (const MDFeSelecionado &s : selecao) {
+        em::TMDFe mdfe;
+        mdfe.id_mdfe = s.idMdfe;
+        setarFormaEmissaoMDFe(m_c, mdfe, m_forma);
+        // The intent first, committed: whatever happens to the request, the next resolve finds the manifest in P.
+        setarSituacaoMDFeProcessamento(m_c, s.idMdfe);
+        em::montarTx2MDFe(m_c, mdfe, numeroLote, m_contexto);
+        lote << mdfe.MDFe;
+        log(QStringLiteral("MDFe ") + s.numero + QStringLiteral(" adicionado ao lote."));
+    }
+    const QString ultimoNumero = selecao.isEmpty() ? QString() : selecao.last().numero;
+    log(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+    const QString resposta = m_cliente.post(QStringLiteral("mdfe/envia"), {QStringLiteral("arquivo=") + codificaUrl(lote.join(QStringLiteral("\r\n")))});
+    registraRetorno(m_c, QStringLiteral("Retorno MDFE - "), ultimoNumero, resposta);
+    em::validaException(resposta, m_cliente.delimitador());
+
+    QStringList consultas;
+    for (const QString &chave : chavesDoEnvioMDFe(resposta, m_cliente.delimitador())) {
+        const QString linha = m_cliente.get(caminhoConsultaEnvio(chave));
+        consultas << linha.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        registraRetorno(m_c, QStringLiteral("Consulta MDFE - "), ultimoNumero, consultas.join(QStringLiteral("\r\n")));
+    }
+
+    edoc::TRetornoManager ultimo;
+    const QString &d = m_cliente.delimitador();
+    for (const QString &linha : std::as_const(consultas)) {
+        const QString chave = linha.section(d, 1, 1).trimmed();
+        const auto s = std::find_if(selecao.cbegin(), selecao.cend(), [&chave](const MDFeSelecionado &m) { return m.chave == chave; });
+        if (chave.isEmpty() || s == selecao.cend())
+            continue;
+        try {
+            edoc::TRetornoManager r = leLinha(linha, s->idMdfe, m_forma.descricao);
+            if (r.numero_documento.trimmed().isEmpty())
+                r.numero_documento = s->numero;
+            tratarRetornoMDFe(r, false);
+            exibe(r);
+            ultimo = r;
+        } catch (const std::exception &e) {
+            try {
+                em::TMDFe mdfe;
+                mdfe.id_mdfe = s->idMdfe;
+                setarFormaEmissaoMDFe(m_c, mdfe, m_forma);
+            } catch (const std::exception &) {
+                // What is logged is the failure of the answer, not of writing the form again.
+            }
+            const auto *erro = dynamic_cast<const core::Error *>(&e);
+            log(erro ? erro->message() : QString::fromUtf8(e.what()), Qt::red);
+        }
+    }
+    return ultimo;
+}
+
+void EnvioMDFe::recuperarXMLMDFe(const edoc::TRetornoManager &r)
+{
+    QString xml = r.xmlDestinatario;
+    if (xml.isEmpty()) {
+        try {
+            xml = m_cliente.get(QStringLiteral("mdfe/consulta?limite=1&Campos=xml&Visao=TspdMDFe&Filtro=chave=") + r.chaveAcesso);
+        } catch (const std::exception &) {
+            xml.clear();
+        }
+    }
+    if (em::validaExceptionSemRetornarExcecao(xml))
+        xml = QStringLiteral("  ");
+    // The consultation's field comes inside its CDATA: the document alone is stored, never a cut one.
+    else if (xml.startsWith(QLatin1String("<![CDATA[")))
+        xml = extraiXmlCData(xml.trimmed(), QStringLiteral("</mdfeProc>"));
+    if (xml.isEmpty())
+        return;
+    try {
+        db::Params p = porMdfe(int(r.id_documento));
+        p.set(QStringLiteral("XML"), xml, db::ParamType::String);
+        m_c.execute(QStringLiteral("BEGIN \n UPDATE KORVA_FIS.MDFE \n    SET ARQUIVO_MDFE = :XML\n  WHERE ID_MDFE = :ID_MDFE; \n COMMIT;\nEND;"), p);
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao setar o XML no MDFe!") + QuebraMDFe + e.message());
+    }
+}
+
+QString EnvioMDFe::consultarXmlCancelamentoMDFe(const QString &chave)
+{
+    try {
+        const QString resposta =
+            m_cliente.get(QStringLiteral("mdfe/consulta?limite=1&Campos=xmlcancdestinatario&Visao=TspdMDFe&Filtro=chave=") + chave);
+        em::validaException(resposta, m_cliente.delimitador());
+        return extraiXmlCData(resposta.trimmed(), QStringLiteral("</procCancMDFe>"));
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+void EnvioMDFe::tratarRetornoMDFe(const edoc::TRetornoManager &r, bool descartar)
+{
+    recuperarXMLMDFe(r);
+    const int id = int(r.id_documento);
+    if (r.situacao == QLatin1String("E")) {
+        setarSituacaoMDFeEncerrado(m_c, r);
+    } else if (r.situacao == QLatin1String("A")) {
+        setarSituacaoMDFeAutorizado(m_c, r);
+    } else if (r.situacao == QLatin1String("G")) {
+        setarSituacaoMDFeDenegado(m_c, id);
+    } else if (r.situacao == QLatin1String("C")) {
+        const edoc::TRetornoManager consultado = consultarMDFe(r.chaveAcesso, id);
+        setarSituacaoMDFeCancelado(m_c, id, consultarXmlCancelamentoMDFe(r.chaveAcesso), consultado.dataCancelamento);
+    } else if (r.situacao == QLatin1String("P")) {
+        setarSituacaoMDFeProcessamento(m_c, id);
+    } else if (r.situacao == QLatin1String("D") && descartar) {
+        setarSituacaoMDFeDigitacao(m_c, id);
+        descartarMDFe(r.chaveAcesso);
+    }
+}
+
+edoc::TRetornoManager EnvioMDFe::consultarMDFe(const QString &chave, int idMdfe)
+{
+    const QString resposta = m_cliente.get(caminhoConsultaChave(chave));
+    // An error answer is the server's error, never a manifest's line.
+    em::validaException(resposta, m_cliente.delimitador());
+    return leLinha(resposta.section(QStringLiteral("\r\n"), 0, 0), idMdfe, QString());
+}
+
+void EnvioMDFe::descartarMDFe(const QString &chave)
+{
+    try {
+        em::validaException(m_cliente.post(QStringLiteral("mdfe/descarta"), {QStringLiteral("chaveNota=") + codificaUrl(chave)}), m_cliente.delimitador());
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao descartar MDFe do Manager e-Doc!") + e.message());
+    }
+}
+
+edoc::TRetornoManager EnvioMDFe::resolverMDFe(int idMdfe, const QString &chave, const QString &numero)
+{
+    edoc::TRetornoManager r;
+    try {
+        log(QStringLiteral("Consultando MDFe ..."));
+        r = consultarMDFe(chave, idMdfe);
+        static const QStringList Pendentes = {QStringLiteral("P"), QString(), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
+                                              QStringLiteral("REJEITADA")};
+        if (Pendentes.contains(r.situacao.trimmed())) {
+            log(QString::fromUtf8("Setando parâmetros ..."));
+            log(QStringLiteral("Resolvendo MDFe..."));
+            try {
+                const QString resposta = m_cliente.post(QStringLiteral("mdfe/resolve"), {QStringLiteral("chaveNota=") + codificaUrl(chave)});
+                registraRetorno(m_c, QStringLiteral("Resolve MDFE - "), numero, resposta);
+                em::validaException(resposta, m_cliente.delimitador());
+            } catch (const core::Error &e) {
+                // The request failed: the manifest goes back to typing and, unless the server does not know it,
+                // is withdrawn from the server.
+                setarSituacaoMDFeDigitacao(m_c, idMdfe);
+                if (!e.message().contains(QLatin1String("EspdManCTeHandleNotFoundException")))
+                    descartarMDFe(chave);
+                throw;
+            }
+            r = consultarMDFe(chave, idMdfe);
+        } else if (r.descricaoRetorno.isEmpty()) {
+            r.descricaoRetorno = QString::fromUtf8("MDFe Resolvido, faça as correções e transmita novamente");
+        }
+        if (r.numero_documento.trimmed().isEmpty())
+            r.numero_documento = numero;
+        log(QStringLiteral("Processando retorno..."));
+        tratarRetornoMDFe(r, true);
+        exibe(r);
+    } catch (const core::Error &e) {
+        log(e.message(), Qt::red);
+    } catch (const std::exception &e) {
+        log(QString::fromUtf8(e.what()), Qt::red);
+    }
+    return r;
+}
+
+void EnvioMDFe::resolverMDFes(const QList<MDFeSelecionado> &selecao)
+{
+    for (const MDFeSelecionado &s : selecao) {
+        resolverMDFe(s.idMdfe, s.chave, s.numero);
+        log(QString());
+    }
+}
+
+StatusMDFe EnvioMDFe::consultarStatusMDFe()
+{
+    log(QString::fromUtf8("Consultando Status do Serviço..."));
+    const QString resposta = m_cliente.get(QStringLiteral("mdfe/status"));
+    em::validaException(resposta, m_cliente.delimitador());
+    return validarStatusMDFe(resposta);
+}
+
+QString EnvioMDFe::alterarModoMDFe(const QString &descricaoModo)
+{
+    log(QString::fromUtf8("Solicitando alteração de modo ..."));
+    const QString resposta = m_cliente.get(QStringLiteral("mdfe/modo?Modo=") + descricaoModo);
+    log(QStringLiteral("recuperando retorno ..."));
+    em::validaException(resposta, m_cliente.delimitador());
+    log(validarModo(resposta, m_cliente.delimitador()));
+    if (descricaoModo.toUpper() != QLatin1String("NORMAL"))
+        return QString::fromUtf8("Modo de Emissão alterado com sucesso para Contingência ") + QuebraMDFe + QString::fromUtf8("Informe o Motivo da Contingência.");
+    return QString::fromUtf8("Modo de Emissão alterado com sucesso para Normal");
+}
+
+} // namespace korva::edoc_server

@@ -1,0 +1,358 @@
+// The MDF-e sent to the document-manager stand-in as the console sends it: the batch, its answers applied to the
+// manifest rows (situation, protocol, date, XML, emission form), the contingency, the resolve, the discard and
+// the log lines; the checks before sending and the readers of the server's answers.
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_server/core/EnvioMDFe.h"
+#include "platform/db/Connection.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/MDFeFixture.h"
+#include "tests/edoc_server/ClienteTeste.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+
+using namespace korva;
+using namespace korva::edoc_server;
+using namespace korva::test::mdfe;
+using korva::standins::DesfechoGerenciador;
+using korva::standins::GerenciadorDocumentosStandin;
+
+namespace {
+
+const QColor VerdeLog(0, 128, 0);
+
+struct LinhaMDFe
+{
+    QString texto;
+    QColor cor;
+};
+
+// --- the readers, without a server
+
+TEST(EnvioMDFeLeitura, KeysOfTheSendAnswer)
+{
+    const struct
+    {
+        const char *nome, *resposta;
+        QStringList chaves;
+    } casos[] = {
+        {"three fields: the second", "77|3526|AUTORIZADA|100|ok", {QStringLiteral("3526")}},
+        {"a line with 999 names the key first", "3527|999|MDF-e registrado", {QStringLiteral("3527")}},
+        {"CONTINGÊNCIA in any case of a to z", "3528|x|mdf-e registrado em contingÊncia", {QStringLiteral("3528")}},
+        {"several lines, one without a second delimiter and one with an empty key skipped", "1|3529|A\r\n2|3530\r\n3||B\r\n4|3531|C",
+         {QStringLiteral("3529"), QStringLiteral("3531")}},
+        {"nothing", "", {}},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(chavesDoEnvioMDFe(QString::fromUtf8(k.resposta), QStringLiteral("|")), k.chaves) << k.nome;
+}
+
+TEST(EnvioMDFeLeitura, StatusAnswerAndModeItem)
+{
+    const struct
+    {
+        const char *resposta, *ambiente;
+        int item;
+        const char *sefaz;
+    } casos[] = {
+        {"AMBIENTE=Homologação|MODOATUAL=Normal|NORMAL=SP: Em operação|[Estatística]x", "Homologação", 0, "Em operação"},
+        // Upper case is not the box's "Normal": the contingency item.
+        {"AMBIENTE=Produção;MODOATUAL=NORMAL|NORMAL=SP: Em operação[Estatística]", "Produção", 1, "Em operação"},
+        {"AMBIENTE=Produção|MODOATUAL=Contingencia|NORMAL=SP: Paralisado|[Estatística]", "Produção", 1, "Paralisado"},
+    };
+    for (const auto &k : casos) {
+        const StatusMDFe s = validarStatusMDFe(QString::fromUtf8(k.resposta));
+        EXPECT_EQ(s.ambiente, QString::fromUtf8(k.ambiente)) << k.resposta;
+        EXPECT_EQ(s.item, k.item) << k.resposta;
+        EXPECT_EQ(s.sefaz, QString::fromUtf8(k.sefaz)) << k.resposta;
+    }
+}
+
+TEST(EnvioMDFeLeitura, LogLineOfAnAnswer)
+{
+    const struct
+    {
+        const char *situacao, *forma, *texto;
+        QColor cor;
+    } casos[] = {
+        {"A", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", VerdeLog},
+        {"E", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", VerdeLog},
+        {"C", "NORMAL", "MDFe: 12 : Resultado: Autorizado", VerdeLog},
+        {"P", "CONTINGENCIA", "MDFe: 12 : Resultado: Autorizado", VerdeLog},
+        {"P", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", QColor(Qt::red)},
+        {"D", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", QColor(Qt::red)},
+        {"G", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", QColor(Qt::red)},
+        {"RECEBIDA", "NORMAL", "MDFe: 12 : Resultado: 100  Autorizado", QColor(Qt::black)},
+    };
+    for (const auto &k : casos) {
+        edoc::TRetornoManager r;
+        r.situacao = QString::fromLatin1(k.situacao);
+        r.descricaoFormaEmissao = QString::fromLatin1(k.forma);
+        r.numero_documento = QStringLiteral("12");
+        r.codigoRetorno = QStringLiteral(" 100 ");
+        r.descricaoRetorno = QStringLiteral("Autorizado");
+        const LinhaLog l = exibirRetornoMDFe(r);
+        EXPECT_EQ(l.texto, QString::fromLatin1(k.texto)) << k.situacao;
+        EXPECT_EQ(l.cor, k.cor) << k.situacao;
+    }
+}
+
+TEST(EnvioMDFeLeitura, EmissionFormOfTheModeBox)
+{
+    EXPECT_EQ(carregarModosMDFe(), (QStringList{QStringLiteral("Normal"), QString::fromUtf8("Contingência")}));
+    EXPECT_EQ(lerFormaEmissaoMDFe(1, QStringLiteral("queda")).codigo, 2);
+    EXPECT_EQ(lerFormaEmissaoMDFe(1, QStringLiteral("queda")).descricao, QStringLiteral("CONTINGENCIA"));
+    for (int item : {0, -1, 2}) {
+        EXPECT_EQ(lerFormaEmissaoMDFe(item, QString()).codigo, 1);
+        EXPECT_EQ(lerFormaEmissaoMDFe(item, QString()).descricao, QStringLiteral("NORMAL"));
+    }
+}
+
+// --- through the stand-in
+
+class EnvioMDFeServidor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+        banco = test::freshDatabase();
+        plantaMDFe(c());
+        mdfeUmaCidade(c());
+        mdfeVariasCidades(c());
+        // 503: the one-town manifest again under another number.
+        test::insere(c(), QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        test::configuraClienteTeste(cliente, standin.porta());
+    }
+
+    db::Connection &c() { return *banco.connection; }
+
+    QList<MDFeSelecionado> seleciona(const QList<int> &ids)
+    {
+        c().execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"));
+        for (int id : ids)
+            c().execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, :N)"), {{QStringLiteral("N"), id}});
+        return lerMDFeSelecionados(c());
+    }
+
+    EnvioMDFe envio(const FormaEmissaoMDFe &forma = {})
+    {
+        edoc_manager::ContextoTx2MDFe k;
+        k.ambiente = QStringLiteral("H");
+        k.codigoCsrt = kCsrt;
+        k.fusoHorario = QStringLiteral("-03:00");
+        return EnvioMDFe(c(), cliente, forma, k, [this](const QString &texto, const QColor &cor) { log.append({texto, cor}); });
+    }
+
+    QVariant campo(int id, const char *coluna)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID").arg(QLatin1String(coluna)), {{QStringLiteral("ID"), id}});
+    }
+    QString situacao(int id) { return campo(id, "SITUACAO_MDFE").toString(); }
+
+    QColor cor(const QString &texto) const
+    {
+        for (const LinhaMDFe &l : log)
+            if (l.texto == texto)
+                return l.cor;
+        return {};
+    }
+    bool registrou(const QString &texto) const
+    {
+        return std::any_of(log.cbegin(), log.cend(), [&](const LinhaMDFe &l) { return l.texto == texto; });
+    }
+    QStringList lotesRecebidos() const
+    {
+        QStringList lotes;
+        for (const auto &r : standin.requisicoes())
+            if (r.urlPath().endsWith(QLatin1String("mdfe/envia"))) {
+                const QByteArray corpo = r.body;
+                lotes << QUrl::fromPercentEncoding(corpo.mid(corpo.indexOf('=') + 1));
+            }
+        return lotes;
+    }
+    int pedidos(const char *caminho) const
+    {
+        const auto r = standin.requisicoes();
+        return int(std::count_if(r.cbegin(), r.cend(), [&](const auto &q) { return q.urlPath().endsWith(QLatin1String(caminho)); }));
+    }
+
+    GerenciadorDocumentosStandin standin;
+    test::FreshDatabase banco;
+    edoc_manager::ClienteManager cliente;
+    QList<LinhaMDFe> log;
+};
+
+// Three manifests in one batch: one authorised and stored, one rejected, one still in processing; the resolve
+// settles the processing one and puts the rejected one back in typing, withdrawn from the server.
+TEST_F(EnvioMDFeServidor, BatchAuthorisedRejectedAndProcessingSettledByResolve)
+{
+    standin.programaChave(kChave502, DesfechoGerenciador::rejeita(QStringLiteral("611"), QStringLiteral("Rejeicao: Existe MDF-e nao encerrado")));
+    standin.programaChave(kChave503, DesfechoGerenciador::processando(3, QStringLiteral("ENVIADA")));
+    const QList<MDFeSelecionado> selecao = seleciona({503, 501, 502});
+    ASSERT_EQ(selecao.size(), 3);
+    EXPECT_EQ(selecao[0].idMdfe, 501);
+    EXPECT_EQ(selecao[0].chave, kChave501);
+
+    envio().enviarLoteMDFe(selecao);
+
+    // One batch: the format line, then each manifest's text with the batch's number.
+    const QStringList lotes = lotesRecebidos();
+    ASSERT_EQ(lotes.size(), 1);
+    const QStringList linhas = lotes[0].split(QStringLiteral("\r\n"));
+    EXPECT_EQ(linhas.value(0), QStringLiteral("Formato=tx2"));
+    EXPECT_EQ(linhas.value(1), QStringLiteral("incluirenviMDFe"));
+    EXPECT_EQ(lotes[0].count(QStringLiteral("incluirenviMDFe")), 3);
+    EXPECT_EQ(lotes[0].count(linhas.value(2)), 3) << linhas.value(2).toStdString();
+    EXPECT_TRUE(linhas.value(2).startsWith(QStringLiteral("idLote=")));
+
+    // Authorised: situation, protocol, date, the XML the server holds (out of its CDATA), the text kept.
+    const auto autorizado = standin.documento(kChave501);
+    ASSERT_TRUE(autorizado.has_value());
+    EXPECT_EQ(situacao(501), QStringLiteral("A"));
+    EXPECT_EQ(campo(501, "NUMERO_PROTOCOLO").toString(), autorizado->protocolo);
+    EXPECT_FALSE(campo(501, "DATA_AUTORIZACAO").isNull());
+    const QString xml = campo(501, "ARQUIVO_MDFE").toString();
+    EXPECT_TRUE(xml.startsWith(QStringLiteral("<mdfeProc"))) << xml.toStdString();
+    EXPECT_TRUE(xml.endsWith(QStringLiteral("</mdfeProc>")));
+    EXPECT_TRUE(campo(501, "ARQUIVO_TX2").toString().startsWith(QStringLiteral("incluirenviMDFe\nidLote=")));
+    EXPECT_EQ(campo(501, "USUARIO_TRANSMISSAO").toString(), c().user());
+    EXPECT_EQ(campo(501, "FORMA_EMISSAO").toInt(), 1);
+    EXPECT_TRUE(campo(501, "CONTINGENCIA_DATA").isNull());
+    EXPECT_EQ(cor(QStringLiteral("MDFe: 501 : Resultado: 100  Autorizado o uso da MDF-e")), VerdeLog);
+    // Rejected after a send: still in P, nothing withdrawn, the rejection in red.
+    EXPECT_EQ(situacao(502), QStringLiteral("P"));
+    EXPECT_TRUE(standin.documento(kChave502).has_value());
+    EXPECT_EQ(cor(QStringLiteral("MDFe: 502 : Resultado: 611  Rejeicao: Existe MDF-e nao encerrado")), QColor(Qt::red));
+    // In processing: P.
+    EXPECT_EQ(situacao(503), QStringLiteral("P"));
+    EXPECT_TRUE(registrou(QStringLiteral("MDFe 503 adicionado ao lote.")));
+
+    log.clear();
+    envio().resolverMDFes(seleciona({502, 503}));
+    EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(campo(503, "NUMERO_PROTOCOLO").toString(), standin.documento(kChave503)->protocolo);
+    EXPECT_EQ(pedidos("mdfe/resolve"), 1);
+    EXPECT_EQ(situacao(502), QStringLiteral("D"));
+    EXPECT_EQ(campo(502, "FORMA_EMISSAO").toInt(), 1);
+    EXPECT_FALSE(standin.documento(kChave502).has_value());
+    EXPECT_TRUE(registrou(QStringLiteral("Consultando MDFe ...")));
+    EXPECT_EQ(cor(QStringLiteral("MDFe: 503 : Resultado: 100  Autorizado o uso da MDF-e")), VerdeLog);
+}
+
+// In contingency the server registers the manifest: it waits in P with the form, the date and the reason.
+TEST_F(EnvioMDFeServidor, ContingencyRegistersTheManifestWithItsReason)
+{
+    standin.setModo(standins::FamiliaDocumento::MDFe, QStringLiteral("CONTINGENCIA"));
+    envio(lerFormaEmissaoMDFe(1, QStringLiteral("Sem sinal na rodovia"))).enviarLoteMDFe(seleciona({501}));
+    EXPECT_EQ(situacao(501), QStringLiteral("P"));
+    EXPECT_EQ(campo(501, "FORMA_EMISSAO").toInt(), 2);
+    EXPECT_EQ(campo(501, "CONTINGENCIA_JUSTIFICATIVA").toString(), QStringLiteral("Sem sinal na rodovia"));
+    EXPECT_EQ(campo(501, "CONTINGENCIA_DATA").toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    EXPECT_EQ(cor(QString::fromUtf8("MDFe: 501 : Resultado: MDFe emitido em Contingência")), VerdeLog);
+    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("REGISTRADA"));
+}
+
+// What is refused before anything is sent: the checks of the selection, the invoices not ready, the
+// numbering by the server.
+TEST_F(EnvioMDFeServidor, RefusedBeforeAnythingIsSent)
+{
+    const QString soDigitacao = QString::fromUtf8("Atenção! Somente é permitido enviar MDFe em Digitação!\rUtilize o botão resolver caso tenha MDFe em "
+                                                  "Processamento.");
+    const QString soProcessamento = QString::fromUtf8("Atenção! Somente é permitido resolver MDFe em Processamento!\rUtilize o botão enviar caso tenha "
+                                                      "MDFe em Digitação.");
+    const QString semMotivo = QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ");
+    const QString vazia = QString::fromUtf8("Atenção! Selecione um MDFe para prosseguir! ");
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P' WHERE ID_MDFE = 503"));
+    const struct
+    {
+        const char *nome;
+        QList<int> ids;
+        char operacao;
+        FormaEmissaoMDFe forma;
+        QStringList avisos;
+    } casos[] = {
+        {"nothing selected", {}, 'E', {}, {vazia}},
+        {"typing ones are sent", {501, 502}, 'E', {}, {}},
+        {"one in processing is not sent", {501, 503}, 'E', {}, {soDigitacao}},
+        {"only processing ones are resolved", {501, 503}, 'R', {}, {soProcessamento}},
+        {"the processing one is resolved", {503}, 'R', {}, {}},
+        {"contingency without a reason, and a wrong situation: both warnings", {503}, 'E', lerFormaEmissaoMDFe(1, QStringLiteral("   ")),
+         {soDigitacao, semMotivo}},
+        {"contingency with its reason", {501}, 'E', lerFormaEmissaoMDFe(1, QStringLiteral("queda")), {}},
+        {"resolve ignores the reason", {503}, 'R', lerFormaEmissaoMDFe(1, QString()), {}},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(verificaSelecaoEnvioMDFe(c(), seleciona(k.ids), QChar::fromLatin1(k.operacao), k.forma), k.avisos) << k.nome;
+
+    // The shipping list's invoices: one in processing holds the manifest back; typed in FS-DA it does not.
+    test::insere(c(), QStringLiteral("KORVA_MAT.NOTA_SAIDA"),
+                 {{"SEQUENCIAL_NOTA_SAIDA", 1}, {"CODIGO_EMPRESA", 1}, {"SEQUENCIAL_ROMANEIO", 1401}, {"ID_NOTA_FISCAL", 60}});
+    const MDFeSelecionado m501 = seleciona({501}).value(0);
+    const struct
+    {
+        const char *situacao;
+        int forma;
+        bool recusa;
+    } notas[] = {{"A", 1, false}, {"C", 1, false}, {"T", 1, false}, {"P", 1, true}, {"D", 1, true}, {"D", 2, false}, {"G", 1, true}};
+    for (const auto &n : notas) {
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :S, FORMA_EMISSAO = :F WHERE ID_NOTA_FISCAL = 60"),
+                    {{QStringLiteral("S"), QString::fromLatin1(n.situacao)}, {QStringLiteral("F"), n.forma}});
+        const QString aviso = verificarNotasMDFe(c(), m501);
+        EXPECT_EQ(aviso.isEmpty(), !n.recusa) << n.situacao << n.forma;
+        if (n.recusa) {
+            EXPECT_EQ(aviso, QString::fromUtf8("Atenção! Não foi possível transmitir MDFe: Documento 501\rPossui nota(s) em que a situação não está "
+                                               "Autorizada, Cancelada ou Contingência."));
+        }
+    }
+
+    standin.setNumeroAutomatico(standins::FamiliaDocumento::MDFe, true);
+    EXPECT_THROW(envio().enviarLoteMDFe(seleciona({501})), RecusaOperacao);
+    EXPECT_EQ(situacao(501), QStringLiteral("D"));
+    EXPECT_TRUE(lotesRecebidos().isEmpty());
+}
+
+// A resolve whose request fails puts the manifest back in typing; it is withdrawn from the server unless the
+// server does not know it.
+TEST_F(EnvioMDFeServidor, AFailingResolveGoesBackToTyping)
+{
+    standin.programaChave(kChave501, DesfechoGerenciador::processando(5, QStringLiteral("ENVIADA")));
+    standin.programaChave(kChave502, DesfechoGerenciador::processando(5, QStringLiteral("ENVIADA")));
+    envio().enviarLoteMDFe(seleciona({501, 502}));
+    ASSERT_EQ(situacao(501), QStringLiteral("P"));
+
+    standin.programaCaminho(QStringLiteral("mdfe/resolve"),
+                            DesfechoGerenciador::excecao(QStringLiteral("EspdManCTeHandleNotFoundException"), QStringLiteral("Documento nao encontrado")), 1);
+    envio().resolverMDFe(501, kChave501, QStringLiteral("501"));
+    EXPECT_EQ(situacao(501), QStringLiteral("D"));
+    EXPECT_TRUE(standin.documento(kChave501).has_value());
+
+    standin.programaCaminho(QStringLiteral("mdfe/resolve"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Falha")), 1);
+    log.clear();
+    envio().resolverMDFe(502, kChave502, QStringLiteral("502"));
+    EXPECT_EQ(situacao(502), QStringLiteral("D"));
+    EXPECT_FALSE(standin.documento(kChave502).has_value());
+    EXPECT_EQ(cor(QStringLiteral("EspdManException Falha")), QColor(Qt::red));
+}
+
+// The XML the answer carries is stored; one the server answers with an error leaves two blanks.
+TEST_F(EnvioMDFeServidor, TheStoredXmlOfAnAnswer)
+{
+    EnvioMDFe e = envio();
+    edoc::TRetornoManager r;
+    r.id_documento = 501;
+    r.chaveAcesso = kChave501;
+    r.xmlDestinatario = QStringLiteral("<mdfeProc>x</mdfeProc>");
+    e.recuperarXMLMDFe(r);
+    EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("<mdfeProc>x</mdfeProc>"));
+    // Not on the server: its answer is the not-found error.
+    r.xmlDestinatario.clear();
+    standin.programaCaminho(QStringLiteral("mdfe/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("x")), 1);
+    e.recuperarXMLMDFe(r);
+    EXPECT_EQ(campo(501, "ARQUIVO_MDFE").toString(), QStringLiteral("  "));
+}
+
+} // namespace

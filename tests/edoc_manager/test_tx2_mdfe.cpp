@@ -263,6 +263,17 @@ TEST_F(Tx2MDFeBanco, AManifestWithoutAKeyOrHashCodeIsRefused)
     EXPECT_THROW(montarTx2MDFe(c(), m, 1, semCodigo), globals::ErroRotina);
 }
 
+// A freight payment without contract value, advance or anticipation type writes them as 0 (the layout asks for
+// the contract value).
+TEST_F(Tx2MDFeBanco, APaymentWithoutValuesWritesThemAsZero)
+{
+    mdfeVariasCidades(c());
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE_PAGAMENTO_FRETE SET VALOR_CONTRATO = NULL, VALOR_ADIANTAMENTO = NULL, TIPO_ANTECIPACAO = NULL"));
+    const QString tx2 = montar(502);
+    EXPECT_TRUE(tx2.contains(QStringLiteral("CNPJ_187=44555666000177\nVCONTRATO_189=0.00\nINDALTODESEMP_214=1"))) << tx2.toStdString();
+    EXPECT_TRUE(tx2.contains(QStringLiteral("VADIANT_216=0.00\nINDANTECIPAADIANT_217=1\nTPANTECIP_218=0\nsalvarinfPag")));
+}
+
 // The batch numbers come from their own sequence, one after the other.
 TEST_F(Tx2MDFeBanco, BatchNumbersFollowEachOther)
 {

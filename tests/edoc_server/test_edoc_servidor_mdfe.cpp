@@ -1,0 +1,320 @@
+// The MDF-e tab of the server-mode document manager, opened as the manifest screen opens it (key list 16) against
+// the document-manager stand-in: the list and its grid, the selection tools, the send from the tab, the list
+// marked again without touching the connection's open work, the trip look-up and the check of the documents
+// an MDF-e holds.
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/DocumentosGerenciador.h"
+#include "edoc_server/windows/U_eDoc.h"
+#include "forms/kit/U_Controles.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/DBGrid.h"
+#include "shell/KorvaCompras.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/MDFeFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace korva;
+using namespace korva::test;
+using namespace korva::test::mdfe;
+using korva::edoc_server::TF_eDoc;
+using korva::standins::DesfechoGerenciador;
+using korva::standins::GerenciadorDocumentosStandin;
+
+namespace {
+
+class EdocServidorMDFe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s1"));
+        banco = freshDatabase();
+        host = banco.connection.get();
+        plantaMDFe(*host);
+        mdfeUmaCidade(*host);
+        // 503: the one-town manifest again under another number; 504 still open for editing.
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE"), linhaMDFe(503, 503, kChave503));
+        Colunas aberto = linhaMDFe(504, 504, QStringLiteral("35261212345678000195580010000005041000005046"));
+        aberto[QStringLiteral("SITUACAO_FECHAMENTO")] = QStringLiteral("A");
+        insere(*host, QStringLiteral("KORVA_FIS.MDFE"), aberto);
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'M', EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', "
+                                     "EDOC_USUARIO = 'compras', EDOC_SENHA = 's1', EDOC_DELIMITADOR = '|' WHERE CODIGO_EMPRESA = 1"),
+                      {{QStringLiteral("P"), int(standin.porta())}});
+        host->execute(QStringLiteral("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE) VALUES (1, 'CLERK', :U, 51)"),
+                      {{QStringLiteral("U"), host->user()}});
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        dialogos.reset();
+    }
+
+    // The manifests the screen hands over: key list 16.
+    void listaDoManifesto(const QList<int> &ids)
+    {
+        host->execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 16"));
+        for (int id : ids)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (16, :N)"), {{QStringLiteral("N"), id}});
+    }
+
+    // Opens the MDF-e tab of a new window and runs `passo` once the window is prepared; returns how many
+    // windows opened.
+    int abreMDFe(const std::function<void(TF_eDoc *)> &passo)
+    {
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return 0;
+        int vistas = 0;
+        onModal([&](QWidget *) { quandoPreparado(janela, passo); }, &vistas);
+        janela->gerenciarMDFe();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return vistas;
+    }
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
+    {
+        auto inicio = std::make_shared<QElapsedTimer>();
+        inicio->start();
+        auto tenta = std::make_shared<std::function<void()>>();
+        QPointer<TF_eDoc> alvo(janela);
+        *tenta = [alvo, passo, inicio, tenta] {
+            if (!alvo) {
+                *tenta = nullptr;
+                return;
+            }
+            if (alvo->preparado() || inicio->elapsed() > 10000) {
+                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
+                passo(alvo);
+                if (alvo && alvo->isVisible())
+                    alvo->B_Sair->click();
+                *tenta = nullptr;
+                return;
+            }
+            QTimer::singleShot(10, *tenta);
+        };
+        QTimer::singleShot(0, *tenta);
+    }
+    static QString marcas(dataset::Query *q)
+    {
+        QStringList m;
+        for (q->First(); !q->Eof(); q->Next())
+            m << q->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
+        return m.join(QLatin1Char(' '));
+    }
+    static void marca(dataset::Query *q, int id, int valor)
+    {
+        ASSERT_TRUE(q->Locate(QStringLiteral("ID_MDFE"), QVariant(id)));
+        q->Edit();
+        q->FieldByName(QStringLiteral("SEL")).SetValue(valor);
+        q->Post();
+    }
+    QString situacao(int id)
+    {
+        return host->scalar(QStringLiteral("SELECT SITUACAO_MDFE FROM KORVA_FIS.MDFE WHERE ID_MDFE = :I"), {{QStringLiteral("I"), id}}).toString();
+    }
+
+    GerenciadorDocumentosStandin standin;
+    FreshDatabase banco;
+    db::Connection *host = nullptr;
+    std::unique_ptr<core::DialogScript> dialogos;
+};
+
+// The manifests of the list closed for editing, alone on their tab, with the selection bar, the MDF-e modes and
+// the DAMDFE printing; the grid's columns as the clerk reads them.
+TEST_F(EdocServidorMDFe, TheTabShowsTheClosedManifestsOfTheListAlone)
+{
+    listaDoManifesto({503, 504, 501});
+    QStringList abas, modos, titulos;
+    QString lista, impressao, valor;
+    bool barra = false, encerra = false, inutiliza = true;
+    const int vistas = abreMDFe([&](TF_eDoc *w) {
+        for (int i = 0; i < w->PageControl1->count(); ++i)
+            if (w->PageControl1->isTabVisible(i))
+                abas << w->PageControl1->tabText(i);
+        for (int i = 0; i < w->comboModo->count(); ++i)
+            modos << w->comboModo->itemText(i);
+        for (int i = 0; i < w->DBGridMDFe->ColumnCount(); ++i)
+            if (w->DBGridMDFe->Columns(i).Visible)
+                titulos << w->DBGridMDFe->Columns(i).Title;
+        lista = marcas(w->Q_MDFe);
+        w->Q_MDFe->First();
+        valor = w->Q_MDFe->FieldByName(QStringLiteral("TOTAL_VALOR_MERCADORIA_TRANSP")).DisplayText();
+        impressao = w->lblImpressao->text();
+        barra = w->Panel4->isVisible();
+        encerra = w->btnEncerra->isVisible();
+        inutiliza = w->btnInutiliza->isVisible();
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h36-mdfe.png"));
+    });
+    EXPECT_EQ(vistas, 1);
+    ASSERT_EQ(abas.size(), 1);
+    EXPECT_EQ(lista, QStringLiteral("501=1 503=1")) << "504 is still open for editing";
+    EXPECT_EQ(modos, (QStringList{QStringLiteral("Normal"), QString::fromUtf8("Contingência")}));
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Sel."), QStringLiteral("Mod"), QStringLiteral("Esp"), QString::fromUtf8("Série"),
+                                    QStringLiteral("Documento"), QString::fromUtf8("Situação"), QStringLiteral("Modo"), QStringLiteral("Tipo MDFe"),
+                                    QStringLiteral("Emitente"), QStringLiteral("Placa"), QString::fromUtf8("Emissão"), QStringLiteral("Valor Carga"),
+                                    QString::fromUtf8("Usuário Criação"), QStringLiteral("Qtd Doc."), QString::fromUtf8("Usuário Cancelamento"),
+                                    QStringLiteral("Data Cancelamento"), QStringLiteral("Chave Acesso")}));
+    EXPECT_EQ(valor, QStringLiteral("15.320,50"));
+    EXPECT_EQ(impressao, QStringLiteral("DAMDFE"));
+    EXPECT_TRUE(barra);
+    EXPECT_TRUE(encerra);
+    EXPECT_FALSE(inutiliza);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// No manifest to show (none in the list, or only one still open for editing): the warning, and no window.
+TEST_F(EdocServidorMDFe, WithoutAClosedManifestOnlyTheWarningShows)
+{
+    for (const QList<int> &ids : {QList<int>{}, QList<int>{504}}) {
+        SCOPED_TRACE(ids.size());
+        listaDoManifesto(ids);
+        dialogos->answer(core::mrOk, edoc_manager::MensagemNenhumDocumentoProprio());
+        EXPECT_EQ(abreMDFe([](TF_eDoc *) {}), 0);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+}
+
+// The selection tools on the MDF-e list, then the send of the one manifest marked: 501 authorised, 503 (not
+// marked) left in typing and never sent; the list read again opens every row marked.
+TEST_F(EdocServidorMDFe, TheToolsMarkTheListAndTheSendTakesOnlyTheMarked)
+{
+    listaDoManifesto({501, 503});
+    standin.programaChave(kChave503, DesfechoGerenciador::rejeita(QStringLiteral("611"), QStringLiteral("Rejeicao: nao deveria ser enviado")));
+    QStringList passos;
+    QString progresso;
+    abreMDFe([&](TF_eDoc *w) {
+        passos << marcas(w->Q_MDFe);
+        w->btnInverterSelecao->click();
+        passos << marcas(w->Q_MDFe);
+        w->btnSelecionarTodos->click();
+        passos << marcas(w->Q_MDFe);
+        w->btnDesmarcarTodos->click();
+        passos << marcas(w->Q_MDFe);
+        marca(w->Q_MDFe, 501, 1);
+        w->btnEnvia->click();
+        passos << marcas(w->Q_MDFe);
+        progresso = w->RichProgresso->toPlainText();
+    });
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("501=1 503=1"), QStringLiteral("501=0 503=0"), QStringLiteral("501=1 503=1"),
+                                   QStringLiteral("501=0 503=0"), QStringLiteral("501=1 503=1")}));
+    EXPECT_EQ(situacao(501), QStringLiteral("A"));
+    EXPECT_EQ(situacao(503), QStringLiteral("D"));
+    EXPECT_FALSE(standin.documento(kChave503).has_value());
+    EXPECT_TRUE(progresso.contains(QStringLiteral("MDFe: 501 : Resultado: 100  Autorizado o uso da MDF-e"))) << progresso.toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Marking the list again after an operation reads the list only: work the connection holds open (here a row
+// written in an open transaction) is neither rolled back nor committed.
+TEST_F(EdocServidorMDFe, MarkingTheListAgainLeavesTheOpenTransactionAlone)
+{
+    listaDoManifesto({501, 503});
+    QString depois;
+    bool aberta = false;
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 503, 1);
+        dataset::Query *selecao = w->selecionarMDFe();
+        host->startTransaction();
+        host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 7)"));
+        w->remarcarSelecaoMDFe(selecao);
+        aberta = host->inTransaction();
+        host->commit();
+        depois = marcas(w->Q_MDFe);
+    });
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 99")).toInt(), 1);
+    EXPECT_EQ(depois, QStringLiteral("501=1 503=1")) << "the list reopened, every row marked";
+}
+
+// The trip's manifests: loaded when the trip changes, not again while it stays the same; the shipping list's
+// through its master list.
+TEST_F(EdocServidorMDFe, TheTripsManifestsLoadOncePerTrip)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 70 WHERE ID_MDFE = 501"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, SEQUENCIAL_ROMANEIO_MESTRE) VALUES (77, 1403)"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    const auto numeros = [w] {
+        QStringList n;
+        for (w->Q_MDFe->First(); !w->Q_MDFe->Eof(); w->Q_MDFe->Next())
+            n << w->Q_MDFe->FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+        return n.join(QLatin1Char(' '));
+    };
+    const int aba = w->PageControl1->indexOf(w->TabSheetMDFe);
+    w->PageControl1->setTabVisible(w->PageControl1->indexOf(w->TabSheetRomaneio), false);
+    w->PageControl1->setTabVisible(aba, false);
+
+    w->Q_ViagemAfterScroll(70);
+    EXPECT_EQ(numeros(), QStringLiteral("501"));
+    EXPECT_TRUE(w->PageControl1->isTabVisible(aba));
+    EXPECT_EQ(w->Q_MDFe->FieldByName(QStringLiteral("SEL")).AsInteger(), 0) << "the trip's list opens unmarked";
+    // The same trip again: the list is not read again.
+    host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET ID_CTE_VIAGEM = 70 WHERE ID_MDFE = 503"));
+    w->Q_ViagemAfterScroll(70);
+    EXPECT_EQ(numeros(), QStringLiteral("501"));
+    // A trip without manifests leaves the list as it was.
+    w->Q_ViagemAfterScroll(71);
+    EXPECT_EQ(numeros(), QStringLiteral("501"));
+    w->Q_ViagemAfterScroll(70);
+    EXPECT_EQ(numeros(), QStringLiteral("501 503"));
+    // Shipping list 77's master, 1403, is 503's list; a trip without manifests finds none.
+    EXPECT_TRUE(w->verificarMDFeViagem(77, 0));
+    EXPECT_EQ(numeros(), QStringLiteral("503"));
+    EXPECT_FALSE(w->verificarMDFeViagem(0, 72));
+}
+
+// Whether an NF-e or a CT-e is held by a manifest: only one neither in typing nor cancelled holds it.
+TEST_F(EdocServidorMDFe, ADocumentIsHeldOnlyByAManifestNeitherTypedNorCancelled)
+{
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        const char *situacao;
+        int idCte, idNotaFiscal;
+        bool ativo;
+    } casos[] = {
+        {"D", 0, 60, false}, {"C", 0, 60, false}, {"A", 0, 60, true}, {"E", 0, 60, true}, {"P", 40, 0, true},
+        {"A", 0, 99, false}, // an NF-e no manifest carries
+        {"A", 99, 0, false}, // a CT-e no manifest carries
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + " " + std::to_string(c.idCte) + "/" + std::to_string(c.idNotaFiscal));
+        host->execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = :S WHERE ID_MDFE = 501"),
+                      {{QStringLiteral("S"), QString::fromLatin1(c.situacao)}});
+        EXPECT_EQ(w->mdfeDocumentoAtivo(c.idCte, c.idNotaFiscal), c.ativo);
+    }
+}
+
+} // namespace

@@ -24,12 +24,6 @@ db::Params porMdfe(int idMdfe)
     return db::Params{}.set(QStringLiteral("ID_MDFE"), idMdfe, db::ParamType::Integer);
 }
 
-QVariant dataOuNulo(const QString &texto)
-{
-    const QDateTime d = dataDoServidor(texto);
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 // Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
 // COMMIT do). A failure rolls back and is raised again after `abertura`, CR and the database's text (the
 // database's text alone without an opening).
@@ -150,7 +144,7 @@ void setarSituacaoMDFeAutorizado(db::Connection &c, const edoc::TRetornoManager 
         return;
     gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Autorizada"), [&] {
         db::Params p = porMdfe(int(r.id_documento));
-        p.set(QStringLiteral("DATA"), dataOuNulo(r.dataAutorizacao), db::ParamType::DateTime);
+        p.set(QStringLiteral("DATA"), dataDoServidorOuNula(r.dataAutorizacao), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), r.protocolo.trimmed(), db::ParamType::String);
         c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'A', DATA_AUTORIZACAO = :DATA, NUMERO_PROTOCOLO = :PROTOCOLO "
                                  "WHERE ID_MDFE = :ID_MDFE"),
@@ -164,7 +158,7 @@ void setarSituacaoMDFeEncerrado(db::Connection &c, const edoc::TRetornoManager &
         return;
     gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe para Encerrada"), [&] {
         db::Params p = porMdfe(int(r.id_documento));
-        p.set(QStringLiteral("DATA"), dataOuNulo(r.dataEncerramento), db::ParamType::DateTime);
+        p.set(QStringLiteral("DATA"), dataDoServidorOuNula(r.dataEncerramento), db::ParamType::DateTime);
         p.set(QStringLiteral("PROTOCOLO"), r.protocoloEncerramento.trimmed(), db::ParamType::String);
         c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'E', DATA_ENCERRAMENTO = :DATA, NUMERO_PROTOCOLO_ENCERRAMENTO = :PROTOCOLO, "
                                  "USUARIO_ENCERRAMENTO = USER WHERE ID_MDFE = :ID_MDFE"),
@@ -191,7 +185,7 @@ void setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xm
     gravaNoMDFe(c, QStringLiteral("Problemas ao setar a MDFe Cancelado"), [&] {
         db::Params p = porMdfe(idMdfe);
         p.set(QStringLiteral("XML"), xmlCancelamento, db::ParamType::String);
-        p.set(QStringLiteral("DATA"), dataOuNulo(dataCancelamento), db::ParamType::DateTime);
+        p.set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime);
         semReplicacao(c,
                       QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, XML_CANCELAMENTO = :XML, "
                                      "DATA_CANCELAMENTO = :DATA WHERE ID_MDFE = :ID_MDFE"),

@@ -15,12 +15,6 @@ db::Params cte(double idCte)
     return db::Params{}.set(QStringLiteral("ID_CTE"), idCte, db::ParamType::Float);
 }
 
-QVariant data(const QString &texto)
-{
-    const QDateTime d = dataDoServidor(texto);
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
 // Runs `passo` in a transaction of its own (or the caller's) and commits; a failure is raised again after
 // `abertura` and a carriage return.
 template <typename F>
@@ -71,6 +65,12 @@ QDateTime dataDoServidor(const QString &texto)
     return QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
+QVariant dataDoServidorOuNula(const QString &texto)
+{
+    const QDateTime d = dataDoServidor(texto);
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
 void setarSituacaoCTeProcessamento(db::Connection &conexao, double idCte)
 {
     registra(conexao, "Problemas ao setar a CTe em processamento", [&] {
@@ -93,7 +93,7 @@ void setarSituacaoCTeAutorizada(db::Connection &conexao, const edoc::TRetornoMan
         conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA_AUTORIZACAO, "
                                        "NUMERO_PROTOCOLO = :NUMERO_PROTOCOLO WHERE ID_CTE = :ID_CTE"),
                         cte(r.id_documento)
-                            .set(QStringLiteral("DATA_AUTORIZACAO"), data(r.dataAutorizacao), db::ParamType::DateTime)
+                            .set(QStringLiteral("DATA_AUTORIZACAO"), dataDoServidorOuNula(r.dataAutorizacao), db::ParamType::DateTime)
                             .set(QStringLiteral("NUMERO_PROTOCOLO"), r.protocolo));
     });
 }
@@ -132,7 +132,7 @@ void setarSituacaoCTeCancelado(db::Connection &conexao, edoc_manager::ClienteMan
                       QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = :XML, DATA_CANCELAMENTO = :DATA WHERE ID_CTE = :ID_CTE"),
                       cte(idCte)
                           .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml))
-                          .set(QStringLiteral("DATA"), data(dataCancelamento), db::ParamType::DateTime));
+                          .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
     });
     if (tipo == QLatin1String("R"))
         registra(conexao, abertura, [&] { pacoteCancelamento(conexao, idCte, "C"); });

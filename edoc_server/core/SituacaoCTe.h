@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace korva::db {
 class Connection;
@@ -46,5 +47,7 @@ void semReplicacao(korva::db::Connection &conexao, const QString &sql, const kor
 
 // A date of the server's answers ("dd/MM/yyyy HH:mm:ss"); invalid when empty or unreadable.
 QDateTime dataDoServidor(const QString &texto);
+// The same as a parameter's value: null when empty or unreadable.
+QVariant dataDoServidorOuNula(const QString &texto);
 
 } // namespace korva::edoc_server

@@ -240,6 +240,8 @@ private:
     static QList<korva::edoc_manager::NFeSelecionada> notasDaSelecao(korva::dataset::Query *selecao);
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
+    // A status answer of an expired certificate: its text in the communication-failure panel, shown; whether it was one.
+    bool exibeCertificadoVencido(const QString &resposta);
 
     // The MDF-e tab's list, grid and selection (U_eDocMDFe.cpp).
     void criaControlesMDFe();

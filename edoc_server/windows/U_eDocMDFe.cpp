@@ -316,10 +316,7 @@ void TF_eDoc::consultarStatusMDFe()
     auto volta = qScopeGuard([this] { aguardaAtualizaStatus(); });
     exibirLog(QString::fromUtf8("Consultando Status do Serviço..."), Qt::black);
     const QString resposta = m_cliente.get(QStringLiteral("mdfe/status"));
-    if (certificadoVencido(resposta)) {
-        const qsizetype i = resposta.toUpper().indexOf(QLatin1String("CERTIFICADO VENCIDO EM"));
-        MemoMensagemFalhaComunicacao->setPlainText(resposta.mid(i, 43));
-        pnlStatusComunicacaoManager->show();
+    if (exibeCertificadoVencido(resposta)) {
         volta.dismiss();
         return;
     }

@@ -16,6 +16,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
+#include "tests/edoc_server/QuandoPreparado.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/fiscal_services/BotaoContingenciaTeste.h"
@@ -185,30 +186,6 @@ protected:
         lista->BtneDoc->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(vistas, 1);
-    }
-    // Runs `passo` from the window's event loop once it is prepared, never inside its own waits.
-    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
-    {
-        auto inicio = std::make_shared<QElapsedTimer>();
-        inicio->start();
-        auto tenta = std::make_shared<std::function<void()>>();
-        QPointer<TF_eDoc> alvo(janela);
-        *tenta = [alvo, passo, inicio, tenta] {
-            if (!alvo) {
-                *tenta = nullptr;
-                return;
-            }
-            if (alvo->preparado() || inicio->elapsed() > 10000) {
-                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
-                passo(alvo);
-                if (alvo && alvo->isVisible())
-                    alvo->B_Sair->click();
-                *tenta = nullptr;
-                return;
-            }
-            QTimer::singleShot(10, *tenta);
-        };
-        QTimer::singleShot(0, *tenta);
     }
     QStringList botoesVisiveis(TF_eDoc *w)
     {

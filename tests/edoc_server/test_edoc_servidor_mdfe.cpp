@@ -13,6 +13,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
+#include "tests/edoc_server/QuandoPreparado.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -96,29 +97,6 @@ protected:
         janela->gerenciarMDFe();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return vistas;
-    }
-    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
-    {
-        auto inicio = std::make_shared<QElapsedTimer>();
-        inicio->start();
-        auto tenta = std::make_shared<std::function<void()>>();
-        QPointer<TF_eDoc> alvo(janela);
-        *tenta = [alvo, passo, inicio, tenta] {
-            if (!alvo) {
-                *tenta = nullptr;
-                return;
-            }
-            if (alvo->preparado() || inicio->elapsed() > 10000) {
-                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
-                passo(alvo);
-                if (alvo && alvo->isVisible())
-                    alvo->B_Sair->click();
-                *tenta = nullptr;
-                return;
-            }
-            QTimer::singleShot(10, *tenta);
-        };
-        QTimer::singleShot(0, *tenta);
     }
     static QString marcas(dataset::Query *q)
     {

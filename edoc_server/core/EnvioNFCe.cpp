@@ -772,6 +772,58 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
     registra(Linha40, fita, idCupom);
 }
 
+// --- the points of sale's emission type
+
+// The typed reasons are bound, never written into the statement's text. The point-of-sale connection reaches
+// the ERP's schemas too, so that both connection kinds run here.
+void EnvioNFCe::AtualizarTipoEmissaoPDVs(const QString &tipoEmissao, TTipoConexao tipoConexao, double codigoEmpresa, const QString &motivo,
+                                         const QDateTime &dataContingencia)
+{
+    (void)tipoConexao;
+    gravaNoCupom(m_pdv, QString(), [&] {
+        db::Params p;
+        p.set(QStringLiteral("TIPO"), tipoEmissao, db::ParamType::String);
+        p.set(QStringLiteral("DATA"), dataContingencia.isValid() ? QVariant(dataContingencia) : QVariant(), db::ParamType::DateTime);
+        p.set(QStringLiteral("MOTIVO"), motivo, db::ParamType::String);
+        p.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float);
+        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET TIPO_EMISSAO = :TIPO, CONTINGENCIA_DATA = :DATA, CONTINGENCIA_MOTIVO = :MOTIVO "
+                                     "WHERE CODIGO_EMPRESA = :EMPRESA AND ATIVO = 1"),
+                      p);
+    });
+}
+
+void EnvioNFCe::InserirLogTipoEmissao(double sequencialPdv, double tipoEmissao, double idUsuario, double codigoEmpresa, const QString &motivo,
+                                      const QString &usuario, const QString &contingenciaForma, TTipoConexao tipoConexao)
+{
+    (void)tipoConexao;
+    gravaNoCupom(m_pdv, QString(), [&] {
+        const db::ResultSet pdvs = m_pdv.query(QStringLiteral("SELECT SEQUENCIAL_PDV, CONTINGENCIA_DATA FROM KORVA_PDV.PDV WHERE CODIGO_EMPRESA = :EMPRESA "
+                                                              "AND ATIVO = 1 AND MODO_INTEGRACAO = 'ONLINE' ORDER BY SEQUENCIAL_PDV"),
+                                               db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float));
+        const QDateTime agora = m_pdv.serverDateTime();
+        for (int k = 0; k < pdvs.rowCount(); ++k) {
+            const double pdv = pdvs.value(k, 0).toDouble();
+            const QVariant data = pdvs.value(k, 1).isNull() ? QVariant(agora) : pdvs.value(k, 1);
+            const QString texto = pdv == sequencialPdv ? motivo
+                                                       : QString(QString::fromUtf8("Tipo Emissão Alterado pelo PDV:  ") + QString::number(qint64(sequencialPdv)) +
+                                                                 QStringLiteral(" Motivo: ") + motivo)
+                                                             .left(256);
+            db::Params p;
+            p.set(QStringLiteral("ID"), m_pdv.nextSequenceValue(QStringLiteral("KORVA_PDV.SQ_PDV_LOG_TIPO_EMISSAO")), db::ParamType::Integer);
+            p.set(QStringLiteral("PDV"), pdv, db::ParamType::Float);
+            p.set(QStringLiteral("DATA"), data, db::ParamType::DateTime);
+            p.set(QStringLiteral("MOTIVO"), texto, db::ParamType::String);
+            p.set(QStringLiteral("TIPO"), tipoEmissao, db::ParamType::Float);
+            p.set(QStringLiteral("USUARIO"), usuario, db::ParamType::String);
+            p.set(QStringLiteral("ID_USUARIO"), idUsuario, db::ParamType::Float);
+            p.set(QStringLiteral("FORMA"), contingenciaForma, db::ParamType::String);
+            m_pdv.execute(QStringLiteral("INSERT INTO KORVA_PDV.PDV_LOG_TIPO_EMISSAO (ID_PDV_LOG_TIPO_EMISSAO, SEQUENCIAL_PDV, DATA, MOTIVO, TIPO_EMISSAO, "
+                                         "USUARIO, ID_USUARIO, CONTINGENCIA_FORMA) VALUES (:ID, :PDV, :DATA, :MOTIVO, :TIPO, :USUARIO, :ID_USUARIO, :FORMA)"),
+                          p);
+        }
+    });
+}
+
 // --- voiding
 
 edoc::TRetornoManager EnvioNFCe::InutilizarNFCe(const QString &serie, const QString &notaIni, const QString &notaFin, const QString &motivo,

@@ -4,6 +4,7 @@
 #include "edoc_manager/core/Tx2NFCe.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,16 @@ public:
                       TTipoEnvioNFCe tipo);
     edoc::TRetornoManager InutilizarNFCe(const QString &serie, const QString &notaIni, const QString &notaFin, const QString &motivo,
                                          bool mostrarExcecao, TTipoEnvioNFCe tipo);
+
+    // Every active point of sale of the company to the emission type, with the contingency's date (none when
+    // not valid) and reason; committed.
+    void AtualizarTipoEmissaoPDVs(const QString &tipoEmissao, TTipoConexao tipoConexao, double codigoEmpresa, const QString &motivo,
+                                  const QDateTime &dataContingencia);
+    // One row of the emission-type log for every active online point of sale of the company: the reason as typed
+    // for the point of sale that changed, "Tipo Emissão Alterado pelo PDV:  <n> Motivo: <reason>" (256
+    // characters at most) for the others; committed.
+    void InserirLogTipoEmissao(double sequencialPdv, double tipoEmissao, double idUsuario, double codigoEmpresa, const QString &motivo,
+                               const QString &usuario, const QString &contingenciaForma, TTipoConexao tipoConexao);
 
     // Whether the last send or resolve failed because the server is standing by (offline contingency).
     bool exceptionStandBy = false;

@@ -233,6 +233,10 @@ public:
                       TTipoEnvioNFCe TipoEnvio);
     korva::edoc::TRetornoManager InutilizarNFCe(const QString &Serie, const QString &NotaIni, const QString &NotaFin, const QString &motivo,
                                                 bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    void AtualizarTipoEmissaoPDVs(const QString &TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa, const QString &Motivo_Contingencia,
+                                  const QDateTime &Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa, const QString &Motivo,
+                               const QString &Usuario, const QString &ContingenciaForma, TTipoConexao TipoConexao);
     // Whether the last send or resolve of a coupon failed because the server stands by.
     bool exceptionStandBy() const;
 

@@ -119,6 +119,18 @@ edoc::TRetornoManager TF_eDoc::InutilizarNFCe(const QString &Serie, const QStrin
     return envioNFCe().InutilizarNFCe(Serie, NotaIni, NotaFin, motivo, MostrarExcecao, TipoEnvio);
 }
 
+void TF_eDoc::AtualizarTipoEmissaoPDVs(const QString &TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa, const QString &Motivo_Contingencia,
+                                       const QDateTime &Data_Contingencia)
+{
+    envioNFCe().AtualizarTipoEmissaoPDVs(TipoEmissao, TipoConexao, Codigo_Empresa, Motivo_Contingencia, Data_Contingencia);
+}
+
+void TF_eDoc::InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa, const QString &Motivo,
+                                    const QString &Usuario, const QString &ContingenciaForma, TTipoConexao TipoConexao)
+{
+    envioNFCe().InserirLogTipoEmissao(SequencialPDV, TipoEmissao, IdUsuario, CodigoEmpresa, Motivo, Usuario, ContingenciaForma, TipoConexao);
+}
+
 bool TF_eDoc::exceptionStandBy() const
 {
     return m_envioNFCe && m_envioNFCe->exceptionStandBy;

@@ -362,6 +362,55 @@ TEST_F(EnvioNFCeServidor, SetUpStatusReasonsAndLog)
     EXPECT_EQ(f.textos(), QStringList{QStringLiteral("   linha um")});
 }
 
+// The points of sale's emission type and its log take the typed reason as it was typed (a quote or a statement
+// in it changes nothing); only the active points of sale of the company, the online ones in the log.
+TEST_F(EnvioNFCeServidor, EmissionTypeOfThePointsOfSaleAndItsLog)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET MODO_INTEGRACAO = 'ONLINE' WHERE SEQUENCIAL_PDV = 3"));
+    insere(c(), "KORVA_PDV.PDV", {{"SEQUENCIAL_PDV", 5}, {"CODIGO_EMPRESA", 1}, {"MODO_INTEGRACAO", "ONLINE"}});
+    insere(c(), "KORVA_PDV.PDV", {{"SEQUENCIAL_PDV", 6}, {"CODIGO_EMPRESA", 1}, {"ATIVO", 0}, {"MODO_INTEGRACAO", "ONLINE"}});
+    insere(c(), "KORVA_PDV.PDV", {{"SEQUENCIAL_PDV", 7}, {"CODIGO_EMPRESA", 2}, {"MODO_INTEGRACAO", "ONLINE"}});
+    cupomEmDinheiro(30, 130);
+    const QString motivo = QStringLiteral("Queda d'energia'); DELETE FROM KORVA_PDV.CUPOM; --");
+    const QDateTime desde(QDate(2026, 12, 14), QTime(10, 0));
+    envio().AtualizarTipoEmissaoPDVs(QStringLiteral("9"), TTipoConexao::tcDBE, 1, motivo, desde);
+    const auto pdv = [this](int seq, const char *coluna) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_PDV.PDV WHERE SEQUENCIAL_PDV = :S").arg(QLatin1String(coluna)),
+                          db::Params{}.set(QStringLiteral("S"), seq, db::ParamType::Integer));
+    };
+    for (const int seq : {3, 5}) {
+        EXPECT_EQ(pdv(seq, "TIPO_EMISSAO").toString(), QStringLiteral("9"));
+        EXPECT_EQ(pdv(seq, "CONTINGENCIA_MOTIVO").toString(), motivo);
+        EXPECT_EQ(pdv(seq, "CONTINGENCIA_DATA").toDateTime(), desde);
+    }
+    EXPECT_TRUE(pdv(6, "TIPO_EMISSAO").isNull()) << "inactive";
+    EXPECT_TRUE(pdv(7, "TIPO_EMISSAO").isNull()) << "another company";
+    EXPECT_EQ(situacao(30), QStringLiteral("D"));
+
+    envio().InserirLogTipoEmissao(3, 9, 42, 1, motivo, QStringLiteral("CAIXA1"), QStringLiteral("OFFLINE"), TTipoConexao::tcDBE);
+    const db::ResultSet log = c().query(QStringLiteral("SELECT SEQUENCIAL_PDV, MOTIVO, DATA, TIPO_EMISSAO, USUARIO, ID_USUARIO, CONTINGENCIA_FORMA "
+                                                       "FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO ORDER BY SEQUENCIAL_PDV"));
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.value(0, 0).toInt(), 3);
+    EXPECT_EQ(log.value(0, 1).toString(), motivo);
+    EXPECT_EQ(log.value(1, 0).toInt(), 5);
+    EXPECT_EQ(log.value(1, 1).toString(), QString::fromUtf8("Tipo Emissão Alterado pelo PDV:  3 Motivo: ") + motivo);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(log.value(k, 2).toDateTime(), desde);
+        EXPECT_EQ(log.value(k, 3).toInt(), 9);
+        EXPECT_EQ(log.value(k, 4).toString(), QStringLiteral("CAIXA1"));
+        EXPECT_EQ(log.value(k, 5).toInt(), 42);
+        EXPECT_EQ(log.value(k, 6).toString(), QStringLiteral("OFFLINE"));
+    }
+
+    // Back to normal: no contingency date, and the log takes the server's time.
+    envio().AtualizarTipoEmissaoPDVs(QStringLiteral("1"), TTipoConexao::tcDBE, 1, QString(), QDateTime());
+    EXPECT_TRUE(pdv(3, "CONTINGENCIA_DATA").isNull());
+    envio().InserirLogTipoEmissao(5, 1, 42, 1, QStringLiteral("Internet de volta"), QStringLiteral("CAIXA2"), QString(), TTipoConexao::tcDBE);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DATA FROM KORVA_PDV.PDV_LOG_TIPO_EMISSAO WHERE SEQUENCIAL_PDV = 5 AND TIPO_EMISSAO = 1")).toDateTime(),
+              QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+}
+
 // From the point of sale without a tape, the last line is kept in the coupon.
 TEST_F(EnvioNFCeServidor, LogWithoutTape)
 {

@@ -3,6 +3,7 @@
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/Tx2NFe.h"
+#include "edoc_server/core/EnvioNFe.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "globals/U_Strings.h"
 #include "platform/core/Errors.h"
@@ -52,22 +53,10 @@ QString maiusculasAscii(const QString &t)
     return out;
 }
 
-// Runs `passo` and commits it with whatever the connection has open; a failure is raised after `abertura`.
-template <typename F>
-void gravaNoCupom(db::Connection &c, const QString &abertura, F &&passo)
-{
-    try {
-        db::Transaction t(c, db::Transaction::Mode::Adopt);
-        passo();
-        t.commit();
-    } catch (const core::Error &e) {
-        throw core::Exception(abertura + e.message());
-    }
-}
 
 void situacaoCupom(db::Connection &c, double id, const char *letra, const QString &abertura)
 {
-    gravaNoCupom(c, abertura, [&] {
+    gravaNaNota(c, abertura, [&] {
         db::Params p = porCupom(id);
         p.set(QStringLiteral("SITUACAO"), QString::fromLatin1(letra), db::ParamType::String);
         c.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = :SITUACAO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
@@ -409,7 +398,7 @@ void EnvioNFCe::setarNFCeAutorizada(const edoc::TRetornoManager &r)
     // The authorisation's date as the server gives it; without one, the database server's clock (never the
     // workstation's).
     QDateTime data = QDateTime::fromString(r.dataAutorizacao.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    gravaNoCupom(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "), [&] {
+    gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar a NFCe com autorizada: "), [&] {
         if (!data.isValid())
             data = m_pdv.serverDateTime();
         db::Params p = porCupom(r.id_documento);
@@ -600,7 +589,7 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         r = processarRetornoManagerNFCe(consulta, forma.descricao, idCupom);
         if (r.chaveAcesso.isEmpty())
             r.chaveAcesso = chave;
-        gravaNoCupom(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "), [&] {
+        gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "), [&] {
             db::Params p = porCupom(idCupom);
             p.set(QStringLiteral("XML"), extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
             p.set(QStringLiteral("RETORNO"), consulta, db::ParamType::String);
@@ -751,7 +740,7 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
                 registra(QStringLiteral("   ") + textoCancelamento, fita, idCupom, Qt::red, true);
             } else {
                 const QString protocoloCancelamento = r.protocoloCancelamento.isEmpty() ? protocolo : r.protocoloCancelamento;
-                gravaNoCupom(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
+                gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
                     db::Params p = porCupom(idCupom);
                     p.set(QStringLiteral("PROTOCOLO"), protocoloCancelamento, db::ParamType::String);
                     m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
@@ -780,7 +769,7 @@ void EnvioNFCe::AtualizarTipoEmissaoPDVs(const QString &tipoEmissao, TTipoConexa
                                          const QDateTime &dataContingencia)
 {
     (void)tipoConexao;
-    gravaNoCupom(m_pdv, QString(), [&] {
+    gravaNaNota(m_pdv, QString(), [&] {
         db::Params p;
         p.set(QStringLiteral("TIPO"), tipoEmissao, db::ParamType::String);
         p.set(QStringLiteral("DATA"), dataContingencia.isValid() ? QVariant(dataContingencia) : QVariant(), db::ParamType::DateTime);
@@ -796,7 +785,7 @@ void EnvioNFCe::InserirLogTipoEmissao(double sequencialPdv, double tipoEmissao, 
                                       const QString &usuario, const QString &contingenciaForma, TTipoConexao tipoConexao)
 {
     (void)tipoConexao;
-    gravaNoCupom(m_pdv, QString(), [&] {
+    gravaNaNota(m_pdv, QString(), [&] {
         const db::ResultSet pdvs = m_pdv.query(QStringLiteral("SELECT SEQUENCIAL_PDV, CONTINGENCIA_DATA FROM KORVA_PDV.PDV WHERE CODIGO_EMPRESA = :EMPRESA "
                                                               "AND ATIVO = 1 AND MODO_INTEGRACAO = 'ONLINE' ORDER BY SEQUENCIAL_PDV"),
                                                db::Params{}.set(QStringLiteral("EMPRESA"), codigoEmpresa, db::ParamType::Float));

@@ -689,9 +689,10 @@ QVariant valorNFCe(const QVariant &valor, int casas)
 QString codigoBandeiraCartaoNFCe(const QString &descricao)
 {
     static const QList<QPair<QRegularExpression, const char *>> bandeiras = [] {
+        // ALELO before ELO, which it contains: an Alelo card is never written as Elo.
         const char *const tabela[][2] = {{"VISA", "01"},        {"MASTERCARD", "02"}, {"AMERICAN.*EXPRESS", "03"}, {"SOROCRED", "04"},
-                                         {"DINERS.*CLUB", "05"}, {"ELO", "06"},        {"HIPERCARD", "07"},         {"AURA", "08"},
-                                         {"CABAL", "09"},        {"ALELO", "10"},      {"BANES CARD", "11"},        {"CALCARD", "12"},
+                                         {"DINERS.*CLUB", "05"}, {"ALELO", "10"},      {"ELO", "06"},               {"HIPERCARD", "07"},
+                                         {"AURA", "08"},         {"CABAL", "09"},      {"BANES CARD", "11"},        {"CALCARD", "12"},
                                          {"CREDZ", "13"},        {"DISCOVER", "14"},   {"GOODCARD", "15"},          {"GREENCARD", "16"},
                                          {"HIPER", "17"},        {"JCB", "18"},        {"MAIS", "19"},              {"MAXVAN", "20"},
                                          {"POLICARD", "21"},     {"REDECOMPRAS", "22"}, {"SODEXO", "23"},           {"VALECARD", "24"},

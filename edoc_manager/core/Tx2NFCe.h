@@ -70,8 +70,8 @@ void montarTx2NFCe(korva::db::Connection &pdv, TNFCe &cupom, const ContextoTx2NF
 void gravarTx2NFCe(korva::db::Connection &pdv, double idCupom, const QString &texto);
 
 // The layout's card-brand code of a card operator's description (or the card administrator's name): the
-// first of the brands it contains (VISA 01 ... TICKET 27; "AMERICAN" and "EXPRESS", "DINERS" and "CLUB" with
-// anything between), else "99".
+// first of the brands it contains (VISA 01 ... TICKET 27, ALELO tried before ELO; "AMERICAN" and "EXPRESS",
+// "DINERS" and "CLUB" with anything between), else "99".
 QString codigoBandeiraCartaoNFCe(const QString &descricao);
 
 // A value of the coupon's amounts as the TX2 writes it: "." and `casas` decimals; Null stays Null.

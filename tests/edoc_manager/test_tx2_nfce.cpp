@@ -264,7 +264,7 @@ TEST(BandeiraCartaoNFCe, FirstBrandTheDescriptionHolds)
         const char *descricao, *codigo;
     } casos[] = {{"MASTERCARD", "02"},          {"Visa Electron", "01"},     {"AMERICAN EXPRESS", "03"}, {"american   express cred", "03"},
                  {"DINERS INTERNATIONAL CLUB", "05"}, {"HIPERCARD", "07"},    {"HIPER", "17"},            {"CARTAO HIPER DEBITO", "17"},
-                 {"BANES CARD", "11"},          {"BANESCARD", "99"},         {"TICKET", "27"},           {"", "99"},
+                 {"BANES CARD", "11"},          {"BANESCARD", "99"},         {"ALELO REFEICAO", "10"},   {"ELO DEBITO", "06"},         {"TICKET", "27"},           {"", "99"},
                  {"CARTAO DA LOJA", "99"}};
     for (const auto &caso : casos)
         EXPECT_EQ(codigoBandeiraCartaoNFCe(QString::fromUtf8(caso.descricao)), QString::fromLatin1(caso.codigo)) << caso.descricao;

@@ -411,6 +411,38 @@ TEST_F(EnvioNFCeServidor, EmissionTypeOfThePointsOfSaleAndItsLog)
               QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
 }
 
+// The situation an answer gives the coupon: an authorisation without its date takes the database server's
+// clock (never the workstation's); a denial keeps the authorisation's data and ends in G; a word the coupon
+// never takes leaves the row alone.
+TEST_F(EnvioNFCeServidor, SituationOfTheAnswer)
+{
+    for (const int id : {40, 41, 42})
+        cupomEmDinheiro(id, 100 + id, "P");
+    edoc::TRetornoManager r;
+    r.id_documento = 40;
+    r.situacao = QStringLiteral("A");
+    r.protocolo = QStringLiteral("150260000000099");
+    r.chaveAcesso = chave(140);
+    envio().tratarRetornoNFCe(r, nullptr, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(situacao(40), QStringLiteral("A"));
+    EXPECT_EQ(campo(40, "DATA_AUTORIZACAO").toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    EXPECT_EQ(campo(40, "NUMERO_PROTOCOLO").toString(), QStringLiteral("150260000000099"));
+
+    r.id_documento = 41;
+    r.situacao = QStringLiteral("G");
+    r.dataAutorizacao = QStringLiteral("14/12/2026 10:05:00");
+    r.chaveAcesso = chave(141);
+    envio().tratarRetornoNFCe(r, nullptr, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(situacao(41), QStringLiteral("G"));
+    EXPECT_EQ(campo(41, "DATA_AUTORIZACAO").toDateTime(), QDateTime(QDate(2026, 12, 14), QTime(10, 5)));
+
+    r.id_documento = 42;
+    r.situacao = QStringLiteral("PENDENTE");
+    envio().tratarRetornoNFCe(r, nullptr, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(situacao(42), QStringLiteral("P"));
+    EXPECT_TRUE(campo(42, "NUMERO_PROTOCOLO").isNull());
+}
+
 // From the point of sale without a tape, the last line is kept in the coupon.
 TEST_F(EnvioNFCeServidor, LogWithoutTape)
 {

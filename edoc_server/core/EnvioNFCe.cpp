@@ -634,6 +634,16 @@ QString EnvioNFCe::ResolverNFCe(double idCupom, const QString &chave, FitaCupom 
     try {
         const edoc::TRetornoManager consulta = consultarNFCeManager(chave, nfe, idCupom);
         const QString &s = consulta.situacao;
+        const bool decidido = s == QLatin1String("A") || s == QLatin1String("G");
+        if (decidido && m_pdv.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom)).toString() ==
+                            QLatin1String("P")) {
+            // The authority decided while the coupon waited for an answer that never came: the row takes the
+            // decision; nothing is posted.
+            tratarRetornoNFCe(consulta, fita, tipo);
+            registra(consulta.descricaoRetorno, fita, 0);
+            registra(Linha40, fita, 0);
+            return resultado;
+        }
         if (!(s == QLatin1String("P") || s == QLatin1String("REGISTRADA") || s == QLatin1String("ENVIADA") || s == QLatin1String("RECEBIDA"))) {
             registra(QStringLiteral("Somente os Cupons com a situação em: Processamento, Registrado, Enviado ou Recebido podem ser resolvidos!"), fita, 0);
             registra(Linha40, fita, 0);

@@ -212,6 +212,23 @@ TEST_F(EnvioNFCeServidor, SendTimingOutIsKeptAndFoundLaterByResolve)
     EXPECT_EQ(situacao(3), QStringLiteral("A"));
     EXPECT_EQ(campo(3, "NUMERO_PROTOCOLO").toString(), standin.documento(chave(103))->protocolo);
     EXPECT_FALSE(envio().exceptionStandBy);
+
+    // Authorised by the server while the send's answer never came: the resolve finds it without posting.
+    cupomEmDinheiro(7, 107);
+    standin.programaSilencioAposEnvio(5);
+    EXPECT_FALSE(envio().EnviarNFCe(7, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
+    standin.limpaProgramacao();
+    EXPECT_EQ(situacao(7), QStringLiteral("P"));
+    const int resolves = pedidos("nfce/resolve");
+    envio().ResolverNFCe(7, chave(107), &fita, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(situacao(7), QStringLiteral("A"));
+    EXPECT_EQ(campo(7, "NUMERO_PROTOCOLO").toString(), standin.documento(chave(107))->protocolo);
+    EXPECT_EQ(pedidos("nfce/resolve"), resolves);
+    // Resolved again once authorised: only the refusal line.
+    envio().ResolverNFCe(7, chave(107), &fita, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(fita.textos().at(fita.linhas().size() - 2),
+              QString::fromUtf8("   Somente os Cupons com a situação em: Processamento, Registrado, Enviado ou Recebido podem ser resolvidos!"));
+    EXPECT_EQ(pedidos("nfce/resolve"), resolves);
 }
 
 TEST_F(EnvioNFCeServidor, RefusalsBeforeAnythingIsSent)

@@ -257,6 +257,44 @@ TEST_F(Tx2NFCeTest, HomologationPrinterEmailAndCodes)
                                                 QStringLiteral("SALVAR")}));
 }
 
+// A rural property with a CNPJ is the recipient's document and address; the customer keeps the name.
+TEST_F(Tx2NFCeTest, RuralPropertyAsRecipient)
+{
+    test::cupom_nfce::insere(c(), "KORVA_PDV.PROPRIEDADE_RURAL", {{"ID_PROPRIEDADE_RURAL", 1}, {"CNPJ", "33.444.555/0001-81"}, {"LOGRADOURO", "FAZENDA BOA VISTA"},
+                                                                 {"BAIRRO", "ZONA RURAL"}, {"ID_CIDADE", 2}, {"CEP", "79904-000"}});
+    cupom(c(), 7, 107, "D", "12345678909", {}, {}, 30);
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET ID_PROPRIEDADE_RURAL = 1 WHERE ID_CUPOM = 7"));
+    recebimento(c(), 71, 7, "M", 1, 74.85);
+    const QStringList t = texto(7);
+    const qsizetype k = t.indexOf(QStringLiteral("CRT_C21=3"));
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(t.mid(k + 1, 12), (QStringList{QStringLiteral("CNPJ_E02=33444555000181"), QStringLiteral("XNOME_E04=MARIA DA SILVA"),
+                                             QStringLiteral("XLGR_E06=FAZENDA BOA VISTA"), QStringLiteral("NRO_E07=S/N"), QStringLiteral("XBAIRRO_E09=ZONA RURAL"),
+                                             QStringLiteral("CMUN_E10=5006606"), QStringLiteral("XMUN_E11=Ponta Pora"), QStringLiteral("UF_E12=MS"),
+                                             QStringLiteral("CEP_E13=79904000"), QStringLiteral("CPAIS_E14=1058"), QStringLiteral("XPAIS_E15=BRASIL"),
+                                             QStringLiteral("INDIEDEST_E16A=9")}));
+}
+
+// Layout 3.10: the payment indicator, the relieved ICMS of the totals only, no poverty-fund or retained-ST totals, the cash payment
+// without the change, the item's bar code blank, and the change after "SALVAR".
+TEST_F(Tx2NFCeTest, Layout310)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET VERSAO_XML_NFCE = '3.10', VERSAO_XML = '3.10'"));
+    contexto.parametros = leParametrosNFCe(c(), 1, 3);
+    cupom(c(), 8, 108, "D", "00000000000", 5.15);
+    recebimento(c(), 81, 8, "M", 1, 74.85);
+    const QStringList t = texto(8);
+    const QString todo = t.join(QLatin1Char('\n'));
+    EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_A02=3.10")));
+    EXPECT_TRUE(t.contains(QStringLiteral("INDPAG_B05=0")));
+    for (const char *ausente : {"VFCP_W04H", "VFCPST_W06A", "VFCPSTRET_W06B", "VIPIDEVOL_W12A", "CEANTRIB_I12", "VTROCO_YA09"})
+        EXPECT_FALSE(todo.contains(QLatin1String(ausente))) << ausente;
+    EXPECT_EQ(t.count(QStringLiteral("VICMSDESON_W04A=0.00")), 1) << "the totals' line only";
+    EXPECT_TRUE(t.contains(QStringLiteral("CEAN_I03=")));
+    EXPECT_TRUE(t.contains(QStringLiteral("VPAG_YA03=74.85")));
+    EXPECT_EQ(t.mid(t.size() - 2), (QStringList{QStringLiteral("SALVAR"), QStringLiteral("ValorTroco=5.15")}));
+}
+
 TEST(BandeiraCartaoNFCe, FirstBrandTheDescriptionHolds)
 {
     const struct

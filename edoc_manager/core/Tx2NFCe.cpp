@@ -226,7 +226,7 @@ public:
         if (m_modelo.isEmpty())
             m_modelo = QStringLiteral("65");
         m_empresa = m_k.d("CODIGO_EMPRESA");
-        m_versaoItem = m_k.s("CODIGO_MODELO_DOCUMENTO") == QLatin1String("55") || !m_nfce ? m_versaoNfe : m_versaoNfce;
+        m_versaoItem = m_nfce ? m_versaoNfce : m_versaoNfe;
         for (const Registro &i : m_itens)
             if (i.s("ICMS_CST") == QLatin1String("900"))
                 m_cst900 = true;

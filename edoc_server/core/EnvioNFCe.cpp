@@ -96,6 +96,22 @@ QString pedido(F &&requisicao)
     }
 }
 
+// A consultation the server answered with its error says nothing of the coupon: raised as such, never read as
+// a coupon's line (whose empty situation would put the coupon back in typing).
+QString consulta(em::ClienteManager &cliente, const QString &caminho)
+{
+    const QString resposta = pedido([&] { return cliente.get(caminho); });
+    if (em::validaExceptionSemRetornarExcecao(resposta)) {
+        try {
+            em::validaException(resposta, cliente.delimitador());
+        } catch (const core::Error &e) {
+            throw FalhaTransporte(e.message());
+        }
+        throw FalhaTransporte(resposta);
+    }
+    return resposta;
+}
+
 } // namespace
 
 // --- the tape
@@ -437,7 +453,7 @@ edoc::TRetornoManager EnvioNFCe::consultarNFCeManager(const QString &chave, bool
 {
     const QString caminho = nfe ? QStringLiteral("nfe/consulta?limite=1&Campos=%1&Visao=TspdNFe&Filtro=chave=%2")
                                 : QStringLiteral("nfce/consulta?limite=1&Campos=%1&Visao=TspdNFCe&Filtro=chave=%2");
-    const QString resposta = pedido([&] { return m_cliente.get(caminho.arg(QLatin1String(CamposConsulta), chave)); });
+    const QString resposta = consulta(m_cliente, caminho.arg(QLatin1String(CamposConsulta), chave));
     edoc::TRetornoManager r = lerRetornoNFCe(resposta, idCupom, delimitador());
     r.retorno_completo = resposta;
     if (r.descricaoRetorno == QLatin1String("100") || r.codigoRetorno == QLatin1String("100") || r.codigoRetorno == QLatin1String("150"))
@@ -582,17 +598,17 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         registra(QStringLiteral("   Enviando arquivo..."), fita, idCupom);
         registra(QStringLiteral("   Aguardando retorno da SEFAZ..."), fita, idCupom);
         const QString respostaEnvio = m_cliente.post(QStringLiteral("nfce/envia"), {QStringLiteral("arquivo=") + codificaCampo(texto)});
-        const QString consulta = m_cliente.get(QStringLiteral("nfce/consulta?&Campos=%1&Visao=TspdNFCe&Filtro=chave=%2&Ordem=handle desc")
-                                                   .arg(QLatin1String(CamposConsulta), chave));
+        const QString respostaConsulta = consulta(m_cliente, QStringLiteral("nfce/consulta?&Campos=%1&Visao=TspdNFCe&Filtro=chave=%2&Ordem=handle desc")
+                                                                .arg(QLatin1String(CamposConsulta), chave));
 
         registra(QStringLiteral("   Processando retorno da SEFAZ..."), fita, idCupom);
-        r = processarRetornoManagerNFCe(consulta, forma.descricao, idCupom);
+        r = processarRetornoManagerNFCe(respostaConsulta, forma.descricao, idCupom);
         if (r.chaveAcesso.isEmpty())
             r.chaveAcesso = chave;
         gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "), [&] {
             db::Params p = porCupom(idCupom);
             p.set(QStringLiteral("XML"), extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
-            p.set(QStringLiteral("RETORNO"), consulta, db::ParamType::String);
+            p.set(QStringLiteral("RETORNO"), respostaConsulta, db::ParamType::String);
             m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET XML_SEFAZ = :XML, RETORNO_SEFAZ = :RETORNO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
         });
         tratarRetornoNFCe(r, fita, tipo);
@@ -632,15 +648,15 @@ QString EnvioNFCe::ResolverNFCe(double idCupom, const QString &chave, FitaCupom 
     registra(Linha40, fita, 0);
     registra(QStringLiteral("Consultando a ") + documento + QStringLiteral("..."), fita, 0);
     try {
-        const edoc::TRetornoManager consulta = consultarNFCeManager(chave, nfe, idCupom);
-        const QString &s = consulta.situacao;
+        const edoc::TRetornoManager consultado = consultarNFCeManager(chave, nfe, idCupom);
+        const QString &s = consultado.situacao;
         const bool decidido = s == QLatin1String("A") || s == QLatin1String("G");
         if (decidido && m_pdv.scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom)).toString() ==
                             QLatin1String("P")) {
             // The authority decided while the coupon waited for an answer that never came: the row takes the
             // decision; nothing is posted.
-            tratarRetornoNFCe(consulta, fita, tipo);
-            registra(consulta.descricaoRetorno, fita, 0);
+            tratarRetornoNFCe(consultado, fita, tipo);
+            registra(consultado.descricaoRetorno, fita, 0);
             registra(Linha40, fita, 0);
             return resultado;
         }

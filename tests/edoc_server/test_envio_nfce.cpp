@@ -231,6 +231,20 @@ TEST_F(EnvioNFCeServidor, SendTimingOutIsKeptAndFoundLaterByResolve)
     EXPECT_EQ(pedidos("nfce/resolve"), resolves);
 }
 
+// The server's error answer to the consultation after the post is no coupon's line: the coupon stays in
+// processing (the authority may have it) and a later resolve settles it.
+TEST_F(EnvioNFCeServidor, ConsultationErrorIsNeverReadAsACoupon)
+{
+    cupomEmDinheiro(8, 108);
+    standin.programaCaminho(QStringLiteral("nfce/consulta"), DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("Base ocupada")), 1);
+    EXPECT_FALSE(envio().EnviarNFCe(8, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
+    EXPECT_EQ(situacao(8), QStringLiteral("P"));
+    EXPECT_EQ(pedidos("nfce/descarta"), 0);
+    EXPECT_EQ(envio().ultimoRetorno().descricaoRetorno, QStringLiteral("EspdManException Base ocupada"));
+    envio().ResolverNFCe(8, chave(108), &fita, TTipoEnvioNFCe::teNFCE);
+    EXPECT_EQ(situacao(8), QStringLiteral("A"));
+}
+
 TEST_F(EnvioNFCeServidor, RefusalsBeforeAnythingIsSent)
 {
     cupomEmDinheiro(4, 104, "P");

@@ -96,6 +96,11 @@ QString pedido(F &&requisicao)
     }
 }
 
+// The send stopped before anything was posted, its reason already logged.
+struct SemEnvio
+{
+};
+
 // A consultation the server answered with its error says nothing of the coupon: raised as such, never read as
 // a coupon's line (whose empty situation would put the coupon back in typing).
 QString consulta(em::ClienteManager &cliente, const QString &caminho)
@@ -582,10 +587,11 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         try {
             em::montarTx2NFCe(m_pdv, cupom, ctx);
         } catch (const em::PagamentoForaDeVigencia &e) {
-            // Nothing goes to the server: the coupon is back in typing, as before the send.
+            // Nothing goes to the server: the coupon is back in typing, as before the send (the builder has
+            // logged the message in red).
             setarNFCeDigitacao(idCupom);
             r.descricaoRetorno = e.mensagem();
-            return r;
+            throw SemEnvio{};
         }
         lote << cupom.NFCe;
         const QString chave = m_pdv.scalar(QStringLiteral("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom))
@@ -623,6 +629,7 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
         else
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
+    } catch (const SemEnvio &) {
     } catch (const std::exception &e) {
         const QString mensagem = QString::fromUtf8(e.what());
         try {

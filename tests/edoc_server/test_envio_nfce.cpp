@@ -245,6 +245,23 @@ TEST_F(EnvioNFCeServidor, ConsultationErrorIsNeverReadAsACoupon)
     EXPECT_EQ(situacao(8), QStringLiteral("A"));
 }
 
+// A payment code 16 before its technical note (by the server's date): nothing is posted, the coupon is back
+// in typing and the send's log is closed as always.
+TEST_F(EnvioNFCeServidor, PaymentCodeBeforeItsNoteSendsNothing)
+{
+    cupom(c(), 9, 109);
+    recebimento(c(), 91, 9, "M", 16, 74.85);
+    c().session().setServerClockOverride(QDateTime(QDate(2021, 12, 1), QTime(10, 30)));
+    EXPECT_FALSE(envio().EnviarNFCe(9, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
+    EXPECT_EQ(situacao(9), QStringLiteral("D"));
+    EXPECT_EQ(pedidos("nfce/envia"), 0);
+    ASSERT_GE(fita.linhas().size(), 3);
+    EXPECT_EQ(fita.linhas().at(fita.linhas().size() - 4).cor, QColor(Qt::red));
+    EXPECT_TRUE(fita.linhas().at(fita.linhas().size() - 4).texto.contains(QLatin1String("(16, 17, 18 e 19)")));
+    EXPECT_EQ(fita.textos().mid(fita.linhas().size() - 3),
+              (QStringList{QStringLiteral("    "), QString::fromUtf8("   Término do Envio da NFCe a SEFAZ"), QStringLiteral("   ") + QString(40, QLatin1Char('-'))}));
+}
+
 TEST_F(EnvioNFCeServidor, RefusalsBeforeAnythingIsSent)
 {
     cupomEmDinheiro(4, 104, "P");

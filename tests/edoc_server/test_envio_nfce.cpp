@@ -273,6 +273,8 @@ TEST_F(EnvioNFCeServidor, RefusalsBeforeAnythingIsSent)
     // With the server numbering the coupons itself, nothing is posted and the coupon stays in typing.
     standin.setNumeroAutomatico(standins::FamiliaDocumento::NFCe, true);
     EXPECT_FALSE(envio().EnviarNFCe(5, &fita, TFormaEmissao{}, TTipoEnvioNFCe::teNFCE));
+    // Nor is a contingency emission refused so counted as sent.
+    EXPECT_FALSE(envio().EnviarNFCe(5, &fita, TFormaEmissao{9, QStringLiteral("OFFLINE"), QStringLiteral("Sem internet")}, TTipoEnvioNFCe::teNFCE));
     EXPECT_EQ(situacao(5), QStringLiteral("D"));
     EXPECT_EQ(pedidos("nfce/envia"), 0);
     EXPECT_EQ(cor(fita, QString::fromUtf8("      Atenção! Operação não permitida!\r    O ducumento NFC-e está com numeração\r      automática ativa no ManagerEdoc.")),

@@ -137,8 +137,10 @@ const char *const SqlCupom = "SELECT C.*, E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.CNP
                              "PR.BAIRRO AS BAIRRO_PROPRIEDADE, PR.CEP AS CEP_PROPRIEDADE, PR.FONE AS FONE_PROPRIEDADE, "
                              "CP.DESCRICAO AS CIDADE_PROPRIEDADE, CP.UF AS UF_PROPRIEDADE, CP.CODIGO_IBGE AS IBGE_PROPRIEDADE, "
                              "CAT.UTILIZA_INTERMEDIADOR, CAT.CNPJ_INTERMEDIADOR, CAT.IDENTIFICACAO_PERFIL, "
-                             "P.IDENTIFICACAO_AMBIENTE_NFCE, P.CNPJ_RESP_TECNICO, P.NOME_RESP_TECNICO, P.EMAIL_RESP_TECNICO, P.FONE_RESP_TECNICO "
+                             "P.IDENTIFICACAO_AMBIENTE_NFCE, P.CNPJ_RESP_TECNICO, P.NOME_RESP_TECNICO, P.EMAIL_RESP_TECNICO, P.FONE_RESP_TECNICO, "
+                             "M.CODIGO AS MODELO_EFD "
                              "FROM KORVA_PDV.CUPOM C "
+                             "LEFT JOIN KORVA_PDV.MODELO_DOCUMENTO_EFD M ON M.ID_MODELO_DOCUMENTO_EFD = C.ID_MODELO_DOCUMENTO_EFD "
                              "LEFT JOIN KORVA_PDV.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
                              "LEFT JOIN KORVA_PDV.CIDADE CE ON CE.ID_CIDADE = E.ID_CIDADE "
                              "LEFT JOIN KORVA_PDV.ENTIDADE EN ON EN.ID_ENTIDADE = C.ID_ENTIDADE "
@@ -222,7 +224,8 @@ public:
         m_versaoNfce = p.versaoXmlNfce;
         m_versaoNfe = p.versaoXml;
         m_novo = m_nfce || em(m_versaoNfe, {"3.10", "4.00"});
-        m_modelo = m_k.s("CODIGO_MODELO_DOCUMENTO");
+        // The technical notes are looked up by the coupon's fiscal model (65 when it has none).
+        m_modelo = m_k.s("MODELO_EFD");
         if (m_modelo.isEmpty())
             m_modelo = QStringLiteral("65");
         m_empresa = m_k.d("CODIGO_EMPRESA");

@@ -206,6 +206,13 @@ TEST_F(Tx2NFCeTest, IntermediaryOnlyOnceTheNoteIsInForce)
     EXPECT_FALSE(t.join(QLatin1Char('\n')).contains(QLatin1String("INDINTERMED")));
     EXPECT_FALSE(t.contains(QStringLiteral("INCLUIRPARTE=YB")));
     EXPECT_FALSE(t.join(QLatin1Char('\n')).contains(QLatin1String("CNPJ_YA05")));
+
+    // The note is looked up by the coupon's fiscal model: none is in force for a model without dates.
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    EXPECT_TRUE(texto(4).contains(QStringLiteral("INCLUIRPARTE=YB")));
+    c().execute(QStringLiteral("INSERT INTO KORVA_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (3, '59')"));
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET ID_MODELO_DOCUMENTO_EFD = 3 WHERE ID_CUPOM = 4"));
+    EXPECT_FALSE(texto(4).contains(QStringLiteral("INCLUIRPARTE=YB")));
 }
 
 // A payment of code 16 before the note is in force stops the build with the red message; the server's date

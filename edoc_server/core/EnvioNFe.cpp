@@ -24,20 +24,6 @@ db::Params paramsNota(double idNota)
     return db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float);
 }
 
-// Runs `passo` and commits it at once, with whatever the connection has open (as the ERP's blocks that end in
-// COMMIT do): the situation must stand whatever the window does afterwards. A failure rolls back and is raised
-// again after `abertura` (which carries its own separator) and the database's message.
-template <typename F>
-void gravaNaNota(db::Connection &c, const QString &abertura, F &&passo)
-{
-    try {
-        db::Transaction t(c, db::Transaction::Mode::Adopt);
-        passo();
-        t.commit();
-    } catch (const core::Error &e) {
-        throw core::Exception(abertura + e.message());
-    }
-}
 
 bool contemTexto(const QString &texto, const char *trecho)
 {

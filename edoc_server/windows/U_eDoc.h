@@ -4,12 +4,14 @@
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioMDFe.h"
 #include "edoc_server/core/EnvioNFe.h"
+#include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +21,7 @@ class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
+class QTextEdit;
 
 namespace korva::edoc_server {
 
@@ -254,6 +257,33 @@ private:
     bool m_visaoDfe = false;
     bool m_preparado = false;
     int m_modoAnterior = 0;
+
+public:
+    // --- The point of sale's NFC-e (U_eDocNFCe.cpp): the manager's operations for the point-of-sale module,
+    // on the second connection; `mmFita` the receipt tape (none: the log goes to the coupon only).
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV, TOrigemEnvio_Log Origem_Envio_log);
+    TStatusNFCe ConsultarStatusNFCe(QTextEdit *mmFita);
+    TStatusNFCe ValidarStatusNFCe(const QString &retorno);
+    void CarregarMotivosContingenciaNFCe(QComboBox *Combo);
+    void RegistrarLogNFCe(const QString &Ocorrencia, QTextEdit *mmFita, double idCupom);
+    bool EnviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio);
+    korva::edoc::TRetornoManager ConsultarNFCe(double id_Cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio);
+    QString ResolverNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio);
+    void DescartarNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio);
+    void CancelarNFCe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                      TTipoEnvioNFCe TipoEnvio);
+    korva::edoc::TRetornoManager InutilizarNFCe(const QString &Serie, const QString &NotaIni, const QString &NotaFin, const QString &motivo,
+                                                bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio);
+    void AtualizarTipoEmissaoPDVs(const QString &TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa, const QString &Motivo_Contingencia,
+                                  const QDateTime &Data_Contingencia);
+    void InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa, const QString &Motivo,
+                               const QString &Usuario, const QString &ContingenciaForma, TTipoConexao TipoConexao);
+    // Whether the last send or resolve of a coupon failed because the server stands by.
+    bool exceptionStandBy() const;
+
+private:
+    EnvioNFCe &envioNFCe();
+    std::unique_ptr<EnvioNFCe> m_envioNFCe;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

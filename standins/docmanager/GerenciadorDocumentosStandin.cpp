@@ -264,6 +264,12 @@ void GerenciadorDocumentosStandin::programaQuedaAposEnvio(int vezes)
     m_quedasAposEnvio = vezes;
 }
 
+void GerenciadorDocumentosStandin::programaSilencioAposEnvio(int vezes)
+{
+    const auto guard = m_http.lock();
+    m_silenciosAposEnvio = vezes;
+}
+
 void GerenciadorDocumentosStandin::limpaProgramacao()
 {
     const auto guard = m_http.lock();
@@ -271,6 +277,7 @@ void GerenciadorDocumentosStandin::limpaProgramacao()
     m_porCnpj.clear();
     m_porCaminho.clear();
     m_quedasAposEnvio = 0;
+    m_silenciosAposEnvio = 0;
 }
 
 // --- state
@@ -599,6 +606,10 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
         if (m_quedasAposEnvio > 0) {
             --m_quedasAposEnvio;
             return CannedResponse::close();
+        }
+        if (m_silenciosAposEnvio > 0) {
+            --m_silenciosAposEnvio;
+            return CannedResponse::hang();
         }
     }
     else if (op == QLatin1String("consulta"))

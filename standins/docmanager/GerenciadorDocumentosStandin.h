@@ -157,6 +157,8 @@ public:
     // The next `vezes` sends are taken and kept as any other (their documents go on to their outcomes),
     // but the connection closes before the answer: the client never learns what became of the batch.
     void programaQuedaAposEnvio(int vezes = 1);
+    // The same, but the connection stays open and silent: the client's wait runs out.
+    void programaSilencioAposEnvio(int vezes = 1);
     void limpaProgramacao();
 
     // --- state, for the tests
@@ -285,6 +287,7 @@ private:
     // A send whose document is scripted unavailable or slow: how its answer fails.
     std::optional<DesfechoGerenciador> m_falhaDoEnvio;
     int m_quedasAposEnvio = 0;
+    int m_silenciosAposEnvio = 0;
     QByteArray m_autorizacao;
     QHash<QString, QByteArray> m_xmls;
     // The PDFs drawn, by key and situation.

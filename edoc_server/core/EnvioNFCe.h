@@ -1,0 +1,174 @@
+#pragma once
+
+#include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/Tx2NFCe.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace korva::db {
+class Connection;
+}
+namespace korva::edoc_manager {
+class ClienteManager;
+}
+
+namespace korva::edoc_server {
+
+using korva::edoc_manager::TNFCe;
+using korva::edoc_manager::TTipoEnvioNFCe;
+
+// The point of sale's coupons as NFC-e on the document-manager server: the set-up of the client for the
+// company's point of sale, the service status, the operation log kept on the receipt tape and in the coupon
+// row, the send and its answer, the consultation, resolve, discard, cancellation and voiding. These are the
+// manager's operations for the point-of-sale module; every coupon statement runs on the point-of-sale
+// connection given, each change of the coupon committed on its own (the cancellation in one transaction).
+
+// Which connection the point of sale's operations read their parameters from.
+enum class TTipoConexao { tcBDE, tcDBE };
+// Where an operation comes from: the point of sale, the manager window, a background send of the point of sale.
+enum class TOrigemEnvio_Log { oePDV, oeGerenciadoreDOC, oeThreadEnvio };
+
+// The emission chosen by the point of sale: its emission-type number (1 normal), the mode's name and the
+// contingency reason.
+struct TFormaEmissao
+{
+    int codigo = 1;
+    QString descricao = QStringLiteral("Normal");
+    QString MotivoContingencia;
+};
+
+// The service status as the NFC-e status text gives it (Modo: 0 normal, 1 FS-DA, 2 DPEC, 3 SCAN).
+struct TStatusNFCe
+{
+    QString Ambiente, SitScan, SitSefaz;
+    int Modo = 0;
+};
+// The NFC-e status answer cut by its markers; a mode word other than Normal, FSDA, FS, DPEC or SCAN leaves
+// `anterior`'s mode.
+TStatusNFCe ValidarStatusNFCe(const QString &retorno, int modoAnterior = 0);
+
+// The receipt tape of a point-of-sale operation: lines in the colour and weight set before each one.
+class FitaCupom
+{
+public:
+    struct Linha
+    {
+        QString texto;
+        QColor cor;
+        bool negrito = false;
+    };
+    virtual ~FitaCupom() = default;
+    void setCor(const QColor &cor, bool negrito)
+    {
+        m_cor = cor;
+        m_negrito = negrito;
+    }
+    virtual void adiciona(const QString &texto) { m_linhas.append({texto, m_cor, m_negrito}); }
+    // The tape's whole content, as the coupon's log keeps it.
+    virtual QString conteudo() const;
+    const QList<Linha> &linhas() const { return m_linhas; }
+    QStringList textos() const;
+
+protected:
+    QColor m_cor = Qt::black;
+    bool m_negrito = false;
+    QList<Linha> m_linhas;
+};
+
+// --- the answer line of a coupon
+
+// The coupon's answer line (first line of the consultation), fields in the order of the NFC-e consultation,
+// the server's situation word mapped to a letter and the return texts that mean "still in processing".
+edoc::TRetornoManager lerRetornoNFCe(const QString &resposta, double idCupom, const QString &delimitador);
+// The description of a coupon's situation letter.
+QString descricaoSituacaoNFCe(const QString &letra);
+// A cancellation or voiding answer: protocol, code, the rest.
+edoc::TRetornoManager lerRetornoCancelamentoNFCe(const QString &resposta, const QString &delimitador);
+// Whether a voiding answer reports an exception, a rejection or a return code other than 102 (accepted).
+bool rejeicaoInutilizacaoNFCe(const QString &resposta, const QString &delimitador);
+
+class EnvioNFCe
+{
+public:
+    // `avisos` shows a warning box (the window) or collects it (tests); `erros` the error box.
+    using Aviso = std::function<void(const QString &texto)>;
+
+    EnvioNFCe(korva::db::Connection &pdv, korva::edoc_manager::ClienteManager &cliente);
+
+    // Points the client at the point of sale's server: the company's point-of-sale parameters (for a point of
+    // sale, 0 any), checked in the clerk's order; without a parameter row only the connection kind changes.
+    // A missing value raises "Atenção! Host não configurado!"... and leaves the client cleared.
+    void setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double sequencialPdv, TOrigemEnvio_Log origem);
+    TTipoConexao tipoConexao() const { return m_tipoConexao; }
+    const korva::edoc_manager::ParametrosNFCe &parametros() const { return m_parametros; }
+
+    TStatusNFCe ConsultarStatusNFCe(FitaCupom *fita);
+    // The reasons of EDOC_MOTIVOS_CONTINGENCIA (";"-separated), trimmed, blanks left out.
+    QStringList motivosContingenciaNFCe() const;
+    // One step of an operation: kept in the coupon (its tape's content, or the line alone without a tape)
+    // when the operation comes from the point of sale, and written on the tape. "Gravar" only stores.
+    void RegistrarLogNFCe(const QString &ocorrencia, FitaCupom *fita, double idCupom);
+
+    // The coupon sent; true when it reached an authorised or denied state, or was registered in the
+    // contingency chosen.
+    bool EnviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo);
+    edoc::TRetornoManager ultimoRetorno() const { return m_ultimo; }
+    double GerarNFCeNumeroLote(TTipoEnvioNFCe tipo);
+    edoc::TRetornoManager consultarNFCeManager(const QString &chave, bool nfe, double idCupom);
+    edoc::TRetornoManager ConsultarNFCe(double idCupom, const QString &chave, FitaCupom *fita, TTipoEnvioNFCe tipo);
+    void tratarRetornoNFCe(const edoc::TRetornoManager &r, FitaCupom *fita, TTipoEnvioNFCe tipo);
+
+    QString ResolverNFCe(double idCupom, const QString &chave, FitaCupom *fita, TTipoEnvioNFCe tipo);
+    void DescartarNFCe(double idCupom, const QString &chave, FitaCupom *fita, TTipoEnvioNFCe tipo);
+    void CancelarNFCe(double idCupom, const QString &chave, const QString &justificativa, FitaCupom *fita, const QString &usuario,
+                      TTipoEnvioNFCe tipo);
+    edoc::TRetornoManager InutilizarNFCe(const QString &serie, const QString &notaIni, const QString &notaFin, const QString &motivo,
+                                         bool mostrarExcecao, TTipoEnvioNFCe tipo);
+
+    // Every active point of sale of the company to the emission type, with the contingency's date (none when
+    // not valid) and reason; committed.
+    void AtualizarTipoEmissaoPDVs(const QString &tipoEmissao, TTipoConexao tipoConexao, double codigoEmpresa, const QString &motivo,
+                                  const QDateTime &dataContingencia);
+    // One row of the emission-type log for every active online point of sale of the company: the reason as typed
+    // for the point of sale that changed, "Tipo Emissão Alterado pelo PDV:  <n> Motivo: <reason>" (256
+    // characters at most) for the others; committed.
+    void InserirLogTipoEmissao(double sequencialPdv, double tipoEmissao, double idUsuario, double codigoEmpresa, const QString &motivo,
+                               const QString &usuario, const QString &contingenciaForma, TTipoConexao tipoConexao);
+
+    // Whether the last send or resolve failed because the server is standing by (offline contingency).
+    bool exceptionStandBy = false;
+    QString ambiente; // the environment label of the window ("Produção"), empty: the server's status
+    Aviso avisos;
+    Aviso erros;
+
+    // The coupon's situation updates, each committed.
+    void setarNFCeProcessamento(double idCupom);
+    void setarNFCeDigitacao(double idCupom);
+    void setarNFCeDenegada(double idCupom);
+    void setarNFCeAutorizada(const edoc::TRetornoManager &r);
+
+private:
+    edoc::TRetornoManager enviarLoteNFCe(FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, double idCupom);
+    edoc::TRetornoManager processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom);
+    bool verificaSituacaoNFCe(const QString &situacao, const QString &operacao, const TFormaEmissao &forma);
+    bool caixaFechado(double idCupom);
+    QString letraAmbiente();
+    QString delimitador() const;
+    void aviso(const QString &texto) const;
+    void registra(const QString &texto, FitaCupom *fita, double idCupom, const QColor &cor = Qt::black, bool negrito = false);
+
+    korva::db::Connection &m_pdv;
+    korva::edoc_manager::ClienteManager &m_cliente;
+    korva::edoc_manager::ParametrosNFCe m_parametros;
+    TTipoConexao m_tipoConexao = TTipoConexao::tcDBE;
+    TOrigemEnvio_Log m_origem = TOrigemEnvio_Log::oePDV;
+    edoc::TRetornoManager m_ultimo;
+};
+
+} // namespace korva::edoc_server

@@ -1,0 +1,139 @@
+// TF_eDoc's operations for the point of sale's NFC-e: thin over EnvioNFCe, on the module's second connection
+// (where the coupons are) and the window's client, with the window's boxes and the caller's receipt tape.
+#include "edoc_server/windows/U_eDoc.h"
+
+#include "globals/U_Datamodule_Library.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Database.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTextEdit>
+
+namespace korva::edoc_server {
+
+namespace {
+
+// The caller's receipt tape: each line appended in the colour and weight set before it.
+class FitaTextEdit : public FitaCupom
+{
+public:
+    explicit FitaTextEdit(QTextEdit *edit) : m_edit(edit) {}
+    void adiciona(const QString &texto) override
+    {
+        FitaCupom::adiciona(texto);
+        QTextCharFormat formato;
+        formato.setForeground(m_cor);
+        formato.setFontWeight(m_negrito ? QFont::Bold : QFont::Normal);
+        QTextCursor cursor(m_edit->document());
+        cursor.movePosition(QTextCursor::End);
+        if (!m_edit->document()->isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(texto, formato);
+    }
+    QString conteudo() const override { return m_edit->toPlainText(); }
+
+private:
+    QTextEdit *m_edit;
+};
+
+// Runs `acao` with the tape of `mmFita` (none without one).
+template <typename F>
+auto comFita(QTextEdit *mmFita, F &&acao)
+{
+    if (!mmFita)
+        return acao(static_cast<FitaCupom *>(nullptr));
+    FitaTextEdit fita(mmFita);
+    return acao(static_cast<FitaCupom *>(&fita));
+}
+
+} // namespace
+
+EnvioNFCe &TF_eDoc::envioNFCe()
+{
+    if (!m_envioNFCe) {
+        m_envioNFCe = std::make_unique<EnvioNFCe>(globals::DataModule_Library->DBXConnection->connection(), m_cliente);
+        m_envioNFCe->avisos = [](const QString &t) { core::MessageDlg(t, core::mtWarning, core::mbOK); };
+        m_envioNFCe->erros = [](const QString &t) { core::MessageDlg(t, core::mtError, core::mbOK); };
+    }
+    // The environment the window shows; empty, the builder asks the server's NFC-e status.
+    m_envioNFCe->ambiente = lblAmbiente ? lblAmbiente->text() : QString();
+    return *m_envioNFCe;
+}
+
+void TF_eDoc::setarParametrosEDocNFCe(int empresa, TTipoConexao tipoConexao, double Sequencial_PDV, TOrigemEnvio_Log Origem_Envio_log)
+{
+    envioNFCe().setarParametrosEDocNFCe(empresa, tipoConexao, Sequencial_PDV, Origem_Envio_log);
+}
+
+TStatusNFCe TF_eDoc::ConsultarStatusNFCe(QTextEdit *mmFita)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFCe(f); });
+}
+
+TStatusNFCe TF_eDoc::ValidarStatusNFCe(const QString &retorno)
+{
+    return korva::edoc_server::ValidarStatusNFCe(retorno);
+}
+
+void TF_eDoc::CarregarMotivosContingenciaNFCe(QComboBox *Combo)
+{
+    Combo->addItems(envioNFCe().motivosContingenciaNFCe());
+    Combo->setCurrentIndex(-1);
+}
+
+void TF_eDoc::RegistrarLogNFCe(const QString &Ocorrencia, QTextEdit *mmFita, double idCupom)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().RegistrarLogNFCe(Ocorrencia, f, idCupom); });
+}
+
+bool TF_eDoc::EnviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarNFCe(idCupom, f, FormaEmissaoSelecionada, TipoEnvio); });
+}
+
+edoc::TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarNFCe(id_Cupom, chave_Acesso, f, TipoEnvio); });
+}
+
+QString TF_eDoc::ResolverNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ResolverNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
+}
+
+void TF_eDoc::DescartarNFCe(double id_cupom, const QString &chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().DescartarNFCe(id_cupom, chave_Acesso, f, TipoEnvio); });
+}
+
+void TF_eDoc::CancelarNFCe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                           TTipoEnvioNFCe TipoEnvio)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().CancelarNFCe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
+}
+
+edoc::TRetornoManager TF_eDoc::InutilizarNFCe(const QString &Serie, const QString &NotaIni, const QString &NotaFin, const QString &motivo,
+                                              bool MostrarExcecao, TTipoEnvioNFCe TipoEnvio)
+{
+    return envioNFCe().InutilizarNFCe(Serie, NotaIni, NotaFin, motivo, MostrarExcecao, TipoEnvio);
+}
+
+void TF_eDoc::AtualizarTipoEmissaoPDVs(const QString &TipoEmissao, TTipoConexao TipoConexao, double Codigo_Empresa, const QString &Motivo_Contingencia,
+                                       const QDateTime &Data_Contingencia)
+{
+    envioNFCe().AtualizarTipoEmissaoPDVs(TipoEmissao, TipoConexao, Codigo_Empresa, Motivo_Contingencia, Data_Contingencia);
+}
+
+void TF_eDoc::InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, double IdUsuario, double CodigoEmpresa, const QString &Motivo,
+                                    const QString &Usuario, const QString &ContingenciaForma, TTipoConexao TipoConexao)
+{
+    envioNFCe().InserirLogTipoEmissao(SequencialPDV, TipoEmissao, IdUsuario, CodigoEmpresa, Motivo, Usuario, ContingenciaForma, TipoConexao);
+}
+
+bool TF_eDoc::exceptionStandBy() const
+{
+    return m_envioNFCe && m_envioNFCe->exceptionStandBy;
+}
+
+} // namespace korva::edoc_server

@@ -1,0 +1,318 @@
+// The point-of-sale coupon's TX2 text on a seeded database: whole texts worked out by hand for a cash sale,
+// a sale with change, two card payments of different brands through the card terminal and a sale through an
+// intermediary; the brand table and the rules of the recipient and the technical note.
+#include "edoc_manager/core/Tx2NFCe.h"
+#include "edoc_manager/core/Tx2NFe.h"
+#include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::edoc_manager;
+using namespace korva::test::cupom_nfce;
+
+namespace {
+
+class Tx2NFCeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        banco = test::freshDatabase();
+        c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        cadastros(c());
+        contexto.parametros = leParametrosNFCe(c(), 1, 3);
+        contexto.descricaoAmbiente = QString::fromUtf8("Produção");
+        contexto.log = [this](const QString &t, bool erro) { log << (erro ? QStringLiteral("[vermelho] ") : QString()) + t; };
+    }
+    db::Connection &c() { return *banco.connection; }
+
+    QStringList texto(int id)
+    {
+        TNFCe cupom;
+        cupom.id_NFCe = id;
+        montarTx2NFCe(c(), cupom, contexto);
+        return cupom.NFCe;
+    }
+
+    // The header of coupon `numero` up to the issuer's registration (indIntermed `intermediador`).
+    static QStringList cabecalho(int numero, const char *intermediador = "0")
+    {
+        const QString k = chave(numero);
+        return {QStringLiteral("INCLUIR"),
+                QStringLiteral("ID_A03=NFCE") + k,
+                QStringLiteral("VERSAO_A02=4.00"),
+                QStringLiteral("CUF_B02=50"),
+                QStringLiteral("CNF_B03=12345678"),
+                QStringLiteral("NATOP_B04=5102 VENDA DE MERCADORIA"),
+                QStringLiteral("MOD_B06=65"),
+                QStringLiteral("SERIE_B07=1"),
+                QStringLiteral("NNF_B08=") + QString::number(numero),
+                QStringLiteral("DHEMI_B09=2026-12-14T10:00:00-04:00"),
+                QStringLiteral("TPNF_B11=1"),
+                QStringLiteral("IDDEST_B11A=1"),
+                QStringLiteral("CMUNFG_B12=5002704"),
+                QStringLiteral("TPIMP_B21=4"),
+                QStringLiteral("TPEMIS_B22=1"),
+                QStringLiteral("CDV_B23=") + k.right(1),
+                QStringLiteral("TPAMB_B24=1"),
+                QStringLiteral("FINNFE_B25=1"),
+                QStringLiteral("INDFINAL_B25A=1"),
+                QStringLiteral("INDPRES_B25B=1"),
+                QStringLiteral("INDINTERMED_B25C=") + QLatin1String(intermediador),
+                QStringLiteral("PROCEMI_B26=0"),
+                QStringLiteral("VERPROC_B27=0"),
+                QStringLiteral("CNPJ_C02=12345678000195"),
+                QStringLiteral("XNOME_C03=FRIGORIFICO MODELO LTDA"),
+                QStringLiteral("XFANT_C04=FRIGOMODELO"),
+                QStringLiteral("XLGR_C06=AV DAS CARNES"),
+                QStringLiteral("NRO_C07=1000"),
+                QStringLiteral("XBAIRRO_C09=DISTRITO INDUSTRIAL"),
+                QStringLiteral("CMUN_C10=5002704"),
+                QStringLiteral("XMUN_C11=CAMPO GRANDE"),
+                QStringLiteral("UF_C12=MS"),
+                QStringLiteral("CEP_C13=79000000"),
+                QStringLiteral("CPAIS_C14=1058"),
+                QStringLiteral("XPAIS_C15=BRASIL"),
+                QStringLiteral("FONE_C16=06733334444"),
+                QStringLiteral("IE_C17=281234567"),
+                QStringLiteral("CRT_C21=3")};
+    }
+    // From the recipient's registration indicator to the end of the item.
+    static QStringList corpo()
+    {
+        return {QStringLiteral("INDIEDEST_E16A=9"),
+                QStringLiteral("VICMSDESON_W04A=0.00"),
+                QStringLiteral("VFCP_W04H=0.00"),
+                QStringLiteral("CNPJ_ZD02=11222333000181"),
+                QStringLiteral("XCONTATO_ZD04=Suporte Korva"),
+                QStringLiteral("EMAIL_ZD05=suporte@korva.com.br"),
+                QStringLiteral("FONE_ZD06=6733330000"),
+                QStringLiteral("VBC_W03=74.85"),
+                QStringLiteral("VICMS_W04=12.72"),
+                QStringLiteral("VBCST_W05=0.00"),
+                QStringLiteral("VST_W06=0.00"),
+                QStringLiteral("VFCPST_W06A=0.00"),
+                QStringLiteral("VFCPSTRET_W06B=0.00"),
+                QStringLiteral("VPROD_W07=74.85"),
+                QStringLiteral("VII_W11=0.00"),
+                QStringLiteral("VIPI_W12=0.00"),
+                QStringLiteral("VIPIDEVOL_W12A=0.00"),
+                QStringLiteral("VPIS_W13=1.24"),
+                QStringLiteral("VCOFINS_W14=5.69"),
+                QStringLiteral("VOUTRO_W15=0.00"),
+                QStringLiteral("VDESC_W10=0.00"),
+                QStringLiteral("VNF_W16=74.85"),
+                QStringLiteral("VTOTTRIB_W16A=20.00"),
+                QStringLiteral("VICMSDESON_W04A=0.00"),
+                QStringLiteral("VFCP_W04H=0.00"),
+                QStringLiteral("VFRETE_W08=0.00"),
+                QStringLiteral("VSEG_W09=0.00"),
+                QStringLiteral("MODFRETE_X02=9"),
+                QStringLiteral("INCLUIRITEM"),
+                QStringLiteral("NITEM_H02=1"),
+                QStringLiteral("CEAN_I03=7891234567895"),
+                QStringLiteral("CPROD_I02=1001"),
+                QStringLiteral("XPROD_I04=PICANHA BOVINA KG"),
+                QStringLiteral("NCM_I05=02013000"),
+                QStringLiteral("CFOP_I08=5102"),
+                QStringLiteral("UCOM_I09=KG"),
+                QStringLiteral("QCOM_I10=1.5000"),
+                QStringLiteral("VUNCOM_I10A=49.90"),
+                QStringLiteral("VPROD_I11=74.85"),
+                QStringLiteral("CEANTRIB_I12=7891234567895"),
+                QStringLiteral("UTRIB_I13=KG"),
+                QStringLiteral("QTRIB_I14=1.5000"),
+                QStringLiteral("VUNTRIB_I14A=49.90"),
+                QStringLiteral("ORIG_N11=0"),
+                QStringLiteral("CST_N12=00"),
+                QStringLiteral("MODBC_N13=3"),
+                QStringLiteral("VBC_N15=74.85"),
+                QStringLiteral("PICMS_N16=17.00"),
+                QStringLiteral("VICMS_N17=12.72"),
+                QStringLiteral("CST_Q06=01"),
+                QStringLiteral("VBC_Q07=74.85"),
+                QStringLiteral("PPIS_Q08=1.65"),
+                QStringLiteral("VPIS_Q09=1.24"),
+                QStringLiteral("CST_S06=01"),
+                QStringLiteral("VBC_S07=74.85"),
+                QStringLiteral("PCOFINS_S08=7.60"),
+                QStringLiteral("VCOFINS_S11=5.69"),
+                QStringLiteral("INDTOT_I17B=1"),
+                QStringLiteral("VTOTTRIB_M02=20.00"),
+                QStringLiteral("SALVARITEM")};
+    }
+    static QStringList ya(std::initializer_list<const char *> campos)
+    {
+        QStringList out{QStringLiteral("INCLUIRPARTE=YA")};
+        for (const char *c : campos)
+            out << QString::fromUtf8(c);
+        out << QStringLiteral("SALVARPARTE=YA");
+        return out;
+    }
+
+    test::FreshDatabase banco;
+    ContextoTx2NFCe contexto;
+    QStringList log;
+};
+
+TEST_F(Tx2NFCeTest, WholeTextsOfTheSales)
+{
+    // 1: cash, exact. 2: cash with 5.15 of change for a named customer. 3: two cards through the terminal,
+    // Visa by its operator and Mastercard by the administrator's name in network REDE; a third card payment
+    // undone at the terminal is not part of the sale. 4: sold through the category's intermediary.
+    cupom(c(), 1, 101);
+    recebimento(c(), 11, 1, "M", 1, 74.85);
+    cupom(c(), 2, 102, "D", "12345678909", 5.15, {}, 30);
+    recebimento(c(), 21, 2, "M", 1, 74.85);
+    cupom(c(), 3, 103);
+    recebimento(c(), 31, 3, "T", 3, 40.00, 1, {}, QStringLiteral("CIELO"), QStringLiteral("AUT123"));
+    recebimento(c(), 32, 3, "T", 4, 34.85, {}, QStringLiteral("MASTERCARD"), QStringLiteral("REDE"), QStringLiteral("AUT456"));
+    recebimento(c(), 33, 3, "T", 3, 74.85, 1, {}, {}, QStringLiteral("AUT999"), {"CRT", "CNC"});
+    cupom(c(), 4, 104, "D", "00000000000", {}, 7);
+    recebimento(c(), 41, 4, "M", 1, 74.85);
+
+    const QStringList fim{QStringLiteral("SALVAR")};
+    EXPECT_EQ(texto(1), cabecalho(101) + corpo() + ya({"TPAG_YA02=01", "VPAG_YA03=74.85", "VTROCO_YA09=0.00"}) + fim);
+
+    const QStringList destinatario{QStringLiteral("CPF_E03=12345678909"), QStringLiteral("XNOME_E04=MARIA DA SILVA"),
+                                   QStringLiteral("XLGR_E06=RUA DAS FLORES"),  QStringLiteral("NRO_E07=S/N"),
+                                   QStringLiteral("XBAIRRO_E09=CENTRO"),       QStringLiteral("CMUN_E10=5006606"),
+                                   QStringLiteral("XMUN_E11=Ponta Pora"),      QStringLiteral("UF_E12=MS"),
+                                   QStringLiteral("CEP_E13=79900000"),         QStringLiteral("FONE_E16=67999998888"),
+                                   QStringLiteral("CPAIS_E14=1058"),           QStringLiteral("XPAIS_E15=BRASIL")};
+    EXPECT_EQ(texto(2), cabecalho(102) + destinatario + corpo() + ya({"TPAG_YA02=01", "VPAG_YA03=80.00", "VTROCO_YA09=5.15"}) + fim);
+
+    EXPECT_EQ(texto(3), cabecalho(103) + corpo() +
+                            ya({"TPAG_YA02=03", "VPAG_YA03=40.00", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01027058000191", "TBAND_YA06=01", "CAUT_YA07=AUT123"}) +
+                            ya({"TPAG_YA02=04", "VPAG_YA03=34.85", "TPINTEGRA_YA04A=1", "CNPJ_YA05=01425787000104", "TBAND_YA06=02", "CAUT_YA07=AUT456"}) +
+                            fim);
+
+    const QStringList yb{QStringLiteral("INCLUIRPARTE=YB"), QStringLiteral("CNPJ_YB02=99888777000166"),
+                         QStringLiteral("IDCADINTTRAN_YB03=loja-frigorifico"), QStringLiteral("SALVARPARTE=YB")};
+    EXPECT_EQ(texto(4), cabecalho(104, "1") + corpo() + ya({"TPAG_YA02=01", "VPAG_YA03=74.85", "CNPJ_YA05=99888777000166", "VTROCO_YA09=0.00"}) + yb + fim);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+// Before the technical note is in force (by the database server's date) neither the intermediary indicator nor
+// the intermediary's part is written, and the card operators' CNPJ is left out.
+TEST_F(Tx2NFCeTest, IntermediaryOnlyOnceTheNoteIsInForce)
+{
+    cupom(c(), 4, 104, "D", "00000000000", {}, 7);
+    recebimento(c(), 41, 4, "M", 1, 74.85);
+    c().session().setServerClockOverride(QDateTime(QDate(2021, 12, 31), QTime(23, 0)));
+    const QStringList t = texto(4);
+    EXPECT_FALSE(t.join(QLatin1Char('\n')).contains(QLatin1String("INDINTERMED")));
+    EXPECT_FALSE(t.contains(QStringLiteral("INCLUIRPARTE=YB")));
+    EXPECT_FALSE(t.join(QLatin1Char('\n')).contains(QLatin1String("CNPJ_YA05")));
+
+    // The note is looked up by the coupon's fiscal model: none is in force for a model without dates.
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    EXPECT_TRUE(texto(4).contains(QStringLiteral("INCLUIRPARTE=YB")));
+    c().execute(QStringLiteral("INSERT INTO KORVA_PDV.MODELO_DOCUMENTO_EFD (ID_MODELO_DOCUMENTO_EFD, CODIGO) VALUES (3, '59')"));
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET ID_MODELO_DOCUMENTO_EFD = 3 WHERE ID_CUPOM = 4"));
+    EXPECT_FALSE(texto(4).contains(QStringLiteral("INCLUIRPARTE=YB")));
+}
+
+// A payment of code 16 before the note is in force stops the build with the red message; the server's date
+// decides, whatever the workstation's clock says.
+TEST_F(Tx2NFCeTest, NewPaymentCodesBeforeTheirDate)
+{
+    cupom(c(), 5, 105);
+    recebimento(c(), 51, 5, "M", 16, 74.85);
+    c().session().setServerClockOverride(QDateTime(QDate(2021, 6, 1), QTime(8, 0)));
+    EXPECT_THROW(texto(5), PagamentoForaDeVigencia);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first(), QString::fromUtf8("[vermelho] Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir "
+                                             "do dia 01/01/2022 00:00:00 para o ambiente de Produção."));
+    c().session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    EXPECT_TRUE(texto(5).contains(QStringLiteral("TPAG_YA02=16")));
+}
+
+// Homologation: the recipient's name and only the first item's description carry the texts; the printer line
+// for print form "E"; the e-mail lines; the NCM and CEST without dots.
+TEST_F(Tx2NFCeTest, HomologationPrinterEmailAndCodes)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET IDENTIFICACAO_AMBIENTE_NFCE = 2, FORMA_IMPRESSAO = 'E', NFCE_IMPRESSORA = 'CAIXA 03'"));
+    contexto.parametros = leParametrosNFCe(c(), 1, 3);
+    cupom(c(), 6, 106, "D", "12345678909", {}, {}, 30);
+    test::cupom_nfce::insere(c(), "KORVA_PDV.PRODUTO", {{"ID_PRODUTO", 11}, {"CODIGO", "2002"}, {"DESCRICAO", "LINGUICA"}, {"NCM", "99"}, {"CEST", "17.077.00"},
+                                                        {"UNIDADE", "UN"}});
+    test::cupom_nfce::insere(c(), "KORVA_PDV.CUPOM_ITEM", {{"ID_CUPOM_ITEM", 62}, {"ID_CUPOM", 6}, {"SEQUENCIAL_INS", 2}, {"ID_PRODUTO", 11},
+                                                           {"CODIGO_NATUREZA_OPERACAO", 5102}, {"CFOP", "5102"}, {"QUANTIDADE", 1.0}, {"VALOR_UNITARIO", 10.0},
+                                                           {"VALOR_BRUTO", 10.0}, {"ORIGEM", 0}, {"ICMS_CST", "060"}, {"PIS_CST", "04"}, {"COFINS_CST", "04"}});
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET EMAIL = 'maria@exemplo.com.br' WHERE ID_CUPOM = 6"));
+    recebimento(c(), 61, 6, "M", 1, 84.85);
+    const QStringList t = texto(6);
+    EXPECT_TRUE(t.contains(QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("XPROD_I04=NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("XPROD_I04=LINGUICA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("NCM_I05=99")));
+    EXPECT_TRUE(t.contains(QStringLiteral("CEST_I05C=1707700")));
+    // CST 060 of the second item: origin and situation only; PIS/COFINS 04 without base, rate and value.
+    const qsizetype k = t.indexOf(QStringLiteral("NITEM_H02=2"));
+    ASSERT_GT(k, 0);
+    const QStringList item2 = t.mid(k, t.indexOf(QStringLiteral("SALVARITEM"), k) - k);
+    EXPECT_TRUE(item2.contains(QStringLiteral("CST_N12=60")));
+    EXPECT_FALSE(item2.join(QLatin1Char('\n')).contains(QLatin1String("VBC_N15")));
+    EXPECT_TRUE(item2.contains(QStringLiteral("CST_Q06=04")));
+    EXPECT_FALSE(item2.join(QLatin1Char('\n')).contains(QLatin1String("VPIS_Q09")));
+    EXPECT_EQ(t.mid(t.size() - 6), (QStringList{QStringLiteral("Impressora=CAIXA 03"), QStringLiteral("EmailDestinatario=maria@exemplo.com.br"),
+                                                QString::fromUtf8("Assunto= Você recebeu uma NFC-e!"),
+                                                QStringLiteral("Texto=Segue em anexo o XML e o PDF da NFC-e"), QStringLiteral("AnexaPDF=1"),
+                                                QStringLiteral("SALVAR")}));
+}
+
+// A rural property with a CNPJ is the recipient's document and address; the customer keeps the name.
+TEST_F(Tx2NFCeTest, RuralPropertyAsRecipient)
+{
+    test::cupom_nfce::insere(c(), "KORVA_PDV.PROPRIEDADE_RURAL", {{"ID_PROPRIEDADE_RURAL", 1}, {"CNPJ", "33.444.555/0001-81"}, {"LOGRADOURO", "FAZENDA BOA VISTA"},
+                                                                 {"BAIRRO", "ZONA RURAL"}, {"ID_CIDADE", 2}, {"CEP", "79904-000"}});
+    cupom(c(), 7, 107, "D", "12345678909", {}, {}, 30);
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET ID_PROPRIEDADE_RURAL = 1 WHERE ID_CUPOM = 7"));
+    recebimento(c(), 71, 7, "M", 1, 74.85);
+    const QStringList t = texto(7);
+    const qsizetype k = t.indexOf(QStringLiteral("CRT_C21=3"));
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(t.mid(k + 1, 12), (QStringList{QStringLiteral("CNPJ_E02=33444555000181"), QStringLiteral("XNOME_E04=MARIA DA SILVA"),
+                                             QStringLiteral("XLGR_E06=FAZENDA BOA VISTA"), QStringLiteral("NRO_E07=S/N"), QStringLiteral("XBAIRRO_E09=ZONA RURAL"),
+                                             QStringLiteral("CMUN_E10=5006606"), QStringLiteral("XMUN_E11=Ponta Pora"), QStringLiteral("UF_E12=MS"),
+                                             QStringLiteral("CEP_E13=79904000"), QStringLiteral("CPAIS_E14=1058"), QStringLiteral("XPAIS_E15=BRASIL"),
+                                             QStringLiteral("INDIEDEST_E16A=9")}));
+}
+
+// Layout 3.10: the payment indicator, the relieved ICMS of the totals only, no poverty-fund or retained-ST totals, the cash payment
+// without the change, the item's bar code blank, and the change after "SALVAR".
+TEST_F(Tx2NFCeTest, Layout310)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET VERSAO_XML_NFCE = '3.10', VERSAO_XML = '3.10'"));
+    contexto.parametros = leParametrosNFCe(c(), 1, 3);
+    cupom(c(), 8, 108, "D", "00000000000", 5.15);
+    recebimento(c(), 81, 8, "M", 1, 74.85);
+    const QStringList t = texto(8);
+    const QString todo = t.join(QLatin1Char('\n'));
+    EXPECT_TRUE(t.contains(QStringLiteral("VERSAO_A02=3.10")));
+    EXPECT_TRUE(t.contains(QStringLiteral("INDPAG_B05=0")));
+    for (const char *ausente : {"VFCP_W04H", "VFCPST_W06A", "VFCPSTRET_W06B", "VIPIDEVOL_W12A", "CEANTRIB_I12", "VTROCO_YA09"})
+        EXPECT_FALSE(todo.contains(QLatin1String(ausente))) << ausente;
+    EXPECT_EQ(t.count(QStringLiteral("VICMSDESON_W04A=0.00")), 1) << "the totals' line only";
+    EXPECT_TRUE(t.contains(QStringLiteral("CEAN_I03=")));
+    EXPECT_TRUE(t.contains(QStringLiteral("VPAG_YA03=74.85")));
+    EXPECT_EQ(t.mid(t.size() - 2), (QStringList{QStringLiteral("SALVAR"), QStringLiteral("ValorTroco=5.15")}));
+}
+
+TEST(BandeiraCartaoNFCe, FirstBrandTheDescriptionHolds)
+{
+    const struct
+    {
+        const char *descricao, *codigo;
+    } casos[] = {{"MASTERCARD", "02"},          {"Visa Electron", "01"},     {"AMERICAN EXPRESS", "03"}, {"american   express cred", "03"},
+                 {"DINERS INTERNATIONAL CLUB", "05"}, {"HIPERCARD", "07"},    {"HIPER", "17"},            {"CARTAO HIPER DEBITO", "17"},
+                 {"BANES CARD", "11"},          {"BANESCARD", "99"},         {"ALELO REFEICAO", "10"},   {"ELO DEBITO", "06"},         {"TICKET", "27"},           {"", "99"},
+                 {"CARTAO DA LOJA", "99"}};
+    for (const auto &caso : casos)
+        EXPECT_EQ(codigoBandeiraCartaoNFCe(QString::fromUtf8(caso.descricao)), QString::fromLatin1(caso.codigo)) << caso.descricao;
+}
+
+} // namespace

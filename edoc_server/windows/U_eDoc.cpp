@@ -280,6 +280,7 @@ void TF_eDoc::criaControles()
         core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); });
     });
     connect(btnEnvia, &QPushButton::clicked, this, guardado(&TF_eDoc::btnEnviaClick));
+    conectaEmbarque();
     connect(btnResolve, &QPushButton::clicked, this, guardado(&TF_eDoc::btnResolveClick));
     connect(btnAtualizaStatus, &QToolButton::clicked, this, guardado(&TF_eDoc::btnAtualizaStatusClick));
     Q_NFeSelecionada->SQL().SetText(edoc_manager::SQLNFeSelecionada());

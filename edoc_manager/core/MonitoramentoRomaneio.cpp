@@ -62,6 +62,57 @@ QString EtapasMonitoramentoRomaneio::SQLRomaneioEnvioXMLMonitoramento()
         " ORDER BY R.SEQUENCIAL_ROMANEIO");
 }
 
+QString EtapasMonitoramentoRomaneio::SQLRomaneioEnvioMonitoramentoViagem()
+{
+    return QStringLiteral(
+        "SELECT P.UTILIZA_MONITORAMENTO_VIAGEM, R.SEQUENCIAL_ROMANEIO, R.POSSUI_ROMANEIO_TRANSBORDO,\n"
+        "       (SELECT COUNT(1) FROM KORVA_MAT.NOTA_SAIDA N\n"
+        "         WHERE N.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND COALESCE(N.SITUACAO, 'G') = 'G') AS POSSUI_NOTA_PENDENTES,\n"
+        "       (SELECT COUNT(1) FROM KORVA_MAT.NOTA_SAIDA N\n"
+        "         WHERE N.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO AND N.SITUACAO = 'I') AS POSSUI_NOTA_APROVADAS,\n"
+        "       COALESCE(R.STATUS_MONITORAMENTO, 'P') AS STATUS_MONITORAMENTO\n"
+        "  FROM KORVA_VEN.ROMANEIO R\n"
+        "  JOIN KORVA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+        " WHERE R.SEQUENCIAL_ROMANEIO IN (\n"
+        "       SELECT CASE WHEN RR.TRANSBORDO_CARGA = 1 THEN RR.SEQUENCIAL_ROMANEIO_MESTRE ELSE RR.SEQUENCIAL_ROMANEIO END\n"
+        "         FROM KORVA_VEN.ROMANEIO RR\n"
+        "         JOIN KORVA.CLAUSULA_IN C ON C.CHAVE = 14 AND C.NUMERO = RR.SEQUENCIAL_ROMANEIO)\n"
+        "   AND P.UTILIZA_MONITORAMENTO_VIAGEM = 1 AND P.LAYOUT_INTEGRACAO IN ('T', 'A')\n"
+        " ORDER BY R.SEQUENCIAL_ROMANEIO");
+}
+
+void EtapasMonitoramentoRomaneio::enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios, double codigoEmpresa)
+{
+    m_conexao.execute(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 14"));
+    for (qint64 r : romaneios)
+        m_conexao.execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (14, :NUMERO)"),
+                          db::Params{}.set(QStringLiteral("NUMERO"), r, db::ParamType::Integer));
+    const db::ResultSet r = m_conexao.query(SQLRomaneioEnvioMonitoramentoViagem());
+    if (r.isEmpty())
+        return;
+    log(QStringLiteral("Iniciando Integração"));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        // Only a shipping list still to be announced ("P"); an announced or cancelled one is left alone.
+        if (r.value(i, 0).toInt() != 1 || r.value(i, 3).toInt() > 0 || r.value(i, 5).toString() != QLatin1String("P"))
+            continue;
+        const qint64 romaneio = r.value(i, 1).toLongLong();
+        try {
+            log(QString());
+            const auto [faturada, texto] = m_servicos.integrarViagem(romaneio, codigoEmpresa);
+            if (faturada) {
+                log(QStringLiteral("Envio da Integração Concluída!"), Qt::darkGreen);
+                log(texto, Qt::darkGreen);
+            } else {
+                log(QStringLiteral("Erro: ") + texto, Qt::red);
+            }
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Falha ao enviar o integração da Viagem Monitoramento do Romaneio: ") + QString::number(romaneio) +
+                    QStringLiteral(". Erro: ") + QString::fromUtf8(e.what()),
+                Qt::red);
+        }
+    }
+}
+
 QString EtapasMonitoramentoRomaneio::SQLRomaneioXMLSafeTrace()
 {
     return QStringLiteral("SELECT DISTINCT NS.SEQUENCIAL_ROMANEIO\n"

@@ -3,9 +3,11 @@
 #include "integrations/core/IntegracaoMonitoramento.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace korva::db {
 class Connection;
@@ -20,6 +22,9 @@ struct ServicosRomaneio
     std::function<integrations::RetornoMonitoramento(qint64 romaneio, qint64 empresa)> enviarViagem;
     std::function<integrations::RetornoMonitoramento(qint32 protocolo, qint64 romaneio, qint64 empresa)> cancelarViagem;
     std::function<void(qint64 romaneio, int empresa)> enviarSafeTrace;
+    // The hand-over of a shipping list to the company's trip-monitoring integration (layouts "T" and "A",
+    // through its window): whether the trip came back billed, and the integration's answer text.
+    std::function<std::pair<bool, QString>(qint64 romaneio, double empresa)> integrarViagem;
 
     // The services of integrations/core on the connection, recording their outcome on the shipping list.
     static ServicosRomaneio padrao(db::Connection &conexao);
@@ -45,7 +50,12 @@ public:
     // a failure leaves only its first lines in the log.
     void enviarRastreabilidadeSafeTrace(double codigoEmpresa);
 
+    // After an NF-e send: the shipping lists (key list 14 := `romaneios`) of companies that monitor trips
+    // with the integration layout "T" or "A", with no invoice pending and status "P", handed over one by one.
+    void enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios, double codigoEmpresa);
+
     static QString SQLRomaneioEnvioXMLMonitoramento();
+    static QString SQLRomaneioEnvioMonitoramentoViagem();
     static QString SQLRomaneioXMLSafeTrace();
 
 private:

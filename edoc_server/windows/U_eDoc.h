@@ -116,6 +116,8 @@ public:
     void enviarViagensMonitoramento();
     void cancelarViagensMonitoramento();
     void enviarRastreabilidadeSafeTrace();
+    // After a send: the shipping lists handed to the trip-monitoring integration of layouts "T" and "A".
+    void enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios);
     void BtnMonitoramentoClick();
     // Pre-printed forms: "Imprime" prints the selected invoices in typing on their categories' layouts and
     // marks them printed; one printed invoice cancelled with the cancellation dialog's answers (the warning

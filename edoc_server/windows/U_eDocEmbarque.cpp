@@ -11,11 +11,13 @@
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/ImpressaoLayout.h"
 #include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
+#include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
 
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace korva::edoc_server {
@@ -96,6 +98,20 @@ void TF_eDoc::enviarRastreabilidadeSafeTrace()
         .enviarRastreabilidadeSafeTrace(empresaAtiva());
 }
 
+void TF_eDoc::enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios)
+{
+    edoc_manager::ServicosRomaneio servicos = edoc_manager::ServicosRomaneio::padrao(conexao());
+    servicos.integrarViagem = [this](qint64 romaneio, double empresa) {
+        integrations::TF_IntegracaoMonitoramentoViagens janela(this);
+        janela.vCodigoEmpresa = int(empresa);
+        janela.vSequencialRomaneio = double(romaneio);
+        janela.FormShow();
+        janela.btn_EnviaClick();
+        return std::make_pair(janela.vViagemFaturada(), janela.memoRetorno->toPlainText());
+    };
+    edoc_manager::EtapasMonitoramentoRomaneio(conexao(), servicos, logEmbarque()).enviarIntegracaoMonitoramentoViagem(romaneios, empresaAtiva());
+}
+
 void TF_eDoc::BtnMonitoramentoClick()
 {
     if (!btnMonitoramento->isEnabled())
@@ -153,8 +169,7 @@ void TF_eDoc::imprimirNotaLayout(dataset::Query *selecao)
     const edoc_manager::ResultadoImpressaoFormulario r = edoc_manager::imprimirNotaLayout(conexao(), lista, impressao);
     if (r.erro.startsWith(QStringLiteral("Layout não cadastrado")))
         core::MessageDlg(r.erro, core::mtError, core::mbOK);
-    if (r.confirmada)
-        remarcarSelecaoNFe(notas);
+    remarcarSelecaoNFe(notas);
 }
 
 QString TF_eDoc::cancelarNotaImpressa(double id_nota_fiscal, const edoc_manager::DadosCancelamentoImpressa &dados)

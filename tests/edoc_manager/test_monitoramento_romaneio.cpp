@@ -62,6 +62,12 @@ protected:
             if (n.romaneio != 16 && (n.id % 10 == 1))
                 exec(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, %1)").arg(n.id));
         }
+        servicos.integrarViagem = [this](qint64 romaneio, double empresa) {
+            chamadas << QStringLiteral("integra %1/%2").arg(romaneio).arg(empresa);
+            if (romaneio == 17)
+                throw core::Exception(QStringLiteral("sem parâmetros"));
+            return std::make_pair(romaneio == 10, romaneio == 10 ? QStringLiteral("Viagem faturada") : QStringLiteral("Motorista sem cadastro"));
+        };
         servicos.enviarViagem = [this](qint64 romaneio, qint64 empresa) {
             chamadas << QStringLiteral("envio %1/%2").arg(romaneio).arg(empresa);
             if (romaneio == 17)
@@ -119,6 +125,28 @@ TEST_F(MonitoramentoRomaneioTeste, RetiraSoViagensAnunciadasSemNotaAprovada)
     EXPECT_EQ(chamadas, QStringList({QStringLiteral("cancela 5511 12/1")}));
     EXPECT_EQ(log, QStringList({QString(), QStringLiteral("Iniciando o cancelamento da Integração da Viagem..."),
                                 QStringLiteral("[verde] Integração Viagem Cancelada! ok"), QStringLiteral("[verde] ok")}));
+}
+
+// The hand-over after sending: only companies with the integration layout "T" or "A"; a shipping list with
+// an invoice pending or already announced is left alone; a transhipment goes through its master.
+TEST_F(MonitoramentoRomaneioTeste, IntegracaoAposEnvioPorLayoutDaEmpresa)
+{
+    exec("UPDATE KORVA_VEN.ROMANEIO SET CODIGO_EMPRESA = 1");
+    exec("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_MONITORAMENTO_VIAGEM, LAYOUT_INTEGRACAO) VALUES (1, 1, 'T')");
+    etapas().enviarIntegracaoMonitoramentoViagem({10, 11, 12, 15, 17}, 1);
+    EXPECT_EQ(chamadas, QStringList({QStringLiteral("integra 10/1"), QStringLiteral("integra 16/1"), QStringLiteral("integra 17/1")}));
+    EXPECT_EQ(log, QStringList({QStringLiteral("Iniciando Integração"), QString(), QStringLiteral("[verde] Envio da Integração Concluída!"),
+                                QStringLiteral("[verde] Viagem faturada"), QString(), QStringLiteral("[vermelho] Erro: Motorista sem cadastro"),
+                                QString(),
+                                QStringLiteral("[vermelho] Falha ao enviar o integração da Viagem Monitoramento do Romaneio: 17. Erro: sem parâmetros")}));
+
+    // The layout of the SOAP integration ("R") is not handed over here.
+    chamadas.clear();
+    log.clear();
+    exec("UPDATE KORVA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = 'R'");
+    etapas().enviarIntegracaoMonitoramentoViagem({10}, 1);
+    EXPECT_TRUE(chamadas.isEmpty());
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(MonitoramentoRomaneioTeste, RastreabilidadeComFalhaDeixaSoOInicio)

@@ -434,4 +434,19 @@ TEST_F(ArquivoExpedicaoEnvio, PreferenciasLayoutEDadosDoCliente)
     }
 }
 
+// A notification whose file cannot be read stores nothing, neither the message nor its attachment.
+TEST_F(ArquivoExpedicaoEnvio, NotificacaoSemOArquivoNaoGuardaNada)
+{
+    QStringList log;
+    EnvioArquivoExpedicao envio(conn(), pasta.path(), [&log](const QString &t, const QColor &) { log << t; });
+    EXPECT_FALSE(envio.gerarNotificacaoArquivoExpedicao(pasta.filePath(QStringLiteral("EXPEDICAO_NF9.txt")),
+                                                        QStringLiteral("compras@mercado.com.br"), 1, QStringLiteral("501"), QString()));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.at(0).startsWith(
+        QStringLiteral("ocorreu um erro e não foi possível gerar na Notificação o Layout da Expedição Verifique: ")))
+        << log.at(0).toStdString();
+    EXPECT_EQ(notificacoes(), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(1) FROM KORVA.NOTIFICACAO_ANEXO")).toInt(), 0);
+}
+
 } // namespace

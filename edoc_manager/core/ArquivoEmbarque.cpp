@@ -733,6 +733,29 @@ struct ArquivoTemporario
 
 } // namespace
 
+std::vector<NotaArquivoExpedicao> lerNotasArquivoExpedicao(db::Connection &conexao, const std::vector<double> &idsNotaFiscal)
+{
+    std::vector<NotaArquivoExpedicao> notas;
+    for (double id : idsNotaFiscal) {
+        const db::ResultSet r = conexao.query(
+            QStringLiteral("SELECT NF.ID_ENTIDADE_DEST, E.NOME AS NOME_DEST, NF.CODIGO_EMPRESA, NF.NUMERO_DOCUMENTO\n"
+                           "  FROM KORVA_NFE.NOTA_FISCAL NF\n"
+                           "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NF.ID_ENTIDADE_DEST\n"
+                           " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"),
+            db::Params{}.set(QStringLiteral("ID_NOTA_FISCAL"), id, db::ParamType::Float));
+        if (r.isEmpty())
+            continue;
+        NotaArquivoExpedicao n;
+        n.idNotaFiscal = id;
+        n.idEntidadeDest = r.value(0, 0).toDouble();
+        n.nomeDest = r.value(0, 1).toString();
+        n.codigoEmpresa = r.value(0, 2).toDouble();
+        n.numeroDocumento = textoValorCampo(r.value(0, 3));
+        notas.push_back(n);
+    }
+    return notas;
+}
+
 EnvioArquivoExpedicao::EnvioArquivoExpedicao(db::Connection &conexao, QString pastaTemporaria, Log log)
     : m_conexao(conexao), m_pasta(std::move(pastaTemporaria)), m_log(std::move(log))
 {

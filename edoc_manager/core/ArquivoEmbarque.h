@@ -131,6 +131,9 @@ struct NotaArquivoExpedicao
     QString numeroPedido; // the shipping list's order, for "<NUMERO_PEDIDO>" in the e-mail text
 };
 
+// The invoices of those keys (in their order) with their recipient entity and name, company and number.
+std::vector<NotaArquivoExpedicao> lerNotasArquivoExpedicao(db::Connection &conexao, const std::vector<double> &idsNotaFiscal);
+
 // The shipping files of the sent invoices queued as e-mails (KORVA.NOTIFICACAO with the file in
 // KORVA.NOTIFICACAO_ANEXO, both in one transaction), one per billing address of the customer. The files
 // are written into `pastaTemporaria` and removed once queued.

@@ -42,6 +42,19 @@ void EtapasMonitoramentoRomaneio::log(const QString &texto, const QColor &cor) c
         m_log(texto, cor);
 }
 
+QList<qint64> EtapasMonitoramentoRomaneio::romaneiosDaSelecao() const
+{
+    const db::ResultSet r = m_conexao.query(QStringLiteral("SELECT DISTINCT NS.SEQUENCIAL_ROMANEIO\n"
+                                                           "  FROM KORVA_MAT.NOTA_SAIDA NS\n"
+                                                           "  JOIN KORVA.CLAUSULA_IN C ON C.CHAVE = 1 AND C.NUMERO = NS.ID_NOTA_FISCAL\n"
+                                                           " WHERE NS.SEQUENCIAL_ROMANEIO IS NOT NULL\n"
+                                                           " ORDER BY NS.SEQUENCIAL_ROMANEIO"));
+    QList<qint64> romaneios;
+    for (const db::ResultSet::Row &row : r.rows())
+        romaneios << row[0].toLongLong();
+    return romaneios;
+}
+
 QString EtapasMonitoramentoRomaneio::SQLRomaneioEnvioXMLMonitoramento()
 {
     return QStringLiteral(

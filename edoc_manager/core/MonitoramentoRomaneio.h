@@ -54,6 +54,9 @@ public:
     // with the integration layout "T" or "A", with no invoice pending and status "P", handed over one by one.
     void enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios, double codigoEmpresa);
 
+    // The shipping lists of the selected invoices (key list 1).
+    QList<qint64> romaneiosDaSelecao() const;
+
     static QString SQLRomaneioEnvioXMLMonitoramento();
     static QString SQLRomaneioEnvioMonitoramentoViagem();
     static QString SQLRomaneioXMLSafeTrace();

@@ -792,6 +792,7 @@ void TF_eDoc::recusaSemControle(const char *evento) const
 void TF_eDoc::btnEnviaClick()
 {
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
+    aposEnvioRomaneio();
 }
 
 QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *selecao)
@@ -831,6 +832,7 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
         envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
+        aposEnvioMonitoramento();
     } catch (const RecusaOperacao &e) {
         core::MessageDlg(e.message(), e.erro() ? core::mtError : core::mtWarning, core::mbOK);
         core::Abort();

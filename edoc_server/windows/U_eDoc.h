@@ -118,6 +118,10 @@ public:
     void enviarRastreabilidadeSafeTrace();
     // After a send: the shipping lists handed to the trip-monitoring integration of layouts "T" and "A".
     void enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios);
+    // What "Envia" runs after the send on the shipping-list tab (the carrier's e-mail, the shipping file) and
+    // what the NF-e send runs last (the trips, the traceability XML and the hand-over).
+    void aposEnvioRomaneio();
+    void aposEnvioMonitoramento();
     void BtnMonitoramentoClick();
     // Pre-printed forms: "Imprime" prints the selected invoices in typing on their categories' layouts and
     // marks them printed; one printed invoice cancelled with the cancellation dialog's answers (the warning

@@ -55,19 +55,33 @@ void TF_eDoc::enviarArquivoExpedicaoEmail(dataset::Query *notas)
 {
     if (!notas || !notas->Active())
         return;
-    std::vector<edoc_manager::NotaArquivoExpedicao> lista;
-    for (notas->First(); !notas->Eof(); notas->Next()) {
-        edoc_manager::NotaArquivoExpedicao n;
-        n.idEntidadeDest = numero(notas, "ID_ENTIDADE_DEST");
-        n.idNotaFiscal = numero(notas, "ID_NOTA_FISCAL");
-        n.nomeDest = texto(notas, "NOME_DEST");
-        n.codigoEmpresa = numero(notas, "CODIGO_EMPRESA");
-        n.numeroDocumento = texto(notas, "NUMERO_DOCUMENTO");
-        n.numeroPedido = Q_Romaneio && Q_Romaneio->Active() ? texto(Q_Romaneio, "NUMERO_PEDIDO") : QString();
-        lista.push_back(n);
-    }
+    std::vector<double> ids;
+    for (notas->First(); !notas->Eof(); notas->Next())
+        ids.push_back(numero(notas, "ID_NOTA_FISCAL"));
+    std::vector<edoc_manager::NotaArquivoExpedicao> lista = edoc_manager::lerNotasArquivoExpedicao(conexao(), ids);
+    const QString pedido = Q_Romaneio && Q_Romaneio->Active() ? texto(Q_Romaneio, "NUMERO_PEDIDO") : QString();
+    for (edoc_manager::NotaArquivoExpedicao &n : lista)
+        n.numeroPedido = pedido;
     edoc_manager::EnvioArquivoExpedicao envio(conexao(), GetNomeDiretorioTemp(), logEmbarque());
     envio.enviarArquivoExpedicaoEmail(lista);
+}
+
+void TF_eDoc::aposEnvioRomaneio()
+{
+    if (PageControl1->currentWidget() != TabSheetRomaneio)
+        return;
+    EnviarEmailTransportadora(selecionarNFe());
+    enviarArquivoExpedicaoEmail(selecionarNFe());
+}
+
+void TF_eDoc::aposEnvioMonitoramento()
+{
+    edoc_manager::EtapasMonitoramentoRomaneio etapas(conexao(), edoc_manager::ServicosRomaneio::padrao(conexao()), logEmbarque());
+    if (utilizaSistemaMonitoramento)
+        etapas.enviarViagensMonitoramento(empresaAtiva());
+    if (utilizaIntegracaoSafeTrace)
+        etapas.enviarRastreabilidadeSafeTrace(empresaAtiva());
+    enviarIntegracaoMonitoramentoViagem(etapas.romaneiosDaSelecao());
 }
 
 void TF_eDoc::EnviarEmailTransportadora(dataset::Query *selecao)

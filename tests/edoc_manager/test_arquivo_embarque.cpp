@@ -449,4 +449,20 @@ TEST_F(ArquivoExpedicaoEnvio, NotificacaoSemOArquivoNaoGuardaNada)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(1) FROM KORVA.NOTIFICACAO_ANEXO")).toInt(), 0);
 }
 
+// The sent invoices of the selection read with their recipient for the step.
+TEST_F(ArquivoExpedicaoEnvio, NotasDaSelecaoComODestinatario)
+{
+    exec("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, ID_ENTIDADE_DEST) "
+         "VALUES (501, 1, 1234, 'A', 900)");
+    const std::vector<NotaArquivoExpedicao> notas = lerNotasArquivoExpedicao(conn(), {501, 999});
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_EQ(notas[0].idNotaFiscal, 501);
+    EXPECT_EQ(notas[0].idEntidadeDest, 900);
+    EXPECT_EQ(notas[0].nomeDest, QStringLiteral("MERCADO CENTRAL"));
+    EXPECT_EQ(notas[0].codigoEmpresa, 1);
+    EXPECT_EQ(notas[0].numeroDocumento, QStringLiteral("1234"));
+    envia(notas);
+    EXPECT_EQ(notificacoes(), 2);
+}
+
 } // namespace

@@ -109,6 +109,7 @@ protected:
 
 TEST_F(MonitoramentoRomaneioTeste, AnunciaSoRomaneiosProntosEOMestreDoTransbordo)
 {
+    EXPECT_EQ(etapas().romaneiosDaSelecao(), (QList<qint64>{10, 11, 12, 13, 14, 15, 17}));
     etapas().enviarViagensMonitoramento(1);
     EXPECT_EQ(chamadas, QStringList({QStringLiteral("envio 10/1"), QStringLiteral("envio 16/1"), QStringLiteral("envio 17/1")}));
     EXPECT_EQ(log, QStringList({QStringLiteral(" "), QStringLiteral("Iniciando o envio do XML da Viagem... Romaneio: 10"),

@@ -281,6 +281,7 @@ void TF_eDoc::criaControles()
         core::Guarded([this] { TrataIndicadoresContingencia(codigoFormaEmissaoAtual()); });
     });
     connect(btnEnvia, &QPushButton::clicked, this, guardado(&TF_eDoc::btnEnviaClick));
+    conectaEmbarque();
     connect(btnResolve, &QPushButton::clicked, this, guardado(&TF_eDoc::btnResolveClick));
     connect(btnAtualizaStatus, &QToolButton::clicked, this, guardado(&TF_eDoc::btnAtualizaStatusClick));
     Q_NFeSelecionada->SQL().SetText(edoc_manager::SQLNFeSelecionada());
@@ -800,6 +801,7 @@ void TF_eDoc::btnEnviaClick()
         return;
     }
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
+    aposEnvioRomaneio();
 }
 
 QList<edoc_manager::NFeSelecionada> TF_eDoc::notasDaSelecao(dataset::Query *selecao)
@@ -839,6 +841,7 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
         envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
+        aposEnvioMonitoramento();
     } catch (const RecusaOperacao &e) {
         core::MessageDlg(e.message(), e.erro() ? core::mtError : core::mtWarning, core::mbOK);
         core::Abort();

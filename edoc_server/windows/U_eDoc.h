@@ -1,6 +1,8 @@
 #pragma once
 
+#include "edoc_manager/core/ArquivoEmbarque.h"
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioMDFe.h"
 #include "edoc_server/core/EnvioNFe.h"
@@ -108,6 +110,29 @@ public:
     FormaEmissaoAtual formaEmissaoAtual() const;
     // The marked re-delivery rows of the shipping list, as the last selection counted them.
     int V_QtdeReentradaSelecionado = 0;
+
+    // The shipping-list steps (U_eDocEmbarque.cpp): the customer's shipping file of the sent invoices (query
+    // with ID_ENTIDADE_DEST, ID_NOTA_FISCAL, NOME_DEST, CODIGO_EMPRESA, NUMERO_DOCUMENTO), the carrier's
+    // e-mail of the selection's authorized invoices, the trips announced or withdrawn and the traceability
+    // XML of the selection's shipping lists (key list 1), "Monitoramento" after the clerk confirms.
+    void enviarArquivoExpedicaoEmail(korva::dataset::Query *notas);
+    void EnviarEmailTransportadora(korva::dataset::Query *selecao);
+    void enviarViagensMonitoramento();
+    void cancelarViagensMonitoramento();
+    void enviarRastreabilidadeSafeTrace();
+    // After a send: the shipping lists handed to the trip-monitoring integration of layouts "T" and "A".
+    void enviarIntegracaoMonitoramentoViagem(const QList<qint64> &romaneios);
+    // What "Envia" runs after the send on the shipping-list tab (the carrier's e-mail, the shipping file) and
+    // what the NF-e send runs last (the trips, the traceability XML and the hand-over).
+    void aposEnvioRomaneio();
+    void aposEnvioMonitoramento();
+    void BtnMonitoramentoClick();
+    // Pre-printed forms: "Imprime" prints the selected invoices in typing on their categories' layouts and
+    // marks them printed; one printed invoice cancelled with the cancellation dialog's answers (the warning
+    // shown and returned when it is not printed).
+    void btnImprimeNotaClick();
+    void imprimirNotaLayout(korva::dataset::Query *selecao);
+    QString cancelarNotaImpressa(double id_nota_fiscal, const korva::edoc_manager::DadosCancelamentoImpressa &dados);
 
     korva::dataset::Query *Q_Parametros = nullptr;
     korva::dataset::Query *Q_ParametrosVendas = nullptr;
@@ -221,6 +246,8 @@ private:
     // Shows only the received document's tab, modally, and frees the window when it closes.
     void exibeAbaDfe();
     void criaControles();
+    void conectaEmbarque();
+    korva::edoc_manager::EnvioArquivoExpedicao::Log logEmbarque();
     double empresaAtiva() const;
     // Selection tools of the list in front.
     void marcaTodos(int valor);

@@ -5,6 +5,8 @@
 #include "edoc_server/windows/U_eDoc.h"
 #include "entry_invoice/windows/U_Nota_Entrada_Novo.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
+#include "fiscal_services/core/LayoutNotaFiscal.h"
+#include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
@@ -20,6 +22,7 @@
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/fiscal_services/BotaoContingenciaTeste.h"
+#include "tests/support/CupsScheduler.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -38,9 +41,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
@@ -725,6 +730,76 @@ TEST_F(EdocServidor, ACompanyOnPreprintedFormsGetsTheFormPanelInsteadOfTheOperat
     // Without the operations panel the window is shorter (as short as 607 less that panel lets the rest be).
     EXPECT_LT(formulario.altura, eletronica.altura);
     EXPECT_GE(formulario.altura, formulario.alturaEsperada);
+}
+
+// "Imprime" of a company on pre-printed forms: an invoice not in typing is refused before anything is
+// asked; one in typing asks for the first form's number, then the run stops at a category without layout
+// with its error and the invoice stays in typing.
+TEST_F(EdocServidor, PreprintedFormsPrintOnlyInvoicesInTypingOnTheirCategoryLayout)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO) VALUES (3, 'VENDA')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL, "
+                                 "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (70, 1, 501, 7, 3)"));
+    const auto situacao = [this] {
+        return host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString();
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é permitido imprimir Notas em Digitação!"));
+    abreGerenciador([&](TF_eDoc *w) { w->btnImprimeNota->click(); });
+    EXPECT_EQ(dialogos->texts(), QStringList{QString::fromUtf8("Atenção! Somente é permitido imprimir Notas em Digitação!")});
+    EXPECT_EQ(situacao(), QStringLiteral("A"));
+
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 7"));
+    dialogos->answer(core::mrOk, QStringLiteral("Layout não cadastrado na Categoria VENDA! Por favor, verifique!"));
+    double esperado = 0;
+    abreGerenciador([&](TF_eDoc *w) {
+        onModal([&](QWidget *d) {
+            auto *dialogo = qobject_cast<fiscal_services::TF_eDocValidaNumeroNota *>(d);
+            ASSERT_NE(dialogo, nullptr);
+            esperado = dialogo->v_numero_nota;
+            dialogo->Edit1->setText(QStringLiteral("501"));
+            dialogo->SpeedButton2Click();
+        });
+        w->btnImprimeNota->click();
+    });
+    EXPECT_EQ(esperado, 501.0);
+    EXPECT_EQ(situacao(), QStringLiteral("D"));
+    EXPECT_EQ(dialogos->unexpectedCount(), 0);
+}
+
+// The invoice in typing printed through "Imprime" on its category's stored layout reaches the print queue on
+// the custom 18 x 18 cm form and is marked printed.
+TEST_F(EdocServidor, PreprintedFormPrintMarksTheInvoicePrinted)
+{
+    QTcpServer dispositivo;
+    test::CupsScheduler agendador;
+    QString motivo;
+    if (!dispositivo.listen(QHostAddress::LocalHost) || !agendador.start(motivo, dispositivo.serverPort(), true))
+        GTEST_SKIP() << "no CUPS scheduler on this machine (" << motivo.toStdString() << ")";
+    test::ScopedEnv servidor("CUPS_SERVER", agendador.socket().toLocal8Bit().constData());
+    host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 7"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT) VALUES (1, 'NF FORMULARIO', :L)"),
+                  {{QStringLiteral("L"), QByteArray(R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "altura": 10, "elementos": [
+                      {"texto": "NOTA <<RBpp_NotaFiscal.NUMERO_DOCUMENTO>>", "x": 0, "y": 0, "largura": 100, "altura": 8}]}]})")}});
+    host->execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ID_LAYOUT_NOTA_FISCAL) VALUES (3, 'VENDA', 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL, "
+                                 "SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (70, 1, 501, 7, 3)"));
+    abreGerenciador([&](TF_eDoc *w) {
+        onModal([&](QWidget *d) {
+            auto *dialogo = qobject_cast<fiscal_services::TF_eDocValidaNumeroNota *>(d);
+            ASSERT_NE(dialogo, nullptr);
+            dialogo->Edit1->setText(QStringLiteral("501"));
+            dialogo->SpeedButton2Click();
+        });
+        w->btnImprimeNota->click();
+    });
+    const QByteArray recebido = test::receiveJob(dispositivo);
+    ASSERT_TRUE(recebido.startsWith("%PDF-")) << recebido.left(40).constData();
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = 7")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(fiscal_services::formularioAtual()->nome, QStringLiteral("Custom"));
+    EXPECT_EQ(fiscal_services::formularioAtual()->larguraMm, 180);
+    fiscal_services::limpaFormularios();
 }
 
 // --- sending the NF-e from the window

@@ -515,9 +515,13 @@ void TF_eDoc::preparaExibicao()
     bool respondeu = false;
     if (m_cliente.configurado()) {
         try {
-            const QString modo = carregarModoOperacao(m_cliente);
-            const int i = comboModo->findData(codigoModoOperacao(modo));
-            comboModo->setCurrentIndex(i < 0 ? 0 : i);
+            if (abaCTeNaFrente()) {
+                retornaModoCTe();
+            } else {
+                const QString modo = carregarModoOperacao(m_cliente);
+                const int i = comboModo->findData(codigoModoOperacao(modo));
+                comboModo->setCurrentIndex(i < 0 ? 0 : i);
+            }
             respondeu = true;
         } catch (const core::Error &e) {
             FSemControle = true;
@@ -790,6 +794,10 @@ void TF_eDoc::recusaSemControle(const char *evento) const
 
 void TF_eDoc::btnEnviaClick()
 {
+    if (abaCTeNaFrente()) {
+        operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarCTe(cteSelecionados()); });
+        return;
+    }
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
 }
 
@@ -842,6 +850,10 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
 
 void TF_eDoc::btnResolveClick()
 {
+    if (abaCTeNaFrente()) {
+        operacaoNoServidor("Evento de Resolver", [this] { resolverCTeFacade(cteSelecionados()); });
+        return;
+    }
     operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
 }
 
@@ -910,7 +922,10 @@ void TF_eDoc::btnAtualizaStatusClick()
     if (globals::LeConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860)
         return;
     try {
-        consultarStatusServicoNFe();
+        if (abaCTeNaFrente())
+            consultarStatusCTe();
+        else
+            consultarStatusServicoNFe();
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -975,6 +990,10 @@ void TF_eDoc::comboModoCloseUp(int escolhido)
     if (core::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), core::mtConfirmation, core::mbYes | core::mbNo) !=
         core::mrYes)
         return;
+    if (abaCTeNaFrente()) {
+        alterarModoCTe(formaEmissaoSelecionadaCTe().nome);
+        return;
+    }
     alterarModoNFe(formaEmissaoAtual().nome);
     HabilitarControleContingenciaEPEC(true);
 }

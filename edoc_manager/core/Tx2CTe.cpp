@@ -2,6 +2,7 @@
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "globals/ErroRotina.h"
+#include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 
@@ -124,6 +125,12 @@ double numeroDecimal(const QString &texto)
 bool comDifal(const Linha &l)
 {
     return numeroDecimal(l.t("DIFA_ALIQUOTA_UF_DESTINO")) > 0;
+}
+
+// ICMS 90 of a service starting in the issuer's state (`mesmaUF`) or in another one.
+bool icms90(const Linha &l, bool mesmaUF)
+{
+    return l.cstEm({"90"}) && (l.t("UFINI_29") == l.t("UF_107")) == mesmaUF;
 }
 
 bool csrt(const Linha &l)
@@ -302,21 +309,21 @@ const Campo kCampos[] = {
     {"vICMSDeson_526", L34, R(se(l.cstEm({"60"}), l.v("VICMS_DESONERADO")))},
     {"cBenef_527", L34, R(se(l.cstEm({"60"}), l.v("CBENEF")))},
     // ICMS 90, the service starting in the issuer's state
-    {"cst_624", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.cst()))},
-    {"pRedBC_625", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("PRED_BC_ICMS")))},
-    {"vBC_626", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("VBC_ICMS")))},
-    {"pICMS_627", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("PICMS")))},
-    {"vICMS_628", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("VICMS")))},
-    {"vICMSDeson_528", L34, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("VICMS_DESONERADO")))},
-    {"cBenef_529", L34, R(se(l.cstEm({"90"}) && l.t("UFINI_29") == l.t("UF_107"), l.v("CBENEF")))},
+    {"cst_624", Todos, R(se(icms90(l, true), l.cst()))},
+    {"pRedBC_625", Todos, R(se(icms90(l, true), l.v("PRED_BC_ICMS")))},
+    {"vBC_626", Todos, R(se(icms90(l, true), l.v("VBC_ICMS")))},
+    {"pICMS_627", Todos, R(se(icms90(l, true), l.v("PICMS")))},
+    {"vICMS_628", Todos, R(se(icms90(l, true), l.v("VICMS")))},
+    {"vICMSDeson_528", L34, R(se(icms90(l, true), l.v("VICMS_DESONERADO")))},
+    {"cBenef_529", L34, R(se(icms90(l, true), l.v("CBENEF")))},
     // ICMS 90, starting in another state
-    {"cst_630", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.cst()))},
-    {"pRedBCOutraUF_631", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("PRED_BC_ICMS")))},
-    {"vBCOutraUF_632", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("VBC_ICMS")))},
-    {"pICMSOutraUF_633", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("PICMS")))},
-    {"vICMSOutraUF_634", Todos, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("VICMS")))},
-    {"vICMSDeson_530", L34, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("VICMS_DESONERADO")))},
-    {"cBenef_531", L34, R(se(l.cstEm({"90"}) && l.t("UFINI_29") != l.t("UF_107"), l.v("CBENEF")))},
+    {"cst_630", Todos, R(se(icms90(l, false), l.cst()))},
+    {"pRedBCOutraUF_631", Todos, R(se(icms90(l, false), l.v("PRED_BC_ICMS")))},
+    {"vBCOutraUF_632", Todos, R(se(icms90(l, false), l.v("VBC_ICMS")))},
+    {"pICMSOutraUF_633", Todos, R(se(icms90(l, false), l.v("PICMS")))},
+    {"vICMSOutraUF_634", Todos, R(se(icms90(l, false), l.v("VICMS")))},
+    {"vICMSDeson_530", L34, R(se(icms90(l, false), l.v("VICMS_DESONERADO")))},
+    {"cBenef_531", L34, R(se(icms90(l, false), l.v("CBENEF")))},
     {"indSN_635", Todos, R(se(l.i("ICMS_SIMPLES_NACIONAL") == 1, QStringLiteral("1")))},
     {"infAdFisco_267", Todos, nullptr},
     {"vCarga_671", Todos, R(se(l.normalOuSubstituto(), l.v("VCARGA_671")))},
@@ -397,15 +404,6 @@ QVariant dataOuNula(const QVariant &v)
 QString doisDigitos(const QVariant &modelo)
 {
     return QString::number(modelo.toInt()).rightJustified(2, QLatin1Char('0'));
-}
-
-QString soDigitos(const QString &texto)
-{
-    QString d;
-    for (const QChar ch : texto)
-        if (ch.isDigit())
-            d += ch;
-    return d;
 }
 
 class Montador
@@ -659,7 +657,7 @@ private:
         const auto v = [&](const char *c) { return rs.value(r, QString::fromLatin1(c)); };
         const auto vazio00 = [](const QVariant &x) { return x.toString().trimmed().isEmpty() ? QStringLiteral("00") : x.toString().trimmed(); };
         const bool terceiro = v("TIPO_PROPRIEDADE_VEICULO").toString() == QLatin1String("T");
-        const QString dono = soDigitos(v("PROPRIETARIO_DOCUMENTO").toString());
+        const QString dono = globals::SomenteNumeros(v("PROPRIETARIO_DOCUMENTO").toString());
         const QString tipoDono = v("PROPRIETARIO_TIPO").toString();
         const QString ie = v("PROPRIETARIO_IE").toString().trimmed();
         return {{QStringLiteral("cInt_332"), v("CODIGO_EQUIPAMENTO")},
@@ -677,7 +675,7 @@ private:
                 {QStringLiteral("CNPJ_345"), terceiro && tipoDono == QLatin1String("J") ? QVariant(dono.rightJustified(14, QLatin1Char('0'))) : QVariant()},
                 {QStringLiteral("RNTRC_346"), terceiro ? QVariant(v("PROPRIETARIO_RNTRC").toString().rightJustified(8, QLatin1Char('0'))) : QVariant()},
                 {QStringLiteral("xNome_347"), terceiro ? v("PROPRIETARIO_NOME") : QVariant()},
-                {QStringLiteral("IE_348"), terceiro ? QVariant(ie == QLatin1String("ISENTO") ? ie : soDigitos(ie)) : QVariant()},
+                {QStringLiteral("IE_348"), terceiro ? QVariant(ie == QLatin1String("ISENTO") ? ie : globals::SomenteNumeros(ie)) : QVariant()},
                 {QStringLiteral("UF_349"), terceiro ? v("PROPRIETARIO_UF") : QVariant()},
                 {QStringLiteral("tpProp_350"), terceiro ? QVariant(QStringLiteral("2")) : QVariant()},
                 {QStringLiteral("xCampo_89"), QVariant()},
@@ -691,7 +689,7 @@ private:
         for (int r = 0; r < rs.rowCount(); ++r) {
             if (m_leiaute == L2)
                 bloco(QStringLiteral("moto"), {{QStringLiteral("xNome_354"), rs.value(r, 0)},
-                                               {QStringLiteral("CPF_355"), soDigitos(rs.value(r, 1).toString()).rightJustified(11, QLatin1Char('0'))},
+                                               {QStringLiteral("CPF_355"), globals::SomenteNumeros(rs.value(r, 1).toString()).rightJustified(11, QLatin1Char('0'))},
                                                {QStringLiteral("id"), 0}});
             else
                 bloco(QStringLiteral("ObsCont"), {{QStringLiteral("xCampo_89"), QStringLiteral("MOTORISTA")},

@@ -19,6 +19,7 @@
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/fiscal_services/BotaoContingenciaTeste.h"
+#include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -187,29 +188,7 @@ protected:
         EXPECT_EQ(vistas, 1);
     }
     // Runs `passo` from the window's event loop once it is prepared, never inside its own waits.
-    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
-    {
-        auto inicio = std::make_shared<QElapsedTimer>();
-        inicio->start();
-        auto tenta = std::make_shared<std::function<void()>>();
-        QPointer<TF_eDoc> alvo(janela);
-        *tenta = [alvo, passo, inicio, tenta] {
-            if (!alvo) {
-                *tenta = nullptr;
-                return;
-            }
-            if (alvo->preparado() || inicio->elapsed() > 10000) {
-                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
-                passo(alvo);
-                if (alvo && alvo->isVisible())
-                    alvo->B_Sair->click();
-                *tenta = nullptr;
-                return;
-            }
-            QTimer::singleShot(10, *tenta);
-        };
-        QTimer::singleShot(0, *tenta);
-    }
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo) { test::quandoPreparado(janela, std::move(passo)); }
     QStringList botoesVisiveis(TF_eDoc *w)
     {
         QStringList out;

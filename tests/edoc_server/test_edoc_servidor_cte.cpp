@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/VisoesCTeDeTeste.h"
@@ -95,29 +96,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(vistas, 1);
     }
-    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo)
-    {
-        auto inicio = std::make_shared<QElapsedTimer>();
-        inicio->start();
-        auto tenta = std::make_shared<std::function<void()>>();
-        QPointer<TF_eDoc> alvo(janela);
-        *tenta = [alvo, passo, inicio, tenta] {
-            if (!alvo) {
-                *tenta = nullptr;
-                return;
-            }
-            if (alvo->preparado() || inicio->elapsed() > 10000) {
-                EXPECT_TRUE(alvo->preparado()) << "the window did not finish opening";
-                passo(alvo);
-                if (alvo && alvo->isVisible())
-                    alvo->B_Sair->click();
-                *tenta = nullptr;
-                return;
-            }
-            QTimer::singleShot(10, *tenta);
-        };
-        QTimer::singleShot(0, *tenta);
-    }
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo) { test::quandoPreparado(janela, std::move(passo)); }
     static void marcaTodos(TF_eDoc *w)
     {
         dataset::Query *q = w->Q_Cte;

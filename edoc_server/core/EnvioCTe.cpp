@@ -109,7 +109,7 @@ QList<CTeSelecionado> cteDaSelecao(db::Connection &c, const QStringList &ordem)
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT ID_CTE, NUMERO_DOCUMENTO, SERIE, CHAVE_ACESSO, SITUACAO, ESPECIE, COALESCE(FECHADO, 0) FROM KORVA_FIS.CTE "
                        "WHERE ID_CTE IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
-                       "ORDER BY NUMERO_DOCUMENTO")
+                       "ORDER BY DATA_EMISSAO, SERIE, NUMERO_DOCUMENTO")
             .arg(em::ChaveSelecao));
     QList<CTeSelecionado> todos;
     for (int r = 0; r < rs.rowCount(); ++r)
@@ -259,6 +259,19 @@ edoc::TRetornoManager EnvioCTe::lerLinha(const QString &linha, double idCte)
     return r;
 }
 
+void EnvioCTe::falhaNaResposta(double idCte, const std::exception &e)
+{
+    em::TCTe cte;
+    cte.id_cte = idCte;
+    try {
+        setarFormaEmissaoCTe(cte);
+    } catch (const std::exception &) {
+        // The answer's own failure is the one to report.
+    }
+    const auto *erro = dynamic_cast<const core::Error *>(&e);
+    log(erro ? erro->message() : QString::fromUtf8(e.what()), Qt::red);
+}
+
 edoc::TRetornoManager EnvioCTe::enviarLoteCTe(const QList<CTeSelecionado> &selecao)
 {
     if (numeracaoAutomatica())
@@ -298,14 +311,7 @@ edoc::TRetornoManager EnvioCTe::enviarLoteCTe(const QList<CTeSelecionado> &selec
                 tratarRetornoCTe(ultimo, false);
                 exibe(ultimo, it->numeroDocumento);
             } catch (const std::exception &e) {
-                em::TCTe cte;
-                cte.id_cte = it->idCte;
-                try {
-                    setarFormaEmissaoCTe(cte);
-                } catch (const std::exception &) {
-                }
-                const auto *erro = dynamic_cast<const core::Error *>(&e);
-                log(erro ? erro->message() : QString::fromUtf8(e.what()), Qt::red);
+                falhaNaResposta(it->idCte, e);
             }
         }
         return ultimo;
@@ -329,12 +335,7 @@ edoc::TRetornoManager EnvioCTe::enviarLoteCTe(const QList<CTeSelecionado> &selec
             exibe(r, s.numeroDocumento);
             log(QString());
         } catch (const std::exception &e) {
-            try {
-                setarFormaEmissaoCTe(cte);
-            } catch (const std::exception &) {
-            }
-            const auto *erro = dynamic_cast<const core::Error *>(&e);
-            log(erro ? erro->message() : QString::fromUtf8(e.what()), Qt::red);
+            falhaNaResposta(s.idCte, e);
         }
     }
     return ultimo;

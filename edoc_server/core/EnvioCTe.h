@@ -67,7 +67,8 @@ struct CTeSelecionado
     QString numeroDocumento, serie, chaveAcesso, situacao, especie;
     int fechado = 0;
 };
-// The CT-e of key list 1, in the order of `ordem` (document numbers in the grid's order; empty: by number).
+// The CT-e of key list 1, in the order of `ordem` (document numbers in the grid's order; empty: by date, series
+// and number).
 QList<CTeSelecionado> cteDaSelecao(korva::db::Connection &c, const QStringList &ordem = {});
 // The send ("E") or resolve ("R") checks of the selection: the warnings, none when it may go. `codigoModo` and
 // `motivo` the current mode and contingency reason.
@@ -117,6 +118,8 @@ private:
     QStringList preparaCTe(const CTeSelecionado &s, const QString &identificador, korva::edoc_manager::TCTe &cte);
     edoc::TRetornoManager lerLinha(const QString &linha, double idCte);
     void posta(const QStringList &texto);
+    // A failure while one answer is applied: the current mode written on the CT-e again, the failure in red.
+    void falhaNaResposta(double idCte, const std::exception &e);
 
     korva::db::Connection &m_c;
     korva::edoc_manager::ClienteManager &m_cliente;

@@ -182,6 +182,10 @@ public:
     void exibirFalhaComunicacao(bool exibir, const QString &texto);
     // Whether the answer reports an expired certificate; it is then shown in the failure panel.
     bool verificaCertificadoVencido(const QString &resposta);
+    // A mark changed on the CT-e list: the selection written again and the operations of the last marked CT-e's
+    // species ("CTe" all, "CT" issued by hand only printing and preview, any other none; "Cancela" also for a
+    // category issued outside the system).
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
 
 protected:
     void FormShow() override;

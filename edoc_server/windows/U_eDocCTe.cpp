@@ -3,6 +3,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/CamposTx2.h"
+#include "edoc_manager/core/ConsultasEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "globals/ErroRotina.h"
 #include "platform/core/Errors.h"
@@ -54,6 +55,7 @@ void TF_eDoc::gerenciarCTe()
     preparaEmissao();
     carregarModosCTe();
     lblImpressao->setText(QStringLiteral("DACTE"));
+    Q_Cte->AfterPost = [this](dataset::DataSet &) { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(); };
     PageControl1->setCurrentWidget(TabSheetCTe);
     exibeAba(FamiliaDocumento::CTe);
 }
@@ -69,6 +71,7 @@ void TF_eDoc::gerenciarViagem()
     preparaEmissao();
     carregarModosCTe();
     lblImpressao->setText(QStringLiteral("DACTE"));
+    Q_Cte->AfterPost = [this](dataset::DataSet &) { cxGridDBTCTeAvulsoSelPropertiesEditValueChanged(); };
     exibeAba(FamiliaDocumento::CTe);
 }
 
@@ -231,6 +234,29 @@ bool TF_eDoc::verificaCertificadoVencido(const QString &resposta)
     if (!aviso.isEmpty())
         btnAtualizaStatus->setEnabled(false);
     return !aviso.isEmpty();
+}
+
+void TF_eDoc::cxGridDBTCTeAvulsoSelPropertiesEditValueChanged()
+{
+    selecionarCTe();
+    const QList<CTeSelecionado> selecao = cteDaSelecao(conexao());
+    if (selecao.isEmpty())
+        return;
+    const CTeSelecionado &ultimo = selecao.last();
+    if (ultimo.especie == QLatin1String("CTe")) {
+        habilitarBotoes(true);
+    } else if (ultimo.especie == QLatin1String("CT")) {
+        habilitarBotoes(false);
+        btnImprime->setEnabled(true);
+        btnPreview->setEnabled(true);
+        for (QPushButton *b : {btnCancela, btnEncerra, btnReenviaEmail, btnExportaXml, btnInutiliza, btnDocumentos, btnCertificados})
+            b->setEnabled(false);
+        btnTermoCompromisso->hide();
+    } else {
+        habilitarBotoes(false);
+    }
+    if (em::cteEmitidoForaSistema(conexao(), ultimo.idCte) == 1)
+        btnCancela->setEnabled(true);
 }
 
 } // namespace korva::edoc_server

@@ -169,4 +169,38 @@ TEST_F(EdocServidorCTe, ResolveOutsideNormalAndTheExpiredCertificate)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// Marking a CT-e issued by hand ("CT") last leaves only printing and preview.
+TEST_F(EdocServidorCTe, AManualCTeMarkedLastLeavesOnlyPrintingAndPreview)
+{
+    test::cteBase(*banco.connection, 4, chave(104), 104);
+    banco.connection->execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT' WHERE ID_CTE = 4"));
+    struct Estado
+    {
+        bool envia, resolve, imprime, preview;
+    };
+    Estado automatico{}, manual{};
+    abreCTe([&](TF_eDoc *w) {
+        dataset::Query *q = w->Q_Cte;
+        const auto marca = [q](int id) {
+            ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(id)));
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+            q->Post();
+        };
+        const auto estado = [w] {
+            return Estado{w->btnEnvia->isEnabled(), w->btnResolve->isEnabled(), w->btnImprime->isEnabled(), w->btnPreview->isEnabled()};
+        };
+        marca(1);
+        automatico = estado();
+        marca(4);
+        manual = estado();
+    });
+    EXPECT_TRUE(automatico.envia);
+    EXPECT_TRUE(automatico.resolve);
+    EXPECT_FALSE(manual.envia);
+    EXPECT_FALSE(manual.resolve);
+    EXPECT_TRUE(manual.imprime);
+    EXPECT_TRUE(manual.preview);
+}
+
 } // namespace edoc_servidor_cte_test

@@ -435,6 +435,18 @@ TEST_F(EnvioCTeServidor, StatusWithAnExpiredCertificate)
     EXPECT_EQ(avisoCertificadoVencido(resposta), QString::fromUtf8("Atenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
 }
 
+// The mode change asks for the mode's word without its hyphen.
+TEST_F(EnvioCTeServidor, TheModeChangeSendsTheWordWithoutItsHyphen)
+{
+    semeia(QStringLiteral("4.00"), 0);
+    for (const auto &[descricao, palavra] : {std::pair{"FS-DA", "FSDA"}, {"SVC-SP", "SVCSP"}, {"SVC-RS", "SVCRS"}, {"Normal", "Normal"}}) {
+        envio().alterarModoCTe(QLatin1String(descricao));
+        EXPECT_EQ(standin.modo(standins::FamiliaDocumento::CTe).toStdString(), palavra);
+        const QString alvo = QString::fromLatin1(standin.requisicoes().last().path);
+        EXPECT_TRUE(alvo.endsWith(QStringLiteral("cte/modo?Modo=") + QLatin1String(palavra))) << alvo.toStdString();
+    }
+}
+
 // Discarding a CT-e the server does not know succeeds silently; another failure is reported.
 TEST_F(EnvioCTeServidor, DiscardOfAnUnknownCTeIsSilent)
 {

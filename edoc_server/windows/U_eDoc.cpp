@@ -517,9 +517,13 @@ void TF_eDoc::preparaExibicao()
     bool respondeu = false;
     if (m_cliente.configurado()) {
         try {
-            const QString modo = carregarModoOperacao(m_cliente);
-            const int i = comboModo->findData(codigoModoOperacao(modo));
-            comboModo->setCurrentIndex(i < 0 ? 0 : i);
+            if (abaCTeNaFrente()) {
+                retornaModoCTe();
+            } else {
+                const QString modo = carregarModoOperacao(m_cliente);
+                const int i = comboModo->findData(codigoModoOperacao(modo));
+                comboModo->setCurrentIndex(i < 0 ? 0 : i);
+            }
             respondeu = true;
         } catch (const core::Error &e) {
             FSemControle = true;
@@ -800,6 +804,10 @@ void TF_eDoc::btnEnviaClick()
         operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarMDFe(selecionarMDFe()); });
         return;
     }
+    if (abaCTeNaFrente()) {
+        operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarCTe(cteSelecionados()); });
+        return;
+    }
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
     aposEnvioRomaneio();
 }
@@ -856,6 +864,10 @@ void TF_eDoc::btnResolveClick()
 {
     if (abaMDFeAtiva()) {
         operacaoNoServidor("Evento de Resolver", [this] { resolverMDFeFacade(selecionarMDFe()); });
+        return;
+    }
+    if (abaCTeNaFrente()) {
+        operacaoNoServidor("Evento de Resolver", [this] { resolverCTeFacade(cteSelecionados()); });
         return;
     }
     operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });
@@ -928,6 +940,8 @@ void TF_eDoc::btnAtualizaStatusClick()
     try {
         if (abaMDFeAtiva())
             consultarStatusMDFe();
+        else if (abaCTeNaFrente())
+            consultarStatusCTe();
         else
             consultarStatusServicoNFe();
     } catch (const std::exception &) {
@@ -1007,6 +1021,10 @@ void TF_eDoc::comboModoCloseUp(int escolhido)
     if (core::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), core::mtConfirmation, core::mbYes | core::mbNo) !=
         core::mrYes)
         return;
+    if (abaCTeNaFrente()) {
+        alterarModoCTe(formaEmissaoSelecionadaCTe().nome);
+        return;
+    }
     alterarModoNFe(formaEmissaoAtual().nome);
     HabilitarControleContingenciaEPEC(true);
 }

@@ -5,6 +5,7 @@
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioMDFe.h"
+#include "edoc_server/core/EnvioCTe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
@@ -219,6 +220,32 @@ public:
     korva::dataset::Query *Q_MDFeSelecionado = nullptr;
     korva::dataset::Query *Q_MDFeDocumentos = nullptr;
     int v_sequencial_viagem_selecionada = 0;
+    // --- the company's own CT-e (U_eDocCTe.cpp)
+    // The CT-e entry points: the list, the server's client of the company, its contingency reasons and the CT-e modes.
+    void gerenciarCTe() override;
+    void gerenciarViagem() override;
+    // Whether the tab in front is the CT-e's.
+    bool abaCTeNaFrente() const;
+    // Refills the mode box for the CT-e: Normal, FS-DA, SVC-RS, SVC-SP (FS-DA marked as for the NF-e).
+    void carregarModosCTe();
+    FormaEmissaoAtual formaEmissaoSelecionadaCTe() const;
+    // The marked CT-e of the list in front written to key list 1 (selecionarCTe), in the list's order.
+    QList<CTeSelecionado> cteSelecionados();
+    void enviarCTe(const QList<CTeSelecionado> &selecao);
+    void resolverCTeFacade(const QList<CTeSelecionado> &selecao);
+    // "cte/status" while the button is on: the labels and the mode, or the expired certificate in the failure panel.
+    void consultarStatusCTe();
+    void alterarModoCTe(const QString &descricao);
+    // "cte/modo?getconfig" when the window shows: FS-DA with its environment, or the mode box as it is.
+    QString retornaModoCTe();
+    // The failure panel shown (`exibir`) with the text, the operation buttons off while it shows.
+    void exibirFalhaComunicacao(bool exibir, const QString &texto);
+    // Whether the answer reports an expired certificate; it is then shown in the failure panel.
+    bool verificaCertificadoVencido(const QString &resposta);
+    // A mark changed on the CT-e list: the selection written again and the operations of the last marked CT-e's
+    // species ("CTe" all, "CT" issued by hand only printing and preview, any other none; "Cancela" also for a
+    // category issued outside the system).
+    void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
 
 protected:
     void FormShow() override;
@@ -264,6 +291,7 @@ private:
     // The billing-date control and the refusal of a window without control of the server (`evento` names the
     // operation), then `acao` with the operation buttons off.
     void operacaoNoServidor(const char *evento, const std::function<void()> &acao);
+    EnvioCTe envioCTe();
     // The refusal of a window without control of the server: the warning, then the action stops silently.
     void recusaSemControle(const char *evento) const;
     // The rows of a selection query from its current row to its end (the columns it has), left on its first row.

@@ -18,11 +18,11 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/ListasTeste.h"
 #include "tests/edoc_server/ClienteTeste.h"
-#include "tests/edoc_server/QuandoPreparado.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
 #include "tests/entry_invoice/NotaEntradaFixture.h"
 #include "tests/fiscal_services/BotaoContingenciaTeste.h"
 #include "tests/support/CupsScheduler.h"
+#include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
@@ -192,6 +192,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(vistas, 1);
     }
+    // Runs `passo` from the window's event loop once it is prepared, never inside its own waits.
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo) { test::quandoPreparado(janela, std::move(passo)); }
     QStringList botoesVisiveis(TF_eDoc *w)
     {
         QStringList out;

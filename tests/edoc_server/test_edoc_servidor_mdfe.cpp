@@ -13,7 +13,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
-#include "tests/edoc_server/QuandoPreparado.h"
+#include "tests/edoc_server/JanelaPreparada.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"

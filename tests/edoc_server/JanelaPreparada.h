@@ -1,27 +1,28 @@
 #pragma once
 
-// Runs a test's step on the server-mode manager window from its own event loop once the window has done
-// what it does when shown (never inside its own waits), then closes it; fails after 10 seconds of waiting.
-#include "edoc_server/windows/U_eDoc.h"
-
+// Runs a step of a window test from the window's event loop once the window has done what it does when shown
+// (its `preparado()`), never inside its own waits; the step may close it, else it is closed after the step. The
+// test fails when the window has not finished opening within 10 seconds.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QToolButton>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace korva::test {
 
-inline void quandoPreparado(edoc_server::TF_eDoc *janela, std::function<void(edoc_server::TF_eDoc *)> passo)
+template <class Janela>
+void quandoPreparado(Janela *janela, std::type_identity_t<std::function<void(Janela *)>> passo)
 {
     auto inicio = std::make_shared<QElapsedTimer>();
     inicio->start();
     auto tenta = std::make_shared<std::function<void()>>();
-    QPointer<edoc_server::TF_eDoc> alvo(janela);
+    QPointer<Janela> alvo(janela);
     *tenta = [alvo, passo, inicio, tenta] {
         if (!alvo) {
             *tenta = nullptr;

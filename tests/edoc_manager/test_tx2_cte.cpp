@@ -1,0 +1,296 @@
+// The CT-e's TX2 text on a seeded database: whole texts of a table of CT-e in layouts 3.00 and 4.00, each
+// converted by the fiscal kit and, signed, checked against the national schema; the batch envelope; the checks
+// a CT-e passes before it is sent; the e-mail line.
+#include "edoc_manager/core/Tx2CTe.h"
+#include "globals/ErroRotina.h"
+#include "platform/db/Connection.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "platform/fiscal/Tx2CTe.h"
+#include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/VisoesCTeDeTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace tx2_cte_golden {
+
+using namespace korva;
+using namespace korva::edoc_manager;
+using korva::test::Colunas;
+using korva::test::insere;
+
+QString golden(const char *nome)
+{
+    QFile f(QStringLiteral(KORVA_TX2_CTE_FIXTURES "/") + QLatin1String(nome) + QStringLiteral(".tx2"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(sem arquivo %1)").arg(f.fileName());
+    return QString::fromUtf8(f.readAll());
+}
+
+struct Cenario
+{
+    const char *nome; // the golden text's file name
+    QString versaoCteModal;
+    Colunas muda; // columns of the view row
+    std::function<void(db::Connection &c)> extras;
+    bool hash = true;
+};
+
+const QString kOriginal = QStringLiteral("35261212345678000195570010000000991000000992");
+
+const Cenario kCenarios[] = {
+    // The sender takes the service (toma3).
+    {"rodoviario_400", QStringLiteral("4.00"), {}, nullptr},
+    {"rodoviario_300", QStringLiteral("3.00"), {{"VERSAO_MODAL", "3.00"}}, nullptr},
+    // Another party takes the service (toma4), exempt from the state registration, without a billing e-mail.
+    {"toma4_400", QStringLiteral("4.00"),
+     {{"TOMADOR_PAPEL", 4}, {"TOMADOR_ID_ENTIDADE", 30}, {"TOM_NAOCONTRIBUINTE_ICMS", 0}, {"CNPJ_39", "55666777000120"}, {"IE_41", "ISENTO"},
+      {"XNOME_42", "DISTRIBUIDORA SUL LTDA"}, {"XLGR_46", "RUA DO PORTO"}, {"NRO_47", "45"}, {"XBAIRRO_49", "CENTRO"},
+      {"CMUN_50", "4314902"}, {"XMUN_51", "PORTO ALEGRE"}, {"CEP_52", "90010000"}, {"UF_53", "RS"}, {"CPAIS_54", "1058"},
+      {"XPAIS_55", "BRASIL"}, {"EMAIL_601", "fiscal@sul.com.br"}},
+     nullptr},
+    // Three NF-e carried, one with its SUFRAMA PIN.
+    {"varias_nfe_300", QStringLiteral("3.00"), {{"VERSAO_MODAL", "3.00"}},
+     [](db::Connection &c) {
+         insere(c, QStringLiteral("KORVA_FIS.CTE_DOCUMENTO"),
+                {{"ID_CTE_DOCUMENTO", 102}, {"ID_CTE", 1}, {"MODELO", 55}, {"CHAVE_ACESSO", "35261211222333000181550010000045681000045687"},
+                 {"PIN_SUFRAMA", "123456789"}});
+         insere(c, QStringLiteral("KORVA_FIS.CTE_DOCUMENTO"),
+                {{"ID_CTE_DOCUMENTO", 103}, {"ID_CTE", 1}, {"MODELO", 55}, {"CHAVE_ACESSO", "35261211222333000181550010000045691000045692"}});
+     }},
+    // A complement of values: no documents, components, cargo, vehicle or invoice; the complemented CT-e with
+    // its component, then (4.00) the key stored on the CT-e.
+    {"complemento_400", QStringLiteral("4.00"), {{"TIPO_CTE", 1}, {"TPCTE_18", "1"}, {"CHAVE_ACESSO_COMPLEMENTO", kOriginal}},
+     [](db::Connection &c) {
+         insere(c, QStringLiteral("KORVA_FIS.CTE_COMPLEMENTO"), {{"ID_CTE_COMPLEMENTO", 7}, {"ID_CTE", 1}, {"CHAVE_ACESSO", kOriginal}});
+         insere(c, QStringLiteral("KORVA_FIS.CTE_COMPLEMENTO_COMPONENTE"),
+                {{"ID_CTE_COMPLEMENTO_COMPONENTE", 1}, {"ID_CTE_COMPLEMENTO", 7}, {"NOME_MATERIAL", "FRETE VALOR"}, {"VALOR", 10}});
+     }},
+    // ICMS 20 with its base reduction, in homologation: the parties' names are the homologation text in 3.00.
+    {"icms20_homologacao_300", QStringLiteral("3.00"),
+     {{"VERSAO_MODAL", "3.00"}, {"TIPO_AMBIENTE", 2}, {"TPAMB_17", "2"}, {"CST_ICMS", "20"}, {"PRED_BC_ICMS", "10.00"},
+      {"VBC_ICMS", "1377.23"}, {"VICMS", "165.27"}},
+     nullptr},
+    // Under the simplified regime: no ICMS group, the indicator; the technician's hash switched off.
+    {"simples_nacional_400", QStringLiteral("4.00"), {{"ICMS_SIMPLES_NACIONAL", 1}, {"REGIME_TRIBUTARIO", 1}}, nullptr, false},
+};
+
+class Tx2CTeBanco : public test::ComPkiDeTeste
+{
+protected:
+    void SetUp() override { banco = test::freshDatabase(); }
+
+    db::Connection &c() { return *banco.connection; }
+
+    void semeia(const Cenario &cen)
+    {
+        test::empresaCTe(c(), cen.versaoCteModal, cen.hash);
+        test::cteBase(c(), 1, test::kChaveCTe, 101, cen.muda);
+        if (cen.extras)
+            cen.extras(c());
+    }
+
+    QString montar(TCTe &cte, QStringList *logs = nullptr)
+    {
+        ContextoTx2CTe ctx;
+        ctx.codigoCsrt = test::kCsrtCTe;
+        ctx.log = [logs](const QString &t, bool) {
+            if (logs)
+                *logs << t;
+        };
+        cte.id_cte = 1;
+        montarTx2CTe(c(), cte, ctx);
+        return cte.CTe.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+
+    // The text as the document manager converts it: the batch's "Formato=tx2" before it and without the e-mail
+    // line, which is the manager's instruction and no field of the layout; layout 4.00 signed and checked
+    // against the national schema (no 3.00 schema is published any more).
+    void confereNoEsquema(const QString &tx2, bool leiaute400)
+    {
+        QString texto = QStringLiteral("Formato=tx2\n") + tx2;
+        texto.remove(QRegularExpression(QStringLiteral("emaildestinatario=[^\n]*\n")));
+        fiscal::CTeConvertido convertido;
+        try {
+            convertido = fiscal::ConverterTx2CTe(texto);
+        } catch (const fiscal::ConversaoTx2Error &e) {
+            ADD_FAILURE() << "conversão: " << e.message().toStdString();
+            return;
+        }
+        EXPECT_EQ(convertido.versao, leiaute400 ? "4.00" : "3.00");
+        EXPECT_EQ(convertido.chave, test::kChaveCTe);
+        if (!leiaute400)
+            return;
+        fiscal::TspdCTe spd;
+        spd.CaminhoCertificado = pki.clientPkcs12;
+        spd.SenhaCertificado = test::kSenhaPki;
+        const QByteArray assinado = spd.AssinarCT(spd.GerarXMLporTX2(texto)).toUtf8();
+        EXPECT_EQ(test::xmllintErrors(*folder, assinado, "cte_v4.00/cte_v4.00.xsd").toStdString(), "");
+    }
+
+    test::FreshDatabase banco;
+};
+
+TEST_F(Tx2CTeBanco, EachScenarioWritesItsWholeTextWhichTheKitConvertsAndTheSchemaAccepts)
+{
+    ASSERT_TRUE(pkiOk);
+    for (const Cenario &cen : kCenarios) {
+        SCOPED_TRACE(cen.nome);
+        SetUp();
+        semeia(cen);
+        TCTe cte;
+        QStringList logs;
+        const QString tx2 = montar(cte, &logs);
+        EXPECT_EQ(tx2.toStdString(), golden(cen.nome).toStdString());
+        EXPECT_EQ(cte.chave_acesso, test::kChaveCTe);
+        // The text is kept on the CT-e row.
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_FIS.CTE WHERE ID_CTE = 1")).toString(), cte.CTe.join(QStringLiteral("\r\n")));
+        confereNoEsquema(tx2, cen.versaoCteModal == QLatin1String("4.00"));
+    }
+}
+
+// The taker without a billing address is named in the log and the line still goes, empty.
+TEST_F(Tx2CTeBanco, ATakerWithoutBillingAddressIsLoggedAndTheLineIsWrittenEmpty)
+{
+    semeia(kCenarios[2]);
+    TCTe cte;
+    QStringList logs;
+    montar(cte, &logs);
+    EXPECT_EQ(cte.CTe.last(), "emaildestinatario=");
+    EXPECT_EQ(logs, (QStringList{QString::fromUtf8("Email não enviado ao Tomador"),
+                                 QString::fromUtf8("Informe o email do tipo Faturamento no cadastro de Entidade - Aba \"Email\""),
+                                 QStringLiteral("Tomador: 30 - DISTRIBUIDORA SUL LTDA")}));
+}
+
+// At most four vehicles, each a plate observation in 3.00 and 4.00; the old layout writes the whole vehicle and
+// driver, the traction unit first.
+TEST_F(Tx2CTeBanco, VehiclesAndDriversByLayout)
+{
+    test::empresaCTe(c());
+    test::cteBase(c());
+    for (int i = 2; i <= 5; ++i)
+        insere(c(), QStringLiteral("KORVA_FIS.CTE_VEICULO"),
+               {{"ID_CTE_VEICULO", 100 + i}, {"ID_CTE", 1}, {"PLACA", QStringLiteral("REB%1A00").arg(i)}, {"TIPO_RODADO", "00"}});
+    TCTe cte;
+    const QString tx2 = montar(cte);
+    EXPECT_EQ(tx2.count(QStringLiteral("XCAMPO_89=PLACA")), 4);
+    EXPECT_FALSE(tx2.contains(QStringLiteral("REB5A00")));
+    EXPECT_FALSE(tx2.contains(QStringLiteral("incluirveic")));
+
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET VERSAO_MODAL = '2.00'"));
+    c().execute(QStringLiteral("DELETE FROM KORVA_FIS.CTE_VEICULO WHERE ID_CTE_VEICULO > 102"));
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VEICULO SET TIPO_PROPRIEDADE_VEICULO = 'T', PROPRIETARIO_TIPO = 'J', "
+                               "PROPRIETARIO_DOCUMENTO = '55.666.777/0001-20', PROPRIETARIO_RNTRC = '4321', PROPRIETARIO_NOME = 'TRANSPORTES SUL', "
+                               "PROPRIETARIO_IE = '123.456', PROPRIETARIO_UF = 'RS', RENAVAM = '12345' WHERE ID_CTE_VEICULO = 101"));
+    const QString antigo = montar(cte);
+    const qsizetype reboque = antigo.indexOf(QStringLiteral("PLACA_334=REB2A00"));
+    const qsizetype cavalo = antigo.indexOf(QStringLiteral("PLACA_334=ABC1D23"));
+    ASSERT_GE(reboque, 0);
+    ASSERT_GE(cavalo, 0);
+    EXPECT_LT(reboque, cavalo); // the wheel type "00" is the traction unit
+    EXPECT_TRUE(antigo.contains(QStringLiteral("incluirveic\nRENAVAM_333=000012345\nPLACA_334=ABC1D23\nCAPKG_336=25000\nCAPM3_337=0\n"
+                                               "TPPROP_338=T\nTPVEIC_339=0\nTPROD_340=03\nTPCAR_341=00\nUF_342=SP\nCNPJ_345=55666777000120\n"
+                                               "RNTRC_346=00004321\nXNOME_347=TRANSPORTES SUL\nIE_348=123456\nUF_349=RS\nTPPROP_350=2\nsalvarveic\n")));
+    EXPECT_TRUE(antigo.contains(QStringLiteral("incluirmoto\nXNOME_354=JOAO DA SILVA\nCPF_355=12345678909\nsalvarmoto\n")));
+    EXPECT_TRUE(antigo.startsWith(QStringLiteral("incluirCTe\nVERSAO_2=2.00\n")));
+    EXPECT_FALSE(antigo.contains(QStringLiteral("INDIETOMA_1406")));
+}
+
+TEST_F(Tx2CTeBanco, ACTeWithoutItsKeyIsRefused)
+{
+    test::empresaCTe(c());
+    test::cteBase(c(), 1, test::kChaveCTe, 101, {{"CHAVE_ACESSO", "   "}});
+    TCTe cte;
+    try {
+        montar(cte);
+        ADD_FAILURE() << "montou";
+    } catch (const globals::ErroRotina &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    }
+}
+
+// The envelope of the layouts before 4.00 and the batch numbers.
+TEST_F(Tx2CTeBanco, TheBatchEnvelopeOnlyBeforeLayout400)
+{
+    QStringList lote;
+    const qint64 primeiro = montarLoteCTe(c(), QStringLiteral("3.00 "), lote);
+    EXPECT_EQ(lote, (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=%1").arg(primeiro), QStringLiteral("versao=3.00 "),
+                                 QStringLiteral("salvarenviCTe")}));
+    QStringList nenhum;
+    EXPECT_EQ(montarLoteCTe(c(), QStringLiteral("4.00"), nenhum), primeiro + 1);
+    EXPECT_TRUE(nenhum.isEmpty());
+}
+
+TEST(UfValida, TheTwentyEightStatesAtTheirOwnPositions)
+{
+    for (const char *uf : {"SP", "sp", "RO", "DF", "AC", ""})
+        EXPECT_TRUE(ufValida(QString::fromLatin1(uf))) << uf;
+    // "PS" and "GR" appear in the text across two codes; "XX" nowhere.
+    for (const char *uf : {"XX", "PS", "GR", "sx"})
+        EXPECT_FALSE(ufValida(QString::fromLatin1(uf))) << uf;
+}
+
+// The checks before a send: every failure in red, the first after an empty red line; the checks go on after a failure.
+TEST_F(Tx2CTeBanco, VehicleAndTaxChecks)
+{
+    test::empresaCTe(c());
+    const struct
+    {
+        const char *nome;
+        Colunas view;
+        QString veiculo; // an update of the vehicle row
+        bool valido;
+        QStringList linhas;
+    } casos[] = {
+        {"4.00 complete", {}, QString(), true, {}},
+        {"ICMS 00 without base and value", {{"VBC_ICMS", QVariant()}, {"VICMS", ""}}, QString(), false,
+         {QString(), QString::fromUtf8("ERRO TAG CTe K.O campo Base de Cálculo ICMS deverá ser preenchido."),
+          QString::fromUtf8("ERRO TAG CTe K.O campo Valor Imposto ICMS deverá ser preenchido.")}},
+        {"ICMS 20 with a reduction of 0.00", {{"CST_ICMS", "20"}, {"PRED_BC_ICMS", "0.00"}}, QString(), false,
+         {QString(), QString::fromUtf8("ERRO TAG CTe K.O campo Alíquota Redução ICMS deverá ser preenchido.")}},
+        {"ICMS 60 without rate", {{"CST_ICMS", "60"}, {"PICMS", QVariant()}}, QString(), false,
+         {QString(), QString::fromUtf8("ERRO TAG CTe K.O campo Alíquota ICMS deverá ser preenchido.")}},
+        {"simplified regime: no ICMS to check", {{"ICMS_SIMPLES_NACIONAL", 1}, {"VBC_ICMS", QVariant()}}, QString(), true, {}},
+        {"2.00 vehicle of a wrong state, owner of a wrong state, capacity of 7 digits", {{"VERSAO_MODAL", "2.00"}},
+         QStringLiteral("UF_PLACA = 'PS', CAPACIDADE_KG = '1234567', TIPO_PROPRIEDADE_VEICULO = 'T', PROPRIETARIO_UF = 'XX'"), false,
+         {QString(), QString::fromUtf8("ERRO TAG CTe K.O campo Capacidade (KG) do Veículo ABC1D23 ultrapassou 6 caracteres."),
+          QString::fromUtf8("ERRO TAG CTe K.O campo UF Placa do Veículo ABC1D23 está incorreto."),
+          QString::fromUtf8("ERRO TAG CTe K.O campo UF do Proprietário do Veículo ABC1D23 está incorreto.")}},
+        {"2.00 vehicle of SP", {{"VERSAO_MODAL", "2.00"}}, QStringLiteral("UF_PLACA = 'SP'"), true, {}},
+    };
+    int id = 1;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        test::cteBase(c(), id, test::kChaveCTe, 100 + id, caso.view);
+        if (!caso.veiculo.isEmpty())
+            c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE_VEICULO SET %1 WHERE ID_CTE = %2").arg(caso.veiculo).arg(id));
+        QStringList linhas;
+        bool todasVermelhas = true;
+        EXPECT_EQ(validarVeiculosCTe(c(), QStringLiteral("K"), id,
+                                     [&](const QString &t, bool erro) {
+                                         linhas << t;
+                                         todasVermelhas = todasVermelhas && erro;
+                                     }),
+                  caso.valido);
+        EXPECT_EQ(linhas, caso.linhas);
+        EXPECT_TRUE(todasVermelhas);
+        ++id;
+    }
+    // Without vehicles: a black line, and the check passes.
+    c().execute(QStringLiteral("DELETE FROM KORVA_FIS.CTE_VEICULO WHERE ID_CTE = 1"));
+    QStringList linhas;
+    bool vermelha = false;
+    EXPECT_TRUE(validarVeiculosCTe(c(), QStringLiteral("101"), 1, [&](const QString &t, bool erro) {
+        linhas << t;
+        vermelha = vermelha || erro;
+    }));
+    EXPECT_EQ(linhas, QStringList{QString::fromUtf8("ERRO CTE: 101. É necessário informar um veículo.")});
+    EXPECT_FALSE(vermelha);
+}
+
+} // namespace tx2_cte_golden

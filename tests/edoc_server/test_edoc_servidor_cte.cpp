@@ -1,0 +1,206 @@
+// The clerk's CT-e journey through the server-mode console, offscreen, against the document-manager stand-in:
+// the CT-e entry point with its modes, the marked CT-e sent one by one (one failing its checks stays in typing),
+// the resolve refused outside the normal mode, the service status with an expired certificate.
+#include "edoc_server/windows/U_eDoc.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "shell/KorvaCompras.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_server/JanelaPreparada.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/VisoesCTeDeTeste.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace edoc_servidor_cte_test {
+
+using namespace korva;
+using korva::edoc_server::TF_eDoc;
+using korva::standins::GerenciadorDocumentosStandin;
+
+const QString kCnpj = QStringLiteral("12345678000195");
+
+class EdocServidorCTe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s1"));
+        banco = test::freshDatabase();
+        db::Connection &c = *banco.connection;
+        test::empresaCTe(c, QStringLiteral("4.00"), false);
+        c.execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET MENSAGEIRO = 'M', EDOC_HOST = '127.0.0.1', EDOC_PORTA = :P, EDOC_GRUPO = 'G1', "
+                                 "EDOC_USUARIO = 'compras', EDOC_SENHA = 's1', EDOC_DELIMITADOR = '|', "
+                                 "EDOC_MOTIVOS_CONTINGENCIA = 'Queda da internet;Sefaz fora do ar' WHERE CODIGO_EMPRESA = 1"),
+                  {{QStringLiteral("P"), int(standin.porta())}});
+        c.execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        for (int id = 1; id <= 3; ++id) {
+            test::Colunas muda;
+            if (id == 2)
+                muda["VBC_ICMS"] = QVariant();
+            test::cteBase(c, id, chave(100 + id), 100 + id, muda);
+        }
+        shell::load();
+        DBSync(nullptr, &c, nullptr);
+        c.session().setEmpresa(1);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        dialogos.reset();
+    }
+
+    static QString chave(int numero)
+    {
+        return GerenciadorDocumentosStandin::montaChave(QStringLiteral("35"), QStringLiteral("2612"), kCnpj, QStringLiteral("57"), 1, numero, 1,
+                                                        1000 + numero);
+    }
+
+    QString situacao(int id)
+    {
+        return banco.connection->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_FIS.CTE WHERE ID_CTE = %1").arg(id)).toString();
+    }
+
+    // Opens the CT-e entry point and runs `passo` once the window has done what it does when shown.
+    void abreCTe(const std::function<void(TF_eDoc *)> &passo)
+    {
+        int vistas = 0;
+        test::onModal(
+            [&](QWidget *w) {
+                auto *janela = qobject_cast<TF_eDoc *>(w);
+                ASSERT_NE(janela, nullptr);
+                quandoPreparado(janela, passo);
+            },
+            &vistas);
+        auto *janela = new TF_eDoc(1);
+        janela->gerenciarCTe();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vistas, 1);
+    }
+    static void quandoPreparado(TF_eDoc *janela, std::function<void(TF_eDoc *)> passo) { test::quandoPreparado(janela, std::move(passo)); }
+    static void marcaTodos(TF_eDoc *w)
+    {
+        dataset::Query *q = w->Q_Cte;
+        for (q->First(); !q->Eof(); q->Next()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+            q->Post();
+        }
+        q->First();
+    }
+
+    GerenciadorDocumentosStandin standin;
+    test::FreshDatabase banco;
+    std::unique_ptr<core::DialogScript> dialogos;
+};
+
+TEST_F(EdocServidorCTe, TheClerkSendsTheMarkedCTeOneByOne)
+{
+    QStringList modos;
+    QString log, auxiliar;
+    bool cteNaFrente = false;
+    abreCTe([&](TF_eDoc *w) {
+        cteNaFrente = w->abaCTeNaFrente();
+        auxiliar = w->lblImpressao->text();
+        for (int i = 0; i < w->comboModo->count(); ++i)
+            modos << w->comboModo->itemText(i);
+        marcaTodos(w);
+        w->btnEnvia->click();
+        log = w->RichProgresso->toPlainText();
+        w->resize(1362, 764);
+        EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h30-edoc-cte-envio.png"));
+    });
+    EXPECT_TRUE(cteNaFrente);
+    EXPECT_EQ(auxiliar.toStdString(), "DACTE");
+    EXPECT_EQ(modos, (QStringList{"Normal", "FS-DA", "SVC-RS", "SVC-SP"}));
+    EXPECT_EQ(situacao(1), "A") << log.toStdString();
+    EXPECT_EQ(situacao(2), "D");
+    EXPECT_EQ(situacao(3), "A");
+    EXPECT_FALSE(standin.documento(chave(102)).has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("CTe: 101 : Resultado: 100  Autorizado o uso da CT-e"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("ERRO TAG CTe ") + chave(102) + QString::fromUtf8(".O campo Base de Cálculo ICMS deverá ser preenchido.")));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Resolve only in the normal mode; the status with an expired certificate keeps "Atualiza" off and shows the panel.
+TEST_F(EdocServidorCTe, ResolveOutsideNormalAndTheExpiredCertificate)
+{
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!"));
+    standin.setVencimentoCertificado(QStringLiteral("12345678000195"), QDateTime(QDate(2026, 1, 10), QTime(8, 0)));
+    QString painel;
+    bool painelVisivel = false, atualiza = true;
+    abreCTe([&](TF_eDoc *w) {
+        w->comboModo->setCurrentIndex(2); // SVC-RS, without asking the server
+        marcaTodos(w);
+        w->btnResolve->click();
+        w->comboModo->setCurrentIndex(0);
+        w->btnAtualizaStatus->setEnabled(true);
+        w->btnAtualizaStatus->click();
+        painel = w->MemoMensagemFalhaComunicacao->toPlainText();
+        painelVisivel = w->pnlStatusComunicacaoManager->isVisible();
+        atualiza = w->btnAtualizaStatus->isEnabled();
+        w->resize(1362, 764);
+        w->grab().save(QStringLiteral("/tmp/h30-edoc-cte-certificado.png"));
+    });
+    EXPECT_EQ(painel.trimmed(), QString::fromUtf8("Atenção! CERTIFICADO VENCIDO EM 10/01/2026 08:00:00"));
+    EXPECT_TRUE(painelVisivel);
+    EXPECT_FALSE(atualiza);
+    EXPECT_EQ(situacao(1), "D");
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// Marking a CT-e issued by hand ("CT") last leaves only printing and preview.
+TEST_F(EdocServidorCTe, AManualCTeMarkedLastLeavesOnlyPrintingAndPreview)
+{
+    test::cteBase(*banco.connection, 4, chave(104), 104);
+    banco.connection->execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET ESPECIE = 'CT' WHERE ID_CTE = 4"));
+    struct Estado
+    {
+        bool envia, resolve, imprime, preview;
+    };
+    Estado automatico{}, manual{};
+    abreCTe([&](TF_eDoc *w) {
+        dataset::Query *q = w->Q_Cte;
+        const auto marca = [q](int id) {
+            ASSERT_TRUE(q->Locate(QStringLiteral("ID_CTE"), QVariant(id)));
+            q->Edit();
+            q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+            q->Post();
+        };
+        const auto estado = [w] {
+            return Estado{w->btnEnvia->isEnabled(), w->btnResolve->isEnabled(), w->btnImprime->isEnabled(), w->btnPreview->isEnabled()};
+        };
+        marca(1);
+        automatico = estado();
+        marca(4);
+        manual = estado();
+    });
+    EXPECT_TRUE(automatico.envia);
+    EXPECT_TRUE(automatico.resolve);
+    EXPECT_FALSE(manual.envia);
+    EXPECT_FALSE(manual.resolve);
+    EXPECT_TRUE(manual.imprime);
+    EXPECT_TRUE(manual.preview);
+}
+
+} // namespace edoc_servidor_cte_test

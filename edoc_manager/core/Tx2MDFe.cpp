@@ -16,7 +16,7 @@ namespace korva::edoc_manager {
 
 namespace {
 
-using Linha = LinhaConsulta;
+using LinhaMDFe = LinhaConsulta;
 
 db::Params porMdfe(int idMdfe)
 {
@@ -36,7 +36,7 @@ private:
 };
 
 // An empty text is no value, as the ERP's database reads it.
-QVariant texto(const QVariant &v)
+QVariant textoMDFe(const QVariant &v)
 {
     if (v.isNull())
         return {};
@@ -46,7 +46,7 @@ QVariant texto(const QVariant &v)
 
 QVariant inteiro(const QVariant &v)
 {
-    const QVariant t = texto(v);
+    const QVariant t = textoMDFe(v);
     if (t.isNull())
         return {};
     bool ok = false;
@@ -63,13 +63,13 @@ QVariant zeros(const QVariant &v, int n)
 
 QVariant textoZeros(const QVariant &v, int n)
 {
-    const QVariant t = texto(v);
+    const QVariant t = textoMDFe(v);
     return t.isNull() ? QVariant() : QVariant(t.toString().rightJustified(n, QLatin1Char('0')));
 }
 
 QVariant digitos(const QVariant &v)
 {
-    const QVariant t = texto(v);
+    const QVariant t = textoMDFe(v);
     if (t.isNull())
         return {};
     QString d;
@@ -79,15 +79,15 @@ QVariant digitos(const QVariant &v)
     return d.isEmpty() ? QVariant() : QVariant(d);
 }
 
-QVariant valor2(const QVariant &v)
+QVariant valor2MDFe(const QVariant &v)
 {
-    const QVariant t = texto(v);
+    const QVariant t = textoMDFe(v);
     return t.isNull() ? QVariant() : QVariant(QString::number(t.toString().toDouble(), 'f', 2));
 }
 
 QVariant valor2OuZero(const QVariant &v)
 {
-    const QVariant t = valor2(v);
+    const QVariant t = valor2MDFe(v);
     return t.isNull() ? QVariant(QStringLiteral("0.00")) : t;
 }
 
@@ -102,12 +102,12 @@ QVariant data(const QVariant &v)
     if (v.isNull())
         return {};
     const QDate d = v.typeId() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate) : v.toDate();
-    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : texto(v);
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : textoMDFe(v);
 }
 
 QVariant esquerda(const QVariant &v, int n)
 {
-    const QVariant t = texto(v);
+    const QVariant t = textoMDFe(v);
     return t.isNull() ? QVariant() : QVariant(t.toString().left(n));
 }
 
@@ -116,7 +116,7 @@ QVariant quando(bool condicao, const QVariant &v)
     return condicao ? v : QVariant();
 }
 
-int numero(const QVariant &v)
+int numeroMDFe(const QVariant &v)
 {
     return v.isNull() ? 0 : qRound(v.toString().toDouble());
 }
@@ -143,7 +143,7 @@ QVariant dataHoraEmissao(const QVariant &v, const QString &fuso)
 }
 
 // A block per row: the opening line, the fields, the closing line.
-void bloco(QStringList &lista, const QString &abre, const Linha &linha, const QString &fecha)
+void blocoMDFe(QStringList &lista, const QString &abre, const LinhaMDFe &linha, const QString &fecha)
 {
     lista.append(abre);
     escreverCamposTx2(lista, linha);
@@ -152,23 +152,23 @@ void bloco(QStringList &lista, const QString &abre, const Linha &linha, const QS
 
 // The fields of one owner of a vehicle (the traction vehicle's or a trailer's), only when someone other than
 // the issuer owns it.
-void proprietario(Linha &l, const Leitor &v, const QString &prefixo, const char *cpf, const char *cnpj, const char *rntrc, const char *nome,
+void proprietario(LinhaMDFe &l, const Leitor &v, const QString &prefixo, const char *cpf, const char *cnpj, const char *rntrc, const char *nome,
                   const char *ie, const char *uf, const char *tpProp)
 {
     auto col = [&](const char *sufixo) { return v((prefixo + QLatin1String(sufixo)).toLatin1().constData()); };
-    if (numero(col("OUTRO_PROPRIETARIO")) == 0)
+    if (numeroMDFe(col("OUTRO_PROPRIETARIO")) == 0)
         return;
     const QString tipo = col("PROPRIETARIO_TIPO").toString().trimmed().toUpper();
-    l.append({QString::fromLatin1(cpf), quando(tipo == QLatin1String("F"), texto(col("PROPRIETARIO_CPF_CNPJ")))});
-    l.append({QString::fromLatin1(cnpj), quando(tipo == QLatin1String("J"), texto(col("PROPRIETARIO_CPF_CNPJ")))});
+    l.append({QString::fromLatin1(cpf), quando(tipo == QLatin1String("F"), textoMDFe(col("PROPRIETARIO_CPF_CNPJ")))});
+    l.append({QString::fromLatin1(cnpj), quando(tipo == QLatin1String("J"), textoMDFe(col("PROPRIETARIO_CPF_CNPJ")))});
     l.append({QString::fromLatin1(rntrc), textoZeros(col("PROPRIETARIO_RNTRC"), 8)});
-    l.append({QString::fromLatin1(nome), texto(col("PROPRIETARIO_NOME"))});
-    l.append({QString::fromLatin1(ie), texto(col("PROPRIETARIO_IE"))});
-    l.append({QString::fromLatin1(uf), texto(col("PROPRIETARIO_UF"))});
+    l.append({QString::fromLatin1(nome), textoMDFe(col("PROPRIETARIO_NOME"))});
+    l.append({QString::fromLatin1(ie), textoMDFe(col("PROPRIETARIO_IE"))});
+    l.append({QString::fromLatin1(uf), textoMDFe(col("PROPRIETARIO_UF"))});
     l.append({QString::fromLatin1(tpProp), QStringLiteral("2")});
 }
 
-Linha comChave(Linha l, const QVariant &chave)
+LinhaMDFe comChave(LinhaMDFe l, const QVariant &chave)
 {
     l.append({QStringLiteral("CHAVE"), chave});
     return l;
@@ -210,13 +210,13 @@ void montarTx2MDFe(db::Connection &c, TMDFe &mdfe, qint64 numeroLote, const Cont
         throw globals::ErroRotina(QString::fromUtf8("Atenção! A Chave de acesso não foi gerada corretamente!"));
     mdfe.chave_acesso = chave;
     const Leitor v(r, 0);
-    const bool comHash = numero(v("ENVIA_HASH_RESP_TECNICO")) == 1;
+    const bool comHash = numeroMDFe(v("ENVIA_HASH_RESP_TECNICO")) == 1;
     const QString hash = HashCSRTDocumento(comHash ? 1 : 0, chave, contexto.codigoCsrt);
     const QString fuso = contexto.fusoHorario.isEmpty() ? fusoDaSessao(c) : contexto.fusoHorario;
     const QString transportador = v("TIPO_TRANSPORTADOR").toString().trimmed().toUpper();
     const QVariant modelo = v("MODELO_CODIGO_DOCUMENTO").isNull() ? QVariant(QStringLiteral("58")) : v("MODELO_CODIGO_DOCUMENTO");
 
-    const Linha cabecalho{
+    const LinhaMDFe cabecalho{
         {QStringLiteral("versao_2"), QStringLiteral("3.00")},
         {QStringLiteral("id_3"), QString(QStringLiteral("MDFe") + chave)},
         {QStringLiteral("cUF_5"), zeros(v("EMITENTE_UF_CODIGO_IBGE"), 2)},
@@ -235,43 +235,43 @@ void montarTx2MDFe(db::Connection &c, TMDFe &mdfe, qint64 numeroLote, const Cont
         {QStringLiteral("dhEmi_14"), dataHoraEmissao(v("DATA_HORA_EMISSAO"), fuso)},
         {QStringLiteral("tpEmis_15"), inteiro(v("FORMA_EMISSAO"))},
         {QStringLiteral("procEmi_16"), inteiro(v("PROCESSO_EMISSAO"))},
-        {QStringLiteral("verProc_17"), texto(v("VERSAO_PROCESSO"))},
-        {QStringLiteral("UFIni_18"), texto(v("UF_INICIO"))},
-        {QStringLiteral("UFFim_19"), texto(v("UF_FIM"))},
-        {QStringLiteral("CNPJ_26"), texto(v("EMITENTE_CNPJ"))},
-        {QStringLiteral("IE_27"), texto(v("EMITENTE_IE"))},
-        {QStringLiteral("xNome_28"), texto(v("EMITENTE_NOME"))},
-        {QStringLiteral("xFant_29"), texto(v("EMITENTE_FANTASIA"))},
-        {QStringLiteral("xLgr_31"), texto(v("EMITENTE_LOGRADOURO"))},
-        {QStringLiteral("nro_32"), texto(v("EMITENTE_NUMERO"))},
-        {QStringLiteral("xCpl_33"), texto(v("EMITENTE_COMPLEMENTO"))},
-        {QStringLiteral("xBairro_34"), texto(v("EMITENTE_BAIRRO"))},
+        {QStringLiteral("verProc_17"), textoMDFe(v("VERSAO_PROCESSO"))},
+        {QStringLiteral("UFIni_18"), textoMDFe(v("UF_INICIO"))},
+        {QStringLiteral("UFFim_19"), textoMDFe(v("UF_FIM"))},
+        {QStringLiteral("CNPJ_26"), textoMDFe(v("EMITENTE_CNPJ"))},
+        {QStringLiteral("IE_27"), textoMDFe(v("EMITENTE_IE"))},
+        {QStringLiteral("xNome_28"), textoMDFe(v("EMITENTE_NOME"))},
+        {QStringLiteral("xFant_29"), textoMDFe(v("EMITENTE_FANTASIA"))},
+        {QStringLiteral("xLgr_31"), textoMDFe(v("EMITENTE_LOGRADOURO"))},
+        {QStringLiteral("nro_32"), textoMDFe(v("EMITENTE_NUMERO"))},
+        {QStringLiteral("xCpl_33"), textoMDFe(v("EMITENTE_COMPLEMENTO"))},
+        {QStringLiteral("xBairro_34"), textoMDFe(v("EMITENTE_BAIRRO"))},
         {QStringLiteral("cMun_35"), zeros(v("EMITENTE_MUNICIPIO_CODIGO"), 7)},
-        {QStringLiteral("xMun_36"), texto(v("EMITENTE_MUNICIPIO"))},
+        {QStringLiteral("xMun_36"), textoMDFe(v("EMITENTE_MUNICIPIO"))},
         {QStringLiteral("CEP_37"), digitos(v("EMITENTE_CEP"))},
-        {QStringLiteral("UF_38"), texto(v("EMITENTE_UF"))},
-        {QStringLiteral("fone_39"), texto(v("EMITENTE_FONE"))},
-        {QStringLiteral("email_40"), texto(v("EMITENTE_EMAIL"))},
-        {QStringLiteral("versaoModal_42"), texto(v("VERSAO_PROCESSO"))},
+        {QStringLiteral("UF_38"), textoMDFe(v("EMITENTE_UF"))},
+        {QStringLiteral("fone_39"), textoMDFe(v("EMITENTE_FONE"))},
+        {QStringLiteral("email_40"), textoMDFe(v("EMITENTE_EMAIL"))},
+        {QStringLiteral("versaoModal_42"), textoMDFe(v("VERSAO_PROCESSO"))},
         {QStringLiteral("qCTe_69"), nuloQuandoZero(v("TOTAL_QUANTIDADE_CTE"))},
         {QStringLiteral("qCT_70"), nuloQuandoZero(v("TOTAL_QUANTIDADE_CT"))},
         {QStringLiteral("qNFe_71"), nuloQuandoZero(v("TOTAL_QUANTIDADE_NFE"))},
         {QStringLiteral("qNF_72"), nuloQuandoZero(v("TOTAL_QUANTIDADE_NF"))},
-        {QStringLiteral("vCarga_73"), valor2(v("TOTAL_VALOR_MERCADORIA_TRANSP"))},
-        {QStringLiteral("cUnid_74"), texto(v("CODIGO_UNIDADE_PESO"))},
-        {QStringLiteral("qCarga_75"), pesoBrutoTx2MDFe(texto(v("TOTAL_PESO_BRUTO")).toString().toDouble())},
-        {QStringLiteral("infAdFisco_79"), texto(v("INFORMACOES_FISCO"))},
-        {QStringLiteral("infCpl_80"), texto(v("INFORMACOES_COMPLEMENTARES"))},
+        {QStringLiteral("vCarga_73"), valor2MDFe(v("TOTAL_VALOR_MERCADORIA_TRANSP"))},
+        {QStringLiteral("cUnid_74"), textoMDFe(v("CODIGO_UNIDADE_PESO"))},
+        {QStringLiteral("qCarga_75"), pesoBrutoTx2MDFe(textoMDFe(v("TOTAL_PESO_BRUTO")).toString().toDouble())},
+        {QStringLiteral("infAdFisco_79"), textoMDFe(v("INFORMACOES_FISCO"))},
+        {QStringLiteral("infCpl_80"), textoMDFe(v("INFORMACOES_COMPLEMENTARES"))},
         {QStringLiteral("tpCarga_200"), zeros(v("TIPO_CARGA"), 2)},
-        {QStringLiteral("xProd_201"), texto(v("PRODUTO_PREDOMINANTE"))},
-        {QStringLiteral("cEAN_202"), texto(v("CODIGO_EAN"))},
+        {QStringLiteral("xProd_201"), textoMDFe(v("PRODUTO_PREDOMINANTE"))},
+        {QStringLiteral("cEAN_202"), textoMDFe(v("CODIGO_EAN"))},
         {QStringLiteral("NCM_203"), digitos(v("NCM_CLASSIFICACAO"))},
         {QStringLiteral("CEP_204"), digitos(v("CEP_CARREGAMENTO"))},
         {QStringLiteral("CEP_207"), digitos(v("CEP_DESCARREGAMENTO"))},
-        {QStringLiteral("CNPJ_179"), texto(v("CNPJ_RESP_TECNICO"))},
-        {QStringLiteral("XCONTATO_180"), texto(v("NOME_RESP_TECNICO"))},
-        {QStringLiteral("EMAIL_181"), texto(v("EMAIL_RESP_TECNICO"))},
-        {QStringLiteral("FONE_182"), texto(v("FONE_RESP_TECNICO"))},
+        {QStringLiteral("CNPJ_179"), textoMDFe(v("CNPJ_RESP_TECNICO"))},
+        {QStringLiteral("XCONTATO_180"), textoMDFe(v("NOME_RESP_TECNICO"))},
+        {QStringLiteral("EMAIL_181"), textoMDFe(v("EMAIL_RESP_TECNICO"))},
+        {QStringLiteral("FONE_182"), textoMDFe(v("FONE_RESP_TECNICO"))},
         {QStringLiteral("idCSRT_183"), quando(comHash, textoZeros(v("ID_CSRT_RESP_TECNICO"), 3))},
         {QStringLiteral("hashCSRT_184"), quando(comHash, hash)},
         {QStringLiteral("ID_MDFE"), v("ID_MDFE")},
@@ -325,7 +325,7 @@ void escreverMunicipiosCarregamentoMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirinfMunCarrega"),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirinfMunCarrega"),
               comChave({{QStringLiteral("cMunCarrega_21"), zeros(v("CODIGO_MUNICIPIO"), 7)},
                         {QStringLiteral("xMunCarrega_22"), esquerda(v("NOME_MUNICIPIO"), 60)}},
                        0),
@@ -340,7 +340,7 @@ void escreverPercursoMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirinfPercurso"), comChave({{QStringLiteral("UFPer_24"), texto(v("UF"))}}, v("ID_MDFE_UF_PERCURSO")),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirinfPercurso"), comChave({{QStringLiteral("UFPer_24"), textoMDFe(v("UF"))}}, v("ID_MDFE_UF_PERCURSO")),
               QStringLiteral("salvarinfPercurso"));
     }
 }
@@ -371,39 +371,39 @@ void escreverMunicipiosDescargaMDFe(db::Connection &c, TMDFe &mdfe)
                 l.append(QStringLiteral("salvarinfMunDescarga"));
             cidadeAberta = cidade.isNull() ? QVariant(QString()) : cidade;
             l.append(QStringLiteral("incluirinfMunDescarga"));
-            escreverCamposTx2(l, comChave({{QStringLiteral("cMunDescarga_46"), cidade}, {QStringLiteral("xMunDescarga_47"), texto(v("NOME_CIDADE"))}},
+            escreverCamposTx2(l, comChave({{QStringLiteral("cMunDescarga_46"), cidade}, {QStringLiteral("xMunDescarga_47"), textoMDFe(v("NOME_CIDADE"))}},
                                           cidade));
         }
         const QVariant chave = v("ID_MDFE_DOCUMENTO");
-        switch (numero(v("MODELO_TIPO"))) {
+        switch (numeroMDFe(v("MODELO_TIPO"))) {
         case 1:
-            bloco(l, QStringLiteral("incluirinfCTe"), comChave({{QStringLiteral("chCTe_49"), texto(v("CHAVE_CTE"))}}, chave),
+            blocoMDFe(l, QStringLiteral("incluirinfCTe"), comChave({{QStringLiteral("chCTe_49"), textoMDFe(v("CHAVE_CTE"))}}, chave),
                   QStringLiteral("salvarinfCTe"));
             break;
         case 2:
-            bloco(l, QStringLiteral("incluirinfCT"),
+            blocoMDFe(l, QStringLiteral("incluirinfCT"),
                   comChave({{QStringLiteral("nCT_52"), inteiro(v("NUMERO_DOCUMENTO"))},
-                            {QStringLiteral("serie_53"), texto(v("SERIE"))},
+                            {QStringLiteral("serie_53"), textoMDFe(v("SERIE"))},
                             {QStringLiteral("dEmi_55"), data(v("DATA_EMISSAO"))},
-                            {QStringLiteral("vCarga_56"), valor2(v("VALOR_CARGA"))}},
+                            {QStringLiteral("vCarga_56"), valor2MDFe(v("VALOR_CARGA"))}},
                            chave),
                   QStringLiteral("salvarinfCT"));
             break;
         case 3:
-            bloco(l, QStringLiteral("incluirinfNFe"),
-                  comChave({{QStringLiteral("chNFe_58"), texto(v("CHAVE_NFE"))}, {QStringLiteral("SegCodBarra_59"), texto(v("CHAVE_CONTINGENCIA"))}},
+            blocoMDFe(l, QStringLiteral("incluirinfNFe"),
+                  comChave({{QStringLiteral("chNFe_58"), textoMDFe(v("CHAVE_NFE"))}, {QStringLiteral("SegCodBarra_59"), textoMDFe(v("CHAVE_CONTINGENCIA"))}},
                            chave),
                   QStringLiteral("salvarinfNFe"));
             break;
         case 4:
-            bloco(l, QStringLiteral("incluirinfNF"),
-                  comChave({{QStringLiteral("CNPJ_61"), texto(v("EMITENTE_CNPJ"))},
-                            {QStringLiteral("UF_62"), texto(v("UF_CIDADE"))},
+            blocoMDFe(l, QStringLiteral("incluirinfNF"),
+                  comChave({{QStringLiteral("CNPJ_61"), textoMDFe(v("EMITENTE_CNPJ"))},
+                            {QStringLiteral("UF_62"), textoMDFe(v("UF_CIDADE"))},
                             {QStringLiteral("nNF_63"), inteiro(v("NUMERO_DOCUMENTO"))},
-                            {QStringLiteral("serie_64"), texto(v("SERIE"))},
+                            {QStringLiteral("serie_64"), textoMDFe(v("SERIE"))},
                             {QStringLiteral("dEmi_65"), data(v("DATA_EMISSAO"))},
-                            {QStringLiteral("vNF_66"), valor2(v("VALOR_CARGA"))},
-                            {QStringLiteral("PIN_67"), texto(v("EMITENTE_PIN_SUFRAMA"))}},
+                            {QStringLiteral("vNF_66"), valor2MDFe(v("VALOR_CARGA"))},
+                            {QStringLiteral("PIN_67"), textoMDFe(v("EMITENTE_PIN_SUFRAMA"))}},
                            chave),
                   QStringLiteral("salvarinfNF"));
             break;
@@ -421,7 +421,7 @@ void escreverLacresMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirlacres"), comChave({{QStringLiteral("nLacre_77"), texto(v("NUMERO_LACRE"))}}, v("ID_MDFE_LACRE")),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirlacres"), comChave({{QStringLiteral("nLacre_77"), textoMDFe(v("NUMERO_LACRE"))}}, v("ID_MDFE_LACRE")),
               QStringLiteral("salvarlacres"));
     }
 }
@@ -434,10 +434,10 @@ void escreverRodoviarioMDFe(db::Connection &c, TMDFe &mdfe, const NotasTecnicasM
     if (r.isEmpty())
         return;
     const Leitor v(r, 0);
-    Linha l{
+    LinhaMDFe l{
         {QStringLiteral("RNTRC_rodo_2"), textoZeros(v("RNTRC"), 8)},
-        {QStringLiteral("cInt_rodo_5"), texto(v("VEICULO1_CODIGO"))},
-        {QStringLiteral("placa_rodo_6"), texto(v("VEICULO1_PLACA"))},
+        {QStringLiteral("cInt_rodo_5"), textoMDFe(v("VEICULO1_CODIGO"))},
+        {QStringLiteral("placa_rodo_6"), textoMDFe(v("VEICULO1_PLACA"))},
         {QStringLiteral("tara_rodo_7"), inteiro(v("VEICULO1_TARA"))},
         {QStringLiteral("capKG_rodo_8"), inteiro(v("VEICULO1_CAPACIDADE_KG"))},
         {QStringLiteral("capM3_rodo_9"), inteiro(v("VEICULO1_CAPACIDADE_M3"))},
@@ -446,9 +446,9 @@ void escreverRodoviarioMDFe(db::Connection &c, TMDFe &mdfe, const NotasTecnicasM
                  "tpProp_33");
     l.append({QStringLiteral("tpRod_rodo_34"), zeros(v("VEICULO1_TIPO_RODADO"), 2)});
     l.append({QStringLiteral("tpCar_rodo_35"), zeros(v("VEICULO1_TIPO_CARROCERIA"), 2)});
-    l.append({QStringLiteral("UF_rodo_36"), texto(v("VEICULO1_UF"))});
+    l.append({QStringLiteral("UF_rodo_36"), textoMDFe(v("VEICULO1_UF"))});
     l.append({QStringLiteral("CATEGCOMBVEIC_RODO_213"), quando(notas.nt2021001, zeros(v("MAIOR_COMBINACAO"), 2))});
-    bloco(mdfe.MDFe, QStringLiteral("incluirRodo"), comChave(l, v("ID_MDFE")), QStringLiteral("salvarRodo"));
+    blocoMDFe(mdfe.MDFe, QStringLiteral("incluirRodo"), comChave(l, v("ID_MDFE")), QStringLiteral("salvarRodo"));
 }
 
 void escreverCiotMDFe(db::Connection &c, TMDFe &mdfe)
@@ -458,11 +458,11 @@ void escreverCiotMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        if (texto(v("REGISTRO_CIOT")).isNull() || texto(v("CNPJ_RESPONSAVEL_CIOT")).isNull())
+        if (textoMDFe(v("REGISTRO_CIOT")).isNull() || textoMDFe(v("CNPJ_RESPONSAVEL_CIOT")).isNull())
             continue;
-        bloco(mdfe.MDFe, QStringLiteral("INCLUIRINFCIOT"),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("INCLUIRINFCIOT"),
               comChave({{QStringLiteral("CIOT_rodo_3"), textoZeros(v("REGISTRO_CIOT"), 12)},
-                        {QStringLiteral("CNPJ_rodo_161"), texto(v("CNPJ_RESPONSAVEL_CIOT"))}},
+                        {QStringLiteral("CNPJ_rodo_161"), textoMDFe(v("CNPJ_RESPONSAVEL_CIOT"))}},
                        0),
               QStringLiteral("SALVARINFCIOT"));
     }
@@ -475,8 +475,8 @@ void escreverCondutoresMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluircondutor"),
-              comChave({{QStringLiteral("xNome_rodo_13"), texto(v("NOME"))}, {QStringLiteral("CPF_rodo_14"), digitos(v("CPF"))}},
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluircondutor"),
+              comChave({{QStringLiteral("xNome_rodo_13"), textoMDFe(v("NOME"))}, {QStringLiteral("CPF_rodo_14"), digitos(v("CPF"))}},
                        v("ID_MDFE_MOTORISTA")),
               QStringLiteral("salvarcondutor"));
     }
@@ -491,19 +491,19 @@ void escreverReboquesMDFe(db::Connection &c, TMDFe &mdfe)
     for (int n = 2; n <= 4; ++n) {
         const QString p = QStringLiteral("VEICULO%1_").arg(n);
         auto col = [&](const char *sufixo) { return v((p + QLatin1String(sufixo)).toLatin1().constData()); };
-        if (texto(col("CODIGO")).isNull())
+        if (textoMDFe(col("CODIGO")).isNull())
             continue;
-        Linha l{
-            {QStringLiteral("cInt_rodo_16"), texto(col("CODIGO"))},
-            {QStringLiteral("placa_rodo_17"), texto(col("PLACA"))},
+        LinhaMDFe l{
+            {QStringLiteral("cInt_rodo_16"), textoMDFe(col("CODIGO"))},
+            {QStringLiteral("placa_rodo_17"), textoMDFe(col("PLACA"))},
             {QStringLiteral("tara_rodo_18"), inteiro(col("TARA"))},
             {QStringLiteral("capKG_rodo_19"), inteiro(col("CAPACIDADE_KG"))},
             {QStringLiteral("capM3_rodo_20"), inteiro(col("CAPACIDADE_M3"))},
         };
         proprietario(l, v, p, "CPF_rodo_37", "CNPJ_rodo_38", "RNTRC_rodo_22", "xNome_rodo_39", "IE_rodo_40", "UF_rodo_41", "tpProp_42");
         l.append({QStringLiteral("tpCar_rodo_43"), zeros(col("TIPO_CARROCERIA"), 2)});
-        l.append({QStringLiteral("UF_rodo_44"), texto(col("UF"))});
-        bloco(mdfe.MDFe, QStringLiteral("incluirveicReboque"), comChave(l, n), QStringLiteral("salvarveicReboque"));
+        l.append({QStringLiteral("UF_rodo_44"), textoMDFe(col("UF"))});
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirveicReboque"), comChave(l, n), QStringLiteral("salvarveicReboque"));
     }
 }
 
@@ -514,11 +514,11 @@ void escreverValePedagioMDFe(db::Connection &c, TMDFe &mdfe, const NotasTecnicas
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirdisp"),
-              comChave({{QStringLiteral("CNPJForn_rodo_25"), texto(v("CNPJ_FORNECEDOR"))},
-                        {QStringLiteral("CNPJPg_rodo_26"), texto(v("CNPJ_PAGADOR"))},
-                        {QStringLiteral("nCompra_rodo_27"), texto(v("NUMERO_COMPRA"))},
-                        {QStringLiteral("vValePed_rodo_71"), valor2(v("VALOR"))},
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirdisp"),
+              comChave({{QStringLiteral("CNPJForn_rodo_25"), textoMDFe(v("CNPJ_FORNECEDOR"))},
+                        {QStringLiteral("CNPJPg_rodo_26"), textoMDFe(v("CNPJ_PAGADOR"))},
+                        {QStringLiteral("nCompra_rodo_27"), textoMDFe(v("NUMERO_COMPRA"))},
+                        {QStringLiteral("vValePed_rodo_71"), valor2MDFe(v("VALOR"))},
                         {QStringLiteral("tpValePed_rodo_212"), quando(notas.nt2021001, textoZeros(v("TIPO"), 2))}},
                        v("ID_MDFE_VALE_PEDAGIO")),
               QStringLiteral("salvardisp"));
@@ -538,13 +538,13 @@ void escreverContratanteMDFe(db::Connection &c, TMDFe &mdfe, const NotasTecnicas
         porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("INCLUIRINFCONTRATANTE"),
-              comChave({{QStringLiteral("CPF_rodo_172"), texto(v("CPF"))},
-                        {QStringLiteral("CNPJ_rodo_173"), texto(v("CNPJ"))},
-                        {QStringLiteral("xNome_210"), texto(v("NOME"))},
-                        {QStringLiteral("idEstrangeiro_211"), texto(v("ID_ESTRANGEIRO"))},
-                        {QStringLiteral("NroContrato_219"), quando(notas.nt2022001, texto(v("NUMERO_CONTRATO")))},
-                        {QStringLiteral("vContratoGlobal_220"), quando(notas.nt2022001, valor2(v("VALOR_CONTRATO_GLOBAL")))}},
+        blocoMDFe(mdfe.MDFe, QStringLiteral("INCLUIRINFCONTRATANTE"),
+              comChave({{QStringLiteral("CPF_rodo_172"), textoMDFe(v("CPF"))},
+                        {QStringLiteral("CNPJ_rodo_173"), textoMDFe(v("CNPJ"))},
+                        {QStringLiteral("xNome_210"), textoMDFe(v("NOME"))},
+                        {QStringLiteral("idEstrangeiro_211"), textoMDFe(v("ID_ESTRANGEIRO"))},
+                        {QStringLiteral("NroContrato_219"), quando(notas.nt2022001, textoMDFe(v("NUMERO_CONTRATO")))},
+                        {QStringLiteral("vContratoGlobal_220"), quando(notas.nt2022001, valor2MDFe(v("VALOR_CONTRATO_GLOBAL")))}},
                        0),
               QStringLiteral("SALVARINFCONTRATANTE"));
     }
@@ -563,7 +563,7 @@ void escreverSeguroMDFe(db::Connection &c, TMDFe &mdfe)
     QMultiMap<qint64, QString> porSeguro;
     for (int i = 0; i < averbacoes.rowCount(); ++i) {
         const Leitor a(averbacoes, i);
-        const QVariant numeroAverbacao = texto(a("NUMERO_AVERBACAO"));
+        const QVariant numeroAverbacao = textoMDFe(a("NUMERO_AVERBACAO"));
         if (numeroAverbacao.isNull())
             continue;
         const qint64 seguro = a("ID_MDFE_SEGURO").toLongLong();
@@ -572,23 +572,23 @@ void escreverSeguroMDFe(db::Connection &c, TMDFe &mdfe)
     QStringList &l = mdfe.MDFe;
     for (int i = 0; i < seguros.rowCount(); ++i) {
         const Leitor v(seguros, i);
-        const int responsavel = numero(v("RESPONSAVEL_SEGURO"));
+        const int responsavel = numeroMDFe(v("RESPONSAVEL_SEGURO"));
         const QVariant resp = v("RESPONSAVEL_SEGURO").isNull() ? QVariant()
                               : responsavel == 4               ? QVariant(QStringLiteral("1"))
                               : responsavel == 5               ? QVariant(QStringLiteral("2"))
                                                                : inteiro(v("RESPONSAVEL_SEGURO"));
         l.append(QStringLiteral("incluirseg"));
         escreverCamposTx2(l, comChave({{QStringLiteral("respSeg_153"), resp},
-                                       {QStringLiteral("CNPJ_154"), texto(v("CNPJ_RESPONSAVEL"))},
-                                       {QStringLiteral("xSeg_156"), texto(v("NOME_SEGURADORA"))},
-                                       {QStringLiteral("CNPJ_157"), texto(v("CNPJ_SEGURADORA"))},
-                                       {QStringLiteral("nApol_158"), texto(v("NUMERO_APOLICE"))}},
+                                       {QStringLiteral("CNPJ_154"), textoMDFe(v("CNPJ_RESPONSAVEL"))},
+                                       {QStringLiteral("xSeg_156"), textoMDFe(v("NOME_SEGURADORA"))},
+                                       {QStringLiteral("CNPJ_157"), textoMDFe(v("CNPJ_SEGURADORA"))},
+                                       {QStringLiteral("nApol_158"), textoMDFe(v("NUMERO_APOLICE"))}},
                                       v("ID_MDFE_SEGURO")));
         // QMultiMap gives the values of a key newest first: back into the order of the rows.
         QStringList numeros = porSeguro.values(v("ID_MDFE_SEGURO").toLongLong());
         std::reverse(numeros.begin(), numeros.end());
         for (const QString &n : numeros)
-            bloco(l, QStringLiteral("INCLUIRNAVER"), comChave({{QStringLiteral("nAver_159"), n}}, v("ID_MDFE_SEGURO")), QStringLiteral("SALVARNAVER"));
+            blocoMDFe(l, QStringLiteral("INCLUIRNAVER"), comChave({{QStringLiteral("nAver_159"), n}}, v("ID_MDFE_SEGURO")), QStringLiteral("SALVARNAVER"));
         l.append(QStringLiteral("salvarseg"));
     }
 }
@@ -602,27 +602,27 @@ void escreverPagamentoMDFe(db::Connection &c, TMDFe &mdfe, const NotasTecnicasMD
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
         const QString tipo = v("TIPO_ENTIDADE").toString().trimmed().toUpper();
-        const bool comPix = notas.nt2021001 && !texto(v("CHAVE_PIX")).isNull();
-        const QVariant agencia = texto(v("CODIGO_AGENCIA"));
-        bloco(mdfe.MDFe, QStringLiteral("incluirinfPag"),
-              comChave({{QStringLiteral("xnome_185"), texto(v("NOME_RESPONSAVEL"))},
-                        {QStringLiteral("CPF_186"), quando(tipo == QLatin1String("F"), texto(v("CPF_CNPJ")))},
-                        {QStringLiteral("CNPJ_187"), quando(tipo == QLatin1String("J"), texto(v("CPF_CNPJ")))},
-                        {QStringLiteral("idEstrangeiro_188"), quando(tipo == QLatin1String("E"), texto(v("CPF_CNPJ")))},
+        const bool comPix = notas.nt2021001 && !textoMDFe(v("CHAVE_PIX")).isNull();
+        const QVariant agencia = textoMDFe(v("CODIGO_AGENCIA"));
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirinfPag"),
+              comChave({{QStringLiteral("xnome_185"), textoMDFe(v("NOME_RESPONSAVEL"))},
+                        {QStringLiteral("CPF_186"), quando(tipo == QLatin1String("F"), textoMDFe(v("CPF_CNPJ")))},
+                        {QStringLiteral("CNPJ_187"), quando(tipo == QLatin1String("J"), textoMDFe(v("CPF_CNPJ")))},
+                        {QStringLiteral("idEstrangeiro_188"), quando(tipo == QLatin1String("E"), textoMDFe(v("CPF_CNPJ")))},
                         {QStringLiteral("vContrato_189"), valor2OuZero(v("VALOR_CONTRATO"))},
                         {QStringLiteral("indAltoDesemp_214"),
-                         quando(notas.nt2021001 && numero(v("INDICADOR_ALTO_DESEMPENHO")) == 1, QStringLiteral("1"))},
+                         quando(notas.nt2021001 && numeroMDFe(v("INDICADOR_ALTO_DESEMPENHO")) == 1, QStringLiteral("1"))},
                         {QStringLiteral("indPag_190"), inteiro(v("TIPO_PAGAMENTO"))},
-                        {QStringLiteral("PIX_215"), quando(notas.nt2021001, texto(v("CHAVE_PIX")))},
+                        {QStringLiteral("PIX_215"), quando(notas.nt2021001, textoMDFe(v("CHAVE_PIX")))},
                         {QStringLiteral("codBanco_191"), quando(!comPix, zeros(v("CODIGO_BANCO"), 3))},
                         {QStringLiteral("codAgencia_192"),
-                         quando(!comPix && !agencia.isNull(), QString(agencia.toString() + texto(v("DIGITO_AGENCIA")).toString()))},
-                        {QStringLiteral("CNPJIPEF_193"), quando(!comPix, texto(v("CNPJ_INSTITUICAO_PAGAMENTO")))},
-                        {QStringLiteral("vAdiant_216"), quando(notas.nt2021002 && numero(v("TIPO_PAGAMENTO")) == 1, valor2OuZero(v("VALOR_ADIANTAMENTO")))},
+                         quando(!comPix && !agencia.isNull(), QString(agencia.toString() + textoMDFe(v("DIGITO_AGENCIA")).toString()))},
+                        {QStringLiteral("CNPJIPEF_193"), quando(!comPix, textoMDFe(v("CNPJ_INSTITUICAO_PAGAMENTO")))},
+                        {QStringLiteral("vAdiant_216"), quando(notas.nt2021002 && numeroMDFe(v("TIPO_PAGAMENTO")) == 1, valor2OuZero(v("VALOR_ADIANTAMENTO")))},
                         {QStringLiteral("indAntecipaAdiant_217"),
-                         quando(notas.nt2022001 && numero(v("INDICADOR_ANTECIPA_ADIANTAMENTO")) > 0, inteiro(v("INDICADOR_ANTECIPA_ADIANTAMENTO")))},
+                         quando(notas.nt2022001 && numeroMDFe(v("INDICADOR_ANTECIPA_ADIANTAMENTO")) > 0, inteiro(v("INDICADOR_ANTECIPA_ADIANTAMENTO")))},
                         {QStringLiteral("tpAntecip_218"),
-                         quando(notas.nt2022001, QString::number(numero(v("TIPO_ANTECIPACAO"))))}},
+                         quando(notas.nt2022001, QString::number(numeroMDFe(v("TIPO_ANTECIPACAO"))))}},
                        v("ID_MDFE_PAGAMENTO_FRETE")),
               QStringLiteral("salvarinfPag"));
     }
@@ -639,9 +639,9 @@ void escreverComponentesPagamentoMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirComp"),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirComp"),
               comChave({{QStringLiteral("tpComp_194"), zeros(v("TIPO_COMPONENTE"), 2)},
-                        {QStringLiteral("vComp_195"), valor2(v("VALOR"))},
+                        {QStringLiteral("vComp_195"), valor2MDFe(v("VALOR"))},
                         {QStringLiteral("xComp_196"), esquerda(v("DESCRICAO"), 60)}},
                        v("ID_MDFE_COMPONENTES_PAG_FRETE")),
               QStringLiteral("salvarComp"));
@@ -657,10 +657,10 @@ void escreverPrazoMDFe(db::Connection &c, TMDFe &mdfe)
                                     porMdfe(mdfe.id_mdfe));
     for (int i = 0; i < r.rowCount(); ++i) {
         const Leitor v(r, i);
-        bloco(mdfe.MDFe, QStringLiteral("incluirinfPrazo"),
+        blocoMDFe(mdfe.MDFe, QStringLiteral("incluirinfPrazo"),
               comChave({{QStringLiteral("nParcela_197"), QString::number(i + 1).rightJustified(3, QLatin1Char('0'))},
                         {QStringLiteral("dVenc_198"), data(v("DATA_VENCIMENTO"))},
-                        {QStringLiteral("vParcela_199"), valor2(v("VALOR"))}},
+                        {QStringLiteral("vParcela_199"), valor2MDFe(v("VALOR"))}},
                        v("ID_MDFE_PAGAMENTO_PRAZO")),
               QStringLiteral("salvarinfPrazo"));
     }

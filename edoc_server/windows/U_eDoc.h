@@ -236,6 +236,8 @@ private:
     // The NFS-e tab hidden and its list closed, as every entry point starts.
     void restauraAbaNFSe();
     EnvioNFSe envioNFSe();
+    // The send or the resolve of the NFS-e selection, after its check; every error in the progress log.
+    void operacaoNFSe(korva::dataset::Query *selecao, korva::edoc_manager::OperacaoEnvio operacao);
     // The NFS-e list read again with the processed invoices marked.
     void remarcarSelecaoNFSe(const QList<korva::edoc_manager::NFeSelecionada> &processadas);
 

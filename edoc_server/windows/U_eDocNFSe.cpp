@@ -8,7 +8,6 @@
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
@@ -45,35 +44,20 @@ void TF_eDoc::criaAbaNFSe()
     TabSheetNFSe->setObjectName(QStringLiteral("TabSheetNFSe"));
     PageControl1->addTab(TabSheetNFSe, QStringLiteral("NFS-e"));
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetNFSe), false);
-    Q_NFSe = new dataset::Query(this);
-    Q_NFSe->setObjectName(QStringLiteral("Q_NFSe"));
-    Q_NFSe->SQL().SetText(SQLNFSe());
-    // The mark is edited in the cache only; nothing is written back.
-    Q_NFSe->SetCachedUpdates(true);
-    auto *source = new dataset::DataSource(Q_NFSe, this);
-    cxGridNFSeDBTb = forms::control<ui::DBGrid>(TabSheetNFSe, "cxGridNFSeDBTb", ui::ControlKind::None);
-    cxGridNFSeDBTb->SetDataSource(source);
-    const struct
-    {
-        const char *campo, *titulo;
-        int largura;
-    } colunas[] = {{"SEL", "Sel.", 45},           {"ESPECIE", "Espécie", 60},       {"SERIE", "Série", 45},
-                   {"NUMERO_DOCUMENTO", "Número", 75}, {"SITUACAO_NOTA", "Situação", 130}, {"MODO", "Modo", 70},
-                   {"CODIGO_ENTIDADE_DEST", "Cliente", 65}, {"NOME_DEST", "Nome", 220},    {"DATA_EMISSAO", "Emissão", 85},
-                   {"VALOR_TOTAL", "Valor Total", 100}, {"ID_NOTA_FISCAL", "ID", 60}};
-    for (const auto &c : colunas) {
-        ui::GridColumn g;
-        g.FieldName = QLatin1String(c.campo);
-        g.Title = QString::fromUtf8(c.titulo);
-        g.Width = c.largura;
-        g.ReadOnly = QLatin1String(c.campo) != QLatin1String("SEL");
-        if (!g.ReadOnly)
-            g.PickList = {{1, QStringLiteral("Sim")}, {0, QString::fromUtf8("Não")}};
-        cxGridNFSeDBTb->AddColumn(g);
-    }
-    auto *layout = new QVBoxLayout(TabSheetNFSe);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(cxGridNFSeDBTb);
+    Q_NFSe = criaListaSelecao("Q_NFSe", SQLNFSe(), this);
+    cxGridNFSeDBTb = criaGradeLista(TabSheetNFSe, Q_NFSe, "cxGridNFSeDBTb",
+                                    {{"SEL", "Sel.", 45},
+                                     {"ESPECIE", "Espécie", 60},
+                                     {"SERIE", "Série", 45},
+                                     {"NUMERO_DOCUMENTO", "Número", 75},
+                                     {"SITUACAO_NOTA", "Situação", 130},
+                                     {"MODO", "Modo", 70},
+                                     {"CODIGO_ENTIDADE_DEST", "Cliente", 65},
+                                     {"NOME_DEST", "Nome", 220},
+                                     {"DATA_EMISSAO", "Emissão", 85},
+                                     {"VALOR_TOTAL", "Valor Total", 100},
+                                     {"ID_NOTA_FISCAL", "ID", 60}},
+                                    this);
     connect(btnReenviaEmail, &QPushButton::clicked, this, [this] {
         core::Guarded([this] {
             if (abaNFSeAtiva())
@@ -204,31 +188,27 @@ void TF_eDoc::remarcarSelecaoNFSe(const QList<edoc_manager::NFeSelecionada> &pro
 
 void TF_eDoc::enviarNFSe(dataset::Query *selecao)
 {
-    QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
-    recusaSeHouver(edoc_manager::verificaSelecaoEnvioNFe(conexaoNFSe(), int(notas.size()), edoc_manager::OperacaoEnvio::Envio,
-                                                         {edoc_manager::FormaEmissaoNormal, QString()}));
-    try {
-        if (!notas.isEmpty())
-            atualizarStatusNFSe();
-        RichProgresso->clear();
-        envioNFSe().enviarLoteNFSe(notas);
-        exibirLog(QString(), Qt::black);
-    } catch (const std::exception &) {
-        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
-    }
-    remarcarSelecaoNFSe(notas);
+    operacaoNFSe(selecao, edoc_manager::OperacaoEnvio::Envio);
 }
 
 void TF_eDoc::resolverNFSe(dataset::Query *selecao)
 {
-    const QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
-    recusaSeHouver(edoc_manager::verificaSelecaoEnvioNFe(conexaoNFSe(), int(notas.size()), edoc_manager::OperacaoEnvio::Resolve,
-                                                         {edoc_manager::FormaEmissaoNormal, QString()}));
+    operacaoNFSe(selecao, edoc_manager::OperacaoEnvio::Resolve);
+}
+
+void TF_eDoc::operacaoNFSe(dataset::Query *selecao, edoc_manager::OperacaoEnvio operacao)
+{
+    QList<edoc_manager::NFeSelecionada> notas = notasDaSelecao(selecao);
+    recusaSeHouver(edoc_manager::verificaSelecaoEnvioNFe(conexaoNFSe(), int(notas.size()), operacao, {edoc_manager::FormaEmissaoNormal, QString()}));
     try {
         if (!notas.isEmpty())
             atualizarStatusNFSe();
         RichProgresso->clear();
-        envioNFSe().resolverNotasNFSe(notas);
+        EnvioNFSe envio = envioNFSe();
+        if (operacao == edoc_manager::OperacaoEnvio::Envio)
+            envio.enviarLoteNFSe(notas);
+        else
+            envio.resolverNotasNFSe(notas);
         exibirLog(QString(), Qt::black);
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);

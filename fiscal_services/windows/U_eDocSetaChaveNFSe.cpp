@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QValidator>
 
-#include <memory>
 
 namespace korva::fiscal_services {
 
@@ -67,25 +66,14 @@ TF_eDocSetaChaveNFSe::TF_eDocSetaChaveNFSe(db::Connection &conexao, edoc_manager
 
 std::optional<QString> TF_eDocSetaChaveNFSe::confirmaComLogin()
 {
-    auto login = std::make_unique<forms::TF_Login_Confirmacao>(this);
-    forms::F_Login_Confirmacao = login.get();
-    struct Solta
-    {
-        std::unique_ptr<forms::TF_Login_Confirmacao> &login;
-        ~Solta()
-        {
-            forms::F_Login_Confirmacao = nullptr;
-            login.reset();
-        }
-    } solta{login};
-    login->exec();
-    if (!login->conectou)
+    const std::optional<QString> usuario = forms::confirmaUsuario(this);
+    if (!usuario)
         return std::nullopt;
-    if (!usuarioSupervisor(m_conexao, login->current_user)) {
-        core::MessageDlg(QString::fromUtf8("O usuário %1 não é supervisor.").arg(login->current_user.trimmed().toUpper()), core::mtWarning, core::mbOK);
+    if (!usuarioSupervisor(m_conexao, *usuario)) {
+        core::MessageDlg(QString::fromUtf8("O usuário %1 não é supervisor.").arg(usuario->trimmed().toUpper()), core::mtWarning, core::mbOK);
         return std::nullopt;
     }
-    return login->current_user.trimmed().toUpper();
+    return usuario->trimmed().toUpper();
 }
 
 void TF_eDocSetaChaveNFSe::B_OKClick()

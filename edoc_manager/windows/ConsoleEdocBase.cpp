@@ -46,11 +46,7 @@ const char *const kNenhumProprio = "Nenhum documento eletrônico (Próprio) a se
 constexpr int IntervaloAtualizaStatusMs = 180000;
 constexpr int IntervaloStandByInicialMs = 60000;
 
-struct Coluna
-{
-    const char *campo, *titulo;
-    int largura;
-};
+using Coluna = ConsoleEdocBase::ColunaGrade;
 
 // A list's grid: the selection column as a Yes/No pick list, every other column read-only.
 ui::DBGrid *criaGrade(QWidget *aba, dataset::Query *lista, const char *nome, const QList<Coluna> &colunas, QObject *dono)
@@ -90,6 +86,16 @@ db::Connection &conexao()
 }
 
 } // namespace
+
+ui::DBGrid *ConsoleEdocBase::criaGradeLista(QWidget *aba, dataset::Query *lista, const char *nome, const QList<ColunaGrade> &colunas, QObject *dono)
+{
+    return criaGrade(aba, lista, nome, colunas, dono);
+}
+
+dataset::Query *ConsoleEdocBase::criaListaSelecao(const char *nome, const QString &sql, QObject *dono)
+{
+    return criaLista(nome, sql, dono);
+}
 
 QString MensagemNenhumDocumentoProprio()
 {

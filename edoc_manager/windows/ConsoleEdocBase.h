@@ -41,6 +41,13 @@ public:
     ConsoleEdocBase(korva::edoc::ModoGerenciadorEdoc modo, double codigoEmpresa, QWidget *parent = nullptr);
     ~ConsoleEdocBase() override;
 
+    // A column of a list's grid: field, caption, width.
+    struct ColunaGrade
+    {
+        const char *campo, *titulo;
+        int largura;
+    };
+
     // The company whose documents the window lists (the factory's).
     double codigoEmpresa() const { return m_codigoEmpresa; }
 
@@ -196,6 +203,11 @@ protected:
     virtual void preparaListaNFe(QWidget *aba, double codigoEmpresa) { (void)aba; (void)codigoEmpresa; }
     // After the window closed on a purchase order's or shipping list's NF-e: the mode list refilled.
     virtual void aposListaNFe() {}
+    // A list's grid on its tab: the selection column SEL as a Yes/No pick list, every other column read-only.
+    static korva::ui::DBGrid *criaGradeLista(QWidget *aba, korva::dataset::Query *lista, const char *nome, const QList<ColunaGrade> &colunas,
+                                             QObject *dono);
+    // A list whose selection column is edited in the cache only (nothing is written back).
+    static korva::dataset::Query *criaListaSelecao(const char *nome, const QString &sql, QObject *dono);
     // Writes the selected rows of the family's list to the selection key list and reopens `selecionados`.
     korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
 

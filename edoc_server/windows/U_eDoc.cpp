@@ -81,6 +81,7 @@ TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
     setObjectName(QStringLiteral("F_eDoc"));
     criaControles();
     criaControlesMDFe();
+    criaAbaNFSe();
 }
 
 TF_eDoc::~TF_eDoc() = default;
@@ -304,6 +305,9 @@ void TF_eDoc::fncSetEmitenteCTe(double) {}
 
 double TF_eDoc::empresaAtiva() const
 {
+    // The NFS-e tab shows alone.
+    if (TabSheetNFSe && PageControl1->isTabVisible(PageControl1->indexOf(TabSheetNFSe)) && Q_NFSe->Active() && !Q_NFSe->IsEmpty())
+        return Q_NFSe->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
     for (dataset::Query *q : {Q_NFe, Q_Romaneio, Q_OrdemCompra})
         if (q->Active() && !q->IsEmpty())
             return q->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
@@ -389,6 +393,7 @@ void TF_eDoc::restauraQuadro()
     lblImpressao->setText(QStringLiteral("DANFE"));
     for (QPushButton *b : Panel1->findChildren<QPushButton *>())
         b->setVisible(b != btnMonitoramento && b != btnTermoCompromisso);
+    restauraAbaNFSe();
 }
 
 edoc::TNFe TF_eDoc::gerenciarNFe(int id_nota_fiscal)
@@ -808,6 +813,10 @@ void TF_eDoc::btnEnviaClick()
         operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarCTe(cteSelecionados()); });
         return;
     }
+    if (abaNFSeAtiva()) {
+        operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFSe(selecionarNFSe()); });
+        return;
+    }
     operacaoNoServidor("Envio do Documento Fiscal", [this] { enviarNFe(selecionarNFe()); });
     aposEnvioRomaneio();
 }
@@ -868,6 +877,10 @@ void TF_eDoc::btnResolveClick()
     }
     if (abaCTeNaFrente()) {
         operacaoNoServidor("Evento de Resolver", [this] { resolverCTeFacade(cteSelecionados()); });
+        return;
+    }
+    if (abaNFSeAtiva()) {
+        operacaoNoServidor("Evento de Resolver", [this] { resolverNFSe(selecionarNFSe()); });
         return;
     }
     operacaoNoServidor("Evento de Resolver", [this] { resolverNFeFacade(selecionarNFe()); });

@@ -6,6 +6,7 @@
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_server/core/EnvioMDFe.h"
 #include "edoc_server/core/EnvioCTe.h"
+#include "edoc_server/core/EnvioNFSe.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
@@ -246,6 +247,26 @@ public:
     // species ("CTe" all, "CT" issued by hand only printing and preview, any other none; "Cancela" also for a
     // category issued outside the system).
     void cxGridDBTCTeAvulsoSelPropertiesEditValueChanged();
+    // --- The NFS-e tab (U_eDocNFSe.cpp): the service invoices of a key list, sent as RPS to the server.
+    // Opens the window on the NFS-e tab for the invoices of key list `id_nota_fiscal`.
+    void gerenciarNFSe(int id_nota_fiscal) override;
+    // Whether the NFS-e tab is the one shown.
+    bool abaNFSeAtiva() const;
+    // The mode box holds only "Normal".
+    void carregarModosNFSe();
+    // The marked rows of the NFS-e list written to key list 1 and the selected invoices reopened.
+    korva::dataset::Query *selecionarNFSe();
+    void enviarNFSe(korva::dataset::Query *selecao);
+    void resolverNFSe(korva::dataset::Query *selecao);
+    // The e-mail action on the selection (authorised or cancelled NFS-e only), after the clerk confirms it.
+    void gerenciaReenvioemailsNFSe(korva::dataset::Query *selecao);
+    // The NFS-e has no status request: the fixed state (production, Normal, no contingency).
+    void atualizarStatusNFSe();
+    // The key dialog for an RPS whose key the town did not return; whether a key was applied.
+    bool pedeChaveNFSe(const QString &numeroRps);
+    QWidget *TabSheetNFSe = nullptr;
+    korva::dataset::Query *Q_NFSe = nullptr;
+    korva::ui::DBGrid *cxGridNFSeDBTb = nullptr;
 
 protected:
     void FormShow() override;
@@ -309,6 +330,15 @@ private:
 
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;
+    void criaAbaNFSe();
+    // The NFS-e tab hidden and its list closed, as every entry point starts.
+    void restauraAbaNFSe();
+    EnvioNFSe envioNFSe();
+    // The send or the resolve of the NFS-e selection, after its check; every error in the progress log.
+    void operacaoNFSe(korva::dataset::Query *selecao, korva::edoc_manager::OperacaoEnvio operacao);
+    // The NFS-e list read again with the processed invoices marked.
+    void remarcarSelecaoNFSe(const QList<korva::edoc_manager::NFeSelecionada> &processadas);
+
     bool m_visaoDfe = false;
     bool m_preparado = false;
     int m_modoAnterior = 0;

@@ -249,21 +249,10 @@ void TF_Nota_Entrada_Detalhe_Novo::b_baixarClick()
     fatos.workflow = parametros.formaBaixar != 0;
     if (parametros.exigeUsuarioAutorizado) {
         // The supervisor proves his password; only a listed supervisor may discharge.
-        auto login = std::make_unique<forms::TF_Login_Confirmacao>(this);
-        forms::F_Login_Confirmacao = login.get();
-        struct Solta
-        {
-            std::unique_ptr<forms::TF_Login_Confirmacao> &login;
-            ~Solta()
-            {
-                forms::F_Login_Confirmacao = nullptr;
-                login.reset();
-            }
-        } solta{login};
-        login->exec();
-        if (!login->conectou)
+        const std::optional<QString> supervisor = forms::confirmaUsuario(this);
+        if (!supervisor)
             Abort();
-        fatos.usuarioListado = usuarioPodeBaixar(c, empresa, login->current_user);
+        fatos.usuarioListado = usuarioPodeBaixar(c, empresa, *supervisor);
         recusa = recusaBaixa(fatos);
         if (!recusa.isEmpty()) {
             MessageDlg(recusa, mtWarning, mbOK);

@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Messages.h"
 
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+
+#include <memory>
 
 using namespace korva::globals;
 
@@ -205,6 +208,17 @@ bool TF_Login_Confirmacao::permiteClienteDevRomaneio()
     q.ParamByName(QStringLiteral("USUARIO")).SetAsString(F_Login_Confirmacao ? F_Login_Confirmacao->Usuario->text() : Usuario->text());
     q.Open();
     return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
+}
+
+std::optional<QString> confirmaUsuario(QWidget *parent)
+{
+    auto login = std::make_unique<TF_Login_Confirmacao>(parent);
+    F_Login_Confirmacao = login.get();
+    const auto solta = qScopeGuard([] { F_Login_Confirmacao = nullptr; });
+    login->exec();
+    if (!login->conectou)
+        return std::nullopt;
+    return login->current_user;
 }
 
 } // namespace korva::forms

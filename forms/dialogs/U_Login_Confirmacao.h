@@ -2,6 +2,8 @@
 
 #include "forms/bases/U_Filter.h"
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 
@@ -55,5 +57,9 @@ private:
 bool confirmaLogin(db::Database &modulo, db::Database &prova, const QString &usuario, const QString &senha);
 
 extern TF_Login_Confirmacao *F_Login_Confirmacao;
+
+// Shows the confirmation dialog modally (as F_Login_Confirmacao while it is up) and answers the user it proved,
+// none when it closed without a proof.
+std::optional<QString> confirmaUsuario(QWidget *parent);
 
 } // namespace korva::forms

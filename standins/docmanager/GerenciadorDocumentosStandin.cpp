@@ -562,7 +562,7 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
     }
     static const QStringList Posts = {QStringLiteral("envia"), QStringLiteral("resolve"), QStringLiteral("descarta"), QStringLiteral("cancela"),
                                       QStringLiteral("email"), QStringLiteral("inutiliza"), QStringLiteral("encerra"), QStringLiteral("inccond"),
-                                      QStringLiteral("exportaxml"), QStringLiteral("printmanager")};
+                                      QStringLiteral("exportaxml"), QStringLiteral("printmanager"), QStringLiteral("setachave")};
     static const QStringList Gets = {QStringLiteral("consulta"), QStringLiteral("consultaoffline"), QStringLiteral("xml"), QStringLiteral("imprime"),
                                      QStringLiteral("status"), QStringLiteral("modo")};
     const bool post = Posts.contains(p.operacao);
@@ -640,6 +640,8 @@ CannedResponse GerenciadorDocumentosStandin::atende(const RecordedRequest &r)
         corpo = modoOuConfiguracao(p);
     else if (op == QLatin1String("exportaxml"))
         corpo = exportaXml(p);
+    else if (op == QLatin1String("setachave"))
+        corpo = setaChave(p);
     CannedResponse resposta = texto(200, corpo);
     resposta.contentType = "text/html; charset=utf-8";
     return resposta;
@@ -1161,7 +1163,12 @@ QByteArray GerenciadorDocumentosStandin::resolve(const Pedido &p)
     if (!vencido.isEmpty())
         return excecao(QStringLiteral("EspdManCertificadoException"), vencido);
     const QString modoAtual = m_modos.value(int(d->familia));
-    if (d->situacao == QLatin1String("REGISTRADA")) {
+    if (d->familia == FamiliaDocumento::NFSe && d->situacao == QLatin1String("ENVIADA") && !d->chaveManual.isEmpty()) {
+        // The key entered by hand stands for the town's answer: the RPS is authorised with the protocol written then.
+        d->situacao = QStringLiteral("AUTORIZADA");
+        d->cstat = QStringLiteral("100");
+        d->motivo = QStringLiteral("Autorizado o uso da NFS-e");
+    } else if (d->situacao == QLatin1String("REGISTRADA")) {
         if (d->familia == FamiliaDocumento::NFCe && modoAtual == QLatin1String("OFFLINE"))
             return excecao(QStringLiteral("EspdManNFCeStandByException"),
                            QStringLiteral("A NFC-e está em contingência offline aguardando a transmissão."));
@@ -1173,6 +1180,29 @@ QByteArray GerenciadorDocumentosStandin::resolve(const Pedido &p)
     }
     const QString &s = m_delimitador;
     return (d->chave + s + d->situacao + s + d->cstat + s + d->motivo).toUtf8();
+}
+
+QByteArray GerenciadorDocumentosStandin::setaChave(const Pedido &p)
+{
+    if (p.familia != FamiliaDocumento::NFSe)
+        return excecao(QStringLiteral("EspdManException"), QStringLiteral("Chave manual só se aplica a NFS-e."));
+    const QString numero = p.valor(QStringLiteral("NumRPS")).trimmed(), chave = p.valor(QStringLiteral("Chave")).trimmed();
+    const QString protocolo = p.valor(QStringLiteral("Protocolo")).trimmed();
+    const QDate dia = QDate::fromString(p.valor(QStringLiteral("DataAutorizacao")).trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (numero.isEmpty() || chave.size() < 8 || protocolo.isEmpty() || !dia.isValid())
+        return excecao(QStringLiteral("EspdManException"), QStringLiteral("NumRPS, Chave, Protocolo e DataAutorizacao são obrigatórios."));
+    int alterados = 0;
+    for (DocumentoGerenciador &d : m_documentos)
+        if (d.familia == FamiliaDocumento::NFSe && d.cnpj == p.cnpj && d.numero == numero && d.situacao == QLatin1String("REJEITADA")) {
+            d.situacao = QStringLiteral("ENVIADA");
+            d.protocolo = protocolo;
+            d.autorizacao = QDateTime(dia, QTime(0, 0));
+            d.chaveManual = chave;
+            d.cstat.clear();
+            d.motivo.clear();
+            ++alterados;
+        }
+    return (QString::number(alterados) + m_delimitador + QStringLiteral("RPS alterado(s)")).toUtf8();
 }
 
 QByteArray GerenciadorDocumentosStandin::descarta(const Pedido &p)

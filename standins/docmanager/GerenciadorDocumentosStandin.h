@@ -39,6 +39,7 @@ struct DocumentoGerenciador
     QString tx2;             // the TX2 text received
     QStringList eventos;     // "<type>|<sequence>|<protocol>|<detail>", in order
     int consultasPendentes = 0; // consultations still answered "in processing"
+    QString chaveManual;        // NFS-e: the key the clerk read at the town's portal ("nfse/setachave")
 };
 
 // A scripted outcome, for a key, a CNPJ or a path.
@@ -244,6 +245,7 @@ private:
     QByteArray status(const Pedido &p) const;
     QByteArray modoOuConfiguracao(const Pedido &p);
     QByteArray exportaXml(const Pedido &p);
+    QByteArray setaChave(const Pedido &p);
 
     QByteArray excecao(const QString &classe, const QString &mensagem) const;
     QByteArray naoEncontrado(FamiliaDocumento familia, const QString &documento) const;

@@ -8,6 +8,8 @@
 #include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
 #include "fiscal_services/windows/U_eDocContingenciaEPEC.h"
+#include "fiscal_services/windows/U_eDocSetaChaveNFSe.h"
+#include "edoc_manager/core/ClienteManager.h"
 #include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "platform/dataset/MemoryDataSet.h"
@@ -532,6 +534,11 @@ const Janela kJanelas[] = {
     {"TF_Inutilizacao_eDoc", Pronta, simples<fiscal_services::TF_Inutilizacao_eDoc>()},
     {"TF_Inutilizacao_CTe", Pronta, simples<fiscal_services::TF_Inutilizacao_CTe>()},
     {"TF_eDocContingenciaEPEC", Pronta, [](Ambiente &) -> QWidget * { return new fiscal_services::TF_eDocContingenciaEPEC(nullptr); }},
+    {"TF_eDocSetaChaveNFSe", Pronta,
+     [](Ambiente &a) -> QWidget * {
+         static edoc_manager::ClienteManager cliente;
+         return new fiscal_services::TF_eDocSetaChaveNFSe(a.conn, cliente);
+     }},
 };
 
 // Classes named TF_ that are no window: reports drawn on a page, and the bases' helpers.

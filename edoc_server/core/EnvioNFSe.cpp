@@ -1,0 +1,349 @@
+#include "edoc_server/core/EnvioNFSe.h"
+
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/Tx2RPS.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+
+#include <QUrl>
+
+namespace korva::edoc_server {
+
+namespace em = korva::edoc_manager;
+
+namespace {
+
+const QColor VerdeNFSe(0, 128, 0);
+
+QString codificaNFSe(const QString &valor)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
+}
+
+QString caminhoConsulta(const char *visao, const QString &filtro)
+{
+    return QStringLiteral("nfse/consulta?Campos=") + CamposNFSe + QLatin1String(visao) + filtro;
+}
+
+// The text after `abertura` up to the next ")", from `de`; the position after it in `de`.
+QString entreParenteses(const QString &linha, const QString &abertura, qsizetype &de)
+{
+    const qsizetype i = linha.indexOf(abertura, de, Qt::CaseInsensitive);
+    if (i < 0)
+        return QString();
+    const qsizetype inicio = i + abertura.size();
+    const qsizetype fim = linha.indexOf(QLatin1Char(')'), inicio);
+    if (fim < 0)
+        return QString();
+    de = fim + 1;
+    return linha.mid(inicio, fim - inicio).trimmed();
+}
+
+} // namespace
+
+edoc::TRetornoManager lerRetornoNFSe(const QString &linha, const QString &delimitador)
+{
+    edoc::TRetornoManager r;
+    const QStringList f = delimitador.isEmpty() ? QStringList{linha} : linha.split(delimitador);
+    const auto campo = [&f](int i) { return i < f.size() ? f.at(i).trimmed() : QString(); };
+    r.protocolo = campo(0);
+    r.chaveAcesso = campo(1);
+    r.descricaoRetorno = campo(2);
+    const QString palavra = campo(3).toUpper();
+    r.eMailEnviado = campo(4);
+    r.destinatariosEmail = campo(5);
+    r.dataCancelamento = campo(6);
+    r.dataAutorizacao = campo(7);
+    r.numero_documento = campo(8);
+    r.serie_documento = campo(9);
+    r.protocoloCancelamento = campo(10);
+    if (!r.chaveAcesso.isEmpty()) {
+        bool ok = false;
+        r.id_documento = r.chaveAcesso.toLongLong(&ok);
+        if (!ok)
+            throw core::Exception(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! \r") +
+                                  QString::fromUtf8("Código de integração inválido: ") + r.chaveAcesso);
+    }
+    if (palavra == QLatin1String("AUTORIZADA"))
+        r.situacao = QStringLiteral("A");
+    else if (palavra == QLatin1String("CANCELADA"))
+        r.situacao = QStringLiteral("C");
+    else if (palavra == QLatin1String("DENEGADA"))
+        r.situacao = QStringLiteral("G");
+    else if (palavra == QLatin1String("REJEITADA") || palavra == QLatin1String("INUTILIZADA") || palavra == QLatin1String("REGISTRADA") ||
+             palavra == QLatin1String("PENDENTE"))
+        r.situacao = QStringLiteral("D");
+    else if (palavra == QLatin1String("ENVIADA") || palavra == QLatin1String("RECEBIDA"))
+        r.situacao = QStringLiteral("P");
+    else
+        r.situacao = campo(3);
+    r.descricaoSituacao = r.situacao;
+    if (r.descricaoRetorno.isEmpty())
+        r.descricaoRetorno = r.descricaoSituacao;
+    return r;
+}
+
+bool rpsJaExistente(const QString &linha, QString &numero, QString &serie)
+{
+    qsizetype de = 0;
+    numero = entreParenteses(linha, QStringLiteral("rps("), de);
+    serie = entreParenteses(linha, QString::fromUtf8("série("), de);
+    return !numero.isEmpty();
+}
+
+bool nfseEncontrada(const QString &resposta)
+{
+    return !resposta.toUpper().contains(QLatin1String("NENHUM"));
+}
+
+QString recusaEmailNFSe(const QList<em::NFeSelecionada> &selecao)
+{
+    QStringList numeros;
+    for (const em::NFeSelecionada &n : selecao)
+        if (!n.situacao.startsWith(QLatin1Char('A')) && !n.situacao.startsWith(QLatin1Char('C')))
+            numeros << n.numeroDocumento;
+    if (!numeros.isEmpty())
+        return QStringLiteral("Para a(s) NFSe(s) ") + numeros.join(QLatin1Char(',')) +
+               QString::fromUtf8(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de NFSes Autorizadas ou "
+                                 "Canceladas! ");
+    if (selecao.isEmpty())
+        return QString::fromUtf8("Atenção! Selecione uma NFS-e para prosseguir! ");
+    return QString();
+}
+
+QString SQLNFSe()
+{
+    return QStringLiteral(
+        "SELECT CASE WHEN NF.SITUACAO IN ('P', 'D') THEN 1 ELSE 0 END AS SEL, NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO, "
+        "       SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(NF.SITUACAO, 'NF'), 1, 100) AS SITUACAO_NOTA, 'Normal' AS MODO, "
+        "       ENT.CODIGO_ENTIDADE AS CODIGO_ENTIDADE_DEST, NF.ID_ENTIDADE_DEST, NF.NOME_DEST, NF.DATA_EMISSAO, NF.DATA_SAIDA_ENTRADA, "
+        "       NF.VALOR_TOTAL, NF.USUARIO_CRIACAO, NF.ID_NOTA_FISCAL, NF.CHAVE_ACESSO, NF.SITUACAO, NF.CODIGO_EMPRESA, NF.TIPO_DOCUMENTO, "
+        "       NF.FORMA_EMISSAO, NS.SEQUENCIAL_NOTA_SAIDA "
+        "  FROM KORVA_NFE.NOTA_FISCAL NF "
+        "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL "
+        "  LEFT JOIN KORVA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = NF.ID_ENTIDADE_DEST "
+        " WHERE NF.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = :id_nota_fiscal AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
+        " ORDER BY NF.ESPECIE, NF.SERIE, NF.NUMERO_DOCUMENTO");
+}
+
+EnvioNFSe::EnvioNFSe(db::Connection &c, em::ClienteManager &cliente, double codigoEmpresa, QString impressora, Log log, PedeChave pedeChave)
+    : m_c(c), m_cliente(cliente), m_codigoEmpresa(codigoEmpresa), m_impressora(std::move(impressora)), m_log(std::move(log)),
+      m_pedeChave(std::move(pedeChave)), m_cidade(em::cidadeEmpresa(c, codigoEmpresa))
+{
+}
+
+void EnvioNFSe::log(const QString &texto, const QColor &cor) const
+{
+    if (m_log)
+        m_log(texto, cor);
+}
+
+void EnvioNFSe::exibe(const edoc::TRetornoManager &r, const QString &numero)
+{
+    const LinhaLog l = exibirRetornoNFe(r, QStringLiteral("NFS-e"), r.numero_documento.isEmpty() ? numero : r.numero_documento);
+    log(l.texto, l.cor);
+}
+
+QString EnvioNFSe::consultarNFSePorHandle(const QString &handle)
+{
+    return m_cliente.get(caminhoConsulta("&visao=TspdNFSe&Filtro=handle=", handle));
+}
+
+QString EnvioNFSe::consultarNFSePorRps(const QString &numero, const QString &serie)
+{
+    return m_cliente.get(caminhoConsulta("&Visao=TspdNFSe&Filtro=cnpj=", m_cliente.cnpj() + QStringLiteral("+and+nrps=") + numero +
+                                                                            QStringLiteral("+and+serie=") + serie));
+}
+
+QString EnvioNFSe::consultarNFSePorIntegracao(const QString &idIntegracao)
+{
+    return m_cliente.get(caminhoConsulta("&visao=TspdNFSe&Filtro=idintegracao=", idIntegracao));
+}
+
+QString EnvioNFSe::tratarNFSeJaExistente(const QString &linha)
+{
+    QString numero, serie;
+    if (!rpsJaExistente(linha, numero, serie))
+        throw core::Exception(linha);
+    return consultarNFSePorRps(numero, serie);
+}
+
+QString EnvioNFSe::resolvePorHandle(const QString &handle)
+{
+    em::validaException(m_cliente.post(QStringLiteral("nfse/resolve"),
+                                       {QStringLiteral("NomeCidade=") + codificaNFSe(m_cidade), QStringLiteral("Handle=") + codificaNFSe(handle)}),
+                        m_cliente.delimitador());
+    return consultarNFSePorHandle(handle);
+}
+
+QString EnvioNFSe::linhaDaResposta(const QString &linha, bool &fim)
+{
+    if (linha.contains(QLatin1String("EspdManNFSeJaExiste"), Qt::CaseInsensitive))
+        return tratarNFSeJaExistente(linha);
+    const QString handle = linha.section(m_cliente.delimitador(), 0, 0).trimmed();
+    if (handle.isEmpty()) {
+        fim = true;
+        return QString();
+    }
+    em::validaException(linha, m_cliente.delimitador());
+    QString consulta = resolvePorHandle(handle);
+    em::validaException(consulta, m_cliente.delimitador());
+    // The town took the RPS but gave no key: the clerk may enter the one its portal shows, then it is resolved again.
+    const edoc::TRetornoManager r = lerRetornoNFSe(consulta.section(QStringLiteral("\r\n"), 0, 0), m_cliente.delimitador());
+    if (m_pedeChave && consulta.section(m_cliente.delimitador(), 3, 3).trimmed().toUpper() == QLatin1String("REJEITADA") &&
+        m_pedeChave(r.numero_documento, r.serie_documento))
+        consulta = resolvePorHandle(handle);
+    return consulta;
+}
+
+void EnvioNFSe::enviarLoteNFSe(QList<em::NFeSelecionada> &selecao)
+{
+    log(QStringLiteral("Montando lote de envio NFSe..."));
+    QStringList lote = em::cabecalhoLoteNFSe(m_cidade);
+    QHash<qint64, QString> numeros;
+    for (em::NFeSelecionada &n : selecao) {
+        // The intent first, committed: whatever happens to the request, the next resolve finds the invoice in P.
+        setarNFeProcessamento(m_c, double(n.idNotaFiscal));
+        n.situacao = QStringLiteral("P");
+        const db::ResultSet numeracao =
+            m_c.query(QStringLiteral("SELECT NUMERO_DOCUMENTO, SERIE FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                      db::Params{}.set(QStringLiteral("ID"), double(n.idNotaFiscal), db::ParamType::Float));
+        if (!numeracao.isEmpty()) {
+            n.numeroDocumento = numeracao.value(0, 0).toString();
+            n.serie = numeracao.value(0, 1).toString();
+        }
+        edoc::TNFe documento;
+        documento.id_nota = int(n.idNotaFiscal);
+        em::gerarNFSe(m_c, documento, {m_cidade, m_impressora});
+        lote << documento.NFe;
+        numeros.insert(n.idNotaFiscal, n.numeroDocumento);
+        log(QStringLiteral("NFSe ") + n.numeroDocumento + QStringLiteral(" adicionada ao lote."));
+    }
+    log(QStringLiteral("Enviando Lote...aguardando retorno..."));
+    const QString resposta = m_cliente.post(QStringLiteral("nfse/envia"), {QStringLiteral("arquivo=") + codificaNFSe(lote.join(QStringLiteral("\r\n")))});
+    for (const QString &linhaEnvio : resposta.split(QStringLiteral("\r\n"))) {
+        try {
+            bool fim = false;
+            const QString linha = linhaDaResposta(linhaEnvio, fim);
+            if (fim)
+                break;
+            em::validaException(linha, m_cliente.delimitador());
+            edoc::TRetornoManager r = lerRetornoNFSe(linha.section(QStringLiteral("\r\n"), 0, 0), m_cliente.delimitador());
+            tratarRetornoNFSe(r);
+            exibe(r, numeros.value(qint64(r.id_documento)));
+        } catch (const core::Error &e) {
+            log(e.message(), Qt::red);
+        } catch (const std::exception &e) {
+            log(QString::fromUtf8(e.what()), Qt::red);
+        }
+    }
+}
+
+void EnvioNFSe::tratarRetornoNFSe(edoc::TRetornoManager &r)
+{
+    const double id = r.id_documento;
+    if (r.situacao == QLatin1String("A")) {
+        setarNFeAutorizada(m_c, id, r.dataAutorizacao, r.protocolo, QString());
+    } else if (r.situacao == QLatin1String("G")) {
+        setarNFeDenegada(m_c, id);
+    } else if (r.situacao == QLatin1String("C")) {
+        setarNFeCancelada(m_c, id, r.protocoloCancelamento, r.dataCancelamento);
+    } else if (r.situacao == QLatin1String("P")) {
+        setarNFeProcessamento(m_c, id);
+    } else if (r.situacao == QLatin1String("D")) {
+        descartarNFSe(id);
+        setarNFeDigitacao(m_c, id);
+    }
+}
+
+void EnvioNFSe::resolverNotasNFSe(const QList<em::NFeSelecionada> &selecao)
+{
+    log(QStringLiteral("Resolvendo..."));
+    for (const em::NFeSelecionada &n : selecao) {
+        try {
+            log(QStringLiteral("NFSe ") + n.numeroDocumento);
+            log(QStringLiteral("Consultando primeira tentativa..."));
+            QString resposta = consultarNFSePorIntegracao(QString::number(n.idNotaFiscal));
+            em::validaException(resposta, m_cliente.delimitador());
+            if (!nfseEncontrada(resposta)) {
+                log(QString::fromUtf8("  NFSe não localizada..."));
+                log(QStringLiteral("Consultando segunda tentativa......"));
+                resposta = consultarNFSePorRps(n.numeroDocumento, n.serie);
+                em::validaException(resposta, m_cliente.delimitador());
+            }
+            if (nfseEncontrada(resposta)) {
+                log(QStringLiteral("Resolvendo NFSe..."));
+                edoc::TRetornoManager r = lerRetornoNFSe(resposta.section(QStringLiteral("\r\n"), 0, 0), m_cliente.delimitador());
+                // Found by number and series, the RPS may carry another integration id: it is this invoice's.
+                r.id_documento = double(n.idNotaFiscal);
+                tratarRetornoNFSe(r);
+                exibe(r, n.numeroDocumento);
+            } else {
+                setarNFeDigitacao(m_c, double(n.idNotaFiscal));
+                log(QString::fromUtf8("  NFSe não localizada, envie-a novamente..."));
+            }
+        } catch (const core::Error &e) {
+            log(e.message(), Qt::red);
+        } catch (const std::exception &e) {
+            log(QString::fromUtf8(e.what()), Qt::red);
+        }
+    }
+}
+
+QString EnvioNFSe::consultarHandleNFSe(double idNota)
+{
+    const QString id = QString::number(qint64(idNota));
+    const QString resposta = m_cliente.get(QStringLiteral("nfse/consulta?limite=1&Campos=handle&Visao=TspdNFSe&Filtro=cnpj=") + m_cliente.cnpj() +
+                                           QStringLiteral("+and+idintegracao=") + id);
+    em::validaException(resposta, m_cliente.delimitador());
+    if (!nfseEncontrada(resposta))
+        throw core::Exception(QString::fromUtf8("NFSe não encontrada no Manager e-Doc! CNPJ ") + m_cliente.cnpj() + QString::fromUtf8("Código Integração: ") +
+                              id);
+    return resposta.section(QStringLiteral("\r\n"), 0, 0).trimmed();
+}
+
+void EnvioNFSe::descartarNFSe(double idNota)
+{
+    try {
+        const QString handle = consultarHandleNFSe(idNota);
+        em::validaException(m_cliente.post(QStringLiteral("nfse/descarta"),
+                                           {QStringLiteral("NomeCidade=") + codificaNFSe(m_cidade), QStringLiteral("handle=") + codificaNFSe(handle)}),
+                            m_cliente.delimitador());
+    } catch (const core::Error &e) {
+        throw core::Exception(QStringLiteral("Problemas ao descartar NFse do Manager e-Doc!") + e.message());
+    }
+}
+
+void EnvioNFSe::enviarEmailNFSe(int idNota, const QString &nomeDest, const QString &numero, double idEntidadeDest)
+{
+    try {
+        const QString assunto = QString::fromUtf8("Envio de Nota de Serviço Eletronica - ") + numero;
+        const QString texto = QStringLiteral("Segue em anexo o XML e o PDF da Nota de Servico Eletronica, numero documento: ") + numero;
+        log(QStringLiteral("Configurando envio de email..."));
+        log(QString::fromUtf8("Carregando parâmetros..."));
+        const db::ResultSet emails =
+            m_c.query(QStringLiteral("SELECT EMAIL FROM KORVA_VEN.ENTIDADE_EMAIL WHERE ID_ENTIDADE = :E AND TIPO_MAIL = 'FA' ORDER BY ID_ENTIDADE_EMAIL"),
+                      db::Params{}.set(QStringLiteral("E"), idEntidadeDest, db::ParamType::Float));
+        if (emails.isEmpty()) {
+            log(QString::fromUtf8("Não existe email cadastrado para destinatário: ") + nomeDest + QStringLiteral(", nota :") + numero, Qt::red);
+            return;
+        }
+        for (int i = 0; i < emails.rowCount(); ++i) {
+            const QStringList linhas{QStringLiteral("EmailTomador=") + emails.value(i, 0).toString().trimmed(),
+                                     QStringLiteral("Handle=") + consultarHandleNFSe(idNota),
+                                     QStringLiteral("CNPJ=") + m_cliente.cnpj(),
+                                     QStringLiteral("NomeCidade=") + m_cidade,
+                                     QStringLiteral("Assunto=") + assunto,
+                                     QStringLiteral("Texto=") + texto};
+            log(QStringLiteral("Enviando email..."));
+            const QString resposta = m_cliente.postCorpo(QStringLiteral("nfse/email"), QUrl::toPercentEncoding(linhas.join(QStringLiteral("\r\n"))));
+            log(QStringLiteral("Recuperando retorno..."));
+            em::validaException(resposta, m_cliente.delimitador());
+            log(resposta.trimmed() + QStringLiteral("! Nota: ") + numero + QString::fromUtf8(" ! Destinatário :") + nomeDest, VerdeNFSe);
+        }
+    } catch (const core::Error &e) {
+        log(e.message(), Qt::red);
+    }
+}
+
+} // namespace korva::edoc_server

@@ -1,0 +1,231 @@
+// The NFS-e tab of the server-mode console offscreen against the document-manager stand-in: the list of a key
+// list's service invoices, the send of their RPS and the resolve; and the dialog of the key entered by hand, which
+// writes nothing without a supervisor's confirmation.
+#include "edoc/core/GerenciadorEdoc.h"
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/core/ChaveNFSeManual.h"
+#include "fiscal_services/windows/U_eDocSetaChaveNFSe.h"
+#include "forms/dialogs/U_Login_Confirmacao.h"
+#include "platform/core/Messages.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Query.h"
+#include "platform/db/Connection.h"
+#include "shell/KorvaCompras.h"
+#include "standins/DemoData.h"
+#include "standins/docmanager/GerenciadorDocumentosStandin.h"
+#include "tests/edoc_manager/NFSeTeste.h"
+#include "tests/edoc_server/ClienteTeste.h"
+#include "tests/entry_invoice/NotaEntradaFixture.h"
+#include "tests/support/OnModal.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/WindowCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::test;
+using korva::edoc_server::TF_eDoc;
+using korva::standins::GerenciadorDocumentosStandin;
+
+namespace {
+
+TEST(ChaveNFSeManualRegras, WhatIsTypedAndTheProtocolItStandsFor)
+{
+    const struct
+    {
+        const char *chave, *rps;
+        bool aceita;
+    } casos[] = {{"ABCD-XYZW", "77", true}, {"ABCD-XYZ", "77", true}, {"ABC-XYZ", "77", false},
+                 {"  ABC-XYZ  ", "77", false}, {"ABCD-XYZW", "", false}, {"ABCD-XYZW", "  ", false}};
+    for (const auto &k : casos)
+        EXPECT_EQ(fiscal_services::recusaChaveNFSe(QString::fromLatin1(k.chave), QString::fromLatin1(k.rps)).isEmpty(), k.aceita)
+            << k.chave << " / " << k.rps;
+    EXPECT_EQ(fiscal_services::recusaChaveNFSe(QStringLiteral("ABC"), QStringLiteral("1")), QStringLiteral("Informe a chave!"));
+    // Typed in lower case on 5 March 2024.
+    EXPECT_EQ(fiscal_services::protocoloChaveNFSe(QStringLiteral("abcd-xyzw"), QDate(2024, 3, 5)),
+              QStringLiteral("ABCD-XYZW_05/03/2024 00:00:00_1_2705101"));
+}
+
+class NFSeJanela : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dialogos = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
+        ASSERT_TRUE(standin.listen());
+        standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("compras"), QStringLiteral("s&nha;1"));
+        banco = freshDatabase();
+        host = banco.connection.get();
+        insereNotasDaLista(*host);
+        host->execute(QStringLiteral("DELETE FROM KORVA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_NFE.PARAMETROS (CODIGO_EMPRESA, MENSAGEIRO, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, "
+                                     "EDOC_SENHA, EDOC_DELIMITADOR, IDENTIFICACAO_AMBIENTE_NFE) VALUES (1, 'M', '127.0.0.1', :P, 'G1', 'compras', "
+                                     "'s&nha;1', '|', '2')"),
+                      {{QStringLiteral("P"), int(standin.porta())}});
+        host->execute(QStringLiteral("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        host->execute(QStringLiteral("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_NFE) VALUES (1, 1)"));
+        cadastrosNFSe(*host, QStringLiteral("SAO PAULO"));
+        emailsEntidade(*host, 501, {QStringLiteral("contas@cliente.com.br")}, 1);
+        shell::load();
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LibExit();
+        shell::unload();
+        dialogos.reset();
+    }
+
+    // The invoices in key list 33 of this session.
+    void listaChave(std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (33, :N, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                          {{QStringLiteral("N"), id}});
+    }
+    QString situacao(int id)
+    {
+        return host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :I"), {{QStringLiteral("I"), id}}).toString();
+    }
+    // Opens the manager on the NFS-e of key list 33 and runs `passo` once the window has done what it does when shown.
+    void abreNFSe(const std::function<void(TF_eDoc *)> &passo)
+    {
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *w = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(w, nullptr);
+        int vistas = 0;
+        onModal(
+            [&](QWidget *) {
+                auto inicio = std::make_shared<QElapsedTimer>();
+                inicio->start();
+                auto tenta = std::make_shared<std::function<void()>>();
+                QPointer<TF_eDoc> alvo(w);
+                *tenta = [alvo, passo, inicio, tenta] {
+                    if (!alvo) {
+                        *tenta = nullptr;
+                        return;
+                    }
+                    if (alvo->preparado() || inicio->elapsed() > 10000) {
+                        EXPECT_TRUE(alvo->preparado());
+                        passo(alvo);
+                        if (alvo && alvo->isVisible())
+                            alvo->B_Sair->click();
+                        *tenta = nullptr;
+                        return;
+                    }
+                    QTimer::singleShot(10, *tenta);
+                };
+                QTimer::singleShot(0, *tenta);
+            },
+            &vistas);
+        w->gerenciarNFSe(33);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(vistas, 1);
+    }
+
+    GerenciadorDocumentosStandin standin;
+    FreshDatabase banco;
+    db::Connection *host = nullptr;
+    std::unique_ptr<core::DialogScript> dialogos;
+};
+
+TEST_F(NFSeJanela, TheTabListsTheKeyListSendsTheBatchAndResolves)
+{
+    notaServico(*host, 81, 1581);
+    notaServico(*host, 82, 1582, "A");
+    listaChave({81, 82});
+    QStringList abas, modos, marcas, defeitos;
+    QString logEnvio;
+    bool emailHabilitado = false;
+    abreNFSe([&](TF_eDoc *w) {
+        for (int i = 0; i < w->PageControl1->count(); ++i)
+            if (w->PageControl1->isTabVisible(i))
+                abas << w->PageControl1->tabText(i);
+        for (int i = 0; i < w->comboModo->count(); ++i)
+            modos << w->comboModo->itemText(i);
+        for (w->Q_NFSe->First(); !w->Q_NFSe->Eof(); w->Q_NFSe->Next())
+            marcas << w->Q_NFSe->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') +
+                          w->Q_NFSe->FieldByName(QStringLiteral("SEL")).AsString();
+        emailHabilitado = w->btnReenviaEmail->isEnabled();
+        // Only the invoice in typing is marked: the send takes it.
+        w->btnEnvia->click();
+        logEnvio = w->RichProgresso->toPlainText();
+        w->resize(1362, 764);
+        defeitos = windowFaults(w);
+        w->grab().save(QStringLiteral("/tmp/h33-edoc-nfse.png"));
+    });
+    EXPECT_EQ(abas, QStringList{QStringLiteral("NFS-e")});
+    EXPECT_EQ(modos, QStringList{QStringLiteral("Normal")});
+    EXPECT_EQ(marcas, (QStringList{QStringLiteral("1581=1"), QStringLiteral("1582=0")}));
+    EXPECT_TRUE(emailHabilitado);
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(situacao(81), QStringLiteral("A")) << logEnvio.toStdString();
+    EXPECT_EQ(logEnvio, QStringLiteral("Montando lote de envio NFSe...\nNFSe 1581 adicionada ao lote.\nEnviando Lote...aguardando retorno...\n"
+                                       "NFS-e: 1581 : Autorizado o uso da NFS-e\n"));
+    ASSERT_EQ(standin.documentos().size(), 1);
+    EXPECT_EQ(standin.documentos().at(0).numero, QStringLiteral("1581"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+TEST_F(NFSeJanela, TheKeyDialogWritesNothingWithoutASupervisor)
+{
+    edoc_manager::ClienteManager cliente;
+    configuraClienteTeste(cliente, standin.porta());
+    const QString balconista = QStringLiteral("BALC%1").arg(QCoreApplication::applicationPid());
+    standins::createDatabaseUser(*host, balconista, QStringLiteral("Segredo1"), false);
+    fiscal_services::TF_eDocSetaChaveNFSe dialogo(*host, cliente);
+    dialogo.edNFSe->setText(QStringLiteral("1583"));
+    dialogo.show();
+    QApplication::processEvents();
+    dialogo.edChave->setText(QStringLiteral("abcd-xyzw"));
+    EXPECT_EQ(dialogo.edChave->text(), QStringLiteral("ABCD-XYZW")) << "typed in capitals";
+    EXPECT_FALSE(dialogo.edNFSe->isEnabled());
+    const QString semSupervisor = QString::fromUtf8("A chave da NFS-e só pode ser informada com a confirmação de um supervisor.");
+
+    // The confirmation left without a login.
+    onModal([](QWidget *w) {
+        auto *login = qobject_cast<forms::TF_Login_Confirmacao *>(w);
+        ASSERT_NE(login, nullptr);
+        login->B_Cancela->click();
+    });
+    dialogos->answer(core::mrOk, semSupervisor);
+    dialogo.B_OK->click();
+    // A clerk who proves his password but is no supervisor.
+    onModal([&](QWidget *w) {
+        auto *login = qobject_cast<forms::TF_Login_Confirmacao *>(w);
+        ASSERT_NE(login, nullptr);
+        login->Usuario->setText(balconista);
+        login->Senha->setText(QStringLiteral("Segredo1"));
+        login->B_OK->click();
+    });
+    dialogos->answer(core::mrOk, QString::fromUtf8("O usuário %1 não é supervisor.").arg(balconista));
+    dialogos->answer(core::mrOk, semSupervisor);
+    dialogo.B_OK->click();
+    // A key too short asks again before any confirmation.
+    dialogo.edChave->setText(QStringLiteral("ABC-XYZ"));
+    dialogos->answer(core::mrOk, QStringLiteral("Informe a chave!"));
+    dialogo.B_OK->click();
+
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_TRUE(dialogo.isVisible()) << "the dialog stays open";
+    EXPECT_FALSE(dialogo.chaveAplicada);
+    for (const auto &r : standin.requisicoes())
+        EXPECT_FALSE(r.urlPath().endsWith(QLatin1String("nfse/setachave"))) << "no request to the server";
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE FORM = 'F_eDocSetaChaveNFSe'")).toInt(), 0);
+    dialogo.close();
+}
+
+} // namespace

@@ -295,6 +295,7 @@ void TF_eDoc::criaControles()
         });
     });
 
+    criaControlesFaturamento();
     resize(980, 605);
 }
 
@@ -373,6 +374,8 @@ void TF_eDoc::restauraQuadro()
     m_visaoDfe = false;
     Panel4->hide();
     btnExportaRomaneioExcel->hide();
+    if (btnDesfazer)
+        btnDesfazer->hide();
     btnComprovantes->show();
     resize(width(), 605);
     Pnl_Impressao->hide();
@@ -440,6 +443,7 @@ void TF_eDoc::preparaAbaLista(QWidget *aba)
 {
     Panel4->show();
     btnExportaRomaneioExcel->setVisible(aba == TabSheetRomaneio);
+    btnDesfazer->setVisible(aba == TabSheetRomaneio);
     btnComprovantes->show();
 }
 
@@ -826,8 +830,17 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
                                                          {modo.codigo, modo.motivo}));
     RichProgresso->clear();
     try {
+        // The shipping list's card sales: those whose pre-authorisation is refused stay out of the batch.
+        const bool romaneio = abaSelecao() == edoc_manager::AbaSelecao::Romaneio;
+        if (romaneio) {
+            const std::set<int> recusadas = consultarVendasCartao();
+            notas.removeIf([&](const edoc_manager::NFeSelecionada &n) { return recusadas.count(int(n.idNotaFiscal)) > 0; });
+        }
         EnvioNFe envio = envioNFe();
-        envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
+        if (!notas.isEmpty())
+            envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
+        if (romaneio)
+            capturarVendasCartao();
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
     } catch (const RecusaOperacao &e) {
@@ -869,6 +882,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao, const std::function<voi
     try {
         EnvioNFe envio = envioNFe();
         envio.resolverNFes(notas, aoPassar);
+        capturarVendasCartao();
         remarcarSelecaoNFe(notas);
     } catch (const std::exception &) {
         remarcarSelecaoNFe(notas);

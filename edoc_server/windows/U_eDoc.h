@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <set>
 
 class QCheckBox;
 class QComboBox;
@@ -159,6 +160,16 @@ public:
     QMenu *ppChaveAcesso = nullptr;
     QAction *CopiarChaveAcesso1 = nullptr;
 
+    // The shipping list's billing undo and the card sales around the send (U_eDocDocumentos.cpp).
+    QPushButton *btnDesfazer = nullptr; // "Desfazer Faturamento", on the shipping-list tab
+    // The marked invoices' billing undone, each in its own transaction (edoc_manager/core/DesfazerFaturamento).
+    void btnDesfazerClick();
+    // The pre-authorisation of the selection's card-sale invoices about to be sent; the ids of those refused,
+    // which stay in typing and out of the batch.
+    std::set<int> consultarVendasCartao();
+    // The capture of the selection's authorised card-sale invoices; a failed one goes back to processing (P).
+    void capturarVendasCartao();
+
 protected:
     void FormShow() override;
     void done(int resultado) override;
@@ -175,6 +186,7 @@ protected:
 
 private:
     void preparaExibicao();
+    void criaControlesFaturamento();
     void preencheModos(const QString &svc);
     void marcaFSDA();
     // The HTTP client and the contingency reasons of a company that issues NF-e.

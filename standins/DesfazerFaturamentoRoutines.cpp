@@ -1,4 +1,5 @@
-// What the consoles call in the database when the billing of a shipping list's invoice is undone.
+// What the consoles call in the database when the billing of a shipping list's invoice is undone, and the
+// Supplier Pay package the NF-e actions call.
 #include "platform/db/Connection.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Routines.h"
@@ -33,10 +34,34 @@ void desfazerFaturamento(Connection &c, Params &p)
     c.execute(QStringLiteral("UPDATE KORVA_VEN.PEDIDO SET SITUACAO = 'L' WHERE SEQUENCIAL_PEDIDO = :P"), k);
 }
 
+// KORVA_VEN.PKG_SUPPLIER_PAY.<operation>(p_id_nota_fiscal): the exchange with the Supplier Pay service, recorded in
+// KORVA_VEN.SUPPLIER_PAY_REQUISICAO; a refusal a test put in KORVA_VEN.SUPPLIER_PAY_RECUSA for the invoice and the
+// operation is raised as the service's message. A cancellation accepted is recorded on the invoice.
+Routine rotinaSupplierPay(const QString &operacao)
+{
+    return Routine{QStringLiteral("KORVA_VEN.PKG_SUPPLIER_PAY.") + operacao.toUpper(), {QStringLiteral("P_ID_NOTA_FISCAL")},
+                   [operacao](Connection &c, Params &p) {
+                       const Params k = Params{}
+                                            .set(QStringLiteral("I"), p.value(QStringLiteral("P_ID_NOTA_FISCAL")).toDouble(), ParamType::Float)
+                                            .set(QStringLiteral("O"), operacao, ParamType::String);
+                       const QVariant recusa = c.scalar(
+                           QStringLiteral("SELECT MAX(MENSAGEM) FROM KORVA_VEN.SUPPLIER_PAY_RECUSA WHERE ID_NOTA_FISCAL = :I AND OPERACAO = :O"), k);
+                       if (!recusa.isNull())
+                           throw db::DatabaseError(QStringLiteral("ORA-20090: ") + recusa.toString());
+                       c.execute(QStringLiteral("INSERT INTO KORVA_VEN.SUPPLIER_PAY_REQUISICAO (ID_NOTA_FISCAL, OPERACAO, DATA) VALUES (:I, :O, CURRENT_TIMESTAMP)"), k);
+                       if (operacao == QLatin1String("cancelarfaturamento"))
+                           c.execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SUPPLIER_PAY_DATA_CANCELADA = CURRENT_TIMESTAMP WHERE ID_NOTA_FISCAL = :I"),
+                                     Params{}.set(QStringLiteral("I"), p.value(QStringLiteral("P_ID_NOTA_FISCAL")).toDouble(), ParamType::Float));
+                   },
+                   {}};
+}
+
 } // namespace
 
 void registerDesfazerFaturamentoRoutines(RoutineRegistry &r)
 {
+    for (const char *operacao : {"revalidarpreautorizacao", "enviarfaturamento", "solicitarboletos", "cancelarfaturamento"})
+        r.addRoutine(rotinaSupplierPay(QString::fromLatin1(operacao)));
     r.addRoutine(Routine{QStringLiteral("KORVA_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO"),
                          {QStringLiteral("SEQ_ROMANEIO"), QStringLiteral("SEQUENCIAL_PEDIDO")}, desfazerFaturamento, {}});
 }

@@ -2,8 +2,7 @@
 // invoice boleto dialog.
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
-#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
-#include "forms/kit/U_KORVA.h"
+#include "fiscal_services/windows/DialogoBoletosGerenciador.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
@@ -52,23 +51,11 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao) override
+    bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao, bool notaDevolucao) override
     {
-        fiscal_services::TF_eDocImpressaoBoleto dialogo;
-        dialogo.Empresa = empresa;
-        dialogo.SetEnviaBoletoApenasSeNaoExistir(1);
-        const bool ok = dialogo.GerenciarGeracaoBoleto(
-            operacao == OperacaoBoleto::Reenviar ? fiscal_services::opReenviar : fiscal_services::opEnviar, true, false);
-        forms::FechaConsultasForm(&dialogo);
-        return ok;
+        return fiscal_services::gerarBoletosNoDialogo(empresa, operacao, notaDevolucao);
     }
-    bool imprimeBoletoGerado(double sequencialTitulo) override
-    {
-        fiscal_services::TF_eDocImpressaoBoleto dialogo;
-        const bool ok = dialogo.ImprimeBoletoGerado(sequencialTitulo, true);
-        forms::FechaConsultasForm(&dialogo);
-        return ok;
-    }
+    bool imprimeBoletoGerado(double sequencialTitulo) override { return fiscal_services::abrirBoletoGerado(sequencialTitulo); }
 
 private:
     TF_eDoc_Nativo &m_janela;
@@ -76,11 +63,11 @@ private:
 
 } // namespace
 
-BoletosNativo &TF_eDoc_Nativo::boletos()
+BoletosGerenciador &TF_eDoc_Nativo::boletos()
 {
     if (!m_boletos) {
         m_janelaBoletos = std::make_shared<JanelaBoletosNativa>(*this);
-        m_boletos = std::make_shared<BoletosNativo>(*m_janelaBoletos);
+        m_boletos = std::make_shared<BoletosGerenciador>(*m_janelaBoletos);
     }
     return *m_boletos;
 }

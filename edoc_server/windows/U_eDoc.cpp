@@ -207,7 +207,7 @@ void TF_eDoc::criaControles()
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
     for (QPushButton *b : {btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
-                           btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
+                           btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
@@ -841,6 +841,7 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
             envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
         if (romaneio)
             capturarVendasCartao();
+        tratarBoletosModalidade(*selecao);
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
     } catch (const RecusaOperacao &e) {

@@ -5,10 +5,12 @@
 #include "edoc_server/core/EnvioNFe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
+#include "fiscal_services/core/BoletosGerenciador.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 class QCheckBox;
@@ -169,6 +171,13 @@ public:
     std::set<int> consultarVendasCartao();
     // The capture of the selection's authorised card-sale invoices; a failed one goes back to processing (P).
     void capturarVendasCartao();
+    // The boletos of the sent NF-e of `notas` (reopened): by the default account's remittance type, the invoice
+    // boleto dialog ("SM") or the boleto web service ("PM", "PA", "PG"); any failure in red in the log.
+    void tratarBoletosModalidade(korva::dataset::DataSet &notas);
+    korva::fiscal_services::BoletosGerenciador &boletos();
+    // "Documentos": with boletos through the boleto web service only that step; otherwise the selected authorised
+    // invoices' trade bills (by "imprime_duplicata") and boletos.
+    void btnDocumentosClick();
 
 protected:
     void FormShow() override;
@@ -220,6 +229,8 @@ private:
     // Shows each warning and stops the action silently when there is any.
     static void recusaSeHouver(const QStringList &avisos);
 
+    std::shared_ptr<korva::fiscal_services::IJanelaBoletos> m_janelaBoletos;
+    std::shared_ptr<korva::fiscal_services::BoletosGerenciador> m_boletos;
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;
     bool m_visaoDfe = false;

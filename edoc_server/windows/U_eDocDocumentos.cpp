@@ -4,12 +4,19 @@
 
 #include "edoc_manager/core/DesfazerFaturamento.h"
 #include "edoc_manager/core/VendasCartao.h"
+#include "edoc_manager/core/VerificacoesConsole.h"
+#include "fiscal_services/core/ImpressaoDuplicata.h"
+#include "fiscal_services/windows/DialogoBoletosGerenciador.h"
+#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
+#include "forms/kit/U_KORVA.h"
+#include "globals/U_KORVA.h"
 #include "integrations/core/CieloCheckout.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,6 +37,7 @@ void TF_eDoc::criaControlesFaturamento()
     }
     btnDesfazer->hide();
     connect(btnDesfazer, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnDesfazerClick(); }); });
+    connect(btnDocumentos, &QPushButton::clicked, this, [this] { core::Guarded([this] { btnDocumentosClick(); }); });
 }
 
 void TF_eDoc::btnDesfazerClick()
@@ -98,6 +106,168 @@ void TF_eDoc::capturarVendasCartao()
     edoc_manager::capturarTransacoesCartao(
         conexao(), chamadaCheckout(conexao(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
         [this](int idNotaFiscal) { setarNFeProcessamento(conexao(), idNotaFiscal); });
+}
+
+namespace {
+
+// What the boleto step borrows of the window: the tab in front, its lists, the log, the cursor and the dialog.
+class JanelaBoletosServidor : public fiscal_services::IJanelaBoletos
+{
+public:
+    explicit JanelaBoletosServidor(TF_eDoc &janela) : m_janela(janela) {}
+
+    fiscal_services::AbaBoletos abaBoletos() const override
+    {
+        QWidget *frente = m_janela.PageControl1->currentWidget();
+        if (frente == m_janela.TabSheetRomaneio)
+            return fiscal_services::AbaBoletos::Romaneio;
+        if (frente == m_janela.TabSheetNFe)
+            return fiscal_services::AbaBoletos::NFe;
+        return fiscal_services::AbaBoletos::Nenhuma;
+    }
+    QList<QVariant> romaneiosDaAba() const override
+    {
+        QList<QVariant> lista;
+        dataset::Query *q = m_janela.Q_Romaneio;
+        if (!q || !q->Active())
+            return lista;
+        for (q->First(); !q->Eof(); q->Next())
+            lista << q->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).Value();
+        q->First();
+        return lista;
+    }
+    QVariant nfeAtual() const override
+    {
+        dataset::Query *q = m_janela.Q_NFe;
+        return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value() : QVariant();
+    }
+    edoc::IConsoleEdoc *progresso() override { return &m_janela; }
+    void cursorEspera(bool espera) override
+    {
+        if (espera)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    bool gerenciarGeracaoBoleto(double empresa, fiscal_services::OperacaoBoleto operacao, bool notaDevolucao) override
+    {
+        return fiscal_services::gerarBoletosNoDialogo(empresa, operacao, notaDevolucao);
+    }
+    bool imprimeBoletoGerado(double sequencialTitulo) override { return fiscal_services::abrirBoletoGerado(sequencialTitulo); }
+
+private:
+    TF_eDoc &m_janela;
+};
+
+} // namespace
+
+fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
+{
+    if (!m_boletos) {
+        m_janelaBoletos = std::make_shared<JanelaBoletosServidor>(*this);
+        m_boletos = std::make_shared<fiscal_services::BoletosGerenciador>(*m_janelaBoletos);
+        m_boletos->boletosDevolucao = true;
+    }
+    return *m_boletos;
+}
+
+void TF_eDoc::btnDocumentosClick()
+{
+    const QString tipo = boletos().obterTipoRemessaBoleto();
+    if (tipo != QLatin1String("SM")) {
+        if (tipo == QLatin1String("PM") || tipo == QLatin1String("PA") || tipo == QLatin1String("PG"))
+            boletos().enviarBoletosPlugBoleto();
+        return;
+    }
+    habilitarBotoes(false);
+    constexpr int kNotas = 7, kDuplicatas = 8, kBoletos = 9;
+    fiscal_services::TF_eDocImpressaoBoleto dialogo;
+    const auto volta = qScopeGuard([&] {
+        for (int chave : {kNotas, kDuplicatas, kBoletos})
+            globals::LimpaClausulaIn(chave);
+        forms::FechaConsultasForm(&dialogo);
+        habilitarBotoes(true, true);
+    });
+    // The invoices taking part: a return only when its company gives return invoices boletos.
+    globals::LimpaClausulaIn(kNotas);
+    dataset::Query *selecao = selecionarNFe();
+    QString ultimaOrigem;
+    double ultimaEmpresa = 0;
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        const QString origem = selecao->FieldByName(QStringLiteral("ORIGEM")).AsString();
+        const double empresa = selecao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+        if (origem != QLatin1String("DE") || fiscal_services::devolucaoEntradaBoleto(conexao(), empresa)) {
+            globals::InsereClausulaIn(kNotas, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
+            ultimaOrigem = origem;
+            ultimaEmpresa = empresa;
+        }
+    }
+    dataset::Query *financeiros = boletos().Q_Documentos_Financeiros;
+    financeiros->Close();
+    financeiros->Open();
+    globals::LimpaClausulaIn(kDuplicatas);
+    globals::LimpaClausulaIn(kBoletos);
+    bool duplicatas = false, comBoletos = false;
+    for (financeiros->First(); !financeiros->Eof(); financeiros->Next()) {
+        const double nota = financeiros->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).AsFloat();
+        if (financeiros->FieldByName(QStringLiteral("DUPLICATA")).AsString() == QLatin1String("S")) {
+            globals::InsereClausulaIn(kDuplicatas, nota);
+            duplicatas = true;
+        } else {
+            globals::InsereClausulaIn(kBoletos, nota);
+            comBoletos = true;
+        }
+        ultimaEmpresa = financeiros->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
+    }
+    financeiros->Close();
+    dialogo.Empresa = ultimaEmpresa;
+    dialogo.SetEnviaBoletoApenasSeNaoExistir(0);
+    if (ultimaOrigem == QLatin1String("DE"))
+        dialogo.NotaDevolucao = 1;
+
+    if (duplicatas) {
+        const QString valor = globals::LeConfiguracao(QStringLiteral("imprime_duplicata")).toString().trimmed().toUpper();
+        switch (fiscal_services::layoutDuplicata(valor)) {
+        case fiscal_services::LayoutDuplicata::NaoHomologado:
+            core::MessageDlg(fiscal_services::avisoLayoutDuplicata(valor), core::mtWarning, core::mbOK);
+            return;
+        case fiscal_services::LayoutDuplicata::Nenhum:
+            break;
+        case fiscal_services::LayoutDuplicata::Padrao:
+            dialogo.ImprimeDuplicataPadrao();
+            break;
+        case fiscal_services::LayoutDuplicata::Cliente:
+            try {
+                fiscal_services::executaRotinaDuplicata(valor, this);
+            } catch (const fiscal_services::ErroCarregandoDll &) {
+                core::MessageDlg(fiscal_services::erroRotinaDuplicata(), core::mtError, core::mbOK);
+            }
+            break;
+        }
+    }
+    // The boletos only of authorised invoices.
+    const QList<edoc_manager::NFeSelecionada> autorizadas = notasDaSelecao(selecionarNFe());
+    if (const auto aviso = edoc_manager::verificaSelecao(edoc_manager::VerificacaoSituacao::Autorizada, autorizadas)) {
+        core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
+        return;
+    }
+    if (comBoletos) {
+        if (edoc_manager::titulosReceberBaixados(conexao()))
+            core::MessageDlg(QString::fromUtf8("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no programa de "
+                                               "Títulos a Receber."),
+                             core::mtWarning, core::mbOK);
+        else if (boletos().verificarHomologacaoBoletos())
+            dialogo.GerenciarGeracaoBoleto(fiscal_services::opVisualizar, true, false);
+    }
+}
+
+void TF_eDoc::tratarBoletosModalidade(dataset::DataSet &notas)
+{
+    try {
+        boletos().gerenciarBoletos(notas);
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
 }
 
 } // namespace korva::edoc_server

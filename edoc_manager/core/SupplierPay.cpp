@@ -12,9 +12,9 @@ using db::ParamType;
 
 namespace {
 
-const QColor kVerde(0, 128, 0);
+const QColor kVerdeSupplier(0, 128, 0);
 
-Params nota(double id)
+Params paramsSupplier(double id)
 {
     return Params{}.set(QStringLiteral("p_id_nota_fiscal"), id, ParamType::Float);
 }
@@ -22,10 +22,10 @@ Params nota(double id)
 // The package's routine for the invoice.
 void chama(db::Connection &c, const char *rotina, double id)
 {
-    c.execute(QStringLiteral("BEGIN korva_ven.pkg_supplier_pay.%1(:p_id_nota_fiscal); END;").arg(QLatin1String(rotina)), nota(id));
+    c.execute(QStringLiteral("BEGIN korva_ven.pkg_supplier_pay.%1(:p_id_nota_fiscal); END;").arg(QLatin1String(rotina)), paramsSupplier(id));
 }
 
-QString traduzido()
+QString mensagemSupplier()
 {
     return globals::TraduzMensagemPacote(core::exceptionMessage(std::current_exception()));
 }
@@ -60,10 +60,10 @@ void validarPreAutorizacoesSupplierPay(db::Connection &c, const LogSupplierPay &
         try {
             chama(c, "revalidarpreautorizacao", n.idNotaFiscal);
         } catch (...) {
-            throw core::Error(traduzido());
+            throw core::Error(mensagemSupplier());
         }
-        log(QString(), kVerde);
-        log(QString::fromUtf8("Supplier Pay - Pré-Autorizações - Ok"), kVerde);
+        log(QString(), kVerdeSupplier);
+        log(QString::fromUtf8("Supplier Pay - Pré-Autorizações - Ok"), kVerdeSupplier);
     }
 }
 
@@ -73,9 +73,9 @@ void enviarFaturamentoSupplierPay(db::Connection &c, const LogSupplierPay &log, 
         log(QStringLiteral("Supplier Pay - Enviando Faturamento ...") + n.documento, Qt::black);
         try {
             chama(c, "enviarfaturamento", n.idNotaFiscal);
-            log(QStringLiteral("Supplier Pay - Faturamento OK"), kVerde);
+            log(QStringLiteral("Supplier Pay - Faturamento OK"), kVerdeSupplier);
         } catch (...) {
-            const QString erro = traduzido();
+            const QString erro = mensagemSupplier();
             if (emProcessamento)
                 emProcessamento(n.idNotaFiscal);
             log(erro, Qt::red);
@@ -89,9 +89,9 @@ void solicitarBoletosSupplierPay(db::Connection &c, const LogSupplierPay &log)
         log(QStringLiteral("Supplier Pay - Solicitando Boletos ...") + n.documento, Qt::black);
         try {
             chama(c, "solicitarboletos", n.idNotaFiscal);
-            log(QStringLiteral("Supplier Pay - Boletos Ok"), kVerde);
+            log(QStringLiteral("Supplier Pay - Boletos Ok"), kVerdeSupplier);
         } catch (...) {
-            log(traduzido(), Qt::red);
+            log(mensagemSupplier(), Qt::red);
         }
     }
 }
@@ -105,7 +105,7 @@ void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, cons
                                 "JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
                                 "WHERE N.ID_NOTA_FISCAL = :p_id_nota_fiscal AND P.SUPPLIER_CODIGO_TRANSACAO IS NOT NULL "
                                 "AND N.DATA_CANCELAMENTO IS NOT NULL AND N.SUPPLIER_PAY_DATA_CANCELADA IS NULL AND C.FORMA_ANALISE_CREDITO = 2"),
-                 nota(idNotaFiscal))
+                 paramsSupplier(idNotaFiscal))
             .toInt() > 0;
     if (!pendente)
         return;
@@ -115,12 +115,12 @@ void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, cons
         chama(c, "cancelarfaturamento", idNotaFiscal);
         tx.commit();
     } catch (...) {
-        const QString erro = traduzido();
+        const QString erro = mensagemSupplier();
         if (emProcessamento)
             emProcessamento(idNotaFiscal);
         throw core::Error(erro);
     }
-    log(QStringLiteral("Supplier Pay - Cancelamento Ok"), kVerde);
+    log(QStringLiteral("Supplier Pay - Cancelamento Ok"), kVerdeSupplier);
 }
 
 } // namespace korva::edoc_manager

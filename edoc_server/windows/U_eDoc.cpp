@@ -830,18 +830,12 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
                                                          {modo.codigo, modo.motivo}));
     RichProgresso->clear();
     try {
-        // The shipping list's card sales: those whose pre-authorisation is refused stay out of the batch.
-        const bool romaneio = abaSelecao() == edoc_manager::AbaSelecao::Romaneio;
-        if (romaneio) {
-            const std::set<int> recusadas = consultarVendasCartao();
-            notas.removeIf([&](const edoc_manager::NFeSelecionada &n) { return recusadas.count(int(n.idNotaFiscal)) > 0; });
-        }
+        const std::set<int> recusadas = antesDoEnvioNFe();
+        notas.removeIf([&](const edoc_manager::NFeSelecionada &n) { return recusadas.count(int(n.idNotaFiscal)) > 0; });
         EnvioNFe envio = envioNFe();
         if (!notas.isEmpty())
             envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
-        if (romaneio)
-            capturarVendasCartao();
-        tratarBoletosModalidade(*selecao);
+        aposEnvioNFe(selecao, true);
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
     } catch (const RecusaOperacao &e) {
@@ -883,7 +877,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao, const std::function<voi
     try {
         EnvioNFe envio = envioNFe();
         envio.resolverNFes(notas, aoPassar);
-        capturarVendasCartao();
+        aposEnvioNFe(selecao, false);
         remarcarSelecaoNFe(notas);
     } catch (const std::exception &) {
         remarcarSelecaoNFe(notas);

@@ -171,6 +171,12 @@ public:
     std::set<int> consultarVendasCartao();
     // The capture of the selection's authorised card-sale invoices; a failed one goes back to processing (P).
     void capturarVendasCartao();
+    // Before a send: the Supplier Pay pre-authorisations (a refusal stops the send) and, on the shipping-list tab,
+    // the card sales' check; the ids of the invoices kept out of the batch.
+    std::set<int> antesDoEnvioNFe();
+    // After a send (`envio`) or a resolve: the card capture (the shipping-list tab; always after a resolve), the
+    // Supplier Pay billing and boletos, and, after a send, the boletos of the sent NF-e of `selecao`.
+    void aposEnvioNFe(korva::dataset::DataSet *selecao, bool envio);
     // The boletos of the sent NF-e of `notas` (reopened): by the default account's remittance type, the invoice
     // boleto dialog ("SM") or the boleto web service ("PM", "PA", "PG"); any failure in red in the log.
     void tratarBoletosModalidade(korva::dataset::DataSet &notas);

@@ -3,6 +3,7 @@
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/DesfazerFaturamento.h"
+#include "edoc_manager/core/SupplierPay.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "fiscal_services/core/ImpressaoDuplicata.h"
@@ -169,6 +170,31 @@ fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
         m_boletos->boletosDevolucao = true;
     }
     return *m_boletos;
+}
+
+std::set<int> TF_eDoc::antesDoEnvioNFe()
+{
+    const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
+    edoc_manager::validarPreAutorizacoesSupplierPay(conexao(), log);
+    if (abaSelecao() != edoc_manager::AbaSelecao::Romaneio)
+        return {};
+    return consultarVendasCartao();
+}
+
+void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
+{
+    const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
+    const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexao(), id); };
+    try {
+        if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio)
+            capturarVendasCartao();
+        edoc_manager::enviarFaturamentoSupplierPay(conexao(), log, emProcessamento);
+        edoc_manager::solicitarBoletosSupplierPay(conexao(), log);
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+    if (envio && selecao)
+        tratarBoletosModalidade(*selecao);
 }
 
 void TF_eDoc::btnDocumentosClick()

@@ -1113,5 +1113,38 @@ TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "Documentos" on shipping list 500, whose note 351 (NF-e 702, in processing and marked) is charged by trade
+// bill: an unknown trade-bill layout stops with its warning; without one no trade bill is printed and the
+// authorisation check refuses the invoice in processing before any boleto. The key lists are left empty.
+TEST_F(EdocServidor, TheDocumentsButtonChoosesTheTradeBillLayoutAndChecksTheAuthorisation)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (9, 'CARTEIRA', 'CA')"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_ESPECIE_COBRANCA = 9 WHERE SEQUENCIAL_NOTA_SAIDA = 351"));
+    if (host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (55)"));
+    host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'modelo_x'"));
+    dialogos->answer(core::mrOk,
+                     QString::fromUtf8("Layout de Duplicata (MODELO_X) não homologado para o eDoc! Verifique os parametros de configuração do sistema."));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido a impressão dos Documentos da(s) nota(s) 702 pois somente é permitido a impressão de "
+                                                   "Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    int chaves = -1;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnDocumentos->click();
+            host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = NULL"));
+            w->btnDocumentos->click();
+            chaves = host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 8, 9)")).toInt();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chaves, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace
 

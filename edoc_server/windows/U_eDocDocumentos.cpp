@@ -17,7 +17,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -109,63 +108,10 @@ void TF_eDoc::capturarVendasCartao()
         [this](int idNotaFiscal) { setarNFeProcessamento(conexao(), idNotaFiscal); });
 }
 
-namespace {
-
-// What the boleto step borrows of the window: the tab in front, its lists, the log, the cursor and the dialog.
-class JanelaBoletosServidor : public fiscal_services::IJanelaBoletos
-{
-public:
-    explicit JanelaBoletosServidor(TF_eDoc &janela) : m_janela(janela) {}
-
-    fiscal_services::AbaBoletos abaBoletos() const override
-    {
-        QWidget *frente = m_janela.PageControl1->currentWidget();
-        if (frente == m_janela.TabSheetRomaneio)
-            return fiscal_services::AbaBoletos::Romaneio;
-        if (frente == m_janela.TabSheetNFe)
-            return fiscal_services::AbaBoletos::NFe;
-        return fiscal_services::AbaBoletos::Nenhuma;
-    }
-    QList<QVariant> romaneiosDaAba() const override
-    {
-        QList<QVariant> lista;
-        dataset::Query *q = m_janela.Q_Romaneio;
-        if (!q || !q->Active())
-            return lista;
-        for (q->First(); !q->Eof(); q->Next())
-            lista << q->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).Value();
-        q->First();
-        return lista;
-    }
-    QVariant nfeAtual() const override
-    {
-        dataset::Query *q = m_janela.Q_NFe;
-        return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value() : QVariant();
-    }
-    edoc::IConsoleEdoc *progresso() override { return &m_janela; }
-    void cursorEspera(bool espera) override
-    {
-        if (espera)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    bool gerenciarGeracaoBoleto(double empresa, fiscal_services::OperacaoBoleto operacao, bool notaDevolucao) override
-    {
-        return fiscal_services::gerarBoletosNoDialogo(empresa, operacao, notaDevolucao);
-    }
-    bool imprimeBoletoGerado(double sequencialTitulo) override { return fiscal_services::abrirBoletoGerado(sequencialTitulo); }
-
-private:
-    TF_eDoc &m_janela;
-};
-
-} // namespace
-
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
 {
     if (!m_boletos) {
-        m_janelaBoletos = std::make_shared<JanelaBoletosServidor>(*this);
+        m_janelaBoletos = std::make_shared<fiscal_services::JanelaBoletosConsole>(*this);
         m_boletos = std::make_shared<fiscal_services::BoletosGerenciador>(*m_janelaBoletos);
         m_boletos->boletosDevolucao = true;
     }

@@ -1084,7 +1084,7 @@ TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
     edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
     auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
     ASSERT_NE(janela, nullptr);
-    QStringList antes, depois;
+    QStringList antes, depois, defeitos;
     QString log;
     bool visivel = false;
     const auto marcas = [](dataset::Query *q) {
@@ -1097,6 +1097,9 @@ TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
         quandoPreparado(janela, [&](TF_eDoc *w) {
             visivel = w->btnDesfazer->isVisible();
             antes = marcas(w->Q_Romaneio);
+            w->resize(1362, 764);
+            defeitos = windowFaults(w);
+            w->grab().save(QStringLiteral("/tmp/h35-edoc-romaneio-desfazer.png"));
             w->btnDesfazer->click();
             depois = marcas(w->Q_Romaneio);
             log = w->RichProgresso->toPlainText();
@@ -1105,6 +1108,7 @@ TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
     janela->gerenciarRomaneio();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(visivel);
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(antes, (QStringList{"701=0", "702=1", "703=1"}));
     EXPECT_EQ(depois, (QStringList{"701=0", "703=1"}));
     EXPECT_TRUE(log.contains(QStringLiteral("NFe 703 - "))) << log.toStdString();

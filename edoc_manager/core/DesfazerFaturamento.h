@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edoc_manager/core/RotinasConsole.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 
 #include <QColor>
@@ -33,7 +34,6 @@ struct NotaDesfazer
 
 // The webhooks notice of a shipping list: "OK", or the text of its failure.
 using PostagemReclassificacao = std::function<QString(const QString &idRomaneio, const QString &operacao)>;
-using LogDesfazer = std::function<void(const QString &texto, const QColor &cor)>;
 
 // The reclassification notice of the shipping list with the operation ("D" delete, "I" insert), sent only when
 // the shipping list has reclassified items and the registry has the API "BrenvikaWebhooks" with the resource
@@ -76,7 +76,7 @@ public:
     // connection's commit); the log of each invoice's failure (red) and compensating notice.
     PostagemReclassificacao postar;
     std::function<void(korva::db::Connection &)> confirmar;
-    LogDesfazer log;
+    LogConsole log;
 
     // Undoes each invoice in turn (the package "KORVA_VEN.PKG_NOTA_SAIDA.DESFAZER_FATURAMENTO", the notice "D",
     // the ICMS-ST control of a note that is not a re-delivery), committing each before the next one starts.

@@ -53,7 +53,7 @@ QList<NotaSupplierPay> notasSupplierPay(db::Connection &c, bool filtrarAutorizad
     return notas;
 }
 
-void validarPreAutorizacoesSupplierPay(db::Connection &c, const LogSupplierPay &log)
+void validarPreAutorizacoesSupplierPay(db::Connection &c, const LogConsole &log)
 {
     for (const NotaSupplierPay &n : notasSupplierPay(c, false)) {
         log(QString::fromUtf8("Supplier Pay - Validando Pré-Autorizações...") + n.documento, Qt::black);
@@ -67,7 +67,7 @@ void validarPreAutorizacoesSupplierPay(db::Connection &c, const LogSupplierPay &
     }
 }
 
-void enviarFaturamentoSupplierPay(db::Connection &c, const LogSupplierPay &log, const NotaEmProcessamento &emProcessamento)
+void enviarFaturamentoSupplierPay(db::Connection &c, const LogConsole &log, const NotaEmProcessamento &emProcessamento)
 {
     for (const NotaSupplierPay &n : notasSupplierPay(c, true)) {
         log(QStringLiteral("Supplier Pay - Enviando Faturamento ...") + n.documento, Qt::black);
@@ -83,7 +83,7 @@ void enviarFaturamentoSupplierPay(db::Connection &c, const LogSupplierPay &log, 
     }
 }
 
-void solicitarBoletosSupplierPay(db::Connection &c, const LogSupplierPay &log)
+void solicitarBoletosSupplierPay(db::Connection &c, const LogConsole &log)
 {
     for (const NotaSupplierPay &n : notasSupplierPay(c, true)) {
         log(QStringLiteral("Supplier Pay - Solicitando Boletos ...") + n.documento, Qt::black);
@@ -96,7 +96,7 @@ void solicitarBoletosSupplierPay(db::Connection &c, const LogSupplierPay &log)
     }
 }
 
-void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, const LogSupplierPay &log, const NotaEmProcessamento &emProcessamento)
+void cancelarFaturamentoSupplierPay(db::Connection &c, double idNotaFiscal, const LogConsole &log, const NotaEmProcessamento &emProcessamento)
 {
     const bool pendente =
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_NFE.NOTA_FISCAL N "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc_manager/core/RotinasConsole.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -26,22 +28,21 @@ struct NotaSupplierPay
 // analysis type does not send FS-DA invoices (SUPPLIER_ENVIO_NFE_FSDA 0); in FS-DA and P or A when it does (1).
 QList<NotaSupplierPay> notasSupplierPay(korva::db::Connection &c, bool filtrarAutorizada);
 
-using LogSupplierPay = std::function<void(const QString &texto, const QColor &cor)>;
 // An invoice that goes back to processing (P) for a later resolve.
 using NotaEmProcessamento = std::function<void(double idNotaFiscal)>;
 
 // Before a send: the pre-authorisations of every Supplier Pay invoice of the selection validated again; the
 // first refusal raises the database's message (translated), which stops the send.
-void validarPreAutorizacoesSupplierPay(korva::db::Connection &c, const LogSupplierPay &log);
+void validarPreAutorizacoesSupplierPay(korva::db::Connection &c, const LogConsole &log);
 // After a send or a resolve: the billing of the authorised invoices; a refused invoice goes back to P and its
 // message is logged in red; the next one is sent all the same.
-void enviarFaturamentoSupplierPay(korva::db::Connection &c, const LogSupplierPay &log, const NotaEmProcessamento &emProcessamento);
+void enviarFaturamentoSupplierPay(korva::db::Connection &c, const LogConsole &log, const NotaEmProcessamento &emProcessamento);
 // After a send or a resolve: the boletos of the authorised invoices; a refusal is logged in red.
-void solicitarBoletosSupplierPay(korva::db::Connection &c, const LogSupplierPay &log);
+void solicitarBoletosSupplierPay(korva::db::Connection &c, const LogConsole &log);
 // After an NF-e cancellation: the billing of a cancelled invoice whose order has a Supplier transaction code and
 // whose cancellation the service was not told yet is cancelled there, in its own commit. A refusal puts the
 // invoice back to P and raises the translated message.
-void cancelarFaturamentoSupplierPay(korva::db::Connection &c, double idNotaFiscal, const LogSupplierPay &log,
+void cancelarFaturamentoSupplierPay(korva::db::Connection &c, double idNotaFiscal, const LogConsole &log,
                                     const NotaEmProcessamento &emProcessamento);
 
 } // namespace korva::edoc_manager

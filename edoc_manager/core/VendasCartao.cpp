@@ -51,7 +51,7 @@ QString descricaoStatusCartao(int status)
     return QStringLiteral("Chargeback");
 }
 
-std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout &consulta, const LogCartao &log)
+std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout &consulta, const LogConsole &log)
 {
     std::set<int> recusadas;
     for (const VendaCartao &v : vendasCartao(c, QStringLiteral("D"))) {
@@ -88,7 +88,7 @@ std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout
     return recusadas;
 }
 
-void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura, const LogCartao &log, const std::function<void(int)> &aoFalhar)
+void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura, const LogConsole &log, const std::function<void(int)> &aoFalhar)
 {
     for (const VendaCartao &v : vendasCartao(c, QStringLiteral("A"))) {
         log(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...") + v.documento, Qt::black);

@@ -162,7 +162,8 @@ public:
     QMenu *ppChaveAcesso = nullptr;
     QAction *CopiarChaveAcesso1 = nullptr;
 
-    // The shipping list's billing undo and the card sales around the send (U_eDocDocumentos.cpp).
+    // The shipping list's billing undo, the documents button and the steps around the send and the resolve
+    // (U_eDocDocumentos.cpp).
     QPushButton *btnDesfazer = nullptr; // "Desfazer Faturamento", on the shipping-list tab
     // The marked invoices' billing undone, each in its own transaction (edoc_manager/core/DesfazerFaturamento).
     void btnDesfazerClick();

@@ -1,5 +1,6 @@
-// TF_eDoc's steps around the shipping list's billing: the undoing of the marked invoices' billing and the card
-// sales' pre-authorisation check before a send and their capture after it.
+// TF_eDoc's billing steps: the undoing of the marked shipping-list invoices' billing, the documents button (trade
+// bills and boletos), and around a send and a resolve the Supplier Pay steps, the card sales' check and capture
+// and the boletos.
 #include "edoc_server/windows/U_eDoc.h"
 
 #include "edoc_manager/core/DesfazerFaturamento.h"

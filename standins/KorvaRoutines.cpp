@@ -110,6 +110,7 @@ void registerEdocServidorRoutines(RoutineRegistry &r);  // EdocServidorRoutines.
 void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 void registerCheckoutRoutines(RoutineRegistry &r);  // CheckoutRoutines.cpp
+void registerDesfazerFaturamentoRoutines(RoutineRegistry &r); // DesfazerFaturamentoRoutines.cpp
 
 void registerRoutines()
 {
@@ -148,6 +149,7 @@ void registerRoutines()
     registerBoletoRoutines(r);
     registerExpedicaoRoutines(r);
     registerCheckoutRoutines(r);
+    registerDesfazerFaturamentoRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
 namespace korva::db {
 class Connection;
 }
+#include <functional>
 
 namespace korva::edoc_manager {
+
+// A line of a console's progress log in its colour, as the consoles' steps write it.
+using LogConsole = std::function<void(const QString &texto, const QColor &cor)>;
 
 // The database server's date and time, read on the module's second connection ("Global_Library"), whose
 // statements are a session of their own; any failure raises "Erro ao buscar a Data Servidor".

@@ -2,85 +2,15 @@
 // invoice boleto dialog.
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
-#include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
-#include "forms/kit/U_KORVA.h"
-#include "platform/dataset/Field.h"
-#include "platform/dataset/Query.h"
-
-#include <QApplication>
-#include <QTabWidget>
+#include "fiscal_services/windows/DialogoBoletosGerenciador.h"
 
 namespace korva::edoc_native {
 
-namespace {
-
-class JanelaBoletosNativa : public IJanelaBoletos
-{
-public:
-    explicit JanelaBoletosNativa(TF_eDoc_Nativo &janela) : m_janela(janela) {}
-
-    AbaBoletos abaBoletos() const override
-    {
-        QWidget *frente = m_janela.PageControl1 ? m_janela.PageControl1->currentWidget() : nullptr;
-        if (frente && frente == m_janela.TabSheetRomaneio)
-            return AbaBoletos::Romaneio;
-        if (frente && frente == m_janela.TabSheetNFe)
-            return AbaBoletos::NFe;
-        return AbaBoletos::Nenhuma;
-    }
-    QList<QVariant> romaneiosDaAba() const override
-    {
-        QList<QVariant> lista;
-        dataset::Query *q = m_janela.Q_Romaneio;
-        if (!q || !q->Active())
-            return lista;
-        for (q->First(); !q->Eof(); q->Next())
-            lista << q->FieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).Value();
-        q->First();
-        return lista;
-    }
-    QVariant nfeAtual() const override
-    {
-        dataset::Query *q = m_janela.Q_NFe;
-        return q && q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).Value() : QVariant();
-    }
-    edoc::IConsoleEdoc *progresso() override { return &m_janela; }
-    void cursorEspera(bool espera) override
-    {
-        if (espera)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    }
-    bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao) override
-    {
-        fiscal_services::TF_eDocImpressaoBoleto dialogo;
-        dialogo.Empresa = empresa;
-        dialogo.SetEnviaBoletoApenasSeNaoExistir(1);
-        const bool ok = dialogo.GerenciarGeracaoBoleto(
-            operacao == OperacaoBoleto::Reenviar ? fiscal_services::opReenviar : fiscal_services::opEnviar, true, false);
-        forms::FechaConsultasForm(&dialogo);
-        return ok;
-    }
-    bool imprimeBoletoGerado(double sequencialTitulo) override
-    {
-        fiscal_services::TF_eDocImpressaoBoleto dialogo;
-        const bool ok = dialogo.ImprimeBoletoGerado(sequencialTitulo, true);
-        forms::FechaConsultasForm(&dialogo);
-        return ok;
-    }
-
-private:
-    TF_eDoc_Nativo &m_janela;
-};
-
-} // namespace
-
-BoletosNativo &TF_eDoc_Nativo::boletos()
+BoletosGerenciador &TF_eDoc_Nativo::boletos()
 {
     if (!m_boletos) {
-        m_janelaBoletos = std::make_shared<JanelaBoletosNativa>(*this);
-        m_boletos = std::make_shared<BoletosNativo>(*m_janelaBoletos);
+        m_janelaBoletos = std::make_shared<fiscal_services::JanelaBoletosConsole>(*this);
+        m_boletos = std::make_shared<BoletosGerenciador>(*m_janelaBoletos);
     }
     return *m_boletos;
 }

@@ -2,7 +2,7 @@
 
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
-#include "edoc_native/core/BoletosNativo.h"
+#include "fiscal_services/core/BoletosGerenciador.h"
 #include "edoc_native/core/ConsoleNativo.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 
@@ -29,6 +29,11 @@ class TF_eDocNFeCancelamento;
 }
 
 namespace korva::edoc_native {
+
+using fiscal_services::AbaBoletos;
+using fiscal_services::BoletosGerenciador;
+using fiscal_services::IJanelaBoletos;
+using fiscal_services::OperacaoBoleto;
 
 // The selected NF-e as the cancellation dialog reads and edits them (key list 1).
 QString SQLNFeCancelamentoNativo();
@@ -127,14 +132,14 @@ public:
     korva::dataset::Query *selecionarNFe() override;
     void parametroControleCTe(double vEmitente_CTe) { FEmitente_CTe = vEmitente_CTe; }
 
-    // The boleto step after a send and its parts (edoc_native/core/BoletosNativo, through the window's tabs,
-    // progress log and invoice boleto dialog; windows/BoletosNativoJanela.cpp).
+    // The boleto step after a send and its parts (fiscal_services/core/BoletosGerenciador, through the window's tabs,
+    // progress log and invoice boleto dialog; windows/BoletosGerenciadorJanela.cpp).
     void gerenciarBoletos(korva::dataset::DataSet &query);
     void gerarBoletos(korva::dataset::DataSet &query, OperacaoBoleto operacao);
     QString obterTipoRemessaBoleto();
     bool verificarHomologacaoBoletos();
     void enviarBoletosPlugBoleto();
-    BoletosNativo &boletos();
+    BoletosGerenciador &boletos();
 
     // The query of the documents being managed: the first of the lists with a current row (the supplier
     // invoice's only for the entry-invoice window); nullptr when none has one.
@@ -259,7 +264,7 @@ private:
     double empresaAtiva() const;
 
     std::shared_ptr<IJanelaBoletos> m_janelaBoletos;
-    std::shared_ptr<BoletosNativo> m_boletos;
+    std::shared_ptr<BoletosGerenciador> m_boletos;
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

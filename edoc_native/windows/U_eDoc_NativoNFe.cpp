@@ -4,7 +4,7 @@
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
 #include "edoc_manager/core/CamposTx2.h"
-#include "edoc_native/core/PagamentosCartaoNFe.h"
+#include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_CTe.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
@@ -340,13 +340,13 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
         const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
         std::vector<NFeSelecionada> lote = selecao;
         if (romaneio) {
-            const std::set<int> recusadas = consultarPagamentosCartao(conexaoNFe(), chamada(false), log);
+            const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(conexaoNFe(), chamada(false), log);
             std::erase_if(lote, [&](const NFeSelecionada &n) { return recusadas.count(n.id_nota_fiscal) > 0; });
         }
         if (!lote.empty())
             transmissaoNFe()->enviarLoteNFe(lote);
         if (romaneio)
-            capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
+            edoc_manager::capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
         exibirLog(QString(), Qt::black);
         atualizarSelecao(query);
     } catch (const std::exception &e) {

@@ -209,7 +209,7 @@ void TF_eDoc::criaControles()
     // The operations on the server come with the later work on this console; until then their buttons
     // are shown where the clerk expects them, but do nothing.
     for (QPushButton *b : {btnCancela, btnInutiliza, btnEncerra, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml,
-                           btnDocumentos, btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
+                           btnCertificados, btnComprovantes, btnMonitoramento, btnTermoCompromisso}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("Operação ainda não disponível neste gerenciador."));
     }
@@ -298,6 +298,7 @@ void TF_eDoc::criaControles()
         });
     });
 
+    criaControlesFaturamento();
     resize(980, 605);
 }
 
@@ -379,6 +380,8 @@ void TF_eDoc::restauraQuadro()
     m_visaoDfe = false;
     Panel4->hide();
     btnExportaRomaneioExcel->hide();
+    if (btnDesfazer)
+        btnDesfazer->hide();
     btnComprovantes->show();
     resize(width(), 605);
     Pnl_Impressao->hide();
@@ -447,6 +450,7 @@ void TF_eDoc::preparaAbaLista(QWidget *aba)
 {
     Panel4->show();
     btnExportaRomaneioExcel->setVisible(aba == TabSheetRomaneio);
+    btnDesfazer->setVisible(aba == TabSheetRomaneio);
     btnComprovantes->show();
 }
 
@@ -854,8 +858,12 @@ void TF_eDoc::enviarNFe(dataset::Query *selecao)
                                                          {modo.codigo, modo.motivo}));
     RichProgresso->clear();
     try {
+        const std::set<int> recusadas = antesDoEnvioNFe();
+        notas.removeIf([&](const edoc_manager::NFeSelecionada &n) { return recusadas.count(int(n.idNotaFiscal)) > 0; });
         EnvioNFe envio = envioNFe();
-        envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
+        if (!notas.isEmpty())
+            envio.enviarLoteNFe(notas, PageControl1->currentWidget() == TabSheetOrdemCompra);
+        aposEnvioNFe(selecao, true);
         exibirLog(QString(), Qt::black);
         remarcarSelecaoNFe(notas);
         aposEnvioMonitoramento();
@@ -910,6 +918,7 @@ void TF_eDoc::resolverNFeFacade(dataset::Query *selecao, const std::function<voi
     try {
         EnvioNFe envio = envioNFe();
         envio.resolverNFes(notas, aoPassar);
+        aposEnvioNFe(selecao, false);
         remarcarSelecaoNFe(notas);
     } catch (const std::exception &) {
         remarcarSelecaoNFe(notas);

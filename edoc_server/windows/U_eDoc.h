@@ -11,11 +11,13 @@
 #include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
 #include "edoc_manager/windows/ConsoleEdocBase.h"
+#include "fiscal_services/core/BoletosGerenciador.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 class QCheckBox;
 class QComboBox;
@@ -267,6 +269,29 @@ public:
     QWidget *TabSheetNFSe = nullptr;
     korva::dataset::Query *Q_NFSe = nullptr;
     korva::ui::DBGrid *cxGridNFSeDBTb = nullptr;
+    // The shipping list's billing undo, the documents button and the steps around the send and the resolve
+    // (U_eDocDocumentos.cpp).
+    QPushButton *btnDesfazer = nullptr; // "Desfazer Faturamento", on the shipping-list tab
+    // The marked invoices' billing undone, each in its own transaction (edoc_manager/core/DesfazerFaturamento).
+    void btnDesfazerClick();
+    // The pre-authorisation of the selection's card-sale invoices about to be sent; the ids of those refused,
+    // which stay in typing and out of the batch.
+    std::set<int> consultarVendasCartao();
+    // The capture of the selection's authorised card-sale invoices; a failed one goes back to processing (P).
+    void capturarVendasCartao();
+    // Before a send: the Supplier Pay pre-authorisations (a refusal stops the send) and, on the shipping-list tab,
+    // the card sales' check; the ids of the invoices kept out of the batch.
+    std::set<int> antesDoEnvioNFe();
+    // After a send (`envio`) or a resolve: the card capture (the shipping-list tab; always after a resolve), the
+    // Supplier Pay billing and boletos, and, after a send, the boletos of the sent NF-e of `selecao`.
+    void aposEnvioNFe(korva::dataset::DataSet *selecao, bool envio);
+    // The boletos of the sent NF-e of `notas` (reopened): by the default account's remittance type, the invoice
+    // boleto dialog ("SM") or the boleto web service ("PM", "PA", "PG"); any failure in red in the log.
+    void tratarBoletosModalidade(korva::dataset::DataSet &notas);
+    korva::fiscal_services::BoletosGerenciador &boletos();
+    // "Documentos": with boletos through the boleto web service only that step; otherwise the selected authorised
+    // invoices' trade bills (by "imprime_duplicata") and boletos.
+    void btnDocumentosClick();
 
 protected:
     void FormShow() override;
@@ -284,6 +309,7 @@ protected:
 
 private:
     void preparaExibicao();
+    void criaControlesFaturamento();
     void preencheModos(const QString &svc);
     void marcaFSDA();
     // The HTTP client and the contingency reasons of a company that issues NF-e.
@@ -328,6 +354,8 @@ private:
     // The selection query's MDF-e.
     QList<MDFeSelecionado> mdfeDaSelecao(korva::dataset::Query *selecao);
 
+    std::shared_ptr<korva::fiscal_services::IJanelaBoletos> m_janelaBoletos;
+    std::shared_ptr<korva::fiscal_services::BoletosGerenciador> m_boletos;
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;
     void criaAbaNFSe();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fiscal_services/core/ImpressaoDuplicata.h"
 #include "fiscal_services/core/RegrasBoleto.h"
 #include "forms/bases/U_Filter.h"
 #include "platform/core/Errors.h"
@@ -18,13 +19,6 @@ class Query;
 } // namespace korva::dataset
 
 namespace korva::fiscal_services {
-
-// Raised by the managers' documents buttons when the duplicate print routine is missing.
-class ErroCarregandoDll : public korva::core::Exception
-{
-public:
-    using korva::core::Exception::Exception;
-};
 
 // Whether the notification warning was already shown in this run of the module.
 extern bool AvisoNotificacaoExibido;

@@ -2,7 +2,7 @@
 #include "tests/fiscal_services/ServicoBoletos.h"
 
 #include "edoc/core/GerenciadorEdoc.h"
-#include "edoc_native/core/BoletosNativo.h"
+#include "fiscal_services/core/BoletosGerenciador.h"
 #include "platform/dataset/MemoryDataSet.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/ResultSet.h"
@@ -10,7 +10,7 @@
 #include <QColor>
 
 using namespace korva;
-using namespace korva::edoc_native;
+using namespace korva::fiscal_services;
 using namespace korva::test;
 
 namespace {
@@ -27,13 +27,14 @@ public:
     QVariant nfeAtual() const override { return nfe; }
     edoc::IConsoleEdoc *progresso() override { return this; }
     void cursorEspera(bool espera) override { cursores << espera; }
-    bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao) override
+    bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao, bool notaDevolucao) override
     {
         QStringList notas;
         const db::ResultSet r = m_c.query(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9 ORDER BY NUMERO"));
         for (int i = 0; i < r.rowCount(); ++i)
             notas << QString::number(r.value(i, 0).toLongLong());
-        geracoes << QStringLiteral("%1|%2|%3").arg(empresa).arg(operacao == OperacaoBoleto::Reenviar ? "reenviar" : "enviar", notas.join(QLatin1Char(',')));
+        const char *nome = operacao == OperacaoBoleto::Reenviar ? "reenviar" : operacao == OperacaoBoleto::Visualizar ? "visualizar" : "enviar";
+        geracoes << QStringLiteral("%1|%2|%3").arg(empresa).arg(QLatin1String(nome), notas.join(QLatin1Char(','))) + (notaDevolucao ? QStringLiteral("|devolucao") : QString());
         return geracaoOk;
     }
     bool imprimeBoletoGerado(double titulo) override
@@ -73,7 +74,7 @@ protected:
         exec(QStringLiteral("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO) VALUES (77)"));
         exec(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN"));
         janela = std::make_unique<JanelaDeTeste>(*c);
-        boletos = std::make_unique<BoletosNativo>(*janela);
+        boletos = std::make_unique<BoletosGerenciador>(*janela);
     }
     void TearDown() override
     {
@@ -98,7 +99,7 @@ protected:
     QString texto(const QString &sql) { return c->scalar(sql).toString(); }
 
     std::unique_ptr<JanelaDeTeste> janela;
-    std::unique_ptr<BoletosNativo> boletos;
+    std::unique_ptr<BoletosGerenciador> boletos;
 };
 
 } // namespace
@@ -253,4 +254,38 @@ TEST_F(BoletosDoGerenciadorNoServico, TitlesGetNossoNumeroAreRegisteredInProduct
         EXPECT_EQ(chave(k), 0) << k;
     EXPECT_FALSE(boletos->Q_ParametrosPlugBoleto->Active());
     EXPECT_FALSE(boletos->Q_SolicitaPlugBoleto->Active());
+}
+
+// The server-mode console's rule for return invoices (ORIGEM "DE"): they take part only when the company gives
+// them boletos, and a list ending with one runs the dialog showing return boletos.
+TEST_F(BoletosDoGerenciador, ReturnInvoicesTakePartOnlyWhenTheCompanyGivesThemBoletos)
+{
+    exec(QStringLiteral("INSERT INTO KORVA_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (3, 50, '1'), (4, 50, '1')"));
+    exec(QStringLiteral("UPDATE KORVA_FIN.TITULO_RECEBER SET CODIGO_BANCO = 237 WHERE SEQUENCIAL_TITULO_RECEBER = 102"));
+    boletos->boletosDevolucao = true;
+    const struct
+    {
+        const char *nome;
+        QVariant parametro; // DEVOLUCAO_ENTRADA_BOLETO of company 1; null: no row
+        const char *geracao;
+    } casos[] = {
+        {"no parameter row", QVariant(), "1|enviar|901"},
+        {"parameter 0", QVariant(0), "1|enviar|901"},
+        {"parameter 1", QVariant(1), "1|visualizar|900,901|devolucao"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec(QStringLiteral("DELETE FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = 1"));
+        if (!caso.parametro.isNull())
+            exec(QStringLiteral("INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (CODIGO_EMPRESA, DEVOLUCAO_ENTRADA_BOLETO) VALUES (1, :V)"),
+                 db::Params{}.set(QStringLiteral("V"), caso.parametro.toInt()));
+        janela->geracoes.clear();
+        // Invoice 9010 is a sale, 9000 (the last row) a return.
+        dataset::Query d;
+        d.SQL().SetText(QStringLiteral("SELECT 9010 AS ID_NOTA_FISCAL, 'A' AS SITUACAO, 'NF' AS ORIGEM, 1 AS CODIGO_EMPRESA FROM DUAL UNION ALL "
+                                       "SELECT 9000, 'A', 'DE', 1 FROM DUAL"));
+        d.Open();
+        boletos->gerarBoletos(d, OperacaoBoleto::Enviar);
+        EXPECT_EQ(janela->geracoes, QStringList{QString::fromLatin1(caso.geracao)}) << janela->linhas.join(QLatin1Char(';')).toStdString();
+    }
 }

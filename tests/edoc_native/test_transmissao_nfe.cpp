@@ -4,7 +4,7 @@
 // database cancellation, the EPEC contingency and its completion, the voiding of a range; and the rules of the
 // replies without the authority.
 #include "edoc/core/GerenciadorEdoc.h"
-#include "edoc_native/core/PagamentosCartaoNFe.h"
+#include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
@@ -785,7 +785,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
         if (cor == QColor(Qt::red))
             vermelhas << texto;
     };
-    const std::set<int> recusadas = edoc_native::consultarPagamentosCartao(
+    const std::set<int> recusadas = edoc_manager::consultarPagamentosCartao(
         c(),
         [&](const QString &pedido) {
             consultados << pedido;
@@ -802,7 +802,7 @@ TEST_F(RetornosNFe, TheCardPreAuthorisationIsCheckedOnTheInvoicesBeingSent)
     // The capture of the authorised invoices: its failure keeps the invoice authorised.
     vermelhas.clear();
     QStringList capturados;
-    edoc_native::capturarTransacoesCartao(
+    edoc_manager::capturarTransacoesCartao(
         c(),
         [&](const QString &pedido) {
             capturados << pedido;

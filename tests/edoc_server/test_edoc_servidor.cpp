@@ -1117,5 +1117,92 @@ TEST_F(EdocServidor, TheEpecFollowUpResolvesThroughTheManager)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "Desfazer Faturamento" on shipping list 500: NF-e 702 (order 601) and 703 (order 603, cancelled, which the
+// package refuses) marked. 702 is undone and leaves the list; 703 stays with its order, and the clerk is told.
+TEST_F(EdocServidor, UndoingTheBillingOfTheMarkedShippingListInvoices)
+{
+    insereOrdemCompraERomaneio(*host);
+    for (const char *sql : {
+             "UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'D' WHERE ID_NOTA_FISCAL = 82",
+             "INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SERIE, SITUACAO, VALOR_TOTAL, FORMA_EMISSAO) "
+             "VALUES (84, 1, 703, '1', 'D', 10, 1)",
+             "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, ID_NOTA_FISCAL) VALUES (353, 1, 500, 84)",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (601, 500, 'F')",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (603, 500, 'C')",
+             "UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 601 WHERE SEQUENCIAL_NOTA_SAIDA = 351",
+             "UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 603 WHERE SEQUENCIAL_NOTA_SAIDA = 353",
+         })
+        host->execute(QString::fromUtf8(sql));
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja desfazer o faturamento da(s) nota(s) selecionada(s)?"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Processamento Concluído com erros! 1 nota(s) não tiveram o faturamento desfeito; veja o log."));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QStringList antes, depois, defeitos;
+    QString log;
+    bool visivel = false;
+    const auto marcas = [](dataset::Query *q) {
+        QStringList m;
+        for (q->First(); !q->Eof(); q->Next())
+            m << q->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QLatin1Char('=') + q->FieldByName(QStringLiteral("SEL")).AsString();
+        return m;
+    };
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            visivel = w->btnDesfazer->isVisible();
+            antes = marcas(w->Q_Romaneio);
+            w->resize(1362, 764);
+            defeitos = windowFaults(w);
+            w->grab().save(QStringLiteral("/tmp/h35-edoc-romaneio-desfazer.png"));
+            w->btnDesfazer->click();
+            depois = marcas(w->Q_Romaneio);
+            log = w->RichProgresso->toPlainText();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(visivel);
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(antes, (QStringList{"701=0", "702=1", "703=1"}));
+    EXPECT_EQ(depois, (QStringList{"701=0", "703=1"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("NFe 703 - "))) << log.toStdString();
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 601")).toString(), QStringLiteral("L"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (351, 353)")).toInt(), 1);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Documentos" on shipping list 500, whose note 351 (NF-e 702, in processing and marked) is charged by trade
+// bill: an unknown trade-bill layout stops with its warning; without one no trade bill is printed and the
+// authorisation check refuses the invoice in processing before any boleto. The key lists are left empty.
+TEST_F(EdocServidor, TheDocumentsButtonChoosesTheTradeBillLayoutAndChecksTheAuthorisation)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (9, 'CARTEIRA', 'CA')"));
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_ESPECIE_COBRANCA = 9 WHERE SEQUENCIAL_NOTA_SAIDA = 351"));
+    if (host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_PAIS_EMPRESA) VALUES (55)"));
+    host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = 'modelo_x'"));
+    dialogos->answer(core::mrOk,
+                     QString::fromUtf8("Layout de Duplicata (MODELO_X) não homologado para o eDoc! Verifique os parametros de configuração do sistema."));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Não é permitido a impressão dos Documentos da(s) nota(s) 702 pois somente é permitido a impressão de "
+                                                   "Documentos de notas fiscais Autorizadas ou Emitidas em Contingência! "));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    int chaves = -1;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            w->btnDocumentos->click();
+            host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_DUPLICATA = NULL"));
+            w->btnDocumentos->click();
+            chaves = host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE IN (7, 8, 9)")).toInt();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chaves, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 } // namespace
 

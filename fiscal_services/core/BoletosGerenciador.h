@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace korva::db {
+class Connection;
+}
 namespace korva::dataset {
 class DataSet;
 class Query;
@@ -14,16 +17,16 @@ namespace korva::edoc {
 class IConsoleEdoc;
 }
 
-namespace korva::edoc_native {
+namespace korva::fiscal_services {
 
-// The boleto step of the native manager after its NF-e are sent: by the kind of the titles' bank account
+// The boleto step of both document managers after their NF-e are sent (and from the documents button): by the kind of the titles' bank account
 // either the invoice boleto dialog generates and e-mails the boletos ("SM"), or the titles are registered at
 // the boleto web service and their PDFs fetched and stored ("PM", "PA", "PG").
 
 // The tab in front, as the boleto step reads it.
 enum class AbaBoletos { Nenhuma, NFe, Romaneio };
 // The operations of the invoice boleto dialog.
-enum class OperacaoBoleto { Enviar, Reenviar };
+enum class OperacaoBoleto { Enviar, Reenviar, Visualizar };
 
 // What the window lends the boleto step: its tab in front and lists, its progress log, its cursor and the
 // invoice boleto dialog.
@@ -38,25 +41,30 @@ public:
     virtual QVariant nfeAtual() const = 0;
     virtual korva::edoc::IConsoleEdoc *progresso() = 0;
     virtual void cursorEspera(bool espera) = 0;
-    // The invoice boleto dialog: created, its company and "send only when none was sent" set, the boletos of
-    // the invoices of key list 9 generated and sent; true when generation and sending succeeded.
-    virtual bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao) = 0;
+    // The invoice boleto dialog: created, its company and "send only when none was sent" set (and its return
+    // invoice flag `NotaDevolucao`), the boletos of the invoices of key list 9 generated and sent; true when
+    // generation and sending succeeded.
+    virtual bool gerenciarGeracaoBoleto(double empresa, OperacaoBoleto operacao, bool notaDevolucao) = 0;
     // The title's stored boleto opened through the dialog.
     virtual bool imprimeBoletoGerado(double sequencialTitulo) = 0;
 };
 
 // The queries of the step (texts below) and its routines; one per window.
-class BoletosNativo
+class BoletosGerenciador
 {
 public:
-    explicit BoletosNativo(IJanelaBoletos &janela);
-    ~BoletosNativo();
+    explicit BoletosGerenciador(IJanelaBoletos &janela);
+    ~BoletosGerenciador();
 
     // After a send: reopens `notas` and, by the accounts' kind, generates the boletos in the dialog ("SM",
     // re-sending when the first NF-e already has a digitable line) or registers them at the service.
     void gerenciarBoletos(korva::dataset::DataSet &notas);
     // The dialog route for the authorised NF-e of `notas`: the invoices not charged by duplicate.
     void gerarBoletos(korva::dataset::DataSet &notas, OperacaoBoleto operacao);
+    // Whether return invoices (ORIGEM "DE") take part only when their company gives them boletos
+    // (`devolucaoEntradaBoleto`), the dialog then showing them as return boletos; otherwise every authorised
+    // NF-e of the list takes part.
+    bool boletosDevolucao = false;
     // "SM", "PM", "PA" or "PG" (an account with an id at the boleto service) of the first title's account.
     QString obterTipoRemessaBoleto();
     // Whether every account and charge type of the titles of the NF-e of key list 7 may print boletos (a
@@ -86,6 +94,10 @@ private:
     std::unique_ptr<korva::dataset::Query> m_consultas[6];
 };
 
+// Whether the company's return invoices get boletos (DEVOLUCAO_ENTRADA_BOLETO of KORVA_MAT.PARAMETRO_MATERIAIS
+// is 1; no row or null counts as 0).
+bool devolucaoEntradaBoleto(korva::db::Connection &c, double codigoEmpresa);
+
 // The texts of the queries.
 QString SqlDocumentosFinanceiros();
 QString SqlNotasPlugBoleto();
@@ -95,4 +107,4 @@ QString SqlParametrosPlugBoleto();
 QString SqlSolicitaPlugBoleto();
 QString SqlHomologacaoBoletos();
 
-} // namespace korva::edoc_native
+} // namespace korva::fiscal_services

@@ -1,4 +1,4 @@
-#include "edoc_native/core/PagamentosCartaoNFe.h"
+#include "edoc_manager/core/VendasCartao.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/core/Errors.h"
@@ -7,7 +7,7 @@
 
 #include <QLocale>
 
-namespace korva::edoc_native {
+namespace korva::edoc_manager {
 
 namespace {
 
@@ -51,7 +51,7 @@ QString descricaoStatusCartao(int status)
     return QStringLiteral("Chargeback");
 }
 
-std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout &consulta, const LogCartao &log)
+std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout &consulta, const LogConsole &log)
 {
     std::set<int> recusadas;
     for (const VendaCartao &v : vendasCartao(c, QStringLiteral("D"))) {
@@ -88,7 +88,7 @@ std::set<int> consultarPagamentosCartao(db::Connection &c, const ChamadaCheckout
     return recusadas;
 }
 
-void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura, const LogCartao &log)
+void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura, const LogConsole &log, const std::function<void(int)> &aoFalhar)
 {
     for (const VendaCartao &v : vendasCartao(c, QStringLiteral("A"))) {
         log(QString::fromUtf8("Integração Vendas Cartão - Atualizando valor da transação ...") + v.documento, Qt::black);
@@ -99,8 +99,10 @@ void capturarTransacoesCartao(db::Connection &c, const ChamadaCheckout &captura,
             log(QString::fromUtf8("Integração Vendas Cartão - Transação OK"), kVerdeCartao);
         } catch (const core::Error &e) {
             log(globals::TraduzMensagemPacote(e.message()), Qt::red);
+            if (aoFalhar)
+                aoFalhar(v.id_nota_fiscal);
         }
     }
 }
 
-} // namespace korva::edoc_native
+} // namespace korva::edoc_manager

@@ -1,4 +1,4 @@
-#include "edoc_native/core/BoletosNativo.h"
+#include "fiscal_services/core/BoletosGerenciador.h"
 
 #include "edoc/core/GerenciadorEdoc.h"
 #include "fiscal_services/core/ConsultasBoleto.h"
@@ -13,11 +13,10 @@
 #include <QDate>
 #include <QThread>
 
-namespace korva::edoc_native {
+namespace korva::fiscal_services {
 
 using dataset::DataSet;
 using dataset::Query;
-namespace fs = korva::fiscal_services;
 
 namespace {
 
@@ -108,7 +107,7 @@ QString SqlParametrosPlugBoleto()
                "JOIN KORVA_FIN.TITULO_RECEBER tr ON tr.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
                "LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA ec ON ec.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
                "LEFT JOIN KORVA_FIN.CARTEIRA ca ON ca.CODIGO_CARTEIRA = ec.CODIGO_CARTEIRA\n")
-        .arg(fs::SqlSelecaoBoleto(fs::TextoSelecaoBoleto::Laser));
+        .arg(SqlSelecaoBoleto(TextoSelecaoBoleto::Laser));
 }
 
 QString SqlSolicitaPlugBoleto()
@@ -143,7 +142,7 @@ QString SqlHomologacaoBoletos()
         .arg(conta, lista(kChaveNFeAutorizadas));
 }
 
-BoletosNativo::BoletosNativo(IJanelaBoletos &janela) : m_janela(janela)
+BoletosGerenciador::BoletosGerenciador(IJanelaBoletos &janela) : m_janela(janela)
 {
     for (auto &q : m_consultas)
         q = std::make_unique<Query>();
@@ -164,7 +163,7 @@ BoletosNativo::BoletosNativo(IJanelaBoletos &janela) : m_janela(janela)
     Q_NotaSaidaPlugBoleto->SQL().SetText(SqlNotaSaidaPlugBoleto());
     FSQLPlugBoleto = SqlParametrosPlugBoleto();
     Q_ParametrosPlugBoleto->SQL().SetText(FSQLPlugBoleto);
-    Q_Obs_Bancos->SQL().SetText(fs::SqlObservacaoBanco());
+    Q_Obs_Bancos->SQL().SetText(SqlObservacaoBanco());
     Q_SolicitaPlugBoleto->SQL().SetText(SqlSolicitaPlugBoleto());
     // The instructions of the current title's account, or of its bank.
     Q_Obs_Bancos->BeforeOpen = [this](DataSet &) {
@@ -174,9 +173,9 @@ BoletosNativo::BoletosNativo(IJanelaBoletos &janela) : m_janela(janela)
     };
 }
 
-BoletosNativo::~BoletosNativo() = default;
+BoletosGerenciador::~BoletosGerenciador() = default;
 
-void BoletosNativo::atualizarNotasPlugBoleto()
+void BoletosGerenciador::atualizarNotasPlugBoleto()
 {
     switch (m_janela.abaBoletos()) {
     case AbaBoletos::Romaneio: {
@@ -197,7 +196,7 @@ void BoletosNativo::atualizarNotasPlugBoleto()
     }
 }
 
-void BoletosNativo::atualizarParametrosPlugBoleto()
+void BoletosGerenciador::atualizarParametrosPlugBoleto()
 {
     Q_ParametrosPlugBoleto->Close();
     QString sql = FSQLPlugBoleto;
@@ -219,7 +218,7 @@ void BoletosNativo::atualizarParametrosPlugBoleto()
     Q_ParametrosPlugBoleto->Open();
 }
 
-QString BoletosNativo::obterTipoRemessaBoleto()
+QString BoletosGerenciador::obterTipoRemessaBoleto()
 {
     atualizarNotasPlugBoleto();
     atualizarParametrosPlugBoleto();
@@ -236,7 +235,7 @@ QString BoletosNativo::obterTipoRemessaBoleto()
     return tipo.isEmpty() ? QStringLiteral("SM") : tipo;
 }
 
-bool BoletosNativo::verificarHomologacaoBoletos()
+bool BoletosGerenciador::verificarHomologacaoBoletos()
 {
     Query grupos;
     grupos.SQL().SetText(SqlHomologacaoBoletos());
@@ -253,7 +252,7 @@ bool BoletosNativo::verificarHomologacaoBoletos()
     return true;
 }
 
-void BoletosNativo::gerenciarBoletos(DataSet &notas)
+void BoletosGerenciador::gerenciarBoletos(DataSet &notas)
 {
     notas.Close();
     notas.Open();
@@ -268,14 +267,25 @@ void BoletosNativo::gerenciarBoletos(DataSet &notas)
     }
 }
 
-void BoletosNativo::gerarBoletos(DataSet &notas, OperacaoBoleto operacao)
+void BoletosGerenciador::gerarBoletos(DataSet &notas, OperacaoBoleto operacao)
 {
     edoc::IConsoleEdoc *log = m_janela.progresso();
     try {
         globals::LimpaClausulaIn(kChaveNFeAutorizadas);
-        for (notas.First(); !notas.Eof(); notas.Next())
-            if (notas.FieldByName(QStringLiteral("SITUACAO")).AsString().startsWith(QLatin1Char('A')))
+        const dataset::Field *origem = notas.FindField(QStringLiteral("ORIGEM"));
+        const dataset::Field *empresaNota = notas.FindField(QStringLiteral("CODIGO_EMPRESA"));
+        const bool devolucao = boletosDevolucao && !notas.IsEmpty() && empresaNota
+                               && devolucaoEntradaBoleto(Q_Documentos_Financeiros->connection(), empresaNota->AsFloat());
+        bool ultimaDevolucao = false;
+        for (notas.First(); !notas.Eof(); notas.Next()) {
+            const bool deDevolucao = boletosDevolucao && origem && origem->AsString() == QLatin1String("DE");
+            ultimaDevolucao = deDevolucao;
+            if (notas.FieldByName(QStringLiteral("SITUACAO")).AsString().startsWith(QLatin1Char('A')) && (!deDevolucao || devolucao))
                 globals::InsereClausulaIn(kChaveNFeAutorizadas, notas.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
+        }
+        const bool notaDevolucao = ultimaDevolucao && devolucao;
+        if (notaDevolucao)
+            operacao = OperacaoBoleto::Visualizar;
         // The kind of the accounts is read first: on the shipping-list tab it refills key list 9 with every
         // invoice of the lists, which must not reach the dialog.
         const QString tipo = obterTipoRemessaBoleto();
@@ -292,13 +302,13 @@ void BoletosNativo::gerarBoletos(DataSet &notas, OperacaoBoleto operacao)
         }
         if (tipo == QLatin1String("SM") && notasDoModulo > 0) {
             try {
-                fs::AdicionarMensagemLog(log, QString(), Qt::black);
+                AdicionarMensagemLog(log, QString(), Qt::black);
                 if (verificarHomologacaoBoletos()) {
-                    fs::AdicionarMensagemLog(log, QStringLiteral("Iniciando geração e envio dos Boletos..."), Qt::black);
-                    if (m_janela.gerenciarGeracaoBoleto(empresa, operacao))
-                        fs::AdicionarMensagemLog(log, QStringLiteral("Geração dos Boletos Concluída..."), QColor(0, 128, 0));
+                    AdicionarMensagemLog(log, QStringLiteral("Iniciando geração e envio dos Boletos..."), Qt::black);
+                    if (m_janela.gerenciarGeracaoBoleto(empresa, operacao, notaDevolucao))
+                        AdicionarMensagemLog(log, QStringLiteral("Geração dos Boletos Concluída..."), QColor(0, 128, 0));
                     else
-                        fs::AdicionarMensagemLog(log, QStringLiteral("Falha no Envio dos Boletos!"), Qt::red);
+                        AdicionarMensagemLog(log, QStringLiteral("Falha no Envio dos Boletos!"), Qt::red);
                 }
             } catch (...) {
                 globals::LimpaClausulaIn(kChaveNFeAutorizadas);
@@ -309,11 +319,18 @@ void BoletosNativo::gerarBoletos(DataSet &notas, OperacaoBoleto operacao)
             globals::LimpaClausulaIn(kChaveNotasSaida);
         }
     } catch (const core::Error &e) {
-        fs::AdicionarMensagemLog(log, e.message(), Qt::red);
+        AdicionarMensagemLog(log, e.message(), Qt::red);
     }
 }
 
-void BoletosNativo::gerarNossoNumero(qint64 sequencialTitulo)
+bool devolucaoEntradaBoleto(db::Connection &c, double codigoEmpresa)
+{
+    return c.scalar(QStringLiteral("SELECT COALESCE(MAX(DEVOLUCAO_ENTRADA_BOLETO), 0) FROM KORVA_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
+                    db::Params{}.set(QStringLiteral("E"), codigoEmpresa, db::ParamType::Float))
+               .toInt() == 1;
+}
+
+void BoletosGerenciador::gerarNossoNumero(qint64 sequencialTitulo)
 {
     db::Connection &c = Q_ParametrosPlugBoleto->connection();
     const bool propria = !c.inTransaction();
@@ -330,7 +347,7 @@ void BoletosNativo::gerarNossoNumero(qint64 sequencialTitulo)
     }
 }
 
-void BoletosNativo::enviarBoletosPlugBoleto()
+void BoletosGerenciador::enviarBoletosPlugBoleto()
 {
     atualizarNotasPlugBoleto();
     atualizarParametrosPlugBoleto();
@@ -344,10 +361,10 @@ void BoletosNativo::enviarBoletosPlugBoleto()
         }
     }
     edoc::IConsoleEdoc *log = m_janela.progresso();
-    fs::AdicionarMensagemLog(log, QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), Qt::black);
+    AdicionarMensagemLog(log, QStringLiteral("Incluindo Boletos no PlugBoleto. Por Favor, Aguarde..."), Qt::black);
     m_janela.cursorEspera(true);
     try {
-        fs::IncluirBoletosPlugBoleto(Q_ParametrosPlugBoleto->connection(), *Q_ParametrosPlugBoleto, *Q_Obs_Bancos, log);
+        IncluirBoletosPlugBoleto(Q_ParametrosPlugBoleto->connection(), *Q_ParametrosPlugBoleto, *Q_Obs_Bancos, log);
     } catch (...) {
         m_janela.cursorEspera(false);
         throw;
@@ -360,22 +377,22 @@ void BoletosNativo::enviarBoletosPlugBoleto()
     fecharConsultasPlugBoleto();
 }
 
-void BoletosNativo::imprimirBoletosPlugBoleto()
+void BoletosGerenciador::imprimirBoletosPlugBoleto()
 {
     preencheChave(kChaveTitulosConsulta, *Q_ParametrosPlugBoleto, QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
     reabre(*Q_SolicitaPlugBoleto);
     if (Q_SolicitaPlugBoleto->IsEmpty())
         return;
-    fs::ConsultarBoletosPlugBoleto(Q_SolicitaPlugBoleto->connection(), *Q_SolicitaPlugBoleto, QStringLiteral("GESTAO_VENDAS"), QString(),
+    ConsultarBoletosPlugBoleto(Q_SolicitaPlugBoleto->connection(), *Q_SolicitaPlugBoleto, QStringLiteral("GESTAO_VENDAS"), QString(),
                                    QStringLiteral("E-DOC"));
     Q_SolicitaPlugBoleto->First();
     m_janela.imprimeBoletoGerado(Q_SolicitaPlugBoleto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
 }
 
-void BoletosNativo::fecharConsultasPlugBoleto()
+void BoletosGerenciador::fecharConsultasPlugBoleto()
 {
     for (Query *q : {Q_SolicitaPlugBoleto, Q_ParametrosPlugBoleto, Q_NotasPlugBoleto, Q_NotaSaidaPlugBoleto, Q_Obs_Bancos})
         q->Close();
 }
 
-} // namespace korva::edoc_native
+} // namespace korva::fiscal_services

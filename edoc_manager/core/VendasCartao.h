@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc_manager/core/RotinasConsole.h"
+
 #include <QColor>
 #include <QString>
 
@@ -11,11 +13,11 @@ namespace korva::db {
 class Connection;
 }
 
-namespace korva::edoc_native {
+namespace korva::edoc_manager {
 
-// The card payments of the shipping list's invoices the native console sends: the orders paid by a card
-// charge species integrated with the checkout API, their pre-authorisation checked before the send and their
-// transaction captured after it.
+// The card payments of the shipping list's invoices both consoles send: the orders paid by a card charge
+// species integrated with the checkout API, their pre-authorisation checked before the send and their
+// transaction captured after it. The log lines carry the prefix "Integração Vendas Cartão".
 
 struct VendaCartao
 {
@@ -34,16 +36,17 @@ QString descricaoStatusCartao(int status);
 
 // A call of the checkout for an order's number: "OK", or the text of its failure.
 using ChamadaCheckout = std::function<QString(const QString &sequencialPedido)>;
-using LogCartao = std::function<void(const QString &texto, const QColor &cor)>;
 
 // The pre-authorisation of each invoice about to be sent (in typing): the checkout consulted, then the order's
 // latest card history row: expired (against the database server's time), a status other than paid (2) or
 // authorised (7), or an invoice worth more than the pre-authorised value refuses it, in red. The refused
 // invoices, which stay in typing and out of the batch.
-std::set<int> consultarPagamentosCartao(korva::db::Connection &c, const ChamadaCheckout &consulta, const LogCartao &log);
+std::set<int> consultarPagamentosCartao(korva::db::Connection &c, const ChamadaCheckout &consulta, const LogConsole &log);
 
-// The capture of each authorised invoice's transaction after the send. A failure is logged in red and leaves
-// the invoice's fiscal situation as it is: the capture is the card's business, not the tax authority's.
-void capturarTransacoesCartao(korva::db::Connection &c, const ChamadaCheckout &captura, const LogCartao &log);
+// The capture of each authorised invoice's transaction after the send. A failure is logged in red and handed
+// to `aoFalhar` (the invoice's id): the native console leaves the invoice as it is, the server-mode one puts
+// it back in processing for a later resolve, which captures it again.
+void capturarTransacoesCartao(korva::db::Connection &c, const ChamadaCheckout &captura, const LogConsole &log,
+                              const std::function<void(int idNotaFiscal)> &aoFalhar = {});
 
-} // namespace korva::edoc_native
+} // namespace korva::edoc_manager

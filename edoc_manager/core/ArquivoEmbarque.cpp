@@ -618,7 +618,7 @@ QString numeroJson(double v)
 
 } // namespace
 
-QByteArray exportarArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual)
+QByteArray exportarArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual, VarianteArquivoExpedicao variante)
 {
     if (tipo != QLatin1String("F") && tipo != QLatin1String("P") && tipo != QLatin1String("T") && tipo != QLatin1String("I"))
         return QByteArray();
@@ -637,7 +637,9 @@ QByteArray exportarArquivoExpedicao(const DadosExpedicao &dados, const QString &
             } else if (tipo == QLatin1String("T")) {
                 QString t = textoVirgula(nome, formato, valor, numerica);
                 if (n == 0) {
-                    texto += t.trimmed();
+                    const bool brancoNulo = variante == VarianteArquivoExpedicao::Nativa && numerica && valor.isNull() &&
+                                            formato.startsWith(QLatin1Char('9'));
+                    texto += brancoNulo ? t : t.trimmed();
                 } else {
                     t.replace(QLatin1Char(','), QLatin1Char('.'));
                     texto += QLatin1Char(',') + t.trimmed();
@@ -685,7 +687,7 @@ QByteArray arquivoExpedicaoJson(const DadosExpedicao &dados, QString &rotuloAtua
     return texto.toLatin1();
 }
 
-QByteArray arquivoExpedicaoCsv(const DadosExpedicao &dados, QString &rotuloAtual)
+QByteArray arquivoExpedicaoCsv(const DadosExpedicao &dados, QString &rotuloAtual, VarianteArquivoExpedicao variante)
 {
     QString texto = dados.nomes.join(QLatin1Char(';')) + kCRLF;
     const int colunas = int(dados.nomes.size());
@@ -695,20 +697,20 @@ QByteArray arquivoExpedicaoCsv(const DadosExpedicao &dados, QString &rotuloAtual
             if (n > 0)
                 texto += QLatin1Char(';');
             const QString t = textoLarguraFixa(dados.nomes.at(n), dados.formatos.at(n), linha.at(n), dados.numerica.at(n));
-            texto += dados.numerica.at(n) ? t : t.trimmed();
+            texto += dados.numerica.at(n) && variante == VarianteArquivoExpedicao::Servidor ? t : t.trimmed();
         }
         texto += kCRLF;
     }
     return formats::ParaWindows1252(texto);
 }
 
-QByteArray conteudoArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual)
+QByteArray conteudoArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual, VarianteArquivoExpedicao variante)
 {
     if (tipo == QLatin1String("J"))
         return arquivoExpedicaoJson(dados, rotuloAtual);
     if (tipo == QLatin1String("E"))
-        return arquivoExpedicaoCsv(dados, rotuloAtual);
-    return exportarArquivoExpedicao(dados, tipo, rotuloAtual);
+        return arquivoExpedicaoCsv(dados, rotuloAtual, variante);
+    return exportarArquivoExpedicao(dados, tipo, rotuloAtual, variante);
 }
 
 // ---- The step --------------------------------------------------------------------------------------
@@ -738,9 +740,11 @@ std::vector<NotaArquivoExpedicao> lerNotasArquivoExpedicao(db::Connection &conex
     std::vector<NotaArquivoExpedicao> notas;
     for (double id : idsNotaFiscal) {
         const db::ResultSet r = conexao.query(
-            QStringLiteral("SELECT NF.ID_ENTIDADE_DEST, E.NOME AS NOME_DEST, NF.CODIGO_EMPRESA, NF.NUMERO_DOCUMENTO\n"
+            QStringLiteral("SELECT NF.ID_ENTIDADE_DEST, E.NOME AS NOME_DEST, NF.CODIGO_EMPRESA, NF.NUMERO_DOCUMENTO, P.NUMERO_PEDIDO\n"
                            "  FROM KORVA_NFE.NOTA_FISCAL NF\n"
                            "  LEFT JOIN KORVA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NF.ID_ENTIDADE_DEST\n"
+                           "  LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = NF.ID_NOTA_FISCAL\n"
+                           "  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
                            " WHERE NF.ID_NOTA_FISCAL = :ID_NOTA_FISCAL"),
             db::Params{}.set(QStringLiteral("ID_NOTA_FISCAL"), id, db::ParamType::Float));
         if (r.isEmpty())
@@ -751,6 +755,7 @@ std::vector<NotaArquivoExpedicao> lerNotasArquivoExpedicao(db::Connection &conex
         n.nomeDest = r.value(0, 1).toString();
         n.codigoEmpresa = r.value(0, 2).toDouble();
         n.numeroDocumento = textoValorCampo(r.value(0, 3));
+        n.numeroPedido = r.value(0, 4).isNull() ? QString() : numeroTexto(r.value(0, 4).toDouble());
         notas.push_back(n);
     }
     return notas;
@@ -841,7 +846,7 @@ void EnvioArquivoExpedicao::gerarArquivoExpedicao(const std::vector<CampoLayoutE
         if (!extensao.isEmpty()) {
             ArquivoTemporario arquivo{QDir(m_pasta).filePath(QStringLiteral("EXPEDICAO_NF") + nota.numeroDocumento + extensao)};
             QFile::remove(arquivo.caminho);
-            const QByteArray conteudo = conteudoArquivoExpedicao(dados, tipo, rotuloColunaAtual);
+            const QByteArray conteudo = conteudoArquivoExpedicao(dados, tipo, rotuloColunaAtual, variante);
             QFile f(arquivo.caminho);
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(conteudo) != conteudo.size())
                 throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo.caminho, f.errorString()));
@@ -866,12 +871,14 @@ bool EnvioArquivoExpedicao::gerarNotificacaoArquivoExpedicao(const QString &arqu
                                                              double codigoEmpresa, const QString &chave,
                                                              const QString &numeroPedido)
 {
+    // The native console takes only a text of the shipping-file process (7).
+    const QString processo = variante == VarianteArquivoExpedicao::Nativa ? QStringLiteral("   AND A.ID_PROCESSO_NOTIFICACAO = 7\n") : QString();
     const db::ResultSet texto = m_conexao.query(
         QStringLiteral("SELECT A.MENSAGEM, A.ASSUNTO, P.REMETENTE_DEFAULT\n"
                        "  FROM KORVA_VEN.PARAMETROS V\n"
                        "  JOIN KORVA.AUTO_TEXTO A ON A.ID_AUTO_TEXTO = V.ID_AUTO_TEXTO_EXPED_FAT_EMAIL\n"
                        "  LEFT JOIN KORVA.PROCESSO_NOTIFICACAO P ON P.ID_PROCESSO_NOTIFICACAO = 7\n"
-                       " WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                       " WHERE V.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") + processo,
         db::Params{}.set(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, db::ParamType::Float));
     vExisteAutoTexto = !texto.isEmpty();
     if (!vExisteAutoTexto) {

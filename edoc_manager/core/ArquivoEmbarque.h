@@ -103,6 +103,12 @@ DadosExpedicao lerDadosExpedicao(db::Connection &conexao, const std::vector<Camp
 
 // ---- The writers ------------------------------------------------------------------------------------
 
+// The two consoles write the same layouts and differ in two details: the native console trims the CSV's
+// numeric fields too (a null under a "9" format is an empty field there, one blank in the server's file),
+// and in kind T it writes a null under a "9" format as one blank in the first field (the server's file has
+// nothing there). The native console's e-mail text must also belong to notification process 7.
+enum class VarianteArquivoExpedicao { Servidor, Nativa };
+
 // A value's text as the desktop shows a field: numbers with a decimal comma, a date as day/month/year and
 // its time when not midnight, a null as empty.
 QString textoValorCampo(const QVariant &valor);
@@ -110,13 +116,16 @@ QString textoValorCampo(const QVariant &valor);
 // The text kinds F (fixed width), P (";"), T (",") and I ("|"): one line per row ended by CR LF, in the
 // workstations' 8-bit code page. Any other letter gives an empty file. `rotuloAtual` takes the label of
 // the column being written ("2 - Peso"), which names the column of a format error.
-QByteArray exportarArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual);
+QByteArray exportarArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual,
+                                     VarianteArquivoExpedicao variante = VarianteArquivoExpedicao::Servidor);
 // Kind J: one line holding an array of one object per row (compact; text outside ASCII escaped).
 QByteArray arquivoExpedicaoJson(const DadosExpedicao &dados, QString &rotuloAtual);
 // Kind E: the header of the column names and one line per row, ";"-separated, every line ended by CR LF.
-QByteArray arquivoExpedicaoCsv(const DadosExpedicao &dados, QString &rotuloAtual);
+QByteArray arquivoExpedicaoCsv(const DadosExpedicao &dados, QString &rotuloAtual,
+                               VarianteArquivoExpedicao variante = VarianteArquivoExpedicao::Servidor);
 // The file of the kind (empty for a letter of no kind).
-QByteArray conteudoArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual);
+QByteArray conteudoArquivoExpedicao(const DadosExpedicao &dados, const QString &tipo, QString &rotuloAtual,
+                                    VarianteArquivoExpedicao variante = VarianteArquivoExpedicao::Servidor);
 
 // ---- The step after sending: file, e-mails ----------------------------------------------------------
 
@@ -128,10 +137,11 @@ struct NotaArquivoExpedicao
     double codigoEmpresa = 0;
     QString nomeDest;
     QString numeroDocumento;
-    QString numeroPedido; // the shipping list's order, for "<NUMERO_PEDIDO>" in the e-mail text
+    QString numeroPedido; // "<NUMERO_PEDIDO>" in the e-mail text: the invoice's own sales order as read
 };
 
-// The invoices of those keys (in their order) with their recipient entity and name, company and number.
+// The invoices of those keys (in their order) with their recipient entity and name, company, number and the
+// number of their own sales order (empty for an invoice of none).
 std::vector<NotaArquivoExpedicao> lerNotasArquivoExpedicao(db::Connection &conexao, const std::vector<double> &idsNotaFiscal);
 
 // The shipping files of the sent invoices queued as e-mails (KORVA.NOTIFICACAO with the file in
@@ -153,6 +163,8 @@ public:
     bool gerarNotificacaoArquivoExpedicao(const QString &arquivo, const QString &destinatario, double codigoEmpresa,
                                           const QString &chave, const QString &numeroPedido);
 
+    // The console the files are written for.
+    VarianteArquivoExpedicao variante = VarianteArquivoExpedicao::Servidor;
     int FcontrolaExibicaoMSGExpedicao = 0;
     bool vExisteAutoTexto = false;
     // The label of the column being written.

@@ -228,6 +228,19 @@ public:
     void inverterSelecaoCTe();
     void inverterSelecaoRomaneio();
 
+    // The print panel of a company on pre-printed forms and the customer's shipping file after a send
+    // (U_eDoc_NativoEmbarque.cpp; rules in edoc_manager/core/NotaFormularioContinuo and ArquivoEmbarque).
+    void btnImprimeNotaClick();
+    // The selection (at most 50, all in typing) printed on the form whose number the clerk confirms.
+    void imprimirNotaFormulario(korva::dataset::Query *selecao);
+    void BtnCancelaIntegralClick();
+    void BtnCancelaFormularioClick();
+    // The selected printed invoices cancelled through the cancellation dialog; pImprime 1: the form is printed again.
+    void cancelarImpressao(int pImprime);
+    void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
+    // The shipping file of each invoice of the selection whose customer asks for it, queued for e-mail.
+    void enviarArquivoExpedicaoEmail(korva::dataset::Query *selecao);
+
 protected:
     // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
     int codigoFormaEmissaoAtual() const override;
@@ -246,6 +259,7 @@ protected:
 
 private:
     void conectaOperacoesNFe();
+    void conectaImpressaoFormulario();
     bool abaRomaneioAtiva() const;
     // The NF-e tabs' send and resolve: refused for NFC-e with `avisoNFCe`, the controls off while `acao` runs on the selection.
     void acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Nativo::*acao)(dataset::Query *));

@@ -345,8 +345,10 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
         }
         if (!lote.empty())
             transmissaoNFe()->enviarLoteNFe(lote);
-        if (romaneio)
+        if (romaneio) {
             edoc_manager::capturarTransacoesCartao(conexaoNFe(), chamada(true), log);
+            enviarArquivoExpedicaoEmail(query);
+        }
         exibirLog(QString(), Qt::black);
         atualizarSelecao(query);
     } catch (const std::exception &e) {

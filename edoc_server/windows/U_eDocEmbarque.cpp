@@ -8,9 +8,7 @@
 #include "edoc_manager/core/MonitoramentoRomaneio.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_server/core/ConsoleServidor.h"
-#include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/ImpressaoLayout.h"
-#include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
 #include "integrations/windows/U_IntegracaoMonitoramentoViagens.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
@@ -154,32 +152,7 @@ void TF_eDoc::imprimirNotaLayout(dataset::Query *selecao)
     for (const edoc_manager::NFeSelecionada &n : notas)
         lista.push_back({double(n.idNotaFiscal), n.numeroDocumento});
 
-    edoc_manager::ImpressaoFormulario impressao;
-    impressao.prepararFormulario = [] {
-        fiscal_services::SetCustomForm(edoc_manager::NomeFormularioNota, edoc_manager::LarguraFormularioNotaCm,
-                                       edoc_manager::AlturaFormularioNotaCm);
-    };
-    impressao.confirmarNumero = [this](const QString &numeroEsperado) {
-        fiscal_services::TF_eDocValidaNumeroNota dialogo(this);
-        dialogo.v_numero_nota = numeroEsperado.toDouble();
-        return dialogo.exec() == QDialog::Accepted;
-    };
-    const QString impressora = m_preferencia.impressora.trimmed();
-    impressao.imprimir = [this, impressora](const QString &layout, double idNotaFiscal) {
-        // The data sources under the names the templates use, fresh for each invoice.
-        dataset::Query nota, itens;
-        nota.setObjectName(QStringLiteral("DS_NotaFiscal"));
-        nota.SQL().SetText(edoc_manager::SQLNotaFiscalImpressao());
-        nota.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(idNotaFiscal);
-        nota.Open();
-        itens.setObjectName(QStringLiteral("DS_ItemNota"));
-        itens.SQL().SetText(edoc_manager::SQLItemNotaImpressao());
-        itens.ParamByName(QStringLiteral("ID_NOTA_FISCAL")).SetAsFloat(idNotaFiscal);
-        itens.Open();
-        fiscal_services::imprimeLayoutNotaFiscal(conexao(), layout,
-                                                 {{QStringLiteral("RBpp_NotaFiscal"), &nota}, {QStringLiteral("RBpp_ItemNota"), &itens}},
-                                                 impressora);
-    };
+    const edoc_manager::ImpressaoFormulario impressao = fiscal_services::passosImpressaoFormulario(this, conexao(), m_preferencia.impressora);
     const edoc_manager::ResultadoImpressaoFormulario r = edoc_manager::imprimirNotaLayout(conexao(), lista, impressao);
     if (r.erro.startsWith(QStringLiteral("Layout não cadastrado")))
         core::MessageDlg(r.erro, core::mtError, core::mbOK);

@@ -186,6 +186,45 @@ TEST(ArquivoExpedicaoEscritor, JsonNumeroETextoCsvDataNoPadrao)
     EXPECT_EQ(arquivoExpedicaoJson(q, rotulo), QByteArray("[{\"Descri\\u00e7\\u00e3o \\\"A\\\"\":\"P\\u00e1\"}]\r\n"));
 }
 
+// The native console's file of a row against the server's: a null under a "9" format is one blank in the
+// first field of kind T (nothing in the server's) and an empty CSV field (one blank in the server's); the
+// other kinds and the later fields of T are the same in both.
+TEST(ArquivoExpedicaoEscritor, VarianteNativaDoNuloSobMascaraNove)
+{
+    struct Caso
+    {
+        const char *situacao;
+        const char *tipo;
+        DadosExpedicao dados;
+        QByteArray servidor;
+        QByteArray nativa;
+    };
+    const QVariant nulo;
+    const QString fixo = QStringLiteral("Texto Fixo 0");
+    const QString caixas = QStringLiteral("Caixas");
+    const QString nove = QStringLiteral("9999");
+    const Caso casos[] = {
+        {"T, nulo no primeiro campo", "T", umaLinha({caixas, fixo}, {nove, QStringLiteral("X")}, {true, false}, {nulo, nulo}), ",X\r\n", " ,X\r\n"},
+        {"T, nulo depois do primeiro", "T", umaLinha({fixo, caixas}, {QStringLiteral("X"), nove}, {false, true}, {nulo, nulo}), "X,\r\n", "X,\r\n"},
+        {"T, número no primeiro campo", "T", umaLinha({caixas, fixo}, {nove, QStringLiteral("X")}, {true, false}, {12.0, nulo}), "12,X\r\n",
+         "12,X\r\n"},
+        {"T, nulo sob máscara de zeros", "T", umaLinha({caixas, fixo}, {QStringLiteral("0000"), QStringLiteral("X")}, {true, false}, {nulo, nulo}),
+         "0000,X\r\n", "0000,X\r\n"},
+        {"E, nulo", "E",
+         umaLinha({QStringLiteral("Peso"), caixas}, {QStringLiteral("000,00"), nove}, {true, true}, {12.5, nulo}),
+         "Peso;Caixas\r\n012,50; \r\n", "Peso;Caixas\r\n012,50;\r\n"},
+        {"F, nulo", "F", umaLinha({caixas}, {nove}, {true}, {nulo}), " \r\n", " \r\n"},
+        {"P, nulo", "P", umaLinha({fixo, caixas}, {QStringLiteral("X"), nove}, {false, true}, {nulo, nulo}), "X;\r\n", "X;\r\n"},
+        {"I, nulo", "I", umaLinha({fixo, caixas}, {QStringLiteral("X"), nove}, {false, true}, {nulo, nulo}), "X|\r\n", "X|\r\n"},
+    };
+    for (const Caso &c : casos) {
+        QString rotulo;
+        const QString tipo = QString::fromLatin1(c.tipo);
+        EXPECT_EQ(conteudoArquivoExpedicao(c.dados, tipo, rotulo), c.servidor) << c.situacao;
+        EXPECT_EQ(conteudoArquivoExpedicao(c.dados, tipo, rotulo, VarianteArquivoExpedicao::Nativa), c.nativa) << c.situacao;
+    }
+}
+
 // ---- The step on a seeded shipping list ------------------------------------------------------------
 
 class ArquivoExpedicaoEnvio : public ::testing::Test
@@ -259,12 +298,13 @@ protected:
     }
 
     // Runs the step for the invoice; the log lines, red ones marked "!".
-    QStringList envia(const std::vector<NotaArquivoExpedicao> &notas)
+    QStringList envia(const std::vector<NotaArquivoExpedicao> &notas, VarianteArquivoExpedicao variante = VarianteArquivoExpedicao::Servidor)
     {
         QStringList log;
         EnvioArquivoExpedicao envio(conn(), pasta.path(), [&log](const QString &t, const QColor &cor) {
             log << (cor == QColor(Qt::red) ? QStringLiteral("!") : QString()) + t;
         });
+        envio.variante = variante;
         envio.enviarArquivoExpedicaoEmail(notas);
         return log;
     }
@@ -275,16 +315,20 @@ protected:
     QTemporaryDir pasta;
 };
 
-TEST_F(ArquivoExpedicaoEnvio, ArquivoDeCadaTipoIgualAoEsperadoByteAByte)
+// The file of each kind of the seeded layout over the two rows, as written by hand: the CSV's null box
+// count of COSTELA is one blank in the server's file and empty in the native console's.
+struct ArquivoEsperado
 {
-    struct Caso
-    {
-        const char *tipo;
-        const char *arquivo;
-        QByteArray conteudo;
-    };
+    const char *tipo;
+    const char *arquivo;
+    QByteArray conteudo;
+};
+
+std::vector<ArquivoEsperado> arquivosEsperados(VarianteArquivoExpedicao variante)
+{
+    const QByteArray caixasNulas = variante == VarianteArquivoExpedicao::Servidor ? QByteArray(" ") : QByteArray();
     const QByteArray crlf("\r\n");
-    const Caso casos[] = {
+    return {
         {"F", "EXPEDICAO_NF1234.txt",
          QByteArray("000001234") + "17122026" + "14:05" + "ABC1D23 " + "PICANHA, RESFRIADA  " + "12" + "00250,500" + "0012525,00" + "FIM" + crlf +
              "000001234" + "17122026" + "14:05" + "ABC1D23 " + "COSTELA             " + " " + "00098,125" + "0003925,00" + "FIM" + crlf},
@@ -305,8 +349,14 @@ TEST_F(ArquivoExpedicaoEnvio, ArquivoDeCadaTipoIgualAoEsperadoByteAByte)
         {"E", "EXPEDICAO_NF1234.csv",
          QByteArray("Numero Nota;Data Emissao;Hora Saida;Placa;Produto;Caixas;Peso;Valor;Texto Fixo Fim\r\n"
                     "000001234;17122026;14:05;ABC1D23;PICANHA, RESFRIADA;12;00250,500;0012525,00;FIM\r\n"
-                    "000001234;17122026;14:05;ABC1D23;COSTELA; ;00098,125;0003925,00;FIM\r\n")},
+                    "000001234;17122026;14:05;ABC1D23;COSTELA;" + caixasNulas + ";00098,125;0003925,00;FIM\r\n")},
     };
+}
+
+TEST_F(ArquivoExpedicaoEnvio, ArquivoDeCadaTipoIgualAoEsperadoByteAByte)
+{
+    using Caso = ArquivoEsperado;
+    const std::vector<Caso> casos = arquivosEsperados(VarianteArquivoExpedicao::Servidor);
     for (const Caso &c : casos) {
         exec("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
         exec("DELETE FROM KORVA.NOTIFICACAO");
@@ -463,6 +513,69 @@ TEST_F(ArquivoExpedicaoEnvio, NotasDaSelecaoComODestinatario)
     EXPECT_EQ(notas[0].numeroDocumento, QStringLiteral("1234"));
     envia(notas);
     EXPECT_EQ(notificacoes(), 2);
+}
+
+// The native console's step on invoice 501 of order 4455 (read with the invoice, not typed by the caller):
+// each kind's file byte for byte, the same as the server's but for the CSV's empty box count of COSTELA.
+TEST_F(ArquivoExpedicaoEnvio, ArquivoNativoDeCadaTipoComOPedidoDaNota)
+{
+    exec("INSERT INTO KORVA_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, CODIGO_EMPRESA, NUMERO_DOCUMENTO, SITUACAO, ID_ENTIDADE_DEST) "
+         "VALUES (501, 1, 1234, 'A', 900)");
+    exec("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO) VALUES (61, 4455)");
+    exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, ID_NOTA_FISCAL, SEQUENCIAL_PEDIDO) "
+         "VALUES (70, 1, 1234, 501, 61)");
+    const std::vector<NotaArquivoExpedicao> notas = lerNotasArquivoExpedicao(conn(), {501});
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_EQ(notas[0].numeroPedido, QStringLiteral("4455"));
+
+    const std::vector<ArquivoEsperado> casos = arquivosEsperados(VarianteArquivoExpedicao::Nativa);
+    for (const auto &c : casos) {
+        exec("DELETE FROM KORVA.NOTIFICACAO_ANEXO");
+        exec("DELETE FROM KORVA.NOTIFICACAO");
+        exec(QStringLiteral("UPDATE KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC SET FORMATO = '%1'").arg(QString::fromLatin1(c.tipo)));
+        const QStringList log = envia(notas, VarianteArquivoExpedicao::Nativa);
+        EXPECT_EQ(log.size(), 3) << c.tipo << ": " << log.join(QLatin1Char('\n')).toStdString();
+        const db::ResultSet r = conn().query(QStringLiteral(
+            "SELECT N.ASSUNTO, N.MENSAGEM, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N "
+            "JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY N.ID_NOTIFICACAO"));
+        ASSERT_EQ(r.rowCount(), 2) << c.tipo;
+        EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("Expedicao do pedido 4455"));
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("Segue o arquivo do pedido 4455."));
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(r.value(i, 2).toString(), QString::fromLatin1(c.arquivo)) << c.tipo;
+            EXPECT_EQ(r.value(i, 3).toByteArray(), c.conteudo) << c.tipo;
+        }
+        EXPECT_TRUE(QDir(pasta.path()).isEmpty()) << c.tipo;
+    }
+}
+
+// The message text must be of the shipping-file notification process (7) for the native console; the
+// server's console takes the company's text whatever its process.
+TEST_F(ArquivoExpedicaoEnvio, TextoDeOutroProcessoSoServeAoServidor)
+{
+    exec("UPDATE KORVA.AUTO_TEXTO SET ID_PROCESSO_NOTIFICACAO = 3 WHERE ID_AUTO_TEXTO = 30");
+    const QString semTexto = QStringLiteral("!Não foi possível enviar o arquivo da Expedição por E-mail, porque o Auto Texto não foi configurado! "
+                                            "Por favor, verifique os Parâmetros Comerciais, aba Faturamento / Arquivo Expedição!");
+    EXPECT_EQ(envia({nota()}, VarianteArquivoExpedicao::Nativa),
+              QStringList({QStringLiteral("Configurando Layout Da Expedição para envio de email..."), QStringLiteral("Carregando parâmetros..."),
+                           semTexto, semTexto}));
+    EXPECT_EQ(notificacoes(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    envia({nota()});
+    EXPECT_EQ(notificacoes(), 2);
+}
+
+// A hostile layout row is refused by the native console's step as by the server's: nothing is queued.
+TEST_F(ArquivoExpedicaoEnvio, CampoHostilRecusadoNoConsoleNativo)
+{
+    exec("INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('PESO_LIQUIDO\"; DELETE FROM KORVA.NOTIFICACAO; --', 'Hostil')");
+    exec("INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) "
+         "VALUES (20, 5, 'PESO_LIQUIDO\"; DELETE FROM KORVA.NOTIFICACAO; --', 'X', 20)");
+    const QStringList log = envia({nota()}, VarianteArquivoExpedicao::Nativa);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log.at(2).startsWith(QStringLiteral("!O Layout configurado possui o campo \"PESO_LIQUIDO\"; DELETE"))) << log.at(2).toStdString();
+    EXPECT_EQ(notificacoes(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 #include "fiscal_services/windows/U_Inutilizacao_eDoc.h"
+#include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
+#include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Query.h"
@@ -18,6 +20,7 @@
 #include "shell/KorvaCompras.h"
 #include "standins/sefaz/SefazStandin.h"
 #include "tests/edoc_server/Tx2NFeFixture.h"
+#include "tests/support/CupsScheduler.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/ScopedEnv.h"
 #include "xml_binding/nfe_v400/procNFe_v400.walk.h"
@@ -29,6 +32,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTcpServer>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -880,6 +884,197 @@ TEST_F(RetornosNFe, TheCancellationRowsCountTheOrdersItemsShippedByTheReader)
     for (int i = 0; i < r.rowCount(); ++i)
         linhas << r.value(i, QStringLiteral("NUMERO_DOCUMENTO")).toString() + QLatin1Char(':') + r.value(i, QStringLiteral("QTD_ITENS_LEITOR")).toString();
     EXPECT_EQ(linhas, (QStringList{"101:2", "102:0", "103:0"}));
+}
+
+
+// --- a company on pre-printed forms: the print panel
+
+// NF-e 361 (number 1361) of a company on pre-printed forms, in sales category VENDA; the category has its
+// layout only when `comLayout`.
+void preparaFormulario(db::Connection &c, bool comLayout)
+{
+    c.execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET UTILIZA_NFE = 0 WHERE CODIGO_EMPRESA = 1"));
+    if (comLayout)
+        c.execute(QStringLiteral("INSERT INTO KORVA_FIS.LAYOUT_NOTA_FISCAL (ID_LAYOUT_NOTA_FISCAL, DESCRICAO, LAYOUT) VALUES (1, 'NF FORMULARIO', :L)"),
+                  {{QStringLiteral("L"), QByteArray(R"({"formato": "korva-relatorio", "bandas": [{"tipo": "titulo", "altura": 10, "elementos": [
+                      {"texto": "NOTA <<RBpp_NotaFiscal.NUMERO_DOCUMENTO>>", "x": 0, "y": 0, "largura": 100, "altura": 8}]}]})")}});
+    c.execute(QStringLiteral("INSERT INTO KORVA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ID_LAYOUT_NOTA_FISCAL) VALUES (3, 'VENDA', :L)"),
+              {{QStringLiteral("L"), comLayout ? QVariant(1) : QVariant()}});
+    c.execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_CATEGORIA_PEDIDO = 3, NOTA_SAIDA = 1361 WHERE ID_NOTA_FISCAL = 361"));
+}
+
+// "Imprime" on the NF-e tab prints the invoice in typing on its category's layout, on the 18 x 18 cm form, once
+// the clerk typed the number of the form in the printer, and marks it printed; "Integral" then cancels it by
+// the ERP's cancellation alone (no event at the authority, no new form) and shows the cancellation group.
+TEST_F(TransmissaoNFeJanela, APreprintedInvoiceIsPrintedAndThenCancelledFromThePrintPanel)
+{
+    QTcpServer dispositivo;
+    std::unique_ptr<test::CupsScheduler> agendador;
+    {
+        // The scheduler's folder where its filters may read, not in the workstation's private temporary folder.
+        test::ScopedEnv raiz("TMPDIR", "/tmp");
+        agendador = std::make_unique<test::CupsScheduler>();
+    }
+    QString motivo;
+    if (!dispositivo.listen(QHostAddress::LocalHost) || !agendador->start(motivo, dispositivo.serverPort(), true))
+        GTEST_SKIP() << "no CUPS scheduler on this machine (" << motivo.toStdString() << ")";
+    test::ScopedEnv fila("CUPS_SERVER", agendador->socket().toLocal8Bit().constData());
+    nota(361, 1361);
+    preparaFormulario(c(), true);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    double esperado = 0;
+    naNFe(w, 361, [&] {
+        quandoAbrir<fiscal_services::TF_eDocValidaNumeroNota>([&](fiscal_services::TF_eDocValidaNumeroNota *d) {
+            esperado = d->v_numero_nota;
+            d->Edit1->setText(QStringLiteral("1361"));
+            d->SpeedButton2Click();
+        });
+        w->resize(QSize(1366, 768) - (w->frameGeometry().size() - w->size()));
+        w->grab().save(QStringLiteral("/tmp/h39-nativo-formulario.png"));
+        w->btnImprimeNota->click();
+    });
+    EXPECT_EQ(esperado, 1361.0);
+    const QByteArray recebido = test::receiveJob(dispositivo);
+    ASSERT_TRUE(recebido.startsWith("%PDF-")) << recebido.left(40).constData();
+    EXPECT_EQ(campo(361, "SITUACAO"), QStringLiteral("A"));
+    ASSERT_TRUE(fiscal_services::formularioAtual().has_value());
+    EXPECT_EQ(fiscal_services::formularioAtual()->nome, QStringLiteral("Custom"));
+    EXPECT_EQ(fiscal_services::formularioAtual()->larguraMm, 180);
+    EXPECT_EQ(fiscal_services::formularioAtual()->alturaMm, 180);
+    fiscal_services::limpaFormularios();
+
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"));
+    bool grupo = false;
+    naNFe(w, 361, [&] {
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->BtnCancelaIntegral->click();
+        grupo = w->GroupCancelamento->isVisibleTo(w);
+    });
+    EXPECT_EQ(cancelamentosErp(361), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT REIMPRIME_NOTA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = 361")).toInt(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = 361")).toString(),
+              kJustificativa);
+    EXPECT_EQ(requisicoes("envEvento"), 0);
+    EXPECT_TRUE(grupo);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// What stops a print before anything reaches the printer: an invoice already printed, the number confirmation
+// left, and a category without layout (its error); the invoice stays as it was.
+TEST_F(TransmissaoNFeJanela, APreprintedPrintIsRefusedLeftOrStoppedWithoutPrinting)
+{
+    nota(361, 1361);
+    preparaFormulario(c(), false);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    struct Caso
+    {
+        const char *situacao;
+        QString situacaoNota;
+        QString dialogo; // the box shown, none when empty
+        bool confirma;   // the number typed and confirmed (else the confirmation is left)
+    };
+    const Caso casos[] = {
+        {"already printed", QStringLiteral("A"), QString::fromUtf8("Atenção! Somente é permitido imprimir Notas em Digitação!"), false},
+        {"confirmation left", QStringLiteral("D"), QString(), false},
+        {"category without layout", QStringLiteral("D"), QString::fromUtf8("Layout não cadastrado na Categoria VENDA! Por favor, verifique!"), true},
+    };
+    for (const Caso &caso : casos) {
+        c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :S WHERE ID_NOTA_FISCAL = 361"), {{QStringLiteral("S"), caso.situacaoNota}});
+        if (!caso.dialogo.isEmpty())
+            dialogos->answer(core::mrOk, caso.dialogo);
+        bool confirmacao = false;
+        naNFe(w, 361, [&] {
+            if (caso.situacaoNota == QLatin1String("D"))
+                quandoAbrir<fiscal_services::TF_eDocValidaNumeroNota>([&](fiscal_services::TF_eDocValidaNumeroNota *d) {
+                    confirmacao = true;
+                    if (caso.confirma) {
+                        d->Edit1->setText(QStringLiteral("1361"));
+                        d->SpeedButton2Click();
+                    } else {
+                        d->reject();
+                    }
+                });
+            w->btnImprimeNota->click();
+        });
+        EXPECT_EQ(confirmacao, caso.situacaoNota == QLatin1String("D")) << caso.situacao;
+        EXPECT_EQ(campo(361, "SITUACAO"), caso.situacaoNota) << caso.situacao;
+        EXPECT_EQ(dialogos->pending(), 0) << caso.situacao;
+    }
+    fiscal_services::limpaFormularios();
+}
+
+// "Formulário" of the shipping list: the printed invoices ticked there are cancelled with the form to be
+// printed again; the button is enabled again on that tab afterwards.
+TEST_F(TransmissaoNFeJanela, APreprintedFormCancelledOnTheShippingListIsToBePrintedAgain)
+{
+    nota(361, 1361);
+    preparaFormulario(c(), true);
+    c().execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = 'A' WHERE ID_NOTA_FISCAL = 361"));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"));
+    bool habilitado = false;
+    noRomaneio(w, [&] {
+        w->b_SelecionarTodos->click();
+        quandoAbrir<fiscal_services::TF_eDocNFeCancelamento>([&](fiscal_services::TF_eDocNFeCancelamento *d) {
+            d->MemoJustificativaCancelamento->setPlainText(kJustificativa);
+            d->B_OK->click();
+        });
+        w->BtnCancelaFormularioClick();
+        habilitado = w->BtnCancelaFormulario->isEnabled();
+    });
+    EXPECT_EQ(cancelamentosErp(361), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT REIMPRIME_NOTA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP WHERE ID_NOTA_FISCAL = 361")).toInt(), 1);
+    EXPECT_TRUE(habilitado);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+
+// After a send on the shipping list, the authorised invoice's customer gets its shipping file queued for
+// each billing address, the message naming the invoice's own order.
+TEST_F(TransmissaoNFeJanela, ASendOnTheShippingListQueuesTheCustomersShippingFile)
+{
+    nota(371, 1371);
+    for (const char *sql : {
+             "UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 900 WHERE ID_NOTA_FISCAL = 371",
+             "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO) VALUES (62, 4455)",
+             "UPDATE KORVA_MAT.NOTA_SAIDA SET SEQUENCIAL_PEDIDO = 62 WHERE ID_NOTA_FISCAL = 371",
+             "INSERT INTO KORVA.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO, REMETENTE_DEFAULT) VALUES (7, 'EXPEDICAO', 'faturamento@frigorifico.com.br')",
+             "INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, ASSUNTO, MENSAGEM, ID_PROCESSO_NOTIFICACAO) VALUES (30, 'Pedido <NUMERO_PEDIDO>', 'Arquivo do pedido <numero_pedido>.', 7)",
+             "UPDATE KORVA_VEN.PARAMETROS SET ID_AUTO_TEXTO_EXPED_FAT_EMAIL = 30 WHERE CODIGO_EMPRESA = 1",
+             "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (900, 'MERCADO CENTRAL')",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE, ENVIAR_ARQUIVO_EXPEDICAO_EMAIL, ID_LAYOUT_ARQUIVO_EXP_REC) VALUES (90, 'MERCADO CENTRAL', 900, 1, 5)",
+             "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (1, 900, 'FA', 'compras@mercado.com.br')",
+             "INSERT INTO KORVA_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO, FORMATO, ATIVO, EXPEDICAO) VALUES (5, 'MERCADO', 'P', 1, 1)",
+             "INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('PLACA_VEICULO', 'Placa')",
+             "INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('QUANTIDADE_CAIXAS', 'Caixas')",
+             "INSERT INTO KORVA_VEN.EXP_EXPEDICAO_CAMPOS (CAMPO, DESCRICAO) VALUES ('PESO_LIQUIDO', 'Peso')",
+             "INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (1, 5, 'PLACA_VEICULO', 'XXXXXXXX', 1)",
+             "INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (2, 5, 'QUANTIDADE_CAIXAS', '9999', 2)",
+             "INSERT INTO KORVA_VEN.LAYOUT_EXP_REC_CAMPOS (ID_LAYOUT_EXP_REC_CAMPOS, ID_LAYOUT_ARQUIVO_EXP_REC, CAMPO, FORMATO, ORDEM) VALUES (3, 5, 'PESO_LIQUIDO', '00000,000', 3)",
+             "INSERT INTO KORVA_VEN.EXPEDICAO_LEITORA_NOTA (ID_EXPEDICAO_LEITORA_NOTA, ID_NOTA_FISCAL, PLACA_VEICULO, QUANTIDADE_CAIXAS, PESO_LIQUIDO) VALUES (1, 371, 'ABC1D23', NULL, 98.125)"})
+        c().execute(QString::fromUtf8(sql));
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    noRomaneio(w, [&] { w->btnEnvia->click(); });
+    EXPECT_EQ(campo(371, "SITUACAO"), QStringLiteral("A"));
+    const db::ResultSet r = c().query(QStringLiteral("SELECT N.DESTINATARIO, N.ASSUNTO, N.MENSAGEM, N.CHAVE, A.NOME_ARQUIVO, A.ANEXO FROM KORVA.NOTIFICACAO N "
+                                                     "JOIN KORVA.NOTIFICACAO_ANEXO A ON A.ID_NOTIFICACAO = N.ID_NOTIFICACAO"));
+    ASSERT_EQ(r.rowCount(), 1) << log.toStdString();
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("compras@mercado.com.br"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("Pedido 4455"));
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("Arquivo do pedido 4455."));
+    EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("371"));
+    EXPECT_EQ(r.value(0, 4).toString(), QStringLiteral("EXPEDICAO_NF1371.txt"));
+    EXPECT_EQ(r.value(0, 5).toByteArray(), QByteArray("ABC1D23;;00098,125\r\n"));
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Envio de email com o Layout da Expedição finalizado."))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(pastaTemporaria.path()).filePath(QStringLiteral("EXPEDICAO_NF1371.txt"))));
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace transmissao_nfe

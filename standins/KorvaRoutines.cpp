@@ -389,37 +389,37 @@ void geraTributacaoItem(Connection &c, Params &p)
     Params k;
     k.set(QStringLiteral("N"), nota, db::ParamType::Float);
     c.execute(QStringLiteral("DELETE FROM KORVA_MAT.TRIBUTACAO_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :N AND ORIGEM = 'A'"), k);
-    // The items' taxes summed by kind, treatment, nature and rate in the database, one row per line.
-    const QString itens = QStringLiteral(" FROM KORVA_MAT.ITEM_ENTRADA I %1 WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N");
-    const auto situacao = [](const char *tabela, const char *codigo, const char *coluna) {
-        return QStringLiteral("LEFT JOIN %1 S ON S.%2 = I.%3").arg(QLatin1String(tabela), QLatin1String(codigo), QLatin1String(coluna));
+    // The items' taxes summed by kind, treatment, nature and rate in the database, one row per line: the
+    // items read once, each item taken once for each of the six kinds of line (K), kept where it has that
+    // kind, with that kind's columns. The kinds are constants, not rows of DUAL: a table the planner has no
+    // statistics of would be taken for a large one.
+    const auto porTipo = [](const char *const (&colunas)[6]) -> QString {
+        QString s = QStringLiteral("CASE K.K");
+        for (int k = 0; k < 6; ++k)
+            s += QStringLiteral(" WHEN %1 THEN %2").arg(k + 1).arg(QLatin1String(colunas[k]));
+        return s + QStringLiteral(" END");
     };
-    // A QString, not the concatenation's builder: the builder would keep references to the temporaries it joins.
-    const auto ramo = [&](int tipo, const QString &tratamento, const char *base, const char *aliquota, const char *valor, const char *reducao,
-                          const QString &juncao, const QString &condicao) -> QString {
-        return QStringLiteral("SELECT %1 T, %2 R, COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(I.%3, 0) A, COALESCE(I.%4, 0) B, "
-                              "COALESCE(I.%5, 0) V, %6 RB")
-                   .arg(QString::number(tipo), tratamento, QLatin1String(aliquota), QLatin1String(base), QLatin1String(valor), QLatin1String(reducao)) +
-               itens.arg(juncao) + condicao;
-    };
-    const QString tratamento = QStringLiteral("COALESCE(S.CODIGO_TIPO_TRIBUTACAO, 3)");
-    const QString preenchida = QStringLiteral(" AND TRIM(I.%1) <> ''");
-    const QStringList ramos{
-        ramo(1, tratamento, "BASE_CALCULO_ICMS", "ICMS", "VALOR_ICMS_NFE", "COALESCE(I.REDUCAO_ICMS, 0)",
-             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA", "CODIGO_SITUACAO_TRIBUTARIA"), QString()),
-        ramo(1, QStringLiteral("5"), "BASE_CALCULO_ICMS_ST", "ALIQUOTA_ICMS_ST", "VALOR_ICMS_ST", "0", QString(), QStringLiteral(" AND I.VALOR_ICMS_ST > 0")),
-        ramo(2, tratamento, "BASE_CALCULO_IPI", "IPI", "VALOR_IPI_NFE", "0",
-             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI", "SITUACAO_TRIBUTARIA_IPI"), preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_IPI"))),
-        ramo(3, tratamento, "BASE_CALCULO_PIS", "ALIQUOTA_PIS", "VALOR_PIS_NFE", "0",
-             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS", "SITUACAO_TRIBUTARIA_PIS"),
-             preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_PIS"))),
-        ramo(4, tratamento, "BASE_CALCULO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS_NFE", "0",
-             situacao("KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS", "CODIGO_SITUACAO_PIS_COFINS", "SITUACAO_TRIBUTARIA_COFINS"),
-             preenchida.arg(QLatin1String("SITUACAO_TRIBUTARIA_COFINS"))),
-        ramo(11, QStringLiteral("1"), "BASE_CALCULO_ISS", "ALIQUOTA_ISS", "VALOR_ISS", "0", QString(), QStringLiteral(" AND I.BASE_CALCULO_ISS > 0"))};
-    const db::ResultSet somas = c.query(QStringLiteral("SELECT T, R, C, A, SUM(B), SUM(V), MAX(RB) FROM (") + ramos.join(QStringLiteral(" UNION ALL ")) +
-                                            QStringLiteral(") X GROUP BY T, R, C, A"),
-                                        k);
+    const char *const tipo[6] = {"1", "1", "2", "3", "4", "11"};
+    const char *const tratamento[6] = {"COALESCE(SI.CODIGO_TIPO_TRIBUTACAO, 3)", "5", "COALESCE(SP.CODIGO_TIPO_TRIBUTACAO, 3)",
+                                       "COALESCE(SPIS.CODIGO_TIPO_TRIBUTACAO, 3)", "COALESCE(SCOF.CODIGO_TIPO_TRIBUTACAO, 3)", "1"};
+    const char *const aliquota[6] = {"I.ICMS", "I.ALIQUOTA_ICMS_ST", "I.IPI", "I.ALIQUOTA_PIS", "I.ALIQUOTA_COFINS", "I.ALIQUOTA_ISS"};
+    const char *const base[6] = {"I.BASE_CALCULO_ICMS", "I.BASE_CALCULO_ICMS_ST", "I.BASE_CALCULO_IPI", "I.BASE_CALCULO_PIS", "I.BASE_CALCULO_COFINS",
+                                 "I.BASE_CALCULO_ISS"};
+    const char *const valor[6] = {"I.VALOR_ICMS_NFE", "I.VALOR_ICMS_ST", "I.VALOR_IPI_NFE", "I.VALOR_PIS_NFE", "I.VALOR_COFINS_NFE", "I.VALOR_ISS"};
+    const char *const reducao[6] = {"I.REDUCAO_ICMS", "0", "0", "0", "0", "0"};
+    const QString linhasItens =
+        QStringLiteral("SELECT %1 T, %2 R, COALESCE(I.CODIGO_NATUREZA_OPERACAO, '') C, COALESCE(%3, 0) A, COALESCE(%4, 0) B, COALESCE(%5, 0) V, "
+                       "COALESCE(%6, 0) RB FROM KORVA_MAT.ITEM_ENTRADA I "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA SI ON SI.CODIGO_SITUACAO_TRIBUTARIA = I.CODIGO_SITUACAO_TRIBUTARIA "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_IPI SP ON SP.CODIGO_SITUACAO_IPI = I.SITUACAO_TRIBUTARIA_IPI "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SPIS ON SPIS.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_PIS "
+                       "LEFT JOIN KORVA_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS SCOF ON SCOF.CODIGO_SITUACAO_PIS_COFINS = I.SITUACAO_TRIBUTARIA_COFINS "
+                       "CROSS JOIN (SELECT 1 K UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6) K "
+                       "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :N AND (K.K = 1 OR (K.K = 2 AND I.VALOR_ICMS_ST > 0) "
+                       "OR (K.K = 3 AND TRIM(I.SITUACAO_TRIBUTARIA_IPI) <> '') OR (K.K = 4 AND TRIM(I.SITUACAO_TRIBUTARIA_PIS) <> '') "
+                       "OR (K.K = 5 AND TRIM(I.SITUACAO_TRIBUTARIA_COFINS) <> '') OR (K.K = 6 AND I.BASE_CALCULO_ISS > 0))")
+            .arg(porTipo(tipo), porTipo(tratamento), porTipo(aliquota), porTipo(base), porTipo(valor), porTipo(reducao));
+    const db::ResultSet somas = c.query(QStringLiteral("SELECT T, R, C, A, SUM(B), SUM(V), MAX(RB) FROM (") + linhasItens + QStringLiteral(") X GROUP BY T, R, C, A"), k);
     struct Soma
     {
         double base = 0, valor = 0, reducao = 0;

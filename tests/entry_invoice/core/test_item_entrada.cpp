@@ -108,6 +108,65 @@ TEST_F(ItemEntradaTest, AddingChangingAndDeletingItemsRegeneratesTheTaxLines)
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ITEM_ENTRADA")).toInt(), 2);
 }
 
+TEST_F(ItemEntradaTest, TheGeneratedLinesTakeEachKindOnlyFromTheItemsThatHaveIt)
+{
+    // Items written straight to the table, each with some of the kinds of line and not the others.
+    struct Item
+    {
+        const char *cstIcms;
+        double icms, baseIcms, valorIcms, reducao;
+        const char *cstIpi; // null: no IPI
+        double ipi, baseIpi, valorIpi;
+        const char *cstPis, *cstCofins;
+        double aliquotaPis, aliquotaCofins, basePisCofins, valorPis, valorCofins;
+        double baseSt, aliquotaSt, valorSt, baseIss, aliquotaIss, valorIss;
+    };
+    const Item itens[] = {
+        // ICMS taxed, PIS without COFINS, ISS.
+        {"000", 12, 100.00, 12.00, 0, nullptr, 0, 0, 0, "50", nullptr, 1.65, 0, 100.00, 1.65, 0, 0, 0, 0, 50.00, 2, 1.00},
+        // A CST the plant does not register (treatment 3) with a reduction, IPI of a blank CST, PIS of an unregistered CST.
+        {"090", 7, 80.00, 5.60, 20, "  ", 10, 80.00, 8.00, "99", "50", 0.65, 3, 80.00, 0.52, 2.40, 0, 0, 0, 0, 0, 0},
+        // ICMS of no base joins the first item's line; IPI of base and value 0 writes nothing; ST.
+        {"000", 12, 0, 0, 0, "50", 10, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0, 20.00, 18, 3.60, 0, 0, 0},
+    };
+    int chave = 0;
+    for (const Item &i : itens) {
+        const auto texto = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+        exec(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, "
+                            "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, ICMS, BASE_CALCULO_ICMS, VALOR_ICMS_NFE, REDUCAO_ICMS, "
+                            "SITUACAO_TRIBUTARIA_IPI, IPI, BASE_CALCULO_IPI, VALOR_IPI_NFE, SITUACAO_TRIBUTARIA_PIS, SITUACAO_TRIBUTARIA_COFINS, "
+                            "ALIQUOTA_PIS, ALIQUOTA_COFINS, BASE_CALCULO_PIS, BASE_CALCULO_COFINS, VALOR_PIS_NFE, VALOR_COFINS_NFE, "
+                            "BASE_CALCULO_ICMS_ST, ALIQUOTA_ICMS_ST, VALOR_ICMS_ST, BASE_CALCULO_ISS, ALIQUOTA_ISS, VALOR_ISS) "
+                            "VALUES (:K, 1, '101', 1, '1102', :CST, :ICMS, :BICMS, :VICMS, :RED, :CSTIPI, :IPI, :BIPI, :VIPI, :CSTPIS, :CSTCOF, "
+                            ":APIS, :ACOF, :BPC, :BPC, :VPIS, :VCOF, :BST, :AST, :VST, :BISS, :AISS, :VISS)"),
+             {{QStringLiteral("K"), 700 + ++chave}, {QStringLiteral("CST"), texto(i.cstIcms)}, {QStringLiteral("ICMS"), i.icms},
+              {QStringLiteral("BICMS"), i.baseIcms}, {QStringLiteral("VICMS"), i.valorIcms}, {QStringLiteral("RED"), i.reducao},
+              {QStringLiteral("CSTIPI"), texto(i.cstIpi)}, {QStringLiteral("IPI"), i.ipi}, {QStringLiteral("BIPI"), i.baseIpi},
+              {QStringLiteral("VIPI"), i.valorIpi}, {QStringLiteral("CSTPIS"), texto(i.cstPis)}, {QStringLiteral("CSTCOF"), texto(i.cstCofins)},
+              {QStringLiteral("APIS"), i.aliquotaPis}, {QStringLiteral("ACOF"), i.aliquotaCofins}, {QStringLiteral("BPC"), i.basePisCofins},
+              {QStringLiteral("VPIS"), i.valorPis}, {QStringLiteral("VCOF"), i.valorCofins}, {QStringLiteral("BST"), i.baseSt},
+              {QStringLiteral("AST"), i.aliquotaSt}, {QStringLiteral("VST"), i.valorSt}, {QStringLiteral("BISS"), i.baseIss},
+              {QStringLiteral("AISS"), i.aliquotaIss}, {QStringLiteral("VISS"), i.valorIss}});
+    }
+    GeraTributacao(conn(), 1);
+    EXPECT_EQ(linhas(), (QStringList{
+                            "1|1|1102|12.00|100.00|12.00|A", // first and third items
+                            "1|3|1102|7.00|80.00|5.60|A",    // the unregistered CST
+                            "1|5|1102|18.00|20.00|3.60|A",   // ST of the third
+                            "3|1|1102|1.65|100.00|1.65|A",
+                            "3|3|1102|0.65|80.00|0.52|A",
+                            "4|1|1102|3.00|80.00|2.40|A",   // COFINS of the second only
+                            "11|1|1102|2.00|50.00|1.00|A",  // ISS of the first
+                        }));
+    // The reduction of the ICMS base goes to its own line only.
+    const db::ResultSet reducoes = conn().query(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, REDUCAO_BASE_ICMS FROM KORVA_MAT.TRIBUTACAO_ENTRADA "
+                                                               "WHERE CODIGO_TIPO_IMPOSTO = 1 ORDER BY CODIGO_TIPO_TRIBUTACAO"));
+    ASSERT_EQ(reducoes.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(reducoes.value(0, 1).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(reducoes.value(1, 1).toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(reducoes.value(2, 1).toDouble(), 0.0);
+}
+
 TEST_F(ItemEntradaTest, AFailureAtAnyStatementOfASaveOrADeleteLeavesTheInvoiceAsItWas)
 {
     const QList<double> chaves = tresItens();

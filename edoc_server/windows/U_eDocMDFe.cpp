@@ -43,7 +43,9 @@ QString colunasMDFe(const char *sel)
                "M.TOTAL_QUANTIDADE_CTE, M.TOTAL_QUANTIDADE_CT, M.TOTAL_QUANTIDADE_NFE, M.TOTAL_QUANTIDADE_NF, M.TOTAL_VALOR_MERCADORIA_TRANSP, "
                "M.SEQUENCIAL_ROMANEIO, M.ID_CTE_VIAGEM, M.USUARIO_CRIACAO, M.DATA_CRIACAO, M.USUARIO_CANCELAMENTO, M.DATA_CANCELAMENTO, "
                "M.DATA_AUTORIZACAO, M.USUARIO_TRANSMISSAO, M.CHAVE_ACESSO, M.FORMA_EMISSAO, M.SITUACAO_MDFE, M.TIPO_EMITENTE, "
-               "SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) AS DESCRICAO_SITUACAO, "
+               // E is a closed manifest (for an invoice it would be a rejection).
+               "CASE WHEN M.SITUACAO_MDFE = 'E' THEN 'ENCERRADA' ELSE SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) END "
+               "AS DESCRICAO_SITUACAO, "
                "CASE WHEN M.FORMA_EMISSAO = 2 THEN 'Contingência' ELSE 'Normal' END AS MODO, "
                "CASE M.TIPO_EMITENTE WHEN 1 THEN 'Prestador de Serviço de Transporte' WHEN 2 THEN 'Transportador de Carga Própria' "
                "WHEN 3 THEN 'Prestador de Serviço de Transporte (CT-e Globalizado)' END AS DESCRICAO_TIPO_EMITENTE, "
@@ -151,7 +153,7 @@ void TF_eDoc::gerenciarMDFe()
     for (QWidget *aba : {TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe})
         PageControl1->setTabVisible(PageControl1->indexOf(aba), false);
     Panel4->show();
-    for (QPushButton *b : {btnEncerra, btnPreview, btnExportaXml})
+    for (QPushButton *b : {btnEncerra, btnInserirCondutor, btnPreview, btnExportaXml})
         b->show();
     for (QPushButton *b : {btnInutiliza, btnDocumentos, btnTermoCompromisso, btnCertificados, btnComprovantes})
         b->hide();

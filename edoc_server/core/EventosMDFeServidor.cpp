@@ -71,37 +71,36 @@ QString mensagemDe(const std::exception &e)
 
 } // namespace
 
-QString verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado> &selecao)
+namespace {
+
+// No manifest: the common warning; any whose situation `fora` refuses: `antes`, their numbers, `depois`.
+template <typename F>
+QString recusaPorSituacao(const QList<MDFeSelecionado> &selecao, F &&fora, const char *antes, const char *depois)
 {
     if (selecao.isEmpty())
         return selecioneMDFe();
-    const QString fora = numerosFora(selecao, [](const QString &s) { return !comeca(s, "AE"); });
-    if (fora.isEmpty())
-        return QString();
-    return QString::fromUtf8("Não é permitido o cancelamento da(s) MDFe(s) ") + fora +
-           QString::fromUtf8(" pois somente é permitido o cancelamento de MDFe Autorizadas! ");
+    const QString numeros = numerosFora(selecao, std::forward<F>(fora));
+    return numeros.isEmpty() ? QString() : QString::fromUtf8(antes) + numeros + QString::fromUtf8(depois);
+}
+
+} // namespace
+
+QString verificaSelecaoCancelamentoMDFe(const QList<MDFeSelecionado> &selecao)
+{
+    return recusaPorSituacao(selecao, [](const QString &s) { return !comeca(s, "AE"); }, "Não é permitido o cancelamento da(s) MDFe(s) ",
+                             " pois somente é permitido o cancelamento de MDFe Autorizadas! ");
 }
 
 QString verificaSelecaoReenviarEmailMDFe(const QList<MDFeSelecionado> &selecao)
 {
-    if (selecao.isEmpty())
-        return selecioneMDFe();
-    const QString fora = numerosFora(selecao, [](const QString &s) { return s != QLatin1String("A"); });
-    if (fora.isEmpty())
-        return QString();
-    return QString::fromUtf8("Para a(s) mdfe(s) ") + fora +
-           QString::fromUtf8(" selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes Autorizadas! ");
+    return recusaPorSituacao(selecao, [](const QString &s) { return s != QLatin1String("A"); }, "Para a(s) mdfe(s) ",
+                             " selecionada(s) não é permitido envio de email! Somente é permitido enviar e-mail de MDFes Autorizadas! ");
 }
 
 QString verificaSelecaoExportaXMLMDFe(const QList<MDFeSelecionado> &selecao)
 {
-    if (selecao.isEmpty())
-        return selecioneMDFe();
-    const QString fora = numerosFora(selecao, [](const QString &s) { return !comeca(s, "AC"); });
-    if (fora.isEmpty())
-        return QString();
-    return QString::fromUtf8("O(s) MDFe(s) ") + fora +
-           QString::fromUtf8(" selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados ou Cancelados! ");
+    return recusaPorSituacao(selecao, [](const QString &s) { return !comeca(s, "AC"); }, "O(s) MDFe(s) ",
+                             " selecionado(s) não podem ser exportados! Somente é permitido exportar XML de MDFes Autorizados ou Cancelados! ");
 }
 
 QString verificaSelecaoObservacoesMDFe(const QList<MDFeSelecionado> &selecao)

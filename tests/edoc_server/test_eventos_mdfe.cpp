@@ -4,6 +4,7 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/EventosMDFe.h"
 #include "edoc_manager/core/TermoCompromisso.h"
+#include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EventosMDFeServidor.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
@@ -455,6 +456,32 @@ TEST(TermoCompromisso, ShippingListsOfTheSelectedInvoices)
     EXPECT_EQ(selecao({12}), QStringLiteral("500"));
     EXPECT_EQ(selecao({14}), QString());
     EXPECT_EQ(selecao({}), QString());
+}
+
+// The server's numbering asked by kind: "1" only for the family set so, each on its own path; any other kind asks
+// nothing; an answer without the line (here the server's error, not raised) is empty.
+TEST(NumeracaoAutomatica, ByKindOfDocument)
+{
+    GerenciadorDocumentosStandin standin;
+    ASSERT_TRUE(standin.listen());
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+    standin.setNumeroAutomatico(standins::FamiliaDocumento::CTe, true);
+    edoc_manager::ClienteManager cliente;
+    test::configuraClienteTeste(cliente, standin.porta());
+    const struct
+    {
+        const char *tipo, *valor, *caminho;
+    } casos[] = {{"CTE", "1", "/ManagerAPIWeb/cte/modo"}, {"NFE", "0", "/ManagerAPIWeb/nfe/modo"},
+                 {"NFCE", "0", "/ManagerAPIWeb/nfce/modo"}, {"MDFE", "0", "/ManagerAPIWeb/mdfe/modo"}};
+    for (const auto &k : casos) {
+        EXPECT_EQ(consultarNumeracaoAutomatica(cliente, QLatin1String(k.tipo)), QLatin1String(k.valor)) << k.tipo;
+        EXPECT_EQ(standin.requisicoes().last().urlPath(), QLatin1String(k.caminho)) << k.tipo;
+    }
+    const qsizetype pedidos = standin.requisicoes().size();
+    EXPECT_EQ(consultarNumeracaoAutomatica(cliente, QStringLiteral("NFSE")), QString());
+    EXPECT_EQ(standin.requisicoes().size(), pedidos);
+    standin.programaCaminho(QStringLiteral("mdfe/modo"), standins::DesfechoGerenciador::excecao(QStringLiteral("EspdManException"), QStringLiteral("falha")));
+    EXPECT_EQ(consultarNumeracaoAutomatica(cliente, QStringLiteral("MDFE")), QString());
 }
 
 } // namespace

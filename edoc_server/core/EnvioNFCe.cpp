@@ -414,6 +414,11 @@ void EnvioNFCe::setarNFCeDenegada(double idCupom)
     situacaoCupom(m_pdv, idCupom, "G", QString::fromUtf8("Problemas ao setar a situação da NFCe para Denegada!\r"));
 }
 
+void EnvioNFCe::setarNFCeNaoTransmitida(double idCupom)
+{
+    situacaoCupom(m_pdv, idCupom, "B", QString::fromUtf8("Problemas ao setar a situação da NFCe para Não Transmitido\r"));
+}
+
 void EnvioNFCe::setarNFCeAutorizada(const edoc::TRetornoManager &r)
 {
     // The authorisation's date as the server gives it; without one, the database server's clock (never the

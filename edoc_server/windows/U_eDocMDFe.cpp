@@ -64,7 +64,12 @@ QString SQLListaMDFe()
 QString SQLMDFeSelecionado()
 {
     return colunasMDFe("1") +
-           QStringLiteral(", M.NUMERO_PROTOCOLO, M.DATA_AUTORIZACAO AS DATA_HORA_EVENTO "
+           QStringLiteral(", M.NUMERO_PROTOCOLO, M.DATA_AUTORIZACAO AS DATA_HORA_EVENTO, "
+                          // What the cancellation dialog reads of an invoice: a manifest has no reader items nor
+                          // physical reception.
+                          "M.NUMERO_MDFE AS NUMERO_DOCUMENTO, 0 AS SEQUENCIAL_NOTA, 0 AS SEQUENCIAL_PEDIDO, 0 AS QTD_ITENS_LEITOR, "
+                          "CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, CAST(NULL AS INTEGER) AS SEQUENCIAL_PEDIDO_DESTINO, "
+                          "0 AS FINALIZADA_TRANFERENCIA_PEDIDO, CAST(NULL AS VARCHAR(20)) AS BOTAO_TRANFERENCIA_PEDIDO "
                           "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 1)");
 }
 
@@ -121,6 +126,8 @@ void TF_eDoc::criaControlesMDFe()
     Q_MDFeSelecionado = new dataset::Query(this);
     Q_MDFeSelecionado->setObjectName(QStringLiteral("Q_MDFeSelecionado"));
     Q_MDFeSelecionado->SQL().SetText(SQLMDFeSelecionado());
+    // The cancellation dialog writes its work columns in the cache only; nothing is written back.
+    Q_MDFeSelecionado->SetCachedUpdates(true);
     Q_MDFeDocumentos = new dataset::Query(this);
     Q_MDFeDocumentos->setObjectName(QStringLiteral("Q_MDFeDocumentos"));
     Q_MDFeDocumentos->SQL().SetText(QStringLiteral(

@@ -5,6 +5,7 @@
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -356,6 +358,36 @@ TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
     EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARLOS MOTORISTA"));
     EXPECT_EQ(standin.documento(kChave503)->eventos.size(), 2);
     EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The cancellation the window's cancel facade runs on the MDF-e tab: the dialog's justification confirmed with
+// "&OK", the marked manifest cancelled at the server and on its row.
+TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
+{
+    listaDoManifesto({501, 503});
+    const QString justificativa = QStringLiteral("Viagem cancelada pelo cliente");
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("A"));
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        std::function<void(QWidget *)> noDialogo = [&](QWidget *m) {
+            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
+            if (!d) {
+                onModal(noDialogo);
+                return;
+            }
+            d->MemoJustificativaCancelamento->setPlainText(justificativa);
+            d->B_Sair->click();
+        };
+        onModal(noDialogo);
+        w->cancelarMDFe(w->selecionarMDFe());
+    });
+    EXPECT_EQ(situacao(501), QStringLiteral("C"));
+    EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 501")).toString(), justificativa);
+    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("CANCELADA"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 

@@ -19,7 +19,8 @@ namespace korva::edoc_manager {
 QString SQLParametrosEdoc();
 // The company's sales parameters both consoles read (Q_ParametrosVendas; parameter :CODIGO_EMPRESA):
 // UTILIZA_MONITORAMENTO_VIAGEM (1 only with trip monitoring on and the integration layout "R"),
-// UTILIZA_NFE (0 when not set), INTEGRA_SAFE_TRACE, CODIGO_EMPRESA; no row for a company without them.
+// UTILIZA_NFE (0 when not set), INTEGRA_SAFE_TRACE, CODIGO_EMPRESA, ID_DOCUMENTO_TERMO_COMPROMISSO (the document
+// model of the shipping lists' commitment term); no row for a company without them.
 QString SQLParametrosVendasEdoc();
 
 // The company's contingency reasons (edoc_motivos_contingencia, separated by ";"): each piece trimmed, empty

@@ -121,16 +121,6 @@ int numeroMDFe(const QVariant &v)
     return v.isNull() ? 0 : qRound(v.toString().toDouble());
 }
 
-// "-03:00" of the session: the offset of the database's clock.
-QString fusoDaSessao(db::Connection &c)
-{
-    const int segundos = c.serverDateTime().offsetFromUtc();
-    const int minutos = std::abs(segundos) / 60;
-    return QStringLiteral("%1%2:%3")
-        .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
-        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
-}
 
 QVariant dataHoraEmissao(const QVariant &v, const QString &fuso)
 {
@@ -175,6 +165,16 @@ LinhaMDFe comChave(LinhaMDFe l, const QVariant &chave)
 }
 
 } // namespace
+
+QString fusoDaSessao(db::Connection &c)
+{
+    const int segundos = c.serverDateTime().offsetFromUtc();
+    const int minutos = std::abs(segundos) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(segundos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
 
 NotasTecnicasMDFe notasTecnicasMDFe(db::Connection &c, double idMdfe, const QString &ambiente)
 {

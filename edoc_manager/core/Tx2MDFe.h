@@ -35,6 +35,9 @@ struct TMDFe
 };
 
 // What the console gives the builder.
+// "-03:00": the offset of the database's clock, as the dates of the texts and events carry it.
+QString fusoDaSessao(korva::db::Connection &c);
+
 struct ContextoTx2MDFe
 {
     QString ambiente = QStringLiteral("P"); // environment letter of the technical notes' dates (LetraAmbiente)

@@ -45,6 +45,14 @@ QString valorConfiguracao(const QString &resposta, const QString &nome)
     return {};
 }
 
+QString consultarNumeracaoAutomatica(edoc_manager::ClienteManager &cliente, const QString &tipoDocumento)
+{
+    static const QStringList Tipos = {QStringLiteral("NFCE"), QStringLiteral("NFE"), QStringLiteral("CTE"), QStringLiteral("MDFE")};
+    if (!Tipos.contains(tipoDocumento))
+        return QString();
+    return valorConfiguracao(cliente.get(tipoDocumento.toLower() + QStringLiteral("/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico"));
+}
+
 QString carregarModoOperacao(edoc_manager::ClienteManager &cliente)
 {
     const QString resposta = cliente.get(QStringLiteral("nfe/modo?getconfig"));

@@ -26,6 +26,10 @@ QString tituloAbaDfe(const QString &especie);
 
 // The value of `nome` in a configuration answer of name=value lines (names without case); empty when absent.
 QString valorConfiguracao(const QString &resposta, const QString &nome);
+// The server's NumeroAutomatico for the kind "NFCE", "NFE", "CTE" or "MDFE" ("1": the server numbers the
+// documents itself and the sends refuse); empty without the line, and for any other kind, which asks nothing.
+// The answer is not tested for the server's error; a failure of the request is raised.
+QString consultarNumeracaoAutomatica(korva::edoc_manager::ClienteManager &cliente, const QString &tipoDocumento);
 // The server's emission mode of the NF-e ("modo?getconfig", value ModoOperacao); raises what the request
 // or the answer raises.
 QString carregarModoOperacao(korva::edoc_manager::ClienteManager &cliente);

@@ -70,13 +70,13 @@ QStringList carregarModosMDFe()
 
 QList<MDFeSelecionado> lerMDFeSelecionados(db::Connection &c)
 {
-    const db::ResultSet r = c.query(QStringLiteral("SELECT M.ID_MDFE, M.NUMERO_MDFE, M.CHAVE_ACESSO, M.SITUACAO_MDFE, M.SEQUENCIAL_ROMANEIO "
+    const db::ResultSet r = c.query(QStringLiteral("SELECT M.ID_MDFE, M.NUMERO_MDFE, M.CHAVE_ACESSO, M.SITUACAO_MDFE, M.SEQUENCIAL_ROMANEIO, M.FORMA_EMISSAO "
                                                    "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 1) "
                                                    "ORDER BY M.NUMERO_MDFE, M.ID_MDFE"));
     QList<MDFeSelecionado> lista;
     for (int i = 0; i < r.rowCount(); ++i)
         lista.append({r.value(i, 0).toInt(), r.value(i, 1).toString(), r.value(i, 2).toString().trimmed(), r.value(i, 3).toString(),
-                      r.value(i, 4).toInt()});
+                      r.value(i, 4).toInt(), r.value(i, 5).isNull() ? 1 : r.value(i, 5).toInt()});
     return lista;
 }
 

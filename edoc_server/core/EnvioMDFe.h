@@ -48,6 +48,7 @@ struct MDFeSelecionado
     QString chave;
     QString situacao;
     int sequencialRomaneio = 0;
+    int formaEmissao = 1; // 1 normal, 2 contingency
 };
 // The manifests of key list 1 of KORVA.CLAUSULA_IN, in the order of their numbers.
 QList<MDFeSelecionado> lerMDFeSelecionados(korva::db::Connection &c);

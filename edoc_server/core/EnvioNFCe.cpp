@@ -414,6 +414,11 @@ void EnvioNFCe::setarNFCeDenegada(double idCupom)
     situacaoCupom(m_pdv, idCupom, "G", QString::fromUtf8("Problemas ao setar a situação da NFCe para Denegada!\r"));
 }
 
+void EnvioNFCe::setarNFCeNaoTransmitida(double idCupom)
+{
+    situacaoCupom(m_pdv, idCupom, "B", QString::fromUtf8("Problemas ao setar a situação da NFCe para Não Transmitido\r"));
+}
+
 void EnvioNFCe::setarNFCeAutorizada(const edoc::TRetornoManager &r)
 {
     // The authorisation's date as the server gives it; without one, the database server's clock (never the
@@ -565,7 +570,7 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
     edoc::TRetornoManager r;
     r.id_documento = idCupom;
     try {
-        if (valorConfiguracao(m_cliente.get(QStringLiteral("nfce/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico")) == QLatin1String("1"))
+        if (consultarNumeracaoAutomatica(m_cliente, QStringLiteral("NFCE")) == QLatin1String("1"))
             throw core::Exception(QString::fromUtf8("Atenção! Operação não permitida!") + QLatin1Char('\r') +
                                   QStringLiteral("    O ducumento NFC-e está com numeração") + QLatin1Char('\r') +
                                   QString::fromUtf8("      automática ativa no ManagerEdoc."));

@@ -152,6 +152,8 @@ public:
     void setarNFCeDigitacao(double idCupom);
     void setarNFCeDenegada(double idCupom);
     void setarNFCeAutorizada(const edoc::TRetornoManager &r);
+    // B, not transmitted (the coupon's re-send marks it so).
+    void setarNFCeNaoTransmitida(double idCupom);
 
 private:
     edoc::TRetornoManager enviarLoteNFCe(FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, double idCupom);

@@ -82,6 +82,7 @@ TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
     criaControles();
     criaControlesMDFe();
     criaAbaNFSe();
+    criaControlesEventosMDFe();
 }
 
 TF_eDoc::~TF_eDoc() = default;
@@ -783,8 +784,9 @@ void TF_eDoc::recusaSeHouver(const QStringList &avisos)
 void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
 {
     // Only the operations this console carries out; the others stay off until they come.
-    for (QPushButton *b : {btnEnvia, btnResolve})
-        b->setEnabled(habilitar);
+    for (QPushButton *b : {btnEnvia, btnResolve, btnEncerra, btnInserirCondutor})
+        if (b)
+            b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());
     (void)manterExtras;
 }

@@ -7,6 +7,7 @@
 #include "edoc_server/core/EnvioMDFe.h"
 #include "edoc_server/core/EnvioCTe.h"
 #include "edoc_server/core/EnvioNFSe.h"
+#include "edoc_server/core/EventosMDFeServidor.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "edoc_server/core/EnvioNFCe.h"
 #include "edoc_manager/core/PreferenciaImpressao.h"
@@ -397,6 +398,32 @@ public:
 private:
     EnvioNFCe &envioNFCe();
     std::unique_ptr<EnvioNFCe> m_envioNFCe;
+
+public:
+    // --- the MDF-e's events, e-mail and XML (U_eDocMDFeEventos.cpp)
+    // "Encerra": on the MDF-e tab, after its confirmation, the selection closed; a failure in red.
+    void btnEncerraClick();
+    void encerrarFacade();
+    void encerrarMDFe(korva::dataset::Query *selecao);
+    // "Inserir Condutor": the driver chosen in the look-up (its employee code, Null when none) included in
+    // the selected manifests.
+    void btnInserirCondutorClick();
+    QVariant pesquisarCondutor();
+    // What the cancel, e-mail and export facades run on the MDF-e tab: the check of the selection (its refusal
+    // a warning and a silent stop), then the cancellation dialog and the cancellations, the e-mails, the XML
+    // files into `pasta`; a failure raised.
+    void cancelarMDFe(korva::dataset::Query *selecao);
+    void gerenciaReenvioEmailsMDFe(korva::dataset::Query *selecao);
+    void exportarXmlMDFe(korva::dataset::Query *selecao, const QString &pasta);
+    // What the preview facade runs on the MDF-e tab: the selection's DAMDFE merged into one file and opened.
+    void previewMDFe();
+    // "Termo Compromisso": the term of the shipping lists of the marked invoices, from the company's model, viewed.
+    void btnTermoCompromissoClick();
+    QPushButton *btnInserirCondutor = nullptr;
+
+private:
+    void criaControlesEventosMDFe();
+    EventosMDFe eventosMDFe(EnvioMDFe &envio);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -43,7 +43,9 @@ QString colunasMDFe(const char *sel)
                "M.TOTAL_QUANTIDADE_CTE, M.TOTAL_QUANTIDADE_CT, M.TOTAL_QUANTIDADE_NFE, M.TOTAL_QUANTIDADE_NF, M.TOTAL_VALOR_MERCADORIA_TRANSP, "
                "M.SEQUENCIAL_ROMANEIO, M.ID_CTE_VIAGEM, M.USUARIO_CRIACAO, M.DATA_CRIACAO, M.USUARIO_CANCELAMENTO, M.DATA_CANCELAMENTO, "
                "M.DATA_AUTORIZACAO, M.USUARIO_TRANSMISSAO, M.CHAVE_ACESSO, M.FORMA_EMISSAO, M.SITUACAO_MDFE, M.TIPO_EMITENTE, "
-               "SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) AS DESCRICAO_SITUACAO, "
+               // E is a closed manifest (for an invoice it would be a rejection).
+               "CASE WHEN M.SITUACAO_MDFE = 'E' THEN 'ENCERRADA' ELSE SUBSTR(KORVA_NFE.DESCRICAO_SITUACAO(M.SITUACAO_MDFE, 'NF'), 1, 100) END "
+               "AS DESCRICAO_SITUACAO, "
                "CASE WHEN M.FORMA_EMISSAO = 2 THEN 'Contingência' ELSE 'Normal' END AS MODO, "
                "CASE M.TIPO_EMITENTE WHEN 1 THEN 'Prestador de Serviço de Transporte' WHEN 2 THEN 'Transportador de Carga Própria' "
                "WHEN 3 THEN 'Prestador de Serviço de Transporte (CT-e Globalizado)' END AS DESCRICAO_TIPO_EMITENTE, "
@@ -62,7 +64,12 @@ QString SQLListaMDFe()
 QString SQLMDFeSelecionado()
 {
     return colunasMDFe("1") +
-           QStringLiteral(", M.NUMERO_PROTOCOLO, M.DATA_AUTORIZACAO AS DATA_HORA_EVENTO "
+           QStringLiteral(", M.NUMERO_PROTOCOLO, M.DATA_AUTORIZACAO AS DATA_HORA_EVENTO, "
+                          // What the cancellation dialog reads of an invoice: a manifest has no reader items nor
+                          // physical reception.
+                          "M.NUMERO_MDFE AS NUMERO_DOCUMENTO, 0 AS SEQUENCIAL_NOTA, 0 AS SEQUENCIAL_PEDIDO, 0 AS QTD_ITENS_LEITOR, "
+                          "CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, CAST(NULL AS INTEGER) AS SEQUENCIAL_PEDIDO_DESTINO, "
+                          "0 AS FINALIZADA_TRANFERENCIA_PEDIDO, CAST(NULL AS VARCHAR(20)) AS BOTAO_TRANFERENCIA_PEDIDO "
                           "FROM KORVA_FIS.MDFE M WHERE M.ID_MDFE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 1)");
 }
 
@@ -119,6 +126,8 @@ void TF_eDoc::criaControlesMDFe()
     Q_MDFeSelecionado = new dataset::Query(this);
     Q_MDFeSelecionado->setObjectName(QStringLiteral("Q_MDFeSelecionado"));
     Q_MDFeSelecionado->SQL().SetText(SQLMDFeSelecionado());
+    // The cancellation dialog writes its work columns in the cache only; nothing is written back.
+    Q_MDFeSelecionado->SetCachedUpdates(true);
     Q_MDFeDocumentos = new dataset::Query(this);
     Q_MDFeDocumentos->setObjectName(QStringLiteral("Q_MDFeDocumentos"));
     Q_MDFeDocumentos->SQL().SetText(QStringLiteral(
@@ -151,7 +160,7 @@ void TF_eDoc::gerenciarMDFe()
     for (QWidget *aba : {TabSheetCTe, TabSheetOrdemCompra, TabSheetRomaneio, TabSheetNFe})
         PageControl1->setTabVisible(PageControl1->indexOf(aba), false);
     Panel4->show();
-    for (QPushButton *b : {btnEncerra, btnPreview, btnExportaXml})
+    for (QPushButton *b : {btnEncerra, btnInserirCondutor, btnPreview, btnExportaXml})
         b->show();
     for (QPushButton *b : {btnInutiliza, btnDocumentos, btnTermoCompromisso, btnCertificados, btnComprovantes})
         b->hide();

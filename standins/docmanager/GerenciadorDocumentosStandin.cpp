@@ -1272,6 +1272,10 @@ QByteArray GerenciadorDocumentosStandin::evento(const Pedido &p)
     } else {
         if (p.valor(QStringLiteral("NomeCondutor")).isEmpty() || soDigitos(p.valor(QStringLiteral("CPFCondutor"))).size() != 11)
             return (s + QStringLiteral("225") + s + QStringLiteral("Rejeicao: Nome e CPF do condutor são obrigatórios")).toUtf8();
+        // Each inclusion is an event of its own: a sequence used before is the authority's duplicity.
+        const QString usado = QStringLiteral("110114|") + sequencia + QLatin1Char('|');
+        if (sequencia.isEmpty() || std::any_of(d->eventos.cbegin(), d->eventos.cend(), [&usado](const QString &e) { return e.startsWith(usado); }))
+            return (s + QStringLiteral("573") + s + QStringLiteral("Rejeicao: Duplicidade de evento")).toUtf8();
         d->eventos << QStringLiteral("110114|") + sequencia + QLatin1Char('|') + protocolo + QLatin1Char('|') + p.valor(QStringLiteral("NomeCondutor")) +
                           QLatin1Char(';') + p.valor(QStringLiteral("CPFCondutor"));
     }

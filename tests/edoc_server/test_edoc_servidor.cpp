@@ -1,5 +1,6 @@
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/TemporizadorConsole.h"
+#include "edoc_manager/core/TermoCompromisso.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/windows/U_eDoc.h"
@@ -8,11 +9,14 @@
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
 #include "forms/kit/U_Controles.h"
+#include "forms/reports/U_Preview.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
 #include "platform/db/Connection.h"
+#include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/ui/DBGrid.h"
 #include "shell/KorvaCompras.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
@@ -1204,5 +1208,60 @@ TEST_F(EdocServidor, TheDocumentsButtonChoosesTheTradeBillLayoutAndChecksTheAuth
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
-} // namespace
+// "Termo Compromisso" on the shipping list: refused while the company names no model; then the company's model
+// viewed with the shipping list of the marked invoice as its parameter.
+TEST_F(EdocServidor, TheCommitmentTermIsViewedFromTheCompanysModel)
+{
+    insereOrdemCompraERomaneio(*host);
+    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO (ID_GRUPO_DOCUMENTO, DESCRICAO) VALUES (1, 'EXPEDICAO')"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_PASTA (ID_GRUPO_DOCUMENTO_PASTA, ID_GRUPO_DOCUMENTO) VALUES (10, 1)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (1, :U)"), {{QStringLiteral("U"), host->user()}});
+    const QByteArray termo = R"({"formato": "korva-relatorio", "titulo": "Termo de Compromisso", "bandas": [
+      {"tipo": "titulo", "altura": 10, "elementos": [{"texto": "TERMO DE COMPROMISSO DO ROMANEIO <<CAB.SEQUENCIAL_ROMANEIO>>", "x": 0, "y": 0, "largura": 190, "altura": 8}]}]})";
+    db::Params modelo{{QStringLiteral("ID"), 31}, {QStringLiteral("D"), QStringLiteral("TERMO DE COMPROMISSO")}};
+    modelo.set(QStringLiteral("M"), termo, db::ParamType::Blob);
+    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, NOME_ARQUIVO, MODELO, ID_GRUPO_DOCUMENTO_PASTA) "
+                                 "VALUES (:ID, :D, 'R', NULL, :M, 10)"),
+                  modelo);
+    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, COMANDO_SQL, PESQUISA) "
+                                 "VALUES (311, 31, 'CAB', 'SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO', 0)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, LABEL, TIPO, VALOR_DEFAULT, TAMANHO, ORDEM, "
+                                 "PESQUISA_DESCRICAO, PARAMETRO_INTERNO) VALUES (31, 'SEQUENCIAL_ROMANEIO', 'Romaneio:', 'Caracter', NULL, 120, 1, 0, 0)"));
+    edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+    auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+    ASSERT_NE(janela, nullptr);
+    QStringList textos;
+    int previas = 0;
+    bool visivel = false;
+    onModal([&](QWidget *) {
+        quandoPreparado(janela, [&](TF_eDoc *w) {
+            visivel = w->btnTermoCompromisso->isVisible() && w->btnTermoCompromisso->isEnabled();
+            dialogos->answer(core::mrOk, edoc_manager::mensagemTermoCompromissoSemDocumento());
+            w->btnTermoCompromisso->click();
+            host->execute(QStringLiteral("UPDATE KORVA_VEN.PARAMETROS SET ID_DOCUMENTO_TERMO_COMPROMISSO = 31 WHERE CODIGO_EMPRESA = 1"));
+            w->Q_ParametrosVendas->Close();
+            // The window itself is modal: the wait goes on until the preview opens over it.
+            std::function<void(QWidget *)> naPrevia = [&](QWidget *m) {
+                auto *preview = qobject_cast<forms::TF_Preview *>(m);
+                if (!preview) {
+                    onModal(naPrevia);
+                    return;
+                }
+                ++previas;
+                if (reports::Report *r = preview->ppViewer1->report())
+                    textos = r->PageTexts(0);
+                preview->close();
+            };
+            onModal(naPrevia);
+            w->btnTermoCompromisso->click();
+        });
+    });
+    janela->gerenciarRomaneio();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(previas, 1);
+    EXPECT_TRUE(textos.contains(QStringLiteral("TERMO DE COMPROMISSO DO ROMANEIO 500"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogos->pending(), 0);
+}
 
+} // namespace

@@ -5,6 +5,7 @@
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/DocumentosGerenciador.h"
 #include "edoc_server/windows/U_eDoc.h"
+#include "fiscal_services/windows/U_eDocCancelamento.h"
 #include "forms/kit/U_Controles.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Query.h"
@@ -14,6 +15,7 @@
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/MDFeFixture.h"
 #include "tests/edoc_server/JanelaPreparada.h"
+#include "tests/support/EscolhePesquisa.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -293,6 +296,99 @@ TEST_F(EdocServidorMDFe, ADocumentIsHeldOnlyByAManifestNeitherTypedNorCancelled)
                       {{QStringLiteral("S"), QString::fromLatin1(c.situacao)}});
         EXPECT_EQ(w->mdfeDocumentoAtivo(c.idCte, c.idNotaFiscal), c.ativo);
     }
+}
+
+// After the send, "Encerra" (confirmed) closes the marked manifest at its unloading town, and "Inserir Condutor"
+// includes the driver chosen in the look-up twice on the other one: sequences 1 and 2, two driver rows.
+TEST_F(EdocServidorMDFe, CloseAndIncludeADriverFromTheTab)
+{
+    listaDoManifesto({501, 503});
+    if (host->scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
+        host->execute(QStringLiteral("INSERT INTO KORVA.CONFIG_KORVA (CODIGO_FUNCAO_MOTORISTA) VALUES (3)"));
+    else
+        host->execute(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_FUNCAO_MOTORISTA = 3"));
+    insere(*host, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 90}, {"NOME", "CARLOS MOTORISTA"}, {"CPF_CNPJ", "52998224725"}, {"TIPO_ENTIDADE", "F"}});
+    insere(*host, QStringLiteral("KORVA_VEN.ENTIDADE"), {{"ID_ENTIDADE", 91}, {"NOME", "ANA CONFERENTE"}, {"CPF_CNPJ", "11144477735"}, {"TIPO_ENTIDADE", "F"}});
+    host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, ID_ENTIDADE, CODIGO_FUNCAO) VALUES (7, 'CARLOS', 90, 3)"));
+    host->execute(QStringLiteral("INSERT INTO KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, ID_ENTIDADE, CODIGO_FUNCAO) VALUES (9, 'ANA', 91, 4)"));
+    for (int i = 0; i < 10; ++i)
+        host->nextSequenceValue(QStringLiteral("KORVA_FIS.SQ_MDFE_MOTORISTA"));
+    QStringList listados;
+    QString progresso;
+    bool condutorVisivel = false;
+    QString descricao;
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("A"));
+        ASSERT_EQ(situacao(503), QStringLiteral("A"));
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"));
+        w->btnEncerra->click();
+        progresso = w->RichProgresso->toPlainText();
+        ASSERT_TRUE(w->Q_MDFe->Locate(QStringLiteral("ID_MDFE"), QVariant(501)));
+        descricao = w->Q_MDFe->FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString();
+
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 503, 1);
+        condutorVisivel = w->btnInserirCondutor->isVisible();
+        escolhePesquisa(QStringLiteral("7"), &listados);
+        w->btnInserirCondutor->click();
+        QStringList deNovo;
+        escolhePesquisa(QStringLiteral("7"), &deNovo);
+        w->btnInserirCondutor->click();
+        // 1366 x 768 with the window's frame.
+        w->resize(1362, 764);
+        EXPECT_TRUE(windowFaults(w).isEmpty()) << windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h37-mdfe-eventos.png"));
+    });
+    EXPECT_TRUE(condutorVisivel);
+    EXPECT_EQ(situacao(501), QStringLiteral("E"));
+    EXPECT_EQ(descricao, QStringLiteral("ENCERRADA"));
+    EXPECT_TRUE(progresso.contains(QStringLiteral("Processando retorno..."))) << progresso.toStdString();
+    const auto encerrado = standin.documento(kChave501);
+    ASSERT_TRUE(encerrado.has_value());
+    EXPECT_EQ(encerrado->situacao, QStringLiteral("ENCERRADA"));
+    EXPECT_EQ(encerrado->eventos.value(0).section(QLatin1Char('|'), 3), QStringLiteral("3550308")) << "São Paulo, not the issuer's Campinas";
+    EXPECT_EQ(listados, QStringList{QStringLiteral("7")}) << "only employees of a driver function";
+    const db::ResultSet r = host->query(QStringLiteral("SELECT SEQUENCIA_EVENTO, NOME FROM KORVA_FIS.MDFE_MOTORISTA WHERE ID_MDFE = 503 ORDER BY SEQUENCIA_EVENTO"));
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.value(0, 0).toInt(), 1);
+    EXPECT_EQ(r.value(1, 0).toInt(), 2);
+    EXPECT_EQ(r.value(1, 1).toString(), QStringLiteral("CARLOS MOTORISTA"));
+    EXPECT_EQ(standin.documento(kChave503)->eventos.size(), 2);
+    EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// The cancellation the window's cancel facade runs on the MDF-e tab: the dialog's justification confirmed with
+// "&OK", the marked manifest cancelled at the server and on its row.
+TEST_F(EdocServidorMDFe, CancelThroughTheDialog)
+{
+    listaDoManifesto({501, 503});
+    const QString justificativa = QStringLiteral("Viagem cancelada pelo cliente");
+    abreMDFe([&](TF_eDoc *w) {
+        w->btnEnvia->click();
+        ASSERT_EQ(situacao(501), QStringLiteral("A"));
+        w->btnDesmarcarTodos->click();
+        marca(w->Q_MDFe, 501, 1);
+        std::function<void(QWidget *)> noDialogo = [&](QWidget *m) {
+            auto *d = qobject_cast<fiscal_services::TF_eDocCancelamento *>(m);
+            if (!d) {
+                onModal(noDialogo);
+                return;
+            }
+            d->MemoJustificativaCancelamento->setPlainText(justificativa);
+            d->B_Sair->click();
+        };
+        onModal(noDialogo);
+        w->cancelarMDFe(w->selecionarMDFe());
+    });
+    EXPECT_EQ(situacao(501), QStringLiteral("C"));
+    EXPECT_EQ(situacao(503), QStringLiteral("A"));
+    EXPECT_EQ(host->scalar(QStringLiteral("SELECT JUSTIFICATIVA_CANCELAMENTO FROM KORVA_FIS.MDFE WHERE ID_MDFE = 501")).toString(), justificativa);
+    EXPECT_EQ(standin.documento(kChave501)->situacao, QStringLiteral("CANCELADA"));
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 } // namespace

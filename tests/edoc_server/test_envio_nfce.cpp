@@ -491,6 +491,11 @@ TEST_F(EnvioNFCeServidor, SituationOfTheAnswer)
     envio().tratarRetornoNFCe(r, nullptr, TTipoEnvioNFCe::teNFCE);
     EXPECT_EQ(situacao(42), QStringLiteral("P"));
     EXPECT_TRUE(campo(42, "NUMERO_PROTOCOLO").isNull());
+
+    // Not transmitted: B, only for that coupon.
+    envio().setarNFCeNaoTransmitida(42);
+    EXPECT_EQ(situacao(42), QStringLiteral("B"));
+    EXPECT_EQ(situacao(41), QStringLiteral("G"));
 }
 
 // From the point of sale without a tape, the last line is kept in the coupon.

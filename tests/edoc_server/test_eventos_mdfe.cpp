@@ -230,7 +230,7 @@ TEST_F(EventosMDFeServidor, CloseAtTheLastUnloadingTownAndStoreSituationE)
 {
     // 502 unloads in São Paulo, Rio de Janeiro, São Paulo and, last, Rio de Janeiro again.
     test::insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"),
-                 {{"ID_MDFE_DOCUMENTO", 14}, {"ID_MDFE", 502}, {"MODELO_TIPO", 1}, {"CHAVE_ACESSO", kChaveCTe}, {"MUNICIPIO_DESCARREGAMENTO_ID", 11}});
+                 {{"ID_MDFE_DOCUMENTO", 14}, {"ID_MDFE", 502}, {"MODELO_TIPO", 1}, {"CHAVE_ACESSO", test::mdfe::kChaveCTe}, {"MUNICIPIO_DESCARREGAMENTO_ID", 11}});
     c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET DATA_ENCERRAMENTO = :D WHERE ID_MDFE = 502"),
                 {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 13), QTime(18, 30))}});
     eventos().encerrarMDFe(seleciona({501, 502, 503}));

@@ -63,21 +63,6 @@ void situacaoCupom(db::Connection &c, double id, const char *letra, const QStrin
     });
 }
 
-// The XML of an NFC-e's CDATA field: the opening dropped, the line-delimiter closing and the CDATA end removed.
-QString extrairXmlCData(const QString &resposta)
-{
-    QString t = resposta;
-    if (t.toUpper().contains(QLatin1String("<![CDATA[<")))
-        t.remove(0, 9);
-    const qsizetype k = t.indexOf(QLatin1String("\\\\linedelimiter]]>"));
-    if (k >= 0)
-        t.remove(k, 17);
-    const qsizetype f = t.indexOf(QLatin1String("]]>"));
-    if (f >= 0)
-        t.remove(f, 3);
-    return t;
-}
-
 // Whether a failure came from the request itself (no answer, a time-out, an HTTP error) rather than from an
 // answer of the server.
 class FalhaTransporte : public core::Exception
@@ -480,7 +465,7 @@ edoc::TRetornoManager EnvioNFCe::ConsultarNFCe(double idCupom, const QString &ch
     return r;
 }
 
-edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom)
+edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom, TTipoEnvioNFCe tipo)
 {
     try {
         const QString t = resposta.toUpper();
@@ -507,7 +492,7 @@ edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resp
                 r.situacao = QStringLiteral("P");
                 r.descricaoSituacao = QStringLiteral("Processamento");
             }
-            r.descricaoRetorno = QString::fromUtf8("NFCe emitida em Contingência ") + modo;
+            r.descricaoRetorno = (tipo == TTipoEnvioNFCe::TeNFE ? QString::fromUtf8("NFe emitida em Contingência ") : QString::fromUtf8("NFCe emitida em Contingência ")) + modo;
             r.descricaoFormaEmissao = modo;
         }
         return r;
@@ -545,10 +530,10 @@ bool EnvioNFCe::EnviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao 
     }
     if (!verificaSituacaoNFCe(situacao, QStringLiteral("E"), forma))
         return false;
-    // The NF-e of the point of sale and the CF-e are sent by their own routines.
-    if (tipo != TTipoEnvioNFCe::teNFCE)
+    // The CF-e is sent by its own routine (EnviarCFeSAT).
+    if (tipo == TTipoEnvioNFCe::TeCFE)
         return false;
-    m_ultimo = enviarLoteNFCe(fita, forma, tipo, idCupom);
+    m_ultimo = tipo == TTipoEnvioNFCe::TeNFE ? enviarNFePDV(fita, forma, tipo, idCupom) : enviarLoteNFCe(fita, forma, tipo, idCupom);
     if (m_ultimo.descricaoRetorno.contains(QLatin1String("Exception")))
         return false;
     const QString agoraSituacao =
@@ -613,7 +598,7 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
             r.chaveAcesso = chave;
         gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "), [&] {
             db::Params p = porCupom(idCupom);
-            p.set(QStringLiteral("XML"), extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
+            p.set(QStringLiteral("XML"), em::extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
             p.set(QStringLiteral("RETORNO"), respostaConsulta, db::ParamType::String);
             m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET XML_SEFAZ = :XML, RETORNO_SEFAZ = :RETORNO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
         });
@@ -621,13 +606,15 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         if (r.situacao != QLatin1String("A"))
             em::validaException(respostaEnvio, delimitador());
 
-        if (r.situacao == QLatin1String("A"))
+        if (r.situacao == QLatin1String("A")) {
             registra(QStringLiteral("   Autorizado o uso da NFCe"), fita, idCupom, VerdeFita, true);
-        else if (forma.codigo == 1)
+            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
+        } else if (forma.codigo == 1)
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-        else if (r.situacao == QLatin1String("R") || r.situacao == QLatin1String("ENVIADA") || r.situacao == QLatin1String("REGISTRADA"))
+        else if (r.situacao == QLatin1String("R") || r.situacao == QLatin1String("ENVIADA") || r.situacao == QLatin1String("REGISTRADA")) {
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
-        else
+            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
+        } else
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
     } catch (const SemEnvio &) {
     } catch (const std::exception &e) {

@@ -111,6 +111,8 @@ protected:
         envio().ambiente = QString::fromUtf8("Produção");
         envio().avisos = [this](const QString &t) { avisos << t; };
         envio().erros = [this](const QString &t) { erros << t; };
+        // The coupon printed after its authorisation goes nowhere here.
+        envio().impressao().imprimir = [](const QString &) {};
     }
     db::Connection &c() { return *banco.connection; }
 

@@ -1,4 +1,5 @@
 #include "edoc_server/core/EnvioNFCe.h"
+#include "edoc_server/core/EnvioNFCeComum.h"
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
@@ -16,22 +17,9 @@ namespace korva::edoc_server {
 
 namespace em = korva::edoc_manager;
 
+using namespace nfce_comum;
+
 namespace {
-
-const QColor VerdeFita(0, 128, 0);
-const QString Linha40 = QString(40, QLatin1Char('-'));
-const char *const CamposConsulta =
-    "nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario";
-
-db::Params porCupom(double id)
-{
-    return db::Params{}.set(QStringLiteral("P_ID_CUPOM"), id, db::ParamType::Float);
-}
-
-QString codificaCampo(const QString &valor)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
-}
 
 QString familia(TTipoEnvioNFCe tipo)
 {
@@ -384,6 +372,27 @@ bool EnvioNFCe::verificaSituacaoNFCe(const QString &situacao, const QString &ope
 
 // --- the coupon row
 
+void EnvioNFCe::registrarFormaEmissaoNFCe(double idCupom, int codigo)
+{
+    db::Params p = porCupom(idCupom);
+    p.set(QStringLiteral("P_ID_EMISSAO_CUPOM"), codigo, db::ParamType::Integer);
+    m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET TIPO_EMISSAO_NFCE = :P_ID_EMISSAO_CUPOM WHERE ID_CUPOM = :P_ID_CUPOM "
+                                 "AND COALESCE(ID_TRANSMITIDO, 0) = 0"),
+                  p);
+}
+
+em::ContextoTx2NFCe EnvioNFCe::contextoTx2(FitaCupom *fita, double idCupom)
+{
+    em::ContextoTx2NFCe ctx;
+    ctx.ambiente = letraAmbiente();
+    ctx.descricaoAmbiente = ambiente;
+    ctx.parametros = m_parametros;
+    ctx.log = [this, fita, idCupom](const QString &texto, bool erro) {
+        registra(texto, fita, idCupom, erro ? QColor(Qt::red) : QColor(Qt::black), erro);
+    };
+    return ctx;
+}
+
 void EnvioNFCe::setarNFCeProcessamento(double idCupom)
 {
     situacaoCupom(m_pdv, idCupom, "P", QString::fromUtf8("Problemas ao setar a situação da NFCe para Em Processamento!\r"));
@@ -511,13 +520,8 @@ bool EnvioNFCe::EnviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao 
                                         porCupom(idCupom));
     if (q.isEmpty())
         return false;
-    if (q.value(0, 4).isNull() || q.value(0, 4).toInt() != forma.codigo) {
-        db::Params p = porCupom(idCupom);
-        p.set(QStringLiteral("P_ID_EMISSAO_CUPOM"), forma.codigo, db::ParamType::Integer);
-        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET TIPO_EMISSAO_NFCE = :P_ID_EMISSAO_CUPOM WHERE ID_CUPOM = :P_ID_CUPOM "
-                                     "AND COALESCE(ID_TRANSMITIDO, 0) = 0"),
-                      p);
-    }
+    if (q.value(0, 4).isNull() || q.value(0, 4).toInt() != forma.codigo)
+        registrarFormaEmissaoNFCe(idCupom, forma.codigo);
     // A coupon not yet authorised, issued this month, goes out with today's date (the server's).
     const QString situacao = q.value(0, 0).toString();
     const QDateTime emissao = q.value(0, 5).toDateTime();
@@ -564,13 +568,8 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         TNFCe cupom;
         cupom.id_NFCe = idCupom;
         cupom.TipoEnvio = tipo;
-        em::ContextoTx2NFCe ctx;
-        ctx.ambiente = letraAmbiente();
-        ctx.descricaoAmbiente = ambiente;
-        ctx.parametros = m_parametros;
-        ctx.log = [&](const QString &texto, bool erro) { registra(texto, fita, idCupom, erro ? QColor(Qt::red) : QColor(Qt::black), erro); };
         try {
-            em::montarTx2NFCe(m_pdv, cupom, ctx);
+            em::montarTx2NFCe(m_pdv, cupom, contextoTx2(fita, idCupom));
         } catch (const em::PagamentoForaDeVigencia &e) {
             // Nothing goes to the server: the coupon is back in typing, as before the send (the builder has
             // logged the message in red).

@@ -228,6 +228,10 @@ public:
 
 private:
     korva::edoc_manager::ParametrosImpressaoNFCe parametrosImpressao() const;
+    // The coupon's emission type, while it was never transmitted.
+    void registrarFormaEmissaoNFCe(double idCupom, int codigo);
+    // What the coupon's TX2 builder takes: the environment, the parameters and the tape for its messages.
+    korva::edoc_manager::ContextoTx2NFCe contextoTx2(FitaCupom *fita, double idCupom);
     std::unique_ptr<korva::edoc_manager::ImpressaoNFCe> m_impressao;
 };
 

@@ -5,6 +5,7 @@
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_server/core/ConsoleServidor.h"
+#include "edoc_server/core/EnvioNFCeComum.h"
 #include "edoc_server/core/EnvioNFe.h"
 #include "fiscal_services/core/U_SAT.h"
 #include "platform/core/Errors.h"
@@ -22,17 +23,9 @@ namespace korva::edoc_server {
 namespace em = korva::edoc_manager;
 namespace fs = korva::fiscal_services;
 
+using namespace nfce_comum;
+
 namespace {
-
-const QColor VerdeFita(0, 128, 0);
-const QString Linha40 = QString(40, QLatin1Char('-'));
-const char *const CamposConsultaNFe =
-    "nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario";
-
-db::Params porCupom(double id)
-{
-    return db::Params{}.set(QStringLiteral("P_ID_CUPOM"), id, db::ParamType::Float);
-}
 
 bool nfeDoTipo(TTipoEnvioNFCe tipo)
 {
@@ -353,13 +346,7 @@ edoc::TRetornoManager EnvioNFCe::enviarNFePDV(FitaCupom *fita, const TFormaEmiss
 {
     edoc::TRetornoManager r;
     r.id_documento = idCupom;
-    const auto formaNoCupom = [&] {
-        db::Params p = porCupom(idCupom);
-        p.set(QStringLiteral("P_ID_EMISSAO_CUPOM"), forma.codigo, db::ParamType::Integer);
-        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET TIPO_EMISSAO_NFCE = :P_ID_EMISSAO_CUPOM WHERE ID_CUPOM = :P_ID_CUPOM "
-                                     "AND COALESCE(ID_TRANSMITIDO, 0) = 0"),
-                      p);
-    };
+    const auto formaNoCupom = [&] { registrarFormaEmissaoNFCe(idCupom, forma.codigo); };
     try {
         if (valorConfiguracao(m_cliente.get(QStringLiteral("nfe/modo?GetConfig=1")), QStringLiteral("NumeroAutomatico")) == QLatin1String("1"))
             throw core::Exception(QString::fromUtf8("Atenção! Operação não permitida!") + QLatin1Char('\r') + QStringLiteral("    O ducumento NF-e está com numeração") +
@@ -373,24 +360,18 @@ edoc::TRetornoManager EnvioNFCe::enviarNFePDV(FitaCupom *fita, const TFormaEmiss
         TNFCe cupom;
         cupom.id_NFCe = idCupom;
         cupom.TipoEnvio = tipo;
-        em::ContextoTx2NFCe ctx;
-        ctx.ambiente = letraAmbiente();
-        ctx.descricaoAmbiente = ambiente;
-        ctx.parametros = m_parametros;
-        ctx.log = [&](const QString &texto, bool erro) { registra(texto, fita, idCupom, erro ? QColor(Qt::red) : QColor(Qt::black), erro); };
-        em::montarTx2NFCe(m_pdv, cupom, ctx);
+        em::montarTx2NFCe(m_pdv, cupom, contextoTx2(fita, idCupom));
         lote << cupom.NFCe;
         const QString texto = lote.join(QStringLiteral("\r\n"));
         em::gravarTx2NFCe(m_pdv, idCupom, texto);
 
         registra(QStringLiteral("   Enviando arquivo..."), fita, idCupom);
         registra(QStringLiteral("   Aguardando retorno da SEFAZ..."), fita, idCupom);
-        const QString respostaEnvio =
-            m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + QString::fromLatin1(QUrl::toPercentEncoding(texto))});
+        const QString respostaEnvio = m_cliente.post(QStringLiteral("nfe/envia"), {QStringLiteral("arquivo=") + codificaCampo(texto)});
         const QString chaveCupom =
             m_pdv.scalar(QStringLiteral("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :P_ID_CUPOM"), porCupom(idCupom)).toString();
         const QString respostaConsulta = m_cliente.get(QStringLiteral("nfe/consulta?&Campos=%1&Visao=TspdNFe&Filtro=chave=%2&Ordem=handle desc")
-                                                           .arg(QLatin1String(CamposConsultaNFe), chaveCupom));
+                                                           .arg(QLatin1String(CamposConsulta), chaveCupom));
         const QString chave = respostaConsulta.section(delimitador(), 1, 1);
 
         registra(QStringLiteral("   Processando retorno da SEFAZ..."), fita, idCupom);

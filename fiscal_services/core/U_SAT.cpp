@@ -1,6 +1,7 @@
 #include "fiscal_services/core/U_SAT.h"
 
 #include "globals/U_KORVA.h"
+#include "globals/U_Strings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
 #include "platform/fiscal/DocumentosAuxiliares.h"
@@ -52,14 +53,6 @@ QString s(const db::ResultSet &q, const char *coluna)
     return q.value(0, QString::fromLatin1(coluna)).toString();
 }
 
-QString soNumeros(const QString &t)
-{
-    QString out;
-    for (const QChar c : t)
-        if (c.isDigit())
-            out += c;
-    return out;
-}
 
 // Initial capitals, the rest lower case, as the database's INITCAP.
 QString iniciais(const QString &t)
@@ -225,7 +218,7 @@ TSAT::TSAT(db::Connection &pdv, double id_cupom, TTipoConexaoSat tipoConexao) : 
             throw core::Exception(QString::fromUtf8(
                 "O endereço do cliente não foi informado. Por favor verifique se o endereço está informado no cadastro do cliente."));
     }
-    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), soNumeros(s(q, "EMPRESA_CNPJ")));
+    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")));
 }
 
 TSAT::TSAT(db::Connection &pdv, double sequencialPDV) : pasta(QDir::tempPath() + QLatin1Char('/')), m_pdv(pdv)
@@ -244,7 +237,7 @@ TSAT::TSAT(db::Connection &pdv, double sequencialPDV) : pasta(QDir::tempPath() +
     }
     if (FPortaSat.isEmpty() || FIpSat.isEmpty())
         throw core::Exception(QString::fromUtf8("Os parâmetros de comunicação do SAT não estão informados na Tela Parametros de PDV, aba SAT."));
-    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), soNumeros(s(q, "EMPRESA_CNPJ")));
+    configuraCliente(q.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")));
 }
 
 void TSAT::configuraCliente(double codigoEmpresa, const QString &cnpj)
@@ -280,7 +273,7 @@ void TSAT::GerarTX2Sat(em::TNFCe &rCFe, const QString &formaImpressao, const QSt
         const QString cpf = s(q, "CPF");
         const bool anonimo = cpf == SemCliente;
         const bool exterior = s(q, "CLI_UF_CLIENTE") == QLatin1String("EX");
-        const QString cnpjPropriedade = soNumeros(s(q, "PROP_CNPJ"));
+        const QString cnpjPropriedade = globals::SomenteNumeros(s(q, "PROP_CNPJ"));
         const Endereco e = enderecoCliente(q);
         QVariant cnpjE02, cpfE03;
         if (cnpjPropriedade.isEmpty()) {
@@ -289,14 +282,14 @@ void TSAT::GerarTX2Sat(em::TNFCe &rCFe, const QString &formaImpressao, const QSt
         } else {
             cnpjE02 = cpf.isEmpty() ? QVariant() : QVariant(cnpjPropriedade);
         }
-        const QString ie = soNumeros(s(q, "EMPRESA_IE"));
+        const QString ie = globals::SomenteNumeros(s(q, "EMPRESA_IE"));
         const auto endereco = [&](const QString &v) { return anonimo ? QVariant() : texto(v); };
         TF_SAT::GerarTags(t, {{QStringLiteral("versaoDadosEnt_A03"), s(q, "SAT_VERSAO").trimmed()},
                               {QStringLiteral("CNPJ_B11"), homologacao ? QStringLiteral("22222222222222") : s(q, "CNPJ_SOFTWARE_HOUSE")},
                               {QStringLiteral("signAC_B12"), s(q, "SAT_SIGN_AC").trimmed()},
                               {QStringLiteral("numeroCaixa_B14"), s(q, "SEQUENCIAL_PDV").rightJustified(3, QLatin1Char('0'))},
                               {QStringLiteral("CNPJ_C02"), homologacao ? QStringLiteral("11111111111111")
-                                                                       : soNumeros(s(q, "EMPRESA_CNPJ")).rightJustified(14, QLatin1Char('0'))},
+                                                                       : globals::SomenteNumeros(s(q, "EMPRESA_CNPJ")).rightJustified(14, QLatin1Char('0'))},
                               {QStringLiteral("IE_C12"), homologacao ? QStringLiteral("111111111111") : ie.isEmpty() ? QStringLiteral(" ") : ie},
                               {QStringLiteral("IM_C13"), QStringLiteral(" ")},
                               {QStringLiteral("cRegTribISSQN_C15"), QStringLiteral(" ")},
@@ -463,6 +456,18 @@ void TSAT::VerificarExcecaoSAT(const QString &resposta) const
     throw core::Exception(QLatin1Char(' ') + resto);
 }
 
+QString TSAT::restoDesde(const QString &resposta, int campos) const
+{
+    // The rest from the delimiter that closes field `campos`, that delimiter included.
+    qsizetype pos = -1;
+    for (int k = 0; k < campos; ++k) {
+        pos = resposta.indexOf(FDelimitador, pos + 1);
+        if (pos < 0)
+            return QString();
+    }
+    return resposta.mid(pos);
+}
+
 QString TSAT::LerRetornoEnvioSAT(const QString &resposta)
 {
     verificaDelimitador(resposta);
@@ -470,14 +475,7 @@ QString TSAT::LerRetornoEnvioSAT(const QString &resposta)
     FProtocolo = f.value(0);
     FChave = f.value(1);
     FStat = f.value(2);
-    // The rest from the delimiter that closes the code, that delimiter included.
-    qsizetype pos = -1;
-    for (int k = 0; k < 3; ++k) {
-        pos = resposta.indexOf(FDelimitador, pos + 1);
-        if (pos < 0)
-            break;
-    }
-    FDescricao = pos < 0 ? QString() : resposta.mid(pos);
+    FDescricao = restoDesde(resposta, 3);
     return FStat;
 }
 
@@ -487,9 +485,7 @@ QString TSAT::LerRetornoCancelamentoSAT(const QString &resposta)
     const QStringList f = resposta.split(FDelimitador);
     FProtocolo = f.value(0);
     FStat = f.value(1);
-    qsizetype pos = resposta.indexOf(FDelimitador);
-    pos = pos < 0 ? -1 : resposta.indexOf(FDelimitador, pos + 1);
-    FDescricao = pos < 0 ? QString() : resposta.mid(pos);
+    FDescricao = restoDesde(resposta, 2);
     return FStat;
 }
 

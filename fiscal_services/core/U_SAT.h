@@ -90,6 +90,7 @@ private:
     void LerRetornoConsultaSAT(const QString &resposta);
     void VerificarExcecaoSAT(const QString &resposta) const;
     void verificaDelimitador(const QString &resposta) const;
+    QString restoDesde(const QString &resposta, int campos) const;
 
     korva::db::Connection &m_pdv;
     korva::edoc_manager::ClienteManager m_cliente;

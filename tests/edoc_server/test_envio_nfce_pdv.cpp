@@ -6,16 +6,21 @@
 #include "edoc_manager/core/ImpressaoNFCe.h"
 #include "edoc_server/core/ConsoleServidor.h"
 #include "edoc_server/core/EnvioNFCe.h"
+#include "edoc_server/windows/U_eDoc.h"
+#include "shell/KorvaCompras.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 #include "standins/docmanager/GerenciadorDocumentosStandin.h"
 #include "tests/edoc_manager/CupomNFCeFixture.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 
 using namespace korva;
 using namespace korva::edoc_server;
@@ -473,6 +478,54 @@ TEST_F(PdvSat, RejectedSendIsRedInNormalModeAndKeepsTheCouponInProcessing)
     EXPECT_EQ(campo(5, "SITUACAO").toString(), QStringLiteral("P"));
     // Without a tape every step still reaches the coupon's log.
     EXPECT_TRUE(campo(5, "LOG_OPERACAO_ENVIO").toString().contains(QString(40, QLatin1Char('-'))));
+}
+
+// The window's members on the module's second connection, with the point of sale's tape.
+TEST(PdvSatJanela, TheWindowSendsAndCancelsTheCouponOnTheSecondConnection)
+{
+    standins::GerenciadorDocumentosStandin standin;
+    standins::GerenciadorDocumentosStandin sat{standins::GerenciadorDocumentosStandin::Papel::Sat};
+    ASSERT_TRUE(standin.listen());
+    ASSERT_TRUE(sat.listen());
+    standin.adicionaUsuario(QStringLiteral("G1"), QStringLiteral("u"), QStringLiteral("s"));
+    sat.adicionaUsuario(QStringLiteral("GS"), QStringLiteral("caixa"), QStringLiteral("segredo"));
+    test::FreshDatabase banco = test::freshDatabase();
+    db::Connection *host = banco.connection.get();
+    host->session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    cadastros(*host, standin.porta());
+    // The SAT prints by itself on the point of sale's printer.
+    host->execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET SAT_IP = '127.0.0.1', SAT_PORTA = :PORTA, SAT_SERIE = '900', SAT_VERSAO = '0.08', "
+                                 "SAT_SIGN_AC = 'ASSINATURA-AC', FORMA_IMPRESSAO = 'E', NFCE_IMPRESSORA = 'Caixa 3'"),
+                  db::Params{}.set(QStringLiteral("PORTA"), QString::number(sat.porta())));
+    host->execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
+                                 "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
+    cupom(*host, 5, 105);
+    recebimento(*host, 51, 5, "M", 1, 74.85);
+    shell::load();
+    {
+        const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");
+        DBSync(nullptr, host, nullptr);
+        host->session().setEmpresa(1);
+        auto *janela = new TF_eDoc(1);
+        janela->setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV);
+        QTextEdit fita;
+        EXPECT_EQ(janela->EnviarCFeSAT(5, &fita, TFormaEmissao{}, TTipoEnvioNFCe::TeCFE).situacao, QStringLiteral("A"));
+        bool verde = false;
+        for (QTextBlock b = fita.document()->begin(); b.isValid(); b = b.next())
+            if (b.text() == QLatin1String("      Autorizado o uso da CFe"))
+                verde = b.begin().fragment().charFormat().foreground().color() == Verde;
+        EXPECT_TRUE(verde) << fita.toPlainText().toStdString();
+        ASSERT_EQ(sat.impressoes().size(), 1);
+        EXPECT_EQ(sat.impressoes().first().impressora, QStringLiteral("Caixa 3"));
+        const QString chaveCfe = host->scalar(QStringLiteral("SELECT CHAVE_ACESSO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 5")).toString();
+        EXPECT_EQ(chaveCfe, sat.documentos().first().chave);
+        janela->CancelarCFe(5, chaveCfe, QStringLiteral("Desistencia do cliente"), &fita, QStringLiteral("CAIXA1"), TTipoEnvioNFCe::TeCFE);
+        EXPECT_EQ(host->scalar(QStringLiteral("SELECT SITUACAO FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 5")).toString(), QStringLiteral("C"));
+        EXPECT_TRUE(fita.toPlainText().contains(QLatin1String("Evento Registrado e Vinculado a CFe!")));
+        delete janela;
+        LibExit();
+    }
+    shell::unload();
 }
 
 } // namespace

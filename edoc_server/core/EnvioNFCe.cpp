@@ -724,12 +724,7 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
         aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação \"Autorizada\"!"));
     } else {
         const QString chaveCupom = q.value(0, 5).toString();
-        const bool propria = !m_pdv.inTransaction();
-        if (propria)
-            m_pdv.startTransaction();
-        try {
-            if (caixaFechado(idCupom))
-                throw core::Exception(QString::fromUtf8("Fechamento de caixa já realizado."));
+        cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
             {
                 db::Params p = porCupom(idCupom);
                 p.set(QStringLiteral("DATA"), m_pdv.serverDateTime(), db::ParamType::DateTime);
@@ -753,31 +748,47 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
             const QString protocolo = r.protocoloCancelamento;
             if (tipo != TTipoEnvioNFCe::TeCFE)
                 r = consultarNFCeManager(chaveCupom, tipo != TTipoEnvioNFCe::teNFCE, idCupom);
-            if (r.situacao != QLatin1String("C")) {
-                if (m_pdv.inTransaction())
-                    m_pdv.rollback();
-                registra(QStringLiteral("   ") + textoCancelamento, fita, idCupom, Qt::red, true);
-            } else {
-                const QString protocoloCancelamento = r.protocoloCancelamento.isEmpty() ? protocolo : r.protocoloCancelamento;
-                gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
-                    db::Params p = porCupom(idCupom);
-                    p.set(QStringLiteral("PROTOCOLO"), protocoloCancelamento, db::ParamType::String);
-                    m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
-                });
-                registra(QStringLiteral("   Evento Registrado e Vinculado a ") + documento + QStringLiteral("!"), fita, idCupom, VerdeFita, true);
-                if (m_pdv.inTransaction())
-                    m_pdv.commit();
-            }
-        } catch (const std::exception &e) {
-            const QString mensagem = QString::fromUtf8(e.what());
-            if (m_pdv.inTransaction())
-                m_pdv.rollback();
-            if (erros)
-                erros(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + mensagem);
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
-        }
+            if (r.situacao != QLatin1String("C"))
+                return textoCancelamento;
+            const QString protocoloCancelamento = r.protocoloCancelamento.isEmpty() ? protocolo : r.protocoloCancelamento;
+            gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
+                db::Params p = porCupom(idCupom);
+                p.set(QStringLiteral("PROTOCOLO"), protocoloCancelamento, db::ParamType::String);
+                m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
+            });
+            registra(QStringLiteral("   Evento Registrado e Vinculado a ") + documento + QStringLiteral("!"), fita, idCupom, VerdeFita, true);
+            return std::nullopt;
+        });
     }
     registra(Linha40, fita, idCupom);
+}
+
+bool EnvioNFCe::cancelaNaTransacao(double idCupom, FitaCupom *fita, const std::function<std::optional<QString>()> &passo)
+{
+    if (!m_pdv.inTransaction())
+        m_pdv.startTransaction();
+    try {
+        if (caixaFechado(idCupom))
+            throw core::Exception(QString::fromUtf8("Fechamento de caixa já realizado."));
+        const std::optional<QString> recusa = passo();
+        if (recusa) {
+            // Undone first, so that the refusal's line stays in the coupon's log.
+            if (m_pdv.inTransaction())
+                m_pdv.rollback();
+            registra(QStringLiteral("   ") + *recusa, fita, idCupom, Qt::red, true);
+        } else if (m_pdv.inTransaction()) {
+            m_pdv.commit();
+        }
+        return true;
+    } catch (const std::exception &e) {
+        const QString mensagem = QString::fromUtf8(e.what());
+        if (m_pdv.inTransaction())
+            m_pdv.rollback();
+        if (erros)
+            erros(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + mensagem);
+        registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
+        return false;
+    }
 }
 
 // --- the points of sale's emission type

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace korva::db {
 class Connection;
@@ -228,6 +229,10 @@ public:
 
 private:
     korva::edoc_manager::ParametrosImpressaoNFCe parametrosImpressao() const;
+    // A cancellation in the point of sale's transaction (one opened unless the caller has one), refused after the
+    // cash closing: `passo` records and asks; a text it returns is a refusal (undone, logged in red), none commits.
+    // An error is undone, shown and logged; false then.
+    bool cancelaNaTransacao(double idCupom, FitaCupom *fita, const std::function<std::optional<QString>()> &passo);
     // The coupon's emission type, while it was never transmitted.
     void registrarFormaEmissaoNFCe(double idCupom, int codigo);
     // What the coupon's TX2 builder takes: the environment, the parameters and the tape for its messages.

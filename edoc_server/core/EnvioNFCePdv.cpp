@@ -501,29 +501,16 @@ void EnvioNFCe::CancelarCFe(double idCupom, const QString &chave, const QString 
         registra(Linha40, fita, idCupom);
         return;
     }
-    if (!m_pdv.inTransaction())
-        m_pdv.startTransaction();
-    try {
-        if (caixaFechado(idCupom))
-            throw core::Exception(QString::fromUtf8("Fechamento de caixa já realizado."));
+    const bool feito = cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
         setarSituacaoNFCeCancelada(m_pdv.serverDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), justificativa, usuario, idCupom);
         const edoc::TRetornoManager r = sat->CancelarCFESAT(chave, QStringLiteral("Cancelamento da CFe."));
-        if (r.situacao != QLatin1String("C")) {
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-            if (m_pdv.inTransaction())
-                m_pdv.rollback();
-        } else {
-            registra(QStringLiteral("   Evento Registrado e Vinculado a CFe!"), fita, idCupom, VerdeFita, true);
-            if (m_pdv.inTransaction())
-                m_pdv.commit();
-        }
-    } catch (const std::exception &e) {
-        const QString mensagem = QString::fromUtf8(e.what());
-        if (m_pdv.inTransaction())
-            m_pdv.rollback();
-        if (erros)
-            erros(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + mensagem);
-        registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
+        if (r.situacao != QLatin1String("C"))
+            return r.descricaoRetorno;
+        registra(QStringLiteral("   Evento Registrado e Vinculado a CFe!"), fita, idCupom, VerdeFita, true);
+        return std::nullopt;
+    });
+    if (!feito) {
+        // The caller's operation stops here.
         registra(Linha40, fita, idCupom);
         core::Abort();
     }

@@ -605,23 +605,11 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         if (r.situacao != QLatin1String("A"))
             em::validaException(respostaEnvio, delimitador());
 
-        if (r.situacao == QLatin1String("A")) {
-            registra(QStringLiteral("   Autorizado o uso da NFCe"), fita, idCupom, VerdeFita, true);
-            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
-        } else if (forma.codigo == 1)
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-        else if (r.situacao == QLatin1String("R") || r.situacao == QLatin1String("ENVIADA") || r.situacao == QLatin1String("REGISTRADA")) {
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
-            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
-        } else
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
+        registraResultadoEnvio(r, forma, tipo, fita, idCupom);
     } catch (const SemEnvio &) {
     } catch (const std::exception &e) {
         const QString mensagem = QString::fromUtf8(e.what());
-        try {
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
-        } catch (const std::exception &) {
-        }
+        registraFalhaEnvio(mensagem, fita, idCupom);
         r.descricaoRetorno = mensagem;
         exceptionStandBy = mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
     }
@@ -629,6 +617,28 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
     registra(QString::fromUtf8("Término do Envio da NFCe a SEFAZ"), fita, idCupom);
     registra(Linha40, fita, idCupom);
     return r;
+}
+
+void EnvioNFCe::registraResultadoEnvio(const edoc::TRetornoManager &r, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, FitaCupom *fita, double idCupom)
+{
+    const QString &s = r.situacao;
+    const bool autorizado = s == QLatin1String("A");
+    const bool registrado =
+        forma.codigo != 1 && (s == QLatin1String("R") || s == QLatin1String("ENVIADA") || s == QLatin1String("REGISTRADA"));
+    if (autorizado)
+        registra(QStringLiteral("   Autorizado o uso da ") + palavraDocumento(tipo), fita, idCupom, VerdeFita, true);
+    else
+        registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, registrado ? VerdeFita : QColor(Qt::red), true);
+    if (autorizado || registrado)
+        ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
+}
+
+void EnvioNFCe::registraFalhaEnvio(const QString &mensagem, FitaCupom *fita, double idCupom)
+{
+    try {
+        registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
+    } catch (const std::exception &) {
+    }
 }
 
 // --- resolve, discard

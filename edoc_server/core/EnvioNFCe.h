@@ -233,6 +233,11 @@ private:
     // cash closing: `passo` records and asks; a text it returns is a refusal (undone, logged in red), none commits.
     // An error is undone, shown and logged; false then.
     bool cancelaNaTransacao(double idCupom, FitaCupom *fita, const std::function<std::optional<QString>()> &passo);
+    // The send's result line, bold: green (and the coupon printed) for an authorisation or a registration in the
+    // chosen contingency, else red with the answer's text.
+    void registraResultadoEnvio(const edoc::TRetornoManager &r, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, FitaCupom *fita, double idCupom);
+    // A failed send's text in red on the tape (a failure to write it is ignored).
+    void registraFalhaEnvio(const QString &mensagem, FitaCupom *fita, double idCupom);
     // The coupon's emission type, while it was never transmitted.
     void registrarFormaEmissaoNFCe(double idCupom, int codigo);
     // What the coupon's TX2 builder takes: the environment, the parameters and the tape for its messages.

@@ -384,23 +384,14 @@ edoc::TRetornoManager EnvioNFCe::enviarNFePDV(FitaCupom *fita, const TFormaEmiss
             em::validaException(r.descricaoRetorno + respostaEnvio, delimitador());
         if (r.eMailEnviado.trimmed() == QLatin1String("Sim"))
             registra(QStringLiteral("   E-mail enviado para: ") + r.destinatariosEmail, nullptr, 0);
-        if (r.situacao == QLatin1String("A")) {
-            registra(QStringLiteral("   Autorizado o uso da NFe"), fita, idCupom, VerdeFita, true);
-            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
-        } else if (forma.codigo != 1 &&
-                   (r.situacao == QLatin1String("R") || r.situacao == QLatin1String("ENVIADA") || r.situacao == QLatin1String("REGISTRADA"))) {
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
-            ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
-        } else {
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-        }
+        registraResultadoEnvio(r, forma, tipo, fita, idCupom);
     } catch (const std::exception &e) {
         const QString mensagem = QString::fromUtf8(e.what());
         try {
             formaNoCupom();
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
         } catch (const std::exception &) {
         }
+        registraFalhaEnvio(mensagem, fita, idCupom);
         r.descricaoRetorno = mensagem;
     }
     registra(QStringLiteral(" "), fita, idCupom);
@@ -446,10 +437,7 @@ edoc::TRetornoManager EnvioNFCe::EnviarCFeSAT(double idCupom, FitaCupom *fita, c
             registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
     } catch (const std::exception &e) {
         const QString mensagem = QString::fromUtf8(e.what());
-        try {
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
-        } catch (const std::exception &) {
-        }
+        registraFalhaEnvio(mensagem, fita, idCupom);
         r.descricaoRetorno = mensagem;
     }
     registra(QStringLiteral(" "), fita, idCupom);

@@ -115,16 +115,8 @@ protected:
     }
     void configura() { envio->setarParametrosEDocNFCe(1, TTipoConexao::tcDBE, 3, TOrigemEnvio_Log::oePDV); }
     db::Connection &c() { return *banco.connection; }
-    void cupomEmDinheiro(int id, int numero, const char *situacao = "D")
-    {
-        cupom(c(), id, numero, situacao);
-        recebimento(c(), id * 10 + 1, id, "M", 1, 74.85);
-    }
-    QVariant campo(int id, const char *coluna)
-    {
-        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :ID").arg(QLatin1String(coluna)),
-                          db::Params{}.set(QStringLiteral("ID"), id, db::ParamType::Integer));
-    }
+    void cupomEmDinheiro(int id, int numero, const char *situacao = "D") { korva::test::cupom_nfce::cupomEmDinheiro(c(), id, numero, situacao); }
+    QVariant campo(int id, const char *coluna) { return campoCupom(c(), id, coluna); }
     QList<QByteArray> caminhos(const char *parte) const
     {
         QList<QByteArray> out;
@@ -388,11 +380,7 @@ protected:
         PdvServidor::SetUp();
         ASSERT_TRUE(sat.listen());
         sat.adicionaUsuario(QStringLiteral("GS"), QStringLiteral("caixa"), QStringLiteral("segredo"));
-        c().execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET SAT_IP = '127.0.0.1', SAT_PORTA = :PORTA, SAT_SERIE = '900', SAT_VERSAO = '0.08', "
-                                   "SAT_SIGN_AC = 'ASSINATURA-AC', FORMA_IMPRESSAO = 'L'"),
-                    db::Params{}.set(QStringLiteral("PORTA"), QString::number(sat.porta())));
-        c().execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
-                                   "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
+        parametrosSat(c(), sat.porta());
         envio->imprimirSat = [this](const QString &arquivo) { impressos << arquivo; };
         cupomEmDinheiro(5, 105);
     }
@@ -494,13 +482,8 @@ TEST(PdvSatJanela, TheWindowSendsAndCancelsTheCouponOnTheSecondConnection)
     host->session().setServerClockOverride(QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
     cadastros(*host, standin.porta());
     // The SAT prints by itself on the point of sale's printer.
-    host->execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET SAT_IP = '127.0.0.1', SAT_PORTA = :PORTA, SAT_SERIE = '900', SAT_VERSAO = '0.08', "
-                                 "SAT_SIGN_AC = 'ASSINATURA-AC', FORMA_IMPRESSAO = 'E', NFCE_IMPRESSORA = 'Caixa 3'"),
-                  db::Params{}.set(QStringLiteral("PORTA"), QString::number(sat.porta())));
-    host->execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
-                                 "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
-    cupom(*host, 5, 105);
-    recebimento(*host, 51, 5, "M", 1, 74.85);
+    parametrosSat(*host, sat.porta(), "E", "Caixa 3");
+    cupomEmDinheiro(*host, 5, 105);
     shell::load();
     {
         const test::ScopedEnv senhaPapel("KORVA_ROLE_PASSWORD", "ABC123");

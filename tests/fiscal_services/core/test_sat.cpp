@@ -80,14 +80,7 @@ protected:
         c().execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET VALOR_APROXIMADO_TRIBUTOS = 20 WHERE ID_CUPOM = 5"));
     }
     db::Connection &c() { return *banco.connection; }
-    void parametrosSat()
-    {
-        c().execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET SAT_IP = '127.0.0.1', SAT_PORTA = :PORTA, SAT_SERIE = '900', SAT_VERSAO = ' 0.08 ', "
-                                   "SAT_SIGN_AC = 'ASSINATURA-AC', FORMA_IMPRESSAO = 'L'"),
-                    db::Params{}.set(QStringLiteral("PORTA"), QString::number(sat.porta())));
-        c().execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
-                                   "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
-    }
+    void parametrosSat() { korva::test::cupom_nfce::parametrosSat(c(), sat.porta()); }
     QVariant campo(const char *coluna)
     {
         return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = 5").arg(QLatin1String(coluna)));

@@ -1,4 +1,5 @@
 #include "edoc_server/core/EnvioNFCe.h"
+#include "edoc_server/core/EnvioNFCeComum.h"
 
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/ClienteManager.h"
@@ -16,22 +17,9 @@ namespace korva::edoc_server {
 
 namespace em = korva::edoc_manager;
 
+using namespace nfce_comum;
+
 namespace {
-
-const QColor VerdeFita(0, 128, 0);
-const QString Linha40 = QString(40, QLatin1Char('-'));
-const char *const CamposConsulta =
-    "nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario";
-
-db::Params porCupom(double id)
-{
-    return db::Params{}.set(QStringLiteral("P_ID_CUPOM"), id, db::ParamType::Float);
-}
-
-QString codificaCampo(const QString &valor)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
-}
 
 QString familia(TTipoEnvioNFCe tipo)
 {
@@ -61,21 +49,6 @@ void situacaoCupom(db::Connection &c, double id, const char *letra, const QStrin
         p.set(QStringLiteral("SITUACAO"), QString::fromLatin1(letra), db::ParamType::String);
         c.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET SITUACAO = :SITUACAO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
     });
-}
-
-// The XML of an NFC-e's CDATA field: the opening dropped, the line-delimiter closing and the CDATA end removed.
-QString extrairXmlCData(const QString &resposta)
-{
-    QString t = resposta;
-    if (t.toUpper().contains(QLatin1String("<![CDATA[<")))
-        t.remove(0, 9);
-    const qsizetype k = t.indexOf(QLatin1String("\\\\linedelimiter]]>"));
-    if (k >= 0)
-        t.remove(k, 17);
-    const qsizetype f = t.indexOf(QLatin1String("]]>"));
-    if (f >= 0)
-        t.remove(f, 3);
-    return t;
 }
 
 // Whether a failure came from the request itself (no answer, a time-out, an HTTP error) rather than from an
@@ -399,6 +372,27 @@ bool EnvioNFCe::verificaSituacaoNFCe(const QString &situacao, const QString &ope
 
 // --- the coupon row
 
+void EnvioNFCe::registrarFormaEmissaoNFCe(double idCupom, int codigo)
+{
+    db::Params p = porCupom(idCupom);
+    p.set(QStringLiteral("P_ID_EMISSAO_CUPOM"), codigo, db::ParamType::Integer);
+    m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET TIPO_EMISSAO_NFCE = :P_ID_EMISSAO_CUPOM WHERE ID_CUPOM = :P_ID_CUPOM "
+                                 "AND COALESCE(ID_TRANSMITIDO, 0) = 0"),
+                  p);
+}
+
+em::ContextoTx2NFCe EnvioNFCe::contextoTx2(FitaCupom *fita, double idCupom)
+{
+    em::ContextoTx2NFCe ctx;
+    ctx.ambiente = letraAmbiente();
+    ctx.descricaoAmbiente = ambiente;
+    ctx.parametros = m_parametros;
+    ctx.log = [this, fita, idCupom](const QString &texto, bool erro) {
+        registra(texto, fita, idCupom, erro ? QColor(Qt::red) : QColor(Qt::black), erro);
+    };
+    return ctx;
+}
+
 void EnvioNFCe::setarNFCeProcessamento(double idCupom)
 {
     situacaoCupom(m_pdv, idCupom, "P", QString::fromUtf8("Problemas ao setar a situação da NFCe para Em Processamento!\r"));
@@ -485,7 +479,7 @@ edoc::TRetornoManager EnvioNFCe::ConsultarNFCe(double idCupom, const QString &ch
     return r;
 }
 
-edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom)
+edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom, TTipoEnvioNFCe tipo)
 {
     try {
         const QString t = resposta.toUpper();
@@ -512,7 +506,7 @@ edoc::TRetornoManager EnvioNFCe::processarRetornoManagerNFCe(const QString &resp
                 r.situacao = QStringLiteral("P");
                 r.descricaoSituacao = QStringLiteral("Processamento");
             }
-            r.descricaoRetorno = QString::fromUtf8("NFCe emitida em Contingência ") + modo;
+            r.descricaoRetorno = (tipo == TTipoEnvioNFCe::TeNFE ? QString::fromUtf8("NFe emitida em Contingência ") : QString::fromUtf8("NFCe emitida em Contingência ")) + modo;
             r.descricaoFormaEmissao = modo;
         }
         return r;
@@ -531,13 +525,8 @@ bool EnvioNFCe::EnviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao 
                                         porCupom(idCupom));
     if (q.isEmpty())
         return false;
-    if (q.value(0, 4).isNull() || q.value(0, 4).toInt() != forma.codigo) {
-        db::Params p = porCupom(idCupom);
-        p.set(QStringLiteral("P_ID_EMISSAO_CUPOM"), forma.codigo, db::ParamType::Integer);
-        m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET TIPO_EMISSAO_NFCE = :P_ID_EMISSAO_CUPOM WHERE ID_CUPOM = :P_ID_CUPOM "
-                                     "AND COALESCE(ID_TRANSMITIDO, 0) = 0"),
-                      p);
-    }
+    if (q.value(0, 4).isNull() || q.value(0, 4).toInt() != forma.codigo)
+        registrarFormaEmissaoNFCe(idCupom, forma.codigo);
     // A coupon not yet authorised, issued this month, goes out with today's date (the server's).
     const QString situacao = q.value(0, 0).toString();
     const QDateTime emissao = q.value(0, 5).toDateTime();
@@ -550,10 +539,10 @@ bool EnvioNFCe::EnviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao 
     }
     if (!verificaSituacaoNFCe(situacao, QStringLiteral("E"), forma))
         return false;
-    // The NF-e of the point of sale and the CF-e are sent by their own routines.
-    if (tipo != TTipoEnvioNFCe::teNFCE)
+    // The CF-e is sent by its own routine (EnviarCFeSAT).
+    if (tipo == TTipoEnvioNFCe::TeCFE)
         return false;
-    m_ultimo = enviarLoteNFCe(fita, forma, tipo, idCupom);
+    m_ultimo = tipo == TTipoEnvioNFCe::TeNFE ? enviarNFePDV(fita, forma, tipo, idCupom) : enviarLoteNFCe(fita, forma, tipo, idCupom);
     if (m_ultimo.descricaoRetorno.contains(QLatin1String("Exception")))
         return false;
     const QString agoraSituacao =
@@ -584,13 +573,8 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         TNFCe cupom;
         cupom.id_NFCe = idCupom;
         cupom.TipoEnvio = tipo;
-        em::ContextoTx2NFCe ctx;
-        ctx.ambiente = letraAmbiente();
-        ctx.descricaoAmbiente = ambiente;
-        ctx.parametros = m_parametros;
-        ctx.log = [&](const QString &texto, bool erro) { registra(texto, fita, idCupom, erro ? QColor(Qt::red) : QColor(Qt::black), erro); };
         try {
-            em::montarTx2NFCe(m_pdv, cupom, ctx);
+            em::montarTx2NFCe(m_pdv, cupom, contextoTx2(fita, idCupom));
         } catch (const em::PagamentoForaDeVigencia &e) {
             // Nothing goes to the server: the coupon is back in typing, as before the send (the builder has
             // logged the message in red).
@@ -618,7 +602,7 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
             r.chaveAcesso = chave;
         gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao gravar o XML de retorno: "), [&] {
             db::Params p = porCupom(idCupom);
-            p.set(QStringLiteral("XML"), extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
+            p.set(QStringLiteral("XML"), em::extrairXmlCData(r.xmlDestinatario), db::ParamType::String);
             p.set(QStringLiteral("RETORNO"), respostaConsulta, db::ParamType::String);
             m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET XML_SEFAZ = :XML, RETORNO_SEFAZ = :RETORNO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
         });
@@ -626,21 +610,11 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
         if (r.situacao != QLatin1String("A"))
             em::validaException(respostaEnvio, delimitador());
 
-        if (r.situacao == QLatin1String("A"))
-            registra(QStringLiteral("   Autorizado o uso da NFCe"), fita, idCupom, VerdeFita, true);
-        else if (forma.codigo == 1)
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
-        else if (r.situacao == QLatin1String("R") || r.situacao == QLatin1String("ENVIADA") || r.situacao == QLatin1String("REGISTRADA"))
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, VerdeFita, true);
-        else
-            registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, Qt::red, true);
+        registraResultadoEnvio(r, forma, tipo, fita, idCupom);
     } catch (const SemEnvio &) {
     } catch (const std::exception &e) {
         const QString mensagem = QString::fromUtf8(e.what());
-        try {
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
-        } catch (const std::exception &) {
-        }
+        registraFalhaEnvio(mensagem, fita, idCupom);
         r.descricaoRetorno = mensagem;
         exceptionStandBy = mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
     }
@@ -648,6 +622,28 @@ edoc::TRetornoManager EnvioNFCe::enviarLoteNFCe(FitaCupom *fita, const TFormaEmi
     registra(QString::fromUtf8("Término do Envio da NFCe a SEFAZ"), fita, idCupom);
     registra(Linha40, fita, idCupom);
     return r;
+}
+
+void EnvioNFCe::registraResultadoEnvio(const edoc::TRetornoManager &r, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, FitaCupom *fita, double idCupom)
+{
+    const QString &s = r.situacao;
+    const bool autorizado = s == QLatin1String("A");
+    const bool registrado =
+        forma.codigo != 1 && (s == QLatin1String("R") || s == QLatin1String("ENVIADA") || s == QLatin1String("REGISTRADA"));
+    if (autorizado)
+        registra(QStringLiteral("   Autorizado o uso da ") + palavraDocumento(tipo), fita, idCupom, VerdeFita, true);
+    else
+        registra(QStringLiteral("   ") + r.descricaoRetorno, fita, idCupom, registrado ? VerdeFita : QColor(Qt::red), true);
+    if (autorizado || registrado)
+        ImprimirNFe_NFCeManagerEdoc(0, r.chaveAcesso, tipo, QStringLiteral("I"));
+}
+
+void EnvioNFCe::registraFalhaEnvio(const QString &mensagem, FitaCupom *fita, double idCupom)
+{
+    try {
+        registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
+    } catch (const std::exception &) {
+    }
 }
 
 // --- resolve, discard
@@ -743,12 +739,7 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
         aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma nota fiscal de consumidor eletrônica na situação \"Autorizada\"!"));
     } else {
         const QString chaveCupom = q.value(0, 5).toString();
-        const bool propria = !m_pdv.inTransaction();
-        if (propria)
-            m_pdv.startTransaction();
-        try {
-            if (caixaFechado(idCupom))
-                throw core::Exception(QString::fromUtf8("Fechamento de caixa já realizado."));
+        cancelaNaTransacao(idCupom, fita, [&]() -> std::optional<QString> {
             {
                 db::Params p = porCupom(idCupom);
                 p.set(QStringLiteral("DATA"), m_pdv.serverDateTime(), db::ParamType::DateTime);
@@ -772,31 +763,47 @@ void EnvioNFCe::CancelarNFCe(double idCupom, const QString &chave, const QString
             const QString protocolo = r.protocoloCancelamento;
             if (tipo != TTipoEnvioNFCe::TeCFE)
                 r = consultarNFCeManager(chaveCupom, tipo != TTipoEnvioNFCe::teNFCE, idCupom);
-            if (r.situacao != QLatin1String("C")) {
-                if (m_pdv.inTransaction())
-                    m_pdv.rollback();
-                registra(QStringLiteral("   ") + textoCancelamento, fita, idCupom, Qt::red, true);
-            } else {
-                const QString protocoloCancelamento = r.protocoloCancelamento.isEmpty() ? protocolo : r.protocoloCancelamento;
-                gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
-                    db::Params p = porCupom(idCupom);
-                    p.set(QStringLiteral("PROTOCOLO"), protocoloCancelamento, db::ParamType::String);
-                    m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
-                });
-                registra(QStringLiteral("   Evento Registrado e Vinculado a ") + documento + QStringLiteral("!"), fita, idCupom, VerdeFita, true);
-                if (m_pdv.inTransaction())
-                    m_pdv.commit();
-            }
-        } catch (const std::exception &e) {
-            const QString mensagem = QString::fromUtf8(e.what());
-            if (m_pdv.inTransaction())
-                m_pdv.rollback();
-            if (erros)
-                erros(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + mensagem);
-            registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
-        }
+            if (r.situacao != QLatin1String("C"))
+                return textoCancelamento;
+            const QString protocoloCancelamento = r.protocoloCancelamento.isEmpty() ? protocolo : r.protocoloCancelamento;
+            gravaNaNota(m_pdv, QStringLiteral("Ocorreu o seguinte erro ao atualizar no banco de dados o XML de cancelamento: "), [&] {
+                db::Params p = porCupom(idCupom);
+                p.set(QStringLiteral("PROTOCOLO"), protocoloCancelamento, db::ParamType::String);
+                m_pdv.execute(QStringLiteral("UPDATE KORVA_PDV.CUPOM SET CANCELAMENTO_PROTOCOLO = :PROTOCOLO WHERE ID_CUPOM = :P_ID_CUPOM"), p);
+            });
+            registra(QStringLiteral("   Evento Registrado e Vinculado a ") + documento + QStringLiteral("!"), fita, idCupom, VerdeFita, true);
+            return std::nullopt;
+        });
     }
     registra(Linha40, fita, idCupom);
+}
+
+bool EnvioNFCe::cancelaNaTransacao(double idCupom, FitaCupom *fita, const std::function<std::optional<QString>()> &passo)
+{
+    if (!m_pdv.inTransaction())
+        m_pdv.startTransaction();
+    try {
+        if (caixaFechado(idCupom))
+            throw core::Exception(QString::fromUtf8("Fechamento de caixa já realizado."));
+        const std::optional<QString> recusa = passo();
+        if (recusa) {
+            // Undone first, so that the refusal's line stays in the coupon's log.
+            if (m_pdv.inTransaction())
+                m_pdv.rollback();
+            registra(QStringLiteral("   ") + *recusa, fita, idCupom, Qt::red, true);
+        } else if (m_pdv.inTransaction()) {
+            m_pdv.commit();
+        }
+        return true;
+    } catch (const std::exception &e) {
+        const QString mensagem = QString::fromUtf8(e.what());
+        if (m_pdv.inTransaction())
+            m_pdv.rollback();
+        if (erros)
+            erros(QStringLiteral("Ocorreu um erro durante o cancelamento do Cupom! ") + mensagem);
+        registra(QStringLiteral("   ") + mensagem, fita, idCupom, Qt::red, true);
+        return false;
+    }
 }
 
 // --- the points of sale's emission type

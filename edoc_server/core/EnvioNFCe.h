@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/ImpressaoNFCe.h"
 #include "edoc_manager/core/Tx2NFCe.h"
 
 #include <QColor>
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace korva::db {
 class Connection;
@@ -52,6 +55,14 @@ struct TStatusNFCe
 // The NFC-e status answer cut by its markers; a mode word other than Normal, FSDA, FS, DPEC or SCAN leaves
 // `anterior`'s mode.
 TStatusNFCe ValidarStatusNFCe(const QString &retorno, int modoAnterior = 0);
+// The NF-e status answer: the environment before "MODOATUAL", the mode word before "SCAN=" (Normal 0, FSDA
+// and FS 1, DPEC 2, SCAN 3, SVCAN and EPEC 4, SVCRS 5, any other word leaves `modoAnterior`), the contingency
+// service's and the authority's state after the 13 characters that follow "SCAN=" and "NORMAL=".
+TStatusNFCe ValidarStatusNFeParametros(const QString &retorno, int modoAnterior = 0);
+// The server's NF-e mode word of a mode name ("FS-DA" is "FSDA"; any other name as it is).
+QString palavraModoNFe(const QString &modo);
+// The server's NFC-e mode word of the point of sale's emission code: "1" 1, "5" FSDA, "9" 10, else empty.
+QString palavraModoNFCe(const QString &codigo);
 
 // The receipt tape of a point-of-sale operation: lines in the colour and weight set before each one.
 class FitaCupom
@@ -157,7 +168,8 @@ public:
 
 private:
     edoc::TRetornoManager enviarLoteNFCe(FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, double idCupom);
-    edoc::TRetornoManager processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom);
+    edoc::TRetornoManager processarRetornoManagerNFCe(const QString &resposta, const QString &modo, double idCupom,
+                                                      TTipoEnvioNFCe tipo = TTipoEnvioNFCe::teNFCE);
     bool verificaSituacaoNFCe(const QString &situacao, const QString &operacao, const TFormaEmissao &forma);
     bool caixaFechado(double idCupom);
     QString letraAmbiente();
@@ -171,6 +183,68 @@ private:
     TTipoConexao m_tipoConexao = TTipoConexao::tcDBE;
     TOrigemEnvio_Log m_origem = TOrigemEnvio_Log::oePDV;
     edoc::TRetornoManager m_ultimo;
+
+public:
+    // --- printing, PDF, e-mail and XML of a coupon's document
+    // The requests and files; `impressao().abrir` / `imprimir` the desktop's actions.
+    korva::edoc_manager::ImpressaoNFCe &impressao();
+    // The print dispatcher with the point of sale's print form (NF-e: its PDF opened). Raises every failure.
+    QString ImprimirNFe_NFCeManagerEdoc(double idCupom, const QString &chave, TTipoEnvioNFCe tipo, const QString &tipoImpressao);
+    void ImprimirNFCe(const QString &chave, FitaCupom *fita);
+    void PreviewNFCe(const QString &chave, FitaCupom *fita);
+    void EnviarEmailNFCe(double idCupom, const QString &emails, const QString &chave, FitaCupom *fita, TTipoEnvioNFCe tipo);
+    // The XML into the temporary folder (key + ".xml"), opened when `pergunta` says yes.
+    void RecuperarXMLNFCe(const QString &chave, FitaCupom *fita, double idCupom, TTipoEnvioNFCe tipo);
+    // A Yes/No question (the window's box; tests answer it).
+    std::function<bool(const QString &texto)> pergunta;
+    Aviso informacoes;
+
+    // --- re-send and the point of sale's contingency
+    // The coupon brought in line with what the server knows of it, or sent again when the server does not know it.
+    bool ReenviarNFCe(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, const QString &usuario, TTipoEnvioNFCe tipo, int docPendente);
+    bool verificarManagerAtivoNFCe();
+    void TratarRejeicaoManagerNFCe(const QString &retorno, double idCupom);
+    // The server's NFC-e mode for the point of sale's emission code; a failure is shown, not raised.
+    void SetarModoManagerNFCe(const QString &modo);
+    // The coupon cancelled (date as dd/MM/yyyy HH:mm:ss text); its card-less receipts of code 05 to be sent again.
+    // Not committed: the caller's transaction is.
+    void setarSituacaoNFCeCancelada(const QString &data, const QString &motivo, const QString &usuario, double idCupom);
+
+    // --- the NF-e of the point of sale
+    edoc::TRetornoManager enviarNFePDV(FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, double idCupom);
+    void GravarXMLRetornoSefaz(const QString &xmlRetornado, const QString &retornoSefaz, double idCupom);
+
+    // --- modes and status for the point of sale
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void AlterarModoNFeParametros(const QString &modo);
+    // The raw NF-e status; empty (and the failure shown) when the certificate expired.
+    QString ConsultarStatusNFeParametros();
+    TStatusNFCe ConsultarStatusNFe(FitaCupom *fita);
+
+    // --- CF-e SAT
+    edoc::TRetornoManager EnviarCFeSAT(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, TTipoEnvioNFCe tipo);
+    bool ReenviarCFe(double idCupom, FitaCupom *fita, const TFormaEmissao &forma, const QString &usuario, TTipoEnvioNFCe tipo);
+    void CancelarCFe(double idCupom, const QString &chave, const QString &justificativa, FitaCupom *fita, const QString &usuario, TTipoEnvioNFCe tipo);
+    // The PDF actions of the SAT's printing (tests replace them).
+    std::function<void(const QString &arquivo)> imprimirSat;
+
+private:
+    korva::edoc_manager::ParametrosImpressaoNFCe parametrosImpressao() const;
+    // A cancellation in the point of sale's transaction (one opened unless the caller has one), refused after the
+    // cash closing: `passo` records and asks; a text it returns is a refusal (undone, logged in red), none commits.
+    // An error is undone, shown and logged; false then.
+    bool cancelaNaTransacao(double idCupom, FitaCupom *fita, const std::function<std::optional<QString>()> &passo);
+    // The send's result line, bold: green (and the coupon printed) for an authorisation or a registration in the
+    // chosen contingency, else red with the answer's text.
+    void registraResultadoEnvio(const edoc::TRetornoManager &r, const TFormaEmissao &forma, TTipoEnvioNFCe tipo, FitaCupom *fita, double idCupom);
+    // A failed send's text in red on the tape (a failure to write it is ignored).
+    void registraFalhaEnvio(const QString &mensagem, FitaCupom *fita, double idCupom);
+    // The coupon's emission type, while it was never transmitted.
+    void registrarFormaEmissaoNFCe(double idCupom, int codigo);
+    // What the coupon's TX2 builder takes: the environment, the parameters and the tape for its messages.
+    korva::edoc_manager::ContextoTx2NFCe contextoTx2(FitaCupom *fita, double idCupom);
+    std::unique_ptr<korva::edoc_manager::ImpressaoNFCe> m_impressao;
 };
 
 } // namespace korva::edoc_server

@@ -424,6 +424,30 @@ public:
 private:
     void criaControlesEventosMDFe();
     EventosMDFe eventosMDFe(EnvioMDFe &envio);
+    // --- The point of sale's printing, XML and e-mail, re-send and contingency, its NF-e, modes and status, and
+    // its CF-e SAT (U_eDocNFCe.cpp).
+    QString ImprimirNFe_NFCeManagerEdoc(const QString &ID_CUPOM, const QString &chave_acesso, TTipoEnvioNFCe TipoEnvio, const QString &TipoImpressao);
+    void ImprimirNFCe(const QString &chave_acesso, QTextEdit *mmFita);
+    void PreviewNFCe(const QString &chave_acesso, QTextEdit *mmFita);
+    void EnviarEmailNFCe(double idCupom, const QString &Emails, const QString &Chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio);
+    void RecuperarXMLNFCe(const QString &chave_acesso, QTextEdit *mmFita, double id_Cupom, TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName,
+                      TTipoEnvioNFCe TipoEnvio, int docPendente);
+    bool verificarManagerAtivoNFCe();
+    void TratarRejeicaoManagerNFCe(const QString &retorno, double idCupom);
+    void SetarModoManagerNFCe(const QString &modo);
+    void GravarXMLRetornoSefaz(const QString &XMLEnvio_RetornadoSEFAZ, const QString &RetornoSEFAZ, double id_cupom);
+    QString ConsultaFormaEmissaoNFCE();
+    QString ConsultaFormaEmissaoNFE();
+    void AlterarModoNFeParametros(const QString &modo);
+    QString ConsultarStatusNFeParametros();
+    TStatusNFCe ValidarStatusNFeParametros(const QString &retorno);
+    TStatusNFCe ConsultarStatusNFe(QTextEdit *mmFita);
+    korva::edoc::TRetornoManager EnviarCFeSAT(double id_Cupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada,
+                                              TTipoEnvioNFCe TipoEnvio);
+    bool ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio);
+    void CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                     TTipoEnvioNFCe TipoEnvio);
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

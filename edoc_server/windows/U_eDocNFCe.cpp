@@ -2,13 +2,16 @@
 // (where the coupons are) and the window's client, with the window's boxes and the caller's receipt tape.
 #include "edoc_server/windows/U_eDoc.h"
 
+#include "edoc_server/core/ConsoleServidor.h"
 #include "globals/U_Datamodule_Library.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Database.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace korva::edoc_server {
 
@@ -55,6 +58,10 @@ EnvioNFCe &TF_eDoc::envioNFCe()
         m_envioNFCe = std::make_unique<EnvioNFCe>(globals::DataModule_Library->DBXConnection->connection(), m_cliente);
         m_envioNFCe->avisos = [](const QString &t) { core::MessageDlg(t, core::mtWarning, core::mbOK); };
         m_envioNFCe->erros = [](const QString &t) { core::MessageDlg(t, core::mtError, core::mbOK); };
+        m_envioNFCe->informacoes = [](const QString &t) { core::MessageDlg(t, core::mtInformation, core::mbOK); };
+        m_envioNFCe->pergunta = [](const QString &t) { return core::MessageDlg(t, core::mtConfirmation, core::TMsgDlgButtons(core::mbYes) | core::mbNo) == core::mrYes; };
+        m_envioNFCe->impressao().pasta = GetNomeDiretorioTemp();
+        m_envioNFCe->impressao().abrir = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     }
     // The environment the window shows; empty, the builder asks the server's NFC-e status.
     m_envioNFCe->ambiente = lblAmbiente ? lblAmbiente->text() : QString();
@@ -134,6 +141,106 @@ void TF_eDoc::InserirLogTipoEmissao(double SequencialPDV, double TipoEmissao, do
 bool TF_eDoc::exceptionStandBy() const
 {
     return m_envioNFCe && m_envioNFCe->exceptionStandBy;
+}
+
+// --- printing, XML, e-mail, re-send, the point of sale's NF-e, modes and status, CF-e SAT
+
+QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(const QString &ID_CUPOM, const QString &chave_acesso, TTipoEnvioNFCe TipoEnvio, const QString &TipoImpressao)
+{
+    return envioNFCe().ImprimirNFe_NFCeManagerEdoc(ID_CUPOM.toDouble(), chave_acesso, TipoEnvio, TipoImpressao);
+}
+
+void TF_eDoc::ImprimirNFCe(const QString &chave_acesso, QTextEdit *mmFita)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().ImprimirNFCe(chave_acesso, f); });
+}
+
+void TF_eDoc::PreviewNFCe(const QString &chave_acesso, QTextEdit *mmFita)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().PreviewNFCe(chave_acesso, f); });
+}
+
+void TF_eDoc::EnviarEmailNFCe(double idCupom, const QString &Emails, const QString &Chave_Acesso, QTextEdit *mmFita, TTipoEnvioNFCe TipoEnvio)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().EnviarEmailNFCe(idCupom, Emails, Chave_Acesso, f, TipoEnvio); });
+}
+
+void TF_eDoc::RecuperarXMLNFCe(const QString &chave_acesso, QTextEdit *mmFita, double id_Cupom, TTipoEnvioNFCe TipoEnvio)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().RecuperarXMLNFCe(chave_acesso, f, id_Cupom, TipoEnvio); });
+}
+
+bool TF_eDoc::ReenviarNFCe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName,
+                           TTipoEnvioNFCe TipoEnvio, int docPendente)
+{
+    return comFita(mmFita,
+                   [&](FitaCupom *f) { return envioNFCe().ReenviarNFCe(idCupom, f, FormaEmissaoSelecionada, UserName, TipoEnvio, docPendente); });
+}
+
+bool TF_eDoc::verificarManagerAtivoNFCe()
+{
+    return envioNFCe().verificarManagerAtivoNFCe();
+}
+
+void TF_eDoc::TratarRejeicaoManagerNFCe(const QString &retorno, double idCupom)
+{
+    envioNFCe().TratarRejeicaoManagerNFCe(retorno, idCupom);
+}
+
+void TF_eDoc::SetarModoManagerNFCe(const QString &modo)
+{
+    envioNFCe().SetarModoManagerNFCe(modo);
+}
+
+void TF_eDoc::GravarXMLRetornoSefaz(const QString &XMLEnvio_RetornadoSEFAZ, const QString &RetornoSEFAZ, double id_cupom)
+{
+    envioNFCe().GravarXMLRetornoSefaz(XMLEnvio_RetornadoSEFAZ, RetornoSEFAZ, id_cupom);
+}
+
+QString TF_eDoc::ConsultaFormaEmissaoNFCE()
+{
+    return envioNFCe().ConsultaFormaEmissaoNFCE();
+}
+
+QString TF_eDoc::ConsultaFormaEmissaoNFE()
+{
+    return envioNFCe().ConsultaFormaEmissaoNFE();
+}
+
+void TF_eDoc::AlterarModoNFeParametros(const QString &modo)
+{
+    envioNFCe().AlterarModoNFeParametros(modo);
+}
+
+QString TF_eDoc::ConsultarStatusNFeParametros()
+{
+    return envioNFCe().ConsultarStatusNFeParametros();
+}
+
+TStatusNFCe TF_eDoc::ValidarStatusNFeParametros(const QString &retorno)
+{
+    return korva::edoc_server::ValidarStatusNFeParametros(retorno);
+}
+
+TStatusNFCe TF_eDoc::ConsultarStatusNFe(QTextEdit *mmFita)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ConsultarStatusNFe(f); });
+}
+
+edoc::TRetornoManager TF_eDoc::EnviarCFeSAT(double id_Cupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, TTipoEnvioNFCe TipoEnvio)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().EnviarCFeSAT(id_Cupom, f, FormaEmissaoSelecionada, TipoEnvio); });
+}
+
+bool TF_eDoc::ReenviarCFe(double idCupom, QTextEdit *mmFita, const TFormaEmissao &FormaEmissaoSelecionada, const QString &UserName, TTipoEnvioNFCe TipoEnvio)
+{
+    return comFita(mmFita, [&](FitaCupom *f) { return envioNFCe().ReenviarCFe(idCupom, f, FormaEmissaoSelecionada, UserName, TipoEnvio); });
+}
+
+void TF_eDoc::CancelarCFe(double id_Cupom, const QString &chave_Acesso, const QString &Justificativa, QTextEdit *mmFita, const QString &UserName,
+                          TTipoEnvioNFCe TipoEnvio)
+{
+    comFita(mmFita, [&](FitaCupom *f) { envioNFCe().CancelarCFe(id_Cupom, chave_Acesso, Justificativa, f, UserName, TipoEnvio); });
 }
 
 } // namespace korva::edoc_server

@@ -1394,6 +1394,9 @@ QByteArray GerenciadorDocumentosStandin::imprime(const Pedido &p)
     }
     ImpressaoGerenciador i{d->familia, identificacao, p.valor(QStringLiteral("Impressora")), p.valor(QStringLiteral("quantidade")),
                            p.valor(QStringLiteral("TextoLivre"))};
+    // The SAT manager reads its query as a form: a blank comes as "+".
+    if (d->familia == FamiliaDocumento::SAT)
+        i.impressora.replace(QLatin1Char('+'), QLatin1Char(' '));
     m_impressoes.append(i);
     return QStringLiteral("Documento %1 enviado para a impressora %2").arg(identificacao, i.impressora.isEmpty() ? QStringLiteral("padrão") : i.impressora).toUtf8();
 }

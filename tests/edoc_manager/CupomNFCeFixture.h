@@ -115,4 +115,32 @@ inline void recebimento(db::Connection &c, int id, int cupom, const char *origem
     }
 }
 
+// Coupon `id` of number `numero` paid in cash (74.85).
+inline void cupomEmDinheiro(db::Connection &c, int id, int numero, const char *situacao = "D")
+{
+    cupom(c, id, numero, situacao);
+    recebimento(c, id * 10 + 1, id, "M", 1, 74.85);
+}
+
+// A column of coupon `id`.
+inline QVariant campoCupom(db::Connection &c, int id, const char *coluna)
+{
+    return c.scalar(QStringLiteral("SELECT %1 FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :ID").arg(QLatin1String(coluna)),
+                    db::Params{}.set(QStringLiteral("ID"), id, db::ParamType::Integer));
+}
+
+// Point of sale 3's SAT manager at `porta` (series 900, print form `forma`, printer `impressora`) and the
+// company's SAT parameters: delimiter "|", the software house, model 59 and the link's login GS / caixa / segredo.
+inline void parametrosSat(db::Connection &c, quint16 porta, const char *forma = "L", const char *impressora = "")
+{
+    c.execute(QStringLiteral("UPDATE KORVA_PDV.PDV SET SAT_IP = '127.0.0.1', SAT_PORTA = :PORTA, SAT_SERIE = '900', SAT_VERSAO = ' 0.08 ', "
+                             "SAT_SIGN_AC = 'ASSINATURA-AC', FORMA_IMPRESSAO = :FORMA, NFCE_IMPRESSORA = :IMPRESSORA"),
+              db::Params{}
+                  .set(QStringLiteral("PORTA"), QString::number(porta))
+                  .set(QStringLiteral("FORMA"), QString::fromLatin1(forma))
+                  .set(QStringLiteral("IMPRESSORA"), QString::fromUtf8(impressora)));
+    c.execute(QStringLiteral("UPDATE KORVA_PDV.PARAMETROS SET SAT_DELIMITADOR = '|', CNPJ_SOFTWARE_HOUSE = '11222333000181', "
+                             "SAT_ID_MODELO_DOCUMENTO = '59', SAT_GRUPO = 'GS', SAT_USUARIO = 'caixa', SAT_SENHA = 'segredo'"));
+}
+
 } // namespace korva::test::cupom_nfce

@@ -111,20 +111,14 @@ protected:
         envio().ambiente = QString::fromUtf8("Produção");
         envio().avisos = [this](const QString &t) { avisos << t; };
         envio().erros = [this](const QString &t) { erros << t; };
+        // The coupon printed after its authorisation goes nowhere here.
+        envio().impressao().imprimir = [](const QString &) {};
     }
     db::Connection &c() { return *banco.connection; }
 
     // Coupon `id` of number `numero`, paid in cash.
-    void cupomEmDinheiro(int id, int numero, const char *situacao = "D")
-    {
-        cupom(c(), id, numero, situacao);
-        recebimento(c(), id * 10 + 1, id, "M", 1, 74.85);
-    }
-    QVariant campo(int id, const char *coluna)
-    {
-        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_PDV.CUPOM WHERE ID_CUPOM = :ID").arg(QLatin1String(coluna)),
-                          db::Params{}.set(QStringLiteral("ID"), id, db::ParamType::Integer));
-    }
+    void cupomEmDinheiro(int id, int numero, const char *situacao = "D") { korva::test::cupom_nfce::cupomEmDinheiro(c(), id, numero, situacao); }
+    QVariant campo(int id, const char *coluna) { return campoCupom(c(), id, coluna); }
     QString situacao(int id) { return campo(id, "SITUACAO").toString(); }
     int pedidos(const char *caminho) const
     {

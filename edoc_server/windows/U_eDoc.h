@@ -424,6 +424,8 @@ public:
 private:
     void criaControlesEventosMDFe();
     EventosMDFe eventosMDFe(EnvioMDFe &envio);
+
+public:
     // --- The point of sale's printing, XML and e-mail, re-send and contingency, its NF-e, modes and status, and
     // its CF-e SAT (U_eDocNFCe.cpp).
     QString ImprimirNFe_NFCeManagerEdoc(const QString &ID_CUPOM, const QString &chave_acesso, TTipoEnvioNFCe TipoEnvio, const QString &TipoImpressao);

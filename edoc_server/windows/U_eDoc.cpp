@@ -295,6 +295,7 @@ void TF_eDoc::criaControles()
         });
     });
 
+    criaAcoes();
     resize(980, 605);
 }
 
@@ -764,7 +765,7 @@ void TF_eDoc::recusaSeHouver(const QStringList &avisos)
 void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
 {
     // Only the operations this console carries out; the others stay off until they come.
-    for (QPushButton *b : {btnEnvia, btnResolve})
+    for (QPushButton *b : {btnEnvia, btnResolve, btnCancela, btnImprime, btnPreview, btnReenviaEmail, btnExportaXml, btnInutiliza})
         b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());
     (void)manterExtras;

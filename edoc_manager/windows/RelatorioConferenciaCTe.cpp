@@ -152,11 +152,11 @@ std::vector<fiscalprint::DadosDacte> ctesConferencia(db::Connection &c, int manu
         return it == posicao.end() ? nullptr : &ctes[it->second];
     };
 
-    // The documents carried: an NF-e by its key (with its number, characters 26 to 34 of the key), a paper
+    // The documents carried, by their keys (those without one last): an NF-e by its key (with its number, characters 26 to 34 of the key), a paper
     // invoice by series and number with the CNPJ of its pick-up.
     const db::ResultSet rd = c.query(QStringLiteral("SELECT ID_CTE, NFE_CHAVE_ACESSO, SERIE, NUMERO, RETIRADA_CNPJ FROM KORVA_FIS.CTE_DOCUMENTO "
                                                     "WHERE ID_CTE ") +
-                                     f + QStringLiteral(" ORDER BY ID_CTE, NFE_CHAVE_ACESSO, ID_CTE_DOCUMENTO"));
+                                     f + QStringLiteral(" ORDER BY ID_CTE, CASE WHEN NFE_CHAVE_ACESSO IS NULL THEN 1 ELSE 0 END, NFE_CHAVE_ACESSO, ID_CTE_DOCUMENTO"));
     for (int i = 0; i < rd.rowCount(); ++i)
         if (fiscalprint::DadosDacte *d = doCte(rd, i)) {
             const QString chave = texto(rd, i, "NFE_CHAVE_ACESSO");

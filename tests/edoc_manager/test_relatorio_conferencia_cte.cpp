@@ -78,13 +78,13 @@ TEST_F(RelatorioConferenciaCTeTest, TheCteOfTheListWithDocumentsComponentsRateAn
     EXPECT_EQ(ctes[0].valorTotal, QStringLiteral("4.200,00"));
     EXPECT_EQ(ctes[0].aliquota, QStringLiteral("12,00"));
     EXPECT_EQ(ctes[0].valorIcms, QStringLiteral("504,00"));
-    // The paper invoice (no key) before the NF-e (by the order of their keys, none first).
+    // By their keys, the paper invoice (no key) last.
     ASSERT_EQ(ctes[0].documentos.size(), 2u);
-    EXPECT_EQ(ctes[0].documentos[0].tipo, QStringLiteral("NF"));
-    EXPECT_EQ(ctes[0].documentos[0].documento, QStringLiteral("11222333000181"));
-    EXPECT_EQ(ctes[0].documentos[0].serieNumero, QStringLiteral("1/777"));
-    EXPECT_EQ(ctes[0].documentos[1].tipo, QStringLiteral("NFe"));
-    EXPECT_EQ(ctes[0].documentos[1].documento, QStringLiteral("CHAVE: 42261211222333000181550010000123451000123450 NF 000012345"));
+    EXPECT_EQ(ctes[0].documentos[0].tipo, QStringLiteral("NFe"));
+    EXPECT_EQ(ctes[0].documentos[0].documento, QStringLiteral("CHAVE: 42261211222333000181550010000123451000123450 NF 000012345"));
+    EXPECT_EQ(ctes[0].documentos[1].tipo, QStringLiteral("NF"));
+    EXPECT_EQ(ctes[0].documentos[1].documento, QStringLiteral("11222333000181"));
+    EXPECT_EQ(ctes[0].documentos[1].serieNumero, QStringLiteral("1/777"));
     // The components, then the rate: 4,200.00 over 24.5 thousand kg.
     ASSERT_EQ(ctes[0].componentes.size(), 3u);
     EXPECT_EQ(ctes[0].componentes[0].rotulo, QStringLiteral("FRETE PESO"));

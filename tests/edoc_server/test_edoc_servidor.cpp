@@ -1466,4 +1466,46 @@ TEST_F(EdocServidor, PreviewMergesTheServersPdfsInSelectionOrderAndShowsTheConfe
     EXPECT_EQ(pedidosPdf, 2) << "the NF-e in typing is not asked of the server";
     EXPECT_EQ(dialogos->pending(), 0);
 }
+// "Reenvia Email": one request per invoice address ('FA') of the recipient, with the subject and text of an
+// NF-e; a recipient without any logs the red line and asks nothing.
+TEST_F(EdocServidor, ReenviaEmailAsksTheServerOncePerInvoiceAddress)
+{
+    standin.adicionaDocumento(kChaveNFe);
+    for (const char *sql : {"INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (71, 'MERCADO CENTRAL LTDA')",
+                            "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (1, 71, 'FA', 'fiscal@mercado.com.br')",
+                            "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (2, 71, 'FA', 'compras@mercado.com.br')",
+                            "INSERT INTO KORVA_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL, EMAIL) VALUES (3, 71, 'CO', 'outro@mercado.com.br')",
+                            "INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (72, 'SEM EMAIL LTDA')",
+                            "UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 71 WHERE ID_NOTA_FISCAL = 7"})
+        host->execute(QString::fromUtf8(sql));
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos->answer(core::mrYes, QString::fromUtf8("Deseja reenviar o email da nota Fiscal eletrônica?"));
+        QString log;
+        abreGerenciador([&](TF_eDoc *w) {
+            w->btnReenviaEmail->click();
+            log = w->RichProgresso->toPlainText();
+        });
+        if (vez == 0) {
+            const auto emails = standin.emails();
+            ASSERT_EQ(emails.size(), 2) << log.toStdString();
+            QStringList para;
+            for (const auto &e : emails) {
+                para << e.para;
+                EXPECT_EQ(e.documento, kChaveNFe);
+                EXPECT_EQ(e.assunto, QString::fromUtf8("NOTA FISCAL ELETRÔNICA : 501"));
+                EXPECT_EQ(e.texto, QString::fromUtf8("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"));
+                EXPECT_EQ(e.anexaPdf, QStringLiteral("1"));
+            }
+            para.sort();
+            EXPECT_EQ(para, (QStringList{QStringLiteral("compras@mercado.com.br"), QStringLiteral("fiscal@mercado.com.br")}));
+            EXPECT_TRUE(log.contains(QString::fromUtf8("! Nota: 501 ! Destinatário :MERCADO CENTRAL LTDA"))) << log.toStdString();
+            host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET ID_ENTIDADE_DEST = 72 WHERE ID_NOTA_FISCAL = 7"));
+        } else {
+            EXPECT_EQ(standin.emails().size(), 2) << "nothing asked for a recipient without an address";
+            EXPECT_TRUE(log.endsWith(QString::fromUtf8("Não  existe email cadastrado para destinatário: SEM EMAIL LTDA, nota :501"))) << log.toStdString();
+        }
+    }
+    EXPECT_EQ(dialogos->pending(), 0);
+}
 } // namespace

@@ -45,46 +45,46 @@ struct LinhaCancelamento
     bool foraSistema = false;
 };
 
-LinhaCancelamento leCancelamentoNFe(db::Connection &c, double idNota)
+// The row's situation, key and cancellation date (the stored one, else the database server's now).
+LinhaCancelamento leCancelamento(db::Connection &c, const db::ResultSet &r)
 {
-    const db::ResultSet r = c.query(QStringLiteral("SELECT SITUACAO, CHAVE_ACESSO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
-                                    db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float));
     LinhaCancelamento l;
     if (r.isEmpty())
         return l;
     l.existe = true;
-    l.situacao = r.value(0, 0).toString().trimmed();
-    l.chave = r.value(0, 1).toString().trimmed();
-    l.data = r.value(0, 2).toDateTime();
+    l.situacao = r.value(0, QStringLiteral("SITUACAO")).toString().trimmed();
+    l.chave = r.value(0, QStringLiteral("CHAVE_ACESSO")).toString().trimmed();
+    l.data = r.value(0, QStringLiteral("DATA_CANCELAMENTO")).toDateTime();
     if (!l.data.isValid())
         l.data = c.serverDateTime();
     return l;
 }
 
+LinhaCancelamento leCancelamentoNFe(db::Connection &c, double idNota)
+{
+    return leCancelamento(c, c.query(QStringLiteral("SELECT SITUACAO, CHAVE_ACESSO, DATA_CANCELAMENTO FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :ID"),
+                                     db::Params{}.set(QStringLiteral("ID"), idNota, db::ParamType::Float)));
+}
+
 LinhaCancelamento leCancelamentoCTe(db::Connection &c, double idCte)
 {
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT C.SITUACAO, C.CHAVE_ACESSO, C.DATA_CANCELAMENTO, KORVA.SO_NUMERO(E.CGC) CNPJ, U.FUSO_HORARIO, "
-                       "       COALESCE(G.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) FORA_SISTEMA "
-                       "  FROM KORVA_FIS.CTE C LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
-                       "  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF "
-                       "  LEFT JOIN KORVA_FIS.CATEGORIA_CTE G ON G.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE "
-                       " WHERE C.ID_CTE = :ID"),
-        db::Params{}.set(QStringLiteral("ID"), idCte, db::ParamType::Float));
-    LinhaCancelamento l;
-    if (r.isEmpty())
+    const QString sql = QStringLiteral(
+        "SELECT C.SITUACAO, C.CHAVE_ACESSO, C.DATA_CANCELAMENTO, KORVA.SO_NUMERO(E.CGC) CNPJ, U.FUSO_HORARIO, "
+        "       COALESCE(G.DOCUMENTO_EMITIDO_FORA_SISTEMA, 0) FORA_SISTEMA "
+        "  FROM KORVA_FIS.CTE C LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA "
+        "  LEFT JOIN KORVA_MAT.ESTADO U ON U.UF = E.UF "
+        "  LEFT JOIN KORVA_FIS.CATEGORIA_CTE G ON G.ID_CATEGORIA_CTE = C.ID_CATEGORIA_CTE "
+        " WHERE C.ID_CTE = :ID");
+    const db::ResultSet r = c.query(sql, db::Params{}.set(QStringLiteral("ID"), idCte, db::ParamType::Float));
+    LinhaCancelamento l = leCancelamento(c, r);
+    if (!l.existe)
         return l;
-    l.existe = true;
-    l.situacao = r.value(0, 0).toString().trimmed();
-    l.chave = r.value(0, 1).toString().trimmed();
-    l.data = r.value(0, 2).toDateTime();
-    if (!l.data.isValid())
-        l.data = c.serverDateTime();
-    l.cnpj = r.value(0, 3).toString();
-    l.fuso = r.value(0, 4).toString().trimmed();
+    // The issuer's tax number, the time zone of its state (Brasília's when it has none), the category.
+    l.cnpj = r.value(0, QStringLiteral("CNPJ")).toString();
+    l.fuso = r.value(0, QStringLiteral("FUSO_HORARIO")).toString().trimmed();
     if (l.fuso.isEmpty())
         l.fuso = QStringLiteral("-03:00");
-    l.foraSistema = r.value(0, 5).toInt() != 0;
+    l.foraSistema = r.value(0, QStringLiteral("FORA_SISTEMA")).toInt() != 0;
     return l;
 }
 

@@ -515,32 +515,50 @@ QStringList enderecosFatura(double idEntidade)
     return lista;
 }
 
+// The e-mail of one document asked of the server once per invoice address of the entity (the answer logged
+// in green after `rotuloEnviado` and the number); none: the red line `semEndereco` + name + `rotuloSemEndereco`
+// + number.
+struct EmailDocumento
+{
+    QString caminho, chave, nome, numero, assunto, texto, semEndereco, rotuloSemEndereco, rotuloEnviado;
+    double idEntidade = 0;
+};
+
+void enviaEmailDocumento(edoc_manager::ClienteManager &cliente, const EmailDocumento &e, const std::function<void(const QString &, const QColor &)> &log)
+{
+    log(QStringLiteral("Configurando envio de email..."), Qt::black);
+    log(QString::fromUtf8("Carregando parâmetros..."), Qt::black);
+    const QStringList enderecos = enderecosFatura(e.idEntidade);
+    if (enderecos.isEmpty()) {
+        log(e.semEndereco + e.nome + e.rotuloSemEndereco + e.numero, Qt::red);
+        return;
+    }
+    for (const QString &endereco : enderecos) {
+        const QStringList campos{QStringLiteral("EmailDestinatario=") + endereco,
+                                 QStringLiteral("ChaveNota=") + e.chave,
+                                 QStringLiteral("EmailCCo="),
+                                 QStringLiteral("EmailCC="),
+                                 QStringLiteral("Assunto=") + e.assunto + e.numero,
+                                 QStringLiteral("Texto=") + e.texto,
+                                 QStringLiteral("AnexaPDF=1")};
+        log(QStringLiteral("Enviando email..."), Qt::black);
+        const QString resposta = cliente.postCorpo(e.caminho, QUrl::toPercentEncoding(campos.join(QStringLiteral("\r\n"))));
+        log(QStringLiteral("Recuperando retorno..."), Qt::black);
+        edoc_manager::validaException(resposta, cliente.delimitador());
+        log(resposta + e.rotuloEnviado + e.numero + QString::fromUtf8(" ! Destinatário :") + e.nome, kVerde);
+    }
+}
+
 } // namespace
 
 void TF_eDoc::enviarEmailNFe(const QString &chave, const QString &nome, const QString &numero, double id_entidade)
 {
     try {
-        exibirLog(QStringLiteral("Configurando envio de email..."), Qt::black);
-        exibirLog(QString::fromUtf8("Carregando parâmetros..."), Qt::black);
-        const QStringList enderecos = enderecosFatura(id_entidade);
-        if (enderecos.isEmpty()) {
-            exibirLog(QString::fromUtf8("Não  existe email cadastrado para destinatário: ") + nome + QStringLiteral(", nota :") + numero, Qt::red);
-            return;
-        }
-        for (const QString &endereco : enderecos) {
-            const QStringList campos{QStringLiteral("EmailDestinatario=") + endereco,
-                                     QStringLiteral("ChaveNota=") + chave,
-                                     QStringLiteral("EmailCCo="),
-                                     QStringLiteral("EmailCC="),
-                                     QString::fromUtf8("Assunto=NOTA FISCAL ELETRÔNICA : ") + numero,
-                                     QString::fromUtf8("Texto=Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
-                                     QStringLiteral("AnexaPDF=1")};
-            exibirLog(QStringLiteral("Enviando email..."), Qt::black);
-            const QString resposta = m_cliente.postCorpo(QStringLiteral("nfe/email"), QUrl::toPercentEncoding(campos.join(QStringLiteral("\r\n"))));
-            exibirLog(QStringLiteral("Recuperando retorno..."), Qt::black);
-            edoc_manager::validaException(resposta, m_cliente.delimitador());
-            exibirLog(resposta + QStringLiteral("! Nota: ") + numero + QString::fromUtf8(" ! Destinatário :") + nome, kVerde);
-        }
+        enviaEmailDocumento(m_cliente,
+                            {QStringLiteral("nfe/email"), chave, nome, numero, QString::fromUtf8("NOTA FISCAL ELETRÔNICA : "),
+                             QString::fromUtf8("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
+                             QString::fromUtf8("Não  existe email cadastrado para destinatário: "), QStringLiteral(", nota :"), QStringLiteral("! Nota: "), id_entidade},
+                            [this](const QString &t, const QColor &c) { exibirLog(t, c); });
     } catch (const std::exception &) {
         habilitarBotoes(true, true);
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
@@ -550,27 +568,11 @@ void TF_eDoc::enviarEmailNFe(const QString &chave, const QString &nome, const QS
 void TF_eDoc::reenviarEmailCTe(const QString &chave, const QString &nome, const QString &numero, double id_entidade)
 {
     try {
-        exibirLog(QStringLiteral("Configurando envio de email..."), Qt::black);
-        exibirLog(QString::fromUtf8("Carregando parâmetros..."), Qt::black);
-        const QStringList enderecos = enderecosFatura(id_entidade);
-        if (enderecos.isEmpty()) {
-            exibirLog(QString::fromUtf8("Não existe email cadastrado para destinatário: ") + nome + QStringLiteral(", cte :") + numero, Qt::red);
-            return;
-        }
-        for (const QString &endereco : enderecos) {
-            const QStringList campos{QStringLiteral("EmailDestinatario=") + endereco,
-                                     QStringLiteral("ChaveNota=") + chave,
-                                     QStringLiteral("EmailCCo="),
-                                     QStringLiteral("EmailCC="),
-                                     QString::fromUtf8("Assunto=Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero,
-                                     QString::fromUtf8("Texto=Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
-                                     QStringLiteral("AnexaPDF=1")};
-            exibirLog(QStringLiteral("Enviando email..."), Qt::black);
-            const QString resposta = m_cliente.postCorpo(QStringLiteral("cte/email"), QUrl::toPercentEncoding(campos.join(QStringLiteral("\r\n"))));
-            exibirLog(QStringLiteral("Recuperando retorno..."), Qt::black);
-            edoc_manager::validaException(resposta, m_cliente.delimitador());
-            exibirLog(resposta + QStringLiteral("! CTe: ") + numero + QString::fromUtf8(" ! Destinatário :") + nome, kVerde);
-        }
+        enviaEmailDocumento(m_cliente,
+                            {QStringLiteral("cte/email"), chave, nome, numero, QString::fromUtf8("Envio de Conhecimento Transporte Eletrônico CT-e: "),
+                             QString::fromUtf8("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
+                             QString::fromUtf8("Não existe email cadastrado para destinatário: "), QStringLiteral(", cte :"), QStringLiteral("! CTe: "), id_entidade},
+                            [this](const QString &t, const QColor &c) { exibirLog(t, c); });
     } catch (const std::exception &) {
         habilitarBotoes(true, true);
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);

@@ -72,6 +72,38 @@ QString nomePdfJuntado(const QString &prefixo)
     return prefixo + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".pdf");
 }
 
+// The rows of a selection (NF-e or CT-e) as the checks read them; the query left on its first row.
+QList<edoc_manager::NFeSelecionada> documentosDaSelecao(dataset::Query *selecao, bool cte)
+{
+    QList<edoc_manager::NFeSelecionada> documentos;
+    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
+        edoc_manager::NFeSelecionada n;
+        n.idNotaFiscal = textoCampo(selecao, cte ? "ID_CTE" : "ID_NOTA_FISCAL").toLongLong();
+        n.numeroDocumento = textoCampo(selecao, "NUMERO_DOCUMENTO");
+        n.serie = textoCampo(selecao, "SERIE");
+        n.situacao = textoCampo(selecao, "SITUACAO");
+        n.chaveAcesso = textoCampo(selecao, "CHAVE_ACESSO");
+        const QString forma = textoCampo(selecao, "FORMA_EMISSAO");
+        n.formaEmissao = forma.isEmpty() ? 1 : forma.toInt();
+        documentos << n;
+    }
+    selecao->First();
+    return documentos;
+}
+
+// A conference report's pages shown in the preview (nothing when it has none).
+void mostraFolha(const fiscalprint::FolhaDocumento &folha, const std::function<void(reports::Report &)> &mostra)
+{
+    if (folha.paginas() == 0 || !mostra)
+        return;
+    reports::Report r;
+    std::vector<reports::Page> paginas;
+    for (int i = 0; i < folha.paginas(); ++i)
+        paginas.push_back(folha.pagina(i));
+    r.SetDrawnPages(std::move(paginas), folha.tamanho());
+    mostra(r);
+}
+
 } // namespace
 
 void TF_eDoc::criaAcoes()
@@ -187,19 +219,7 @@ void TF_eDoc::cancelarFacade()
     }
     const bool cte = abaCTeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
-    QList<edoc_manager::NFeSelecionada> documentos;
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        edoc_manager::NFeSelecionada n;
-        n.idNotaFiscal = textoCampo(selecao, cte ? "ID_CTE" : "ID_NOTA_FISCAL").toLongLong();
-        n.numeroDocumento = textoCampo(selecao, "NUMERO_DOCUMENTO");
-        n.serie = textoCampo(selecao, "SERIE");
-        n.situacao = textoCampo(selecao, "SITUACAO");
-        n.chaveAcesso = textoCampo(selecao, "CHAVE_ACESSO");
-        const QString forma = textoCampo(selecao, "FORMA_EMISSAO");
-        n.formaEmissao = forma.isEmpty() ? 1 : forma.toInt();
-        documentos << n;
-    }
-    selecao->First();
+    const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
     edoc_manager::VerificacaoCancelamento v;
     if (cte) {
         v = edoc_manager::verificaSelecaoCancelamentoCTe(documentos, codigoFormaEmissaoAtual(), false);
@@ -350,13 +370,7 @@ void TF_eDoc::exportarXmlFacade()
         }
         const bool cte = abaCTeAtiva();
         dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
-        QList<edoc_manager::NFeSelecionada> documentos;
-        for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-            edoc_manager::NFeSelecionada n;
-            n.situacao = textoCampo(selecao, "SITUACAO");
-            documentos << n;
-        }
-        selecao->First();
+        const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
         if (const auto aviso = edoc_manager::verificaSelecao(
                 cte ? edoc_manager::VerificacaoSituacao::ExportaXMLCTe : edoc_manager::VerificacaoSituacao::ExportaXml, documentos)) {
             core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
@@ -435,13 +449,7 @@ void TF_eDoc::reenviarEmailFacade()
     }
     const bool cte = abaCTeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
-    QList<edoc_manager::NFeSelecionada> documentos;
-    for (selecao->First(); !selecao->Eof(); selecao->Next()) {
-        edoc_manager::NFeSelecionada n;
-        n.situacao = textoCampo(selecao, "SITUACAO");
-        documentos << n;
-    }
-    selecao->First();
+    const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
     if (const auto aviso = edoc_manager::verificaSelecao(
             cte ? edoc_manager::VerificacaoSituacao::ReenviarEmailCTe : edoc_manager::VerificacaoSituacao::ReenviarEmail, documentos)) {
         core::MessageDlg(*aviso, core::mtWarning, core::mbOK);
@@ -680,16 +688,7 @@ void TF_eDoc::previewNFe()
         relatorio.carimboCancelado();
     else
         relatorio.carimboConferencia();
-    const fiscalprint::FolhaDocumento folha = relatorio.prepara(conexaoAcoes());
-    if (folha.paginas() == 0)
-        return;
-    reports::Report r;
-    std::vector<reports::Page> paginas;
-    for (int i = 0; i < folha.paginas(); ++i)
-        paginas.push_back(folha.pagina(i));
-    r.SetDrawnPages(std::move(paginas), folha.tamanho());
-    if (mostraRelatorio)
-        mostraRelatorio(r);
+    mostraFolha(relatorio.prepara(conexaoAcoes()), mostraRelatorio);
 }
 
 void TF_eDoc::previewNFSe()
@@ -789,16 +788,7 @@ void TF_eDoc::previewCTe()
         if (!pedido)
             continue;
         edoc_manager::RelatorioConferenciaCTe relatorio;
-        const fiscalprint::FolhaDocumento folha = relatorio.prepara(conexaoAcoes(), manualFlag);
-        if (folha.paginas() == 0)
-            continue;
-        reports::Report r;
-        std::vector<reports::Page> paginas;
-        for (int i = 0; i < folha.paginas(); ++i)
-            paginas.push_back(folha.pagina(i));
-        r.SetDrawnPages(std::move(paginas), folha.tamanho());
-        if (mostraRelatorio)
-            mostraRelatorio(r);
+        mostraFolha(relatorio.prepara(conexaoAcoes(), manualFlag), mostraRelatorio);
     }
 }
 

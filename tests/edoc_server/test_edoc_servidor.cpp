@@ -1130,6 +1130,7 @@ TEST_F(EdocServidor, CancelaRecordsTheCancellationOnceOrNothingWhenTheServerFail
     standin.adicionaDocumento(kChaveNFe);
     dialogos->answer(core::mrYes, QStringLiteral("Deseja realmente Cancelar esta(s) NFe(s)?"));
     QString log;
+    QStringList defeitos;
     bool grupo = false, botoes = false;
     abreGerenciador([&](TF_eDoc *w) {
         confirmaCancelamento(kJustificativaCancelamento);
@@ -1137,7 +1138,11 @@ TEST_F(EdocServidor, CancelaRecordsTheCancellationOnceOrNothingWhenTheServerFail
         log = w->RichProgresso->toPlainText();
         grupo = w->GroupCancelamento->isVisibleTo(w);
         botoes = w->btnCancela->isEnabled() && w->btnEnvia->isEnabled();
+        w->resize(1362, 764);
+        defeitos = windowFaults(w);
+        w->grab().save(QStringLiteral("/tmp/h29-edoc-cancelamento.png"));
     });
+    EXPECT_TRUE(defeitos.isEmpty()) << defeitos.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(situacaoNFe(*host, 7), QStringLiteral("C")) << log.toStdString();
     EXPECT_EQ(cancelamentosErp(*host, 7), 1);
     EXPECT_EQ(host->scalar(QStringLiteral("SELECT JUSTIFICATIVA FROM KORVA_NFE.NOTA_FISCAL_CANCELAMENTO_ERP")).toString(), kJustificativaCancelamento);

@@ -204,6 +204,12 @@ public:
     void previewNFe();
     void previewNFSe();
     void previewCTe();
+    // The imported supplier document of the " DFe " view: `vTipo` "Exportar" (its stored XML saved), "Imprimir"
+    // or "Visualizar" (its PDF from the server).
+    void processarDocumentoDFe();
+    QString vTipo;
+    // The save dialog of the stored XML ("SalvarXMLDFe"): the file chosen for the proposed name, empty when cancelled.
+    std::function<QString(const QString &nomeProposto)> SalvarXMLDFe;
     // The NFS-e tab in front (the tab named "TabSheetNFSe", when the window has one).
     bool abaNFSeAtiva() const;
     bool abaCTeAtiva() const;

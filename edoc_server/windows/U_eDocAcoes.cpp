@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -125,6 +126,9 @@ void TF_eDoc::criaAcoes()
     siSelecionaPasta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta")); };
     saidaArquivo = [](const QString &arquivo, bool imprimir) {
         return imprimir ? globals::ImprimeArquivo(arquivo) : globals::AbreArquivo(arquivo);
+    };
+    SalvarXMLDFe = [this](const QString &nome) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar XML"), nome, QStringLiteral("Xml Files (*.xml)"));
     };
     mostraRelatorio = [this](reports::Report &relatorio) {
         forms::TF_Preview preview(this);
@@ -362,6 +366,15 @@ void TF_eDoc::btnExportaClick()
 
 void TF_eDoc::exportarXmlFacade()
 {
+    if (visaoDfe()) {
+        vTipo = QStringLiteral("Exportar");
+        try {
+            processarDocumentoDFe();
+        } catch (const std::exception &) {
+            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+        }
+        return;
+    }
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     try {
         if (abaMDFeAtiva()) {
@@ -587,6 +600,70 @@ void TF_eDoc::reenviarEmailCTe(const QString &chave, const QString &nome, const 
     }
 }
 
+// --- the imported supplier document
+
+void TF_eDoc::processarDocumentoDFe()
+{
+    RichProgresso->clear();
+    if (!Q_NotasDestinadas->Active() || Q_NotasDestinadas->IsEmpty())
+        return;
+    const QString chave = Q_NotasDestinadas->FieldByName(QStringLiteral("CHAVE_ACESSO_NFE")).AsString().trimmed();
+    const QString especie = Q_NotasDestinadas->FieldByName(QStringLiteral("ESPECIE")).AsString().trimmed().toUpper();
+    const QString numero = Q_NotasDestinadas->FieldByName(QStringLiteral("NOTA_ENTRADA")).AsString().trimmed();
+    if (vTipo == QLatin1String("Exportar")) {
+        const QVariant xml = conexaoAcoes().scalar(
+            QStringLiteral("SELECT ARQUIVO_XML FROM KORVA_FIS.MDE_XMLNFE WHERE ARQUIVO_XML IS NOT NULL AND CHAVE_ACESSO = :K"),
+            db::Params{}.set(QStringLiteral("K"), chave, db::ParamType::String));
+        if (xml.isNull() || xml.toString().isEmpty()) {
+            exibirLog(QString::fromUtf8("Documento eletrônico ainda não disponibilizado pela Sefaz..."), Qt::red);
+            return;
+        }
+        const QString nome = nomeArquivoDocumento(chave);
+        const QString arquivo = SalvarXMLDFe ? SalvarXMLDFe(nome + QStringLiteral(".xml")) : QString();
+        if (arquivo.isEmpty())
+            return;
+        QSaveFile f(arquivo);
+        const QByteArray conteudo = xml.toString().toUtf8();
+        if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+            throw core::Exception(QString::fromUtf8("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+        exibirLog(QString::fromUtf8("Documento eletrônico salvo na pasta selecionada..."), kVerde);
+        return;
+    }
+    const bool cte = especie == QLatin1String("CTE");
+    if (!cte && especie != QLatin1String("NFE"))
+        return;
+    exibirLog(QString::fromUtf8("Buscando documento eletrônico..."), Qt::black);
+    exibirLog((cte ? QStringLiteral("Realizando download da CT-e ") : QStringLiteral("Realizando download da NF-e ")) + numero + QStringLiteral(" ..."),
+              Qt::black);
+    if (vTipo == QLatin1String("Visualizar")) {
+        const QString nome = nomeArquivoDocumento(chave);
+        if (nome.isEmpty())
+            return;
+        QTemporaryDir pasta(GetNomeDiretorioTemp() + QStringLiteral("korva-dfe-XXXXXX"));
+        const QString arquivo = pasta.filePath(nome + QStringLiteral(".pdf"));
+        try {
+            acoes()->baixarPdf(cte ? AcoesSelecao::caminhoPdfCTe(chave) : AcoesSelecao::caminhoPdfNFe(chave), arquivo);
+        } catch (const std::exception &) {
+            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+            return;
+        }
+        exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), kVerde);
+        abrePdfs({arquivo}, cte ? QStringLiteral("Dactes") : QStringLiteral("Danfe"), false);
+        return;
+    }
+    const QString impressora = QString::fromLatin1(QUrl::toPercentEncoding(obterImpressoraEdoc()));
+    const QString caminho = cte ? QString(QStringLiteral("cte/imprime?ChaveNota=") + chave +
+                                          QStringLiteral("&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1"))
+                                : QString(QStringLiteral("nfe/imprime?ChaveNota=") + chave + QStringLiteral("&Impressora=") + impressora +
+                                          QStringLiteral("&ModoImpressao=Impressora&quantidade=1&Url=0"));
+    const QString resposta = m_cliente.get(caminho);
+    if (edoc_manager::validaExceptionSemRetornarExcecao(resposta)) {
+        exibirLog(resposta, Qt::red);
+        return;
+    }
+    core::MessageDlg(QString::fromUtf8("Documento impresso na impressora padrão!"), core::mtInformation, core::mbOK);
+}
+
 // --- preview and printing
 
 void TF_eDoc::btnPreviewClick()
@@ -610,6 +687,15 @@ void TF_eDoc::abrePdfs(const QStringList &arquivos, const QString &prefixo, bool
 
 void TF_eDoc::previewFacade()
 {
+    if (visaoDfe()) {
+        vTipo = QStringLiteral("Visualizar");
+        try {
+            processarDocumentoDFe();
+        } catch (const std::exception &) {
+            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+        }
+        return;
+    }
     try {
         if (abaCTeAtiva())
             previewCTe();
@@ -794,6 +880,15 @@ void TF_eDoc::previewCTe()
 
 void TF_eDoc::imprimeFacade()
 {
+    if (visaoDfe()) {
+        vTipo = QStringLiteral("Imprimir");
+        try {
+            processarDocumentoDFe();
+        } catch (const std::exception &) {
+            exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+        }
+        return;
+    }
     habilitarBotoes(false);
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {

@@ -1513,4 +1513,49 @@ TEST_F(EdocServidor, ReenviaEmailAsksTheServerOncePerInvoiceAddress)
     }
     EXPECT_EQ(dialogos->pending(), 0);
 }
+// The " DFe " view of an imported supplier NF-e: "Exporta XML" saves the stored XML as it is, or says it is
+// not there yet; "Preview" opens the supplier's DANFE from the server; "Imprime" prints it at the server.
+TEST_F(EdocServidor, TheSupplierDocumentIsExportedPreviewedAndPrintedFromTheDfeView)
+{
+    host->execute(QStringLiteral("UPDATE KORVA_MAT.NOTA_ENTRADA SET IMPORTADA = '1', ESPECIE = 'NFE' WHERE SEQUENCIAL_NOTA_ENTRADA = 101"));
+    standin.adicionaDocumento(kChave101);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("fornecedor.xml"));
+    QStringList logs, abertos, propostos;
+    const auto passo = [&](TF_eDoc *w) {
+        w->SalvarXMLDFe = [&](const QString &nome) {
+            propostos << nome;
+            return arquivo;
+        };
+        w->saidaArquivo = [&](const QString &a, bool) {
+            abertos << QFileInfo(a).fileName();
+            return true;
+        };
+        w->btnExportaXml->click();
+        logs << w->RichProgresso->toPlainText();
+        host->execute(QStringLiteral("INSERT INTO KORVA_FIS.MDE_XMLNFE (ID_MDE_XMLNFE, CODIGO_EMPRESA, CHAVE_ACESSO, ARQUIVO_XML) VALUES (1, 1, :K, :X)"),
+                      {{QStringLiteral("K"), kChave101}, {QStringLiteral("X"), QString::fromUtf8("<nfeProc><xNome>AÇOUGUE</xNome></nfeProc>")}});
+        w->btnExportaXml->click();
+        logs << w->RichProgresso->toPlainText();
+        w->btnPreview->click();
+        logs << w->RichProgresso->toPlainText();
+        w->btnImprime->click();
+    };
+    dialogos->answer(core::mrOk, QString::fromUtf8("Documento impresso na impressora padrão!"));
+    abreGerenciador(passo);
+    ASSERT_EQ(logs.size(), 3);
+    EXPECT_EQ(logs[0], QString::fromUtf8("Documento eletrônico ainda não disponibilizado pela Sefaz..."));
+    EXPECT_EQ(logs[1], QString::fromUtf8("Documento eletrônico salvo na pasta selecionada..."));
+    EXPECT_EQ(propostos, QStringList{kChave101 + QStringLiteral(".xml")});
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QString::fromUtf8("<nfeProc><xNome>AÇOUGUE</xNome></nfeProc>").toUtf8());
+    EXPECT_TRUE(logs[2].endsWith(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."))) << logs[2].toStdString();
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos.first().startsWith(QStringLiteral("Danfe")));
+    const auto impressoes = standin.impressoes();
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_EQ(impressoes.first().documento, kChave101);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
 } // namespace

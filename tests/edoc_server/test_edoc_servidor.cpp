@@ -1558,4 +1558,56 @@ TEST_F(EdocServidor, TheSupplierDocumentIsExportedPreviewedAndPrintedFromTheDfeV
     EXPECT_EQ(impressoes.first().documento, kChave101);
     EXPECT_EQ(dialogos->pending(), 0);
 }
+// "Imprime" on a shipping list of an authorised NF-e (701) and one in processing (702): in printer mode the
+// server prints 701 and the clerk is told 702 was not printed; in PDF mode 701's PDF is printed here and
+// 702 waits for the conference.
+TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthers)
+{
+    insereOrdemCompraERomaneio(*host);
+    const QString chave = GerenciadorDocumentosStandin::montaChave(QStringLiteral("42"), QStringLiteral("2612"), QStringLiteral("11222333000181"),
+                                                                   QStringLiteral("55"), 1, 701, 1, 701);
+    host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 83"), {{QStringLiteral("K"), chave}});
+    standin.adicionaDocumento(chave);
+    const struct
+    {
+        int pdf;
+        const char *mensagem;
+        int impressoesServidor, pdfsImpressos;
+    } casos[] = {{0,
+                  "Os Documentos 702 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
+                  "Selecionados foram impressos!",
+                  1, 0},
+                 {1, "Documentos impressos na impressora padrão!", 1, 1}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.pdf);
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = :P WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("P"), c.pdf}});
+        // The shipping lists' key list serves one call.
+        if (linhasListaRomaneios(*host) == 0)
+            host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
+                          {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
+        dialogos->answer(core::mrOk, QString::fromUtf8(c.mensagem));
+        int impressos = 0;
+        QString log;
+        edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
+        auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
+        ASSERT_NE(janela, nullptr);
+        onModal([&](QWidget *) {
+            quandoPreparado(janela, [&](TF_eDoc *w) {
+                w->saidaArquivo = [&](const QString &, bool imprimir) {
+                    impressos += imprimir ? 1 : 0;
+                    return true;
+                };
+                w->btnSelecionarTodos->click();
+                w->btnImprime->click();
+                log = w->RichProgresso->toPlainText();
+            });
+        });
+        janela->gerenciarRomaneio();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(int(standin.impressoes().size()), c.impressoesServidor);
+        EXPECT_EQ(impressos, c.pdfsImpressos) << log.toStdString();
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+    EXPECT_EQ(standin.impressoes().first().documento, chave);
+}
 } // namespace

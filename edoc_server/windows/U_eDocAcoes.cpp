@@ -545,7 +545,7 @@ struct EmailDocumento
     double idEntidade = 0;
 };
 
-void enviaEmailDocumento(edoc_manager::ClienteManager &cliente, const EmailDocumento &e, const std::function<void(const QString &, const QColor &)> &log)
+void enviaEmailAosEnderecos(edoc_manager::ClienteManager &cliente, const EmailDocumento &e, const std::function<void(const QString &, const QColor &)> &log)
 {
     log(QStringLiteral("Configurando envio de email..."), Qt::black);
     log(QString::fromUtf8("Carregando parâmetros..."), Qt::black);
@@ -570,34 +570,36 @@ void enviaEmailDocumento(edoc_manager::ClienteManager &cliente, const EmailDocum
     }
 }
 
+// As above; a failure logged in red after `aoFalhar` (the buttons given back).
+void enviaEmailDocumento(edoc_manager::ClienteManager &cliente, const EmailDocumento &e, const std::function<void(const QString &, const QColor &)> &log,
+                         const std::function<void()> &aoFalhar)
+{
+    try {
+        enviaEmailAosEnderecos(cliente, e, log);
+    } catch (const std::exception &) {
+        aoFalhar();
+        log(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
+}
+
 } // namespace
 
 void TF_eDoc::enviarEmailNFe(const QString &chave, const QString &nome, const QString &numero, double id_entidade)
 {
-    try {
-        enviaEmailDocumento(m_cliente,
-                            {QStringLiteral("nfe/email"), chave, nome, numero, QString::fromUtf8("NOTA FISCAL ELETRÔNICA : "),
-                             QString::fromUtf8("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
-                             QString::fromUtf8("Não  existe email cadastrado para destinatário: "), QStringLiteral(", nota :"), QStringLiteral("! Nota: "), id_entidade},
-                            [this](const QString &t, const QColor &c) { exibirLog(t, c); });
-    } catch (const std::exception &) {
-        habilitarBotoes(true, true);
-        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
-    }
+    enviaEmailDocumento(m_cliente,
+                        {QStringLiteral("nfe/email"), chave, nome, numero, QString::fromUtf8("NOTA FISCAL ELETRÔNICA : "),
+                         QString::fromUtf8("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica"),
+                         QString::fromUtf8("Não  existe email cadastrado para destinatário: "), QStringLiteral(", nota :"), QStringLiteral("! Nota: "), id_entidade},
+                        [this](const QString &t, const QColor &c) { exibirLog(t, c); }, [this] { habilitarBotoes(true, true); });
 }
 
 void TF_eDoc::reenviarEmailCTe(const QString &chave, const QString &nome, const QString &numero, double id_entidade)
 {
-    try {
-        enviaEmailDocumento(m_cliente,
-                            {QStringLiteral("cte/email"), chave, nome, numero, QString::fromUtf8("Envio de Conhecimento Transporte Eletrônico CT-e: "),
-                             QString::fromUtf8("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
-                             QString::fromUtf8("Não existe email cadastrado para destinatário: "), QStringLiteral(", cte :"), QStringLiteral("! CTe: "), id_entidade},
-                            [this](const QString &t, const QColor &c) { exibirLog(t, c); });
-    } catch (const std::exception &) {
-        habilitarBotoes(true, true);
-        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
-    }
+    enviaEmailDocumento(m_cliente,
+                        {QStringLiteral("cte/email"), chave, nome, numero, QString::fromUtf8("Envio de Conhecimento Transporte Eletrônico CT-e: "),
+                         QString::fromUtf8("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico"),
+                         QString::fromUtf8("Não existe email cadastrado para destinatário: "), QStringLiteral(", cte :"), QStringLiteral("! CTe: "), id_entidade},
+                        [this](const QString &t, const QColor &c) { exibirLog(t, c); }, [this] { habilitarBotoes(true, true); });
 }
 
 // --- the imported supplier document

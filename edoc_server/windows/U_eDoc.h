@@ -201,6 +201,8 @@ public:
     void gerenciaReenvioEmailsCte(korva::dataset::Query *selecao);
     void enviarEmailNFe(const QString &chave, const QString &nome, const QString &numero, double id_entidade);
     void reenviarEmailCTe(const QString &chave, const QString &nome, const QString &numero, double id_entidade);
+    // Tells the server whether the DANFEs of the selection show the taxable unit.
+    void definirUnidadeImpressao();
     void previewNFe();
     void previewNFSe();
     void previewCTe();

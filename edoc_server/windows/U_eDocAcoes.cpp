@@ -724,6 +724,7 @@ void TF_eDoc::previewNFe()
             core::MessageDlg(mensagemNenhumSelecionado(), core::mtWarning, core::mbOK);
         } else {
             exibirLog(QString::fromUtf8("Buscando documentos eletrônicos..."), Qt::black);
+            definirUnidadeImpressao();
             QTemporaryDir pasta(GetNomeDiretorioTemp() + QStringLiteral("korva-danfe-XXXXXX"));
             std::unique_ptr<AcoesSelecao> a = acoes();
             QStringList arquivos;
@@ -777,6 +778,19 @@ void TF_eDoc::previewNFe()
     else
         relatorio.carimboConferencia();
     mostraFolha(relatorio.prepara(conexaoAcoes()), mostraRelatorio);
+}
+
+void TF_eDoc::definirUnidadeImpressao()
+{
+    const bool unidadeTributada =
+        globals::NomeInstalacao() == QLatin1String("LOMWICK") ||
+        !conexaoAcoes()
+             .scalar(QStringLiteral(" SELECT distinct 1 FROM KORVA_NFE.ITEM_NOTA WHERE UNIDADE_MEDIDA <> UNIDADE_TRIBUTAVEL AND ID_NOTA_FISCAL IN "
+                                    "(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR)"))
+             .isNull();
+    edoc_manager::validaException(
+        m_cliente.get(QStringLiteral("nfe/modo?ImprimirUnidadeTributada=") + (unidadeTributada ? QStringLiteral("1") : QStringLiteral("0"))),
+        m_cliente.delimitador());
 }
 
 void TF_eDoc::previewNFSe()
@@ -920,6 +934,8 @@ void TF_eDoc::imprimeFacade()
     int impressos = 0;
     QTemporaryDir pasta(GetNomeDiretorioTemp() + QStringLiteral("korva-impressao-XXXXXX"));
     try {
+        if (!cte && !nfse)
+            definirUnidadeImpressao();
         for (selecao->First(); !selecao->Eof(); selecao->Next()) {
             const QString situacao = textoCampo(selecao, "SITUACAO");
             const QString forma = textoCampo(selecao, "FORMA_EMISSAO");

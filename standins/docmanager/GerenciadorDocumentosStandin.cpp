@@ -216,6 +216,12 @@ QString GerenciadorDocumentosStandin::modo(FamiliaDocumento familia) const
     return m_modos.value(int(familia));
 }
 
+bool GerenciadorDocumentosStandin::imprimeUnidadeTributada() const
+{
+    const auto guard = m_http.lock();
+    return m_imprimeUnidadeTributada;
+}
+
 void GerenciadorDocumentosStandin::setNumeroAutomatico(FamiliaDocumento familia, bool automatico)
 {
     const auto guard = m_http.lock();

@@ -139,6 +139,8 @@ public:
     // "CONTINGENCIA" (MDF-e), "OFFLINE" (NFC-e).
     void setModo(FamiliaDocumento familia, const QString &modo);
     QString modo(FamiliaDocumento familia) const;
+    // Whether the DANFEs show the taxable unit (last "nfe/modo?ImprimirUnidadeTributada=" received).
+    bool imprimeUnidadeTributada() const;
     void setNumeroAutomatico(FamiliaDocumento familia, bool automatico);
     void setVencimentoCertificado(const QString &cnpj, const QDateTime &vencimento);
     // The state of the authority's service shown in the status answer ("Em operação" by default).

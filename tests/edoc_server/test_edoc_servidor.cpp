@@ -1560,7 +1560,8 @@ TEST_F(EdocServidor, TheSupplierDocumentIsExportedPreviewedAndPrintedFromTheDfeV
 }
 // "Imprime" on a shipping list of an authorised NF-e (701) and one in processing (702): in printer mode the
 // server prints 701 and the clerk is told 702 was not printed; in PDF mode 701's PDF is printed here and
-// 702 waits for the conference.
+// 702 waits for the conference. Before printing, the server is told whether the DANFEs show the taxable unit:
+// yes while 701 has a line sold in boxes ("CX") taxed by the unit ("UN"), no once the line is taxed in boxes.
 TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthers)
 {
     insereOrdemCompraERomaneio(*host);
@@ -1568,19 +1569,24 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
                                                                    QStringLiteral("55"), 1, 701, 1, 701);
     host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 83"), {{QStringLiteral("K"), chave}});
     standin.adicionaDocumento(chave);
+    host->execute(QStringLiteral("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, UNIDADE_MEDIDA) VALUES (1, 83, 'CX')"));
     const struct
     {
         int pdf;
+        const char *unidadeTributavel;
         const char *mensagem;
         int impressoesServidor, pdfsImpressos;
-    } casos[] = {{0,
+        bool mostraUnidadeTributavel;
+    } casos[] = {{0, "UN",
                   "Os Documentos 702 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
                   "Selecionados foram impressos!",
-                  1, 0},
-                 {1, "Documentos impressos na impressora padrão!", 1, 1}};
+                  1, 0, true},
+                 {1, "CX", "Documentos impressos na impressora padrão!", 1, 1, false}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.pdf);
         host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = :P WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("P"), c.pdf}});
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.ITEM_NOTA SET UNIDADE_TRIBUTAVEL = :U WHERE ID_ITEM_NOTA = 1"),
+                      {{QStringLiteral("U"), QString::fromLatin1(c.unidadeTributavel)}});
         // The shipping lists' key list serves one call.
         if (linhasListaRomaneios(*host) == 0)
             host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
@@ -1606,6 +1612,7 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(int(standin.impressoes().size()), c.impressoesServidor);
         EXPECT_EQ(impressos, c.pdfsImpressos) << log.toStdString();
+        EXPECT_EQ(standin.imprimeUnidadeTributada(), c.mostraUnidadeTributavel);
         EXPECT_EQ(dialogos->pending(), 0);
     }
     EXPECT_EQ(standin.impressoes().first().documento, chave);

@@ -932,12 +932,14 @@ void TF_eDoc::imprimeFacade()
     std::unique_ptr<AcoesSelecao> a = acoes();
     QStringList naoImpressos, arquivos;
     int impressos = 0;
+    QString situacaoUltima;
     QTemporaryDir pasta(GetNomeDiretorioTemp() + QStringLiteral("korva-impressao-XXXXXX"));
     try {
         if (!cte && !nfse)
             definirUnidadeImpressao();
         for (selecao->First(); !selecao->Eof(); selecao->Next()) {
             const QString situacao = textoCampo(selecao, "SITUACAO");
+            situacaoUltima = situacao;
             const QString forma = textoCampo(selecao, "FORMA_EMISSAO");
             const QString chave = textoCampo(selecao, "CHAVE_ACESSO");
             const QString numero = textoCampo(selecao, "NUMERO_DOCUMENTO");
@@ -1005,6 +1007,24 @@ void TF_eDoc::imprimeFacade()
         core::MessageDlg(recusa + QStringLiteral("\rOS outros Documentos Selecionados foram impressos!"), core::mtWarning, core::mbOK);
     else
         core::MessageDlg(QString::fromUtf8("Documentos impressos na impressora padrão!"), core::mtInformation, core::mbOK);
+    // The last selected invoice cancelled and stamped: the conference of the cancelled ones printed with the
+    // cancelled stamp.
+    if (cte || situacaoUltima != QLatin1String("C") || !tarja || !saidaArquivo)
+        return;
+    try {
+        edoc_manager::RelatorioConferenciaNFe relatorio;
+        relatorio.carimboCancelado();
+        if (relatorio.prepara(conexaoAcoes()).paginas() == 0)
+            return;
+        const QString arquivo = pasta.filePath(QStringLiteral("Cancelado.pdf"));
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(relatorio.pdf(conexaoAcoes())) < 0)
+            return;
+        f.close();
+        saidaArquivo(arquivo, true);
+    } catch (const std::exception &) {
+        exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
+    }
 }
 
 } // namespace korva::edoc_server

@@ -1562,6 +1562,8 @@ TEST_F(EdocServidor, TheSupplierDocumentIsExportedPreviewedAndPrintedFromTheDfeV
 // server prints 701 and the clerk is told 702 was not printed; in PDF mode 701's PDF is printed here and
 // 702 waits for the conference. Before printing, the server is told whether the DANFEs show the taxable unit:
 // yes while 701 has a line sold in boxes ("CX") taxed by the unit ("UN"), no once the line is taxed in boxes.
+// With 702 cancelled and the company stamping cancelled invoices, 702 counts as printed and, being the last
+// one, its conference is printed here with the cancelled stamp.
 TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthers)
 {
     insereOrdemCompraERomaneio(*host);
@@ -1570,21 +1572,33 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
     host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET CHAVE_ACESSO = :K WHERE ID_NOTA_FISCAL = 83"), {{QStringLiteral("K"), chave}});
     standin.adicionaDocumento(chave);
     host->execute(QStringLiteral("INSERT INTO KORVA_NFE.ITEM_NOTA (ID_ITEM_NOTA, ID_NOTA_FISCAL, UNIDADE_MEDIDA) VALUES (1, 83, 'CX')"));
+    Colunas conferencia = cabecalhoBase();
+    conferencia[QStringLiteral("ID_NOTA")] = 82;
+    conferencia[QStringLiteral("NUMERO_NOTA")] = QStringLiteral("702");
+    insere(*host, QStringLiteral("KORVA_NFE.VW_NFE2"), conferencia);
     const struct
     {
         int pdf;
         const char *unidadeTributavel;
+        const char *situacao702;
+        int tarja;
         const char *mensagem;
-        int impressoesServidor, pdfsImpressos;
+        int impressoesServidor;
+        QStringList impressosAqui;
         bool mostraUnidadeTributavel;
-    } casos[] = {{0, "UN",
+    } casos[] = {{0, "UN", "P", 0,
                   "Os Documentos 702 não serão impressos pois não se encontram Autorizados, Cancelados ou Denegados!\rOS outros Documentos "
                   "Selecionados foram impressos!",
-                  1, 0, true},
-                 {1, "CX", "Documentos impressos na impressora padrão!", 1, 1, false}};
+                  1, {}, true},
+                 {1, "CX", "P", 0, "Documentos impressos na impressora padrão!", 1, {QStringLiteral("Danfe")}, false},
+                 {0, "CX", "C", 1, "Documentos impressos na impressora padrão!", 2, {QStringLiteral("Cancelado")}, false}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.pdf);
-        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = :P WHERE CODIGO_EMPRESA = 1"), {{QStringLiteral("P"), c.pdf}});
+        SCOPED_TRACE(c.situacao702);
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.PARAMETROS SET IMPRIME_DOCUMENTO_PDF = :P, NFE_TARJA_CANCELADA = :T WHERE CODIGO_EMPRESA = 1"),
+                      {{QStringLiteral("P"), c.pdf}, {QStringLiteral("T"), c.tarja}});
+        host->execute(QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET SITUACAO = :S WHERE ID_NOTA_FISCAL = 82"),
+                      {{QStringLiteral("S"), QString::fromLatin1(c.situacao702)}});
         host->execute(QStringLiteral("UPDATE KORVA_NFE.ITEM_NOTA SET UNIDADE_TRIBUTAVEL = :U WHERE ID_ITEM_NOTA = 1"),
                       {{QStringLiteral("U"), QString::fromLatin1(c.unidadeTributavel)}});
         // The shipping lists' key list serves one call.
@@ -1592,15 +1606,18 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
             host->execute(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO, SESSAO) VALUES (:C, 500, KORVA.PKG_SESSAO.IDENTIFICADOR)"),
                           {{QStringLiteral("C"), edoc_manager::ChaveRomaneios}});
         dialogos->answer(core::mrOk, QString::fromUtf8(c.mensagem));
-        int impressos = 0;
+        QStringList impressos, textoCancelado;
         QString log;
         edoc::RefGerenciadorEdoc ref = edoc::CriarGerenciadorEdoc(false, 1);
         auto *janela = qobject_cast<TF_eDoc *>(ref.janela());
         ASSERT_NE(janela, nullptr);
         onModal([&](QWidget *) {
             quandoPreparado(janela, [&](TF_eDoc *w) {
-                w->saidaArquivo = [&](const QString &, bool imprimir) {
-                    impressos += imprimir ? 1 : 0;
+                w->saidaArquivo = [&](const QString &arquivo, bool imprimir) {
+                    EXPECT_TRUE(imprimir);
+                    impressos << QFileInfo(arquivo).fileName().remove(QRegularExpression(QStringLiteral("[0-9]*\\.pdf$")));
+                    if (reporttest::havePdfToText() && impressos.last() == QLatin1String("Cancelado"))
+                        textoCancelado = reporttest::pdfPages(arquivo);
                     return true;
                 };
                 w->btnSelecionarTodos->click();
@@ -1611,7 +1628,12 @@ TEST_F(EdocServidor, ImprimePrintsTheAuthorisedAtTheServerOrAsPdfAndNamesTheOthe
         janela->gerenciarRomaneio();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(int(standin.impressoes().size()), c.impressoesServidor);
-        EXPECT_EQ(impressos, c.pdfsImpressos) << log.toStdString();
+        EXPECT_EQ(impressos, c.impressosAqui) << log.toStdString();
+        if (!textoCancelado.isEmpty()) {
+            ASSERT_EQ(textoCancelado.size(), 1);
+            EXPECT_TRUE(textoCancelado.first().contains(QStringLiteral("Cancelado"))) << textoCancelado.first().toStdString();
+            EXPECT_TRUE(textoCancelado.first().contains(QStringLiteral("702"))) << textoCancelado.first().toStdString();
+        }
         EXPECT_EQ(standin.imprimeUnidadeTributada(), c.mostraUnidadeTributavel);
         EXPECT_EQ(dialogos->pending(), 0);
     }

@@ -92,6 +92,14 @@ QList<edoc_manager::NFeSelecionada> documentosDaSelecao(dataset::Query *selecao,
     return documentos;
 }
 
+// The actions do not act on MDF-e yet: with the MDF-e tab in front, the warning; whether it was shown.
+bool mdfeAindaNaoDesenvolvido(bool abaMdfe)
+{
+    if (abaMdfe)
+        core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+    return abaMdfe;
+}
+
 // A conference report's pages shown in the preview (nothing when it has none).
 void mostraFolha(const fiscalprint::FolhaDocumento &folha, const std::function<void(reports::Report &)> &mostra)
 {
@@ -217,10 +225,8 @@ void TF_eDoc::dadosCancelamento(const QString &justificativa, const QString &mot
 void TF_eDoc::cancelarFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    if (abaMDFeAtiva()) {
-        core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    }
     const bool cte = abaCTeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
     const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
@@ -343,10 +349,8 @@ void TF_eDoc::setarSituacaoNFeCancelada(double id_nota_fiscal, const QString &ch
 
 void TF_eDoc::inutilizarFacade()
 {
-    if (abaMDFeAtiva()) {
-        core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    }
     if (abaCTeAtiva()) {
         fiscal_services::TF_Inutilizacao_CTe janela(this);
         janela.exec();
@@ -377,10 +381,8 @@ void TF_eDoc::exportarXmlFacade()
     }
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     try {
-        if (abaMDFeAtiva()) {
-            core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+        if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
             core::Abort();
-        }
         const bool cte = abaCTeAtiva();
         dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
         const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
@@ -456,10 +458,8 @@ void TF_eDoc::btnReenviaClick()
 void TF_eDoc::reenviarEmailFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    if (abaMDFeAtiva()) {
-        core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    }
     const bool cte = abaCTeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
     const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
@@ -701,8 +701,8 @@ void TF_eDoc::previewFacade()
     try {
         if (abaCTeAtiva())
             previewCTe();
-        else if (abaMDFeAtiva())
-            core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+        else if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
+            return;
         else if (abaNFSeAtiva())
             previewNFSe();
         else
@@ -907,10 +907,8 @@ void TF_eDoc::imprimeFacade()
     }
     habilitarBotoes(false);
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    if (abaMDFeAtiva()) {
-        core::MessageDlg(QStringLiteral("Falta Desenvolver!"), core::mtWarning, core::mbOK);
+    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    }
     const bool cte = abaCTeAtiva();
     const bool nfse = abaNFSeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();

@@ -49,14 +49,7 @@ void executa(db::Connection &c, const char *erro, const QString &sql, const db::
 // An update the replication does not carry to the other databases; the mode is switched off again on error.
 void semReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
 {
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        c.execute(sql, p);
-    } catch (...) {
-        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+    edoc_manager::executaSemReplicacao(c, sql, p);
 }
 
 // A date of the replies ("yyyy-mm-ddThh:nn:ss-03:00") or already as the setters read it ("dd/mm/yyyy hh:nn:ss").
@@ -698,27 +691,7 @@ DadosCancelamento lerCancelamento(db::Connection &c, int idNota)
 
 void TransmissaoNFe::cancelarNFePacote(const NFeSelecionada &n, const QDateTime &dataCancelamento)
 {
-    if (respostas.justificativa.trimmed().isEmpty()) {
-        const QString guardada = lerCancelamento(m_c, n.id_nota_fiscal).justificativa;
-        respostas.justificativa = guardada.isEmpty() ? QString::fromUtf8("Erro na Digitação da Nota Fiscal") : guardada;
-    }
-    // The reception and the destination order: none below 1; the NF-e's own in the several-documents mode.
-    const auto valor = [&](int resposta) -> QVariant { return resposta < 1 ? QVariant() : QVariant(resposta); };
-    const QVariant recepcao = valor(respostas.id_recepcao_produto);
-    const QVariant pedido = valor(respostas.sequencial_pedido_destino);
-    db::Params p = id(n.id_nota_fiscal);
-    p.set(QStringLiteral("R"), respostas.reimprime, db::ParamType::Integer)
-        .set(QStringLiteral("J"), respostas.justificativa, db::ParamType::String)
-        .set(QStringLiteral("D"), dataCancelamento, db::ParamType::DateTime)
-        .set(QStringLiteral("M"), respostas.motivo, db::ParamType::String)
-        .set(QStringLiteral("F"), recepcao, db::ParamType::Integer)
-        .set(QStringLiteral("P"), pedido, db::ParamType::Integer)
-        .set(QStringLiteral("U"), m_c.user(), db::ParamType::String);
-    try {
-        m_c.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_USUARIO(:U); KORVA_NFE.PKG_NOTA_FISCAL.CANCELAR_NFE(:ID, :R, :J, :D, :M, :F, :P); END;"), p);
-    } catch (const db::DatabaseError &e) {
-        throw ErroRotina(globals::TraduzMensagemPacote(e.message()));
-    }
+    edoc_manager::cancelarNFeBanco(m_c, n.id_nota_fiscal, respostas, dataCancelamento);
 }
 
 void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QString &protocoloCancelamento, const QString &dataCancelamento,

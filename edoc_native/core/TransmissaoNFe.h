@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edoc_manager/core/CancelamentoBanco.h"
+
 #include "edoc/core/RetornoSefaz.h"
 #include "edoc_manager/core/SelecaoNFe.h"
 #include "edoc_manager/core/Tx2NFe.h"
@@ -109,17 +111,7 @@ void setarReciboNFe(korva::db::Connection &c, int id, const QString &recibo);
 void setarXmlNFe(korva::db::Connection &c, int id, const QString &xml);
 
 // The answers of the cancellation dialog (or of `dadosCancelamento`), read by every cancellation.
-struct RespostasCancelamento
-{
-    QString justificativa;
-    QString motivo;
-    int reimprime = 0;
-    int id_recepcao_produto = 0;
-    int sequencial_pedido_destino = 0;
-    bool cancelamento_nota = false;
-    // The dialog's several-documents mode: each NF-e's own reception and destination order count.
-    bool variosDocumentosComLeitor = false;
-};
+using RespostasCancelamento = korva::edoc_manager::RespostasCancelamento;
 
 // --- The console's work against the authority -------------------------------------------------------------
 

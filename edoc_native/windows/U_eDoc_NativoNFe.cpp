@@ -3,6 +3,8 @@
 // them to the window's selection, boxes and progress log.
 #include "edoc_native/windows/U_eDoc_Nativo.h"
 
+#include "edoc_manager/core/CancelamentoBanco.h"
+
 #include "edoc_manager/core/CamposTx2.h"
 #include "edoc_manager/core/VendasCartao.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
@@ -104,16 +106,7 @@ void reabre(dataset::Query *q)
 
 QString SQLNFeCancelamentoNativo()
 {
-    // The selected NF-e as the cancellation dialog reads and edits them: the items of their order shipped by the
-    // bar-code reader; the work columns start empty.
-    return QStringLiteral("SELECT N.ID_NOTA_FISCAL, N.NUMERO_DOCUMENTO, N.SERIE, N.SITUACAO, N.CHAVE_ACESSO, N.CODIGO_EMPRESA, N.SEQUENCIAL_NOTA, "
-                          "NS.SEQUENCIAL_PEDIDO, (SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO "
-                          "AND IP.MODO_EMBARQUE = 'L') AS QTD_ITENS_LEITOR, CAST(NULL AS INTEGER) AS ID_RECEPCAO_PRODUTO, "
-                          "CAST(NULL AS INTEGER) AS SEQUENCIAL_PEDIDO_DESTINO, CAST(0 AS INTEGER) AS FINALIZADA_TRANFERENCIA_PEDIDO, "
-                          "CAST(0 AS INTEGER) AS BOTAO_TRANFERENCIA_PEDIDO FROM KORVA_NFE.NOTA_FISCAL N "
-                          "LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
-                          "WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
-                          "ORDER BY N.DATA_EMISSAO, N.SERIE, N.NUMERO_DOCUMENTO");
+    return edoc_manager::SQLNFeCancelamento();
 }
 
 void TF_eDoc_Nativo::conectaOperacoesNFe()

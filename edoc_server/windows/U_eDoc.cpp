@@ -300,6 +300,7 @@ void TF_eDoc::criaControles()
     });
 
     criaControlesFaturamento();
+    criaAcoes();
     resize(980, 605);
 }
 
@@ -784,7 +785,8 @@ void TF_eDoc::recusaSeHouver(const QStringList &avisos)
 void TF_eDoc::habilitarBotoes(bool habilitar, bool manterExtras)
 {
     // Only the operations this console carries out; the others stay off until they come.
-    for (QPushButton *b : {btnEnvia, btnResolve, btnEncerra, btnInserirCondutor})
+    for (QPushButton *b : {btnEnvia, btnResolve, btnEncerra, btnInserirCondutor, btnCancela, btnImprime, btnPreview, btnReenviaEmail,
+                           btnExportaXml, btnInutiliza})
         if (b)
             b->setEnabled(habilitar);
     btnAtualizaStatus->setEnabled(habilitar && !TimerAtualizaStatus->ativo());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc_manager/core/ArquivoEmbarque.h"
+#include "edoc_manager/core/CancelamentoBanco.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/NotaFormularioContinuo.h"
 #include "edoc_manager/core/SelecaoNFe.h"
@@ -30,7 +31,17 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
 
+namespace korva::reports {
+class Report;
+}
+namespace korva::fiscal_services {
+class TF_eDocCancelamento;
+}
+
 namespace korva::edoc_server {
+
+class AcoesSelecao;
+struct DadosNFSe;
 
 // "Gerenciador e-Doc" in server mode: the console of the company's own electronic documents whose every
 // operation goes to the outside document-manager server. Created by the document-manager factory (owned
@@ -293,6 +304,64 @@ public:
     // "Documentos": with boletos through the boleto web service only that step; otherwise the selected authorised
     // invoices' trade bills (by "imprime_duplicata") and boletos.
     void btnDocumentosClick();
+    // --- actions on the selection: cancellation, XML export, e-mail, preview and printing (U_eDocAcoes.cpp)
+    void btnCancelaClick();
+    void btnExportaClick();
+    void btnReenviaClick();
+    void btnPreviewClick();
+    void btnImprimeClick();
+    void cancelarFacade();
+    void exportarXmlFacade();
+    void reenviarEmailFacade();
+    void previewFacade();
+    void imprimeFacade();
+    void inutilizarFacade();
+    // The cancellation dialog's answers.
+    void dadosCancelamento(const QString &justificativa, const QString &motivo, int reimprime, int id_recepcao_produto,
+                           int sequencial_pedido_destino, bool cancelamento_nota);
+    void gerenciaCancelamento(korva::dataset::Query *selecao);
+    void gerenciaCancelamentoCTe(korva::dataset::Query *selecao);
+    // One NF-e (on the NFS-e tab, the NFS-e) or CT-e cancelled with the dialog's answers; whether it is cancelled.
+    bool cancelarNFe(const QString &chave, double id_nota_fiscal);
+    bool cancelarCTe(double id_cte);
+    // A cancellation the server reported, recorded with neutral values.
+    void setarSituacaoNFeCancelada(double id_nota_fiscal, const QString &chave_acesso, const QString &numero_protocolo_cancelamento,
+                                   const QString &data_cancelamento);
+    void gerenciaExportacao(korva::dataset::Query *selecao, const QString &pasta);
+    void exportarXmlNFe(const QString &chave, const QString &pasta, double id_nota_fiscal);
+    void exportarXmlCTe(const QString &chave, const QString &pasta);
+    void gerenciaReenvioemails(korva::dataset::Query *selecao);
+    void gerenciaReenvioEmailsCte(korva::dataset::Query *selecao);
+    void enviarEmailNFe(const QString &chave, const QString &nome, const QString &numero, double id_entidade);
+    void reenviarEmailCTe(const QString &chave, const QString &nome, const QString &numero, double id_entidade);
+    // Tells the server whether the DANFEs of the selection show the taxable unit.
+    void definirUnidadeImpressao();
+    void previewNFe();
+    void previewNFSe();
+    void previewCTe();
+    // The imported supplier document of the " DFe " view: `vTipo` "Exportar" (its stored XML saved), "Imprimir"
+    // or "Visualizar" (its PDF from the server).
+    void processarDocumentoDFe();
+    QString vTipo;
+    // The save dialog of the stored XML ("SalvarXMLDFe"): the file chosen for the proposed name, empty when cancelled.
+    std::function<QString(const QString &nomeProposto)> SalvarXMLDFe;
+    // The NFS-e tab in front (the tab named "TabSheetNFSe", when the window has one).
+    bool abaNFSeAtiva() const;
+    bool abaCTeAtiva() const;
+    bool abaMDFeAtiva() const;
+
+    // The folder browser of the export ("siSelecionaPasta"): the folder chosen, empty when cancelled.
+    std::function<QString()> siSelecionaPasta;
+    // What becomes of a merged PDF: opened with the desktop's viewer, or printed.
+    std::function<bool(const QString &arquivo, bool imprimir)> saidaArquivo;
+    // How a conference report is shown (the preview window).
+    std::function<void(korva::reports::Report &relatorio)> mostraRelatorio;
+    // The cancellation's answers as the dialog gave them.
+    korva::edoc_manager::RespostasCancelamento respostasCancelamento;
+    // The merged PDF of the last preview or print.
+    QString ultimoPdf() const { return m_ultimoPdf; }
+    korva::dataset::Query *Q_NFeCancelamento = nullptr;
+    QGroupBox *GroupCancelamento = nullptr;
 
 protected:
     void FormShow() override;
@@ -357,6 +426,17 @@ private:
 
     std::shared_ptr<korva::fiscal_services::IJanelaBoletos> m_janelaBoletos;
     std::shared_ptr<korva::fiscal_services::BoletosGerenciador> m_boletos;
+    // --- actions on the selection (U_eDocAcoes.cpp)
+    void criaAcoes();
+    std::unique_ptr<AcoesSelecao> acoes();
+    DadosNFSe dadosNFSe(double idNotaFiscal);
+    // The PDFs downloaded (in the order given) merged into `prefixo` + date and time + ".pdf" and opened.
+    void abrePdfs(const QStringList &arquivos, const QString &prefixo, bool imprimir);
+    QString m_ultimoPdf;
+    korva::fiscal_services::TF_eDocCancelamento *m_dialogoCancelamento = nullptr;
+    // The rows of the selection the cancellation check let through (positions), the reprint kind it gave.
+    QList<int> m_linhasCancelamento;
+    QString m_tipoReimpressao = QStringLiteral("0");
     korva::edoc_manager::ClienteManager m_cliente;
     korva::edoc_manager::PreferenciaImpressao m_preferencia;
     void criaAbaNFSe();

@@ -184,7 +184,9 @@ void cabecalho(FolhaDocumento &f, const DadosDacte &d, const QImage &logo, doubl
     f.campo(QRectF(165, y, 10, 8), QStringLiteral("FL"), QStringLiteral("%1/%2").arg(pagina).arg(paginas), Qt::AlignCenter);
     f.campo(QRectF(175, y, 30, 8), QStringLiteral("DATA E HORA DE EMISSÃO"), d.emissao, Qt::AlignCenter, 7);
     f.caixa(QRectF(120, y + 8, 85, 14));
-    f.codigoChave(QRectF(123, y + 9, 79, 12), d.chave);
+    // A conference copy of a CT-e whose key is not made yet has no bar code.
+    if (d.chave.size() == 44)
+        f.codigoChave(QRectF(123, y + 9, 79, 12), d.chave);
     f.campo(QRectF(120, y + 22, 85, 9), QStringLiteral("CHAVE DE ACESSO"), chaveEmGrupos(d.chave), Qt::AlignCenter, 7, true);
     f.caixa(QRectF(120, y + 31, 85, 8));
     f.linhas(QRectF(121, y + 31.5, 83, 7),

@@ -216,6 +216,12 @@ QString GerenciadorDocumentosStandin::modo(FamiliaDocumento familia) const
     return m_modos.value(int(familia));
 }
 
+bool GerenciadorDocumentosStandin::imprimeUnidadeTributada() const
+{
+    const auto guard = m_http.lock();
+    return m_imprimeUnidadeTributada;
+}
+
 void GerenciadorDocumentosStandin::setNumeroAutomatico(FamiliaDocumento familia, bool automatico)
 {
     const auto guard = m_http.lock();
@@ -377,6 +383,24 @@ void GerenciadorDocumentosStandin::adicionaDocumento(const QString &chave)
     d.handle = m_proximoHandle++;
     autoriza(d);
     m_documentos.insert(d.handle, d);
+}
+
+qint64 GerenciadorDocumentosStandin::adicionaNFSe(const QString &cnpj, const QString &idIntegracao, const QString &numero, const QString &serie,
+                                                 const QDateTime &autorizacao, const QString &situacao)
+{
+    const auto guard = m_http.lock();
+    DocumentoGerenciador d;
+    d.familia = FamiliaDocumento::NFSe;
+    d.cnpj = cnpj;
+    d.idIntegracao = idIntegracao;
+    d.numero = numero;
+    d.serie = serie;
+    d.handle = m_proximoHandle++;
+    autoriza(d);
+    d.autorizacao = autorizacao;
+    d.situacao = situacao;
+    m_documentos.insert(d.handle, d);
+    return d.handle;
 }
 
 void GerenciadorDocumentosStandin::adicionaXml(const QString &chave, const QByteArray &xml)
@@ -657,6 +681,9 @@ std::optional<CannedResponse> GerenciadorDocumentosStandin::respostaDeFalha(cons
                            (d.codigo == QLatin1String("109") ? QStringLiteral("Servico Paralisado sem Previsao")
                                                              : QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)")))
                               .toUtf8());
+    case DesfechoGerenciador::Tipo::Rejeita:
+        // The authority's refusal relayed as the event answers it (no protocol), the document unchanged.
+        return texto(200, (m_delimitador + d.codigo + m_delimitador + d.motivo).toUtf8());
     case DesfechoGerenciador::Tipo::Indisponivel:
         return texto(503, "serviço indisponível");
     case DesfechoGerenciador::Tipo::Lento:

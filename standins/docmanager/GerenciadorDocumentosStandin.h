@@ -140,6 +140,8 @@ public:
     // "CONTINGENCIA" (MDF-e), "OFFLINE" (NFC-e).
     void setModo(FamiliaDocumento familia, const QString &modo);
     QString modo(FamiliaDocumento familia) const;
+    // Whether the DANFEs show the taxable unit (last "nfe/modo?ImprimirUnidadeTributada=" received).
+    bool imprimeUnidadeTributada() const;
     void setNumeroAutomatico(FamiliaDocumento familia, bool automatico);
     void setVencimentoCertificado(const QString &cnpj, const QDateTime &vencimento);
     // The state of the authority's service shown in the status answer ("Em operação" by default).
@@ -153,7 +155,8 @@ public:
     void programaChave(const QString &chave, const DesfechoGerenciador &desfecho);
     void programaCnpj(const QString &cnpj, const DesfechoGerenciador &desfecho);
     // A path after "/ManagerAPIWeb/" ("nfe/resolve"): every request of it answers the outcome (exception,
-    // paralysed, unavailable, slow), `vezes` times (0: until cleared).
+    // paralysed, unavailable, slow, or a refusal "<d>code<d>text" that changes nothing), `vezes` times (0: until
+    // cleared).
     void programaCaminho(const QString &caminho, const DesfechoGerenciador &desfecho, int vezes = 0);
     // The next `vezes` sends are taken and kept as any other (their documents go on to their outcomes),
     // but the connection closes before the answer: the client never learns what became of the batch.
@@ -181,6 +184,10 @@ public:
     void setCredenciais(const QString &usuario, const QString &senha);
     // An authorised NF-e (a small valid PDF made for the key is served for it).
     void adicionaDocumento(const QString &chave);
+    // An NFS-e the server already holds (the RPS of the invoice `idIntegracao`), authorised at `autorizacao`,
+    // then left in `situacao` ("AUTORIZADA" unless given); its handle.
+    qint64 adicionaNFSe(const QString &cnpj, const QString &idIntegracao, const QString &numero, const QString &serie, const QDateTime &autorizacao,
+                        const QString &situacao = QStringLiteral("AUTORIZADA"));
     // The XML the manager holds for a key (answers "nfe/xml" and the XML fields of a consultation).
     void adicionaXml(const QString &chave, const QByteArray &xml);
     // What every intake XML request answers instead (empty: the document or the "not found" text).

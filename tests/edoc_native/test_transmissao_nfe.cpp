@@ -53,25 +53,7 @@ QString chave(int numero, char tpEmis = '1')
 
 const QString kJustificativa = QStringLiteral("Cliente desistiu da compra antes da saida");
 
-// Runs `acao` on the dialog of type `Janela` once it is the modal window (the console stays modal below it).
-template <class Janela>
-void quandoAbrir(std::function<void(Janela *)> acao)
-{
-    auto tentativas = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [acao, tentativas, poll] {
-        if (auto *j = qobject_cast<Janela *>(QApplication::activeModalWidget())) {
-            acao(j);
-            *poll = nullptr;
-        } else if (++*tentativas < 400) {
-            QTimer::singleShot(5, *poll);
-        } else {
-            ADD_FAILURE() << "o diálogo não abriu";
-            *poll = nullptr;
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
+using korva::test::quandoAbrir;
 
 // The test plant (CNPJ 12345678000195, SP, homologation) of the NF-e text tests, issuing NF-e, with its shipping
 // list 500; each NF-e a domestic sale of two items in typing on that list. The window's component talks to the

@@ -41,4 +41,24 @@ inline void onModal(std::function<void(QWidget *)> action, int *seen = nullptr)
     QTimer::singleShot(0, *poll);
 }
 
+// Runs `acao` on the dialog of type `Janela` once it is the modal window (a modal window below it, such as a
+// console, stays), when it opens within about two seconds; the test's own checks tell when it did not.
+template <class Janela>
+void quandoAbrir(std::function<void(Janela *)> acao)
+{
+    auto tentativas = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [acao, tentativas, poll] {
+        if (auto *j = qobject_cast<Janela *>(QApplication::activeModalWidget())) {
+            acao(j);
+            *poll = nullptr;
+        } else if (++*tentativas < 400) {
+            QTimer::singleShot(5, *poll);
+        } else {
+            *poll = nullptr;
+        }
+    };
+    QTimer::singleShot(0, *poll);
+}
+
 } // namespace korva::test

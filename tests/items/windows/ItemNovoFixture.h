@@ -22,25 +22,6 @@ namespace korva::test {
 
 using namespace korva::items;
 
-// Runs `action` on the first modal window of class T to open within about two seconds (a dialog the item
-// window opens over itself: the item window is the modal one until then).
-template <class T>
-void quandoAbrir(std::function<void(T *)> action)
-{
-    auto tentativas = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, tentativas, poll] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            action(w);
-            *poll = nullptr; // breaks the cycle
-        } else if (++*tentativas < 400)
-            QTimer::singleShot(5, *poll);
-        else
-            *poll = nullptr;
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 // The item window on invoice 100 of company 1 (supplier 701, category 5, goods 200.00) with a salt material,
 // the usual CSTs and the CFOP 2102; helpers to store invoices and items and to type into the value edits.
 class ItemNovoWindow : public GlobalsFixture

@@ -1,4 +1,5 @@
 #include "edoc_manager/windows/RelatorioConferenciaCTe.h"
+#include "edoc_manager/windows/LeituraConferencia.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
@@ -22,11 +23,7 @@ QString valor(const QVariant &v)
     return v.isNull() ? QString() : pt.toString(v.toDouble(), 'f', 2);
 }
 
-QString texto(const db::ResultSet &r, int i, const char *coluna)
-{
-    const QVariant v = r.value(i, QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using conferencia::texto;
 
 QString tipoCte(int tipo)
 {

@@ -1,4 +1,5 @@
 #include "edoc_manager/windows/RelatorioConferenciaNFSe.h"
+#include "edoc_manager/windows/LeituraConferencia.h"
 
 #include "globals/U_KORVA.h"
 #include "platform/db/Connection.h"
@@ -33,11 +34,7 @@ const char *const kSqlServicosNFSe =
     "  JOIN KORVA.CLAUSULA_IN K ON K.CHAVE = :CHAVE AND K.NUMERO = NS.ID_NOTA_FISCAL "
     " ORDER BY NS.ID_NOTA_FISCAL, I.SEQUENCIAL_ITEM_NOTA_SERVICO";
 
-QString texto(const db::ResultSet &r, int i, const char *coluna)
-{
-    const QVariant v = r.value(i, QString::fromLatin1(coluna));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+using conferencia::texto;
 
 QString valorBr(const QVariant &v, int casas = 2)
 {

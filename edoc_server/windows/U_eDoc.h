@@ -345,10 +345,6 @@ public:
     QString vTipo;
     // The save dialog of the stored XML ("SalvarXMLDFe"): the file chosen for the proposed name, empty when cancelled.
     std::function<QString(const QString &nomeProposto)> SalvarXMLDFe;
-    // The NFS-e tab in front (the tab named "TabSheetNFSe", when the window has one).
-    bool abaNFSeAtiva() const;
-    bool abaCTeAtiva() const;
-    bool abaMDFeAtiva() const;
 
     // The folder browser of the export ("siSelecionaPasta"): the folder chosen, empty when cancelled.
     std::function<QString()> siSelecionaPasta;

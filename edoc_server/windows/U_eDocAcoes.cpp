@@ -92,6 +92,18 @@ QList<edoc_manager::NFeSelecionada> documentosDaSelecao(dataset::Query *selecao,
     return documentos;
 }
 
+// The MDF-e tab's own actions (U_eDocMDFeEventos.cpp): a refusal they already told stops in silence, any other
+// failure goes to the log in red.
+void acaoMDFe(const std::function<void()> &acao, const std::function<void(const QString &)> &logVermelho)
+{
+    try {
+        acao();
+    } catch (const std::exception &) {
+        if (!core::isSilentAbort(std::current_exception()))
+            logVermelho(core::exceptionMessage(std::current_exception()));
+    }
+}
+
 // The actions do not act on MDF-e yet: with the MDF-e tab in front, the warning; whether it was shown.
 bool mdfeAindaNaoDesenvolvido(bool abaMdfe)
 {
@@ -156,22 +168,6 @@ void TF_eDoc::criaAcoes()
     connect(btnInutiliza, &QPushButton::clicked, this, guardado(&TF_eDoc::inutilizarFacade));
 }
 
-bool TF_eDoc::abaNFSeAtiva() const
-{
-    QWidget *aba = PageControl1->findChild<QWidget *>(QStringLiteral("TabSheetNFSe"));
-    return aba && PageControl1->isTabVisible(PageControl1->indexOf(aba));
-}
-
-bool TF_eDoc::abaCTeAtiva() const
-{
-    return PageControl1->isTabVisible(PageControl1->indexOf(TabSheetCTe));
-}
-
-bool TF_eDoc::abaMDFeAtiva() const
-{
-    return PageControl1->isTabVisible(PageControl1->indexOf(TabSheetMDFe));
-}
-
 std::unique_ptr<AcoesSelecao> TF_eDoc::acoes()
 {
     if (!Q_Parametros->Active())
@@ -225,9 +221,11 @@ void TF_eDoc::dadosCancelamento(const QString &justificativa, const QString &mot
 void TF_eDoc::cancelarFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
+    if (abaMDFeAtiva()) {
+        acaoMDFe([this] { cancelarMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         return;
-    const bool cte = abaCTeAtiva();
+    }
+    const bool cte = abaCTeNaFrente();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
     const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
     edoc_manager::VerificacaoCancelamento v;
@@ -351,7 +349,7 @@ void TF_eDoc::inutilizarFacade()
 {
     if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    if (abaCTeAtiva()) {
+    if (abaCTeNaFrente()) {
         fiscal_services::TF_Inutilizacao_CTe janela(this);
         janela.exec();
         return;
@@ -380,10 +378,22 @@ void TF_eDoc::exportarXmlFacade()
         return;
     }
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
+    if (abaMDFeAtiva()) {
+        acaoMDFe(
+            [this] {
+                dataset::Query *selecao = selecionarMDFe();
+                const QString pasta = siSelecionaPasta ? siSelecionaPasta() : QString();
+                if (pasta.isEmpty())
+                    return;
+                RichProgresso->clear();
+                exportarXmlMDFe(selecao, pasta);
+                exibirLog(QStringLiteral("Xml gerado com Sucesso no caminho: ") + pasta, kVerde);
+            },
+            [this](const QString &m) { exibirLog(m, Qt::red); });
+        return;
+    }
     try {
-        if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
-            core::Abort();
-        const bool cte = abaCTeAtiva();
+        const bool cte = abaCTeNaFrente();
         dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
         const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
         if (const auto aviso = edoc_manager::verificaSelecao(
@@ -409,7 +419,7 @@ void TF_eDoc::exportarXmlFacade()
 
 void TF_eDoc::gerenciaExportacao(dataset::Query *selecao, const QString &pasta)
 {
-    const bool cte = abaCTeAtiva();
+    const bool cte = abaCTeNaFrente();
     for (selecao->First(); !selecao->Eof(); selecao->Next()) {
         if (cte)
             exportarXmlCTe(textoCampo(selecao, "CHAVE_ACESSO"), pasta);
@@ -458,9 +468,11 @@ void TF_eDoc::btnReenviaClick()
 void TF_eDoc::reenviarEmailFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
-    if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
+    if (abaMDFeAtiva()) {
+        acaoMDFe([this] { gerenciaReenvioEmailsMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         return;
-    const bool cte = abaCTeAtiva();
+    }
+    const bool cte = abaCTeNaFrente();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
     const QList<edoc_manager::NFeSelecionada> documentos = documentosDaSelecao(selecao, cte);
     if (const auto aviso = edoc_manager::verificaSelecao(
@@ -699,10 +711,10 @@ void TF_eDoc::previewFacade()
         return;
     }
     try {
-        if (abaCTeAtiva())
+        if (abaCTeNaFrente())
             previewCTe();
-        else if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
-            return;
+        else if (abaMDFeAtiva())
+            acaoMDFe([this] { previewMDFe(); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         else if (abaNFSeAtiva())
             previewNFSe();
         else
@@ -909,7 +921,7 @@ void TF_eDoc::imprimeFacade()
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     if (mdfeAindaNaoDesenvolvido(abaMDFeAtiva()))
         return;
-    const bool cte = abaCTeAtiva();
+    const bool cte = abaCTeNaFrente();
     const bool nfse = abaNFSeAtiva();
     dataset::Query *selecao = cte ? selecionarCTe() : selecionarNFe();
     if (selecao->IsEmpty()) {

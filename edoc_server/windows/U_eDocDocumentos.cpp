@@ -11,9 +11,12 @@
 #include "fiscal_services/windows/DialogoBoletosGerenciador.h"
 #include "fiscal_services/windows/U_EdocImpressaoBoleto.h"
 #include "forms/kit/U_KORVA.h"
+#include "globals/U_Datamodule_Library.h"
 #include "globals/U_KORVA.h"
 #include "integrations/core/CieloCheckout.h"
+#include "platform/core/Application.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
 #include "platform/core/Messages.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
@@ -22,10 +25,20 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTextEdit>
 
 #include <memory>
 
 namespace korva::edoc_server {
+
+namespace {
+
+db::Connection &conexaoDocumentos()
+{
+    return globals::DataModule_Library->Database1->connection();
+}
+
+} // namespace
 
 void TF_eDoc::criaControlesFaturamento()
 {
@@ -44,7 +57,7 @@ void TF_eDoc::criaControlesFaturamento()
 void TF_eDoc::btnDesfazerClick()
 {
     const QList<edoc_manager::NFeSelecionada> processadas = notasDaSelecao(selecionarNFe());
-    const QList<edoc_manager::NotaSelecionadaDesfazer> selecao = edoc_manager::notasDesfazerSelecao(conexao());
+    const QList<edoc_manager::NotaSelecionadaDesfazer> selecao = edoc_manager::notasDesfazerSelecao(conexaoDocumentos());
     QList<edoc_manager::LinhaFaturamento> linhas;
     QList<edoc_manager::NotaDesfazer> notas;
     for (const auto &n : selecao) {
@@ -67,7 +80,7 @@ void TF_eDoc::btnDesfazerClick()
     habilitarBotoes(false);
     const auto volta = qScopeGuard([this] { habilitarBotoes(true, true); });
     RichProgresso->clear();
-    edoc_manager::DesfazimentoFaturamento desfazimento(conexao());
+    edoc_manager::DesfazimentoFaturamento desfazimento(conexaoDocumentos());
     desfazimento.log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
     const edoc_manager::ResultadoDesfazer resultado = desfazimento.desfazer(notas);
     remarcarSelecaoNFe(processadas);
@@ -97,7 +110,7 @@ edoc_manager::ChamadaCheckout chamadaCheckout(db::Connection &c, std::shared_ptr
 std::set<int> TF_eDoc::consultarVendasCartao()
 {
     std::shared_ptr<integrations::TCieloCheckout> cliente;
-    return edoc_manager::consultarPagamentosCartao(conexao(), chamadaCheckout(conexao(), cliente, false),
+    return edoc_manager::consultarPagamentosCartao(conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, false),
                                                    [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); });
 }
 
@@ -105,8 +118,8 @@ void TF_eDoc::capturarVendasCartao()
 {
     std::shared_ptr<integrations::TCieloCheckout> cliente;
     edoc_manager::capturarTransacoesCartao(
-        conexao(), chamadaCheckout(conexao(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
-        [this](int idNotaFiscal) { setarNFeProcessamento(conexao(), idNotaFiscal); });
+        conexaoDocumentos(), chamadaCheckout(conexaoDocumentos(), cliente, true), [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); },
+        [this](int idNotaFiscal) { setarNFeProcessamento(conexaoDocumentos(), idNotaFiscal); });
 }
 
 fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
@@ -122,7 +135,7 @@ fiscal_services::BoletosGerenciador &TF_eDoc::boletos()
 std::set<int> TF_eDoc::antesDoEnvioNFe()
 {
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    edoc_manager::validarPreAutorizacoesSupplierPay(conexao(), log);
+    edoc_manager::validarPreAutorizacoesSupplierPay(conexaoDocumentos(), log);
     if (abaSelecao() != edoc_manager::AbaSelecao::Romaneio)
         return {};
     return consultarVendasCartao();
@@ -131,12 +144,12 @@ std::set<int> TF_eDoc::antesDoEnvioNFe()
 void TF_eDoc::aposEnvioNFe(dataset::DataSet *selecao, bool envio)
 {
     const auto log = [this](const QString &texto, const QColor &cor) { exibirLog(texto, cor); };
-    const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexao(), id); };
+    const auto emProcessamento = [this](double id) { setarNFeProcessamento(conexaoDocumentos(), id); };
     try {
         if (!envio || abaSelecao() == edoc_manager::AbaSelecao::Romaneio)
             capturarVendasCartao();
-        edoc_manager::enviarFaturamentoSupplierPay(conexao(), log, emProcessamento);
-        edoc_manager::solicitarBoletosSupplierPay(conexao(), log);
+        edoc_manager::enviarFaturamentoSupplierPay(conexaoDocumentos(), log, emProcessamento);
+        edoc_manager::solicitarBoletosSupplierPay(conexaoDocumentos(), log);
     } catch (const std::exception &) {
         exibirLog(core::exceptionMessage(std::current_exception()), Qt::red);
     }
@@ -169,7 +182,7 @@ void TF_eDoc::btnDocumentosClick()
     for (selecao->First(); !selecao->Eof(); selecao->Next()) {
         const QString origem = selecao->FieldByName(QStringLiteral("ORIGEM")).AsString();
         const double empresa = selecao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat();
-        if (origem != QLatin1String("DE") || fiscal_services::devolucaoEntradaBoleto(conexao(), empresa)) {
+        if (origem != QLatin1String("DE") || fiscal_services::devolucaoEntradaBoleto(conexaoDocumentos(), empresa)) {
             globals::InsereClausulaIn(kNotas, selecao->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat());
             ultimaOrigem = origem;
             ultimaEmpresa = empresa;
@@ -225,7 +238,7 @@ void TF_eDoc::btnDocumentosClick()
         return;
     }
     if (comBoletos) {
-        if (edoc_manager::titulosReceberBaixados(conexao()))
+        if (edoc_manager::titulosReceberBaixados(conexaoDocumentos()))
             core::MessageDlg(QString::fromUtf8("Os Títulos a Receber estão baixados! Para reimprimir os boletos precisa ser feito direto no programa de "
                                                "Títulos a Receber."),
                              core::mtWarning, core::mbOK);

@@ -1,8 +1,11 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/RotinasConsole.h"
+#include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "globals/ErroRotina.h"
@@ -46,18 +49,7 @@ void executa(db::Connection &c, const char *erro, const QString &sql, const db::
     }
 }
 
-// An update the replication does not carry to the other databases; the mode is switched off again on error.
-void semReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
-{
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        c.execute(sql, p);
-    } catch (...) {
-        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-}
+using korva::edoc_manager::semReplicacao;
 
 // A date of the replies ("yyyy-mm-ddThh:nn:ss-03:00") or already as the setters read it ("dd/mm/yyyy hh:nn:ss").
 QDateTime dataDoTexto(const QString &texto)
@@ -215,6 +207,24 @@ TRetornoManager completarRetornoManager(db::Connection &c, const TRetornoManager
         throw ErroRotina(QString::fromUtf8("Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ") + QLatin1Char('\n') +
                          e.message());
     }
+}
+
+TRetornoManager lerRetornoConsulta(const QString &resposta, const QString &chave, const QString &tagChave)
+{
+    TRetornoManager r;
+    try {
+        r = edoc::LerRetornoSefaz(resposta);
+    } catch (const std::exception &) {
+        if (!resposta.contains(QStringLiteral("cStat")))
+            throw;
+        r.situacao = edoc::RetornaValorTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
+        r.protocolo = edoc::RetornaValorTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+        r.chaveAcesso = edoc::RetornaValorTag(resposta, QLatin1Char('<') + tagChave, QStringLiteral("</") + tagChave);
+        r.descricaoSituacao = edoc::RetornaValorTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+    }
+    if (r.chaveAcesso.trimmed().isEmpty())
+        r.chaveAcesso = chave;
+    return r;
 }
 
 bool registroContingencia(const QString &modo, const QString &motivo)
@@ -537,21 +547,7 @@ TRetornoManager TransmissaoNFe::enviar_nfeEpec_completo(const std::vector<NFeSel
 
 TRetornoManager TransmissaoNFe::consultarNFe(const QString &chave, double idNota)
 {
-    const QString resposta = m_nfe.ConsultarNF(chave);
-    TRetornoManager r;
-    try {
-        r = edoc::LerRetornoSefaz(resposta);
-    } catch (const std::exception &) {
-        if (!resposta.contains(QStringLiteral("cStat")))
-            throw;
-        r.situacao = edoc::RetornaValorTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
-        r.protocolo = edoc::RetornaValorTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        r.chaveAcesso = edoc::RetornaValorTag(resposta, QStringLiteral("<chNFe"), QStringLiteral("</chNFe"));
-        r.descricaoSituacao = edoc::RetornaValorTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-    }
-    if (r.chaveAcesso.isEmpty())
-        r.chaveAcesso = chave;
-    return completarRetornoManager(m_c, r, idNota);
+    return completarRetornoManager(m_c, lerRetornoConsulta(m_nfe.ConsultarNF(chave), chave, QStringLiteral("chNFe")), idNota);
 }
 
 TRetornoManager TransmissaoNFe::resolverNFe(int idNota, const QString &chave, const TRetornoManager &origem)

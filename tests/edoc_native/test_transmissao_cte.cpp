@@ -233,4 +233,25 @@ TEST_F(TransmissaoCTeBanco, TheChecksThatStopASendOrACancellation)
     EXPECT_EQ(cancelamentosErp(1), 0);
 }
 
+// FS-DA: nothing reaches the authority; the CT-e carries the mode, the contingency's date and reason, stays in P as
+// registered, and its signed document is stored for the DACTE.
+TEST_F(TransmissaoCTeBanco, InFsdaTheCTeIsRegisteredWithItsContingencyAndKeptInProcessing)
+{
+    const QString motivo = QStringLiteral("Servidor da SEFAZ fora do ar desde as nove horas");
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET TPEMIS_15 = '5' WHERE ID_CTE = 1"));
+    spd.ModoOperacao = QStringLiteral("moFSDA");
+    transmissao->forma = {5, QStringLiteral("FS-DA"), QString()};
+    transmissao->motivoContingencia = motivo;
+    transmissao->transmitirCTe({selecionado(1)});
+
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    EXPECT_EQ(campo(1, "SITUACAO"), "P");
+    EXPECT_EQ(campo(1, "FORMA_EMISSAO"), "5");
+    EXPECT_EQ(campo(1, "CONTINGENCIA_JUSTIFICATIVA"), motivo);
+    EXPECT_FALSE(campo(1, "CONTINGENCIA_DATA").isEmpty());
+    EXPECT_TRUE(campo(1, "ARQUIVO_TX2").contains(QStringLiteral("XJUST_603=") + motivo));
+    EXPECT_TRUE(campo(1, "ARQUIVO_CTE").contains(QStringLiteral("<infCte")));
+    EXPECT_EQ(textos(QColor(0, 128, 0)), QStringList{QString::fromUtf8("CTe: 000000101 : Resultado: CTe emitido em Contingência FS-DA")});
+}
+
 } // namespace transmissao_cte_test

@@ -38,13 +38,7 @@ protected:
         for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"})
             rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
                             sefaz.url(QStringLiteral("/CTe/SP/%1").arg(QLatin1String(service))).toString()});
-        spd.CNPJ = QStringLiteral("12345678000195");
-        spd.UF = QStringLiteral("SP");
-        spd.Ambiente = 1;
-        spd.CaminhoCertificado = pki.clientPkcs12;
-        spd.SenhaCertificado = test::kSenhaPki;
-        spd.CertificadosConfiaveis = pki.caPem;
-        spd.TimeoutSegundos = 5;
+        test::configuraComponenteDeTeste(spd, pki);
         spd.Servidores = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
         ASSERT_TRUE(saida.isValid());
         spd.DiretorioXmlTomadorServico() = saida.path();

@@ -442,7 +442,8 @@ public:
         principal.append({QStringLiteral("id_cte"), m_cte.id_cte});
         bloco(QStringLiteral("CTe"), principal);
         partes(rs);
-        escreverEmailDestinatarioCTe(m_c, m_cte, m_ctx);
+        if (m_ctx.emailDestinatario)
+            escreverEmailDestinatarioCTe(m_c, m_cte, m_ctx);
         gravarTx2CTe(m_c, m_cte);
     }
 
@@ -470,12 +471,16 @@ private:
             componentes();
         if (normalOuSubstituto())
             carga();
+        if (normalOuSubstituto() && m_leiaute == L2)
+            seguros();
         documentosAnteriores(principal);
         if (m_tipoServico == 4)
             for (const QString &chave : chavesAnteriores())
                 bloco(QStringLiteral("infCTeMultimodal"), {{QStringLiteral("ChCTeMultimodal_1415"), chave}, {QStringLiteral("id"), 0}});
         if (m_tipo == 1)
             complementos();
+        if (normalOuSubstituto() && m_leiaute == L2)
+            valesPedagio();
         if (normalOuSubstituto()) {
             veiculos();
             motoristas();
@@ -545,6 +550,40 @@ private:
                                            {QStringLiteral("tpMed_275"), rs.value(r, 1)},
                                            {QStringLiteral("qCarga_276"), valorOuNulo(rs.value(r, 2), 4)},
                                            {QStringLiteral("id"), 0}});
+    }
+
+    // The old layout's insurance lines: who is responsible, the insurer, the policy, the endorsement (only on a
+    // normal CT-e) and the insured cargo value (none when it is zero).
+    void seguros()
+    {
+        const db::ResultSet rs = consulta("SELECT S.RESPONSAVEL_SEGURO, G.NOME, S.NUMERO_APOLICE, S.NUMERO_AVERBACAO, S.VALOR_CARGA "
+                                          "  FROM KORVA_FIS.CTE_SEGURO S LEFT JOIN KORVA_FIS.SEGURADORA G ON G.ID_SEGURADORA = S.ID_SEGURADORA "
+                                          " WHERE S.ID_CTE = :ID_CTE ORDER BY S.ID_CTE_SEGURO");
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QVariant carga = rs.value(r, 4);
+            bloco(QStringLiteral("seg"), {{QStringLiteral("respSeg_299"), rs.value(r, 0)},
+                                          {QStringLiteral("xSeg_300"), rs.value(r, 1)},
+                                          {QStringLiteral("nApol_301"), rs.value(r, 2)},
+                                          {QStringLiteral("nAver_302"), m_tipo == 0 ? rs.value(r, 3) : QVariant()},
+                                          {QStringLiteral("vCarga_675"), carga.isNull() || carga.toDouble() == 0 ? QVariant() : valorOuNulo(carga)},
+                                          {QStringLiteral("id"), 0}});
+        }
+    }
+
+    // The old layout's toll vouchers. The CNPJs go as the layout's 14 digits (a stored number that lost its
+    // leading zero gets it back).
+    void valesPedagio()
+    {
+        const db::ResultSet rs = consulta("SELECT CNPJ_FORNECEDOR, NUMERO_COMPRA, CNPJ_PAGADOR FROM KORVA_FIS.CTE_VALE_PEDAGIO "
+                                          "WHERE ID_CTE = :ID_CTE ORDER BY ID_CTE_VALE_PEDAGIO");
+        const auto cnpj = [](const QVariant &v) {
+            return v.isNull() ? QVariant() : QVariant(globals::SomenteNumeros(v.toString()).rightJustified(14, QLatin1Char('0')));
+        };
+        for (int r = 0; r < rs.rowCount(); ++r)
+            bloco(QStringLiteral("valePed"), {{QStringLiteral("CNPJForn_1002"), cnpj(rs.value(r, 0))},
+                                              {QStringLiteral("nCompra_1003"), rs.value(r, 1)},
+                                              {QStringLiteral("CNPJPg_1004"), cnpj(rs.value(r, 2))},
+                                              {QStringLiteral("id"), 0}});
     }
 
     QStringList chavesAnteriores() const

@@ -29,13 +29,16 @@ struct ContextoTx2CTe
     QString codigoCsrt; // the technician's security code (a secret: only its hash is written)
     // Progress-log lines (`erro` red): the e-mail line's missing addresses.
     std::function<void(const QString &texto, bool erro)> log;
+    // The recipients' e-mail line closes the text for the document manager; the native manager hands the text
+    // to its own CT-e component, which has no such line, and mails the CT-e itself.
+    bool emailDestinatario = true;
 };
 
 // The CT-e's TX2 text, as both managers build it from the CT-e's data view (KORVA_FIS.V_CTE, values already
 // formatted for the layout) and its tables: the main section "incluirCTe" ... "salvarCTe" in the three layouts
 // (the CT-e's VERSAO_MODAL "3.00", "4.00", any other the old 2.00), then its documents, service components,
-// cargo, previous documents, multimodal keys, complements, vehicles and drivers, and the recipients' e-mail
-// line. Which field a layout writes and when is decided by the field table of Tx2CTe.cpp (one row per field,
+// cargo, insurance (old layout), previous documents, multimodal keys, complements, toll vouchers (old layout),
+// vehicles and drivers, and (unless the context leaves it out) the recipients' e-mail line. Which field a layout writes and when is decided by the field table of Tx2CTe.cpp (one row per field,
 // in the text's order). Every query runs once per CT-e.
 //
 // The text goes into `cte.CTe` and is stored in ARQUIVO_TX2 of the CT-e (a failure of that store is ignored).

@@ -1,8 +1,11 @@
 #include "edoc_native/core/TransmissaoNFe.h"
 
+#include "edoc_manager/core/SituacaoCTe.h"
+
 #include "edoc/core/GerenciadorEdoc.h"
 #include "edoc_manager/core/ClienteManager.h"
 #include "edoc_manager/core/RotinasConsole.h"
+#include "edoc_manager/core/SituacaoCTe.h"
 #include "edoc_manager/core/VerificacoesConsole.h"
 #include "edoc_native/core/Tx2NFeNativo.h"
 #include "globals/ErroRotina.h"
@@ -46,11 +49,7 @@ void executa(db::Connection &c, const char *erro, const QString &sql, const db::
     }
 }
 
-// An update the replication does not carry to the other databases; the mode is switched off again on error.
-void semReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
-{
-    edoc_manager::executaSemReplicacao(c, sql, p);
-}
+using korva::edoc_manager::executaSemReplicacao;
 
 // A date of the replies ("yyyy-mm-ddThh:nn:ss-03:00") or already as the setters read it ("dd/mm/yyyy hh:nn:ss").
 QDateTime dataDoTexto(const QString &texto)
@@ -210,6 +209,24 @@ TRetornoManager completarRetornoManager(db::Connection &c, const TRetornoManager
     }
 }
 
+TRetornoManager lerRetornoConsulta(const QString &resposta, const QString &chave, const QString &tagChave)
+{
+    TRetornoManager r;
+    try {
+        r = edoc::LerRetornoSefaz(resposta);
+    } catch (const std::exception &) {
+        if (!resposta.contains(QStringLiteral("cStat")))
+            throw;
+        r.situacao = edoc::RetornaValorTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
+        r.protocolo = edoc::RetornaValorTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+        r.chaveAcesso = edoc::RetornaValorTag(resposta, QLatin1Char('<') + tagChave, QStringLiteral("</") + tagChave);
+        r.descricaoSituacao = edoc::RetornaValorTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+    }
+    if (r.chaveAcesso.trimmed().isEmpty())
+        r.chaveAcesso = chave;
+    return r;
+}
+
 bool registroContingencia(const QString &modo, const QString &motivo)
 {
     const QString t = motivo.toUpper();
@@ -261,7 +278,7 @@ void setarReciboNFe(db::Connection &c, int idNota, const QString &recibo)
     db::Params p = id(idNota);
     p.set(QStringLiteral("R"), recibo, db::ParamType::String);
     try {
-        semReplicacao(c, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_RECIBO = :R WHERE ID_NOTA_FISCAL = :ID"), p);
+        executaSemReplicacao(c, QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET NUMERO_RECIBO = :R WHERE ID_NOTA_FISCAL = :ID"), p);
     } catch (const db::DatabaseError &e) {
         throw ErroRotina(QString::fromUtf8("Problemas ao setar o recibo na NFe! ") + QLatin1Char('\n') + e.message());
     }
@@ -530,21 +547,7 @@ TRetornoManager TransmissaoNFe::enviar_nfeEpec_completo(const std::vector<NFeSel
 
 TRetornoManager TransmissaoNFe::consultarNFe(const QString &chave, double idNota)
 {
-    const QString resposta = m_nfe.ConsultarNF(chave);
-    TRetornoManager r;
-    try {
-        r = edoc::LerRetornoSefaz(resposta);
-    } catch (const std::exception &) {
-        if (!resposta.contains(QStringLiteral("cStat")))
-            throw;
-        r.situacao = edoc::RetornaValorTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
-        r.protocolo = edoc::RetornaValorTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
-        r.chaveAcesso = edoc::RetornaValorTag(resposta, QStringLiteral("<chNFe"), QStringLiteral("</chNFe"));
-        r.descricaoSituacao = edoc::RetornaValorTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
-    }
-    if (r.chaveAcesso.isEmpty())
-        r.chaveAcesso = chave;
-    return completarRetornoManager(m_c, r, idNota);
+    return completarRetornoManager(m_c, lerRetornoConsulta(m_nfe.ConsultarNF(chave), chave, QStringLiteral("chNFe")), idNota);
 }
 
 TRetornoManager TransmissaoNFe::resolverNFe(int idNota, const QString &chave, const TRetornoManager &origem)
@@ -706,7 +709,7 @@ void TransmissaoNFe::setarSituacaoNFeCancelada(const NFeSelecionada &n, const QS
         .set(QStringLiteral("D"), dataDoTexto(dataCancelamento), db::ParamType::DateTime)
         .set(QStringLiteral("J"), respostas.justificativa.isEmpty() ? QVariant() : QVariant(respostas.justificativa), db::ParamType::String);
     try {
-        semReplicacao(m_c,
+        executaSemReplicacao(m_c,
                       QStringLiteral("UPDATE KORVA_NFE.NOTA_FISCAL SET XML_CANCELAMENTO = :X, NUMERO_PROTOCOLO_CANCELAMENTO = :N, SITUACAO = 'C', "
                                      "DATA_CANCELAMENTO = :D, JUSTIFICATIVA_CANCELAMENTO = COALESCE(:J, JUSTIFICATIVA_CANCELAMENTO) "
                                      "WHERE ID_NOTA_FISCAL = :ID"),

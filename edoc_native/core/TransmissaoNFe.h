@@ -93,6 +93,10 @@ QString descricaoSituacaoNFe(korva::db::Connection &c, const QString &letra);
 // that is not a number raises "Atenção! O Manager eDoc encontrou problemas com este documento! Verifique! ".
 korva::edoc::TRetornoManager completarRetornoManager(korva::db::Connection &c, const korva::edoc::TRetornoManager &origem, double id);
 
+// A consultation's reply as the reader reads it; a reply the reader refuses that still carries a status gives
+// its status, protocol, key (`tagChave`: "chNFe", "chCTe") and reason by plain search. No key: `chave`.
+korva::edoc::TRetornoManager lerRetornoConsulta(const QString &resposta, const QString &chave, const QString &tagChave);
+
 // Whether the protocol's reason registers the NF-e in the contingency `modo` ("FS-DA", "CONTINGENCIA",
 // "DPEC", "EPEC"; none for any other mode).
 bool registroContingencia(const QString &modo, const QString &motivo);

@@ -176,7 +176,7 @@ void setarSituacaoMDFeDigitacao(db::Connection &c, int idMdfe)
 void setarSituacaoMDFeDenegado(db::Connection &c, int idMdfe)
 {
     gravaNoMDFe(c, QString(), [&] {
-        semReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), porMdfe(idMdfe));
+        executaSemReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), porMdfe(idMdfe));
     });
 }
 
@@ -186,7 +186,7 @@ void setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xm
         db::Params p = porMdfe(idMdfe);
         p.set(QStringLiteral("XML"), xmlCancelamento, db::ParamType::String);
         p.set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime);
-        semReplicacao(c,
+        executaSemReplicacao(c,
                       QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, XML_CANCELAMENTO = :XML, "
                                      "DATA_CANCELAMENTO = :DATA WHERE ID_MDFE = :ID_MDFE"),
                       p);

@@ -1,6 +1,7 @@
 #include "edoc_server/core/SituacaoCTe.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/SituacaoCTe.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -15,42 +16,6 @@ db::Params cte(double idCte)
     return db::Params{}.set(QStringLiteral("ID_CTE"), idCte, db::ParamType::Float);
 }
 
-// Runs `passo` in a transaction of its own (or the caller's) and commits; a failure is raised again after
-// `abertura` and a carriage return.
-template <typename F>
-void registra(db::Connection &conexao, const char *abertura, F &&passo)
-{
-    try {
-        db::Transaction t(conexao);
-        passo();
-        t.commit();
-    } catch (const core::Error &e) {
-        throw core::Exception(QString::fromUtf8(abertura) + QLatin1Char('\r') + e.message());
-    }
-}
-
-} // namespace
-
-void semReplicacao(db::Connection &conexao, const QString &sql, const db::Params &p)
-{
-    conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        conexao.execute(sql, p);
-    } catch (...) {
-        conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-}
-
-namespace {
-
-void pacoteCancelamento(db::Connection &conexao, double idCte, const char *letra)
-{
-    conexao.execute(QStringLiteral("BEGIN KORVA_FIS.PKG_CTE.CANCELAR_CTE(:ID_CTE, SYSDATE, :LETRA); END;"),
-                    cte(idCte).set(QStringLiteral("LETRA"), QString::fromLatin1(letra)));
-}
-
 // The fields of a one-line answer of a consultation.
 QStringList campos(const QString &resposta, const QString &delimitador)
 {
@@ -59,52 +24,6 @@ QStringList campos(const QString &resposta, const QString &delimitador)
 }
 
 } // namespace
-
-QDateTime dataDoServidor(const QString &texto)
-{
-    return QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
-
-QVariant dataDoServidorOuNula(const QString &texto)
-{
-    const QDateTime d = dataDoServidor(texto);
-    return d.isValid() ? QVariant(d) : QVariant();
-}
-
-void setarSituacaoCTeProcessamento(db::Connection &conexao, double idCte)
-{
-    registra(conexao, "Problemas ao setar a CTe em processamento", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P', USUARIO_TRANSMISSAO = TRIM(USER) WHERE ID_CTE = :ID_CTE"), cte(idCte));
-    });
-}
-
-void setarSituacaoCTeDigitacao(db::Connection &conexao, double idCte)
-{
-    registra(conexao, "Problemas ao setar a CTe em digitação", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'D', FORMA_EMISSAO = 1 WHERE ID_CTE = :ID_CTE"), cte(idCte));
-    });
-}
-
-void setarSituacaoCTeAutorizada(db::Connection &conexao, const edoc::TRetornoManager &r)
-{
-    if (r.situacao != QLatin1String("A"))
-        return;
-    registra(conexao, "Problemas ao setar a CTe para Autorizada", [&] {
-        conexao.execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', DATA_AUTORIZACAO = :DATA_AUTORIZACAO, "
-                                       "NUMERO_PROTOCOLO = :NUMERO_PROTOCOLO WHERE ID_CTE = :ID_CTE"),
-                        cte(r.id_documento)
-                            .set(QStringLiteral("DATA_AUTORIZACAO"), dataDoServidorOuNula(r.dataAutorizacao), db::ParamType::DateTime)
-                            .set(QStringLiteral("NUMERO_PROTOCOLO"), r.protocolo));
-    });
-}
-
-void setarSituacaoCTeDenegado(db::Connection &conexao, double idCte)
-{
-    registra(conexao, "Problemas ao setar a CTe para Denegada", [&] {
-        semReplicacao(conexao, QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'G' WHERE ID_CTE = :ID_CTE"), cte(idCte));
-    });
-    registra(conexao, "Problemas ao setar a CTe para Denegada", [&] { pacoteCancelamento(conexao, idCte, "G"); });
-}
 
 void setarSituacaoCTeCancelado(db::Connection &conexao, edoc_manager::ClienteManager &cliente, double idCte, const QString &chaveAcesso,
                                const QString &tipo)
@@ -127,15 +46,7 @@ void setarSituacaoCTeCancelado(db::Connection &conexao, edoc_manager::ClienteMan
     } catch (const core::Error &e) {
         throw core::Exception(QString::fromUtf8(abertura) + QLatin1Char('\r') + e.message());
     }
-    registra(conexao, abertura, [&] {
-        semReplicacao(conexao,
-                      QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'C', XML_CANCELAMENTO = :XML, DATA_CANCELAMENTO = :DATA WHERE ID_CTE = :ID_CTE"),
-                      cte(idCte)
-                          .set(QStringLiteral("XML"), xml.isEmpty() ? QVariant() : QVariant(xml))
-                          .set(QStringLiteral("DATA"), dataDoServidorOuNula(dataCancelamento), db::ParamType::DateTime));
-    });
-    if (tipo == QLatin1String("R"))
-        registra(conexao, abertura, [&] { pacoteCancelamento(conexao, idCte, "C"); });
+    edoc_manager::gravarSituacaoCTeCancelado(conexao, idCte, xml, dataCancelamento, tipo);
 }
 
 RetornoCancelamentoCTe validaRetornoCancelamentoCTe(db::Connection &conexao, const QString &retorno, double idCte, const QString &delimitador,

@@ -293,4 +293,49 @@ TEST_F(Tx2CTeBanco, VehicleAndTaxChecks)
     EXPECT_FALSE(vermelha);
 }
 
+// The native manager hands the text to its own CT-e component: the same text without the recipients' e-mail
+// line. Layouts 3.00 and 4.00 convert and (4.00) pass the schema; the old layout also writes its insurance
+// lines and toll vouchers, the whole vehicle and the driver.
+TEST_F(Tx2CTeBanco, TheNativeManagersTextsByLayout)
+{
+    ASSERT_TRUE(pkiOk);
+    const auto seguroEPedagio = [](db::Connection &c) {
+        insere(c, QStringLiteral("KORVA_FIS.SEGURADORA"), {{"ID_SEGURADORA", 1}, {"NOME", "SEGURADORA ATLAS"}});
+        insere(c, QStringLiteral("KORVA_FIS.CTE_SEGURO"),
+               {{"ID_CTE_SEGURO", 1}, {"ID_CTE", 1}, {"ID_SEGURADORA", 1}, {"RESPONSAVEL_SEGURO", 4}, {"NUMERO_APOLICE", "AP-778"},
+                {"NUMERO_AVERBACAO", "AV-0001"}, {"VALOR_CARGA", 85000}});
+        // A cargo value of zero is left out.
+        insere(c, QStringLiteral("KORVA_FIS.CTE_SEGURO"),
+               {{"ID_CTE_SEGURO", 2}, {"ID_CTE", 1}, {"ID_SEGURADORA", 1}, {"RESPONSAVEL_SEGURO", 0}, {"NUMERO_APOLICE", "AP-779"},
+                {"VALOR_CARGA", 0}});
+        // The supplier's CNPJ stored with its mask and without its leading zero.
+        insere(c, QStringLiteral("KORVA_FIS.CTE_VALE_PEDAGIO"),
+               {{"ID_CTE_VALE_PEDAGIO", 1}, {"ID_CTE", 1}, {"CNPJ_FORNECEDOR", "1.234.567/0001-89"}, {"NUMERO_COMPRA", "VP-5521"},
+                {"CNPJ_PAGADOR", "12345678000195"}});
+    };
+    const Cenario nativos[] = {
+        {"rodoviario_400_nativo", QStringLiteral("4.00"), {}, seguroEPedagio},
+        {"rodoviario_300_nativo", QStringLiteral("3.00"), {{"VERSAO_MODAL", "3.00"}}, seguroEPedagio},
+        {"antigo_nativo", QStringLiteral("2.00"),
+         {{"VERSAO_MODAL", "2.00"}, {"FORPAG_9", "1"}, {"DPREV_306", "2026-12-16"}, {"LOTA_307", "0"}, {"CIOT_1001", "123456789012"}},
+         seguroEPedagio},
+    };
+    for (const Cenario &cen : nativos) {
+        SCOPED_TRACE(cen.nome);
+        SetUp();
+        semeia(cen);
+        TCTe cte;
+        cte.id_cte = 1;
+        ContextoTx2CTe ctx;
+        ctx.codigoCsrt = test::kCsrtCTe;
+        ctx.emailDestinatario = false;
+        montarTx2CTe(c(), cte, ctx);
+        const QString tx2 = cte.CTe.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        EXPECT_EQ(tx2.toStdString(), golden(cen.nome).toStdString());
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT ARQUIVO_TX2 FROM KORVA_FIS.CTE WHERE ID_CTE = 1")).toString(), cte.CTe.join(QStringLiteral("\r\n")));
+        if (cen.versaoCteModal != QLatin1String("2.00"))
+            confereNoEsquema(tx2, cen.versaoCteModal == QLatin1String("4.00"));
+    }
+}
+
 } // namespace tx2_cte_golden

@@ -43,6 +43,20 @@ protected:
     static inline bool pkiOk = false;
 };
 
+// A fiscal component of the fixtures' company (CNPJ 12345678000195, SP, production) with the test PKI's client
+// certificate, trusting its CA, with a 5-second timeout.
+template <class Componente>
+void configuraComponenteDeTeste(Componente &spd, const TestPki &pki)
+{
+    spd.CNPJ = QStringLiteral("12345678000195");
+    spd.UF = QStringLiteral("SP");
+    spd.Ambiente = 1;
+    spd.CaminhoCertificado = pki.clientPkcs12;
+    spd.SenhaCertificado = kSenhaPki;
+    spd.CertificadosConfiaveis = pki.caPem;
+    spd.TimeoutSegundos = 5;
+}
+
 // The stand-in authority on TLS with the test PKI's server certificate, trusting the test CA for the clients'
 // certificates, checking every message against the schemas of `esquemas`, with no documents yet.
 template <class Autoridade>

@@ -126,13 +126,7 @@ protected:
                 rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QLatin1String(modo),
                                 sefaz.url(QStringLiteral("/%1/%2").arg(QString::fromLatin1(modo).mid(2).toLower(), QLatin1String(service))).toString()});
         }
-        cte.CNPJ = QStringLiteral("12345678000195");
-        cte.UF = QStringLiteral("SP");
-        cte.Ambiente = 1;
-        cte.CaminhoCertificado = pki.clientPkcs12;
-        cte.SenhaCertificado = test::kSenhaPki;
-        cte.CertificadosConfiaveis = pki.caPem;
-        cte.TimeoutSegundos = 5;
+        test::configuraComponenteDeTeste(cte, pki);
         cte.Servidores = std::make_shared<TabelaServidoresSefaz>(rows);
         ASSERT_TRUE(saida.isValid());
         cte.DiretorioXmlTomadorServico() = saida.path();

@@ -1,0 +1,251 @@
+// The native console's CT-e against the stand-in authority, on a seeded database: a selection sent one CT-e at a
+// time (one authorised with its processed XML, one whose checks fail left out, one rejected), the resolve of the
+// rejected one, the cancellation by event (accepted and refused), a CT-e issued outside the system, and the checks
+// that stop a send or a cancellation.
+#include "edoc_native/core/TransmissaoCTe.h"
+#include "globals/ErroRotina.h"
+#include "platform/db/Connection.h"
+#include "platform/fiscal/SefazServers.h"
+#include "platform/fiscal/SpdComponents.h"
+#include "standins/sefaz/SefazStandin.h"
+#include "tests/platform/fiscal/FiscalTestSupport.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/VisoesCTeDeTeste.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace transmissao_cte_test {
+
+using namespace korva;
+using korva::edoc_native::CTeSelecionado;
+using korva::edoc_native::TransmissaoCTe;
+using korva::test::insere;
+
+const QString kChave102 = QStringLiteral("35261212345678000195570010000001021000001023");
+const QString kChave103 = QStringLiteral("35261212345678000195570010000001031000001039");
+
+class TransmissaoCTeBanco : public test::ComPkiDeTeste
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pkiOk);
+        banco = test::freshDatabase();
+        ASSERT_TRUE(test::iniciaAutoridade(sefaz, pki, QStringLiteral(KORVA_XSD_DIR)));
+        std::vector<fiscal::ServidorSefaz> rows;
+        for (const char *service : {"StatusServico", "ConsultaProtocolo", "RecepcaoEvento", "Autorizacao", "Inutilizacao"})
+            rows.push_back({QStringLiteral("CTe"), QLatin1String(service), QStringLiteral("SP"), 1, QStringLiteral("moNormal"),
+                            sefaz.url(QStringLiteral("/CTe/SP/%1").arg(QLatin1String(service))).toString()});
+        test::configuraComponenteDeTeste(spd, pki);
+        spd.Servidores = std::make_shared<fiscal::TabelaServidoresSefaz>(rows);
+        ASSERT_TRUE(saida.isValid());
+        spd.DiretorioXmlTomadorServico() = saida.path();
+
+        test::empresaCTe(c(), QStringLiteral("4.00"), false);
+        test::cteBase(c(), 1, test::kChaveCTe, 101);
+        test::cteBase(c(), 2, kChave102, 102);
+        // ICMS 20 without its base reduction: the checks stop it.
+        test::cteBase(c(), 3, kChave103, 103, {{"CST_ICMS", "20"}, {"PRED_BC_ICMS", "0.00"}});
+        transmissao = std::make_unique<TransmissaoCTe>(c(), spd);
+        transmissao->log = [this](const QString &t, const QColor &cor) { linhas.push_back({t, cor}); };
+        transmissao->aviso = [this](const QString &t) { avisos << t; };
+        transmissao->erro = [this](const QString &t) { erros << t; };
+    }
+
+    db::Connection &c() { return *banco.connection; }
+
+    CTeSelecionado selecionado(int id)
+    {
+        const db::ResultSet r = c().query(QStringLiteral("SELECT NUMERO_DOCUMENTO, CHAVE_ACESSO, SITUACAO, FECHADO, FORMA_EMISSAO "
+                                                         "FROM KORVA_FIS.CTE WHERE ID_CTE = %1")
+                                              .arg(id));
+        return {double(id), r.value(0, 0).toString(), r.value(0, 1).toString(), r.value(0, 2).toString(), r.value(0, 3).toInt(),
+                r.value(0, 4).toInt()};
+    }
+
+    QString campo(int id, const char *coluna)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM KORVA_FIS.CTE WHERE ID_CTE = %2").arg(QLatin1String(coluna)).arg(id)).toString();
+    }
+
+    int cancelamentosErp(int id)
+    {
+        return c().scalar(QStringLiteral("SELECT COUNT(1) FROM KORVA_FIS.CTE_CANCELAMENTO_ERP WHERE ID_CTE = %1 AND SITUACAO = 'C'").arg(id)).toInt();
+    }
+
+    QStringList textos(const QColor &cor) const
+    {
+        QStringList t;
+        for (const auto &[texto, c] : linhas)
+            if (c == cor)
+                t << texto;
+        return t;
+    }
+
+    // CT-e 1 sent and authorised.
+    void autoriza()
+    {
+        transmissao->transmitirCTe({selecionado(1)});
+        ASSERT_EQ(campo(1, "SITUACAO"), "A");
+        linhas.clear();
+    }
+
+    test::FreshDatabase banco;
+    standins::SefazStandin sefaz;
+    fiscal::TspdCTe spd;
+    QTemporaryDir saida;
+    std::unique_ptr<TransmissaoCTe> transmissao;
+    std::vector<std::pair<QString, QColor>> linhas;
+    QStringList avisos, erros;
+};
+
+// In the grid's order: 1 authorised, 3 left out by its checks (and the send goes on), 2 rejected (it stays in P).
+TEST_F(TransmissaoCTeBanco, EachCTeOfTheSelectionIsSentAloneAndAFailedCheckOnlyLeavesItsOwnOut)
+{
+    sefaz.setCenario(kChave102, 539, QStringLiteral("Rejeicao: Duplicidade de CT-e, com diferenca na Chave de Acesso"));
+    transmissao->transmitirCTe({selecionado(1), selecionado(3), selecionado(2)});
+
+    EXPECT_EQ(campo(1, "SITUACAO"), "A");
+    EXPECT_FALSE(campo(1, "NUMERO_PROTOCOLO").isEmpty());
+    EXPECT_EQ(campo(1, "FORMA_EMISSAO"), "1");
+    EXPECT_TRUE(campo(1, "ARQUIVO_TX2").startsWith(QStringLiteral("incluirCTe")));
+    EXPECT_FALSE(campo(1, "ARQUIVO_TX2").contains(QStringLiteral("emaildestinatario")));
+    // The processed CT-e the component left is stored and is valid against the national schema.
+    const QByteArray proc = campo(1, "ARQUIVO_CTE").toUtf8();
+    ASSERT_TRUE(proc.contains("<cteProc"));
+    EXPECT_EQ(test::xmllintErrors(saida, proc, "cte_v4.00/procCTe_v4.00.xsd").toStdString(), "");
+
+    EXPECT_EQ(campo(3, "SITUACAO"), "D");
+    EXPECT_TRUE(campo(3, "ARQUIVO_TX2").isEmpty());
+    EXPECT_EQ(campo(2, "SITUACAO"), "P");
+    EXPECT_TRUE(campo(2, "ARQUIVO_CTE").isEmpty());
+
+    const QStringList vermelhas = textos(Qt::red);
+    EXPECT_TRUE(vermelhas.contains(QStringLiteral("ERRO TAG CTe ") + kChave103 +
+                                   QString::fromUtf8(".O campo Alíquota Redução ICMS deverá ser preenchido.")));
+    EXPECT_TRUE(vermelhas.contains(QStringLiteral("CTe: 000000102 : Resultado: 539  Rejeicao: Duplicidade de CT-e, com diferenca na Chave de Acesso")));
+    const QStringList verdes = textos(QColor(0, 128, 0));
+    ASSERT_EQ(verdes.size(), 1);
+    EXPECT_TRUE(verdes.first().startsWith(QStringLiteral("CTe: 000000101 : Resultado: 100  ")));
+    // The authority saw CT-e 101 and 102 only, in that order.
+    QStringList enviados;
+    for (const auto &req : sefaz.requisicoes())
+        for (const QString &chave : {test::kChaveCTe, kChave102, kChave103})
+            if (req.body.contains(chave.toUtf8()))
+                enviados << chave.mid(31, 3);
+    EXPECT_EQ(enviados, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    EXPECT_FALSE(c().inTransaction());
+}
+
+// The rejected CT-e is unknown to the authority: "Resolve" brings it back to typing; in FS-DA nothing is consulted.
+TEST_F(TransmissaoCTeBanco, ResolveBringsARejectedCTeBackToTypingAndOnlyRunsInNormalMode)
+{
+    sefaz.setCenario(kChave102, 539, QStringLiteral("Rejeicao: Duplicidade de CT-e"));
+    transmissao->transmitirCTe({selecionado(2)});
+    ASSERT_EQ(campo(2, "SITUACAO"), "P");
+
+    transmissao->forma = {5, QStringLiteral("FS-DA"), QString()};
+    const auto pedidos = sefaz.requisicoes().size();
+    transmissao->resolverCTeFacade({selecionado(2)});
+    EXPECT_EQ(avisos, QStringList{QString::fromUtf8("Atenção! Somente é possível utilizar o Resolve no modo Normal!")});
+    EXPECT_EQ(sefaz.requisicoes().size(), pedidos);
+
+    transmissao->forma = {};
+    transmissao->resolverCTeFacade({selecionado(2)});
+    EXPECT_EQ(campo(2, "SITUACAO"), "D");
+    EXPECT_EQ(campo(2, "FORMA_EMISSAO"), "1");
+}
+
+// Accepted by the authority: the package, the protocol and C in one commit; refused: everything rolled back and
+// the CT-e left in P.
+TEST_F(TransmissaoCTeBanco, CancellationByEventCommitsOnlyWhatTheAuthorityAccepted)
+{
+    autoriza();
+    sefaz.setCenarioEvento(test::kChaveCTe, 218, QStringLiteral("Rejeicao: CT-e ja esta cancelado na base de dados da SEFAZ"));
+    EXPECT_THROW(transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio")), globals::ErroRotina);
+    EXPECT_EQ(erros.size(), 1);
+    EXPECT_EQ(campo(1, "SITUACAO"), "P");
+    EXPECT_TRUE(campo(1, "NUMERO_PROTOCOLO_CANCELAMENTO").isEmpty());
+    EXPECT_EQ(cancelamentosErp(1), 0);
+    EXPECT_FALSE(c().inTransaction());
+
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    sefaz.setCenarioEvento(test::kChaveCTe, 0, QString());
+    transmissao->cancelarCTe(1, QStringLiteral("Carga devolvida antes do embarque no patio"));
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_FALSE(campo(1, "NUMERO_PROTOCOLO_CANCELAMENTO").isEmpty());
+    EXPECT_EQ(campo(1, "JUSTIFICATIVA_CANCELAMENTO"), "Carga devolvida antes do embarque no patio");
+    EXPECT_FALSE(campo(1, "DATA_CANCELAMENTO").isEmpty());
+    EXPECT_TRUE(campo(1, "XML_CANCELAMENTO").contains(QStringLiteral("procEventoCTe")));
+    EXPECT_EQ(cancelamentosErp(1), 1);
+    EXPECT_FALSE(c().inTransaction());
+}
+
+// A CT-e of a category issued outside the system: no event; the package and C committed together.
+TEST_F(TransmissaoCTeBanco, ACTeIssuedOutsideTheSystemIsCancelledWithoutEventAndCommitted)
+{
+    insere(c(), QStringLiteral("KORVA_FIS.CATEGORIA_CTE"), {{"ID_CATEGORIA_CTE", 9}, {"DOCUMENTO_EMITIDO_FORA_SISTEMA", 1}});
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A', NUMERO_PROTOCOLO = '135260000000001', ID_CATEGORIA_CTE = 9 WHERE ID_CTE = 1"));
+    const auto pedidos = sefaz.requisicoes().size();
+    transmissao->cancelarCTe(1, QString());
+    EXPECT_EQ(sefaz.requisicoes().size(), pedidos);
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(campo(1, "SITUACAO"), "C");
+    EXPECT_EQ(cancelamentosErp(1), 1);
+}
+
+// What stops a send or a cancellation before anything is written.
+TEST_F(TransmissaoCTeBanco, TheChecksThatStopASendOrACancellation)
+{
+    // Send: nothing ticked; a CT-e not in typing; FS-DA without its reason.
+    transmissao->forma = {5, QStringLiteral("FS-DA"), QString()};
+    transmissao->transmitirCTe({});
+    EXPECT_EQ(avisos, (QStringList{QString::fromUtf8("Atenção! Selecione um CTe para prosseguir! "),
+                                   QString::fromUtf8("Atenção! Informe o motivo da Contingência para prosseguir! ")}));
+    avisos.clear();
+    transmissao->forma = {};
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'P' WHERE ID_CTE = 2"));
+    transmissao->transmitirCTe({selecionado(1), selecionado(2)});
+    EXPECT_EQ(avisos, QStringList{QString::fromUtf8("Atenção! Somente é permitido enviar CTe fechado e em Digitação!") + QLatin1Char('\r') +
+                                  QString::fromUtf8("Utilize o botão resolver caso tenha CTe em Processamento.")});
+    EXPECT_EQ(campo(1, "SITUACAO"), "D");
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+
+    // Cancellation: not authorised; in an MDF-e still open; with a settled receivable title.
+    avisos.clear();
+    transmissao->cancelarCTe(1, QString());
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.CTE SET SITUACAO = 'A' WHERE ID_CTE = 1"));
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE"), {{"ID_MDFE", 5}, {"SITUACAO_MDFE", "A"}});
+    insere(c(), QStringLiteral("KORVA_FIS.MDFE_DOCUMENTO"), {{"ID_MDFE_DOCUMENTO", 1}, {"ID_MDFE", 5}, {"MODELO_TIPO", 1}, {"ID_CTE", 1}});
+    transmissao->cancelarCTe(1, QString());
+    ASSERT_EQ(avisos.size(), 2);
+    EXPECT_EQ(avisos[0], QString::fromUtf8("Atenção! Somente é permitido cancelar uma CTe na situação \"Autorizada\"!"));
+    EXPECT_TRUE(avisos[1].startsWith(QString::fromUtf8("Atenção! O CTe não poderá ser cancelado pois está ligado a um MDFe que está com a situação \"")));
+    EXPECT_EQ(campo(1, "SITUACAO"), "A");
+    EXPECT_EQ(cancelamentosErp(1), 0);
+}
+
+// FS-DA: nothing reaches the authority; the CT-e carries the mode, the contingency's date and reason, stays in P as
+// registered, and its signed document is stored for the DACTE.
+TEST_F(TransmissaoCTeBanco, InFsdaTheCTeIsRegisteredWithItsContingencyAndKeptInProcessing)
+{
+    const QString motivo = QStringLiteral("Servidor da SEFAZ fora do ar desde as nove horas");
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.V_CTE SET TPEMIS_15 = '5' WHERE ID_CTE = 1"));
+    spd.ModoOperacao = QStringLiteral("moFSDA");
+    transmissao->forma = {5, QStringLiteral("FS-DA"), QString()};
+    transmissao->motivoContingencia = motivo;
+    transmissao->transmitirCTe({selecionado(1)});
+
+    EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+    EXPECT_EQ(campo(1, "SITUACAO"), "P");
+    EXPECT_EQ(campo(1, "FORMA_EMISSAO"), "5");
+    EXPECT_EQ(campo(1, "CONTINGENCIA_JUSTIFICATIVA"), motivo);
+    EXPECT_FALSE(campo(1, "CONTINGENCIA_DATA").isEmpty());
+    EXPECT_TRUE(campo(1, "ARQUIVO_TX2").contains(QStringLiteral("XJUST_603=") + motivo));
+    EXPECT_TRUE(campo(1, "ARQUIVO_CTE").contains(QStringLiteral("<infCte")));
+    EXPECT_EQ(textos(QColor(0, 128, 0)), QStringList{QString::fromUtf8("CTe: 000000101 : Resultado: CTe emitido em Contingência FS-DA")});
+}
+
+} // namespace transmissao_cte_test

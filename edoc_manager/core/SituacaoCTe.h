@@ -32,9 +32,6 @@ void setarSituacaoCTeDenegado(korva::db::Connection &conexao, double idCte);
 void gravarSituacaoCTeCancelado(korva::db::Connection &conexao, double idCte, const QString &xml, const QString &dataCancelamento,
                                 const QString &tipo);
 
-// An update the replication does not carry to the other databases: run between the replication mode's
-// switch on and off, switched off again when it fails.
-
 // A date of the managers' answers ("dd/MM/yyyy HH:mm:ss"); invalid when empty or unreadable.
 QDateTime dataDoServidor(const QString &texto);
 // The same as a parameter's value: null when empty or unreadable.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace korva::standins {
@@ -37,6 +38,8 @@ std::vector<Script> scripts()
             continue;
         list.push_back({m.captured(1).toInt(), f, QString::fromUtf8(file.readAll())});
     }
+    // By number, not by name: "1000_" comes after "999_".
+    std::stable_sort(list.begin(), list.end(), [](const Script &a, const Script &b) { return a.version < b.version; });
     return list;
 }
 

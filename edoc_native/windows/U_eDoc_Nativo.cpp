@@ -165,6 +165,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     criaAbaDFe();
     criaBotoes();
     conectaOperacoesNFe();
+    conectaOperacoesMDFe();
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
     const QStringList impressoras = QPrinterInfo::availablePrinterNames();

@@ -1,5 +1,6 @@
 #include "edoc_manager/core/EventosMDFe.h"
 
+#include "edoc_manager/core/RotinasConsole.h"
 #include "platform/core/Errors.h"
 #include "platform/db/ResultSet.h"
 #include "platform/db/Connection.h"
@@ -24,19 +25,6 @@ QVariant dataDoEventoOuNula(const QString &texto)
 {
     const QDateTime d = QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-// The update outside the replication, which is switched off again also when the update fails.
-void foraDaReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
-{
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        c.execute(sql, p);
-    } catch (...) {
-        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
 }
 
 template <typename F>
@@ -174,7 +162,7 @@ void setarSituacaoMDFeDigitacao(db::Connection &c, int idMdfe)
 void setarSituacaoMDFeDenegado(db::Connection &c, int idMdfe)
 {
     gravaNoManifesto(c, QString(), [&] {
-        foraDaReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), idDoManifesto(idMdfe));
+        executaSemReplicacao(c, QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'G' WHERE ID_MDFE = :ID_MDFE"), idDoManifesto(idMdfe));
     });
 }
 
@@ -184,7 +172,7 @@ void setarSituacaoMDFeCancelado(db::Connection &c, int idMdfe, const QString &xm
         db::Params p = idDoManifesto(idMdfe);
         p.set(QStringLiteral("XML"), xmlCancelamento.isEmpty() ? QVariant() : QVariant(xmlCancelamento), db::ParamType::String);
         p.set(QStringLiteral("DATA"), dataDoEventoOuNula(dataCancelamento), db::ParamType::DateTime);
-        foraDaReplicacao(c,
+        executaSemReplicacao(c,
                       QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'C', USUARIO_CANCELAMENTO = USER, "
                                      "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO), DATA_CANCELAMENTO = :DATA WHERE ID_MDFE = :ID_MDFE"),
                       p);

@@ -49,14 +49,7 @@ void executa(db::Connection &c, const char *erro, const QString &sql, const db::
 // An update the replication does not carry to the other databases; the mode is switched off again on error.
 void semReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
 {
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        c.execute(sql, p);
-    } catch (...) {
-        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+    edoc_manager::executaSemReplicacao(c, sql, p);
 }
 
 // A date of the replies ("yyyy-mm-ddThh:nn:ss-03:00") or already as the setters read it ("dd/mm/yyyy hh:nn:ss").

@@ -56,18 +56,7 @@ em::FormaEmissaoMDFe TF_eDoc_Nativo::formaEmissaoMDFe() const
 
 QList<em::MDFeSelecionado> TF_eDoc_Nativo::selecionarMDFe()
 {
-    QList<qint64> ids;
-    if (Q_MDFe->Active()) {
-        if (Q_MDFe->State() != dataset::dsBrowse)
-            Q_MDFe->Post();
-        Q_MDFe->DisableControls();
-        const auto volta = qScopeGuard([this] { Q_MDFe->EnableControls(); });
-        const int posicao = Q_MDFe->RecNo();
-        for (Q_MDFe->First(); !Q_MDFe->Eof(); Q_MDFe->Next())
-            if (Q_MDFe->FieldByName(QStringLiteral("SEL")).AsString() == QLatin1String("1"))
-                ids << Q_MDFe->FieldByName(QStringLiteral("ID_MDFE")).AsString().toLongLong();
-        Q_MDFe->SetRecNo(posicao);
-    }
+    const QList<qint64> ids = idsMarcados(FamiliaDocumento::MDFe);
     em::GravaSelecao(conexaoNFe(), 1, ids);
     // The selection read once, then put back in the grid's order (the send walks the user's sort order).
     const QList<em::MDFeSelecionado> lidos = em::lerMDFeSelecionados(conexaoNFe());

@@ -1,6 +1,7 @@
 #include "edoc_server/core/SituacaoCTe.h"
 
 #include "edoc_manager/core/ClienteManager.h"
+#include "edoc_manager/core/RotinasConsole.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Connection.h"
 
@@ -33,14 +34,7 @@ void registra(db::Connection &conexao, const char *abertura, F &&passo)
 
 void semReplicacao(db::Connection &conexao, const QString &sql, const db::Params &p)
 {
-    conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        conexao.execute(sql, p);
-    } catch (...) {
-        conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    conexao.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+    edoc_manager::executaSemReplicacao(conexao, sql, p);
 }
 
 namespace {

@@ -175,6 +175,17 @@ TEST_F(TransmissaoMDFeNativa, CancelledByEventAndARefusedEventSettledByResolve)
     EXPECT_TRUE(registrou(QStringLiteral("Evento registrado"), Verde));
 }
 
+// A manifest left in P that the authority never received (217) goes back to typing in the normal form; the
+// resolve logs it in red and goes on with the next one.
+TEST_F(TransmissaoMDFeNativa, ResolveOfAManifestTheAuthorityDoesNotKnowGoesBackToTyping)
+{
+    c().execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET SITUACAO_MDFE = 'P', FORMA_EMISSAO = 2 WHERE ID_MDFE = 503"));
+    transmissao().resolverMDFes({manifesto(503)});
+    EXPECT_EQ(situacao(503), QStringLiteral("D"));
+    EXPECT_EQ(campo(503, "FORMA_EMISSAO").toInt(), 1);
+    EXPECT_TRUE(registrou(QStringLiteral("MDFe: 503 : Resultado: 217  "), QColor(Qt::red)));
+}
+
 // Three manifests in the grid's order: the first authorised, the second (its key never generated) stops the
 // batch after it was put in P, the third is left in typing untouched.
 TEST_F(TransmissaoMDFeNativa, AFailureStopsTheBatchAndLeavesTheRestUntouched)

@@ -9,6 +9,18 @@ namespace korva::edoc_manager {
 
 namespace db = korva::db;
 
+void executaSemReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
+{
+    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
+    try {
+        c.execute(sql, p);
+    } catch (...) {
+        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+        throw;
+    }
+    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
+}
+
 QDateTime ServerDate()
 {
     return globals::DataModule_Library->DBXConnection->connection().scalar(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).toDateTime();

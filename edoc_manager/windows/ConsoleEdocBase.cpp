@@ -453,7 +453,7 @@ bool ConsoleEdocBase::abreDocumento(FamiliaDocumento familia, int id)
     return true;
 }
 
-dataset::Query *ConsoleEdocBase::selecionar(FamiliaDocumento familia, dataset::Query *selecionados)
+QList<qint64> ConsoleEdocBase::idsMarcados(FamiliaDocumento familia)
 {
     dataset::Query *q = lista(familia);
     QList<qint64> ids;
@@ -469,7 +469,12 @@ dataset::Query *ConsoleEdocBase::selecionar(FamiliaDocumento familia, dataset::Q
         q->SetRecNo(posicao);
         q->EnableControls();
     }
-    GravaSelecao(ChaveSelecao, ids);
+    return ids;
+}
+
+dataset::Query *ConsoleEdocBase::selecionar(FamiliaDocumento familia, dataset::Query *selecionados)
+{
+    GravaSelecao(ChaveSelecao, idsMarcados(familia));
     selecionados->Close();
     selecionados->Open();
     return selecionados;

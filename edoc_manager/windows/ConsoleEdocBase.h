@@ -210,6 +210,8 @@ protected:
     static korva::dataset::Query *criaListaSelecao(const char *nome, const QString &sql, QObject *dono);
     // Writes the selected rows of the family's list to the selection key list and reopens `selecionados`.
     korva::dataset::Query *selecionar(FamiliaDocumento familia, korva::dataset::Query *selecionados);
+    // The keys of the family's list rows ticked (SEL = 1), in the grid's order; the current row kept.
+    QList<qint64> idsMarcados(FamiliaDocumento familia);
 
 private:
     void criaAbaNFe();

@@ -4,6 +4,7 @@
 #include "edoc_manager/windows/ConsoleEdocBase.h"
 #include "fiscal_services/core/BoletosGerenciador.h"
 #include "edoc_native/core/ConsoleNativo.h"
+#include "edoc_native/core/TransmissaoMDFe.h"
 #include "edoc_native/core/TransmissaoNFe.h"
 
 #include <QPointer>
@@ -240,6 +241,17 @@ public:
     void habilitaControlesImpressao(bool habilitar, bool habilitarCasoException);
     // The shipping file of each invoice of the selection whose customer asks for it, queued for e-mail.
     void enviarArquivoExpedicaoEmail(korva::dataset::Query *selecao);
+    // The MDF-e tab (U_eDoc_NativoMDFe.cpp, rules in core/TransmissaoMDFe): "Envia", "Resolve" and "Encerra".
+    bool abaMDFeAtiva() const;
+    korva::edoc_manager::FormaEmissaoMDFe formaEmissaoMDFe() const;
+    // The ticked rows into key list 1; the manifests in the grid's order.
+    QList<korva::edoc_manager::MDFeSelecionado> selecionarMDFe();
+    std::unique_ptr<TransmissaoMDFe> transmissaoMDFe();
+    // The list reopened and the selection ticked again; an error goes to the log in black.
+    void atualizarSelecaoMDFe(const QList<korva::edoc_manager::MDFeSelecionado> &selecao);
+    void enviarMDFeFacade();
+    void resolverMDFeFacade();
+    void encerrarFacade();
 
 protected:
     // The NF-e form chosen in the mode box: the EPEC count runs only in Normal.
@@ -260,6 +272,7 @@ protected:
 private:
     void conectaOperacoesNFe();
     void conectaImpressaoFormulario();
+    void conectaOperacoesMDFe();
     bool abaRomaneioAtiva() const;
     // The NF-e tabs' send and resolve: refused for NFC-e with `avisoNFCe`, the controls off while `acao` runs on the selection.
     void acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Nativo::*acao)(dataset::Query *));

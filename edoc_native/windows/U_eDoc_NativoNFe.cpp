@@ -289,6 +289,10 @@ void TF_eDoc_Nativo::acaoNaSelecaoNFe(const QString &avisoNFCe, void (TF_eDoc_Na
 
 void TF_eDoc_Nativo::btnEnviaClick()
 {
+    if (abaMDFeAtiva()) {
+        enviarMDFeFacade();
+        return;
+    }
     acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. O envio de documento NFC-e deve ser feito pelo PDV!"), &TF_eDoc_Nativo::enviarNFe);
 }
 
@@ -353,6 +357,10 @@ void TF_eDoc_Nativo::enviarNFe(dataset::Query *query)
 
 void TF_eDoc_Nativo::btnResolveClick()
 {
+    if (abaMDFeAtiva()) {
+        resolverMDFeFacade();
+        return;
+    }
     acaoNaSelecaoNFe(QString::fromUtf8("Atenção! Operação não permitida. Resolver documento NFC-e deve ser feito pelo PDV!"),
                      &TF_eDoc_Nativo::resolverNFeFacade);
 }

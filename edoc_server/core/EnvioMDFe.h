@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
+#include "edoc_manager/core/SituacaoMDFe.h"
 #include "edoc_manager/core/Tx2MDFe.h"
 #include "edoc_server/core/EnvioNFe.h"
 
@@ -28,34 +29,13 @@ namespace korva::edoc_server {
 // (the manifest in P, committed, before the batch is posted), so that a server that fails mid-batch leaves the
 // manifests in P for the next resolve.
 
-// The emission form of the MDF-e tab's mode box: item 1 "Contingência" is code 2 "CONTINGENCIA", any other
-// item code 1 "NORMAL"; with the contingency reason of the window.
-struct FormaEmissaoMDFe
-{
-    int codigo = 1;
-    QString descricao = QStringLiteral("NORMAL");
-    QString motivo;
-};
-FormaEmissaoMDFe lerFormaEmissaoMDFe(int item, const QString &motivo);
-// The items of the mode box on the MDF-e tab.
-QStringList carregarModosMDFe();
-
-// One manifest of the selection (key list 1).
-struct MDFeSelecionado
-{
-    int idMdfe = 0;
-    QString numero;
-    QString chave;
-    QString situacao;
-    int sequencialRomaneio = 0;
-    int formaEmissao = 1; // 1 normal, 2 contingency
-};
-// The manifests of key list 1 of KORVA.CLAUSULA_IN, in the order of their numbers.
-QList<MDFeSelecionado> lerMDFeSelecionados(korva::db::Connection &c);
-
-// The refusal of a manifest whose shipping list still has an outgoing NF-e that is neither authorised,
-// cancelled nor typed in FS-DA contingency; empty when it may go.
-QString verificarNotasMDFe(korva::db::Connection &c, const MDFeSelecionado &mdfe);
+// The form, the selection and its checks are the managers' (edoc_manager/core/SituacaoMDFe.h).
+using korva::edoc_manager::carregarModosMDFe;
+using korva::edoc_manager::FormaEmissaoMDFe;
+using korva::edoc_manager::lerFormaEmissaoMDFe;
+using korva::edoc_manager::lerMDFeSelecionados;
+using korva::edoc_manager::MDFeSelecionado;
+using korva::edoc_manager::verificarNotasMDFe;
 // The warnings of the send ('E') or resolve ('R') of the selection, each of the checks that fails, in order.
 QStringList verificaSelecaoEnvioMDFe(korva::db::Connection &c, const QList<MDFeSelecionado> &selecao, QChar operacao,
                                      const FormaEmissaoMDFe &forma);
@@ -63,20 +43,14 @@ QStringList verificaSelecaoEnvioMDFe(korva::db::Connection &c, const QList<MDFeS
 // The log line of a manifest's answer.
 LinhaLog exibirRetornoMDFe(const edoc::TRetornoManager &r);
 
-// --- the manifest row (each committed on its own; a failure raises its opening line, CR and the database's text)
-void setarSituacaoMDFeProcessamento(korva::db::Connection &c, int idMdfe);
-// Only for an answer in situation "A" (with its date and protocol), "E" (with the closing's date and protocol).
-void setarSituacaoMDFeAutorizado(korva::db::Connection &c, const edoc::TRetornoManager &r);
-void setarSituacaoMDFeEncerrado(korva::db::Connection &c, const edoc::TRetornoManager &r);
-// D with the emission form back to 1.
-void setarSituacaoMDFeDigitacao(korva::db::Connection &c, int idMdfe);
-// G, outside the replication; the database's text alone on failure.
-void setarSituacaoMDFeDenegado(korva::db::Connection &c, int idMdfe);
-// C with the user, the cancellation XML and date ("dd/MM/yyyy HH:mm:ss"), outside the replication.
-void setarSituacaoMDFeCancelado(korva::db::Connection &c, int idMdfe, const QString &xmlCancelamento, const QString &dataCancelamento);
-// The emission form into the record and the row: the contingency's date (the server's) and reason with code 2,
-// both cleared otherwise.
-void setarFormaEmissaoMDFe(korva::db::Connection &c, edoc_manager::TMDFe &mdfe, const FormaEmissaoMDFe &forma);
+// --- the manifest row: the managers' setters (edoc_manager/core/SituacaoMDFe.h)
+using korva::edoc_manager::setarFormaEmissaoMDFe;
+using korva::edoc_manager::setarSituacaoMDFeAutorizado;
+using korva::edoc_manager::setarSituacaoMDFeCancelado;
+using korva::edoc_manager::setarSituacaoMDFeDenegado;
+using korva::edoc_manager::setarSituacaoMDFeDigitacao;
+using korva::edoc_manager::setarSituacaoMDFeEncerrado;
+using korva::edoc_manager::setarSituacaoMDFeProcessamento;
 
 // The status answer cut by its markers: the environment, the mode box's item (0 for exactly "Normal", else 1)
 // and the authority's text.

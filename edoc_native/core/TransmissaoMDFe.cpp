@@ -1,0 +1,368 @@
+#include "edoc_native/core/TransmissaoMDFe.h"
+
+#include "edoc_manager/core/ClienteManager.h"
+#include "edoc_native/core/TransmissaoNFe.h"
+#include "globals/ErroRotina.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ResultSet.h"
+#include "platform/fiscal/SpdComponents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace korva::edoc_native {
+
+namespace em = korva::edoc_manager;
+using edoc::TRetornoManager;
+using globals::ErroRotina;
+
+namespace {
+
+const QColor VerdeManifesto(0, 128, 0);
+
+db::Params idDoManifesto(int idMdfe)
+{
+    return db::Params{}.set(QStringLiteral("ID_MDFE"), idMdfe, db::ParamType::Integer);
+}
+
+QString mensagemManifesto(const std::exception &e)
+{
+    const auto *erro = dynamic_cast<const core::Error *>(&e);
+    return erro ? erro->message() : QString::fromUtf8(e.what());
+}
+
+QString lerArquivoManifesto(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+bool possuiMDFeAtivo(db::Connection &c, int id_cte, int id_nota_fiscal)
+{
+    db::Params p;
+    p.set(QStringLiteral("CTE"), id_cte, db::ParamType::Integer).set(QStringLiteral("NOTA"), id_nota_fiscal, db::ParamType::Integer);
+    const db::ResultSet r = c.query(QStringLiteral("SELECT M.SITUACAO_MDFE FROM KORVA_FIS.MDFE_DOCUMENTO D JOIN KORVA_FIS.MDFE M ON M.ID_MDFE = D.ID_MDFE "
+                                                   "WHERE (:CTE = 0 AND D.ID_NOTA_FISCAL = :NOTA) OR (:NOTA = 0 AND D.ID_CTE = :CTE) "
+                                                   "ORDER BY M.ID_MDFE DESC"),
+                                    p);
+    if (r.isEmpty())
+        return false;
+    const QString s = r.value(0, 0).toString().trimmed();
+    return s != QLatin1String("D") && s != QLatin1String("C");
+}
+
+double empresaDaNota(db::Connection &c, int id_nota_fiscal)
+{
+    return c.scalar(QStringLiteral("SELECT CODIGO_EMPRESA FROM KORVA_NFE.NOTA_FISCAL WHERE ID_NOTA_FISCAL = :NOTA"),
+                    db::Params{}.set(QStringLiteral("NOTA"), id_nota_fiscal, db::ParamType::Integer))
+        .toDouble();
+}
+
+QString observacaoMDFe(db::Connection &c, int idMdfe)
+{
+    return c.scalar(QStringLiteral("SELECT INFORMACOES_COMPLEMENTARES FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID_MDFE"), idDoManifesto(idMdfe)).toString();
+}
+
+void gravarObservacaoMDFe(db::Connection &c, int idMdfe, const QString &texto)
+{
+    // Nested: a transaction the caller had open stays the caller's, to commit or roll back.
+    db::Transaction t(c, db::Transaction::Mode::Nested);
+    db::Params p = idDoManifesto(idMdfe);
+    p.set(QStringLiteral("TEXTO"), texto.isEmpty() ? QVariant() : QVariant(texto), db::ParamType::String);
+    const int linhas = c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET INFORMACOES_COMPLEMENTARES = :TEXTO "
+                                                "WHERE ID_MDFE = :ID_MDFE AND SITUACAO_MDFE = 'D'"),
+                                 p);
+    if (linhas != 1)
+        throw ErroRotina(QString::fromUtf8("Somente é permitido alterar observações de MDFe em digitaçao!"));
+    t.commit();
+}
+
+TransmissaoMDFe::TransmissaoMDFe(db::Connection &c, fiscal::TspdMDFe &mdfe) : m_c(c), m_mdfe(mdfe)
+{
+}
+
+void TransmissaoMDFe::registra(const QString &texto, const QColor &cor)
+{
+    if (log)
+        log(texto, cor);
+}
+
+void TransmissaoMDFe::exibirResultadoMDFe(const TRetornoManager &r)
+{
+    const em::LinhaResultadoMDFe l = em::linhaResultadoMDFe(r);
+    registra(l.texto, l.cor);
+}
+
+TRetornoManager TransmissaoMDFe::processarRetornoManager(int idMdfe, const TRetornoManager &origem, const QString &descricaoForma)
+{
+    TRetornoManager r = completarRetornoManager(m_c, origem, idMdfe);
+    r.descricaoFormaEmissao = descricaoForma;
+    return r;
+}
+
+TRetornoManager TransmissaoMDFe::enviarLoteMDFe(const QList<em::MDFeSelecionado> &emOrdem)
+{
+    registra(QStringLiteral("Montando lote de envio MDFe..."));
+    const qint64 lote = em::gerarNumeroLoteMDFe(m_c);
+    TRetornoManager ultimo;
+    for (const em::MDFeSelecionado &s : emOrdem) {
+        em::TMDFe mdfe;
+        mdfe.id_mdfe = s.idMdfe;
+        mdfe.chave_acesso = s.chave;
+        em::setarFormaEmissaoMDFe(m_c, mdfe, forma);
+        // The intent first, committed: whatever happens to the request, the next resolve finds it in P.
+        em::setarSituacaoMDFeProcessamento(m_c, s.idMdfe);
+        em::montarTx2MDFe(m_c, mdfe, lote, contexto);
+        const QString tx2 = (QStringList{em::Tx2::Formato} + mdfe.MDFe).join(QStringLiteral("\r\n"));
+        registra(QStringLiteral("MDFe ") + s.numero + QStringLiteral(" adicionado ao lote."));
+        registra(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"));
+        const QString resposta = m_mdfe.EnviarMDFeSincrono(m_mdfe.AssinarMDFe(m_mdfe.ConverterTx2ParaXml(tx2)));
+        em::validaException(resposta, delimitador);
+        TRetornoManager lido = edoc::LerRetornoEnvioLote(resposta);
+        if (lido.chaveAcesso.trimmed().isEmpty())
+            lido.chaveAcesso = mdfe.chave_acesso;
+        const QString xml = lerArquivoManifesto(QDir(m_mdfe.DiretorioXmlDestinatario()).filePath(lido.chaveAcesso.trimmed() + QStringLiteral("-mdfe.xml")));
+        if (!xml.isEmpty()) {
+            em::setarXmlMDFe(m_c, s.idMdfe, xml);
+            lido.XML = QStringList{xml};
+        }
+        TRetornoManager r = processarRetornoManager(s.idMdfe, lido, mdfe.descricaoFormaEmissao);
+        r.numero_documento = s.numero;
+        setarSituacaoMDFePorRetorno(r, false);
+        exibirResultadoMDFe(r);
+        ultimo = r;
+    }
+    return ultimo;
+}
+
+void TransmissaoMDFe::setarSituacaoMDFePorRetorno(const TRetornoManager &r, bool permitirDigitacao)
+{
+    const QString &s = r.situacao;
+    const int id = int(r.id_documento);
+    if (s == QLatin1String("E"))
+        em::setarSituacaoMDFeEncerrado(m_c, r);
+    else if (s == QLatin1String("A"))
+        em::setarSituacaoMDFeAutorizado(m_c, r);
+    else if (s == QLatin1String("G"))
+        em::setarSituacaoMDFeDenegado(m_c, id);
+    else if (s == QLatin1String("C"))
+        em::setarSituacaoMDFeCancelado(m_c, id, r.xmlDestinatario, r.dataCancelamento);
+    else if (s == QLatin1String("P"))
+        em::setarSituacaoMDFeProcessamento(m_c, id);
+    else if (s == QLatin1String("D") && permitirDigitacao)
+        em::setarSituacaoMDFeDigitacao(m_c, id);
+}
+
+TRetornoManager TransmissaoMDFe::consultarMDFe(const QString &chave, int idMdfe)
+{
+    const QString resposta = m_mdfe.ConsultarMDFe(chave);
+    TRetornoManager lido;
+    try {
+        lido = edoc::LerRetornoSefaz(resposta);
+    } catch (const std::exception &) {
+        // An unreadable reply: its status, protocol and reason read directly.
+        if (resposta.contains(QLatin1String("cStat"))) {
+            lido.situacao = edoc::RetornaValorTag(resposta, QStringLiteral("<cStat"), QStringLiteral("</cStat"));
+            lido.protocolo = edoc::RetornaValorTag(resposta, QStringLiteral("<nProt"), QStringLiteral("</nProt"));
+            lido.descricaoSituacao = edoc::RetornaValorTag(resposta, QStringLiteral("<xMotivo"), QStringLiteral("</xMotivo"));
+        }
+    }
+    if (lido.chaveAcesso.trimmed().isEmpty())
+        lido.chaveAcesso = chave;
+    return completarRetornoManager(m_c, lido, idMdfe);
+}
+
+void TransmissaoMDFe::resolverMDFe(int idMdfe, const QString &chave)
+{
+    registra(QStringLiteral("Consultando MDFe ..."));
+    TRetornoManager r = consultarMDFe(chave, idMdfe);
+    registra(QStringLiteral("Processando retorno..."));
+    r.numero_documento = QString::number(r.numero_documento.toLongLong());
+    setarSituacaoMDFePorRetorno(r, true);
+    exibirResultadoMDFe(r);
+}
+
+void TransmissaoMDFe::resolverMDFes(const QList<em::MDFeSelecionado> &selecao)
+{
+    for (const em::MDFeSelecionado &s : selecao) {
+        try {
+            resolverMDFe(s.idMdfe, s.chave);
+        } catch (const std::exception &e) {
+            registra(mensagemManifesto(e), Qt::red);
+        }
+        registra(QString());
+    }
+}
+
+TransmissaoMDFe::DadosEvento TransmissaoMDFe::dadosEvento(int idMdfe)
+{
+    const db::ResultSet r = m_c.query(QStringLiteral("SELECT M.SITUACAO_MDFE, M.CHAVE_ACESSO, M.NUMERO_PROTOCOLO, E.FUSO_HORARIO, M.NUMERO_MDFE, "
+                                                     "M.ARQUIVO_MDFE, M.EMITENTE_UF_CODIGO_IBGE, M.EMITENTE_MUNICIPIO_CODIGO, M.DATA_ENCERRAMENTO "
+                                                     "FROM KORVA_FIS.MDFE M JOIN KORVA_FIS.EMPRESA F ON F.CODIGO_EMPRESA = M.CODIGO_EMPRESA "
+                                                     "LEFT JOIN KORVA_MAT.ESTADO E ON E.UF = F.UF WHERE M.ID_MDFE = :ID_MDFE"),
+                                      idDoManifesto(idMdfe));
+    if (r.isEmpty())
+        throw ErroRotina(QString::fromUtf8("MDFe %1 não encontrado.").arg(idMdfe));
+    DadosEvento d;
+    const QDateTime agora = m_c.serverDateTime();
+    d.situacao = r.value(0, 0).toString().trimmed();
+    d.chave = r.value(0, 1).toString().trimmed();
+    d.protocolo = r.value(0, 2).toString().trimmed();
+    d.fuso = r.value(0, 3).toString().trimmed();
+    if (d.fuso.isEmpty())
+        d.fuso = QStringLiteral("-03:00");
+    d.dataHoraEvento = agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + d.fuso;
+    d.numero = r.value(0, 4).toString();
+    d.xml = r.value(0, 5).toString();
+    d.ufEmitente = r.value(0, 6).toString().trimmed();
+    d.municipioEmitente = r.value(0, 7).toString().trimmed();
+    const QDateTime encerramento = r.value(0, 8).toDateTime();
+    d.dataEncerramento = (encerramento.isValid() ? encerramento : agora).toString(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+bool TransmissaoMDFe::cancelarMDFe(int idMdfe, const QString &justificativa)
+{
+    const DadosEvento d = dadosEvento(idMdfe);
+    if (d.situacao != QLatin1String("A")) {
+        if (aviso)
+            aviso(QString::fromUtf8("Atenção! Somente é permitido cancelar uma MDFe na situação \"Autorizada\"!"));
+        return false;
+    }
+    // The intent first: a refused or lost event leaves the manifest in P, to be resolved.
+    em::setarSituacaoMDFeProcessamento(m_c, idMdfe);
+    registra(QStringLiteral("Configurando Cancelamento..."));
+    registra(QStringLiteral("Carregando dados Cancelamento..."));
+    registra(QStringLiteral("Recebendo Retorno..."));
+    const TRetornoManager evento =
+        edoc::LerRetornoEvento(m_mdfe.CancelarMDFe(d.chave, d.protocolo, justificativa, d.dataHoraEvento, QStringLiteral("1"), d.fuso));
+    if (evento.situacao.trimmed() != QLatin1String("135"))
+        throw ErroRotina(evento.descricaoSituacao);
+    try {
+        db::Transaction t(m_c, db::Transaction::Mode::Nested);
+        db::Params p = idDoManifesto(idMdfe);
+        p.set(QStringLiteral("PROTOCOLO"), evento.protocoloCancelamento.trimmed(), db::ParamType::String);
+        p.set(QStringLiteral("JUSTIFICATIVA"), justificativa, db::ParamType::String);
+        const QDateTime data = QDateTime::fromString(evento.dataCancelamento.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        p.set(QStringLiteral("DATA"), data.isValid() ? QVariant(data) : QVariant(m_c.serverDateTime()), db::ParamType::DateTime);
+        p.set(QStringLiteral("XML"), evento.XML ? QVariant(evento.XML->join(QLatin1Char('\n'))) : QVariant(), db::ParamType::String);
+        m_c.execute(QStringLiteral("UPDATE KORVA_FIS.MDFE SET NUMERO_PROTOCOLO_CANCELAMENTO = :PROTOCOLO, JUSTIFICATIVA_CANCELAMENTO = :JUSTIFICATIVA, "
+                                   "USUARIO_CANCELAMENTO = TRIM(USER), DATA_CANCELAMENTO = :DATA, SITUACAO_MDFE = 'C', "
+                                   "XML_CANCELAMENTO = COALESCE(:XML, XML_CANCELAMENTO) WHERE ID_MDFE = :ID_MDFE"),
+                    p);
+        t.commit();
+    } catch (const core::Error &e) {
+        throw ErroRotina(QStringLiteral("Problemas ao setar a MDFe Cancelado") + QLatin1Char('\r') + e.message());
+    }
+    registra(QString(), VerdeManifesto);
+    registra(evento.descricaoSituacao, VerdeManifesto);
+    return true;
+}
+
+bool TransmissaoMDFe::encerrarMDFe(int idMdfe)
+{
+    const DadosEvento d = dadosEvento(idMdfe);
+    if (d.situacao != QLatin1String("A")) {
+        if (aviso)
+            aviso(QString::fromUtf8("Atenção! Somente é permitido encerrar uma MDFe na situação \"Autorizada\"!"));
+        return false;
+    }
+    registra(QStringLiteral("Configurando Encerramento..."));
+    registra(QStringLiteral("Carregando dados Encerramento..."));
+    registra(QStringLiteral("Recebendo Retorno..."));
+    // The issuer's state and town go only as the fallback: the component closes the manifest where its cargo
+    // was last unloaded, read from the manifest it knows (signed here, or its processed file).
+    const QString resposta = m_mdfe.EncerrarMDFe(d.chave, d.protocolo, d.dataHoraEvento, QStringLiteral("1"), d.dataEncerramento, d.ufEmitente,
+                                                 d.municipioEmitente, d.fuso, QString());
+    em::validaException(resposta, delimitador);
+    registra(QStringLiteral("Processando retorno..."));
+    const TRetornoManager evento = edoc::LerRetornoEvento(resposta);
+    if (evento.situacao.trimmed() != QLatin1String("135"))
+        throw ErroRotina(evento.descricaoSituacao);
+    TRetornoManager r = consultarMDFe(d.chave, idMdfe);
+    r.numero_documento = d.numero;
+    if (r.situacao == QLatin1String("E"))
+        em::setarSituacaoMDFeEncerrado(m_c, r);
+    exibirResultadoMDFe(r);
+    return true;
+}
+
+bool TransmissaoMDFe::inserirCondutorMDFe(em::ClienteManager &cliente, int idMdfe, const CondutorMDFe &condutor)
+{
+    const DadosEvento d = dadosEvento(idMdfe);
+    if (d.situacao != QLatin1String("A")) {
+        if (aviso)
+            aviso(QString::fromUtf8("Atenção! Somente é permitido inserir um novo condutor para uma MDFe na situação \"Autorizada\"!"));
+        return false;
+    }
+    registra(QString::fromUtf8("Configurando a Inserção do Condutor..."));
+    const int sequencia = em::sequenciaInclusaoCondutorMDFe(m_c, idMdfe, d.xml);
+    // Every value percent-encoded: a name with "&" or "=" cannot change the other fields.
+    QStringList campos;
+    for (const auto &[nome, valor] : {std::pair<const char *, QString>{"ChaveNota", d.chave},
+                                      {"DHEvento", d.dataHoraEvento},
+                                      {"NumProtocolo", d.protocolo},
+                                      {"SequenciaEvento", QString::number(sequencia)},
+                                      {"Documento", QStringLiteral("ICO")},
+                                      {"NomeCondutor", condutor.nome},
+                                      {"CPFCondutor", condutor.cpf}})
+        campos << QLatin1String(nome) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+    registra(QStringLiteral("Carregando dados Condutor..."));
+    registra(QStringLiteral("Recebendo Retorno..."));
+    const QString resposta = cliente.postCorpo(QStringLiteral("mdfe/inccond"), campos.join(QLatin1Char('&')).toUtf8());
+    em::validaException(resposta, delimitador);
+    db::Transaction t(m_c, db::Transaction::Mode::Nested);
+    db::Params p = idDoManifesto(idMdfe);
+    p.set(QStringLiteral("ENTIDADE"), condutor.idEntidade, db::ParamType::Integer);
+    p.set(QStringLiteral("NOME"), condutor.nome, db::ParamType::String);
+    p.set(QStringLiteral("CPF"), condutor.cpf, db::ParamType::String);
+    m_c.execute(QStringLiteral("INSERT INTO KORVA_FIS.MDFE_MOTORISTA (ID_MDFE_MOTORISTA, ID_MDFE, ID_ENTIDADE, NOME, CPF) "
+                               "VALUES (KORVA_FIS.SQ_MDFE_MOTORISTA.NEXTVAL, :ID_MDFE, :ENTIDADE, :NOME, :CPF)"),
+                p);
+    t.commit();
+    return true;
+}
+
+void TransmissaoMDFe::exportarXmlMDFe(const QString &chave, const QString &pasta, const QString &arquivoMdfe)
+{
+    try {
+        registra(QStringLiteral("Recuperando XML"));
+        em::validaException(arquivoMdfe, delimitador);
+        QFile f(QDir(pasta).filePath(chave + QStringLiteral(".xml")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(arquivoMdfe.toUtf8()) < 0)
+            throw ErroRotina(QString::fromUtf8("Não foi possível gravar %1.").arg(f.fileName()));
+    } catch (const std::exception &e) {
+        throw ErroRotina(QStringLiteral("Problemas ao exportar XML!") + QLatin1Char('\r') + mensagemManifesto(e));
+    }
+}
+
+QStringList TransmissaoMDFe::exportarDamdfe(const QList<int> &ids, const QString &pasta, QStringList &ignorados)
+{
+    QStringList arquivos;
+    for (int id : ids) {
+        const db::ResultSet r = m_c.query(QStringLiteral("SELECT SITUACAO_MDFE, FORMA_EMISSAO, CHAVE_ACESSO, ARQUIVO_MDFE, NUMERO_MDFE "
+                                                         "FROM KORVA_FIS.MDFE WHERE ID_MDFE = :ID_MDFE"),
+                                          idDoManifesto(id));
+        if (r.isEmpty())
+            continue;
+        const QString situacao = r.value(0, 0).toString().trimmed();
+        const bool imprimivel = situacao == QLatin1String("E") || situacao == QLatin1String("A") || situacao == QLatin1String("C");
+        if (!imprimivel && r.value(0, 1).toInt() == 1) {
+            ignorados << r.value(0, 4).toString();
+            continue;
+        }
+        const QString pdf = QDir(pasta).filePath(r.value(0, 2).toString().trimmed() + QStringLiteral(".pdf"));
+        m_mdfe.ExportarMDFe(r.value(0, 3).toString(), QString(), 1, pdf);
+        arquivos << pdf;
+    }
+    return arquivos;
+}
+
+} // namespace korva::edoc_native

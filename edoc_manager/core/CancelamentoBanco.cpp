@@ -1,4 +1,5 @@
 #include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/RotinasConsole.h"
 
 #include "globals/ErroRotina.h"
 #include "globals/U_KORVA.h"
@@ -71,18 +72,6 @@ QString SQLNFeCancelamento()
                           "LEFT JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.ID_NOTA_FISCAL = N.ID_NOTA_FISCAL "
                           "WHERE N.ID_NOTA_FISCAL IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1 AND SESSAO = KORVA.PKG_SESSAO.IDENTIFICADOR) "
                           "ORDER BY N.DATA_EMISSAO, N.SERIE, N.NUMERO_DOCUMENTO");
-}
-
-void executaSemReplicacao(db::Connection &c, const QString &sql, const db::Params &p)
-{
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.ENABLE_REPLICATION_MODE; END;"));
-    try {
-        c.execute(sql, p);
-    } catch (...) {
-        c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
-        throw;
-    }
-    c.execute(QStringLiteral("BEGIN KORVA.PKG_RPL.DISABLE_REPLICATION_MODE; END;"));
 }
 
 } // namespace korva::edoc_manager

@@ -51,7 +51,5 @@ void cancelarCTeBanco(korva::db::Connection &c, double idCte, RespostasCancelame
 // shipped by the bar-code reader; the work columns (reception, destination order, transfer) start empty.
 QString SQLNFeCancelamento();
 
-// Runs a statement with the replication mode on, and switches it off again whatever happens.
-void executaSemReplicacao(korva::db::Connection &c, const QString &sql, const korva::db::Params &p);
 
 } // namespace korva::edoc_manager

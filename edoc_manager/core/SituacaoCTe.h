@@ -1,7 +1,7 @@
 #pragma once
 
 #include "edoc/core/RetornoSefaz.h"
-#include "edoc_manager/core/CancelamentoBanco.h"
+#include "edoc_manager/core/RotinasConsole.h"
 
 #include <QDateTime>
 #include <QString>

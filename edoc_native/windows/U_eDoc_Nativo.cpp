@@ -166,6 +166,7 @@ TF_eDoc_Nativo::TF_eDoc_Nativo(double codigoEmpresa, QWidget *parent)
     criaBotoes();
     conectaOperacoesNFe();
     conectaImpressaoFormulario();
+    connect(BtnCertificados, &QToolButton::clicked, this, [this] { forms::guarded([this] { BtnCertificadosClick(); }); });
 
     // The window's creation: the printers of the workstation, the receipt timing, the remembered printer.
     const QStringList impressoras = QPrinterInfo::availablePrinterNames();

@@ -206,6 +206,17 @@ std::optional<int> produtoComestivel(db::Connection &c, double notaSaida)
     return r.value(0, QStringLiteral("COMESTIVEL")).toInt();
 }
 
+std::optional<NotaSaidaCertificado> notaSaidaDaNFe(db::Connection &c, double idNotaFiscal)
+{
+    const db::ResultSet r = c.query(QStringLiteral("SELECT CODIGO_EMPRESA, SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA FROM KORVA_MAT.NOTA_SAIDA "
+                                                   "WHERE ID_NOTA_FISCAL = :ID ORDER BY SEQUENCIAL_NOTA_SAIDA"),
+                                    db::Params{{QStringLiteral("ID"), idNotaFiscal}});
+    if (r.isEmpty())
+        return std::nullopt;
+    return NotaSaidaCertificado{r.value(0, QStringLiteral("CODIGO_EMPRESA")).toDouble(), r.value(0, QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).toDouble(),
+                                r.value(0, QStringLiteral("NOTA_SAIDA")).toDouble()};
+}
+
 QString RemoveChar(const QString &linha)
 {
     QString s = linha;

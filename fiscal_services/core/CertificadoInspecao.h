@@ -102,6 +102,14 @@ struct CamposCertificado
 // The totals and closing part of the sanitary certificate on the open report.
 void ImprimeTotaisCertificadoSanitario(korva::dotmatrix::TRDprint &rd, const EstadoCertificado &estado, const CamposCertificado &campos);
 
+// The outgoing invoice of an NF-e of the managers' selection: its company, key and number; nullopt when the NF-e
+// has no outgoing invoice.
+struct NotaSaidaCertificado
+{
+    double codigoEmpresa = 0, sequencialNotaSaida = 0, notaSaida = 0;
+};
+std::optional<NotaSaidaCertificado> notaSaidaDaNFe(korva::db::Connection &c, double idNotaFiscal);
+
 // The messages of the window.
 inline constexpr const char *ErroCertificadoNaoExecutado = "Não foi possível executar a impressão do(s) certificado(s) sanitário!";
 inline constexpr const char *ErroGuiaNaoExecutada = "Não foi possível executar a impressão da(s) guia(s) de transito!";

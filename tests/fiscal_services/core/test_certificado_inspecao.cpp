@@ -344,3 +344,19 @@ TEST(RotinaCertificado, FoundByTheTrimmedName)
 }
 
 } // namespace
+
+namespace {
+
+// The managers' selection gives NF-e: the outgoing invoice written for each supplies the window's invoice.
+TEST_F(Certificado, TheOutgoingInvoiceOfASelectedNFe)
+{
+    exec("UPDATE KORVA_MAT.NOTA_SAIDA SET ID_NOTA_FISCAL = 70 WHERE SEQUENCIAL_NOTA_SAIDA = 500");
+    const std::optional<NotaSaidaCertificado> n = notaSaidaDaNFe(c(), 70);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->codigoEmpresa, 1);
+    EXPECT_EQ(n->sequencialNotaSaida, 500);
+    EXPECT_EQ(n->notaSaida, 4321);
+    EXPECT_FALSE(notaSaidaDaNFe(c(), 71));
+}
+
+} // namespace

@@ -292,6 +292,10 @@ private:
 
     std::shared_ptr<IJanelaBoletos> m_janelaBoletos;
     std::shared_ptr<BoletosGerenciador> m_boletos;
+
+public:
+    // The certificate window, modally, once for each selected NF-e, in selection order.
+    void BtnCertificadosClick();
 };
 
 // The current instance (the last one created), empty until one is created and once it is freed.

@@ -11,6 +11,7 @@
 #include "fiscal_services/core/LayoutNotaFiscal.h"
 #include "fiscal_services/windows/U_eDocNFeCancelamento.h"
 #include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
+#include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "platform/core/Messages.h"
 #include "platform/core/ModuleSettings.h"
 #include "platform/dataset/Query.h"
@@ -1057,6 +1058,28 @@ TEST_F(TransmissaoNFeJanela, ASendOnTheShippingListQueuesTheCustomersShippingFil
     EXPECT_TRUE(log.contains(QString::fromUtf8("Envio de email com o Layout da Expedição finalizado."))) << log.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(pastaTemporaria.path()).filePath(QStringLiteral("EXPEDICAO_NF1371.txt"))));
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+// "Certificados" opens the certificate window for the selected NF-e's outgoing invoice: its company, key and number.
+TEST_F(TransmissaoNFeJanela, TheCertificatesButtonOpensTheWindowForTheSelectedInvoice)
+{
+    nota(361, 1361);
+    TF_eDoc_Nativo *w = janela();
+    ASSERT_NE(w, nullptr);
+    int abertas = 0;
+    double empresa = 0, chave = 0;
+    naNFe(w, 361, [&] {
+        quandoAbrir<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>([&](fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao *d) {
+            ++abertas;
+            empresa = d->CodigoEmpresa;
+            chave = d->SequencialNotaSaida;
+            d->reject();
+        });
+        w->BtnCertificados->click();
+    });
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(empresa, 1.0);
+    EXPECT_EQ(chave, 1361.0);
 }
 
 } // namespace transmissao_nfe

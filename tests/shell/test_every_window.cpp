@@ -101,6 +101,7 @@
 #include "fiscal_services/windows/U_eDocImpressaoDocumentos.h"
 #include "fiscal_services/windows/U_eDocValidaNumeroNota.h"
 #include "fiscal_services/windows/U_eDoc_Impressao_Comprovantes.h"
+#include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "tests/support/WindowCheck.h"
 #include "xml_import/windows/U_Dados_XML_Novo.h"
 #include "xml_import/windows/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
@@ -437,6 +438,7 @@ const Janela kJanelas[] = {
     {"TF_Rel_DivergenciaHomologacao", Pronta, simples<fiscal_services::TF_Rel_DivergenciaHomologacao>()},
     {"TF_NFe", Pronta, simples<fiscal_services::TF_NFe>()},
     {"TF_NFe_Msg", Pronta, simples<fiscal_services::TF_NFe_Msg>()},
+    {"TF_Rel_Nota_Avulsa_Certificado_Inspecao", Pronta, simples<fiscal_services::TF_Rel_Nota_Avulsa_Certificado_Inspecao>()},
     // ------------------------------------------------------------ outside services
     {"TF_IntegracaoMonitoramentoViagens", Pronta, simples<integrations::TF_IntegracaoMonitoramentoViagens>()},
     // ------------------------------------------------------------ payables

@@ -82,6 +82,7 @@ TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
     criaControles();
     criaControlesMDFe();
     criaAbaNFSe();
+    criaControlesViagem();
 }
 
 TF_eDoc::~TF_eDoc() = default;

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "soap_interfaces/U_AverbacaoSeguroATM.h"
 #include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -58,14 +59,8 @@ class GerenciadorAverbacaoSeguro : public ::testing::Test
 protected:
     void SetUp() override
     {
-        soap_interfaces::registerAverbacaoDeclarations();
-        ASSERT_TRUE(pasta.isValid());
-        core::ModuleSettings::setHostFolder(pasta.path());
         ASSERT_TRUE(servico.listen());
-        QFile ini(pasta.filePath(QStringLiteral("korva.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[AverbacaoSeguro]\nEndereco=" + servico.endereco().toUtf8() + '\n');
-        ini.close();
+        test::configuraServicoAverbacao(pasta, servico.endereco());
         m_db = test::freshDatabase();
         // The insurer re-sends pending cancellations of CT-e issued up to 5 days from today.
         exec("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE, CODIGO_ATM, USUARIO_WEB_SERVICE, SENHA_WEB_SERVICE, "

@@ -111,6 +111,7 @@ void registerBoletoRoutines(RoutineRegistry &r);         // BoletoRoutines.cpp
 void registerExpedicaoRoutines(RoutineRegistry &r); // ExpedicaoRoutines.cpp
 void registerCheckoutRoutines(RoutineRegistry &r);  // CheckoutRoutines.cpp
 void registerDesfazerFaturamentoRoutines(RoutineRegistry &r); // DesfazerFaturamentoRoutines.cpp
+void registerDesfazerFaturamentoCteRoutines(RoutineRegistry &r); // DesfazerFaturamentoCteRoutines.cpp
 
 void registerRoutines()
 {
@@ -150,6 +151,7 @@ void registerRoutines()
     registerExpedicaoRoutines(r);
     registerCheckoutRoutines(r);
     registerDesfazerFaturamentoRoutines(r);
+    registerDesfazerFaturamentoCteRoutines(r);
 }
 
 // --- Entry invoices ---------------------------------------------------------------------------------------

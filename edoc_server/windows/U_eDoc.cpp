@@ -83,6 +83,7 @@ TF_eDoc::TF_eDoc(double codigoEmpresa, QWidget *parent)
     criaControlesMDFe();
     criaAbaNFSe();
     criaControlesEventosMDFe();
+    criaControlesViagem();
 }
 
 TF_eDoc::~TF_eDoc() = default;

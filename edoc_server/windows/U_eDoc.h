@@ -471,7 +471,19 @@ public:
     // Whether the last send or resolve of a coupon failed because the server stands by.
     bool exceptionStandBy() const;
 
+    // --- Trips and freight (U_eDocViagem.cpp)
+    // "Averbar Seguro" of the CT-e tab: refused without control of the server, else the endorsement run on
+    // the selected CT-e.
+    QPushButton *btnAverbarSeguroManual = nullptr;
+    void btnAverbarSeguroClick();
+    // The endorsement run on the selected CT-e and the pending cancelled ones (the service status first when it
+    // follows an operation); every error in the progress log.
+    void gerenciarAverbacaoSeguro(bool aposOperacao);
+    // The CT-e list read again with the CT-e of key list 1 marked.
+    void remarcarSelecaoCTe();
+
 private:
+    void criaControlesViagem();
     EnvioNFCe &envioNFCe();
     std::unique_ptr<EnvioNFCe> m_envioNFCe;
 

@@ -204,3 +204,46 @@ TEST_F(EdocServidorCTe, AManualCTeMarkedLastLeavesOnlyPrintingAndPreview)
 }
 
 } // namespace edoc_servidor_cte_test
+
+namespace edoc_servidor_cte_test {
+
+// "Averbar Seguro" on the CT-e tab: refused without control of the server; otherwise the run starts its log
+// and, for a CT-e whose insurer does not use the endorsement service, writes nothing more; the list is read
+// again with the pending cancelled CT-e marked (none here), not the clerk's selection.
+TEST_F(EdocServidorCTe, TheEndorsementButtonOfTheCTeTab)
+{
+    db::Connection &c = *banco.connection;
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.SEGURADORA (ID_SEGURADORA, NOME, UTILIZA_WEB_SERVICE) VALUES (2, 'Seguradora Papel', 0)"));
+    c.execute(QStringLiteral("INSERT INTO KORVA_FIS.CTE_SEGURO (ID_CTE_SEGURO, ID_CTE, ID_SEGURADORA, RESPONSAVEL_SEGURO) VALUES (1, 1, 2, 4)"));
+    dialogos->answer(core::mrOk, QString::fromUtf8("Atenção! \"Não poder ser efetuada a Averbação do Documento Fiscal\"! Processo sem Controle."));
+    bool visivel = false;
+    QString log;
+    int marcados = -1;
+    abreCTe([&](TF_eDoc *w) {
+        visivel = w->btnAverbarSeguroManual->isVisible();
+        w->FSemControle = true;
+        w->RichProgresso->setPlainText(QStringLiteral("antes"));
+        w->btnAverbarSeguroManual->click();
+        EXPECT_EQ(w->RichProgresso->toPlainText(), QStringLiteral("antes"));
+        w->FSemControle = false;
+        dataset::Query *q = w->Q_Cte;
+        q->First();
+        q->Edit();
+        q->FieldByName(QStringLiteral("SEL")).SetValue(1);
+        q->Post();
+        w->btnAverbarSeguroManual->click();
+        log = w->RichProgresso->toPlainText().trimmed();
+        w->resize(1362, 764);
+        EXPECT_TRUE(test::windowFaults(w).isEmpty()) << test::windowFaults(w).join(QStringLiteral("; ")).toStdString();
+        w->grab().save(QStringLiteral("/tmp/h41-edoc-cte-averbar.png"));
+        marcados = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            marcados += q->FieldByName(QStringLiteral("SEL")).AsInteger();
+    });
+    EXPECT_TRUE(visivel);
+    EXPECT_EQ(log, QString::fromUtf8("Iniciando processo de Averbação Seguro CTe..."));
+    EXPECT_EQ(marcados, 0);
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace edoc_servidor_cte_test

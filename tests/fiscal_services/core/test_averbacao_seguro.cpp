@@ -8,6 +8,7 @@
 #include "platform/xml/XmlErrors.h"
 #include "soap_interfaces/U_AverbacaoSeguroATM.h"
 #include "standins/soap/AverbacaoStandin.h"
+#include "tests/fiscal_services/ServicoAverbacao.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -47,9 +48,6 @@ class AverbacaoSeguro : public ::testing::Test
 protected:
     void SetUp() override
     {
-        soap_interfaces::registerAverbacaoDeclarations();
-        ASSERT_TRUE(pasta.isValid());
-        core::ModuleSettings::setHostFolder(pasta.path());
         ASSERT_TRUE(servico.listen());
         configura(servico.endereco());
         m_db = test::freshDatabase();
@@ -64,15 +62,7 @@ protected:
         core::ModuleSettings::setHostFolder(QString());
     }
 
-    void configura(const QString &endereco, int tempoLimiteMs = 0)
-    {
-        QFile ini(pasta.filePath(QStringLiteral("korva.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray texto = "[AverbacaoSeguro]\nEndereco=" + endereco.toUtf8() + '\n';
-        if (tempoLimiteMs > 0)
-            texto += "TempoLimite=" + QByteArray::number(tempoLimiteMs) + '\n';
-        ini.write(texto);
-    }
+    void configura(const QString &endereco, int tempoLimiteMs = 0) { test::configuraServicoAverbacao(pasta, endereco, tempoLimiteMs); }
 
     db::Connection &conn() { return *m_db.connection; }
     void exec(const char *sql) { conn().execute(QString::fromUtf8(sql)); }

@@ -1,7 +1,7 @@
 -- What the old CT-e layout's text also carries: the cargo insurance line's policy, endorsement and cargo
 -- value, and the toll vouchers bought for the trip (supplier, purchase number, payer).
 ALTER TABLE KORVA_FIS.CTE_SEGURO ADD COLUMN NUMERO_APOLICE VARCHAR(20);
-ALTER TABLE KORVA_FIS.CTE_SEGURO ADD COLUMN NUMERO_AVERBACAO VARCHAR(20);
+ALTER TABLE KORVA_FIS.CTE_SEGURO ADD COLUMN NUMERO_AVERBACAO VARCHAR(40);
 ALTER TABLE KORVA_FIS.CTE_SEGURO ADD COLUMN VALOR_CARGA NUMERIC(15,2);
 
 CREATE TABLE KORVA_FIS.CTE_VALE_PEDAGIO (

@@ -92,9 +92,9 @@ QList<edoc_manager::NFeSelecionada> documentosDaSelecao(dataset::Query *selecao,
     return documentos;
 }
 
-// The MDF-e tab's own actions (U_eDocMDFeEventos.cpp): a refusal they already told stops in silence, any other
+// A tab's own action (the MDF-e's of U_eDocMDFeEventos.cpp, the NFS-e's): a refusal it already told stops in silence, any other
 // failure goes to the log in red.
-void acaoMDFe(const std::function<void()> &acao, const std::function<void(const QString &)> &logVermelho)
+void acaoDaAba(const std::function<void()> &acao, const std::function<void(const QString &)> &logVermelho)
 {
     try {
         acao();
@@ -222,7 +222,7 @@ void TF_eDoc::cancelarFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
-        acaoMDFe([this] { cancelarMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
+        acaoDaAba([this] { cancelarMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         return;
     }
     const bool cte = abaCTeNaFrente();
@@ -379,7 +379,7 @@ void TF_eDoc::exportarXmlFacade()
     }
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
-        acaoMDFe(
+        acaoDaAba(
             [this] {
                 dataset::Query *selecao = selecionarMDFe();
                 const QString pasta = siSelecionaPasta ? siSelecionaPasta() : QString();
@@ -469,7 +469,11 @@ void TF_eDoc::reenviarEmailFacade()
 {
     const auto volta = qScopeGuard([this] { habilitarBotoes(true); });
     if (abaMDFeAtiva()) {
-        acaoMDFe([this] { gerenciaReenvioEmailsMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
+        acaoDaAba([this] { gerenciaReenvioEmailsMDFe(selecionarMDFe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
+        return;
+    }
+    if (abaNFSeAtiva()) {
+        acaoDaAba([this] { gerenciaReenvioemailsNFSe(selecionarNFSe()); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         return;
     }
     const bool cte = abaCTeNaFrente();
@@ -714,7 +718,7 @@ void TF_eDoc::previewFacade()
         if (abaCTeNaFrente())
             previewCTe();
         else if (abaMDFeAtiva())
-            acaoMDFe([this] { previewMDFe(); }, [this](const QString &m) { exibirLog(m, Qt::red); });
+            acaoDaAba([this] { previewMDFe(); }, [this](const QString &m) { exibirLog(m, Qt::red); });
         else if (abaNFSeAtiva())
             previewNFSe();
         else

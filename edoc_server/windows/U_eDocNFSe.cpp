@@ -58,12 +58,6 @@ void TF_eDoc::criaAbaNFSe()
                                      {"VALOR_TOTAL", "Valor Total", 100},
                                      {"ID_NOTA_FISCAL", "ID", 60}},
                                     this);
-    connect(btnReenviaEmail, &QPushButton::clicked, this, [this] {
-        core::Guarded([this] {
-            if (abaNFSeAtiva())
-                gerenciaReenvioemailsNFSe(selecionarNFSe());
-        });
-    });
 }
 
 void TF_eDoc::restauraAbaNFSe()
@@ -71,7 +65,6 @@ void TF_eDoc::restauraAbaNFSe()
     if (!TabSheetNFSe)
         return;
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetNFSe), false);
-    btnReenviaEmail->setEnabled(false);
     Q_NFSe->Close();
 }
 
@@ -103,8 +96,6 @@ void TF_eDoc::gerenciarNFSe(int id_nota_fiscal)
     // A company without NF-e prints its invoices on pre-printed forms: no server operations.
     aplicaLayoutFormulario(!utilizaNfe, Panel1, pnlVerificaCertificado, 600);
     carregarModosNFSe();
-    btnReenviaEmail->setEnabled(true);
-    btnReenviaEmail->setToolTip(QString());
     exibeSomente(TabSheetNFSe);
 }
 

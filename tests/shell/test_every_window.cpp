@@ -552,6 +552,8 @@ void PrintTo(const Janela &j, std::ostream *os)
 const char *const kNaoJanelas[] = {
     "TF_Listagem", "TF_Listagem5", "TF_Relatorio_Default", "TF_Relatorio_Default5", "TF_Relatorio_Nota_Entrada_Unica",
     "TF_Relatorio_Recibo_Nota", "TF_Relatorio_Solicitacao_Cheque",
+    // The CF-e SAT client's text routines: a class of functions, no window.
+    "TF_SAT",
 };
 
 TEST_P(EveryWindow, OpensWithoutLayoutFaults)

@@ -383,8 +383,9 @@ void TF_eDoc::restauraQuadro()
     m_visaoDfe = false;
     Panel4->hide();
     btnExportaRomaneioExcel->hide();
-    if (btnDesfazer)
-        btnDesfazer->hide();
+    for (QPushButton *b : {btnDesfazer, btnInserirCondutor})
+        if (b)
+            b->hide();
     btnComprovantes->show();
     resize(width(), 605);
     Pnl_Impressao->hide();

@@ -162,8 +162,9 @@ void TF_eDoc::gerenciarMDFe()
     Panel4->show();
     for (QPushButton *b : {btnEncerra, btnInserirCondutor, btnPreview, btnExportaXml})
         b->show();
-    for (QPushButton *b : {btnInutiliza, btnDocumentos, btnTermoCompromisso, btnCertificados, btnComprovantes})
-        b->hide();
+    for (QPushButton *b : {btnInutiliza, btnDocumentos, btnTermoCompromisso, btnCertificados, btnComprovantes, btnDesfazer})
+        if (b)
+            b->hide();
     lblImpressao->setText(QStringLiteral("DAMDFE"));
     Q_MDFe->Close();
     Q_MDFe->SQL().SetText(SQLListaMDFe());

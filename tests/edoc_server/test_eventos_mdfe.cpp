@@ -27,7 +27,7 @@ using korva::standins::GerenciadorDocumentosStandin;
 
 namespace {
 
-const QColor VerdeLog(0, 128, 0);
+const QColor VerdeLogEventos(0, 128, 0);
 
 MDFeSelecionado manifesto(const char *numero, const char *situacao)
 {
@@ -199,7 +199,7 @@ TEST_F(EventosMDFeServidor, CancelStoresProtocolAndJustificationAndRefusesAClose
     EXPECT_EQ(campo(501, "JUSTIFICATIVA_CANCELAMENTO").toString(), justificativa);
     EXPECT_EQ(campo(501, "USUARIO_CANCELAMENTO").toString(), c().user().trimmed());
     EXPECT_EQ(retorno, QStringLiteral("Evento registrado e vinculado a MDF-e"));
-    EXPECT_EQ(cor(retorno), VerdeLog);
+    EXPECT_EQ(cor(retorno), VerdeLogEventos);
     // One request, for 501 only: the justification whole (its "&" does not cut the form) and the event's time.
     const QStringList pedidos = corpos("mdfe/cancela");
     ASSERT_EQ(pedidos.size(), 1);
@@ -358,7 +358,7 @@ TEST_F(EventosMDFeServidor, EmailToEachInvoiceAddressOfTheParties)
     }
     para.sort();
     EXPECT_EQ(para, (QStringList{QStringLiteral("compras@rapido.com.br"), QStringLiteral("expedicao@boacarne.com.br"), QStringLiteral("fiscal@rapido.com.br")}));
-    EXPECT_EQ(cor(QString::fromUtf8("E-mail enviado com sucesso para fiscal@rapido.com.br! MDFe: 501 ! Destinatário :fiscal@rapido.com.br")), VerdeLog);
+    EXPECT_EQ(cor(QString::fromUtf8("E-mail enviado com sucesso para fiscal@rapido.com.br! MDFe: 501 ! Destinatário :fiscal@rapido.com.br")), VerdeLogEventos);
 
     // Without any address: only the opening lines.
     log.clear();

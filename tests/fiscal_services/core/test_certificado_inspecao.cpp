@@ -1,14 +1,14 @@
 // The sanitary certificate and transit guide of an outgoing invoice: the page each customer routine needs,
 // the invoice's products as the forms read them, the certificate's closing block against a page worked out
-// by hand, and the window's answers when nothing can be printed.
+// by hand.
 #include "fiscal_services/core/CertificadoInspecao.h"
 #include "fiscal_services/core/ImpressaoDuplicata.h"
-#include "fiscal_services/windows/U_Rel_Nota_Avulsa_Certificado_Inspecao.h"
 #include "forms/kit/NumEdit.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/dotmatrix/PageRenderers.h"
+#include "tests/fiscal_services/CertificadoFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/WindowCheck.h"
 
@@ -27,6 +27,7 @@ using namespace korva;
 using namespace korva::fiscal_services;
 using dotmatrix::TLinha;
 using dotmatrix::TSize;
+using test::Certificado;
 
 namespace {
 
@@ -103,50 +104,6 @@ TEST(EstadoCertificado, DiversosIsDecidedOnTheFirstCallOnly)
     EXPECT_EQ(RemoveChar(QStringLiteral("a\r\nb\nc")), QStringLiteral("a  b c"));
 }
 
-// One invoice of two products (one of them in two items) and an item without product; a second invoice
-// that is not issued.
-class Certificado : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        dialogs = std::make_unique<core::DialogScript>([](const QString &d) { ADD_FAILURE() << "unexpected dialog: " << d.toStdString(); });
-        m_db = test::freshDatabase();
-        database = std::make_unique<db::Database>();
-        database->setDatabaseName(QStringLiteral("Data_Base"));
-        database->attach(m_db.connection.get());
-        exec("UPDATE KORVA_FIS.EMPRESA SET RAZAO_SOCIAL = 'FRIGORIFICO BOA CARNE LTDA', CIDADE = 'BARRETOS', UF = 'SP', SIF = '1746' "
-             "WHERE CODIGO_EMPRESA = 1");
-        if (c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")).toInt() == 0)
-            exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) VALUES (1, 'FRIGORIFICO BOA CARNE LTDA', 'BARRETOS', 'SP', '1746')");
-        exec("INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF, ENDERECO, NUMERO) "
-             "VALUES (20, 'MERCADO CENTRAL LTDA', 'SANTOS', 'SP', 'AV ANA COSTA', '300')");
-        exec("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, DESCRICAO_CERTIFICADO, ESPECIE_VOLUME, COMESTIVEL) "
-             "VALUES (1, 'ACEM', 'CARNE BOVINA RESFRIADA', 'CAIXA', 1)");
-        exec("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, ESPECIE_VOLUME) VALUES (2, 'FIGADO BOVINO', 'SACO')");
-        exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SITUACAO, CODIGO_CLIENTE, MARCA) "
-             "VALUES (500, 1, 4321, 'I', 20, 'BOA CARNE')");
-        exec("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SITUACAO, CODIGO_CLIENTE) "
-             "VALUES (501, 1, 4322, 'C', 20)");
-        const char *itens[] = {"(1, 500, 1, 'ACEM', 'CX', 10, 250.5)", "(2, 500, 1, 'ACEM', 'CX', 5, 120.25)",
-                               "(3, 500, NULL, 'SEBO', 'KG', 1, 80)", "(4, 500, 2, 'FIGADO', 'CX', 2, 30)", "(5, 501, 1, 'ACEM', 'CX', 9, 99)"};
-        for (const char *i : itens)
-            c().execute(QStringLiteral("INSERT INTO KORVA_MAT.ITEM_NOTA_SERVICO (SEQUENCIAL_ITEM_NOTA_SERVICO, SEQUENCIAL_NOTA_SAIDA, "
-                                       "SEQUENCIAL_PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, PESO) VALUES ")
-                        + QString::fromLatin1(i));
-    }
-    void TearDown() override
-    {
-        database.reset();
-        dialogs.reset();
-    }
-    db::Connection &c() { return *m_db.connection; }
-    void exec(const char *sql) { c().execute(QString::fromUtf8(sql)); }
-
-    std::unique_ptr<core::DialogScript> dialogs;
-    test::FreshDatabase m_db;
-    std::unique_ptr<db::Database> database;
-};
 
 TEST_F(Certificado, TheInvoiceProductsOnePerProductAndUnit)
 {
@@ -273,58 +230,6 @@ TEST_F(Certificado, TheCertificateBlockMatchesTheFormsPage)
     }
 }
 
-// No routine of the configured name is exported: the job opens and closes empty and the type's error
-// dialog answers; without a type or without products nothing is printed.
-TEST_F(Certificado, WithoutTheConfiguredRoutineTheErrorDialog)
-{
-    exec("UPDATE KORVA.CONFIG_KORVA SET IMPRIME_CERTIFICADO_INSPECAO = ' ex_impressao_certificado_sanitario_dravend ', "
-         "IMPRIME_GUIA_TRANSITO = 'ex_impressao_guia_transito_pelvrin'");
-    if (c().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).toInt() == 0)
-        exec("INSERT INTO KORVA.CONFIG_KORVA (IMPRIME_CERTIFICADO_INSPECAO, IMPRIME_GUIA_TRANSITO) "
-             "VALUES (' ex_impressao_certificado_sanitario_dravend ', 'ex_impressao_guia_transito_pelvrin')");
-    exec("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
-    exec("INSERT INTO KORVA_VEN.PARAMETROS (CODIGO_EMPRESA, SERIE_CERTIFICADO, VIAS_CERTIFICADO, INFORMAR_NUMERO_SIF) VALUES (1, '2', 4, 0)");
-    QTemporaryDir dir;
-    TF_Rel_Nota_Avulsa_Certificado_Inspecao w;
-    w.CodigoEmpresa = 1;
-    w.SequencialNotaSaida = 500;
-    w.NotaSaida = 4321;
-    w.RDprint1.ArquivoSaida = dir.filePath(QStringLiteral("certificado.prn"));
-    w.resize(w.sizeHint().expandedTo(w.size()));
-    w.show();
-    QApplication::processEvents();
-    EXPECT_EQ(w.edSerie->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.edGrau1->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.edVias->text(), QStringLiteral("4"));
-    EXPECT_FALSE(w.EdtSif->isVisible());
-    EXPECT_TRUE(w.EdtSif->text().isEmpty());
-    EXPECT_TRUE(test::windowFaults(&w).isEmpty()) << test::windowFaults(&w).join(QLatin1Char('\n')).toStdString();
-    if (const QByteArray shot = qgetenv("KORVA_SCREENSHOTS"); !shot.isEmpty())
-        w.grab().save(QDir(QString::fromLocal8Bit(shot)).filePath(QStringLiteral("certificado_inspecao.png")));
-
-    dialogs->answer(core::mrOk, QStringLiteral("Informe o tipo de Documento para imprimir!"));
-    w.B_Imprime->click();
-    EXPECT_FALSE(w.RDprint1.estado() == dotmatrix::TRDprint::Estado::Aberto);
-
-    w.tipoDocumento->button(1)->setChecked(true);
-    dialogs->answer(core::mrOk, QString::fromUtf8(ErroCertificadoNaoExecutado));
-    w.B_Imprime->click();
-    EXPECT_EQ(w.RDprint1.TamanhoQteLinhas, 64); // the trimmed name's page
-    EXPECT_EQ(w.RDprint1.TamanhoQteColunas, 160);
-    EXPECT_EQ(w.RDprint1.estado(), dotmatrix::TRDprint::Estado::Fechado);
-    EXPECT_TRUE(w.RDprint1.documento().pages.empty() || w.RDprint1.documento().pages.front().textos.empty());
-
-    w.tipoDocumento->button(0)->setChecked(true);
-    dialogs->answer(core::mrOk, QString::fromUtf8(ErroGuiaNaoExecutada));
-    w.B_Imprime->click();
-    EXPECT_EQ(w.RDprint1.TamanhoQteLinhas, 51);
-
-    w.SequencialNotaSaida = 501; // not issued: no products
-    dialogs->answer(core::mrOk, QStringLiteral("Não há produtos para imprimir!"));
-    w.B_Imprime->click();
-    EXPECT_EQ(dialogs->pending(), 0);
-    EXPECT_EQ(dialogs->texts().size(), 4);
-}
 
 // A routine the module offers under the configured name is called with the window.
 TEST(RotinaCertificado, FoundByTheTrimmedName)
